@@ -1,4 +1,5 @@
-// Frames per second through the meter's frame engine over a mixed set of read requests.
+// Frames per second through the meter's frame engine over a mixed set of read requests, the 1997
+// reads on their own, and the loading of the identifier names.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -57,6 +58,92 @@ void BM_ProcessFrame(benchmark::State& state)
                                                     benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ProcessFrame);
+
+// Hands the requests to the meter in turn, counting frames per second.
+void RunRequests(benchmark::State& state, TZbSxMeter& meter, std::uint8_t* rx, const std::vector<Bytes>& requests)
+{
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Bytes& f = requests[i];
+        i = (i + 1) % requests.size();
+        std::copy(f.begin(), f.end(), rx);
+        meter.ProcessFrame(static_cast<int>(f.size()));
+        benchmark::DoNotOptimize(meter.TxLength);
+    }
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
+}
+
+// Frames per second of DL/T 645-2007 reads alone, over every read family the meter serves.
+void BM_Mixed07Reads(benchmark::State& state)
+{
+    static std::uint8_t rx[TZbSxMeter::kFrameBufferSize];
+    static std::uint8_t tx[TZbSxMeter::kFrameBufferSize];
+    TZbSxMeter meter([] { return TMeterTime{2025, 3, 9, 14, 5, 7}; });
+    meter.SetFrameBuffer(rx);
+    meter.SetTxBuffer(tx);
+    meter.OnCheckAddress = [] {};
+    meter.Protocol = mpDlt645_2007;
+    meter.MaxTariff = 4;
+    // Identifiers in line order, DI0 first.
+    const std::vector<Bytes> requests = {
+        Frame(0x11, {0x00, 0x00, 0x01, 0x00}),                          // energy
+        Frame(0x11, {0x03, 0xFF, 0x01, 0x00}),                          // energy block, settlement 3
+        Frame(0x11, {0x0C, 0x01, 0x90, 0x00}),                          // settlement packet
+        Frame(0x11, {0x00, 0xFF, 0x01, 0x01}),                          // demand block
+        Frame(0x11, {0x00, 0xFF, 0x03, 0x02}),                          // active powers
+        Frame(0x11, {0x05, 0x01, 0x80, 0x02}),                          // energy, money and events
+        Frame(0x11, {0xFF, 0x05, 0x00, 0x04}),                          // status words
+        Frame(0x11, {0x01, 0x02, 0x30, 0x03}),                          // demand-clear record
+        Frame(0x12, {0x01, 0x02, 0x30, 0x03, 0x01}),                    // its follow-up frame
+        Frame(0x11, {0x01, 0xFF, 0x06, 0x05}),                          // day-freeze block
+        Frame(0x11, {0x01, 0xFF, 0x01, 0x05}),                          // instant-freeze block
+        Frame(0x11, {0x00, 0x00, 0x00, 0x00, 0x43, 0x00, 0x10, 0x09, 0x03, 0x25}),  // load records
+        Frame(0x11, {0x01, 0x99, 0x01, 0x20}),                          // sub-meters
+    };
+    RunRequests(state, meter, rx, requests);
+}
+BENCHMARK(BM_Mixed07Reads);
+
+// 1997 reads over the identifier families, short and long replies, with the identifier names of
+// the shipped database looked up for every frame as the console's log needs them.
+std::vector<Bytes> Reads97()
+{
+    std::vector<Bytes> frames;
+    for (std::uint16_t id : {0x9010, 0x901F, 0x9091, 0x90AF, 0x911F, 0x941F, 0x951F, 0xA01F, 0xB01F,
+                             0xB21F, 0xB33F, 0xB61F, 0xB63F, 0xC010, 0xC011, 0xC032, 0xC34F, 0xE121,
+                             0xE720, 0xE852, 0xE861, 0xEB25, 0xEC10, 0x9015}) {
+        frames.push_back(Frame(0x01, {static_cast<std::uint8_t>(id & 0xFF), static_cast<std::uint8_t>(id >> 8)}));
+    }
+    return frames;
+}
+
+void BM_Read97(benchmark::State& state)
+{
+    static std::uint8_t rx[TZbSxMeter::kFrameBufferSize];
+    static std::uint8_t tx[TZbSxMeter::kFrameBufferSize];
+    TZbSxMeter meter([] { return TMeterTime{2025, 3, 9, 14, 5, 7}; });
+    meter.SetFrameBuffer(rx);
+    meter.SetTxBuffer(tx);
+    meter.OnCheckAddress = [] {};
+    meter.AddrText = "000000123456";
+    TDmId645 names(AMMERLIN_FIXTURES_DIR "/DIData.mdb");
+    names.LoadDataCodes(meter.DataIdList);
+    RunRequests(state, meter, rx, Reads97());
+}
+BENCHMARK(BM_Read97);
+
+// Reading the identifier names once, as the meter does when it is built.
+void BM_LoadDataIdNames(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::vector<_StIdRdHlj97> list;
+        TDmId645 names(AMMERLIN_FIXTURES_DIR "/DIData.mdb");
+        names.LoadDataCodes(list);
+        benchmark::DoNotOptimize(list.data());
+    }
+}
+BENCHMARK(BM_LoadDataIdNames)->Unit(benchmark::kMillisecond);
 
 void BM_TickSecond(benchmark::State& state)
 {
