@@ -1,0 +1,1188 @@
+#pragma once
+// cxCustomData: the data controller. Items (a control's columns or rows) are bound to data fields
+// whose values live in a TcxDataStorage; the row-view engine turns the records into the rows a
+// control shows (filtered, sorted, grouped, with focus, expansion and selection); the provider
+// keeps the edit state; the summary computes footer and group values. Every change only marks
+// what must be recomputed; the outermost EndUpdate runs one pass and hands the control one set of
+// notices through UpdateControl.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Event.h"
+#include "platform/rtl/Set.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Variant.h"
+#include "toolkit/core/cxClasses.h"
+#include "toolkit/core/dxCore.h"
+#include "toolkit/data/cxDataConsts.h"
+#include "toolkit/data/cxDataStorage.h"
+#include "toolkit/data/cxDataUtils.h"
+#include "toolkit/data/cxFilter.h"
+
+namespace cx {
+
+RTL_EXCEPTION(EcxInvalidDataControllerOperation, EdxException);
+// Raises EcxInvalidDataControllerOperation with the message read from the string table.
+[[noreturn]] void InvalidOperation(const TResStringRec* message);
+
+inline constexpr int cxNoEditingRecord = -2147483647;   // the provider's "no editing record"
+
+enum TcxDataChange { dcField, dcRecord, dcNew, dcDeleted, dcTotal };
+enum TcxDataControllerChange {
+    dccLayout, dccData, dccFocus, dccSelection, dccDetail, dccSummary, dccSearch, dccSorting, dccGrouping,
+    dccSyncMasterPos, dccBookmark, dccUpdateRecord
+};
+using TcxDataControllerChanges = Set<TcxDataControllerChange>;
+enum TcxDataControllerEditKind { dceInsert, dceEdit, dceChanging, dceModified };
+using TcxDataControllerEditState = Set<TcxDataControllerEditKind>;
+enum TcxDataControllerEditOperation { dceoAppend, dceoDelete, dceoEdit, dceoInsert, dceoShowEdit };
+using TcxDataControllerEditOperations = Set<TcxDataControllerEditOperation>;
+enum TcxDataControllerComparisonMode { dccmSorting, dccmGrouping, dccmOther };
+enum TcxDataLayoutChange { lcStructure, lcData };
+using TcxDataLayoutChanges = Set<TcxDataLayoutChange>;
+enum TcxDataSortOrder { soNone, soAscending, soDescending };
+enum TcxDataControllerOption {
+    dcoAnsiSort, dcoCaseInsensitive, dcoAssignGroupingValues, dcoAssignMasterDetailKeys, dcoSaveExpanding,
+    dcoSortByDisplayText, dcoFocusTopRowAfterSorting, dcoGroupsAlwaysExpanded, dcoImmediatePost,
+    dcoInsertOnNewItemRowFocusing
+};
+using TcxDataControllerOptions = Set<TcxDataControllerOption>;
+enum TcxDataControllerInfoChange {
+    dcicLoad, dcicGrouping, dcicSorting, dcicFocusedRow, dcicView, dcicExpanding, dcicResetFocusedRow,
+    dcicSelection, dcicSummary, dcicFocusedRecord
+};
+using TcxDataControllerInfoChanges = Set<TcxDataControllerInfoChange>;
+
+enum TcxSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
+enum TcxSummaryPosition { spGroup, spFooter };
+enum TcxSummaryValueType { svtFloat, svtCurrency, svtDate };
+enum TcxSummaryOption { soNullIgnore, soSelectedRecords, soMultipleSelectedRecords };
+using TcxSummaryOptions = Set<TcxSummaryOption>;
+using TcxDataSummaryValues = std::vector<Variant>;
+
+class TcxCustomDataController;
+class TcxCustomDataControllerInfo;
+class TcxCustomDataFieldList;
+class TcxCustomDataProvider;
+class TcxDataSummary;
+
+// The default text formats of summary values (group row when isFooter is false, footer when true).
+std::string cxDataGetDataSummaryValueDefaultFormat(TcxSummaryValueType valueType, TcxSummaryKind kind, bool isFooter);
+// Sorts list[l..r] in place (not stable; callers make the comparison a total order).
+void QuickSortList(int* list, int l, int r, int (*compare)(void* info, int a, int b), void* info);
+// The platform's FormatFloat: sections "pos;neg;zero", digit placeholders 0 and #, one decimal
+// point, a thousands comma, any other character copied (quoted text too).
+std::string cxFormatFloat(const std::string& format, double value);
+
+// --- fields ----------------------------------------------------------------------------------------
+class TcxCustomDataField : public TObject {
+    RTL_CLASS(TcxCustomDataField, TObject)
+    explicit TcxCustomDataField(TcxCustomDataFieldList* fieldList) : fieldList_(fieldList) {}
+    void BeforeDestruction() override;
+
+    virtual void Reassign(TcxCustomDataField* source);
+    virtual void RemoveNotification(TComponent* component) {}
+    virtual bool CanModify(int valueSource) const;
+    virtual bool IsUnbound() const { return false; }
+    virtual bool IsValueDefInternal() const { return isInternal_; }
+
+    TcxCustomDataController* DataController() const;
+    TcxCustomDataFieldList* FieldList() const { return fieldList_; }
+    int Index() const;
+    void SetIndex(int value);
+    TObject* Item() const { return item_; }
+    void SetItem(TObject* value) { item_ = value; }
+    bool IsInternal() const { return isInternal_; }
+    void SetIsInternal(bool value);
+    TcxValueDef* ValueDef() const;
+    TcxValueTypeClass ValueTypeClass() const;
+    void SetValueTypeClass(TcxValueTypeClass value);
+    bool TextStored() const;
+    void SetTextStored(bool value);
+    TcxCustomDataField* ReferenceField() const { return referenceField_; }
+    void SetReferenceField(TcxCustomDataField* value);
+    bool NeedConversion = false;
+    int CompareMode = 0;   // during a sort pass: -1 native, 1 converted values, 2 display texts
+
+    void BeginRecreateData();
+    void EndRecreateData();
+    void CreateData();
+    void ClearData();
+    void Changed();
+
+private:
+    friend class TcxCustomDataFieldList;
+    friend class TcxCustomDataController;
+    TcxCustomDataFieldList* fieldList_;
+    bool isInternal_ = false;
+    TObject* item_ = nullptr;
+    int recreateLockCount_ = 0;
+    TcxCustomDataField* referenceField_ = nullptr;
+    bool textStored_ = false;
+    TcxValueDef* valueDef_ = nullptr;
+    TcxValueTypeClass valueTypeClass_ = nullptr;
+};
+using TcxCustomDataFieldClass = TClassRef<TcxCustomDataField, TcxCustomDataFieldList*>;
+
+class TcxCustomDataFieldList : public TObject {
+    RTL_CLASS(TcxCustomDataFieldList, TObject)
+    explicit TcxCustomDataFieldList(TcxCustomDataController* controller) : controller_(controller) {}
+    void BeforeDestruction() override { Clear(); }
+
+    void Add(TcxCustomDataField* field);
+    void Clear();
+    TcxCustomDataField* FieldByItem(TObject* item) const;
+    void RemoveField(TcxCustomDataField* field);
+    void ReassignFields(TcxCustomDataField* field);
+    void RemoveNotification(TComponent* component);
+    void Update();
+    int Count() const { return static_cast<int>(items_.size()); }
+    int ItemCount() const { return Count() - internalCount_; }
+    TcxCustomDataField* Items(int index) const { return items_.at(index); }
+    int IndexOf(const TcxCustomDataField* field) const;
+    void Move(int from, int to);
+    TcxCustomDataController* DataController() const { return controller_; }
+    bool FieldDestroyed = false;
+
+private:
+    TcxCustomDataController* controller_;
+    int internalCount_ = 0;
+    std::vector<TcxCustomDataField*> items_;
+};
+
+// --- value readers ---------------------------------------------------------------------------------
+class TcxValueDefUnboundReader : public TcxValueDefReader {
+    RTL_CLASS(TcxValueDefUnboundReader, TcxValueDefReader)
+    Variant GetValue(TcxValueDef* def) override;
+    bool IsInternal(TcxValueDef* def) override;
+    void SetValue(TcxValueDef* def, const Variant& value);
+    void Truncate(int count);
+    void Clear() { Truncate(0); }
+
+private:
+    std::vector<TcxValueDef*> defs_;
+    std::vector<Variant> values_;   // Empty = no value given
+};
+
+class TcxValueDefRecordReader : public TcxValueDefReader {
+    RTL_CLASS(TcxValueDefRecordReader, TcxValueDefReader)
+    TcxValueDefRecordReader(TcxCustomDataController* controller, int recordIndex)
+        : controller_(controller), recordIndex_(recordIndex) {}
+    std::string GetDisplayText(TcxValueDef* def) override;
+    Variant GetValue(TcxValueDef* def) override;
+    bool IsInternal(TcxValueDef* def) override;
+
+private:
+    TcxCustomDataController* controller_;
+    int recordIndex_;
+};
+
+// --- update notices --------------------------------------------------------------------------------
+class TcxUpdateControlInfo : public TObject {
+    RTL_CLASS(TcxUpdateControlInfo, TObject)
+};
+class TcxDataChangedInfo : public TcxUpdateControlInfo {
+    RTL_CLASS(TcxDataChangedInfo, TcxUpdateControlInfo)
+    TcxDataChangedInfo(TcxDataChange kind, int itemIndex, int recordIndex)
+        : Kind(kind), ItemIndex(itemIndex), RecordIndex(recordIndex) {}
+    TcxDataChange Kind;
+    int ItemIndex, RecordIndex;
+};
+class TcxLayoutChangedInfo : public TcxUpdateControlInfo {
+    RTL_CLASS(TcxLayoutChangedInfo, TcxUpdateControlInfo)
+};
+class TcxFocusedRecordChangedInfo : public TcxUpdateControlInfo {
+    RTL_CLASS(TcxFocusedRecordChangedInfo, TcxUpdateControlInfo)
+    TcxFocusedRecordChangedInfo(int prevRecord, int record, int prevRow, int row, bool newItemRowFocusingChanged)
+        : PrevFocusedRecordIndex(prevRecord), FocusedRecordIndex(record), FocusedRowIndex(row),
+          PrevFocusedRowIndex(prevRow), NewItemRowFocusingChanged(newItemRowFocusingChanged) {}
+    int PrevFocusedRecordIndex, FocusedRecordIndex, FocusedRowIndex, PrevFocusedRowIndex;
+    bool NewItemRowFocusingChanged;
+};
+class TcxFocusedRowChangedInfo : public TcxUpdateControlInfo {
+    RTL_CLASS(TcxFocusedRowChangedInfo, TcxUpdateControlInfo)
+    TcxFocusedRowChangedInfo(int prevRow, int row) : FocusedRowIndex(row), PrevFocusedRowIndex(prevRow) {}
+    int FocusedRowIndex, PrevFocusedRowIndex;
+};
+class TcxSelectionChangedInfo : public TcxUpdateControlInfo {
+    RTL_CLASS(TcxSelectionChangedInfo, TcxUpdateControlInfo)
+    TcxSelectionChangedInfo() = default;   // many rows changed
+    TcxSelectionChangedInfo(int prevRow, int row);
+    int Count() const { return static_cast<int>(rows_.size()); }
+    int RowIndexes(int index) const { return rows_.at(index); }
+
+private:
+    std::vector<int> rows_;
+};
+class TcxUpdateRecordInfo : public TcxUpdateControlInfo {
+    RTL_CLASS(TcxUpdateRecordInfo, TcxUpdateControlInfo)
+    explicit TcxUpdateRecordInfo(int recordIndex) : RecordIndex(recordIndex) {}
+    int RecordIndex;
+};
+class TcxSearchChangedInfo : public TcxUpdateControlInfo {
+    RTL_CLASS(TcxSearchChangedInfo, TcxUpdateControlInfo)
+};
+class TcxBookmarkChangedInfo : public TcxUpdateControlInfo {
+    RTL_CLASS(TcxBookmarkChangedInfo, TcxUpdateControlInfo)
+};
+class TcxGroupingChangingInfo : public TcxUpdateControlInfo {
+    RTL_CLASS(TcxGroupingChangingInfo, TcxUpdateControlInfo)
+};
+
+// --- sorting and grouping field lists ---------------------------------------------------------------
+struct TcxDataSortInfo {
+    TcxCustomDataField* Field;
+    TcxDataSortOrder SortOrder;
+};
+
+class TcxSortingFieldList : public TObject {
+    RTL_CLASS(TcxSortingFieldList, TObject)
+    void Add(TcxCustomDataField* field, TcxDataSortOrder order);
+    void Insert(int index, TcxCustomDataField* field, TcxDataSortOrder order);
+    void Delete(int index);
+    void Remove(TcxCustomDataField* field);
+    void Move(int from, int to);
+    int Find(TcxCustomDataField* field) const;
+    int SortIndexByField(TcxCustomDataField* field) const { return Find(field); }
+    TcxDataSortOrder SortOrderByField(TcxCustomDataField* field) const;
+    void SetSortOrder(int index, TcxDataSortOrder order);
+    void CheckField(TcxCustomDataField* field);
+    void Clear();
+    void AppendFrom(const TcxSortingFieldList* list);
+    virtual void ChangeSorting(TcxCustomDataField* field, TcxDataSortOrder order);
+    TcxDataSortInfo Items(int index) const { return items_.at(index); }
+    int Count() const { return static_cast<int>(items_.size()); }
+    Event<void()> OnChanged;
+
+protected:
+    void Changed() { CallEvent(OnChanged); }
+    std::vector<TcxDataSortInfo> items_;
+};
+
+class TcxGroupingFieldList : public TcxSortingFieldList {
+    RTL_CLASS(TcxGroupingFieldList, TcxSortingFieldList)
+    void ChangeGrouping(TcxCustomDataField* field, int index);
+    void ChangeSorting(TcxCustomDataField* field, TcxDataSortOrder order) override;
+    int GroupIndexByField(TcxCustomDataField* field) const { return Find(field); }
+    void UpdateSorting(const TcxSortingFieldList* sortingList);
+};
+
+// --- groups ----------------------------------------------------------------------------------------
+struct TcxRowInfo {
+    bool Expanded = false;
+    int Level = 0;
+    int RecordIndex = -1;
+    int RecordListIndex = -1;
+};
+
+struct TcxDataGroupInfo {
+    int RowIndex = 0;
+    bool Expanded = false;
+    int Level = 0;
+    int FirstRecordListIndex = 0;   // deepest level: records; inner level: groups
+    int LastRecordListIndex = 0;
+    Variant SummaryValues;
+};
+
+class TcxDataGroups : public TObject {
+    RTL_CLASS(TcxDataGroups, TObject)
+    void Clear() { fields_.clear(); items_.clear(); }
+    TcxDataGroupInfo& AddEmpty() { items_.emplace_back(); return items_.back(); }
+    void AddField(TcxCustomDataField* field) { fields_.push_back(field); }
+    TcxCustomDataField* Fields(int level) const { return fields_.at(level); }
+    int FieldCount() const { return static_cast<int>(fields_.size()); }
+    TcxDataGroupInfo& Items(int index) { return items_.at(index); }
+    const TcxDataGroupInfo& Items(int index) const { return items_.at(index); }
+    int Count() const { return static_cast<int>(items_.size()); }
+    bool ChangeExpanding(int rowIndex, bool expanded, bool recursive);
+    void FullExpanding(bool expanded);
+    int Find(int rowIndex, int& holder) const;
+    int FindByIndex(int listIndex, int level) const;
+    int FindDeepest(int listIndex) const;
+    int GetChildCount(int group) const;
+    int GetChildIndex(int group, int n) const;
+    int GetChildRecordListIndex(int group, int n) const;
+    int GetFirstRecordListIndex(int group) const;
+    int GetIndexByRowIndexLevel(int rowIndex, int level) const;
+    int GetParentIndex(int group) const;
+    int GetRowCount() const;
+    bool GetRowInfo(int rowIndex, TcxRowInfo& info) const;   // false for a data row's group lookups
+    int GetTopVisibleItem(int index) const;
+    bool IsVisible(int group) const { return GetTopVisibleItem(group) == group; }
+    bool MakeVisible(int group, bool expand);
+    void Rebuild();
+
+private:
+    std::vector<TcxCustomDataField*> fields_;
+    std::vector<TcxDataGroupInfo> items_;
+};
+
+class TcxDataControllerGroups : public TObject {
+    RTL_CLASS(TcxDataControllerGroups, TObject)
+    explicit TcxDataControllerGroups(TcxCustomDataController* controller) : controller_(controller) {}
+    void ChangeExpanding(int rowIndex, bool expanded, bool recursive);
+    void ChangeGrouping(int itemIndex, int groupIndex);
+    void ClearGrouping();
+    void FullCollapse();
+    void FullExpand();
+    int GetDataGroupIndexByGroupValue(int parentGroup, const Variant& value);
+    bool HasAsParent(int rowIndex, int parentRowIndex);
+    void LoadRecordIndexes(std::vector<int>& list, int group);
+    void LoadRecordIndexesByRowIndex(std::vector<int>& list, int rowIndex);
+    int GetGroupRecordIndex(int group);
+    int ChildCount(int group);
+    int ChildDataGroupIndex(int group, int n);
+    int ChildRecordIndex(int group, int n);
+    int DataGroupIndexByRowIndex(int rowIndex);
+    int GroupingItemCount();
+    int GroupingItemIndex(int level);
+    std::string GroupDisplayText(int group);
+    Variant GroupValue(int group);
+    int ItemGroupIndex(int itemIndex);
+    int Level(int group);
+    int ParentDataGroupIndex(int group);
+
+private:
+    TcxDataGroups* Tree();
+    TcxCustomDataController* controller_;
+};
+
+// --- focus and selection ---------------------------------------------------------------------------
+class TcxDataFocusingInfo : public TObject {
+    RTL_CLASS(TcxDataFocusingInfo, TObject)
+    explicit TcxDataFocusingInfo(TcxCustomDataControllerInfo* info) : info_(info) {}
+    void Assign(const TcxDataFocusingInfo* source);
+    void Clear() { Level = RecordIndex = RowIndex = -1; }
+    bool IsEqual(const TcxDataFocusingInfo* other) const;
+    void ResetPos();
+    void SavePos();
+    bool Changed = false;
+    int Level = -1;
+    bool PrevNewItemRowFocused = false;
+    int PrevRecordIndex = -1;
+    int RecordIndex = -1;
+    int RowIndex = -1;
+
+private:
+    TcxCustomDataControllerInfo* info_;
+};
+
+struct TcxDataSelectionInfo {
+    int Level;         // -1 for a group entry
+    int RecordIndex;   // a group entry: the data group index
+    int RowIndex;
+};
+
+class TcxDataSelection : public TObject {
+    RTL_CLASS(TcxDataSelection, TObject)
+    explicit TcxDataSelection(TcxCustomDataController* controller) : controller_(controller) {}
+    void Add(int position, int rowIndex, int level, int recordIndex);
+    void Clear();
+    void ClearAll();
+    void ClearAnchor() { AnchorRowIndex = -1; }
+    void Delete(int index);
+    int FindByGroupIndex(int group) const;
+    int FindByRecordIndex(int record) const;
+    bool FindByRowIndex(int rowIndex, int& position) const;
+    bool IsRecordSelected(int record) const { return FindByRecordIndex(record) != -1; }
+    bool IsRowSelected(int rowIndex) const;
+    void Sort();
+    void Changed() { CallEvent(OnChanged); }
+    void InternalAdd(int position, int rowIndex, int level, int recordIndex);
+    void InternalClear() { items_.clear(); }
+    void InternalDelete(int index);
+    int Count() const { return static_cast<int>(items_.size()); }
+    TcxDataSelectionInfo& Items(int index) { return items_.at(index); }
+    int AnchorRowIndex = -1;
+    Event<void()> OnChanged;
+
+private:
+    TcxCustomDataController* controller_;
+    std::vector<TcxDataSelectionInfo> items_;
+};
+
+// --- the row-view engine ---------------------------------------------------------------------------
+class TcxCustomDataControllerInfo : public TObject {
+    RTL_CLASS(TcxCustomDataControllerInfo, TObject)
+    explicit TcxCustomDataControllerInfo(TcxCustomDataController* controller);
+    ~TcxCustomDataControllerInfo() override;
+
+    void BeginUpdate() { ++lockCount_; }
+    void EndUpdate();
+    void CheckChanges();
+    int LockCount() const { return lockCount_; }
+    virtual void Update();
+
+    void Refresh();
+    void RefreshFocused();
+    void RefreshSummary(bool redrawOnly);
+    void RefreshView();
+    void ExpandingChanged();
+    void FocusedRecordChanged(bool changed);
+    void GroupingChanged();
+    void SortingChanged();
+    void SelectionChanged();
+
+    void ChangeSorting(TcxCustomDataField* field, TcxDataSortOrder order);
+    void ChangeSortIndex(TcxCustomDataField* field, int index);
+    void ClearSorting(bool keepGroupedItems);
+    void ChangeGrouping(TcxCustomDataField* field, int index);
+    void ClearGrouping();
+    void RemoveField(TcxCustomDataField* field);
+    void UpdateField(TcxCustomDataField* field);
+
+    int GetRowCount() const;
+    TcxRowInfo GetRowInfo(int rowIndex);
+    int GetRowIndexByRecordIndex(int recordIndex, bool makeVisible);
+    int GetNearestRowIndex(int rowIndex);
+    void CheckRowIndex(int rowIndex) const;
+    bool IsGrouped() const { return groups_->Count() > 0; }
+    bool IsAlwaysExpanded() const;
+    int GetInternalRecordCount() const { return static_cast<int>(recordList_.size()); }
+    int GetInternalRecordIndex(int listIndex) const { return recordList_.at(listIndex); }
+    int GetInternalRecordListIndex(int recordIndex) const;
+
+    // Groups and expansion.
+    void ChangeExpanding(int rowIndex, bool expanded, bool recursive);
+    void FullCollapse();
+    void FullExpand();
+    int LocateDetail(int group, int listIndex, bool makeVisible);
+    int LocateGroupByLevel(int group, int level);
+
+    // Focus.
+    int GetFocusedRowIndex() const { return focusingInfo_->RowIndex; }
+    int GetFocusedRecordIndex();
+    int GetPrevFocusedRecordIndex() const { return prevFocusingInfo_->PrevRecordIndex; }
+    int GetPrevFocusedRowIndex() const { return prevFocusingInfo_->RowIndex; }
+    bool GetNewItemRowFocusingChanged() const { return prevFocusingInfo_->Changed; }
+    void SetFocusedRowIndex(int rowIndex);
+    void CorrectFocusedRow(int rowIndex);
+    void DoChangeFocusedRow(int rowIndex, bool forced);
+    int FindFocusedRow(bool afterCollapse);
+    TcxDataFocusingInfo* FocusingInfo() const { return focusingInfo_; }
+    TcxDataFocusingInfo* PrevFocusingInfo() const { return prevFocusingInfo_; }
+    bool Focusing() const { return focusing_; }
+    bool InCanFocus() const { return inCanFocus_; }
+
+    // Selection.
+    void ChangeRowSelection(int rowIndex, bool select);
+    void ClearSelection();
+    int GetSelectedCount() const { return selection_->Count(); }
+    int GetSelectedRowIndex(int index) { return selection_->Items(index).RowIndex; }
+    bool IsRowSelected(int rowIndex) const;
+    void TruncateSelection();
+    TcxDataSelection* Selection() const { return selection_; }
+
+    // Sorting support for lookups.
+    void PrepareSorting();
+    void UnprepareSorting();
+    int CompareRecords(int a, int b);
+    int CompareGroupRecords(int a, int b, int level);
+
+    TcxDataGroups* DataGroups() const { return groups_; }
+    TcxSortingFieldList* SortingFieldList() const { return sortingFieldList_; }
+    TcxGroupingFieldList* GroupingFieldList() const { return groupingFieldList_; }
+    TcxSortingFieldList* TotalSortingFieldList() const { return totalSortingFieldList_; }
+    TcxCustomDataController* DataController() const { return controller_; }
+    bool InfoCalculation() const { return infoCalculation_; }
+    TcxDataControllerInfoChanges Changes() const { return changes_; }
+
+private:
+    struct ExpandingItem {
+        int Level;
+        Variant Value;
+        bool Expanded, Selected;
+    };
+    void DoLoad();
+    void DoFilter();
+    void DoSort();
+    void DoGrouping();
+    void ResetFocusing();
+    void CheckInfo();
+    void CheckFocusing();
+    void CheckAfterCollapsing();
+    void ForwardChanges();
+    void SaveInfo();
+    void CheckExpanding();
+    void RecalcSelection();
+    void ReseatSelection();
+    int FindDataGroup(int listIndex) const { return groups_->FindDeepest(listIndex); }
+
+    TcxDataControllerInfoChanges changes_;
+    TcxCustomDataController* controller_;
+    TcxDataGroups* groups_;
+    bool expanding_ = false;
+    bool focusing_ = false;
+    TcxDataFocusingInfo* focusingInfo_;
+    TcxGroupingFieldList* groupingFieldList_;
+    bool inCanFocus_ = false;
+    bool infoCalculation_ = false;
+    int lockCount_ = 0;
+    TcxDataFocusingInfo* prevFocusingInfo_;
+    std::vector<int> recordList_;
+    TcxDataSelection* selection_;
+    TcxSortingFieldList* sortingFieldList_;
+    TcxSortingFieldList* totalSortingFieldList_;
+    // Saved expansion and group selection of one pass.
+    std::vector<TcxCustomDataField*> savedFields_;
+    std::vector<ExpandingItem> savedItems_;
+    bool saveExpanded_ = false, saveSelected_ = false;
+};
+
+// --- the provider ----------------------------------------------------------------------------------
+class TcxCustomDataProvider : public TObject {
+    RTL_CLASS(TcxCustomDataProvider, TObject)
+    explicit TcxCustomDataProvider(TcxCustomDataController* controller) : controller_(controller) {}
+    void BeforeDestruction() override { ClearSavedRecord(); }
+
+    virtual bool IsGridMode() const { return false; }
+    virtual bool IsDataSource() const { return false; }
+    virtual bool IsCustomDataSourceSupported() const { return true; }
+    virtual bool IsSyncMode() const { return false; }
+    virtual bool IsActive() const { return true; }
+    virtual bool IsBOF() const { return true; }
+    virtual bool IsEOF() const { return true; }
+    virtual bool CanModify() const { return true; }
+    virtual bool CanAppend() const { return CanModify(); }
+    virtual bool CanInsert() const { return CanModify(); }
+    virtual bool CanDelete() const;
+    virtual bool IsUnboundColumnMode() const { return !CanModify(); }
+    bool IsEditing() const { return editingRecordIndex_ != cxNoEditingRecord; }
+    bool IsInserting() const { return IsEditing() && inserting_; }
+    bool IsChanging() const { return changing_; }
+    bool IsModified() const { return modified_; }
+
+    virtual void Append() { InsertingRecord(true); }
+    virtual void Insert() { InsertingRecord(false); }
+    virtual void Edit() { EditingRecord(); }
+    virtual void Cancel();
+    virtual void Post(bool force);
+    virtual void PostEditingData();
+    virtual void Delete();
+    virtual void DeleteRecords(std::vector<int>& list);
+    virtual void DeleteSelection();
+    virtual bool CanInitEditing(int recordIndex);
+    virtual Variant GetEditValue(int recordIndex, TcxCustomDataField* field, TcxDataEditValueSource source);
+    virtual bool SetEditValue(int recordIndex, TcxCustomDataField* field, const Variant& value, TcxDataEditValueSource source);
+    virtual void AssignItemValue(int recordIndex, TcxCustomDataField* field, const Variant& value);
+    virtual void DoUpdateData();
+    virtual void BeginDeleting();
+    virtual void EndDeleting();
+    void ResetEditing();
+    void ResetChanging() { changing_ = false; }
+    void SetChanging() { changing_ = true; }
+    void ResetModified() { modified_ = false; }
+    void SetModified() { modified_ = true; }
+    void BeginLocate() { ++locateCount_; }
+    void EndLocate() { --locateCount_; }
+    int LocateCount() const { return locateCount_; }
+    void Freeze() { ++freezeCount_; }
+    void Unfreeze() { --freezeCount_; }
+    int FreezeCount() const { return freezeCount_; }
+    virtual void DataChanged(TcxDataChange kind, int itemIndex, int recordIndex);
+
+    int EditingRecordIndex() const { return editingRecordIndex_; }
+    void SetEditingRecordIndex(int value) { editingRecordIndex_ = value; }
+    int EditingRecordIndexBefore() const { return editingBefore_; }
+    int EditingRecordIndexAfter() const { return editingAfter_; }
+    int SavedRecordIndex() const { return savedRecordIndex_; }
+    void ClearSavedRecordIndex() { savedRecordIndex_ = 0; }
+    int InsertedRecordIndex = -1;
+    TcxCustomDataController* DataController() const { return controller_; }
+
+protected:
+    void EditingRecord();
+    void InsertingRecord(bool isAppend);
+    void DoInitInsertingRecord(int recordIndex, const TcxDataSummaryValues& groupValues);
+    void CreateSavedRecord(int recordIndex);
+    void ClearSavedRecord();
+
+private:
+    bool changing_ = false;
+    TcxCustomDataController* controller_;
+    int editingRecordIndex_ = cxNoEditingRecord;
+    int editingBefore_ = cxNoEditingRecord;
+    int editingAfter_ = cxNoEditingRecord;
+    bool inUpdateData_ = false;
+    int locateCount_ = 0;
+    int freezeCount_ = 0;
+    bool modified_ = false;
+    int savedRecordIndex_ = 0;
+    bool inserting_ = false;
+};
+using TcxCustomDataProviderClass = TClassRef<TcxCustomDataProvider, TcxCustomDataController*>;
+
+// --- filter ----------------------------------------------------------------------------------------
+class TcxDataFilterCriteria : public TcxFilterCriteria {
+    RTL_CLASS(TcxDataFilterCriteria, TcxFilterCriteria)
+    explicit TcxDataFilterCriteria(TcxCustomDataController* controller);
+    void BeforeDestruction() override;
+
+    virtual bool IsFiltering() const;
+    int GetIDByItemLink(TObject* itemLink) override;
+    std::string GetNameByItemLink(TObject* itemLink) override;
+    TcxFilterCriteriaItemClass GetItemClass() override;
+    TObject* GetItemLinkByID(int id) override;
+    TObject* GetItemLinkByName(const std::string& name) override;
+    void Update() override;
+    void Assign(TPersistent* source, bool limitToVersion2) override;
+    using TcxFilterCriteria::Assign;
+    TcxFilterCriteriaItem* FindItemByItemLink(TObject* itemLink) override;
+    TcxFilterCriteriaItem* AddItem(TcxFilterCriteriaItemList* parent, TObject* itemLink, TcxFilterOperatorKind kind,
+                                   const Variant& value, const std::string& displayValue) override;
+    bool DoFilterRecord(int recordIndex) { return DoFilterData(reinterpret_cast<void*>(static_cast<intptr_t>(recordIndex))); }
+    void RemoveItemByField(TcxCustomDataField* field) { RemoveItemByItemLink(field); }
+    bool Active() const { return active_; }
+    void SetActive(bool value);
+    TcxCustomDataController* DataController() const { return controller_; }
+    bool IsInternal() const;
+
+private:
+    bool active_ = false;
+    TcxCustomDataController* controller_;
+    bool destroying_ = false;
+};
+
+class TcxDataFilterCriteriaItem : public TcxFilterCriteriaItem {
+    RTL_CLASS(TcxDataFilterCriteriaItem, TcxFilterCriteriaItem)
+    using TcxFilterCriteriaItem::TcxFilterCriteriaItem;
+    Variant GetDataValue(void* data) override;
+    std::string GetFieldCaption() override;
+    std::string GetFieldName() override;
+    TObject* GetItemLink() const override;
+    void SetItemLink(TObject* value) override;
+    TcxCustomDataField* Field() const { return static_cast<TcxCustomDataField*>(TcxFilterCriteriaItem::GetItemLink()); }
+    TcxCustomDataController* DataController() const;
+};
+
+// --- incremental search ----------------------------------------------------------------------------
+class TcxDataControllerSearch : public TObject {
+    RTL_CLASS(TcxDataControllerSearch, TObject)
+    explicit TcxDataControllerSearch(TcxCustomDataController* controller) : controller_(controller) {}
+    void Cancel();
+    virtual bool Locate(int itemIndex, const std::string& text);
+    virtual bool LocateNext(bool forward);
+    void Lock() { locked_ = true; }
+    void Unlock() { locked_ = false; }
+    int ItemIndex() const;
+    void SetItemIndex(int itemIndex);
+    bool Searching() const;
+    std::string SearchText() const;
+
+protected:
+    virtual void DoFocusedRecord(int filteredIndex);
+    virtual int DoSearch(int start, int end, bool forward, const std::string& text);
+
+private:
+    TcxCustomDataController* controller_;
+    bool locked_ = false;
+};
+
+// --- summary ---------------------------------------------------------------------------------------
+class TcxDataSummaryItems;
+
+struct TcxSummaryEventArguments {
+    int RecordIndex;
+    class TcxDataSummaryItem* SummaryItem;
+};
+struct TcxSummaryEventOutArguments {
+    Variant Value;
+    Variant SummaryValue;
+    int CountValue;
+    bool Done;
+};
+using TcxSummaryEvent = Event<void(TcxDataSummaryItems*, const TcxSummaryEventArguments&, TcxSummaryEventOutArguments&)>;
+
+class TcxDataSummaryItem : public TCollectionItem {
+    RTL_CLASS(TcxDataSummaryItem, TCollectionItem)
+    explicit TcxDataSummaryItem(TCollection* collection) : TCollectionItem(collection) {}
+    void Assign(TPersistent* source) override;
+
+    virtual std::string FormatValue(const Variant& value, bool isFooter);
+    virtual std::string GetValueFormat(TcxSummaryValueType valueType, const Variant& value, bool isFooter);
+    virtual bool IsDataBinded() const;
+    TcxCustomDataController* DataController() const;
+    TcxDataSummaryItems* SummaryItems() const;
+    TcxCustomDataField* Field() const { return field_; }
+    void SetField(TcxCustomDataField* value) { field_ = value; }
+    TObject* ItemLink() const { return field_ ? field_->Item() : nullptr; }
+    void SetItemLink(TObject* item);
+    const std::string& Format() const { return format_; }
+    void SetFormat(const std::string& value);
+    TcxSummaryKind Kind() const { return kind_; }
+    void SetKind(TcxSummaryKind value);
+    TcxSummaryPosition Position() const;
+    void SetPosition(TcxSummaryPosition value);
+    Event<void(TcxDataSummaryItem*, const Variant&, bool, std::string&)> OnGetText;
+
+private:
+    void NotifyChanged(bool full);
+    TcxCustomDataField* field_ = nullptr;
+    std::string format_;
+    TcxSummaryKind kind_ = skNone;
+    TcxSummaryPosition position_ = spGroup;
+};
+
+class TcxDataSummaryItems : public TcxCollection {
+    RTL_CLASS(TcxDataSummaryItems, TcxCollection)
+    explicit TcxDataSummaryItems(TcxDataSummary* summary);
+    TcxDataSummaryItem* Add() { return static_cast<TcxDataSummaryItem*>(TcxCollection::Add()); }
+    TcxDataSummaryItem* Add(TObject* itemLink, TcxSummaryPosition position, TcxSummaryKind kind,
+                            const std::string& format = {});
+    TcxDataSummaryItem* Items(int index) const { return static_cast<TcxDataSummaryItem*>(TcxCollection::Items(index)); }
+    int IndexOfItemLink(TObject* itemLink) const;
+    TcxDataSummaryItem* ItemOfField(TcxCustomDataField* field) const;
+    virtual TcxSummaryPosition GetItemPosition(const TcxDataSummaryItem* item, TcxSummaryPosition stored) const { return stored; }
+    virtual std::string GetGroupText(const Variant& values) { return {}; }
+    std::string DefaultFormat(TcxSummaryValueType valueType, TcxSummaryKind kind, bool isFooter)
+    {
+        return cxDataGetDataSummaryValueDefaultFormat(valueType, kind, isFooter);
+    }
+    TcxDataSummary* Summary() const { return summary_; }
+    void ItemChanged(bool full);
+    TcxSummaryEvent OnSummary;
+
+protected:
+    void Update(TCollectionItem* item) override;
+
+private:
+    TcxDataSummary* summary_;
+};
+
+class TcxDataFooterSummaryItems : public TcxDataSummaryItems {
+    RTL_CLASS(TcxDataFooterSummaryItems, TcxDataSummaryItems)
+    using TcxDataSummaryItems::TcxDataSummaryItems;
+    TcxSummaryPosition GetItemPosition(const TcxDataSummaryItem*, TcxSummaryPosition) const override { return spFooter; }
+};
+
+class TcxDataGroupSummaryItems : public TcxDataSummaryItems {
+    RTL_CLASS(TcxDataGroupSummaryItems, TcxDataSummaryItems)
+    using TcxDataSummaryItems::TcxDataSummaryItems;
+    std::string GetGroupText(const Variant& values) override;
+    std::string BeginText = "(";
+    std::string EndText = ")";
+    std::string Separator = ",";
+};
+
+class TcxDataSummary : public TPersistent {
+    RTL_CLASS(TcxDataSummary, TPersistent)
+    explicit TcxDataSummary(TcxCustomDataController* controller);
+    void BeforeDestruction() override;
+    void Assign(TPersistent* source) override;
+
+    void BeginUpdate();
+    void EndUpdate();
+    void CancelUpdate();
+    void Recalculate() { Changed(false); }
+    virtual void Changed(bool redrawOnly);
+    TcxCustomDataController* DataController() const { return controller_; }
+
+    void BeginCalculate();
+    void EndCalculate();
+    void Calculate() { BeginCalculate(); EndCalculate(); }
+    void CalculateFooterSummary();
+    void CalculateGroupSummary();
+    bool FollowsSelection();
+    virtual void DoAfterSummary();
+
+    Variant FooterSummaryValues(int index) const;
+    void SetFooterSummaryValues(int index, const Variant& value);
+    std::string FooterSummaryTexts(int index);
+    Variant GroupSummaryValue(int group, int index) const;
+    std::string GroupSummaryText(int rowIndex);
+    TcxDataSummaryItems* GetGroupSummaryItems(int level);
+    void RemoveItemByField(TcxCustomDataField* field);
+
+    TcxDataGroupSummaryItems* DefaultGroupSummaryItems() const { return defaultGroupItems_; }
+    TcxDataFooterSummaryItems* FooterSummaryItems() const { return footerItems_; }
+    TcxSummaryOptions Options() const { return options_; }
+    void SetOptions(TcxSummaryOptions value);
+    Event<void(TcxDataSummary*)> OnAfterSummary;
+
+protected:
+    void BeginCalculateSummary(TcxDataSummaryItems* items, TcxDataSummaryValues& values, std::vector<int>& counts);
+    void CalculateSummary(TcxDataSummaryItems* items, int first, int last, TcxDataSummaryValues& values, std::vector<int>& counts);
+    Variant EndCalculateSummary(TcxDataSummaryItems* items, TcxDataSummaryValues& values, std::vector<int>& counts);
+    virtual void DoSummaryValue(TcxDataSummaryItem* item, int recordIndex, int& count, Variant& value);
+    virtual void DoFinishSummaryValue(TcxDataSummaryItem* item, Variant& value, int count);
+    virtual int GetRecordIndex(int listIndex);
+
+private:
+    TcxCustomDataController* controller_;
+    TcxDataGroupSummaryItems* defaultGroupItems_;
+    bool destroying_ = false;
+    TcxDataFooterSummaryItems* footerItems_;
+    Variant footerValues_ = Null;
+    bool inAfterSummary_ = false;
+    int lockCount_ = 0;
+    TcxSummaryOptions options_;
+    bool setCustomSummary_ = false;
+};
+
+// --- the controller --------------------------------------------------------------------------------
+using TcxDataControllerNotifyEvent = Event<void(TcxCustomDataController*)>;
+using TcxDataControllerRecordEvent = Event<void(TcxCustomDataController*, int recordIndex)>;
+using TcxDataFilterRecordEvent = Event<void(TcxCustomDataController*, int recordIndex, bool& accept)>;
+using TcxDataControllerCompareEvent =
+    Event<void(TcxCustomDataController*, int r1, int r2, int itemIndex, const Variant& v1, const Variant& v2, int& compare)>;
+using TcxDataRecordChangedEvent = Event<void(TcxCustomDataController*, int recordIndex, int itemIndex)>;
+using TcxUpdateControlEvent = Event<void(TcxUpdateControlInfo*)>;
+
+struct TcxDataChangeInfo {
+    TcxDataChange Kind = dcTotal;
+    int ItemIndex = -1;
+    int RecordIndex = -1;
+};
+struct TcxDataSelectionChangedInfo {
+    int SelectedCount = 0;
+    int RowIndex = -1;
+};
+
+class TcxDataListenerLink : public TObject {
+    RTL_CLASS(TcxDataListenerLink, TObject)
+    TcxCustomDataController* Ref = nullptr;
+};
+
+class TcxCustomDataController : public TPersistent {
+    RTL_CLASS(TcxCustomDataController, TPersistent)
+    explicit TcxCustomDataController(TComponent* owner);
+    ~TcxCustomDataController() override;
+    void BeforeDestruction() override;
+    TPersistent* GetOwner() override { return owner_; }
+    void Assign(TPersistent* source) override;
+
+    // Class factories.
+    virtual TcxCustomDataProviderClass GetDataProviderClass() const { return TcxCustomDataProviderClass::Of<TcxCustomDataProvider>(); }
+    virtual TcxCustomDataFieldClass GetFieldClass() const { return TcxCustomDataFieldClass::Of<TcxCustomDataField>(); }
+
+    // Items and fields.
+    virtual TObject* GetItem(int index) const = 0;
+    virtual int GetItemCount() const { return fields_->ItemCount(); }
+    virtual int GetItemID(TObject* item) const { return -1; }
+    virtual std::string GetItemName(TObject* item) const;
+    virtual TObject* FindItemByInternalID(int id) const;
+    virtual TObject* FindItemByName(const std::string& name) const;
+    virtual TObject* FindProperItemLink(TObject* item) const { return FindItemByInternalID(GetItemID(item)); }
+    virtual TcxCustomDataField* AddItem(TObject* item);
+    virtual void RemoveItem(TObject* item);
+    virtual void UpdateItemIndexes();
+    virtual TcxCustomDataField* AddField();
+    virtual TcxCustomDataField* AddInternalField();
+    virtual void RemoveField(TcxCustomDataField* field);
+    virtual bool ItemPropertiesChanged(int itemIndex);
+    TcxCustomDataField* Fields(int itemIndex) const { return fields_->Items(itemIndex); }
+    TcxCustomDataFieldList* FieldList() const { return fields_; }
+    virtual TcxValueTypeClass GetItemValueTypeClass(int itemIndex) const;
+    virtual bool GetItemTextStored(int itemIndex) const;
+    virtual bool IsDisplayFormatDefined(int itemIndex, bool currencyAccepted) const { return GetItemTextStored(itemIndex); }
+    virtual void ChangeValueTypeClass(int itemIndex, TcxValueTypeClass valueType);
+    virtual void ChangeTextStored(int itemIndex, bool value);
+    void BeginUpdateFields() { ++updateFieldsLockCount_; }
+    void EndUpdateFields();
+
+    // Values and records.
+    virtual Variant GetValue(int recordIndex, int itemIndex);
+    virtual void SetValue(int recordIndex, int itemIndex, const Variant& value);
+    virtual std::string GetDisplayText(int recordIndex, int itemIndex);
+    virtual void SetDisplayText(int recordIndex, int itemIndex, const std::string& text);
+    virtual Variant GetInternalValue(int recordIndex, TcxCustomDataField* field);
+    virtual std::string GetInternalDisplayText(int recordIndex, TcxCustomDataField* field);
+    Variant GetStoredValue(int recordIndex, TcxCustomDataField* field);
+    std::string GetStoredDisplayText(int recordIndex, TcxCustomDataField* field);
+    void SetStoredValue(int recordIndex, TcxCustomDataField* field, const Variant& value);
+    virtual bool IsDataField(TcxCustomDataField* field) const;
+    virtual int GetRecordCount() const { return storage_->RecordCount(); }
+    virtual void SetRecordCount(int count);
+    int AppendRecord();
+    int InsertRecord(int recordIndex);
+    void DeleteRecord(int recordIndex);
+    virtual Variant GetRecordId(int recordIndex);
+    virtual void Refresh();
+    TcxDataStorage* DataStorage() const { return storage_; }
+
+    // Range checks.
+    void CheckItemRange(int itemIndex) const;
+    void CheckRecordRange(int recordIndex);
+    void CheckRange(int recordIndex, int itemIndex) { CheckRecordRange(recordIndex); CheckItemRange(itemIndex); }
+
+    // Modes.
+    virtual bool IsProviderMode() const { return false; }
+    virtual bool IsUnboundMode() const { return provider_->IsCustomDataSourceSupported() && !IsProviderMode(); }
+    virtual bool IsGridMode() const { return provider_->IsGridMode(); }
+    virtual bool IsSmartRefresh() const { return false; }
+    virtual bool IsLoading() const;
+    virtual bool IsDestroying() const;
+    bool IsKeyNavigation() const { return false; }
+    virtual void CheckMode() {}
+    TcxDataControllerOptions Options() const { return options_; }
+    void SetOptions(TcxDataControllerOptions value);
+
+    // Update locking and notices.
+    void BeginUpdate();
+    void EndUpdate();
+    virtual void BeginFullUpdate() { BeginUpdate(); }
+    virtual void EndFullUpdate() { EndUpdate(); }
+    int LockCount() const { return info_->LockCount(); }
+    void Change(TcxDataControllerChanges changes);
+    virtual void DataChanged(TcxDataChange kind, int itemIndex, int recordIndex);
+    virtual void LayoutChanged(TcxDataLayoutChanges changes) {}
+    virtual void ActiveChanged(bool active) { active_ = active; }
+    virtual void UpdateControl(TcxUpdateControlInfo* info) { CallEvent(OnUpdateControl, info); }
+    virtual void DoBeforeFocusedRowChange(int rowIndex) {}
+    virtual void Loaded();
+    virtual void DoDataChanged();
+    virtual void Unlocked() {}
+    bool Active() const { return active_; }
+    void AddDataChangedListener(TObject* instance, const Event<void(TObject*)>& event);
+    void RemoveDataChangedListener(TObject* instance, const Event<void(TObject*)>& event);
+    static TcxDataListenerLink* AddListenerLink(TcxCustomDataController* controller);
+    static void RemoveListenerLink(TcxDataListenerLink* link);
+    void BeforeGroupingNotification();
+
+    // Stream.
+    void SaveToStream(TStream* stream);
+    void LoadFromStream(TStream* stream);
+
+    // Editing.
+    void Append();
+    void Insert();
+    void Edit();
+    virtual void Post(bool force = false);
+    virtual void Cancel();
+    void PostEditingData() { provider_->PostEditingData(); }
+    virtual void CheckBrowseMode() {}
+    virtual void UpdateData() {}
+    virtual TcxDataEditValueSource GetItemValueSource(int itemIndex) { return evsText; }
+    virtual bool CanInitEditing(int itemIndex);
+    virtual Variant GetEditValue(int itemIndex, TcxDataEditValueSource source);
+    virtual bool SetEditValue(int itemIndex, const Variant& value, TcxDataEditValueSource source);
+    virtual bool IsImmediatePost() const;
+    virtual int GetEditingRecordIndex();
+    virtual int CalcEditingRecordIndex();
+    virtual void CheckEditingRecordIndex(int recordIndex);
+    virtual void CopyRecord(int fromRecord, int toRecord);
+    virtual void DeleteFocused();
+    virtual void DeleteSelection();
+    void DeleteFocusedRecord();
+    void DeleteRecords(std::vector<int>& list);
+    TcxDataControllerEditState GetEditState() const;
+    TcxDataControllerEditOperations GetEditOperations() const;
+    bool IsEditing() const;
+    int GetNewItemRecordIndex();
+    bool IsNewItemRecordIndex(int recordIndex);
+    bool NewItemRowFocused() const;
+    void SetNewItemRowFocused(bool value);
+    void ResetNewItemRowFocused();
+    bool UseNewItemRowForEditing() const { return useNewItemRowForEditing_; }
+    void SetUseNewItemRowForEditing(bool value);
+    virtual void DoAfterCancel() { CallEvent(OnAfterCancel, this); }
+    virtual void DoAfterDelete() { CallEvent(OnAfterDelete, this); }
+    virtual void DoAfterInsert() { CallEvent(OnAfterInsert, this); }
+    virtual void DoAfterPost() { CallEvent(OnAfterPost, this); }
+    virtual void DoBeforeCancel() { CallEvent(OnBeforeCancel, this); }
+    virtual void DoBeforeDelete(int recordIndex) { CallEvent(OnBeforeDelete, this, recordIndex); }
+    virtual void DoBeforeInsert() { CallEvent(OnBeforeInsert, this); }
+    virtual void DoBeforePost() { CallEvent(OnBeforePost, this); }
+    virtual void DoNewRecord(int recordIndex) { CallEvent(OnNewRecord, this, recordIndex); }
+    TcxCustomDataProvider* Provider() const { return provider_; }
+    int NearestRecordIndex = -1;
+    bool InCancel() const { return inCancel_; }
+    bool InDeleteSelection = false;
+    bool InSmartLoad = false;
+
+    // Rows, focus, navigation, bookmark, selection.
+    int GetRowCount() const { return info_->GetRowCount(); }
+    TcxRowInfo GetRowInfo(int rowIndex) { return info_->GetRowInfo(rowIndex); }
+    int GetNearestRowIndex(int rowIndex) { return info_->GetNearestRowIndex(rowIndex); }
+    int GetRowIndexByRecordIndex(int recordIndex, bool makeVisible);
+    void MakeRecordVisible(int recordIndex) { GetRowIndexByRecordIndex(recordIndex, true); }
+    std::string GetRowDisplayText(const TcxRowInfo& rowInfo, int& itemIndex);
+    Variant GetRowValue(const TcxRowInfo& rowInfo, int itemIndex);
+    void ForEachRow(bool selectedOnly, const std::function<void(int, const TcxRowInfo&)>& proc);
+    int GetFilteredRecordCount() const { return info_->GetInternalRecordCount(); }
+    int GetFilteredRecordIndex(int index) const { return info_->GetInternalRecordIndex(index); }
+    int GetFilteredIndexByRecordIndex(int recordIndex) const { return info_->GetInternalRecordListIndex(recordIndex); }
+    int GetLastRecordIndex();
+    int GetFocusedRowIndex() const { return info_->GetFocusedRowIndex(); }
+    int GetFocusedRecordIndex() { return info_->GetFocusedRecordIndex(); }
+    void SetFocusedRowIndex(int rowIndex) { ChangeFocusedRowIndex(rowIndex); }
+    bool ChangeFocusedRecordIndex(int recordIndex);
+    virtual bool ChangeFocusedRowIndex(int rowIndex);
+    void CheckFocusedRow();
+    virtual bool CanFocusRecord(int recordIndex);
+    virtual void UpdateFocused();
+    virtual int GetRecordIndex() { return info_->GetFocusedRecordIndex(); }
+    void CheckNearestFocusRow();
+    bool GotoFirst() { return ChangeFocusedRowIndex(0); }
+    bool GotoLast() { return ChangeFocusedRowIndex(GetRowCount() - 1); }
+    bool GotoNext() { return ChangeFocusedRowIndex(GetFocusedRowIndex() + 1); }
+    bool GotoPrev() { return ChangeFocusedRowIndex(std::max(GetFocusedRowIndex() - 1, 0)); }
+    bool MoveBy(int distance) { return ChangeFocusedRowIndex(std::max(GetFocusedRowIndex() + distance, 0)); }
+    void Scroll(int distance) {}
+    bool IsBOF() const;
+    bool IsEOF() const;
+    bool IsBookmarkAvailable() const { return bookmarkRecordIndex_ != -1; }
+    void SaveBookmark();
+    void GotoBookmark();
+    void ClearBookmark();
+    bool IsBookmarkRow(int rowIndex);
+    virtual void CheckBookmarkValid(int deletedRecordIndex);
+    bool MultiSelect() const { return multiSelect_; }
+    void SetMultiSelect(bool value);
+    bool IsFocusedSelectedMode() const { return !multiSelect_; }
+    int GetSelectedCount() const;
+    int GetSelectedRowIndex(int index) const;
+    bool IsRowSelected(int rowIndex) const;
+    virtual void ChangeRowSelection(int rowIndex, bool select);
+    void SelectRows(int rowIndex1, int rowIndex2);
+    void SelectAll();
+    void ClearSelection() { info_->ClearSelection(); }
+    void ClearSelectionAnchor() { info_->Selection()->ClearAnchor(); }
+    int GetSelectionAnchorRowIndex() const { return info_->Selection()->AnchorRowIndex; }
+    void SetSelectionAnchor(int rowIndex);
+    void SelectFromAnchor(int rowIndex, bool keepSelection);
+    void SyncSelectionFocusedRecord();
+    void CheckFocusedSelected();
+    void SyncSelected(bool selected);
+    virtual bool CanSelectRow(int rowIndex) { return true; }
+    void CheckSelectedCount(int recordIndex);
+    void CorrectPrevSelectionChangedInfo();
+
+    // Sorting, comparison, filtering, search.
+    void ChangeSorting(int itemIndex, TcxDataSortOrder order);
+    void ChangeItemSortingIndex(int itemIndex, int sortingIndex);
+    TcxDataSortOrder GetItemSortOrder(int itemIndex);
+    int GetItemSortingIndex(int itemIndex);
+    int GetSortingItemCount() const;
+    int GetSortingItemIndex(int index) const;
+    void ClearSorting(bool keepGroupIndex) { info_->ClearSorting(keepGroupIndex); }
+    virtual void BeforeSorting();
+    virtual bool GetItemSortByDisplayText(int itemIndex, bool defaultValue) { return false; }
+    virtual bool IsSortByDisplayTextNeeded(TcxCustomDataField* field);
+    virtual bool IsStringConversionNeeded(TcxCustomDataField* field);
+    virtual bool IsConversionNeededForCompare(TcxCustomDataField* field);
+    virtual int CompareByField(int r1, int r2, TcxCustomDataField* field, TcxDataControllerComparisonMode mode);
+    virtual int CompareRecords(int r1, int r2, const TcxDataSortInfo& sortInfo, TcxDataControllerComparisonMode mode);
+    virtual int CompareEqualRecords(int r1, int r2) { return r1 < r2 ? -1 : (r1 > r2 ? 1 : 0); }
+    virtual Variant GetComparedValue(int recordIndex, TcxCustomDataField* field);
+    int NativeCompare(int r1, int r2, TcxCustomDataField* field);
+    TcxDataFilterCriteria* Filter() const { return filter_; }
+    virtual bool IsFilterRecord() const { return OnFilterRecord_.Assigned(); }
+    virtual bool DoFilterRecord(int recordIndex);
+    void SetOnFilterRecord(const TcxDataFilterRecordEvent& handler);
+    virtual void FilterChanged();
+    virtual Variant GetFilterDataValue(int recordIndex, TcxCustomDataField* field) { return GetInternalValue(recordIndex, field); }
+    virtual std::string GetFilterDisplayText(int recordIndex, int itemIndex) { return GetDisplayText(recordIndex, itemIndex); }
+    virtual std::string GetFilterItemFieldCaption(TObject* item) { return {}; }
+    virtual std::string GetFilterItemFieldName(TObject* item) { return GetFilterItemFieldCaption(item); }
+    virtual int SetIncrementalFilter(int itemIndex, const std::string& text);
+    virtual void ResetIncrementalFilter();
+    virtual bool IsIncrementalFilter() const { return incrementalFilterField_ && !incrementalFilterText_.empty(); }
+    virtual std::string GetIncrementalFilterText() const { return incrementalFilterText_; }
+    bool ChangeIncrementalFilterText(const std::string& text);
+    virtual bool DoIncrementalFilterRecord(int recordIndex);
+    virtual int FindRecordIndexByText(int start, int itemIndex, const std::string& text, bool partial, bool wrap, bool forward);
+    virtual std::string GetIncrementalSearchText(int recordIndex, int itemIndex) { return GetDisplayText(recordIndex, itemIndex); }
+    int FindRecordByFields(int recordIndex, const std::vector<TcxCustomDataField*>& fields);
+    int FindGroupRecord(int recordIndex, int levelCount);
+    TcxDataControllerSearch* Search() const { return search_; }
+    virtual Variant GetGroupValue(int recordIndex, TcxCustomDataField* field) { return GetInternalValue(recordIndex, field); }
+    virtual void GetGroupValues(int recordIndex, TcxDataSummaryValues& values);
+    virtual void DoGroupingChanged();
+    virtual void DoSortingChanged();
+    virtual void SummaryChanged(bool redrawOnly) { info_->RefreshSummary(redrawOnly); }
+    bool IsSortingBySummary() const { return false; }
+
+    TcxDataControllerGroups* Groups() const { return groups_; }
+    TcxDataSummary* Summary() const { return summary_; }
+    TcxCustomDataControllerInfo* DataControllerInfo() const { return info_; }
+
+    // State shared with the engine, the provider and the search.
+    bool SortingChanged = false;
+    bool GroupingChanged = false;
+    bool FilterChangedFlag = false;
+    bool LoadedStorage = false;
+    bool CheckFocusingAfterFilter = false;
+    bool InNotifyControl() const { return inNotifyControl_; }
+    bool IncrementalSearching = false;
+    std::string IncrementalSearchText;
+    TcxCustomDataField* IncrementalSearchField = nullptr;
+    TcxDataSelectionChangedInfo PrevSelectionChangedInfo;
+    bool AfterSummaryPending = false;
+    bool FocusedSelected() const { return focusedSelected_; }
+
+    // Events.
+    TcxDataControllerNotifyEvent OnAfterCancel, OnAfterDelete, OnAfterInsert, OnAfterPost, OnBeforeCancel;
+    TcxDataControllerRecordEvent OnBeforeDelete;
+    TcxDataControllerNotifyEvent OnBeforeInsert, OnBeforePost;
+    TcxDataControllerRecordEvent OnNewRecord;
+    TcxDataControllerCompareEvent OnCompare;
+    TcxDataControllerNotifyEvent OnDataChanged;
+    TcxDataControllerNotifyEvent OnGroupingChanged;
+    TcxDataRecordChangedEvent OnRecordChanged;
+    TcxDataControllerNotifyEvent OnSortingChanged;
+    TcxUpdateControlEvent OnUpdateControl;
+    const TcxDataFilterRecordEvent& OnFilterRecord() const { return OnFilterRecord_; }
+
+protected:
+    void CheckChanges();
+    void NotifyControl(TcxUpdateControlInfo* info);
+    void NotifyDataChangedListeners();
+    bool IsDataChangedListenersExist() const;
+    void CheckInternalRecordRange(int recordIndex);
+    void DataStorageClearInternalRecords(TObject* sender);
+
+public:
+    void DataStorageClearNewItem();   // the new-item record was dropped
+
+private:
+    void UpdatePass();
+    void DataNotification();
+    void FocusedNotification();
+    void SelectionNotification();
+    bool IsRecordDesignated(int recordIndex);
+
+    bool active_ = false;
+    int bookmarkRecordIndex_ = -1;
+    TcxDataControllerChanges changes_;
+    bool dataChangedPending_ = false;
+    TcxDataChangeInfo dataChangeInfo_;
+    bool destroying_ = false;
+    TcxCustomDataFieldList* fields_;
+    TcxDataFilterCriteria* filter_;
+    bool focusedSelected_ = true;
+    TcxDataControllerGroups* groups_;
+    bool inCancel_ = false;
+    bool inNotifyControl_ = false;
+    bool inSortingChangedHandler_ = false;
+    TcxCustomDataField* incrementalFilterField_ = nullptr;
+    std::string incrementalFilterText_;
+    TcxCustomDataControllerInfo* info_;
+    bool internalFindRecord_ = false;
+    std::vector<TcxDataListenerLink*> listenerLinks_;
+    struct Listener {
+        TObject* Instance;
+        Event<void(TObject*)> Handler;
+    };
+    std::vector<Listener> listeners_;
+    bool multiSelect_ = false;
+    int newItemRecordIndex_ = 0;
+    bool newItemRowFocused_ = false;
+    TcxDataFilterRecordEvent OnFilterRecord_;
+    TcxDataControllerOptions options_;
+    TComponent* owner_;
+    TcxCustomDataProvider* provider_;
+    TcxDataControllerSearch* search_;
+    TcxDataSelectionChangedInfo selectionChangedInfo_;
+    TcxDataStorage* storage_;
+    TcxDataSummary* summary_;
+    int updateFieldsLockCount_ = 0;
+    bool updateFieldsPending_ = false;
+    bool useNewItemRowForEditing_ = false;
+    friend class TcxCustomDataControllerInfo;
+};
+
+} // namespace cx
