@@ -1,0 +1,278 @@
+// How the console looks at its designed sizes with the shipped CJK font: texts that must fit are
+// measured with the font's metrics. With AMMERLIN_SCREENSHOTS set to a folder, the screenshots of
+// docs/ are taken again into it.
+#include "DialogsTestApp.h"
+#include "MainWindowHarness.h"
+#include "console/DelayRowsView.h"
+#include "console/FDlgDelayTime.h"
+#include "console/FDlgTstRoute.h"
+#include "console/FFrmOrd.h"
+#include "console/FSelectBw.h"
+#include "console/MessageBox.h"
+#include "console/SerialLink.h"
+#include "platform/rtl/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTranslator>
+#include <QTreeWidget>
+
+#include <fstream>
+#include <QDir>
+#include <QGroupBox>
+#include <QPixmap>
+
+namespace {
+
+void Save(QWidget* w, const char* name)
+{
+    const QByteArray dir = qgetenv("AMMERLIN_SCREENSHOTS");
+    if (dir.isEmpty())
+        return;
+    w->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
+}
+
+} // namespace
+
+TEST(WindowLooks, Screenshots)
+{
+    MainWindowHarness h;
+    TFrmMain& w = *h.window;
+    w.show();
+    w.TimerSecTimer();
+    SpinFor(std::chrono::milliseconds(50));
+    Save(&w, "console.png");
+
+    w.Composer->show();
+    SpinFor(std::chrono::milliseconds(50));
+    Save(w.Composer, "composer.png");
+    w.Composer->close();
+
+    TDlgDelay delay(&w);
+    delay.show();
+    delay.CheckBox1->click();
+    SpinFor(std::chrono::milliseconds(50));
+    Save(&delay, "delay-dialog.png");
+    h.Close();
+}
+
+TEST(WindowLooks, CustomDataBackToTheDesignedHeight)
+{
+    MainWindowHarness h;
+    TFrmMain& w = *h.window;
+    w.show();
+    SpinFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(w.height(), 687);
+    w.CheckBox2->click();
+    SpinFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(w.height(), 817);
+    w.CheckBox2->click();
+    SpinFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(w.height(), 687);
+    EXPECT_FALSE(w.GroupBox23->isVisible());
+    h.Close();
+}
+
+namespace {
+
+// The room a line edit gives its text: the frame and QLineEdit's own margins taken off.
+int TextRoom(const QLineEdit* e)
+{
+    const QMargins m = e->textMargins();
+    return e->width() - 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4 - m.left() - m.right();
+}
+
+int Advance(const QWidget* w, const char* text)
+{
+    return w->fontMetrics().horizontalAdvance(QString::fromUtf8(text));
+}
+
+} // namespace
+
+// After a line wider than the pane (a long burst), new lines still come into view; a log the
+// operator scrolled up stays where it is.
+TEST(WindowLooks, LogFollowsNewLines)
+{
+    MainWindowHarness h;
+    TFrmMain& w = *h.window;
+    w.show();
+    QScrollBar* bar = w.MemoRes->verticalScrollBar();
+    for (int i = 0; i < 60; ++i)
+        w.AddLog(w.MemoRes, "line " + std::to_string(i));
+    std::string burst = "<-";
+    for (int i = 0; i < 300; ++i)
+        burst += "68 ";
+    w.AddLog(w.MemoRes, burst);
+    for (int i = 0; i < 5; ++i)
+        w.AddLog(w.MemoRes, "after " + std::to_string(i));
+    SpinFor(std::chrono::milliseconds(20));
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(w.MemoRes->horizontalScrollBar()->isVisible());
+
+    bar->setValue(0);  // the operator scrolls up
+    w.AddLog(w.MemoRes, "later");
+    SpinFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(bar->value(), 0);
+    bar->setValue(bar->maximum());
+    w.AddLog(w.MemoRes, "again");
+    SpinFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(bar->value(), bar->maximum());
+    h.Close();
+}
+
+// Status panel 1 with a long device path: the state and settings stay in view, the whole text is
+// the tool tip.
+TEST(WindowLooks, PortPanelKeepsItsText)
+{
+    MainWindowHarness h;
+    TFrmMain& w = *h.window;
+    const std::string text = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0关闭,9600,e,8,1";
+    w.SetPanelText(1, text);
+    QLabel* panel = w.StatusPanels[1];
+    EXPECT_EQ(w.PanelText(1), text);
+    EXPECT_EQ(panel->toolTip().toStdString(), text);
+    EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width());
+    EXPECT_TRUE(panel->text().endsWith(QString::fromUtf8("关闭,9600,e,8,1")));
+    EXPECT_TRUE(panel->text().startsWith(QStringLiteral("/dev/")));
+
+    w.SetPanelText(1, "/dev/ttyS0打开,9600,e,8,1");  // short: shown whole
+    EXPECT_EQ(panel->text().toStdString(), "/dev/ttyS0打开,9600,e,8,1");
+    h.Close();
+}
+
+// The named controls hold their longest designed texts at the designed sizes.
+TEST(WindowLooks, DialogWidthsHoldTheirTexts)
+{
+    MainWindowHarness h;
+    TFrmMain& w = *h.window;
+    w.show();
+    w.CheckBox2->click();
+
+    TFrmSend& composer = *w.Composer;
+    composer.show();
+    SpinFor(std::chrono::milliseconds(20));
+    EXPECT_GE(TextRoom(composer.EditBh), Advance(composer.EditBh, "000000000000"));
+    EXPECT_GE(TextRoom(composer.EditBh1), Advance(composer.EditBh1, "000000000000"));
+    EXPECT_GE(TextRoom(composer.EditData1), Advance(composer.EditData1, "04 00 01 01 00 00 00 00 00 00"));
+    EXPECT_GE(TextRoom(composer.EditData2), Advance(composer.EditData2, "68 10 01 00 00 05 08 00 00 01 03 90 1f 00 39 16"));
+    for (int c : {0, 2})
+        EXPECT_GE(composer.StringGrid1->columnWidth(c), Advance(composer.StringGrid1, "000000000000") + 8);
+    composer.close();
+
+    // The delay dialog in its detailed view: captions whole, spin boxes clear of the scroll bar.
+    auto rows = std::make_unique<TPlainDelayRowsView>();
+    TPlainDelayRowsView* view = rows.get();
+    TDlgDelay delay(&w, std::move(rows));
+    delay.show();
+    delay.CheckBox1->click();
+    SpinFor(std::chrono::milliseconds(20));
+    auto* area = delay.findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    const int barLeft = area->verticalScrollBar()->mapTo(&delay, QPoint(0, 0)).x();
+    for (int row = 0; row < DelayCount; ++row) {
+        QLabel* caption = view->CaptionLabel(row);
+        EXPECT_GE(caption->contentsRect().width(), caption->fontMetrics().horizontalAdvance(caption->text())) << row;
+        QSpinBox* spin = view->Editor(row);
+        EXPECT_LE(spin->mapTo(&delay, QPoint(spin->width(), 0)).x(), barLeft) << row;
+        EXPECT_GE(spin->width(), spin->minimumSizeHint().width()) << row;
+    }
+    delay.reject();
+
+    // "选择会响应的命令": whole frames, the bytes that tell them apart included.
+    TSelectBw answers(&w);
+    answers.show();
+    SpinFor(std::chrono::milliseconds(20));
+    QListWidget* list = answers.CheckListBox1;
+    for (int i = 0; i < list->count(); ++i) {
+        const QRect item = list->visualItemRect(list->item(i));
+        EXPECT_GE(list->viewport()->width() - item.left(), list->fontMetrics().horizontalAdvance(list->item(i)->text()) + 20);
+    }
+    answers.reject();
+
+    // The route list: 12-digit addresses and the phase texts.
+    TDlgTstRoute route(&w);
+    QTreeWidget* tree = route.LVMeterInfo;
+    for (int c : {0, 1})
+        EXPECT_GE(tree->columnWidth(c), tree->fontMetrics().horizontalAdvance(QStringLiteral("000000000000")) + 8);
+    EXPECT_GE(tree->columnWidth(1), tree->header()->fontMetrics().horizontalAdvance(QString::fromUtf8("上一级电表地址")) + 8);
+    EXPECT_GE(tree->columnWidth(2), tree->fontMetrics().horizontalAdvance(QString::fromUtf8("自动")) + 8);
+
+    // The main window: the mode button's caption beside its menu mark, status-word edits tall
+    // enough for their digits.
+    const int mark = w.TbtnPara->style()->pixelMetric(QStyle::PM_MenuButtonIndicator);
+    EXPECT_GE(w.TbtnPara->width() - mark, Advance(w.TbtnPara, "运行模式") + 4);
+    for (TFilterEdit* e : {w.EditStaRun[0], w.EditStaRun[6], w.EditStaGrid, w.EditStaSelf, w.EditEventFlag}) {
+        EXPECT_GE(e->height(), e->sizeHint().height());
+        EXPECT_GE(TextRoom(e), Advance(e, "0000"));
+    }
+    for (TFilterEdit* e : {w.EdiMonth, w.EditMoney, w.EditMoney2})
+        EXPECT_GE(TextRoom(e), Advance(e, "000000.00"));
+    for (TFilterEdit* e : w.AddressEdits)
+        EXPECT_GE(TextRoom(e), Advance(e, "888888888888"));
+    h.Close();
+}
+
+// Errors show the error icon; a short box is still as wide as its title.
+TEST(WindowLooks, MessageBoxes)
+{
+    EnsureQtApp();
+    const auto box = MakeMessageBox(nullptr, TMessageKind::Error, QString::fromUtf8("路由测试表单 - Ammerlin"),
+                                    QString::fromUtf8("没有选择串口"));
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    box->show();
+    SpinFor(std::chrono::milliseconds(20));
+    EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->windowTitle()) + 100);
+    box->hide();
+    EXPECT_EQ(MakeMessageBox(nullptr, TMessageKind::Information, "a", "b")->icon(), QMessageBox::Information);
+
+    MainWindowHarness h;  // a port that cannot be opened is reported as an error
+    h.window->Link->Comm().SetDevice("");
+    h.window->Link->Comm().SetCommPort(0);
+    h.window->TbtnComOpenClick();
+    h.window->Link->Comm().SetDevice("/dev/ammerlin-none");
+    h.window->TbtnComOpenClick();
+    EXPECT_EQ(h.errors.size(), 2u);
+    h.Close();
+}
+
+// Qt's own texts (standard buttons, file dialog) in Chinese when its translations are installed.
+TEST(WindowLooks, QtTranslationsLoad)
+{
+    EnsureQtApp();
+    const QString before = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    if (!LoadQtTranslations(*QCoreApplication::instance()))
+        GTEST_SKIP() << "qtbase_zh_CN.qm is not installed (scripts/deps installs it)";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "取消");
+    for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>())
+        QCoreApplication::removeTranslator(t);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), before);
+}
+
+// The window starts in the middle of the screen, also when the routing test opens its dialog
+// over it at start.
+TEST(WindowLooks, StartsCentred)
+{
+    MainWindowHarness h({}, false);
+    std::ofstream(h.iniPath, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n测试类型=7\r\n");
+    h.Create();
+    TFrmMain& w = *h.window;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((w.frameGeometry().center() - screen.center()).manhattanLength(), 2);
+    ASSERT_TRUE(w.RouteDialog->isVisible());
+    EXPECT_TRUE(w.geometry().contains(w.RouteDialog->geometry().center()));
+    h.Close();
+}
