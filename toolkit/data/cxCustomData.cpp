@@ -1356,9 +1356,10 @@ int TcxDataControllerSearch::DoSearch(int start, int end, bool forward, const st
     if (end == -1)
         end = forward ? n - 1 : 0;
     int item = ItemIndex();
+    const TcxTextMatcher matcher(text, true);
     for (int i = start; forward ? i <= end : i >= end; i += forward ? 1 : -1) {
         int r = controller_->GetFilteredRecordIndex(i);
-        if (DataCompareText(controller_->GetIncrementalSearchText(r, item), text, true))
+        if (matcher.Matches(controller_->GetIncrementalSearchText(r, item)))
             return i;
     }
     return -1;

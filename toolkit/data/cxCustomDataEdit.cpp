@@ -1092,10 +1092,12 @@ int TcxCustomDataController::FindRecordIndexByText(int start, int itemIndex, con
     int n = GetFilteredRecordCount();
     if (start < 0 || start >= n)
         return -1;
+    const TcxTextMatcher matcher(text, partial);
+    TcxCustomDataField* field = Fields(itemIndex);
     auto sweep = [&](int a, int b) {
         for (int i = a; forward ? i <= b : i >= b; i += forward ? 1 : -1) {
             int r = GetFilteredRecordIndex(i);
-            if (DataCompareText(GetInternalDisplayText(r, Fields(itemIndex)), text, partial))
+            if (matcher.Matches(GetInternalDisplayText(r, field)))
                 return r;
         }
         return -1;
