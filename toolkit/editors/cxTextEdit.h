@@ -87,6 +87,8 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public IcxFo
     explicit TcxCustomTextEditProperties(TPersistent* owner);
     ~TcxCustomTextEditProperties() override;
     void Assign(TPersistent* source) override;
+    // Reads the stream-only "IsDisplayFormatAssigned" of older streams; nothing writes it.
+    void DefineProperties(TFiler* filer) override;
 
     // --- settings
     TEditCharCase CharCase() const { return charCase_; }
@@ -570,8 +572,6 @@ class TcxCustomInnerTextEdit : public TcxInnerControlMouseForwarder<TCustomEdit,
     void SetBounds(int left, int top, int width, int height) override;
     void LockBounds(bool lock);
     bool CanFocus() const override;
-    // The context menu the field shows when the editor has none of its own.
-    TPopupMenu* EditMenu();
     // The edit window's own handling, past the editor.
     void DefWndProc(TMessage& msg) { TCustomEdit::DefaultHandler(msg); }
 
@@ -591,14 +591,12 @@ private:
     bool NeedAdjustAlignment() const;
     void UpdatePasswordChar();
     void AdjustMargins();
-    void ShowEditMenu(TMessage& msg);
     TcxCustomInnerTextEditHelper helper_{this};
     TAlignment alignment_ = taLeftJustify;
     TcxEditEchoMode echoMode_ = eemNormal;
     char16_t editPasswordChar_ = 0;
     bool constructing_ = true;
     int boundsLock_ = 0;
-    TPopupMenu* menu_ = nullptr;
 };
 
 // Input routing every field of the text family shares: the clipboard messages, undo, input-method
@@ -730,6 +728,10 @@ protected:
     void DoExit() override;
     bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
     void GetInnerControlBounds(const TRect& r, TControl* control, TcxContainerInnerControlBounds& bounds) const override;
+    bool DoRefreshContainer(const TPoint& p, TcxMouseButton button, TShiftState shift, bool isMouseEvent) override;
+    // The field takes the look the view info worked out for the active style: its background
+    // colour, and the visible font in the view info's text colour (link colour, disabled grey...).
+    virtual void AdjustInnerEdit();
     virtual int GetInnerEditHeight();
     void SeparateDigitGroups();
 

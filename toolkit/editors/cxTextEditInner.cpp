@@ -168,48 +168,6 @@ void TcxCustomInnerTextEdit::AdjustMargins()
         Perform(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MakeLParam(0, 1));
 }
 
-TPopupMenu* TcxCustomInnerTextEdit::EditMenu()
-{
-    if (menu_)
-        return menu_;
-    menu_ = new TPopupMenu(this);
-    struct Entry {
-        const char* caption;
-        UINT msg;
-    };
-    static const Entry entries[] = {{"&Undo", WM_UNDO},   {"Cu&t", WM_CUT},        {"&Copy", WM_COPY},
-                                    {"&Paste", WM_PASTE}, {"&Delete", WM_CLEAR},   {"Select &All", EM_SETSEL}};
-    for (const Entry& e : entries) {
-        auto* item = new TMenuItem(menu_);
-        item->Caption = e.caption;
-        const UINT msg = e.msg;
-        item->OnClick = TNotifyEvent([this, msg](TObject*) {
-            if (!HandleAllocated())
-                return;
-            if (msg == EM_SETSEL)
-                Perform(EM_SETSEL, 0, -1);
-            else
-                Perform(msg, 0, 0);
-        });
-        menu_->Items()->Add(item);
-    }
-    return menu_;
-}
-
-void TcxCustomInnerTextEdit::ShowEditMenu(TMessage& msg)
-{
-    TcxCustomTextEdit* c = Container();
-    if (c && c->PopupMenu()) {
-        msg.Result = c->Perform(WM_CONTEXTMENU, msg.WParam, msg.LParam);
-        return;
-    }
-    TPoint p{XFromLParam(msg.LParam), YFromLParam(msg.LParam)};
-    if (p.X == -1 && p.Y == -1)
-        p = ClientToScreen(TPoint{0, Height()});
-    EditMenu()->Popup(p.X, p.Y);
-    msg.Result = 1;
-}
-
 void TcxCustomInnerTextEdit::DragOver(TObject* source, int x, int y, TDragState state, bool& accept)
 {
     TCustomEdit::DragOver(source, x, y, state, accept);
@@ -318,12 +276,17 @@ bool RouteFieldInput(TcxCustomTextEdit* c, TCustomEdit* field, TMessage& m, cons
 bool RouteFieldTyping(TcxCustomTextEdit* c, IcxInnerTextEdit* field, TMessage& m,
                       const std::function<void(TMessage&)>& inherited)
 {
+    // The field's own handling fires the editor's events; a handler may free the editor and the
+    // field with it, and then nothing more is done here.
+    const auto alive = field->GetControl()->AliveToken();
     switch (m.Msg) {
     case WM_CHAR: {
         TcxCustomInnerTextEditPrevState state;
         SaveTextEditState(field, true, state);
         field->SetInternalUpdating(false);
         inherited(m);
+        if (alive.expired())
+            return true;
         c->UnlockLookupDataTextChanged();
         if (!field->GetInternalUpdating() && CheckTextEditState(field, state))
             c->SetFindSelection(false);
@@ -336,7 +299,8 @@ bool RouteFieldTyping(TcxCustomTextEdit* c, IcxInnerTextEdit* field, TMessage& m
         return true;
     case EM_SETSEL:
         inherited(m);
-        vcl::FireEvent(field->GetOnSelChange(), field->GetControl());
+        if (!alive.expired())
+            vcl::FireEvent(field->GetOnSelChange(), field->GetControl());
         return true;
     default:
         return false;
@@ -350,6 +314,9 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& m)
         return TCustomEdit::Dispatch(m);
     if (RouteFieldInput(c, this, m, [this](TMessage& msg) { TCustomEdit::Dispatch(msg); }))
         return;
+    // The field's own handling fires the editor's events (change, keys); a handler may free the
+    // editor and the field with it, and then nothing more is done here.
+    const auto alive = AliveToken();
     switch (m.Msg) {
     case WM_GETDLGCODE: {
         TCustomEdit::Dispatch(m);
@@ -370,6 +337,8 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& m)
         SaveTextEditState(&helper_, true, state);
         InternalUpdating = false;
         TCustomEdit::Dispatch(m);
+        if (alive.expired())
+            return;
         std::uint16_t key = std::uint16_t(m.WParam);
         if (key != 0 && !InternalUpdating && !CheckTextEditState(&helper_, state))
             c->DoAfterKeyDown(key, shift);
@@ -392,7 +361,6 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& m)
         return;
     case WM_LBUTTONDOWN:
     case WM_MOUSEMOVE: {
-        auto alive = c->AliveToken();
         TCustomEdit::Dispatch(m);
         if (!alive.expired() && (m.Msg == WM_LBUTTONDOWN || (m.WParam & MK_LBUTTON)))
             c->FieldMouseSelection(m.Msg == WM_MOUSEMOVE);
@@ -401,11 +369,8 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& m)
     case WM_SETTEXT:
         TCustomEdit::Dispatch(m);
         // Text set by code starts with the caret at 0, as the system edit leaves it.
-        if (Box())
+        if (!alive.expired() && Box())
             Box()->SetSelection(0, 0);
-        return;
-    case WM_CONTEXTMENU:
-        ShowEditMenu(m);
         return;
     case WM_SETFOCUS:
         // Editing reads from the left; the set alignment comes back when the focus leaves.
@@ -415,6 +380,8 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& m)
         return;
     case WM_KILLFOCUS:
         TCustomEdit::Dispatch(m);
+        if (alive.expired())
+            return;
         if (NeedAdjustAlignment())
             SetAlignment(c->ActiveProperties()->Alignment()->Horz());
         c->FocusChanged();
