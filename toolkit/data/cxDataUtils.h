@@ -4,7 +4,6 @@
 // editor's link to its data.
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Event.h"
@@ -23,21 +22,6 @@ std::string DefaultCurrencyDisplayFormat();
 TDateTime GetStartDateOfWeek(TDateTime date);
 // Whole (or, when partial, prefix) comparison without regard to case.
 bool DataCompareText(const std::string& s1, const std::string& s2, bool partial);
-
-// The same test against one text many times: the text is upper-cased once, and each candidate is
-// upper-cased only as far as the comparison needs, ASCII and caseless scripts (CJK, kana, Hangul)
-// byte for byte, so a scan over many records makes no UTF-16 copy of each. Results are exactly
-// those of DataCompareText.
-class TcxTextMatcher {
-public:
-    TcxTextMatcher(std::string_view text, bool partial);
-    bool Matches(std::string_view candidate) const;
-
-private:
-    bool MatchesTail(std::string_view upperTail, std::size_t at) const;
-    std::string upper_;
-    bool partial_;
-};
 
 using TcxDataBindingNotifyEvent = Event<void()>;
 

@@ -7,6 +7,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "toolkit/data/cxDataStorage.h"
 #include "toolkit/data/cxDataUtils.h"
+#include "toolkit/data/cxTextSearch.h"
 
 using namespace cx;
 
@@ -310,6 +311,10 @@ TEST(CxDataUtils, TextMatcherAgreesWithWholeUpperCase)
         "ﬀix", "FFI", "ΐα", "Ϊ́", "ǰ", "电表", "电表一", "电", "电力线载波", "ａｂｃ", "ＡＢ", "（１）",
         "\xEF\xBB\xBF" "abc", "ab\xEF\xBB\xBF", "ab\xFF" "cd", "\xC3", "\xE7\x94", "a\xE7\x94\xB5", "\xF0\x9F\x98\x80x",
         "\xED\xA0\x80", "\xC0\xAF", "ⓐⓑ", "ⅰⅱ", "İi", "ıI", "ǅ", "k\xCC\x81", "😀", "𠀀a", "Ͱ", "ꙁ",
+        // eight bytes and more, which are compared eight at a time while they are ASCII
+        "Meter 12345", "METER 1", "meter x", "METER X", "@[`{azAZ", "@[`{AZAZ", "`{`{`{`{", "@[@[@[@[",
+        "abcdefghé", "ABCDEFGHÉ", "abcdéfgh", "ABCDÉFGH", "straßenbahn", "STRASSENBAHN", "电表电表电表",
+        "ABCDEFG", "abcdefgh", "ıiıiıiıi", "IIIIIIII",
     };
     for (bool partial : {false, true})
         for (const std::string& text : texts) {

@@ -8,6 +8,7 @@
 #include "toolkit/grid/cxVGridController.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
+#include <QInputMethodEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -566,6 +567,47 @@ TEST_F(VirtualVGridKeysTest, TypedLettersSearchTheRecords)
     vgrid->OptionsBehavior()->SetIncSearch(false);
     GridType(vgrid, "x");
     EXPECT_TRUE(vgrid->GetIsEditing());
+}
+
+// What a user types, by keys or through the input method, finds records without regard to case
+// in any script, but full-width letters stay other letters than ASCII ones and each Chinese
+// character counts; a text that matches nothing leaves the focus where it was.
+TEST_F(VirtualVGridKeysTest, TypedTextFindsRecordsWithoutRegardToCaseInAnyScript)
+{
+    TcxEditorRow* other = AddRow("Other");
+    TcxEditorRow* name = AddRow("Name");
+    vgrid->SetLayoutStyle(lsMultiRecordView);
+    const char* names[] = {"Zero", "Ärger", "电表二号", "电表一号", "ａｂｃ", "abc", "Straße", "Meter"};
+    ShowGrid(8, 400);
+    for (int i = 0; i < 8; ++i)
+        SetText(name, i, names[i]);
+    vgrid->OptionsBehavior()->SetIncSearch(true);
+    vgrid->OptionsBehavior()->SetIncSearchItem(name);
+    FocusGrid();
+    struct Case {
+        const char* keys;     // typed key by key
+        const char* commit;   // then committed by the input method
+        int found;
+    } cases[] = {
+        {"", "ärg", 1},  {"", "ÄRG", 1},  {"", "电表", 2},     {"", "电表一", 3}, {"abc", "", 5},
+        {"", "ＡＢ", 4}, {"", "ａｂＣ", 4}, {"STRASS", "", 6}, {"meTER", "", 7}, {"zq", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + c.commit);
+        GridKey(vgrid, Qt::Key_Escape);   // ends the previous search
+        vgrid->SetFocusedRecordIndex(0);
+        C()->SetFocusedRowAndCell(other, 0);
+        GridType(vgrid, c.keys);
+        if (*c.commit) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString::fromUtf8(c.commit));
+            QCoreApplication::sendEvent(vgrid->Peer(), &commit);
+            vcl::DrainPostedMessages();
+        }
+        EXPECT_FALSE(vgrid->GetIsEditing());
+        EXPECT_EQ(Focused(), c.found);
+        EXPECT_EQ(vgrid->GetFocusedRow(), name);
+    }
 }
 
 // Side by side, the first record column's right edge sizes the value width by mouse: every record
