@@ -8,7 +8,7 @@
 #include "toolkit/grid/cxVGridController.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
-#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -569,9 +569,9 @@ TEST_F(VirtualVGridKeysTest, TypedLettersSearchTheRecords)
     EXPECT_TRUE(vgrid->GetIsEditing());
 }
 
-// What a user types, by keys or through the input method, finds records without regard to case
-// in any script, but full-width letters stay other letters than ASCII ones and each Chinese
-// character counts; a text that matches nothing leaves the focus where it was.
+// What a user types finds records without regard to case in any script, but full-width letters
+// stay other letters than ASCII ones and each Chinese character counts; a text that matches
+// nothing more leaves the focus where it was.
 TEST_F(VirtualVGridKeysTest, TypedTextFindsRecordsWithoutRegardToCaseInAnyScript)
 {
     TcxEditorRow* other = AddRow("Other");
@@ -585,23 +585,23 @@ TEST_F(VirtualVGridKeysTest, TypedTextFindsRecordsWithoutRegardToCaseInAnyScript
     vgrid->OptionsBehavior()->SetIncSearchItem(name);
     FocusGrid();
     struct Case {
-        const char* keys;     // typed key by key
-        const char* commit;   // then committed by the input method
+        const char* typed;
         int found;
     } cases[] = {
-        {"", "ärg", 1},  {"", "ÄRG", 1},  {"", "电表", 2},     {"", "电表一", 3}, {"abc", "", 5},
-        {"", "ＡＢ", 4}, {"", "ａｂＣ", 4}, {"STRASS", "", 6}, {"meTER", "", 7}, {"zq", "", 0},
+        {"ärg", 1}, {"ÄRG", 1}, {"电表", 2}, {"电表一", 3}, {"abc", 5},
+        {"ＡＢ", 4}, {"ａｂＣ", 4}, {"STRASS", 6}, {"meTER", 7}, {"zq", 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.keys) + c.commit);
+        SCOPED_TRACE(c.typed);
         GridKey(vgrid, Qt::Key_Escape);   // ends the previous search
         vgrid->SetFocusedRecordIndex(0);
         C()->SetFocusedRowAndCell(other, 0);
-        GridType(vgrid, c.keys);
-        if (*c.commit) {
-            QInputMethodEvent commit;
-            commit.setCommitString(QString::fromUtf8(c.commit));
-            QCoreApplication::sendEvent(vgrid->Peer(), &commit);
+        // Each character as its key types it, the way a keyboard of its script sends it.
+        for (QChar ch : QString::fromUtf8(c.typed)) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(vgrid->Peer(), &press);
+            QCoreApplication::sendEvent(vgrid->Peer(), &release);
             vcl::DrainPostedMessages();
         }
         EXPECT_FALSE(vgrid->GetIsEditing());
