@@ -1,5 +1,5 @@
 #pragma once
-// A shown, active form with all the toolkit's units started, on the fake font; the form goes before
+// A shown, active form with the toolkit's units from the editors on started, on the fake font; the form goes before
 // the units shut down. Input is real: Qt key clicks to the focused widget and mouse clicks at pixels.
 #include "tests/toolkit/controls/ControlsTestSupport.h"
 
@@ -37,6 +37,9 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <span>
+
 namespace lifetime {
 
 using namespace cx;
@@ -47,7 +50,8 @@ protected:
     {
         ControlBaseTest::SetUp();
         gdi::SetFontEngine(gdi::MakeFakeFontEngine());
-        cxInitializeToolkitUnits();
+        for (const TcxToolkitUnit& unit : EditorUnits())
+            unit.Initialize();
         form->SetBounds(100, 100, 420, 360);
         ASSERT_TRUE(Activate(form));
     }
@@ -56,7 +60,9 @@ protected:
         if (form)
             form->Free();
         form = nullptr;
-        cxFinalizeToolkitUnits();
+        const auto units = EditorUnits();
+        for (auto unit = units.rbegin(); unit != units.rend(); ++unit)
+            unit->Finalize();
         cxClearResourceStrings();
         gdi::SetFontEngine(nullptr);
         ControlBaseTest::TearDown();
@@ -161,6 +167,15 @@ protected:
         while (form->ControlCount() > 0)
             form->Controls(0)->Free();
         Spin();
+    }
+    // The toolkit's units from the editors on: the foundation below them stays as the rest of the
+    // tests in this program keep it (ending it here would pull it from under them).
+    static std::span<const TcxToolkitUnit> EditorUnits()
+    {
+        const auto all = cxToolkitUnits();
+        auto first = std::find_if(all.begin(), all.end(),
+                                  [](const TcxToolkitUnit& u) { return u.Initialize == cxEditConstsUnit::Initialize; });
+        return all.subspan(std::size_t(first - all.begin()));
     }
     static QWidget* FocusWidget()
     {
