@@ -324,8 +324,12 @@ void TcxCustomCheckBox::Toggle()
         case cbsGrayed: SetState(cbsChecked); break;
         }
         SetModifiedAfterEnter(true);   // the user's change, to be posted
-        if (Properties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(true))
-            InternalPostEditValue();
+        if (Properties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(true)) {
+            const auto alive = AliveToken();
+            InternalPostEditValue();   // its handlers may free the check box
+            if (alive.expired())
+                return;
+        }
     } catch (...) {
         LockChangeEvents(false);
         throw;

@@ -327,8 +327,9 @@ TcxCustomDropDownEditData* TcxCustomDropDownEdit::DropDownEditData() const
 
 void TcxCustomDropDownEdit::FireOwnAndRepository(TNotifyEvent TcxCustomDropDownEditProperties::*event)
 {
+    const auto alive = AliveToken();
     vcl::FireEvent(Properties()->*event, this);
-    if (RepositoryItem() && ActiveProperties() != Properties())
+    if (!alive.expired() && RepositoryItem() && ActiveProperties() != Properties())
         vcl::FireEvent(ActiveProperties()->*event, this);
 }
 
@@ -384,10 +385,16 @@ void TcxCustomDropDownEdit::DoPopup()
 
 void TcxCustomDropDownEdit::DoCloseUp()
 {
+    // Each handler may free the editor: the next is asked only while it lives.
+    const auto alive = AliveToken();
     if (OnClosePopup.Assigned())
         OnClosePopup(this, closeUpReason_);
+    if (alive.expired())
+        return;
     if (Properties()->OnPopupClosed.Assigned())
         Properties()->OnPopupClosed(this, closeUpReason_);
+    if (alive.expired())
+        return;
     FireOwnAndRepository(&TcxCustomDropDownEditProperties::OnCloseUp);
 }
 
@@ -542,9 +549,14 @@ void TcxCustomDropDownEdit::CloseUp(TcxEditCloseUpReason reason)
             LockClick(false);
             if (ModifiedAfterEnter() && LookupData()->CurrentKey() != old)
                 DoClick();
+            // The click and the post call out: a handler may have freed the editor.
+            if (alive.expired())
+                return;
             if (!ActiveProperties()->GetAlwaysPostEditValue() && ActiveProperties()->ImmediatePost() &&
                 CanPostEditValue())
                 InternalPostEditValue(true);
+            if (alive.expired())
+                return;
         }
     } catch (...) {
         if (!alive.expired()) {
@@ -553,7 +565,9 @@ void TcxCustomDropDownEdit::CloseUp(TcxEditCloseUpReason reason)
         }
         throw;
     }
-    LockChangeEvents(false);
+    LockChangeEvents(false);   // tells the held change, whose handler may free the editor
+    if (alive.expired())
+        return;
     closingUp_ = false;
     if (popupWindow_)
         popupWindow_->CloseUp();
@@ -624,7 +638,13 @@ bool TcxCustomDropDownEdit::HandlePopupKey(std::uint16_t key, TShiftState shift)
 
 void TcxCustomDropDownEdit::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
 {
+    const auto alive = AliveToken();
     if (key != VK_TAB && HandlePopupKey(key, shift)) {
+        // Closing the popup runs the close-up handlers, which may have freed the editor.
+        if (alive.expired()) {
+            key = 0;
+            return;
+        }
         if (key == VK_ESCAPE && MouseCapture())
             SetMouseCapture(false);
         key = 0;

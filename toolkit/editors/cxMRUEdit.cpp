@@ -162,8 +162,9 @@ void TcxCustomMRUEdit::DoButtonClick(int buttonVisibleIndex)
         TcxCustomComboBox::DoButtonClick(buttonVisibleIndex);
         return;
     }
+    const auto alive = AliveToken();
     vcl::FireEvent(Properties()->OnButtonClick, this);
-    if (RepositoryItem() && ActiveProperties() != Properties())
+    if (!alive.expired() && RepositoryItem() && ActiveProperties() != Properties())
         vcl::FireEvent(ActiveProperties()->OnButtonClick, this);
 }
 

@@ -239,8 +239,11 @@ void TcxCustomInnerMemo::Dispatch(TMessage& m)
         const bool escape = std::uint16_t(m.WParam) == VK_ESCAPE;
         const bool old = escapePending_;
         escapePending_ = escape;
+        // The key may close a popup whose handlers free the editor, and this memo with it.
+        const auto self = AliveToken();
         TMemo::Dispatch(m);
-        escapePending_ = old;
+        if (!self.expired())
+            escapePending_ = old;
         return;
     }
     case WM_KEYDOWN: {

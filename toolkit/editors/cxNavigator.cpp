@@ -229,9 +229,14 @@ void TcxNavigatorButton::DoClick()
         return;
     }
     bool done = false;
+    // The handler may free the navigator, and this button with it: then nothing more is done.
+    TWinControl* control = buttons_->Navigator() ? buttons_->Navigator()->GetNavigatorControl() : nullptr;
+    const std::weak_ptr<bool> alive = control ? control->AliveToken() : std::weak_ptr<bool>();
     TcxNavigatorButtonClickEvent handler = buttons_->OnButtonClick();
     if (handler)
         handler(buttons_, buttonIndex_, done);
+    if (control && alive.expired())
+        return;
     if (!done)
         buttons_->DoButtonClick(buttonIndex_);
 }

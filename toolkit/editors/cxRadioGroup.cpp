@@ -558,8 +558,14 @@ void TcxCustomRadioGroup::SetInternalValues(const Variant& value, bool validateE
                 RadioButton(i)->InternalSetChecked(true);
         }
         FocusCheckedButton(i);
+        // The click and change handlers may free the group: nothing of it is touched after.
+        const auto alive = AliveToken();
         DoClick();
+        if (alive.expired())
+            return;
         DoChange();
+        if (alive.expired())
+            return;
     }
     if (!keepModified_)
         SetModified(false);
@@ -569,6 +575,7 @@ void TcxCustomRadioGroup::SetInternalValues(const Variant& value, bool validateE
 void TcxCustomRadioGroup::ButtonChecked(TcxCustomRadioGroupButton* button)
 {
     const bool focused = Focused() || GetFocusedButtonIndex() >= 0;
+    const auto alive = AliveToken();
     keepModified_ = focused;
     try {
         int index = -1;
@@ -582,9 +589,12 @@ void TcxCustomRadioGroup::ButtonChecked(TcxCustomRadioGroupButton* button)
         if (!ComponentState().Contains(csLoading))
             SetInternalValues(Properties()->ItemIndexToEditValue(index), false, true);
     } catch (...) {
-        keepModified_ = false;
+        if (!alive.expired())
+            keepModified_ = false;
         throw;
     }
+    if (alive.expired())
+        return;
     keepModified_ = false;
     if (focused)
         SetModifiedAfterEnter(true);   // the user's change, to be posted

@@ -42,16 +42,23 @@ using TcxCustomTextEditLookupDataClass = TClassRef<TcxCustomTextEditLookupData, 
 // Sets an editor's user-change flag for a scope and puts the old value back.
 class TcxUserChangeScope {
 public:
-    TcxUserChangeScope(TcxCustomEdit* edit, bool value) : edit_(edit), old_(edit->IsUserChange())
+    TcxUserChangeScope(TcxCustomEdit* edit, bool value)
+        : edit_(edit), alive_(edit->AliveToken()), old_(edit->IsUserChange())
     {
         edit_->SetUserChange(value);
     }
-    ~TcxUserChangeScope() { edit_->SetUserChange(old_); }
+    // The change may have freed the editor: then there is nothing to restore.
+    ~TcxUserChangeScope()
+    {
+        if (!alive_.expired())
+            edit_->SetUserChange(old_);
+    }
     TcxUserChangeScope(const TcxUserChangeScope&) = delete;
     TcxUserChangeScope& operator=(const TcxUserChangeScope&) = delete;
 
 private:
     TcxCustomEdit* edit_;
+    std::weak_ptr<bool> alive_;
     bool old_;
 };
 
@@ -738,7 +745,8 @@ protected:
 private:
     void Construct();
     bool IncrementalComplete(std::string& text, bool& found);
-    void ScrollLookup(TcxEditLookupDataGoDirection direction);
+    // Moves through the lookup list; false when a handler it called freed the editor.
+    bool ScrollLookup(TcxEditLookupDataGoDirection direction);
     void ApplyInnerEditSettings();
     std::string InternalGetText();
     TcxCustomTextEditLookupData* lookupData_ = nullptr;

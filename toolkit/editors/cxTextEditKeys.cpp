@@ -174,8 +174,9 @@ void TcxCustomTextEditLookupData::Go(TcxEditLookupDataGoDirection direction, boo
 
 // ---- key down ----------------------------------------------------------------------------------
 
-void TcxCustomTextEdit::ScrollLookup(TcxEditLookupDataGoDirection direction)
+bool TcxCustomTextEdit::ScrollLookup(TcxEditLookupDataGoDirection direction)
 {
+    const auto alive = AliveToken();
     const int old = lookupData_->CurrentKey();
     lookupScrolling_ = true;
     LockChangeEvents(true);
@@ -185,17 +186,23 @@ void TcxCustomTextEdit::ScrollLookup(TcxEditLookupDataGoDirection direction)
     } catch (...) {
         LockClick(false);
         LockChangeEvents(false);
-        lookupScrolling_ = false;
+        if (!alive.expired())
+            lookupScrolling_ = false;
         throw;
     }
     LockClick(false);
-    LockChangeEvents(false);
+    LockChangeEvents(false);   // tells the held change, whose handler may free the editor
+    if (alive.expired())
+        return false;
     lookupScrolling_ = false;
     if (lookupData_->CurrentKey() != old) {
         DoClick();
+        if (alive.expired())
+            return false;
         if (CanPostEditValue() && ActiveProperties()->ImmediatePost() && ValidateEdit(true))
             InternalPostEditValue(false);
     }
+    return !alive.expired();
 }
 
 void TcxCustomTextEdit::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
@@ -212,7 +219,12 @@ void TcxCustomTextEdit::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
         inner->SetInternalUpdating(true);
     const std::uint16_t received = key;
     const bool hadFindSelection = findSelection_;
+    const auto alive = AliveToken();
     TcxCustomEdit::DoEditKeyDown(key, shift);
+    if (alive.expired()) {
+        key = 0;
+        return;
+    }
     if (received == VK_RETURN && hadFindSelection)
         SelectAll();
     if (key != 0) {
@@ -229,8 +241,9 @@ void TcxCustomTextEdit::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
                 case VK_UP: d = egdPrev; break;
                 default: d = egdNext; break;
                 }
-                ScrollLookup(d);
                 key = 0;
+                if (!ScrollLookup(d))
+                    return;
             }
             if (key != 0 && !homeEnd && inner && !inner->GetMultiLine()) {
                 DoAfterKeyDown(key, shift);
@@ -269,11 +282,18 @@ bool TcxCustomTextEdit::IncrementalComplete(std::string& text, bool& found)
     found = !text.empty() && lookupData_->Locate(text, tail, false);
     findSelection_ = found;
     if (text.empty()) {
-        if (style != esFixedList)
+        if (style != esFixedList) {
+            const auto alive = AliveToken();
             DataBinding()->SetDisplayValue(Variant(std::string()));
+            if (alive.expired())
+                return found;
+        }
     } else if (found) {
         const int caret = int(Utf8ToUtf16(text).size());
-        DataBinding()->SetDisplayValue(Variant(text + tail));
+        const auto alive = AliveToken();
+        DataBinding()->SetDisplayValue(Variant(text + tail));   // a change handler may free the editor
+        if (alive.expired())
+            return found;
         if (InnerTextEdit()) {
             InnerTextEdit()->SetSelStart(caret);
             InnerTextEdit()->SetSelLength(int(Utf8ToUtf16(tail).size()));
@@ -288,8 +308,9 @@ void TcxCustomTextEdit::DoEditKeyPress(char16_t& key)
     IcxInnerTextEdit* inner = InnerTextEdit();
     if (inner)
         inner->SetInternalUpdating(true);
+    const auto alive = AliveToken();
     TcxCustomEdit::DoEditKeyPress(key);
-    if (key == 0)
+    if (alive.expired() || key == 0)
         return;
     TcxCustomTextEditProperties* p = ActiveProperties();
     const TcxEditEditingStyle style = p->GetEditingStyle();
@@ -327,9 +348,13 @@ void TcxCustomTextEdit::DoEditKeyPress(char16_t& key)
                 lookupTextChangeLock_ = true;
                 std::string search = Utf16ToUtf8(s);
                 IncrementalComplete(search, found);
+                if (alive.expired())
+                    return;
                 if (!found && style != esFixedList && !search.empty()) {
                     // Nothing completes the shorter text: it stays as typed.
                     DataBinding()->SetDisplayValue(Variant(search));
+                    if (alive.expired())
+                        return;
                     if (inner)
                         inner->SetSelStart(int(s.size()));
                 }
@@ -352,6 +377,8 @@ void TcxCustomTextEdit::DoEditKeyPress(char16_t& key)
                 else if (hadFind) {
                     std::string search = Utf16ToUtf8(text + key);
                     done = IncrementalComplete(search, found);
+                    if (alive.expired())
+                        return;
                     if (!found)
                         s = std::u16string(1, key);
                 } else
@@ -359,9 +386,13 @@ void TcxCustomTextEdit::DoEditKeyPress(char16_t& key)
                 if (!done && !found) {
                     std::string search = Utf16ToUtf8(s);
                     IncrementalComplete(search, found);
+                    if (alive.expired())
+                        return;
                     if (!found && style == esFixedList && !p->FixedListSelection()) {
                         std::string single = Utf16ToUtf8(std::u16string(1, key));
                         IncrementalComplete(single, found);
+                        if (alive.expired())
+                            return;
                     }
                 }
                 if (found)
@@ -379,6 +410,8 @@ void TcxCustomTextEdit::DoEditKeyPress(char16_t& key)
     LockClick(false);
     if (lookupData_ && lookupData_->CurrentKey() != oldKey)
         DoClick();
+    if (alive.expired())
+        return;
     if (found)
         key = 0;
     if (key != 0 && inner)

@@ -4,8 +4,6 @@
 // form goes on taking focus and keys.
 #include "tests/toolkit/lifetime/LifetimeTestSupport.h"
 
-#include "toolkit/controls/cxContainerListBox.h"
-
 #include <functional>
 
 using namespace lifetime;
@@ -20,6 +18,7 @@ public:
     using LifetimeTest::form;
     using LifetimeTest::KeyToFocus;
     using LifetimeTest::Row;
+    using LifetimeTest::ShowContainerWithList;
     using LifetimeTest::ShowGrid;
     using LifetimeTest::Spin;
     using LifetimeTest::TypeToFocus;
@@ -91,18 +90,7 @@ TEST_F(DestroyedWhileInUse, NothingEscapesItsDestructorAndTheFormWorksOn)
              return [combo] { combo->Free(); };
          }},
         {"container with its list box searching", [](DestroyedWhileInUse& t) -> std::function<void()> {
-             auto* container = new TcxContainer(t.form);
-             container->SetParent(t.form);
-             container->SetBounds(10, 10, 160, 120);
-             auto* list = new TcxCustomInnerListBox(container);
-             list->SetBounds(0, 0, 160, 120);
-             list->SetParent(container);
-             list->SetContainer(container);
-             for (const char* s : {"apple", "banana", "北京"})
-                 list->Items()->Add(s);
-             list->SetFocus();
-             t.Spin();
-             EXPECT_TRUE(list->Focused());
+             auto* container = t.ShowContainerWithList();
              t.TypeToFocus(QStringLiteral("b"));
              return [container] { container->Free(); };
          }},

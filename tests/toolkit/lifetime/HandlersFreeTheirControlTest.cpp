@@ -1,11 +1,11 @@
-// A handler that frees its own control, for the control kinds of the control base and the text
-// and spin editors, on the events a user fires (change, key, scroll, button click): the user's
-// click or key ends cleanly, nothing touches the freed control, no popup stays behind, and the
-// form works on.
+// A handler that frees its own control, for the control kinds of the control base and the editors
+// (the image, the navigator, the vertical grid and the filter builder are not in the table yet),
+// on the events a user fires (change, click, key, scroll, button click, popup close): the user's click or key ends cleanly, nothing touches the
+// freed control, no popup stays behind, and the form works on.
 #include "tests/toolkit/lifetime/LifetimeTestSupport.h"
 
-#include "toolkit/controls/cxContainerListBox.h"
 #include "toolkit/controls/cxScrollBar.h"
+#include "toolkit/editors/cxButtons.h"
 
 #include <functional>
 #include <span>
@@ -24,6 +24,7 @@ public:
     using LifetimeTest::KeyToFocus;
     using LifetimeTest::Place;
     using LifetimeTest::Row;
+    using LifetimeTest::ShowContainerWithList;
     using LifetimeTest::ShowGrid;
     using LifetimeTest::Spin;
     using LifetimeTest::TypeInto;
@@ -51,6 +52,15 @@ public:
         freer.target = control;
         alive = control->AliveToken();
         return control;
+    }
+    // Focuses a drop-down editor, opens its popup with F4 and closes it with the key.
+    void DropDownAndClose(TcxCustomDropDownEdit* edit, Qt::Key close)
+    {
+        TypeInto(edit, QString());
+        KeyToFocus(Qt::Key_F4);
+        SpinUntil([edit] { return edit->DroppedDown(); }, 500);
+        EXPECT_TRUE(edit->DroppedDown());
+        KeyToFocus(close);
     }
     static TPoint Centre(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
     Freer freer;
@@ -80,18 +90,8 @@ const Case controlBase[] = {
          t.Click(bar, {bar->Width() - 30, 8});   // the page-down area
      }},
     {"container", "key", [](Fixture& t) {
-         auto* container = t.Arm(new TcxContainer(t.form));
-         container->SetParent(t.form);
-         container->SetBounds(10, 10, 160, 120);
-         auto* list = new TcxCustomInnerListBox(container);
-         list->SetBounds(0, 0, 160, 120);
-         list->SetParent(container);
-         list->SetContainer(container);
-         for (const char* s : {"apple", "banana", "北京"})
-             list->Items()->Add(s);
+         auto* container = t.Arm(t.ShowContainerWithList());
          container->OnKeyDown = [&t](TObject*, std::uint16_t&, TShiftState) { t.freer(); };
-         list->SetFocus();
-         t.Spin();
          t.KeyToFocus(Qt::Key_Down);
      }},
     {"button editor", "button click", [](Fixture& t) {
@@ -143,9 +143,106 @@ const Case editors[] = {
      }},
 };
 
+// --- the drop-down editors: a pick from the list or the popup's closing --------------------------
+
+const Case dropDowns[] = {
+    {"combo box", "popup close", [](Fixture& t) {
+         auto* combo = t.Arm(t.Place(new TcxComboBox(t.form), 10));
+         combo->Properties()->SetItems({"一", "二"});
+         combo->Properties()->OnPopupClosed = [&t](TObject*, TcxEditCloseUpReason) { t.freer(); };
+         t.DropDownAndClose(combo, Qt::Key_Escape);
+     }},
+    {"combo box", "change (an item picked in the list)", [](Fixture& t) {
+         auto* combo = t.Arm(t.Place(new TcxComboBox(t.form), 10));
+         combo->Properties()->SetItems({"一", "二"});
+         combo->Properties()->OnChange = [&t](TObject*) { t.freer(); };
+         t.TypeInto(combo, QString());
+         t.KeyToFocus(Qt::Key_F4);
+         SpinUntil([combo] { return combo->DroppedDown(); }, 500);
+         t.KeyToFocus(Qt::Key_Down);
+         t.KeyToFocus(Qt::Key_Return);
+     }},
+    {"fixed-list combo box", "key", [](Fixture& t) {
+         auto* combo = t.Arm(t.Place(new TcxComboBox(t.form), 10));
+         combo->Properties()->SetItems({"apple", "banana"});
+         combo->Properties()->SetDropDownListStyle(lsFixedList);
+         combo->Properties()->OnChange = [&t](TObject*) { t.freer(); };
+         t.TypeInto(combo, QStringLiteral("b"));
+     }},
+    {"image combo box", "key", [](Fixture& t) {
+         auto* combo = t.Arm(t.Place(new TcxImageComboBox(t.form), 10));
+         for (auto [value, text] : {std::pair{1, "one"}, std::pair{2, "two"}}) {
+             TcxImageComboBoxItem* item = combo->Properties()->Items()->Add();
+             item->SetValue(Variant(value));
+             item->SetDescription(text);
+         }
+         combo->Properties()->OnChange = [&t](TObject*) { t.freer(); };
+         t.TypeInto(combo, QString());
+         t.KeyToFocus(Qt::Key_Down);
+     }},
+    {"MRU editor", "button click", [](Fixture& t) {
+         auto* edit = t.Arm(t.Place(new TcxMRUEdit(t.form), 10));
+         edit->Properties()->SetShowEllipsis(true);
+         edit->Properties()->OnButtonClick = [&t](TObject*) { t.freer(); };
+         t.Click(edit, Fixture::Centre(edit->EditViewInfo()->ButtonsInfo[1]->Bounds));
+     }},
+    {"BLOB editor", "popup close", [](Fixture& t) {
+         auto* blob = t.Arm(t.Place(new TcxBlobEdit(t.form), 10));
+         blob->Properties()->OnCloseUp = [&t](TObject*) { t.freer(); };
+         t.DropDownAndClose(blob, Qt::Key_Escape);
+     }},
+    {"calculator editor", "popup close", [](Fixture& t) {
+         auto* calc = t.Arm(t.Place(new TcxCalcEdit(t.form), 10));
+         calc->Properties()->OnPopupClosed = [&t](TObject*, TcxEditCloseUpReason) { t.freer(); };
+         t.DropDownAndClose(calc, Qt::Key_Return);
+     }},
+    {"date editor", "popup close", [](Fixture& t) {
+         auto* date = t.Arm(t.Place(new TcxDateEdit(t.form), 10));
+         date->Properties()->OnCloseUp = [&t](TObject*) { t.freer(); };
+         t.DropDownAndClose(date, Qt::Key_Escape);
+     }},
+};
+
+// --- the other editors ------------------------------------------------------------------------
+
+const Case others[] = {
+    {"hyperlink editor", "key (start)", [](Fixture& t) {
+         auto* edit = t.Arm(t.Place(new TcxHyperLinkEdit(t.form), 10));
+         edit->SetEditValue(Variant(std::string("http://a.example")));
+         edit->Properties()->OnStartClick = [&t](TObject*) { t.freer(); };
+         t.TypeInto(edit, QString());
+         t.KeyToFocus(Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"));
+     }},
+    {"memo", "change", [](Fixture& t) {
+         auto* memo = t.Arm(t.Place(new TcxMemo(t.form), 10, 60));
+         memo->Properties()->OnChange = [&t](TObject*) { t.freer(); };
+         t.TypeInto(memo, QStringLiteral("电表"));
+     }},
+    {"button", "click", [](Fixture& t) {
+         auto* button = t.Arm(t.Place(new TcxButton(t.form), 10));
+         button->SetCaption("确定");
+         button->OnClick = [&t](TObject*) { t.freer(); };
+         t.Click(button, {20, 12});
+     }},
+    {"check box", "click", [](Fixture& t) {
+         auto* box = t.Arm(t.Place(new TcxCheckBox(t.form), 10));
+         box->Properties()->OnChange = [&t](TObject*) { t.freer(); };
+         t.Click(box, {7, 12});
+     }},
+    {"radio group", "click", [](Fixture& t) {
+         auto* group = t.Arm(t.Place(new TcxRadioGroup(t.form), 10, 90));
+         group->Properties()->AddItem("甲");
+         group->Properties()->AddItem("乙");
+         group->Properties()->OnChange = [&t](TObject*) { t.freer(); };
+         TControl* second = group->RadioButton(1);
+         t.Click(second, {8, second->Height() / 2});
+     }},
+};
+
 TEST_F(HandlersFreeTheirControl, EachEventEndsCleanlyAndTheFormWorksOn)
 {
-    for (const auto& table : {std::span<const Case>(controlBase), std::span<const Case>(editors)})
+    for (const auto& table : {std::span<const Case>(controlBase), std::span<const Case>(editors),
+                              std::span<const Case>(dropDowns), std::span<const Case>(others)})
         for (const Case& c : table) {
             SCOPED_TRACE(std::string(c.kind) + ", " + c.event);
             ASSERT_TRUE(Activate(form));

@@ -1,11 +1,11 @@
 #pragma once
-// A shown, active form with every editor kind's unit, the in-place container, the vertical grid and
-// the filter builder started, on the fake font; the form goes before the units shut down. Input is
-// real: Qt key clicks to the focused widget and mouse clicks at pixels.
+// A shown, active form with the toolkit's units from the editors on started, on the fake font; the form goes before
+// the units shut down. Input is real: Qt key clicks to the focused widget and mouse clicks at pixels.
 #include "tests/toolkit/controls/ControlsTestSupport.h"
 
 #include "platform/gdi/Text.h"
 #include "platform/vcl/EditBox.h"
+#include "toolkit/controls/cxContainerListBox.h"
 #include "toolkit/controls/cxContainerPopup.h"
 #include "toolkit/editors/cxBlobEdit.h"
 #include "toolkit/editors/cxButtonEdit.h"
@@ -32,9 +32,13 @@
 #include "toolkit/grid/cxFilterControlDialog.h"
 #include "toolkit/grid/cxInplaceControl.h"
 #include "toolkit/grid/cxVGrid.h"
+#include "toolkit/grid/cxToolkitUnits.h"
 #include "toolkit/grid/cxVGridViewInfo.h"
 
 #include <QTest>
+
+#include <algorithm>
+#include <span>
 
 namespace lifetime {
 
@@ -46,7 +50,7 @@ protected:
     {
         ControlBaseTest::SetUp();
         gdi::SetFontEngine(gdi::MakeFakeFontEngine());
-        for (const Unit& unit : Units())
+        for (const TcxToolkitUnit& unit : EditorUnits())
             unit.Initialize();
         form->SetBounds(100, 100, 420, 360);
         ASSERT_TRUE(Activate(form));
@@ -56,7 +60,8 @@ protected:
         if (form)
             form->Free();
         form = nullptr;
-        for (auto unit = Units().rbegin(); unit != Units().rend(); ++unit)
+        const auto units = EditorUnits();
+        for (auto unit = units.rbegin(); unit != units.rend(); ++unit)
             unit->Finalize();
         cxClearResourceStrings();
         gdi::SetFontEngine(nullptr);
@@ -118,6 +123,23 @@ protected:
         Spin();
     }
     static void ClickCentre(TControl* c, const TRect& r) { Click(c, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}); }
+    // A container on the form with an inner list box of three items, the list focused.
+    TcxContainer* ShowContainerWithList()
+    {
+        auto* container = new TcxContainer(form);
+        container->SetParent(form);
+        container->SetBounds(10, 10, 160, 120);
+        auto* list = new TcxCustomInnerListBox(container);
+        list->SetBounds(0, 0, 160, 120);
+        list->SetParent(container);
+        list->SetContainer(container);
+        for (const char* s : {"apple", "banana", "北京"})
+            list->Items()->Add(s);
+        list->SetFocus();
+        Spin();
+        EXPECT_TRUE(list->Focused());
+        return container;
+    }
     template <class E>
     E* Place(E* e, int top, int height = 24)
     {
@@ -146,6 +168,15 @@ protected:
             form->Controls(0)->Free();
         Spin();
     }
+    // The toolkit's units from the editors on: the foundation below them stays as the rest of the
+    // tests in this program keep it (ending it here would pull it from under them).
+    static std::span<const TcxToolkitUnit> EditorUnits()
+    {
+        const auto all = cxToolkitUnits();
+        auto first = std::find_if(all.begin(), all.end(),
+                                  [](const TcxToolkitUnit& u) { return u.Initialize == cxEditConstsUnit::Initialize; });
+        return all.subspan(std::size_t(first - all.begin()));
+    }
     static QWidget* FocusWidget()
     {
         QWidget* w = QApplication::focusWidget();
@@ -169,43 +200,6 @@ protected:
         SpinUntil([] { return false; }, 10);
     }
 
-private:
-    struct Unit {
-        void (*Initialize)();
-        void (*Finalize)();
-    };
-    static const std::vector<Unit>& Units()
-    {
-        static const std::vector<Unit> units = {
-            {cxEditConstsUnit::Initialize, cxEditConstsUnit::Finalize},
-            {cxEditUnit::Initialize, cxEditUnit::Finalize},
-            {cxEditPaintUtilsUnit::Initialize, cxEditPaintUtilsUnit::Finalize},
-            {cxEditRepositoryItemsUnit::Initialize, cxEditRepositoryItemsUnit::Finalize},
-            {cxEditDataRegisteredRepositoryItemsUnit::Initialize, cxEditDataRegisteredRepositoryItemsUnit::Finalize},
-            {cxTextEditUnit::Initialize, cxTextEditUnit::Finalize},
-            {cxMemoUnit::Initialize, cxMemoUnit::Finalize},
-            {cxMRUEditUnit::Initialize, cxMRUEditUnit::Finalize},
-            {cxCurrencyEditUnit::Initialize, cxCurrencyEditUnit::Finalize},
-            {cxHyperLinkEditUnit::Initialize, cxHyperLinkEditUnit::Finalize},
-            {cxMaskEditUnit::Initialize, cxMaskEditUnit::Finalize},
-            {cxButtonEditUnit::Initialize, cxButtonEditUnit::Finalize},
-            {cxSpinEditUnit::Initialize, cxSpinEditUnit::Finalize},
-            {cxTimeEditUnit::Initialize, cxTimeEditUnit::Finalize},
-            {cxDropDownEditUnit::Initialize, cxDropDownEditUnit::Finalize},
-            {cxImageComboBoxUnit::Initialize, cxImageComboBoxUnit::Finalize},
-            {cxImageUnit::Initialize, cxImageUnit::Finalize},
-            {cxCalcEditUnit::Initialize, cxCalcEditUnit::Finalize},
-            {cxDateEditUnit::Initialize, cxDateEditUnit::Finalize},
-            {cxBlobEditUnit::Initialize, cxBlobEditUnit::Finalize},
-            {cxCheckBoxUnit::Initialize, cxCheckBoxUnit::Finalize},
-            {cxRadioGroupUnit::Initialize, cxRadioGroupUnit::Finalize},
-            {cxNavigatorUnit::Initialize, cxNavigatorUnit::Finalize},
-            {cxInplaceContainerUnit::Initialize, cxInplaceContainerUnit::Finalize},
-            {cxVGridUnit::Initialize, cxVGridUnit::Finalize},
-            {cxFilterControlDialogUnit::Initialize, cxFilterControlDialogUnit::Finalize},
-        };
-        return units;
-    }
 };
 
 } // namespace lifetime
