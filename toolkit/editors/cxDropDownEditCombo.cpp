@@ -488,8 +488,13 @@ void TcxCustomComboBox::ChangeHandler(TObject* sender)
     }
     LockClick(false);
     LockChangeEvents(false);
-    if (lookup && lookup->CurrentKey() != old && ActiveProperties()->IncrementalSearch())
-        DoClick();
+    if (lookup && lookup->CurrentKey() != old) {
+        // An owner-drawn edit area shows the item: a value set while unfocused changes it too.
+        if (ActiveProperties()->DropDownListStyle() == lsFixedList && IsOnDrawItemEventAssigned())
+            ShortRefreshContainer(false);
+        if (ActiveProperties()->IncrementalSearch())
+            DoClick();
+    }
 }
 
 void TcxCustomComboBox::DblClick()

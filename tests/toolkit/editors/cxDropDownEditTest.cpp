@@ -723,6 +723,14 @@ TEST_F(DropDownTest, AFixedListsEditAreaIsDrawnByOnDrawItem)
     ASSERT_FALSE(edits.empty());
     EXPECT_EQ(edits.back().index, 1);
     EXPECT_FALSE(edits.back().state.Contains(odFocused));
+    // A value set while the editor has no focus is drawn as its item.
+    combo->SetEditValue("电表");
+    edits.clear();
+    combo->Repaint();
+    Settle();
+    ASSERT_FALSE(edits.empty());
+    EXPECT_EQ(edits.back().index, 0);
+    EXPECT_EQ(form->Peer()->grab().toImage().pixelColor(10 + 30, 10 + 12), QColor(Qt::blue));
     // No item chosen: the editor draws its (empty) text itself.
     combo->SetItemIndex(-1);
     edits.clear();
