@@ -185,14 +185,15 @@ void TControl::MouseButtonDown(TMessage& m, TMouseButton button, bool doubleClic
     if (ControlStyle.Contains(csCaptureMouse))
         SetMouseCapture(true);
     TShiftState shift = KeysToShiftState(mm.Keys());
+    const auto alive = AliveToken();
     if (doubleClick) {
         shift.Include(ssDouble);
         if (button == mbLeft && ControlStyle.Contains(csClickEvents))
-            DblClick();
+            DblClick();   // its handler may free the control
     } else if (button == mbLeft && ControlStyle.Contains(csClickEvents)) {
         ControlState.Include(csClicked);
     }
-    if (!ControlStyle.Contains(csNoStdEvents))
+    if (!alive.expired() && !ControlStyle.Contains(csNoStdEvents))
         MouseDown(button, shift, mm.XPos(), mm.YPos());
 }
 
@@ -250,9 +251,16 @@ void TControl::HandleContextMenu(TMessage& m)
     if (!(p.X == -1 && p.Y == -1))
         client = ScreenToClient(p);
     bool handled = false;
+    const auto alive = AliveToken();
     DoContextPopup(client, handled);
     m.Result = handled ? 1 : 0;
-    if (!handled && parent_)
+    if (handled || alive.expired() || !*alive.lock())
+        return;
+    // Not taken: the window's own handling (an edit shows its menu; any other window passes
+    // the request to its parent), or the parent of a graphic control.
+    if (dynamic_cast<TWinControl*>(this))
+        DefaultHandler(m);
+    else if (parent_)
         m.Result = parent_->Perform(m.Msg, m.WParam, m.LParam);
 }
 

@@ -117,7 +117,7 @@ void TWinControl::CreateWnd()
     style_ = params.Style;
     exStyle_ = params.ExStyle;
     if (windowRegion_)
-        peer_->setMask(windowRegion_->Q());
+        SetPeerRegion(peer_, windowRegion_->Q());
     if (params.ExStyle & WS_EX_NOACTIVATE)
         peer_->setAttribute(Qt::WA_ShowWithoutActivating);
     if (!(params.Style & WS_CHILD))
@@ -411,6 +411,14 @@ void TWinControl::Dispatch(TMessage& m)
         }
         m.Result = 0;
         return;
+    case CN_SYSCHAR:
+        // Alt+character: an accelerator of the form's controls (Alt+Space is the window menu's).
+        m.Result = 0;
+        if (char16_t(m.WParam) != u' ') {
+            if (TCustomForm* f = GetParentForm(); f && f->Perform(CM_DIALOGCHAR, m.WParam, m.LParam) != 0)
+                m.Result = 1;
+        }
+        return;
     case CM_DIALOGKEY:
     case CM_DIALOGCHAR: return HandleDialogKey(m);
     case CM_CHILDKEY:
@@ -465,6 +473,17 @@ void TWinControl::DefaultHandler(TMessage& m)
             if (parent_ && parent_->handle_)
                 m.Result = vcl::SendMessage(parent_->handle_, m.Msg, m.WParam, m.LParam);
             return;
+        case WM_KEYUP:
+        case WM_SYSKEYDOWN:
+            // The keyboard's context-menu requests: the Menu key (on its release) and Shift+F10,
+            // at the point (-1, -1), which the receiver turns into a place of its own.
+            if ((m.Msg == WM_KEYUP && m.WParam == VK_APPS) ||
+                (m.Msg == WM_SYSKEYDOWN && m.WParam == VK_F10 && vcl::System().GetKeyState(VK_SHIFT) < 0)) {
+                vcl::SendMessage(handle_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle_), MakeLParam(-1, -1));
+                return;
+            }
+            m.Result = vcl::DefWindowProc(handle_, m.Msg, m.WParam, m.LParam);
+            return;
         case WM_SETCURSOR:
             // The parent decides first; nobody deciding leaves the arrow.
             m.Result = parent_ && parent_->handle_ ? vcl::SendMessage(parent_->handle_, m.Msg, m.WParam, m.LParam) : 0;
@@ -508,25 +527,36 @@ void TWinControl::HandleCnKeyDown(TMessage& m)
 
 void TWinControl::HandleDialogKey(TMessage& m)
 {
-    // Offered to every child until one takes it (default and cancel buttons, accelerators).
+    // Offered to every child until one takes it (default and cancel buttons, accelerators); an
+    // accelerator reaches the graphic children too (a label focuses its control).
+    const auto alive = AliveToken();
     for (TControl* c : std::vector<TControl*>(controls_)) {
-        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Visible() && w->Enabled()) {
-            m.Result = w->Perform(m.Msg, m.WParam, m.LParam);
-            if (m.Result != 0)
-                return;
-        }
+        if (alive.expired() || !*alive.lock())
+            return;
+        if (std::find(controls_.begin(), controls_.end(), c) == controls_.end() || !c->Visible() || !c->Enabled())
+            continue;
+        if (!dynamic_cast<TWinControl*>(c) && m.Msg != CM_DIALOGCHAR)
+            continue;
+        m.Result = c->Perform(m.Msg, m.WParam, m.LParam);
+        if (m.Result != 0)
+            return;
     }
     m.Result = 0;
 }
 
 bool TWinControl::DoKeyDown(TMessage& m)
 {
+    // A handler (the form's preview or the control's own) may free the control: a freed control
+    // counts the key as handled, so nothing goes on with it.
+    const auto alive = AliveToken();
     TCustomForm* form = GetParentForm();
-    if (form && form != this && form->KeyPreview && form->DoKeyDown(m))
+    if (form && form != this && form->KeyPreview && (form->DoKeyDown(m) || alive.expired()))
         return true;
     if (!ControlStyle.Contains(csNoStdEvents)) {
         std::uint16_t key = std::uint16_t(m.WParam);
         KeyDown(key, KeyDataToShiftState(m.LParam));
+        if (alive.expired())
+            return true;
         m.WParam = key;
         if (key == 0)
             return true;
@@ -536,12 +566,15 @@ bool TWinControl::DoKeyDown(TMessage& m)
 
 bool TWinControl::DoKeyUp(TMessage& m)
 {
+    const auto alive = AliveToken();
     TCustomForm* form = GetParentForm();
-    if (form && form != this && form->KeyPreview && form->DoKeyUp(m))
+    if (form && form != this && form->KeyPreview && (form->DoKeyUp(m) || alive.expired()))
         return true;
     if (!ControlStyle.Contains(csNoStdEvents)) {
         std::uint16_t key = std::uint16_t(m.WParam);
         KeyUp(key, KeyDataToShiftState(m.LParam));
+        if (alive.expired())
+            return true;
         m.WParam = key;
         if (key == 0)
             return true;
@@ -551,12 +584,15 @@ bool TWinControl::DoKeyUp(TMessage& m)
 
 bool TWinControl::DoKeyPress(TMessage& m)
 {
+    const auto alive = AliveToken();
     TCustomForm* form = GetParentForm();
-    if (form && form != this && form->KeyPreview && form->DoKeyPress(m))
+    if (form && form != this && form->KeyPreview && (form->DoKeyPress(m) || alive.expired()))
         return true;
     if (!ControlStyle.Contains(csNoStdEvents)) {
         char16_t ch = char16_t(m.WParam);
         KeyPress(ch);
+        if (alive.expired())
+            return true;
         m.WParam = ch;
         if (ch == 0)
             return true;
@@ -809,7 +845,7 @@ void TWinControl::SetWindowRgn(gdi::Region* region)
     windowRegion_.reset(region);
     if (peer_) {
         if (windowRegion_)
-            peer_->setMask(windowRegion_->Q());
+            SetPeerRegion(peer_, windowRegion_->Q());
         else
             peer_->clearMask();
     }

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,12 +78,15 @@ protected:
         return grid->GetIsEditing() ? dynamic_cast<TcxCustomTextEdit*>(grid->GetInplaceEditor()) : nullptr;
     }
     std::string EditText() const { return Editor() ? Editor()->Text() : std::string("<closed>"); }
+    // The editor stands on the value's content: the cell less its one-pixel content offset.
     bool EditorOnRow(int row) const
     {
+        TcxCustomRowViewInfo* info = grid->ViewInfo()->GetRowViewInfo(view->Row(row));
+        const TRect place = info ? info->ValuesInfo(0)->EditRect() : TRect{};
         const TRect cell = ValueCell(row);
         TcxCustomTextEdit* e = Editor();
-        return e && grid->GetFocusedRow() == view->Row(row) && e->Visible() && e->Left() == cell.Left &&
-               e->Top() == cell.Top && e->Width() == cell.Width() && e->Height() == cell.Height();
+        return e && grid->GetFocusedRow() == view->Row(row) && e->Visible() && place == cxRectInflate(cell, -1, -1) &&
+               e->BoundsRect() == place;
     }
     std::unique_ptr<TDlgDelay> dialog;
     TGridDelayRowsView* view = nullptr;
@@ -130,6 +135,48 @@ TEST_F(DelayGrid, ValueCellsShowTheirNumbers)
     const int four = inked();
     EXPECT_GT(one, 0);
     EXPECT_GT(four, one);
+}
+
+// The value the grid draws and the value its opened editor draws are one picture: the same crisp
+// glyphs (no anti-aliased grey) in the same place, with the real fonts.
+TEST_F(DelayGrid, TheOpenedEditorDrawsTheValueWhereAndAsTheCellDid)
+{
+    gdi::SetFontEngine(gdi::MakeQtFontEngine());
+    view->SetValue(1, 1250);
+    grid->LayoutChanged();
+    const TRect cell = ValueCell(1);
+    struct Glyphs {
+        std::vector<std::pair<int, int>> ink;   // dark pixels, the text colour
+        int grey = 0;                           // pixels between text and background
+    };
+    // Away from the cell's edges, where the focus frame is.
+    auto glyphs = [&](const QRect& within) {
+        Spin();
+        const QImage shot = grid->Peer()->grab(QRect(cell.Left, cell.Top, cell.Width(), cell.Height())).toImage();
+        Glyphs g;
+        for (int y = within.top(); y <= within.bottom(); ++y)
+            for (int x = within.left(); x <= within.right(); ++x) {
+                const int v = qGray(shot.pixel(x, y));
+                if (v < 0x60)
+                    g.ink.emplace_back(x, y);
+                else if (v < 0xE0)
+                    ++g.grey;
+            }
+        return g;
+    };
+    const Glyphs before = glyphs(QRect(2, 2, cell.Width() - 4, cell.Height() - 4));
+    ASSERT_FALSE(before.ink.empty());
+    EXPECT_EQ(before.grey, 0);
+    QRect box(before.ink.front().first, before.ink.front().second, 1, 1);
+    for (auto [x, y] : before.ink)
+        box |= QRect(x, y, 1, 1);
+    ClickValue(1);
+    ASSERT_TRUE(EditorOnRow(1));
+    Key(Qt::Key_End);   // the opened editor selects its text; End leaves the caret after it
+    // The caret stands right of the text: the glyphs' own box is compared.
+    const Glyphs after = glyphs(box);
+    EXPECT_EQ(after.ink, before.ink);
+    EXPECT_EQ(after.grey, 0);
 }
 
 TEST_F(DelayGrid, TypingOpensTheEditorOnTheValueAndEnterStoresIt)
@@ -302,7 +349,7 @@ TEST_F(DelayGrid, TheDetailedRowsScrollAndTheOpenEditorFollows)
     SpinUntil([&] { return editor->Left() != 30000; }, 300);
     EXPECT_EQ(Editor(), editor);
     EXPECT_NE(editor->Left(), 30000);
-    EXPECT_EQ(editor->Left(), ValueCell(focusedIndex).Left);
+    EXPECT_EQ(editor->Left(), ValueCell(focusedIndex).Left + 1);   // inside the value's content offset
 
     dialog->CheckBox1->click();
     EXPECT_EQ(grid->ViewInfo()->ViewHeaderWidth, 114);
@@ -317,26 +364,89 @@ TEST_F(DelayGrid, ConfirmTakesTheOpenEditAndTabLeavesForTheCheckBox)
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 
     Open();
+    Key(Qt::Key_Tab);   // to the second row, then past the last shown row out of the grid
+    EXPECT_EQ(grid->GetFocusedRow(), view->Row(1));
     Key(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), dialog->CheckBox1);
     EXPECT_FALSE(grid->Focused());
 }
 
-// Tab with the editor open leaves the grid as it does without one: the typed value is stored and
-// Shift+Tab comes back to the grid, which takes keys again.
-TEST_F(DelayGrid, TabWithTheEditorOpenStoresTheValueAndLeaves)
+// Tab with the editor open moves to the next row as it does without one, storing the typed value;
+// past the last shown row it leaves for the check box, and Shift+Tab comes back to the grid,
+// which takes keys again.
+TEST_F(DelayGrid, TabWithTheEditorOpenStoresTheValueAndMovesOn)
 {
     Keys("42");
     ASSERT_NE(Editor(), nullptr);
     Key(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), dialog->CheckBox1);
+    EXPECT_EQ(grid->GetFocusedRow(), view->Row(1));
     EXPECT_EQ(view->GetValue(0), 42);
     EXPECT_EQ(Editor(), nullptr);
+    Keys("8");
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->CheckBox1);
+    EXPECT_EQ(view->GetValue(1), 8);
     Key(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(grid->Focused());
+    EXPECT_EQ(grid->GetFocusedRow(), view->Row(1));
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);   // back to the first row
+    EXPECT_EQ(grid->GetFocusedRow(), view->Row(0));
     Keys("7");
     Key(Qt::Key_Return);
     EXPECT_EQ(view->GetValue(0), 7);
+    EXPECT_TRUE(shown.empty());
+}
+
+// Moving off a row whose editor holds typed text posts that text and moves on, with any of the row
+// keys; a value only stepped with the spin keys keeps them for more steps, and text typed after a
+// step moves on again.
+TEST_F(DelayGrid, TypedTextIsPostedByTheKeyThatLeavesTheRow)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> play;
+        int row0, row1, focused;
+    };
+    const Case cases[] = {
+        {"300, Down, 20", [] { Keys("300"); Key(Qt::Key_Down); Keys("20"); Key(Qt::Key_Return); }, 300, 20, 1},
+        {"300, Tab, 20", [] { Keys("300"); Key(Qt::Key_Tab); Keys("20"); Key(Qt::Key_Return); }, 300, 20, 1},
+        {"300, Page Down, 20", [] { Keys("300"); Key(Qt::Key_PageDown); Keys("20"); Key(Qt::Key_Return); }, 300, 20, 1},
+        {"Down, 20, Up, 300",
+         [] {
+             Key(Qt::Key_Down);
+             Keys("20");
+             Key(Qt::Key_Up);
+             Keys("300");
+             Key(Qt::Key_Return);
+         },
+         300, 20, 0},
+        {"a click, Up, Up, Down: steps", [this] {
+             ClickValue(0);
+             Key(Qt::Key_Up);
+             Key(Qt::Key_Up);
+             Key(Qt::Key_Down);
+             Key(Qt::Key_Return);
+         },
+         1, 0, 0},
+        {"a click, Up, then 5 over the stepped value, Down: moves", [this] {
+             ClickValue(0);
+             Key(Qt::Key_Up);
+             Keys("5");
+             Key(Qt::Key_Down);
+         },
+         5, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->SetValue(0, 0);
+        view->SetValue(1, 0);
+        grid->SetFocusedRow(view->Row(0));
+        c.play();
+        EXPECT_EQ(Editor(), nullptr);
+        EXPECT_EQ(view->GetValue(0), c.row0);
+        EXPECT_EQ(view->GetValue(1), c.row1);
+        EXPECT_EQ(grid->GetFocusedRow(), view->Row(c.focused));
+    }
     EXPECT_TRUE(shown.empty());
 }
 
@@ -347,15 +457,18 @@ TEST_F(DelayGrid, TabWithTheEditorOpenStoresTheValueAndLeaves)
 TEST_F(DelayGrid, TheCompactViewMovesTheFocusOffAHiddenByteRow)
 {
     Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab);
     Key(Qt::Key_Space);
     ASSERT_TRUE(dialog->Detailed);
     Key(Qt::Key_Backtab, Qt::ShiftModifier);
-    for (int i = 0; i < 20; ++i)
+    ASSERT_EQ(grid->GetFocusedRow(), view->Row(1));
+    for (int i = 0; i < 19; ++i)
         Key(Qt::Key_Down);
     ASSERT_EQ(grid->GetFocusedRow(), view->Row(20));
     Keys("33");
-    Key(Qt::Key_Tab);
-    Key(Qt::Key_Space);
+    // The check box clicked while the byte row's editor is open.
+    QTest::mouseClick(dialog->CheckBox1, Qt::LeftButton);
+    Spin();
     ASSERT_FALSE(dialog->Detailed);
     Key(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(grid->GetFocusedRow(), view->Row(1));
@@ -433,6 +546,26 @@ TEST(DelayGridModal, StoredDelaysShownAndATypedValueConfirmed)
     EXPECT_FALSE(settings.PerByteDelays);
     EXPECT_TRUE(settings.DelayOn);
     gdi::SetFontEngine(nullptr);
+}
+
+// A program that ends with the toolkit's units still started (it never calls the shut-downs)
+// exits cleanly: no unit's end runs from a static destructor over class records already gone.
+TEST(ToolkitUnitsAtExit, AProgramThatLeavesThemStartedEndsCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            EnsureVclApp();
+            gdi::SetFontEngine(gdi::MakeFakeFontEngine());
+            {
+                TDlgDelay dialog;
+                dialog.show();
+                SpinUntil([] { return false; }, 50);
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

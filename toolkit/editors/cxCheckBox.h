@@ -273,6 +273,8 @@ protected:
     // After the base step the action's check is taken (silently) unless a loaded state is to
     // stay or the defaults are kept on a checked box.
     void ActionChange(TObject* sender, bool checkDefaults) override;
+    // A check box shows its parent's colour around the square and behind the caption.
+    bool DefaultParentColor() const override { return true; }
     void Dispatch(TMessage& msg) override;
     void Paint() override;
     TRect GetClientBounds() const override { return {0, 0, Width(), Height()}; }

@@ -486,6 +486,9 @@ void TcxImageComboBoxViewData::Calculate(TcxCanvas* canvas, const TRect& bounds,
         vi->ImageRect = ir;
     }
     if (!IsInplace()) {
+        // The text's own rectangle beside the image is the editor's client area: the field goes
+        // there and leaves the image alone.
+        vi->ClientRect = t;
         t = {t.Left + 2, t.Top + 1, t.Right - 2, t.Bottom - 1};
         vi->DrawSelectionBar = false;
     }
@@ -655,26 +658,11 @@ void TcxFilterImageComboBoxHelper::InitializeProperties(TcxCustomEditProperties*
 
 namespace cxImageComboBoxUnit {
 namespace {
-int counter = 0;
+TcxEditKindUnit<TcxImageComboBoxProperties, TcxFilterImageComboBoxHelper, TcxImageComboBox> unit;
 } // namespace
 
-void Initialize()
-{
-    if (counter++ > 0)
-        return;
-    TcxCustomEditClass::Of<TcxImageComboBox>();
-    RegisterEditKind(TcxCustomEditPropertiesClass::Of<TcxImageComboBoxProperties>(),
-                     cxGetResourceString(&scxSEditRepositoryImageComboBoxItem),
-                     TcxCustomFilterEditHelper::Of<TcxFilterImageComboBoxHelper>());
-}
-
-void Finalize()
-{
-    if (counter == 0 || --counter > 0)
-        return;
-    UnregisterEditKind(&TcxImageComboBoxProperties::StaticClass(),
-                       TcxCustomFilterEditHelper::Of<TcxFilterImageComboBoxHelper>());
-}
+void Initialize() { unit.Initialize(&scxSEditRepositoryImageComboBoxItem); }
+void Finalize() { unit.Finalize(); }
 } // namespace cxImageComboBoxUnit
 
 } // namespace cx

@@ -247,6 +247,9 @@ class TcxEditingController : public TObject {
     void CancelEditUpdatePost() { placementPending_ = false; }
     void CheckEditUpdatePost();
     bool PlacementPending() const { return placementPending_; }
+    // The in-place editor, or one the cache holds, was freed by someone else: editing ends
+    // without touching it and the cache forgets it.
+    void EditorFreed(TComponent* editor);
     void StartEditShowingTimer(TcxCustomInplaceEditContainer* item);
     void StopEditShowingTimer();
     bool EditShowingTimerActive() const { return editShowingTimer_ != nullptr; }
@@ -419,6 +422,7 @@ class TcxCustomControlController : public TObject {
     ~TcxCustomControlController() override;
     TcxEditingControl* EditingControl() const { return owner_; }
     TcxEditingController* EditingController();
+    bool HasEditingController() const { return editingController_ != nullptr; }
     TcxCustomHitTestController* HitTestController();
     TcxHotTrackController* HotTrackController();
     TcxCustomCellNavigator* Navigator();
@@ -485,6 +489,9 @@ class TcxCustomControlController : public TObject {
     virtual void SearchLocate(TcxCustomInplaceEditContainer* item, const std::string& text);
     virtual void SearchLocateNext(TcxCustomInplaceEditContainer* item, bool forward);
     virtual std::uint16_t IncSearchKeyDown(std::uint16_t key, TShiftState shift);
+    // A character typed while no record is edited goes to the search when the item searches;
+    // true (and the key taken) when it did.
+    bool IncSearchKeyPress(char16_t& key);
 
     // --- mouse
     virtual void BeforeMouseDown(TMouseButton button, TShiftState shift, int x, int y);
@@ -804,6 +811,7 @@ class TcxEditingControl : public TcxControl {
     TPoint DragStartPoint = cxNullPoint;
 
 protected:
+    void Notification(TComponent* component, TOperation operation) override;
     void Paint() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;

@@ -240,6 +240,9 @@ TcxCustomRow* TcxRowList::Get(int index) const
 
 int TcxRowList::IndexOf(const TcxCustomRow* row) const
 {
+    // A row keeps its own position: no search while the list is numbered.
+    if (row && row->index_ >= 0 && row->index_ < Count() && items_[row->index_] == row)
+        return row->index_;
     auto it = std::find(items_.begin(), items_.end(), row);
     return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
 }
@@ -248,13 +251,13 @@ void TcxRowList::Insert(int index, TcxCustomRow* row)
 {
     index = std::clamp(index, 0, Count());
     items_.insert(items_.begin() + index, row);
-    Renumber();
+    Renumber(index, Count());
 }
 
 void TcxRowList::Delete(int index)
 {
     items_.erase(items_.begin() + index);
-    Renumber();
+    Renumber(index, Count());
 }
 
 void TcxRowList::Move(int curIndex, int newIndex)
@@ -262,14 +265,21 @@ void TcxRowList::Move(int curIndex, int newIndex)
     TcxCustomRow* row = items_[curIndex];
     items_.erase(items_.begin() + curIndex);
     items_.insert(items_.begin() + newIndex, row);
-    Renumber();
+    Renumber(std::min(curIndex, newIndex), std::max(curIndex, newIndex) + 1);
 }
 
-void TcxRowList::Renumber()
+void TcxRowList::Assign(std::vector<TcxCustomRow*> items)
+{
+    items_ = std::move(items);
+    Renumber(0, Count());
+}
+
+// Only the positions that moved are numbered again: appending to a long list stays cheap.
+void TcxRowList::Renumber(int from, int to)
 {
     if (owner_ && owner_->ComponentState().Contains(csDestroying))
         return;
-    for (int i = 0; i < Count(); ++i)
+    for (int i = from; i < to; ++i)
         items_[i]->index_ = i;
 }
 
@@ -314,6 +324,19 @@ void TcxCustomRow::ResetOwnerCount()
 
 void TcxCustomRow::Insert(int index, TcxCustomRow* row)
 {
+    // The row itself or one of its ancestors is refused as SetParent refuses them: the tree stays
+    // free of cycles. A row that has a parent leaves it first, so it is in one child list only.
+    if (!row || row == this || row->IsParent(this))
+        return;
+    if (index < 0 || index > GetCount())
+        IndexError();
+    if (TcxCustomRow* old = row->parent_) {
+        if (const int i = old->IndexOf(row); i >= 0)
+            old->Delete(i);
+        row->parent_ = nullptr;
+        if (old == this)
+            index = std::min(index, GetCount());
+    }
     if (!children_)
         children_ = std::make_unique<TcxRowList>(this);
     row->parent_ = this;
@@ -450,6 +473,15 @@ void TcxCustomRow::SetParent(TcxCustomRow* row)
     if (parent_)
         parent_->Remove(this);
     row->Add(this);
+    Changed(true);
+}
+
+void TcxCustomRow::SetChildrenOrder(std::vector<TcxCustomRow*> order)
+{
+    if (!children_ || static_cast<int>(order.size()) != children_->Count())
+        return;
+    children_->Assign(std::move(order));
+    ResetOwnerCount();
     Changed(true);
 }
 
@@ -944,10 +976,15 @@ void TcxVerticalGridRows::EndUpdate()
 
 void TcxVerticalGridRows::Changed(bool rebuild)
 {
-    if (rebuild)
+    // While locked the list is only marked stale: its first reader rebuilds it, so a batch of
+    // tree changes costs one rebuild instead of one per change.
+    if (rebuild && !IsLocked())
         PrepareList();
-    else
+    else {
+        if (rebuild)
+            count_ = -1;
         ++structureStamp_;
+    }
     if (!IsLocked()) {
         owner_->RowsChanged();
         owner_->OptionsView()->CheckRowHeaderWidth();
@@ -1256,6 +1293,9 @@ TcxCustomVerticalGrid::~TcxCustomVerticalGrid()
 
 void TcxCustomVerticalGrid::BeforeDestruction()
 {
+    // Marked destroying before the rows go: the data notices their values' removal raises must not
+    // lay out a tree that is half taken apart.
+    Destroying();
     destroying_ = true;
     // The customization form goes first: its lists hold the rows' header infos.
     customizing_.reset();
@@ -1481,6 +1521,26 @@ void TcxCustomVerticalGrid::SetFocusedRow(TcxCustomRow* row)
     if (TcxvgCustomViewInfo* viewInfo = ViewInfo(); viewInfo && !IsLocked())
         viewInfo->ChangeFocusedRow(row, old);
     DoItemChanged(old, 0);
+}
+
+void TcxCustomVerticalGrid::FocusRow(TcxCustomRow* row, int cellIndex)
+{
+    GridController()->SetFocusedRowAndCell(row, cellIndex);
+    GridController()->MakeFocusedItemVisible();
+}
+
+void TcxCustomVerticalGrid::FocusedCellChanged(TcxCustomRow* row, int cellIndex)
+{
+    if (destroying_ || !layoutReady_ || !row)
+        return;
+    TcxCustomInplaceEditContainer* item = row->GetEditContainer(cellIndex);
+    if (item && Controller()->FocusedItem() != item)
+        Controller()->SetFocusedItem(item);
+}
+
+bool TcxCustomVerticalGrid::CanBandSizing()
+{
+    return OptionsBehavior()->BandSizing && !OptionsView()->AutoScaleBands();
 }
 
 void TcxCustomVerticalGrid::DoItemChanged(TcxCustomRow* oldRow, int oldCellIndex)
@@ -1742,7 +1802,7 @@ void TcxCustomVerticalGrid::DoInplaceEditContainerItemRemoved(TcxCustomInplaceEd
 
 void TcxCustomVerticalGrid::DataChanged()
 {
-    if (calcLock_ > 0)
+    if (calcLock_ > 0 || destroying_)
         return;
     ++calcLock_;
     try {
@@ -1889,6 +1949,11 @@ void TcxCustomVerticalGrid::GetChildren(const std::function<void(TComponent*)>& 
 TcxUnboundVerticalGrid::TcxUnboundVerticalGrid(TComponent* owner) : TcxCustomVerticalGrid(owner)
 {
     CreateLayout();
+}
+
+bool TcxUnboundVerticalGrid::CanBandSizing()
+{
+    return TcxCustomVerticalGrid::CanBandSizing() && layoutStyle_ != ulsSingleRecordView;
 }
 
 TcxvgCustomScrollStrategyClass TcxUnboundVerticalGrid::GetScrollStrategyClass() const

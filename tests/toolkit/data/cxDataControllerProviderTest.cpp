@@ -316,6 +316,38 @@ TEST_F(Provider, GridModePagesThroughTheSourceAndLeavesSortingAndFilteringToIt)
     grid.SetCustomDataSource(nullptr);
 }
 
+// In grid mode a data field's stored value and text come from the provider, which holds them
+// outside the controller's storage; the base provider has none.
+class TExternalProvider : public TPagingProvider {
+    RTL_CLASS(TExternalProvider, TPagingProvider)
+    using TPagingProvider::TPagingProvider;
+    Variant GetExternalDataValue(int recordIndex, TcxCustomDataField*) override { return recordIndex * 100; }
+    std::string GetExternalDataDisplayText(int recordIndex, TcxCustomDataField*) override
+    {
+        return "外部 " + std::to_string(recordIndex);
+    }
+};
+
+TEST_F(Provider, GridModeAsksTheProviderForStoredValues)
+{
+    struct TExternalController : TTestDataController {
+        TcxCustomDataProviderClass GetDataProviderClass() const override
+        {
+            return TcxCustomDataProviderClass::Of<TExternalProvider>();
+        }
+    } grid;
+    grid.RecreateProvider();
+    int a = grid.AddColumn(TcxIntegerValueType::Class());
+    ASSERT_TRUE(grid.IsGridMode());
+    TcxCustomDataField* field = grid.Fields(a);
+    EXPECT_EQ(grid.GetStoredValue(2, field).ToInteger(), 200);
+    EXPECT_EQ(grid.GetStoredDisplayText(1, field), "外部 1");
+    static_cast<TPagingProvider*>(grid.Provider())->GridMode = false;
+    grid.SetRecordCount(3);
+    EXPECT_TRUE(grid.GetStoredValue(2, field).IsNull());   // out of grid mode: the storage, still empty
+    EXPECT_EQ(grid.GetStoredDisplayText(1, field), "");
+}
+
 // The provider's layout and active notices reach UpdateItems: each reloads what the source holds
 // now (a source that added rows without telling anyone).
 TEST_F(Provider, LayoutAndActiveChangesReloadFromTheSource)

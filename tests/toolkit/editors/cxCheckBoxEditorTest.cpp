@@ -7,6 +7,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/EditBox.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "toolkit/data/cxVariants.h"
 #include "toolkit/editors/cxCheckBox.h"
@@ -139,6 +140,42 @@ TEST_F(CxCheckBoxEditorTest, AcceleratorFocusesAndToggles)
     EXPECT_EQ(box->Perform(CM_DIALOGCHAR, 'C'), 1);
     EXPECT_TRUE(box->Focused());
     EXPECT_EQ(box->State(), cbsChecked);
+    // The real keys: Alt with the accelerator from another control toggles it back.
+    auto* other = new TButton(form);
+    other->SetParent(form);
+    other->SetBounds(10, 60, 80, 24);
+    other->SetFocus();
+    QTest::keyClick(other->Peer(), Qt::Key_C, Qt::AltModifier);
+    vcl::DrainPostedMessages();
+    EXPECT_TRUE(box->Focused());
+    EXPECT_EQ(box->State(), cbsUnchecked);
+    EXPECT_EQ(changes, 2);
+}
+
+// Around the square and behind the caption a check box shows its parent's colour, also after the
+// parent's colour changes, unless a colour of its own is given.
+TEST_F(CxCheckBoxEditorTest, ShowsItsParentsColourBehindTheCaption)
+{
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(0, 40, 200, 40);
+    panel->SetColor(clYellow);
+    auto* other = new TcxCheckBox(form);
+    other->SetParent(panel);
+    other->SetBounds(10, 10, 150, 21);
+    other->SetCaption("选中 Check");
+    // Right of the caption's text, and between the square and the text.
+    const TPoint probes[] = {{110, 10}, {17, 2}, {115, 18}};
+    for (const TPoint& p : probes) {
+        EXPECT_EQ(PixelOf(box, p.X, p.Y), Sys(form->Color())) << p.X << "," << p.Y;
+        EXPECT_EQ(PixelOf(other, p.X, p.Y), Sys(clYellow)) << p.X << "," << p.Y;
+    }
+    panel->SetColor(clAqua);
+    EXPECT_EQ(PixelOf(other, 140, 10), Sys(clAqua));
+    other->Style()->SetColor(clLime);
+    EXPECT_EQ(PixelOf(other, 140, 10), Sys(clLime));
+    panel->SetColor(clYellow);
+    EXPECT_EQ(PixelOf(other, 140, 10), Sys(clLime));
 }
 
 // One click of the mouse, on the square or on the caption, is one OnClick: the value change's.

@@ -6,6 +6,8 @@
 #include "platform/vcl/StdCtrls.h"
 #include "toolkit/editors/cxGroupBox.h"
 
+#include <QTest>
+
 using namespace cx;
 
 class CxGroupBoxTest : public ControlBaseTest {
@@ -51,6 +53,26 @@ TEST_F(CxGroupBoxTest, CaptionRectangleForEachAlignment)
     }
     box->SetCaption("");
     EXPECT_TRUE(cxRectIsEmpty(box->GetCaptionRect()));
+}
+
+// Every caption, turned or not, Latin or Chinese, leaves its ink in its rectangle; the real fonts.
+TEST_F(CxGroupBoxTest, EveryCaptionIsDrawnInItsRectangle)
+{
+    gdi::SetFontEngine(gdi::MakeQtFontEngine());
+    box->SetColor(clBtnFace);
+    for (const char* caption : {"Header", "电表参数"})
+        for (int a = alTopLeft; a <= alCenterCenter; ++a) {
+            SCOPED_TRACE(testing::Message() << caption << " " << a);
+            box->SetCaption(caption);
+            box->SetAlignment(TcxCaptionAlignment(a));
+            box->Invalidate();
+            const TRect r = box->GetCaptionRect();
+            int ink = 0;
+            for (int y = r.Top; y < r.Bottom; ++y)
+                for (int x = r.Left; x < r.Right; ++x)
+                    ink += PixelOf(box, x, y) == Sys(clBtnText);
+            EXPECT_GT(ink, 20);
+        }
 }
 
 TEST_F(CxGroupBoxTest, AShadowNarrowsTheCentringForTopAndLeftCaptionsOnly)
@@ -189,5 +211,11 @@ TEST_F(CxGroupBoxTest, AcceleratorFocusesTheFirstChild)
     EXPECT_EQ(box->Perform(CM_DIALOGCHAR, 'x'), 0);
     EXPECT_TRUE(outside->Focused());
     EXPECT_EQ(box->Perform(CM_DIALOGCHAR, 'G'), 1);
+    EXPECT_TRUE(first->Focused());
+    // The real keys: Alt with the caption's accelerator from a control outside the box.
+    box->SetCaption("分组(&G)");
+    outside->SetFocus();
+    QTest::keyClick(outside->Peer(), Qt::Key_G, Qt::AltModifier);
+    vcl::DrainPostedMessages();
     EXPECT_TRUE(first->Focused());
 }
