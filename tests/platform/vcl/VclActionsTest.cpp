@@ -136,4 +136,28 @@ TEST_F(VclActionsTest, AChildShownWhileItsWindowWasHiddenShowsWithTheWindow)
     panel->Free();
 }
 
+// A form placed inside another window shows there as a child window, leaves its host the active
+// window, and is a window of its own again once taken out.
+TEST_F(VclActionsTest, AFormPlacedInAWindowShowsInsideItWithoutTakingTheActivation)
+{
+    auto* guest = new TForm(nullptr);
+    guest->SetBounds(0, 0, 100, 60);
+    guest->BorderStyle = bsDialog;
+    guest->SetParent(form);
+    guest->SetVisible(true);
+    SpinUntil([&] { return guest->Peer() && guest->Peer()->isVisible(); }, 500);
+    ASSERT_TRUE(guest->Peer() && guest->Peer()->isVisible());
+    EXPECT_FALSE(guest->Peer()->isWindow());
+    EXPECT_EQ(guest->Peer()->window(), form->Peer());
+    SpinUntil([] { return false; }, 30);
+    EXPECT_TRUE(form->Active());
+    guest->SetVisible(false);
+    guest->SetParent(nullptr);
+    guest->Show();
+    SpinUntil([&] { return guest->Peer() && guest->Peer()->isVisible(); }, 500);
+    ASSERT_TRUE(guest->Peer());
+    EXPECT_TRUE(guest->Peer()->isWindow());
+    guest->Free();
+}
+
 } // namespace
