@@ -14,6 +14,14 @@ namespace rtl {
 template <class Sig>
 class Event;
 
+// The identity of a bound lambda: one counter for every lambda type, so that two different
+// lambdas (each the first of its type) never compare equal.
+inline std::uintptr_t NextEventLambdaId()
+{
+    static std::atomic<std::uintptr_t> counter{0};
+    return ++counter;
+}
+
 template <class R, class... Args>
 class Event<R(Args...)> {
 public:
@@ -46,8 +54,7 @@ public:
                  std::is_invocable_r_v<R, F&, Args...>)
     Event(F&& f) : fn_(std::forward<F>(f))
     {
-        static std::atomic<std::uintptr_t> counter{0};
-        code_[0] = ++counter;
+        code_[0] = NextEventLambdaId();
         code_[1] = ~std::uintptr_t(0);
     }
 

@@ -1,4 +1,5 @@
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ActnList.h"
 
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/Forms.h"
@@ -67,12 +68,18 @@ TControl::TControl(rtl::TComponent* owner) : rtl::TComponent(owner), font_(std::
     font_->OnChange = [this](rtl::TObject*) { Perform(CM_FONTCHANGED); };
 }
 
-TControl::~TControl() = default;
+TControl::~TControl()
+{
+    if (actionLink_)
+        actionLink_->Free();
+}
 
 void TControl::BeforeDestruction()
 {
     *alive_ = false;
     alive_ = std::make_shared<bool>(false);
+    // The link goes with the control (it sees the client as no longer alive).
+    SetAction(nullptr);
     if (GetCaptureControl() == this)
         SetCaptureControl(nullptr);
     vcl::input::ControlDestroying(this);
@@ -289,6 +296,77 @@ void TControl::Notification(rtl::TComponent* component, rtl::TOperation operatio
     rtl::TComponent::Notification(component, operation);
     if (operation == rtl::opRemove && component == popupMenu_)
         popupMenu_ = nullptr;
+    if (operation == rtl::opRemove && component && component == Action())
+        SetAction(nullptr);
+}
+
+// ---- actions ----
+
+TBasicAction* TControl::Action() const { return actionLink_ ? actionLink_->Action() : nullptr; }
+
+void TControl::SetAction(TBasicAction* value)
+{
+    TBasicAction* old = Action();
+    if (!value) {
+        if (actionLink_) {
+            TControlActionLink* link = actionLink_;
+            actionLink_ = nullptr;
+            link->Free();
+        }
+        ControlStyle.Exclude(csActionClient);
+        if (old)
+            old->RemoveFreeNotification(this);
+        return;
+    }
+    if (value == old)
+        return;
+    if (old)
+        old->RemoveFreeNotification(this);
+    if (!actionLink_)
+        actionLink_ = GetActionLinkClass().Create(this);
+    ControlStyle.Include(csActionClient);
+    actionLink_->SetAction(value);
+    actionLink_->OnChange = TNotifyEvent(this, &TControl::DoActionChange);
+    ActionChange(value, ComponentState().Contains(rtl::csLoading));
+    value->FreeNotification(this);
+}
+
+TControlActionLinkClass TControl::GetActionLinkClass() const { return TControlActionLinkClass::Of<TControlActionLink>(); }
+
+void TControl::DoActionChange(rtl::TObject* sender)
+{
+    if (sender && sender == Action())
+        ActionChange(sender, false);
+}
+
+void TControl::ActionChange(rtl::TObject* sender, bool checkDefaults)
+{
+    auto* action = dynamic_cast<TCustomAction*>(sender);
+    if (!action)
+        return;
+    if (!checkDefaults || Caption().empty() || Caption() == Name())
+        SetCaption(action->Caption());
+    if (!checkDefaults || Enabled())
+        SetEnabled(action->Enabled());
+    if (!checkDefaults || Hint.empty())
+        Hint = action->Hint();
+    if (!checkDefaults || Visible())
+        SetVisible(action->Visible());
+    if (!checkDefaults || !OnClick.Assigned())
+        OnClick = action->OnExecute;
+}
+
+void TControl::Click()
+{
+    TBasicAction* action = Action();
+    // A handler of its own runs instead of the action; the action's own handler runs through the
+    // action (which checks AutoCheck and the enabled state).
+    if (OnClick.Assigned() && (!action || !(OnClick == action->OnExecute)))
+        vcl::FireEvent(OnClick, this);
+    else if (action && actionLink_)
+        actionLink_->Execute();
+    else
+        vcl::FireEvent(OnClick, this);
 }
 
 void TControl::SetParent(TWinControl* parent)

@@ -96,6 +96,10 @@ class TCustomForm;
 class TPopupMenu;
 class TDragImageList;
 class TControl;
+class TBasicAction;
+class TControlActionLink;
+// A link class a control makes for its action (ActnList.h).
+using TControlActionLinkClass = rtl::TClassRef<TControlActionLink, TControl*>;
 
 // Drag and drop inside the program (no platform drag session): the object that travels with the
 // pointer, and the record CM_DRAG carries (lParam) with a TDragMessage in wParam.
@@ -243,6 +247,12 @@ class TControl : public rtl::TComponent {
 
     TNotifyEvent OnClick, OnDblClick, OnResize, OnMouseEnter, OnMouseLeave;
     TMouseEvent OnMouseDown, OnMouseUp;
+
+    // The action the control shows and runs (ActnList.h): linking takes the action's caption,
+    // enabled state, hint, visibility and OnExecute; a click then runs the action.
+    TBasicAction* Action() const;
+    void SetAction(TBasicAction* value);
+    TControlActionLink* ActionLink() const { return actionLink_; }
     TMouseMoveEvent OnMouseMove;
     TContextPopupEvent OnContextPopup;
     TMouseWheelEvent OnMouseWheel;
@@ -252,7 +262,8 @@ class TControl : public rtl::TComponent {
     std::weak_ptr<bool> AliveToken() const { return alive_; }
 
 protected:
-    virtual void Click() { vcl::FireEvent(OnClick, this); }
+    // OnClick, or the action when OnClick is the action's own handler (or none).
+    virtual void Click();
     virtual void DblClick() { vcl::FireEvent(OnDblClick, this); }
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseMove(TShiftState shift, int x, int y);
@@ -264,6 +275,10 @@ protected:
     virtual void VisibleChanging() {}
     virtual void Paint() {}
     void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
+    virtual TControlActionLinkClass GetActionLinkClass() const;
+    // The action changed (or was just linked): take its properties; with checkDefaults only
+    // where the control still has its own defaults.
+    virtual void ActionChange(rtl::TObject* sender, bool checkDefaults);
 
     // The text as the window holds it, stored without a change notice (edit controls).
     void StoreText(const std::string& s) { text_ = s; }
@@ -280,6 +295,8 @@ private:
     void HandleMouseEnterLeave(TMessage& m, bool enter);
     void HandleContextMenu(TMessage& m);
     void HandleDrag(TMessage& m);
+    void DoActionChange(rtl::TObject* sender);
+    TControlActionLink* actionLink_ = nullptr;
 
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool visible_ = true;
@@ -315,6 +332,7 @@ class TWinControl : public TControl {
     void WndProc(TMessage& msg) override;
     void Dispatch(TMessage& msg) override;
     void DefaultHandler(TMessage& msg) override;
+    TControlActionLinkClass GetActionLinkClass() const override;
 
     // The window: created on first use, never reused once destroyed.
     HWND Handle();

@@ -117,6 +117,12 @@ void TCustomForm::BeforeDestruction()
 void TCustomForm::CreateParams(TCreateParams& params)
 {
     TWinControl::CreateParams(params);
+    // A form placed inside another control (a form lent to a popup) is a child window there:
+    // as a window of its own it would float apart and take the activation from its host.
+    if (Parent()) {
+        params.Style |= WS_CLIPCHILDREN;
+        return;
+    }
     params.Style &= ~(WS_CHILD | WS_CAPTION | WS_THICKFRAME);
     params.Style |= WS_POPUP | WS_CLIPCHILDREN;
     switch (BorderStyle) {

@@ -48,6 +48,15 @@ void TCustomListBox::ItemsChanged(rtl::TObject*)
 {
     const int n = ItemCount();
     selected_.resize(std::size_t(n), false);
+    heights_.clear();
+    if (Variable()) {
+        heights_.resize(std::size_t(n));
+        for (int i = 0; i < n; ++i) {
+            int h = itemHeight_;
+            MeasureItem(i, h);
+            heights_[std::size_t(i)] = std::max(1, h);
+        }
+    }
     if (itemIndex_ >= n)
         itemIndex_ = n - 1;
     if (anchor_ >= n)
@@ -69,11 +78,13 @@ void TCustomListBox::SetItemIndex(int index)
     itemIndex_ = index;
     anchor_ = index;
     if (index >= 0) {
-        const int rows = std::max(1, ItemsArea().Height() / std::max(1, itemHeight_));
+        // Scrolled so that the row shows whole (or starts the view when it is taller).
+        const int areaHeight = ItemsArea().Height();
         if (index < topIndex_)
             topIndex_ = index;
-        else if (index >= topIndex_ + rows)
-            topIndex_ = index - rows + 1;
+        else
+            while (topIndex_ < index && RowTop(index) + RowHeight(index) > areaHeight)
+                ++topIndex_;
         ClampTop();
     }
     Invalidate();
@@ -94,10 +105,57 @@ void TCustomListBox::SetTopIndex(int index)
 
 void TCustomListBox::ClampTop()
 {
-    const int rows = std::max(1, ItemsArea().Height() / std::max(1, itemHeight_));
-    topIndex_ = std::clamp(topIndex_, 0, std::max(0, ItemCount() - rows));
+    // The last page ends with the last row: the highest top is the first row of that page.
+    const int n = ItemCount(), areaHeight = ItemsArea().Height();
+    int lastTop = n;
+    for (int sum = 0; lastTop > 0 && sum + RowHeight(lastTop - 1) <= areaHeight;)
+        sum += RowHeight(--lastTop);
+    if (lastTop == n)
+        lastTop = n - 1;
+    topIndex_ = std::clamp(topIndex_, 0, std::max(0, lastTop));
     horzPos_ = std::clamp(horzPos_, 0, std::max(0, scrollWidth_ - ItemsArea().Width()));
 }
+
+int TCustomListBox::RowHeight(int index) const
+{
+    if (Variable() && index >= 0 && index < int(heights_.size()))
+        return heights_[std::size_t(index)];
+    return std::max(1, itemHeight_);
+}
+
+int TCustomListBox::RowTop(int index) const
+{
+    if (!Variable())
+        return (index - topIndex_) * itemHeight_;
+    int y = 0;
+    for (int i = topIndex_; i < index; ++i)
+        y += RowHeight(i);
+    for (int i = index; i < topIndex_; ++i)
+        y -= RowHeight(i);
+    return y;
+}
+
+int TCustomListBox::RowsFitting(int first, int height) const
+{
+    if (!Variable())
+        return std::max(1, height / std::max(1, itemHeight_));
+    int rows = 0;
+    for (int i = std::max(first, 0), sum = 0; i < ItemCount() && sum + RowHeight(i) <= height; ++i, ++rows)
+        sum += RowHeight(i);
+    return std::max(1, rows);
+}
+
+int TCustomListBox::TotalHeight() const
+{
+    if (!Variable())
+        return ItemCount() * itemHeight_;
+    int sum = 0;
+    for (int h : heights_)
+        sum += h;
+    return sum;
+}
+
+void TCustomListBox::MeasureItem(int index, int& height) { vcl::FireEvent(OnMeasureItem, this, index, height); }
 
 void TCustomListBox::SetItemHeight(int value)
 {
@@ -171,7 +229,7 @@ TListBoxScrollBar TCustomListBox::ScrollBarState(TScrollBarKind kind) const
     bool vert = false, horz = false;
     for (int round = 0; round < 2; ++round) {
         const int areaW = w - (vert ? barW : 0), areaH = h - (horz ? barH : 0);
-        vert = ItemCount() * itemHeight_ > areaH;
+        vert = TotalHeight() > areaH;
         horz = scrollWidth_ > areaW;
     }
     TListBoxScrollBar s;
@@ -180,7 +238,7 @@ TListBoxScrollBar TCustomListBox::ScrollBarState(TScrollBarKind kind) const
         s.Shown = vert;
         s.Rect = vert ? TRect{b + w - barW, b, b + w, area.Bottom} : TRect{};
         s.Max = std::max(0, ItemCount() - 1);
-        s.Page = std::max(1, area.Height() / std::max(1, itemHeight_));
+        s.Page = RowsFitting(topIndex_, area.Height());
         s.Pos = topIndex_;
     } else {
         s.Shown = horz;
@@ -234,20 +292,31 @@ TCustomListBox::BarParts TCustomListBox::ScrollBarParts(TScrollBarKind kind) con
 int TCustomListBox::VisibleRows() const
 {
     const int h = ItemsArea().Height();
-    return (h + itemHeight_ - 1) / std::max(1, itemHeight_);
+    if (!Variable())
+        return (h + itemHeight_ - 1) / std::max(1, itemHeight_);
+    int rows = 0;
+    for (int i = topIndex_, y = 0; i < ItemCount() && y < h; ++i, ++rows)
+        y += RowHeight(i);
+    return rows;
 }
 
 TRect TCustomListBox::ItemRect(int index) const
 {
     const TRect area = ItemsArea();
-    const int y = area.Top + (index - topIndex_) * itemHeight_;
-    return {area.Left - horzPos_, y, area.Right, y + itemHeight_};
+    const int y = area.Top + RowTop(index);
+    return {area.Left - horzPos_, y, area.Right, y + RowHeight(index)};
 }
 
 int TCustomListBox::ItemAtPos(const TPoint& p, bool existing) const
 {
     const TRect area = ItemsArea();
-    int index = p.Y < area.Top ? topIndex_ - 1 : topIndex_ + (p.Y - area.Top) / std::max(1, itemHeight_);
+    const int y = p.Y - area.Top;
+    int index = y < 0 ? topIndex_ - 1 : topIndex_ + y / std::max(1, itemHeight_);
+    if (Variable() && y >= 0) {
+        index = topIndex_;
+        for (int bottom = RowHeight(index); bottom <= y && index < ItemCount(); bottom += RowHeight(index))
+            ++index;
+    }
     if (existing) {
         if (p.X < area.Left || p.X >= area.Right || p.Y < area.Top || p.Y >= area.Bottom || index < 0 || index >= ItemCount())
             return -1;
@@ -402,13 +471,14 @@ void TCustomListBox::Paint()
     // bars or the frame.
     const int saved = gdi::SaveDC(*dc);
     gdi::IntersectClipRect(*dc, area);
-    for (int i = topIndex_; i < ItemCount() && area.Top + (i - topIndex_) * itemHeight_ < area.Bottom; ++i) {
+    int below = area.Top;
+    for (int i = topIndex_; i < ItemCount() && below < area.Bottom; ++i) {
         unsigned state = Selected(i) ? unsigned(ODS_SELECTED) : 0u;
         if (focused && i == itemIndex_)
             state |= ODS_FOCUS;
         DrawItemNotice(i, ItemRect(i), state);
+        below += RowHeight(i);
     }
-    const int below = area.Top + (ItemCount() - topIndex_) * itemHeight_;
     c->Brush()->SetColor(Color());
     if (below < area.Bottom)
         c->FillRect({area.Left, std::max(area.Top, below), area.Right, area.Bottom});
@@ -664,7 +734,7 @@ void TCustomListBox::MoveIndex(int index, TShiftState shift)
 void TCustomListBox::KeyDown(std::uint16_t& key, TShiftState shift)
 {
     TCustomControl::KeyDown(key, shift);
-    const int page = std::max(1, ItemsArea().Height() / std::max(1, itemHeight_));
+    const int page = RowsFitting(topIndex_, ItemsArea().Height());
     const int cur = std::max(itemIndex_, 0);
     switch (key) {
     case VK_UP: MoveIndex(itemIndex_ < 0 ? 0 : cur - 1, shift); break;

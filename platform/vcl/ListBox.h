@@ -28,9 +28,14 @@ constexpr LRESULT LB_ERR = -1;
 enum : unsigned { ODS_SELECTED = 1, ODS_GRAYED = 2, ODS_DISABLED = 4, ODS_FOCUS = 0x10 };
 
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual, lbVirtualOwnerDraw };
-enum TOwnerDrawStateFlag { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault };
+enum TOwnerDrawStateFlag {
+    odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight, odInactive, odNoAccel,
+    odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit
+};
 using TOwnerDrawState = rtl::Set<TOwnerDrawStateFlag>;
 using TDrawItemEvent = rtl::Event<void(TWinControl* control, int index, TRect rect, TOwnerDrawState state)>;
+// The height of one row of an owner-drawn list of variable rows (starts as ItemHeight).
+using TMeasureItemEvent = rtl::Event<void(TWinControl* control, int index, int& height)>;
 // Finds an item of a virtual list by its text's prefix; -1 when none.
 using TLBFindDataEvent = rtl::Event<int(TWinControl* control, const std::string& findString)>;
 
@@ -52,6 +57,10 @@ class TCustomListBox : public TCustomControl {
     void SetTopIndex(int index);
     int ItemHeight() const { return itemHeight_; }
     void SetItemHeight(int value);
+    // The height of a row: its own in the variable style (measured when the items or the style
+    // change, or on RemeasureItems), else ItemHeight.
+    int RowHeight(int index) const;
+    void RemeasureItems() { ItemsChanged(nullptr); }
     bool MultiSelect() const { return multiSelect_; }
     void SetMultiSelect(bool value);
     bool Selected(int index) const;
@@ -86,6 +95,7 @@ class TCustomListBox : public TCustomControl {
     BarParts ScrollBarParts(TScrollBarKind kind) const;
 
     TDrawItemEvent OnDrawItem;
+    TMeasureItemEvent OnMeasureItem;
     TLBFindDataEvent OnDataFind;
     TNotifyEvent OnScrolled;
 
@@ -101,6 +111,8 @@ protected:
     bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
     // Paints one item (owner-drawn styles call OnDrawItem; the others draw the text).
     virtual void DrawItem(int index, const TRect& rect, TOwnerDrawState state);
+    // The height of a row of the variable style (OnMeasureItem here).
+    virtual void MeasureItem(int index, int& height);
     // Draws one item into the canvas as the system's draw notice does (brush and font for the
     // selection, the focus rectangle); descendants may take the notice over.
     virtual void DrawItemNotice(int index, const TRect& rect, unsigned odsState);
@@ -123,11 +135,18 @@ private:
     void BarAct();
     void ItemsChanged(rtl::TObject*);
     void ClampTop();
+    bool Variable() const { return style_ == lbOwnerDrawVariable; }
+    // The top of a row relative to the top row (negative above it).
+    int RowTop(int index) const;
+    // The rows wholly shown from a first row in a height (at least one).
+    int RowsFitting(int first, int height) const;
+    int TotalHeight() const;
     void MoveIndex(int index, TShiftState shift);
     void ScrollVert(int code, int pos);
     void ScrollHorz(int code, int pos);
     std::unique_ptr<rtl::TStringList> items_;
     std::vector<bool> selected_;
+    std::vector<int> heights_;   // variable style only
     int count_ = 0; // virtual styles
     int itemIndex_ = -1, topIndex_ = 0, anchor_ = -1;
     int itemHeight_ = 16;

@@ -4,6 +4,7 @@
 #include "platform/gdi/GdiConsts.h"
 #include "platform/gdi/Text.h"
 #include "platform/rtl/Unicode.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/EditBox.h"
 #include "platform/vcl/Input.h"
@@ -1479,6 +1480,11 @@ void TButtonControl::DefaultHandler(TMessage& m)
         return;
     }
     TCustomControl::DefaultHandler(m);
+}
+
+TControlActionLinkClass TButtonControl::GetActionLinkClass() const
+{
+    return TControlActionLinkClass::Of<TButtonActionLink>();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -196,6 +196,7 @@ class TButtonControl : public TCustomControl {
 protected:
     void Dispatch(TMessage& msg) override;
     void DefaultHandler(TMessage& msg) override;
+    TControlActionLinkClass GetActionLinkClass() const override;
     void Paint() override;
     virtual void PaintButton(TCanvas* canvas, const TRect& client, bool down) = 0;
     // Draws the caption (accelerator marks removed) in r.

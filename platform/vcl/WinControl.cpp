@@ -2,6 +2,7 @@
 #include "platform/vcl/Controls.h"
 
 #include "platform/gdi/Draw.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
@@ -20,6 +21,11 @@ TWinControl::TWinControl(rtl::TComponent* owner) : TControl(owner), brush_(std::
 }
 
 TWinControl::~TWinControl() = default;
+
+TControlActionLinkClass TWinControl::GetActionLinkClass() const
+{
+    return TControlActionLinkClass::Of<TWinControlActionLink>();
+}
 
 void TWinControl::BeforeDestruction()
 {
@@ -188,9 +194,9 @@ void TWinControl::UpdateShowing()
             vcl::SendMessage(handle_, WM_SHOWWINDOW, 0);
             peer_->SetVisibleQuietly(false);
         }
-        return;
-    }
-    if (wanted && parent_->HandleAllocated()) {
+        // A child shown while the window was hidden (a control lent to a closed popup and
+        // given back) has a hidden widget the window's showing does not show: show it now.
+    } else if (wanted && parent_->HandleAllocated()) {
         HandleNeeded();
         if (!peer_->isVisibleTo(parent_->peer_)) {
             vcl::SendMessage(handle_, WM_SHOWWINDOW, 1);

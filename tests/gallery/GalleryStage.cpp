@@ -236,6 +236,28 @@ std::vector<Kind> MakeKinds()
                          {"电表 Meter", "集中器 Concentrator", "采集器 Collector", "载波模块 Carrier"});
                  },
                  [](bool zh) { return Text(zh, "集中器 Concentrator", "采集器 Collector"); }, "String", 21, true});
+    // A fixed list whose rows and edit area the program draws: a coloured mark before the text.
+    k.push_back({"ComboBox owner-drawn", Props<TcxComboBoxProperties>(), Make<TcxComboBox>(),
+                 [](TcxCustomEditProperties* p) {
+                     auto* c = static_cast<TcxComboBoxProperties*>(p);
+                     c->SetItems({"电表 Meter", "集中器 Concentrator", "采集器 Collector", "载波模块 Carrier"});
+                     c->SetDropDownListStyle(lsFixedList);
+                     c->OnDrawItem = [](TcxCustomComboBox*, TcxCanvas* canvas, int index, const TRect& r,
+                                        TOwnerDrawState) {
+                         static const TColor marks[] = {clRed, clGreen, clBlue, clFuchsia};
+                         const TColor background = canvas->GetBrush()->GetColor();
+                         canvas->FillRect(r, background);
+                         const int side = std::max(4, r.Height() - 6);
+                         const int top = r.Top + (r.Height() - side) / 2;
+                         canvas->FillRect({r.Left + 2, top, r.Left + 2 + side, top + side}, marks[index & 3]);
+                         canvas->GetBrush()->SetColor(background);
+                         static const char* texts[] = {"电表 Meter", "集中器 Concentrator", "采集器 Collector",
+                                                       "载波模块 Carrier"};
+                         canvas->DrawTexT(texts[index & 3], {r.Left + side + 6, r.Top, r.Right, r.Bottom},
+                                          cxtfLeft | cxtfVCenter | cxtfSingleLine);
+                     };
+                 },
+                 [](bool zh) { return Text(zh, "集中器 Concentrator", "采集器 Collector"); }, "String", 21, true});
     k.push_back({"ComboBox fixed list", Props<TcxComboBoxProperties>(), Make<TcxComboBox>(),
                  [](TcxCustomEditProperties* p) {
                      auto* c = static_cast<TcxComboBoxProperties*>(p);
@@ -252,6 +274,15 @@ std::vector<Kind> MakeKinds()
                  [](bool zh) { return Text(zh, "串口 COM3", "COM3"); }, "String", 21, true});
     k.push_back({"ImageComboBox", Props<TcxImageComboBoxProperties>(), Make<TcxImageComboBox>(),
                  [](TcxCustomEditProperties* p) { ImageComboItems(p, true); },
+                 [](bool zh) { return rtl::Variant(zh ? 2 : 3); }, "Integer", 21, true});
+    // Descriptions that wrap in the list: rows of their own heights.
+    k.push_back({"ImageComboBox multi-line", Props<TcxImageComboBoxProperties>(), Make<TcxImageComboBox>(),
+                 [](TcxCustomEditProperties* p) {
+                     ImageComboItems(p, true);
+                     auto* ip = static_cast<TcxCustomImageComboBoxProperties*>(p);
+                     ip->Items()->Items(1)->SetDescription("集中器 Concentrator: 二号 载波 通道 上行 下行 抄表 路由 中继");
+                     ip->SetMultiLineText(true);
+                 },
                  [](bool zh) { return rtl::Variant(zh ? 2 : 3); }, "Integer", 21, true});
     k.push_back({"ImageComboBox edit list", Props<TcxImageComboBoxProperties>(), Make<TcxImageComboBox>(),
                  [](TcxCustomEditProperties* p) {
@@ -275,6 +306,10 @@ std::vector<Kind> MakeKinds()
                  [](bool) { return rtl::Variant(3.14159); }, "Float", 21, true});
     k.push_back({"DateEdit", Props<TcxDateEditProperties>(), Make<TcxDateEdit>(), nullptr,
                  [](bool) { return rtl::Variant::FromDate(rtl::EncodeDate(2024, 3, 13)); }, "DateTime", 21, true});
+    k.push_back({"DateEdit date and time", Props<TcxDateEditProperties>(), Make<TcxDateEdit>(),
+                 [](TcxCustomEditProperties* p) { static_cast<TcxDateEditProperties*>(p)->SetKind(ckDateTime); },
+                 [](bool) { return rtl::Variant::FromDate(rtl::EncodeDate(2024, 3, 13) + rtl::EncodeTime(14, 30, 0, 0)); },
+                 "DateTime", 21, true});
     k.push_back({"CheckBox", Props<TcxCheckBoxProperties>(), Make<TcxCheckBox>(), nullptr,
                  [](bool) { return rtl::Variant(true); }, "Boolean"});
     k.push_back({"RadioGroup", Props<TcxRadioGroupProperties>(), Make<TcxRadioGroup>(),

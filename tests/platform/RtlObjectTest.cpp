@@ -159,6 +159,9 @@ TEST(RtlEvent, MethodBindingsCompareByObjectAndMethod)
     Event<void(int)> l1(lambda), l2(lambda);
     EXPECT_TRUE(l1 == Event<void(int)>(l1));
     EXPECT_FALSE(l1 == l2);
+    // Lambdas of two types, each the first bound of its type, are two handlers.
+    Event<void(int)> first([](int) {}), other([](int) { (void)0; });
+    EXPECT_FALSE(first == other);
 }
 
 TEST(RtlEvent, HandlersThatChangeTheListWhileCalledAreSafe)

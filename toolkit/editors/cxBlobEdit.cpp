@@ -165,6 +165,13 @@ void TcxCustomBlobEditProperties::SetPictureGraphicClass(TGraphicClass value)
     Changed();
 }
 
+void TcxCustomBlobEditProperties::DefineProperties(TFiler* filer)
+{
+    TcxCustomPopupEditProperties::DefineProperties(filer);
+    DefineGraphicClassNameEmpty(filer, "IsPictureGraphicClassNameEmpty", pictureGraphicClass_,
+                                [this] { SetPictureGraphicClass({}); });
+}
+
 std::string TcxCustomBlobEditProperties::PictureGraphicClassName() const
 {
     return pictureGraphicClass_ ? pictureGraphicClass_.ClassName() : std::string();
@@ -469,12 +476,7 @@ void TcxCustomBlobEdit::Construct()
         vi->Edit = this;
 }
 
-void TcxCustomBlobEdit::AdjustInnerEditPosition()
-{
-    if (TWinControl* inner = InnerEdit() ? InnerEdit()->GetControl() : nullptr)
-        if (inner->Width() != 0 || inner->Height() != 0)
-            inner->SetBounds(0, 0, 0, 0);
-}
+void TcxCustomBlobEdit::AdjustInnerEditPosition() { GiveInnerEditNoRoom(this); }
 
 TcxContainerViewInfoClass TcxCustomBlobEdit::GetViewInfoClass() const
 {

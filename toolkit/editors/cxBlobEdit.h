@@ -58,6 +58,9 @@ class TcxCustomBlobEditProperties : public TcxCustomPopupEditProperties {
     std::string PictureGraphicClassName() const;
     void SetPictureGraphicClassName(const std::string& value);
     bool IsPictureGraphicClassNameStored() const { return pictureGraphicClass_ != GetDefaultPictureGraphicClass(); }
+    // The stored "IsPictureGraphicClassNameEmpty": true only without a class; reading it (true)
+    // clears the class.
+    void DefineProperties(TFiler* filer) override;
     TcxImageTransparency PictureTransparency() const { return pictureTransparency_; }
     void SetPictureTransparency(TcxImageTransparency value) { pictureTransparency_ = value; }
     bool ShowExPopupItems() const { return showExPopupItems_; }

@@ -562,9 +562,44 @@ void TcxCustomButton::ButtonPressed(int groupIndex, TcxCustomButton* sender)
     own->SetFlat(other->Flat());
     own->SetTransparent(other->Transparent());
     own->CancelUpdate();
-    if (sender->Down() && Down())
+    if (sender->Down() && Down()) {
         internalState_.Exclude(bisDown);
+        if (auto* action = dynamic_cast<TCustomAction*>(Action()))
+            action->SetChecked(false);
+    }
     Invalidate();
+}
+
+TControlActionLinkClass TcxCustomButton::GetActionLinkClass() const
+{
+    return TControlActionLinkClass::Of<TcxButtonActionLink>();
+}
+
+void TcxCustomButton::ActionChange(TObject* sender, bool checkDefaults)
+{
+    TButton::ActionChange(sender, checkDefaults);
+    if (auto* action = dynamic_cast<TCustomAction*>(sender))
+        if (!checkDefaults || glyph_->ImageIndex() == -1)
+            glyph_->SetImageList(action->Images(), action->ImageIndex());
+}
+
+// ---- action link ------------------------------------------------------------------------------
+
+TcxButtonActionLink::~TcxButtonActionLink()
+{
+    if (ClientAlive())
+        Button()->ButtonGlyph()->SetImageList(nullptr, -1);
+}
+
+bool TcxButtonActionLink::IsImageIndexLinked() const
+{
+    return TButtonActionLink::IsImageIndexLinked() && Button()->ButtonGlyph()->ImageIndex() == CustomAction()->ImageIndex();
+}
+
+void TcxButtonActionLink::SetImageIndex(int value)
+{
+    if (ClientAlive() && IsImageIndexLinked())
+        Button()->ButtonGlyph()->SetImageList(CustomAction()->Images(), value);
 }
 
 } // namespace cx

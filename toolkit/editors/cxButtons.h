@@ -4,6 +4,7 @@
 // look-and-feel painters: per-state colours, a glyph beside the caption with the classic layout,
 // a drop-down menu (the whole button or a 15-pixel arrow part), and a speed-button mode (a button
 // that need not take the focus, with grouped down states).
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/StdCtrls.h"
 #include "toolkit/core/cxGraphicsImages.h"
 #include "toolkit/core/cxLookAndFeels.h"
@@ -257,6 +258,10 @@ protected:
     void DoContextPopup(TPoint mousePos, bool& handled) override;
     void Notification(TComponent* component, TOperation operation) override;
     virtual void LookAndFeelChanged(TcxLookAndFeel* sender, TcxLookAndFeelValues changedValues);
+    TControlActionLinkClass GetActionLinkClass() const override;
+    // The glyph shows the action's image (from its list's images) unless the defaults are kept
+    // on a button that has an image index of its own.
+    void ActionChange(TObject* sender, bool checkDefaults) override;
 
 private:
     void RecordPress(int x, int y);
@@ -282,6 +287,17 @@ private:
     bool autoSize_ = false;
     bool isPressed_ = false;
     bool menuJustClosed_ = false;
+};
+
+// A push button's action link: the action's image index reaches the glyph while the glyph still
+// shows the action's image; the glyph forgets the action's images when the link goes.
+class TcxButtonActionLink : public TButtonActionLink {
+    RTL_CLASS(TcxButtonActionLink, TButtonActionLink)
+    using TButtonActionLink::TButtonActionLink;
+    ~TcxButtonActionLink() override;
+    TcxCustomButton* Button() const { return static_cast<TcxCustomButton*>(Client()); }
+    bool IsImageIndexLinked() const override;
+    void SetImageIndex(int value) override;
 };
 
 class TcxButton : public TcxCustomButton {

@@ -1,5 +1,6 @@
 // The month calendar: state, the dates of the grid, metrics from the font, the layout of both
-// kinds, the child buttons and clock, and the input (mouse, keys, wheel, arrows on a timer).
+// kinds, the child buttons, clock and time editor, and the input (mouse, keys, wheel, arrows on a
+// timer).
 // Painting lives in cxCalendarPaint.cpp, the month list in cxCalendarMonthList.cpp.
 #include "toolkit/editors/cxCalendar.h"
 
@@ -33,6 +34,7 @@ public:
             canvas_.GetFont()->SetSize(size);
     }
     TSize Extent(const std::string& s) { return canvas_.TextExtent(s); }
+    TcxCanvas* Canvas() { return &canvas_; }
 
 private:
     TBitmap bitmap_;
@@ -71,6 +73,10 @@ TcxCustomCalendar::TcxCustomCalendar(TComponent* owner) : TcxControl(owner), tab
     clock_ = new TcxClock(this);
     clock_->TabStop = false;
     clock_->LookAndFeel()->SetMasterLookAndFeel(LookAndFeel());
+    timeEdit_ = new TcxTimeEdit(this);
+    timeEdit_->Properties()->SetCircular(true);
+    timeEdit_->Properties()->OnChange = TNotifyEvent(this, &TcxCustomCalendar::TimeChanged);
+    timeEdit_->Style()->GetLookAndFeel()->SetMasterLookAndFeel(LookAndFeel());
     SetCalendarButtons({btnClear, btnToday});
 }
 
@@ -107,7 +113,8 @@ void TcxCustomCalendar::BeforeDestruction()
 void TcxCustomCalendar::InitControl()
 {
     TcxControl::InitControl();
-    for (TWinControl* c : {static_cast<TWinControl*>(todayButton_), static_cast<TWinControl*>(nowButton_),
+    // The time editor first: it is the first stop of the tab order, before the buttons.
+    for (TWinControl* c : {static_cast<TWinControl*>(timeEdit_), static_cast<TWinControl*>(todayButton_), static_cast<TWinControl*>(nowButton_),
                            static_cast<TWinControl*>(clearButton_), static_cast<TWinControl*>(okButton_),
                            static_cast<TWinControl*>(clock_)})
         c->SetParent(this);
@@ -209,6 +216,26 @@ void TcxCustomCalendar::SetWeekNumbers(bool value)
 {
     if (weekNumbers_ != value) {
         weekNumbers_ = value;
+        Calculate();
+    }
+}
+
+TcxTimeEditTimeFormat TcxCustomCalendar::TimeFormat() const { return timeEdit_->Properties()->TimeFormat(); }
+
+void TcxCustomCalendar::SetTimeFormat(TcxTimeEditTimeFormat value)
+{
+    if (TimeFormat() != value) {
+        timeEdit_->Properties()->SetTimeFormat(value);
+        Calculate();
+    }
+}
+
+bool TcxCustomCalendar::Use24HourFormat() const { return timeEdit_->Properties()->Use24HourFormat(); }
+
+void TcxCustomCalendar::SetUse24HourFormat(bool value)
+{
+    if (Use24HourFormat() != value) {
+        timeEdit_->Properties()->SetUse24HourFormat(value);
         Calculate();
     }
 }
@@ -355,9 +382,20 @@ void TcxCustomCalendar::ButtonClick(TObject* sender)
     default: return;
     }
     clock_->SetTime(result == NullDate ? 0 : TimeOf(result));
+    timeEdit_->SetTime(clock_->Time());
     SetSelectDate(result);
     DoDateTimeChanged();
     HidePopup(crEnter);
+}
+
+void TcxCustomCalendar::TimeChanged(TObject*)
+{
+    clock_->SetTime(timeEdit_->Time());
+    // The date text above the month shows the time too.
+    TRect r{0, 0, Width(), headerHeight_ - 1};
+    if (!flat_)
+        r = cxRectInflate(r, -1, -1);
+    InvalidateRect(r, false);
 }
 
 // ---- metrics and layout -----------------------------------------------------------------------
@@ -382,6 +420,7 @@ void TcxCustomCalendar::Calculate()
     const bool dateTime = kind_ == ckDateTime;
     for (TcxButton* b : {todayButton_, nowButton_, clearButton_, okButton_})
         b->TabStop = dateTime;
+    timeEdit_->TabStop = dateTime;
     TcxKeys keys = Keys();
     if (dateTime)
         keys.Exclude(kTab);
@@ -404,6 +443,12 @@ void TcxCustomCalendar::Calculate()
         if (b->Visible() || (b == okButton_ && dateTime) || (b == nowButton_ && dateTime && buttons_.Contains(btnNow)))
             widest = std::max(widest, m.Extent(b->Caption()).cx);
     buttonWidth_ = widest + colWidth_;
+    // The time editor measures itself in the calendar's font: its text and spin buttons.
+    timeEdit_->Font()->Assign(Font());
+    timeEditWidth_ = timeEdit_->ActiveProperties()->GetEditSize(m.Canvas(), timeEdit_->EditStyle(), false,
+                                                                timeEdit_->EditValue(), DefaultcxEditSizeProperties)
+                         .cx +
+                     zero.cx;
     buttonsOffset_ = size / 2;
     const int h = MulDiv(m.Extent("Wg").cy, 20, 13);
     buttonHeight_ = h + 1;
@@ -435,10 +480,10 @@ TSize TcxCustomCalendar::GetSize()
     monthWidth_ = WeekNumbersRegionWidth() + 2 * sideWidth_ + 7 * colWidth_;
     int width = monthWidth_;
     if (dateTime) {
-        // The time panel: the clock above where the time editor goes (no time editor yet).
+        // The time panel: the clock above the time editor.
         const int m = (buttonsRegionHeight_ - buttonHeight_ - 1) / 2;
-        clockSize_ = height - (headerHeight_ + offset.Y + buttonsRegionHeight_ + 3 * m);
-        width += 2 * offset.X + colWidth_ + 2 * m + std::max(clockSize_, 0);
+        clockSize_ = height - (headerHeight_ + offset.Y + buttonsRegionHeight_ + timeEdit_->Height() + 3 * m);
+        width += 2 * offset.X + colWidth_ + 2 * m + std::max({clockSize_, timeEditWidth_, 0});
     }
     int visible = 0;
     for (TcxButton* b : {todayButton_, nowButton_, clearButton_, okButton_})
@@ -545,6 +590,7 @@ void TcxCustomCalendar::AdjustCalendarControlsPosition()
     okButton_->SetVisible(dateTime);
     todayButton_->SetVisible(buttons_.Contains(btnToday));
     clock_->SetVisible(okButton_->Visible());
+    timeEdit_->SetVisible(okButton_->Visible());
     const int w = ClientWidth(), b = buttonWidth_;
     if (!dateTime) {
         const int top = ClientHeight() + buttonsOffset_ - buttonsRegionHeight_;
@@ -577,6 +623,10 @@ void TcxCustomCalendar::AdjustCalendarControlsPosition()
     const int m = (buttonsRegionHeight_ - buttonHeight_ - 1) / 2;
     const int size = std::max(clockSize_, 0);
     clock_->SetBounds(w - offset.X - m - size - calendarShift_, offset.Y + headerHeight_ + m, size, size);
+    const int timeHeight = timeEdit_->Height();
+    timeEdit_->SetBounds(w - (offset.X + size + 2 * m) / 2 - timeEditWidth_ / 2 - calendarShift_,
+                         Height() - buttonsRegionHeight_ - timeHeight - m, timeEditWidth_, timeHeight);
+    timeEdit_->SetSelection(0, 0);
 }
 
 // ---- input ------------------------------------------------------------------------------------

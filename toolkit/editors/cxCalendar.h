@@ -1,8 +1,8 @@
 #pragma once
 // cxCalendar: the month calendar a date editor drops down. A header with the month (and year)
 // and scroll arrows, the week-day names, a 7 x 6 grid of day numbers with optional week numbers,
-// and push buttons (Today, Now, Clear, OK); the date-and-time kind adds the date text and an
-// analog clock. All date arithmetic goes through the locale's calendar table, so other calendars
+// and push buttons (Today, Now, Clear, OK); the date-and-time kind adds the date text, an analog
+// clock and a time editor that sets the clock. All date arithmetic goes through the locale's calendar table, so other calendars
 // lay out the same way. The month list that opens on the month name and the clock are here too.
 #include "toolkit/core/cxDateUtils.h"
 #include "toolkit/editors/cxButtons.h"
@@ -10,6 +10,7 @@
 #include "toolkit/controls/cxControls.h"
 #include "toolkit/controls/cxControlsTimers.h"
 #include "toolkit/editors/cxEdit.h"
+#include "toolkit/editors/cxTimeEdit.h"
 
 #include <array>
 #include <memory>
@@ -113,6 +114,11 @@ class TcxCustomCalendar : public TcxControl {
     bool WeekNumbers() const { return weekNumbers_; }
     void SetWeekNumbers(bool value);
     bool YearsInMonthList = true;
+    // The time editor's format and hour form (its properties hold them).
+    TcxTimeEditTimeFormat TimeFormat() const;
+    void SetTimeFormat(TcxTimeEditTimeFormat value);
+    bool Use24HourFormat() const;
+    void SetUse24HourFormat(bool value);
     TcxCalendarHotTrackRegion HotTrackRegion() const { return hotTrackRegion_; }
     TNotifyEvent OnDateTimeChanged;
 
@@ -122,6 +128,7 @@ class TcxCustomCalendar : public TcxControl {
     TcxButton* ClearButton() const { return clearButton_; }
     TcxButton* OKButton() const { return okButton_; }
     TcxClock* Clock() const { return clock_; }
+    TcxTimeEdit* TimeEdit() const { return timeEdit_; }
     TcxMonthListBox* MonthListBox() const { return monthList_; }
     TcxTimer* ScrollTimer() const { return scrollTimer_; }
     TcxCustomCalendarTable* CalendarTable() const { return table_.get(); }
@@ -141,6 +148,8 @@ class TcxCustomCalendar : public TcxControl {
     virtual void HidePopup(TcxEditCloseUpReason reason);
     void DoDateTimeChanged() { vcl::FireEvent(OnDateTimeChanged, this); }
     void ButtonClick(TObject* sender);
+    // The time editor changed: the clock and the date text follow it.
+    void TimeChanged(TObject* sender);
 
     // --- layout
     virtual void Calculate();
@@ -159,6 +168,8 @@ class TcxCustomCalendar : public TcxControl {
     int ButtonHeight() const { return buttonHeight_; }
     int ButtonsRegionHeight() const { return buttonsRegionHeight_; }
     int ClockSize() const { return clockSize_; }
+    // The time editor's width in the time panel: its own size for the font, plus one digit.
+    int TimeEditWidth() const { return timeEditWidth_; }
     int MonthWidth() const { return monthWidth_; }
     int CalendarShift() const { return calendarShift_; }
     const TRect& ArrowRect(TcxCalendarArrow arrow) const { return arrowRects_[arrow]; }
@@ -220,12 +231,13 @@ private:
     TcxButton* clearButton_ = nullptr;
     TcxButton* okButton_ = nullptr;
     TcxClock* clock_ = nullptr;
+    TcxTimeEdit* timeEdit_ = nullptr;
     TcxMonthListBox* monthList_ = nullptr;
     TcxTimer* scrollTimer_ = nullptr;
     std::unique_ptr<TcxCustomCalendarTable> table_;
     int colWidth_ = 0, sideWidth_ = 0, rowHeight_ = 0, headerHeight_ = 0, daysOfWeekHeight_ = 0;
     int weekNumberWidth_ = 0, buttonWidth_ = 0, buttonHeight_ = 0, buttonsOffset_ = 0;
-    int buttonsRegionHeight_ = 0, clockSize_ = 0, monthWidth_ = 0, calendarShift_ = 0;
+    int buttonsRegionHeight_ = 0, clockSize_ = 0, monthWidth_ = 0, calendarShift_ = 0, timeEditWidth_ = 0;
     std::array<TRect, 4> arrowRects_{};
     TRect headerRect_, monthNameRect_, yearRect_, monthRect_, dateRegionRect_;
     bool sizing_ = false;

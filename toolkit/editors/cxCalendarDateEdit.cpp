@@ -662,8 +662,10 @@ void TcxCustomDateEdit::InitializePopupWindow()
     dropDownDate_ = GetCurrentDate();
     const TDateTime shown = dropDownDate_ == NullDate ? rtl::Date() : dropDownDate_;
     c->SetKind(p->Kind());
-    if (p->Kind() == ckDateTime && c->Clock())
+    if (p->Kind() == ckDateTime) {
+        c->TimeEdit()->SetTime(TimePart(shown));
         c->Clock()->SetTime(TimePart(shown));
+    }
     c->SetFirstDate(DatePart(shown));
     c->SetSelectDate(DatePart(shown));
     c->RestoreDate = DatePart(shown);
@@ -672,6 +674,18 @@ void TcxCustomDateEdit::InitializePopupWindow()
     c->SetArrowsForYear(p->ArrowsForYear());
     c->SetWeekNumbers(p->WeekNumbers());
     c->YearsInMonthList = p->YearsInMonthList();
+    // The time editor types the time as the locale writes it: its seconds, minutes, hours and
+    // hour form.
+    const TcxDateTimeFormatInfo& time = cxFormatController()->TimeFormatInfo();
+    c->SetTimeFormat(time.DefinedKinds[dtikSec]    ? tfHourMinSec
+                     : time.DefinedKinds[dtikMin]  ? tfHourMin
+                     : time.DefinedKinds[dtikHour] ? tfHour
+                                                   : tfHourMinSec);
+    bool use24 = false;
+    for (const TcxDateTimeFormatItem& item : time.Items)
+        if (item.Kind == dtikHour)
+            use24 = item.Data.rfind("24", 0) == 0;
+    c->SetUse24HourFormat(use24);
     const TSize size = c->GetSize();
     c->SetBounds(0, 0, size.cx, size.cy);
     c->OnDateTimeChanged = [this](TObject* sender) { DateChange(sender); };
@@ -688,8 +702,18 @@ void TcxCustomDateEdit::PopupWindowClosed(TObject* sender) { TcxCustomPopupEdit:
 
 bool TcxCustomDateEdit::PopupControlClosesOnKey(std::uint16_t key, TShiftState shift)
 {
-    // The calendar commits its date on Enter before it closes the drop-down.
-    return key == VK_RETURN && !shift.Contains(ssAlt) && calendar_;
+    if (!calendar_ || shift.Contains(ssAlt))
+        return false;
+    // The calendar commits its date on Enter before it closes the drop-down; in the time panel
+    // Enter clicks the focused button or the default OK.
+    if (key == VK_RETURN)
+        return true;
+    // Esc first undoes what was typed into the time editor; unmodified, it closes.
+    if (key == VK_ESCAPE) {
+        TcxTimeEdit* time = calendar_->TimeEdit();
+        return time->IsEditFocused() && time->ModifiedAfterEnter();
+    }
+    return false;
 }
 
 void TcxCustomDateEdit::DateChange(TObject*)
@@ -699,7 +723,7 @@ void TcxCustomDateEdit::DateChange(TObject*)
     TDateTime d = calendar_->SelectDate();
     if (d != NullDate) {
         if (p->Kind() == ckDateTime)
-            d = WithTime(d, calendar_->Clock() ? calendar_->Clock()->Time() : 0);
+            d = WithTime(d, calendar_->TimeEdit()->Time());
         else if (p->SaveTime() && dropDownDate_ != NullDate)
             d = WithTime(d, TimePart(dropDownDate_));
     }

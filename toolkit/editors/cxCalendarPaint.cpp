@@ -7,6 +7,7 @@
 #include "toolkit/core/cxGeometry.h"
 #include "toolkit/core/cxLookAndFeelPainters.h"
 
+#include <cmath>
 #include <string>
 
 namespace cx {
@@ -63,7 +64,8 @@ void TcxCustomCalendar::Paint()
     if (kind_ == ckDateTime) {
         DrawButtonsRegion(c);
         const int x = monthRect_.Right + colWidth_ / 2 + calendarShift_;
-        VLine(c, x, monthRect_.Top, monthRect_.Bottom, GetLookAndFeelPainter()->DefaultDateNavigatorSeparator1Color());
+        VLine(c, x, monthRect_.Top, timeEdit_->Top() + timeEdit_->Height(),
+              GetLookAndFeelPainter()->DefaultDateNavigatorSeparator1Color());
     }
 }
 
@@ -72,7 +74,9 @@ void TcxCustomCalendar::DrawDateRegion(TcxCanvas* c)
     TcxCustomLookAndFeelPainterClass painter = GetLookAndFeelPainter();
     TRect r = dateRegionRect_;
     painter->DrawDateNavigatorDateHeader(c, r);
-    const TDateTime d = selectDate_ == NullDate ? NullDate : selectDate_;
+    // The selected day with the time the time editor holds.
+    const TDateTime d =
+        selectDate_ == NullDate ? NullDate : std::trunc(selectDate_) + (selectDate_ < 0 ? -1 : 1) * timeEdit_->Time();
     const std::string text = d == NullDate ? std::string() : cxDateToLocalFormatStr(d);
     CentredText(c, text, dateRegionRect_, painter->DefaultDateNavigatorHeaderTextColor(false));
 }

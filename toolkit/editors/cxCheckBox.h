@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/ActnList.h"
 #include "toolkit/core/cxGraphics.h"
 #include "toolkit/core/cxLookAndFeelPainters.h"
 #include "toolkit/controls/cxContainer.h"
@@ -135,12 +136,19 @@ class TcxCustomCheckBoxProperties : public TcxCustomEditProperties {
     void SetCheckAlignment(TAlignment value);
     TcxCheckBoxNullValueShowingStyle NullStyle() const { return nullStyle_; }
     void SetNullStyle(TcxCheckBoxNullValueShowingStyle value);
+    // A caption set on the properties (also the "Caption" of an old stream) becomes the editor's
+    // text at the next properties change; never written.
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& value);
+    // The caption set since the last call, if any (the mark is cleared).
+    bool TakeCaption(std::string& caption);
+    void DefineProperties(TFiler* filer) override;
     std::string DisplayChecked = "True";
     std::string DisplayUnchecked = "False";
     std::string DisplayGrayed;
 
     // The three state values; a value that repeats another (or Null for checked and unchecked)
-    // is refused silently.
+    // is refused silently, except while the owning editor is being loaded.
     const Variant& ValueChecked() const { return valueChecked_; }
     const Variant& ValueGrayed() const { return valueGrayed_; }
     const Variant& ValueUnchecked() const { return valueUnchecked_; }
@@ -166,6 +174,9 @@ class TcxCustomCheckBoxProperties : public TcxCustomEditProperties {
 
 private:
     bool IsRepeated(const Variant& value) const;
+    bool IsOwnerLoading();
+    std::string caption_;
+    bool captionSet_ = false;
     TBitmap* glyph_ = nullptr;
     int glyphCount_ = 6;
     bool multiLine_ = false;
@@ -252,8 +263,16 @@ class TcxCustomCheckBox : public TcxCustomEdit {
     TRect GetCheckRect();
     TRect GetTextRect();
     void InternalSetEditValue(const Variant& value, bool validateEditValue) override;
+    // A state set while loading is kept for Loaded; without one a stand-alone box ends unchecked.
+    void Loaded() override;
+    void PropertiesChanged(TObject* sender) override;
+    bool IsClickEnabledDuringLoading() const override;
 
 protected:
+    TControlActionLinkClass GetActionLinkClass() const override;
+    // After the base step the action's check is taken (silently) unless a loaded state is to
+    // stay or the defaults are kept on a checked box.
+    void ActionChange(TObject* sender, bool checkDefaults) override;
     // A check box shows its parent's colour around the square and behind the caption.
     bool DefaultParentColor() const override { return true; }
     void Dispatch(TMessage& msg) override;
@@ -273,7 +292,21 @@ private:
     TcxEditCheckState RestingCheckState(const TPoint& p) const;
     bool checkPressed_ = false;    // Space held on the square
     bool mousePressed_ = false;
+    bool loadedInProgress_ = false;
+    bool stateSetWhileLoading_ = false;
+    TcxCheckBoxState loadingState_ = cbsUnchecked;
     TcxEditCheckState checkState_ = ecsNormal;
+};
+
+// A check box's action link: the action's Checked reaches a box that still shows it (not grayed).
+class TcxCheckBoxActionLink : public TWinControlActionLink {
+    RTL_CLASS(TcxCheckBoxActionLink, TWinControlActionLink)
+    using TWinControlActionLink::TWinControlActionLink;
+    TcxCustomCheckBox* CheckBox() const { return static_cast<TcxCustomCheckBox*>(Client()); }
+    bool IsCheckedLinked() const override;
+    void SetChecked(bool value) override;
+    // Checks or unchecks the box for the action: no click and no change notice.
+    void SetClientChecked(bool value);
 };
 
 class TcxCheckBox : public TcxCustomCheckBox {

@@ -3,6 +3,7 @@
 // layout of the square and the caption, and painting through the check-mark drawing.
 #include "toolkit/editors/cxCheckBox.h"
 
+#include "platform/rtl/Filer.h"
 #include "platform/vcl/StdCtrls.h"
 #include "toolkit/core/cxGeometry.h"
 #include "toolkit/data/cxVariants.h"
@@ -150,6 +151,35 @@ void TcxCustomCheckBoxProperties::SetNullStyle(TcxCheckBoxNullValueShowingStyle 
     }
 }
 
+void TcxCustomCheckBoxProperties::SetCaption(const std::string& value)
+{
+    caption_ = value;
+    captionSet_ = true;
+    Changed();
+}
+
+bool TcxCustomCheckBoxProperties::TakeCaption(std::string& caption)
+{
+    if (!captionSet_)
+        return false;
+    captionSet_ = false;
+    caption = caption_;
+    return true;
+}
+
+void TcxCustomCheckBoxProperties::DefineProperties(TFiler* filer)
+{
+    TcxCustomEditProperties::DefineProperties(filer);
+    // Read only: old streams kept the caption here; the control's own text is what is written.
+    filer->DefineProperty("Caption", [this](TReader* r) { SetCaption(r->ReadString()); }, nullptr, false);
+}
+
+bool TcxCustomCheckBoxProperties::IsOwnerLoading()
+{
+    auto* owner = dynamic_cast<TComponent*>(GetOwner());
+    return owner && owner->ComponentState().Contains(csLoading);
+}
+
 bool TcxCustomCheckBoxProperties::IsRepeated(const Variant& value) const
 {
     return InternalVarEqualsExact(value, valueChecked_) || InternalVarEqualsExact(value, valueGrayed_) ||
@@ -158,7 +188,7 @@ bool TcxCustomCheckBoxProperties::IsRepeated(const Variant& value) const
 
 void TcxCustomCheckBoxProperties::SetValueChecked(const Variant& value)
 {
-    if (value.IsNull() || IsRepeated(value))
+    if (!IsOwnerLoading() && (value.IsNull() || IsRepeated(value)))
         return;
     valueChecked_ = value;
     Changed();
@@ -166,7 +196,7 @@ void TcxCustomCheckBoxProperties::SetValueChecked(const Variant& value)
 
 void TcxCustomCheckBoxProperties::SetValueGrayed(const Variant& value)
 {
-    if (IsRepeated(value))
+    if (!IsOwnerLoading() && IsRepeated(value))
         return;
     valueGrayed_ = value;
     Changed();
@@ -174,7 +204,7 @@ void TcxCustomCheckBoxProperties::SetValueGrayed(const Variant& value)
 
 void TcxCustomCheckBoxProperties::SetValueUnchecked(const Variant& value)
 {
-    if (value.IsNull() || IsRepeated(value))
+    if (!IsOwnerLoading() && (value.IsNull() || IsRepeated(value)))
         return;
     valueUnchecked_ = value;
     Changed();
@@ -297,8 +327,92 @@ TcxCustomCheckBox::TcxCustomCheckBox(TComponent* owner, bool isInplace)
 
 void TcxCustomCheckBox::SetState(TcxCheckBoxState value)
 {
+    if (IsLoading()) {
+        stateSetWhileLoading_ = true;
+        loadingState_ = value;
+        return;
+    }
     if (value != State())
         SetInternalEditValue(Properties()->StateToEditValue(value));
+}
+
+bool TcxCustomCheckBox::IsClickEnabledDuringLoading() const { return const_cast<TcxCustomCheckBox*>(this)->IsDBEdit(); }
+
+void TcxCustomCheckBox::Loaded()
+{
+    loadedInProgress_ = true;
+    LockChangeEvents(true);
+    LockClick(true);
+    try {
+        TcxCustomEdit::Loaded();
+        if (stateSetWhileLoading_)
+            SetState(loadingState_);
+        else if (!IsDBEdit())
+            SetState(cbsUnchecked);
+    } catch (...) {
+        loadedInProgress_ = stateSetWhileLoading_ = false;
+        LockClick(false);
+        LockChangeEvents(false, false);
+        throw;
+    }
+    loadedInProgress_ = stateSetWhileLoading_ = false;
+    LockClick(false);
+    LockChangeEvents(false, false);
+}
+
+void TcxCustomCheckBox::PropertiesChanged(TObject* sender)
+{
+    std::string caption;
+    if (Properties() && Properties()->TakeCaption(caption))
+        SetCaption(caption);
+    TcxCustomEdit::PropertiesChanged(sender);
+}
+
+TControlActionLinkClass TcxCustomCheckBox::GetActionLinkClass() const
+{
+    return TControlActionLinkClass::Of<TcxCheckBoxActionLink>();
+}
+
+void TcxCustomCheckBox::ActionChange(TObject* sender, bool checkDefaults)
+{
+    TcxCustomEdit::ActionChange(sender, checkDefaults);
+    auto* action = dynamic_cast<TCustomAction*>(sender);
+    auto* link = dynamic_cast<TcxCheckBoxActionLink*>(ActionLink());
+    if (!action || !link)
+        return;
+    const bool loading = IsLoading() || loadedInProgress_;
+    if ((!loading || !stateSetWhileLoading_) && (!checkDefaults || !Checked()))
+        link->SetClientChecked(action->Checked());
+}
+
+// ---- action link --------------------------------------------------------------------------------
+
+bool TcxCheckBoxActionLink::IsCheckedLinked() const
+{
+    return TWinControlActionLink::IsCheckedLinked() && CheckBox()->State() != cbsGrayed &&
+           CheckBox()->Checked() == CustomAction()->Checked();
+}
+
+void TcxCheckBoxActionLink::SetChecked(bool value)
+{
+    if (ClientAlive() && IsCheckedLinked())
+        SetClientChecked(value);
+}
+
+void TcxCheckBoxActionLink::SetClientChecked(bool value)
+{
+    TcxCustomCheckBox* box = CheckBox();
+    box->LockClick(true);
+    box->LockChangeEvents(true);
+    try {
+        box->SetChecked(value);
+    } catch (...) {
+        box->LockChangeEvents(false, false);
+        box->LockClick(false);
+        throw;
+    }
+    box->LockChangeEvents(false, false);
+    box->LockClick(false);
 }
 
 void TcxCustomCheckBox::InternalSetEditValue(const Variant& value, bool validateEditValue)
@@ -433,6 +547,11 @@ void TcxCustomCheckBox::Dispatch(TMessage& msg)
         }
         break;
     }
+    case WM_LBUTTONUP:
+        // A click is the value change (Toggle fires OnClick); the base's own click on release
+        // would count it twice.
+        ControlState.Exclude(csClicked);
+        break;
     case CM_MOUSELEAVE:
         TcxCustomEdit::Dispatch(msg);
         if (!checkPressed_ && !mousePressed_)

@@ -433,6 +433,10 @@ class TcxFilterDropDownEditHelper : public TcxFilterMaskEditHelper {
 
 // ---- combo box -----------------------------------------------------------------------------------
 
+// The editor's field keeps the focus and the keys but takes no room, where the editor paints its
+// content itself (the BLOB icon, an owner-drawn edit area).
+void GiveInnerEditNoRoom(TcxCustomEdit* edit);
+
 class TcxCustomComboBox;
 using TcxEditDrawItemEvent =
     Event<void(TcxCustomComboBox* control, TcxCanvas* canvas, int index, const TRect& r, TOwnerDrawState state)>;
@@ -469,6 +473,7 @@ class TcxCustomComboBoxProperties : public TcxCustomDropDownEditProperties {
     TcxEditEditingStyle GetEditingStyle() const override;
     TcxCustomTextEditLookupDataClass GetLookupDataClass() const override;
     TcxCustomEditPopupWindowClass GetPopupWindowClass() const override;
+    TcxCustomEditViewDataClass GetViewDataClass() const override;
     const TClassMeta* GetContainerClass() const override;
 
 private:
@@ -476,6 +481,19 @@ private:
     int dropDownRows_ = 8;
     int itemHeight_ = 0;
     bool revertable_ = false;
+};
+
+// The combo box's view: a fixed list with OnDrawItem has its edit area drawn by the handler,
+// with the editor's item (or, in a cell, the item whose text the value is).
+class TcxCustomComboBoxViewData : public TcxCustomDropDownEditViewData {
+    RTL_CLASS(TcxCustomComboBoxViewData, TcxCustomDropDownEditViewData)
+    using TcxCustomDropDownEditViewData::TcxCustomDropDownEditViewData;
+    void Calculate(TcxCanvas* canvas, const TRect& bounds, const TPoint& p, TcxMouseButton button,
+                   TShiftState shift, TcxCustomEditViewInfo* viewInfo, bool isMouseEvent) override;
+    void EditValueToDrawValue(TcxCanvas* canvas, const Variant& value, TcxCustomEditViewInfo* viewInfo) override;
+
+private:
+    void SetOwnerDrawing(TcxCustomEditViewInfo* viewInfo, int itemIndex);
 };
 
 class TcxComboBoxProperties : public TcxCustomComboBoxProperties {
@@ -538,6 +556,8 @@ class TcxCustomComboBox : public TcxCustomDropDownEdit {
     bool IsOnMeasureItemEventAssigned() const;
     void DoOnDrawItem(TcxCanvas* canvas, int index, const TRect& r, TOwnerDrawState state);
     void DoOnMeasureItem(int index, TcxCanvas* canvas, int& height);
+    // While OnDrawItem draws the edit area the field gives it the room.
+    void AdjustInnerEditPosition() override;
     TSize GetPopupWindowClientPreferredSize() override;
     void PositionPopupWindowChilds(const TRect& clientRect) override;
     void Activate(TcxCustomEditData*& editData) override;

@@ -86,9 +86,79 @@ TcxCustomEditPopupWindowClass TcxCustomComboBoxProperties::GetPopupWindowClass()
     return TcxCustomEditPopupWindowClass::Of<TcxComboBoxPopupWindow>();
 }
 
+TcxCustomEditViewDataClass TcxCustomComboBoxProperties::GetViewDataClass() const
+{
+    return TcxCustomEditViewDataClass::Of<TcxCustomComboBoxViewData>();
+}
+
 const TClassMeta* TcxCustomComboBoxProperties::GetContainerClass() const
 {
     return TcxCustomEditClass::Of<TcxComboBox>().Meta();
+}
+
+void GiveInnerEditNoRoom(TcxCustomEdit* edit)
+{
+    if (TWinControl* inner = edit->InnerEdit() ? edit->InnerEdit()->GetControl() : nullptr)
+        if (inner->Width() != 0 || inner->Height() != 0)
+            inner->SetBounds(0, 0, 0, 0);
+}
+
+// ---- view: the edit area's owner drawing ------------------------------------------------------------
+
+void TcxCustomComboBoxViewData::SetOwnerDrawing(TcxCustomEditViewInfo* viewInfo, int itemIndex)
+{
+    auto* vi = dynamic_cast<TcxCustomTextEditViewInfo*>(viewInfo);
+    if (!vi)
+        return;
+    vi->IsOwnerDrawing = itemIndex != -1;
+    if (!vi->IsOwnerDrawing) {
+        vi->CustomDrawHandler = nullptr;
+        return;
+    }
+    auto* combo = Edit ? dynamic_cast<TcxCustomComboBox*>(Edit->GetEditContainer()) : nullptr;
+    auto* props = static_cast<TcxCustomComboBoxProperties*>(Properties());
+    vi->CustomDrawHandler = [combo, props, itemIndex](TcxCanvas* canvas, const TRect& r, TcxCustomTextEditViewInfo* v) {
+        TOwnerDrawState state{odComboBoxEdit};
+        if (v->Focused) {
+            state.Include(odSelected);
+            state.Include(odFocused);
+        }
+        canvas->SetFont(v->Font);
+        canvas->SetBrushColor(v->DrawSelectionBar ? clHighlight : v->BackgroundColor);
+        canvas->GetFont()->SetColor(v->DrawSelectionBar ? clHighlightText : v->TextColor);
+        if (combo)
+            combo->DoOnDrawItem(canvas, itemIndex, r, state);
+        else
+            CallEvent(props->OnDrawItem, nullptr, canvas, itemIndex, r, state);
+    };
+}
+
+void TcxCustomComboBoxViewData::Calculate(TcxCanvas* canvas, const TRect& bounds, const TPoint& p,
+                                          TcxMouseButton button, TShiftState shift, TcxCustomEditViewInfo* viewInfo,
+                                          bool isMouseEvent)
+{
+    TcxCustomDropDownEditViewData::Calculate(canvas, bounds, p, button, shift, viewInfo, isMouseEvent);
+    // Without an editor the value chose the item (EditValueToDrawValue, before this).
+    auto* combo = Edit ? dynamic_cast<TcxCustomComboBox*>(Edit->GetEditContainer()) : nullptr;
+    if (!combo)
+        return;
+    const bool owner = combo->ActiveProperties()->DropDownListStyle() == lsFixedList && combo->IsOnDrawItemEventAssigned();
+    SetOwnerDrawing(viewInfo, owner ? combo->ItemIndex() : -1);
+}
+
+void TcxCustomComboBoxViewData::EditValueToDrawValue(TcxCanvas* canvas, const Variant& value,
+                                                     TcxCustomEditViewInfo* viewInfo)
+{
+    TcxCustomDropDownEditViewData::EditValueToDrawValue(canvas, value, viewInfo);
+    auto* props = static_cast<TcxCustomComboBoxProperties*>(Properties());
+    int index = -1;
+    if (props->DropDownListStyle() == lsFixedList && props->OnDrawItem.Assigned()) {
+        const std::string text = VarToStr(value);
+        const auto& items = props->Items();
+        const auto it = std::find_if(items.begin(), items.end(), [&](const std::string& s) { return AnsiSameText(s, text); });
+        index = it == items.end() ? -1 : int(it - items.begin());
+    }
+    SetOwnerDrawing(viewInfo, index);
 }
 
 // ---- popup window --------------------------------------------------------------------------------
@@ -301,6 +371,15 @@ void TcxCustomComboBox::ResetPopupHeight()
     }
 }
 
+void TcxCustomComboBox::AdjustInnerEditPosition()
+{
+    auto* vi = dynamic_cast<TcxCustomTextEditViewInfo*>(EditViewInfo());
+    if (vi && vi->IsOwnerDrawing)
+        GiveInnerEditNoRoom(this);
+    else
+        TcxCustomDropDownEdit::AdjustInnerEditPosition();
+}
+
 bool TcxCustomComboBox::IsOnDrawItemEventAssigned() const
 {
     return Properties()->OnDrawItem.Assigned() || ActiveProperties()->OnDrawItem.Assigned();
@@ -417,8 +496,13 @@ void TcxCustomComboBox::ChangeHandler(TObject* sender)
     LockChangeEvents(false);
     if (alive.expired())
         return;
-    if (lookup && lookup->CurrentKey() != old && ActiveProperties()->IncrementalSearch())
-        DoClick();
+    if (lookup && lookup->CurrentKey() != old) {
+        // An owner-drawn edit area shows the item: a value set while unfocused changes it too.
+        if (ActiveProperties()->DropDownListStyle() == lsFixedList && IsOnDrawItemEventAssigned())
+            ShortRefreshContainer(false);
+        if (ActiveProperties()->IncrementalSearch())
+            DoClick();
+    }
 }
 
 void TcxCustomComboBox::DblClick()

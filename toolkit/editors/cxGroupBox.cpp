@@ -468,6 +468,16 @@ void TcxCustomGroupBox::Dispatch(TMessage& msg)
         TcxCustomEdit::Dispatch(msg);
         UpdateCaption();
         return;
+    case WM_PRINTCLIENT:
+        // A caller printing the group into a device context of its own gets the group's
+        // painting; a request already answered, or one for an invisible group, is left to the
+        // default handling.
+        if (msg.Result == 0 && msg.WParam && !((msg.LParam & PRF_CHECKVISIBLE) && !Visible())) {
+            PaintHandler(reinterpret_cast<HDC>(msg.WParam));
+            msg.Result = 1;
+            return;
+        }
+        break;
     default: break;
     }
     TcxCustomEdit::Dispatch(msg);

@@ -1,5 +1,6 @@
 #include "toolkit/editors/cxImage.h"
 
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Clipbrd.h"
@@ -108,6 +109,18 @@ std::string SavePicture(TPicture* picture)
     rtl::TMemoryStream stream;
     picture->GetGraphic()->SaveToStream(&stream);
     return std::string(reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.Size()));
+}
+
+void DefineGraphicClassNameEmpty(TFiler* filer, const std::string& name, TGraphicClass current,
+                                 const std::function<void()>& clearClass)
+{
+    filer->DefineProperty(
+        name,
+        [clearClass](TReader* r) {
+            if (r->ReadBoolean())
+                clearClass();
+        },
+        [](TWriter* w) { w->WriteBoolean(true); }, !current);
 }
 
 bool CanPasteFromClipboard(TGraphicClass pastingGraphicClass)

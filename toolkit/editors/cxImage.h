@@ -9,6 +9,7 @@
 #include "toolkit/editors/cxEditControl.h"
 #include "toolkit/editors/cxEditViewInfo.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ void LoadPicture(TPicture* picture, TGraphicClass graphicClass, const rtl::Varia
 // The graphic's own file bytes; an empty string for a picture without a (non-empty) graphic.
 std::string SavePicture(TPicture* picture);
 
+// The stream-only flag of an editor whose graphic class may be empty: written (as true) only
+// while no class is set, since the empty class is what the written class name cannot say;
+// reading it clears the class.
+void DefineGraphicClassNameEmpty(TFiler* filer, const std::string& name, TGraphicClass current,
+                                 const std::function<void()>& clearClass);
 // Whether the clipboard holds what a graphic class can be pasted from: bitmap and JPEG classes
 // need a bitmap, icons never paste, metafiles need a metafile (never offered here), any other
 // class or none a picture.
@@ -152,8 +158,6 @@ class TcxCustomImageProperties : public TcxCustomEditProperties {
     TcxImageGraphicClassEvent OnGetGraphicClass;
 
 private:
-    void ReadIsGraphicClassNameEmpty(TReader* reader);
-    void WriteIsGraphicClassNameEmpty(TWriter* writer);
     std::string caption_;
     bool center_ = true;
     std::string customFilter_;

@@ -5,6 +5,7 @@
 #include "platform/gdi/SysParams.h"
 #include "platform/gdi/Text.h"
 #include "platform/rtl/Unicode.h"
+#include "toolkit/core/cxGraphicsShared.h"
 #include "toolkit/data/cxVariants.h"
 #include "toolkit/editors/cxEditConsts.h"
 #include "toolkit/editors/cxEditRepositoryItems.h"
@@ -336,7 +337,10 @@ void TcxImageComboBoxLookupData::TextChanged()
 
 // ---- list box ------------------------------------------------------------------------------------
 
-TcxImageComboBoxListBox::TcxImageComboBoxListBox(TComponent* owner) : TcxComboBoxListBox(owner) {}
+TcxImageComboBoxListBox::TcxImageComboBoxListBox(TComponent* owner) : TcxComboBoxListBox(owner)
+{
+    SetStyle(lbOwnerDrawVariable);
+}
 
 TcxCustomImageComboBoxProperties* TcxImageComboBoxListBox::ImageProperties() const
 {
@@ -353,10 +357,42 @@ int TcxImageComboBoxListBox::GetItemHeight(int index)
 {
     TCustomImageList* images = ListImages();
     const int minimum = images ? images->GetHeight() + 2 : 0;
-    int h = std::max(cxTextHeight(Font(), "Wg") + 2, minimum);
+    const int available = clientWidth_ - 2 - (images ? images->GetWidth() + 4 : 0);
+    TcxCustomImageComboBoxProperties* p = ImageProperties();
+    int h;
+    if (p && p->MultiLineText() && available > 0 && index >= 0 && index < p->Items()->Count()) {
+        // Measured on a screen canvas: the list's own canvas has no device before its first paint.
+        TcxScreenCanvas* canvas = cxScreenCanvas();
+        canvas->SetFont(Font());
+        TRect r{0, 0, available, 0};
+        canvas->TextExtent(p->Items()->Items(index)->Description(), r,
+                           cxtfLeft | cxtfTop | cxtfWordBreak | cxtfExpandTabs);
+        canvas->Dormant();
+        h = std::max(minimum, int(r.Height()) + 2);
+    } else {
+        h = std::max(cxTextHeight(Font(), "Wg") + 2, minimum);
+    }
     if (TcxCustomComboBox* combo = ComboBox(); combo && index >= 0 && combo->IsOnMeasureItemEventAssigned())
         combo->DoOnMeasureItem(index, cxCanvas(), h);
     return h;
+}
+
+int TcxImageComboBoxListBox::GetHeight(int rowCount, int maxHeight)
+{
+    TcxCustomImageComboBoxProperties* p = ImageProperties();
+    auto* edit = dynamic_cast<TcxCustomDropDownEdit*>(Edit());
+    if (!p || !p->MultiLineText() || !edit) {
+        clientWidth_ = 0;
+        return TcxComboBoxListBox::GetHeight(rowCount, maxHeight);
+    }
+    const TRect e = edit->PopupWindow()->EditViewInfo()->GetClientExtent();
+    clientWidth_ = edit->GetPopupWindowOwnerControlBounds().Width() - e.Left - e.Right;
+    int sum = TcxComboBoxListBox::GetHeight(rowCount, maxHeight);
+    if ((maxHeight > 0 && sum > maxHeight) || p->Items()->Count() > rowCount) {
+        clientWidth_ -= gdi::GetSystemMetrics(SM_CXVSCROLL);
+        sum = TcxComboBoxListBox::GetHeight(rowCount, maxHeight);
+    }
+    return sum;
 }
 
 int TcxImageComboBoxListBox::GetItemWidth(int index)
@@ -382,11 +418,8 @@ int TcxImageComboBoxListBox::GetMaxItemWidth()
 
 void TcxImageComboBoxListBox::RecreateWindow()
 {
-    // One row height for all: the tallest item (the list box has no rows of their own height).
-    int h = GetItemHeight(-1);
-    for (int i = 0; i < ItemCount(); ++i)
-        h = std::max(h, GetItemHeight(i));
-    SetItemHeight(h);
+    SetItemHeight(GetItemHeight(-1));
+    SetStyle(lbOwnerDrawVariable);
 }
 
 void TcxImageComboBoxListBox::DrawItem(int index, const TRect& rect, TOwnerDrawState state)

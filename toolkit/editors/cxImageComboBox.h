@@ -123,13 +123,22 @@ class TcxImageComboBoxListBox : public TcxComboBoxListBox {
     explicit TcxImageComboBoxListBox(TComponent* owner);
     TcxCustomImageComboBoxProperties* ImageProperties() const;
     TCustomImageList* ListImages() const;
+    // A row is as high as its image (+ 2) and its text: one line, or with MultiLineText the
+    // description wrapped in the width left beside the image column.
     int GetItemHeight(int index = -1) override;
     int GetItemWidth(int index) override;
     int GetMaxItemWidth();
+    // The rows' height; with MultiLineText they are measured in the drop-down's width (less
+    // the vertical scroll bar when not all rows show).
+    int GetHeight(int rowCount, int maxHeight) override;
+    // Measures every row again in the current width.
     void RecreateWindow() override;
 
 protected:
     void DrawItem(int index, const TRect& rect, TOwnerDrawState state) override;
+
+private:
+    int clientWidth_ = 0;   // the width multi-line rows are measured in (0: one line)
 };
 
 class TcxImageComboBoxViewInfo : public TcxCustomTextEditViewInfo {

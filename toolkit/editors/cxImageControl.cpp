@@ -123,18 +123,9 @@ TGraphicClass TcxCustomImageProperties::GetGraphicClass(TObject* item, int recor
 
 void TcxCustomImageProperties::DefineProperties(TFiler* filer)
 {
-    filer->DefineProperty(
-        "IsGraphicClassNameEmpty", [this](TReader* r) { ReadIsGraphicClassNameEmpty(r); },
-        [this](TWriter* w) { WriteIsGraphicClassNameEmpty(w); }, !graphicClass_);
+    TcxCustomEditProperties::DefineProperties(filer);
+    DefineGraphicClassNameEmpty(filer, "IsGraphicClassNameEmpty", graphicClass_, [this] { SetGraphicClass({}); });
 }
-
-void TcxCustomImageProperties::ReadIsGraphicClassNameEmpty(TReader* reader)
-{
-    if (reader->ReadBoolean())
-        SetGraphicClass({});
-}
-
-void TcxCustomImageProperties::WriteIsGraphicClassNameEmpty(TWriter* writer) { writer->WriteBoolean(true); }
 
 std::u16string TcxCustomImageProperties::GetDisplayText(const Variant& editValue, bool, bool)
 {

@@ -84,8 +84,8 @@ void TcxCustomMRUEditProperties::InternalAddItem(const std::string& text, bool f
         return;
     std::vector<std::string> items = LookupItems();
     const auto found = std::find_if(items.begin(), items.end(), [&](const std::string& s) { return AnsiSameText(s, text); });
-    if (found == items.begin())
-        return;
+    if (found != items.end() && found == items.begin())
+        return;   // already the most recent (an empty list has no first item)
     if (found != items.end()) {
         // The known item moves up with its own spelling.
         std::rotate(items.begin(), found, found + 1);

@@ -520,6 +520,8 @@ int TcxCustomRadioGroup::GetButtonRowsHeight(int width)
 
 int TcxCustomRadioGroup::ItemIndex() const
 {
+    if (IsLoading())
+        return storedItemIndex_;
     for (int i = 0; i < ButtonCount(); ++i)
         if (RadioButton(i)->Checked())
             return i;
@@ -528,6 +530,10 @@ int TcxCustomRadioGroup::ItemIndex() const
 
 void TcxCustomRadioGroup::SetItemIndex(int value)
 {
+    if (IsLoading()) {
+        storedItemIndex_ = value;
+        return;
+    }
     value = std::clamp(value, -1, ButtonCount() - 1);
     SetInternalValues(Properties()->ItemIndexToEditValue(value), false, false);
 }
@@ -548,6 +554,8 @@ void TcxCustomRadioGroup::SetInternalValues(const Variant& value, bool validateE
 {
     TcxCustomButtonGroup::InternalSetEditValue(value, validateEditValue);
     const int i = Properties()->GetRadioGroupItemIndex(value);
+    if (IsLoading())
+        storedItemIndex_ = i;
     const int current = ItemIndex();
     if (force || i != current) {
         if (!force) {
@@ -570,6 +578,30 @@ void TcxCustomRadioGroup::SetInternalValues(const Variant& value, bool validateE
     if (!keepModified_)
         SetModified(false);
     Invalidate();
+}
+
+void TcxCustomRadioGroup::Loaded()
+{
+    TcxCustomButtonGroup::Loaded();
+    AfterLoading();
+}
+
+void TcxCustomRadioGroup::AfterLoading()
+{
+    LockChangeEvents(true);
+    LockClick(true);
+    try {
+        if (!IsDBEdit())
+            SetInternalEditValue(Properties()->DefaultValue());
+        SetItemIndex(storedItemIndex_);
+        UpdateButtons();
+    } catch (...) {
+        LockClick(false);
+        LockChangeEvents(false, false);
+        throw;
+    }
+    LockClick(false);
+    LockChangeEvents(false, false);
 }
 
 void TcxCustomRadioGroup::ButtonChecked(TcxCustomRadioGroupButton* button)

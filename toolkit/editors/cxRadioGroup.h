@@ -204,9 +204,13 @@ class TcxCustomRadioGroup : public TcxCustomButtonGroup {
     explicit TcxCustomRadioGroup(TComponent* owner, bool isInplace = false);
 
     TcxCustomRadioGroupProperties* Properties() const;
-    // The checked button's index, -1 for none.
+    // The checked button's index, -1 for none. While the group is loaded the index is only kept
+    // (StoredItemIndex) and applied when loading ends.
     int ItemIndex() const;
     void SetItemIndex(int value);
+    int StoredItemIndex() const { return storedItemIndex_; }
+    // Loading ends: a group without data takes DefaultValue, then the kept index.
+    void Loaded() override;
     TcxCustomRadioGroupButton* RadioButton(int index) const;
     // A user's check reported by a button.
     void ButtonChecked(TcxCustomRadioGroupButton* button);
@@ -224,7 +228,9 @@ protected:
 
 private:
     void FocusCheckedButton(int index);
+    void AfterLoading();
     bool keepModified_ = false;
+    int storedItemIndex_ = -1;
 };
 
 class TcxRadioGroup : public TcxCustomRadioGroup {

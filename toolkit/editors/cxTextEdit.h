@@ -255,6 +255,10 @@ class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
     virtual void DrawText(TcxCanvas* canvas);
 
     bool ComboBoxStyle = false;
+    // Owner drawing: while set, the handler draws the content (canvas, the content rectangle,
+    // this view info) in place of the selection bar and the text.
+    bool IsOwnerDrawing = false;
+    std::function<void(TcxCanvas* canvas, const TRect& r, TcxCustomTextEditViewInfo* viewInfo)> CustomDrawHandler;
     bool DrawSelectionBar = false;
     unsigned DrawTextFlags = 0;
     TcxEditEditingStyle EditingStyle = esEdit;
@@ -420,6 +424,8 @@ class TcxCustomEditListBox : public TcxCustomInnerListBox {
 
 protected:
     void DrawItem(int index, const TRect& rect, TOwnerDrawState state) override;
+    // A row of the variable style is as high as GetItemHeight says for it.
+    void MeasureItem(int index, int& height) override { height = GetItemHeight(index); }
     void Click() override;
     void MouseMove(TShiftState shift, int x, int y) override;
     bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;

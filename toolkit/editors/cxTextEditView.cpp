@@ -383,10 +383,14 @@ void DrawTextEdit(TcxCanvas* canvas, TcxCustomTextEditViewInfo* vi)
             canvas->FrameRect(r, vi->BackgroundColor);
         r = cxRectInflate(r, -1, -1);
     }
-    if (vi->DrawSelectionBar)
-        canvas->FillRect(r, clHighlight);
-    if (vi->IsDBEditPaintCopyDrawing || !vi->HasInnerEdit || !vi->IsEditClass)
-        vi->DrawText(canvas);
+    if (vi->IsOwnerDrawing && vi->CustomDrawHandler) {
+        vi->CustomDrawHandler(canvas, r, vi);
+    } else {
+        if (vi->DrawSelectionBar)
+            canvas->FillRect(r, clHighlight);
+        if (vi->IsDBEditPaintCopyDrawing || !vi->HasInnerEdit || !vi->IsEditClass)
+            vi->DrawText(canvas);
+    }
     if (!vi->IsEditClass && vi->Focused && !vi->IsInplace && !vi->HasPopupWindow) {
         canvas->GetFont()->SetColor(vi->DrawSelectionBar ? clHighlightText : clBtnText);
         canvas->SetBrushColor(vi->DrawSelectionBar ? clHighlight : vi->BackgroundColor);

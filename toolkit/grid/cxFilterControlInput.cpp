@@ -33,9 +33,16 @@ TcxGroupViewInfo* OwningGroup(TcxFilterRowViewInfo* row)
 
 enum TRowMenuItem { rmiAddCondition, rmiAddGroup, rmiSeparator, rmiRemove };
 
-// The drop-down list shows the part's font without its underline.
-void DrawListEntry(TcxCustomComboBox* combo, TcxCanvas* canvas, int index, const TRect& rect, TOwnerDrawState)
+// The drop-down list shows the part's font without its underline; the edit area keeps the
+// part's look (its text where the part drew it), as the combo box draws it itself.
+void DrawListEntry(TcxCustomComboBox* combo, TcxCanvas* canvas, int index, const TRect& rect, TOwnerDrawState state)
 {
+    if (state.Contains(odComboBoxEdit)) {
+        canvas->FillRect(rect);
+        if (auto* vi = dynamic_cast<TcxCustomTextEditViewInfo*>(combo->EditViewInfo()))
+            vi->DrawText(canvas);
+        return;
+    }
     TFont* font = canvas->GetFont();
     font->SetStyle(font->GetStyle() & ~FontStyle(fsUnderline));
     canvas->FillRect(rect);

@@ -4,6 +4,8 @@
 #include "tests/toolkit/controls/ControlsTestSupport.h"
 
 #include "platform/gdi/Text.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/ImgList.h"
 #include "toolkit/editors/cxButtons.h"
 
 #include <QTest>
@@ -287,6 +289,43 @@ TEST_F(CxButtonTest, AHotTrackingPainterShowsTheButtonHotUnderThePointer)
 }
 
 // ---- clicks, keys and the menu ----
+
+// A push button linked to an action: the caption and the image of the action list's images, the
+// image index followed while the glyph still shows it, a real click running the action once;
+// the glyph forgets the action's images when the link goes.
+TEST_F(CxButtonTest, AnActionGivesCaptionAndImageAndAClickRunsItOnce)
+{
+    ASSERT_TRUE(Activate(form));
+    auto* images = new TImageList(form);
+    images->SetWidth(12);
+    images->SetHeight(12);
+    auto strip = Strip(3, 12);
+    images->Add(strip.get(), nullptr);
+    auto* list = new TActionList(form);
+    list->SetImages(images);
+    auto* action = new TAction(form);
+    action->SetActionList(list);
+    action->SetCaption("发送");
+    action->SetImageIndex(1);
+    int executed = 0;
+    action->OnExecute = [&](TObject*) { ++executed; };
+    button->OnClick = nullptr;
+    button->SetAction(action);
+    EXPECT_EQ(button->Caption(), "发送");
+    EXPECT_EQ(button->ButtonGlyph()->Images(), images);
+    EXPECT_EQ(button->ButtonGlyph()->ImageIndex(), 1);
+    action->SetImageIndex(2);
+    EXPECT_EQ(button->ButtonGlyph()->ImageIndex(), 2);
+
+    ClickAt(button, 30, 12);
+    EXPECT_EQ(executed, 1);
+    EXPECT_EQ(clicks, 0);
+
+    button->SetAction(nullptr);
+    EXPECT_EQ(button->ButtonGlyph()->Images(), nullptr);
+    ClickAt(button, 30, 12);
+    EXPECT_EQ(executed, 2);   // the handler taken from the action stays the button's
+}
 
 TEST_F(CxButtonTest, ClickRulesPerKind)
 {

@@ -3,6 +3,9 @@
 #include "tests/toolkit/controls/ControlsTestSupport.h"
 
 #include "platform/gdi/Text.h"
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/EditBox.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -173,6 +176,121 @@ TEST_F(CxCheckBoxEditorTest, ShowsItsParentsColourBehindTheCaption)
     EXPECT_EQ(PixelOf(other, 140, 10), Sys(clLime));
     panel->SetColor(clYellow);
     EXPECT_EQ(PixelOf(other, 140, 10), Sys(clLime));
+}
+
+// One click of the mouse, on the square or on the caption, is one OnClick: the value change's.
+TEST_F(CxCheckBoxEditorTest, ARealClickFiresOnClickOnce)
+{
+    int clicks = 0;
+    box->OnClick = [&](TObject* sender) {
+        EXPECT_EQ(sender, box);
+        ++clicks;
+    };
+    for (const QPoint at : {QPoint(60, 10), QPoint(7, 10)}) {
+        vcl::input::ResetClickCount();
+        const int before = clicks;
+        QTest::mouseClick(box->Peer(), Qt::LeftButton, Qt::NoModifier, at);
+        vcl::DrainPostedMessages();
+        EXPECT_EQ(clicks, before + 1) << at.x();
+    }
+    EXPECT_EQ(box->State(), cbsUnchecked);
+    EXPECT_EQ(changes, 2);
+}
+
+// Loading: a state read from the stream is kept, a box with none ends unchecked, and neither
+// reports a click or a change; state values that repeat each other are taken while loading.
+TEST_F(CxCheckBoxEditorTest, LoadingKeepsTheReadStateOrEndsUnchecked)
+{
+    props->SetAllowGrayed(true);
+    box->SetState(cbsChecked);
+    changes = 0;
+    int clicks = 0;
+    box->OnClick = [&](TObject*) { ++clicks; };
+
+    box->SetLoading(true);
+    box->SetState(cbsGrayed);
+    EXPECT_EQ(box->State(), cbsChecked);   // only remembered until loading ends
+    props->SetValueChecked(false);         // repeats the unchecked value: taken while loading
+    EXPECT_TRUE(VarEqualsExact(props->ValueChecked(), false));
+    props->SetValueChecked(true);
+    box->Loaded();
+    EXPECT_EQ(box->State(), cbsGrayed);
+
+    box->SetLoading(true);
+    box->Loaded();
+    EXPECT_EQ(box->State(), cbsUnchecked);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(changes, 0);
+    props->SetValueChecked(false);   // loaded: refused again
+    EXPECT_TRUE(VarEqualsExact(props->ValueChecked(), true));
+}
+
+namespace {
+// An old stream that kept the box's caption in its properties.
+class OldCheckBoxProperties : public rtl::TPersistent {
+public:
+    void DefineProperties(rtl::TFiler* filer) override
+    {
+        filer->DefineProperty("Caption", nullptr, [](rtl::TWriter* w) { w->WriteString("启用 &Enable"); }, true);
+    }
+};
+} // namespace
+
+TEST_F(CxCheckBoxEditorTest, ACaptionFromAnOldStreamBecomesTheText)
+{
+    rtl::TMemoryStream stream;
+    {
+        OldCheckBoxProperties old;
+        rtl::TWriter writer(&stream, 64);
+        writer.WriteProperties(&old);
+    }
+    stream.SetPosition(0);
+    rtl::TReader reader(&stream, 64);
+    reader.ReadProperties(props);
+    EXPECT_EQ(props->Caption(), "启用 &Enable");
+    EXPECT_EQ(box->Caption(), "启用 &Enable");
+    // Never written back: the box's own text is what is stored.
+    rtl::TMemoryStream out;
+    {
+        rtl::TWriter writer(&out, 64);
+        writer.WriteProperties(props);
+    }
+    const std::string bytes(reinterpret_cast<const char*>(out.Memory()), std::size_t(out.Size()));
+    EXPECT_EQ(bytes.find("Caption"), std::string::npos);
+}
+
+// The box and its action: the action's caption and check reach the box without a click or a
+// change notice, a real click runs the action once (AutoCheck checks it) and the box follows.
+TEST_F(CxCheckBoxEditorTest, AnActionLinkedBoxShowsAndRunsTheAction)
+{
+    auto* action = new TAction(form);
+    action->SetCaption("自动应答");
+    action->SetChecked(true);
+    action->AutoCheck = true;
+    int executed = 0;
+    action->OnExecute = [&](TObject*) { ++executed; };
+    box->SetAction(action);
+    EXPECT_NE(dynamic_cast<TcxCheckBoxActionLink*>(box->ActionLink()), nullptr);
+    EXPECT_EQ(box->Caption(), "自动应答");
+    EXPECT_EQ(box->State(), cbsChecked);
+    EXPECT_EQ(changes, 0);
+
+    action->SetChecked(false);
+    EXPECT_EQ(box->State(), cbsUnchecked);
+    EXPECT_EQ(changes, 0);
+
+    vcl::input::ResetClickCount();
+    QTest::mouseClick(box->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(60, 10));
+    vcl::DrainPostedMessages();
+    EXPECT_EQ(executed, 1);
+    EXPECT_TRUE(action->Checked());
+    EXPECT_EQ(box->State(), cbsChecked);
+
+    // A grayed box no longer shows the action's check and keeps its own state.
+    props->SetAllowGrayed(true);
+    box->SetState(cbsGrayed);
+    action->SetChecked(false);
+    EXPECT_EQ(box->State(), cbsGrayed);
 }
 
 TEST(CxCheckBoxUnit, RegistersTheEditorKindAndItsFilterHelper)

@@ -425,6 +425,60 @@ TEST_F(DateEditDropDownTest, ADateTimeEditorTakesTheClocksTime)
     EXPECT_EQ(edit->Text(), "2024-03-20 09:45:00");
 }
 
+// The date-and-time drop-down holds a time editor under the clock: Tab reaches it from the
+// calendar, typed digits and Enter set the time; a click on its up button and one on OK do too.
+TEST_F(DateEditDropDownTest, TheTimeIsSetInTheDropDownByKeysAndByTheMouse)
+{
+    edit->Properties()->SetKind(ckDateTime);
+    edit->SetEditValue(Variant::FromDate(D(2024, 3, 13) + T(9, 45)));
+    Open();
+    TcxPopupCalendar* cal = edit->Calendar();
+    TcxTimeEdit* time = cal->TimeEdit();
+    ASSERT_TRUE(time->Visible());
+    EXPECT_NEAR(time->Time(), T(9, 45), 1e-8);
+    EXPECT_EQ(time->Text(), "09:45:00");
+    // Under the clock, inside the calendar, above the buttons.
+    EXPECT_GE(time->Top(), cal->Clock()->Top() + cal->Clock()->Height());
+    EXPECT_LE(time->Top() + time->Height(), cal->OKButton()->Top());
+    EXPECT_LE(time->Left() + time->Width(), cal->ClientWidth());
+    EXPECT_GT(time->Left(), cal->MonthRect().Right);
+
+    // Keys: Tab from the calendar to the time editor, the hour typed, Enter (the default OK).
+    CalendarKey(Qt::Key_Down);
+    QTest::keyClick(cal->Peer(), Qt::Key_Tab);
+    vcl::DrainPostedMessages();
+    ASSERT_TRUE(time->IsEditFocused());
+    time->SetSelection(0, 0);
+    Type(time, "1130");
+    EXPECT_EQ(time->Text(), "11:30:00");
+    EXPECT_NEAR(cal->Clock()->Time(), T(11, 30), 1e-8);
+    Key(time, Qt::Key_Return);
+    SpinUntil([&] { return !edit->DroppedDown(); }, 500);
+    ASSERT_FALSE(edit->DroppedDown());
+    EXPECT_NEAR(edit->Date(), D(2024, 3, 20) + T(11, 30), 1e-8);
+    EXPECT_EQ(edit->Text(), "2024-03-20 11:30:00");
+
+    // The mouse: the up button steps the hour, OK takes it. The calendar lent to the drop-down
+    // the first time shows again (its window was hidden while it was given back).
+    Open();
+    ASSERT_TRUE(cal->Peer()->isVisible());
+    ASSERT_TRUE(time->Peer()->isVisible());
+    EXPECT_EQ(time->Text(), "11:30:00");
+    const TRect up = time->EditViewInfo()->ButtonsInfo[sebForward]->Bounds;
+    const QPoint upAt(up.Left + up.Width() / 2, up.Top + up.Height() / 2);
+    QTest::mouseClick(Field(time), Qt::LeftButton, Qt::NoModifier, QPoint(3, Field(time)->height() / 2));
+    vcl::DrainPostedMessages();
+    QTest::mouseClick(time->Peer(), Qt::LeftButton, Qt::NoModifier, upAt);
+    vcl::DrainPostedMessages();
+    EXPECT_EQ(time->Text(), "12:30:00");
+    TcxButton* ok = cal->OKButton();
+    QTest::mouseClick(ok->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(ok->Width() / 2, ok->Height() / 2));
+    vcl::DrainPostedMessages();
+    SpinUntil([&] { return !edit->DroppedDown(); }, 500);
+    ASSERT_FALSE(edit->DroppedDown());
+    EXPECT_NEAR(edit->Date(), D(2024, 3, 20) + T(12, 30), 1e-8);
+}
+
 TEST_F(DateEditDropDownTest, TheCalendarOpensOnTheTypedDate)
 {
     edit->SetEditValue(Variant::FromDate(D(2024, 3, 13) + T(14, 30)));

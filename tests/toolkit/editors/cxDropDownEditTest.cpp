@@ -683,6 +683,89 @@ TEST_F(DropDownTest, AnOpenListDrawsChineseItems)
 } // namespace
 
 namespace {
+// A fixed list with OnDrawItem: the closed editor's edit area is drawn by the handler with the
+// chosen item, marked as the edit area (and as selected and focused while the editor has the
+// focus); the item follows the keys.
+TEST_F(DropDownTest, AFixedListsEditAreaIsDrawnByOnDrawItem)
+{
+    combo->Properties()->SetItems({"电表", "集中器", "采集器"});
+    combo->Properties()->SetDropDownListStyle(lsFixedList);
+    struct Drawn {
+        int index;
+        TOwnerDrawState state;
+    };
+    std::vector<Drawn> edits;
+    combo->Properties()->OnDrawItem = [&](TcxCustomComboBox* c, TcxCanvas* canvas, int index, const TRect& r,
+                                          TOwnerDrawState state) {
+        EXPECT_EQ(c, combo);
+        if (state.Contains(odComboBoxEdit))
+            edits.push_back({index, state});
+        canvas->FillRect(r, index == 1 ? clRed : clBlue);
+    };
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    ASSERT_EQ(combo->ItemIndex(), 1);
+    combo->Repaint();
+    Settle();
+    ASSERT_FALSE(edits.empty());
+    EXPECT_EQ(edits.back().index, 1);
+    EXPECT_TRUE(edits.back().state.Contains(odFocused));
+    EXPECT_TRUE(edits.back().state.Contains(odSelected));
+    QImage shot = form->Peer()->grab().toImage();
+    SaveTestPicture(shot, "combo_owner_drawn_edit.png");
+    const QColor middle = shot.pixelColor(10 + 30, 10 + 12);
+    EXPECT_EQ(middle, QColor(Qt::red));
+
+    Focus(other);
+    edits.clear();
+    combo->Repaint();
+    Settle();
+    ASSERT_FALSE(edits.empty());
+    EXPECT_EQ(edits.back().index, 1);
+    EXPECT_FALSE(edits.back().state.Contains(odFocused));
+    // A value set while the editor has no focus is drawn as its item.
+    combo->SetEditValue("电表");
+    edits.clear();
+    combo->Repaint();
+    Settle();
+    ASSERT_FALSE(edits.empty());
+    EXPECT_EQ(edits.back().index, 0);
+    EXPECT_EQ(form->Peer()->grab().toImage().pixelColor(10 + 30, 10 + 12), QColor(Qt::blue));
+    // No item chosen: the editor draws its (empty) text itself.
+    combo->SetItemIndex(-1);
+    edits.clear();
+    combo->Repaint();
+    Settle();
+    EXPECT_TRUE(edits.empty());
+}
+
+// Rows of their own height: OnMeasureItem sets each row's height in the open list, the rows are
+// laid out one below the other and a click at a row's pixels chooses that row.
+TEST_F(DropDownTest, ListRowsTakeTheirOwnHeights)
+{
+    combo->Properties()->SetItems({"电表", "集中器", "采集器", "载波模块"});
+    combo->Properties()->OnMeasureItem = [](TcxCustomComboBox*, int index, TcxCanvas*, int& height) {
+        height = 16 + 10 * index;
+    };
+    Key(Qt::Key_F4);
+    ASSERT_TRUE(Open());
+    TcxCustomEditListBox* list = combo->LookupData()->List();
+    int top = list->ItemRect(0).Top;
+    for (int i = 0; i < 4; ++i) {
+        const TRect r = list->ItemRect(i);
+        EXPECT_EQ(r.Top, top) << i;
+        EXPECT_EQ(r.Height(), 16 + 10 * i) << i;
+        top = r.Bottom;
+    }
+    const TRect third = list->ItemRect(2);
+    QTest::mouseMove(list->Peer(), QPoint(20, third.Top + 3));
+    Settle();
+    Click(list, QPoint(20, third.Bottom - 3));
+    SpinUntil([&] { return !combo->DroppedDown(); }, 500);
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->Text(), "采集器");
+}
+
 TEST_F(DropDownTest, APasteOpensTheListOnTheItemAndTheWheelMovesItsHighlight)
 {
     Clipboard()->SetAsText("cherry");

@@ -167,6 +167,34 @@ TEST_F(CxGroupBoxTest, CustomDrawThatIsDoneReplacesThePainting)
     EXPECT_EQ(PixelOf(box, 2, 9), Sys(clBtnShadow));
 }
 
+// A caller that prints the group into a picture of its own gets the frame there; a hidden group
+// asked to check its visibility, or a request already answered, is not painted.
+TEST_F(CxGroupBoxTest, PrintClientPaintsIntoTheCallersPicture)
+{
+    struct Case {
+        bool visible;
+        LPARAM flags;
+        LRESULT answered;
+        bool painted;
+    };
+    for (const Case& c : {Case{true, PRF_CLIENT, 0, true}, Case{true, PRF_CLIENT | PRF_CHECKVISIBLE, 0, true},
+                          Case{false, PRF_CLIENT, 0, true}, Case{false, PRF_CLIENT | PRF_CHECKVISIBLE, 0, false},
+                          Case{true, PRF_CLIENT, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << c.visible << " " << c.flags << " " << c.answered);
+        box->SetVisible(c.visible);
+        TBitmap picture;
+        picture.SetSize(box->Width(), box->Height());
+        picture.Canvas()->Brush()->SetColor(clLime);
+        picture.Canvas()->FillRect({0, 0, box->Width(), box->Height()});
+        TMessage m{WM_PRINTCLIENT, WPARAM(picture.Canvas()->GetHandle()), c.flags, c.answered};
+        box->WindowProc(m);
+        const TColor frame = TColor(ColorToRGB(picture.Canvas()->GetPixel(2, 9)));
+        EXPECT_EQ(frame == Sys(clBtnShadow), c.painted);
+        EXPECT_EQ(frame == Sys(clLime), !c.painted);
+    }
+    box->SetVisible(true);
+}
+
 TEST_F(CxGroupBoxTest, AcceleratorFocusesTheFirstChild)
 {
     box->SetCaption("&Group");

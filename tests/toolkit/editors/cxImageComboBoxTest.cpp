@@ -65,6 +65,22 @@ protected:
         cxLookAndFeelsUnit::Finalize();
         cxLookAndFeelPaintersUnit::Finalize();
     }
+    // Focuses the field and opens the list with F4, as a user does.
+    bool OpenByKeys()
+    {
+        if (!Activate(form))
+            return false;
+        edit->InnerTextEditControl()->SetFocus();
+        if (!SpinUntil([&] { return edit->InnerTextEditControl()->Focused(); }, 500))
+            return false;
+        Key(Qt::Key_F4);
+        return SpinUntil([&] { return edit->DroppedDown(); }, 500);
+    }
+    void Key(Qt::Key k)
+    {
+        QTest::sendKeyEvent(QTest::Click, edit->InnerTextEditControl()->Box()->Widget(), k, QString(), Qt::NoModifier);
+        SpinUntil([] { return false; }, 20);
+    }
     TcxImageComboBoxViewInfo* ViewInfo() { return static_cast<TcxImageComboBoxViewInfo*>(edit->EditViewInfo()); }
     TForm* form = nullptr;
     TCustomImageList* images = nullptr;
@@ -148,6 +164,25 @@ TEST_F(ImageComboBoxTest, LayoutWithTheImage)
     EXPECT_EQ(vi->TextRect.Width(), 0);
 }
 
+// With MultiLineText a long description wraps in the list: its row is taller than the one-line
+// rows around it, and the rows still stack and answer the keys.
+TEST_F(ImageComboBoxTest, MultiLineDescriptionsMakeTallerRows)
+{
+    p->Items()->Items(1)->SetDescription("集中器 二号 载波 通道 上行 下行 抄表 路由 中继 测试 记录");
+    p->SetMultiLineText(true);
+    ASSERT_TRUE(OpenByKeys());
+    TcxCustomEditListBox* list = edit->LookupData()->List();
+    const TRect r0 = list->ItemRect(0), r1 = list->ItemRect(1), r2 = list->ItemRect(2);
+    EXPECT_EQ(r0.Height(), r2.Height());
+    EXPECT_GE(r1.Height(), 2 * r0.Height() - 2);
+    EXPECT_EQ(r1.Top, r0.Bottom);
+    EXPECT_EQ(r2.Top, r1.Bottom);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(VarToStr(edit->EditValue()), "2");
+}
+
 // On the screen the item's image shows whole, the field (where one shows) right of it.
 TEST_F(ImageComboBoxTest, TheImageShowsBesideTheField)
 {
@@ -172,19 +207,10 @@ TEST_F(ImageComboBoxTest, TheImageShowsBesideTheField)
 
 TEST_F(ImageComboBoxTest, AChoiceFromTheListSetsTheItemsValue)
 {
-    ASSERT_TRUE(Activate(form));
-    edit->InnerTextEditControl()->SetFocus();
-    ASSERT_TRUE(SpinUntil([&] { return edit->InnerTextEditControl()->Focused(); }, 500));
-    QWidget* field = edit->InnerTextEditControl()->Box()->Widget();
-    auto key = [&](Qt::Key k) {
-        QTest::sendKeyEvent(QTest::Click, field, k, QString(), Qt::NoModifier);
-        SpinUntil([] { return false; }, 20);
-    };
-    key(Qt::Key_F4);
-    ASSERT_TRUE(SpinUntil([&] { return edit->DroppedDown(); }, 500));
-    key(Qt::Key_Down);
-    key(Qt::Key_Down);
-    key(Qt::Key_Return);
+    ASSERT_TRUE(OpenByKeys());
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Return);
     EXPECT_FALSE(edit->DroppedDown());
     EXPECT_EQ(VarToStr(edit->EditValue()), "2");
     EXPECT_EQ(edit->Text(), "two");

@@ -9,6 +9,7 @@
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/PictureDialogs.h"
 #include "platform/vcl/Jpeg.h"
+#include "toolkit/editors/cxBlobEdit.h"
 #include "toolkit/editors/cxImage.h"
 
 #include <QDir>
@@ -122,7 +123,7 @@ TEST_F(CxImageEditorTest, PropertiesDefaultsAndGraphicClassByName)
 
 TEST_F(CxImageEditorTest, AnEmptyGraphicClassStreamsAndReadsBack)
 {
-    auto write = [](TcxCustomImageProperties* p) {
+    auto write = [](TPersistent* p) {
         rtl::TMemoryStream stream;
         {
             rtl::TWriter writer(&stream, 64);
@@ -142,6 +143,19 @@ TEST_F(CxImageEditorTest, AnEmptyGraphicClassStreamsAndReadsBack)
     rtl::TReader reader(&stream, 64);
     reader.ReadProperties(&other);
     EXPECT_FALSE(other.GraphicClass());
+
+    // The BLOB editor's picture class streams the same way under its own name.
+    TcxBlobEditProperties blob(nullptr);
+    ASSERT_TRUE(blob.PictureGraphicClass());
+    EXPECT_EQ(write(&blob).find("IsPictureGraphicClassNameEmpty"), std::string::npos);
+    blob.SetPictureGraphicClass({});
+    const std::string blobEmpty = write(&blob);
+    ASSERT_NE(blobEmpty.find("IsPictureGraphicClassNameEmpty"), std::string::npos);
+    TcxBlobEditProperties blobOther(nullptr);
+    rtl::TMemoryStream blobStream(std::vector<Byte>(blobEmpty.begin(), blobEmpty.end()));
+    rtl::TReader blobReader(&blobStream, 64);
+    blobReader.ReadProperties(&blobOther);
+    EXPECT_FALSE(blobOther.PictureGraphicClass());
 }
 
 TEST_F(CxImageEditorTest, ValueAndPictureTravelBothWays)

@@ -143,6 +143,26 @@ TEST_F(MRUEditTest, EnterOnTheFieldAddsTheTypedValueAndTheEllipsisClicks)
     EXPECT_FALSE(edit->DroppedDown());
 }
 
+// An editor that starts with no items records the first value confirmed on its field, once.
+TEST_F(MRUEditTest, AnEmptyListRecordsTheFirstTypedValue)
+{
+    ASSERT_TRUE(edit->Properties()->LookupItems().empty());
+    ASSERT_TRUE(Activate(form));
+    edit->Properties()->SetImmediateDropDown(false);
+    edit->InnerTextEditControl()->SetFocus();
+    ASSERT_TRUE(SpinUntil([&] { return edit->InnerTextEditControl()->Focused(); }, 500));
+    QWidget* field = edit->InnerTextEditControl()->Box()->Widget();
+    for (QChar c : QString("COM3"))
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_Return, QString(), Qt::NoModifier);
+    SpinUntil([] { return false; }, 20);
+    EXPECT_EQ(edit->Properties()->LookupItems(), (Items{"COM3"}));
+    // Confirmed again, the value is already the most recent: no second row.
+    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_Return, QString(), Qt::NoModifier);
+    SpinUntil([] { return false; }, 20);
+    EXPECT_EQ(edit->Properties()->LookupItems(), (Items{"COM3"}));
+}
+
 TEST_F(MRUEditTest, UpdateCopiesTheItemsAndTheUnitRegistersTheKind)
 {
     TcxMRUEditProperties other(nullptr);

@@ -78,6 +78,31 @@ TEST_F(CxRadioGroupTest, ValuesPickItemsAndCaptionsStandInForNullValues)
     EXPECT_EQ(Checked(), 0);
 }
 
+// While the group is read, ItemIndex is only kept; loading ends with that button checked and no
+// click or change reported for it.
+TEST_F(CxRadioGroupTest, AnIndexReadWhileLoadingIsAppliedWhenLoadingEnds)
+{
+    for (const char* c : {"COM1", "COM2", "COM3"})
+        props->AddItem(c);
+    int clicks = 0, changes = 0;
+    group->OnClick = [&](TObject*) { ++clicks; };
+    props->OnChange = [&](TObject*) { ++changes; };
+    group->SetLoading(true);
+    group->SetItemIndex(2);
+    EXPECT_EQ(group->ItemIndex(), 2);
+    EXPECT_EQ(group->StoredItemIndex(), 2);
+    EXPECT_EQ(Checked(), 0);
+    group->Loaded();
+    EXPECT_EQ(group->ItemIndex(), 2);
+    EXPECT_TRUE(group->RadioButton(2)->Checked());
+    EXPECT_EQ(Checked(), 1);
+    EXPECT_EQ(VarToStr(group->EditValue()), "COM3");
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(changes, 0);
+    group->SetItemIndex(9);   // loaded: clamped again
+    EXPECT_EQ(group->ItemIndex(), 2);
+}
+
 TEST_F(CxRadioGroupTest, ColumnsAreNotBalanced)
 {
     for (int i = 0; i < 4; ++i)
