@@ -229,7 +229,13 @@ void TcxValueDefs::Remove(TcxValueDef* def)
 // Every other change lays the whole list out (Prepare), so the offsets before `index` are current.
 void TcxValueDefs::LayOutFrom(int index)
 {
-    int offset = index > 0 ? items_[index - 1]->Offset() + items_[index - 1]->BufferSize() : recordOffset_;
+    // From the first the storage lays the whole list out: it knows where its records start (the
+    // list's own start is not settled before then, as a list is made before it knows its kind).
+    if (index <= 0) {
+        storage_->InitStructure(this);
+        return;
+    }
+    int offset = items_[index - 1]->Offset() + items_[index - 1]->BufferSize();
     for (std::size_t i = static_cast<std::size_t>(index); i < items_.size(); ++i)
         items_[i]->Init(offset);
     recordSize_ = offset;
