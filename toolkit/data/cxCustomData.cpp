@@ -75,12 +75,30 @@ void TcxCustomDataField::SetTextStored(bool value)
     EndRecreateData();
 }
 
+void TcxCustomDataField::SetItem(TObject* value)
+{
+    if (fieldList_) {
+        if (auto it = fieldList_->byItem_.find(item_); item_ && it != fieldList_->byItem_.end() && it->second == this)
+            fieldList_->byItem_.erase(it);
+        if (value)
+            fieldList_->byItem_.emplace(value, this);
+    }
+    item_ = value;
+}
+
+void TcxCustomDataField::LinkReference(TcxCustomDataField* value)
+{
+    if (fieldList_ && (referenceField_ != nullptr) != (value != nullptr))
+        fieldList_->referencing_ += value ? 1 : -1;
+    referenceField_ = value;
+}
+
 void TcxCustomDataField::SetReferenceField(TcxCustomDataField* value)
 {
     if (value == referenceField_)
         return;
     if (!value) {
-        referenceField_ = nullptr;
+        LinkReference(nullptr);
         return;
     }
     TcxCustomDataField* root = value;
@@ -90,12 +108,12 @@ void TcxCustomDataField::SetReferenceField(TcxCustomDataField* value)
         return;   // no cycles
     if (!referenceField_)
         SetValueTypeClass(nullptr);
-    referenceField_ = root;
+    LinkReference(root);
 }
 
 void TcxCustomDataField::Reassign(TcxCustomDataField* source)
 {
-    referenceField_ = nullptr;
+    LinkReference(nullptr);
     valueDef_ = source->valueDef_;
     if (valueDef_)
         valueDef_->SetLinkObject(this);
@@ -142,11 +160,18 @@ void TcxCustomDataField::Changed() {}
 // --- field list ------------------------------------------------------------------------------------
 void TcxCustomDataFieldList::Add(TcxCustomDataField* field)
 {
-    if (field->IsInternal())
+    // The list is kept partitioned (visible fields before internal ones): the field goes to the
+    // end of its side.
+    if (field->IsInternal()) {
         items_.push_back(field);
-    else
+        ++internalCount_;
+    } else {
         items_.insert(items_.begin() + ItemCount(), field);
-    Update();
+    }
+    if (field->item_)
+        byItem_.emplace(field->item_, field);
+    if (field->referenceField_)
+        ++referencing_;
 }
 
 void TcxCustomDataFieldList::Clear()
@@ -157,6 +182,10 @@ void TcxCustomDataFieldList::Clear()
 
 TcxCustomDataField* TcxCustomDataFieldList::FieldByItem(TObject* item) const
 {
+    if (item) {
+        auto it = byItem_.find(item);
+        return it == byItem_.end() ? nullptr : it->second;
+    }
     for (TcxCustomDataField* f : items_)
         if (f->Item() == item)
             return f;
@@ -165,8 +194,9 @@ TcxCustomDataField* TcxCustomDataFieldList::FieldByItem(TObject* item) const
 
 int TcxCustomDataFieldList::IndexOf(const TcxCustomDataField* field) const
 {
-    auto it = std::find(items_.begin(), items_.end(), field);
-    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+    // From the end: fields are mostly removed from the last.
+    auto it = std::find(items_.rbegin(), items_.rend(), field);
+    return it == items_.rend() ? -1 : static_cast<int>(items_.rend() - it) - 1;
 }
 
 void TcxCustomDataFieldList::Move(int from, int to)
@@ -180,6 +210,8 @@ void TcxCustomDataFieldList::Move(int from, int to)
 
 void TcxCustomDataFieldList::ReassignFields(TcxCustomDataField* field)
 {
+    if (referencing_ == 0)
+        return;
     TcxCustomDataField* heir = nullptr;
     for (TcxCustomDataField* f : items_) {
         if (f == field || f->referenceField_ != field)
@@ -188,7 +220,7 @@ void TcxCustomDataFieldList::ReassignFields(TcxCustomDataField* field)
             heir = f;
             f->Reassign(field);
         } else {
-            f->referenceField_ = heir;
+            f->LinkReference(heir);
         }
     }
 }
@@ -200,9 +232,14 @@ void TcxCustomDataFieldList::RemoveField(TcxCustomDataField* field)
         return;
     FieldDestroyed = true;
     ReassignFields(field);
-    items_.erase(items_.begin() + i);
+    items_.erase(items_.begin() + i);   // keeps the list partitioned
+    if (field->isInternal_)
+        --internalCount_;
+    if (field->referenceField_)
+        --referencing_;
+    if (auto it = byItem_.find(field->item_); field->item_ && it != byItem_.end() && it->second == field)
+        byItem_.erase(it);
     controller_->RemoveField(field);
-    Update();
 }
 
 void TcxCustomDataFieldList::RemoveNotification(TComponent* component)

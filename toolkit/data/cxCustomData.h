@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/rtl/Classes.h"
@@ -97,7 +98,7 @@ class TcxCustomDataField : public TObject {
     int Index() const;
     void SetIndex(int value);
     TObject* Item() const { return item_; }
-    void SetItem(TObject* value) { item_ = value; }
+    void SetItem(TObject* value);
     bool IsInternal() const { return isInternal_; }
     void SetIsInternal(bool value);
     TcxValueDef* ValueDef() const;
@@ -121,6 +122,7 @@ private:
     friend class TcxCustomDataFieldList;
     friend class TcxCustomDataController;
     friend class TcxCustomDataHelper;
+    void LinkReference(TcxCustomDataField* value);
     TcxCustomDataFieldList* fieldList_;
     bool isInternal_ = false;
     TObject* item_ = nullptr;
@@ -160,9 +162,15 @@ class TcxCustomDataFieldList : public TObject {
     bool FieldDestroyed = false;
 
 private:
+    friend class TcxCustomDataField;
     TcxCustomDataController* controller_;
     int internalCount_ = 0;
     std::vector<TcxCustomDataField*> items_;
+    // Each item's field, so that finding it does not walk the list (a control with many items
+    // adds and removes them in linear time).
+    std::unordered_map<const TObject*, TcxCustomDataField*> byItem_;
+    // How many fields refer to another: without any, a removed field has no heirs to look for.
+    int referencing_ = 0;
 };
 
 // --- value readers ---------------------------------------------------------------------------------

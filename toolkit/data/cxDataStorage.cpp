@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include <malloc.h>
+
 #include "toolkit/data/cxDataConsts.h"
 #include "toolkit/data/cxTextSearch.h"
 
@@ -205,18 +207,37 @@ TcxValueDef* TcxValueDefs::Add(TcxValueTypeClass valueTypeClass, bool stored, bo
     def->Init(offset);
     storage_->InsertValueDef(Count(), def);
     items_.push_back(def);
-    storage_->InitStructure(this);
+    LayOutFrom(Count() - 1);
     return def;
 }
 
 void TcxValueDefs::Remove(TcxValueDef* def)
 {
-    auto it = std::find(items_.begin(), items_.end(), def);
-    if (it == items_.end())
+    // Searched from the end: a definition is most often removed soon after it was added, or
+    // while the definitions are freed from the last.
+    auto it = std::find(items_.rbegin(), items_.rend(), def);
+    if (it == items_.rend())
         return;
+    const int index = static_cast<int>(items_.rend() - it) - 1;
     storage_->RemoveValueDef(def);
-    items_.erase(std::find(items_.begin(), items_.end(), def));
-    storage_->InitStructure(this);
+    items_.erase(items_.begin() + index);
+    LayOutFrom(index);
+}
+
+// The definitions before `index` keep their offsets; those from it on follow the one before.
+// Every other change lays the whole list out (Prepare), so the offsets before `index` are current.
+void TcxValueDefs::LayOutFrom(int index)
+{
+    // From the first the storage lays the whole list out: it knows where its records start (the
+    // list's own start is not settled before then, as a list is made before it knows its kind).
+    if (index <= 0) {
+        storage_->InitStructure(this);
+        return;
+    }
+    int offset = items_[index - 1]->Offset() + items_[index - 1]->BufferSize();
+    for (std::size_t i = static_cast<std::size_t>(index); i < items_.size(); ++i)
+        items_[i]->Init(offset);
+    recordSize_ = offset;
 }
 
 void TcxValueDefs::Clear()
@@ -245,6 +266,11 @@ int TcxValueDefs::IndexOf(const TcxValueDef* def) const
 {
     auto it = std::find(items_.begin(), items_.end(), def);
     return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+}
+
+bool TcxValueDefs::HasStoredBesides(const TcxValueDef* def) const
+{
+    return std::any_of(items_.begin(), items_.end(), [def](TcxValueDef* d) { return d != def && d->Stored(); });
 }
 
 int TcxValueDefs::GetStoredCount() const
@@ -647,7 +673,13 @@ void TcxDataStorage::InsertValueDef(int position, TcxValueDef* def)
         void* b = list.Get(i);
         if (!b)
             continue;
-        void* nb = std::realloc(b, static_cast<std::size_t>(oldSize + size));
+        // A record that grows by one definition after another grows its block by half again when
+        // it is full, not by the few bytes each time: adding n definitions copies it O(n) times
+        // in all, not O(n) times each.
+        const auto need = static_cast<std::size_t>(oldSize + size);
+        void* nb = b;
+        if (malloc_usable_size(b) < need)
+            nb = std::realloc(b, std::max(need, malloc_usable_size(b) * 3 / 2));
         if (!nb)
             throw std::bad_alloc();
         std::memmove(Bytes(nb) + at + size, Bytes(nb) + at, static_cast<std::size_t>(oldSize - at));
@@ -667,7 +699,7 @@ void TcxDataStorage::RemoveValueDef(TcxValueDef* def)
     TList& list = isMain ? records_ : internalRecords_;
     // Records that hold nothing else lose their block; those that carry an ID or the in-use mark
     // of an internal record keep it, narrowed.
-    if (isMain && !useRecordID_ && defs->GetStoredCount() == 1) {
+    if (isMain && !useRecordID_ && !defs->HasStoredBesides(def)) {
         for (int i = 0; i < list.Count(); ++i)
             FreeAndNilRecordBuffer(i);
         return;

@@ -332,6 +332,7 @@ class TcxValueDefs : public TObject {
     TcxValueDef* Items(int index) const;
     int IndexOf(const TcxValueDef* def) const;
     int GetStoredCount() const;
+    bool HasStoredBesides(const TcxValueDef* def) const;
     int RecordOffset() const { return recordOffset_; }
     int RecordSize() const { return recordSize_; }
     TcxDataStorage* DataStorage() const { return storage_; }
@@ -342,6 +343,7 @@ class TcxValueDefs : public TObject {
 protected:
     friend class TcxDataStorage;
     friend class TcxDataStorageHelper;
+    void LayOutFrom(int index);
     TcxDataStorage* storage_;
     std::vector<TcxValueDef*> items_;
     int recordOffset_ = 0;

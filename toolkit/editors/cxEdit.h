@@ -441,7 +441,11 @@ class TcxCustomEditDefaultValuesProvider : public TcxInterfacedPersistent, publi
     bool IsValidChar(char16_t) override { return true; }
 
 private:
+    friend class TcxCustomEditProperties;
     bool usersCleared_ = false;
+    // The properties that use this provider now, so that freeing it visits them alone, not every
+    // properties object there is (a control with many items frees as many providers).
+    std::vector<TcxCustomEditProperties*> users_;
 };
 
 // Which of the provider-backed values were assigned explicitly.
@@ -555,7 +559,7 @@ class TcxCustomEditProperties : public TcxInterfacedPersistent {
     IcxEditDefaultValuesProvider* GetIDefaultValuesProvider() const { return provider_; }
     void SetIDefaultValuesProvider(IcxEditDefaultValuesProvider* value);
     void DefaultValuesChanged(TObject* sender) { Changed(); }
-    virtual void DefaultValuesProviderDestroyed() { provider_ = nullptr; }
+    virtual void DefaultValuesProviderDestroyed() { LinkProvider(nullptr); }
 
     // --- questions a host asks about the kind
     virtual bool CanValidate() const { return false; }
@@ -623,6 +627,8 @@ protected:
     TcxFreeNotificator* FreeNotificator() const { return freeNotificator_; }
 
 private:
+    // Sets the provider and keeps the providers' lists of their users in step.
+    void LinkProvider(IcxEditDefaultValuesProvider* value);
     friend class TcxCustomEditPropertiesValues;
     bool GetOwnerDestroying();
     template <class T>

@@ -2,6 +2,9 @@
 
 #include "platform/rtl/TypInfo.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace cx {
 
 const TAlignment cxEditDefaultHorzAlignment = taLeftJustify;
@@ -82,14 +85,12 @@ TcxCustomEditDefaultValuesProvider::~TcxCustomEditDefaultValuesProvider()
 void TcxCustomEditDefaultValuesProvider::ClearUsers()
 {
     usersCleared_ = true;
-    if (!propertiesList)
-        return;
-    for (int i = propertiesList->Count() - 1; i >= 0; --i) {
-        auto* p = static_cast<TcxCustomEditProperties*>(propertiesList->Get(i));
-        if (IcxEditDefaultValuesProvider* provider = p->GetIDefaultValuesProvider())
+    std::vector<TcxCustomEditProperties*> users;
+    users.swap(users_);
+    for (auto it = users.rbegin(); it != users.rend(); ++it)
+        if (IcxEditDefaultValuesProvider* provider = (*it)->GetIDefaultValuesProvider())
             if (provider->GetInstance() == this)
-                p->DefaultValuesProviderDestroyed();
-    }
+                (*it)->DefaultValuesProviderDestroyed();
 }
 
 // ---- TcxCustomEditPropertiesValues ----------------------------------------------------------------
@@ -197,7 +198,7 @@ void TcxCustomEditProperties::BeforeDestruction()
 TcxCustomEditProperties::~TcxCustomEditProperties()
 {
     cxDisconnectPropertiesFromInplaceEditLists(this);
-    provider_ = nullptr;
+    LinkProvider(nullptr);
     OnPropertiesChanged = {};
     FreeAndNil(buttons_);
     FreeAndNil(innerAlignment_);
@@ -261,7 +262,7 @@ void TcxCustomEditProperties::Assign(TPersistent* source)
         SetClearKey(src->ClearKey());
         SetClickKey(src->ClickKey());
         SetUseLeftAlignmentOnEditing(src->UseLeftAlignmentOnEditing());
-        provider_ = src->provider_;
+        LinkProvider(src->provider_);
         BaseSetAlignment(src->Alignment());
 
         TcxCustomEditPropertiesValues* values = AssignedValues();
@@ -474,9 +475,21 @@ bool TcxCustomEditProperties::CanModify() const
     return provider_->DefaultCanModify() && provider_->CanSetEditMode();
 }
 
+void TcxCustomEditProperties::LinkProvider(IcxEditDefaultValuesProvider* value)
+{
+    if (value == provider_)
+        return;
+    if (auto* old = provider_ ? dynamic_cast<TcxCustomEditDefaultValuesProvider*>(provider_->GetInstance()) : nullptr)
+        if (auto it = std::find(old->users_.rbegin(), old->users_.rend(), this); it != old->users_.rend())
+            old->users_.erase(std::next(it).base());
+    provider_ = value;
+    if (auto* now = value ? dynamic_cast<TcxCustomEditDefaultValuesProvider*>(value->GetInstance()) : nullptr)
+        now->users_.push_back(this);
+}
+
 void TcxCustomEditProperties::SetIDefaultValuesProvider(IcxEditDefaultValuesProvider* value)
 {
-    provider_ = value;
+    LinkProvider(value);
     if (owner_ && ClassInheritsFrom(&owner_->ClassType(), "TcxCustomEdit"))
         DefaultValuesChanged(this);
 }

@@ -1,6 +1,9 @@
 #include "toolkit/grid/cxInplaceContainer.h"
 #include "toolkit/grid/cxInplaceDragDrop.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace cx {
 
 // ---- options ------------------------------------------------------------------------------------
@@ -337,7 +340,7 @@ void TcxEditingControl::DoInplaceEditContainerItemAdded(TcxCustomInplaceEditCont
 {
     try {
         itemList_.push_back(item);
-        UpdateIndexes();
+        UpdateIndexes(itemList_.size() - 1);
         DataController()->AddItem(item);
     } catch (...) {
         LayoutChanged();
@@ -363,9 +366,14 @@ void TcxEditingControl::DoInplaceEditContainerItemRemoved(TcxCustomInplaceEditCo
         if (TcxExtEditingControl* ext = dynamic_cast<TcxExtEditingControl*>(this);
             ext && ext->OptionsBehavior()->IncSearchItem() == item)
             ext->OptionsBehavior()->SetIncSearchItem(nullptr);
-        std::erase(itemList_, item);
+        // Searched from the end: a control that lets go of its items does so from the last.
+        std::size_t position = itemList_.size();
+        if (auto it = std::find(itemList_.rbegin(), itemList_.rend(), item); it != itemList_.rend()) {
+            position = static_cast<std::size_t>(itemList_.rend() - it) - 1;
+            itemList_.erase(itemList_.begin() + static_cast<std::ptrdiff_t>(position));
+        }
         DataController()->RemoveItem(item);
-        UpdateIndexes();
+        UpdateIndexes(position);
         item->SetDataItemIndex(-1);
     } catch (...) {
         item->SetDataItemIndex(-1);
@@ -377,9 +385,10 @@ void TcxEditingControl::DoInplaceEditContainerItemRemoved(TcxCustomInplaceEditCo
     LayoutChanged();
 }
 
-void TcxEditingControl::UpdateIndexes()
+// Items before `from` keep their places: adding or removing the last item numbers nothing again.
+void TcxEditingControl::UpdateIndexes(std::size_t from)
 {
-    for (std::size_t i = 0; i < itemList_.size(); ++i)
+    for (std::size_t i = from; i < itemList_.size(); ++i)
         itemList_[i]->SetDataItemIndex(static_cast<int>(i));
 }
 
@@ -433,6 +442,8 @@ void TcxEditingControl::DoBeginUpdate()
 void TcxEditingControl::DoEndUpdate()
 {
     DataController()->EndUpdate();
+    if (updateLockCount_ == 1)
+        Unlocking();
     if (--updateLockCount_ == 0)
         BeforeUpdate();
     LayoutChanged();
@@ -441,6 +452,8 @@ void TcxEditingControl::DoEndUpdate()
 void TcxEditingControl::CancelUpdate()
 {
     DataController()->EndUpdate();
+    if (updateLockCount_ == 1)
+        Unlocking();
     --updateLockCount_;
 }
 

@@ -728,7 +728,7 @@ class TcxEditingControl : public TcxControl {
     TcxCustomInplaceEditContainer* Items(int index) const { return itemList_.at(static_cast<std::size_t>(index)); }
     virtual void DoInplaceEditContainerItemAdded(TcxCustomInplaceEditContainer* item);
     virtual void DoInplaceEditContainerItemRemoved(TcxCustomInplaceEditContainer* item);
-    void UpdateIndexes();
+    void UpdateIndexes(std::size_t from = 0);
 
     // --- data notices
     virtual void ControlUpdateData(TcxUpdateControlInfo* info);
@@ -746,6 +746,9 @@ class TcxEditingControl : public TcxControl {
     void LayoutChanged();
     void UpdateViewStyles();
     virtual void BeforeUpdate() {}
+    // Runs while the last update lock is still held, just before it is released: work deferred
+    // during the update is settled here, so its notices are held like the others.
+    virtual void Unlocking() {}
     virtual void AfterLayoutChanged() {}
     bool RepaintAll = false;
 

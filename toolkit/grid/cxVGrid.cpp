@@ -944,11 +944,11 @@ void TcxVerticalGridRows::AddChild(TcxCustomRow* parent, TcxCustomRow* row)
     }
 }
 
-void TcxVerticalGridRows::Remove(TcxCustomRow* row)
+void TcxVerticalGridRows::Remove(TcxCustomRow*)
 {
-    auto it = std::find(list_.begin(), list_.end(), row);
-    if (it != list_.end())
-        list_.erase(it);
+    // The list goes stale and is built again from the tree on its next read: dropping it now
+    // spares a search per removed row (freeing every row of a long grid stays linear).
+    list_.clear();
     UnprepareList();
 }
 
@@ -1116,6 +1116,24 @@ void TcxvgOptionsView::SetRowHeaderMinWidth(int value)
     }
 }
 
+void TcxvgOptionsView::CheckRowHeaderWidth()
+{
+    if (TcxCustomVerticalGrid* grid = Grid(); grid && grid->UpdateLockCount() > 0) {
+        rowHeaderWidthCheckPending_ = true;
+        return;
+    }
+    rowHeaderWidthCheckPending_ = false;
+    SetRowHeaderWidth(rowHeaderWidth_);
+}
+
+void TcxvgOptionsView::SettleRowHeaderWidth()
+{
+    if (!rowHeaderWidthCheckPending_)
+        return;
+    rowHeaderWidthCheckPending_ = false;
+    SetRowHeaderWidth(rowHeaderWidth_);
+}
+
 void TcxvgOptionsView::SetRowHeaderWidth(int value)
 {
     TcxCustomVerticalGrid* grid = Grid();
@@ -1168,7 +1186,7 @@ void TcxvgOptionsView::Assign(TPersistent* source)
         rowHeight_ = src->rowHeight_;
         valueMinWidth_ = src->valueMinWidth_;
         valueWidth_ = src->valueWidth_;
-        rowHeaderWidth_ = src->rowHeaderWidth_;
+        rowHeaderWidth_ = src->RowHeaderWidth();
         SetBandsInterval(src->bandsInterval_);
         SetCategoryExplorerStyle(src->categoryExplorerStyle_);
         SetShowButtons(src->showButtons_);
@@ -1303,9 +1321,11 @@ void TcxCustomVerticalGrid::BeforeDestruction()
     if (TcxvgCustomViewInfo* viewInfo = ViewInfo())
         viewInfo->ReleaseRowViewInfos();
     // Rows owned by the form may outlive the grid: they leave it first.
+    // From the last: each leaves the end of the lists it is in, so none is shifted or renumbered.
     while (root_ && root_->GetCount() > 0) {
-        TcxCustomRow* row = root_->GetRow(0);
-        root_->Delete(0);
+        const int last = root_->GetCount() - 1;
+        TcxCustomRow* row = root_->GetRow(last);
+        root_->Delete(last);
         row->RemoveAll();
         row->SetVerticalGrid(nullptr);
     }
@@ -1609,7 +1629,7 @@ void TcxCustomVerticalGrid::RowsChanged()
     if (!IsLocked())
         LayoutChanged();
     else if (ViewInfo())
-        ViewInfo()->UpdateVisibleRows();
+        ViewInfo()->VisibleRowsChanged();
 }
 
 void TcxCustomVerticalGrid::RecreateViewInfo()
@@ -1802,7 +1822,9 @@ void TcxCustomVerticalGrid::DoInplaceEditContainerItemRemoved(TcxCustomInplaceEd
 
 void TcxCustomVerticalGrid::DataChanged()
 {
-    if (calcLock_ > 0 || destroying_)
+    // A grid on its way out (its form is being freed and frees the rows first) tells none of
+    // the rows that are going too.
+    if (calcLock_ > 0 || destroying_ || IsDestroying())
         return;
     ++calcLock_;
     try {
@@ -1814,6 +1836,12 @@ void TcxCustomVerticalGrid::DataChanged()
     --calcLock_;
     LayoutChanged();
     Controller()->MakeFocusedRecordVisible();
+}
+
+void TcxCustomVerticalGrid::Unlocking()
+{
+    if (!destroying_ && GetOptionsView())
+        OptionsView()->SettleRowHeaderWidth();
 }
 
 void TcxCustomVerticalGrid::RemoveRowFromVerticalGrid(TcxCustomRow* row)

@@ -768,9 +768,18 @@ class TcxvgOptionsView : public TcxControlOptionsView {
     bool IsGridLineColorAssigned() const { return gridLineColorAssigned_; }
     int RowHeaderMinWidth() const { return rowHeaderMinWidth_; }
     void SetRowHeaderMinWidth(int value);
-    int RowHeaderWidth() const { return rowHeaderWidth_; }
+    int RowHeaderWidth() const
+    {
+        if (rowHeaderWidthCheckPending_)
+            const_cast<TcxvgOptionsView*>(this)->SettleRowHeaderWidth();
+        return rowHeaderWidth_;
+    }
     void SetRowHeaderWidth(int value);
-    void CheckRowHeaderWidth() { SetRowHeaderWidth(rowHeaderWidth_); }
+    // The width keeps room for the deepest visible row. While the grid's updates are locked the
+    // check waits for the width's first read or the unlock: it needs the visible rows, and a
+    // batch of row changes should build that list once, not once per change.
+    void CheckRowHeaderWidth();
+    void SettleRowHeaderWidth();
     int RowHeight() const { return rowHeight_; }
     void SetRowHeight(int value) { Set(rowHeight_, std::max(value, -1)); }
     bool ShowButtons() const { return showButtons_; }
@@ -803,6 +812,7 @@ private:
     bool gridLineColorAssigned_ = false;
     int rowHeaderMinWidth_ = 24;
     int rowHeaderWidth_ = 100;
+    bool rowHeaderWidthCheckPending_ = false;
     int rowHeight_ = -1;
     bool showButtons_ = true;
     bool showEmptyRowImage_ = false;
@@ -978,6 +988,7 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl, public IcxStoredObjec
     void DoEditValueChanged(TcxCustomInplaceEditContainer* item) override;
     void DoInplaceEditContainerItemRemoved(TcxCustomInplaceEditContainer* item) override;
     void DataChanged() override;
+    void Unlocking() override;
     void Loaded() override;
     void RestoreLayout();
     void SetName(const std::string& name) override;

@@ -513,6 +513,7 @@ int TcxvgCustomViewInfo::GetMinRowHeight()
 
 void TcxvgCustomViewInfo::UpdateVisibleRows()
 {
+    visibleRowsPending_ = false;
     TcxVerticalGridRows* rows = grid_->Rows();
     if (VisibleRowsCurrent())
         return;
@@ -533,11 +534,13 @@ void TcxvgCustomViewInfo::UpdateVisibleRows()
 
 bool TcxvgCustomViewInfo::VisibleRowsCurrent() const
 {
+    CheckVisibleRows();
     return grid_->Rows() && visibleRowsStamp_ == grid_->Rows()->StructureStamp();
 }
 
 int TcxvgCustomViewInfo::VisibleIndexOf(const TcxCustomRow* row) const
 {
+    CheckVisibleRows();
     auto it = visibleIndex_.find(row);
     return it == visibleIndex_.end() ? -1 : it->second;
 }
@@ -762,7 +765,7 @@ int TcxvgCustomViewInfo::GetViewBandWidth()
 
 int TcxvgCustomViewInfo::GetViewMinHeaderWidth()
 {
-    return (rowIndentWidth_ + vertLineWidth_) * (maxVisibleLevel_ + 1) + 1;
+    return (rowIndentWidth_ + vertLineWidth_) * (MaxVisibleLevel() + 1) + 1;
 }
 
 int TcxvgCustomViewInfo::GetViewHeaderWidth()

@@ -163,6 +163,9 @@ class TcxvgCustomViewInfo : public TcxCustomControlViewInfo {
     // The visible rows in tree order, rebuilt only when the rows' structure stamp moved (a row
     // added, removed, moved, shown, hidden, expanded or collapsed); scrolling reuses the list.
     void UpdateVisibleRows();
+    // A locked grid's row notice: the list is brought up to date when it is next read, so a
+    // batch of row changes costs one walk of the rows instead of one per change.
+    void VisibleRowsChanged() { visibleRowsPending_ = true; }
     // True when the list answers for the rows as they are now.
     bool VisibleRowsCurrent() const;
     // The row's place in the visible list, -1 when it is not visible (valid while current).
@@ -216,7 +219,11 @@ class TcxvgCustomViewInfo : public TcxCustomControlViewInfo {
     void UpdateSelection() override;
 
     TcxCustomRow* GetVisibleRow(int index) const;
-    int GetVisibleRowCount() const { return static_cast<int>(visibleRows_.size()); }
+    int GetVisibleRowCount() const
+    {
+        CheckVisibleRows();
+        return static_cast<int>(visibleRows_.size());
+    }
     TcxCustomRowViewInfo* GetRowViewInfo(const TcxCustomRow* row) const;
     int GetFirstVisibleRecordIndex();
     int GetMinRowHeight();
@@ -229,7 +236,11 @@ class TcxvgCustomViewInfo : public TcxCustomControlViewInfo {
     int DividerWidth() const { return dividerWidth_; }
     int RowIndentWidth() const { return rowIndentWidth_; }
     int BandsInterval() const { return bandsInterval_; }
-    int MaxVisibleLevel() const { return maxVisibleLevel_; }
+    int MaxVisibleLevel() const
+    {
+        CheckVisibleRows();
+        return maxVisibleLevel_;
+    }
     int FullHeaderWidth() const { return fullHeaderWidth_; }
     bool ShowHeaders() const { return showHeaders_; }
     int ButtonSize() const { return buttonSize_; }
@@ -265,9 +276,16 @@ private:
     TcxCustomVerticalGrid* grid_;
     bool initialized_ = false;
     bool detached_ = false;
+    // Rebuilds the list a locked grid's row notice left to its first reader.
+    void CheckVisibleRows() const
+    {
+        if (visibleRowsPending_)
+            const_cast<TcxvgCustomViewInfo*>(this)->UpdateVisibleRows();
+    }
     std::vector<TcxCustomRow*> visibleRows_;
     std::unordered_map<const TcxCustomRow*, int> visibleIndex_;
     int visibleRowsStamp_ = -1;
+    bool visibleRowsPending_ = false;
     TLineInfoList linesInfo_;
     TBrush* horzLineBrush_ = nullptr;
     TBrush* vertLineBrush_ = nullptr;
