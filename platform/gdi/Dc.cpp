@@ -1,5 +1,6 @@
 #include "platform/gdi/Dc.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace gdi {
@@ -49,10 +50,23 @@ Region Dc::DrawableArea() const
 
 std::vector<TRect> Dc::ClipRects(const TRect& logical) const
 {
-    Region r(ToDevice(logical));
-    Region area = DrawableArea();
-    r.Combine(r, &area, RGN_AND);
-    return r.Rects();
+    return DeviceClipRects(ToDevice(logical));
+}
+
+std::vector<TRect> Dc::DeviceClipRects(const TRect& device) const
+{
+    // Within the surface first: without a clip region that is the whole answer, and no region
+    // needs to be built for it.
+    const TRect bounds = target_ ? target_->Bounds() : TRect{};
+    const TRect r{std::max(device.Left, bounds.Left), std::max(device.Top, bounds.Top),
+                  std::min(device.Right, bounds.Right), std::min(device.Bottom, bounds.Bottom)};
+    if (r.Right <= r.Left || r.Bottom <= r.Top)
+        return {};
+    if (!state_.clip)
+        return {r};
+    Region area(r);
+    area.Combine(area, &*state_.clip, RGN_AND);
+    return area.Rects();
 }
 
 COLORREF SetTextColor(Dc& dc, COLORREF c) { return std::exchange(dc.S().textColor, c); }

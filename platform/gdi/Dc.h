@@ -57,6 +57,8 @@ public:
     Region DrawableArea() const;
     // Device rectangles of a logical rectangle that drawing may touch.
     std::vector<TRect> ClipRects(const TRect& logical) const;
+    // The same for a rectangle in device coordinates.
+    std::vector<TRect> DeviceClipRects(const TRect& device) const;
 
 private:
     Surface* target_;

@@ -1,5 +1,5 @@
 // The font engines: the deterministic fake font and Qt's fonts, and the per-font cache.
-#include "platform/gdi/Text.h"
+#include "platform/gdi/TextDetail.h"
 #include "platform/rtl/Profile.h"
 
 #include <QFont>
@@ -8,12 +8,115 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 
 namespace gdi {
+namespace {
+
+// A value per code point: flat pages over the Basic Multilingual Plane, so that Latin and
+// Chinese text look up in two steps, and a hash map above it. A new slot holds the unset value.
+template <class T>
+class CodePointTable {
+public:
+    explicit CodePointTable(T unset) : unset_(unset) {}
+    T& operator[](char32_t c)
+    {
+        if (c < 0x10000) {
+            std::unique_ptr<Page>& page = pages_[c >> 8];
+            if (!page) {
+                page = std::make_unique<Page>();
+                page->fill(unset_);
+            }
+            return (*page)[c & 0xFF];
+        }
+        return others_.try_emplace(c, unset_).first->second;
+    }
+    void Clear()
+    {
+        for (auto& page : pages_)
+            page.reset();
+        others_.clear();
+    }
+
+private:
+    using Page = std::array<T, 256>;
+    T unset_;
+    std::array<std::unique_ptr<Page>, 256> pages_;
+    std::unordered_map<char32_t, T> others_;
+};
+
+// Glyphs kept per font; past this many (text in thousands of different characters) the font
+// starts afresh rather than grow without bound.
+constexpr std::size_t kCachedGlyphs = 8192;
+
+} // namespace
+
+namespace detail {
+
+struct GlyphCache {
+    CodePointTable<const GlyphMask*> table{nullptr};
+    std::deque<GlyphMask> glyphs; // stable addresses for the table
+};
+
+const GlyphMask& GlyphOf(const FontMetrics& font, char32_t c)
+{
+    if (!font.glyphs_)
+        font.glyphs_ = std::make_unique<GlyphCache>();
+    GlyphCache& cache = *font.glyphs_;
+    if (const GlyphMask* known = cache.table[c])
+        return *known;
+    if (cache.glyphs.size() >= kCachedGlyphs) {
+        cache.table.Clear();
+        cache.glyphs.clear();
+    }
+    // Painted with a margin of a cell and more on every side, so that overhangs, italic slants
+    // and marks above or below the cell are caught whole.
+    const TEXTMETRIC tm = font.Metrics();
+    const int margin = std::max({tm.tmHeight, tm.tmMaxCharWidth, 8});
+    QImage picture(std::max(0, font.CharWidth(c)) + 2 * margin, std::max(0, tm.tmHeight) + 2 * margin,
+                   QImage::Format_Alpha8);
+    picture.fill(0);
+    font.DrawGlyph(picture, margin, margin, c);
+    int left = picture.width(), right = -1, top = picture.height(), bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        const uchar* row = picture.constScanLine(y);
+        for (int x = 0; x < picture.width(); ++x)
+            if (row[x]) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    GlyphMask& g = cache.glyphs.emplace_back();
+    if (right >= 0) {
+        g.bounded = left > 0 && top > 0 && right < picture.width() - 1 && bottom < picture.height() - 1;
+        g.left = left - margin;
+        g.top = top - margin;
+        g.width = right - left + 1;
+        g.height = bottom - top + 1;
+        g.coverage.resize(std::size_t(g.width) * std::size_t(g.height));
+        for (int y = 0; y < g.height; ++y) {
+            const uchar* row = picture.constScanLine(top + y) + left;
+            std::copy(row, row + g.width, g.coverage.begin() + std::ptrdiff_t(y) * g.width);
+        }
+    }
+    cache.table[c] = &g;
+    return g;
+}
+
+} // namespace detail
+
+FontMetrics::FontMetrics() = default;
+FontMetrics::~FontMetrics() = default;
+
 namespace {
 
 // ---- the fake font ----
@@ -105,10 +208,10 @@ public:
     // measured far more often than drawn (every layout measures every caption again).
     int CharWidth(char32_t c) const override
     {
-        auto it = widths_.find(c);
-        if (it == widths_.end())
-            it = widths_.emplace(c, fm_.horizontalAdvance(QString::fromUcs4(&c, 1))).first;
-        return it->second;
+        int& w = widths_[c];
+        if (w == INT_MIN)
+            w = fm_.horizontalAdvance(QString::fromUcs4(&c, 1));
+        return w;
     }
     void DrawGlyph(QImage& mask, int x, int y, char32_t c) const override
     {
@@ -128,7 +231,7 @@ private:
     QFont font_;
     QFontMetrics fm_{font_};
     TEXTMETRIC tm_;
-    mutable std::unordered_map<char32_t, int> widths_;
+    mutable CodePointTable<int> widths_{INT_MIN};
     bool smooth_ = false;
 };
 
@@ -147,9 +250,30 @@ private:
 
 // ---- the engine in use and the cache ----
 
+struct LogFontHash {
+    std::size_t operator()(const LogFont& lf) const
+    {
+        std::size_t h = std::hash<std::string>()(lf.lfFaceName);
+        for (int v : {lf.lfHeight, lf.lfWidth, lf.lfEscapement, lf.lfOrientation, lf.lfWeight, int(lf.lfItalic),
+                      int(lf.lfUnderline), int(lf.lfStrikeOut), lf.lfCharSet, lf.lfOutPrecision,
+                      lf.lfClipPrecision, lf.lfQuality, lf.lfPitchAndFamily})
+            h = h * 1000003u ^ std::size_t(unsigned(v));
+        return h;
+    }
+};
+
+struct CachedFont {
+    std::shared_ptr<const FontMetrics> metrics;
+    std::uint64_t used = 0; // the cache's clock at the last use
+};
+
 struct Cache {
     std::shared_ptr<FontEngine> engine;
-    std::vector<std::pair<LogFont, std::shared_ptr<const FontMetrics>>> fonts; // most recent last
+    std::unordered_map<LogFont, CachedFont, LogFontHash> fonts;
+    // The font asked last: a run of text calls mostly asks for the same one again.
+    const LogFont* lastFont = nullptr;
+    CachedFont* last = nullptr;
+    std::uint64_t clock = 0;
 };
 
 Cache& TheCache()
@@ -190,26 +314,32 @@ void SetFontEngine(std::shared_ptr<FontEngine> engine)
     Cache& c = TheCache();
     c.engine = std::move(engine);
     c.fonts.clear();
+    c.lastFont = nullptr;
+    c.last = nullptr;
 }
 
 std::shared_ptr<const FontMetrics> FontMetricsOf(const Dc& dc)
 {
     Cache& c = TheCache();
+    const LogFont& lf = dc.S().font.lf;
+    if (c.last && *c.lastFont == lf) {
+        c.last->used = ++c.clock;
+        return c.last->metrics;
+    }
     if (!c.engine)
         c.engine = MakeQtFontEngine();
-    const LogFont& lf = dc.S().font.lf;
-    auto it = std::find_if(c.fonts.begin(), c.fonts.end(), [&](const auto& e) { return e.first == lf; });
-    if (it != c.fonts.end()) {
-        auto found = *it;
-        c.fonts.erase(it);
-        c.fonts.push_back(found);
-        return found.second;
+    auto it = c.fonts.find(lf);
+    if (it == c.fonts.end()) {
+        if (c.fonts.size() >= kCachedFonts) // the least recently used goes
+            c.fonts.erase(std::min_element(c.fonts.begin(), c.fonts.end(), [](const auto& a, const auto& b) {
+                return a.second.used < b.second.used;
+            }));
+        it = c.fonts.emplace(lf, CachedFont{c.engine->Create(lf), 0}).first;
     }
-    auto metrics = c.engine->Create(lf);
-    if (c.fonts.size() >= kCachedFonts)
-        c.fonts.erase(c.fonts.begin());
-    c.fonts.emplace_back(lf, metrics);
-    return metrics;
+    it->second.used = ++c.clock;
+    c.lastFont = &it->first;
+    c.last = &it->second;
+    return it->second.metrics;
 }
 
 } // namespace gdi

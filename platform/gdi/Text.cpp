@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 namespace gdi {
@@ -75,17 +76,41 @@ int Sum(const std::vector<int>& v, std::size_t from, std::size_t to)
 
 namespace {
 
+// Where text placed over the device box may land: the box within the surface, the DC's clip
+// region and the logical clip rectangle when there is one.
+std::vector<TRect> TextArea(const Dc& dc, TRect box, const TRect* logicalClip)
+{
+    if (logicalClip) {
+        const TRect clip = dc.ToDevice(*logicalClip);
+        box = {std::max(box.Left, clip.Left), std::max(box.Top, clip.Top), std::min(box.Right, clip.Right),
+               std::min(box.Bottom, clip.Bottom)};
+    }
+    return dc.DeviceClipRects(box);
+}
+
+void FillArea(Dc& dc, const std::vector<TRect>& area, COLORREF color)
+{
+    const Brush brush = Brush::Solid(color);
+    RunRop(dc, area, kPat, &brush, nullptr);
+}
+
 // Composes a mask (ink where coverage >= 128) placed at device (x, y) in a solid colour.
 void ComposeMask(Dc& dc, const QImage& mask, int x, int y, const TRect* logicalClip, COLORREF color)
 {
-    Region ink = Region::FromMask(mask, x, y);
-    Region area = dc.DrawableArea();
-    if (logicalClip) {
-        Region clip(dc.ToDevice(*logicalClip));
-        area.Combine(area, &clip, RGN_AND);
-    }
-    const Brush brush = Brush::Solid(color);
-    RunRop(dc, Intersect(area, ink), kPat, &brush, nullptr);
+    Surface* target = dc.Target();
+    if (!target)
+        return;
+    // What a solid pattern copy stores: the colour as the surface keeps it (monochrome keeps
+    // no top byte).
+    const std::uint32_t ink = target->Normalise(ColorToPixel(color)) & (target->IsMono() ? 0x00FFFFFFu : ~0u);
+    for (const TRect& r : TextArea(dc, {x, y, x + mask.width(), y + mask.height()}, logicalClip))
+        for (int py = r.Top; py < r.Bottom; ++py) {
+            const uchar* cov = mask.constScanLine(py - y) - x;
+            std::uint32_t* dst = target->Row(py);
+            for (int px = r.Left; px < r.Right; ++px)
+                if (cov[px] >= 128)
+                    dst[px] = ink;
+        }
 }
 
 // Blends a smoothed mask's coverage placed at device (x, y) into the surface in a solid colour;
@@ -95,35 +120,49 @@ void BlendMask(Dc& dc, const QImage& mask, int x, int y, const TRect* logicalCli
     Surface* target = dc.Target();
     if (!target || target->IsMono())
         return ComposeMask(dc, mask, x, y, logicalClip, color);
-    QImage covered = mask.copy();
-    for (int v = 0; v < covered.height(); ++v) {
-        uchar* row = covered.scanLine(v);
-        for (int u = 0; u < covered.width(); ++u)
-            row[u] = row[u] ? 255 : 0;
-    }
-    Region area = dc.DrawableArea();
-    if (logicalClip) {
-        Region clip(dc.ToDevice(*logicalClip));
-        area.Combine(area, &clip, RGN_AND);
-    }
     const std::uint32_t ink = ColorToPixel(color);
     auto mix = [](std::uint32_t from, std::uint32_t to, unsigned c, int shift) {
         const unsigned a = (from >> shift) & 0xFF, b = (to >> shift) & 0xFF;
         return std::uint32_t((a * (255 - c) + b * c + 127) / 255) << shift;
     };
-    for (const TRect& r : Intersect(area, Region::FromMask(covered, x, y))) {
+    for (const TRect& r : TextArea(dc, {x, y, x + mask.width(), y + mask.height()}, logicalClip))
         for (int py = r.Top; py < r.Bottom; ++py) {
-            const uchar* cov = mask.constScanLine(py - y);
+            const uchar* cov = mask.constScanLine(py - y) - x;
             std::uint32_t* dst = target->Row(py);
             for (int px = r.Left; px < r.Right; ++px) {
-                const unsigned c = cov[px - x];
+                const unsigned c = cov[px];
                 if (c == 0)
                     continue;
                 const std::uint32_t d = dst[px];
                 dst[px] = target->Normalise(mix(d, ink, c, 16) | mix(d, ink, c, 8) | mix(d, ink, c, 0));
             }
         }
+}
+
+// Copies a glyph's coverage into the line mask with its box's top-left at (x, y), clipped to the
+// mask, as painting the glyph over the mask would leave it. Where ink may already lie (check),
+// a pixel that both cover is only certain when the glyph covers it fully; with any other such
+// pixel nothing is copied and false is returned, for the font to paint the glyph itself.
+bool CopyGlyph(QImage& mask, int x, int y, const GlyphMask& g, bool check)
+{
+    const int u0 = std::max(0, -x), u1 = std::min(g.width, mask.width() - x);
+    const int v0 = std::max(0, -y), v1 = std::min(g.height, mask.height() - y);
+    if (check)
+        for (int v = v0; v < v1; ++v) {
+            const std::uint8_t* src = g.coverage.data() + std::ptrdiff_t(v) * g.width;
+            const uchar* dst = mask.constScanLine(y + v) + x;
+            for (int u = u0; u < u1; ++u)
+                if (dst[u] && src[u] && src[u] != 255)
+                    return false;
+        }
+    for (int v = v0; v < v1; ++v) {
+        const std::uint8_t* src = g.coverage.data() + std::ptrdiff_t(v) * g.width;
+        uchar* dst = mask.scanLine(y + v) + x;
+        for (int u = u0; u < u1; ++u)
+            if (src[u])
+                dst[u] = src[u];
     }
+    return true;
 }
 
 // Rotates a mask by the font's escapement (multiples of 90 degrees, counter-clockwise) about
@@ -168,6 +207,29 @@ int QuarterOf(int escapement)
 
 } // namespace
 
+void PaintGlyphs(const FontMetrics& fm, QImage& mask, std::u16string_view text, const std::vector<int>& adv)
+{
+    // Ink lies only left of inkRight: a glyph starting there cannot overlap any.
+    int x = 0, inkRight = INT_MIN;
+    for (std::size_t i = 0; i < text.size();) {
+        int units = 1;
+        const char32_t c = CodePointAt(text, i, units);
+        const GlyphMask& g = GlyphOf(fm, c);
+        if (!g.coverage.empty()) {
+            const int left = x + g.left;
+            if (g.bounded && CopyGlyph(mask, left, g.top, g, left < inkRight)) {
+                inkRight = std::max(inkRight, left + g.width);
+            } else {
+                fm.DrawGlyph(mask, x, 0, c);
+                inkRight = INT_MAX;
+            }
+        }
+        for (int k = 0; k < units; ++k)
+            x += adv[i + std::size_t(k)];
+        i += std::size_t(units);
+    }
+}
+
 void PaintText(Dc& dc, int left, int top, std::u16string_view text, const std::vector<int>& adv,
                const PaintSpec& spec)
 {
@@ -179,23 +241,12 @@ void PaintText(Dc& dc, int left, int top, std::u16string_view text, const std::v
     if (width <= 0 || tm.tmHeight <= 0)
         return;
     const TPoint dev = dc.ToDevice(TPoint{left, top});
-    if (spec.opaqueCells) {
-        QImage cells(width, tm.tmHeight, QImage::Format_Alpha8);
-        cells.fill(255);
-        ComposeMask(dc, cells, dev.X, dev.Y, spec.clip, dc.S().bkColor);
-    }
+    if (spec.opaqueCells)
+        FillArea(dc, TextArea(dc, {dev.X, dev.Y, dev.X + width, dev.Y + tm.tmHeight}, spec.clip), dc.S().bkColor);
     QImage mask(width, tm.tmHeight, QImage::Format_Alpha8);
     mask.fill(0);
-    int x = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        int units = 1;
-        const char32_t c = CodePointAt(text, i, units);
-        if (!spec.underlineOnly)
-            fm->DrawGlyph(mask, x, 0, c);
-        for (int k = 0; k < units; ++k)
-            x += adv[i + std::size_t(k)];
-        i += std::size_t(units);
-    }
+    if (!spec.underlineOnly)
+        PaintGlyphs(*fm, mask, text, adv);
     auto line = [&](int row, int from, int to) {
         if (row < 0 || row >= mask.height())
             return;
@@ -375,15 +426,7 @@ bool TextOutWith(Dc& dc, int x, int y, unsigned options, const TRect* rect, std:
         return true;
     QImage mask(width, tm.tmHeight, QImage::Format_Alpha8);
     mask.fill(0);
-    int gx = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        int units = 1;
-        const char32_t c = CodePointAt(text, i, units);
-        fm->DrawGlyph(mask, gx, 0, c);
-        for (int k = 0; k < units; ++k)
-            gx += adv[i + std::size_t(k)];
-        i += std::size_t(units);
-    }
+    PaintGlyphs(*fm, mask, text, adv);
     const TPoint ref = dc.ToDevice(TPoint{x, y});
     int mx = ref.X + du, my = ref.Y + dv;
     if (dc.S().bkMode == OPAQUE) {

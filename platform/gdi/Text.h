@@ -40,10 +40,20 @@ struct TEXTMETRIC {
     int tmCharSet = DEFAULT_CHARSET;
 };
 
+class FontMetrics;
+namespace detail {
+struct GlyphCache;
+struct GlyphMask;
+const GlyphMask& GlyphOf(const FontMetrics& font, char32_t c);
+} // namespace detail
+
 // The measures and pictures of one font.
 class FontMetrics {
 public:
-    virtual ~FontMetrics() = default;
+    FontMetrics();
+    virtual ~FontMetrics();
+    FontMetrics(const FontMetrics&) = delete;
+    FontMetrics& operator=(const FontMetrics&) = delete;
     virtual TEXTMETRIC Metrics() const = 0;
     // Advance width of one character (a code point).
     virtual int CharWidth(char32_t c) const = 0;
@@ -53,6 +63,11 @@ public:
     // Whether the glyphs are smoothed (a font asking for ANTIALIASED_QUALITY or
     // CLEARTYPE_QUALITY): their coverage is then blended into the surface, every level of it.
     virtual bool Smooth() const { return false; }
+
+private:
+    friend const detail::GlyphMask& detail::GlyphOf(const FontMetrics& font, char32_t c);
+    // Every glyph painted so far, so that drawing text copies coverage instead of painting it.
+    mutable std::unique_ptr<detail::GlyphCache> glyphs_;
 };
 
 // Makes the metrics of a logical font.

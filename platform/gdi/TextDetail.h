@@ -2,6 +2,7 @@
 // Internal: the pieces that the text calls and DrawText share.
 #include "platform/gdi/Text.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,26 @@ struct PaintSpec {
     int underlineTo = -1;
     bool underlineOnly = false;  // draw the underline and no glyphs
 };
+
+// A glyph's coverage as its font paints it into an empty picture: the box around its ink, placed
+// relative to the cell's top-left. An unbounded glyph's ink reached the edge of the picture it was
+// painted into (well beyond its cell); it is painted straight into every line instead.
+struct GlyphMask {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool bounded = true;
+    std::vector<std::uint8_t> coverage; // width * height, row by row
+};
+
+// The glyph of c in the font, painted once and kept with the font.
+const GlyphMask& GlyphOf(const FontMetrics& font, char32_t c);
+
+// Paints the glyphs of text into a line's coverage mask whose top-left is the first cell's, each
+// character at the sum of the advances before it. The picture is the one painting every glyph
+// over the mask in turn gives.
+void PaintGlyphs(const FontMetrics& font, QImage& mask, std::u16string_view text, const std::vector<int>& adv);
 
 // Paints text whose cell starts at logical (left, top), unrotated, one advance per unit.
 void PaintText(Dc& dc, int left, int top, std::u16string_view text, const std::vector<int>& adv,

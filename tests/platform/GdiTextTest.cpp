@@ -329,6 +329,33 @@ TEST_F(TextCanvas, EscapementTurnsTheText)
     EXPECT_FALSE(Ink(20, 51));
 }
 
+TEST_F(TextCanvas, FontAndGlyphCachesRestartWithoutChangingTheText)
+{
+    // More fonts than are kept: every one measures as itself, on the way round and again.
+    for (int round = 0; round < 2; ++round)
+        for (int h = 8; h < 48; ++h) {
+            Font f;
+            f.lf.lfHeight = -h;
+            SelectFont(dc, f);
+            TEXTMETRIC tm;
+            GetTextMetrics(dc, tm);
+            ASSERT_EQ(tm.tmHeight, h) << "round " << round;
+        }
+    Font f;
+    f.lf.lfHeight = -16;
+    SelectFont(dc, f);
+    TextOut(dc, 0, 0, "中a.b");
+    const QImage first = surface.Image().copy();
+    // Text in more different characters than a font keeps glyphs of.
+    std::u16string many;
+    for (char16_t c = 0x4E00; c < 0x4E00 + 9000; ++c)
+        many += c;
+    TextOut(dc, 0, 40, many);
+    surface.Fill(kBack);
+    TextOut(dc, 0, 0, "中a.b");
+    EXPECT_EQ(surface.Image(), first);
+}
+
 TEST_F(TextCanvas, ComponentCanvasText)
 {
     TBitmap bitmap;
