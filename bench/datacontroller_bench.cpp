@@ -44,34 +44,6 @@ void Load(TBenchController& dc, int n)
     dc.EndUpdate();
 }
 
-void BM_Sort100k(benchmark::State& state)
-{
-    TBenchController dc;
-    Load(dc, 100000);
-    bool descending = false;
-    for (auto _ : state) {
-        dc.ChangeSorting(0, descending ? soDescending : soAscending);
-        descending = !descending;
-        benchmark::DoNotOptimize(dc.GetRowCount());
-    }
-}
-BENCHMARK(BM_Sort100k)->Unit(benchmark::kMillisecond);
-
-void BM_Group100kTwoLevels(benchmark::State& state)
-{
-    TBenchController dc;
-    Load(dc, 100000);
-    for (auto _ : state) {
-        dc.BeginUpdate();
-        dc.Groups()->ChangeGrouping(1, 0);
-        dc.Groups()->ChangeGrouping(0, 1);
-        dc.EndUpdate();
-        benchmark::DoNotOptimize(dc.GetRowCount());
-        dc.Groups()->ClearGrouping();
-    }
-}
-BENCHMARK(BM_Group100kTwoLevels)->Unit(benchmark::kMillisecond);
-
 // A reload of 100,000 records grouped on two levels with every group expanded (some 60,000
 // groups): each saved group is found again by its values, so the pass stays near a regrouping.
 void BM_ReloadKeepsExpansion100k(benchmark::State& state)
