@@ -45,34 +45,6 @@ void Load(TBenchController& dc, int n)
     dc.EndUpdate();
 }
 
-void BM_Sort100k(benchmark::State& state)
-{
-    TBenchController dc;
-    Load(dc, 100000);
-    bool descending = false;
-    for (auto _ : state) {
-        dc.ChangeSorting(0, descending ? soDescending : soAscending);
-        descending = !descending;
-        benchmark::DoNotOptimize(dc.GetRowCount());
-    }
-}
-BENCHMARK(BM_Sort100k)->Unit(benchmark::kMillisecond);
-
-void BM_Group100kTwoLevels(benchmark::State& state)
-{
-    TBenchController dc;
-    Load(dc, 100000);
-    for (auto _ : state) {
-        dc.BeginUpdate();
-        dc.Groups()->ChangeGrouping(1, 0);
-        dc.Groups()->ChangeGrouping(0, 1);
-        dc.EndUpdate();
-        benchmark::DoNotOptimize(dc.GetRowCount());
-        dc.Groups()->ClearGrouping();
-    }
-}
-BENCHMARK(BM_Group100kTwoLevels)->Unit(benchmark::kMillisecond);
-
 // A reload of 100,000 records grouped on two levels with every group expanded (some 60,000
 // groups): each saved group is found again by its values, so the pass stays near a regrouping.
 void BM_ReloadKeepsExpansion100k(benchmark::State& state)
@@ -93,6 +65,122 @@ void BM_ReloadKeepsExpansion100k(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReloadKeepsExpansion100k)->Unit(benchmark::kMillisecond);
+
+// --- sorting, grouping and editing at 1k to 1M records, each beside std::stable_sort -----------
+// The anchors sort the same keys held in a plain vector, with the record index carried along:
+// the controller's times are read as ratios to them.
+struct TAnchorKey {
+    int value;
+    std::string text;
+    int record;
+};
+
+std::vector<TAnchorKey> AnchorKeys(int n)
+{
+    std::mt19937 rng(42);   // the values Load stores
+    std::vector<TAnchorKey> keys(n);
+    for (int i = 0; i < n; ++i) {
+        keys[i].value = static_cast<int>(rng() % 1000);
+        keys[i].text = "K" + std::to_string(rng() % 100);
+        keys[i].record = i;
+    }
+    return keys;
+}
+
+void BM_SortAnchorStableSort(benchmark::State& state)
+{
+    const std::vector<TAnchorKey> keys = AnchorKeys(static_cast<int>(state.range(0)));
+    std::vector<std::pair<int, int>> order(keys.size());
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            order[i] = {keys[i].value, keys[i].record};
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        benchmark::DoNotOptimize(order.data());
+    }
+}
+
+void BM_Sort(benchmark::State& state)
+{
+    TBenchController dc;
+    Load(dc, static_cast<int>(state.range(0)));
+    bool descending = false;
+    for (auto _ : state) {
+        dc.ChangeSorting(0, descending ? soDescending : soAscending);
+        descending = !descending;
+        benchmark::DoNotOptimize(dc.GetRowCount());
+    }
+}
+
+// Grouping by the text, then by the number: the anchor sorts both keys and finds the group
+// boundaries in one pass.
+void BM_GroupAnchorStableSort(benchmark::State& state)
+{
+    const std::vector<TAnchorKey> keys = AnchorKeys(static_cast<int>(state.range(0)));
+    std::vector<const TAnchorKey*> order(keys.size());
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            order[i] = &keys[i];
+        std::stable_sort(order.begin(), order.end(), [](const TAnchorKey* a, const TAnchorKey* b) {
+            if (int c = a->text.compare(b->text))
+                return c < 0;
+            return a->value < b->value;
+        });
+        int groups = 0;
+        for (std::size_t i = 1; i < order.size(); ++i)
+            groups += order[i]->text != order[i - 1]->text || order[i]->value != order[i - 1]->value;
+        benchmark::DoNotOptimize(groups);
+    }
+}
+
+void BM_GroupTwoLevels(benchmark::State& state)
+{
+    TBenchController dc;
+    Load(dc, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        dc.BeginUpdate();
+        dc.Groups()->ChangeGrouping(1, 0);
+        dc.Groups()->ChangeGrouping(0, 1);
+        dc.EndUpdate();
+        benchmark::DoNotOptimize(dc.GetRowCount());
+        dc.Groups()->ClearGrouping();
+    }
+}
+
+// One typed value with a sort active: the view shows the record at its new place.
+void BM_EditSorted(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    TBenchController dc;
+    Load(dc, n);
+    dc.ChangeSorting(0, soAscending);
+    std::mt19937 rng(3);
+    for (auto _ : state) {
+        dc.SetValue(static_cast<int>(rng() % n), 0, static_cast<int>(rng() % 1000));
+        benchmark::DoNotOptimize(dc.GetRowCount());
+    }
+}
+
+// One typed value without sort, grouping or summary items.
+void BM_EditUnsorted(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    TBenchController dc;
+    Load(dc, n);
+    std::mt19937 rng(3);
+    for (auto _ : state) {
+        dc.SetValue(static_cast<int>(rng() % n), 0, static_cast<int>(rng() % 1000));
+        benchmark::DoNotOptimize(dc.GetRowCount());
+    }
+}
+
+#define SORT_SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_SortAnchorStableSort) SORT_SIZES;
+BENCHMARK(BM_Sort) SORT_SIZES;
+BENCHMARK(BM_GroupAnchorStableSort) SORT_SIZES;
+BENCHMARK(BM_GroupTwoLevels) SORT_SIZES;
+BENCHMARK(BM_EditSorted) SORT_SIZES;
+BENCHMARK(BM_EditUnsorted) SORT_SIZES;
+#undef SORT_SIZES
 
 // The same records in provider mode: an application source over plain vectors that compares
 // natively through its own slots. Sorting and grouping should stay close to unbound mode.

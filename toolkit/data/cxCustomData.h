@@ -16,6 +16,7 @@
 #include "platform/rtl/Event.h"
 #include "platform/rtl/Set.h"
 #include "platform/rtl/Streams.h"
+#include "toolkit/data/cxCustomDataSortKeys.h"
 #include "platform/rtl/Variant.h"
 #include "toolkit/core/cxClasses.h"
 #include "toolkit/core/dxCore.h"
@@ -562,6 +563,12 @@ private:
     std::vector<TcxCustomDataField*> savedFields_;
     std::vector<ExpandingItem> savedItems_;
     bool saveExpanded_ = false, saveSelected_ = false;
+    // Within one pass: the record list before the reload (the order a sort can start from), the
+    // keys the sort read (grouping reads them again) and the fields of the last sort.
+    std::vector<int> previousList_;
+    TcxDataSortKeys sortKeys_;
+    std::vector<TcxDataSortInfo> sortedBy_;
+    bool IsSortedAsBefore() const;
 };
 
 // Reorders a grouped view's groups by a group summary value; run by the row-view engine after the
@@ -722,6 +729,9 @@ class TcxCustomDataProvider : public TObject {
     int AddRecordHandle(TcxDataRecordHandle recordHandle);
     virtual int NativeCompare(int recordIndex1, int recordIndex2, TcxCustomDataField* field);
     virtual int NativeCompareFunc(int recordIndex1, int recordIndex2, TcxCustomDataField* field);
+    // Whether the record's value of the field is null; else p is its value as the value type
+    // compares it (valid until the next call).
+    bool GetCompareInfo(int recordIndex, TcxCustomDataField* field, void*& p);
     virtual void CorrectRecordIndex(int recordIndex) {}
     // While a sort or grouping pass compares records, their handles are read from one array
     // instead of from every record's block (the records do not change during the pass).

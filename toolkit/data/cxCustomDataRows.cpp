@@ -1140,6 +1140,7 @@ void TcxCustomDataControllerInfo::RecalcSelection()
 void TcxCustomDataControllerInfo::DoLoad()
 {
     int n = controller_->GetRecordCount();
+    previousList_.swap(recordList_);
     recordList_.resize(n);
     for (int i = 0; i < n; ++i)
         recordList_[i] = i;
@@ -1276,6 +1277,7 @@ int TcxCustomDataControllerInfo::CompareGroupRecords(int a, int b, int level)
 
 void TcxCustomDataControllerInfo::DoSort()
 {
+    sortKeys_.Clear();
     totalSortingFieldList_->Clear();
     totalSortingFieldList_->AppendFrom(groupingFieldList_);
     totalSortingFieldList_->AppendFrom(sortingFieldList_);
@@ -1284,14 +1286,35 @@ void TcxCustomDataControllerInfo::DoSort()
     PrepareSorting();
     PrepareHandles();
     try {
-        QuickSortList(recordList_.data(), 0, static_cast<int>(recordList_.size()) - 1, &CompareRecordsProc, this);
+        // After a reload under the same sort, the order before it is nearly right: an edit moves
+        // one record. Whichever way, the order is the one a full sort gives.
+        if (!sortKeys_.Build(controller_, totalSortingFieldList_, recordList_))
+            QuickSortList(recordList_.data(), 0, static_cast<int>(recordList_.size()) - 1, &CompareRecordsProc, this);
+        else if (!IsSortedAsBefore() || !sortKeys_.SortFrom(recordList_, previousList_))
+            sortKeys_.Sort(recordList_);
     } catch (...) {
+        sortKeys_.Clear();
         controller_->Provider()->EndHandleCache();
         UnprepareSorting();
         throw;
     }
     controller_->Provider()->EndHandleCache();
     UnprepareSorting();
+    sortedBy_.clear();
+    for (int i = 0; i < totalSortingFieldList_->Count(); ++i)
+        sortedBy_.push_back(totalSortingFieldList_->Items(i));
+}
+
+bool TcxCustomDataControllerInfo::IsSortedAsBefore() const
+{
+    if (previousList_.empty() || static_cast<int>(sortedBy_.size()) != totalSortingFieldList_->Count())
+        return false;
+    for (int i = 0; i < totalSortingFieldList_->Count(); ++i) {
+        const TcxDataSortInfo& e = totalSortingFieldList_->Items(i);
+        if (e.Field != sortedBy_[i].Field || e.SortOrder != sortedBy_[i].SortOrder)
+            return false;
+    }
+    return true;
 }
 
 void TcxCustomDataControllerInfo::DoGrouping()
@@ -1318,8 +1341,12 @@ void TcxCustomDataControllerInfo::DoGrouping()
         for (int p = 1; p < n; ++p) {
             int r = recordList_[p];
             int level = 0;
-            while (level < fieldCount && CompareGroupRecords(r, current[level], level) == 0)
-                ++level;
+            if (sortKeys_.Built())
+                while (level < fieldCount && sortKeys_.SameValue(r, current[level], level))
+                    ++level;
+            else
+                while (level < fieldCount && CompareGroupRecords(r, current[level], level) == 0)
+                    ++level;
             if (level == fieldCount)
                 continue;
             if (level == 0)
@@ -1527,6 +1554,9 @@ void TcxCustomDataControllerInfo::Update()
     expanding_ = false;
     SaveInfo();
     auto closing = [&] {
+        previousList_.clear();
+        previousList_.shrink_to_fit();
+        sortKeys_.Clear();
         savedFields_.clear();
         savedItems_.clear();
         saveExpanded_ = saveSelected_ = false;

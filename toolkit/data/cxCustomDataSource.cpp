@@ -318,15 +318,17 @@ int TcxCustomDataProvider::NativeCompare(int recordIndex1, int recordIndex2, Tcx
         return 0;
     if (recordIndex1 < 0 && recordIndex2 < 0)
         return storage->CompareRecords(recordIndex1, recordIndex2, def);
-    auto info = [&](int recordIndex, void*& p) {
-        if (recordIndex < 0 || !customDataSource_)
-            return storage->GetCompareInfo(recordIndex, def, p);
-        return !customDataSource_->GetInfoForCompare(Handle(recordIndex), ItemHandle(field), p);
-    };
     void *p1 = nullptr, *p2 = nullptr;
-    bool n1 = info(recordIndex1, p1);
-    bool n2 = info(recordIndex2, p2);
+    bool n1 = GetCompareInfo(recordIndex1, field, p1);
+    bool n2 = GetCompareInfo(recordIndex2, field, p2);
     return def->CompareValues(n1, n2, p1, p2);
+}
+
+bool TcxCustomDataProvider::GetCompareInfo(int recordIndex, TcxCustomDataField* field, void*& p)
+{
+    if (recordIndex < 0 || !customDataSource_)
+        return controller_->DataStorage()->GetCompareInfo(recordIndex, field->ValueDef(), p);
+    return !customDataSource_->GetInfoForCompare(Handle(recordIndex), ItemHandle(field), p);
 }
 
 int TcxCustomDataProvider::NativeCompareFunc(int recordIndex1, int recordIndex2, TcxCustomDataField* field)

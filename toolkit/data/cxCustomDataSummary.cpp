@@ -781,6 +781,8 @@ void TcxDataSummary::BeginCalculateSummary(TcxDataSummaryItems* items, TcxDataSu
 void TcxDataSummary::CalculateSummary(TcxDataSummaryItems* items, int first, int last, TcxDataSummaryValues& values,
                                       std::vector<int>& counts)
 {
+    if (items->Count() == 0)
+        return;   // nothing to add up: the records are not visited
     for (int p = first; p <= last; ++p) {
         int r = GetRecordIndex(p);
         if (r == -1)

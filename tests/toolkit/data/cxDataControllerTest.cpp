@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
@@ -937,6 +940,89 @@ TEST(DataControllerExpansion, ReloadRestoresExpandedGroupsByTheirValues)
         EXPECT_EQ(RowTexts(dc), expanded);
         dc.SetValue(4, a, 1);   // group 3 vanishes; record 4 joins 1 / p
         EXPECT_EQ(RowTexts(dc), (std::vector<std::string>{"G0:1", "G0:2", "G1:q", "r3", "G1:s"}));
+    }
+}
+
+
+// Typed values posted one after the other into a sorted (or grouped) view: after each post the
+// rows stand in the order a sort of all the records gives: the fields in turn, nulls first, a
+// descending field reversed, records equal on every field by record index.
+TEST(DCSortAfterEdit, EveryPostLeavesTheOrderOfAFullSort)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, TcxDataSortOrder>> sorting;   // item 0: integer, 1: text
+        int groupedItem;
+    };
+    const std::vector<Case> cases = {
+        {"integer ascending", {{0, soAscending}}, -1},
+        {"integer descending", {{0, soDescending}}, -1},
+        {"text ascending, then integer descending", {{1, soAscending}, {0, soDescending}}, -1},
+        {"text descending", {{1, soDescending}}, -1},
+        {"grouped by text, integer ascending", {{0, soAscending}}, 1},
+    };
+    const std::vector<Variant> ints = {Null, Variant(-3), Variant(0), Variant(2), Variant(2), Variant(7)};
+    // Texts sharing their first eight bytes, a prefix of another, empty, and case differences.
+    const std::vector<Variant> texts = {Null, Variant(""), Variant("B"), Variant("b"), Variant("meter-reading-1"),
+                                        Variant("meter-reading-10"), Variant("meter-re"), Variant("meter-reading-2")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTestDataController* dc = new TTestDataController();
+        int a = dc->AddColumn(TcxIntegerValueType::Class());
+        int s = dc->AddColumn(TcxStringValueType::Class());
+        std::mt19937 rng(11);
+        const int n = 60;
+        std::vector<Variant> va, vs;
+        for (int i = 0; i < n; ++i) {
+            va.push_back(ints[rng() % ints.size()]);
+            vs.push_back(texts[rng() % texts.size()]);
+        }
+        Fill(*dc, a, va);
+        Fill(*dc, s, vs);
+        if (c.groupedItem != -1)
+            dc->Groups()->ChangeGrouping(c.groupedItem, 0);
+        for (auto [item, order] : c.sorting)
+            dc->ChangeSorting(item, order);
+        dc->Groups()->FullExpand();
+        auto expected = [&] {
+            std::vector<std::pair<int, TcxDataSortOrder>> fields = c.sorting;
+            if (c.groupedItem != -1)
+                fields.insert(fields.begin(), {c.groupedItem, soAscending});
+            std::vector<int> order(n);
+            for (int i = 0; i < n; ++i)
+                order[i] = i;
+            std::sort(order.begin(), order.end(), [&](int x, int y) {
+                for (auto [item, dir] : fields) {
+                    Variant v1 = dc->GetValue(x, item), v2 = dc->GetValue(y, item);
+                    int r = v1.IsNull() || v2.IsNull() ? v2.IsNull() - v1.IsNull()
+                            : item == a              ? (v1.ToInteger() > v2.ToInteger()) - (v1.ToInteger() < v2.ToInteger())
+                                                     : VarToStr(v1).compare(VarToStr(v2));
+                    r = (r > 0) - (r < 0);
+                    if (r != 0)
+                        return dir == soDescending ? r > 0 : r < 0;
+                }
+                return x < y;
+            });
+            return order;
+        };
+        auto shown = [&] {
+            std::vector<int> order;
+            for (int i = 0; i < dc->GetFilteredRecordCount(); ++i)
+                order.push_back(dc->GetFilteredRecordIndex(i));
+            return order;
+        };
+        ASSERT_EQ(shown(), expected());
+        for (int edit = 0; edit < 40; ++edit) {
+            int record = static_cast<int>(rng() % n);
+            int item = rng() % 2 ? a : s;
+            const Variant& value = item == a ? ints[rng() % ints.size()] : texts[rng() % texts.size()];
+            dc->ChangeFocusedRecordIndex(record);
+            dc->Edit();
+            dc->SetEditValue(item, value, evsValue);
+            dc->Post();
+            ASSERT_EQ(shown(), expected()) << "after edit " << edit;
+        }
+        dc->Free();
     }
 }
 

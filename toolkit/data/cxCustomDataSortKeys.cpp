@@ -1,0 +1,326 @@
+#include "toolkit/data/cxCustomDataSortKeys.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "toolkit/data/cxCustomData.h"
+
+namespace cx {
+
+namespace {
+constexpr std::uint64_t kSignBit = std::uint64_t(1) << 63;
+
+template <class T>
+T LoadAs(const void* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof(T));
+    return v;
+}
+
+std::uint64_t SignedCode(std::int64_t v) { return static_cast<std::uint64_t>(v) ^ kSignBit; }
+
+// Doubles ordered as the float value types order them (0 and -0 equal); NaN has no place in that
+// order and is left to the record-by-record comparison.
+bool DoubleCode(double d, std::uint64_t& code)
+{
+    if (std::isnan(d))
+        return false;
+    if (d == 0)
+        d = 0;
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
+    code = (bits & kSignBit) ? ~bits : bits | kSignBit;
+    return true;
+}
+
+// The first eight bytes of a string, zero-padded, big-endian: they order strings as a byte-wise
+// comparison does wherever they differ.
+std::uint64_t PrefixCode(const std::string* s)
+{
+    if (!s)
+        return 0;
+    std::uint64_t code = 0;
+    std::size_t n = std::min<std::size_t>(s->size(), 8);
+    for (std::size_t i = 0; i < 8; ++i)
+        code = (code << 8) | (i < n ? static_cast<unsigned char>((*s)[i]) : 0u);
+    return code;
+}
+
+enum class TypeKey { None, Int16, Int32, UInt16, UInt8, Int64, Pointer, Double, String, Other };
+
+// Only the value types whose comparison is known here; a value type of the application may
+// compare its own way and goes record by record.
+TypeKey KeyOf(TcxValueTypeClass type)
+{
+    if (type == TcxIntegerValueType::Class())
+        return TypeKey::Int32;
+    if (type == TcxStringValueType::Class())
+        return TypeKey::String;
+    if (type == TcxFloatValueType::Class() || type == TcxDateTimeValueType::Class())
+        return TypeKey::Double;
+    if (type == TcxSmallintValueType::Class())
+        return TypeKey::Int16;
+    if (type == TcxWordValueType::Class())
+        return TypeKey::UInt16;
+    if (type == TcxBooleanValueType::Class())
+        return TypeKey::UInt8;
+    if (type == TcxLargeIntValueType::Class() || type == TcxCurrencyValueType::Class())
+        return TypeKey::Int64;
+    if (type == TcxObjectValueType::Class())
+        return TypeKey::Pointer;
+    if (type == TcxWideStringValueType::Class() || type == TcxVariantValueType::Class() ||
+        type == TcxFMTBcdValueType::Class() || type == TcxSQLTimeStampValueType::Class())
+        return TypeKey::Other;
+    return TypeKey::None;
+}
+
+int Sign(int c) { return (c > 0) - (c < 0); }
+} // namespace
+
+int TcxDataSortKeys::Column::CompareFull(int a, int b) const
+{
+    const void* pa = value[a];
+    const void* pb = value[b];
+    int c;
+    if (kind == Kind::String) {
+        auto* sa = static_cast<const std::string*>(pa);
+        auto* sb = static_cast<const std::string*>(pb);
+        c = sa && sb ? Sign(sa->compare(*sb)) : (sa != nullptr) - (sb != nullptr);
+    } else {
+        c = type->CompareValues(const_cast<void*>(pa), const_cast<void*>(pb));
+    }
+    return descending ? -c : c;
+}
+
+int TcxDataSortKeys::Column::Compare(int a, int b) const
+{
+    std::uint8_t ra = rank[a], rb = rank[b];
+    if (ra != rb)
+        return ra < rb ? -1 : 1;
+    if (ra == nullRank)
+        return 0;
+    std::uint64_t ca = code[a], cb = code[b];
+    if (ca != cb)
+        return ca < cb ? -1 : 1;
+    return kind == Kind::Plain ? 0 : CompareTail(a, b);
+}
+
+int TcxDataSortKeys::Column::CompareTail(int a, int b) const
+{
+    if (kind == Kind::String && length[a] <= 8 && length[b] <= 8) {
+        // Both strings lie whole in their equal codes: the shorter is a prefix of the longer.
+        int c = (length[a] > length[b]) - (length[a] < length[b]);
+        return descending ? -c : c;
+    }
+    return CompareFull(a, b);
+}
+
+void TcxDataSortKeys::Clear() { built_ = false; }
+
+bool TcxDataSortKeys::Build(TcxCustomDataController* controller, const TcxSortingFieldList* fields, const std::vector<int>& records)
+{
+    Clear();
+    TcxCustomDataProvider* provider = controller->Provider();
+    // The edited record keeps its place by rules of its own.
+    if (records.empty() || provider->IsEditing())
+        return false;
+    const bool providerMode = controller->IsProviderMode();
+    int size = 0;
+    for (int r : records) {
+        if (r < 0)
+            return false;   // internal records are not laid out like the others
+        size = std::max(size, r + 1);
+    }
+    // The arrays are kept from pass to pass: only the entries of the records in the view are
+    // written and read, so they are neither freed nor cleared in between.
+    std::vector<Column>& columns = columns_;
+    columns.resize(fields->Count());
+    TcxDataStorage* storage = controller->DataStorage();
+    for (int i = 0; i < fields->Count(); ++i) {
+        const TcxDataSortInfo& info = fields->Items(i);
+        TcxCustomDataField* field = info.Field;
+        // A compare handler, or a comparison of converted values or texts, is asked record by record.
+        if ((controller->OnCompare.Assigned() && !field->IsInternal()) || controller->IsConversionNeededForCompare(field))
+            return false;
+        TcxValueDef* def = field->ValueDef();
+        TypeKey key = def ? KeyOf(def->ValueTypeClass()) : TypeKey::Int32;
+        // A data source's value buffers need not outlive the next call: only copied keys are kept.
+        if (key == TypeKey::None || (providerMode && (key == TypeKey::String || key == TypeKey::Other)))
+            return false;
+        Column& col = columns[i];
+        col.descending = info.SortOrder == soDescending;
+        col.nullRank = col.descending ? 1 : 0;
+        col.kind = key == TypeKey::String ? Kind::String : key == TypeKey::Other ? Kind::Other : Kind::Plain;
+        col.narrow = !def || key == TypeKey::Int32 || key == TypeKey::Int16 || key == TypeKey::UInt16 || key == TypeKey::UInt8;
+        col.type = def ? def->ValueTypeClass() : nullptr;
+        col.code.resize(size);
+        col.rank.resize(size);
+        if (col.kind != Kind::Plain)
+            col.value.resize(size);
+        if (col.kind == Kind::String)
+            col.length.resize(size);
+        const std::size_t count = records.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            int r = records[k];
+            // Each record's block is a cache miss of its own: ask for the ones ahead early.
+            if (!providerMode && k + 8 < count)
+                __builtin_prefetch(storage->RecordBuffer(records[k + 8]));
+            void* p = nullptr;
+            bool isNull = !def || (providerMode ? provider->GetCompareInfo(r, field, p) : storage->GetCompareInfo(r, def, p));
+            if (isNull) {   // without a value every record compares equal on the field
+                col.code[r] = 0;
+                col.rank[r] = col.nullRank;
+                continue;
+            }
+            std::uint64_t code = 0;
+            switch (key) {
+            case TypeKey::Int32: code = static_cast<std::uint32_t>(LoadAs<std::int32_t>(p)) ^ 0x80000000u; break;
+            case TypeKey::Int16: code = static_cast<std::uint32_t>(std::int32_t(LoadAs<std::int16_t>(p))) ^ 0x80000000u; break;
+            case TypeKey::UInt16: code = LoadAs<std::uint16_t>(p); break;
+            case TypeKey::UInt8: code = LoadAs<std::uint8_t>(p); break;
+            case TypeKey::Int64: code = SignedCode(LoadAs<std::int64_t>(p)); break;
+            case TypeKey::Pointer: code = reinterpret_cast<std::uintptr_t>(LoadAs<void*>(p)); break;
+            case TypeKey::Double:
+                if (!DoubleCode(LoadAs<double>(p), code))
+                    return false;
+                break;
+            case TypeKey::String: {
+                auto* text = static_cast<const std::string*>(p);
+                code = PrefixCode(text);
+                // A missing string compares in full (it sorts before an empty one).
+                col.length[r] = static_cast<std::uint8_t>(text ? std::min<std::size_t>(text->size(), 9) : 9);
+                break;
+            }
+            default: break;
+            }
+            if (col.descending)
+                code = col.narrow ? ~code & 0xFFFFFFFFu : ~code;
+            col.code[r] = code;
+            col.rank[r] = 1 - col.nullRank;
+            if (col.kind != Kind::Plain)
+                col.value[r] = p;
+        }
+    }
+    built_ = true;
+    return true;
+}
+
+int TcxDataSortKeys::CompareRecords(int a, int b) const
+{
+    if (a == b)
+        return 0;
+    for (const Column& col : columns_)
+        if (int c = col.Compare(a, b))
+            return c;
+    return a < b ? -1 : 1;
+}
+
+bool TcxDataSortKeys::SameValue(int a, int b, int level) const { return a == b || columns_[level].Compare(a, b) == 0; }
+
+void TcxDataSortKeys::Sort(std::vector<int>& records) const
+{
+    if (columns_.empty()) {
+        std::sort(records.begin(), records.end());
+        return;
+    }
+    const Column& first = columns_[0];
+    if (columns_.size() == 1 && first.kind == Kind::Plain && first.narrow) {
+        // One narrow key: null rank, code and record index make one 64-bit number.
+        std::vector<std::uint64_t> packed(records.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            int r = records[i];
+            packed[i] = (std::uint64_t(first.rank[r]) << 63) | (first.code[r] << 31) | static_cast<std::uint32_t>(r);
+        }
+        std::sort(packed.begin(), packed.end());
+        for (std::size_t i = 0; i < records.size(); ++i)
+            records[i] = static_cast<int>(packed[i] & 0x7FFFFFFFu);
+        return;
+    }
+    // The first field's key travels with the record, so most comparisons read nothing else.
+    struct Entry {
+        std::uint64_t code;
+        int record;
+        std::uint8_t rank, length;
+    };
+    std::vector<Entry> entries(records.size());
+    const bool string = first.kind == Kind::String;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        int r = records[i];
+        entries[i] = {first.code[r], r, first.rank[r], string ? first.length[r] : std::uint8_t(0)};
+    }
+    const bool tail = first.kind != Kind::Plain;
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        if (a.code != b.code)
+            return a.code < b.code;
+        if (string && a.length != b.length && a.length <= 8 && b.length <= 8)
+            return first.descending ? a.length > b.length : a.length < b.length;
+        if (tail && a.rank != first.nullRank && (!string || a.length > 8 || b.length > 8))
+            if (int c = first.CompareFull(a.record, b.record))
+                return c < 0;
+        for (std::size_t k = 1; k < columns_.size(); ++k)
+            if (int c = columns_[k].Compare(a.record, b.record))
+                return c < 0;
+        return a.record < b.record;
+    });
+    for (std::size_t i = 0; i < records.size(); ++i)
+        records[i] = entries[i].record;
+}
+
+bool TcxDataSortKeys::SortFrom(std::vector<int>& records, const std::vector<int>& previous) const
+{
+    if (columns_.empty())
+        return false;
+    const std::size_t n = records.size();
+    const std::size_t limit = 16 + n / 16;
+    // 0: not in the view; 1: in the view; 2: in the view and met in the previous order.
+    std::vector<std::uint8_t> state(columns_[0].rank.size(), 0);
+    for (int r : records)
+        state[r] = 1;
+    auto less = [this](int a, int b) { return CompareRecords(a, b) < 0; };
+    // Keep the previous order's records while they stay in order; a record out of order is
+    // taken out, or the one before it when that is the one that moved (an edited record moved
+    // forward is larger than all that follow it).
+    std::vector<int> kept, moved;
+    kept.reserve(n);
+    for (int r : previous) {
+        if (r < 0 || r >= static_cast<int>(state.size()) || state[r] != 1)
+            continue;
+        state[r] = 2;
+        if (kept.empty() || less(kept.back(), r)) {
+            kept.push_back(r);
+        } else if (kept.size() < 2 || less(kept[kept.size() - 2], r)) {
+            moved.push_back(kept.back());
+            kept.back() = r;
+        } else {
+            moved.push_back(r);
+        }
+        if (moved.size() > limit)
+            return false;
+    }
+    for (int r : records)
+        if (state[r] == 1) {
+            moved.push_back(r);
+            if (moved.size() > limit)
+                return false;
+        }
+    std::sort(moved.begin(), moved.end(), less);
+    std::vector<int> sorted;
+    sorted.reserve(n);
+    auto from = kept.begin();
+    for (int r : moved) {
+        auto at = std::lower_bound(from, kept.end(), r, less);
+        sorted.insert(sorted.end(), from, at);
+        sorted.push_back(r);
+        from = at;
+    }
+    sorted.insert(sorted.end(), from, kept.end());
+    records.swap(sorted);
+    return true;
+}
+
+} // namespace cx
