@@ -838,6 +838,8 @@ void TFrmMain::SetupLogMemos(int cap)
             return LogPath(options_.LogFolder, kind, LogStamp(local));
         };
         memos[i]->OnOverflowError = [this](const std::string& why) { Notify(why); };
+        // The panes show their lines around the replies, never in the way of one.
+        memos[i]->NextDeadline = [this] { return Link->Receiver().NextDeadline(); };
     }
 }
 

@@ -4,11 +4,11 @@
 
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 #include <malloc.h>
 
@@ -28,6 +28,8 @@ TLogMemo::TLogMemo(QWidget* parent) : QPlainTextEdit(parent)
         if (atEnd_)
             bar->setValue(maximum);
     });
+    flushTimer_.setSingleShot(true);
+    connect(&flushTimer_, &QTimer::timeout, this, &TLogMemo::ScheduledFlush);
 }
 
 void TLogMemo::Add(const std::string& line)
@@ -41,7 +43,23 @@ void TLogMemo::ScheduleFlush()
     if (flushQueued_)
         return;
     flushQueued_ = true;
-    QMetaObject::invokeMethod(this, [this] { Flush(); }, Qt::QueuedConnection);
+    const auto wait = lastFlush_ + FlushInterval - Clock::now();
+    flushTimer_.start(wait > Clock::duration::zero() ? std::chrono::ceil<std::chrono::milliseconds>(wait).count() : 0);
+}
+
+void TLogMemo::ScheduledFlush()
+{
+    if (NextDeadline) {
+        const auto now = Clock::now();
+        if (const auto due = NextDeadline(); due && *due > now - FlushRoom && *due - now < FlushRoom) {
+            // Shortly after that moment; one already past (the loop is late for it) is given a
+            // little more time, up to FlushRoom.
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - now).count();
+            flushTimer_.start(static_cast<int>(std::max<std::int64_t>(wait, 0)) + 2);
+            return;
+        }
+    }
+    Flush();
 }
 
 void TLogMemo::SetCap(int cap)
@@ -52,26 +70,42 @@ void TLogMemo::SetCap(int cap)
 void TLogMemo::Flush()
 {
     flushQueued_ = false;
+    flushTimer_.stop();
+    lastFlush_ = Clock::now();
+    // The document drops its oldest lines itself past its maximum, in the same edit as the
+    // append, which keeps the view's layout of the remaining lines: they are written to the file
+    // first. While the file cannot be written the pane keeps them, past the cap.
     const int total = LineCount();
-    if (total > cap_) {
-        // A thousandth of the cap goes with the excess, so the file is not opened on every
-        // turn; larger pieces would stall the loop (removing a thousand lines takes ~12 ms).
-        const int move = std::min(total, total - cap_ + cap_ / 1000);
-        MoveToFile(move);
+    const bool keep = total > cap_ && !MoveToFile(total - cap_);
+    const int maximum = keep ? 0 : cap_;
+    if (document()->maximumBlockCount() != maximum)
+        document()->setMaximumBlockCount(maximum);
+    if (!pending_.empty()) {
+        QString text;
+        for (std::size_t i = 0; i < pending_.size(); ++i) {
+            if (i > 0)
+                text += QLatin1Char('\n');
+            text += QString::fromStdString(pending_[i]);
+        }
+        pending_.clear();
+        appendPlainText(text);
     }
-    if (pending_.empty())
-        return;
-    QString text;
-    for (std::size_t i = 0; i < pending_.size(); ++i) {
-        if (i > 0)
-            text += QLatin1Char('\n');
-        text += QString::fromStdString(pending_[i]);
+    shown_ = document()->isEmpty() ? 0 : document()->blockCount();
+    if (total > cap_ && !keep) {
+        // The dropped lines leave holes all over the heap: now and then give the free pages
+        // back, so that panes at their cap keep the process at a steady size. (A trim walks the
+        // whole heap, a few milliseconds: not on every flush.)
+        static auto lastTrim = Clock::now();
+        const auto now = Clock::now();
+        if (now - lastTrim >= std::chrono::seconds(10)) {
+            lastTrim = now;
+            ::malloc_trim(0);
+        }
     }
-    pending_.clear();
-    appendPlainText(text);
-    shown_ = document()->blockCount();
 }
 
+// Appends the `count` oldest lines, shown and queued, to the overflow file; false when it cannot
+// be written.
 bool TLogMemo::MoveToFile(int count)
 {
     const int fromShown = std::min(count, shown_);
@@ -96,32 +130,13 @@ bool TLogMemo::MoveToFile(int count)
             return false;  // kept in the pane until the file can be written
         }
     }
-
-    if (fromShown == shown_) {
-        clear();
-        shown_ = 0;
-    } else if (fromShown > 0) {
-        QTextCursor cursor(document());
-        cursor.movePosition(QTextCursor::Start);
-        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, fromShown);
-        cursor.removeSelectedText();
-        shown_ = document()->blockCount();
-    }
-    pending_.erase(pending_.begin(), pending_.begin() + fromPending);
-    // The removed lines leave holes all over the heap: now and then give the free pages back,
-    // so that panes at their cap keep the process at a steady size. (A trim walks the whole
-    // heap, a few milliseconds: not on every turn.)
-    static auto lastTrim = std::chrono::steady_clock::now();
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastTrim >= std::chrono::seconds(10)) {
-        lastTrim = now;
-        ::malloc_trim(0);
-    }
     return true;
 }
 
 void TLogMemo::ClearLines()
 {
+    flushQueued_ = false;
+    flushTimer_.stop();
     pending_.clear();
     clear();
     shown_ = 0;
