@@ -148,7 +148,7 @@ void BM_ReplyLatencyAnchor(benchmark::State& state)
         if (!link.OpenPort(true).Open) {
             state.SkipWithError("the link could not open the pty");
         } else {
-            const TBytes reply = {0x68, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x68, 0x81, 0x00, 0xEA, 0x16};
+            const TBytes reply = {0x68, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x68, 0x81, 0x00, 0x52, 0x16};
             link.OnBurst = [&](const TBytes&, int) { link.Send(reply); };
             for (auto _ : state)
                 RunMaster(state, master, static_cast<int>(state.range(0)));

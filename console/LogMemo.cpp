@@ -89,8 +89,10 @@ void TLogMemo::Flush()
         }
         pending_.clear();
         appendPlainText(text);
+        shown_ = document()->blockCount();
+    } else if (shown_ > 0) {
+        shown_ = document()->blockCount();  // a lower cap may have dropped lines
     }
-    shown_ = document()->isEmpty() ? 0 : document()->blockCount();
     if (total > cap_ && !keep) {
         // The dropped lines leave holes all over the heap: now and then give the free pages
         // back, so that panes at their cap keep the process at a steady size. (A trim walks the

@@ -200,6 +200,22 @@ TEST_F(LogMemoTest, BusyTrafficIsShownAFewTimesASecondAndNothingIsLost)
     EXPECT_EQ(memo.toPlainText().toStdString(), shown);
 }
 
+// An empty line is a line like any other, also as the pane's only line and across a lower cap.
+TEST_F(LogMemoTest, EmptyLinesAreKept)
+{
+    memo.Add("");
+    SpinFor(std::chrono::milliseconds(1));
+    EXPECT_EQ(memo.Lines(), Lines{""});
+    memo.Add("a");
+    memo.Add("");
+    memo.Flush();
+    EXPECT_EQ(memo.Lines(), (Lines{"", "a", ""}));
+    memo.SetCap(2);
+    memo.Flush();
+    EXPECT_EQ(memo.Lines(), (Lines{"a", ""}));
+    EXPECT_EQ(ReadFile(path), "\r\n");
+}
+
 // A flush never lands just before the moment the line needs the event loop (a reply due): the
 // lines wait until that moment has passed, then show.
 TEST_F(LogMemoTest, LinesWaitUntilTheReplyDueHasLeft)
