@@ -82,6 +82,9 @@ void TLogMemo::Flush()
         document()->setMaximumBlockCount(maximum);
     if (!pending_.empty()) {
         QString text;
+        // A document whose only line is empty counts as empty: the append would fill that line.
+        if (shown_ > 0 && document()->isEmpty())
+            text += QLatin1Char('\n');
         for (std::size_t i = 0; i < pending_.size(); ++i) {
             if (i > 0)
                 text += QLatin1Char('\n');

@@ -187,7 +187,8 @@ TEST_F(LogMemoTest, BusyTrafficIsShownAFewTimesASecondAndNothingIsLost)
 
     ASSERT_GT(next, 250);  // the traffic ran
     // About 120 lines came.
-    const double humanRate = 2 + seconds * 1000 / TLogMemo::FlushInterval.count();
+    // (the first and last flush besides the ones the interval allows)
+    const double humanRate = 3 + seconds * 1000 / TLogMemo::FlushInterval.count();
     EXPECT_LE(flushes, humanRate);
     EXPECT_GE(counter.paints, 1);
     EXPECT_LE(counter.paints, 2 * humanRate);
