@@ -21,7 +21,7 @@ TSize radioSize{0, 0};
 std::vector<int> imageIndexMap;
 std::unique_ptr<TcxRadioButtonImageList> instance;
 
-constexpr std::uint32_t black = 0x000000, white = 0xFFFFFF;
+constexpr std::uint32_t black = 0x000000;
 
 std::uint32_t Pixel(const TBitmap& b, int x, int y) { return const_cast<TBitmap&>(b).ScanLine(y)[x] & 0xFFFFFF; }
 
@@ -129,21 +129,6 @@ std::uint32_t ToQuad(TColor color)
 {
     const TColor c = ColorToRGB(color);
     return (c >> 16 & 0xFF) | (c & 0xFF00) | (c & 0xFF) << 16; // blue + green*256 + red*65536
-}
-
-TColor Office11ButtonColor(TcxButtonState state)
-{
-    // The Office 2003 painter's button colour.
-    switch (state) {
-    case cxbsHot:
-        return dxOffice11SelectedColor1;
-    case cxbsPressed:
-        return dxOffice11SelectedDownColor1;
-    case cxbsDisabled:
-        return clBtnFace;
-    default:
-        return dxOffice11DockColor1;
-    }
 }
 
 int MapIndex(TcxButtonState state, bool checked, TcxLookAndFeelKind kind, bool designing, bool focused)
@@ -316,7 +301,7 @@ std::vector<std::uint32_t> TcxRadioButtonImageList::ColorMap(TcxLookAndFeelKind 
                                        : clWindow;
         break;
     case lfOffice11:
-        body = state == cxbsNormal ? clWindow : Office11ButtonColor(state);
+        body = state == cxbsNormal ? clWindow : TcxOffice11LookAndFeelPainter::Class()->ButtonColor(state);
         break;
     }
     TColor c[7] = {clBlack, clBtnShadow, clBtnHighlight, cl3DLight, cl3DLight, body, body};

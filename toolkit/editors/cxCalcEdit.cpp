@@ -69,14 +69,7 @@ void TcxCalcEditPropertiesValues::RestoreDefaults()
     EndUpdate();
 }
 
-void TcxCalcEditPropertiesValues::SetPrecision(bool value)
-{
-    if (value == precision_)
-        return;
-    precision_ = value;
-    if (auto* p = dynamic_cast<TcxCustomEditProperties*>(GetOwner()))
-        p->Changed();
-}
+void TcxCalcEditPropertiesValues::SetPrecision(bool value) { SetAssigned(precision_, value); }
 
 // ---- properties -----------------------------------------------------------------------------------
 
@@ -465,8 +458,13 @@ void TcxCustomCalcEdit::InitializePopupWindow()
     TcxCustomPopupEdit::InitializePopupWindow();
     Calculator()->HandleNeeded();
     Calculator()->Font()->Assign(GetVisibleFont());
+    // The calculator takes the size its buttons need at the editor's font; the drop-down
+    // window takes the calculator's.
     int w = 0, h = 0;
-    Calculator()->CalcSize(w, h);
+    TcxPopupCalculator* calc = Calculator();
+    calc->CalcSize(w, h);
+    calc->SetBounds(calc->Left(), calc->Top(), calc->Width() - calc->ClientWidth() + w,
+                    calc->Height() - calc->ClientHeight() + h);
 }
 
 void TcxCustomCalcEdit::PopupWindowShowed(TObject* sender)
@@ -512,26 +510,11 @@ void TcxFilterCalcEditHelper::InitializeProperties(TcxCustomEditProperties* prop
 
 namespace cxCalcEditUnit {
 namespace {
-int counter = 0;
+TcxEditKindUnit<TcxCalcEditProperties, TcxFilterCalcEditHelper, TcxCalcEdit> unit;
 } // namespace
 
-void Initialize()
-{
-    if (counter++ > 0)
-        return;
-    RegisterEditKind(TcxCustomEditPropertiesClass::Of<TcxCalcEditProperties>(),
-                     cxGetResourceString(&scxSEditRepositoryCalcItem),
-                     TcxCustomFilterEditHelper::Of<TcxFilterCalcEditHelper>());
-    TcxCustomEditClass::Of<TcxCalcEdit>();
-}
-
-void Finalize()
-{
-    if (counter == 0 || --counter > 0)
-        return;
-    UnregisterEditKind(TcxCustomEditPropertiesClass::Of<TcxCalcEditProperties>().Meta(),
-                       TcxCustomFilterEditHelper::Of<TcxFilterCalcEditHelper>());
-}
+void Initialize() { unit.Initialize(&scxSEditRepositoryCalcItem); }
+void Finalize() { unit.Finalize(); }
 } // namespace cxCalcEditUnit
 
 } // namespace cx

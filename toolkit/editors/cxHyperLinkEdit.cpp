@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "platform/rtl/Filer.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SystemFacade.h"
 #include "toolkit/controls/cxControlsTimers.h"
@@ -127,6 +128,14 @@ TcxCustomHyperLinkEditProperties::TcxCustomHyperLinkEditProperties(TPersistent* 
     : TcxCustomTextEditProperties(owner), prefix_(cxGetResourceString(&scxSHyperLinkPrefix))
 {
     SetAutoSelect(false);
+}
+
+void TcxCustomHyperLinkEditProperties::DefineProperties(TFiler* filer)
+{
+    TcxCustomTextEditProperties::DefineProperties(filer);
+    filer->DefineProperty(
+        "Prefix", [this](TReader* r) { SetPrefix(r->ReadString()); }, [this](TWriter* w) { w->WriteString(prefix_); },
+        prefix_ != cxGetResourceString(&scxSHyperLinkPrefix));
 }
 
 void TcxCustomHyperLinkEditProperties::Assign(TPersistent* source)
@@ -426,26 +435,11 @@ TcxCustomEditPropertiesClass TcxFilterHyperLinkEditHelper::GetFilterEditProperti
 
 namespace cxHyperLinkEditUnit {
 namespace {
-int counter = 0;
+TcxEditKindUnit<TcxHyperLinkEditProperties, TcxFilterHyperLinkEditHelper, TcxHyperLinkEdit> unit;
 } // namespace
 
-void Initialize()
-{
-    if (counter++ > 0)
-        return;
-    RegisterEditKind(TcxCustomEditPropertiesClass::Of<TcxHyperLinkEditProperties>(),
-                     cxGetResourceString(&scxSEditRepositoryHyperLinkItem),
-                     TcxCustomFilterEditHelper::Of<TcxFilterHyperLinkEditHelper>());
-    TcxCustomEditClass::Of<TcxHyperLinkEdit>();
-}
-
-void Finalize()
-{
-    if (counter == 0 || --counter > 0)
-        return;
-    UnregisterEditKind(TcxCustomEditPropertiesClass::Of<TcxHyperLinkEditProperties>().Meta(),
-                       TcxCustomFilterEditHelper::Of<TcxFilterHyperLinkEditHelper>());
-}
+void Initialize() { unit.Initialize(&scxSEditRepositoryHyperLinkItem); }
+void Finalize() { unit.Finalize(); }
 } // namespace cxHyperLinkEditUnit
 
 } // namespace cx

@@ -426,6 +426,15 @@ void TcxCustomRadioGroupButton::Click()
 
 void TcxCustomRadioGroupButton::Dispatch(TMessage& msg)
 {
+    if (msg.Msg == WM_GETDLGCODE) {
+        // The arrow keys reach the group, which moves along its columns; in place the host
+        // moves on with Tab.
+        TcxRadioButton::Dispatch(msg);
+        msg.Result |= DLGC_WANTARROWS;
+        if (group_->IsInplace() && vcl::System().GetKeyState(VK_CONTROL) >= 0)
+            msg.Result |= DLGC_WANTTAB;
+        return;
+    }
     if (msg.Msg == WM_LBUTTONDOWN) {
         mouseDownInProgress_ = true;
         try {
@@ -442,7 +451,8 @@ void TcxCustomRadioGroupButton::Dispatch(TMessage& msg)
 
 void TcxCustomRadioGroupButton::DoEnter()
 {
-    TRadioButton::DoEnter();
+    // The plain radio button's own rule is replaced by the group's below.
+    TButtonControl::DoEnter();
     // Reaching an unchecked button by the keyboard checks it, when the group may be edited.
     if (!Checked() && !mouseDownInProgress_ && !IsInplace() && group_->CanModify() && group_->DoEditing()) {
         SetChecked(true);
@@ -654,22 +664,11 @@ void TcxFilterRadioGroupHelper::SetFilterValue(TcxCustomEdit* edit, TcxCustomEdi
 namespace cxRadioGroupUnit {
 
 namespace {
-int counter = 0;
+TcxEditKindUnit<TcxRadioGroupProperties, TcxFilterRadioGroupHelper> unit;
 }
 
-void Initialize()
-{
-    if (counter++ == 0)
-        RegisterEditKind(TcxCustomEditPropertiesClass::Of<TcxRadioGroupProperties>(), "RadioGroup|Represents a group of radio buttons",
-                         TcxCustomFilterEditHelper::Of<TcxFilterRadioGroupHelper>());
-}
-
-void Finalize()
-{
-    if (counter > 0 && --counter == 0)
-        UnregisterEditKind(&TcxRadioGroupProperties::StaticClass(),
-                           TcxCustomFilterEditHelper::Of<TcxFilterRadioGroupHelper>());
-}
+void Initialize() { unit.Initialize("RadioGroup|Represents a group of radio buttons"); }
+void Finalize() { unit.Finalize(); }
 
 } // namespace cxRadioGroupUnit
 

@@ -2,6 +2,7 @@
 // case, validation and bounds, the lookup items, thousand separators and the unit's start-up.
 #include "toolkit/editors/cxTextEdit.h"
 
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/MessageQueue.h"
@@ -88,23 +89,8 @@ void TcxTextEditPropertiesValues::RestoreDefaults()
     EndUpdate();
 }
 
-void TcxTextEditPropertiesValues::SetDisplayFormat(bool value)
-{
-    if (value == displayFormat_)
-        return;
-    displayFormat_ = value;
-    if (auto* p = dynamic_cast<TcxCustomEditProperties*>(GetOwner()))
-        p->Changed();
-}
-
-void TcxTextEditPropertiesValues::SetEditFormat(bool value)
-{
-    if (value == editFormat_)
-        return;
-    editFormat_ = value;
-    if (auto* p = dynamic_cast<TcxCustomEditProperties*>(GetOwner()))
-        p->Changed();
-}
+void TcxTextEditPropertiesValues::SetDisplayFormat(bool value) { SetAssigned(displayFormat_, value); }
+void TcxTextEditPropertiesValues::SetEditFormat(bool value) { SetAssigned(editFormat_, value); }
 
 void TcxTextEditPropertiesValues::SetMaxLength(bool value)
 {
@@ -309,7 +295,29 @@ void TcxCustomTextEditProperties::Assign(TPersistent* source)
     EndUpdate();
 }
 
+void TcxCustomTextEditProperties::DefineProperties(TFiler* filer)
+{
+    TcxCustomEditProperties::DefineProperties(filer);
+    filer->DefineProperty(
+        "IsDisplayFormatAssigned", [this](TReader* r) { AssignedValues()->SetDisplayFormat(r->ReadBoolean()); },
+        nullptr, false);
+}
+
 // ---- conversions ------------------------------------------------------------------------------
+
+namespace {
+// An optional sign and decimal digits only.
+bool IsIntegerText(const std::string& text)
+{
+    std::size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (i >= text.size())
+        return false;
+    for (; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+} // namespace
 
 std::string TcxCustomTextEditProperties::FormatNumeric(const Variant& value, bool editFocused)
 {
@@ -332,7 +340,9 @@ std::string TcxCustomTextEditProperties::FormatNumeric(const Variant& value, boo
     }
     if (!format.empty())
         return cxFormatFloat(format, value.ToDouble());
-    if (rtl::TryStrToFloat(text, d) && precision >= 15)
+    // General notation tidies a float's last digits; an integer keeps all of its digits, so that
+    // a long one (9223372036854775807) stays readable and parses back.
+    if (!IsIntegerText(text) && rtl::TryStrToFloat(text, d) && precision >= 15)
         text = rtl::FloatToStr(d);
     if (HasDigitGrouping(false))
         InsertThousandSeparator(text);
@@ -584,29 +594,19 @@ void TcxFilterTextEditHelper::SetFilterValue(TcxCustomEdit* edit, TcxCustomEditP
 
 namespace cxTextEditUnit {
 namespace {
-int counter = 0;
+TcxEditKindUnit<TcxTextEditProperties, TcxFilterTextEditHelper, TcxTextEdit> unit;
 UINT redrawMessage = 0, autoCorrectMessage = 0;
 } // namespace
 
 void Initialize()
 {
-    if (counter++ > 0)
-        return;
-    redrawMessage = vcl::RegisterWindowMessage("WM_REDRAWMISSPELLINGS");
-    autoCorrectMessage = vcl::RegisterWindowMessage("WM_SPELLCHECKERAUTOCORRECT");
-    RegisterEditKind(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>(),
-                     cxGetResourceString(&scxSEditRepositoryTextItem),
-                     TcxCustomFilterEditHelper::Of<TcxFilterTextEditHelper>());
-    TcxCustomEditClass::Of<TcxTextEdit>();
+    unit.Initialize(&scxSEditRepositoryTextItem, [] {
+        redrawMessage = vcl::RegisterWindowMessage("WM_REDRAWMISSPELLINGS");
+        autoCorrectMessage = vcl::RegisterWindowMessage("WM_SPELLCHECKERAUTOCORRECT");
+    });
 }
 
-void Finalize()
-{
-    if (counter == 0 || --counter > 0)
-        return;
-    UnregisterEditKind(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>().Meta(),
-                       TcxCustomFilterEditHelper::Of<TcxFilterTextEditHelper>());
-}
+void Finalize() { unit.Finalize(); }
 
 UINT RedrawMisspellingsMessage() { return redrawMessage; }
 UINT SpellCheckerAutoCorrectMessage() { return autoCorrectMessage; }
