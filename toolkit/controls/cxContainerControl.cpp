@@ -37,8 +37,7 @@ TcxContainer::TcxContainer(TComponent* owner) : TcxControl(owner)
     LookAndFeel()->SetMasterLookAndFeel(Style()->GetLookAndFeel());
     ControlStyle.Include(csCaptureMouse).Include(csSetCaption);
     TabStop = true;
-    TColor assigned;
-    parentColor_ = DefaultParentColor() && !IsInplace() && !Style()->InternalGetColor(assigned);
+    InitParentColor();
     if (!parentColor_) {
         // The default colour is not a colour the style was given.
         FlagScope guard(ownChange_, true);
@@ -46,6 +45,14 @@ TcxContainer::TcxContainer(TComponent* owner) : TcxControl(owner)
     }
     ClearSavedChildControlRegions();
     creating_ = false;
+}
+
+void TcxContainer::InitParentColor()
+{
+    TColor assigned;
+    parentColor_ = DefaultParentColor() && !IsInplace() && !Style()->InternalGetColor(assigned);
+    if (parentColor_ && Parent())
+        Perform(CM_PARENTCOLORCHANGED);
 }
 
 void TcxContainer::RecreateStylesAndViewInfo()
@@ -111,14 +118,19 @@ void TcxContainer::RefreshContainer(const TPoint& p, TcxMouseButton button, TShi
         viewInfoCalculated_ = false;
         return;
     }
+    // A refresh reports clicks (a button's click event): a handler may free the container.
+    const auto alive = AliveToken();
     ++refreshLockCount_;
     bool done = false;
     try {
         done = DoRefreshContainer(p, button, shift, isMouseEvent);
     } catch (...) {
-        --refreshLockCount_;
+        if (!alive.expired())
+            --refreshLockCount_;
         throw;
     }
+    if (alive.expired())
+        return;
     --refreshLockCount_;
     viewInfoCalculated_ = done;
 }
@@ -668,7 +680,8 @@ void TcxContainer::MouseMove(TShiftState shift, int x, int y)
     if (alive.expired() || IsDestroying())
         return;
     RefreshContainer({x, y}, cxmbNone, shift, true);
-    BeginMouseTracking(this, GetBounds(), this);
+    if (!alive.expired())
+        BeginMouseTracking(this, GetBounds(), this);
 }
 
 void TcxContainer::MouseUp(TMouseButton button, TShiftState shift, int x, int y)

@@ -433,7 +433,8 @@ TEST_F(VGridControllerTest, F2OpensTheFocusedValuesEditorAndEnterDoesNot)
     EXPECT_FALSE(grid->GetIsEditing());
     Key(grid, Qt::Key_F2);
     ASSERT_TRUE(grid->GetIsEditing());
-    EXPECT_EQ(grid->GetInplaceEditor()->BoundsRect(), Value(r0));
+    // On the value's content: one pixel inside the cell, where the cell's text is drawn from.
+    EXPECT_EQ(grid->GetInplaceEditor()->BoundsRect(), cxRectInflate(Value(r0), -1, -1));
     Key(grid->GetInplaceEditor(), Qt::Key_Escape);
     EXPECT_FALSE(grid->GetIsEditing());
     grid->SetFocusedRow(cat);
@@ -542,7 +543,14 @@ TEST_F(VGridControllerTest, LeftRightWalkTheEditorsOfAMultiEditorRow)
     EXPECT_EQ(grid->Controller()->FocusedItem(), multi->GetEditContainer(2));
     Key(grid, Qt::Key_F2);
     ASSERT_TRUE(grid->GetIsEditing());
-    EXPECT_EQ(grid->GetInplaceEditor()->BoundsRect(), RowInfo(multi)->GetRowValueInfo(0, 2)->Bounds);
+    {
+        // The editor opens over the third editor's value (inside its border, where the value is drawn).
+        const TRect editor = grid->GetInplaceEditor()->BoundsRect();
+        const TRect value = RowInfo(multi)->GetRowValueInfo(0, 2)->Bounds;
+        EXPECT_TRUE(editor.Left >= value.Left && editor.Top >= value.Top && editor.Right <= value.Right &&
+                    editor.Bottom <= value.Bottom && editor.Right - editor.Left >= value.Right - value.Left - 2)
+            << editor.Left << "," << editor.Top << " in " << value.Left << "," << value.Top;
+    }
     Key(grid->GetInplaceEditor(), Qt::Key_Escape);
     // A click on the second editor's value focuses that editor.
     const TRect second = RowInfo(multi)->GetRowValueInfo(0, 1)->Bounds;
