@@ -526,6 +526,15 @@ void TFrmMain::BuildStatusBar()
         b->setFixedWidth(72);
         bar->addWidget(b);
     }
+    // The counters change on every read. A panel of a fixed size takes a new text without laying
+    // out the status bar and the window again (and repainting all of it): the height is the one
+    // the bar's row gives it anyway, the tallest of its items.
+    int row = 0;
+    for (QWidget* item : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!item->isWindow() && item->sizePolicy().verticalPolicy() == QSizePolicy::Fixed)
+            row = std::max(row, item->sizeHint().height());
+    for (QLabel* panel : StatusPanels)
+        panel->setFixedHeight(std::max(row, panel->sizeHint().height()));
 }
 
 void TFrmMain::SetToolVisible(QToolButton* button, bool visible)

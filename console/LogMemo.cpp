@@ -4,6 +4,7 @@
 
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -72,14 +73,12 @@ void TLogMemo::Flush()
     flushQueued_ = false;
     flushTimer_.stop();
     lastFlush_ = Clock::now();
-    // The document drops its oldest lines itself past its maximum, in the same edit as the
-    // append, which keeps the view's layout of the remaining lines: they are written to the file
-    // first. While the file cannot be written the pane keeps them, past the cap.
+    // Lines pushed out by the cap are written to the file first; while it cannot be written the
+    // pane keeps them, past the cap.
     const int total = LineCount();
-    const bool keep = total > cap_ && !MoveToFile(total - cap_);
-    const int maximum = keep ? 0 : cap_;
-    if (document()->maximumBlockCount() != maximum)
-        document()->setMaximumBlockCount(maximum);
+    const bool drop = total > cap_ && MoveToFile(total - cap_);
+    if (drop)
+        DropOldest(total - cap_);
     if (!pending_.empty()) {
         QString text;
         // A document whose only line is empty counts as empty: the append would fill that line.
@@ -93,10 +92,8 @@ void TLogMemo::Flush()
         pending_.clear();
         appendPlainText(text);
         shown_ = document()->blockCount();
-    } else if (shown_ > 0) {
-        shown_ = document()->blockCount();  // a lower cap may have dropped lines
     }
-    if (total > cap_ && !keep) {
+    if (drop) {
         // The dropped lines leave holes all over the heap: now and then give the free pages
         // back, so that panes at their cap keep the process at a steady size. (A trim walks the
         // whole heap, a few milliseconds: not on every flush.)
@@ -136,6 +133,27 @@ bool TLogMemo::MoveToFile(int count)
         }
     }
     return true;
+}
+
+// Removes the `count` oldest lines, shown and queued. The shown ones go in one edit whose cursor
+// never lays them out: the document's own cap (and a cursor moved block by block) would shape
+// every dropped line before removing it, the most of a busy pane's work.
+void TLogMemo::DropOldest(int count)
+{
+    const int fromShown = std::min(count, shown_);
+    const int fromPending = count - fromShown;
+    if (fromShown > 0 && fromShown >= document()->blockCount()) {
+        clear();
+        shown_ = 0;
+    } else if (fromShown > 0) {
+        QTextCursor cursor(document());
+        cursor.beginEditBlock();
+        cursor.setPosition(document()->findBlockByNumber(fromShown).position(), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.endEditBlock();
+        shown_ = document()->blockCount();
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + fromPending);
 }
 
 void TLogMemo::ClearLines()

@@ -58,6 +58,7 @@ private:
     void ScheduleFlush();
     void ScheduledFlush();
     bool MoveToFile(int count);
+    void DropOldest(int count);
 
     std::vector<std::string> pending_;
     int shown_ = 0;
