@@ -6,6 +6,7 @@
 #include "console/FFrmMainPorts.h"
 #include "console/FFrmOrd.h"
 #include "console/FFrmMainConvert.h"
+#include "console/PaintGuard.h"
 #include "console/MessageBox.h"
 #include "console/SerialLink.h"
 #include "console/SettingsKeys.h"
@@ -57,6 +58,10 @@ TFrmMain::TFrmMain(TFrmMainOptions options, QWidget* parent)
     };
     NotifyError = [this](const std::string& text) { ShowMessageBox(this, TMessageKind::Error, AppTitle, text); };
     Link = std::make_unique<TSerialLink>(this);
+    // The window repaints around the replies, never in the way of one.
+    new TPaintGuard(this, [this] {
+        return Link ? Link->Receiver().NextDeadline() : std::nullopt;
+    });
     BuildForm();
     ConnectHandlers();
     // Constructor state: counters shown as 0, the second page selected, buttons in the bar.

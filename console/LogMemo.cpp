@@ -1,6 +1,7 @@
 #include "console/LogMemo.h"
 
 #include "console/LogSaver.h"
+#include "console/PaintGuard.h"
 
 #include <QScrollBar>
 #include <QTextBlock>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 
 #include <malloc.h>
 
@@ -51,12 +51,8 @@ void TLogMemo::ScheduleFlush()
 void TLogMemo::ScheduledFlush()
 {
     if (NextDeadline) {
-        const auto now = Clock::now();
-        if (const auto due = NextDeadline(); due && *due > now - FlushRoom && *due - now < FlushRoom) {
-            // Shortly after that moment; one already past (the loop is late for it) is given a
-            // little more time, up to FlushRoom.
-            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - now).count();
-            flushTimer_.start(static_cast<int>(std::max<std::int64_t>(wait, 0)) + 2);
+        if (const auto wait = HoldOff(NextDeadline(), FlushRoom, Clock::now())) {
+            flushTimer_.start(*wait);
             return;
         }
     }
