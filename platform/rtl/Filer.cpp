@@ -208,11 +208,6 @@ void TReader::ReadProperties(TPersistent* instance)
 
 namespace {
 
-bool IsBooleanProp(const TPropInfo& p)
-{
-    return p.Kind == tkEnumeration && p.EnumNames.size() == 2 && p.EnumNames[0] == "False";
-}
-
 bool IsOrdinalProp(const TPropInfo& p)
 {
     return p.Kind == tkInteger || p.Kind == tkChar || p.Kind == tkWChar || p.Kind == tkEnumeration ||

@@ -49,6 +49,12 @@ bool HasTypeInfo(const TClassMeta& meta);
 std::vector<const TPropInfo*> GetPropList(const TClassMeta& meta);
 // The property of that name (without regard to case); null when there is none.
 const TPropInfo* GetPropInfo(const TClassMeta& meta, const std::string& name);
+// Whether the property is a Boolean: an enumeration of "False" and "True". Streams write such a
+// property as a Boolean value and take a Boolean value for no other property.
+inline bool IsBooleanProp(const TPropInfo& p)
+{
+    return p.Kind == tkEnumeration && p.EnumNames.size() == 2 && p.EnumNames[0] == "False";
+}
 
 // Helpers to declare properties of a class T with member-function accessors.
 template <class T, class V>

@@ -39,16 +39,29 @@ bool HasAlpha(const ListImage& image)
     return std::any_of(image.pixels.begin(), image.pixels.end(), [](std::uint32_t p) { return (p >> 24) != 0; });
 }
 
+// How a bitmap is cut into images of cx x cy: whole columns only; rows only when the height is
+// a multiple of cy taller than one image, else a single row. Empty when nothing can be cut.
+struct CellGrid {
+    std::int64_t cols = 0, rows = 0;
+};
+
+CellGrid CutCells(int cx, int cy, int width, int height)
+{
+    if (cx <= 0 || cy <= 0 || width <= 0 || height <= 0)
+        return {};
+    return {width / cx, (height % cy == 0 && height > cy) ? height / cy : 1};
+}
+
 // Cuts the bitmap into images of the list's size; a pixel outside the bitmap is black and
 // opaque, a mask pixel outside the mask opaque.
 int AddCells(HIMAGELIST list, const Surface& image, const Surface* mask, const COLORREF* maskColor)
 {
     if (!list || image.IsEmpty())
         return -1;
-    if (ImageList_CellCount(list->cx, list->cy, image.Width(), image.Height()) == 0)
+    const CellGrid grid = CutCells(list->cx, list->cy, image.Width(), image.Height());
+    if (grid.cols * grid.rows == 0)
         return -1;
-    const int cols = image.Width() / list->cx;
-    const int rows = (image.Height() % list->cy == 0 && image.Height() > list->cy) ? image.Height() / list->cy : 1;
+    const int cols = int(grid.cols), rows = int(grid.rows);
     const int first = int(list->images.size());
     const std::uint32_t keyed = maskColor ? ColorToPixel(*maskColor & 0xFFFFFF) : 0;
     for (int row = 0; row < rows; ++row)
@@ -106,10 +119,8 @@ std::uint8_t Blend(std::uint32_t s, std::uint32_t d, int shift, unsigned alpha)
 
 std::int64_t ImageList_CellCount(int cx, int cy, int width, int height)
 {
-    if (cx <= 0 || cy <= 0 || width <= 0 || height <= 0)
-        return 0;
-    const std::int64_t rows = (height % cy == 0 && height > cy) ? height / cy : 1;
-    return std::int64_t(width / cx) * rows;
+    const CellGrid grid = CutCells(cx, cy, width, height);
+    return grid.cols * grid.rows;
 }
 
 HIMAGELIST ImageList_Create(int cx, int cy, unsigned flags, int, int)
@@ -555,7 +566,7 @@ namespace {
 void WriteValue(rtl::TWriter* writer, const rtl::TPropInfo& prop, const rtl::Variant& value)
 {
     writer->WriteString(prop.Name);
-    if (prop.Kind == rtl::tkEnumeration && prop.EnumNames.size() == 2 && prop.EnumNames[0] == "False")
+    if (rtl::IsBooleanProp(prop))
         writer->WriteBoolean(value.ToBoolean());
     else
         writer->WriteInteger(std::int32_t(value.ToInteger()));
@@ -618,12 +629,10 @@ void TCustomImageList::ReadValues(rtl::TReader* reader)
         if (!prop || !prop->Set)
             throw rtl::EReadError("Error reading " + ClassName() + "." + name + ": Property " + name +
                                   " does not exist");
-        const bool isBoolean = prop->Kind == rtl::tkEnumeration && prop->EnumNames.size() == 2 &&
-                               prop->EnumNames[0] == "False";
         if (reader->NextValue() == rtl::vaBoolean) {
             // Only a Boolean property takes a Boolean: an enumeration would be set to an
             // ordinal it lacks, and the list would write a stream it cannot read back.
-            if (!isBoolean)
+            if (!rtl::IsBooleanProp(*prop))
                 throw rtl::EReadError("Error reading " + ClassName() + "." + name + ": Invalid property value");
             prop->Set(this, rtl::Variant(reader->ReadBoolean()));
             continue;
