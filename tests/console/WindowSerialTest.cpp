@@ -385,15 +385,23 @@ TEST_F(WindowSerial, AListeningBurstPastTheBufferSaysHowMuchWasDropped)
         burst[i] = static_cast<std::uint8_t>(i % 251);
     pty.Write(burst);
     ASSERT_TRUE(SpinUntil([&] { return W().Core->RxByteCount == 8192; }, 2s));
-    SpinFor(300ms);
     std::size_t shown = 0, dropped = 0;
-    for (const std::string& l : TFrmMain::MemoLines(W().MemoBw)) {
-        const auto mark = l.find("<-长度超,丢弃");
-        if (mark != std::string::npos)
-            dropped += std::stoul(l.substr(mark + std::string("<-长度超,丢弃").size()));
-        else if (l.rfind("<-", 0) == 0)
-            shown += (l.size() - l.find("  ") - 2 + 1) / 3;  // "XX " per byte after the stamp
-    }
+    const auto tally = [&] {
+        shown = dropped = 0;
+        for (const std::string& l : TFrmMain::MemoLines(W().MemoBw)) {
+            const auto mark = l.find("<-长度超,丢弃");
+            if (mark != std::string::npos)
+                dropped += std::stoul(l.substr(mark + std::string("<-长度超,丢弃").size()));
+            else if (l.rfind("<-", 0) == 0)
+                shown += (l.size() - l.find("  ") - 2 + 1) / 3;  // "XX " per byte after the stamp
+        }
+        return shown + dropped >= burst.size();
+    };
+    // A loaded machine may hand the pseudo-terminal's 4 KB pieces over as two reads; the second
+    // is shown after its own designed wait, so the lines are awaited, not a fixed time.
+    SpinUntil(tally, 5s);
+    SpinFor(100ms);
+    tally();
     EXPECT_GT(dropped, 0u);
     EXPECT_EQ(shown + dropped, burst.size());
 }
