@@ -1,4 +1,5 @@
-// Sorting and grouping 100,000 records of the data controller.
+// Sorting, grouping and searching the records of the data controller, each beside a plain
+// anchor over the same keys (ratios in one run are what counts, not absolute times).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -158,5 +159,68 @@ void BM_ProviderGroup100kTwoLevels(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ProviderGroup100kTwoLevels)->Unit(benchmark::kMillisecond);
+
+// --- incremental search and FindRecordIndexByText ---------------------------------------------
+// Texts of a metering register list, half ASCII in mixed case, half Chinese; the search text
+// matches none of them, so each search scans every record.
+std::vector<std::string> SearchTexts(int n)
+{
+    std::mt19937 rng(7);
+    std::vector<std::string> texts;
+    texts.reserve(n);
+    for (int i = 0; i < n; ++i)
+        texts.push_back((i % 2 ? "Meter " : "电表 ") + std::to_string(rng() % 100000));
+    return texts;
+}
+
+struct TSearchBench {
+    TBenchController dc;
+    explicit TSearchBench(int n)
+    {
+        dc.Add(TcxIntegerValueType::Class());
+        dc.Add(TcxStringValueType::Class());
+        std::vector<std::string> texts = SearchTexts(n);
+        dc.BeginUpdate();
+        dc.SetRecordCount(n);
+        for (int i = 0; i < n; ++i)
+            dc.SetValue(i, 1, texts[i]);
+        dc.EndUpdate();
+    }
+};
+
+// The anchor: a prefix test of each text, byte for byte, in a plain vector.
+void BM_SearchAnchorPrefixScan(benchmark::State& state)
+{
+    const std::vector<std::string> texts = SearchTexts(static_cast<int>(state.range(0)));
+    const std::string text = "METER X";
+    for (auto _ : state) {
+        int found = -1;
+        for (int i = 0; i < static_cast<int>(texts.size()); ++i)
+            if (texts[i].compare(0, text.size(), text) == 0) {
+                found = i;
+                break;
+            }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_SearchAnchorPrefixScan)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+void BM_FindRecordIndexByText(benchmark::State& state)
+{
+    TSearchBench b(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        if (b.dc.FindRecordIndexByText(0, 1, "meter x", true, false, true) != -1)
+            state.SkipWithError("found a record that does not match");
+}
+BENCHMARK(BM_FindRecordIndexByText)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+void BM_IncrementalSearchLocate(benchmark::State& state)
+{
+    TSearchBench b(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        if (b.dc.Search()->Locate(1, "meter x"))
+            state.SkipWithError("found a record that does not match");
+}
+BENCHMARK(BM_IncrementalSearchLocate)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/TypInfo.h"
 #include "toolkit/data/cxCustomDataKeys.h"
+#include "toolkit/data/cxTextSearch.h"
 #include "platform/rtl/Filer.h"
 
 #include <algorithm>
@@ -1361,12 +1362,11 @@ int TcxDataControllerSearch::DoSearch(int start, int end, bool forward, const st
     int n = controller_->GetFilteredRecordCount();
     if (end == -1)
         end = forward ? n - 1 : 0;
-    int item = ItemIndex();
-    for (int i = start; forward ? i <= end : i >= end; i += forward ? 1 : -1) {
-        int r = controller_->GetFilteredRecordIndex(i);
-        if (DataCompareText(controller_->GetIncrementalSearchText(r, item), text, true))
+    const TcxTextMatcher matcher(text, true);
+    TcxDisplayTextScan texts(controller_, ItemIndex(), TcxDisplayTextScan::TSource::IncrementalSearchText);
+    for (int i = start; forward ? i <= end : i >= end; i += forward ? 1 : -1)
+        if (matcher.Matches(texts.Text(controller_->GetFilteredRecordIndex(i))))
             return i;
-    }
     return -1;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "toolkit/data/cxCustomData.h"
+#include "toolkit/data/cxTextSearch.h"
 
 namespace cx {
 
@@ -1089,10 +1090,12 @@ int TcxCustomDataController::FindRecordIndexByText(int start, int itemIndex, con
     int n = GetFilteredRecordCount();
     if (start < 0 || start >= n)
         return -1;
+    const TcxTextMatcher matcher(text, partial);
+    TcxDisplayTextScan texts(this, itemIndex, TcxDisplayTextScan::TSource::InternalDisplayText);
     auto sweep = [&](int a, int b) {
         for (int i = a; forward ? i <= b : i >= b; i += forward ? 1 : -1) {
             int r = GetFilteredRecordIndex(i);
-            if (DataCompareText(GetInternalDisplayText(r, Fields(itemIndex)), text, partial))
+            if (matcher.Matches(texts.Text(r)))
                 return r;
         }
         return -1;

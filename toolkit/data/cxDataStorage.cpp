@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "toolkit/data/cxDataConsts.h"
+#include "toolkit/data/cxTextSearch.h"
 
 namespace cx {
 
@@ -105,11 +106,9 @@ void TcxValueDef::SetDataValue(void* buffer, const Variant& value)
 
 std::string TcxValueDef::GetDisplayText(void* buffer)
 {
-    if (TextStored())
-        return buffer ? valueTypeClass_->GetDisplayText(TextSlot(buffer)) : std::string();
-    if (IsNullValueEx(buffer, offset_))
-        return {};
-    return valueTypeClass_->GetDefaultDisplayText(Slot(buffer));
+    std::string scratch;
+    std::string_view text = TcxDisplayTextReader(this).Read(buffer, scratch);
+    return text.data() == scratch.data() ? scratch : std::string(text);
 }
 
 void TcxValueDef::SetDisplayText(void* buffer, const std::string& text)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/rtl/Locale.h"
+#include "toolkit/data/cxTextSearch.h"
 
 namespace cx {
 
@@ -37,12 +38,7 @@ TDateTime GetStartDateOfWeek(TDateTime date)
 
 bool DataCompareText(const std::string& s1, const std::string& s2, bool partial)
 {
-    std::string u1 = AnsiUpperCase(s1), u2 = AnsiUpperCase(s2);
-    if (u2.empty())
-        return u1.empty();
-    if (!partial)
-        return u1 == u2;
-    return u1.compare(0, u2.size(), u2) == 0;
+    return TcxTextMatcher(s2, partial).Matches(s1);
 }
 
 // ---------------------------------------------------------------------------------------------

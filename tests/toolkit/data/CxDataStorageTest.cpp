@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/rtl/Locale.h"
+#include "platform/rtl/SysUtils.h"
 #include "toolkit/data/cxDataStorage.h"
 #include "toolkit/data/cxDataUtils.h"
+#include "toolkit/data/cxTextSearch.h"
 
 using namespace cx;
 
@@ -297,4 +300,31 @@ TEST(CxDataUtils, CurrencyFormatWeekAndText)
     EXPECT_TRUE(DataCompareText("", "", false));
     EXPECT_FALSE(DataCompareText("x", "", true));
     SetLocaleService(std::move(previous));
+}
+
+// The matcher upper-cases the candidate piece by piece; its answers must be those of upper-casing
+// both texts whole, for every script and for bytes that are not UTF-8 at all.
+TEST(CxDataUtils, TextMatcherAgreesWithWholeUpperCase)
+{
+    const std::vector<std::string> texts = {
+        "", "a", "Ab", "abc", "ABD", "x", "straße", "STRASSE", "strass", "stras", "ǆungla", "Ǆ",
+        "ﬀix", "FFI", "ΐα", "Ϊ́", "ǰ", "电表", "电表一", "电", "电力线载波", "ａｂｃ", "ＡＢ", "（１）",
+        "\xEF\xBB\xBF" "abc", "ab\xEF\xBB\xBF", "ab\xFF" "cd", "\xC3", "\xE7\x94", "a\xE7\x94\xB5", "\xF0\x9F\x98\x80x",
+        "\xED\xA0\x80", "\xC0\xAF", "ⓐⓑ", "ⅰⅱ", "İi", "ıI", "ǅ", "k\xCC\x81", "😀", "𠀀a", "Ͱ", "ꙁ",
+        // eight bytes and more, which are compared eight at a time while they are ASCII
+        "Meter 12345", "METER 1", "meter x", "METER X", "@[`{azAZ", "@[`{AZAZ", "`{`{`{`{", "@[@[@[@[",
+        "abcdefghé", "ABCDEFGHÉ", "abcdéfgh", "ABCDÉFGH", "straßenbahn", "STRASSENBAHN", "电表电表电表",
+        "ABCDEFG", "abcdefgh", "ıiıiıiıi", "IIIIIIII",
+    };
+    for (bool partial : {false, true})
+        for (const std::string& text : texts) {
+            const TcxTextMatcher matcher(text, partial);
+            for (const std::string& candidate : texts) {
+                std::string u1 = AnsiUpperCase(candidate), u2 = AnsiUpperCase(text);
+                bool expected = u2.empty() ? u1.empty() : partial ? u1.compare(0, u2.size(), u2) == 0 : u1 == u2;
+                EXPECT_EQ(matcher.Matches(candidate), expected)
+                    << "candidate " << candidate << " text " << text << " partial " << partial;
+                EXPECT_EQ(DataCompareText(candidate, text, partial), expected);
+            }
+        }
 }

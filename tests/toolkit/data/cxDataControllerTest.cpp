@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "tests/toolkit/data/DataControllerTestHelpers.h"
 
@@ -738,6 +739,51 @@ TEST_F(DC, IncrementalSearchAndLocate)
     EXPECT_EQ(dc->RowRecords(), (std::vector<int>{0, 2, 4}));
     dc->ResetIncrementalFilter();
     EXPECT_EQ(dc->GetRowCount(), 5);
+}
+
+// Searches read a value in place where the storage keeps it as text and convert any other; either
+// way the record they find is the first whose display text, upper-cased whole, matches: for every
+// kind of value, nulls, records never written, and display texts stored beside their values.
+TEST_F(DC, SearchesFindTheFirstRecordWhoseDisplayTextMatches)
+{
+    const int text = dc->AddColumn(TcxStringValueType::Class());
+    const int wide = dc->AddColumn(TcxWideStringValueType::Class());
+    const int number = dc->AddColumn(TcxIntegerValueType::Class());
+    const int real = dc->AddColumn(TcxFloatValueType::Class());
+    const int flag = dc->AddColumn(TcxBooleanValueType::Class());
+    const int any = dc->AddColumn(TcxVariantValueType::Class());
+    const int shown = dc->AddColumn(TcxStringValueType::Class());
+    dc->ChangeTextStored(shown, true);
+    Fill(*dc, text, {"Zähler", Null, "电表一号", "ab", "电表二号", "straße", "ａｂ"});
+    Fill(*dc, wide, {"Zähler", "ZÄH", Null, "电表", "Ab", "", "Ä"});
+    Fill(*dc, number, {12, -3, Null, 120, 7, 1, 0});
+    Fill(*dc, real, {1.5, Null, 0.25, 15.0, -1.5, 2.0, 1.25});
+    Fill(*dc, flag, {true, false, Null, true, false, true, false});
+    Fill(*dc, any, {"电", 5, Null, "Tr", 2.5, true, "ä"});
+    const char* labels[] = {"第一", "Nr. 1", "第二", "nr. 2", "", "ÄRA", "ära"};
+    for (int r = 0; r < 7; ++r)
+        dc->SetDisplayText(r, shown, labels[r]);
+    dc->SetRecordCount(9);   // two records that were never written
+    const std::vector<std::string> probes = {"", "x", "1", "-", "Z", "zä", "ZÄH", "zähler", "电", "电表二", "AB",
+                                             "ａ", "ＡＢ", "STRASS", "straße", "T", "tru", "false", "第", "nr. 2", "äRA"};
+    for (int item : {text, wide, number, real, flag, any, shown})
+        for (const std::string& probe : probes)
+            for (bool partial : {false, true}) {
+                int expected = -1;
+                for (int r = 0; r < dc->GetRecordCount() && expected == -1; ++r) {
+                    std::string u1 = AnsiUpperCase(dc->GetDisplayText(r, item)), u2 = AnsiUpperCase(probe);
+                    if (u2.empty() ? u1.empty() : partial ? u1.compare(0, u2.size(), u2) == 0 : u1 == u2)
+                        expected = r;
+                }
+                SCOPED_TRACE("item " + std::to_string(item) + " probe " + probe + (partial ? " partial" : ""));
+                EXPECT_EQ(dc->FindRecordIndexByText(0, item, probe, partial, false, true), expected);
+                if (!partial || probe.empty())
+                    continue;
+                dc->ChangeFocusedRowIndex(0);
+                EXPECT_EQ(dc->Search()->Locate(item, probe), expected != -1);
+                EXPECT_EQ(dc->GetFocusedRecordIndex(), expected == -1 ? 0 : expected);
+                dc->Search()->Cancel();
+            }
 }
 
 // The value list of a column's filter drop-down: special entries first, then distinct values.

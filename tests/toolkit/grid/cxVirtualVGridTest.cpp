@@ -8,6 +8,7 @@
 #include "toolkit/grid/cxVGridController.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
+#include <QKeyEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -566,6 +567,47 @@ TEST_F(VirtualVGridKeysTest, TypedLettersSearchTheRecords)
     vgrid->OptionsBehavior()->SetIncSearch(false);
     GridType(vgrid, "x");
     EXPECT_TRUE(vgrid->GetIsEditing());
+}
+
+// What a user types finds records without regard to case in any script, but full-width letters
+// stay other letters than ASCII ones and each Chinese character counts; a text that matches
+// nothing more leaves the focus where it was.
+TEST_F(VirtualVGridKeysTest, TypedTextFindsRecordsWithoutRegardToCaseInAnyScript)
+{
+    TcxEditorRow* other = AddRow("Other");
+    TcxEditorRow* name = AddRow("Name");
+    vgrid->SetLayoutStyle(lsMultiRecordView);
+    const char* names[] = {"Zero", "Ärger", "电表二号", "电表一号", "ａｂｃ", "abc", "Straße", "Meter"};
+    ShowGrid(8, 400);
+    for (int i = 0; i < 8; ++i)
+        SetText(name, i, names[i]);
+    vgrid->OptionsBehavior()->SetIncSearch(true);
+    vgrid->OptionsBehavior()->SetIncSearchItem(name);
+    FocusGrid();
+    struct Case {
+        const char* typed;
+        int found;
+    } cases[] = {
+        {"ärg", 1}, {"ÄRG", 1}, {"电表", 2}, {"电表一", 3}, {"abc", 5},
+        {"ＡＢ", 4}, {"ａｂＣ", 4}, {"STRASS", 6}, {"meTER", 7}, {"zq", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        GridKey(vgrid, Qt::Key_Escape);   // ends the previous search
+        vgrid->SetFocusedRecordIndex(0);
+        C()->SetFocusedRowAndCell(other, 0);
+        // Each character as its key types it, the way a keyboard of its script sends it.
+        for (QChar ch : QString::fromUtf8(c.typed)) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(vgrid->Peer(), &press);
+            QCoreApplication::sendEvent(vgrid->Peer(), &release);
+            vcl::DrainPostedMessages();
+        }
+        EXPECT_FALSE(vgrid->GetIsEditing());
+        EXPECT_EQ(Focused(), c.found);
+        EXPECT_EQ(vgrid->GetFocusedRow(), name);
+    }
 }
 
 // Side by side, the first record column's right edge sizes the value width by mouse: every record
