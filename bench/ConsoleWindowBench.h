@@ -1,13 +1,15 @@
 #pragma once
-// The console as it runs, for the benchmarks of the whole program: a hidden main window on a
-// settings file and log folder of its own, its port on the slave end of a pseudo-terminal whose
-// master end the benchmark holds, as independent equipment would.
+// The console as it runs, for the benchmarks of the whole program: the main window on a settings
+// file and log folder of its own (hidden, or shown with its log panes at their cap as after a
+// long session), its port on the slave end of a pseudo-terminal whose master end the benchmark
+// holds, as independent equipment would.
 #include "console/FFrmMain.h"
 #include "console/SerialLink.h"
 #include "meter/FFunct.h"
 #include "platform/rtl/CodePage.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -85,10 +87,26 @@ public:
         options.StartTimers = false;
         window_ = std::make_unique<TFrmMain>(options);
         window_->Notify = [](const std::string&) {};
-        window_->FormCreate();  // never shown: the hidden window still lays out its logs
+        window_->FormCreate();  // hidden until ShowWithFullPanes: it still lays out its logs
         window_->TbtnComOpenClick();
         if (!window_->Link->Comm().PortOpen())
             throw std::runtime_error("the console could not open " + std::string(name));
+    }
+    // Shows the window as the operator has it and fills every log pane to its cap with lines of
+    // the length the traffic writes, so each new line pushes the oldest out.
+    void ShowWithFullPanes()
+    {
+        window_->show();
+        const std::string line = "2026-12-11 09:30:15 <-收到一帧:68 01 00 00 00 00 00 68 01 02 43 C3 E0 16";
+        for (TLogMemo* memo : window_->LogMemos()) {
+            for (int i = 0; i < memo->Cap(); ++i)
+                memo->Add(line);
+            memo->Flush();
+        }
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     ~ConsoleOnPty()
     {

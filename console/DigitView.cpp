@@ -49,6 +49,9 @@ TDigitView::TDigitView(QWidget* parent) : QWidget(parent), picture_(digits::Imag
 
 void TDigitView::SetDigit(int nibble, bool red)
 {
+    // The energy is shown after every answered read; a digit that stays is not painted again.
+    if (!picture_.isNull() && digit_ == (nibble & 0x0F) && red_ == red)
+        return;
     digit_ = nibble & 0x0F;
     red_ = red;
     picture_ = digits::Image(digit_, red_);

@@ -6,6 +6,7 @@
 #include "console/FFrmMainPorts.h"
 #include "console/FFrmOrd.h"
 #include "console/FFrmMainConvert.h"
+#include "console/PaintGuard.h"
 #include "console/MessageBox.h"
 #include "console/SerialLink.h"
 #include "console/SettingsKeys.h"
@@ -57,6 +58,10 @@ TFrmMain::TFrmMain(TFrmMainOptions options, QWidget* parent)
     };
     NotifyError = [this](const std::string& text) { ShowMessageBox(this, TMessageKind::Error, AppTitle, text); };
     Link = std::make_unique<TSerialLink>(this);
+    // The window repaints around the replies, never in the way of one.
+    new TPaintGuard(this, [this] {
+        return Link ? Link->Receiver().NextDeadline() : std::nullopt;
+    });
     BuildForm();
     ConnectHandlers();
     // Constructor state: counters shown as 0, the second page selected, buttons in the bar.
@@ -526,6 +531,15 @@ void TFrmMain::BuildStatusBar()
         b->setFixedWidth(72);
         bar->addWidget(b);
     }
+    // The counters change on every read. A panel of a fixed size takes a new text without laying
+    // out the status bar and the window again (and repainting all of it): the height is the one
+    // the bar's row gives it anyway, the tallest of its items.
+    int row = 0;
+    for (QWidget* item : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!item->isWindow() && item->sizePolicy().verticalPolicy() == QSizePolicy::Fixed)
+            row = std::max(row, item->sizeHint().height());
+    for (QLabel* panel : StatusPanels)
+        panel->setFixedHeight(std::max(row, panel->sizeHint().height()));
 }
 
 void TFrmMain::SetToolVisible(QToolButton* button, bool visible)
@@ -838,6 +852,8 @@ void TFrmMain::SetupLogMemos(int cap)
             return LogPath(options_.LogFolder, kind, LogStamp(local));
         };
         memos[i]->OnOverflowError = [this](const std::string& why) { Notify(why); };
+        // The panes show their lines around the replies, never in the way of one.
+        memos[i]->NextDeadline = [this] { return Link->Receiver().NextDeadline(); };
     }
 }
 

@@ -27,6 +27,7 @@ void TFilterEdit::focusOutEvent(QFocusEvent* event)
 TLamp::TLamp(QWidget* parent, QColor color) : QWidget(parent), color_(color)
 {
     setFixedSize(16, 16);
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TLamp::SetColor(QColor color)
@@ -37,9 +38,61 @@ void TLamp::SetColor(QColor color)
     update();
 }
 
+bool TLamp::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ParentChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+        background_ = QPixmap();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+bool TLamp::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::EnabledChange:
+    case QEvent::FontChange:
+        background_ = QPixmap();
+        update();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TLamp::paintEvent(QPaintEvent*)
 {
+    QWidget* parent = parentWidget();
+    if (parent != watched_) {
+        if (watched_)
+            watched_->removeEventFilter(this);
+        if (parent)
+            parent->installEventFilter(this);
+        watched_ = parent;
+        background_ = QPixmap();
+    }
+    if (background_.isNull()) {
+        const qreal ratio = devicePixelRatioF();
+        background_ = QPixmap(size() * ratio);
+        background_.setDevicePixelRatio(ratio);
+        background_.fill(palette().color(QPalette::Window));
+        // The parent alone (no children), over the window's background as the screen has it.
+        if (parent)
+            parent->render(&background_, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
+    }
     QPainter p(this);
+    p.drawPixmap(0, 0, background_);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::gray);
     p.setBrush(color_);

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QWidget>
 
 #include <optional>
@@ -48,7 +49,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QColor color_;
+    // What the parent shows beneath the lamp, kept so that a lamp blinking with every read
+    // repaints only itself, not the group box around it.
+    QPixmap background_;
+    QWidget* watched_ = nullptr;
 };

@@ -63,6 +63,14 @@ void TFrameAssembler::FrameGap(bool carrierDisplay, TAssemblerSink& sink)
         Discarding = false;
         sink.BurstOverflowEnded(DiscardMode, DroppedBytes);
     }
+    // Likewise a listening burst still held in the buffer: the gap ends it, and it is shown as
+    // it stands rather than cleared unseen. Bytes a read announced as pending that come after
+    // the gap then start a burst of their own.
+    if (LastMode == TAssemblerMode::Listen && RxIndex > 0) {
+        sink.ListenBurst(RxBuffer, RxIndex - 1);
+        ClearBurst();
+        RxIndex = 0;
+    }
     if (!carrierDisplay) {
         // The listening display relies on zeros after a burst: clear what the gap cuts off.
         ClearBurst();

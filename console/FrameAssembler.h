@@ -61,7 +61,8 @@ public:
     // assembler is ever read by another.
     void Reset();
     // The frame gap: drops what is unfinished. The carrier display keeps its state. A burst that
-    // overflowed ends here at the latest, and the sink hears how much of it was dropped.
+    // overflowed ends here at the latest, and the sink hears how much of it was dropped; a
+    // listening burst still held ends here too and is handed on, so no byte goes unseen.
     void FrameGap(bool carrierDisplay, TAssemblerSink& sink);
 
     std::uint8_t RxBuffer[kRxBufferSize] = {};

@@ -1,6 +1,7 @@
 #include "console/LogMemo.h"
 
 #include "console/LogSaver.h"
+#include "console/PaintGuard.h"
 
 #include <QScrollBar>
 #include <QTextBlock>
@@ -28,6 +29,8 @@ TLogMemo::TLogMemo(QWidget* parent) : QPlainTextEdit(parent)
         if (atEnd_)
             bar->setValue(maximum);
     });
+    flushTimer_.setSingleShot(true);
+    connect(&flushTimer_, &QTimer::timeout, this, &TLogMemo::ScheduledFlush);
 }
 
 void TLogMemo::Add(const std::string& line)
@@ -41,7 +44,19 @@ void TLogMemo::ScheduleFlush()
     if (flushQueued_)
         return;
     flushQueued_ = true;
-    QMetaObject::invokeMethod(this, [this] { Flush(); }, Qt::QueuedConnection);
+    const auto wait = lastFlush_ + FlushInterval - Clock::now();
+    flushTimer_.start(wait > Clock::duration::zero() ? std::chrono::ceil<std::chrono::milliseconds>(wait).count() : 0);
+}
+
+void TLogMemo::ScheduledFlush()
+{
+    if (NextDeadline) {
+        if (const auto wait = HoldOff(NextDeadline(), FlushRoom, Clock::now())) {
+            flushTimer_.start(*wait);
+            return;
+        }
+    }
+    Flush();
 }
 
 void TLogMemo::SetCap(int cap)
@@ -52,26 +67,43 @@ void TLogMemo::SetCap(int cap)
 void TLogMemo::Flush()
 {
     flushQueued_ = false;
+    flushTimer_.stop();
+    lastFlush_ = Clock::now();
+    // Lines pushed out by the cap are written to the file first; while it cannot be written the
+    // pane keeps them, past the cap.
     const int total = LineCount();
-    if (total > cap_) {
-        // A thousandth of the cap goes with the excess, so the file is not opened on every
-        // turn; larger pieces would stall the loop (removing a thousand lines takes ~12 ms).
-        const int move = std::min(total, total - cap_ + cap_ / 1000);
-        MoveToFile(move);
-    }
-    if (pending_.empty())
-        return;
-    QString text;
-    for (std::size_t i = 0; i < pending_.size(); ++i) {
-        if (i > 0)
+    const bool drop = total > cap_ && MoveToFile(total - cap_);
+    if (drop)
+        DropOldest(total - cap_);
+    if (!pending_.empty()) {
+        QString text;
+        // A document whose only line is empty counts as empty: the append would fill that line.
+        if (shown_ > 0 && document()->isEmpty())
             text += QLatin1Char('\n');
-        text += QString::fromStdString(pending_[i]);
+        for (std::size_t i = 0; i < pending_.size(); ++i) {
+            if (i > 0)
+                text += QLatin1Char('\n');
+            text += QString::fromStdString(pending_[i]);
+        }
+        pending_.clear();
+        appendPlainText(text);
+        shown_ = document()->blockCount();
     }
-    pending_.clear();
-    appendPlainText(text);
-    shown_ = document()->blockCount();
+    if (drop) {
+        // The dropped lines leave holes all over the heap: now and then give the free pages
+        // back, so that panes at their cap keep the process at a steady size. (A trim walks the
+        // whole heap, a few milliseconds: not on every flush.)
+        static auto lastTrim = Clock::now();
+        const auto now = Clock::now();
+        if (now - lastTrim >= std::chrono::seconds(10)) {
+            lastTrim = now;
+            ::malloc_trim(0);
+        }
+    }
 }
 
+// Appends the `count` oldest lines, shown and queued, to the overflow file; false when it cannot
+// be written.
 bool TLogMemo::MoveToFile(int count)
 {
     const int fromShown = std::min(count, shown_);
@@ -96,32 +128,34 @@ bool TLogMemo::MoveToFile(int count)
             return false;  // kept in the pane until the file can be written
         }
     }
+    return true;
+}
 
-    if (fromShown == shown_) {
+// Removes the `count` oldest lines, shown and queued. The shown ones go in one edit whose cursor
+// never lays them out: the document's own cap (and a cursor moved block by block) would shape
+// every dropped line before removing it, the most of a busy pane's work.
+void TLogMemo::DropOldest(int count)
+{
+    const int fromShown = std::min(count, shown_);
+    const int fromPending = count - fromShown;
+    if (fromShown > 0 && fromShown >= document()->blockCount()) {
         clear();
         shown_ = 0;
     } else if (fromShown > 0) {
         QTextCursor cursor(document());
-        cursor.movePosition(QTextCursor::Start);
-        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, fromShown);
+        cursor.beginEditBlock();
+        cursor.setPosition(document()->findBlockByNumber(fromShown).position(), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
+        cursor.endEditBlock();
         shown_ = document()->blockCount();
     }
     pending_.erase(pending_.begin(), pending_.begin() + fromPending);
-    // The removed lines leave holes all over the heap: now and then give the free pages back,
-    // so that panes at their cap keep the process at a steady size. (A trim walks the whole
-    // heap, a few milliseconds: not on every turn.)
-    static auto lastTrim = std::chrono::steady_clock::now();
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastTrim >= std::chrono::seconds(10)) {
-        lastTrim = now;
-        ::malloc_trim(0);
-    }
-    return true;
 }
 
 void TLogMemo::ClearLines()
 {
+    flushQueued_ = false;
+    flushTimer_.stop();
     pending_.clear();
     clear();
     shown_ = 0;

@@ -1,21 +1,33 @@
 #pragma once
 // A log pane of the main window: a read-only text view that collects its lines and shows them
-// once per turn of the event loop (one layout for a whole frame's lines, after the reply has
-// left), and that holds at most `Cap` lines. Lines pushed out by the cap are first appended to an
-// overflow file (GBK, CR LF), so the pane and the file together keep every line.
+// at a human rate (the first lines after a quiet spell on the next turn of the event loop, then
+// at most every FlushInterval while traffic flows, never just before a reply is due), and that
+// holds at most `Cap` lines. Lines pushed out by the cap are first appended to an overflow file
+// (GBK, CR LF), so the pane and the file together keep every line.
 #include <QPlainTextEdit>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 class TLogMemo : public QPlainTextEdit {
 public:
+    using Clock = std::chrono::steady_clock;
     static constexpr int DefaultCap = 20000;
+    // While lines keep coming the pane shows them this often, so a busy line costs a few
+    // layouts and paints a second instead of one per frame.
+    static constexpr std::chrono::milliseconds FlushInterval{250};
+    // What a flush with its repaint may take: one that would end closer than this to a moment
+    // the line needs the event loop waits until that moment has passed.
+    static constexpr std::chrono::milliseconds FlushRoom{20};
 
     explicit TLogMemo(QWidget* parent = nullptr);
 
-    // Queues a line (UTF-8, no line end); it is shown on the next turn of the event loop.
+    // Queues a line (UTF-8, no line end); it is shown on the next turn of the event loop, or
+    // with the next lines at most FlushInterval after the last flush.
     void Add(const std::string& line);
     // Shows the queued lines now, moving the oldest lines to the overflow file when the cap is
     // passed. A file that cannot be written keeps them in the pane (and reports it once).
@@ -34,6 +46,9 @@ public:
     std::function<std::string()> OverflowPath;
     // Called when the overflow file cannot be written (once until a write succeeds again).
     std::function<void(const std::string& why)> OnOverflowError;
+    // The next moment the line needs the event loop (a reply due), if any: scheduled flushes
+    // keep clear of it.
+    std::function<std::optional<Clock::time_point>()> NextDeadline;
     // The path in use, empty before the first overflow.
     const std::string& OverflowFile() const { return overflowFile_; }
     // The next lines that leave go to a newly asked file (after a save took over the old one).
@@ -41,12 +56,16 @@ public:
 
 private:
     void ScheduleFlush();
+    void ScheduledFlush();
     bool MoveToFile(int count);
+    void DropOldest(int count);
 
     std::vector<std::string> pending_;
     int shown_ = 0;
     int cap_ = DefaultCap;
     bool flushQueued_ = false;
+    QTimer flushTimer_;
+    Clock::time_point lastFlush_;
     bool reportedError_ = false;
     bool atEnd_ = true;  // the view is at the last line: new lines keep it there
     std::string overflowFile_;

@@ -2,12 +2,17 @@
 
 #include "console/ErrorTexts.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -60,8 +65,10 @@ TMSComm::TMSComm(QObject* parent) : QObject(parent)
     connect(&drainTimer_, &QTimer::timeout, this, &TMSComm::CheckDrained);
     connect(&port_, &QSerialPort::readyRead, this, [this] {
         commEvent_ = CommEventReceive;
+        arrival_ = TakeArrival();
         if (OnComm)
             OnComm();
+        arrival_.reset();
     });
     connect(&port_, &QSerialPort::errorOccurred, this, &TMSComm::OnError);
 }
@@ -108,16 +115,97 @@ bool TMSComm::Open()
     }
     inputLen_ = 0;
     ClearInBuffer();
+    StartWatch();
     return true;
 }
 
 void TMSComm::Close()
 {
+    StopWatch();
     drainTimer_.stop();
     pendingSettings_.reset();
     held_.clear();
     if (port_.isOpen())
         port_.close();
+}
+
+void TMSComm::StartWatch()
+{
+    StopWatch();
+    const int fd = static_cast<int>(port_.handle());
+    watchFd_ = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (watchFd_ < 0 || wakeFd_ < 0) {
+        // Without the watch the waits count from when the UI thread gets to the bytes.
+        StopWatch();
+        return;
+    }
+    watchState_ = WatchTaken;
+    watchStop_ = false;
+    watcher_ = std::thread([this] { Watch(); });
+}
+
+void TMSComm::StopWatch()
+{
+    if (watcher_.joinable()) {
+        watchStop_ = true;
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wakeFd_, &one, sizeof one);
+        watcher_.join();
+    }
+    for (int* fd : {&watchFd_, &wakeFd_}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+}
+
+void TMSComm::Watch()
+{
+    const auto drainWake = [this] {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t n = ::read(wakeFd_, &count, sizeof count);
+    };
+    bool lineGone = false;
+    while (!watchStop_) {
+        std::int64_t state = watchState_.load();
+        if (state > 0 || lineGone) {
+            // A moment not taken yet (or a line that hung up): wait for the UI thread.
+            pollfd wake{wakeFd_, POLLIN, 0};
+            ::poll(&wake, 1, -1);
+            drainWake();
+            continue;
+        }
+        if (state == WatchTaken && !watchState_.compare_exchange_strong(state, WatchArmed))
+            continue;
+        pollfd fds[2] = {{watchFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        if (::poll(fds, 2, -1) <= 0)
+            continue;
+        if (fds[1].revents & POLLIN)
+            drainWake();
+        if (fds[0].revents & POLLIN) {
+            const std::int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
+            // Fails when the UI thread took the bytes meanwhile: arm again and look once more.
+            std::int64_t armed = WatchArmed;
+            watchState_.compare_exchange_strong(armed, std::max<std::int64_t>(now, 1));
+        } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            lineGone = true;  // the port reports it; polling again would only spin
+        }
+    }
+}
+
+// The moment noted for the bytes the port has just taken from the device: only a moment noted
+// since the previous take belongs to them (one noted earlier would make the reply early).
+std::optional<std::chrono::steady_clock::time_point> TMSComm::TakeArrival()
+{
+    if (!watcher_.joinable())
+        return std::nullopt;
+    const std::int64_t state = watchState_.exchange(WatchTaken);
+    if (state <= 0)
+        return std::nullopt;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wakeFd_, &one, sizeof one);
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(state));
 }
 
 bool TMSComm::PortOpen() const
@@ -154,6 +242,9 @@ void TMSComm::ClearInBuffer()
         return;
     port_.clear(QSerialPort::Input);
     port_.readAll();
+    // A moment noted for the bytes dropped here belongs to no later bytes.
+    if (watcher_.joinable())
+        TakeArrival();
 }
 
 TBytes TMSComm::Read(int count)

@@ -10,7 +10,9 @@
 #include <QSerialPort>
 #include <QTimer>
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 class TMSComm : public QObject, public ISerialLine {
     Q_OBJECT
@@ -50,6 +52,8 @@ public:
     bool Output(const TBytes& bytes) override;
     int OutBufferCount() const override;
 
+    std::optional<std::chrono::steady_clock::time_point> ArrivalTime() const override { return arrival_; }
+
     std::string Settings() const override { return settings_; }
     bool SetSettings(const std::string& settings, std::string* error = nullptr) override;
 
@@ -58,6 +62,10 @@ private:
     void CheckDrained();
     void OnError(QSerialPort::SerialPortError error);
     int DriverOutCount() const;
+    void StartWatch();
+    void StopWatch();
+    void Watch();
+    std::optional<std::chrono::steady_clock::time_point> TakeArrival();
 
     QSerialPort port_;
     QTimer drainTimer_;
@@ -72,6 +80,17 @@ private:
     unsigned session_ = 0;  // counts openings
     bool applying_ = false;
     std::string lastError_;
+
+    // When bytes reach the device, a thread of its own notes the moment (the UI thread may be
+    // busy then). Its state: Armed (waiting for bytes), a moment (bytes came then, not taken yet)
+    // or Taken (the UI thread took the bytes; the thread arms again).
+    static constexpr std::int64_t WatchArmed = 0, WatchTaken = -1;
+    std::atomic<std::int64_t> watchState_ = WatchTaken;
+    std::atomic<bool> watchStop_ = false;
+    int watchFd_ = -1;  // a duplicate of the port's descriptor, only polled
+    int wakeFd_ = -1;   // an eventfd: taken bytes or the end of the watch
+    std::thread watcher_;
+    std::optional<std::chrono::steady_clock::time_point> arrival_;  // while OnComm runs
 };
 
 // The text for a failed open; `accessDenied` tells a permission problem from a busy device.

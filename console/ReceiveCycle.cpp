@@ -1,31 +1,88 @@
 #include "console/ReceiveCycle.h"
 
+#include <sys/timerfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
-#include <thread>
+#include <system_error>
+
+TDeadlineTimer::TDeadlineTimer(QObject* parent) : QObject(parent)
+{
+    // steady_clock is CLOCK_MONOTONIC, so its time points are the timer's absolute moments.
+    fd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (fd_ < 0)
+        throw std::system_error(errno, std::generic_category(), "timerfd_create");
+    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &TDeadlineTimer::Expired);
+}
+
+TDeadlineTimer::~TDeadlineTimer()
+{
+    delete notifier_;
+    ::close(fd_);
+}
+
+void TDeadlineTimer::StartAt(Clock::time_point due)
+{
+    const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(due.time_since_epoch()).count();
+    itimerspec spec{};
+    // A zero moment would disarm the timer: a moment that early is long past anyway.
+    spec.it_value.tv_sec = since > 0 ? static_cast<time_t>(since / 1000000000) : 0;
+    spec.it_value.tv_nsec = since > 0 ? static_cast<long>(since % 1000000000) : 1;
+    ::timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+    active_ = true;
+}
+
+void TDeadlineTimer::Stop()
+{
+    const itimerspec off{};
+    ::timerfd_settime(fd_, 0, &off, nullptr);
+    std::uint64_t expirations = 0;
+    [[maybe_unused]] const ssize_t n = ::read(fd_, &expirations, sizeof expirations);
+    active_ = false;
+}
+
+void TDeadlineTimer::Expired()
+{
+    std::uint64_t expirations = 0;
+    if (::read(fd_, &expirations, sizeof expirations) != sizeof expirations)
+        return;  // re-armed or stopped after it fired: nothing is due
+    active_ = false;
+    if (OnDue)
+        OnDue();
+}
+
+// ---------------------------------------------------------------------------------------------
 
 TReceiveCycle::TReceiveCycle(ISerialLine& line, QObject* parent) : QObject(parent), line_(line)
 {
-    timer_.setSingleShot(true);
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &TReceiveCycle::Step);
+    timer_.OnDue = [this] { Step(); };
 }
 
 void TReceiveCycle::SetHeld(bool held)
 {
     held_ = held;
     if (!held_ && line_.InBufferCount() > 0)
-        QTimer::singleShot(0, this, &TReceiveCycle::DataArrived);
+        QTimer::singleShot(0, this, &TReceiveCycle::Resume);
 }
 
 void TReceiveCycle::Reset()
 {
-    timer_.stop();
+    timer_.Stop();
     state_ = State::Idle;
     bytes_.clear();
 }
 
 void TReceiveCycle::DataArrived()
+{
+    Start(line_.ArrivalTime());
+}
+
+// Bytes waiting after a cycle or a paced reply start the next cycle from now, as the designed
+// handler's next event came only once it had returned.
+void TReceiveCycle::Start(std::optional<Clock::time_point> arrived)
 {
     if (state_ != State::Idle || held_ || !line_.PortOpen() || line_.InBufferCount() == 0)
         return;
@@ -36,9 +93,12 @@ void TReceiveCycle::DataArrived()
         Deliver(0);
         return;
     }
+    const auto now = Clock::now();
+    const Clock::time_point start = arrived && *arrived <= now && now - *arrived > PromptEvent ? *arrived : now;
     state_ = State::FirstWait;
-    secondDue_ = std::chrono::steady_clock::now() + 2 * std::chrono::milliseconds(waitMs_);
-    timer_.start(waitMs_);
+    firstDue_ = start + std::chrono::milliseconds(waitMs_);
+    secondDue_ = firstDue_ + std::chrono::milliseconds(waitMs_);
+    timer_.StartAt(firstDue_);
 }
 
 void TReceiveCycle::Step()
@@ -46,18 +106,8 @@ void TReceiveCycle::Step()
     if (state_ == State::FirstWait) {
         bytes_ = line_.Read(line_.InBufferCount());
         state_ = State::SecondWait;
-        // Timers count whole milliseconds: sleep the whole ones and finish the rest in Step, so
-        // the wait neither ends early nor adds up to a millisecond to every reply.
-        const auto left = std::chrono::floor<std::chrono::milliseconds>(secondDue_ - std::chrono::steady_clock::now());
-        timer_.start(static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, waitMs_)));
+        timer_.StartAt(secondDue_);
     } else if (state_ == State::SecondWait) {
-        const auto left = secondDue_ - std::chrono::steady_clock::now();
-        if (left > std::chrono::milliseconds(1)) {
-            timer_.start(static_cast<int>(std::chrono::floor<std::chrono::milliseconds>(left).count()));
-            return;
-        }
-        while (std::chrono::steady_clock::now() < secondDue_)
-            std::this_thread::yield();
         Deliver(line_.InBufferCount());
     }
 }
@@ -71,7 +121,7 @@ void TReceiveCycle::Deliver(int pending)
         OnBurst(bytes, pending);
     // Bytes that came during the cycle raise no new event of their own.
     if (state_ == State::Idle && !held_ && line_.PortOpen() && line_.InBufferCount() > 0)
-        QTimer::singleShot(0, this, &TReceiveCycle::DataArrived);
+        QTimer::singleShot(0, this, &TReceiveCycle::Resume);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,15 +5,44 @@
 #include "console/SerialLine.h"
 
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <vector>
+
+// A wait that ends at a moment of the monotonic clock, to the microsecond (a kernel timer the
+// event loop watches), where QTimer counts whole milliseconds.
+class TDeadlineTimer : public QObject {
+    Q_OBJECT
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit TDeadlineTimer(QObject* parent = nullptr);
+    ~TDeadlineTimer() override;
+
+    // Fires OnDue once, at `due` or as soon as the event loop is free after it (at once for a
+    // moment already past). Starting again replaces the previous moment.
+    void StartAt(Clock::time_point due);
+    void Stop();
+    bool Active() const { return active_; }
+
+    std::function<void()> OnDue;
+
+private:
+    void Expired();
+
+    int fd_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
+    bool active_ = false;
+};
 
 // One receive event: wait, take every byte that is there, wait again, look at what is still
 // pending, then hand (bytes, pending) on. Bytes that arrive meanwhile wait for the next cycle, as
-// they did while the designed handler slept.
+// they did while the designed handler slept. The waits count from when the bytes reached the line
+// (where it can tell), so a UI thread busy elsewhere when they came does not make the reply late.
 class TReceiveCycle : public QObject {
     Q_OBJECT
 public:
@@ -26,11 +55,20 @@ public:
     // While held, no cycle starts (a reply is still being sent); bytes keep waiting.
     void SetHeld(bool held);
     bool Busy() const { return state_ != State::Idle; }
+    // When the cycle in progress hands its bytes on (and the reply goes out); none when idle.
+    std::optional<std::chrono::steady_clock::time_point> NextDeadline() const
+    {
+        return state_ == State::Idle ? std::nullopt : std::optional(secondDue_);
+    }
     // Forgets a cycle in progress (the port closed).
     void Reset();
 
     // Called for each data-received event of the line.
     void DataArrived();
+
+    // How late the event loop may get to an event and the waits still count from then, as they
+    // always did; later than this they count from the bytes' arrival.
+    static constexpr std::chrono::milliseconds PromptEvent{1};
 
     // At the start of every cycle, before anything is read.
     std::function<void()> OnEvent;
@@ -39,17 +77,20 @@ public:
 
 private:
     enum class State { Idle, FirstWait, SecondWait };
+    using Clock = std::chrono::steady_clock;
+    void Start(std::optional<Clock::time_point> arrived);
+    void Resume() { Start(std::nullopt); }
     void Step();
     void Deliver(int pending);
 
     ISerialLine& line_;
-    QTimer timer_;
+    TDeadlineTimer timer_;
     State state_ = State::Idle;
     TBytes bytes_;
     int waitMs_ = 30;
-    // When the second wait ends: counted from when the first should have ended, so a timer that
-    // fires late does not make the reply late twice.
-    std::chrono::steady_clock::time_point secondDue_;
+    // When the waits end, both counted from the start of the cycle, so a first wait that ends
+    // late does not make the reply late twice.
+    Clock::time_point firstDue_, secondDue_;
     bool immediate_ = false;
     bool held_ = false;
 };

@@ -1,8 +1,10 @@
 #pragma once
 // What the console core needs of a serial line. The real line is TMSComm over a serial device;
 // tests of the console core may put a fake in its place.
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,10 @@ public:
     // There a text that is no settings string is refused with `error` set; a closed line takes
     // any text and checks it when it opens.
     virtual bool SetSettings(const std::string& settings, std::string* error = nullptr) = 0;
+
+    // While OnComm runs: when the bytes it reports reached the line, where the line can tell
+    // (the event itself may come later, when the UI thread is free).
+    virtual std::optional<std::chrono::steady_clock::time_point> ArrivalTime() const { return std::nullopt; }
 
     // Raised on the UI thread whenever bytes arrive (CommEvent 2 of the serial control).
     std::function<void()> OnComm;

@@ -16,6 +16,9 @@ TSerialLink::TSerialLink(QObject* parent)
     comm_.OnComm = [this] { receiver_.DataArrived(); };
     comm_.OnLost = [this](const std::string& why) { PortLost(why); };
     receiver_.OnEvent = [this] {
+        // The event restarts the gap's count: a gap that came due while the line still held
+        // bytes of this burst is void.
+        gapPending_ = false;
         timerTxOver_.stop();
         timerTxOver_.start();
         if (OnEvent)
@@ -138,8 +141,10 @@ void TSerialLink::SenderDone()
 
 void TSerialLink::FrameGapElapsed()
 {
-    // The designed handler slept through its waits, so the gap never cut a read in two.
-    if (receiver_.Busy() || sender_.Busy()) {
+    // The designed handler slept through its waits, so the gap never cut a read in two; and
+    // bytes still waiting when it returned raised the next event before the gap could fire, so
+    // the gap never cut a burst between two reads either.
+    if (receiver_.Busy() || sender_.Busy() || comm_.InBufferCount() > 0) {
         gapPending_ = true;
         return;
     }

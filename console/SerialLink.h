@@ -61,7 +61,8 @@ public:
     std::function<void()> OnEvent;
     // Bytes of one read and the count still pending.
     std::function<void(const TBytes& bytes, int pending)> OnBurst;
-    // The frame gap ended a burst (TimerTxOverTimer); never while a read is in progress.
+    // The frame gap ended a burst (TimerTxOverTimer); never while a read is in progress nor
+    // while bytes wait for the next read.
     std::function<void()> OnFrameGap;
     // The port closed by itself (device gone); the state is the closed one with the reason.
     std::function<void(const TPortState&)> OnPortLost;

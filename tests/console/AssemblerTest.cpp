@@ -231,6 +231,71 @@ TEST_F(CoreTest, AssemblerListeningOversizeBurstCutByTheGapStillSaysWhatWasDropp
     EXPECT_EQ(log.Pages[TLogId::ListenRecord], mark);
 }
 
+// However the reads cut a listening burst and wherever the frame gap falls, every byte is either
+// shown in a burst or counted in a "dropped" line, in the order it came. A step is a read of n
+// bytes (pending: what the rest of the steps still bring) or, at 0, a frame gap. An outcome is a
+// burst shown (n > 0) or a dropped line (-n).
+TEST_F(CoreTest, AssemblerListeningLosesNoByteOfABurstHoweverItIsCut)
+{
+    struct Cut {
+        const char* Name;
+        std::vector<int> Steps;
+        std::vector<int> Outcomes;
+    };
+    const std::vector<Cut> cuts = {
+        {"4096/4096", {4096, 4096}, {4096, -4096}},
+        {"4097/4095", {4097, 4095}, {4096, -4096}},
+        {"2048x4", {2048, 2048, 2048, 2048}, {4096, -4096}},
+        {"gap during pending, 4095/4097", {4095, 0, 4097}, {4095, 4096, -1}},
+        {"gap during pending, 4096/4096", {4096, 0, 4096}, {4096, 4096}},
+        {"gap during pending, 2048x4", {2048, 0, 2048, 0, 2048, 0, 2048}, {2048, 2048, 2048, 2048}},
+        {"gap after the overflow, 4097/4095", {4097, 0, 4095}, {4096, -1, 4095}},
+        {"gap in a short burst", {100, 0, 20}, {100, 20}},
+    };
+    Bytes burst(8192);
+    for (std::size_t i = 0; i < burst.size(); ++i)
+        burst[i] = static_cast<std::uint8_t>(i % 251 + 1);  // no zero: a cleared byte shows
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.Name);
+        core.SetTestMode(kListeningMode);
+        listen.Bursts.clear();
+        listen.BurstTails.clear();
+        log.Pages.clear();
+        int total = 0;
+        for (const int n : cut.Steps)
+            total += n;
+        std::size_t at = 0;
+        for (const int n : cut.Steps) {
+            if (n == 0) {
+                core.TimerTxOverTimer();
+                continue;
+            }
+            const std::size_t to = at + static_cast<std::size_t>(n);
+            Read(Slice(burst, at, to), total - static_cast<int>(to));
+            at = to;
+        }
+        core.TimerTxOverTimer();  // the burst's own end: nothing more to show or count
+
+        std::vector<Bytes> shown;
+        Lines dropped;
+        at = 0;
+        for (const int n : cut.Outcomes) {
+            const std::size_t to = at + static_cast<std::size_t>(n < 0 ? -n : n);
+            if (n > 0)
+                shown.push_back(Slice(burst, at, to));
+            else
+                dropped.push_back("<-2025-03-09 14:05:07:042  <-长度超,丢弃" + std::to_string(-n) + "字节");
+            at = to;
+        }
+        ASSERT_EQ(at, static_cast<std::size_t>(total)) << "the outcomes make the whole burst";
+        EXPECT_EQ(listen.Bursts, shown);
+        EXPECT_EQ(log.Pages[TLogId::ListenRecord], dropped);
+        EXPECT_EQ(log.Pages[TLogId::ListenFrames], dropped);
+        EXPECT_EQ(listen.BurstTails, std::vector<int>(shown.size(), 0));
+        EXPECT_EQ(core.Assembler.RxIndex, 0);
+    }
+}
+
 // A full listening or request burst still pending leaves the index at the buffer's end; whatever
 // mode comes next starts from a clean receiver. Fed byte by byte, as a slow line delivers it.
 TEST_F(CoreTest, AssemblerModeSwitchAfterAFullPendingBurstStartsClean)

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -138,6 +139,96 @@ TEST_F(LogMemoTest, AFileThatCannotBeWrittenKeepsTheLines)
     EXPECT_EQ(ReadFile(path), GbkLines(0, 21 - memo.LineCount()));
     EXPECT_EQ(memo.Lines(), Numbered(21 - memo.LineCount(), 21));
     EXPECT_LE(memo.LineCount(), 10);
+}
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// While the line is busy (a line every 10 ms for over a second, into a shown pane at its cap) the
+// pane lays out and paints a few times a second, not once per line, and still ends with every
+// line: the newest in the pane, the rest in the file, in order.
+TEST_F(LogMemoTest, BusyTrafficIsShownAFewTimesASecondAndNothingIsLost)
+{
+    memo.SetCap(200);
+    memo.resize(400, 300);
+    memo.show();
+    Add(0, 200);
+    SpinFor(std::chrono::milliseconds(300));
+    PaintCounter counter;
+    memo.viewport()->installEventFilter(&counter);
+    // Changes of the document within a few milliseconds are one flush (the append and the trim).
+    int flushes = 0;
+    std::chrono::steady_clock::time_point lastChange;
+    QObject::connect(memo.document(), &QTextDocument::contentsChanged, [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastChange > std::chrono::milliseconds(5))
+            ++flushes;
+        lastChange = now;
+    });
+
+    int next = 200;
+    QTimer traffic;
+    QObject::connect(&traffic, &QTimer::timeout, [&] { Add(next, next + 1), ++next; });
+    traffic.start(10);
+    const auto start = std::chrono::steady_clock::now();
+    SpinFor(std::chrono::milliseconds(1200));
+    traffic.stop();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    SpinFor(std::chrono::milliseconds(300));
+
+    ASSERT_GT(next, 250);  // the traffic ran
+    // About 120 lines came.
+    // (the first and last flush besides the ones the interval allows)
+    const double humanRate = 3 + seconds * 1000 / TLogMemo::FlushInterval.count();
+    EXPECT_LE(flushes, humanRate);
+    EXPECT_GE(counter.paints, 1);
+    EXPECT_LE(counter.paints, 2 * humanRate);
+    EXPECT_EQ(memo.LineCount(), 200);
+    EXPECT_EQ(memo.Lines(), Numbered(next - 200, next));
+    EXPECT_EQ(ReadFile(path), GbkLines(0, next - 200));
+    std::string shown;
+    for (const std::string& line : memo.Lines())
+        shown += (shown.empty() ? "" : "\n") + line;
+    EXPECT_EQ(memo.toPlainText().toStdString(), shown);
+}
+
+// An empty line is a line like any other, also as the pane's only line and across a lower cap.
+TEST_F(LogMemoTest, EmptyLinesAreKept)
+{
+    memo.Add("");
+    SpinFor(std::chrono::milliseconds(1));
+    EXPECT_EQ(memo.Lines(), Lines{""});
+    memo.Add("a");
+    memo.Add("");
+    memo.Flush();
+    EXPECT_EQ(memo.Lines(), (Lines{"", "a", ""}));
+    memo.SetCap(2);
+    memo.Flush();
+    EXPECT_EQ(memo.Lines(), (Lines{"a", ""}));
+    EXPECT_EQ(ReadFile(path), "\r\n");
+}
+
+// A flush never lands just before the moment the line needs the event loop (a reply due): the
+// lines wait until that moment has passed, then show.
+TEST_F(LogMemoTest, LinesWaitUntilTheReplyDueHasLeft)
+{
+    const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(15);
+    memo.NextDeadline = [&]() -> std::optional<TLogMemo::Clock::time_point> { return due; };
+    std::chrono::steady_clock::time_point shownAt;
+    QObject::connect(memo.document(), &QTextDocument::contentsChanged, [&] { shownAt = std::chrono::steady_clock::now(); });
+    Add(0, 3);
+    ASSERT_TRUE(SpinUntil([&] { return !memo.toPlainText().isEmpty(); }, std::chrono::milliseconds(1000)));
+    EXPECT_GE(shownAt, due);
+    EXPECT_EQ(memo.toPlainText().toStdString(), "行0\n行1\n行2");
 }
 
 } // namespace

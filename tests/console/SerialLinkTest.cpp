@@ -113,6 +113,31 @@ TEST_F(SerialLinkTest, TheFrameGapNeverCutsARead)
     EXPECT_EQ(trace[2], "gap");
 }
 
+// A read that leaves bytes pending goes on in the next read: a frame gap shorter than the waits
+// comes due meanwhile, yet the burst's next event comes first and the gap falls only after its
+// last read. The bytes trickle in for a while, so reads end with more pending.
+TEST_F(SerialLinkTest, TheFrameGapNeverCutsABurstBetweenItsReads)
+{
+    std::size_t received = 0;
+    link.OnBurst = [&](const TBytes& bytes, int pending) {
+        trace.push_back(pending > 0 ? "burst going on" : "burst");
+        received += bytes.size();
+    };
+    link.SetFrameGap(5);
+    Open();
+    for (int piece = 0; piece < 60; ++piece) {
+        pty.Write(TBytes(16, 0x55));
+        SpinFor(4ms);
+    }
+    ASSERT_TRUE(SpinUntil([&] { return received == 960 && !trace.empty() && trace.back() == "gap"; }, 3000ms));
+    ASSERT_GE(std::count(trace.begin(), trace.end(), "burst going on"), 1);
+    for (std::size_t i = 0; i + 1 < trace.size(); ++i) {
+        if (trace[i] == "burst going on") {
+            EXPECT_EQ(trace[i + 1], "event") << "after read " << i;
+        }
+    }
+}
+
 TEST_F(SerialLinkTest, RepliesAreNeverPurgedAndKeepTheirOrder)
 {
     Open();

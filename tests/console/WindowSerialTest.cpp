@@ -14,6 +14,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTimer>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QScreen>
+#include <QStatusBar>
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +31,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 
 #include <poll.h>
 
@@ -165,6 +173,68 @@ TEST_F(WindowSerial, TheReplyArrivesBeforeItsLogLinesAreShown)
     EXPECT_TRUE(replyWaiting);
     EXPECT_EQ(ReadReply(), Frame97(0x81, {0x43, 0xC3, 0x33, 0x33, 0x33, 0x33, 0x34}));
     EXPECT_EQ(Count(Raw(), "->68"), 1u);
+}
+
+// Counts what a read costs the shown window: paint events per widget and layout passes.
+class RepaintCounter : public QObject {
+public:
+    std::map<QObject*, int> paints;
+    std::map<QObject*, QRegion> painted;
+    int layouts = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints[watched];
+            painted[watched] += static_cast<QPaintEvent*>(event)->region();
+        } else if (event->type() == QEvent::LayoutRequest) {
+            ++layouts;
+        }
+        return false;
+    }
+};
+
+// A read on the line changes the counters of the status bar and blinks "通信": the window shows
+// it without laying itself out again, repaints only those panels and the lamp (not the group box
+// around the lamp, not the status bar's buttons), and the screen then holds exactly what a fresh
+// paint of the whole window gives.
+TEST_F(WindowSerial, AReadRepaintsOnlyWhatItChanged)
+{
+    Start(pty.SlavePath());
+    TFrmMain& w = harness->Shown();
+    QTest::mouseClick(w.TbtnComOpen, Qt::LeftButton);
+    ASSERT_TRUE(w.Link->Comm().PortOpen());
+    SpinFor(300ms);  // the opening's log lines are shown
+    RepaintCounter counter;
+    QApplication::instance()->installEventFilter(&counter);
+    const QColor lamp = w.ShpTx->Color();
+
+    pty.Write(ReadTotalEnergy);
+    ASSERT_FALSE(ReadReply().empty());
+    ASSERT_TRUE(SpinUntil([&] { return w.PanelText(5) == "TSuc:1"; }, 1s));
+    SpinFor(50ms);
+    QApplication::instance()->removeEventFilter(&counter);
+
+    EXPECT_NE(w.ShpTx->Color(), lamp);
+    EXPECT_EQ(counter.layouts, 0);
+    EXPECT_GE(counter.paints[w.ShpTx], 1);
+    EXPECT_EQ(counter.paints[w.ShpTx->parentWidget()], 0);
+    for (QPushButton* button : {w.BtnTxCntClr, w.BtnPause, w.BtnSaveMemo})
+        EXPECT_EQ(counter.paints[button], 0);
+    for (int panel = 2; panel <= 5; ++panel)
+        EXPECT_GE(counter.paints[w.StatusPanels[static_cast<std::size_t>(panel)]], 1) << panel;
+    QRegion panels;
+    for (QLabel* panel : w.StatusPanels)
+        panels += panel->geometry();
+    EXPECT_TRUE((counter.painted[w.statusBar()] - panels).isEmpty());
+
+    // What the screen shows is what the whole window paints afresh.
+    const QImage shown = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (QWidget* part : std::initializer_list<QWidget*>{w.ShpTx, w.statusBar()}) {
+        const QRect at(part->mapTo(&w, QPoint(0, 0)), part->size());
+        EXPECT_EQ(shown.copy(at), fresh.copy(at)) << part->metaObject()->className();
+    }
+    w.TbtnComOpenClick();
 }
 
 TEST_F(WindowSerial, AFrameSplitWithinTheWaitGetsOneReply)
@@ -315,15 +385,23 @@ TEST_F(WindowSerial, AListeningBurstPastTheBufferSaysHowMuchWasDropped)
         burst[i] = static_cast<std::uint8_t>(i % 251);
     pty.Write(burst);
     ASSERT_TRUE(SpinUntil([&] { return W().Core->RxByteCount == 8192; }, 2s));
-    SpinFor(300ms);
     std::size_t shown = 0, dropped = 0;
-    for (const std::string& l : TFrmMain::MemoLines(W().MemoBw)) {
-        const auto mark = l.find("<-长度超,丢弃");
-        if (mark != std::string::npos)
-            dropped += std::stoul(l.substr(mark + std::string("<-长度超,丢弃").size()));
-        else if (l.rfind("<-", 0) == 0)
-            shown += (l.size() - l.find("  ") - 2 + 1) / 3;  // "XX " per byte after the stamp
-    }
+    const auto tally = [&] {
+        shown = dropped = 0;
+        for (const std::string& l : TFrmMain::MemoLines(W().MemoBw)) {
+            const auto mark = l.find("<-长度超,丢弃");
+            if (mark != std::string::npos)
+                dropped += std::stoul(l.substr(mark + std::string("<-长度超,丢弃").size()));
+            else if (l.rfind("<-", 0) == 0)
+                shown += (l.size() - l.find("  ") - 2 + 1) / 3;  // "XX " per byte after the stamp
+        }
+        return shown + dropped >= burst.size();
+    };
+    // A loaded machine may hand the pseudo-terminal's 4 KB pieces over as two reads; the second
+    // is shown after its own designed wait, so the lines are awaited, not a fixed time.
+    SpinUntil(tally, 5s);
+    SpinFor(100ms);
+    tally();
     EXPECT_GT(dropped, 0u);
     EXPECT_EQ(shown + dropped, burst.size());
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
@@ -55,6 +57,23 @@ TEST_F(SerialTiming, TheReadWaitsTwiceThirtyMilliseconds)
     ASSERT_TRUE(SpinUntil([&] { return burst != Clock::time_point{}; }, 1000ms));
     EXPECT_GE(MsBetween(event, burst), 60);
     EXPECT_LE(MsBetween(event, burst), 200);
+}
+
+// The UI thread busy when the request comes (a long repaint): the waits still count from the
+// request's arrival, so the burst is handed on 60 ms after it came, not 60 ms after the thread got
+// to it, and never earlier.
+TEST_F(SerialTiming, TheWaitsCountFromTheArrivalNotFromABusyEventLoop)
+{
+    Clock::time_point event, burst;
+    link.OnEvent = [&] { event = Clock::now(); };
+    link.OnBurst = [&](const TBytes&, int) { burst = Clock::now(); };
+    const auto written = Clock::now();
+    pty.Write({0x68});
+    std::this_thread::sleep_for(50ms);  // the event loop does not turn meanwhile
+    ASSERT_TRUE(SpinUntil([&] { return burst != Clock::time_point{}; }, 1000ms));
+    EXPECT_GE(MsBetween(written, event), 50);
+    EXPECT_GE(MsBetween(written, burst), 60);
+    EXPECT_LE(MsBetween(written, burst), 95) << "the busy loop was added to the wait";
 }
 
 TEST_F(SerialTiming, BytesArrivingDuringTheSecondWaitAreReportedPending)
