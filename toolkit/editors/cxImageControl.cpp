@@ -432,14 +432,21 @@ void TcxCustomImage::PictureChanged(TObject*)
 {
     if (changeLock_ > 0)
         return;
+    // The change handler may free the image (and its picture, whose change is still on the
+    // stack): nothing of it is touched once it is gone.
+    const auto alive = AliveToken();
     ++changeLock_;
     try {
         ApplyPictureChange();
     } catch (...) {
-        --changeLock_;
-        action_ = TAction::None;
+        if (!alive.expired()) {
+            --changeLock_;
+            action_ = TAction::None;
+        }
         throw;
     }
+    if (alive.expired())
+        return;
     --changeLock_;
     action_ = TAction::None;
 }
@@ -455,7 +462,10 @@ void TcxCustomImage::ApplyPictureChange()
     if (!internalSet_) {
         if (action_ != TAction::None)
             SetModifiedAfterEnter(true);
+        const auto alive = AliveToken();
         DoChange();
+        if (alive.expired())
+            return;
         ShortRefreshContainer(false);
         if (ActiveProperties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(true))
             InternalPostEditValue();
@@ -560,20 +570,24 @@ void TcxCustomImage::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
 {
     const bool shiftOnly = shift.Contains(ssShift) && !shift.Contains(ssCtrl);
     const bool ctrlOnly = shift.Contains(ssCtrl) && !shift.Contains(ssShift);
+    // A change handler may free the image while the key's clipboard action runs.
+    const auto alive = AliveToken();
     if (key == VK_INSERT && (shiftOnly || ctrlOnly)) {
         action_ = TAction::Keyboard;
         if (shiftOnly)
             PasteFromClipboard();
         else
             CopyToClipboard();
-        action_ = TAction::None;
+        if (!alive.expired())
+            action_ = TAction::None;
         key = 0;
         return;
     }
     if (key == VK_DELETE && shiftOnly) {
         action_ = TAction::Keyboard;
         CutToClipboard();
-        action_ = TAction::None;
+        if (!alive.expired())
+            action_ = TAction::None;
         key = 0;
         return;
     }
@@ -584,6 +598,7 @@ void TcxCustomImage::DoEditKeyPress(char16_t& key)
 {
     constexpr char16_t ctrlC = 3, ctrlV = 22, ctrlX = 24;
     if (key == ctrlC || key == ctrlV || key == ctrlX) {
+        const auto alive = AliveToken();   // a change handler may free the image
         action_ = TAction::Keyboard;
         if (key == ctrlC)
             CopyToClipboard();
@@ -591,7 +606,8 @@ void TcxCustomImage::DoEditKeyPress(char16_t& key)
             PasteFromClipboard();
         else
             CutToClipboard();
-        action_ = TAction::None;
+        if (!alive.expired())
+            action_ = TAction::None;
         key = 0;
         return;
     }

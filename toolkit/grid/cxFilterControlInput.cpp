@@ -366,7 +366,10 @@ void TcxCustomFilterControl::MouseTrackingCallerMouseLeave()
 // --- keys --------------------------------------------------------------------------------------------
 void TcxCustomFilterControl::KeyDown(std::uint16_t& key, TShiftState shift)
 {
+    const auto alive = AliveToken();   // the OnKeyDown handler may free the builder
     TcxControl::KeyDown(key, shift);
+    if (alive.expired())
+        return;
     const bool ctrl = shift.Contains(ssCtrl);
     switch (key) {
     case VK_TAB:
@@ -601,7 +604,10 @@ void TcxCustomFilterControl::EnsureRowVisible()
 // --- mouse -------------------------------------------------------------------------------------------
 void TcxCustomFilterControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
+    const auto alive = AliveToken();   // the OnMouseDown handler may free the builder
     TcxControl::MouseDown(button, shift, x, y);
+    if (alive.expired())
+        return;
     // A value the editor refused keeps its editor: clicks wait until it closes.
     if (valueRejected_ || !HasItems())
         return;

@@ -168,7 +168,10 @@ TcxvgController* TcxCustomVerticalGrid::GridController()
 
 void TcxCustomVerticalGrid::KeyDown(std::uint16_t& key, TShiftState shift)
 {
+    const auto alive = AliveToken();   // the OnKeyDown handler may free the grid
     TcxControl::KeyDown(key, shift);
+    if (alive.expired())
+        return;
     // A running incremental search takes its keys first (Backspace, Esc, the next match).
     if (key != 0 && Controller()->IsIncSearching())
         key = Controller()->IncSearchKeyDown(key, shift);
@@ -193,8 +196,14 @@ void TcxCustomVerticalGrid::KeyPress(char16_t& key)
 
 void TcxCustomVerticalGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
+    // The handlers of the press and of the focus change may free the grid.
+    const auto alive = AliveToken();
     TcxControl::MouseDown(button, shift, x, y);
+    if (alive.expired())
+        return;
     GridController()->DoMouseDown(button, shift, x, y);
+    if (alive.expired())
+        return;
     // A left press on a value opens its editor at once when the options ask for it.
     TcxvgHitTest* hit = GridController()->HitTest();
     if (button == mbLeft && !shift.Contains(ssDouble) && hit->HitAtValue() && hit->HitRow &&
@@ -257,10 +266,14 @@ void TcxvgController::DoUpdateRowAndCell(TcxCustomRow* row, int cellIndex)
     TcxCustomRow* oldRow = FocusedRow();
     const int oldCell = CellIndex();
     cellIndex_ = row ? cellIndex : -1;
+    // The item-changed handler may free the grid, and this controller with it.
+    const auto alive = grid_->AliveToken();
     if (row != oldRow)
         grid_->SetFocusedRow(row);   // raises the item-changed notice
     else if (cellIndex_ != oldCell)
         grid_->DoItemChanged(oldRow, oldCell);
+    if (alive.expired())
+        return;
     // The editing road works on the focused item: in a row of several editors it is the focused
     // cell's, so F2, a typed key or a click open the editor where the focus is.
     grid_->FocusedCellChanged(FocusedRow(), cellIndex_);
@@ -489,7 +502,10 @@ void TcxvgController::DoMouseDown(TMouseButton button, TShiftState shift, int x,
     if (button == mbLeft && hitTest_->CanSizing() && StartSizing(TPoint{x, y}))
         return;
     const int top = grid_->Scroller()->GetTopVisibleRowIndex();
+    const auto alive = grid_->AliveToken();   // a handler of the focus change may free the grid
     MouseDown(button, shift, x, y);
+    if (alive.expired())
+        return;
     WasScroll = top != grid_->Scroller()->GetTopVisibleRowIndex();
     hitTest_->ReCalculate(TPoint{x, y});
     trackingEnabled_ = !(button != mbLeft || grid_->DragMode == dmAutomatic || WasScroll || hitTest_->HitAtEmpty() ||
@@ -507,7 +523,10 @@ void TcxvgController::MouseDown(TMouseButton button, TShiftState shift, int x, i
                         (shift.Contains(ssDouble) && hitTest_->HitAtCaption() && row->HasVisibleChildren()));
     if (resizeKind_ == rkNone && row->CanFocus()) {
         int cell = hitTest_->HitCellIndex >= 0 ? hitTest_->HitCellIndex : row != FocusedRow() ? 0 : cellIndex_;
+        const auto alive = grid_->AliveToken();
         SetFocusedRowAndCell(row, cell);
+        if (alive.expired())
+            return;
         expandClick = expandClick && row->VerticalGrid() == grid_;
     }
     if (!expandClick)

@@ -1,8 +1,9 @@
-// A handler that frees its own control, for the control kinds of the control base and the editors
-// (the image, the navigator, the vertical grid and the filter builder are not in the table yet),
-// on the events a user fires (change, click, key, scroll, button click, popup close): the user's click or key ends cleanly, nothing touches the
-// freed control, no popup stays behind, and the form works on.
+// A handler that frees its own control, for the control kinds of the control base, the editors
+// and the filter builder (the vertical grid is not in the table yet), on the events a user fires
+// (change, click, key, scroll, button click, popup close): the user's click or key ends cleanly,
+// nothing touches the freed control, no popup stays behind, and the form works on.
 #include "tests/toolkit/lifetime/LifetimeTestSupport.h"
+#include "tests/toolkit/grid/FilterBuilderTestSupport.h"
 
 #include "toolkit/controls/cxScrollBar.h"
 #include "toolkit/editors/cxButtons.h"
@@ -229,6 +230,22 @@ const Case others[] = {
          box->Properties()->OnChange = [&t](TObject*) { t.freer(); };
          t.Click(box, {7, 12});
      }},
+    {"image", "key (cut)", [](Fixture& t) {
+         auto* image = t.Arm(t.Place(new TcxImage(t.form), 10, 80));
+         image->Picture()->Bitmap()->SetSize(8, 8);
+         image->Properties()->OnChange = [&t](TObject*) { t.freer(); };
+         image->SetFocus();
+         Fixture::Spin();
+         t.KeyToFocus(Qt::Key_Delete, Qt::ShiftModifier);
+     }},
+    {"navigator", "button click", [](Fixture& t) {
+         auto* nav = t.Arm(t.Place(new TcxNavigator(t.form), 10, 25));
+         nav->SetControl(new fbtest::HostGrid(t.form));
+         nav->Buttons()->Filter()->SetVisible(true);
+         nav->Buttons()->SetOnButtonClick([&t](TObject*, int, bool&) { t.freer(); });
+         nav->ViewInfo()->Calculate();
+         t.ClickCentre(nav, nav->ViewInfo()->GetButtonViewInfoByButton(nav->Buttons()->Filter())->ButtonBounds);
+     }},
     {"radio group", "click", [](Fixture& t) {
          auto* group = t.Arm(t.Place(new TcxRadioGroup(t.form), 10, 90));
          group->Properties()->AddItem("甲");
@@ -239,10 +256,67 @@ const Case others[] = {
      }},
 };
 
+// --- the vertical grid -------------------------------------------------------------------------
+
+const Case grids[] = {
+    {"vertical grid", "focused row changed by key", [](Fixture& t) {
+         auto* grid = t.Arm(t.ShowGrid());
+         grid->OnItemChanged = [&t](TObject*, TcxCustomRow*, int) { t.freer(); };
+         t.KeyToFocus(Qt::Key_Down);
+     }},
+    {"vertical grid", "focused row changed by click", [](Fixture& t) {
+         auto* grid = t.Arm(t.ShowGrid());
+         grid->OnItemChanged = [&t](TObject*, TcxCustomRow*, int) { t.freer(); };
+         t.ClickValue(grid, t.Row(grid, 2));
+     }},
+    {"vertical grid", "key", [](Fixture& t) {
+         auto* grid = t.Arm(t.ShowGrid());
+         grid->OnKeyDown = [&t](TObject*, std::uint16_t&, TShiftState) { t.freer(); };
+         t.KeyToFocus(Qt::Key_Down);
+     }},
+};
+
+// --- the filter builder -----------------------------------------------------------------------
+
+TcxFilterControl* ShowBuilder(Fixture& t)
+{
+    auto* builder = t.Arm(t.Place(new TcxFilterControl(t.form), 10, 200));
+    auto* host = new fbtest::HostGrid(t.form);
+    for (const char* caption : {"表号", "读数"}) {
+        auto* row = host->Add<TcxEditorRow>();
+        row->Properties()->SetCaption(caption);
+        row->Properties()->DataBinding()->SetValueType("String");
+        row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+    }
+    builder->SetLinkComponent(host);
+    builder->SetFocus();
+    builder->LayoutChanged();
+    Fixture::Spin();
+    return builder;
+}
+
+const Case filterBuilder[] = {
+    {"filter builder", "key (Insert)", [](Fixture& t) {
+         auto* builder = ShowBuilder(t);
+         builder->OnKeyDown = [&t](TObject*, std::uint16_t&, TShiftState) { t.freer(); };
+         t.KeyToFocus(Qt::Key_Insert);
+     }},
+    {"filter builder", "click on a condition's field", [](Fixture& t) {
+         auto* builder = ShowBuilder(t);
+         t.KeyToFocus(Qt::Key_Insert);
+         ASSERT_EQ(builder->RowCount(), 2);
+         auto* condition = dynamic_cast<TcxConditionViewInfo*>(builder->Rows(1));
+         ASSERT_NE(condition, nullptr);
+         builder->OnMouseDown = [&t](TObject*, TMouseButton, TShiftState, int, int) { t.freer(); };
+         t.ClickCentre(builder, condition->ItemRect);
+     }},
+};
+
 TEST_F(HandlersFreeTheirControl, EachEventEndsCleanlyAndTheFormWorksOn)
 {
     for (const auto& table : {std::span<const Case>(controlBase), std::span<const Case>(editors),
-                              std::span<const Case>(dropDowns), std::span<const Case>(others)})
+                              std::span<const Case>(dropDowns), std::span<const Case>(others),
+                              std::span<const Case>(grids), std::span<const Case>(filterBuilder)})
         for (const Case& c : table) {
             SCOPED_TRACE(std::string(c.kind) + ", " + c.event);
             ASSERT_TRUE(Activate(form));
