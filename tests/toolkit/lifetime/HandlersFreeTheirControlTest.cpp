@@ -1,5 +1,5 @@
-// A handler that frees its own control, for the control kinds of the control base, the editors
-// and the filter builder (the vertical grid is not in the table yet), on the events a user fires
+// A handler that frees its own control, for the control kinds of the control base, the editors,
+// the vertical grid and the filter builder, on the events a user fires
 // (change, click, key, scroll, button click, popup close): the user's click or key ends cleanly,
 // nothing touches the freed control, no popup stays behind, and the form works on.
 #include "tests/toolkit/lifetime/LifetimeTestSupport.h"
