@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "toolkit/data/cxDataStorage.h"
 #include "toolkit/data/cxDataUtils.h"
 #include "toolkit/data/cxFilter.h"
+#include "toolkit/data/cxTextSearch.h"
 
 namespace cx {
 
@@ -467,6 +469,9 @@ class TcxCustomDataControllerInfo : public TObject {
     int GetInternalRecordCount() const { return static_cast<int>(recordList_.size()); }
     int GetInternalRecordIndex(int listIndex) const { return recordList_.at(listIndex); }
     int GetInternalRecordListIndex(int recordIndex) const;
+    // The records of the view in its order. A custom data source that sorts itself
+    // (IsCustomSorting) reorders this list in its CustomSort; it may not add or drop records.
+    std::vector<int>& RecordList() { return recordList_; }
 
     // Groups and expansion.
     void ChangeExpanding(int rowIndex, bool expanded, bool recursive);
@@ -531,6 +536,7 @@ private:
     void DoLoad();
     void DoFilter();
     void DoSort();
+    void DoCustomSort();
     void DoGrouping();
     void ResetFocusing();
     void CheckInfo();
@@ -1777,6 +1783,8 @@ private:
     bool inSortingChangedHandler_ = false;
     TcxCustomDataField* incrementalFilterField_ = nullptr;
     std::string incrementalFilterText_;
+    // The filter text made ready for testing once, not for every record the filter tries.
+    std::optional<TcxTextMatcher> incrementalFilterMatcher_;
     TcxCustomDataControllerInfo* info_;
     bool internalFindRecord_ = false;
     std::vector<TcxDataListenerLink*> listenerLinks_;

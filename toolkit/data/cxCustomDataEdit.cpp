@@ -1057,6 +1057,7 @@ int TcxCustomDataController::SetIncrementalFilter(int itemIndex, const std::stri
     CheckItemRange(itemIndex);
     incrementalFilterField_ = Fields(itemIndex);
     incrementalFilterText_ = text;
+    incrementalFilterMatcher_.emplace(text, true);
     Refresh();
     return GetFilteredRecordCount() > 0 ? GetFilteredRecordIndex(0) : -1;
 }
@@ -1066,6 +1067,7 @@ void TcxCustomDataController::ResetIncrementalFilter()
     bool was = IsIncrementalFilter();
     incrementalFilterField_ = nullptr;
     incrementalFilterText_.clear();
+    incrementalFilterMatcher_.reset();
     if (was && !IsDestroying())
         Refresh();
 }
@@ -1080,7 +1082,9 @@ bool TcxCustomDataController::ChangeIncrementalFilterText(const std::string& tex
 
 bool TcxCustomDataController::DoIncrementalFilterRecord(int recordIndex)
 {
-    return DataCompareText(GetDisplayText(recordIndex, incrementalFilterField_->Index()), incrementalFilterText_, true);
+    if (!incrementalFilterMatcher_)
+        incrementalFilterMatcher_.emplace(incrementalFilterText_, true);
+    return incrementalFilterMatcher_->Matches(GetDisplayText(recordIndex, incrementalFilterField_->Index()));
 }
 
 int TcxCustomDataController::FindRecordIndexByText(int start, int itemIndex, const std::string& text, bool partial,

@@ -1285,10 +1285,14 @@ void TcxCustomDataControllerInfo::DoSort()
         return;
     PrepareSorting();
     PrepareHandles();
+    bool custom = false;   // the data source sorts the record list itself
     try {
+        custom = controller_->IsProviderMode() && controller_->Provider()->IsCustomSorting();
         // After a reload under the same sort, the order before it is nearly right: an edit moves
         // one record. Whichever way, the order is the one a full sort gives.
-        if (!sortKeys_.Build(controller_, totalSortingFieldList_, recordList_))
+        if (custom)
+            DoCustomSort();
+        else if (!sortKeys_.Build(controller_, totalSortingFieldList_, recordList_))
             QuickSortList(recordList_.data(), 0, static_cast<int>(recordList_.size()) - 1, &CompareRecordsProc, this);
         else if (!IsSortedAsBefore() || !sortKeys_.SortFrom(recordList_, previousList_))
             sortKeys_.Sort(recordList_);
@@ -1300,9 +1304,32 @@ void TcxCustomDataControllerInfo::DoSort()
     }
     controller_->Provider()->EndHandleCache();
     UnprepareSorting();
-    sortedBy_.clear();
-    for (int i = 0; i < totalSortingFieldList_->Count(); ++i)
+    sortedBy_.clear();   // a custom order is no key order a later sort could start from
+    for (int i = 0; !custom && i < totalSortingFieldList_->Count(); ++i)
         sortedBy_.push_back(totalSortingFieldList_->Items(i));
+}
+
+// The data source orders the record list itself. Its order is taken as it is, but only as an
+// order: a list that lost, gained or repeated records would leave rows without records.
+void TcxCustomDataControllerInfo::DoCustomSort()
+{
+    const std::vector<int> before = recordList_;
+    controller_->Provider()->CustomSort();
+    std::vector<bool> seen(static_cast<std::size_t>(controller_->GetRecordCount()), false);
+    bool permutation = recordList_.size() == before.size();
+    for (int r : before)
+        if (r >= 0 && r < static_cast<int>(seen.size()))
+            seen[static_cast<std::size_t>(r)] = true;
+    for (std::size_t i = 0; permutation && i < recordList_.size(); ++i) {
+        const int r = recordList_[i];
+        permutation = r >= 0 && r < static_cast<int>(seen.size()) && seen[static_cast<std::size_t>(r)];
+        if (permutation)
+            seen[static_cast<std::size_t>(r)] = false;
+    }
+    if (!permutation) {
+        recordList_ = before;
+        throw EcxInvalidDataControllerOperation("CustomSort may only reorder the records");
+    }
 }
 
 bool TcxCustomDataControllerInfo::IsSortedAsBefore() const

@@ -2,6 +2,8 @@
 // structure and loading machinery (restructure, reload, smart load, grid mode).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/toolkit/data/DataControllerTestHelpers.h"
 #include "tests/toolkit/data/DataSourceTestHelpers.h"
 
@@ -141,6 +143,65 @@ TEST_F(Provider, SortingAndGroupingReadTheSourceOrCompareNatively)
     bare->Free();   // detaches the controller
     EXPECT_FALSE(dc->IsProviderMode());
     EXPECT_EQ(dc->GetRecordCount(), 0);
+}
+
+// A source that says it sorts its records itself is asked to whenever the controller sorts, and
+// the rows follow its order, not the controller's; one that says it does not gets the controller's
+// own sort. A custom sort that loses a record is refused and the rows keep every record.
+TEST_F(Provider, ASourceThatSortsItselfGivesTheRowOrder)
+{
+    struct TSelfSorting : TTestDataSource {
+        using TTestDataSource::TTestDataSource;
+        bool Custom = true, Drop = false;
+        int Sorts = 0;
+        bool IsCustomSorting() override { return Custom; }
+        void CustomSort() override
+        {
+            ++Sorts;
+            // Its own order: by the amount, largest first, whatever the controller sorts by.
+            std::vector<int>& list = GetDataController()->DataControllerInfo()->RecordList();
+            std::stable_sort(list.begin(), list.end(), [this](int a, int b) {
+                return Rows.at(GetRecordHandleByIndex(a)).at(2).ToDouble() > Rows.at(GetRecordHandleByIndex(b)).at(2).ToDouble();
+            });
+            if (Drop)
+                list.pop_back();
+        }
+    };
+    auto* own = new TSelfSorting(3);
+    own->Rows = ds->Rows;
+    dc->SetCustomDataSource(own);
+    auto firstRecords = [&] {
+        std::vector<int> v;
+        for (int r = 0; r < 4; ++r)
+            v.push_back(dc->GetRowInfo(r).RecordIndex);
+        return v;
+    };
+    auto firstIds = [&] {
+        std::vector<int> v;
+        for (int r = 0; r < 4; ++r)
+            v.push_back(dc->GetValue(dc->GetRowInfo(r).RecordIndex, id).ToInteger());
+        return v;
+    };
+    own->Sorts = 0;
+    dc->ChangeSorting(id, soAscending);
+    EXPECT_GE(own->Sorts, 1);
+    EXPECT_EQ(firstRecords(), (std::vector<int>{999, 998, 997, 996}));
+    EXPECT_EQ(dc->GetRowCount(), 1000);
+    own->Rows[0][2] = Variant(5000.0);   // the application changed a value and reloads
+    own->DataChanged();
+    EXPECT_EQ(firstRecords(), (std::vector<int>{0, 999, 998, 997}));
+
+    own->Custom = false;   // now the controller sorts by the id as asked
+    dc->ChangeSorting(id, soDescending);
+    EXPECT_EQ(firstIds(), (std::vector<int>{999, 998, 997, 996}));
+    dc->ChangeSorting(id, soAscending);
+    EXPECT_EQ(firstIds(), (std::vector<int>{0, 1, 2, 3}));
+
+    own->Custom = own->Drop = true;
+    EXPECT_THROW(dc->ChangeSorting(id, soDescending), EcxInvalidDataControllerOperation);
+    EXPECT_EQ(dc->GetRowCount(), 1000);
+    dc->SetCustomDataSource(nullptr);
+    own->Free();
 }
 
 // The source's reload keeps expanded groups: the group locate object's internal record holds the

@@ -789,6 +789,29 @@ TEST_F(DC, SearchesFindTheFirstRecordWhoseDisplayTextMatches)
             }
 }
 
+// The incremental filter keeps the records whose display text starts with the text, upper-cased
+// whole: mixed case in any script (ß upper-cases to SS), Chinese, full-width letters (other
+// letters than ASCII ones); changing the text filters again with the new one.
+TEST_F(DC, IncrementalFilterKeepsRecordsWhoseTextStartsWithItInAnyCase)
+{
+    const int s = dc->AddColumn(TcxStringValueType::Class());
+    Fill(*dc, s, {"Zähler", "电表一号", "ab", "电表二号", "STRASSE", "ａｂ", "ZÄH", Null, "Ab"});
+    struct Case {
+        const char* text;
+        std::vector<int> rows;
+    } cases[] = {
+        {"zä", {0, 6}}, {"ZÄHL", {0}}, {"电表", {1, 3}}, {"电表二", {3}}, {"aB", {2, 8}},
+        {"Ａ", {5}},    {"ａＢ", {5}}, {"straße", {4}}, {"strasse", {4}}, {"q", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        dc->SetIncrementalFilter(s, c.text);
+        EXPECT_EQ(dc->RowRecords(), c.rows);
+    }
+    dc->ResetIncrementalFilter();
+    EXPECT_EQ(dc->GetRowCount(), 9);
+}
+
 // The value list of a column's filter drop-down: special entries first, then distinct values.
 TEST_F(DC, FilterValueListOffersSpecialEntriesThenDistinctValues)
 {
