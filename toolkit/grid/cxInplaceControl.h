@@ -492,6 +492,9 @@ class TcxCustomControlController : public TObject {
     // A character typed while no record is edited goes to the search when the item searches;
     // true (and the key taken) when it did.
     bool IncSearchKeyPress(char16_t& key);
+    // Whether typed characters would go to the incremental search now (an item searches and no
+    // record is edited).
+    bool IncSearchTakesTypedText();
 
     // --- mouse
     virtual void BeforeMouseDown(TMouseButton button, TShiftState shift, int x, int y);

@@ -1305,13 +1305,18 @@ void TcxCustomControlController::KeyPress(char16_t& key)
     Navigator()->DoKeyPress(key);
 }
 
-bool TcxCustomControlController::IncSearchKeyPress(char16_t& key)
+bool TcxCustomControlController::IncSearchTakesTypedText()
 {
     TcxCustomInplaceEditContainer* item = GetItemForIncSearching();
-    if (!IsIncSearchStartChar(key) || !item || !item->CanIncSearch())
+    if (!item || !item->CanIncSearch())
         return false;
     const TcxDataControllerEditState state = DataController()->GetEditState();
-    if (state.Contains(dceInsert) || state.Contains(dceEdit))
+    return !state.Contains(dceInsert) && !state.Contains(dceEdit);
+}
+
+bool TcxCustomControlController::IncSearchKeyPress(char16_t& key)
+{
+    if (!IsIncSearchStartChar(key) || !IncSearchTakesTypedText())
         return false;
     if (key != vkBack) {
         std::u16string ch(1, key);
@@ -1597,7 +1602,9 @@ void TcxCustomControlController::HideHint() { HotTrackController()->CancelHint()
 
 void TcxCustomControlController::WndProc(TMessage& message)
 {
-    if (message.Msg == wmImeStartComposition)
+    // An input method's text is typed text: where typed characters search, its characters come
+    // as WM_CHARs to the search; elsewhere the editor opens to take the composition.
+    if (message.Msg == wmImeStartComposition && !IncSearchTakesTypedText())
         EditingController()->ShowEdit(nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include "toolkit/grid/cxVGridController.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -567,6 +568,55 @@ TEST_F(VirtualVGridKeysTest, TypedLettersSearchTheRecords)
     vgrid->OptionsBehavior()->SetIncSearch(false);
     GridType(vgrid, "x");
     EXPECT_TRUE(vgrid->GetIsEditing());
+}
+
+// Text an input method commits searches as typed keys do, each character added to the search
+// text, and no editor opens; a commit that matches nothing more leaves the focus. Where nothing
+// searches, a commit opens the editor with its text, as a typed letter does.
+TEST_F(VirtualVGridKeysTest, AnInputMethodCommitSearchesAsTypedKeysDo)
+{
+    TcxEditorRow* other = AddRow("Other");
+    TcxEditorRow* name = AddRow("Name");
+    vgrid->SetLayoutStyle(lsMultiRecordView);
+    ShowGrid(4, 400);
+    const char* names[] = {"Meter", "电表二号", "电灯", "电表一号"};
+    for (int i = 0; i < 4; ++i)
+        SetText(name, i, names[i]);
+    vgrid->OptionsBehavior()->SetIncSearch(true);
+    vgrid->OptionsBehavior()->SetIncSearchItem(name);
+    FocusGrid();
+    vgrid->SetFocusedRecordIndex(0);
+    C()->SetFocusedRowAndCell(other, 0);
+    auto commit = [&](const char* text) {
+        QInputMethodEvent e;
+        e.setCommitString(QString::fromUtf8(text));
+        QCoreApplication::sendEvent(vgrid->Peer(), &e);
+        vcl::DrainPostedMessages();
+    };
+    commit("电表");
+    EXPECT_FALSE(vgrid->GetIsEditing());
+    EXPECT_EQ(Focused(), 1);
+    EXPECT_EQ(vgrid->GetFocusedRow(), name);
+    EXPECT_EQ(vgrid->Controller()->GetIncSearchingText(), "电表");
+    commit("一");
+    EXPECT_EQ(Focused(), 3);
+    EXPECT_EQ(vgrid->Controller()->GetIncSearchingText(), "电表一");
+    commit("九");
+    EXPECT_FALSE(vgrid->GetIsEditing());
+    EXPECT_EQ(Focused(), 3);
+    EXPECT_EQ(Text(name, 3), "电表一号");
+    // Without incremental search the commit goes into the editor it opens; leaving the record
+    // posts it.
+    GridKey(vgrid, Qt::Key_Escape);
+    vgrid->OptionsBehavior()->SetIncSearch(false);
+    C()->SetFocusedRowAndCell(other, 0);
+    commit("电表");
+    ASSERT_TRUE(vgrid->GetIsEditing());
+    GridKey(vgrid->GetInplaceEditor(), Qt::Key_Down);
+    EXPECT_FALSE(vgrid->GetIsEditing());
+    GridKey(vgrid, Qt::Key_Left);
+    EXPECT_EQ(Focused(), 2);
+    EXPECT_EQ(Text(other, 3), "电表");
 }
 
 // What a user types finds records without regard to case in any script, but full-width letters
