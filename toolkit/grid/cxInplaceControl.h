@@ -559,6 +559,7 @@ private:
     TcxHotTrackController* hotTrackController_ = nullptr;
     TcxCustomCellNavigator* navigator_ = nullptr;
     TcxEditingControl* owner_;
+    char16_t pendingHighSurrogate_ = 0;   // the first half of a typed character's pair
 };
 using TcxCustomControlControllerClass = TClassRef<TcxCustomControlController, TcxEditingControl*>;
 

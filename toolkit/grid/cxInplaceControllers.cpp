@@ -1319,8 +1319,17 @@ bool TcxCustomControlController::IncSearchKeyPress(char16_t& key)
     if (!IsIncSearchStartChar(key) || !IncSearchTakesTypedText())
         return false;
     if (key != vkBack) {
-        std::u16string ch(1, key);
-        SetIncSearchingText(GetIncSearchingText() + Utf16ToUtf8(ch));
+        // A character beyond the basic plane (rarer ideographs) comes as two key presses, one per
+        // UTF-16 unit: the search takes the pair whole.
+        const bool high = key >= 0xD800 && key <= 0xDBFF, low = key >= 0xDC00 && key <= 0xDFFF;
+        std::u16string ch;
+        if (low && pendingHighSurrogate_)
+            ch += pendingHighSurrogate_;
+        pendingHighSurrogate_ = high ? key : 0;
+        if (!high) {
+            ch += key;
+            SetIncSearchingText(GetIncSearchingText() + Utf16ToUtf8(ch));
+        }
     }
     key = 0;
     return true;
@@ -1395,6 +1404,8 @@ std::uint16_t TcxCustomControlController::IncSearchKeyDown(std::uint16_t key, TS
         std::u16string text = Utf8ToUtf16(GetIncSearchingText());
         if (!text.empty())
             text.pop_back();
+        if (!text.empty() && text.back() >= 0xD800 && text.back() <= 0xDBFF)
+            text.pop_back();   // the whole character, not half of a pair
         SetIncSearchingText(Utf16ToUtf8(text));
         return 0;
     }

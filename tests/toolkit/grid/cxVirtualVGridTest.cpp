@@ -571,15 +571,16 @@ TEST_F(VirtualVGridKeysTest, TypedLettersSearchTheRecords)
 }
 
 // Text an input method commits searches as typed keys do, each character added to the search
-// text, and no editor opens; a commit that matches nothing more leaves the focus. Where nothing
-// searches, a commit opens the editor with its text, as a typed letter does.
+// text (one beyond the basic plane whole), and no editor opens; a commit that matches nothing more
+// leaves the focus. Where nothing searches, a commit opens the editor with its text, as a typed
+// letter does.
 TEST_F(VirtualVGridKeysTest, AnInputMethodCommitSearchesAsTypedKeysDo)
 {
     TcxEditorRow* other = AddRow("Other");
     TcxEditorRow* name = AddRow("Name");
     vgrid->SetLayoutStyle(lsMultiRecordView);
     ShowGrid(4, 400);
-    const char* names[] = {"Meter", "电表二号", "电灯", "电表一号"};
+    const char* names[] = {"Meter", "电表二号", "𠮷野家", "电表一号"};
     for (int i = 0; i < 4; ++i)
         SetText(name, i, names[i]);
     vgrid->OptionsBehavior()->SetIncSearch(true);
@@ -605,6 +606,17 @@ TEST_F(VirtualVGridKeysTest, AnInputMethodCommitSearchesAsTypedKeysDo)
     EXPECT_FALSE(vgrid->GetIsEditing());
     EXPECT_EQ(Focused(), 3);
     EXPECT_EQ(Text(name, 3), "电表一号");
+    // A character beyond the basic plane is searched whole, and Backspace takes it whole.
+    GridKey(vgrid, Qt::Key_Escape);
+    commit("𠮷");
+    EXPECT_EQ(Focused(), 2);
+    EXPECT_EQ(vgrid->Controller()->GetIncSearchingText(), "𠮷");
+    commit("野");
+    EXPECT_EQ(vgrid->Controller()->GetIncSearchingText(), "𠮷野");
+    GridKey(vgrid, Qt::Key_Backspace);
+    GridKey(vgrid, Qt::Key_Backspace);
+    EXPECT_EQ(vgrid->Controller()->GetIncSearchingText(), "");
+    EXPECT_FALSE(vgrid->GetIsEditing());
     // Without incremental search the commit goes into the editor it opens; leaving the record
     // posts it.
     GridKey(vgrid, Qt::Key_Escape);
