@@ -311,4 +311,15 @@ void BM_IncrementalSearchLocate(benchmark::State& state)
 }
 BENCHMARK(BM_IncrementalSearchLocate)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
+// The incremental filter tests every record against the text (none passes); each run filters the
+// records once more, as a changed filter text does.
+void BM_IncrementalFilter(benchmark::State& state)
+{
+    TSearchBench b(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        if (b.dc.SetIncrementalFilter(1, "meter x") != -1)
+            state.SkipWithError("kept a record that does not match");
+}
+BENCHMARK(BM_IncrementalFilter)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 } // namespace
