@@ -622,13 +622,14 @@ TEST_F(VirtualVGridKeysTest, AnInputMethodCommitSearchesAsTypedKeysDo)
     GridKey(vgrid, Qt::Key_Escape);
     vgrid->OptionsBehavior()->SetIncSearch(false);
     C()->SetFocusedRowAndCell(other, 0);
+    ASSERT_EQ(Focused(), 2);
     commit("电表");
     ASSERT_TRUE(vgrid->GetIsEditing());
     GridKey(vgrid->GetInplaceEditor(), Qt::Key_Down);
     EXPECT_FALSE(vgrid->GetIsEditing());
     GridKey(vgrid, Qt::Key_Left);
-    EXPECT_EQ(Focused(), 2);
-    EXPECT_EQ(Text(other, 3), "电表");
+    EXPECT_EQ(Focused(), 1);
+    EXPECT_EQ(Text(other, 2), "电表");
 }
 
 // What a user types finds records without regard to case in any script, but full-width letters
