@@ -134,6 +134,13 @@ bool TcxDataSortKeys::Build(TcxCustomDataController* controller, const TcxSortin
             return false;   // internal records are not laid out like the others
         size = std::max(size, r + 1);
     }
+    inView_.assign(size, 0);
+    for (int r : records) {
+        if (inView_[r])
+            return false;   // a record listed twice is left to the record-by-record sort
+        inView_[r] = 1;
+    }
+    viewCount_ = static_cast<int>(records.size());
     // The arrays are kept from pass to pass: only the entries of the records in the view are
     // written and read, so they are neither freed nor cleared in between.
     std::vector<Column>& columns = columns_;
@@ -162,12 +169,12 @@ bool TcxDataSortKeys::Build(TcxCustomDataController* controller, const TcxSortin
             col.value.resize(size);
         if (col.kind == Kind::String)
             col.length.resize(size);
-        const std::size_t count = records.size();
-        for (std::size_t k = 0; k < count; ++k) {
-            int r = records[k];
-            // Each record's block is a cache miss of its own: ask for the ones ahead early.
-            if (!providerMode && k + 8 < count)
-                __builtin_prefetch(storage->RecordBuffer(records[k + 8]));
+        for (int r = 0; r < size; ++r) {
+            if (!inView_[r])
+                continue;
+            // The blocks lie apart on the heap: ask for the ones ahead early.
+            if (!providerMode && r + 8 < size)
+                __builtin_prefetch(storage->RecordBuffer(r + 8));
             void* p = nullptr;
             bool isNull = !def || (providerMode ? provider->GetCompareInfo(r, field, p) : storage->GetCompareInfo(r, def, p));
             if (isNull) {   // without a value every record compares equal on the field
@@ -220,6 +227,39 @@ int TcxDataSortKeys::CompareRecords(int a, int b) const
 
 bool TcxDataSortKeys::SameValue(int a, int b, int level) const { return a == b || columns_[level].Compare(a, b) == 0; }
 
+namespace {
+// A least-significant-digit radix sort on the low `width` bits of the keys, stable: elements of
+// equal keys keep the order they came in. Returns the buffer that holds the result.
+template <class T, class KeyOf>
+T* RadixSort(T* a, T* b, std::size_t n, int width, KeyOf key)
+{
+    if (width <= 0)
+        return a;
+    const int passes = (width + 10) / 11;
+    const int bits = (width + passes - 1) / passes;
+    const std::uint64_t mask = (std::uint64_t(1) << bits) - 1;
+    std::vector<std::size_t> count(std::size_t(1) << bits);
+    for (int pass = 0; pass < passes; ++pass) {
+        const int shift = pass * bits;
+        std::fill(count.begin(), count.end(), 0);
+        for (std::size_t i = 0; i < n; ++i)
+            ++count[(key(a[i]) >> shift) & mask];
+        if (count[(key(a[0]) >> shift) & mask] == n)
+            continue;   // one digit for all: the pass would move nothing
+        std::size_t sum = 0;
+        for (std::size_t& c : count) {
+            std::size_t k = c;
+            c = sum;
+            sum += k;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            b[count[(key(a[i]) >> shift) & mask]++] = a[i];
+        std::swap(a, b);
+    }
+    return a;
+}
+} // namespace
+
 void TcxDataSortKeys::Sort(std::vector<int>& records) const
 {
     if (columns_.empty()) {
@@ -227,48 +267,86 @@ void TcxDataSortKeys::Sort(std::vector<int>& records) const
         return;
     }
     const Column& first = columns_[0];
-    if (columns_.size() == 1 && first.kind == Kind::Plain && first.narrow) {
-        // One narrow key: null rank, code and record index make one 64-bit number.
-        std::vector<std::uint64_t> packed(records.size());
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            int r = records[i];
-            packed[i] = (std::uint64_t(first.rank[r]) << 63) | (first.code[r] << 31) | static_cast<std::uint32_t>(r);
-        }
-        std::sort(packed.begin(), packed.end());
-        for (std::size_t i = 0; i < records.size(); ++i)
-            records[i] = static_cast<int>(packed[i] & 0x7FFFFFFFu);
+    const int size = static_cast<int>(inView_.size());
+    const std::size_t n = records.size();
+    auto less = [this](int a, int b) { return CompareRecords(a, b) < 0; };
+    if (n != static_cast<std::size_t>(viewCount_)) {   // not the records the keys were read for
+        std::sort(records.begin(), records.end(), less);
         return;
     }
-    // The first field's key travels with the record, so most comparisons read nothing else.
-    struct Entry {
-        std::uint64_t code;
-        int record;
-        std::uint8_t rank, length;
-    };
-    std::vector<Entry> entries(records.size());
-    const bool string = first.kind == Kind::String;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        int r = records[i];
-        entries[i] = {first.code[r], r, first.rank[r], string ? first.length[r] : std::uint8_t(0)};
+    // The records with a value on the first field are sorted by its code; the others compare
+    // equal on it and stand before them (or after, descending) in record index order.
+    std::uint64_t low = ~std::uint64_t(0), high = 0;
+    std::size_t nulls = 0;
+    for (int r = 0; r < size; ++r) {
+        if (!inView_[r])
+            continue;
+        if (first.rank[r] == first.nullRank) {
+            ++nulls;
+            continue;
+        }
+        low = std::min(low, first.code[r]);
+        high = std::max(high, first.code[r]);
     }
-    const bool tail = first.kind != Kind::Plain;
-    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-        if (a.rank != b.rank)
-            return a.rank < b.rank;
-        if (a.code != b.code)
-            return a.code < b.code;
-        if (string && a.length != b.length && a.length <= 8 && b.length <= 8)
-            return first.descending ? a.length > b.length : a.length < b.length;
-        if (tail && a.rank != first.nullRank && (!string || a.length > 8 || b.length > 8))
-            if (int c = first.CompareFull(a.record, b.record))
-                return c < 0;
-        for (std::size_t k = 1; k < columns_.size(); ++k)
-            if (int c = columns_[k].Compare(a.record, b.record))
-                return c < 0;
-        return a.record < b.record;
-    });
-    for (std::size_t i = 0; i < records.size(); ++i)
-        records[i] = entries[i].record;
+    const std::size_t values = n - nulls;
+    const bool nullsFirst = first.nullRank == 0;
+    const std::size_t valuesAt = nullsFirst ? nulls : 0;
+    std::size_t nextNull = nullsFirst ? 0 : values;
+    const int width = values ? std::bit_width(high - low) : 0;
+    // Sorting a record by its code alone leaves records of equal keys in the order they came in:
+    // by record index, as the engine's order breaks ties when the code decides the field.
+    const std::uint64_t* sortedPacked = nullptr;
+    const Keyed* sortedKeyed = nullptr;
+    if (width <= 32) {
+        // Code and record index in one number: half the memory the sort moves.
+        packed_.resize(values);
+        packedSwap_.resize(values);
+        std::size_t k = 0;
+        for (int r = 0; r < size; ++r) {
+            if (!inView_[r])
+                continue;
+            if (first.rank[r] == first.nullRank)
+                records[nextNull++] = r;
+            else
+                packed_[k++] = ((first.code[r] - low) << 32) | static_cast<std::uint32_t>(r);
+        }
+        if (values)
+            sortedPacked = RadixSort(packed_.data(), packedSwap_.data(), values, width, [](std::uint64_t v) { return v >> 32; });
+        for (std::size_t i = 0; i < values; ++i)
+            records[valuesAt + i] = static_cast<int>(sortedPacked[i] & 0xFFFFFFFFu);
+    } else {
+        keyed_.resize(values);
+        keyedSwap_.resize(values);
+        std::size_t k = 0;
+        for (int r = 0; r < size; ++r) {
+            if (!inView_[r])
+                continue;
+            if (first.rank[r] == first.nullRank)
+                records[nextNull++] = r;
+            else
+                keyed_[k++] = {first.code[r] - low, static_cast<std::uint64_t>(r)};
+        }
+        if (values)
+            sortedKeyed = RadixSort(keyed_.data(), keyedSwap_.data(), values, width, [](const Keyed& v) { return v.key; });
+        for (std::size_t i = 0; i < values; ++i)
+            records[valuesAt + i] = static_cast<int>(sortedKeyed[i].record);
+    }
+    if (columns_.size() == 1 && first.kind == Kind::Plain)
+        return;
+    // Records of equal codes may still differ on the first field (the rest of a string) or on the
+    // fields after it: each such run is sorted by the full comparison.
+    const std::size_t nullsAt = nullsFirst ? 0 : values;
+    if (nulls > 1 && columns_.size() > 1)
+        std::sort(records.begin() + nullsAt, records.begin() + nullsAt + nulls, less);
+    auto keyAt = [&](std::size_t i) { return sortedPacked ? sortedPacked[i] >> 32 : sortedKeyed[i].key; };
+    for (std::size_t i = 0; i < values;) {
+        std::size_t j = i + 1;
+        while (j < values && keyAt(j) == keyAt(i))
+            ++j;
+        if (j - i > 1)
+            std::sort(records.begin() + valuesAt + i, records.begin() + valuesAt + j, less);
+        i = j;
+    }
 }
 
 bool TcxDataSortKeys::SortFrom(std::vector<int>& records, const std::vector<int>& previous) const
