@@ -262,91 +262,124 @@ T* RadixSort(T* a, T* b, std::size_t n, int width, KeyOf key)
 
 void TcxDataSortKeys::Sort(std::vector<int>& records) const
 {
-    if (columns_.empty()) {
-        std::sort(records.begin(), records.end());
-        return;
-    }
-    const Column& first = columns_[0];
-    const int size = static_cast<int>(inView_.size());
-    const std::size_t n = records.size();
     auto less = [this](int a, int b) { return CompareRecords(a, b) < 0; };
-    if (n != static_cast<std::size_t>(viewCount_)) {   // not the records the keys were read for
-        std::sort(records.begin(), records.end(), less);
+    if (columns_.empty() || records.size() != static_cast<std::size_t>(viewCount_)) {
+        std::sort(records.begin(), records.end(), less);   // not the records the keys were read for
         return;
     }
-    // The records with a value on the first field are sorted by its code; the others compare
-    // equal on it and stand before them (or after, descending) in record index order.
-    std::uint64_t low = ~std::uint64_t(0), high = 0;
-    std::size_t nulls = 0;
-    for (int r = 0; r < size; ++r) {
-        if (!inView_[r])
-            continue;
-        if (first.rank[r] == first.nullRank) {
-            ++nulls;
-            continue;
+    // In record index order: a stable sort of the keys then leaves records of equal keys by
+    // record index, as the engine's order breaks ties.
+    std::size_t k = 0;
+    for (int r = 0; r < static_cast<int>(inView_.size()); ++r)
+        if (inView_[r])
+            records[k++] = r;
+    // The comparison from one field on, for records equal on the fields before it.
+    auto compareFrom = [this](int a, int b, std::size_t level) {
+        for (std::size_t c = level; c < columns_.size(); ++c)
+            if (int result = columns_[c].Compare(a, b))
+                return result;
+        return a < b ? -1 : 1;
+    };
+    // Sorts recs[0, n), listed in record index order and equal on the fields before `level`, by the
+    // fields from `level` on: by the field's codes, then each run of records equal on the field by
+    // the fields after it.
+    auto sortRun = [&](auto& self, int* recs, std::size_t n, std::size_t level) -> void {
+        if (level == columns_.size() || n < 2)
+            return;
+        if (n < 256) {
+            std::sort(recs, recs + n, [&](int a, int b) { return compareFrom(a, b, level) < 0; });
+            return;
         }
-        low = std::min(low, first.code[r]);
-        high = std::max(high, first.code[r]);
-    }
-    const std::size_t values = n - nulls;
-    const bool nullsFirst = first.nullRank == 0;
-    const std::size_t valuesAt = nullsFirst ? nulls : 0;
-    std::size_t nextNull = nullsFirst ? 0 : values;
-    const int width = values ? std::bit_width(high - low) : 0;
-    // Sorting a record by its code alone leaves records of equal keys in the order they came in:
-    // by record index, as the engine's order breaks ties when the code decides the field.
-    const std::uint64_t* sortedPacked = nullptr;
-    const Keyed* sortedKeyed = nullptr;
-    if (width <= 32) {
-        // Code and record index in one number: half the memory the sort moves.
-        packed_.resize(values);
-        packedSwap_.resize(values);
-        std::size_t k = 0;
-        for (int r = 0; r < size; ++r) {
-            if (!inView_[r])
+        const Column& col = columns_[level];
+        // Records without a value compare equal on the field and stand before the others (after
+        // them, descending).
+        std::uint64_t low = ~std::uint64_t(0), high = 0;
+        std::size_t nulls = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            int r = recs[i];
+            if (col.rank[r] == col.nullRank) {
+                ++nulls;
                 continue;
-            if (first.rank[r] == first.nullRank)
-                records[nextNull++] = r;
-            else
-                packed_[k++] = ((first.code[r] - low) << 32) | static_cast<std::uint32_t>(r);
+            }
+            low = std::min(low, col.code[r]);
+            high = std::max(high, col.code[r]);
         }
-        if (values)
-            sortedPacked = RadixSort(packed_.data(), packedSwap_.data(), values, width, [](std::uint64_t v) { return v >> 32; });
-        for (std::size_t i = 0; i < values; ++i)
-            records[valuesAt + i] = static_cast<int>(sortedPacked[i] & 0xFFFFFFFFu);
-    } else {
-        keyed_.resize(values);
-        keyedSwap_.resize(values);
-        std::size_t k = 0;
-        for (int r = 0; r < size; ++r) {
-            if (!inView_[r])
+        const std::size_t values = n - nulls;
+        const bool nullsFirst = col.nullRank == 0;
+        const std::size_t valuesAt = nullsFirst ? nulls : 0, nullsAt = nullsFirst ? 0 : values;
+        const int width = values ? std::bit_width(high - low) : 0;
+        if (width <= 32) {
+            // Code and record index in one number: half the memory the sort moves.
+            packed_.resize(values);
+            packedSwap_.resize(values);
+            std::size_t v = 0, z = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                int r = recs[i];
+                if (col.rank[r] == col.nullRank)
+                    recs[z++] = r;   // gathered in front, never ahead of the reading
+                else
+                    packed_[v++] = ((col.code[r] - low) << 32) | static_cast<std::uint32_t>(r);
+            }
+            std::copy_backward(recs, recs + nulls, recs + nullsAt + nulls);
+            const std::uint64_t* sorted = RadixSort(packed_.data(), packedSwap_.data(), values, width,
+                                                    [](std::uint64_t e) { return e >> 32; });
+            for (std::size_t i = 0; i < values; ++i)
+                recs[valuesAt + i] = static_cast<int>(sorted[i] & 0xFFFFFFFFu);
+        } else {
+            keyed_.resize(values);
+            keyedSwap_.resize(values);
+            std::size_t v = 0, z = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                int r = recs[i];
+                if (col.rank[r] == col.nullRank)
+                    recs[z++] = r;
+                else
+                    keyed_[v++] = {col.code[r] - low, static_cast<std::uint64_t>(r)};
+            }
+            std::copy_backward(recs, recs + nulls, recs + nullsAt + nulls);
+            const Keyed* sorted = RadixSort(keyed_.data(), keyedSwap_.data(), values, width, [](const Keyed& e) { return e.key; });
+            for (std::size_t i = 0; i < values; ++i)
+                recs[valuesAt + i] = static_cast<int>(sorted[i].record);
+        }
+        if (level + 1 == columns_.size() && col.kind == Kind::Plain)
+            return;
+        // The buffers are free again: the runs below read the codes from the columns.
+        self(self, recs + nullsAt, nulls, level + 1);
+        int* run = recs + valuesAt;
+        for (std::size_t i = 0; i < values;) {
+            std::size_t j = i + 1;
+            while (j < values && col.code[run[j]] == col.code[run[i]])
+                ++j;
+            int* begin = run + i;
+            int* end = run + j;
+            i = j;
+            if (end - begin < 2)
                 continue;
-            if (first.rank[r] == first.nullRank)
-                records[nextNull++] = r;
-            else
-                keyed_[k++] = {first.code[r] - low, static_cast<std::uint64_t>(r)};
+            if (col.kind == Kind::Plain) {
+                self(self, begin, end - begin, level + 1);
+                continue;
+            }
+            bool whole = col.kind == Kind::String;   // every string of the run lies in its code
+            for (int* p = begin; whole && p != end; ++p)
+                whole = col.length[*p] <= 8;
+            if (!whole) {
+                std::sort(begin, end, [&](int a, int b) { return compareFrom(a, b, level) < 0; });
+                continue;
+            }
+            // Equal codes of strings that lie whole in them: the shorter is a prefix of the longer.
+            std::stable_sort(begin, end, [&](int a, int b) {
+                return col.descending ? col.length[a] > col.length[b] : col.length[a] < col.length[b];
+            });
+            for (int* p = begin; p != end;) {
+                int* q = p + 1;
+                while (q != end && col.length[*q] == col.length[*p])
+                    ++q;
+                self(self, p, q - p, level + 1);
+                p = q;
+            }
         }
-        if (values)
-            sortedKeyed = RadixSort(keyed_.data(), keyedSwap_.data(), values, width, [](const Keyed& v) { return v.key; });
-        for (std::size_t i = 0; i < values; ++i)
-            records[valuesAt + i] = static_cast<int>(sortedKeyed[i].record);
-    }
-    if (columns_.size() == 1 && first.kind == Kind::Plain)
-        return;
-    // Records of equal codes may still differ on the first field (the rest of a string) or on the
-    // fields after it: each such run is sorted by the full comparison.
-    const std::size_t nullsAt = nullsFirst ? 0 : values;
-    if (nulls > 1 && columns_.size() > 1)
-        std::sort(records.begin() + nullsAt, records.begin() + nullsAt + nulls, less);
-    auto keyAt = [&](std::size_t i) { return sortedPacked ? sortedPacked[i] >> 32 : sortedKeyed[i].key; };
-    for (std::size_t i = 0; i < values;) {
-        std::size_t j = i + 1;
-        while (j < values && keyAt(j) == keyAt(i))
-            ++j;
-        if (j - i > 1)
-            std::sort(records.begin() + valuesAt + i, records.begin() + valuesAt + j, less);
-        i = j;
-    }
+    };
+    sortRun(sortRun, records.data(), records.size(), 0);
 }
 
 bool TcxDataSortKeys::SortFrom(std::vector<int>& records, const std::vector<int>& previous) const

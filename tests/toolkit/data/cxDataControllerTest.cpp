@@ -1070,7 +1070,8 @@ TEST(DCSortAfterEdit, LargeSortsGiveTheOrderOfAFullSort)
              30, [&] { return Variant(std::ldexp(static_cast<double>(static_cast<std::int32_t>(rng())), static_cast<int>(rng() % 200) - 100)); });
     const std::vector<Variant> texts = {Null, Variant(""), Variant("B"), Variant("b"), Variant("meter-re"), Variant("meter-rf"),
                                         Variant("meter-reading-1"), Variant("meter-reading-10"), Variant("meter-reading-2"),
-                                        Variant("meter-r"), Variant(std::string("meter-re\0", 9)), Variant("\xff\xfe")};
+                                        Variant("meter-r"), Variant(std::string("meter-re\0", 9)), Variant("\xff\xfe"),
+                                        Variant(std::string("B\0", 2))};
     const int n = 3000;
     std::vector<std::vector<Variant>> values(5);
     for (int i = 0; i < n; ++i) {
