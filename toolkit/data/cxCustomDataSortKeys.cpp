@@ -293,7 +293,7 @@ void TcxDataSortKeys::Sort(std::vector<int>& records) const
         const Column& col = columns_[level];
         // Records without a value compare equal on the field and stand before the others (after
         // them, descending).
-        std::uint64_t low = ~std::uint64_t(0), high = 0;
+        std::uint64_t low = ~std::uint64_t(0), high = 0, differ = 0, first = 0;
         std::size_t nulls = 0;
         for (std::size_t i = 0; i < n; ++i) {
             int r = recs[i];
@@ -301,13 +301,19 @@ void TcxDataSortKeys::Sort(std::vector<int>& records) const
                 ++nulls;
                 continue;
             }
-            low = std::min(low, col.code[r]);
-            high = std::max(high, col.code[r]);
+            std::uint64_t code = col.code[r];
+            if (nulls == i)
+                first = code;   // the first value: every other is told apart from it
+            differ |= code ^ first;
+            low = std::min(low, code);
+            high = std::max(high, code);
         }
         const std::size_t values = n - nulls;
         const bool nullsFirst = col.nullRank == 0;
         const std::size_t valuesAt = nullsFirst ? nulls : 0, nullsAt = nullsFirst ? 0 : values;
-        const int width = values ? std::bit_width(high - low) : 0;
+        // The low bits all codes share (the zero padding of short strings) are not sorted on.
+        const int shift = differ ? std::countr_zero(differ) : 0;
+        const int width = values ? std::bit_width((high - low) >> shift) : 0;
         if (width <= 32) {
             // Code and record index in one number: half the memory the sort moves.
             packed_.resize(values);
@@ -318,7 +324,7 @@ void TcxDataSortKeys::Sort(std::vector<int>& records) const
                 if (col.rank[r] == col.nullRank)
                     recs[z++] = r;   // gathered in front, never ahead of the reading
                 else
-                    packed_[v++] = ((col.code[r] - low) << 32) | static_cast<std::uint32_t>(r);
+                    packed_[v++] = (((col.code[r] - low) >> shift) << 32) | static_cast<std::uint32_t>(r);
             }
             std::copy_backward(recs, recs + nulls, recs + nullsAt + nulls);
             const std::uint64_t* sorted = RadixSort(packed_.data(), packedSwap_.data(), values, width,
@@ -334,7 +340,7 @@ void TcxDataSortKeys::Sort(std::vector<int>& records) const
                 if (col.rank[r] == col.nullRank)
                     recs[z++] = r;
                 else
-                    keyed_[v++] = {col.code[r] - low, static_cast<std::uint64_t>(r)};
+                    keyed_[v++] = {(col.code[r] - low) >> shift, static_cast<std::uint64_t>(r)};
             }
             std::copy_backward(recs, recs + nulls, recs + nullsAt + nulls);
             const Keyed* sorted = RadixSort(keyed_.data(), keyedSwap_.data(), values, width, [](const Keyed& e) { return e.key; });
