@@ -262,13 +262,12 @@ T* RadixSort(T* a, T* b, std::size_t n, int width, KeyOf key)
 
 void TcxDataSortKeys::Sort(std::vector<int>& records) const
 {
-    auto less = [this](int a, int b) { return CompareRecords(a, b) < 0; };
-    if (columns_.empty() || records.size() != static_cast<std::size_t>(viewCount_)) {
-        std::sort(records.begin(), records.end(), less);   // not the records the keys were read for
+    if (records.size() != static_cast<std::size_t>(viewCount_)) {   // not the records the keys were read for
+        std::sort(records.begin(), records.end(), [this](int a, int b) { return CompareRecords(a, b) < 0; });
         return;
     }
-    // In record index order: a stable sort of the keys then leaves records of equal keys by
-    // record index, as the engine's order breaks ties.
+    // In record index order (the whole order without sorting fields): a stable sort of the keys
+    // then leaves records of equal keys by record index, as the engine's order breaks ties.
     std::size_t k = 0;
     for (int r = 0; r < static_cast<int>(inView_.size()); ++r)
         if (inView_[r])
@@ -366,10 +365,17 @@ void TcxDataSortKeys::Sort(std::vector<int>& records) const
                 continue;
             }
             bool whole = col.kind == Kind::String;   // every string of the run lies in its code
-            for (int* p = begin; whole && p != end; ++p)
+            bool sameLength = true;
+            for (int* p = begin; whole && p != end; ++p) {
                 whole = col.length[*p] <= 8;
+                sameLength = sameLength && col.length[*p] == col.length[*begin];
+            }
             if (!whole) {
                 std::sort(begin, end, [&](int a, int b) { return compareFrom(a, b, level) < 0; });
+                continue;
+            }
+            if (sameLength) {   // equal strings
+                self(self, begin, end - begin, level + 1);
                 continue;
             }
             // Equal codes of strings that lie whole in them: the shorter is a prefix of the longer.
