@@ -134,6 +134,13 @@ bool TcxDataSortKeys::Build(TcxCustomDataController* controller, const TcxSortin
             return false;   // internal records are not laid out like the others
         size = std::max(size, r + 1);
     }
+    inView_.assign(size, 0);
+    for (int r : records) {
+        if (inView_[r])
+            return false;   // a record listed twice is left to the record-by-record sort
+        inView_[r] = 1;
+    }
+    viewCount_ = static_cast<int>(records.size());
     // The arrays are kept from pass to pass: only the entries of the records in the view are
     // written and read, so they are neither freed nor cleared in between.
     std::vector<Column>& columns = columns_;
@@ -162,12 +169,12 @@ bool TcxDataSortKeys::Build(TcxCustomDataController* controller, const TcxSortin
             col.value.resize(size);
         if (col.kind == Kind::String)
             col.length.resize(size);
-        const std::size_t count = records.size();
-        for (std::size_t k = 0; k < count; ++k) {
-            int r = records[k];
-            // Each record's block is a cache miss of its own: ask for the ones ahead early.
-            if (!providerMode && k + 8 < count)
-                __builtin_prefetch(storage->RecordBuffer(records[k + 8]));
+        for (int r = 0; r < size; ++r) {
+            if (!inView_[r])
+                continue;
+            // The blocks lie apart on the heap: ask for the ones ahead early.
+            if (!providerMode && r + 8 < size)
+                __builtin_prefetch(storage->RecordBuffer(r + 8));
             void* p = nullptr;
             bool isNull = !def || (providerMode ? provider->GetCompareInfo(r, field, p) : storage->GetCompareInfo(r, def, p));
             if (isNull) {   // without a value every record compares equal on the field
@@ -220,55 +227,171 @@ int TcxDataSortKeys::CompareRecords(int a, int b) const
 
 bool TcxDataSortKeys::SameValue(int a, int b, int level) const { return a == b || columns_[level].Compare(a, b) == 0; }
 
+namespace {
+// A least-significant-digit radix sort on the low `width` bits of the keys, stable: elements of
+// equal keys keep the order they came in. Returns the buffer that holds the result.
+template <class T, class KeyOf>
+T* RadixSort(T* a, T* b, std::size_t n, int width, KeyOf key)
+{
+    if (width <= 0)
+        return a;
+    const int passes = (width + 10) / 11;
+    const int bits = (width + passes - 1) / passes;
+    const std::uint64_t mask = (std::uint64_t(1) << bits) - 1;
+    std::vector<std::size_t> count(std::size_t(1) << bits);
+    for (int pass = 0; pass < passes; ++pass) {
+        const int shift = pass * bits;
+        std::fill(count.begin(), count.end(), 0);
+        for (std::size_t i = 0; i < n; ++i)
+            ++count[(key(a[i]) >> shift) & mask];
+        if (count[(key(a[0]) >> shift) & mask] == n)
+            continue;   // one digit for all: the pass would move nothing
+        std::size_t sum = 0;
+        for (std::size_t& c : count) {
+            std::size_t k = c;
+            c = sum;
+            sum += k;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            b[count[(key(a[i]) >> shift) & mask]++] = a[i];
+        std::swap(a, b);
+    }
+    return a;
+}
+} // namespace
+
 void TcxDataSortKeys::Sort(std::vector<int>& records) const
 {
-    if (columns_.empty()) {
-        std::sort(records.begin(), records.end());
+    if (records.size() != static_cast<std::size_t>(viewCount_)) {   // not the records the keys were read for
+        std::sort(records.begin(), records.end(), [this](int a, int b) { return CompareRecords(a, b) < 0; });
         return;
     }
-    const Column& first = columns_[0];
-    if (columns_.size() == 1 && first.kind == Kind::Plain && first.narrow) {
-        // One narrow key: null rank, code and record index make one 64-bit number.
-        std::vector<std::uint64_t> packed(records.size());
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            int r = records[i];
-            packed[i] = (std::uint64_t(first.rank[r]) << 63) | (first.code[r] << 31) | static_cast<std::uint32_t>(r);
-        }
-        std::sort(packed.begin(), packed.end());
-        for (std::size_t i = 0; i < records.size(); ++i)
-            records[i] = static_cast<int>(packed[i] & 0x7FFFFFFFu);
-        return;
-    }
-    // The first field's key travels with the record, so most comparisons read nothing else.
-    struct Entry {
-        std::uint64_t code;
-        int record;
-        std::uint8_t rank, length;
+    // In record index order (the whole order without sorting fields): a stable sort of the keys
+    // then leaves records of equal keys by record index, as the engine's order breaks ties.
+    std::size_t k = 0;
+    for (int r = 0; r < static_cast<int>(inView_.size()); ++r)
+        if (inView_[r])
+            records[k++] = r;
+    // The comparison from one field on, for records equal on the fields before it.
+    auto compareFrom = [this](int a, int b, std::size_t level) {
+        for (std::size_t c = level; c < columns_.size(); ++c)
+            if (int result = columns_[c].Compare(a, b))
+                return result;
+        return a < b ? -1 : 1;
     };
-    std::vector<Entry> entries(records.size());
-    const bool string = first.kind == Kind::String;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        int r = records[i];
-        entries[i] = {first.code[r], r, first.rank[r], string ? first.length[r] : std::uint8_t(0)};
-    }
-    const bool tail = first.kind != Kind::Plain;
-    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-        if (a.rank != b.rank)
-            return a.rank < b.rank;
-        if (a.code != b.code)
-            return a.code < b.code;
-        if (string && a.length != b.length && a.length <= 8 && b.length <= 8)
-            return first.descending ? a.length > b.length : a.length < b.length;
-        if (tail && a.rank != first.nullRank && (!string || a.length > 8 || b.length > 8))
-            if (int c = first.CompareFull(a.record, b.record))
-                return c < 0;
-        for (std::size_t k = 1; k < columns_.size(); ++k)
-            if (int c = columns_[k].Compare(a.record, b.record))
-                return c < 0;
-        return a.record < b.record;
-    });
-    for (std::size_t i = 0; i < records.size(); ++i)
-        records[i] = entries[i].record;
+    // Sorts recs[0, n), listed in record index order and equal on the fields before `level`, by the
+    // fields from `level` on: by the field's codes, then each run of records equal on the field by
+    // the fields after it.
+    auto sortRun = [&](auto& self, int* recs, std::size_t n, std::size_t level) -> void {
+        if (level == columns_.size() || n < 2)
+            return;
+        if (n < 256) {
+            std::sort(recs, recs + n, [&](int a, int b) { return compareFrom(a, b, level) < 0; });
+            return;
+        }
+        const Column& col = columns_[level];
+        // Records without a value compare equal on the field and stand before the others (after
+        // them, descending).
+        std::uint64_t low = ~std::uint64_t(0), high = 0, differ = 0, first = 0;
+        std::size_t nulls = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            int r = recs[i];
+            if (col.rank[r] == col.nullRank) {
+                ++nulls;
+                continue;
+            }
+            std::uint64_t code = col.code[r];
+            if (nulls == i)
+                first = code;   // the first value: every other is told apart from it
+            differ |= code ^ first;
+            low = std::min(low, code);
+            high = std::max(high, code);
+        }
+        const std::size_t values = n - nulls;
+        const bool nullsFirst = col.nullRank == 0;
+        const std::size_t valuesAt = nullsFirst ? nulls : 0, nullsAt = nullsFirst ? 0 : values;
+        // The low bits all codes share (the zero padding of short strings) are not sorted on.
+        const int shift = differ ? std::countr_zero(differ) : 0;
+        const int width = values ? std::bit_width((high - low) >> shift) : 0;
+        if (width <= 32) {
+            // Code and record index in one number: half the memory the sort moves.
+            packed_.resize(values);
+            packedSwap_.resize(values);
+            std::size_t v = 0, z = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                int r = recs[i];
+                if (col.rank[r] == col.nullRank)
+                    recs[z++] = r;   // gathered in front, never ahead of the reading
+                else
+                    packed_[v++] = (((col.code[r] - low) >> shift) << 32) | static_cast<std::uint32_t>(r);
+            }
+            std::copy_backward(recs, recs + nulls, recs + nullsAt + nulls);
+            const std::uint64_t* sorted = RadixSort(packed_.data(), packedSwap_.data(), values, width,
+                                                    [](std::uint64_t e) { return e >> 32; });
+            for (std::size_t i = 0; i < values; ++i)
+                recs[valuesAt + i] = static_cast<int>(sorted[i] & 0xFFFFFFFFu);
+        } else {
+            keyed_.resize(values);
+            keyedSwap_.resize(values);
+            std::size_t v = 0, z = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                int r = recs[i];
+                if (col.rank[r] == col.nullRank)
+                    recs[z++] = r;
+                else
+                    keyed_[v++] = {(col.code[r] - low) >> shift, static_cast<std::uint64_t>(r)};
+            }
+            std::copy_backward(recs, recs + nulls, recs + nullsAt + nulls);
+            const Keyed* sorted = RadixSort(keyed_.data(), keyedSwap_.data(), values, width, [](const Keyed& e) { return e.key; });
+            for (std::size_t i = 0; i < values; ++i)
+                recs[valuesAt + i] = static_cast<int>(sorted[i].record);
+        }
+        if (level + 1 == columns_.size() && col.kind == Kind::Plain)
+            return;
+        // The buffers are free again: the runs below read the codes from the columns.
+        self(self, recs + nullsAt, nulls, level + 1);
+        int* run = recs + valuesAt;
+        for (std::size_t i = 0; i < values;) {
+            std::size_t j = i + 1;
+            while (j < values && col.code[run[j]] == col.code[run[i]])
+                ++j;
+            int* begin = run + i;
+            int* end = run + j;
+            i = j;
+            if (end - begin < 2)
+                continue;
+            if (col.kind == Kind::Plain) {
+                self(self, begin, end - begin, level + 1);
+                continue;
+            }
+            bool whole = col.kind == Kind::String;   // every string of the run lies in its code
+            bool sameLength = true;
+            for (int* p = begin; whole && p != end; ++p) {
+                whole = col.length[*p] <= 8;
+                sameLength = sameLength && col.length[*p] == col.length[*begin];
+            }
+            if (!whole) {
+                std::sort(begin, end, [&](int a, int b) { return compareFrom(a, b, level) < 0; });
+                continue;
+            }
+            if (sameLength) {   // equal strings
+                self(self, begin, end - begin, level + 1);
+                continue;
+            }
+            // Equal codes of strings that lie whole in them: the shorter is a prefix of the longer.
+            std::stable_sort(begin, end, [&](int a, int b) {
+                return col.descending ? col.length[a] > col.length[b] : col.length[a] < col.length[b];
+            });
+            for (int* p = begin; p != end;) {
+                int* q = p + 1;
+                while (q != end && col.length[*q] == col.length[*p])
+                    ++q;
+                self(self, p, q - p, level + 1);
+                p = q;
+            }
+        }
+    };
+    sortRun(sortRun, records.data(), records.size(), 0);
 }
 
 bool TcxDataSortKeys::SortFrom(std::vector<int>& records, const std::vector<int>& previous) const

@@ -57,6 +57,19 @@ private:
         int CompareFull(int a, int b) const;
     };
     std::vector<Column> columns_;
+    // By record index: whether the record is in the view. The keys are read and the sort fed in
+    // record index order: the records' blocks come one after the other, and a stable sort of the
+    // keys leaves equal keys by record index.
+    std::vector<std::uint8_t> inView_;
+    int viewCount_ = 0;
+    // Scratch of the sort, kept from pass to pass so that a sort neither clears nor faults in
+    // fresh pages.
+    struct Keyed {
+        std::uint64_t key;
+        std::uint64_t record;
+    };
+    mutable std::vector<std::uint64_t> packed_, packedSwap_;
+    mutable std::vector<Keyed> keyed_, keyedSwap_;
     bool built_ = false;
 };
 

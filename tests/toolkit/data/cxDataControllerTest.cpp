@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
 
 #include "platform/rtl/Filer.h"
@@ -1045,6 +1047,105 @@ TEST(DCSortAfterEdit, EveryPostLeavesTheOrderOfAFullSort)
             dc->Post();
             ASSERT_EQ(shown(), expected()) << "after edit " << edit;
         }
+        dc->Free();
+    }
+}
+
+// Sorts over thousands of records whose keys span their types' whole ranges (several passes of
+// the key sort), with many equal keys, nulls, a descending field, strings sharing their first
+// eight bytes, a field equal in every record, several fields, and a filter leaving gaps between
+// the records in view: the rows stand in the order a full sort of the values gives.
+TEST(DCSortAfterEdit, LargeSortsGiveTheOrderOfAFullSort)
+{
+    enum Item { Int, Large, Float, Text, Same };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Item, TcxDataSortOrder>> sorting;
+        bool filtered;
+    };
+    const std::vector<Case> cases = {
+        {"integer ascending", {{Int, soAscending}}, false},
+        {"integer descending, filtered", {{Int, soDescending}}, true},
+        {"large integer ascending", {{Large, soAscending}}, false},
+        {"large integer descending, filtered", {{Large, soDescending}}, true},
+        {"float ascending, integer descending", {{Float, soAscending}, {Int, soDescending}}, false},
+        {"float descending, text ascending", {{Float, soDescending}, {Text, soAscending}}, false},
+        {"text ascending, large integer ascending, filtered", {{Text, soAscending}, {Large, soAscending}}, true},
+        {"text descending", {{Text, soDescending}}, false},
+        {"one value everywhere, then integer ascending", {{Same, soAscending}, {Int, soAscending}}, false},
+        {"one value everywhere, descending, filtered", {{Same, soDescending}}, true},
+    };
+    std::mt19937_64 rng(5);
+    auto pool = [&](std::vector<Variant> values, int randomCount, auto make) {
+        for (int i = 0; i < randomCount; ++i)
+            values.push_back(make());
+        return values;
+    };
+    const std::vector<Variant> ints = pool({Null, Variant(std::numeric_limits<std::int32_t>::min()),
+                                            Variant(std::numeric_limits<std::int32_t>::max()), Variant(-1), Variant(0)},
+                                           200, [&] { return Variant(static_cast<std::int32_t>(rng())); });
+    const std::vector<Variant> larges = pool({Null, Variant(std::numeric_limits<std::int64_t>::min()),
+                                              Variant(std::numeric_limits<std::int64_t>::max()), Variant(std::int64_t(-1))},
+                                             200, [&] { return Variant(static_cast<std::int64_t>(rng())); });
+    const std::vector<Variant> floats =
+        pool({Null, Variant(-0.0), Variant(0.0), Variant(-1e300), Variant(1e300), Variant(-std::numeric_limits<double>::infinity()),
+              Variant(std::numeric_limits<double>::infinity()), Variant(1.5), Variant(-1.5)},
+             30, [&] { return Variant(std::ldexp(static_cast<double>(static_cast<std::int32_t>(rng())), static_cast<int>(rng() % 200) - 100)); });
+    const std::vector<Variant> texts = {Null, Variant(""), Variant("B"), Variant("b"), Variant("meter-re"), Variant("meter-rf"),
+                                        Variant("meter-reading-1"), Variant("meter-reading-10"), Variant("meter-reading-2"),
+                                        Variant("meter-r"), Variant(std::string("meter-re\0", 9)), Variant("\xff\xfe"),
+                                        Variant(std::string("B\0", 2))};
+    const int n = 3000;
+    std::vector<std::vector<Variant>> values(5);
+    for (int i = 0; i < n; ++i) {
+        values[Int].push_back(ints[rng() % ints.size()]);
+        values[Large].push_back(larges[rng() % larges.size()]);
+        values[Float].push_back(floats[rng() % floats.size()]);
+        values[Text].push_back(texts[rng() % texts.size()]);
+        values[Same].push_back(rng() % 10 ? Variant(5) : Variant(Null));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTestDataController* dc = new TTestDataController();
+        std::vector<int> item(5);
+        item[Int] = dc->AddColumn(TcxIntegerValueType::Class());
+        item[Large] = dc->AddColumn(TcxLargeIntValueType::Class());
+        item[Float] = dc->AddColumn(TcxFloatValueType::Class());
+        item[Text] = dc->AddColumn(TcxStringValueType::Class());
+        item[Same] = dc->AddColumn(TcxIntegerValueType::Class());
+        for (int k = 0; k < 5; ++k)
+            Fill(*dc, item[k], values[k]);
+        auto inView = [](int record) { return record % 3 != 1; };
+        if (c.filtered)
+            dc->SetOnFilterRecord([&](TcxCustomDataController*, int record, bool& accept) { accept = inView(record); });
+        for (auto [k, order] : c.sorting)
+            dc->ChangeSorting(item[k], order);
+        std::vector<int> expected;
+        for (int i = 0; i < n; ++i)
+            if (!c.filtered || inView(i))
+                expected.push_back(i);
+        std::sort(expected.begin(), expected.end(), [&](int x, int y) {
+            for (auto [k, dir] : c.sorting) {
+                const Variant &v1 = values[k][x], &v2 = values[k][y];
+                int r;
+                if (v1.IsNull() || v2.IsNull())
+                    r = v2.IsNull() - v1.IsNull();
+                else if (k == Float)
+                    r = (v1.ToDouble() > v2.ToDouble()) - (v1.ToDouble() < v2.ToDouble());
+                else if (k == Text)
+                    r = VarToStr(v1).compare(VarToStr(v2));
+                else
+                    r = (v1.ToInt64() > v2.ToInt64()) - (v1.ToInt64() < v2.ToInt64());
+                r = (r > 0) - (r < 0);
+                if (r != 0)
+                    return dir == soDescending ? r > 0 : r < 0;
+            }
+            return x < y;
+        });
+        std::vector<int> shown;
+        for (int i = 0; i < dc->GetFilteredRecordCount(); ++i)
+            shown.push_back(dc->GetFilteredRecordIndex(i));
+        EXPECT_EQ(shown, expected);
         dc->Free();
     }
 }
