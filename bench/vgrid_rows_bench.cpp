@@ -1,10 +1,12 @@
 // Filling a shown vertical grid with editor rows inside BeginUpdate/EndUpdate, and freeing the
 // form that holds such a grid: 1,000 to 100,000 rows, each with a caption, spin-editor properties
-// and an integer value as the delay dialog makes them. Both must be linear in the number of rows:
-// the counter "per_row" (time per row) stays flat across the sizes.
+// and an integer value as the delay dialog makes them; and freeing a form whose rows all share one
+// repository item. All must be linear in the number of rows: the counter "per_row" (time per row)
+// stays flat across the sizes.
 #include "console/ToolkitUnits.h"
 #include "platform/vcl/Forms.h"
 #include "toolkit/editors/cxEdit.h"
+#include "toolkit/editors/cxEditRepositoryItems.h"
 #include "toolkit/editors/cxSpinEdit.h"
 #include "toolkit/grid/cxVGrid.h"
 
@@ -110,7 +112,36 @@ void BM_DestroyGrid(benchmark::State& state)
     PerRow(state);
 }
 
+// Every row's editor listens to the one item, so the item's list of listeners is as long as the grid.
+void BM_DestroyGridShared(benchmark::State& state)
+{
+    Start();
+    const int rows = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ShownGrid shown;
+        auto* repository = new TcxEditRepository(shown.form);
+        TcxEditRepositoryItem* item = repository->CreateItem(TcxEditRepositoryItemClass::Of<TcxEditRepositorySpinItem>());
+        shown.grid->BeginUpdate();
+        for (int i = 0; i < rows; ++i) {
+            auto* row = shown.grid->Add<TcxEditorRow>();
+            row->GetProperties()->SetCaption("r" + std::to_string(i));
+            row->GetProperties()->SetRepositoryItem(item);
+        }
+        shown.grid->EndUpdate();
+        shown.grid->Update();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        shown.form->Free();
+        state.PauseTiming();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    PerRow(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_AddRows)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DestroyGrid)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DestroyGridShared)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

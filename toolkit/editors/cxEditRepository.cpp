@@ -13,7 +13,8 @@ void TcxEditRepositoryItem::TellListeners(const std::function<void(IcxEditReposi
 {
     std::vector<IcxEditRepositoryItemListener*> snapshot = listeners_;
     for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it)
-        if (std::find(listeners_.begin(), listeners_.end(), *it) != listeners_.end())
+        // From the end: told ones that leave (an item that goes) leave the end of the list.
+        if (std::find(listeners_.rbegin(), listeners_.rend(), *it) != listeners_.rend())
             tell(*it);
 }
 
@@ -54,9 +55,11 @@ void TcxEditRepositoryItem::AddListener(IcxEditRepositoryItemListener* listener)
 
 void TcxEditRepositoryItem::RemoveListener(IcxEditRepositoryItemListener* listener)
 {
-    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
-    if (it != listeners_.end())
-        listeners_.erase(it);
+    // From the end: the editors of a grid's rows share an item and leave it from the last row; a
+    // listener is registered once, so either end finds the same one.
+    auto it = std::find(listeners_.rbegin(), listeners_.rend(), listener);
+    if (it != listeners_.rend())
+        listeners_.erase(std::next(it).base());
 }
 
 void TcxEditRepositoryItem::PropertiesChanged(TObject*)
