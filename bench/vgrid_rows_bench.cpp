@@ -1,10 +1,12 @@
 // Filling a shown vertical grid with editor rows inside BeginUpdate/EndUpdate, and freeing the
 // form that holds such a grid: 1,000 to 100,000 rows, each with a caption, spin-editor properties
-// and an integer value as the delay dialog makes them. Both must be linear in the number of rows:
-// the counter "per_row" (time per row) stays flat across the sizes.
+// and an integer value as the delay dialog makes them; and the same for rows that all share one
+// repository item. All must be linear in the number of rows: the counter "per_row" (time per row)
+// stays flat across the sizes.
 #include "console/ToolkitUnits.h"
 #include "platform/vcl/Forms.h"
 #include "toolkit/editors/cxEdit.h"
+#include "toolkit/editors/cxEditRepositoryItems.h"
 #include "toolkit/editors/cxSpinEdit.h"
 #include "toolkit/grid/cxVGrid.h"
 
@@ -63,6 +65,25 @@ void AddRows(TcxVerticalGrid* grid, int rows)
     grid->EndUpdate();
 }
 
+// Rows whose editors all come from one repository item: the item's list of listeners is as long
+// as the grid.
+void AddSharedRows(TcxVerticalGrid* grid, TcxEditRepositoryItem* item, int rows)
+{
+    grid->BeginUpdate();
+    for (int i = 0; i < rows; ++i) {
+        auto* row = grid->Add<TcxEditorRow>();
+        row->GetProperties()->SetCaption("延时 " + std::to_string(i + 1));
+        row->GetProperties()->SetRepositoryItem(item);
+    }
+    grid->EndUpdate();
+}
+
+TcxEditRepositoryItem* SpinItem(TForm* form)
+{
+    auto* repository = new TcxEditRepository(form);
+    return repository->CreateItem(TcxEditRepositoryItemClass::Of<TcxEditRepositorySpinItem>());
+}
+
 void PerRow(benchmark::State& state)
 {
     state.counters["per_row"] = benchmark::Counter(static_cast<double>(state.range(0)),
@@ -110,7 +131,48 @@ void BM_DestroyGrid(benchmark::State& state)
     PerRow(state);
 }
 
+void BM_AddSharedRows(benchmark::State& state)
+{
+    Start();
+    const int rows = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ShownGrid shown;
+        TcxEditRepositoryItem* item = SpinItem(shown.form);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        AddSharedRows(shown.grid, item, rows);
+        shown.grid->Update();
+        state.PauseTiming();
+        shown.form->Free();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    PerRow(state);
+}
+
+void BM_DestroyGridShared(benchmark::State& state)
+{
+    Start();
+    const int rows = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ShownGrid shown;
+        AddSharedRows(shown.grid, SpinItem(shown.form), rows);
+        shown.grid->Update();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        shown.form->Free();
+        state.PauseTiming();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    PerRow(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_AddRows)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DestroyGrid)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AddSharedRows)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DestroyGridShared)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

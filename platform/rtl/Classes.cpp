@@ -184,9 +184,11 @@ void TComponent::Insert(TComponent* component)
 
 void TComponent::Remove(TComponent* component)
 {
-    auto it = std::find(components_.begin(), components_.end(), component);
-    if (it != components_.end()) {
-        components_.erase(it);
+    // From the end: an owner frees what it owns from the last, and a component is held once, so
+    // the first match from either end is the same one.
+    auto it = std::find(components_.rbegin(), components_.rend(), component);
+    if (it != components_.rend()) {
+        components_.erase(std::next(it).base());
         UnindexName(component);
     }
     component->owner_ = nullptr;
@@ -242,9 +244,10 @@ void TComponent::FreeNotification(TComponent* component)
 
 void TComponent::RemoveNotification(TComponent* component)
 {
-    auto it = std::find(freeNotifies_.begin(), freeNotifies_.end(), component);
-    if (it != freeNotifies_.end())
-        freeNotifies_.erase(it);
+    // From the end: partners mostly go in the reverse order they came, and each is listed once.
+    auto it = std::find(freeNotifies_.rbegin(), freeNotifies_.rend(), component);
+    if (it != freeNotifies_.rend())
+        freeNotifies_.erase(std::next(it).base());
 }
 
 void TComponent::RemoveFreeNotification(TComponent* component)

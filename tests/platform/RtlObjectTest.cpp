@@ -121,6 +121,44 @@ TEST(RtlObject, FreeingAComponentTellsItsOwnerAndPartners)
     other->Free();
 }
 
+// A component leaves its owner's list and its partners' lists from wherever it stands (first,
+// middle or last); the others keep their order, and only the ones still there are told later.
+TEST(RtlObject, LeavingFromAnyPlaceKeepsTheOthersInOrder)
+{
+    journal.clear();
+    auto* form = new TRecorder(nullptr, "form");
+    std::vector<TRecorder*> owned;
+    for (const char* tag : {"a", "b", "c", "d", "e"})
+        owned.push_back(new TRecorder(form, tag));
+    owned[1]->Free();
+    owned[4]->Free();
+    owned[0]->Free();
+    ASSERT_EQ(form->ComponentCount(), 2);
+    EXPECT_EQ(form->Components(0), owned[2]);
+    EXPECT_EQ(form->Components(1), owned[3]);
+
+    auto* watcher = new TRecorder(nullptr, "watcher");
+    std::vector<TRecorder*> partners;
+    for (const char* tag : {"p1", "p2", "p3", "p4"}) {
+        partners.push_back(new TRecorder(nullptr, tag));
+        watcher->FreeNotification(partners.back());
+    }
+    partners[1]->Free();
+    partners[0]->Free();
+    journal.clear();
+    watcher->Free();
+    const std::vector<std::string> told = {"p4 told watcher died", "p3 told watcher died", "destroy watcher"};
+    EXPECT_EQ(journal, told);
+
+    journal.clear();
+    form->Free();
+    const std::vector<std::string> freed = {"destroy d", "destroy c", "destroy form"};
+    EXPECT_EQ(journal, freed);
+    partners[2]->Free();
+    partners[3]->Free();
+    journal.clear();
+}
+
 TEST(RtlObject, ComponentListForgetsFreedComponents)
 {
     TComponentList list(false);

@@ -742,10 +742,11 @@ void TcxStyleController::AddListener(TcxContainerStyle* style)
 
 void TcxStyleController::RemoveListener(TcxContainerStyle* style)
 {
-    auto it = std::find(listeners_.begin(), listeners_.end(), style);
-    if (!style || it == listeners_.end())
+    // From the end: styles mostly leave in the reverse order they came, each listed once.
+    auto it = std::find(listeners_.rbegin(), listeners_.rend(), style);
+    if (!style || it == listeners_.rend())
         return;
-    listeners_.erase(it);
+    listeners_.erase(std::next(it).base());
     style->GetLookAndFeel()->SetMasterLookAndFeel(nullptr);
 }
 

@@ -122,7 +122,10 @@ void TcxExtendedStylePainters::AddListener(IcxLookAndFeelPainterListener* listen
 
 void TcxExtendedStylePainters::RemoveListener(IcxLookAndFeelPainterListener* listener)
 {
-    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+    // From the end: listeners mostly leave in the reverse order they came, each listed once.
+    auto it = std::find(listeners_.rbegin(), listeners_.rend(), listener);
+    if (it != listeners_.rend())
+        listeners_.erase(std::next(it).base());
 }
 
 bool TcxExtendedStylePainters::HasListener(IcxLookAndFeelPainterListener* listener) const

@@ -64,7 +64,13 @@ void TcxCustomStyle::AddListener(IcxStyleChangeListener* listener)
         listeners_.push_back(listener);
 }
 
-void TcxCustomStyle::RemoveListener(IcxStyleChangeListener* listener) { EraseOne(listeners_, listener); }
+void TcxCustomStyle::RemoveListener(IcxStyleChangeListener* listener)
+{
+    // From the end: listeners mostly leave in the reverse order they came, each listed once.
+    auto it = std::find(listeners_.rbegin(), listeners_.rend(), listener);
+    if (it != listeners_.rend())
+        listeners_.erase(std::next(it).base());
+}
 
 int TcxCustomStyle::Index() const { return repository_ ? repository_->StyleIndexOf(const_cast<TcxCustomStyle*>(this)) : -1; }
 

@@ -519,9 +519,10 @@ void TdxResourceStringsRepository::AddListener(IdxLocalizerListener* listener)
 
 void TdxResourceStringsRepository::RemoveListener(IdxLocalizerListener* listener)
 {
-    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
-    if (it != listeners_.end())
-        listeners_.erase(it);
+    // From the end: listeners mostly leave in the reverse order they came, each listed once.
+    auto it = std::find(listeners_.rbegin(), listeners_.rend(), listener);
+    if (it != listeners_.rend())
+        listeners_.erase(std::next(it).base());
 }
 
 void TdxResourceStringsRepository::NotifyListeners()

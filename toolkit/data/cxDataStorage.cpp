@@ -711,8 +711,14 @@ void TcxDataStorage::RemoveValueDef(TcxValueDef* def)
             continue;
         def->FreeBuffer(b);
         std::memmove(Bytes(b) + at, Bytes(b) + at + size, static_cast<std::size_t>(oldSize - at - size));
-        void* nb = std::realloc(b, static_cast<std::size_t>(std::max(oldSize - size, 1)));
-        list.Put(i, nb ? nb : b);
+        // The block narrows once it is less than half used, not by the few bytes each time: a
+        // large block shrinks by a system call (and a flush of the address space) per call, so
+        // freeing n definitions one by one would cost that n times.
+        const auto need = static_cast<std::size_t>(std::max(oldSize - size, 1));
+        if (malloc_usable_size(b) / 2 > need) {
+            void* nb = std::realloc(b, need);
+            list.Put(i, nb ? nb : b);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 // value type, the unit's small routines and its start-up.
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/rtl/Variant.h"
@@ -711,6 +712,9 @@ private:
     void NotifyItemRemoved();
     void TellListeners(const std::function<void(IcxEditRepositoryItemListener*)>& tell);
     std::vector<IcxEditRepositoryItemListener*> listeners_;
+    // The same listeners, to know at once whether one is registered: every row of a large grid
+    // may listen to one item.
+    std::unordered_set<IcxEditRepositoryItemListener*> listening_;
     TcxCustomEditProperties* properties_ = nullptr;
     TcxEditRepository* repository_ = nullptr;
     bool removalNotified_ = false;

@@ -13,7 +13,7 @@ void TcxEditRepositoryItem::TellListeners(const std::function<void(IcxEditReposi
 {
     std::vector<IcxEditRepositoryItemListener*> snapshot = listeners_;
     for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it)
-        if (std::find(listeners_.begin(), listeners_.end(), *it) != listeners_.end())
+        if (listening_.count(*it) != 0)
             tell(*it);
 }
 
@@ -26,6 +26,7 @@ void TcxEditRepositoryItem::NotifyItemRemoved()
     removalNotified_ = true;
     TellListeners([this](IcxEditRepositoryItemListener* l) { l->ItemRemoved(this); });
     listeners_.clear();
+    listening_.clear();
 }
 
 void TcxEditRepositoryItem::BeforeDestruction()
@@ -48,15 +49,17 @@ void TcxEditRepositoryItem::AddListener(IcxEditRepositoryItemListener* listener)
 {
     if (!listener || removalNotified_)
         return;
-    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+    if (listening_.insert(listener).second)
         listeners_.push_back(listener);
 }
 
 void TcxEditRepositoryItem::RemoveListener(IcxEditRepositoryItemListener* listener)
 {
-    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
-    if (it != listeners_.end())
-        listeners_.erase(it);
+    // Searched from the end: the editors of a grid's rows share an item and leave it from the last
+    // row; a listener is registered once, so either end finds the same one.
+    if (listening_.erase(listener) == 0)
+        return;
+    listeners_.erase(std::next(std::find(listeners_.rbegin(), listeners_.rend(), listener)).base());
 }
 
 void TcxEditRepositoryItem::PropertiesChanged(TObject*)

@@ -48,6 +48,30 @@ TEST_F(CxEditRepository, ListenersAreToldLastRegisteredFirstAndOnlyOnce)
     item->Free();
 }
 
+// A listener leaves from any place in the list; one that comes back counts as the newest.
+TEST_F(CxEditRepository, ListenersLeaveFromAnyPlaceAndMayComeBack)
+{
+    std::vector<std::string> log;
+    Listener a("a", &log), b("b", &log), c("c", &log);
+    auto* item = new TcxEditRepositoryItem(nullptr);
+    for (Listener* l : {&a, &b, &c})
+        item->AddListener(l);
+    item->RemoveListener(&b);
+    item->RemoveListener(&b);
+    EXPECT_EQ(item->ListenerCount(), 2);
+    item->Properties()->SetReadOnly(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"c changed", "a changed"}));
+    log.clear();
+    item->AddListener(&b);
+    item->RemoveListener(&a);
+    item->Properties()->SetReadOnly(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"b changed", "c changed"}));
+    item->RemoveListener(&b);
+    item->RemoveListener(&c);
+    EXPECT_EQ(item->ListenerCount(), 0);
+    item->Free();
+}
+
 TEST_F(CxEditRepository, DestroyingAnItemDetachesEveryUser)
 {
     std::vector<std::string> log;
