@@ -141,21 +141,29 @@ void TLogMemo::Flush()
         if (drop)
             DropOldest(total - cap_);
         if (!pending_.empty()) {
+            // The lines go in through a cursor of our own in one edit: the view's append would
+            // lay out (shape) the last lines to place its cursor and size its scroll bars, work
+            // wasted on a pane that is not shown.
             QString text;
-            // A document whose only line is empty counts as empty: the append would fill that line.
-            if (shown_ > 0 && document()->isEmpty())
-                text += QLatin1Char('\n');
             for (std::size_t i = 0; i < pending_.size(); ++i) {
-                if (i > 0)
+                // (A document whose only line is empty counts as empty: that line is kept.)
+                if (i > 0 || shown_ > 0)
                     text += QLatin1Char('\n');
                 text += QString::fromStdString(pending_[i]);
             }
             pending_.clear();
-            appendPlainText(text);
+            QTextCursor end(document());
+            end.beginEditBlock();
+            end.setPosition(document()->characterCount() - 1);
+            end.insertText(text);
+            end.endEditBlock();
             shown_ = document()->blockCount();
         }
     }
-    emit layout->documentSizeChanged(layout->documentSize());
+    // A hidden pane sizes its scroll bars when it is shown (laying out its last lines then).
+    sizeStale_ = !isVisible();
+    if (!sizeStale_)
+        emit layout->documentSizeChanged(layout->documentSize());
     disconnect(counting);
     RepaintChanged(before, scrolled);
     if (drop) {
@@ -287,6 +295,16 @@ void TLogMemo::DropOldest(int count)
     }
     dropped_ += fromShown;
     pending_.erase(pending_.begin(), pending_.begin() + fromPending);
+}
+
+void TLogMemo::showEvent(QShowEvent* event)
+{
+    QPlainTextEdit::showEvent(event);
+    if (sizeStale_) {
+        sizeStale_ = false;
+        QAbstractTextDocumentLayout* layout = document()->documentLayout();
+        emit layout->documentSizeChanged(layout->documentSize());
+    }
 }
 
 void TLogMemo::ClearLines()

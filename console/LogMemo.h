@@ -57,6 +57,9 @@ public:
     // The next lines that leave go to a newly asked file (after a save took over the old one).
     void StartNewOverflowFile() { overflowFile_.clear(); }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // Where the shown lines are on the screen: each line by its number since the pane began
     // (lines dropped from the top included), with its top and bottom in the viewport.
@@ -85,6 +88,7 @@ private:
     QTimer flushTimer_;
     Clock::time_point lastFlush_;
     bool reportedError_ = false;
+    bool sizeStale_ = false;  // lines came while hidden: the scroll bars are sized on show
     bool atEnd_ = true;  // the view is at the last line: new lines keep it there
     std::string overflowFile_;
 };
