@@ -23,9 +23,9 @@
 namespace {
 
 // A scroll bar that repaints only when what it shows changes: the position and size of its
-// slider, and whether it stands at either end (the arrows are drawn disabled there). A pane at
-// its cap moves its range by a line now and then as lines of other heights come and go, which
-// most often leaves every pixel of the bar as it was.
+// slider, whether it stands at either end (the arrows are drawn disabled there) and whether the
+// slider is held. A pane at its cap moves its range by a line now and then as lines of other
+// heights come and go, which most often leaves every pixel of the bar as it was.
 class TLogScrollBar : public QScrollBar {
 public:
     TLogScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
@@ -45,7 +45,7 @@ protected:
 private:
     struct Look {
         QRect slider;
-        bool atMinimum, atMaximum;
+        bool atMinimum, atMaximum, held;
         bool operator==(const Look&) const = default;
     };
     // (While the range changes the value may stand past it for a moment.)
@@ -54,7 +54,7 @@ private:
         QStyleOptionSlider option;
         initStyleOption(&option);
         return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
-                value() <= minimum(), value() >= maximum()};
+                value() <= minimum(), value() >= maximum(), isSliderDown()};
     }
 
     std::optional<Look> shownLook_;  // as last painted
