@@ -3,18 +3,69 @@
 #include "console/LogSaver.h"
 #include "console/PaintGuard.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QRegion>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <optional>
 
 #include <malloc.h>
 
+namespace {
+
+// A scroll bar that repaints only when what it shows changes: the position and size of its
+// slider, whether it stands at either end (the arrows are drawn disabled there) and whether the
+// slider is held. A pane at its cap moves its range by a line now and then as lines of other
+// heights come and go, which most often leaves every pixel of the bar as it was.
+class TLogScrollBar : public QScrollBar {
+public:
+    TLogScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (change == SliderOrientationChange || !shownLook_ || !(CurrentLook() == *shownLook_))
+            QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        QScrollBar::paintEvent(event);
+        shownLook_ = CurrentLook();
+    }
+
+private:
+    struct Look {
+        QRect slider;
+        bool atMinimum, atMaximum, held;
+        bool operator==(const Look&) const = default;
+    };
+    // (While the range changes the value may stand past it for a moment.)
+    Look CurrentLook() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+                value() <= minimum(), value() >= maximum(), isSliderDown()};
+    }
+
+    std::optional<Look> shownLook_;  // as last painted
+};
+
+}  // namespace
+
 TLogMemo::TLogMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
+    setVerticalScrollBar(new TLogScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new TLogScrollBar(Qt::Horizontal, this));
     setReadOnly(true);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -73,22 +124,48 @@ void TLogMemo::Flush()
     // pane keeps them, past the cap.
     const int total = LineCount();
     const bool drop = total > cap_ && MoveToFile(total - cap_);
-    if (drop)
-        DropOldest(total - cap_);
-    if (!pending_.empty()) {
-        QString text;
-        // A document whose only line is empty counts as empty: the append would fill that line.
-        if (shown_ > 0 && document()->isEmpty())
-            text += QLatin1Char('\n');
-        for (std::size_t i = 0; i < pending_.size(); ++i) {
-            if (i > 0)
-                text += QLatin1Char('\n');
-            text += QString::fromStdString(pending_[i]);
+    if (!drop && pending_.empty())
+        return;
+    const View before = ShownView();
+    // The view scrolls its pixels itself when its first line changes; what it moved is counted
+    // so that the rest of the move is left to RepaintChanged.
+    int scrolled = 0;
+    const auto counting =
+        connect(this, &QPlainTextEdit::updateRequest, this, [&scrolled](const QRect&, int dy) { scrolled += dy; });
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    {
+        // Each change of the document would have the layout ask for a repaint of the whole
+        // viewport (and, through its size, of the scroll bars twice): it stays quiet during the
+        // edit, and the view then repaints what changed and sizes its bars once.
+        const QSignalBlocker quiet(layout);
+        if (drop)
+            DropOldest(total - cap_);
+        if (!pending_.empty()) {
+            // The lines go in through a cursor of our own in one edit: the view's append would
+            // lay out (shape) the last lines to place its cursor and size its scroll bars, work
+            // wasted on a pane that is not shown.
+            QString text;
+            for (std::size_t i = 0; i < pending_.size(); ++i) {
+                // (A document whose only line is empty counts as empty: that line is kept.)
+                if (i > 0 || shown_ > 0)
+                    text += QLatin1Char('\n');
+                text += QString::fromStdString(pending_[i]);
+            }
+            pending_.clear();
+            QTextCursor end(document());
+            end.beginEditBlock();
+            end.setPosition(document()->characterCount() - 1);
+            end.insertText(text);
+            end.endEditBlock();
+            shown_ = document()->blockCount();
         }
-        pending_.clear();
-        appendPlainText(text);
-        shown_ = document()->blockCount();
     }
+    // A hidden pane sizes its scroll bars when it is shown (laying out its last lines then).
+    sizeStale_ = !isVisible();
+    if (!sizeStale_)
+        emit layout->documentSizeChanged(layout->documentSize());
+    disconnect(counting);
+    RepaintChanged(before, scrolled);
     if (drop) {
         // The dropped lines leave holes all over the heap: now and then give the free pages
         // back, so that panes at their cap keep the process at a steady size. (A trim walks the
@@ -100,6 +177,73 @@ void TLogMemo::Flush()
             ::malloc_trim(0);
         }
     }
+}
+
+// The lines the viewport shows, placed as the view paints them; none while it is not shown.
+TLogMemo::View TLogMemo::ShownView()
+{
+    View view;
+    QWidget* port = viewport();
+    if (!port->isVisible() || !port->updatesEnabled())
+        return view;
+    view.visible = true;
+    view.hOffset = horizontalScrollBar()->value();
+    QPointF offset = contentOffset();
+    const qreal height = port->height();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid() && offset.y() <= height; block = block.next()) {
+        const QRectF r = blockBoundingRect(block).translated(offset);
+        offset.ry() += r.height();
+        if (r.bottom() < 0)
+            continue;
+        // Pixels can only be reused whole: a line at a fraction of a pixel is painted afresh.
+        if (r.top() != std::floor(r.top()) || r.bottom() != std::floor(r.bottom()))
+            return {true, -1, {}};
+        view.lines.push_back({dropped_ + block.blockNumber(), int(r.top()), int(r.bottom())});
+    }
+    return view;
+}
+
+// Brings the viewport from `before` to what it must show now with the least painting: the lines
+// it still shows keep their pixels, moved by the change of their place (less what the view has
+// already scrolled itself), and everything else, mostly the strip of the new lines, is painted.
+void TLogMemo::RepaintChanged(const View& before, int scrolledByView)
+{
+    const View after = ShownView();
+    if (!after.visible)
+        return;
+    QWidget* port = viewport();
+    if (!before.visible || before.hOffset < 0 || after.hOffset < 0 || before.hOffset != after.hOffset) {
+        port->update();
+        return;
+    }
+    std::optional<int> shift;
+    QRegion kept;
+    std::size_t j = 0;
+    for (const ShownLine& line : after.lines) {
+        while (j < before.lines.size() && before.lines[j].id < line.id)
+            ++j;
+        if (j == before.lines.size() || before.lines[j].id != line.id)
+            continue;
+        const ShownLine& old = before.lines[j];
+        // A line whose height changed (the document's last or first line gains or loses the
+        // margin) is painted again.
+        if (old.bottom - old.top != line.bottom - line.top)
+            continue;
+        const int dy = line.top - old.top;
+        if (!shift)
+            shift = dy;
+        if (dy != *shift) {
+            port->update();
+            return;
+        }
+        kept += QRect(0, line.top, port->width(), line.bottom - line.top);
+    }
+    // (A scroll moves the viewport's pending repaints with its pixels.)
+    if (shift && *shift != scrolledByView)
+        port->scroll(0, *shift - scrolledByView);
+    const QRegion stale = QRegion(port->rect()) - kept;
+    if (!stale.isEmpty())
+        port->update(stale);
 }
 
 // Appends the `count` oldest lines, shown and queued, to the overflow file; false when it cannot
@@ -149,7 +293,18 @@ void TLogMemo::DropOldest(int count)
         cursor.endEditBlock();
         shown_ = document()->blockCount();
     }
+    dropped_ += fromShown;
     pending_.erase(pending_.begin(), pending_.begin() + fromPending);
+}
+
+void TLogMemo::showEvent(QShowEvent* event)
+{
+    QPlainTextEdit::showEvent(event);
+    if (sizeStale_) {
+        sizeStale_ = false;
+        QAbstractTextDocumentLayout* layout = document()->documentLayout();
+        emit layout->documentSizeChanged(layout->documentSize());
+    }
 }
 
 void TLogMemo::ClearLines()
@@ -158,6 +313,7 @@ void TLogMemo::ClearLines()
     flushTimer_.stop();
     pending_.clear();
     clear();
+    dropped_ += shown_;
     shown_ = 0;
 }
 

@@ -4,6 +4,9 @@
 // at most every FlushInterval while traffic flows, never just before a reply is due), and that
 // holds at most `Cap` lines. Lines pushed out by the cap are first appended to an overflow file
 // (GBK, CR LF), so the pane and the file together keep every line.
+// A flush repaints only what it changed: the lines still shown move with the pixels they already
+// have (the window's stored image is scrolled) and only the strip of the new lines is painted; a
+// pane at its cap keeps its scroll bar's range, so the bar is not repainted either.
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -54,7 +57,24 @@ public:
     // The next lines that leave go to a newly asked file (after a save took over the old one).
     void StartNewOverflowFile() { overflowFile_.clear(); }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Where the shown lines are on the screen: each line by its number since the pane began
+    // (lines dropped from the top included), with its top and bottom in the viewport.
+    struct ShownLine {
+        long long id;
+        int top, bottom;
+    };
+    struct View {
+        bool visible = false;
+        int hOffset = 0;
+        std::vector<ShownLine> lines;
+    };
+    View ShownView();
+    void RepaintChanged(const View& before, int scrolledByView);
+
     void ScheduleFlush();
     void ScheduledFlush();
     bool MoveToFile(int count);
@@ -62,11 +82,13 @@ private:
 
     std::vector<std::string> pending_;
     int shown_ = 0;
+    long long dropped_ = 0;  // shown lines dropped from the top since the pane began
     int cap_ = DefaultCap;
     bool flushQueued_ = false;
     QTimer flushTimer_;
     Clock::time_point lastFlush_;
     bool reportedError_ = false;
+    bool sizeStale_ = false;  // lines came while hidden: the scroll bars are sized on show
     bool atEnd_ = true;  // the view is at the last line: new lines keep it there
     std::string overflowFile_;
 };

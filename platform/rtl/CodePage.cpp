@@ -3,7 +3,41 @@
 #include <cerrno>
 #include <iconv.h>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace rtl {
+
+namespace {
+
+// Opening a converter looks the pair up in the system's tables, many times the cost of converting
+// a log line: each thread keeps the converters it has opened (a handful of pairs at most).
+struct TConverter {
+    TConverter(std::string to, std::string from, iconv_t cd) : to(std::move(to)), from(std::move(from)), cd(cd) {}
+    TConverter(const TConverter&) = delete;
+    TConverter& operator=(const TConverter&) = delete;
+    ~TConverter() { iconv_close(cd); }
+    std::string to, from;
+    iconv_t cd;
+};
+
+iconv_t OpenConverter(const std::string& to, const std::string& from)
+{
+    thread_local std::vector<std::unique_ptr<TConverter>> converters;
+    for (const auto& c : converters) {
+        if (c->to == to && c->from == from) {
+            iconv(c->cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+            return c->cd;
+        }
+    }
+    const iconv_t cd = iconv_open(to.c_str(), from.c_str());
+    if (cd != reinterpret_cast<iconv_t>(-1))
+        converters.push_back(std::make_unique<TConverter>(to, from, cd));
+    return cd;
+}
+
+}  // namespace
 
 // An unconvertible or invalid sequence is replaced and skipped by one input byte (or one UTF-8
 // character), so the conversion always completes.
@@ -11,7 +45,7 @@ std::string ConvertEncoding(const std::string& to, const std::string& from, std:
 {
     const std::string_view replacement = to == "UTF-8" ? "\xEF\xBF\xBD" : "?";
     const bool fromUtf8 = from == "UTF-8";
-    iconv_t cd = iconv_open(to.c_str(), from.c_str());
+    iconv_t cd = OpenConverter(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return std::string(in);
     std::string out;
@@ -44,7 +78,6 @@ std::string ConvertEncoding(const std::string& to, const std::string& from, std:
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
-    iconv_close(cd);
     return out;
 }
 

@@ -9,6 +9,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <string>
@@ -199,6 +204,63 @@ TEST_F(LogMemoTest, BusyTrafficIsShownAFewTimesASecondAndNothingIsLost)
     for (const std::string& line : memo.Lines())
         shown += (shown.empty() ? "" : "\n") + line;
     EXPECT_EQ(memo.toPlainText().toStdString(), shown);
+}
+
+// Whatever a flush does to a shown pane (it grows and scrolls, it is at its cap, the operator has
+// scrolled up, lines came while it was hidden, lines of other heights, a line wider than the
+// pane), the screen then holds exactly what a fresh paint of the pane gives, and the pane shows
+// its newest lines unless the operator scrolled away.
+TEST_F(LogMemoTest, TheScreenAfterAFlushIsAFreshPaint)
+{
+    struct Case {
+        const char* name;
+        int before;   // lines shown first
+        int added;    // lines flushed
+        bool scrolledUp, hidden;
+    };
+    const Case cases[] = {
+        {"growing", 5, 3, false, false},   {"growing past the view", 30, 4, false, false},
+        {"at the cap", 80, 3, false, false}, {"at the cap, a burst", 80, 70, false, false},
+        {"scrolled up", 80, 5, true, false}, {"hidden meanwhile", 80, 6, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLogMemo pane;
+        pane.OverflowPath = [this] { return path; };
+        pane.SetCap(80);
+        pane.resize(360, 220);
+        pane.show();
+        const auto line = [](int n) {
+            // Latin and Chinese lines (of other heights), now and then one wider than the pane.
+            return n % 3 == 0 ? "68 01 00 00 00 00 00 68 " + std::to_string(n)
+                              : "行" + std::to_string(n) + (n % 11 == 0 ? std::string(60, '=') : "");
+        };
+        for (int n = 0; n < c.before; ++n)
+            pane.Add(line(n));
+        pane.Flush();
+        SpinFor(std::chrono::milliseconds(50));
+        if (c.scrolledUp)
+            pane.verticalScrollBar()->setValue(pane.verticalScrollBar()->maximum() / 2);
+        if (c.hidden)
+            pane.hide();
+        SpinFor(std::chrono::milliseconds(20));
+        const int top = pane.verticalScrollBar()->value();
+        for (int n = c.before; n < c.before + c.added; ++n)
+            pane.Add(line(n));
+        pane.Flush();
+        if (c.hidden)
+            pane.show();
+        SpinFor(std::chrono::milliseconds(50));
+
+        QScrollBar* bar = pane.verticalScrollBar();
+        if (c.scrolledUp)
+            EXPECT_EQ(bar->value(), top);
+        else
+            EXPECT_EQ(bar->value(), bar->maximum());
+        const QImage shown = pane.screen()->grabWindow(pane.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = pane.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown.copy(pane.rect()), fresh.copy(pane.rect()));
+    }
 }
 
 // An empty line is a line like any other, also as the pane's only line and across a lower cap.

@@ -20,6 +20,7 @@
 #include <QPaintEvent>
 #include <QRegion>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QPlainTextEdit>
 #include <QLineEdit>
@@ -234,6 +235,63 @@ TEST_F(WindowSerial, AReadRepaintsOnlyWhatItChanged)
         const QRect at(part->mapTo(&w, QPoint(0, 0)), part->size());
         EXPECT_EQ(shown.copy(at), fresh.copy(at)) << part->metaObject()->className();
     }
+    w.TbtnComOpenClick();
+}
+
+// With the log panes at their cap, a read's log lines push the oldest out: the shown pane moves
+// its pixels up and paints only the strip of the new lines at its bottom (its scroll bars, whose
+// range stays, not at all), and the screen then holds exactly what a fresh paint gives.
+TEST_F(WindowSerial, AReadIntoFullPanesPaintsOnlyTheNewLines)
+{
+    Start(pty.SlavePath(), "日志行数=2000\r\n");
+    TFrmMain& w = harness->Shown();
+    QTest::mouseClick(w.TbtnComOpen, Qt::LeftButton);
+    ASSERT_TRUE(w.Link->Comm().PortOpen());
+    std::vector<TLogMemo*> shownMemos;
+    for (TLogMemo* memo : w.LogMemos()) {
+        if (!memo->isVisible())
+            continue;
+        shownMemos.push_back(memo);
+        for (int n = 0; n < memo->Cap(); ++n)
+            memo->Add("填充行 " + std::to_string(n) + (n % 7 == 0 ? " 68 01 00 00 00 00 00 68 01 02 43 C3 E0 16" : ""));
+    }
+    ASSERT_FALSE(shownMemos.empty());
+    SpinFor(TLogMemo::FlushInterval + 200ms);
+    RepaintCounter counter;
+    QApplication::instance()->installEventFilter(&counter);
+
+    pty.Write(ReadTotalEnergy);
+    ASSERT_FALSE(ReadReply().empty());
+    ASSERT_TRUE(SpinUntil([&] { return w.PanelText(5) == "TSuc:1"; }, 1s));
+    SpinFor(TLogMemo::FlushInterval + 100ms);
+    QApplication::instance()->removeEventFilter(&counter);
+
+    const QImage shown = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int panesWithNewLines = 0;
+    for (TLogMemo* memo : shownMemos) {
+        const Lines lines = TFrmMain::MemoLines(memo);
+        const int added = static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.rfind("填充行", 0) != 0;
+        }));
+        EXPECT_EQ(static_cast<int>(lines.size()), memo->Cap());
+        EXPECT_EQ(counter.paints[memo->verticalScrollBar()], 0);
+        EXPECT_EQ(counter.paints[memo->horizontalScrollBar()], 0);
+        const QRect painted = counter.painted[memo->viewport()].boundingRect();
+        if (added > 0) {
+            ++panesWithNewLines;
+            ASSERT_EQ(memo->toPlainText().count(QLatin1Char('\n')) + 1, memo->Cap());  // shown, not queued
+            // The new lines, the line above them (it loses the document's bottom margin) and
+            // the part of a line the viewport's height leaves over.
+            const int strip = (added + 2) * memo->fontMetrics().lineSpacing() + 2 * 4;
+            EXPECT_EQ(painted.bottom(), memo->viewport()->rect().bottom());
+            EXPECT_LE(painted.height(), strip) << added << " new lines";
+            EXPECT_LT(painted.height(), memo->viewport()->height() / 2);
+        }
+        const QRect at(memo->mapTo(&w, QPoint(0, 0)), memo->size());
+        EXPECT_EQ(shown.copy(at), fresh.copy(at));
+    }
+    EXPECT_GE(panesWithNewLines, 1);
     w.TbtnComOpenClick();
 }
 
