@@ -423,8 +423,9 @@ void TcxCustomTextEdit::SynchronizeEditValue()
     else
         SetModified(false);
     if (changed) {
+        const auto alive = AliveToken();   // the value-changed handler may free the editor
         DoEditValueChanged();
-        if (!ActiveProperties()->HasDisplayValue())
+        if (!alive.expired() && !ActiveProperties()->HasDisplayValue())
             DoChange();
     }
 }
@@ -435,8 +436,10 @@ void TcxCustomTextEdit::InternalSetDisplayValue(const Variant& value)
     if (IsUserChange())
         return;
     ResetOnNewDisplayValue();
+    const auto alive = AliveToken();   // the value-changed handler may free the editor
     SynchronizeEditValue();
-    SetModified(false);
+    if (!alive.expired())
+        SetModified(false);
 }
 
 bool TcxCustomTextEdit::SetDisplayText(const std::string& value)

@@ -274,6 +274,18 @@ const Case grids[] = {
          grid->OnKeyDown = [&t](TObject*, std::uint16_t&, TShiftState) { t.freer(); };
          t.KeyToFocus(Qt::Key_Down);
      }},
+    {"vertical grid", "edit value changed (typed text, Enter)", [](Fixture& t) {
+         auto* grid = t.Arm(t.ShowGrid());
+         grid->OnEditValueChanged = [&t](TObject*, TcxCustomEditorRowProperties*) { t.freer(); };
+         t.EditRow(grid, t.Row(grid, 1));
+         t.KeyToFocus(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+     }},
+    {"vertical grid", "edited (Enter)", [](Fixture& t) {
+         auto* grid = t.Arm(t.ShowGrid());
+         grid->OnEdited = [&t](TObject*, TcxCustomEditorRowProperties*) { t.freer(); };
+         t.EditRow(grid, t.Row(grid, 1));
+         t.KeyToFocus(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+     }},
 };
 
 // --- the filter builder -----------------------------------------------------------------------
