@@ -286,6 +286,13 @@ const Case grids[] = {
          t.EditRow(grid, t.Row(grid, 1));
          t.KeyToFocus(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
      }},
+    {"vertical grid", "scroll (a press on the scroll bar's down arrow)", [](Fixture& t) {
+         auto* grid = t.Arm(t.ShowGrid(40));
+         grid->OnTopRowIndexChanged = [&t](TObject*) { t.freer(); };
+         TcxControlScrollBar* bar = grid->VScrollBar();
+         ASSERT_TRUE(bar && bar->Visible());
+         t.Click(bar, {bar->Width() / 2, bar->Height() - 5});   // the line-down arrow
+     }},
 };
 
 // --- the filter builder -----------------------------------------------------------------------
