@@ -21,6 +21,7 @@ public:
     using LifetimeTest::ClickCentre;
     using LifetimeTest::ClickValue;
     using LifetimeTest::EditRow;
+    using LifetimeTest::Fixed;
     using LifetimeTest::form;
     using LifetimeTest::KeyToFocus;
     using LifetimeTest::Place;
@@ -292,6 +293,27 @@ const Case grids[] = {
          TcxControlScrollBar* bar = grid->VScrollBar();
          ASSERT_TRUE(bar && bar->Visible());
          t.Click(bar, {bar->Width() / 2, bar->Height() - 5});   // the line-down arrow
+     }},
+    {"vertical grid", "button click in a row's editor", [](Fixture& t) {
+         auto* grid = t.Arm(t.ShowGrid());
+         TcxEditorRow* row = t.Row(grid, 1);
+         row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxButtonEditProperties>());
+         static_cast<TcxButtonEditProperties*>(row->Properties()->EditProperties())->OnButtonClick =
+             [&t](TObject*, int) { t.freer(); };
+         grid->LayoutChanged();
+         Fixture::Spin();
+         t.ClickValue(grid, row);   // focuses the row and opens its editor
+         ASSERT_TRUE(grid->GetIsEditing());
+         auto* edit = dynamic_cast<TcxCustomButtonEdit*>(grid->Controller()->EditingController()->InplaceEditor());
+         ASSERT_NE(edit, nullptr);
+         ASSERT_GT(edit->EditViewInfo()->ButtonsInfo.size(), 0u);
+         // The pointer travels onto the button before the press, as a hand moves it: the editor
+         // presses its buttons while it tracks the pointer, and it tracks the system's cursor.
+         const TPoint p = Fixture::Centre(edit->EditViewInfo()->ButtonsInfo[0]->Bounds);
+         t.Fixed().SetCursorPos(edit->ClientToScreen(p));
+         QTest::mouseMove(edit->Peer(), QPoint(p.X, p.Y));
+         Fixture::Spin();
+         t.Click(edit, p);
      }},
 };
 
