@@ -234,7 +234,20 @@ void TcxCustomEdit::DoShowEdit()
 
 void TcxCustomEdit::DoExit()
 {
-    FlagScope userChange(isUserChange_, false);
+    // The exit and value-changed handlers may free the editor: the flag goes back only while it
+    // is there.
+    const auto alive = AliveToken();
+    struct Restore {
+        TcxCustomEdit* edit;
+        const std::weak_ptr<bool>& alive;
+        bool old;
+        ~Restore()
+        {
+            if (!alive.expired())
+                edit->isUserChange_ = old;
+        }
+    } restore{this, alive, isUserChange_};
+    isUserChange_ = false;
     if (dxISpellChecker)
         dxISpellChecker->CheckFinish();
     DoHideEdit(true);
@@ -246,6 +259,7 @@ void TcxCustomEdit::DoHideEdit(bool exit)
         return;
     SaveModified();
     bool valid = false;
+    const auto alive = AliveToken();   // the held change events and the exit handler may free it
     try {
         WithChangeEventsLocked(true, [&] {
             valid = ValidateEdit(true);
@@ -253,9 +267,12 @@ void TcxCustomEdit::DoHideEdit(bool exit)
                 InternalPostEditValue(false);
         });
     } catch (...) {
-        RestoreModified();
+        if (!alive.expired())
+            RestoreModified();
         throw;
     }
+    if (alive.expired())
+        return;
     if (!valid) {
         RestoreModified();
         return;
@@ -265,8 +282,11 @@ void TcxCustomEdit::DoHideEdit(bool exit)
     UpdateDrawValue();
     ShortRefreshContainer(false);
     RestoreModified();
-    if (exit)
+    if (exit) {
         TcxContainer::DoExit();
+        if (alive.expired())
+            return;
+    }
     SetModifiedAfterEnterValue(false);
     SaveModified();
     RestoreModified();

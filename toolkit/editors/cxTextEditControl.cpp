@@ -606,8 +606,10 @@ void TcxCustomTextEdit::Activate(TcxCustomEditData*& editData)
 
 void TcxCustomTextEdit::DoExit()
 {
+    const auto alive = AliveToken();   // the exit handlers may free the editor
     TcxCustomEdit::DoExit();
-    SetFindSelection(false);
+    if (!alive.expired())
+        SetFindSelection(false);
 }
 
 bool TcxCustomTextEdit::DoRefreshContainer(const TPoint& p, TcxMouseButton button, TShiftState shift, bool isMouseEvent)

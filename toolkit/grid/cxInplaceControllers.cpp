@@ -672,17 +672,21 @@ void TcxEditingController::EditEnter(TObject*)
 
 void TcxEditingController::EditExit(TObject*)
 {
+    // The handlers of the closing editor may free the control, this controller with it.
+    const auto alive = EditingControl()->AliveToken();
     if (GetHideEditOnExit()) {
         try {
             HideEdit(!controller_->GetCancelEditingOnExit());
         } catch (...) {
-            if (IsEditing() && inplaceEditor_) {
+            if (!alive.expired() && IsEditing() && inplaceEditor_) {
                 if (inplaceEditor_->CanFocus())
                     inplaceEditor_->SetFocus();
                 exitFailed_ = true;
             }
             throw;
         }
+        if (alive.expired())
+            return;
     }
     EditingControl()->DoExit();
 }
@@ -1119,8 +1123,12 @@ bool TcxCustomControlController::GetImmediateEditor()
 void TcxCustomControlController::SetFocusedItem(TcxCustomInplaceEditContainer* item)
 {
     TcxEditingController* editing = EditingController();
-    if (editing->IsEditing() && editing->EditingItem() != item)
+    if (editing->IsEditing() && editing->EditingItem() != item) {
+        const auto alive = owner_->AliveToken();   // the closing editor's handlers may free the control
         editing->HideEdit(true);
+        if (alive.expired())
+            return;
+    }
     if (item && !item->CanFocus())
         return;
     if (item != focusedItem_) {

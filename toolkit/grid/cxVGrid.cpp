@@ -1534,8 +1534,12 @@ void TcxCustomVerticalGrid::SetFocusedRow(TcxCustomRow* row)
     TcxCustomRow* old = focusedRow_;
     focusedRow_ = row;
     // The editing road works on the focused item: it follows the row's first value.
-    if (!destroying_ && layoutReady_)
+    if (!destroying_ && layoutReady_) {
+        const auto alive = AliveToken();   // the closing editor's handlers may free the grid
         Controller()->SetFocusedItem(row ? row->GetEditContainer(0) : nullptr);
+        if (alive.expired())
+            return;
+    }
     if (row)
         scroller_->SetRowVisible(row);
     if (TcxvgCustomViewInfo* viewInfo = ViewInfo(); viewInfo && !IsLocked())

@@ -287,6 +287,18 @@ const Case grids[] = {
          t.EditRow(grid, t.Row(grid, 1));
          t.KeyToFocus(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
      }},
+    {"vertical grid", "edited (a click on another row)", [](Fixture& t) {
+         auto* grid = t.Arm(t.ShowGrid());
+         grid->OnEdited = [&t](TObject*, TcxCustomEditorRowProperties*) { t.freer(); };
+         t.EditRow(grid, t.Row(grid, 1));
+         t.ClickValue(grid, t.Row(grid, 2));
+     }},
+    {"vertical grid", "edit value changed (typed text, Down to the next row)", [](Fixture& t) {
+         auto* grid = t.Arm(t.ShowGrid());
+         grid->OnEditValueChanged = [&t](TObject*, TcxCustomEditorRowProperties*) { t.freer(); };
+         t.EditRow(grid, t.Row(grid, 1));
+         t.KeyToFocus(Qt::Key_Down);
+     }},
     {"vertical grid", "scroll (a press on the scroll bar's down arrow)", [](Fixture& t) {
          auto* grid = t.Arm(t.ShowGrid(40));
          grid->OnTopRowIndexChanged = [&t](TObject*) { t.freer(); };
