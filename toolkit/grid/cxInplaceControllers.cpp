@@ -1122,9 +1122,11 @@ bool TcxCustomControlController::GetImmediateEditor()
 
 void TcxCustomControlController::SetFocusedItem(TcxCustomInplaceEditContainer* item)
 {
+    // The closing editor's handlers and those of the scroll that shows the item may free the
+    // control, this controller with it.
+    const auto alive = owner_->AliveToken();
     TcxEditingController* editing = EditingController();
     if (editing->IsEditing() && editing->EditingItem() != item) {
-        const auto alive = owner_->AliveToken();   // the closing editor's handlers may free the control
         editing->HideEdit(true);
         if (alive.expired())
             return;
@@ -1137,6 +1139,8 @@ void TcxCustomControlController::SetFocusedItem(TcxCustomInplaceEditContainer* i
         FocusedItemChanged(prev);
     } else if (item)
         MakeFocusedItemVisible();
+    if (alive.expired())
+        return;
     PostCheckEdit();
 }
 
@@ -1145,7 +1149,10 @@ void TcxCustomControlController::FocusedItemChanged(TcxCustomInplaceEditContaine
     if (owner_->IsLoading() || owner_->IsDestroying())
         return;
     CancelIncSearching();
+    const auto alive = owner_->AliveToken();   // a handler of the scroll may free the control
     MakeFocusedItemVisible();
+    if (alive.expired())
+        return;
     TcxEditCellViewInfo* prevCell = prevItem ? GetFocusedCellViewInfo(prevItem) : nullptr;
     TcxEditCellViewInfo* cell = focusedItem_ ? GetFocusedCellViewInfo(focusedItem_) : nullptr;
     if (prevCell != cell && !SuppressCellRefresh) {

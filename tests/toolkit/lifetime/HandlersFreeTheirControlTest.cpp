@@ -306,6 +306,11 @@ const Case grids[] = {
          ASSERT_TRUE(bar && bar->Visible());
          t.Click(bar, {bar->Width() / 2, bar->Height() - 5});   // the line-down arrow
      }},
+    {"vertical grid", "scroll (Page Down)", [](Fixture& t) {
+         auto* grid = t.Arm(t.ShowGrid(40));
+         grid->OnTopRowIndexChanged = [&t](TObject*) { t.freer(); };
+         t.KeyToFocus(Qt::Key_PageDown);
+     }},
     {"vertical grid", "button click in a row's editor", [](Fixture& t) {
          auto* grid = t.Arm(t.ShowGrid());
          TcxEditorRow* row = t.Row(grid, 1);
