@@ -521,7 +521,10 @@ void TcxCustomCheckBox::MouseUp(TMouseButton button, TShiftState shift, int x, i
 
 void TcxCustomCheckBox::DoExit()
 {
+    const auto alive = AliveToken();   // the exit handlers may free the editor
     TcxCustomEdit::DoExit();
+    if (alive.expired())
+        return;
     checkPressed_ = false;
     if (checkState_ == ecsPressed)
         SetCheckState(ecsNormal);

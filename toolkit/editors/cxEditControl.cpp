@@ -422,13 +422,16 @@ Variant TcxCustomEdit::GetEditingValue()
 void TcxCustomEdit::InternalValidateDisplayValue(const Variant& displayValue)
 {
     SaveModified();
+    const auto alive = AliveToken();   // the value-changed handler may free the editor
     try {
         InternalSetDisplayValue(displayValue);
     } catch (...) {
-        RestoreModified();
+        if (!alive.expired())
+            RestoreModified();
         throw;
     }
-    RestoreModified();
+    if (!alive.expired())
+        RestoreModified();
 }
 
 void TcxCustomEdit::Clear() { SetEditValue(GetClearValue()); }

@@ -38,7 +38,20 @@ bool TcxCustomEdit::ValidateEdit(bool raiseException)
 {
     if (!modifiedAfterEnter_ || editValidated_ || validateLockCount_ != 0)
         return true;
-    FlagScope validating(validating_, true);
+    // The validation and value-changed handlers may free the editor: the flag is put back only
+    // while it is there.
+    auto alive = AliveToken();
+    struct Restore {
+        TcxCustomEdit* edit;
+        const std::weak_ptr<bool>& alive;
+        bool old;
+        ~Restore()
+        {
+            if (!alive.expired())
+                edit->validating_ = old;
+        }
+    } restore{this, alive, validating_};
+    validating_ = true;
     Variant displayValue = GetDisplayValue();
     std::string errorText;
     bool error = false;
@@ -59,7 +72,6 @@ bool TcxCustomEdit::ValidateEdit(bool raiseException)
             }
         };
         if (raiseException) {
-            auto alive = AliveToken();
             try {
                 HandleValidationError(errorText, true);
                 Application->ProcessMessages();
@@ -75,6 +87,8 @@ bool TcxCustomEdit::ValidateEdit(bool raiseException)
     if (isUserChange_ && !DoEditing())
         return true;
     InternalValidateDisplayValue(displayValue);
+    if (alive.expired())
+        return true;   // taken; a value-changed handler freed the editor
     if (!isInplace_ && !IsEditFocused())
         SetModifiedAfterEnter(false);
     editValidated_ = true;
@@ -162,7 +176,10 @@ bool TcxCustomEdit::Deactivate()
 {
     dblClickTimer_->SetEnabled(false);
     isUserChange_ = false;
+    const auto alive = AliveToken();   // a value-changed handler may free the editor
     const bool result = ValidateEdit(true);
+    if (alive.expired())
+        return result;
     if (result) {
         SynchronizeDisplayValue();
         editValidated_ = true;
@@ -217,7 +234,20 @@ void TcxCustomEdit::DoShowEdit()
 
 void TcxCustomEdit::DoExit()
 {
-    FlagScope userChange(isUserChange_, false);
+    // The exit and value-changed handlers may free the editor: the flag goes back only while it
+    // is there.
+    const auto alive = AliveToken();
+    struct Restore {
+        TcxCustomEdit* edit;
+        const std::weak_ptr<bool>& alive;
+        bool old;
+        ~Restore()
+        {
+            if (!alive.expired())
+                edit->isUserChange_ = old;
+        }
+    } restore{this, alive, isUserChange_};
+    isUserChange_ = false;
     if (dxISpellChecker)
         dxISpellChecker->CheckFinish();
     DoHideEdit(true);
@@ -229,6 +259,7 @@ void TcxCustomEdit::DoHideEdit(bool exit)
         return;
     SaveModified();
     bool valid = false;
+    const auto alive = AliveToken();   // the held change events and the exit handler may free it
     try {
         WithChangeEventsLocked(true, [&] {
             valid = ValidateEdit(true);
@@ -236,9 +267,12 @@ void TcxCustomEdit::DoHideEdit(bool exit)
                 InternalPostEditValue(false);
         });
     } catch (...) {
-        RestoreModified();
+        if (!alive.expired())
+            RestoreModified();
         throw;
     }
+    if (alive.expired())
+        return;
     if (!valid) {
         RestoreModified();
         return;
@@ -248,8 +282,11 @@ void TcxCustomEdit::DoHideEdit(bool exit)
     UpdateDrawValue();
     ShortRefreshContainer(false);
     RestoreModified();
-    if (exit)
+    if (exit) {
         TcxContainer::DoExit();
+        if (alive.expired())
+            return;
+    }
     SetModifiedAfterEnterValue(false);
     SaveModified();
     RestoreModified();

@@ -423,8 +423,9 @@ void TcxCustomTextEdit::SynchronizeEditValue()
     else
         SetModified(false);
     if (changed) {
+        const auto alive = AliveToken();   // the value-changed handler may free the editor
         DoEditValueChanged();
-        if (!ActiveProperties()->HasDisplayValue())
+        if (!alive.expired() && !ActiveProperties()->HasDisplayValue())
             DoChange();
     }
 }
@@ -435,8 +436,10 @@ void TcxCustomTextEdit::InternalSetDisplayValue(const Variant& value)
     if (IsUserChange())
         return;
     ResetOnNewDisplayValue();
+    const auto alive = AliveToken();   // the value-changed handler may free the editor
     SynchronizeEditValue();
-    SetModified(false);
+    if (!alive.expired())
+        SetModified(false);
 }
 
 bool TcxCustomTextEdit::SetDisplayText(const std::string& value)
@@ -603,8 +606,10 @@ void TcxCustomTextEdit::Activate(TcxCustomEditData*& editData)
 
 void TcxCustomTextEdit::DoExit()
 {
+    const auto alive = AliveToken();   // the exit handlers may free the editor
     TcxCustomEdit::DoExit();
-    SetFindSelection(false);
+    if (!alive.expired())
+        SetFindSelection(false);
 }
 
 bool TcxCustomTextEdit::DoRefreshContainer(const TPoint& p, TcxMouseButton button, TShiftState shift, bool isMouseEvent)

@@ -444,7 +444,12 @@ void TcxEditingController::HideEdit(bool accept)
     if (hiding_ || !IsEditing() || control->IsDestroying())
         return;
     hiding_ = true;
+    // The handlers of the closing editor (its value changed, the edited notice) may free the
+    // control, this controller and the editor with it: nothing of them is touched afterwards.
+    const auto alive = control->AliveToken();
     auto finish = [&] {
+        if (alive.expired())
+            return;
         hiding_ = false;
         if (control->ViewInfo()->IsDirty)
             control->LayoutChanged();
@@ -452,7 +457,10 @@ void TcxEditingController::HideEdit(bool accept)
     try {
         TcxCustomInplaceEditContainer* item = editingItem_;
         if (accept && inplaceEditor_) {
-            if (!inplaceEditor_->Deactivate())
+            const bool valid = inplaceEditor_->Deactivate();
+            if (alive.expired())
+                return;
+            if (!valid)
                 throw EAbort("");
             control->DataController()->PostEditingData();
             if (controller_->IsImmediatePost())
@@ -464,8 +472,11 @@ void TcxEditingController::HideEdit(bool accept)
             if (controller_->GetFocusedCellViewInfo(item))
                 inplaceEditor_->ActiveProperties()->Update(item->GetPropertiesValue());
         }
-        if (!control->IsDestroying())
+        if (!control->IsDestroying()) {
             control->DoEdited(item);
+            if (alive.expired())
+                return;
+        }
         editingItem_ = nullptr;
         controller_->RefreshFocusedCellViewInfo(item);
         HideInplaceEditor();
@@ -555,8 +566,11 @@ void TcxEditingController::EditShowingTimerHandler(TObject*)
 void TcxEditingController::EditKeyDown(TObject*, std::uint16_t& key, TShiftState shift)
 {
     TcxEditingControl* control = EditingControl();
+    // The key handler and the handlers of closing the editor (edited, value changed) may free the
+    // control, this controller with it.
+    const auto alive = control->AliveToken();
     vcl::FireEvent(control->OnKeyDown, control, key, shift);
-    if (key == 0)
+    if (alive.expired() || key == 0)
         return;
     controller_->BeforeEditKeyDown(key, shift);
     if (!control->ScrollingContent() && controller_->IsKeyForController(key, shift))
@@ -564,6 +578,8 @@ void TcxEditingController::EditKeyDown(TObject*, std::uint16_t& key, TShiftState
     switch (key) {
     case vkReturn:
         HideEdit(true);
+        if (alive.expired())
+            return;
         if (controller_->GetGoToNextCellOnEnter()) {
             controller_->CellMovesOnly = true;
             try {
@@ -581,6 +597,8 @@ void TcxEditingController::EditKeyDown(TObject*, std::uint16_t& key, TShiftState
     case vkEscape: {
         const bool modified = inplaceEditor_ && inplaceEditor_->ModifiedAfterEnter();
         HideEdit(false);
+        if (alive.expired())
+            return;
         controller_->CheckEdit();
         if (modified)
             key = 0;
@@ -654,17 +672,21 @@ void TcxEditingController::EditEnter(TObject*)
 
 void TcxEditingController::EditExit(TObject*)
 {
+    // The handlers of the closing editor may free the control, this controller with it.
+    const auto alive = EditingControl()->AliveToken();
     if (GetHideEditOnExit()) {
         try {
             HideEdit(!controller_->GetCancelEditingOnExit());
         } catch (...) {
-            if (IsEditing() && inplaceEditor_) {
+            if (!alive.expired() && IsEditing() && inplaceEditor_) {
                 if (inplaceEditor_->CanFocus())
                     inplaceEditor_->SetFocus();
                 exitFailed_ = true;
             }
             throw;
         }
+        if (alive.expired())
+            return;
     }
     EditingControl()->DoExit();
 }
@@ -1100,9 +1122,15 @@ bool TcxCustomControlController::GetImmediateEditor()
 
 void TcxCustomControlController::SetFocusedItem(TcxCustomInplaceEditContainer* item)
 {
+    // The closing editor's handlers and those of the scroll that shows the item may free the
+    // control, this controller with it.
+    const auto alive = owner_->AliveToken();
     TcxEditingController* editing = EditingController();
-    if (editing->IsEditing() && editing->EditingItem() != item)
+    if (editing->IsEditing() && editing->EditingItem() != item) {
         editing->HideEdit(true);
+        if (alive.expired())
+            return;
+    }
     if (item && !item->CanFocus())
         return;
     if (item != focusedItem_) {
@@ -1111,6 +1139,8 @@ void TcxCustomControlController::SetFocusedItem(TcxCustomInplaceEditContainer* i
         FocusedItemChanged(prev);
     } else if (item)
         MakeFocusedItemVisible();
+    if (alive.expired())
+        return;
     PostCheckEdit();
 }
 
@@ -1119,7 +1149,10 @@ void TcxCustomControlController::FocusedItemChanged(TcxCustomInplaceEditContaine
     if (owner_->IsLoading() || owner_->IsDestroying())
         return;
     CancelIncSearching();
+    const auto alive = owner_->AliveToken();   // a handler of the scroll may free the control
     MakeFocusedItemVisible();
+    if (alive.expired())
+        return;
     TcxEditCellViewInfo* prevCell = prevItem ? GetFocusedCellViewInfo(prevItem) : nullptr;
     TcxEditCellViewInfo* cell = focusedItem_ ? GetFocusedCellViewInfo(focusedItem_) : nullptr;
     if (prevCell != cell && !SuppressCellRefresh) {

@@ -1534,10 +1534,17 @@ void TcxCustomVerticalGrid::SetFocusedRow(TcxCustomRow* row)
     TcxCustomRow* old = focusedRow_;
     focusedRow_ = row;
     // The editing road works on the focused item: it follows the row's first value.
-    if (!destroying_ && layoutReady_)
+    // The closing editor's handlers and those of the scroll that shows the row may free the grid.
+    const auto alive = AliveToken();
+    if (!destroying_ && layoutReady_) {
         Controller()->SetFocusedItem(row ? row->GetEditContainer(0) : nullptr);
+        if (alive.expired())
+            return;
+    }
     if (row)
         scroller_->SetRowVisible(row);
+    if (alive.expired())
+        return;
     if (TcxvgCustomViewInfo* viewInfo = ViewInfo(); viewInfo && !IsLocked())
         viewInfo->ChangeFocusedRow(row, old);
     DoItemChanged(old, 0);

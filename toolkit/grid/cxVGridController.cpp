@@ -85,7 +85,10 @@ bool TcxvgEditingKeysController::GetCancelEditingOnExit()
 
 void TcxvgEditingKeysController::FocusedItemChanged(TcxCustomInplaceEditContainer* prevItem)
 {
+    const auto alive = EditingControl()->AliveToken();   // a handler of the scroll may free the grid
     TcxCustomControlController::FocusedItemChanged(prevItem);
+    if (alive.expired())
+        return;
     if (prevItem && GetPostDataOnChangeItem() && !EditingControl()->IsLoading() && !EditingControl()->IsDestroying()) {
         const TcxDataControllerEditState state = DataController()->GetEditState();
         if (state.Contains(dceEdit) || state.Contains(dceModified))
@@ -491,8 +494,10 @@ void TcxvgController::DoNextPage(bool forward, TShiftState shift)
         const int page = std::max(1, grid_->Scroller()->GetVisibleRowCount());
         target = std::clamp(index + (forward ? page : -page), 0, count - 1);
     }
+    const auto alive = grid_->AliveToken();   // the focus change's handlers may free the grid
     SetFocusedRowAndCell(viewInfo->GetVisibleRow(target), 0);
-    MakeFocusedItemVisible();
+    if (!alive.expired())
+        MakeFocusedItemVisible();
 }
 
 // --- mouse --------------------------------------------------------------------------------------------

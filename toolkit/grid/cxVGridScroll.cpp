@@ -196,7 +196,10 @@ void TcxvgCustomScrollStrategy::ScrollV(TScrollCode code, int& pos)
     case scTrack: top = pos; break;
     default: return;
     }
+    const auto alive = Grid()->AliveToken();   // the top-row handler may free the grid, this with it
     Scroller()->SetTopVisibleRowIndex(top);
+    if (alive.expired())
+        return;
     pos = topVisibleRowIndex_;
 }
 

@@ -21,6 +21,7 @@ public:
     using LifetimeTest::ClickCentre;
     using LifetimeTest::ClickValue;
     using LifetimeTest::EditRow;
+    using LifetimeTest::Fixed;
     using LifetimeTest::form;
     using LifetimeTest::KeyToFocus;
     using LifetimeTest::Place;
@@ -273,6 +274,63 @@ const Case grids[] = {
          auto* grid = t.Arm(t.ShowGrid());
          grid->OnKeyDown = [&t](TObject*, std::uint16_t&, TShiftState) { t.freer(); };
          t.KeyToFocus(Qt::Key_Down);
+     }},
+    {"vertical grid", "edit value changed (typed text, Enter)", [](Fixture& t) {
+         auto* grid = t.Arm(t.ShowGrid());
+         grid->OnEditValueChanged = [&t](TObject*, TcxCustomEditorRowProperties*) { t.freer(); };
+         t.EditRow(grid, t.Row(grid, 1));
+         t.KeyToFocus(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+     }},
+    {"vertical grid", "edited (Enter)", [](Fixture& t) {
+         auto* grid = t.Arm(t.ShowGrid());
+         grid->OnEdited = [&t](TObject*, TcxCustomEditorRowProperties*) { t.freer(); };
+         t.EditRow(grid, t.Row(grid, 1));
+         t.KeyToFocus(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+     }},
+    {"vertical grid", "edited (a click on another row)", [](Fixture& t) {
+         auto* grid = t.Arm(t.ShowGrid());
+         grid->OnEdited = [&t](TObject*, TcxCustomEditorRowProperties*) { t.freer(); };
+         t.EditRow(grid, t.Row(grid, 1));
+         t.ClickValue(grid, t.Row(grid, 2));
+     }},
+    {"vertical grid", "edit value changed (typed text, Down to the next row)", [](Fixture& t) {
+         auto* grid = t.Arm(t.ShowGrid());
+         grid->OnEditValueChanged = [&t](TObject*, TcxCustomEditorRowProperties*) { t.freer(); };
+         t.EditRow(grid, t.Row(grid, 1));
+         t.KeyToFocus(Qt::Key_Down);
+     }},
+    {"vertical grid", "scroll (a press on the scroll bar's down arrow)", [](Fixture& t) {
+         auto* grid = t.Arm(t.ShowGrid(40));
+         grid->OnTopRowIndexChanged = [&t](TObject*) { t.freer(); };
+         TcxControlScrollBar* bar = grid->VScrollBar();
+         ASSERT_TRUE(bar && bar->Visible());
+         t.Click(bar, {bar->Width() / 2, bar->Height() - 5});   // the line-down arrow
+     }},
+    {"vertical grid", "scroll (Page Down)", [](Fixture& t) {
+         auto* grid = t.Arm(t.ShowGrid(40));
+         grid->OnTopRowIndexChanged = [&t](TObject*) { t.freer(); };
+         t.KeyToFocus(Qt::Key_PageDown);
+     }},
+    {"vertical grid", "button click in a row's editor", [](Fixture& t) {
+         auto* grid = t.Arm(t.ShowGrid());
+         TcxEditorRow* row = t.Row(grid, 1);
+         row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxButtonEditProperties>());
+         static_cast<TcxButtonEditProperties*>(row->Properties()->EditProperties())->OnButtonClick =
+             [&t](TObject*, int) { t.freer(); };
+         grid->LayoutChanged();
+         Fixture::Spin();
+         t.ClickValue(grid, row);   // focuses the row and opens its editor
+         ASSERT_TRUE(grid->GetIsEditing());
+         auto* edit = dynamic_cast<TcxCustomButtonEdit*>(grid->Controller()->EditingController()->InplaceEditor());
+         ASSERT_NE(edit, nullptr);
+         ASSERT_GT(edit->EditViewInfo()->ButtonsInfo.size(), 0u);
+         // The pointer travels onto the button before the press, as a hand moves it: the editor
+         // presses its buttons while it tracks the pointer, and it tracks the system's cursor.
+         const TPoint p = Fixture::Centre(edit->EditViewInfo()->ButtonsInfo[0]->Bounds);
+         t.Fixed().SetCursorPos(edit->ClientToScreen(p));
+         QTest::mouseMove(edit->Peer(), QPoint(p.X, p.Y));
+         Fixture::Spin();
+         t.Click(edit, p);
      }},
 };
 
