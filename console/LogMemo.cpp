@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -62,6 +63,72 @@ private:
 
 }  // namespace
 
+// The panes waiting for a scheduled flush and the one timer that runs them, at the earliest
+// moment one of them is due: a pane whose lines come while others wait shows them with theirs.
+class TLogMemo::TFlushBatch : public QObject {
+public:
+    TFlushBatch()
+    {
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, this, &TFlushBatch::Run);
+    }
+    void Join(TLogMemo* memo, Clock::time_point due)
+    {
+        queued_.push_back(memo);
+        if (timer_.isActive() && due_ <= due)
+            return;
+        due_ = due;
+        const auto wait = due - Clock::now();
+        timer_.start(wait > Clock::duration::zero() ? int(std::chrono::ceil<std::chrono::milliseconds>(wait).count()) : 0);
+    }
+    void Leave(TLogMemo* memo)
+    {
+        queued_.erase(std::remove(queued_.begin(), queued_.end(), memo), queued_.end());
+        if (queued_.empty())
+            timer_.stop();
+    }
+
+private:
+    void Run()
+    {
+        // A flush that would end just before a moment a pane's line needs the event loop waits
+        // until that moment has passed.
+        std::optional<std::chrono::milliseconds> holdOff;
+        for (TLogMemo* memo : queued_) {
+            if (!memo->NextDeadline)
+                continue;
+            if (const auto wait = HoldOff(memo->NextDeadline(), FlushRoom, Clock::now()))
+                holdOff = std::max(holdOff.value_or(*wait), *wait);
+        }
+        if (holdOff) {
+            timer_.start(int(holdOff->count()));
+            return;
+        }
+        // (Each flush leaves the batch; one may add lines to another pane, which joins anew.)
+        const std::vector<TLogMemo*> due = std::move(queued_);
+        queued_.clear();
+        for (TLogMemo* memo : due)
+            memo->Flush();
+    }
+
+    std::vector<TLogMemo*> queued_;
+    QTimer timer_;
+    Clock::time_point due_;
+};
+
+TLogMemo::TFlushBatch& TLogMemo::Batch()
+{
+    // Lives as long as the process: panes may outlive any one owner.
+    static TFlushBatch* batch = new TFlushBatch;
+    return *batch;
+}
+
+TLogMemo::~TLogMemo()
+{
+    if (flushQueued_)
+        Batch().Leave(this);
+}
+
 TLogMemo::TLogMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
     setVerticalScrollBar(new TLogScrollBar(Qt::Vertical, this));
@@ -80,8 +147,6 @@ TLogMemo::TLogMemo(QWidget* parent) : QPlainTextEdit(parent)
         if (atEnd_)
             bar->setValue(maximum);
     });
-    flushTimer_.setSingleShot(true);
-    connect(&flushTimer_, &QTimer::timeout, this, &TLogMemo::ScheduledFlush);
 }
 
 void TLogMemo::Add(const std::string& line)
@@ -95,19 +160,7 @@ void TLogMemo::ScheduleFlush()
     if (flushQueued_)
         return;
     flushQueued_ = true;
-    const auto wait = lastFlush_ + FlushInterval - Clock::now();
-    flushTimer_.start(wait > Clock::duration::zero() ? std::chrono::ceil<std::chrono::milliseconds>(wait).count() : 0);
-}
-
-void TLogMemo::ScheduledFlush()
-{
-    if (NextDeadline) {
-        if (const auto wait = HoldOff(NextDeadline(), FlushRoom, Clock::now())) {
-            flushTimer_.start(*wait);
-            return;
-        }
-    }
-    Flush();
+    Batch().Join(this, lastFlush_ + FlushInterval);
 }
 
 void TLogMemo::SetCap(int cap)
@@ -117,8 +170,9 @@ void TLogMemo::SetCap(int cap)
 
 void TLogMemo::Flush()
 {
+    if (flushQueued_)
+        Batch().Leave(this);
     flushQueued_ = false;
-    flushTimer_.stop();
     lastFlush_ = Clock::now();
     // Lines pushed out by the cap are written to the file first; while it cannot be written the
     // pane keeps them, past the cap.
@@ -309,8 +363,9 @@ void TLogMemo::showEvent(QShowEvent* event)
 
 void TLogMemo::ClearLines()
 {
+    if (flushQueued_)
+        Batch().Leave(this);
     flushQueued_ = false;
-    flushTimer_.stop();
     pending_.clear();
     clear();
     dropped_ += shown_;

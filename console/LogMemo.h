@@ -4,11 +4,12 @@
 // at most every FlushInterval while traffic flows, never just before a reply is due), and that
 // holds at most `Cap` lines. Lines pushed out by the cap are first appended to an overflow file
 // (GBK, CR LF), so the pane and the file together keep every line.
+// Every pane's scheduled flushes share one timer: the panes with new lines show them together, one
+// wake-up of the event loop and one repaint of the window instead of one of each per pane.
 // A flush repaints only what it changed: the lines still shown move with the pixels they already
 // have (the window's stored image is scrolled) and only the strip of the new lines is painted; a
 // pane at its cap keeps its scroll bar's range, so the bar is not repainted either.
 #include <QPlainTextEdit>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -28,6 +29,7 @@ public:
     static constexpr std::chrono::milliseconds FlushRoom{20};
 
     explicit TLogMemo(QWidget* parent = nullptr);
+    ~TLogMemo() override;
 
     // Queues a line (UTF-8, no line end); it is shown on the next turn of the event loop, or
     // with the next lines at most FlushInterval after the last flush.
@@ -75,8 +77,9 @@ private:
     View ShownView();
     void RepaintChanged(const View& before, int scrolledByView);
 
+    class TFlushBatch;
+    static TFlushBatch& Batch();
     void ScheduleFlush();
-    void ScheduledFlush();
     bool MoveToFile(int count);
     void DropOldest(int count);
 
@@ -84,8 +87,7 @@ private:
     int shown_ = 0;
     long long dropped_ = 0;  // shown lines dropped from the top since the pane began
     int cap_ = DefaultCap;
-    bool flushQueued_ = false;
-    QTimer flushTimer_;
+    bool flushQueued_ = false;  // in the shared batch
     Clock::time_point lastFlush_;
     bool reportedError_ = false;
     bool sizeStale_ = false;  // lines came while hidden: the scroll bars are sized on show

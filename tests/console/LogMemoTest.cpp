@@ -206,6 +206,57 @@ TEST_F(LogMemoTest, BusyTrafficIsShownAFewTimesASecondAndNothingIsLost)
     EXPECT_EQ(memo.toPlainText().toStdString(), shown);
 }
 
+// Panes fed at once by busy traffic, each at its own moments, show their new lines together: one
+// wake-up of the loop and one repaint of the window for all of them, so the window's flushes stay
+// at a human rate however many panes have lines. A pane closed while its lines wait leaves the
+// others showing theirs.
+TEST_F(LogMemoTest, PanesFedAtOnceShowTheirLinesTogether)
+{
+    QWidget window;
+    window.resize(800, 300);
+    TLogMemo a(&window), b(&window);
+    auto* closing = new TLogMemo(&window);
+    a.setGeometry(0, 0, 400, 300);
+    b.setGeometry(400, 0, 400, 300);
+    window.show();
+    std::vector<std::chrono::steady_clock::time_point> moments;
+    const auto seen = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (moments.empty() || now - moments.back() > std::chrono::milliseconds(5))
+            moments.push_back(now);
+    };
+    QObject::connect(a.document(), &QTextDocument::contentsChanged, seen);
+    QObject::connect(b.document(), &QTextDocument::contentsChanged, seen);
+
+    closing->Add("lost with its pane");
+    delete closing;
+    int nextA = 0, nextB = 0;
+    QTimer trafficA, trafficB;
+    QObject::connect(&trafficA, &QTimer::timeout, [&] { a.Add("行" + std::to_string(nextA++)); });
+    QObject::connect(&trafficB, &QTimer::timeout, [&] { b.Add("行" + std::to_string(nextB++)); });
+    trafficA.start(10);
+    SpinFor(std::chrono::milliseconds(120));  // b's first lines come while a's wait
+    trafficB.start(7);
+    const auto start = std::chrono::steady_clock::now();
+    SpinFor(std::chrono::milliseconds(1000));
+    trafficA.stop();
+    trafficB.stop();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    SpinFor(std::chrono::milliseconds(300));
+
+    ASSERT_GT(nextB, 50);  // the traffic ran
+    // (one for a's first lines before b's traffic, the first and last besides the interval's)
+    EXPECT_LE(moments.size(), 4 + seconds * 1000 / TLogMemo::FlushInterval.count());
+    EXPECT_EQ(a.Lines(), Numbered(0, nextA));
+    EXPECT_EQ(b.Lines(), Numbered(0, nextB));
+    EXPECT_EQ(a.toPlainText().toStdString().size(), [&] {
+        std::string shown;
+        for (const std::string& line : a.Lines())
+            shown += (shown.empty() ? "" : "\n") + line;
+        return shown.size();
+    }());
+}
+
 // Whatever a flush does to a shown pane (it grows and scrolls, it is at its cap, the operator has
 // scrolled up, lines came while it was hidden, lines of other heights, a line wider than the
 // pane), the screen then holds exactly what a fresh paint of the pane gives, and the pane shows
