@@ -91,7 +91,9 @@ void PerRow(benchmark::State& state)
                                                           benchmark::Counter::kInvert);
 }
 
-void BM_AddRows(benchmark::State& state)
+// Times filling a shown grid with the given rows; the form goes outside the timing.
+template <class Fill>
+void TimeAdding(benchmark::State& state, Fill fill)
 {
     Start();
     const int rows = static_cast<int>(state.range(0));
@@ -100,7 +102,7 @@ void BM_AddRows(benchmark::State& state)
         ShownGrid shown;
         QApplication::processEvents();
         state.ResumeTiming();
-        AddRows(shown.grid, rows);
+        fill(shown, rows);
         shown.grid->Update();
         state.PauseTiming();
         if (shown.grid->Rows()->GetCount() != rows)
@@ -112,14 +114,16 @@ void BM_AddRows(benchmark::State& state)
     PerRow(state);
 }
 
-void BM_DestroyGrid(benchmark::State& state)
+// Times freeing the form of a shown grid filled with the given rows.
+template <class Fill>
+void TimeDestroying(benchmark::State& state, Fill fill)
 {
     Start();
     const int rows = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         ShownGrid shown;
-        AddRows(shown.grid, rows);
+        fill(shown, rows);
         shown.grid->Update();
         QApplication::processEvents();
         state.ResumeTiming();
@@ -129,45 +133,36 @@ void BM_DestroyGrid(benchmark::State& state)
         state.ResumeTiming();
     }
     PerRow(state);
+}
+
+void FillOwn(ShownGrid& shown, int rows)
+{
+    AddRows(shown.grid, rows);
+}
+
+void FillShared(ShownGrid& shown, int rows)
+{
+    AddSharedRows(shown.grid, SpinItem(shown.form), rows);
+}
+
+void BM_AddRows(benchmark::State& state)
+{
+    TimeAdding(state, FillOwn);
+}
+
+void BM_DestroyGrid(benchmark::State& state)
+{
+    TimeDestroying(state, FillOwn);
 }
 
 void BM_AddSharedRows(benchmark::State& state)
 {
-    Start();
-    const int rows = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        ShownGrid shown;
-        TcxEditRepositoryItem* item = SpinItem(shown.form);
-        QApplication::processEvents();
-        state.ResumeTiming();
-        AddSharedRows(shown.grid, item, rows);
-        shown.grid->Update();
-        state.PauseTiming();
-        shown.form->Free();
-        QApplication::processEvents();
-        state.ResumeTiming();
-    }
-    PerRow(state);
+    TimeAdding(state, FillShared);
 }
 
 void BM_DestroyGridShared(benchmark::State& state)
 {
-    Start();
-    const int rows = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        ShownGrid shown;
-        AddSharedRows(shown.grid, SpinItem(shown.form), rows);
-        shown.grid->Update();
-        QApplication::processEvents();
-        state.ResumeTiming();
-        shown.form->Free();
-        state.PauseTiming();
-        QApplication::processEvents();
-        state.ResumeTiming();
-    }
-    PerRow(state);
+    TimeDestroying(state, FillShared);
 }
 
 } // namespace
