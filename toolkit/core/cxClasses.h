@@ -3,6 +3,7 @@
 // links, sortable collections, typed lists, component collections, multicast events), its class
 // registries, the resource-string overrides and small library procedures.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,17 +18,29 @@
 namespace cx {
 
 // Sets a flag for the duration of a scope and puts the old value back, also when an exception
-// leaves the scope.
+// leaves the scope. A flag of a control that a handler called in the scope may free is given
+// with the control's alive token: the old value goes back only while the control is there.
 class FlagScope {
 public:
     FlagScope(bool& flag, bool value) : flag_(flag), old_(flag) { flag_ = value; }
-    ~FlagScope() { flag_ = old_; }
+    FlagScope(bool& flag, bool value, std::weak_ptr<bool> alive)
+        : flag_(flag), old_(flag), alive_(std::move(alive)), watched_(true)
+    {
+        flag_ = value;
+    }
+    ~FlagScope()
+    {
+        if (!watched_ || !alive_.expired())
+            flag_ = old_;
+    }
     FlagScope(const FlagScope&) = delete;
     FlagScope& operator=(const FlagScope&) = delete;
 
 private:
     bool& flag_;
     bool old_;
+    std::weak_ptr<bool> alive_;
+    bool watched_ = false;
 };
 
 // --- persistent and interface bases -------------------------------------------------------------

@@ -40,18 +40,8 @@ bool TcxCustomEdit::ValidateEdit(bool raiseException)
         return true;
     // The validation and value-changed handlers may free the editor: the flag is put back only
     // while it is there.
-    auto alive = AliveToken();
-    struct Restore {
-        TcxCustomEdit* edit;
-        const std::weak_ptr<bool>& alive;
-        bool old;
-        ~Restore()
-        {
-            if (!alive.expired())
-                edit->validating_ = old;
-        }
-    } restore{this, alive, validating_};
-    validating_ = true;
+    const auto alive = AliveToken();
+    FlagScope validating(validating_, true, alive);
     Variant displayValue = GetDisplayValue();
     std::string errorText;
     bool error = false;
@@ -236,18 +226,7 @@ void TcxCustomEdit::DoExit()
 {
     // The exit and value-changed handlers may free the editor: the flag goes back only while it
     // is there.
-    const auto alive = AliveToken();
-    struct Restore {
-        TcxCustomEdit* edit;
-        const std::weak_ptr<bool>& alive;
-        bool old;
-        ~Restore()
-        {
-            if (!alive.expired())
-                edit->isUserChange_ = old;
-        }
-    } restore{this, alive, isUserChange_};
-    isUserChange_ = false;
+    FlagScope userChange(isUserChange_, false, AliveToken());
     if (dxISpellChecker)
         dxISpellChecker->CheckFinish();
     DoHideEdit(true);
