@@ -184,13 +184,9 @@ void TComponent::Insert(TComponent* component)
 
 void TComponent::Remove(TComponent* component)
 {
-    // From the end: an owner frees what it owns from the last, and a component is held once, so
-    // the first match from either end is the same one.
-    auto it = std::find(components_.rbegin(), components_.rend(), component);
-    if (it != components_.rend()) {
-        components_.erase(std::next(it).base());
+    // From the end: an owner frees what it owns from the last; a component is held once.
+    if (EraseLast(components_, component))
         UnindexName(component);
-    }
     component->owner_ = nullptr;
 }
 
@@ -244,10 +240,8 @@ void TComponent::FreeNotification(TComponent* component)
 
 void TComponent::RemoveNotification(TComponent* component)
 {
-    // From the end: partners mostly go in the reverse order they came, and each is listed once.
-    auto it = std::find(freeNotifies_.rbegin(), freeNotifies_.rend(), component);
-    if (it != freeNotifies_.rend())
-        freeNotifies_.erase(std::next(it).base());
+    // From the end: partners mostly go in the reverse order they came; each is listed once.
+    EraseLast(freeNotifies_, component);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* component)

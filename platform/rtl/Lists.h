@@ -1,11 +1,27 @@
 #pragma once
 // TList: a list of pointer-sized slots with change notification; TObjectList owns its objects.
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "platform/rtl/Object.h"
 
 namespace rtl {
+
+// Removes one entry equal to `item`, searched from the end: lists whose entries mostly leave in
+// the reverse order they came (an owner freeing what it owns from the last) find it at once. For a
+// list that holds each entry once, it is the entry a search from the front would find. False when
+// there is none.
+template <class T, class U>
+bool EraseLast(std::vector<T>& list, const U& item)
+{
+    auto it = std::find(list.rbegin(), list.rend(), item);
+    if (it == list.rend())
+        return false;
+    list.erase(std::next(it).base());
+    return true;
+}
 
 enum TListNotification { lnAdded, lnExtracted, lnDeleted };
 

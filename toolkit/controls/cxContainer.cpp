@@ -743,10 +743,8 @@ void TcxStyleController::AddListener(TcxContainerStyle* style)
 void TcxStyleController::RemoveListener(TcxContainerStyle* style)
 {
     // From the end: styles mostly leave in the reverse order they came, each listed once.
-    auto it = std::find(listeners_.rbegin(), listeners_.rend(), style);
-    if (!style || it == listeners_.rend())
+    if (!style || !rtl::EraseLast(listeners_, style))
         return;
-    listeners_.erase(std::next(it).base());
     style->GetLookAndFeel()->SetMasterLookAndFeel(nullptr);
 }
 

@@ -123,9 +123,7 @@ void TcxExtendedStylePainters::AddListener(IcxLookAndFeelPainterListener* listen
 void TcxExtendedStylePainters::RemoveListener(IcxLookAndFeelPainterListener* listener)
 {
     // From the end: listeners mostly leave in the reverse order they came, each listed once.
-    auto it = std::find(listeners_.rbegin(), listeners_.rend(), listener);
-    if (it != listeners_.rend())
-        listeners_.erase(std::next(it).base());
+    rtl::EraseLast(listeners_, listener);
 }
 
 bool TcxExtendedStylePainters::HasListener(IcxLookAndFeelPainterListener* listener) const

@@ -67,9 +67,7 @@ void TcxCustomStyle::AddListener(IcxStyleChangeListener* listener)
 void TcxCustomStyle::RemoveListener(IcxStyleChangeListener* listener)
 {
     // From the end: listeners mostly leave in the reverse order they came, each listed once.
-    auto it = std::find(listeners_.rbegin(), listeners_.rend(), listener);
-    if (it != listeners_.rend())
-        listeners_.erase(std::next(it).base());
+    rtl::EraseLast(listeners_, listener);
 }
 
 int TcxCustomStyle::Index() const { return repository_ ? repository_->StyleIndexOf(const_cast<TcxCustomStyle*>(this)) : -1; }

@@ -520,9 +520,7 @@ void TdxResourceStringsRepository::AddListener(IdxLocalizerListener* listener)
 void TdxResourceStringsRepository::RemoveListener(IdxLocalizerListener* listener)
 {
     // From the end: listeners mostly leave in the reverse order they came, each listed once.
-    auto it = std::find(listeners_.rbegin(), listeners_.rend(), listener);
-    if (it != listeners_.rend())
-        listeners_.erase(std::next(it).base());
+    rtl::EraseLast(listeners_, listener);
 }
 
 void TdxResourceStringsRepository::NotifyListeners()

@@ -57,9 +57,8 @@ void TcxEditRepositoryItem::RemoveListener(IcxEditRepositoryItemListener* listen
 {
     // Searched from the end: the editors of a grid's rows share an item and leave it from the last
     // row; a listener is registered once, so either end finds the same one.
-    if (listening_.erase(listener) == 0)
-        return;
-    listeners_.erase(std::next(std::find(listeners_.rbegin(), listeners_.rend(), listener)).base());
+    if (listening_.erase(listener) != 0)
+        rtl::EraseLast(listeners_, listener);
 }
 
 void TcxEditRepositoryItem::PropertiesChanged(TObject*)
