@@ -1082,8 +1082,7 @@ bool TcxCustomDataController::ChangeIncrementalFilterText(const std::string& tex
 
 bool TcxCustomDataController::DoIncrementalFilterRecord(int recordIndex)
 {
-    if (!incrementalFilterMatcher_)
-        incrementalFilterMatcher_.emplace(incrementalFilterText_, true);
+    // (Set with the filter's field: a record is tried only while the filter has one.)
     return incrementalFilterMatcher_->Matches(GetDisplayText(recordIndex, incrementalFilterField_->Index()));
 }
 
