@@ -123,10 +123,13 @@ TLogMemo::TFlushBatch& TLogMemo::Batch()
     return *batch;
 }
 
-TLogMemo::~TLogMemo()
+TLogMemo::~TLogMemo() { LeaveBatch(); }
+
+void TLogMemo::LeaveBatch()
 {
     if (flushQueued_)
         Batch().Leave(this);
+    flushQueued_ = false;
 }
 
 TLogMemo::TLogMemo(QWidget* parent) : QPlainTextEdit(parent)
@@ -170,9 +173,7 @@ void TLogMemo::SetCap(int cap)
 
 void TLogMemo::Flush()
 {
-    if (flushQueued_)
-        Batch().Leave(this);
-    flushQueued_ = false;
+    LeaveBatch();
     lastFlush_ = Clock::now();
     // Lines pushed out by the cap are written to the file first; while it cannot be written the
     // pane keeps them, past the cap.
@@ -363,9 +364,7 @@ void TLogMemo::showEvent(QShowEvent* event)
 
 void TLogMemo::ClearLines()
 {
-    if (flushQueued_)
-        Batch().Leave(this);
-    flushQueued_ = false;
+    LeaveBatch();
     pending_.clear();
     clear();
     dropped_ += shown_;

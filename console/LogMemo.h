@@ -80,6 +80,7 @@ private:
     class TFlushBatch;
     static TFlushBatch& Batch();
     void ScheduleFlush();
+    void LeaveBatch();   // out of the shared batch, if in it
     bool MoveToFile(int count);
     void DropOldest(int count);
 
