@@ -313,39 +313,34 @@ void TcxDataSortKeys::Sort(std::vector<int>& records) const
         // The low bits all codes share (the zero padding of short strings) are not sorted on.
         const int shift = differ ? std::countr_zero(differ) : 0;
         const int width = values ? std::bit_width((high - low) >> shift) : 0;
-        if (width <= 32) {
-            // Code and record index in one number: half the memory the sort moves.
-            packed_.resize(values);
-            packedSwap_.resize(values);
+        // Sets the nulls aside and radix-sorts the values as elements of `buffer` that carry the
+        // key and the record (made by `make`, read back by `keyOf` and `recordOf`).
+        auto place = [&](auto& buffer, auto& spare, auto make, auto keyOf, auto recordOf) {
+            buffer.resize(values);
+            spare.resize(values);
             std::size_t v = 0, z = 0;
             for (std::size_t i = 0; i < n; ++i) {
                 int r = recs[i];
                 if (col.rank[r] == col.nullRank)
                     recs[z++] = r;   // gathered in front, never ahead of the reading
                 else
-                    packed_[v++] = (((col.code[r] - low) >> shift) << 32) | static_cast<std::uint32_t>(r);
+                    buffer[v++] = make((col.code[r] - low) >> shift, r);
             }
             std::copy_backward(recs, recs + nulls, recs + nullsAt + nulls);
-            const std::uint64_t* sorted = RadixSort(packed_.data(), packedSwap_.data(), values, width,
-                                                    [](std::uint64_t e) { return e >> 32; });
+            const auto* sorted = RadixSort(buffer.data(), spare.data(), values, width, keyOf);
             for (std::size_t i = 0; i < values; ++i)
-                recs[valuesAt + i] = static_cast<int>(sorted[i] & 0xFFFFFFFFu);
-        } else {
-            keyed_.resize(values);
-            keyedSwap_.resize(values);
-            std::size_t v = 0, z = 0;
-            for (std::size_t i = 0; i < n; ++i) {
-                int r = recs[i];
-                if (col.rank[r] == col.nullRank)
-                    recs[z++] = r;
-                else
-                    keyed_[v++] = {(col.code[r] - low) >> shift, static_cast<std::uint64_t>(r)};
-            }
-            std::copy_backward(recs, recs + nulls, recs + nullsAt + nulls);
-            const Keyed* sorted = RadixSort(keyed_.data(), keyedSwap_.data(), values, width, [](const Keyed& e) { return e.key; });
-            for (std::size_t i = 0; i < values; ++i)
-                recs[valuesAt + i] = static_cast<int>(sorted[i].record);
-        }
+                recs[valuesAt + i] = recordOf(sorted[i]);
+        };
+        if (width <= 32)   // code and record index in one number: half the memory the sort moves
+            place(packed_, packedSwap_,
+                  [](std::uint64_t key, int r) { return (key << 32) | static_cast<std::uint32_t>(r); },
+                  [](std::uint64_t e) { return e >> 32; },
+                  [](std::uint64_t e) { return static_cast<int>(e & 0xFFFFFFFFu); });
+        else
+            place(keyed_, keyedSwap_,
+                  [](std::uint64_t key, int r) { return Keyed{key, static_cast<std::uint64_t>(r)}; },
+                  [](const Keyed& e) { return e.key; },
+                  [](const Keyed& e) { return static_cast<int>(e.record); });
         if (level + 1 == columns_.size() && col.kind == Kind::Plain)
             return;
         // The buffers are free again: the runs below read the codes from the columns.
