@@ -52,27 +52,20 @@ struct TTried {
     bool Answered = false;
 };
 
-void TryX(TTried& tried)
+// The display the variable names, asked with `answers`.
+void Try(TTried& tried, const char* variable, bool (*answers)(const std::string&))
 {
-    const std::string display = Env("DISPLAY");
+    const std::string display = Env(variable);
     if (display.empty())
         return;
-    if (XServerAnswers(display))
+    if (answers(display))
         tried.Answered = true;
     else
-        tried.Silent.push_back("DISPLAY=" + display);
+        tried.Silent.push_back(variable + ("=" + display));
 }
 
-void TryWayland(TTried& tried)
-{
-    const std::string display = Env("WAYLAND_DISPLAY");
-    if (display.empty())
-        return;
-    if (CompositorAnswers(display))
-        tried.Answered = true;
-    else
-        tried.Silent.push_back("WAYLAND_DISPLAY=" + display);
-}
+void TryX(TTried& tried) { Try(tried, "DISPLAY", XServerAnswers); }
+void TryWayland(TTried& tried) { Try(tried, "WAYLAND_DISPLAY", CompositorAnswers); }
 
 } // namespace
 

@@ -440,10 +440,15 @@ namespace {
 // identifier, the privilege byte and the 3-byte password, then the item's data: a frame of just
 // that length is read so, once its password matches (a wrong one is answered 0xC4 with 4, as the
 // 2007 writes answer theirs). Any other length keeps the positions the meter has always read, the
-// data right after the identifier. Null after a refusal.
+// data right after the identifier; one too short for them is answered 0xC4 with 1. Null after a
+// refusal.
 const std::uint8_t* WriteItemData(TZbSxMeter& m, int itemLength)
 {
     const std::uint8_t* d = m.RequestData();
+    if (m.RequestL() < 2 + itemLength) {
+        m.BuildErrorReply(0xC4, 1);
+        return nullptr;
+    }
     if (m.RequestL() != 2 + 4 + itemLength)
         return d + 2;
     if (m.PasswordDiffers(d + 3)) {
@@ -465,10 +470,6 @@ void WriteC0(TZbSxMeter& m, std::uint8_t di0)
     };
     switch (di0) {
     case 0x10: {
-        if (l < 6) {
-            m.BuildErrorReply(0xC4, 1);
-            return;
-        }
         const std::uint8_t* data = WriteItemData(m, 4);
         if (!data)
             return;
@@ -489,10 +490,6 @@ void WriteC0(TZbSxMeter& m, std::uint8_t di0)
         break;
     }
     case 0x11: {
-        if (l < 5) {
-            m.BuildErrorReply(0xC4, 1);
-            return;
-        }
         const std::uint8_t* data = WriteItemData(m, 3);
         if (!data)
             return;
@@ -523,10 +520,6 @@ void WriteC0(TZbSxMeter& m, std::uint8_t di0)
         break;
     case 0x32:
     case 0x33: {
-        if (l < 8) {
-            m.BuildErrorReply(0xC4, 1);
-            return;
-        }
         const std::uint8_t* address = WriteItemData(m, 6);
         if (!address)
             return;

@@ -154,6 +154,29 @@ TEST_F(WindowSerial, AReadIsAnsweredByteForByte)
     EXPECT_EQ(Count(Raw(), ByteLine("->", expected.data(), static_cast<int>(expected.size()))), 1u);
 }
 
+// What a newcomer meets with a fresh settings file: the relay test answers no plain read; in
+// "黑名单测试" (no row checked) every read is answered, with the phase byte in L until "通道芯片" is
+// checked.
+TEST_F(WindowSerial, APlainReadIsAnsweredInTheBlackListTestWithThePhaseByteUntilChipKind)
+{
+    harness = std::make_unique<MainWindowHarness>(TMeterTime{}, false);
+    std::ofstream(harness->iniPath, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n串口设备=" + pty.SlavePath() + "\r\n");
+    harness->Create();
+    EXPECT_TRUE(W().TmiModes[0]->isChecked());  // "中继测试"
+    OpenThroughTheButton();
+    pty.Write(ReadTotalEnergy);
+    EXPECT_TRUE(pty.Drain(400ms).empty());
+
+    W().TmiModes[2]->trigger();  // "运行模式" > "黑名单测试"
+    pty.Write(ReadTotalEnergy);
+    EXPECT_EQ(ReadReply(), Frame97(0x81, {0x43, 0xC3, 0x33, 0x33, 0x33, 0x33, 0x34}));  // L = 7
+
+    W().TmiChipKind->trigger();  // "运行模式" > "通道芯片"
+    ASSERT_TRUE(W().TmiChipKind->isChecked());
+    pty.Write(ReadTotalEnergy);
+    EXPECT_EQ(ReadReply(), Frame97(0x81, {0x43, 0xC3, 0x33, 0x33, 0x33, 0x33}));  // L = 6
+}
+
 // The reply is on the line before the first of its log lines reaches the view: when the view
 // changes, the reply is already waiting at the equipment's end.
 TEST_F(WindowSerial, TheReplyArrivesBeforeItsLogLinesAreShown)
