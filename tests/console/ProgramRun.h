@@ -37,28 +37,32 @@ inline std::string CopyProgram(const std::string& folder)
     return path;
 }
 
-// How an ordinary user runs the program: the user nobody (uid and gid 65534, which need no entry
-// in /etc/passwd), through setpriv with no supplementary groups. Without a prefix when this
-// process cannot switch users; Why says why.
-struct TOtherUser {
+// How an ordinary user runs the program: this process's own user when it is not root; for root,
+// the user nobody (uid and gid 65534, which need no entry in /etc/passwd) through setpriv with no
+// supplementary groups. Not Usable when root cannot switch (Why says why).
+struct TOrdinaryUser {
+    bool Usable = false;
     uid_t Uid = 65534;
     gid_t Gid = 65534;
     QStringList Prefix;  // the command and arguments before the program
-    std::string Why;     // why there is none
+    std::string Why;
 };
 
-inline TOtherUser OtherUser()
+inline TOrdinaryUser OrdinaryUser()
 {
-    TOtherUser user;
+    TOrdinaryUser user;
     if (::geteuid() != 0) {
-        user.Why = "switching to another user needs root";
+        user.Usable = true;
+        user.Uid = ::getuid();
+        user.Gid = ::getgid();
         return user;
     }
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
     if (setpriv.isEmpty()) {
-        user.Why = "setpriv (util-linux) is not installed";
+        user.Why = "root cannot switch to an ordinary user: setpriv (util-linux) is not installed";
         return user;
     }
+    user.Usable = true;
     user.Prefix = {setpriv, QStringLiteral("--reuid=%1").arg(user.Uid), QStringLiteral("--regid=%1").arg(user.Gid),
                    QStringLiteral("--clear-groups"), QStringLiteral("--")};
     return user;

@@ -37,9 +37,9 @@ std::string Text(const QLineEdit* edit)
 // (a copy that kept the read-only mode lost every run's settings at close).
 TEST(SettingsFile, TheSeededCopyOfAReadOnlyFileIsWritableByTheUser)
 {
-    const TOtherUser user = OtherUser();
-    if (user.Prefix.isEmpty())
-        GTEST_SKIP() << "cannot run the program as an ordinary user: " << user.Why;
+    const TOrdinaryUser user = OrdinaryUser();
+    if (!user.Usable)
+        GTEST_SKIP() << user.Why;
     QTemporaryDir dir;
     ::chmod(dir.path().toLocal8Bit().constData(), 0755);
     const fs::path root = dir.path().toStdString();
@@ -60,7 +60,8 @@ TEST(SettingsFile, TheSeededCopyOfAReadOnlyFileIsWritableByTheUser)
         env.remove(QString::fromLatin1(name));
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(QString::fromStdString((root / "run").string()));
-    process.start(user.Prefix.first(), user.Prefix.mid(1) << QString::fromStdString(program));
+    const QStringList command = QStringList(user.Prefix) << QString::fromStdString(program);
+    process.start(command.first(), command.mid(1));
     ASSERT_TRUE(process.waitForStarted(5000));
     const fs::path copy = root / "home/.config/Ammerlin/ammerlin.INI";
     const bool seeded = WaitUntil([&] { return fs::exists(copy) || process.state() == QProcess::NotRunning; },
