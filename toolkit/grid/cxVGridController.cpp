@@ -56,8 +56,9 @@ void TcxvgEditingKeysController::KeyDown(std::uint16_t& key, TShiftState shift)
 
 // A spin editor steps its value with Up, Down, Page Up and Page Down. Once the operator has typed
 // the editor's text, those keys leave the row instead: the typed text is posted as it stands and
-// the focus moves on, so "300, Down, 20" fills two rows instead of stepping 300 to 299. A value
-// that was only stepped (or not touched) keeps the keys for further steps. A time editor keeps
+// the focus moves on, so "300, Down, 20" fills two rows instead of stepping 300 to 299; a digit
+// typed over the same digit counts as typed too. A value that was only stepped (or not touched)
+// keeps the keys for further steps. A time editor keeps
 // them always: it steps the part of the time under the caret, which typing does not replace.
 void TcxvgEditingKeysController::BeforeEditKeyDown(std::uint16_t& key, TShiftState shift)
 {
@@ -66,8 +67,7 @@ void TcxvgEditingKeysController::BeforeEditKeyDown(std::uint16_t& key, TShiftSta
     if (shift.Contains(ssAlt) || shift.Contains(ssCtrl))
         return;
     auto* spin = dynamic_cast<TcxCustomSpinEdit*>(EditingController()->InplaceEditor());
-    if (!spin || dynamic_cast<TcxCustomTimeEdit*>(spin) || !EditingController()->IsEditing() || !spin->TextTyped() ||
-        !spin->ModifiedAfterEnter())
+    if (!spin || dynamic_cast<TcxCustomTimeEdit*>(spin) || !EditingController()->IsEditing() || !spin->TextTyped())
         return;
     auto* grid = dynamic_cast<TcxCustomVerticalGrid*>(EditingControl());
     if (!grid)
