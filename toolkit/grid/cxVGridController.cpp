@@ -41,13 +41,15 @@ bool IsRowKey(std::uint16_t key)
 
 } // namespace
 
-// The editing control's generic controller knows no rows: the keys an in-place editor leaves to
-// its host (Tab, Up, Down, PgUp, PgDn) go to the grid controller, which moves the focused row and
-// so posts or keeps the edited value as a row change does. Esc and Enter keep their generic way.
+// The editing control's generic controller knows no rows nor records: the keys an in-place editor
+// hands to its host go to the grid controller, as the same keys on the grid do. The row keys (Tab,
+// Up, Down, PgUp, PgDn) move the focused row and so post or keep the edited value as a row change
+// does; Enter, handed on after its value was stored when GoToNextCellOnEnter asks to move on,
+// moves to the next row and opens its editor; Ctrl+Delete deletes the record.
 void TcxvgEditingKeysController::KeyDown(std::uint16_t& key, TShiftState shift)
 {
     auto* grid = dynamic_cast<TcxCustomVerticalGrid*>(EditingControl());
-    if (grid && IsRowKey(key) && !CellMovesOnly) {
+    if (grid && (IsRowKey(key) || key == VK_RETURN || key == VK_DELETE)) {
         grid->GridController()->KeyDown(key, shift);
         return;
     }
@@ -195,6 +197,15 @@ void TcxCustomVerticalGrid::KeyPress(char16_t& key)
         ShowEditByKey(key);
         key = 0;
     }
+}
+
+void TcxCustomVerticalGrid::WndProc(TMessage& msg)
+{
+    if (msg.Msg == CM_WANTSPECIALKEY && msg.WParam == VK_ESCAPE && GridController()->HasRecordToCancel()) {
+        msg.Result = 1;
+        return;
+    }
+    TcxEditingControl::WndProc(msg);
 }
 
 void TcxCustomVerticalGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
@@ -440,6 +451,11 @@ void TcxvgController::KeyDown(std::uint16_t& key, TShiftState shift)
         DoNextPage(key == VK_NEXT, shift);
         key = 0;
         return;
+    case VK_ESCAPE:
+        // Only a key that cancelled something stays here; otherwise it goes on to the form.
+        if (CancelRecord())
+            key = 0;
+        return;
     case VK_INSERT:
         if (NoShift(shift) && CanInsert(true)) {
             InsertRecord();
@@ -467,6 +483,14 @@ void TcxvgController::KeyDown(std::uint16_t& key, TShiftState shift)
         return;
     default: return;
     }
+}
+
+bool TcxvgController::CancelRecord()
+{
+    if (!HasRecordToCancel())
+        return false;
+    grid_->DataController()->Cancel();
+    return true;
 }
 
 void TcxvgController::KeyPress(char16_t& key)
@@ -831,6 +855,12 @@ void TcxvgMultiRecordsController::RefreshIncSearchItem()
     generic->LockIncSearch = false;
     MakeRecordVisible(GetFocusedRecordIndex());
     Grid()->Invalidate();
+}
+
+bool TcxvgMultiRecordsController::HasRecordToCancel()
+{
+    const TcxDataControllerEditState state = Grid()->DataController()->GetEditState();
+    return state.Contains(dceInsert) || state.Contains(dceModified);
 }
 
 void TcxvgMultiRecordsController::DeleteSelection()

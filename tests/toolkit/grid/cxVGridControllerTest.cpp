@@ -442,6 +442,33 @@ TEST_F(VGridControllerTest, F2OpensTheFocusedValuesEditorAndEnterDoesNot)
     EXPECT_FALSE(grid->GetIsEditing());
 }
 
+// With GoToNextCellOnEnter, Enter in an open editor stores the value, moves to the next row and
+// opens that row's editor, so values are typed row after row; on the last row Enter stores the
+// value and the editor stays there.
+TEST_F(VGridControllerTest, EnterInAnOpenEditorStoresMovesOnAndOpensTheNextEditor)
+{
+    std::vector<TcxEditorRow*> rows;
+    for (const char* caption : {"a", "b", "c"}) {
+        rows.push_back(AddEditor(caption));
+        rows.back()->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+    }
+    grid->OptionsBehavior()->SetGoToNextCellOnEnter(true);
+    Show(220, 120);
+    Focus();
+    ASSERT_EQ(grid->GetFocusedRow(), rows[0]);
+    const char* typed[] = {"x", "y", "z"};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        QTest::keyClicks(QApplication::focusWidget(), typed[i]);
+        vcl::DrainPostedMessages();
+        ASSERT_TRUE(grid->GetIsEditing());
+        Key(grid->GetInplaceEditor(), Qt::Key_Return);
+        EXPECT_EQ(VarToStr(rows[i]->Properties()->GetValue()), typed[i]);
+        EXPECT_EQ(grid->GetFocusedRow(), rows[std::min(i + 1, rows.size() - 1)]);
+        EXPECT_TRUE(grid->GetIsEditing());
+    }
+}
+
 // A row whose item has no editor kind opens nothing on any road that asks for its editor, the
 // ones that go straight to the editing controller included (Enter moving on, an editor always
 // shown, the grid's ShowEdit); afterwards the row with an editor still opens as before.
