@@ -480,6 +480,33 @@ TEST_F(VirtualVGridKeysTest, LeftRightChangeTheRecordWhereRecordsMayChange)
     EXPECT_FALSE(vgrid->GetIsEditing());
 }
 
+// Where records may change, the single-record view shows a records bar whose right arrow shows
+// the next record; with AllowChangeRecord off there is no bar, and a press where its arrow was
+// shows no other record than the focused one.
+TEST_F(VirtualVGridKeysTest, WithoutAllowChangeRecordNoRecordsBarScrolls)
+{
+    AddRow("Name");
+    QPoint arrow;   // the bar's right arrow, where records may change
+    for (bool allow : {true, false}) {
+        SCOPED_TRACE(allow);
+        vgrid->OptionsBehavior()->SetAllowChangeRecord(allow);
+        ShowGrid(3, 300);
+        vgrid->SetLeftVisibleRecord(0);
+        FocusGrid();
+        vgrid->SetFocusedRecordIndex(0);
+        vcl::DrainPostedMessages();
+        EXPECT_EQ(vgrid->HScrollBarVisible(), allow);
+        if (allow) {
+            const TRect bar = vgrid->GetHScrollBarBounds();
+            arrow = QPoint(bar.Right - 5, (bar.Top + bar.Bottom) / 2);
+        }
+        QTest::mouseClick(vgrid->Peer(), Qt::LeftButton, Qt::NoModifier, arrow);
+        vcl::DrainPostedMessages();
+        EXPECT_EQ(vgrid->GetLeftVisibleRecord(), allow ? 1 : 0);
+        EXPECT_EQ(Focused(), 0);
+    }
+}
+
 // A value typed into one record is posted when Right takes the focus to the next record; a move
 // to another row of the same record leaves the record open (the multi-record grid posts a record
 // when it is left, not every value).
