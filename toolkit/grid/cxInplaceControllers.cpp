@@ -366,8 +366,8 @@ void TcxEditingController::DoUpdateEdit()
     TcxEditCellViewInfo* cell = controller_->GetFocusedCellViewInfo(controller_->FocusedItem());
     if (cell && cell->IsVisiblePart() && !cxRectIsEmpty(cell->EditRect())) {
         if (preparing_) {
-            // The editor takes the cell's look (colour, font, text colour), so it opens on what
-            // the cell showed, whatever its kind's own default colour.
+            // The editor takes the cell's look (colour, font, text colour, button transparency),
+            // so it opens on what the cell showed, whatever its kind's own default colour.
             cell->Refresh(false);
             cxAssignEditStyle(cell);
             inplaceEditor_->SetStyle(EditingControl()->EditStyle());

@@ -60,8 +60,8 @@ void TcxvgEditingKeysController::KeyDown(std::uint16_t& key, TShiftState shift)
 // the editor's text, those keys leave the row instead: the typed text is posted as it stands and
 // the focus moves on, so "300, Down, 20" fills two rows instead of stepping 300 to 299; a digit
 // typed over the same digit counts as typed too. A value that was only stepped (or not touched)
-// keeps the keys for further steps. A time editor keeps
-// them always: it steps the part of the time under the caret, which typing does not replace.
+// keeps the keys for further steps. A time editor keeps them always: it steps the part of the
+// time under the caret, which typing does not replace.
 void TcxvgEditingKeysController::BeforeEditKeyDown(std::uint16_t& key, TShiftState shift)
 {
     if (key != VK_UP && key != VK_DOWN && key != VK_PRIOR && key != VK_NEXT)

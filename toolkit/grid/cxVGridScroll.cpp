@@ -177,7 +177,8 @@ bool TcxvgCustomScrollStrategy::IsHideHScrollBar()
         return true;
     // No records bar where records may not change (it would show another record than the one
     // the keys edit), nor for a single record.
-    return IsRecordsScrollMode() && (!Grid()->GridController()->CanChangeRecord() || DataController()->GetRowCount() <= 1);
+    return IsRecordsScrollMode() &&
+           (!Grid()->GridController()->CanChangeRecord() || DataController()->GetRowCount() <= 1);
 }
 
 bool TcxvgCustomScrollStrategy::IsHideVScrollBar()

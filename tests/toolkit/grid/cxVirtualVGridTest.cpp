@@ -611,7 +611,8 @@ TEST_F(VirtualVGridKeysTest, CtrlDeleteInAnOpenEditorDeletesTheRecord)
     ShowGrid(4, 400);
     int asked = 0;
     bool answer = false;
-    static_cast<TcxvgMultiRecordsController*>(C())->ConfirmDelete = [&](const std::string&, const std::string&) {
+    auto* controller = static_cast<TcxvgMultiRecordsController*>(C());
+    controller->ConfirmDelete = [&](const std::string&, const std::string&) {
         ++asked;
         return answer;
     };
