@@ -165,6 +165,24 @@ TSize GetEditCheckSize(TcxCanvas*, bool nativeStyle, TBitmap* glyph, int glyphCo
     return TcxCustomLookAndFeelPainter::Class()->CheckButtonSize();
 }
 
+TRect GetEditCheckRect(const TRect& client, const TSize& check, TAlignment alignment, bool isInplace)
+{
+    TRect r = client;
+    if (!isInplace)
+        r = cxRectInflate(r, -2, -2);
+    else if (alignment == taLeftJustify)
+        r.Left += 2;
+    else if (alignment == taRightJustify)
+        r.Right -= 2;
+    const int w = std::min(check.cx, r.Width());
+    const int top = r.Top + (r.Height() - check.cy) / 2;
+    if (w < r.Width() && alignment == taLeftJustify)
+        return cxRectBounds(r.Left, top, w, check.cy);
+    if (w < r.Width() && alignment == taRightJustify)
+        return cxRectBounds(r.Right - w, top, w, check.cy);
+    return cxRectBounds(r.Left + (r.Width() - w) / 2, top, w, check.cy);
+}
+
 int GetEditCheckGlyphIndex(TcxCheckBoxState state, TcxEditCheckState checkState, bool supportGrayed, int glyphCount)
 {
     const int c = !supportGrayed && glyphCount % 3 != 0 && glyphCount % 2 == 0 ? 2 : 3;

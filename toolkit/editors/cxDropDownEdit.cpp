@@ -181,6 +181,18 @@ void TcxCustomDropDownEditViewData::Calculate(TcxCanvas* canvas, const TRect& bo
                            !vi->Transparent;
 }
 
+TcxContainerState TcxCustomDropDownEditViewData::GetContainerState(const TRect& bounds, const TPoint& p,
+                                                                   TcxMouseButton button, TShiftState shift,
+                                                                   bool isMouseEvent)
+{
+    TcxContainerState state = TcxCustomTextEditViewData::GetContainerState(bounds, p, button, shift, isMouseEvent);
+    if (HasPopupWindow && state.Contains(csNormal)) {
+        state.Exclude(csNormal);
+        state.Include(csActive);
+    }
+    return state;
+}
+
 bool TcxCustomDropDownEditViewData::CanPressButton(TcxCustomEditViewInfo*, int) { return !IsHotAndPopup; }
 
 bool TcxCustomDropDownEditViewData::IsButtonPressed(TcxCustomEditViewInfo*, int buttonVisibleIndex)

@@ -225,6 +225,9 @@ protected:
     virtual void SetButtonCount(int count);
     virtual void ArrangeButtons();
     virtual TcxEditMetrics GetEditMetrics() const { return {}; }
+    // The buttons take the group's background: a new style (an in-place editor takes its
+    // cell's) colours them again.
+    void ContainerStyleChanged(TObject* sender) override;
     void DoEditKeyDown(std::uint16_t& key, TShiftState shift) override;
     void EnabledChanged() override;
     void Notification(TComponent* component, TOperation operation) override;

@@ -165,6 +165,13 @@ void TcxCustomButtonGroup::PropertiesChanged(TObject* sender)
         UpdateButtons();
 }
 
+void TcxCustomButtonGroup::ContainerStyleChanged(TObject* sender)
+{
+    TcxCustomGroupBox::ContainerStyleChanged(sender);
+    if (!ComponentState().Contains(csReading) && !IsDestroying())
+        UpdateButtons();
+}
+
 void TcxCustomButtonGroup::Notification(TComponent* component, TOperation operation)
 {
     TcxCustomGroupBox::Notification(component, operation);

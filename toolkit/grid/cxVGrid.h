@@ -1050,6 +1050,9 @@ protected:
     void Paint() override;
     void KeyDown(std::uint16_t& key, TShiftState shift) override;
     void KeyPress(char16_t& key) override;
+    // Esc is the grid's own key while it has an open record to cancel (before a form's Cancel
+    // button takes it).
+    void WndProc(TMessage& msg) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;

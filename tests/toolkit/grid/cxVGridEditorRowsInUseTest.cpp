@@ -2,6 +2,7 @@
 // grid's rows, driven as a user drives them: real keys on the in-place editor's field, drop-downs
 // opened and closed by every key, input-method commits, values posted and read back.
 #include "tests/toolkit/grid/VGridPaintTestSupport.h"
+#include "tests/toolkit/grid/VGridTestSupport.h"
 
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Unicode.h"
@@ -396,6 +397,63 @@ TEST_F(VGridEditorRowsTest, CheckAndRadioRowsOpenTheirOwnEditors)
     Key(Qt::Key_Escape);
     EXPECT_FALSE(grid->GetIsEditing());
     EXPECT_EQ(Value(radio).ToInteger(), 2);
+}
+
+// An editor opened in a cell (F2) keeps the cell's look: the white of the value, not the grid's
+// grey, for the kinds whose own default colour is their parent's; the check box draws its check
+// exactly where the cell drew it (centred, without a frame).
+TEST_F(VGridEditorRowsTest, AnOpenedEditorKeepsTheCellsBackgroundAndCheck)
+{
+    TcxEditorRow* check = AddKind<TcxCheckBoxProperties>("check");
+    TcxEditorRow* radio = AddKind<TcxRadioGroupProperties>("radio");
+    TcxEditorRow* blob = AddKind<TcxBlobEditProperties>("blob");
+    auto* items = static_cast<TcxRadioGroupProperties*>(radio->Properties()->EditProperties());
+    items->AddItem("one", Variant(1));
+    items->AddItem("two", Variant(2));
+    radio->SetHeight(50);
+    static_cast<TcxBlobEditProperties*>(blob->Properties()->EditProperties())->SetBlobPaintStyle(bpsIcon);
+    check->Properties()->SetValue(Variant(true));
+    radio->Properties()->SetValue(Variant(2));
+    blob->Properties()->SetValue(Variant(std::string("note")));
+    ShowGrid();
+    const QRgb white = QColor(Qt::white).rgb() & 0xFFFFFF;
+    const QRgb grey = QRgb(ColorToRGB(clBtnFace)) & 0xFFFFFF;
+    for (TcxEditorRow* row : {check, radio, blob}) {
+        SCOPED_TRACE(row->Properties()->GetCaption());
+        grid->SetFocusedRow(row);
+        const TRect place = RowInfo(row)->ValuesInfo(0)->EditRect();
+        // The grid with its child windows (the open editor and its buttons) over the edit place.
+        auto shot = [&] {
+            QImage image(grid->Width(), grid->Height(), QImage::Format_RGB32);
+            Compose(image, grid, grid->ClientToScreen({0, 0}));
+            return image.copy(place.Left, place.Top, place.Width(), place.Height());
+        };
+        const QImage cell = shot();
+        GridKey(Qt::Key_F2);
+        ASSERT_NE(Editor(), nullptr);
+        const QImage open = shot();
+        ASSERT_EQ(cell.pixel(1, 1) & 0xFFFFFF, white);
+        EXPECT_EQ(open.pixel(1, 1) & 0xFFFFFF, white);
+        // No grey but at the right end, where the BLOB's drop button stands; the button stays
+        // while the editor's popup (dropped at once) holds the focus.
+        int greyPixels = 0, buttonPixels = 0;
+        for (int y = 0; y < open.height(); ++y)
+            for (int x = 0; x < open.width(); ++x) {
+                if (x < open.width() * 3 / 4)
+                    greyPixels += (open.pixel(x, y) & 0xFFFFFF) == grey;
+                else
+                    buttonPixels += open.pixel(x, y) != cell.pixel(x, y);
+            }
+        EXPECT_EQ(greyPixels, 0);
+        if (row == blob) {
+            EXPECT_TRUE(As<TcxBlobEdit>()->DroppedDown());
+            EXPECT_GT(buttonPixels, 0);
+        }
+        if (row == check) {
+            EXPECT_EQ(open, cell);
+        }
+        grid->CancelEdit();
+    }
 }
 
 TEST_F(VGridEditorRowsTest, BlobRowEditsItsMemoInThePopup)
