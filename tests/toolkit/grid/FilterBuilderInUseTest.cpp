@@ -162,6 +162,17 @@ protected:
     {
         return dynamic_cast<TcxConditionViewInfo*>(fc->Rows(row));
     }
+    // The focused row replaced by a new condition on the item, made by keys.
+    static TcxConditionViewInfo* NewConditionOn(TcxCustomFilterControl* fc, const char* item)
+    {
+        fc->RemoveRow();
+        KeyIn(fc->Peer(), Qt::Key_Insert);
+        KeyIn(fc->Peer(), Qt::Key_Return);
+        Pick(fc, item);
+        auto* c = dynamic_cast<TcxConditionViewInfo*>(fc->FocusedRow());
+        EXPECT_TRUE(c && c->Values()->Count() > 0);
+        return c && c->Values()->Count() > 0 ? c : nullptr;
+    }
 };
 
 // Two conditions by keys only: Insert, Enter on the item and the operator, a typed number and
@@ -333,13 +344,8 @@ TEST_F(FilterInUseTest, AHotOrFocusedValueIsAtLeastTwelveZeroesWide)
         const int minimum = 12 * canvas->TextWidth("0");
         for (const char* item : {"Reading", "Installed", "Tariff", "Meter"}) {
             SCOPED_TRACE(item);
-            fc->RemoveRow();
-            KeyIn(fc->Peer(), Qt::Key_Insert);
-            KeyIn(fc->Peer(), Qt::Key_Return);
-            Pick(fc, item);
-            TcxConditionViewInfo* c = dynamic_cast<TcxConditionViewInfo*>(fc->FocusedRow());
+            TcxConditionViewInfo* c = NewConditionOn(fc, item);
             ASSERT_TRUE(c);
-            ASSERT_GT(c->Values()->Count(), 0);
             const TRect plain = c->Values()->Items(0)->ValueRect;
             EXPECT_LT(plain.Width(), minimum);
             // Hot under the pointer.
@@ -646,13 +652,8 @@ TEST_F(FilterInUseTest, EscWithADroppedValueListClosesOnlyTheList)
         TcxCustomFilterControl* fc = d->FilterControl;
         for (const char* item : {"Tariff", "Installed", "Active", "Image", "Calc", "Lookup", "Mode"}) {
             SCOPED_TRACE(item);
-            fc->RemoveRow();
-            KeyIn(fc->Peer(), Qt::Key_Insert);
-            KeyIn(fc->Peer(), Qt::Key_Return);
-            Pick(fc, item);
-            TcxConditionViewInfo* c = dynamic_cast<TcxConditionViewInfo*>(fc->FocusedRow());
+            TcxConditionViewInfo* c = NewConditionOn(fc, item);
             ASSERT_TRUE(c);
-            ASSERT_GT(c->Values()->Count(), 0);
             const TPoint at = InkOf(fc, c->Values()->Items(0)->ValueRect);
             QTest::mouseClick(fc->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(at.X, at.Y));
             vcl::DrainPostedMessages();

@@ -94,15 +94,13 @@ TEST_F(FormsOpenFocusedTest, TheNewCategoryDialogTakesACommittedCaptionAtOnce)
     c->MakeCategorySheetVisible();
     vcl::DrainPostedMessages();
     bool focused = false;
-    QObject timers;
-    QTimer typing;
-    typing.setInterval(20);
-    QObject::connect(&typing, &QTimer::timeout, &timers, [&] {
-        auto* dialog = dynamic_cast<TfmCreateCategory*>(Screen->ActiveForm());
-        if (!dialog)
-            return;
-        typing.stop();
-        vcl::GuardQtEntry(dialog, [&] {
+    RunModal<TfmCreateCategory>(
+        [&] {
+            QTest::mouseClick(c->NewButton()->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+            vcl::DrainPostedMessages();
+            return true;
+        },
+        [&](TfmCreateCategory* dialog) {
             focused = dialog->edCaption->IsFocused();
             QInputMethodEvent commit;
             commit.setCommitString(QString::fromUtf8("电表分类"));
@@ -110,14 +108,6 @@ TEST_F(FormsOpenFocusedTest, TheNewCategoryDialogTakesACommittedCaptionAtOnce)
             vcl::DrainPostedMessages();
             KeyToFocused(Qt::Key_Return);
         });
-    });
-    typing.start();
-    QTimer::singleShot(10000, &timers, [] {
-        if (auto* dialog = dynamic_cast<TfmCreateCategory*>(Screen->ActiveForm()))
-            dialog->SetModalResult(mrAbort);
-    });
-    QTest::mouseClick(c->NewButton()->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-    vcl::DrainPostedMessages();
     EXPECT_TRUE(focused);
     ASSERT_EQ(c->CategoryList()->ItemCount(), 1);
     EXPECT_EQ(dynamic_cast<TcxCategoryRow*>(c->CategoryList()->RowAt(0))->Properties()->GetCaption(), "电表分类");
