@@ -476,8 +476,8 @@ TEST_F(FilterInUseTest, AValueOpenedAndLeftUnchangedKeepsItsValue)
             ASSERT_TRUE(editor);
             EXPECT_EQ(editor->Text(), text);
             if (way == ByClick) {   // leaving it for the builder commits
-                ClickAt(builder, TRect(builder->ClientWidth() - 20, builder->ClientHeight() - 20,
-                                       builder->ClientWidth() - 10, builder->ClientHeight() - 10));
+                ClickAt(builder, TRect{builder->ClientWidth() - 20, builder->ClientHeight() - 20,
+                                       builder->ClientWidth() - 10, builder->ClientHeight() - 10});
             } else {
                 Key(Qt::Key_Return, Qt::NoModifier, Field(editor));
             }
@@ -584,8 +584,8 @@ TEST_F(FilterInUseTest, APressOnTheSecondBoundReachesItWhereItWasAimed)
         EXPECT_EQ(builder->FocusedValueIndex(), 1);
         EXPECT_EQ(editor->Text(), std::to_string(k.second));
         // Leaving it for the builder commits what it shows.
-        ClickAt(builder, TRect(builder->ClientWidth() - 20, builder->ClientHeight() - 20, builder->ClientWidth() - 10,
-                               builder->ClientHeight() - 10));
+        ClickAt(builder, TRect{builder->ClientWidth() - 20, builder->ClientHeight() - 20, builder->ClientWidth() - 10,
+                               builder->ClientHeight() - 10});
         ASSERT_FALSE(builder->ValueEditor());
         EXPECT_EQ(c->Values()->Items(0)->ValueText, std::to_string(k.first));
         EXPECT_EQ(c->Values()->Items(1)->ValueText, std::to_string(k.second));
