@@ -1,7 +1,8 @@
 // Every dialog of the console opens with a control taking the keys: the one the dialog focuses
 // itself, else its first control in tab order, so that typing or an input-method commit needs no
-// click first. Each runs modally, as the console runs it; the dialogs are found in the sources, so
-// a dialog added later has to join the table.
+// click first. Each runs modally, as the console runs it: the console's dialog classes, found in
+// the sources so that a dialog added later has to join the table, and its message box and file
+// dialog (Qt's own classes).
 #include "ToolkitUnitsEnvironment.h"
 #include "console/FCommSerialPortInfo.h"
 #include "console/FDlgAutoBack.h"
@@ -15,12 +16,14 @@
 #include "console/FDlgTstRoute.h"
 #include "console/FFrmOrd.h"
 #include "console/FSelectBw.h"
+#include "console/MessageBox.h"
 #include "platform/gdi/Text.h"
 #include "tests/common/SourceClasses.h"
 #include "tests/platform/vcl/VclTestSupport.h"
 
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -67,6 +70,23 @@ protected:
             {"TSelectBw", [] { return std::make_unique<TSelectBw>(); }},
         };
     }
+    // The dialogs the console makes of Qt's own classes, with the control each chooses itself as
+    // it shows: the box's button, the file dialog's file name field.
+    struct QtDialog {
+        std::function<std::unique_ptr<QDialog>()> make;
+        std::function<QWidget*(QDialog*)> chosen;
+    };
+    std::map<std::string, QtDialog> QtDialogs()
+    {
+        return {
+            {"message box",
+             {[] { return MakeMessageBox(nullptr, TMessageKind::Error, QStringLiteral("错误"), QStringLiteral("串口打开失败")); },
+              [](QDialog* d) -> QWidget* { return static_cast<QMessageBox*>(d)->defaultButton(); }}},
+            {"open-file dialog",
+             {[this] { return MakeOpenFileDialog(nullptr, QStringLiteral("*.xls"), dir.path()); },
+              [](QDialog* d) -> QWidget* { return d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }}},
+        };
+    }
     QTemporaryDir dir;
     NoPorts ports;
 };
@@ -91,10 +111,13 @@ TEST_F(DialogsOpenFocused, EveryDialogOfTheConsoleIsChecked)
 
 TEST_F(DialogsOpenFocused, EachOpensModallyOnAControlThatTakesTheKeys)
 {
-    for (const auto& [name, make] : Dialogs()) {
+    std::map<std::string, QtDialog> dialogs = QtDialogs();
+    for (const auto& [name, make] : Dialogs())
+        dialogs[name] = {make, [](QDialog* d) { return d->focusWidget(); }};   // focused before it shows
+    for (const auto& [name, kind] : dialogs) {
         SCOPED_TRACE(name);
-        std::unique_ptr<QDialog> dialog = make();
-        QWidget* chosen = dialog->focusWidget();   // focused by the dialog itself before it shows
+        std::unique_ptr<QDialog> dialog = kind.make();
+        QWidget* chosen = kind.chosen(dialog.get());
         QWidget* focused = nullptr;
         QWidget* expected = nullptr;
         QString typed;
