@@ -326,11 +326,14 @@ bool TCustomForm::SetFocusedControl(TWinControl* control)
     return true;
 }
 
+// The activated form gives the focus to its active control; one without (or whose active
+// control cannot take it now) to its first control in tab order, so that what the user types
+// into a form just shown reaches a control. Only a form without any such control keeps it.
 void TCustomForm::SetWindowFocus()
 {
     TWinControl* target = activeControl_.Get();
-    if (target && !target->CanFocus())
-        target = nullptr;
+    if (!target || !target->CanFocus())
+        target = FindNextControl(nullptr, true, true, false);
     ::SetFocus(target ? target->Handle() : Handle());
 }
 

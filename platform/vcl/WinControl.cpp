@@ -314,7 +314,8 @@ void TWinControl::SetEnabled(bool v)
         peer_->setEnabled(v);
     if (handle_)
         vcl::SendMessage(handle_, WM_ENABLE, v ? 1 : 0);
-    if (!v && Focused())
+    // A disabled window cannot keep the focus, nor can a window inside it.
+    if (TWinControl* focused = v ? nullptr : FindControl(::GetFocus()); focused && ContainsControl(focused))
         ::SetFocus(nullptr);
 }
 

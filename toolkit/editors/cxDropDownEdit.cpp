@@ -674,6 +674,26 @@ void TcxCustomDropDownEdit::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
     TcxCustomMaskEdit::DoEditKeyDown(key, shift);
 }
 
+// In place, the open list has Esc and Enter before the host, which ends the edit on both: Esc
+// closes only the list (the next Esc is the host's), and Enter takes the list's entry before it
+// goes on to the host.
+void TcxCustomDropDownEdit::KeyDown(std::uint16_t& key, TShiftState shift)
+{
+    if (IsInplace() && DroppedDown() && (key == VK_ESCAPE || key == VK_RETURN) && shift == TShiftState{}) {
+        const auto alive = AliveToken();
+        if (key == VK_ESCAPE) {
+            DoEditKeyDown(key, shift);
+            return;
+        }
+        HandlePopupKey(key, shift);
+        if (alive.expired()) {
+            key = 0;
+            return;
+        }
+    }
+    TcxCustomMaskEdit::KeyDown(key, shift);
+}
+
 void TcxCustomDropDownEdit::DoEditProcessTab(TShiftState shift)
 {
     if (DroppedDown() && ActiveProperties()->PostPopupValueOnTab())

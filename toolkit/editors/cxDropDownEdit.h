@@ -392,6 +392,7 @@ protected:
     virtual void DoCloseQuery(bool& canClose);
 
     void Dispatch(TMessage& msg) override;
+    void KeyDown(std::uint16_t& key, TShiftState shift) override;
     void DoEditKeyDown(std::uint16_t& key, TShiftState shift) override;
     void DoEditKeyPress(char16_t& key) override;
     void DoEditProcessTab(TShiftState shift) override;

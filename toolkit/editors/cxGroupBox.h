@@ -181,6 +181,9 @@ class TcxCustomButtonGroupProperties : public TcxCustomGroupBoxProperties {
     // Columns for the items: never one left empty (7 items in 3 columns: 3, 3 and 1).
     virtual int GetColumnCount() const;
     int GetButtonsPerColumn() const;
+    // A group is edited, sorted and filtered by its items; its buttons track the mouse once
+    // there is one.
+    TcxEditSupportedOperations GetSupportedOperations() override;
 
 private:
     int columns_ = 1;

@@ -8,6 +8,8 @@
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/EditBox.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
 #include "toolkit/core/cxFormats.h"
 #include "toolkit/editors/cxBlobEdit.h"
 #include "toolkit/editors/cxCalcEdit.h"
@@ -17,14 +19,18 @@
 #include "toolkit/editors/cxDateEdit.h"
 #include "toolkit/editors/cxHyperLinkEdit.h"
 #include "toolkit/editors/cxImage.h"
+#include "toolkit/editors/cxImageComboBox.h"
 #include "toolkit/editors/cxMaskEdit.h"
 #include "toolkit/editors/cxMemo.h"
+#include "toolkit/editors/cxMRUEdit.h"
 #include "toolkit/editors/cxRadioGroup.h"
 #include "toolkit/editors/cxSpinEdit.h"
 #include "toolkit/editors/cxTimeEdit.h"
 
+#include <QApplication>
 #include <QInputMethodEvent>
 #include <QTest>
+#include <QTimer>
 
 using namespace vgtest;
 
@@ -52,6 +58,8 @@ protected:
         cxSpinEditUnit::Initialize();
         cxTimeEditUnit::Initialize();
         cxDropDownEditUnit::Initialize();
+        cxImageComboBoxUnit::Initialize();
+        cxMRUEditUnit::Initialize();
         cxImageUnit::Initialize();
         cxCalcEditUnit::Initialize();
         cxDateEditUnit::Initialize();
@@ -72,6 +80,8 @@ protected:
         cxDateEditUnit::Finalize();
         cxCalcEditUnit::Finalize();
         cxImageUnit::Finalize();
+        cxMRUEditUnit::Finalize();
+        cxImageComboBoxUnit::Finalize();
         cxDropDownEditUnit::Finalize();
         cxTimeEditUnit::Finalize();
         cxSpinEditUnit::Finalize();
@@ -482,6 +492,106 @@ TEST_F(VGridEditorRowsTest, BlobRowEditsItsMemoInThePopup)
     Key(Qt::Key_Return);
     EXPECT_FALSE(grid->GetIsEditing());
     EXPECT_EQ(VarToStr(Value(blob)), "old电表");
+}
+
+// Esc with a dropped list closes only the list, for every drop-down kind: the editor stays open
+// and the form's Cancel button is not reached. The next Esc closes the editor, unchanged, and
+// goes on to the form. Each Esc goes to whatever has the focus then (the editor's field, the
+// calendar, the calculator, the popup's control).
+TEST_F(VGridEditorRowsTest, EscWithADroppedListClosesOnlyTheList)
+{
+    int cancels = 0;
+    auto* cancel = new TButton(form);
+    cancel->SetParent(form);
+    cancel->SetBounds(310, 10, 60, 20);
+    cancel->Cancel = true;
+    cancel->OnClick = [&](TObject*) { ++cancels; };
+    auto* panel = new TPanel(form);   // what the popup row drops
+    panel->SetParent(form);
+    panel->SetBounds(310, 40, 80, 60);
+    panel->SetVisible(false);
+
+    TcxEditorRow* combo = AddKind<TcxComboBoxProperties>("combo");
+    static_cast<TcxComboBoxProperties*>(combo->Properties()->EditProperties())->SetItems({"峰", "平", "谷"});
+    TcxEditorRow* image = AddKind<TcxImageComboBoxProperties>("image combo");
+    for (auto [value, text] : {std::pair{1, "one"}, std::pair{2, "two"}}) {
+        TcxImageComboBoxItem* item =
+            static_cast<TcxImageComboBoxProperties*>(image->Properties()->EditProperties())->Items()->Add();
+        item->SetValue(Variant(value));
+        item->SetDescription(text);
+    }
+    TcxEditorRow* mru = AddKind<TcxMRUEditProperties>("mru");
+    static_cast<TcxMRUEditProperties*>(mru->Properties()->EditProperties())->SetItems({"东区", "西区"});
+    TcxEditorRow* lookup = AddKind<TcxComboBoxProperties>("lookup");
+    auto* fixed = static_cast<TcxComboBoxProperties*>(lookup->Properties()->EditProperties());
+    fixed->SetItems({"A", "B"});
+    fixed->SetDropDownListStyle(lsFixedList);
+    TcxEditorRow* date = AddKind<TcxDateEditProperties>("date");
+    TcxEditorRow* calc = AddKind<TcxCalcEditProperties>("calc");
+    TcxEditorRow* popup = AddKind<TcxPopupEditProperties>("popup");
+    static_cast<TcxPopupEditProperties*>(popup->Properties()->EditProperties())->SetPopupControl(panel);
+    TcxEditorRow* blob = AddKind<TcxBlobEditProperties>("blob");
+    ShowGrid();
+    for (TcxEditorRow* row : {combo, image, mru, lookup, date, calc, popup, blob}) {
+        SCOPED_TRACE(row->Properties()->GetCaption());
+        // The first Esc goes in once the list is down; a popup that runs its own loop while it is
+        // down (the popup row's) gets it from inside that loop.
+        TcxCustomDropDownEdit* edit = nullptr;
+        bool sent = false, editingAfterList = false;
+        QObject timers;
+        QTimer esc;
+        esc.setInterval(10);
+        int droppedTicks = 0;   // the user sees the list before pressing Esc
+        QObject::connect(&esc, &QTimer::timeout, &timers, [&] {
+            if (!edit)   // a popup that drops as the editor opens runs its loop inside F2
+                edit = dynamic_cast<TcxCustomDropDownEdit*>(Editor());
+            droppedTicks = edit && edit->DroppedDown() ? droppedTicks + 1 : 0;
+            if (droppedTicks < 3)
+                return;
+            esc.stop();
+            sent = true;
+            if (QWidget* focused = FocusedWidget())
+                QTest::keyClick(focused, Qt::Key_Escape);
+        });
+        esc.start();
+        grid->SetFocusedRow(row);
+        QTest::keyClick(grid->Peer(), Qt::Key_F2);   // a BLOB row drops its memo at once
+        if (!edit)
+            edit = dynamic_cast<TcxCustomDropDownEdit*>(Editor());
+        ASSERT_NE(edit, nullptr);
+        vcl::DrainPostedMessages();
+        if (!sent && !edit->DroppedDown())
+            Key(Qt::Key_F4);
+        SpinUntil([&] { return sent && !edit->DroppedDown(); }, 1000);
+        vcl::DrainPostedMessages();
+        ASSERT_TRUE(sent);
+        EXPECT_FALSE(edit->DroppedDown());
+        EXPECT_EQ(cxPopupWindowCount(), 0);
+        editingAfterList = grid->GetIsEditing() && Editor() == edit;
+        EXPECT_TRUE(editingAfterList);
+        EXPECT_EQ(cancels, 0);
+        QWidget* focused = FocusedWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, Qt::Key_Escape);
+        vcl::DrainPostedMessages();
+        EXPECT_FALSE(grid->GetIsEditing());
+        EXPECT_EQ(cancels, editingAfterList ? 1 : 0);
+        if (grid->GetIsEditing())
+            grid->CancelEdit();
+        cancels = 0;
+        grid->SetFocus();
+    }
+    // Enter on the dropped list takes the entry it points at, and ends the edit with it.
+    ASSERT_NE(Open(combo), nullptr);
+    Key(Qt::Key_F4);
+    ASSERT_TRUE(As<TcxComboBox>()->DroppedDown());
+    QTest::keyClick(FocusedWidget(), Qt::Key_Down);
+    QTest::keyClick(FocusedWidget(), Qt::Key_Down);
+    QTest::keyClick(FocusedWidget(), Qt::Key_Return);
+    vcl::DrainPostedMessages();
+    EXPECT_FALSE(grid->GetIsEditing());
+    EXPECT_EQ(VarToStr(Value(combo)), "平");
+    EXPECT_EQ(cancels, 0);
 }
 
 } // namespace
