@@ -534,14 +534,10 @@ const bool checkBoxPropsRegistered = [] {
     state.EnumNames = {"cbsUnchecked", "cbsChecked", "cbsGrayed"};
     state.HasDefault = true;
     state.Default = cbsUnchecked;
-    TPropInfo caption;
-    caption.Name = "Caption";
-    caption.Kind = tkString;
-    caption.Get = [](TObject* o) { return Variant(static_cast<C*>(o)->Caption()); };
-    caption.Set = [](TObject* o, const Variant& v) { static_cast<C*>(o)->SetCaption(v.ToString()); };
     RegisterPublishedProperties(
         TcxCheckBox::StaticClass(),
-        {caption, PublishedObjectProp<TcxCheckBox, TcxCheckBoxProperties>("Properties", &TcxCheckBox::Properties), state});
+        {PublishedProp<TControl, const std::string&>("Caption", tkString, &TControl::Caption, &TControl::SetCaption),
+         PublishedObjectProp<TcxCheckBox, TcxCheckBoxProperties>("Properties", &TcxCheckBox::Properties), state});
     return true;
 }();
 } // namespace

@@ -176,8 +176,6 @@ std::string HyperLinkAddress(const std::string& url)
     return {};
 }
 
-bool IsWellFormedHyperLink(const std::string& url) { return !HyperLinkAddress(url).empty(); }
-
 // ---- properties -------------------------------------------------------------------------------------
 
 TcxCustomHyperLinkEditProperties::TcxCustomHyperLinkEditProperties(TPersistent* owner)

@@ -22,7 +22,6 @@ TcxHyperLinkOpener SetHyperLinkOpener(TcxHyperLinkOpener opener);
 // becomes its ASCII (IDNA) form, other characters beyond ASCII are percent-encoded as UTF-8;
 // spaces, quotes, control and formatting characters are refused. Empty when refused.
 std::string HyperLinkAddress(const std::string& url);
-bool IsWellFormedHyperLink(const std::string& url);
 
 using TcxHyperLinkOpenFailedEvent = Event<void(TObject* sender, const std::string& url)>;
 

@@ -715,11 +715,8 @@ const bool radioGroupPropsRegistered = [] {
     auto columns = PublishedProp<P, int>("Columns", tkInteger, &P::Columns, &P::SetColumns);
     columns.HasDefault = true;
     columns.Default = 1;
-    TPropInfo defaultCaption;
-    defaultCaption.Name = "DefaultCaption";
-    defaultCaption.Kind = tkString;
-    defaultCaption.Get = [](TObject* o) { return Variant(static_cast<P*>(o)->DefaultCaption()); };
-    defaultCaption.Set = [](TObject* o, const Variant& v) { static_cast<P*>(o)->SetDefaultCaption(v.ToString()); };
+    auto defaultCaption = PublishedProp<P, const std::string&>("DefaultCaption", tkString, &P::DefaultCaption,
+                                                               &P::SetDefaultCaption);
     defaultCaption.Stored = [](TObject* o) {
         return static_cast<P*>(o)->DefaultCaption() != cxGetResourceString(&cxSRadioGroupDefaultCaption);
     };
@@ -729,17 +726,13 @@ const bool radioGroupPropsRegistered = [] {
     RegisterPublishedProperties(TcxRadioGroupProperties::StaticClass(), {columns, defaultCaption, wordWrap});
 
     using G = TcxCustomRadioGroup;
-    TPropInfo caption;
-    caption.Name = "Caption";
-    caption.Kind = tkString;
-    caption.Get = [](TObject* o) { return Variant(static_cast<G*>(o)->Caption()); };
-    caption.Set = [](TObject* o, const Variant& v) { static_cast<G*>(o)->SetCaption(v.ToString()); };
     auto itemIndex = PublishedProp<G, int>("ItemIndex", tkInteger, &G::ItemIndex, &G::SetItemIndex);
     itemIndex.HasDefault = true;
     itemIndex.Default = -1;
     RegisterPublishedProperties(
         TcxRadioGroup::StaticClass(),
-        {caption, itemIndex, PublishedObjectProp<TcxRadioGroup, TcxRadioGroupProperties>("Properties", &TcxRadioGroup::Properties)});
+        {PublishedProp<TControl, const std::string&>("Caption", tkString, &TControl::Caption, &TControl::SetCaption),
+         itemIndex, PublishedObjectProp<TcxRadioGroup, TcxRadioGroupProperties>("Properties", &TcxRadioGroup::Properties)});
     return true;
 }();
 } // namespace
