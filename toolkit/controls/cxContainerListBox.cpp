@@ -1,8 +1,7 @@
 // TcxCustomInnerListBox: input forwarding to the container, toolkit scroll bars over the list
-// box's own strips, the size grip, owner drawing through the toolkit canvas and auto-complete.
+// box's own strips, the size grip and owner drawing through the toolkit canvas.
 #include "toolkit/controls/cxContainerListBox.h"
 
-#include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/SystemFacade.h"
 
 namespace cx {
