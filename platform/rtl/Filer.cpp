@@ -398,9 +398,19 @@ void TReader::ReadComponent(TComponent* instance)
     const std::string name = ReadString();
     if (!name.empty() && instance->Name().empty())
         instance->SetName(name);
-    while (!EndOfList())
-        ReadProperty(instance, ReadString());
-    ReadListEnd();
+    // The component is loading while its values arrive, in whatever order the stream has them;
+    // Loaded ends it, where a component takes what it kept meanwhile. A failed read ends the
+    // loading too, without Loaded.
+    instance->SetLoading(true);
+    try {
+        while (!EndOfList())
+            ReadProperty(instance, ReadString());
+        ReadListEnd();
+    } catch (...) {
+        instance->SetLoading(false);
+        throw;
+    }
+    instance->Loaded();
 }
 
 void TStream::WriteComponent(TComponent* instance)

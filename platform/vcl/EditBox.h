@@ -12,7 +12,6 @@
 class QWidget;
 class QKeyEvent;
 class QMouseEvent;
-class QInputMethodEvent;
 class QFont;
 class QColor;
 
@@ -61,7 +60,11 @@ public:
     // Default handling of input that went through the messages.
     virtual void ForwardKey(QKeyEvent* e) = 0;
     virtual void ForwardMouse(QMouseEvent* e) = 0;
-    virtual void ForwardPreedit(QInputMethodEvent* e) = 0;
+    // Shows the text an input method is composing at the start of the selection; an empty text
+    // ends the composition. The text and the selection are never changed by it: the selection is
+    // set aside while the composition shows and comes back, anchor and caret, when it ends (only
+    // what the input method commits, typed as characters, changes the text).
+    virtual void ShowComposition(const std::u16string& text) = 0;
 };
 
 } // namespace vcl

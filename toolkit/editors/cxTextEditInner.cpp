@@ -249,8 +249,9 @@ bool RouteFieldInput(TcxCustomTextEdit* c, TCustomEdit* field, TMessage& m, cons
         return true;
     }
     case WM_IME_COMPOSITION:
-        // A composition shows only while the editor lets the user change the text.
-        if (c->DoEditing())
+        // A composition shows only while the editor lets the user change the text; its end is
+        // always shown.
+        if (!(m.LParam & GCS_COMPSTR) || c->DoEditing())
             inherited(m);
         return true;
     case WM_MBUTTONUP:

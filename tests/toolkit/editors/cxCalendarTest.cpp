@@ -368,3 +368,25 @@ TEST_F(CxCalendarTest, FreedWhileTheListIsOpenAndTheArrowsRepeat)
     vcl::DrainPostedMessages();
     EXPECT_EQ(cxPopupWindowCount(), 0);   // no window left behind
 }
+
+// The month list, opened by a press on the month name, has a black edge on every side, also
+// where it lies on the white day grid.
+TEST_F(CxCalendarTest, TheMonthListHasABlackFrameOnEverySide)
+{
+    cal->SetFirstDate(D(2024, 3, 1));
+    Mouse(cal, WM_MOUSEMOVE, Centre(cal->MonthNameRect()), 0);
+    Mouse(cal, WM_LBUTTONDOWN, Centre(cal->MonthNameRect()), MK_LBUTTON);
+    TcxMonthListBox* list = cal->MonthListBox();
+    ASSERT_TRUE(list->IsVisible());
+    const QImage image = list->Peer()->grab().toImage();
+    const int w = image.width(), h = image.height();
+    ASSERT_GT(w, 10);
+    ASSERT_GT(h, 10);
+    const std::pair<const char*, QPoint> edges[] = {{"top", {w / 2, 0}},    {"left", {0, h / 2}},
+                                                     {"right", {w - 1, h / 2}}, {"bottom", {w / 2, h - 1}},
+                                                     {"corner", {0, 0}},      {"far corner", {w - 1, h - 1}}};
+    for (const auto& [edge, at] : edges)
+        EXPECT_EQ(QColor(image.pixel(at)).rgb() & 0xFFFFFF, 0u) << edge;
+    SaveTestPicture(image, "calendar-month-list.png");
+    Mouse(list, WM_LBUTTONUP, {-20, -20}, 0);
+}

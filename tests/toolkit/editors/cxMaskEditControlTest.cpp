@@ -303,6 +303,36 @@ TEST_F(MaskEditControlTest, ShiftArrowsInAPositionalMaskTakeOneCharacterAKey)
     }
 }
 
+// Shift+End and Shift+Right start the selection with the character the caret stands on, so that
+// what is typed over it fills the positions from there.
+TEST_F(MaskEditControlTest, ShiftSelectionsToTheRightTakeTheCaretsCharacter)
+{
+    Start(emkStandard, "00-00;1;_");
+    struct Case {
+        const char* moves;
+        Qt::Key key;
+        int start, length;
+    } cases[] = {
+        {"H", Qt::Key_End, 0, 5},
+        {"H>>", Qt::Key_End, 3, 2},     // the caret on the 3
+        {"H>>", Qt::Key_Right, 3, 2},
+        {"H", Qt::Key_Right, 0, 2},
+    };
+    for (const Case& c : cases) {
+        edit->SetEditValue(Variant(std::string("1234")));
+        Type(c.moves);
+        ASSERT_EQ(edit->SelLength(), 1) << c.moves;
+        Key(c.key, Qt::ShiftModifier);
+        EXPECT_EQ(edit->SelStart(), c.start) << c.moves << " " << c.key;
+        EXPECT_EQ(edit->SelLength(), c.length) << c.moves << " " << c.key;
+    }
+    edit->SetEditValue(Variant(std::string("1234")));
+    Type("H");
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    Type("5678");
+    EXPECT_EQ(Shown(), "56-78");
+}
+
 TEST_F(MaskEditControlTest, CtrlZTakesBackTheLastWriteOfTheMask)
 {
     Start(emkStandard, "00-00;1;_");

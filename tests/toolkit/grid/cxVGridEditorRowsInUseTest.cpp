@@ -684,4 +684,50 @@ TEST_F(VGridEditorRowsTest, AValueOpenedAndLeftUnchangedKeepsItsValue)
     EXPECT_EQ(shown, std::vector<std::string>{});
 }
 
+// An opened editor shows its text where its cell drew it (with the real font, which cell and
+// field both draw with): the memo's field as the text and hyperlink fields do.
+TEST_F(VGridEditorRowsTest, AnOpenedEditorsTextStaysWhereTheCellDrewIt)
+{
+    gdi::SetFontEngine(nullptr);
+    grid->Font()->SetHeight(-12);
+    struct Kind {
+        TcxEditorRow* row;
+        const char* value;
+    } kinds[] = {
+        {AddKind<TcxTextEditProperties>("text"), "集中器 selected"},
+        {AddKind<TcxHyperLinkEditProperties>("link"), "http://电表.cn/读数"},
+        {AddKind<TcxMemoProperties>("memo"), "第一行 集中器\r\n第二行"},
+    };
+    for (const Kind& k : kinds)
+        k.row->Properties()->SetValue(Variant(std::string(k.value)));
+    ShowGrid();
+    // The top left of the ink inside a cell (its border and focus frame left out).
+    auto ink = [this](const TRect& cell) {
+        grid->Update();
+        QCoreApplication::processEvents();
+        const QImage image = grid->Peer()->grab(QRect(cell.Left + 2, cell.Top + 2, cell.Width() - 4, cell.Height() - 4)).toImage();
+        QPoint first(image.width(), image.height());
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    first.setX(std::min(first.x(), x));
+                    first.setY(std::min(first.y(), y));
+                }
+        return first;
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.value);
+        grid->SetFocusedRow(k.row);
+        const TRect cell = grid->ViewInfo()->GetRowViewInfo(k.row)->ValuesInfo(0)->Bounds;
+        const QPoint drawn = ink(cell);
+        ASSERT_LT(drawn.x(), cell.Width());
+        ASSERT_NE(Open(k.row), nullptr);
+        Key(Qt::Key_End);   // no selection, the caret after the (first line's) text
+        const QPoint shown = ink(cell);
+        EXPECT_LE(std::abs(shown.x() - drawn.x()), 1) << drawn.x() << " -> " << shown.x();
+        EXPECT_LE(std::abs(shown.y() - drawn.y()), 1) << drawn.y() << " -> " << shown.y();
+        Key(Qt::Key_Escape);
+    }
+}
+
 } // namespace
