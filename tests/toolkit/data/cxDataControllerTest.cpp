@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -522,6 +523,85 @@ TEST(DataControllerFilter, SettingsAndConditionsSurviveTheComponentStream)
     other.WriteComponent(&form);
     other.SetPosition(0);
     EXPECT_THROW(target->Filter()->LoadFromStream(&other), EReadError);
+}
+
+// Loading replaces every stored setting: what the stream leaves out (a setting at its default)
+// goes back to the default, so an inactive filter loaded over an active one is inactive.
+TEST(DataControllerFilter, LoadingPutsTheSettingsTheStreamLeavesOutToTheirDefaults)
+{
+    auto makeController = [] {
+        auto* dc = new TTestDataController();
+        dc->AddColumn(TcxStringValueType::Class());
+        Fill(*dc, 0, {"ab", "AB", "x", "a%", "a*"});
+        return std::unique_ptr<TTestDataController, void (*)(TTestDataController*)>(
+            dc, [](TTestDataController* p) { p->Free(); });
+    };
+    auto saved = makeController();
+    saved->Filter()->AddItem(nullptr, saved->Items[0], foLike, "a%", "a%");   // inactive, case-sensitive
+    TMemoryStream stream;
+    saved->Filter()->SaveToStream(&stream);
+
+    auto target = makeController();
+    TcxDataFilterCriteria* g = target->Filter();
+    g->SetOptions({fcoCaseInsensitive});
+    g->SetPercentWildcard('*');
+    g->SetUnderscoreWildcard('?');
+    g->SetMaxValueListCount(7);
+    g->AddItem(nullptr, target->Items[0], foEqual, "ab", "ab");
+    g->SetActive(true);
+    ASSERT_EQ(target->RowRecords(), (std::vector<int>{0, 1}));
+    stream.SetPosition(0);
+    g->LoadFromStream(&stream);
+    EXPECT_FALSE(g->Active());
+    EXPECT_TRUE(g->Options().Empty());
+    EXPECT_EQ(g->PercentWildcard(), '%');
+    EXPECT_EQ(g->UnderscoreWildcard(), '_');
+    EXPECT_EQ(g->MaxValueListCount(), 0);
+    EXPECT_TRUE(g->EqualItems(saved->Filter(), false));
+    EXPECT_EQ(target->RowRecords(), (std::vector<int>{0, 1, 2, 3, 4}));   // not filtered
+    g->SetActive(true);   // the loaded condition: 'a' then anything, case-sensitive, '%' the wildcard
+    EXPECT_EQ(target->RowRecords(), (std::vector<int>{0, 3, 4}));
+}
+
+// A character setting takes a character: an integer beyond a byte is refused with the stream's
+// error, where the low byte was once kept (298 became '*').
+TEST(DataControllerFilter, ACharacterSettingRefusesAnIntegerBeyondAByte)
+{
+    auto* dc = new TTestDataController();
+    dc->AddColumn(TcxStringValueType::Class());
+    struct Case {
+        const char* name;
+        std::function<void(TWriter&)> value;
+        char expected;   // 0: refused
+    } cases[] = {
+        {"298", [](TWriter& w) { w.WriteInteger(298); }, 0},
+        {"-1", [](TWriter& w) { w.WriteInteger(-1); }, 0},
+        {"Int64 298", [](TWriter& w) { w.WriteInt64(298); }, 0},
+        {"42", [](TWriter& w) { w.WriteInteger(42); }, '*'},
+        {"char", [](TWriter& w) { w.WriteChar('#'); }, '#'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dc->Filter()->SetPercentWildcard('!');
+        TMemoryStream stream;
+        {
+            TWriter writer(&stream, 4096);
+            writer.WriteString("TFilterWrapper");
+            writer.WriteString("");
+            writer.WriteString("Filter.PercentWildcard");
+            c.value(writer);
+            writer.WriteListEnd();
+        }
+        stream.SetPosition(0);
+        if (c.expected) {
+            dc->Filter()->LoadFromStream(&stream);
+            EXPECT_EQ(dc->Filter()->PercentWildcard(), c.expected);
+        } else {
+            EXPECT_THROW(dc->Filter()->LoadFromStream(&stream), EReadError);
+            EXPECT_NE(dc->Filter()->PercentWildcard(), '*');
+        }
+    }
+    dc->Free();
 }
 
 // --- focus, navigation, selection, bookmark --------------------------------------------------------
