@@ -180,19 +180,19 @@ private:
     std::int64_t images_;
 };
 
-// Walks `count` items of the collection's stream form: `item(i)` starts item i, `value(i, prop)`
-// reads the value of one of its properties (the reader stands at the value).
+// Walks `count` items of the collection's stream form: `item()` starts the next item,
+// `value(prop)` reads the value of one of its properties (the reader stands at the value).
 template <class ItemProc, class ValueProc>
 void ReadItemValues(TReader* reader, int count, ItemProc&& item, ValueProc&& value)
 {
     for (int i = 0; i < count; ++i) {
-        item(i);
+        item();
         for (std::string name = reader->ReadString(); !name.empty(); name = reader->ReadString()) {
             const TPropInfo* prop = GetPropInfo(TcxImageInfoItem::StaticClass(), name);
             if (!prop)
                 throw EReadError("Error reading " + TcxImageInfoItem::StaticClass().ClassName() + "." + name +
                                  ": Property " + name + " does not exist");
-            value(i, *prop);
+            value(*prop);
         }
     }
 }
@@ -236,8 +236,8 @@ void TcxImageInfoCollection::ReadItems(TReader* reader)
     const std::int64_t start = reader->Position();
     TDecodeBudget budget(owner_, reader->Stream()->Size() - start);
     ReadItemValues(
-        reader, count, [&](int) { budget.ChargeItem(); },
-        [&](int, const TPropInfo& prop) {
+        reader, count, [&] { budget.ChargeItem(); },
+        [&](const TPropInfo& prop) {
             if (prop.Kind != tkClass) {
                 reader->ReadInteger();
                 return;
@@ -250,8 +250,8 @@ void TcxImageInfoCollection::ReadItems(TReader* reader)
     try {
         TcxImageInfoItem* item = nullptr;
         ReadItemValues(
-            reader, count, [&](int) { item = static_cast<TcxImageInfoItem*>(TCollection::Add()); },
-            [&](int, const TPropInfo& prop) {
+            reader, count, [&] { item = static_cast<TcxImageInfoItem*>(TCollection::Add()); },
+            [&](const TPropInfo& prop) {
                 if (prop.Kind != tkClass) {
                     prop.Set(item, Variant(reader->ReadInteger()));
                     return;
