@@ -406,7 +406,8 @@ class TcxCustomEdit : public TcxContainer,
     TcxContainer* GetEditContainer() override { return this; }
     TcxCustomEditStyle* GetEditActiveStyle() override { return static_cast<TcxCustomEditStyle*>(GetActiveStyle()); }
     bool IsEditFocused() override { return Focused() || (innerEdit_ && innerEdit_->GetControl()->Focused()); }
-    bool HasBackground() override { return false; }
+    // One answer for the control base (erasing) and the view classes: a kind overrides it once.
+    bool HasBackground() const override { return false; }
     int GetCaptureButtonVisibleIndex() override { return capturedButton_; }
     bool HasMouseCapture() override { return MouseCapture(); }
     TWinControl* GetInnerEditControl() override { return innerEdit_ ? innerEdit_->GetControl() : nullptr; }

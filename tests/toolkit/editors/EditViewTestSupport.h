@@ -16,7 +16,7 @@ struct FakeEditHost : IcxEditViewHost {
     TcxContainer* GetEditContainer() override { return nullptr; }
     TcxCustomEditStyle* GetEditActiveStyle() override { return nullptr; }
     bool IsEditFocused() override { return focused; }
-    bool HasBackground() override { return false; }
+    bool HasBackground() const override { return false; }
     int GetCaptureButtonVisibleIndex() override { return captureButton; }
     bool HasMouseCapture() override { return mouseCapture; }
     TcxEditSizeConstraints GetSizeConstraints() override { return constraints; }

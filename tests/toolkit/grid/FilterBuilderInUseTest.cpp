@@ -460,8 +460,8 @@ TEST_F(FilterInUseTest, AValueOpenedAndLeftUnchangedKeepsItsValue)
             ASSERT_TRUE(editor);
             EXPECT_EQ(editor->Text(), text);
             if (way == ByClick) {   // leaving it for the builder commits
-                ClickAt(builder, TRect(builder->ClientWidth() - 20, builder->ClientHeight() - 20,
-                                       builder->ClientWidth() - 10, builder->ClientHeight() - 10));
+                ClickAt(builder, TRect{builder->ClientWidth() - 20, builder->ClientHeight() - 20,
+                                       builder->ClientWidth() - 10, builder->ClientHeight() - 10});
             } else {
                 Key(Qt::Key_Return, Qt::NoModifier, Field(editor));
             }
