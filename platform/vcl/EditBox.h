@@ -56,6 +56,13 @@ public:
     virtual int CharFromPos(const TPoint& p) const = 0;
     virtual TPoint PosFromChar(int pos) const = 0;
     virtual TRect CaretRect() const = 0;
+    // The caret's position (the moving end of a selection).
+    virtual int CaretIndex() const
+    {
+        int start = 0, end = 0;
+        GetSelection(start, end);
+        return end;
+    }
 
     // Default handling of input that went through the messages.
     virtual void ForwardKey(QKeyEvent* e) = 0;

@@ -282,6 +282,7 @@ public:
         const QRect r = cursorRect();
         return {r.left() + 5, r.top(), r.left() + 6, r.bottom() + 1};
     }
+    int CaretIndex() const override { return cursorPosition(); }
     void ForwardKey(QKeyEvent* e) override { QLineEdit::keyPressEvent(e); }
     void ForwardMouse(QMouseEvent* e) override
     {
@@ -1455,11 +1456,13 @@ TButtonControl::TButtonControl(rtl::TComponent* owner) : TCustomControl(owner)
     SetColor(clBtnFace);
 }
 
-bool TButtonControl::IsAccel(char16_t ch) const
+bool IsAccel(char16_t ch, const std::string& caption)
 {
-    const char16_t a = AccelOf(Caption());
+    const char16_t a = AccelOf(caption);
     return a != 0 && a == QChar(ch).toLower().unicode();
 }
+
+bool TButtonControl::IsAccel(char16_t ch) const { return ::IsAccel(ch, Caption()); }
 
 void TButtonControl::PaintCaption(TCanvas* canvas, TRect r, unsigned format)
 {

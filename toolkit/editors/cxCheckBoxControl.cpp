@@ -9,8 +9,6 @@
 #include "toolkit/data/cxVariants.h"
 #include "toolkit/controls/cxControls.h"
 
-#include <QChar>
-
 namespace cx {
 
 // ---- properties -------------------------------------------------------------------------------
@@ -540,8 +538,7 @@ void TcxCustomCheckBox::Dispatch(TMessage& msg)
 {
     switch (msg.Msg) {
     case CM_DIALOGCHAR: {
-        const char16_t accel = AccelOf(Caption());
-        if (accel != 0 && accel == char16_t(QChar(char16_t(msg.WParam)).toLower().unicode()) && CanFocus()) {
+        if (IsAccel(char16_t(msg.WParam), Caption()) && CanFocus()) {
             SetFocus();
             if (Focused())
                 Toggle();

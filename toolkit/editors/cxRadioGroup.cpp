@@ -3,6 +3,7 @@
 #include "toolkit/editors/cxRadioGroup.h"
 
 #include "platform/rtl/TypInfo.h"
+#include "platform/rtl/Unicode.h"
 #include "platform/vcl/SystemFacade.h"
 #include "toolkit/data/cxVariants.h"
 #include "toolkit/core/cxGeometry.h"
@@ -380,10 +381,10 @@ int TcxCustomRadioGroupProperties::GetRadioGroupItemIndex(const Variant& editVal
 
 int TcxCustomRadioGroupProperties::GetColumnCount() const { return std::max(1, std::min(Columns(), Items()->Count())); }
 
-std::string TcxCustomRadioGroupProperties::GetDisplayText(const Variant& editValue) const
+std::u16string TcxCustomRadioGroupProperties::GetDisplayText(const Variant& editValue, bool, bool)
 {
     const int i = GetRadioGroupItemIndex(editValue);
-    return i < 0 ? defaultCaption_ : Item(i)->Caption();
+    return Utf8ToUtf16(i < 0 ? defaultCaption_ : Item(i)->Caption());
 }
 
 Variant TcxCustomRadioGroupProperties::ItemIndexToEditValue(int index) const

@@ -4,8 +4,6 @@
 // selections) is handed to the editor, and the line edit's own extras are switched off.
 #include "toolkit/editors/cxTextEdit.h"
 
-#include <QLineEdit>
-
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/EditBox.h"
 #include "platform/vcl/Menus.h"
@@ -117,11 +115,7 @@ void TcxCustomInnerTextEdit::UpdatePasswordChar()
 int TcxCustomInnerTextEdit::GetCursorPos() const
 {
     // The caret index itself (an empty text answers 0).
-    if (!Box())
-        return 0;
-    if (auto* line = qobject_cast<QLineEdit*>(Box()->Widget()))
-        return line->cursorPosition();
-    return SelStart() + SelLength();
+    return Box() ? Box()->CaretIndex() : 0;
 }
 
 void TcxCustomInnerTextEdit::SetBounds(int left, int top, int width, int height)

@@ -89,6 +89,8 @@ class TcxCustomRowProperties : public TcxInterfacedCollectionItem {
     TcxCustomRow* Row() const { return row_; }
 
 protected:
+    // The collection item's notice stays visible beside the row properties' own Changed.
+    using TcxInterfacedCollectionItem::Changed;
     void SetRow(TcxCustomRow* row) { row_ = row; }
 
 private:
@@ -486,6 +488,8 @@ class TcxEditorRow : public TcxCustomEditorRow {
     explicit TcxEditorRow(TComponent* owner);
     TcxRowPropertiesClass GetPropertiesClass() const override;
     TcxEditorRowProperties* Properties() const;
+    // The properties object, beside the stored-properties list of every row.
+    using TcxCustomRow::GetProperties;
     TcxEditorRowProperties* GetProperties() const { return Properties(); }
 };
 

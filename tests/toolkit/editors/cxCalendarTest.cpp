@@ -2,6 +2,7 @@
 // keys on the selected date, mouse selection and commit, the arrows and their timer, the buttons,
 // the month list with its scroll speeds, the wheel, the layout, and the painted selection.
 #include "tests/toolkit/controls/ControlsTestSupport.h"
+#include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 #include "tests/common/TestPictures.h"
 
 #include "platform/gdi/Text.h"
@@ -26,7 +27,7 @@ protected:
         auto service = std::make_unique<rtl::FixedLocaleService>(D(2024, 3, 13) + rtl::EncodeTime(14, 30, 0, 0));
         previousLocale = rtl::SetLocaleService(std::move(service));
         cxFormatsUnit::Finalize();
-        cxEditConstsUnit::Initialize();
+        units.Initialize();
         if (!realFont)
             gdi::SetFontEngine(gdi::MakeFakeFontEngine());
         ASSERT_TRUE(Activate(form));
@@ -45,7 +46,7 @@ protected:
         if (form)
             form->Free();
         form = nullptr;
-        cxEditConstsUnit::Finalize();
+        units.Finalize();
         cxFormatsUnit::Finalize();
         rtl::SetLocaleService(std::move(previousLocale));
         gdi::SetFontEngine(nullptr);
@@ -72,6 +73,7 @@ protected:
     }
 
     bool realFont = false;
+    const EditorUnits units;
     TcxPopupCalendar* cal = nullptr;
     int commits = 0;
     std::vector<TcxEditCloseUpReason> hides;

@@ -2,6 +2,7 @@
 // mode of each mask kind, the kind and mask changes remake the mode, and a text that does not
 // fill its mask fails validation.
 #include "tests/platform/vcl/VclTestSupport.h"
+#include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Clipbrd.h"
@@ -26,12 +27,7 @@ class MaskEditControlTest : public ::testing::Test, public VclFixture {
 protected:
     void SetUp() override
     {
-        cxLookAndFeelPaintersUnit::Initialize();
-        cxLookAndFeelsUnit::Initialize();
-        cxEditConstsUnit::Initialize();
-        cxEditUnit::Initialize();
-        cxEditPaintUtilsUnit::Initialize();
-        cxMaskEditUnit::Initialize();
+        units.Initialize();
         form = new TForm(nullptr);
         form->SetBounds(100, 100, 320, 200);
         edit = new TcxMaskEdit(form);
@@ -45,13 +41,7 @@ protected:
     void TearDown() override
     {
         form->Free();
-        cxMaskEditUnit::Finalize();
-        cxEditPaintUtilsUnit::Finalize();
-        cxEditUnit::Finalize();
-        cxEditConstsUnit::Finalize();
-        cxClearResourceStrings();
-        cxLookAndFeelsUnit::Finalize();
-        cxLookAndFeelPaintersUnit::Finalize();
+        units.Finalize();
     }
     QWidget* Field() { return edit->InnerTextEditControl()->Box()->Widget(); }
     void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
@@ -97,6 +87,7 @@ protected:
     }
     TcxMaskEditProperties* P() { return edit->Properties(); }
     std::string Shown() { return VarToStr(edit->GetDisplayValue()); }
+    const EditorUnits units{cxMaskEditUnit::Initialize};
     TForm* form = nullptr;
     TcxMaskEdit* edit = nullptr;
 };

@@ -60,10 +60,11 @@ TEST_F(CxRadioGroupTest, ValuesPickItemsAndCaptionsStandInForNullValues)
     group->SetEditValue("apple");   // case matters
     EXPECT_EQ(group->ItemIndex(), -1);
     EXPECT_EQ(Checked(), 0);
-    EXPECT_EQ(props->GetDisplayText("apple"), "none");
+    TcxCustomEditProperties* asAnyKind = props;   // the display text every host asks for
+    EXPECT_EQ(asAnyKind->GetDisplayText("apple"), u"none");
     group->SetEditValue(7);   // two items share the value: the first wins
     EXPECT_EQ(group->ItemIndex(), 1);
-    EXPECT_EQ(props->GetDisplayText(7), "Fig");
+    EXPECT_EQ(asAnyKind->GetDisplayText(7), u"Fig");
     EXPECT_EQ(Checked(), 1);
 
     group->SetItemIndex(0);

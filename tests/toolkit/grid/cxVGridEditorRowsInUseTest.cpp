@@ -3,6 +3,7 @@
 // opened and closed by every key, input-method commits, values posted and read back.
 #include "tests/toolkit/grid/VGridPaintTestSupport.h"
 #include "tests/toolkit/grid/VGridTestSupport.h"
+#include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Unicode.h"
@@ -47,25 +48,7 @@ protected:
         previousLocale = rtl::SetLocaleService(std::move(service));
         cxFormatsUnit::Finalize();
         VGridPaintTest::SetUp();
-        cxEditConstsUnit::Initialize();
-        cxEditUnit::Initialize();
-        cxEditPaintUtilsUnit::Initialize();
-        cxTextEditUnit::Initialize();
-        cxMemoUnit::Initialize();
-        cxCurrencyEditUnit::Initialize();
-        cxHyperLinkEditUnit::Initialize();
-        cxMaskEditUnit::Initialize();
-        cxSpinEditUnit::Initialize();
-        cxTimeEditUnit::Initialize();
-        cxDropDownEditUnit::Initialize();
-        cxImageComboBoxUnit::Initialize();
-        cxMRUEditUnit::Initialize();
-        cxImageUnit::Initialize();
-        cxCalcEditUnit::Initialize();
-        cxDateEditUnit::Initialize();
-        cxBlobEditUnit::Initialize();
-        cxCheckBoxUnit::Initialize();
-        cxRadioGroupUnit::Initialize();
+        units.Initialize();
         grid->DataController()->SetRecordCount(1);
     }
     void TearDown() override
@@ -74,26 +57,7 @@ protected:
             grid->CancelEdit();
         VGridPaintTest::TearDown();
         EXPECT_EQ(cxPopupWindowCount(), 0);
-        cxRadioGroupUnit::Finalize();
-        cxCheckBoxUnit::Finalize();
-        cxBlobEditUnit::Finalize();
-        cxDateEditUnit::Finalize();
-        cxCalcEditUnit::Finalize();
-        cxImageUnit::Finalize();
-        cxMRUEditUnit::Finalize();
-        cxImageComboBoxUnit::Finalize();
-        cxDropDownEditUnit::Finalize();
-        cxTimeEditUnit::Finalize();
-        cxSpinEditUnit::Finalize();
-        cxMaskEditUnit::Finalize();
-        cxHyperLinkEditUnit::Finalize();
-        cxCurrencyEditUnit::Finalize();
-        cxMemoUnit::Finalize();
-        cxTextEditUnit::Finalize();
-        cxEditPaintUtilsUnit::Finalize();
-        cxEditUnit::Finalize();
-        cxEditConstsUnit::Finalize();
-        cxClearResourceStrings();
+        units.Finalize();
         cxFormatsUnit::Finalize();
         rtl::SetLocaleService(std::move(previousLocale));
     }
@@ -159,6 +123,12 @@ protected:
         return dynamic_cast<E*>(Editor());
     }
     Variant Value(TcxEditorRow* row) { return row->Properties()->GetValue(); }
+    const EditorUnits units{cxTextEditUnit::Initialize, cxMemoUnit::Initialize, cxCurrencyEditUnit::Initialize,
+                            cxHyperLinkEditUnit::Initialize, cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize,
+                            cxTimeEditUnit::Initialize, cxDropDownEditUnit::Initialize, cxImageComboBoxUnit::Initialize,
+                            cxMRUEditUnit::Initialize, cxImageUnit::Initialize,
+                            cxCalcEditUnit::Initialize, cxDateEditUnit::Initialize, cxBlobEditUnit::Initialize,
+                            cxCheckBoxUnit::Initialize, cxRadioGroupUnit::Initialize};
     std::unique_ptr<rtl::ILocaleService> previousLocale;
 };
 
