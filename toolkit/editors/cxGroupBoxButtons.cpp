@@ -210,9 +210,9 @@ void TcxCustomButtonGroup::UpdateButtons()
         b->SetEnabled(Enabled() && items->Items(i)->Enabled());
         b->SetCaption(items->Items(i)->Caption());
         b->SetColor(GetBackgroundColor());
-        // The captions in the editor's font, as its painted cells show them (a child control
-        // does not follow its parent's font by itself).
-        b->Font()->Assign(GetVisibleFont());
+        // The group's font (its style's: in a grid the cell's), as its painted cells show it; a
+        // child control does not follow its parent's font by itself.
+        b->Font()->Assign(Font());
         b->SetCursor(Cursor());
     }
     ArrangeButtons();

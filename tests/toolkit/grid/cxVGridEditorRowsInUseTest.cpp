@@ -27,6 +27,7 @@
 #include "toolkit/editors/cxRadioGroup.h"
 #include "toolkit/editors/cxSpinEdit.h"
 #include "toolkit/editors/cxTimeEdit.h"
+#include "toolkit/grid/cxVGridStyles.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -441,7 +442,7 @@ TEST_F(VGridEditorRowsTest, AnOpenedEditorKeepsTheCellsBackgroundAndCheck)
 
 // A radio group opened by a click on its checked item: the buttons and captions stay where the
 // cell drew them; only the focus shows, in the clicked button's glyph (the painter's focused ring)
-// and as a dotted rectangle around its caption. The mouse moves away first, so that the glyph is
+// and as a dotted rectangle around its caption. The captions take the row's font and colour. The mouse moves away first, so that the glyph is
 // not drawn hot.
 TEST_F(VGridEditorRowsTest, ARadioGroupOpenedByAClickChangesOnlyWhatFocusShows)
 {
@@ -453,6 +454,14 @@ TEST_F(VGridEditorRowsTest, ARadioGroupOpenedByAClickChangesOnlyWhatFocusShows)
     items->SetColumns(2);
     radio->SetHeight(50);
     radio->Properties()->SetValue(Variant(2));
+    // The row's own text colour and a larger font: the buttons show both.
+    auto* content = new TcxStyle(form);
+    content->SetTextColor(clNavy);
+    TFont larger;
+    larger.Assign(grid->Font());
+    larger.SetSize(larger.GetSize() + 3);
+    content->SetFont(&larger);
+    static_cast<TcxEditorRowStyles*>(radio->Styles())->SetContent(content);
     ShowGrid();
     grid->SetFocusedRow(radio);
     const TRect place = RowInfo(radio)->ValuesInfo(0)->EditRect();
