@@ -124,6 +124,27 @@ protected:
         return dynamic_cast<E*>(Editor());
     }
     Variant Value(TcxEditorRow* row) { return row->Properties()->GetValue(); }
+    // The grid with its child windows (an open editor and its buttons) over a place.
+    QImage Shot(const TRect& place)
+    {
+        QImage image(grid->Width(), grid->Height(), QImage::Format_RGB32);
+        Compose(image, grid, grid->ClientToScreen({0, 0}));
+        return image.copy(place.Left, place.Top, place.Width(), place.Height());
+    }
+    // A radio group row of three items in two columns, Chinese and Latin captions, the second
+    // item checked.
+    TcxEditorRow* AddRadioRow()
+    {
+        TcxEditorRow* radio = AddKind<TcxRadioGroupProperties>("radio");
+        auto* items = static_cast<TcxRadioGroupProperties*>(radio->Properties()->EditProperties());
+        items->AddItem("正向", Variant(1));
+        items->AddItem("反向", Variant(2));
+        items->AddItem("Zg &双向", Variant(3));   // a prefix, drawn alike by cell and button
+        items->SetColumns(2);
+        radio->SetHeight(50);
+        radio->Properties()->SetValue(Variant(2));
+        return radio;
+    }
     const EditorUnits units{cxTextEditUnit::Initialize, cxMemoUnit::Initialize, cxCurrencyEditUnit::Initialize,
                             cxHyperLinkEditUnit::Initialize, cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize,
                             cxTimeEditUnit::Initialize, cxDropDownEditUnit::Initialize, cxImageComboBoxUnit::Initialize,
@@ -387,17 +408,10 @@ TEST_F(VGridEditorRowsTest, CheckAndRadioRowsOpenTheirOwnEditors)
 TEST_F(VGridEditorRowsTest, AnOpenedEditorKeepsTheCellsBackgroundAndCheck)
 {
     TcxEditorRow* check = AddKind<TcxCheckBoxProperties>("check");
-    TcxEditorRow* radio = AddKind<TcxRadioGroupProperties>("radio");
+    TcxEditorRow* radio = AddRadioRow();
     TcxEditorRow* blob = AddKind<TcxBlobEditProperties>("blob");
-    auto* items = static_cast<TcxRadioGroupProperties*>(radio->Properties()->EditProperties());
-    items->AddItem("正向", Variant(1));
-    items->AddItem("反向", Variant(2));
-    items->AddItem("Zg &双向", Variant(3));   // the prefix drawn alike by cell and button
-    items->SetColumns(2);
-    radio->SetHeight(50);
     static_cast<TcxBlobEditProperties*>(blob->Properties()->EditProperties())->SetBlobPaintStyle(bpsIcon);
     check->Properties()->SetValue(Variant(true));
-    radio->Properties()->SetValue(Variant(2));
     blob->Properties()->SetValue(Variant(std::string("note")));
     ShowGrid();
     const QRgb white = QColor(Qt::white).rgb() & 0xFFFFFF;
@@ -406,16 +420,10 @@ TEST_F(VGridEditorRowsTest, AnOpenedEditorKeepsTheCellsBackgroundAndCheck)
         SCOPED_TRACE(row->Properties()->GetCaption());
         grid->SetFocusedRow(row);
         const TRect place = RowInfo(row)->ValuesInfo(0)->EditRect();
-        // The grid with its child windows (the open editor and its buttons) over the edit place.
-        auto shot = [&] {
-            QImage image(grid->Width(), grid->Height(), QImage::Format_RGB32);
-            Compose(image, grid, grid->ClientToScreen({0, 0}));
-            return image.copy(place.Left, place.Top, place.Width(), place.Height());
-        };
-        const QImage cell = shot();
+        const QImage cell = Shot(place);
         GridKey(Qt::Key_F2);
         ASSERT_NE(Editor(), nullptr);
-        const QImage open = shot();
+        const QImage open = Shot(place);
         ASSERT_EQ(cell.pixel(1, 1) & 0xFFFFFF, white);
         EXPECT_EQ(open.pixel(1, 1) & 0xFFFFFF, white);
         // No grey but at the right end, where the BLOB's drop button stands; the button stays
@@ -441,20 +449,12 @@ TEST_F(VGridEditorRowsTest, AnOpenedEditorKeepsTheCellsBackgroundAndCheck)
 }
 
 // A radio group opened by a click on its checked item: the buttons and captions stay where the
-// cell drew them; only the focus shows, in the clicked button's glyph (the painter's focused ring)
-// and as a dotted rectangle around its caption. The captions take the row's font and colour. The mouse moves away first, so that the glyph is
-// not drawn hot.
+// cell drew them, in the row's own font and text colour; only the focus shows, in the clicked
+// button's glyph (the painter's focused ring) and as a dotted rectangle around its caption. The
+// mouse moves away first, so that the glyph is not drawn hot.
 TEST_F(VGridEditorRowsTest, ARadioGroupOpenedByAClickChangesOnlyWhatFocusShows)
 {
-    TcxEditorRow* radio = AddKind<TcxRadioGroupProperties>("radio");
-    auto* items = static_cast<TcxRadioGroupProperties*>(radio->Properties()->EditProperties());
-    items->AddItem("正向", Variant(1));
-    items->AddItem("反向", Variant(2));
-    items->AddItem("Zg 双向", Variant(3));
-    items->SetColumns(2);
-    radio->SetHeight(50);
-    radio->Properties()->SetValue(Variant(2));
-    // The row's own text colour and a larger font: the buttons show both.
+    TcxEditorRow* radio = AddRadioRow();
     auto* content = new TcxStyle(form);
     content->SetTextColor(clNavy);
     TFont larger;
@@ -465,12 +465,7 @@ TEST_F(VGridEditorRowsTest, ARadioGroupOpenedByAClickChangesOnlyWhatFocusShows)
     ShowGrid();
     grid->SetFocusedRow(radio);
     const TRect place = RowInfo(radio)->ValuesInfo(0)->EditRect();
-    auto shot = [&] {
-        QImage image(grid->Width(), grid->Height(), QImage::Format_RGB32);
-        Compose(image, grid, grid->ClientToScreen({0, 0}));
-        return image.copy(place.Left, place.Top, place.Width(), place.Height());
-    };
-    const QImage cell = shot();
+    const QImage cell = Shot(place);
     // The checked item is the second of the first column: its glyph's middle.
     QTest::mouseClick(grid->Peer(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(place.Left + 8, place.Top + place.Height() * 3 / 4));
@@ -481,8 +476,10 @@ TEST_F(VGridEditorRowsTest, ARadioGroupOpenedByAClickChangesOnlyWhatFocusShows)
     ASSERT_EQ(group->GetFocusedButtonIndex(), 1);
     QTest::mouseMove(grid->Peer(), QPoint(2, 2));
     vcl::DrainPostedMessages();
-    const QImage open = shot();
+    const QImage open = Shot(place);
     // The group lies on the cell's place: its buttons' rectangles are the picture's.
+    ASSERT_EQ(group->Left(), place.Left);
+    ASSERT_EQ(group->Top(), place.Top);
     TcxCustomRadioGroupButton* focused = group->RadioButton(1);
     const TRect g = cxRectOffset(focused->ButtonRect(), focused->Left(), focused->Top());
     const QRect glyph(g.Left, g.Top, g.Width(), g.Height());
