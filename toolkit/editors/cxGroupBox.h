@@ -197,6 +197,11 @@ struct TcxEditMetrics {
         ColumnWidthCorrection = 0, ColumnOffset = 0, GlyphWidth = 0, GlyphHeight = 0;
 };
 
+// The cell of button `index` in `area` (a group's bounds less its client extent), columns filled
+// top to bottom. The cells a grid paints and the child buttons of the group opened over them both
+// take their places from here.
+TRect GetButtonGroupCell(const TRect& area, const TcxEditMetrics& m, int columns, int perColumn, int index);
+
 // A group box holding one child button per item, in columns filled top to bottom.
 class TcxCustomButtonGroup : public TcxCustomGroupBox {
     RTL_CLASS(TcxCustomButtonGroup, TcxCustomGroupBox)

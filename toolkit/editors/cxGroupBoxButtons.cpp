@@ -210,6 +210,9 @@ void TcxCustomButtonGroup::UpdateButtons()
         b->SetEnabled(Enabled() && items->Items(i)->Enabled());
         b->SetCaption(items->Items(i)->Caption());
         b->SetColor(GetBackgroundColor());
+        // The group's font (its style's: in a grid the cell's), as its painted cells show it; a
+        // child control does not follow its parent's font by itself.
+        b->Font()->Assign(Font());
         b->SetCursor(Cursor());
     }
     ArrangeButtons();
@@ -253,20 +256,24 @@ void TcxCustomButtonGroup::InitButtonInstance(TWinControl* button)
 
 void TcxCustomButtonGroup::ButtonKeyDown(TObject*, std::uint16_t& key, TShiftState shift) { KeyDown(key, shift); }
 
+TRect GetButtonGroupCell(const TRect& area, const TcxEditMetrics& m, int columns, int perColumn, int index)
+{
+    columns = std::max(1, columns);
+    perColumn = std::max(1, perColumn);
+    const int w = (area.Width() + m.ColumnWidthCorrection - (columns - 1) * m.ColumnOffset) / columns;
+    const int column = index / perColumn, row = index % perColumn;
+    const int left = area.Left + (w + m.ColumnOffset) * column + m.ButtonLeftOffset;
+    const int rowHeight = area.Height() / perColumn;
+    const int top = area.Top + (area.Height() % perColumn) / 2;
+    return cxRectBounds(left, top + rowHeight * row, w, rowHeight);
+}
+
 TRect TcxCustomButtonGroup::GetButtonCell(int index)
 {
     TcxCustomButtonGroupProperties* p = ButtonGroupProperties();
-    const int columns = std::max(1, p->GetColumnCount());
-    const int per = std::max(1, p->GetButtonsPerColumn());
-    const TcxEditMetrics m = GetEditMetrics();
     const TRect e = GetGroupClientExtent();
-    const int w = (Width() + m.ColumnWidthCorrection - e.Left - e.Right - (columns - 1) * m.ColumnOffset) / columns;
-    const int column = index / per, row = index % per;
-    const int left = e.Left + (w + m.ColumnOffset) * column + m.ButtonLeftOffset;
-    const int h = Height() - e.Top - e.Bottom;
-    const int rowHeight = h / per;
-    const int top = e.Top + (h % per) / 2;
-    return cxRectBounds(left, top + rowHeight * row, w, rowHeight);
+    const TRect area{e.Left, e.Top, Width() - e.Right, Height() - e.Bottom};
+    return GetButtonGroupCell(area, GetEditMetrics(), p->GetColumnCount(), p->GetButtonsPerColumn(), index);
 }
 
 void TcxCustomButtonGroup::ArrangeButtons()

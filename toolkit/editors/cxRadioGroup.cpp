@@ -38,6 +38,19 @@ TRect RadioButtonTextCorrection(bool inplace, bool native, bool wordWrap, bool t
     return r;
 }
 
+TRect GetRadioButtonGlyphRect(const TRect& cell, const TSize& size, bool textLeftOfGlyph, bool native)
+{
+    const int top = cell.Top + (cell.Height() - size.cy) / 2;
+    if (textLeftOfGlyph)
+        return cxRectBounds(cell.Right - size.cx, top, size.cx, size.cy);
+    return cxRectBounds(cell.Left + (native ? 0 : 1), top, size.cx, size.cy);
+}
+
+int RadioButtonTextFlags(bool wordWrap)
+{
+    return cxtfLeft | cxtfVCenter | cxtfShowPrefix | (wordWrap ? cxtfWordBreak | cxtfNoClip : cxtfSingleLine);
+}
+
 TcxRadioButton::TcxRadioButton(TComponent* owner) : TRadioButton(owner)
 {
     ControlStyle.Include(csDoubleClicks);
@@ -202,12 +215,8 @@ bool TcxRadioButton::DoShowPopupMenu(TComponent* menu, int x, int y) { return Sh
 
 TRect TcxRadioButton::GetRadioButtonRect(const TSize& size, bool nativeStyle) const
 {
-    const int top = (Height() - size.cy) / 2;
-    if (alignment_ == taRightJustify) {
-        const int left = nativeStyle || IsInplace() ? 0 : 1;
-        return cxRectBounds(left, top, size.cx, size.cy);
-    }
-    return cxRectBounds(Width() - size.cx, top, size.cx, size.cy);
+    // In place too the glyph stands one pixel in, where the cell under the group drew it.
+    return GetRadioButtonGlyphRect(GetClientRect(), size, alignment_ != taRightJustify, nativeStyle);
 }
 
 TColor TcxRadioButton::GetTextColor() const
@@ -251,7 +260,7 @@ void TcxRadioButton::DrawCaption(TcxCanvas* canvas, bool nativeStyle)
         r.Right = buttonRect_.Left;
     canvas->GetBrush()->SetStyle(bsClear);
     CorrectTextRect(r, nativeStyle);
-    const int flags = cxtfLeft | cxtfVCenter | cxtfShowPrefix | (wordWrap_ ? cxtfWordBreak | cxtfNoClip : cxtfSingleLine);
+    const int flags = RadioButtonTextFlags(wordWrap_);
     const bool disabledManner = !Enabled() && Painter()->DefaultEditorTextColor(true) == clDefault &&
                                 !IsRadioGroupButton() && !nativeStyle;
     canvas->DrawTexT(Caption(), r, flags, !disabledManner);
@@ -494,19 +503,7 @@ void TcxCustomRadioGroup::InitButtonInstance(TWinControl* button)
 
 TcxEditMetrics TcxCustomRadioGroup::GetEditMetrics() const
 {
-    const TSize glyph = Style()->GetLookAndFeel()->GetPainter()->RadioButtonSize();
-    const bool inplace = IsInplace();
-    TcxEditMetrics m;
-    m.TextLeftOffset = 3;
-    m.WidthCorrection = inplace ? -5 : -6;
-    m.GlyphTextGap = 7;
-    m.AutoWidthCorrection = inplace ? 1 : 6;
-    m.ButtonLeftOffset = inplace ? 1 : 6;
-    m.ColumnWidthCorrection = inplace ? -2 : -6;
-    m.ColumnOffset = 0;
-    m.GlyphWidth = glyph.cx;
-    m.GlyphHeight = glyph.cy;
-    return m;
+    return GetRadioGroupEditMetrics(IsInplace(), Style()->GetLookAndFeel()->GetPainter()->RadioButtonSize());
 }
 
 int TcxCustomRadioGroup::GetButtonRowsHeight(int width)

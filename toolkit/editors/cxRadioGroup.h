@@ -17,6 +17,15 @@ enum TcxRadioButtonState { rbsDisabled, rbsHot, rbsNormal, rbsPressed };
 
 // The text rectangle's insets (left, top, right, bottom) by how the button is drawn.
 TRect RadioButtonTextCorrection(bool inplace, bool native, bool wordWrap, bool textLeftOfGlyph);
+// Where a radio glyph of the given size goes in its cell: centred vertically; with the caption on
+// the right against the left edge, one pixel in unless native; else against the right edge. The
+// cells a grid paints and the buttons of the group opened over them both take it from here, with
+// the caption right of it inset by RadioButtonTextCorrection and drawn with RadioButtonTextFlags.
+TRect GetRadioButtonGlyphRect(const TRect& cell, const TSize& size, bool textLeftOfGlyph, bool native);
+int RadioButtonTextFlags(bool wordWrap);
+// The numbers a radio group's cells and buttons are laid out and measured with (no visual styles
+// here), for the painted cells and the control alike.
+TcxEditMetrics GetRadioGroupEditMetrics(bool inplace, const TSize& glyph);
 
 class TcxRadioButton : public TRadioButton, public IcxLookAndFeelContainer {
     RTL_CLASS(TcxRadioButton, TRadioButton)
@@ -153,7 +162,6 @@ class TcxCustomRadioGroupViewInfo : public TcxCustomEditViewInfo {
     std::vector<std::string> Captions;
     int ItemIndex = -1;   // the item drawn checked
     TSize GlyphSize{0, 0};
-    int GlyphTextGap = 7;
     int DrawTextFlags = 0;
 };
 

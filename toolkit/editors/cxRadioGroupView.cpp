@@ -10,11 +10,6 @@
 
 namespace cx {
 
-namespace {
-// The in-place cell metrics of the radio group (no visual styles here).
-constexpr int kButtonLeftOffset = 1, kColumnWidthCorrection = -2, kColumnOffset = 0, kGlyphTextGap = 7;
-} // namespace
-
 void TcxCustomRadioGroupViewInfo::Offset(int dx, int dy)
 {
     TcxCustomEditViewInfo::Offset(dx, dy);
@@ -24,9 +19,7 @@ void TcxCustomRadioGroupViewInfo::Offset(int dx, int dy)
 
 TRect TcxCustomRadioGroupViewInfo::GetGlyphRect(int index) const
 {
-    const TRect& cell = Cells[std::size_t(index)];
-    const int top = cell.Top + (cell.Height() - GlyphSize.cy) / 2;
-    return cxRectBounds(cell.Left + 1, top, GlyphSize.cx, GlyphSize.cy);
+    return GetRadioButtonGlyphRect(Cells[std::size_t(index)], GlyphSize, false, false);
 }
 
 void TcxCustomRadioGroupViewInfo::InternalPaint(TcxCanvas* canvas)
@@ -44,8 +37,10 @@ void TcxCustomRadioGroupViewInfo::InternalPaint(TcxCanvas* canvas)
         const TcxButtonState state = Enabled ? cxbsNormal : cxbsDisabled;
         painter->DrawRadioButton(canvas, glyph.Left, glyph.Top, state, i == ItemIndex, false,
                                  transparent ? clDefault : BackgroundColor, IsDesigning);
-        TRect text{glyph.Right + GlyphTextGap - 2, cell.Top, cell.Right, cell.Bottom};
-        text = cxRectInflate(text, -5, 0, -1, 0);
+        // The caption where the in-place button draws it.
+        const TRect inset = RadioButtonTextCorrection(true, false, false, false);
+        const TRect text{glyph.Right + inset.Left, cell.Top + inset.Top, cell.Right - inset.Right,
+                         cell.Bottom - inset.Bottom};
         canvas->SetFont(Font);
         canvas->GetFont()->SetColor(TextColor);
         canvas->GetBrush()->SetStyle(bsClear);
@@ -67,23 +62,16 @@ void TcxCustomRadioGroupViewData::Calculate(TcxCanvas* canvas, const TRect& boun
     TcxCustomLookAndFeelPainterClass painter = vi->Painter ? vi->Painter : GetStyle()->GetLookAndFeel()->GetPainter();
     vi->Painter = painter;
     vi->GlyphSize = painter->RadioButtonSize();
-    vi->GlyphTextGap = kGlyphTextGap;
-    vi->DrawTextFlags = cxtfLeft | cxtfVCenter | (props->WordWrap() ? cxtfWordBreak : cxtfSingleLine);
+    vi->DrawTextFlags = RadioButtonTextFlags(props->WordWrap());
     const int n = props->Items()->Count();
     vi->Cells.clear();
     vi->Captions.clear();
     if (n == 0)
         return;
-    const int columns = std::max(1, props->GetColumnCount());
-    const int per = std::max(1, (n + columns - 1) / columns);
-    const TRect client = vi->ClientRect;
-    const int w = (client.Width() + kColumnWidthCorrection - (columns - 1) * kColumnOffset) / columns;
-    const int rowHeight = client.Height() / per;
-    const int top = client.Top + (client.Height() % per) / 2;
+    const TcxEditMetrics metrics = GetEditMetrics();
     for (int i = 0; i < n; ++i) {
-        const int column = i / per, row = i % per;
-        const int left = client.Left + (w + kColumnOffset) * column + kButtonLeftOffset;
-        vi->Cells.push_back(cxRectBounds(left, top + rowHeight * row, w, rowHeight));
+        vi->Cells.push_back(GetButtonGroupCell(vi->ClientRect, metrics, props->GetColumnCount(),
+                                               props->GetButtonsPerColumn(), i));
         vi->Captions.push_back(props->Items()->Items(i)->Caption());
     }
 }
@@ -100,21 +88,24 @@ void TcxCustomRadioGroupViewData::EditValueToDrawValue(TcxCanvas*, const Variant
         vi->PaintOptions.Include(epoAutoHeight);
 }
 
-TcxEditMetrics TcxCustomRadioGroupViewData::GetEditMetrics() const
+TcxEditMetrics GetRadioGroupEditMetrics(bool inplace, const TSize& glyph)
 {
-    const bool inplace = IsInplace();
     TcxEditMetrics m;
     m.TextLeftOffset = 3;
     m.WidthCorrection = inplace ? -5 : -6;
-    m.GlyphTextGap = kGlyphTextGap;
+    m.GlyphTextGap = 7;
     m.AutoWidthCorrection = inplace ? 1 : 6;
-    m.ButtonLeftOffset = inplace ? kButtonLeftOffset : 6;
-    m.ColumnWidthCorrection = inplace ? kColumnWidthCorrection : -6;
-    m.ColumnOffset = kColumnOffset;
-    const TSize glyph = GetStyle()->GetLookAndFeel()->GetPainter()->RadioButtonSize();
+    m.ButtonLeftOffset = inplace ? 1 : 6;
+    m.ColumnWidthCorrection = inplace ? -2 : -6;
+    m.ColumnOffset = 0;
     m.GlyphWidth = glyph.cx;
     m.GlyphHeight = glyph.cy;
     return m;
+}
+
+TcxEditMetrics TcxCustomRadioGroupViewData::GetEditMetrics() const
+{
+    return GetRadioGroupEditMetrics(IsInplace(), GetStyle()->GetLookAndFeel()->GetPainter()->RadioButtonSize());
 }
 
 int TcxCustomRadioGroupViewData::GetTextRowHeight(TcxCanvas* canvas)

@@ -216,6 +216,34 @@ TEST_F(CxCheckCellsTest, RadioGroupCellsPaintTheCheckedItemOrTheFirstInPreview)
     EXPECT_EQ(paint(none, "zzz", false)->ItemIndex, -1);
 }
 
+// A radio cell as wide as its own auto size shows every caption whole: the captions stand where
+// the auto size leaves room for them, and draw as many text pixels as in a cell twice as wide.
+TEST_F(CxCheckCellsTest, RadioGroupCellsShowTheirCaptionsWholeAtTheirAutoWidth)
+{
+    TcxRadioGroupProperties rp(nullptr);
+    rp.AddItem("正向有功 Wh");
+    rp.AddItem("反向 Wh");
+    rp.AddItem("双向");
+    rp.SetColumns(2);
+    Cell measure(10, 10);
+    measure.canvas->SetFont(box->EditStyle()->GetVisibleFont());
+    const TSize size = rp.GetEditSize(measure.canvas.get(), box->EditStyle(), true, Null, DefaultcxEditSizeProperties);
+    auto textPixels = [&](int width) {
+        Cell cell(width, size.cy);
+        cell.canvas->FillRect({0, 0, width, size.cy}, clWindow);
+        std::unique_ptr<TcxCustomEditViewData> data(rp.CreateViewData(box->EditStyle(), true));
+        auto vi = std::unique_ptr<TcxCustomRadioGroupViewInfo>(
+            static_cast<TcxCustomRadioGroupViewInfo*>(rp.GetViewInfoClass().Create()));
+        data->CalculateEx(cell.canvas.get(), {0, 0, width, size.cy}, {-1, -1}, cxmbNone, {}, vi.get(), false);
+        data->EditValueToDrawValue(cell.canvas.get(), Null, vi.get());
+        vi->PaintEx(cell.canvas.get());
+        return cell.CountOf({0, 0, width, size.cy}, clWindowText);
+    };
+    const int fitting = textPixels(size.cx);
+    EXPECT_GT(fitting, 0);
+    EXPECT_EQ(fitting, textPixels(2 * size.cx));
+}
+
 TEST_F(CxCheckCellsTest, RadioGroupCellsMeasureTheirAutoSize)
 {
     TcxRadioGroupProperties rp(nullptr);

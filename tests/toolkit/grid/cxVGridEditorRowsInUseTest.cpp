@@ -27,6 +27,7 @@
 #include "toolkit/editors/cxRadioGroup.h"
 #include "toolkit/editors/cxSpinEdit.h"
 #include "toolkit/editors/cxTimeEdit.h"
+#include "toolkit/grid/cxVGridStyles.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -123,6 +124,27 @@ protected:
         return dynamic_cast<E*>(Editor());
     }
     Variant Value(TcxEditorRow* row) { return row->Properties()->GetValue(); }
+    // The grid with its child windows (an open editor and its buttons) over a place.
+    QImage Shot(const TRect& place)
+    {
+        QImage image(grid->Width(), grid->Height(), QImage::Format_RGB32);
+        Compose(image, grid, grid->ClientToScreen({0, 0}));
+        return image.copy(place.Left, place.Top, place.Width(), place.Height());
+    }
+    // A radio group row of three items in two columns, Chinese and Latin captions, the second
+    // item checked.
+    TcxEditorRow* AddRadioRow()
+    {
+        TcxEditorRow* radio = AddKind<TcxRadioGroupProperties>("radio");
+        auto* items = static_cast<TcxRadioGroupProperties*>(radio->Properties()->EditProperties());
+        items->AddItem("正向", Variant(1));
+        items->AddItem("反向", Variant(2));
+        items->AddItem("Zg &双向", Variant(3));   // a prefix, drawn alike by cell and button
+        items->SetColumns(2);
+        radio->SetHeight(50);
+        radio->Properties()->SetValue(Variant(2));
+        return radio;
+    }
     const EditorUnits units{cxTextEditUnit::Initialize, cxMemoUnit::Initialize, cxCurrencyEditUnit::Initialize,
                             cxHyperLinkEditUnit::Initialize, cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize,
                             cxTimeEditUnit::Initialize, cxDropDownEditUnit::Initialize, cxImageComboBoxUnit::Initialize,
@@ -381,19 +403,15 @@ TEST_F(VGridEditorRowsTest, CheckAndRadioRowsOpenTheirOwnEditors)
 
 // An editor opened in a cell (F2) keeps the cell's look: the white of the value, not the grid's
 // grey, for the kinds whose own default colour is their parent's; the check box draws its check
-// exactly where the cell drew it (centred, without a frame).
+// exactly where the cell drew it (centred, without a frame), and the radio group its buttons and
+// captions, in the cell's font, in each of its columns.
 TEST_F(VGridEditorRowsTest, AnOpenedEditorKeepsTheCellsBackgroundAndCheck)
 {
     TcxEditorRow* check = AddKind<TcxCheckBoxProperties>("check");
-    TcxEditorRow* radio = AddKind<TcxRadioGroupProperties>("radio");
+    TcxEditorRow* radio = AddRadioRow();
     TcxEditorRow* blob = AddKind<TcxBlobEditProperties>("blob");
-    auto* items = static_cast<TcxRadioGroupProperties*>(radio->Properties()->EditProperties());
-    items->AddItem("one", Variant(1));
-    items->AddItem("two", Variant(2));
-    radio->SetHeight(50);
     static_cast<TcxBlobEditProperties*>(blob->Properties()->EditProperties())->SetBlobPaintStyle(bpsIcon);
     check->Properties()->SetValue(Variant(true));
-    radio->Properties()->SetValue(Variant(2));
     blob->Properties()->SetValue(Variant(std::string("note")));
     ShowGrid();
     const QRgb white = QColor(Qt::white).rgb() & 0xFFFFFF;
@@ -402,16 +420,10 @@ TEST_F(VGridEditorRowsTest, AnOpenedEditorKeepsTheCellsBackgroundAndCheck)
         SCOPED_TRACE(row->Properties()->GetCaption());
         grid->SetFocusedRow(row);
         const TRect place = RowInfo(row)->ValuesInfo(0)->EditRect();
-        // The grid with its child windows (the open editor and its buttons) over the edit place.
-        auto shot = [&] {
-            QImage image(grid->Width(), grid->Height(), QImage::Format_RGB32);
-            Compose(image, grid, grid->ClientToScreen({0, 0}));
-            return image.copy(place.Left, place.Top, place.Width(), place.Height());
-        };
-        const QImage cell = shot();
+        const QImage cell = Shot(place);
         GridKey(Qt::Key_F2);
         ASSERT_NE(Editor(), nullptr);
-        const QImage open = shot();
+        const QImage open = Shot(place);
         ASSERT_EQ(cell.pixel(1, 1) & 0xFFFFFF, white);
         EXPECT_EQ(open.pixel(1, 1) & 0xFFFFFF, white);
         // No grey but at the right end, where the BLOB's drop button stands; the button stays
@@ -429,11 +441,63 @@ TEST_F(VGridEditorRowsTest, AnOpenedEditorKeepsTheCellsBackgroundAndCheck)
             EXPECT_TRUE(As<TcxBlobEdit>()->DroppedDown());
             EXPECT_GT(buttonPixels, 0);
         }
-        if (row == check) {
+        if (row == check || row == radio) {
             EXPECT_EQ(open, cell);
         }
         grid->CancelEdit();
     }
+}
+
+// A radio group opened by a click on its checked item: the buttons and captions stay where the
+// cell drew them, in the row's own font and text colour; only the focus shows, in the clicked
+// button's glyph (the painter's focused ring) and as a dotted rectangle around its caption. The
+// mouse moves away first, so that the glyph is not drawn hot.
+TEST_F(VGridEditorRowsTest, ARadioGroupOpenedByAClickChangesOnlyWhatFocusShows)
+{
+    TcxEditorRow* radio = AddRadioRow();
+    auto* content = new TcxStyle(form);
+    content->SetTextColor(clNavy);
+    TFont larger;
+    larger.Assign(grid->Font());
+    larger.SetSize(larger.GetSize() + 3);
+    content->SetFont(&larger);
+    static_cast<TcxEditorRowStyles*>(radio->Styles())->SetContent(content);
+    ShowGrid();
+    grid->SetFocusedRow(radio);
+    const TRect place = RowInfo(radio)->ValuesInfo(0)->EditRect();
+    const QImage cell = Shot(place);
+    // The checked item is the second of the first column: its glyph's middle.
+    QTest::mouseClick(grid->Peer(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(place.Left + 8, place.Top + place.Height() * 3 / 4));
+    vcl::DrainPostedMessages();
+    auto* group = As<TcxCustomRadioGroup>();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->ItemIndex(), 1);
+    ASSERT_EQ(group->GetFocusedButtonIndex(), 1);
+    QTest::mouseMove(grid->Peer(), QPoint(2, 2));
+    vcl::DrainPostedMessages();
+    const QImage open = Shot(place);
+    // The group lies on the cell's place: its buttons' rectangles are the picture's.
+    ASSERT_EQ(group->Left(), place.Left);
+    ASSERT_EQ(group->Top(), place.Top);
+    TcxCustomRadioGroupButton* focused = group->RadioButton(1);
+    const TRect g = cxRectOffset(focused->ButtonRect(), focused->Left(), focused->Top());
+    const QRect glyph(g.Left, g.Top, g.Width(), g.Height());
+    QRect frame;   // what changed beside the glyph
+    for (int y = 0; y < open.height(); ++y)
+        for (int x = 0; x < open.width(); ++x)
+            if (open.pixel(x, y) != cell.pixel(x, y) && !glyph.contains(x, y))
+                frame |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(frame.isEmpty());
+    const QRect button(focused->Left(), focused->Top(), focused->Width(), focused->Height());
+    EXPECT_TRUE(button.contains(frame));
+    EXPECT_GT(frame.left(), glyph.right());
+    const QRect inside = frame.adjusted(1, 1, -1, -1);
+    int changedInside = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            changedInside += open.pixel(x, y) != cell.pixel(x, y);
+    EXPECT_EQ(changedInside, 0);   // the caption itself where the cell drew it
 }
 
 TEST_F(VGridEditorRowsTest, BlobRowEditsItsMemoInThePopup)
