@@ -305,6 +305,8 @@ class MemoBox : public QPlainTextEdit, public EditBox {
 public:
     explicit MemoBox(QWidget* parent) : QPlainTextEdit(parent)
     {
+        // Moves without a button pass through to the peer, as over a one-line edit.
+        setMouseTracking(true);
         setFocusPolicy(Qt::NoFocus);
         setAcceptDrops(false);
         setContextMenuPolicy(Qt::NoContextMenu);
@@ -1413,9 +1415,14 @@ void TButtonControl::Dispatch(TMessage& m)
     switch (m.Msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-        // A button takes the focus when pressed, as the system's buttons do.
-        if (!Focused() && CanFocus())
+        // A button takes the focus when pressed, as the system's buttons do (the focus change's
+        // handlers may free it).
+        if (!Focused() && CanFocus()) {
+            const vcl::Alive alive(this);
             SetFocus();
+            if (!alive)
+                return;
+        }
         mouseDown_ = down_ = true;
         Invalidate();
         break;
@@ -1665,14 +1672,32 @@ void TLabel::AdjustBounds()
     SetBounds(left, Top(), r.Width(), r.Height());
 }
 
+void TLabel::SetFocusControl(TWinControl* value)
+{
+    if (focusControl_ == value)
+        return;
+    if (focusControl_)
+        focusControl_->RemoveFreeNotification(this);
+    focusControl_ = value;
+    if (value)
+        value->FreeNotification(this);
+}
+
+void TLabel::Notification(rtl::TComponent* component, rtl::TOperation operation)
+{
+    TGraphicControl::Notification(component, operation);
+    if (operation == rtl::opRemove && component == focusControl_)
+        focusControl_ = nullptr;
+}
+
 void TLabel::Dispatch(TMessage& m)
 {
     switch (m.Msg) {
     case CM_DIALOGCHAR:
         // The label's accelerator focuses the control it names.
-        if (FocusControl && AccelOf(Caption()) != 0 && AccelOf(Caption()) == QChar(char16_t(m.WParam)).toLower().unicode() &&
-            FocusControl->CanFocus()) {
-            FocusControl->SetFocus();
+        if (focusControl_ && AccelOf(Caption()) != 0 && AccelOf(Caption()) == QChar(char16_t(m.WParam)).toLower().unicode() &&
+            focusControl_->CanFocus()) {
+            focusControl_->SetFocus();
             m.Result = 1;
             return;
         }

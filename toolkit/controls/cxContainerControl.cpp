@@ -643,8 +643,10 @@ void TcxContainer::ChangeScale(int m, int d)
 
 void TcxContainer::Resize()
 {
+    const vcl::Alive alive(this);
     TcxControl::Resize();
-    ShortRefreshContainer(false);
+    if (alive)
+        ShortRefreshContainer(false);
 }
 
 void TcxContainer::FocusChanged()
@@ -695,14 +697,20 @@ void TcxContainer::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 
 void TcxContainer::MouseEnter(TControl* control)
 {
-    TcxControl::MouseEnter(control);
+    const vcl::Alive alive(this);
+    TcxControl::MouseEnter(control);   // OnMouseEnter may free the container
+    if (!alive)
+        return;
     ShortRefreshContainer(true);
     BeginMouseTracking(this, GetBounds(), this);
 }
 
 void TcxContainer::MouseLeave(TControl* control)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseLeave(control);
+    if (!alive)
+        return;
     ShortRefreshContainer(true);
     cx::EndMouseTracking(this);
 }

@@ -181,8 +181,10 @@ void TcxCustomButtonGroup::EnabledChanged()
 
 void TcxCustomButtonGroup::Resize()
 {
+    const vcl::Alive alive(this);
     TcxCustomGroupBox::Resize();
-    ArrangeButtons();
+    if (alive)
+        ArrangeButtons();
 }
 
 void TcxCustomButtonGroup::UpdateButtons()

@@ -175,13 +175,18 @@ void TcxCustomNavigator::MouseUp(TMouseButton button, TShiftState shift, int x, 
 
 void TcxCustomNavigator::MouseEnter(TControl* control)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseEnter(control);
-    BeginMouseTracking(this, GetNavigatorBounds(), this);
+    if (alive)
+        BeginMouseTracking(this, GetNavigatorBounds(), this);
 }
 
 void TcxCustomNavigator::MouseLeave(TControl* control)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseLeave(control);
+    if (!alive)
+        return;
     EndMouseTracking(this);
     NavigatorMouseLeave();
 }

@@ -346,14 +346,18 @@ void TcxCustomFilterControl::FormatChanged() { LayoutChanged(); }
 
 void TcxCustomFilterControl::MouseEnter(TControl* control)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseEnter(control);
-    BeginMouseTracking(this, GetBounds(), this);
+    if (alive)
+        BeginMouseTracking(this, GetBounds(), this);
 }
 
 void TcxCustomFilterControl::MouseLeave(TControl* control)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseLeave(control);
-    MouseTrackingCallerMouseLeave();
+    if (alive)
+        MouseTrackingCallerMouseLeave();
 }
 
 void TcxCustomFilterControl::MouseTrackingCallerMouseLeave()

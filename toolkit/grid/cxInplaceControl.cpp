@@ -714,8 +714,10 @@ void TcxEditingControl::MouseUp(TMouseButton button, TShiftState shift, int x, i
 
 void TcxEditingControl::MouseEnter(TControl* control)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseEnter(control);
-    Controller()->MouseEnter();
+    if (alive)
+        Controller()->MouseEnter();
 }
 
 void TcxEditingControl::MouseLeave(TControl* control)

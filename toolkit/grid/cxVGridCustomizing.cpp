@@ -803,7 +803,7 @@ TfmCreateCategory::TfmCreateCategory(TComponent* owner) : TForm(owner)
     edCaption->Properties()->OnChange = [this](TObject* sender) { edCaptionPropertiesChange(sender); };
     lbCaption = new TLabel(this);
     lbCaption->SetBounds(11, 13, 3, 13);
-    lbCaption->FocusControl = edCaption;
+    lbCaption->SetFocusControl(edCaption);
     lbCaption->SetParent(this);
     auto* bevel = new TcxvgBevelLine(this);
     bevel->SetName("Bevel");
