@@ -1,5 +1,6 @@
 // TCustomListBox: items, selection, scrolling, painting, keys and mouse of the list box.
 #include "platform/vcl/ListBox.h"
+#include "platform/vcl/QueryScope.h"
 
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/GdiConsts.h"
@@ -51,12 +52,9 @@ void TCustomListBox::ItemsChanged(rtl::TObject*)
     heights_.clear();
     if (Variable()) {
         heights_.resize(std::size_t(n));
-        const vcl::Alive alive(this);
         for (int i = 0; i < n; ++i) {
             int h = itemHeight_;
-            MeasureItem(i, h);   // its handler may free the list box
-            if (!alive)
-                return;
+            MeasureItem(i, h);
             heights_[std::size_t(i)] = std::max(1, h);
         }
     }
@@ -161,7 +159,11 @@ int TCustomListBox::TotalHeight() const
     return sum;
 }
 
-void TCustomListBox::MeasureItem(int index, int& height) { vcl::FireEvent(OnMeasureItem, this, index, height); }
+void TCustomListBox::MeasureItem(int index, int& height)
+{
+    const vcl::QueryScope asking(this);   // the list is being laid out
+    vcl::FireEvent(OnMeasureItem, this, index, height);
+}
 
 void TCustomListBox::SetItemHeight(int value)
 {

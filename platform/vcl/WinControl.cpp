@@ -9,9 +9,8 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/Peer.h"
+#include "platform/vcl/QueryScope.h"
 #include "platform/vcl/SystemFacade.h"
-
-#include "platform/rtl/FreeDeferral.h"
 
 #include <QApplication>
 
@@ -19,72 +18,6 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-// Painting is the one place a control does not go away mid-way: the handlers a paint calls (an
-// item's drawing, a cell's style, a custom draw) answer how to draw, and the painting goes on
-// over the control's own surface, canvas and view after they return, inside the window system's
-// paint of the window. A Free asked for while a control, or a control inside it, paints happens
-// once that paint is over (queued behind it).
-struct PaintState {
-    std::vector<const TControl*> painting;
-    std::vector<std::pair<TControl*, std::weak_ptr<bool>>> deferred;
-};
-
-PaintState& Painting()
-{
-    static PaintState state;
-    return state;
-}
-
-bool DeferWhilePainting(rtl::TObject* object)
-{
-    auto& s = Painting();
-    if (s.painting.empty())
-        return false;
-    auto* control = dynamic_cast<TControl*>(object);
-    if (!control)
-        return false;
-    for (const TControl* p : s.painting)
-        for (const TControl* c = p; c; c = c->Parent())
-            if (c == control) {
-                const bool known = std::any_of(s.deferred.begin(), s.deferred.end(), [&](const auto& d) { return d.first == control; });
-                if (!known)
-                    s.deferred.emplace_back(control, control->AliveToken());
-                return true;
-            }
-    return false;
-}
-
-const bool deferralSet = (rtl::SetFreeDeferral(&DeferWhilePainting), true);
-
-class PaintScope {
-public:
-    explicit PaintScope(const TControl* control) { Painting().painting.push_back(control); }
-    PaintScope(const PaintScope&) = delete;
-    PaintScope& operator=(const PaintScope&) = delete;
-    ~PaintScope()
-    {
-        auto& s = Painting();
-        s.painting.pop_back();
-        if (!s.painting.empty())
-            return;
-        if (s.deferred.empty())
-            return;
-        auto deferred = std::move(s.deferred);
-        s.deferred.clear();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [deferred = std::move(deferred)] {
-                for (const auto& [control, alive] : deferred)
-                    if (const auto a = alive.lock(); a && *a)
-                        control->Free();
-            },
-            Qt::QueuedConnection);
-    }
-};
-
-} // namespace
 
 TWinControl::TWinControl(rtl::TComponent* owner) : TControl(owner), brush_(std::make_unique<TBrush>())
 {
@@ -830,7 +763,7 @@ void TWinControl::HandlePaint(TMessage& m)
 
 void TWinControl::PaintHandler(HDC dc)
 {
-    const PaintScope scope(this);
+    const vcl::QueryScope painting(this);
     PaintWindow(dc);
     PaintControls(dc);
 }

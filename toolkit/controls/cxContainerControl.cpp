@@ -651,7 +651,10 @@ void TcxContainer::Resize()
 
 void TcxContainer::FocusChanged()
 {
-    TcxControl::FocusChanged();
+    const vcl::Alive alive(this);
+    TcxControl::FocusChanged();   // OnFocusChanged may free the container
+    if (!alive)
+        return;
     ShortRefreshContainer(false);
 }
 
@@ -869,7 +872,7 @@ void TcxContainer::InnerControlHook(TWinControl* inner, const rtl::Event<void(TM
     case WM_SIZE:
     case WM_MOVE: RealignInnerControl(); break;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS: FocusChanged(); break;
+    case WM_KILLFOCUS: FocusChanged(); break;   // its handlers may free the container
     default: break;
     }
 }
@@ -1071,15 +1074,15 @@ void TcxContainer::HandleKillFocus(TMessage& msg)
 
 void TcxContainer::KeyDown(std::uint16_t& key, TShiftState shift)
 {
-    TcxControl::KeyDown(key, shift);
-    if (key != VK_TAB || !GetIsFocused() || shift.Contains(ssCtrl) || shift.Contains(ssAlt) ||
+    const vcl::Alive alive(this);
+    TcxControl::KeyDown(key, shift);   // OnKeyDown may free the container
+    if (!alive || key != VK_TAB || !GetIsFocused() || shift.Contains(ssCtrl) || shift.Contains(ssAlt) ||
         !CanContainerHandleTabs())
         return;
     key = 0;
-    const auto alive = AliveToken();
     if (TCustomForm* form = GetParentForm())
         form->SelectNext(form->ActiveControl(), !shift.Contains(ssShift), true);
-    if (alive.expired())
+    if (!alive)
         return;
     if (HandleAllocated() && ::GetFocus() == Handle() && innerControl_)
         innerControl_->SetFocus();

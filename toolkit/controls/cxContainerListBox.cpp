@@ -139,6 +139,9 @@ void TcxCustomInnerListBox::DefaultHandler(TMessage& msg)
 void TcxCustomInnerListBox::Dispatch(TMessage& msg)
 {
     TcxContainer* c = Container();
+    // The list box's and the container's handlers (focus, enter, leave) may free the container,
+    // and the list box with it.
+    const vcl::Alive alive(this);
     switch (msg.Msg) {
     case WM_GETDLGCODE:
         TCustomListBox::Dispatch(msg);
@@ -150,18 +153,20 @@ void TcxCustomInnerListBox::Dispatch(TMessage& msg)
         return;
     case WM_SETFOCUS:
         TCustomListBox::Dispatch(msg);
-        if ((c = Container()) && !ContainerForwardsInput() && !c->IsDestroying() && !ComponentState().Contains(csDestroying) &&
+        if (alive && (c = Container()) && !ContainerForwardsInput() && !c->IsDestroying() && !ComponentState().Contains(csDestroying) &&
             !(c->HandleAllocated() && reinterpret_cast<HWND>(msg.WParam) == c->Handle()))
             c->FocusChanged();
         return;
     case WM_KILLFOCUS:
         TCustomListBox::Dispatch(msg);
-        if ((c = Container()) && !ContainerForwardsInput() && !c->IsDestroying())
+        if (alive && (c = Container()) && !ContainerForwardsInput() && !c->IsDestroying())
             c->FocusChanged();
         return;
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE: {
         TCustomListBox::Dispatch(msg);
+        if (!alive)
+            return;
         TControl* who = msg.LParam ? reinterpret_cast<TControl*>(msg.LParam) : this;
         if (msg.Msg == CM_MOUSEENTER)
             MouseEnter(who);
@@ -252,8 +257,9 @@ void TcxCustomInnerListBox::KeyPress(char16_t& key)
     }
     if (key == 0)
         return;
-    TCustomListBox::KeyPress(key);
-    if (key != 0)
+    const vcl::Alive alive(this);
+    TCustomListBox::KeyPress(key);   // OnKeyPress may free the list box
+    if (alive && key != 0)
         DoAutoComplete(key);
 }
 
@@ -302,7 +308,9 @@ void TcxCustomInnerListBox::DoAutoComplete(char16_t& key)
         Click();
         return;
     }
-    const int index = FindAutoCompleteString(searchText_);
+    const int index = FindAutoCompleteString(searchText_);   // OnDataFind may free the list box
+    if (alive.expired())
+        return;
     if (index >= 0) {
         if (MultiSelect()) {
             ClearSelection();

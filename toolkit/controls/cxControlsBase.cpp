@@ -641,7 +641,10 @@ void TcxControl::MouseMove(TShiftState shift, int x, int y)
     const TCursor keep = defaultCursor_;
     TCustomControl::SetCursor(GetCursor(x, y));
     defaultCursor_ = keep;
-    TCustomControl::MouseMove(shift, x, y);
+    const vcl::Alive alive(this);
+    TCustomControl::MouseMove(shift, x, y);   // OnMouseMove may free the control
+    if (!alive)
+        return;
     if (dragAndDropState_ == ddsStarting && !IsMouseInPressedArea(x, y))
         BeginDragAndDrop();
     if (dragAndDropState_ == ddsInProcess) {

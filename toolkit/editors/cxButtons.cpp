@@ -397,8 +397,9 @@ void TcxCustomButton::MouseTrackingCallerMouseLeave()
 
 void TcxCustomButton::KeyDown(std::uint16_t& key, TShiftState shift)
 {
-    TButton::KeyDown(key, shift);
-    if (kind_ == cxbkDropDownButton && (key == VK_UP || key == VK_DOWN) &&
+    const vcl::Alive alive(this);
+    TButton::KeyDown(key, shift);   // OnKeyDown may free the button
+    if (alive && kind_ == cxbkDropDownButton && (key == VK_UP || key == VK_DOWN) &&
         (shift.Contains(ssAlt) || shift.Contains(ssShift))) {
         RequestDropDownMenu();
         key = 0;

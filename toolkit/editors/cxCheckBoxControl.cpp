@@ -468,8 +468,9 @@ TcxEditCheckState TcxCustomCheckBox::RestingCheckState(const TPoint& p) const
 
 void TcxCustomCheckBox::KeyDown(std::uint16_t& key, TShiftState shift)
 {
-    TcxCustomEdit::KeyDown(key, shift);
-    if (key == VK_SPACE && (checkState_ == ecsNormal || checkState_ == ecsHot)) {
+    const vcl::Alive alive(this);
+    TcxCustomEdit::KeyDown(key, shift);   // OnKeyDown may free the check box
+    if (alive && key == VK_SPACE && (checkState_ == ecsNormal || checkState_ == ecsHot)) {
         checkPressed_ = true;
         SetCheckState(ecsPressed);
         key = 0;
@@ -478,8 +479,9 @@ void TcxCustomCheckBox::KeyDown(std::uint16_t& key, TShiftState shift)
 
 void TcxCustomCheckBox::KeyUp(std::uint16_t& key, TShiftState shift)
 {
+    const vcl::Alive alive(this);
     TcxCustomEdit::KeyUp(key, shift);
-    if (key == VK_SPACE && checkPressed_ && checkState_ == ecsPressed) {
+    if (alive && key == VK_SPACE && checkPressed_ && checkState_ == ecsPressed) {
         checkPressed_ = false;
         SetCheckState(ecsNormal);
         Toggle();

@@ -339,7 +339,10 @@ void TcxCustomDropDownEdit::DropDown()
 {
     if (!HandleAllocated() || !Showing())
         return;
-    DoInitPopup();
+    const vcl::Alive alive(this);
+    DoInitPopup();   // OnInitPopup may free the editor
+    if (!alive)
+        return;
     if (!CanDropDown()) {
         DoFinalizePopup();
         return;
@@ -356,12 +359,16 @@ void TcxCustomDropDownEdit::DoInitPopup()
     if (popupInitialized_)
         return;
     popupInitialized_ = true;
+    const vcl::Alive alive(this);
     try {
         FireOwnAndRepository(&TcxCustomDropDownEditProperties::OnInitPopup);
     } catch (...) {
-        popupInitialized_ = false;
+        if (alive)
+            popupInitialized_ = false;
         throw;
     }
+    if (!alive)
+        return;
     if (LookupData() && ActiveProperties()->UseLookupData())
         LookupData()->DropDown();
 }
@@ -400,8 +407,10 @@ void TcxCustomDropDownEdit::DoCloseUp()
 
 void TcxCustomDropDownEdit::DoCloseQuery(bool& canClose)
 {
-    if (Properties()->OnCloseQuery.Assigned())
-        Properties()->OnCloseQuery(this, canClose);
+    const vcl::Alive alive(this);
+    vcl::FireEvent(Properties()->OnCloseQuery, this, canClose);
+    if (!alive)
+        return;
     if (canClose && RepositoryItem() && ActiveProperties() != Properties() && ActiveProperties()->OnCloseQuery.Assigned())
         ActiveProperties()->OnCloseQuery(this, canClose);
 }
@@ -517,7 +526,10 @@ void TcxCustomDropDownEdit::PopupWindowShowed(TObject*)
 {
     ShortRefreshContainer(false);
     RefreshPopupWindow();
-    DoPopup();
+    const vcl::Alive alive(this);
+    DoPopup();   // OnPopup may free the editor
+    if (!alive)
+        return;
     UpdateDrawValue();
     popupResizedNow_ = false;
 }
@@ -603,10 +615,15 @@ void TcxCustomDropDownEdit::PopupWindowClosed(TObject*)
         try {
             InternalPostEditValue(false);
         } catch (...) {
-            LockChangeEvents(false);
+            if (!alive.expired())
+                LockChangeEvents(false);
             throw;
         }
-        LockChangeEvents(false);
+        if (alive.expired())
+            return;
+        LockChangeEvents(false);   // the held change events' handlers may free the editor
+        if (alive.expired())
+            return;
     }
     ShortRefreshContainer(false);
     isHotAndPopup_ = false;
@@ -821,8 +838,9 @@ void TcxCustomDropDownEdit::InitializeViewData(TcxCustomEditViewData* viewData)
 
 void TcxCustomDropDownEdit::FocusChanged()
 {
+    const vcl::Alive alive(this);
     TcxCustomMaskEdit::FocusChanged();
-    if (!popupWindow_ || popupWindow_->CaptureFocus() || IsDestroying())
+    if (!alive || !popupWindow_ || popupWindow_->CaptureFocus() || IsDestroying())
         return;
     TWinControl* inner = GetInnerEditControl();
     if (!Focused() && !(inner && inner->Focused()))

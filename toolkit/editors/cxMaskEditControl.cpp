@@ -428,8 +428,9 @@ void TcxCustomMaskEdit::DoEnter()
 
 void TcxCustomMaskEdit::DblClick()
 {
-    TcxCustomTextEdit::DblClick();
-    if (mode_)
+    const vcl::Alive alive(this);
+    TcxCustomTextEdit::DblClick();   // OnDblClick may free the editor
+    if (alive && mode_)
         mode_->GotoEnd();
 }
 

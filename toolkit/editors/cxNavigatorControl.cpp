@@ -140,7 +140,10 @@ void TcxCustomNavigator::Dispatch(TMessage& msg)
 
 void TcxCustomNavigator::KeyDown(std::uint16_t& key, TShiftState shift)
 {
-    TcxControl::KeyDown(key, shift);
+    const vcl::Alive alive(this);
+    TcxControl::KeyDown(key, shift);   // OnKeyDown may free the navigator
+    if (!alive)
+        return;
     switch (key) {
     case VK_LEFT:
     case VK_RIGHT: ViewInfo()->PressArrowKey(key == VK_LEFT); break;

@@ -171,9 +171,12 @@ bool TcxCustomSpinEdit::InternalPrepareEditValue(const Variant& displayValue, bo
 
 void TcxCustomSpinEdit::DoOnGetValue(const std::string& text, Variant& value, std::string& errorText, bool& error)
 {
+    const vcl::Alive alive(this);
     if (Properties()->OnGetValue) {
         value = Variant();
-        Properties()->OnGetValue(this, text, value, errorText, error);
+        vcl::FireEvent(Properties()->OnGetValue, this, text, value, errorText, error);
+        if (!alive)
+            return;
     }
     if (RepositoryItem() && ActiveProperties() != Properties() && ActiveProperties()->OnGetValue) {
         value = Variant();
@@ -456,8 +459,10 @@ void TcxCustomSpinEdit::MouseUp(TMouseButton button, TShiftState shift, int x, i
 
 void TcxCustomSpinEdit::FocusChanged()
 {
+    const vcl::Alive alive(this);
     TcxCustomMaskEdit::FocusChanged();
-    StopTracking();
+    if (alive)
+        StopTracking();
 }
 
 bool TcxCustomSpinEdit::DoRefreshContainer(const TPoint& p, TcxMouseButton button, TShiftState shift,

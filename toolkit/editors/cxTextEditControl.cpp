@@ -542,15 +542,21 @@ void TcxCustomTextEdit::UpdateDrawValue()
 void TcxCustomTextEdit::InternalValidateDisplayValue(const Variant& displayValue)
 {
     if (ActiveProperties()->GetEditingStyle() == esEdit && lookupData_ && !lookupData_->IsEmpty() &&
-        !lookupData_->Find(VarToStr(displayValue)))
+        !lookupData_->Find(VarToStr(displayValue))) {
+        const vcl::Alive alive(this);
         DoOnNewLookupDisplayText(VarToStr(displayValue));
+        if (!alive)
+            return;
+    }
     TcxCustomEdit::InternalValidateDisplayValue(displayValue);
 }
 
 void TcxCustomTextEdit::DoOnNewLookupDisplayText(const std::string& text)
 {
-    if (Properties()->OnNewLookupDisplayText.Assigned())
-        Properties()->OnNewLookupDisplayText(this, text);
+    const vcl::Alive alive(this);
+    vcl::FireEvent(Properties()->OnNewLookupDisplayText, this, text);
+    if (!alive)
+        return;
     if (RepositoryItem() && ActiveProperties()->OnNewLookupDisplayText.Assigned())
         ActiveProperties()->OnNewLookupDisplayText(this, text);
 }

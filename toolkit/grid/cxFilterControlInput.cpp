@@ -319,7 +319,10 @@ void TcxCustomFilterControl::BoundsChanged()
 
 void TcxCustomFilterControl::FocusChanged()
 {
+    const vcl::Alive alive(this);
     TcxControl::FocusChanged();
+    if (!alive)
+        return;
     if (HandleAllocated())
         ViewInfo()->GetHitTestInfo(TShiftState(), ScreenToClient(Mouse->CursorPos()), hotTrackInfo_);
     LayoutChanged();
@@ -404,7 +407,10 @@ void TcxCustomFilterControl::KeyDown(std::uint16_t& key, TShiftState shift)
 
 void TcxCustomFilterControl::KeyPress(char16_t& key)
 {
-    TcxControl::KeyPress(key);
+    const vcl::Alive alive(this);
+    TcxControl::KeyPress(key);   // OnKeyPress may free the builder
+    if (!alive)
+        return;
     // An input method's word arrives as characters queued for the builder: the first opens the
     // value's editor, the rest belong to that editor (opening it again would drop what came first).
     if (key != 0 && key != 27 && valueEditor_ && state_ == fcsSelectingValue) {

@@ -633,28 +633,34 @@ void TcxEditingControl::DblClick()
 void TcxEditingControl::KeyDown(std::uint16_t& key, TShiftState shift)
 {
     Controller()->EscapePressed = key == 27;
+    // The key's handlers may free the control, and its controller with it.
+    const vcl::Alive alive(this);
     try {
         TcxControl::KeyDown(key, shift);
-        if (key != 0)
+        if (alive && key != 0)
             Controller()->KeyDown(key, shift);
     } catch (...) {
-        Controller()->EscapePressed = false;
+        if (alive)
+            Controller()->EscapePressed = false;
         throw;
     }
-    Controller()->EscapePressed = false;
+    if (alive)
+        Controller()->EscapePressed = false;
 }
 
 void TcxEditingControl::KeyPress(char16_t& key)
 {
+    const vcl::Alive alive(this);
     TcxControl::KeyPress(key);
-    if (key != 0)
+    if (alive && key != 0)
         Controller()->KeyPress(key);
 }
 
 void TcxEditingControl::KeyUp(std::uint16_t& key, TShiftState shift)
 {
+    const vcl::Alive alive(this);
     TcxControl::KeyUp(key, shift);
-    if (key != 0)
+    if (alive && key != 0)
         Controller()->KeyUp(key, shift);
 }
 

@@ -201,6 +201,9 @@ public:
     void Type(const QString& text);
     // An input-method commit of `text` to the focused widget.
     void Commit(const QString& text);
+    // F4 drops a drop-down editor's popup; `then` runs once it is open (from a timer: a popup may
+    // run a loop of its own), and a popup still open after it is closed with Esc.
+    void DropDown(TControl* edit, const std::function<void(EveryEvent&)>& then);
     // How the user chooses from the menus that open in this row (by default the item of the
     // menu the table gave the control; other menus are dismissed).
     void ChooseFromMenus(std::function<TMenuItem*(TPopupMenu*)> choose) { choose_ = std::move(choose); }

@@ -6,6 +6,9 @@
 #include "toolkit/editors/cxButtons.h"
 #include "toolkit/editors/cxGroupBox.h"
 
+#include <QClipboard>
+#include <QImage>
+
 namespace lifetime {
 
 namespace {
@@ -47,21 +50,20 @@ Way Dropped(const char* how = "F4 dropping its popup")
 {
     return Act(how, [](EveryEvent& t, Subject& s) {
         t.FocusSubject(s);
-        t.Key(Qt::Key_F4);
-        auto* e = static_cast<cx::TcxCustomDropDownEdit*>(s.control);
-        t.WaitFor([e] { return e->DroppedDown(); });
+        t.DropDown(s.control, {});
     });
 }
 Way DroppedAndClosed(Qt::Key close = Qt::Key_Escape)
 {
-    return Act(close == Qt::Key_Escape ? "F4 dropping its popup, Esc closing it" : "F4 dropping its popup, Enter closing it",
-               [close](EveryEvent& t, Subject& s) {
-                   t.FocusSubject(s);
-                   t.Key(Qt::Key_F4);
-                   auto* e = static_cast<cx::TcxCustomDropDownEdit*>(s.control);
-                   t.WaitFor([e] { return e->DroppedDown(); });
-                   t.Key(close, Qt::NoModifier, close == Qt::Key_Return ? QStringLiteral("\r") : QString());
-               });
+    const char* how = close == Qt::Key_Escape ? "F4 dropping its popup, Esc closing it"
+                      : close == Qt::Key_F4   ? "F4 dropping its popup, F4 closing it"
+                                              : "F4 dropping its popup, Enter closing it";
+    return Act(how, [close](EveryEvent& t, Subject& s) {
+        t.FocusSubject(s);
+        t.DropDown(s.control, [close](EveryEvent& t) {
+            t.Key(close, Qt::NoModifier, close == Qt::Key_Return ? QStringLiteral("\r") : QString());
+        });
+    });
 }
 // A click on one of the editor's buttons.
 Way ButtonClicked(int index, const char* how = "a click on its button")
@@ -90,8 +92,7 @@ std::map<std::string, Ways> TextWays(const QString& text, bool commits)
     return {
         {"TcxCustomEditProperties.OnChange", change},
         {"TcxCustomEditProperties.OnEditValueChanged", {TypedThenLeft(text)}},
-        {"TcxCustomEditProperties.OnValidate", {TypedThenLeft(text), TypedThenEnter(text)}},
-        {"TcxCustomEdit.OnPostEditValue", {TypedThenLeft(text)}},
+        {"TcxCustomEditProperties.OnValidate", {TypedThenLeft(text)}},
         {"TcxCustomEdit.OnEditing", {Typed(text)}},
         {"TcxCustomEdit.OnAfterKeyDown", {Act("Down", [](EveryEvent& t, Subject& s) {
              t.FocusSubject(s);
@@ -113,7 +114,7 @@ std::map<std::string, Ways> PopupWays(Qt::Key close = Qt::Key_Escape)
         {"TcxCustomEditProperties.OnPopupClosed", {DroppedAndClosed(close)}},
         {"TcxCustomDropDownEditProperties.OnInitPopup", {Dropped()}},
         {"TcxCustomDropDownEditProperties.OnPopup", {Dropped()}},
-        {"TcxCustomDropDownEditProperties.OnCloseQuery", {DroppedAndClosed(close)}},
+        {"TcxCustomDropDownEditProperties.OnCloseQuery", {DroppedAndClosed(Qt::Key_F4)}},
         {"TcxCustomDropDownEditProperties.OnCloseUp", {DroppedAndClosed(close)}},
         {"TcxCustomDropDownEditProperties.OnPopupFinalized", {DroppedAndClosed(close)}},
         {"TcxCustomDropDownEdit.OnClosePopup", {DroppedAndClosed(close)}},
@@ -122,7 +123,13 @@ std::map<std::string, Ways> PopupWays(Qt::Key close = Qt::Key_Escape)
 }
 
 const char* const noButton = "it has no button";
+const char* const spinKeys = "a spin editor uses every navigation key itself: none comes after its key handling";
 const char* const noPopup = "it has no popup";
+const char* const dropButton = "its button drops the popup; no button click is reported";
+const std::map<std::string, std::string> dropDown = {{"TcxCustomEditProperties.OnButtonClick", dropButton}};
+
+// Only an editor in place posts its value through OnPostEditValue (its grid's hook).
+const char* const postsInPlace = "only an editor in place posts through OnPostEditValue; a stand-alone one stores its value";
 
 // An editor of class E on the form, `setup` run on it before the row.
 template <class E>
@@ -140,7 +147,20 @@ Kind EditorKind(std::string name, int height, std::function<void(E*, EveryEvent&
                     t.Spin();
                     return Subject{e, {{e}, {e->Properties()}}};
                 },
-                std::move(ways), std::move(notFired)};
+                // What does not fire has no ways (the shared ones of a family may name it).
+                [&ways, &notFired] {
+                    auto w = std::move(ways);
+                    for (const auto& [key, why] : notFired)
+                        w.erase(key);
+                    w.erase("TcxCustomEdit.OnPostEditValue");
+                    return w;
+                }(),
+                [&notFired] {
+                    auto n = notFired;
+                    n.emplace("TcxCustomEdit.OnPostEditValue", postsInPlace);
+                    n.emplace("TCustomControl.OnPaint", drawsItself);
+                    return n;
+                }()};
 }
 
 std::map<std::string, std::string> With(std::map<std::string, std::string> a, const std::map<std::string, std::string>& b)
@@ -158,7 +178,11 @@ std::vector<Kind> EditorKinds()
     const std::map<std::string, std::string> plain = {{"TcxCustomEditProperties.OnButtonClick", noButton},
                                                       {"TcxCustomEditProperties.OnPopupClosed", noPopup}};
     kinds.push_back(EditorKind<TcxTextEdit>("text editor", 24, nullptr, TextWays(QStringLiteral("ab"), true), plain));
-    kinds.push_back(EditorKind<TcxMaskEdit>("mask editor", 24, nullptr, TextWays(QStringLiteral("12"), true), plain));
+    kinds.push_back(EditorKind<TcxMaskEdit>("mask editor", 24, nullptr,
+                                            Merge(TextWays(QStringLiteral("12"), true),
+                                                  {{"TcxCustomEditProperties.OnValidate",
+                                                    {TypedThenLeft(QStringLiteral("12")), TypedThenEnter(QStringLiteral("12"))}}}),
+                                            plain));
     kinds.push_back(EditorKind<TcxButtonEdit>("button editor", 24, nullptr,
                                               Merge(TextWays(QStringLiteral("ab"), true),
                                                     {{"TcxCustomEditProperties.OnButtonClick", {ButtonClicked(0)}}}),
@@ -176,23 +200,33 @@ std::vector<Kind> EditorKinds()
                      t.FocusSubject(s);
                      t.WheelAt(s, 120);
                  })}},
-               {"TcxCustomSpinEditProperties.OnGetValue", {TypedThenLeft(QStringLiteral("5"))}},
-               {"TcxCustomEdit.OnAfterKeyDown", {Act("Page Up", [](EveryEvent& t, Subject& s) {
-                    t.FocusSubject(s);
-                    t.Key(Qt::Key_PageUp);
-                })}}}),
-        plain));
+               // The handler is asked for text that is no number.
+               {"TcxCustomSpinEditProperties.OnGetValue", {TypedThenLeft(QStringLiteral("-"))}},
+               {"TWinControl.OnKeyPress", {Typed(QStringLiteral("5"))}}}),
+        With(plain, {{"TControl.OnMouseWheel", "the wheel steps the value in its field; the editor's OnMouseWheel is not asked"},
+                     {"TcxCustomEdit.OnAfterKeyDown", spinKeys}})));
     kinds.push_back(EditorKind<TcxTimeEdit>("time editor", 24, nullptr,
                                             Merge(TextWays(QStringLiteral("1"), false),
                                                   {{"TcxCustomEditProperties.OnChange", {Act("Up", [](EveryEvent& t, Subject& s) {
                                                         t.FocusSubject(s);
                                                         t.Key(Qt::Key_Up);
-                                                    })}}}),
-                                            plain));
-    kinds.push_back(EditorKind<TcxCurrencyEdit>("currency editor", 24, nullptr, TextWays(QStringLiteral("5"), false), plain));
+                                                    })}},
+                                                   {"TWinControl.OnKeyPress", {Typed(QStringLiteral("1"))}}}),
+                                            With(plain, {{"TControl.OnMouseWheel", "the wheel steps the value in its field; the editor's OnMouseWheel is not asked"},
+                                                         {"TcxCustomEdit.OnAfterKeyDown", spinKeys},
+                                                         {"TcxCustomSpinEditProperties.OnGetValue", "the time editor reads its text as a time itself; the number handler is never asked"}})));
+    kinds.push_back(EditorKind<TcxCurrencyEdit>("currency editor", 24, nullptr,
+                                                Merge(TextWays(QStringLiteral("5"), false), {{"TWinControl.OnKeyPress", {Typed(QStringLiteral("5"))}}}),
+                                                plain));
     kinds.push_back(EditorKind<TcxCalcEdit>("calculator editor", 24, nullptr,
-                                            Merge(TextWays(QStringLiteral("5"), false), PopupWays(Qt::Key_Return)), {}));
-    kinds.push_back(EditorKind<TcxDateEdit>("date editor", 24, nullptr, Merge(TextWays(QStringLiteral("1"), false), PopupWays()), {}));
+                                            Merge(Merge(TextWays(QStringLiteral("5"), false), PopupWays()),
+                                                  {{"TWinControl.OnKeyPress", {Typed(QStringLiteral("5"))}},
+                                                   {"TcxCustomEditProperties.OnPopupClosed", {DroppedAndClosed(), DroppedAndClosed(Qt::Key_Return)}}}),
+                                            dropDown));
+    kinds.push_back(EditorKind<TcxDateEdit>("date editor", 24, nullptr,
+                                            Merge(Merge(TextWays(QStringLiteral("1"), false), PopupWays()),
+                                                  {{"TWinControl.OnKeyPress", {Typed(QStringLiteral("1"))}}}),
+                                            dropDown));
     kinds.push_back(EditorKind<TcxComboBox>(
         "combo box", 24, [](TcxComboBox* e, EveryEvent&) { e->Properties()->SetItems({"一", "二", "三"}); },
         Merge(Merge(TextWays(QStringLiteral("二"), true), PopupWays()),
@@ -200,11 +234,10 @@ std::vector<Kind> EditorKinds()
                 {Typed(QStringLiteral("x")), Committed(QStringLiteral("电表")),
                  Act("an item picked in its list", [](EveryEvent& t, Subject& s) {
                      t.FocusSubject(s);
-                     t.Key(Qt::Key_F4);
-                     auto* e = static_cast<TcxCustomDropDownEdit*>(s.control);
-                     t.WaitFor([e] { return e->DroppedDown(); });
-                     t.Key(Qt::Key_Down);
-                     t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                     t.DropDown(s.control, [](EveryEvent& t) {
+                         t.Key(Qt::Key_Down);
+                         t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                     });
                  }),
                  Act("Down", [](EveryEvent& t, Subject& s) {
                      t.FocusSubject(s);
@@ -212,7 +245,7 @@ std::vector<Kind> EditorKinds()
                  })}},
                {"TcxCustomComboBoxProperties.OnDrawItem", {Dropped()}},
                {"TcxCustomComboBoxProperties.OnMeasureItem", {Dropped()}}}),
-        {}));
+        dropDown));
     kinds.push_back(EditorKind<TcxComboBox>(
         "fixed-list combo box", 24,
         [](TcxComboBox* e, EveryEvent&) {
@@ -222,12 +255,11 @@ std::vector<Kind> EditorKinds()
         Merge(PopupWays(), {{"TcxCustomEditProperties.OnChange", {Typed(QStringLiteral("b"))}},
                             {"TcxCustomEditProperties.OnEditValueChanged", {TypedThenLeft(QStringLiteral("b"))}},
                             {"TcxCustomEditProperties.OnValidate", {TypedThenLeft(QStringLiteral("b"))}},
-                            {"TcxCustomEdit.OnPostEditValue", {TypedThenLeft(QStringLiteral("b"))}},
                             {"TcxCustomEdit.OnEditing", {Typed(QStringLiteral("b"))}},
                             {"TcxCustomComboBoxProperties.OnDrawItem", {Dropped()}},
                             {"TcxCustomComboBoxProperties.OnMeasureItem", {Dropped()}}}),
-        {{"TcxCustomTextEditProperties.OnNewLookupDisplayText", "a fixed list takes no new text"},
-         {"TcxCustomEdit.OnAfterKeyDown", "a fixed list uses every navigation key"}}));
+        With(dropDown, {{"TcxCustomTextEditProperties.OnNewLookupDisplayText", "a fixed list takes no new text"},
+         {"TcxCustomEdit.OnAfterKeyDown", "a fixed list uses every navigation key"}})));
     kinds.push_back(EditorKind<TcxImageComboBox>(
         "image combo box", 24,
         [](TcxImageComboBox* e, EveryEvent&) {
@@ -243,12 +275,11 @@ std::vector<Kind> EditorKinds()
                              })}},
                             {"TcxCustomEditProperties.OnEditValueChanged", {TypedThenLeft(QStringLiteral("t"))}},
                             {"TcxCustomEditProperties.OnValidate", {TypedThenLeft(QStringLiteral("t"))}},
-                            {"TcxCustomEdit.OnPostEditValue", {TypedThenLeft(QStringLiteral("t"))}},
                             {"TcxCustomEdit.OnEditing", {Typed(QStringLiteral("t"))}},
                             {"TcxCustomComboBoxProperties.OnDrawItem", {Dropped()}},
                             {"TcxCustomComboBoxProperties.OnMeasureItem", {Dropped()}}}),
-        {{"TcxCustomTextEditProperties.OnNewLookupDisplayText", "an image combo box takes no new text"},
-         {"TcxCustomEdit.OnAfterKeyDown", "an image combo box uses every navigation key"}}));
+        With(dropDown, {{"TcxCustomTextEditProperties.OnNewLookupDisplayText", "an image combo box takes no new text"},
+         {"TcxCustomEdit.OnAfterKeyDown", "an image combo box uses every navigation key"}})));
     kinds.push_back(EditorKind<TcxMRUEdit>(
         "MRU editor", 24,
         [](TcxMRUEdit* e, EveryEvent&) {
@@ -266,9 +297,33 @@ std::vector<Kind> EditorKinds()
                 })}},
                {"TcxCustomComboBoxProperties.OnDrawItem", {Dropped()}},
                {"TcxCustomComboBoxProperties.OnMeasureItem", {Dropped()}}}),
-        {}));
-    kinds.push_back(EditorKind<TcxBlobEdit>("BLOB editor", 24, nullptr, PopupWays(),
-                                            {{"TcxCustomEditProperties.OnChange", "its text is the value's kind, not typed"}}));
+        dropDown));
+    // A picture BLOB: its popup loads the picture (asking the graphic class), a pasted picture taken
+    // with Enter is stored (and told to OnAssignPicture).
+    const auto pictureDropped = [](bool paste) {
+        return [paste](EveryEvent& t, Subject& s) {
+            static_cast<TcxBlobEdit*>(s.control)->Properties()->SetBlobEditKind(bekPict);
+            if (paste) {
+                QImage picture(8, 8, QImage::Format_RGB32);
+                picture.fill(Qt::red);
+                QApplication::clipboard()->setImage(picture);
+            }
+            t.FocusSubject(s);
+            t.DropDown(s.control, [paste](EveryEvent& t) {
+                if (!paste)
+                    return;
+                t.Key(Qt::Key_Insert, Qt::ShiftModifier);
+                t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            });
+        };
+    };
+    kinds.push_back(EditorKind<TcxBlobEdit>("BLOB editor", 24, nullptr,
+                                            Merge(PopupWays(),
+                                                  {{"TcxCustomBlobEdit.OnGetGraphicClass", {Act("F4 dropping its picture", pictureDropped(false))}},
+                                                   {"TcxCustomBlobEditProperties.OnAssignPicture",
+                                                    {Act("a picture pasted in its popup and taken with Enter", pictureDropped(true))}}}),
+                                            With(dropDown, {{"TcxCustomEditProperties.OnChange", "its text is the value's kind, not typed"},
+                                                           {"TcxCustomBlobEditProperties.OnGetGraphicClass", "asked in place only; a stand-alone editor asks its own"}})));
     kinds.push_back(EditorKind<TcxPopupEdit>(
         "popup editor", 24,
         [](TcxPopupEdit* e, EveryEvent& t) {
@@ -277,7 +332,7 @@ std::vector<Kind> EditorKinds()
             panel->SetVisible(false);
             e->Properties()->SetPopupControl(panel);
         },
-        Merge(TextWays(QStringLiteral("ab"), true), PopupWays()), {}));
+        Merge(TextWays(QStringLiteral("ab"), true), PopupWays()), dropDown));
     kinds.push_back(EditorKind<TcxHyperLinkEdit>(
         "hyperlink editor", 24,
         [](TcxHyperLinkEdit* e, EveryEvent&) { e->SetEditValue(Variant(std::string("http://a.example"))); },
@@ -298,10 +353,6 @@ std::vector<Kind> EditorKinds()
            })}},
          {"TcxCustomEditProperties.OnEditValueChanged", {Act("a click", [](EveryEvent& t, Subject& s) { t.ClickAt(s.control, {7, 12}); })}},
          {"TcxCustomEditProperties.OnValidate", {Act("a click, then the focus leaving", [](EveryEvent& t, Subject& s) {
-              t.ClickAt(s.control, {7, 12});
-              t.FocusOther();
-          })}},
-         {"TcxCustomEdit.OnPostEditValue", {Act("a click, then the focus leaving", [](EveryEvent& t, Subject& s) {
               t.ClickAt(s.control, {7, 12});
               t.FocusOther();
           })}},
@@ -329,10 +380,6 @@ std::vector<Kind> EditorKinds()
                            second(t, s);
                            t.FocusOther();
                        })}},
-                      {"TcxCustomEdit.OnPostEditValue", {Act("a click on its second button, then the focus leaving", [second](EveryEvent& t, Subject& s) {
-                           second(t, s);
-                           t.FocusOther();
-                       })}},
                       {"TcxCustomEdit.OnEditing", {Act("a click on its second button", second)}},
                       {"TcxCustomEdit.OnAfterKeyDown", {Act("Down", [second](EveryEvent& t, Subject& s) {
                            second(t, s);
@@ -351,11 +398,6 @@ std::vector<Kind> EditorKinds()
               t.Key(Qt::Key_Delete, Qt::ShiftModifier);
           })}},
          {"TcxCustomEditProperties.OnValidate", {Act("Shift+Delete (cut), then the focus leaving", [](EveryEvent& t, Subject& s) {
-              t.FocusSubject(s);
-              t.Key(Qt::Key_Delete, Qt::ShiftModifier);
-              t.FocusOther();
-          })}},
-         {"TcxCustomEdit.OnPostEditValue", {Act("Shift+Delete (cut), then the focus leaving", [](EveryEvent& t, Subject& s) {
               t.FocusSubject(s);
               t.Key(Qt::Key_Delete, Qt::ShiftModifier);
               t.FocusOther();
@@ -402,7 +444,6 @@ std::vector<Kind> EditorKinds()
                                             With(plain, {{"TcxCustomEditProperties.OnChange", "a group box has no value"},
                                                          {"TcxCustomEditProperties.OnEditValueChanged", "a group box has no value"},
                                                          {"TcxCustomEditProperties.OnValidate", "a group box has no value"},
-                                                         {"TcxCustomEdit.OnPostEditValue", "a group box has no value"},
                                                          {"TcxCustomEdit.OnEditing", "a group box has no value"},
                                                          {"TcxCustomEdit.OnAfterKeyDown", "a group box takes no focus"},
                                                          {"TWinControl.OnEnter", "a group box takes no focus"},

@@ -9,6 +9,7 @@
 
 #include <QInputMethodEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace lifetime {
@@ -237,14 +238,22 @@ void EveryEvent::FocusOther()
     Spin();
 }
 
-void EveryEvent::Key(Qt::Key key, Qt::KeyboardModifiers mods, const QString& text) { KeyToFocus(key, mods, text); }
+void EveryEvent::Key(Qt::Key key, Qt::KeyboardModifiers mods, const QString& text)
+{
+    if (!Gone() && FocusWidget())
+        KeyToFocus(key, mods, text);
+}
 
-void EveryEvent::Type(const QString& text) { TypeToFocus(text); }
+void EveryEvent::Type(const QString& text)
+{
+    if (!Gone() && FocusWidget())
+        TypeToFocus(text);
+}
 
 void EveryEvent::Commit(const QString& text)
 {
     QWidget* w = QApplication::focusWidget();
-    if (!w)
+    if (!w || Gone())
         return;
     QInputMethodEvent start(QStringLiteral("x"), {});
     QCoreApplication::sendEvent(w, &start);
@@ -255,6 +264,24 @@ void EveryEvent::Commit(const QString& text)
     commit.setCommitString(text);
     QCoreApplication::sendEvent(w, &commit);
     Spin();
+}
+
+void EveryEvent::DropDown(TControl* edit, const std::function<void(EveryEvent&)>& then)
+{
+    if (Gone())
+        return;
+    auto* e = dynamic_cast<cx::TcxCustomDropDownEdit*>(edit);
+    const auto alive = edit->AliveToken();
+    const auto done = std::make_shared<bool>(false);
+    QTimer::singleShot(300, QCoreApplication::instance(), [this, e, alive, then, done] {
+        if (then && !Gone())
+            then(*this);
+        if (!Gone() && e && !alive.expired() && e->DroppedDown())
+            KeyToFocus(Qt::Key_Escape);
+        *done = true;
+    });
+    Key(Qt::Key_F4);
+    SpinUntil([done] { return *done; }, 3000);
 }
 
 void EveryEvent::Expose()
@@ -284,7 +311,7 @@ void EveryEvent::ExpectTheFormWorks()
         std::fprintf(stderr, "capture=%p form=%p other=%p focus=%p active=%d modal=%d\n", (void*)GetCapture(), (void*)form->Handle(), (void*)other_->Handle(), (void*)GetFocus(), form->Active(), (int)Application->ModalLevel());
     FocusOther();
     EXPECT_TRUE(other_->Focused());
-    Type(QStringLiteral("ok"));
+    TypeToFocus(QStringLiteral("ok"));
     EXPECT_EQ(other_->Text(), "ok");
 }
 

@@ -242,12 +242,8 @@ Way InplaceDropped(const char* how, std::function<void(EveryEvent&)> close)
 {
     return Act(how, [close](EveryEvent& t, Subject& s) {
         OpenEditor(t, GridOf(s), s.Part<TcxEditorRow>("edited"));
-        t.Key(Qt::Key_F4);
-        auto* e = dynamic_cast<TcxCustomDropDownEdit*>(InplaceEditor(s));
-        if (e)
-            t.WaitFor([e] { return e->DroppedDown(); });
-        if (close)
-            close(t);
+        if (!t.Gone())
+            t.DropDown(InplaceEditor(s), close);
     });
 }
 

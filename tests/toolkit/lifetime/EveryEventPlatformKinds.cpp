@@ -34,20 +34,22 @@ TPoint DownArrow(TCustomListBox* list)
     return {(bar.Rect.Left + bar.Rect.Right) / 2, bar.Rect.Bottom - 4};
 }
 
-// The ways a list box fires its own events.
-std::map<std::string, Ways> ListBoxWays(std::function<TCustomListBox*(Subject&)> list)
+// The ways a list box fires its own events; `arrow` finds its vertical bar's down arrow (the
+// control and the point in it).
+std::map<std::string, Ways> ListBoxWays(std::function<TCustomListBox*(Subject&)> list,
+                                        std::function<std::pair<TControl*, TPoint>(Subject&)> arrow)
 {
     return {
         {"TCustomListBox.OnScrolled",
          {Act("its bar's down arrow held (freed on the first repeat)",
-              [list](EveryEvent& t, Subject& s) {
-                  TCustomListBox* l = list(s);
-                  t.HoldAt(l, DownArrow(l));
+              [arrow](EveryEvent& t, Subject& s) {
+                  const auto [c, p] = arrow(s);
+                  t.HoldAt(c, p);
               },
               2),
-          Act("its bar's down arrow clicked", [list](EveryEvent& t, Subject& s) {
-              TCustomListBox* l = list(s);
-              t.ClickAt(l, DownArrow(l));
+          Act("its bar's down arrow clicked", [arrow](EveryEvent& t, Subject& s) {
+              const auto [c, p] = arrow(s);
+              t.ClickAt(c, p);
           }),
           Act("the wheel", [list](EveryEvent& t, Subject& s) {
               t.FocusSubject(s);
@@ -173,7 +175,11 @@ std::vector<Kind> PlatformKinds()
                       s.point = {30, 12};
                       return s;
                   },
-                  ListBoxWays([](Subject& s) { return static_cast<TCustomListBox*>(s.control); }),
+                  ListBoxWays([](Subject& s) { return static_cast<TCustomListBox*>(s.control); },
+                              [](Subject& s) {
+                                  auto* l = static_cast<TCustomListBox*>(s.control);
+                                  return std::pair<TControl*, TPoint>{l, DownArrow(l)};
+                              }),
                   {}};
         // The platform list box itself searches no typed text through OnDataFind (the toolkit's
         // inner list box does), and it reports no double click.
@@ -291,9 +297,16 @@ std::vector<Kind> ControlLayerKinds()
                    s.point = {30, 12};
                    return s;
                },
-               ListBoxWays([](Subject& s) { return static_cast<TCustomListBox*>(s.target); }),
+               // The inner list box scrolls by the toolkit's bars, which it places beside itself.
+               ListBoxWays([](Subject& s) { return static_cast<TCustomListBox*>(s.target); },
+                           [](Subject& s) {
+                               cx::TcxScrollBar* bar = static_cast<cx::TcxCustomInnerListBox*>(s.target)->VScrollBar();
+                               return std::pair<TControl*, TPoint>{bar, {bar->Width() / 2, bar->Height() - 5}};
+                           }),
                {}};
         k.notFired["TCustomControl.OnPaint"] = drawsItself;
+        k.notFired["TControl.OnContextPopup"] = "the inner list box shows the container's menu without asking the container's OnContextPopup";
+        k.ways["TCustomListBox.OnScrolled"].erase(k.ways["TCustomListBox.OnScrolled"].begin(), k.ways["TCustomListBox.OnScrolled"].begin() + 2);
         k.notFired["TControl.OnDblClick"] = "its inner list box reports no double click";
         k.notFired["TControl.OnStartDrag"] = "the container has no area of its own outside its list box; a drag starts by the list box's drag mode";
         k.notFired["TControl.OnEndDrag"] = "the container has no area of its own outside its list box; a drag starts by the list box's drag mode";

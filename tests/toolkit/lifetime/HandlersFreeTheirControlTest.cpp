@@ -7,6 +7,8 @@
 // prints each row before it runs.
 #include "tests/toolkit/lifetime/EveryEvent.h"
 
+#include <QTimer>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -36,7 +38,10 @@ protected:
             s.item = new TMenuItem(s.menu);
             s.item->Caption = "关闭";
             s.menu->Items()->Add(s.item);
-            s.control->SetPopupMenu(s.menu);
+            if (auto* cx = dynamic_cast<cx::TcxControl*>(s.control))
+                cx->SetPopupMenu(s.menu);   // the toolkit's controls have a menu of their own kind
+            else
+                s.control->SetPopupMenu(s.menu);
             action_ = new TAction(Form());
             s.holders.push_back({s.menu});
             s.holders.push_back({s.item});
@@ -72,8 +77,22 @@ protected:
         event.hook(s.holders[holder].object, Handler());
         if (event.declaredBy == &TBasicAction::StaticClass())
             s.control->SetAction(action_);
+        // A popup that the action opened by the way (a typed key may drop one) and that stays open
+        // is closed with Esc, as a user would: it may run a loop of its own.
+        QTimer watchdog;
+        int openTicks = 0;
+        QObject::connect(&watchdog, &QTimer::timeout, [&openTicks] {
+            if (cxPopupWindowCount() == 0) {
+                openTicks = 0;
+                return;
+            }
+            if (++openTicks >= 3 && FocusWidget())
+                QTest::sendKeyEvent(QTest::Click, FocusWidget(), Qt::Key_Escape, QString(), Qt::NoModifier);
+        });
+        watchdog.start(250);
         way.act(*this, s);
         Spin();
+        watchdog.stop();
         // (A paint's handlers may run again before the paint ends: the control goes then.)
         EXPECT_GE(Calls(), way.freeOnCall) << "the handler did not run as often as the row expects";
         EXPECT_TRUE(Gone()) << "the control was not freed";
@@ -81,13 +100,28 @@ protected:
             s.control->Free();
         ExpectTheFormWorks();
         // The label's accelerator finds nothing to focus.
-        Key(Qt::Key_D, Qt::AltModifier);
+        KeyToFocus(Qt::Key_D, Qt::AltModifier);
         EXPECT_EQ(label_->FocusControl(), nullptr);
     }
 
     TAction* action_ = nullptr;
     TLabel* label_ = nullptr;
 };
+
+// Whether the row's description holds one of the texts (separated by '|').
+bool Matches(const std::string& row, const std::string& texts)
+{
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = texts.find('|', start);
+        const std::string text = texts.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!text.empty() && row.find(text) != std::string::npos)
+            return true;
+        if (end == std::string::npos)
+            return false;
+        start = end + 1;
+    }
+}
 
 // The list of events is the headers': every event a control's header declares is in the table's
 // list or among the events that are no control's (each with its reason), and nothing else is.
@@ -139,7 +173,9 @@ TEST_F(HandlersFreeTheirControl, EveryEventOfEveryKindEndsCleanlyAndTheFormWorks
             }
             for (const Way& way : *ways) {
                 const std::string row = kind.name + ": " + key + " by " + way.how;
-                if (only && row.find(only) == std::string::npos)
+                if (only && !Matches(row, only))
+                    continue;
+                if (const char* skip = std::getenv("LIFETIME_SKIP"); skip && Matches(row, skip))
                     continue;
                 if (trace)
                     std::fprintf(stderr, "row: %s\n", row.c_str());
