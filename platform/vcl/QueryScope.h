@@ -1,7 +1,8 @@
 #pragma once
 // Handlers that answer a question of a control (how to draw or how high to make an item, a
-// cell's style, the text to show) run while the control paints or lays itself out, and its code
-// goes on with the answer over its canvas, its view and its window. Such calls run inside a
+// cell's style, the text to show), or that hear of a change in the middle of its layout (the
+// layout changed), run while the control paints or lays itself out, and its code goes on with
+// the answer over its canvas, its view and its window. Such calls run inside a
 // QueryScope of the control: a Free of the control, or of a control or component holding it
 // (a parent, an owner), asked meanwhile is not done at once but queued behind the event being
 // handled. Every other handler's Free is immediate, and the code that fired it unwinds (see

@@ -1,5 +1,6 @@
 #include "toolkit/grid/cxInplaceContainer.h"
 
+#include "platform/vcl/QueryScope.h"
 #include "platform/rtl/SysUtils.h"
 #include "toolkit/core/cxGraphicsShared.h"
 
@@ -497,6 +498,7 @@ TcxCustomEditProperties* TcxCustomInplaceEditContainer::DoGetPropertiesFromEvent
 {
     TcxCustomEditProperties* result = properties;
     if (event) {
+        const vcl::QueryScope asking(EditingControl());   // asked while the control paints or edits
         event(this, recordData, result);
         if (!result)
             result = properties;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/QueryScope.h"
 #include "toolkit/core/cxGraphics.h"
 #include "toolkit/grid/cxVGridController.h"
 #include "toolkit/grid/cxVGridViewInfo.h"
@@ -1628,6 +1629,9 @@ void TcxCustomVerticalGrid::DoLayoutChanged()
     scroller_->CheckDecreaseTopIndex();
     if (customizing_)
         CustomizingLayoutChanged();
+    // Told in the middle of the layout, which goes on after the handler (and so do the many
+    // changes that lay the grid out anew): a Free it asks for waits behind the event.
+    const vcl::QueryScope laying(this);
     vcl::FireEvent(OnLayoutChanged, this);
 }
 

@@ -81,7 +81,7 @@ std::function<void()> EveryEvent::Handler()
 
 TPoint EveryEvent::PointOf(const Subject& s) const
 {
-    if (s.point.X >= 0)
+    if (s.point.X >= 0 || Gone())
         return s.point;
     const TControl* c = TargetOf(s);
     return {c->Width() / 2, c->Height() / 2};
