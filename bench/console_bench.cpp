@@ -19,8 +19,8 @@ struct NullLine : IConsoleLine {
     std::string Settings() const override { return "9600,e,8,1"; }
     void SetSettings(const std::string&) override {}
     bool Send(const Bytes&) override { return true; }
-    void SendPaced(const Bytes&, const std::vector<int>&, std::int64_t,
-                   std::function<void()> done) override
+    void SendPaced(const Bytes&, const std::vector<int>&, std::int64_t, std::function<void()> done,
+                   std::function<void(std::size_t)>) override
     {
         done();
     }

@@ -54,9 +54,11 @@ public:
     virtual bool Send(const std::vector<std::uint8_t>& bytes) = 0;
     // Writes the bytes one at a time: byte 0 once waits[0] ms have passed since the monotonic
     // time startMs, byte k once waits[k] ms have passed since byte k - 1 was written; done runs
-    // after the last byte.
+    // after the last byte, cut instead when the reply is dropped before it (the port closed or
+    // was lost), with the count of bytes that left.
     virtual void SendPaced(const std::vector<std::uint8_t>& bytes, const std::vector<int>& waits,
-                           std::int64_t startMs, std::function<void()> done) = 0;
+                           std::int64_t startMs, std::function<void()> done,
+                           std::function<void(std::size_t sent)> cut) = 0;
 };
 
 class IConsoleLog {

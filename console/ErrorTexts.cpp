@@ -2,8 +2,11 @@
 
 #include "platform/rtl/IniFiles.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -37,25 +40,43 @@ const TErrorWords SystemErrors[] = {
     {EHOSTDOWN, "设备已断开"},
 };
 
+// A case without words of its own is told by the system's text (often English) after a general
+// word; a case with its own words is told by them alone.
 std::string WithSystemText(const std::string& words, const std::string& systemText)
 {
     return systemText.empty() ? words : words + "(" + systemText + ")";
+}
+
+// Why the folder `dir` cannot be made, as an errno value (0 when it exists or could be made): the
+// nearest folder above it that exists must take new entries.
+int FolderCreateError(std::filesystem::path dir)
+{
+    std::error_code ec;
+    while (!dir.empty() && !std::filesystem::exists(dir, ec)) {
+        if (dir == dir.parent_path())
+            return 0;
+        dir = dir.parent_path();
+    }
+    if (dir.empty())
+        return 0;
+    if (!std::filesystem::is_directory(dir, ec))
+        return ENOTDIR;
+    return ::access(dir.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
 } // namespace
 
 std::string SystemErrorText(int error)
 {
-    const std::string system = std::strerror(error);
     for (const TErrorWords& e : SystemErrors)
         if (e.Error == error)
-            return WithSystemText(e.Words, system);
-    return WithSystemText("系统错误" + std::to_string(error), system);
+            return e.Words;
+    return WithSystemText("系统错误" + std::to_string(error), std::strerror(error));
 }
 
 std::string SerialErrorText(QSerialPort::SerialPortError error, const std::string& systemText)
 {
-    const char* words = "串口错误";
+    const char* words = nullptr;
     switch (error) {
     case QSerialPort::DeviceNotFoundError: words = "设备不存在"; break;
     case QSerialPort::PermissionError: words = "没有权限或设备正被其他程序使用"; break;
@@ -69,10 +90,17 @@ std::string SerialErrorText(QSerialPort::SerialPortError error, const std::strin
     case QSerialPort::NotOpenError: words = "串口未打开"; break;
     default: break;
     }
-    return WithSystemText(words, systemText);
+    return words ? words : WithSystemText("串口错误", systemText);
 }
 
 std::string SettingsWriteErrorText(const rtl::EIniFileException& e)
 {
-    return "设置文件" + e.FileName() + "无法写入:" + SystemErrorText(e.Error());
+    const std::string head = "设置文件" + e.FileName() + "无法写入:";
+    // A file that cannot be made because its folder cannot be: the folder's cause, not "missing".
+    const std::filesystem::path folder = std::filesystem::path(e.FileName()).parent_path();
+    if (e.Error() == ENOENT) {
+        if (const int error = FolderCreateError(folder))
+            return head + "无法创建文件夹" + folder.string() + ":" + SystemErrorText(error);
+    }
+    return head + SystemErrorText(e.Error());
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The errors a serial line and a settings file meet, told in the operator's words with the
-// system's own text after them, e.g. "没有权限(Permission denied)".
+// The errors a serial line and a settings file meet, told in the operator's words, e.g. "没有权限".
+// Only a case without words of its own shows the system's text, after a general word:
+// "系统错误95(Operation not supported)", "串口错误(Unknown error)".
 #include <QSerialPort>
 
 #include <string>
@@ -13,5 +14,5 @@ class EIniFileException;
 std::string SystemErrorText(int error);
 // What went wrong on a serial port; `systemText` is the port's own description.
 std::string SerialErrorText(QSerialPort::SerialPortError error, const std::string& systemText);
-// "设置文件<path>无法写入:<reason>".
+// "设置文件<path>无法写入:<reason>"; a folder that could not be made is named with its own reason.
 std::string SettingsWriteErrorText(const rtl::EIniFileException& e);

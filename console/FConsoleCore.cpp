@@ -349,12 +349,17 @@ void TConsoleCore::SendDisplayReply(const std::vector<std::uint8_t>& reply)
         else
             waits[k] = PerByteDelays ? Delays[std::min<std::size_t>(k, 49)] : Delays[1];
     }
-    Ports.Line->SendPaced(reply, waits, LastByteTime, [this, line, finish] {
-        Op("->响应:");
-        Op("->" + TimeText());
-        Op(line);
-        finish();
-    });
+    Ports.Line->SendPaced(
+        reply, waits, LastByteTime,
+        [this, line, finish] {
+            Op("->响应:");
+            Op("->" + TimeText());
+            Op(line);
+            finish();
+        },
+        [this, total = reply.size()](std::size_t sent) {
+            Op("->响应未发完:已发" + std::to_string(sent) + "/" + std::to_string(total) + "字节");
+        });
 }
 
 // ---- The cyclic and self-defined reply modes ------------------------------------------------

@@ -51,7 +51,10 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 } // namespace
 
 TFrmMain::TFrmMain(TFrmMainOptions options, QWidget* parent)
-    : QMainWindow(parent), options_(std::move(options))
+    : QMainWindow(parent), options_(std::move(options)),
+      settings_(!options_.IniPath.empty()     ? TSettingsLocation{options_.IniPath, {}}
+                : !options_.ProgramPath.empty() ? SettingsLocationFor(options_.ProgramPath, options_.ConfigFolder)
+                                                : SettingsLocation())
 {
     Notify = [this](const std::string& text) {
         ShowMessageBox(this, TMessageKind::Information, AppTitle, text);
@@ -605,7 +608,7 @@ void TFrmMain::SetPanelText(int index, const std::string& text)
 
 std::string TFrmMain::IniPath() const
 {
-    return options_.IniPath.empty() ? SettingsFilePath() : options_.IniPath;
+    return settings_.Path;
 }
 
 void TFrmMain::FormCreate()
@@ -659,8 +662,9 @@ void TFrmMain::FormCreate()
     CentreOnScreen(this);
     // 7-10. The settings file.
     ReadSettings();
-    if (!settingsNote.empty())
-        AddLog(MemoRes, settingsNote);
+    for (const std::string& note : {settings_.Note, settingsNote})
+        if (!note.empty())
+            AddLog(MemoRes, note);
     // 11. Carry the controls into the meter.
     EditBhExit();
     EditPwExit();

@@ -15,6 +15,7 @@
 #include "console/FFrmMainWidgets.h"
 #include "console/LogMemo.h"
 #include "console/LogSaver.h"
+#include "console/SettingsPath.h"
 #include "meter/FMeter.h"
 
 #include <QMainWindow>
@@ -52,7 +53,11 @@ extern const char* const AppTitle;  // "Ammerlin"
 
 // What the window is built with; tests give a settings file, a clock and a folder of their own.
 struct TFrmMainOptions {
-    std::string IniPath;        // empty: the program's settings file
+    std::string IniPath;        // empty: the program's settings file (`SettingsLocation`)
+    // The rule that finds the settings file, applied to another program path and configuration
+    // folder (tests); used when both are given and IniPath is empty.
+    std::string ProgramPath;
+    std::string ConfigFolder;
     TTimeSource Clock;          // the meter's clock source; empty: the PC clock
     std::string LogFolder;      // where the logs are saved; empty: the working directory
     bool StartTimers = true;    // the one-second tick runs by itself
@@ -159,6 +164,7 @@ public:
     void FastChange(int key);  // Qt::Key_A or Qt::Key_S with Alt
     bool ListenMode() const;
     void ApplyModeControls(int mode);
+    void ShowRouteDialog();
 
     // ---- State ----
     // The console core owns the meter and the receive-path state; Meter points at its meter
@@ -283,6 +289,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -300,8 +307,10 @@ private:
     void ResetEditsForProtocol();
 
     TFrmMainOptions options_;
+    TSettingsLocation settings_;  // worked out once, when the window is built
     std::array<std::string, 6> panelTexts_;
     std::vector<std::pair<QToolButton*, QAction*>> toolActions_;
     bool created_ = false;
     bool closed_ = false;
+    bool routeDialogDue_ = false;  // the routing test began before the window was shown
 };

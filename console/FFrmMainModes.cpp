@@ -12,7 +12,10 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
+
+#include <utility>
 
 void TFrmMain::ApplyModeControls(int mode)
 {
@@ -29,11 +32,34 @@ void TFrmMain::ApplyModeControls(int mode)
         }
         TmiModes[static_cast<std::size_t>(mode - 1)]->setChecked(true);
         if (mode == 7 && RouteDialog)
-            RouteDialog->show();  // not modal: the routing test runs while it is open
+            ShowRouteDialog();
     }
     if (mode == kListeningMode)
         TmiModes[kListeningMode - 1]->setChecked(true);
     setWindowTitle(QString::fromStdString(TestModeTitle(AppTitle, mode)));
+}
+
+// Not modal: the routing test runs while it is open. It stands above the main window: a window
+// manager stacks a dialog mapped before its main window behind it, so a run that starts in the
+// routing test shows it once the main window is on the screen.
+void TFrmMain::ShowRouteDialog()
+{
+    if (!isVisible()) {
+        routeDialogDue_ = true;
+        return;
+    }
+    RouteDialog->show();
+    RouteDialog->raise();
+}
+
+void TFrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (std::exchange(routeDialogDue_, false))
+        QTimer::singleShot(0, this, [this] {
+            if (RouteDialog && GetTestMode() == 7)
+                ShowRouteDialog();
+        });
 }
 
 void TFrmMain::SetTestMode(int mode)

@@ -30,17 +30,7 @@
 
 // ---- Line -----------------------------------------------------------------------------------
 
-TWindowLine::TWindowLine(TSerialLink& link) : link_(link)
-{
-    // The link finishes a byte-by-byte reply itself; the core's completion call follows it.
-    linkDone_ = link_.Sender().OnDone;
-    link_.Sender().OnDone = [this] {
-        if (linkDone_)
-            linkDone_();
-        if (auto done = std::exchange(pacedDone_, nullptr))
-            done();
-    };
-}
+TWindowLine::TWindowLine(TSerialLink& link) : link_(link) {}
 
 bool TWindowLine::IsOpen() const { return link_.Comm().PortOpen(); }
 
@@ -82,12 +72,13 @@ void TWindowLine::Reconfigure(const std::string& settings)
 bool TWindowLine::Send(const std::vector<std::uint8_t>& bytes) { return link_.Send(bytes); }
 
 void TWindowLine::SendPaced(const std::vector<std::uint8_t>& bytes, const std::vector<int>& waits,
-                            std::int64_t startMs, std::function<void()> done)
+                            std::int64_t startMs, std::function<void()> done,
+                            std::function<void(std::size_t sent)> cut)
 {
     using namespace std::chrono;
-    pacedDone_ = std::move(done);
     const auto since = TByteSender::Clock::time_point(duration_cast<TByteSender::Clock::duration>(milliseconds(startMs)));
-    link_.SendBytes(bytes, waits, since);
+    // The link finishes the reply itself (the receiver may go on); the core's calls follow.
+    link_.SendBytes(bytes, waits, since, {std::move(done), std::move(cut)});
 }
 
 // ---- Logs and status ------------------------------------------------------------------------

@@ -25,12 +25,11 @@ public:
     void Reconfigure(const std::string& settings) override;
     bool Send(const std::vector<std::uint8_t>& bytes) override;
     void SendPaced(const std::vector<std::uint8_t>& bytes, const std::vector<int>& waits,
-                   std::int64_t startMs, std::function<void()> done) override;
+                   std::int64_t startMs, std::function<void()> done,
+                   std::function<void(std::size_t sent)> cut) override;
 
 private:
     TSerialLink& link_;
-    std::function<void()> linkDone_;
-    std::function<void()> pacedDone_;
 };
 
 class TWindowPorts : public IConsoleLog,

@@ -36,6 +36,20 @@ bool IsPseudoTerminal(int fd)
         && major(st.st_rdev) <= 143;
 }
 
+// Whether the device of an open port went away: its path names no device now (or another one), or
+// the line hung up (the other end of a pseudo-terminal closed, a USB adapter pulled out). The
+// port's error then says only how the next read or ioctl failed.
+bool DeviceVanished(int fd, const std::string& device)
+{
+    struct stat opened {}, named {};
+    if (fd < 0 || ::fstat(fd, &opened) != 0)
+        return false;
+    if (::stat(device.c_str(), &named) != 0 || named.st_rdev != opened.st_rdev)
+        return true;
+    pollfd p{fd, 0, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & POLLHUP) != 0;
+}
+
 bool AccessDenied(const std::string& device)
 {
     return ::access(device.c_str(), R_OK | W_OK) != 0 && errno == EACCES;
@@ -52,7 +66,9 @@ std::string OpenErrorText(const std::string& device, QSerialPort::SerialPortErro
         return head + "设备不存在";
     case QSerialPort::PermissionError:
         if (accessDenied)
-            return head + "没有读写权限,用户须属于dialout组(sudo usermod -aG dialout 用户名,重新登录后生效)";
+            // The command on a line of its own: a message box wraps long lines, and a command
+            // broken in two is typed wrong.
+            return head + "没有读写权限,用户须属于dialout组(加入后重新登录生效):\nsudo usermod -aG dialout 用户名";
         return head + "设备正被其他程序使用";
     default:
         return head + SerialErrorText(error, systemText);
@@ -353,7 +369,10 @@ void TMSComm::OnError(QSerialPort::SerialPortError error)
     }
     if (!port_.isOpen() || applying_)
         return;
-    const std::string why = "串口" + Device() + "已断开:" + SerialErrorText(error, port_.errorString().toStdString());
+    const std::string why = "串口" + Device() + "已断开:" +
+                            (DeviceVanished(static_cast<int>(port_.handle()), Device())
+                                 ? std::string("设备已移除")
+                                 : SerialErrorText(error, port_.errorString().toStdString()));
     port_.clearError();
     // The port must not be closed inside its own notifier; a later session is left alone.
     QTimer::singleShot(0, this, [this, why, session = session_] {

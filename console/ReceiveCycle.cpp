@@ -133,13 +133,15 @@ TByteSender::TByteSender(ISerialLine& line, QObject* parent) : QObject(parent), 
     connect(&timer_, &QTimer::timeout, this, &TByteSender::Step);
 }
 
-void TByteSender::Send(const TBytes& bytes, const std::vector<int>& delays, Clock::time_point since)
+void TByteSender::Send(const TBytes& bytes, const std::vector<int>& delays, Clock::time_point since,
+                       TReplyCalls calls)
 {
     if (bytes.empty())
         return;
-    jobs_.push_back({bytes, delays, since});
+    jobs_.push_back({bytes, delays, since, std::move(calls)});
     if (jobs_.size() == 1) {
         next_ = 0;
+        sent_ = 0;
         last_ = since;
         Step();
     }
@@ -148,8 +150,16 @@ void TByteSender::Send(const TBytes& bytes, const std::vector<int>& delays, Cloc
 void TByteSender::Cancel()
 {
     timer_.stop();
-    jobs_.clear();
+    std::deque<Job> dropped;
+    dropped.swap(jobs_);
+    std::size_t sent = sent_;  // only the first had begun
     next_ = 0;
+    sent_ = 0;
+    for (Job& job : dropped) {
+        if (job.Calls.Cut)
+            job.Calls.Cut(sent);
+        sent = 0;
+    }
 }
 
 void TByteSender::Step()
@@ -165,16 +175,21 @@ void TByteSender::Step()
             timer_.start(static_cast<int>(wait.count()));
             return;
         }
-        line_.Output({job.Bytes[next_]});
+        if (line_.Output({job.Bytes[next_]}))
+            ++sent_;
         last_ = Clock::now();
         if (++next_ < job.Bytes.size())
             continue;
+        const std::function<void()> done = std::move(jobs_.front().Calls.Done);
         jobs_.pop_front();
         next_ = 0;
+        sent_ = 0;
         if (!jobs_.empty())
             last_ = std::max(last_, jobs_.front().Since);
         if (OnDone)
             OnDone();
+        if (done)
+            done();
     }
 }
 

@@ -9,7 +9,9 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstddef>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -97,21 +99,29 @@ private:
 
 // Sends a reply one byte at a time: byte k leaves once delays[k] ms have passed since byte k-1
 // left (byte 0: since the given moment), timed from the monotonic clock. Replies handed in while
-// one is being sent queue behind it; nothing is dropped.
+// one is being sent queue behind it; nothing is dropped but by Cancel.
 class TByteSender : public QObject {
     Q_OBJECT
 public:
     using Clock = std::chrono::steady_clock;
 
+    // What the sender tells of one reply: Done after its last byte was handed to the line; Cut
+    // when it is dropped before that, with the count of its bytes the line took.
+    struct TReplyCalls {
+        std::function<void()> Done;
+        std::function<void(std::size_t sent)> Cut;
+    };
+
     explicit TByteSender(ISerialLine& line, QObject* parent = nullptr);
 
     // A missing delay counts as 0; a delay of 0 sends at once.
-    void Send(const TBytes& bytes, const std::vector<int>& delays, Clock::time_point since);
+    void Send(const TBytes& bytes, const std::vector<int>& delays, Clock::time_point since,
+              TReplyCalls calls = {});
     bool Busy() const { return !jobs_.empty(); }
-    // Drops what has not been sent (the port closed).
+    // Drops what has not been sent (the port closed or was lost); every reply dropped is told.
     void Cancel();
 
-    // After the last byte of a reply was handed to the line.
+    // After the last byte of a reply was handed to the line (before the reply's own Done).
     std::function<void()> OnDone;
 
 private:
@@ -119,6 +129,7 @@ private:
         TBytes Bytes;
         std::vector<int> Delays;
         Clock::time_point Since;
+        TReplyCalls Calls;
     };
     void Step();
 
@@ -126,6 +137,7 @@ private:
     QTimer timer_;
     std::deque<Job> jobs_;
     std::size_t next_ = 0;  // index in the first job
+    std::size_t sent_ = 0;  // bytes of the first job the line took
     Clock::time_point last_;
 };
 

@@ -106,12 +106,17 @@ bool TSerialLink::Send(const TBytes& bytes)
 }
 
 void TSerialLink::SendBytes(const TBytes& bytes, const std::vector<int>& delays,
-                            TByteSender::Clock::time_point since)
+                            TByteSender::Clock::time_point since, TByteSender::TReplyCalls calls)
 {
-    if (!comm_.PortOpen() || bytes.empty())
+    if (bytes.empty())
         return;
+    if (!comm_.PortOpen()) {
+        if (calls.Cut)
+            calls.Cut(0);
+        return;
+    }
     receiver_.SetHeld(true);
-    sender_.Send(bytes, delays, since);
+    sender_.Send(bytes, delays, since, std::move(calls));
 }
 
 bool TSerialLink::ChangeSettings(const std::string& settings, std::string* error)

@@ -46,7 +46,9 @@ public:
     // A whole reply at once, behind a reply still being sent byte by byte.
     bool Send(const TBytes& bytes);
     // A reply byte by byte (delays as TByteSender); no receive cycle starts until it has left.
-    void SendBytes(const TBytes& bytes, const std::vector<int>& delays, TByteSender::Clock::time_point since);
+    // With the port closed it is cut at once, no byte sent.
+    void SendBytes(const TBytes& bytes, const std::vector<int>& delays, TByteSender::Clock::time_point since,
+                   TByteSender::TReplyCalls calls = {});
     // Every command sent starts the command timer; when it fires it only stops itself.
     void StartCommandTimer() { timerTxCmdOver_.start(); }
 

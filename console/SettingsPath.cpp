@@ -20,16 +20,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A folder's access() says nothing of a file: a settings path that is itself a folder (or any
-// other non-file) is not writable.
-bool Writable(const fs::path& dir, const fs::path& file)
+// Why the settings file cannot be written at `file`, as an errno value (0 when it can). The folder
+// must take new files and the file, if there is one, must be writable; a folder's access() says
+// nothing of a file, and a settings path that is itself a folder (or any other non-file) is no
+// file to write.
+int WriteErrorAt(const fs::path& file)
 {
+    if (::access(file.parent_path().c_str(), W_OK) != 0)
+        return errno;
     std::error_code ec;
-    if (!fs::is_directory(dir, ec) || ::access(dir.c_str(), W_OK) != 0)
-        return false;
-    if (!fs::exists(file, ec))
-        return true;
-    return fs::is_regular_file(file, ec) && ::access(file.c_str(), W_OK) == 0;
+    const fs::file_status status = fs::status(file, ec);
+    if (!fs::exists(status))
+        return 0;
+    if (fs::is_directory(status))
+        return EISDIR;
+    if (!fs::is_regular_file(status))
+        return EINVAL;
+    return ::access(file.c_str(), W_OK) == 0 ? 0 : errno;
 }
 
 std::string WithCrLf(const std::string& text)
@@ -46,26 +53,44 @@ std::string WithCrLf(const std::string& text)
 
 } // namespace
 
-std::string SettingsFilePathFor(const std::string& exePath, const std::string& configDir)
+TSettingsLocation SettingsLocationFor(const std::string& exePath, const std::string& configDir)
 {
     fs::path beside(exePath);
     beside.replace_extension(".INI");
-    if (Writable(beside.parent_path(), beside))
-        return beside.string();
+    const int besideError = WriteErrorAt(beside);
+    if (besideError == 0)
+        return {beside.string(), {}};
 
     const fs::path inConfig = fs::path(configDir) / beside.filename();
+    TSettingsLocation where{inConfig.string(),
+                            "设置文件" + beside.string() + "无法写入:" + SystemErrorText(besideError) + ",设置保存在" +
+                                inConfig.string()};
     std::error_code ec;
     fs::create_directories(configDir, ec);
-    if (!fs::exists(inConfig, ec) && fs::is_regular_file(beside, ec))
-        fs::copy_file(beside, inConfig, ec);  // the shipped settings as a start
-    return inConfig.string();
+    if (ec) {
+        where.Note += ",但无法创建文件夹" + configDir + ":" + SystemErrorText(ec.value()) + ",设置不会保存";
+        return where;
+    }
+    if (!fs::exists(inConfig, ec) && fs::is_regular_file(beside, ec)) {
+        // The shipped settings as a start; the copy is the user's to write, whatever the mode of
+        // the file it came from.
+        if (fs::copy_file(beside, inConfig, ec))
+            fs::permissions(inConfig, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+    }
+    return where;
+}
+
+const TSettingsLocation& SettingsLocation()
+{
+    static const TSettingsLocation where = SettingsLocationFor(
+        QCoreApplication::applicationFilePath().toStdString(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString() + "/Ammerlin");
+    return where;
 }
 
 std::string SettingsFilePath()
 {
-    const std::string configDir =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString() + "/Ammerlin";
-    return SettingsFilePathFor(QCoreApplication::applicationFilePath().toStdString(), configDir);
+    return SettingsLocation().Path;
 }
 
 std::string PrepareSettingsFile(const std::string& path)

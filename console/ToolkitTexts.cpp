@@ -29,9 +29,9 @@ const std::vector<std::pair<std::string, std::string>>& ToolkitChineseTexts()
         {"cxSBlobButtonCancel", "取消(&C)"},
         {"cxSBlobButtonClose", "关闭(&C)"},
         {"cxSBlobMemo", "(备注)"},
-        {"cxSBlobMemoEmpty", "(备注)"},
+        {"cxSBlobMemoEmpty", "(无备注)"},
         {"cxSBlobPicture", "(图片)"},
-        {"cxSBlobPictureEmpty", "(图片)"},
+        {"cxSBlobPictureEmpty", "(无图片)"},
         // Context menu.
         {"cxSMenuItemCaptionCut", "剪切(&T)"},
         {"cxSMenuItemCaptionCopy", "复制(&C)"},

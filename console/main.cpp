@@ -3,6 +3,7 @@
 #include "console/FFrmMain.h"
 
 #include <QApplication>
+#include "console/DisplayCheck.h"
 #include "console/MessageBox.h"
 #include "console/ToolkitUnits.h"
 
@@ -13,14 +14,19 @@
 
 namespace {
 
-// Qt without a display aborts with a text that suggests reinstalling; say what is missing instead.
-bool HasDisplay()
+QtMessageHandler QtDefaultMessages = nullptr;
+
+// While the application starts, Qt ends a platform that fails (a missing plugin, a server that
+// went away since it was asked) with a fatal message and an abort: say so in the program's words
+// and leave as without a display.
+void StartMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    const auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+    if (type != QtFatalMsg) {
+        QtDefaultMessages(type, context, text);
+        return;
+    }
+    std::fputs(PlatformFailedMessage().c_str(), stderr);
+    std::_Exit(2);
 }
 
 class TApplication : public QApplication {
@@ -49,14 +55,14 @@ public:
 
 int main(int argc, char** argv)
 {
-    if (!HasDisplay()) {
-        std::fputs("Ammerlin需要图形显示,但DISPLAY和WAYLAND_DISPLAY都未设置。\n"
-                   "请在桌面会话中运行,或在虚拟显示上运行: xvfb-run -a ammerlin\n"
-                   "Ammerlin needs a display: run it in a desktop session, or under xvfb-run -a.\n",
-                   stderr);
+    // Without a display Qt aborts with a text that suggests reinstalling: say what is missing.
+    if (const auto problem = DisplayProblem()) {
+        std::fputs(problem->c_str(), stderr);
         return 2;
     }
+    QtDefaultMessages = qInstallMessageHandler(StartMessages);
     TApplication app(argc, argv);
+    qInstallMessageHandler(QtDefaultMessages);
     QApplication::setApplicationName(QString::fromUtf8(AppTitle));
     LoadQtTranslations(app);  // without them the standard dialogs speak English
     UseChineseLocale();

@@ -436,6 +436,29 @@ void TZbSxMeter::PassThroughRead97()
 
 namespace {
 
+// Where the data of a date, time or address write start. A standard 1997 write carries the
+// identifier, the privilege byte and the 3-byte password, then the item's data: a frame of just
+// that length is read so, once its password matches (a wrong one is answered 0xC4 with 4, as the
+// 2007 writes answer theirs). Any other length keeps the positions the meter has always read, the
+// data right after the identifier; one too short for them is answered 0xC4 with 1. Null after a
+// refusal.
+const std::uint8_t* WriteItemData(TZbSxMeter& m, int itemLength)
+{
+    const std::uint8_t* d = m.RequestData();
+    if (m.RequestL() < 2 + itemLength) {
+        m.BuildErrorReply(0xC4, 1);
+        return nullptr;
+    }
+    if (m.RequestL() != 2 + 4 + itemLength)
+        return d + 2;
+    if (m.PasswordDiffers(d + 3)) {
+        m.Texts.Command = "密码错误";
+        m.BuildErrorReply(0xC4, 4);
+        return nullptr;
+    }
+    return d + 6;
+}
+
 // The writes of C0xx: date, time, relay, addresses and the trip sequence.
 void WriteC0(TZbSxMeter& m, std::uint8_t di0)
 {
@@ -446,25 +469,38 @@ void WriteC0(TZbSxMeter& m, std::uint8_t di0)
         m.RelayStatus = static_cast<std::uint8_t>(open ? m.RelayStatus | 0x01 : m.RelayStatus & ~0x01);
     };
     switch (di0) {
-    case 0x10:
-        if (l < 6 || !ValidDate(d[2], d[3], d[4]) || d[5] > 6) {
+    case 0x10: {
+        const std::uint8_t* data = WriteItemData(m, 4);
+        if (!data)
+            return;
+        const bool standard = data != d + 2;
+        // The standard frame has the order of the C010 read (weekday, day, month, year); the
+        // shorter one day, month, year, weekday.
+        const std::uint8_t day = data[standard ? 1 : 0], month = data[standard ? 2 : 1];
+        const std::uint8_t year = data[standard ? 3 : 2], weekday = data[standard ? 0 : 3];
+        if (!ValidDate(day, month, year) || weekday > 6) {
             m.BuildErrorReply(0xC4, 1);
             return;
         }
-        m.Clock[4] = d[2];
-        m.Clock[5] = d[3];
-        m.Clock[6] = d[4];
-        m.Clock[3] = d[5];
+        m.Clock[4] = day;
+        m.Clock[5] = month;
+        m.Clock[6] = year;
+        m.Clock[3] = weekday;
         m.UpdateTariff();
         break;
-    case 0x11:
-        if (l < 5 || !ValidTime(d + 2)) {
+    }
+    case 0x11: {
+        const std::uint8_t* data = WriteItemData(m, 3);
+        if (!data)
+            return;
+        if (!ValidTime(data)) {
             m.BuildErrorReply(0xC4, 1);
             return;
         }
-        CopyBytes(m.Clock, d + 2, 3);
+        CopyBytes(m.Clock, data, 3);
         m.UpdateTariff();
         break;
+    }
     case 0x28:
         if (l < 8) {
             m.BuildErrorReply(0xC4, 1);
@@ -483,14 +519,14 @@ void WriteC0(TZbSxMeter& m, std::uint8_t di0)
         }
         break;
     case 0x32:
-    case 0x33:
-        if (l < 8) {
-            m.BuildErrorReply(0xC4, 1);
+    case 0x33: {
+        const std::uint8_t* address = WriteItemData(m, 6);
+        if (!address)
             return;
-        }
         m.BuildReply(0x84, 0);  // from the old address
-        AdoptAddress(m, d + 2);
+        AdoptAddress(m, address);
         return;
+    }
     case 0x39: break;
     case 0x3A: m.TripPending = 1; break;
     case 0x3B: m.TripPending = 0; break;

@@ -412,7 +412,11 @@ void TCollection::InsertItem(TCollectionItem* item)
 void TCollection::RemoveItem(TCollectionItem* item)
 {
     Notify(item, cnExtracting);
-    items_.Remove(item);
+    // Freeing and clearing let the last item go first: searched from the end, each is found at
+    // once, and n items leave in n steps rather than n * n / 2.
+    const int index = items_.IndexOfLast(item);
+    if (index >= 0)
+        items_.Delete(index);
     item->collection_ = nullptr;
     Changed();
 }

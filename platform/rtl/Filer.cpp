@@ -1,7 +1,9 @@
 #include "platform/rtl/Filer.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
@@ -219,6 +221,20 @@ bool IsOrdinalProp(const TPropInfo& p)
     throw EReadError(Format("Error reading %s: Invalid property value", name));
 }
 
+// Whether an integer from a stream is a value of the ordinal property: a character, a set or a
+// 32-bit integer would otherwise keep only some of its bits.
+bool FitsOrdinal(const TPropInfo& p, std::int64_t v)
+{
+    switch (p.Kind) {
+    case tkChar: return v >= 0 && v <= 0xFF;
+    case tkWChar: return v >= 0 && v <= 0xFFFF;
+    case tkInteger: return v >= INT32_MIN && v <= INT32_MAX;
+    case tkSet: return v >= 0 && (p.EnumNames.size() >= 32 ? v <= UINT32_MAX : (v >> p.EnumNames.size()) == 0);
+    case tkInt64: return true;
+    default: return false;   // an enumeration is stored by name
+    }
+}
+
 } // namespace
 
 void TWriter::WritePublished(TPersistent* instance)
@@ -339,19 +355,16 @@ void TReader::ReadProperty(TPersistent* instance, const std::string& path)
     const std::string name = instance->ClassName() + "." + path;
     Variant value;
     switch (NextValue()) {
-    case vaInteger: {
-        const std::int32_t v = ReadInteger();
-        if (!IsOrdinalProp(*p) || (p->Kind == tkEnumeration) ||
-            (p->Kind == tkSet && p->EnumNames.size() < 32 && (std::uint32_t(v) >> p->EnumNames.size()) != 0))
+    case vaInteger:
+    case vaInt64: {
+        std::int64_t v = NextValue() == vaInteger ? ReadInteger() : ReadInt64();
+        if (p->Kind == tkSet && v < 0 && v >= INT32_MIN)
+            v = std::uint32_t(v);   // the 32 bits of a set, the last one in the sign of an Integer
+        if (!FitsOrdinal(*p, v))
             InvalidValue(name);
         value = Variant(v);
         break;
     }
-    case vaInt64:
-        if (!IsOrdinalProp(*p) || p->Kind == tkEnumeration)
-            InvalidValue(name);
-        value = Variant(ReadInt64());
-        break;
     case vaChar:
         if (p->Kind != tkChar && p->Kind != tkWChar)
             InvalidValue(name);
@@ -398,9 +411,19 @@ void TReader::ReadComponent(TComponent* instance)
     const std::string name = ReadString();
     if (!name.empty() && instance->Name().empty())
         instance->SetName(name);
-    while (!EndOfList())
-        ReadProperty(instance, ReadString());
-    ReadListEnd();
+    // The component is loading while its values arrive, in whatever order the stream has them;
+    // Loaded ends it, where a component takes what it kept meanwhile. A failed read ends the
+    // loading too, without Loaded.
+    instance->SetLoading(true);
+    try {
+        while (!EndOfList())
+            ReadProperty(instance, ReadString());
+        ReadListEnd();
+    } catch (...) {
+        instance->SetLoading(false);
+        throw;
+    }
+    instance->Loaded();
 }
 
 void TStream::WriteComponent(TComponent* instance)
@@ -412,7 +435,13 @@ void TStream::WriteComponent(TComponent* instance)
 TComponent* TStream::ReadComponent(TComponent* instance)
 {
     TReader reader(this, 4096);
-    reader.ReadComponent(instance);
+    try {
+        reader.ReadComponent(instance);
+    } catch (const std::bad_alloc&) {
+        // What a stream asks for beyond the memory there is makes it a stream that cannot be read.
+        throw EReadError("Error reading " + (instance ? instance->ClassName() : std::string("a component")) +
+                         ": Out of memory");
+    }
     return instance;
 }
 

@@ -65,6 +65,12 @@ int TList::IndexOf(void* item) const
     return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
 }
 
+int TList::IndexOfLast(void* item) const
+{
+    auto it = std::find(items_.rbegin(), items_.rend(), item);
+    return it == items_.rend() ? -1 : static_cast<int>(items_.rend() - it) - 1;
+}
+
 void TList::Exchange(int a, int b)
 {
     if (a < 0 || a >= Count())

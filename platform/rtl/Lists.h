@@ -38,6 +38,7 @@ class TList : public TObject {
     int Remove(void* item);                 // the index it had, -1 when absent
     void* Extract(void* item);              // removes without "deleted"; null when absent
     int IndexOf(void* item) const;
+    int IndexOfLast(void* item) const;      // searched from the end; -1 when absent
     void Exchange(int index1, int index2);
     void Move(int curIndex, int newIndex);
     void Pack();                            // drops the null slots

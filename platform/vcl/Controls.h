@@ -416,11 +416,10 @@ class TWinControl : public TControl {
     void PaintFromPeer(const TRect& area);
     TPoint ClientOrigin() const override;
 
-    // Key messages through the form's key preview and then the control's events; true when
-    // the key was used up (set to 0).
-    bool DoKeyDown(TMessage& msg);
-    bool DoKeyUp(TMessage& msg);
-    bool DoKeyPress(TMessage& msg);
+    // A key message (WM_KEYDOWN, WM_KEYUP, their WM_SYS forms, WM_CHAR) through the form's key
+    // preview and then the control's KeyDown, KeyUp or KeyPress; true when the key was used up
+    // (set to 0) or the control was freed on the way.
+    bool DoKey(TMessage& msg);
 
 protected:
     virtual void CreateParams(TCreateParams& params);

@@ -12,7 +12,6 @@
 class QWidget;
 class QKeyEvent;
 class QMouseEvent;
-class QInputMethodEvent;
 class QFont;
 class QColor;
 
@@ -57,11 +56,22 @@ public:
     virtual int CharFromPos(const TPoint& p) const = 0;
     virtual TPoint PosFromChar(int pos) const = 0;
     virtual TRect CaretRect() const = 0;
+    // The caret's position (the moving end of a selection).
+    virtual int CaretIndex() const
+    {
+        int start = 0, end = 0;
+        GetSelection(start, end);
+        return end;
+    }
 
     // Default handling of input that went through the messages.
     virtual void ForwardKey(QKeyEvent* e) = 0;
     virtual void ForwardMouse(QMouseEvent* e) = 0;
-    virtual void ForwardPreedit(QInputMethodEvent* e) = 0;
+    // Shows the text an input method is composing at the start of the selection; an empty text
+    // ends the composition. The text and the selection are never changed by it: the selection is
+    // set aside while the composition shows and comes back, anchor and caret, when it ends (only
+    // what the input method commits, typed as characters, changes the text).
+    virtual void ShowComposition(const std::u16string& text) = 0;
 };
 
 } // namespace vcl

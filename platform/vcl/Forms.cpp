@@ -334,11 +334,14 @@ bool TCustomForm::SetFocusedControl(TWinControl* control)
     return true;
 }
 
+// The activated form gives the focus to its active control; one without (or whose active
+// control cannot take it now) to its first control in tab order, so that what the user types
+// into a form just shown reaches a control. Only a form without any such control keeps it.
 void TCustomForm::SetWindowFocus()
 {
     TWinControl* target = activeControl_.Get();
-    if (target && !target->CanFocus())
-        target = nullptr;
+    if (!target || !target->CanFocus())
+        target = FindNextControl(nullptr, true, true, false);
     ::SetFocus(target ? target->Handle() : Handle());
 }
 
@@ -665,11 +668,34 @@ void TApplication::HandleException(rtl::TObject* sender)
     }
 }
 
+namespace {
+// A message made a sentence: one that ends with a letter or a digit (a character above ".") gets a
+// full stop. A Chinese one (with a character of the East Asian scripts) gets "。", never a Latin
+// "." after its text, and none after a question mark, an ellipsis or that script's punctuation.
+std::string EndSentence(const std::string& message)
+{
+    const QString text = QString::fromStdString(message);
+    if (text.isEmpty())
+        return message;
+    const bool eastAsian = std::any_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x2E80 && u <= 0xD7AF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) ||
+               (u >= 0xFF00 && u <= 0xFFEF) || c.isSurrogate();
+    });
+    const char16_t last = text.back().unicode();
+    if (!eastAsian)
+        return last > u'.' ? message + "." : message;
+    const bool ends = last <= u'.' || last == u'?' || last == u'\u2026' || (last >= 0x3000 && last <= 0x303F) ||
+                      (last >= 0xFE30 && last <= 0xFE4F) || (last >= 0xFF01 && last <= 0xFF0F) ||
+                      (last >= 0xFF1A && last <= 0xFF20) || (last >= 0xFF3B && last <= 0xFF40) ||
+                      (last >= 0xFF5B && last <= 0xFF65);
+    return ends ? message : message + "\u3002";
+}
+} // namespace
+
 void TApplication::ShowException(const rtl::Exception& e)
 {
-    std::string text = e.Message;
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
-        text += '.';
+    const std::string text = EndSentence(e.Message);
     if (notifier_) {
         notifier_(text, Title);
         return;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 using namespace gdi;
 
@@ -602,6 +603,10 @@ void TCustomImageList::ReadState(rtl::TReader* reader)
         if (readError)
             throw;
         throw rtl::EReadError("Error reading " + ClassName() + ": " + message);
+    } catch (const std::bad_alloc&) {
+        // A stream whose images do not fit in memory is refused like any other bad stream.
+        Restore(saved);
+        throw rtl::EReadError("Error reading " + ClassName() + ": Out of memory");
     } catch (...) {
         Restore(saved);
         throw;

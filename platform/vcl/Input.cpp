@@ -294,6 +294,12 @@ void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e)
         s.result = commit;
         s.composition.clear();
         SendMessage(target, WM_IME_COMPOSITION, commit.back(), GCS_RESULTSTR);
+        // The result as characters, through the queue like typed ones (a parent may refuse
+        // them). A composition that goes on shows only after they are typed, where they went.
+        for (char16_t unit : commit)
+            PostMessage(target, WM_CHAR, unit, 1);
+        if (!preedit.empty())
+            DrainPostedMessages();
     }
     s.composition = preedit;
     if (!preedit.empty()) {
@@ -302,9 +308,6 @@ void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e)
         s.composing = false;
         SendMessage(target, WM_IME_ENDCOMPOSITION);
     }
-    // The result as characters, through the queue like typed ones (a parent may refuse them).
-    for (char16_t unit : commit)
-        PostMessage(target, WM_CHAR, unit, 1);
 }
 
 std::u16string CompositionString(unsigned which)

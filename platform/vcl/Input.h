@@ -29,7 +29,8 @@ void WheelEvent(TWidgetPeer* peer, QWheelEvent* e);
 void KeyEvent(TWidgetPeer* peer, QKeyEvent* e);
 // An input method's preedit and commit: WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION (GCS_COMPSTR
 // while composing, GCS_RESULTSTR with the commit), WM_IME_ENDCOMPOSITION when the preedit is
-// gone, then one queued WM_CHAR per UTF-16 unit of the committed text.
+// gone, then one queued WM_CHAR per UTF-16 unit of the committed text (typed at once when a new
+// composition follows the commit in the same event, before that composition shows).
 void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e);
 // The composition string (GCS_COMPSTR) or the last result string (GCS_RESULTSTR).
 std::u16string CompositionString(unsigned which);

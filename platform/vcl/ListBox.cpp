@@ -5,6 +5,7 @@
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/GdiConsts.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Unicode.h"
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/SystemFacade.h"
 
@@ -761,6 +762,78 @@ void TCustomListBox::KeyDown(std::uint16_t& key, TShiftState shift)
     case VK_END: MoveIndex(ItemCount() - 1, shift); break;
     default: break;
     }
+}
+
+void TCustomListBox::KeyPress(char16_t& key)
+{
+    const auto alive = AliveToken();
+    TCustomControl::KeyPress(key);
+    if (key != 0 && !alive.expired())
+        DoAutoComplete(key);
+}
+
+int TCustomListBox::FindAutoCompleteString(const std::string& s)
+{
+    if (style_ == lbVirtual || style_ == lbVirtualOwnerDraw)
+        return DoFindData(s);
+    return int(Perform(LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(s.c_str())));
+}
+
+void TCustomListBox::DoAutoComplete(char16_t& key)
+{
+    if (!AutoComplete)
+        return;
+    const std::uint32_t now = vcl::System().GetTickCount();
+    if (now - lastKeyTime_ >= AutoCompleteDelay) {
+        searchText_.clear();
+        pendingHighSurrogate_ = 0;
+    }
+    lastKeyTime_ = now;
+    if (key == 8) {
+        // The last character goes whole, however many bytes it takes.
+        if (!searchText_.empty())
+            searchText_.resize(rtl::Utf8PrevCharOffset(searchText_, searchText_.size()));
+    } else if (rtl::IsHighSurrogate(key)) {
+        // A character outside the basic plane comes as two units: the second is taken from the
+        // queue now, or waited for, so that the search never holds half a character.
+        MSG next{};
+        if (HandleAllocated() && vcl::PeekMessage(next, Handle(), WM_CHAR, WM_CHAR, PM_REMOVE) &&
+            rtl::IsLowSurrogate(char16_t(next.wParam)))
+            searchText_ += rtl::Utf16ToUtf8(std::u16string{key, char16_t(next.wParam)});
+        else {
+            pendingHighSurrogate_ = key;
+            key = 0;
+            return;
+        }
+        key = 0;
+    } else if (rtl::IsLowSurrogate(key)) {
+        if (pendingHighSurrogate_)
+            searchText_ += rtl::Utf16ToUtf8(std::u16string{pendingHighSurrogate_, key});
+        pendingHighSurrogate_ = 0;
+    } else {
+        searchText_ += rtl::Utf16ToUtf8(std::u16string(1, key));
+    }
+    const auto alive = AliveToken();
+    if (searchText_.empty()) {
+        SetItemIndex(0);
+        Click();
+        return;
+    }
+    const int index = FindAutoCompleteString(searchText_);   // OnDataFind may free the list box
+    if (alive.expired())
+        return;
+    if (index >= 0) {
+        if (MultiSelect()) {
+            ClearSelection();
+            Perform(LB_SELITEMRANGE, 1, MakeLParam(index, index));
+        }
+        SetItemIndex(index);
+        Click();
+        if (alive.expired())
+            return;
+    }
+    if (key != 8 && key != u'\r' && key != 27)
+        key = 0;
 }
 
 void TCustomListBox::SelectAtPoint(TShiftState shift, int x, int y)

@@ -75,7 +75,18 @@ class TCustomListBox : public TCustomControl {
     void SetStyle(TListBoxStyle value);
     TFormBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TFormBorderStyle value);
+    // Typed characters select the first item whose text starts with what was typed since the last
+    // pause of AutoCompleteDelay milliseconds (an input method's commit comes as typed characters).
     bool AutoComplete = true;
+    std::uint32_t AutoCompleteDelay = 500;
+    const std::string& SearchText() const { return searchText_; }
+    // The item a search text selects: the data-find event's for the virtual styles, else the
+    // first item starting with it (without regard to case); -1 when none.
+    int FindAutoCompleteString(const std::string& s);
+    // After OnKeyPress: the character joins the search text (Backspace takes the last one back)
+    // and the item found is selected and clicked. The key is used up unless it is Backspace,
+    // Enter or Esc.
+    virtual void DoAutoComplete(char16_t& key);
 
     // The item under a client point; -1 (or the nearest, when `existing` is false) when none.
     int ItemAtPos(const TPoint& p, bool existing) const;
@@ -117,6 +128,7 @@ protected:
     // selection, the focus rectangle); descendants may take the notice over.
     virtual void DrawItemNotice(int index, const TRect& rect, unsigned odsState);
     virtual int DoFindData(const std::string& prefix);
+    void KeyPress(char16_t& key) override;
     // Something that moves the scroll bars changed: items, selection, top index, size.
     virtual void ListChanged() {}
     // The system's own handling of a press (selection), apart from the mouse events.
@@ -155,6 +167,9 @@ private:
     bool tracking_ = false;
     TListBoxStyle style_ = lbStandard;
     TFormBorderStyle borderStyle_ = bsSingle;
+    std::string searchText_;
+    std::uint32_t lastKeyTime_ = 0;
+    char16_t pendingHighSurrogate_ = 0;
     struct BarPress {
         BarPart part = bpNone;
         TScrollBarKind kind = sbVertical;

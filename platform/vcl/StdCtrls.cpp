@@ -116,15 +116,19 @@ private:
     bool shown_ = true;
 };
 
-// The password character of a line editor is its style's answer.
-class PasswordStyle : public QProxyStyle {
+// A line editor's style: its password character (0: the style's own), and a caret only while it
+// has the focus (Qt shows one with a selection whatever the focus, so that every field a user
+// tabbed through would keep drawing its caret).
+class FieldStyle : public QProxyStyle {
 public:
-    explicit PasswordStyle(char16_t c) : c_(c) {}
+    explicit FieldStyle(char16_t c) : c_(c) {}
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* data) const override
     {
-        if (hint == SH_LineEdit_PasswordCharacter)
+        if (hint == SH_LineEdit_PasswordCharacter && c_)
             return int(c_);
+        if (hint == SH_BlinkCursorWhenTextSelected && !(widget && widget->hasFocus()))
+            return 0;
         return QProxyStyle::styleHint(hint, option, widget, data);
     }
 
@@ -133,12 +137,12 @@ private:
 };
 
 // One style per character, kept for the program's run: a widget does not own its style.
-QStyle* PasswordStyleOf(char16_t c)
+QStyle* FieldStyleOf(char16_t c)
 {
     static auto* styles = new std::map<char16_t, QStyle*>;
     QStyle*& s = (*styles)[c];
     if (!s)
-        s = new PasswordStyle(c);
+        s = new FieldStyle(c);
     return s;
 }
 
@@ -176,11 +180,18 @@ QString FromWin(const std::u16string& s)
 // An edit control draws its text right at its margins; QLineEdit keeps two pixels more.
 constexpr int kQtTextInset = 2;
 
+// The selection (anchor and caret) an input method's composition set aside while it shows.
+struct SetAsideSelection {
+    bool shown = false;
+    int anchor = 0, cursor = 0;
+};
+
 class LineBox : public QLineEdit, public EditBox {
 public:
     explicit LineBox(QWidget* parent) : QLineEdit(parent)
     {
         setMaxLength(std::numeric_limits<int>::max());
+        setStyle(FieldStyleOf(0));
         setFocusPolicy(Qt::NoFocus);
         setAcceptDrops(false);
         setContextMenuPolicy(Qt::NoContextMenu);
@@ -189,6 +200,8 @@ public:
     std::u16string Text() const override { return text().toStdU16String(); }
     void SetText(const std::u16string& s) override
     {
+        // What the program sets replaces a selection a composition set aside.
+        composition_.shown = false;
         setText(QString::fromStdU16String(s));
         setCursorPosition(0);
     }
@@ -203,6 +216,7 @@ public:
     }
     void SetSelection(int start, int end) override
     {
+        composition_.shown = false;
         const int len = int(text().size());
         if (start < 0) {
             deselect();
@@ -222,20 +236,16 @@ public:
     void ClearUndo() override
     {
         // Setting the text forgets the history; the selection is put back.
-        const int anchor = hasSelectedText() ? (cursorPosition() == selectionStart() ? selectionEnd() : selectionStart())
-                                             : cursorPosition();
+        const int anchor = Anchor();
         const int cursor = cursorPosition();
         setText(text());
-        setCursorPosition(anchor);
-        if (cursor != anchor)
-            setSelection(anchor, cursor - anchor);
+        Select(anchor, cursor);
     }
     void SetReadOnly(bool) override {}
     void SetPassword(char16_t c) override
     {
         // The system shows the set character in place of each one typed.
-        if (c)
-            setStyle(PasswordStyleOf(c));
+        setStyle(FieldStyleOf(c));
         setEchoMode(QLineEdit::Normal);
         if (c)
             setEchoMode(QLineEdit::Password);
@@ -272,6 +282,7 @@ public:
         const QRect r = cursorRect();
         return {r.left() + 5, r.top(), r.left() + 6, r.bottom() + 1};
     }
+    int CaretIndex() const override { return cursorPosition(); }
     void ForwardKey(QKeyEvent* e) override { QLineEdit::keyPressEvent(e); }
     void ForwardMouse(QMouseEvent* e) override
     {
@@ -283,21 +294,51 @@ public:
         default: break;
         }
     }
-    void ForwardPreedit(QInputMethodEvent* e) override { QLineEdit::inputMethodEvent(e); }
+    void ShowComposition(const std::u16string& text) override
+    {
+        const QString preedit = QString::fromStdU16String(text);
+        if (!preedit.isEmpty() && !composition_.shown) {
+            // Qt's field would delete the selection for the composed text: it is set aside.
+            composition_ = {true, Anchor(), cursorPosition()};
+            setCursorPosition(std::min(composition_.anchor, composition_.cursor));
+        }
+        if (!composition_.shown)
+            return;
+        QInputMethodEvent e(preedit, {});
+        QLineEdit::inputMethodEvent(&e);
+        if (preedit.isEmpty()) {
+            composition_.shown = false;
+            Select(composition_.anchor, composition_.cursor);
+        }
+    }
 
 private:
+    int Anchor() const
+    {
+        const int cursor = cursorPosition();
+        return hasSelectedText() ? (cursor == selectionStart() ? selectionEnd() : selectionStart()) : cursor;
+    }
+    void Select(int anchor, int cursor)
+    {
+        const int len = int(text().size());
+        anchor = std::min(anchor, len);
+        cursor = std::min(cursor, len);
+        setCursorPosition(anchor);
+        if (cursor != anchor)
+            setSelection(anchor, cursor - anchor);
+    }
     Look look_;
+    SetAsideSelection composition_;
 
 protected:
     bool event(QEvent* e) override { return RouteToPeer(this, e) || QLineEdit::event(e); }
     void focusOutEvent(QFocusEvent* e) override
     {
         // The system's edit keeps its selection while another window has the focus.
+        const int anchor = Anchor();
         const int cursor = cursorPosition();
-        const int anchor = hasSelectedText() ? (cursor == selectionStart() ? selectionEnd() : selectionStart()) : cursor;
         QLineEdit::focusOutEvent(e);
-        if (anchor != cursor)
-            setSelection(anchor, cursor - anchor);
+        Select(anchor, cursor);
     }
 };
 
@@ -311,10 +352,17 @@ public:
         setAcceptDrops(false);
         setContextMenuPolicy(Qt::NoContextMenu);
         setTabChangesFocus(false);
+        // An edit control draws its text right at its margins; Qt's document keeps four pixels
+        // around it.
+        document()->setDocumentMargin(0);
     }
     QWidget* Widget() override { return this; }
     std::u16string Text() const override { return ToWin(toPlainText()); }
-    void SetText(const std::u16string& s) override { setPlainText(FromWin(s)); }
+    void SetText(const std::u16string& s) override
+    {
+        composition_.shown = false;
+        setPlainText(FromWin(s));
+    }
     int Length() const override { return ToWinPos(document()->characterCount() - 1); }
     void GetSelection(int& start, int& end) const override
     {
@@ -324,6 +372,7 @@ public:
     }
     void SetSelection(int start, int end) override
     {
+        composition_.shown = false;
         QTextCursor c = textCursor();
         if (start < 0) {
             c.clearSelection();
@@ -408,12 +457,34 @@ public:
         default: break;
         }
     }
-    void ForwardPreedit(QInputMethodEvent* e) override { QPlainTextEdit::inputMethodEvent(e); }
+    void ShowComposition(const std::u16string& text) override
+    {
+        const QString preedit = QString::fromStdU16String(text);
+        if (!preedit.isEmpty() && !composition_.shown) {
+            QTextCursor c = textCursor();
+            composition_ = {true, c.anchor(), c.position()};
+            c.setPosition(c.selectionStart());
+            setTextCursor(c);
+        }
+        if (!composition_.shown)
+            return;
+        QInputMethodEvent e(preedit, {});
+        QPlainTextEdit::inputMethodEvent(&e);
+        if (preedit.isEmpty()) {
+            composition_.shown = false;
+            QTextCursor c = textCursor();
+            const int last = document()->characterCount() - 1;
+            c.setPosition(std::min(composition_.anchor, last));
+            c.setPosition(std::min(composition_.cursor, last), QTextCursor::KeepAnchor);
+            setTextCursor(c);
+        }
+    }
 
 private:
     void ApplyMargins() { setViewportMargins(leftMargin_, 0, rightMargin_ + rightStrip_, bottomStrip_); }
     int leftMargin_ = 0, rightMargin_ = 0, rightStrip_ = 0, bottomStrip_ = 0;
     Look look_;
+    SetAsideSelection composition_;
 
 protected:
     bool event(QEvent* e) override { return RouteToPeer(this, e) || QPlainTextEdit::event(e); }
@@ -1018,22 +1089,18 @@ void TCustomEdit::DefaultHandler(TMessage& m)
         return;
     case WM_KILLFOCUS:
         pendingHigh_.clear();
+        box_->ShowComposition({});
         box_->ShowSelection(!HideSelection);
         TWinControl::DefaultHandler(m);
         NotifyParent(EN_KILLFOCUS);
         return;
     case WM_IME_COMPOSITION:
-        if ((m.LParam & GCS_COMPSTR) && !readOnly_) {
-            // The text being composed shows in place until the input method commits it.
-            QInputMethodEvent e(QString::fromStdU16String(vcl::input::CompositionString(GCS_COMPSTR)), {});
-            box_->ForwardPreedit(&e);
-        }
+        // The text being composed shows in place until the input method commits or drops it; the
+        // result then arrives as typed characters.
+        box_->ShowComposition((m.LParam & GCS_COMPSTR) && !readOnly_ ? vcl::input::CompositionString(GCS_COMPSTR)
+                                                                     : std::u16string());
         return;
-    case WM_IME_ENDCOMPOSITION: {
-        QInputMethodEvent e;
-        box_->ForwardPreedit(&e);
-        return;
-    }
+    case WM_IME_ENDCOMPOSITION: box_->ShowComposition({}); return;
     case EM_GETSEL: {
         int s = 0, e = 0;
         box_->GetSelection(s, e);
@@ -1391,11 +1458,13 @@ TButtonControl::TButtonControl(rtl::TComponent* owner) : TCustomControl(owner)
     SetColor(clBtnFace);
 }
 
-bool TButtonControl::IsAccel(char16_t ch) const
+bool IsAccel(char16_t ch, const std::string& caption)
 {
-    const char16_t a = AccelOf(Caption());
+    const char16_t a = AccelOf(caption);
     return a != 0 && a == QChar(ch).toLower().unicode();
 }
+
+bool TButtonControl::IsAccel(char16_t ch) const { return ::IsAccel(ch, Caption()); }
 
 void TButtonControl::PaintCaption(TCanvas* canvas, TRect r, unsigned format)
 {

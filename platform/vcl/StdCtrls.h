@@ -188,6 +188,8 @@ class TMemo : public TCustomMemo {
 // Enter and Esc for the default and cancel buttons) runs Click.
 // The character after a single '&' of a caption, lower-cased; 0 for none.
 char16_t AccelOf(const std::string& caption);
+// Whether a typed character (either case) is the caption's accelerator.
+bool IsAccel(char16_t ch, const std::string& caption);
 
 class TButtonControl : public TCustomControl {
     RTL_CLASS(TButtonControl, TCustomControl)

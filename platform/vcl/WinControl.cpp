@@ -331,7 +331,8 @@ void TWinControl::SetEnabled(bool v)
         peer_->setEnabled(v);
     if (handle_)
         vcl::SendMessage(handle_, WM_ENABLE, v ? 1 : 0);
-    if (!v && Focused())
+    // A disabled window cannot keep the focus, nor can a window inside it.
+    if (TWinControl* focused = v ? nullptr : FindControl(::GetFocus()); focused && ContainsControl(focused))
         ::SetFocus(nullptr);
 }
 
@@ -406,16 +407,10 @@ void TWinControl::Dispatch(TMessage& m)
     case WM_SETFOCUS: return HandleSetFocus(m);
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        if (!DoKeyDown(m))
-            DefaultHandler(m);
-        return;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-        if (!DoKeyUp(m))
-            DefaultHandler(m);
-        return;
     case WM_CHAR:
-        if (!DoKeyPress(m))
+        if (!DoKey(m))
             DefaultHandler(m);
         return;
     case CN_KEYDOWN:
@@ -561,60 +556,33 @@ void TWinControl::HandleDialogKey(TMessage& m)
     m.Result = 0;
 }
 
-bool TWinControl::DoKeyDown(TMessage& m)
+bool TWinControl::DoKey(TMessage& m)
 {
     // A handler (the form's preview or the control's own) may free the control: a freed control
     // counts the key as handled, so nothing goes on with it.
     const auto alive = AliveToken();
     TCustomForm* form = GetParentForm();
-    if (form && form != this && form->KeyPreview && (form->DoKeyDown(m) || alive.expired()))
+    if (form && form != this && form->KeyPreview && (form->DoKey(m) || alive.expired()))
         return true;
-    if (!ControlStyle.Contains(csNoStdEvents)) {
-        std::uint16_t key = std::uint16_t(m.WParam);
-        KeyDown(key, KeyDataToShiftState(m.LParam));
-        if (alive.expired())
-            return true;
-        m.WParam = key;
-        if (key == 0)
-            return true;
-    }
-    return false;
-}
-
-bool TWinControl::DoKeyUp(TMessage& m)
-{
-    const auto alive = AliveToken();
-    TCustomForm* form = GetParentForm();
-    if (form && form != this && form->KeyPreview && (form->DoKeyUp(m) || alive.expired()))
-        return true;
-    if (!ControlStyle.Contains(csNoStdEvents)) {
-        std::uint16_t key = std::uint16_t(m.WParam);
-        KeyUp(key, KeyDataToShiftState(m.LParam));
-        if (alive.expired())
-            return true;
-        m.WParam = key;
-        if (key == 0)
-            return true;
-    }
-    return false;
-}
-
-bool TWinControl::DoKeyPress(TMessage& m)
-{
-    const auto alive = AliveToken();
-    TCustomForm* form = GetParentForm();
-    if (form && form != this && form->KeyPreview && (form->DoKeyPress(m) || alive.expired()))
-        return true;
-    if (!ControlStyle.Contains(csNoStdEvents)) {
+    if (ControlStyle.Contains(csNoStdEvents))
+        return false;
+    WPARAM left = 0;   // what the handler left of the key; 0 when it used it up
+    if (m.Msg == WM_CHAR) {
         char16_t ch = char16_t(m.WParam);
         KeyPress(ch);
-        if (alive.expired())
-            return true;
-        m.WParam = ch;
-        if (ch == 0)
-            return true;
+        left = ch;
+    } else {
+        std::uint16_t key = std::uint16_t(m.WParam);
+        if (m.Msg == WM_KEYUP || m.Msg == WM_SYSKEYUP)
+            KeyUp(key, KeyDataToShiftState(m.LParam));
+        else
+            KeyDown(key, KeyDataToShiftState(m.LParam));
+        left = key;
     }
-    return false;
+    if (alive.expired())
+        return true;
+    m.WParam = left;
+    return left == 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -53,7 +53,7 @@ struct FakeLine : IConsoleLine {
         return true;
     }
     void SendPaced(const Bytes& b, const std::vector<int>& waits, std::int64_t startMs,
-                   std::function<void()> done) override
+                   std::function<void()> done, std::function<void(std::size_t)>) override
     {
         PacedSends.push_back({b, waits, startMs});
         Sent.push_back(b);

@@ -398,8 +398,9 @@ TEST_F(DelayGrid, TabWithTheEditorOpenStoresTheValueAndMovesOn)
 }
 
 // Moving off a row whose editor holds typed text posts that text and moves on, with any of the row
-// keys; a value only stepped with the spin keys keeps them for more steps, and text typed after a
-// step moves on again.
+// keys, also where the typed text equals the text it replaced; a value only stepped with the spin
+// keys (or opened again untouched) keeps them for more steps, and text typed after a step moves
+// on again.
 TEST_F(DelayGrid, TypedTextIsPostedByTheKeyThatLeavesTheRow)
 {
     struct Case {
@@ -435,6 +436,34 @@ TEST_F(DelayGrid, TypedTextIsPostedByTheKeyThatLeavesTheRow)
              Key(Qt::Key_Down);
          },
          5, 0, 1},
+        // The typed text equals the value it replaced: typed all the same, so Down moves on.
+        {"a click on 5, 5, Down: moves", [this] {
+             view->SetValue(0, 5);
+             ClickValue(0);
+             Keys("5");
+             Key(Qt::Key_Down);
+         },
+         5, 0, 1},
+        // An editor opened again on the same text opens untyped: Down steps there.
+        {"a click on 5, 5, a click away and back, Down: steps", [this] {
+             view->SetValue(0, 5);
+             view->SetValue(1, 5);
+             ClickValue(0);
+             Keys("5");
+             ClickValue(1);
+             ClickValue(0);
+             Key(Qt::Key_Down);
+             Key(Qt::Key_Return);
+         },
+         4, 5, 0},
+        {"a click on 0, 0, Down, 0, Up: moves both ways", [this] {
+             ClickValue(0);
+             Keys("0");
+             Key(Qt::Key_Down);
+             Keys("0");
+             Key(Qt::Key_Up);
+         },
+         0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -222,10 +222,10 @@ TEST(MainWindow, ASettingsPathThatIsAFolderIsToldAtStartAndClose)
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(h.iniPath)));
     h.Create();
     const auto lines = TFrmMain::MemoLines(h.window->MemoRes);
-    EXPECT_EQ(lines.back(), "设置文件" + h.iniPath + "无法读取:这是一个文件夹(Is a directory),使用默认设置");
+    EXPECT_EQ(lines.back(), "设置文件" + h.iniPath + "无法读取:这是一个文件夹,使用默认设置");
     h.Close();
     ASSERT_EQ(h.errors.size(), 1u);
-    EXPECT_EQ(h.errors[0], "设置文件" + h.iniPath + "无法写入:这是一个文件夹(Is a directory)");
+    EXPECT_EQ(h.errors[0], "设置文件" + h.iniPath + "无法写入:这是一个文件夹");
 }
 
 // Absurd values in the settings file: what the window uses, and what it writes back at close.
@@ -670,7 +670,7 @@ TEST(MainWindow, SavesTheLogsAndReportsFailures)
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(h.iniPath)));
     h.Close();
     ASSERT_EQ(h.messages.size(), 1u);
-    EXPECT_EQ(h.messages[0], "设置文件" + h.iniPath + "无法写入:这是一个文件夹(Is a directory)");
+    EXPECT_EQ(h.messages[0], "设置文件" + h.iniPath + "无法写入:这是一个文件夹");
     EXPECT_FALSE(w.Meter);
 }
 

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -93,20 +94,30 @@ TEST(SettingsPath, BesideTheExecutableOrInTheConfigFolder)
     QTemporaryDir dir;
     const fs::path root = dir.path().toStdString();
     fs::create_directories(root / "bin");
-    EXPECT_EQ(SettingsFilePathFor((root / "bin/ammerlin").string(), (root / "cfg").string()),
-              (root / "bin/ammerlin.INI").string());
-    EXPECT_EQ(SettingsFilePathFor((root / "bin/ammerlin.exe").string(), (root / "cfg").string()),
-              (root / "bin/ammerlin.INI").string());
+    const auto at = [&](const char* exe, const char* config) {
+        return SettingsLocationFor((root / exe).string(), (root / config).string());
+    };
+    EXPECT_EQ(at("bin/ammerlin", "cfg").Path, (root / "bin/ammerlin.INI").string());
+    EXPECT_EQ(at("bin/ammerlin", "cfg").Note, "");
+    EXPECT_EQ(at("bin/ammerlin.exe", "cfg").Path, (root / "bin/ammerlin.INI").string());
     // A folder that cannot be written (here: one that does not exist; root may write anywhere).
-    const std::string moved = SettingsFilePathFor((root / "gone/ammerlin").string(), (root / "cfg").string());
-    EXPECT_EQ(moved, (root / "cfg/ammerlin.INI").string());
+    const TSettingsLocation moved = at("gone/ammerlin", "cfg");
+    EXPECT_EQ(moved.Path, (root / "cfg/ammerlin.INI").string());
     EXPECT_TRUE(fs::is_directory(root / "cfg"));
-    // A settings path that is a folder is no file to write: the config folder is taken, and the
-    // folder is not copied there.
+    // A settings path that is a folder is no file to write: the config folder is taken, the folder
+    // is not copied there, and the note says where the settings are kept now.
     fs::create_directories(root / "odd/ammerlin.INI");
-    EXPECT_EQ(SettingsFilePathFor((root / "odd/ammerlin").string(), (root / "cfg2").string()),
-              (root / "cfg2/ammerlin.INI").string());
+    const TSettingsLocation odd = at("odd/ammerlin", "cfg2");
+    EXPECT_EQ(odd.Path, (root / "cfg2/ammerlin.INI").string());
     EXPECT_FALSE(fs::exists(root / "cfg2/ammerlin.INI"));
+    EXPECT_EQ(odd.Note, "设置文件" + (root / "odd/ammerlin.INI").string() + "无法写入:这是一个文件夹,设置保存在" +
+                            (root / "cfg2/ammerlin.INI").string());
+    // A config folder that cannot be made either: the note says so, with the reason.
+    std::ofstream((root / "file").string()) << "x";
+    EXPECT_EQ(at("odd/ammerlin", "file/cfg").Note,
+              "设置文件" + (root / "odd/ammerlin.INI").string() + "无法写入:这是一个文件夹,设置保存在" +
+                  (root / "file/cfg/ammerlin.INI").string() + ",但无法创建文件夹" + (root / "file/cfg").string() +
+                  ":路径中有一部分不是文件夹,设置不会保存");
 }
 
 } // namespace

@@ -22,6 +22,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -271,8 +274,40 @@ TEST(WindowLooks, QtTranslationsLoad)
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), before);
 }
 
+// The message of a port the user may not open tells a command to type: the box wraps its long
+// lines, but never inside the command. Its lines are laid out as the box's label lays them out.
+TEST(WindowLooks, ThePermissionMessageKeepsItsCommandOnOneLine)
+{
+    EnsureQtApp();
+    const QString command = QStringLiteral("sudo usermod -aG dialout ") + QString::fromUtf8("用户名");
+    for (const char* device : {"/dev/ttyS0", "/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"}) {
+        SCOPED_TRACE(device);
+        const QString text = QString::fromStdString(OpenErrorText(device, QSerialPort::PermissionError, true, ""));
+        ASSERT_TRUE(text.contains(command)) << text.toStdString();
+        const auto box = MakeMessageBox(nullptr, TMessageKind::Error, QString::fromUtf8(AppTitle), text);
+        box->show();
+        SpinFor(std::chrono::milliseconds(20));
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        QTextDocument laid;
+        laid.setDocumentMargin(0);
+        laid.setDefaultFont(label->font());
+        laid.setPlainText(label->text());
+        laid.setTextWidth(label->contentsRect().width());
+        laid.size();  // lays it out
+        const QTextBlock block = laid.findBlock(static_cast<int>(label->text().indexOf(command)));
+        const int at = static_cast<int>(block.text().indexOf(command));
+        ASSERT_GE(at, 0);
+        QTextLayout* layout = block.layout();
+        EXPECT_EQ(layout->lineForTextPosition(at).lineNumber(),
+                  layout->lineForTextPosition(at + static_cast<int>(command.size()) - 1).lineNumber())
+            << label->text().toStdString();
+        box->hide();
+    }
+}
+
 // The window starts in the middle of the screen, also when the routing test opens its dialog
-// over it at start.
+// over it at start (once the window is shown, so that a window manager stacks it above).
 TEST(WindowLooks, StartsCentred)
 {
     MainWindowHarness h({}, false);
@@ -281,7 +316,9 @@ TEST(WindowLooks, StartsCentred)
     TFrmMain& w = *h.window;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE((w.frameGeometry().center() - screen.center()).manhattanLength(), 2);
-    ASSERT_TRUE(w.RouteDialog->isVisible());
+    EXPECT_FALSE(w.RouteDialog->isVisible());
+    h.Shown();
+    ASSERT_TRUE(SpinUntil([&] { return w.RouteDialog->isVisible(); }, std::chrono::seconds(1)));
     EXPECT_TRUE(w.geometry().contains(w.RouteDialog->geometry().center()));
     h.Close();
 }

@@ -154,6 +154,29 @@ TEST_F(WindowSerial, AReadIsAnsweredByteForByte)
     EXPECT_EQ(Count(Raw(), ByteLine("->", expected.data(), static_cast<int>(expected.size()))), 1u);
 }
 
+// What a newcomer meets with a fresh settings file: the relay test answers no plain read; in
+// "黑名单测试" (no row checked) every read is answered, with the phase byte in L until "通道芯片" is
+// checked.
+TEST_F(WindowSerial, APlainReadIsAnsweredInTheBlackListTestWithThePhaseByteUntilChipKind)
+{
+    harness = std::make_unique<MainWindowHarness>(TMeterTime{}, false);
+    std::ofstream(harness->iniPath, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n串口设备=" + pty.SlavePath() + "\r\n");
+    harness->Create();
+    EXPECT_TRUE(W().TmiModes[0]->isChecked());  // "中继测试"
+    OpenThroughTheButton();
+    pty.Write(ReadTotalEnergy);
+    EXPECT_TRUE(pty.Drain(400ms).empty());
+
+    W().TmiModes[2]->trigger();  // "运行模式" > "黑名单测试"
+    pty.Write(ReadTotalEnergy);
+    EXPECT_EQ(ReadReply(), Frame97(0x81, {0x43, 0xC3, 0x33, 0x33, 0x33, 0x33, 0x34}));  // L = 7
+
+    W().TmiChipKind->trigger();  // "运行模式" > "通道芯片"
+    ASSERT_TRUE(W().TmiChipKind->isChecked());
+    pty.Write(ReadTotalEnergy);
+    EXPECT_EQ(ReadReply(), Frame97(0x81, {0x43, 0xC3, 0x33, 0x33, 0x33, 0x33}));  // L = 6
+}
+
 // The reply is on the line before the first of its log lines reaches the view: when the view
 // changes, the reply is already waiting at the equipment's end.
 TEST_F(WindowSerial, TheReplyArrivesBeforeItsLogLinesAreShown)
@@ -344,11 +367,34 @@ TEST_F(WindowSerial, ClosingTheOtherEndShowsThePortClosed)
     // Panel 1 as after a close by hand; the log says in words that the port went away.
     EXPECT_EQ(W().PanelText(1), pty.SlavePath() + "关闭,9600,e,8,1");
     EXPECT_EQ(Op().back(), pty.SlavePath() + "关闭");
-    // The reason in the operator's words, the system's text only after them.
-    const std::string lost = "串口" + pty.SlavePath() + "已断开:";
-    ASSERT_EQ(Count(Op(), lost), 1u);
-    const std::string reason = Op()[Op().size() - 2].substr(lost.size());
-    EXPECT_TRUE(!reason.empty() && static_cast<unsigned char>(reason[0]) >= 0x80) << reason;
+    // What happened, in the operator's words (not how the next read failed, nor the system's
+    // English).
+    EXPECT_EQ(Op()[Op().size() - 2], "串口" + pty.SlavePath() + "已断开:设备已移除");
+}
+
+// A reply paced byte by byte that the lost port cuts short says how much of it had left.
+TEST_F(WindowSerial, APacedReplyCutByALostPortSaysHowMuchLeft)
+{
+    Start(pty.SlavePath());
+    W().show();
+    QTest::mouseClick(W().Check645Show, Qt::LeftButton);  // "645显示"
+    ASSERT_TRUE(W().Core->Options.Show645);
+    OpenThroughTheButton();
+    pty.Write(ReadTotalEnergy);
+    const std::size_t length = ReadReply().size();
+    ASSERT_GT(length, 3u);
+
+    // "延时设置": the first byte at once, the others 300 ms apart.
+    W().Core->Delays.fill(300);
+    W().Core->Delays[0] = 0;
+    W().Core->DelayOn = true;
+    pty.Write(ReadTotalEnergy);
+    ASSERT_EQ(pty.Read(3, 2000ms).size(), 3u);
+    pty.CloseMaster();
+    ASSERT_TRUE(SpinUntil([&] { return !W().Link->Comm().PortOpen(); }, 2s));
+    SpinFor(50ms);
+    EXPECT_EQ(Count(Op(), "->响应未发完:已发3/" + std::to_string(length) + "字节"), 1u);
+    EXPECT_EQ(Count(Op(), "->响应成功发送"), 1u);  // the first reply only
 }
 
 // Closing the window while bytes are on their way in (half a frame under the frame gap, or a

@@ -2,16 +2,21 @@
 // and the delay dialog behind the "延时设置" box.
 #include "MainWindowHarness.h"
 #include "PtyPair.h"
+#include "console/DelayRowsView.h"
 #include "console/FDlgDelayTime.h"
 #include "console/SerialLink.h"
 #include "meter/FFunct.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/vcl/Peer.h"
+#include "toolkit/grid/cxVGrid.h"
+#include "toolkit/grid/cxVGridViewInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -158,4 +163,62 @@ TEST(WindowWiring, TheDelayBoxTakesTheDialogsDelays)
     EXPECT_FALSE(w.CheckDelay->isChecked());
     EXPECT_FALSE(w.Core->DelayOn);
     EXPECT_EQ(w.Core->Delays[0], 200);  // a cancel keeps the delays for the next time
+}
+
+// The operator sets the delays row by row in the dialog the box opens: a click on the first value,
+// its digits, Down, the next row's digits, Down, Enter. A digit typed over the same digit counts
+// as typed (Down moves on rather than stepping it), and Enter with no editor open confirms.
+TEST(WindowWiring, TheDelaysAreEnteredRowByRowInTheDialog)
+{
+    auto h = WindowOn("", 3);
+    TFrmMain& w = h->Shown();
+    QTest::mouseClick(w.Check645Show, Qt::LeftButton);
+    ASSERT_TRUE(w.CheckDelay->isEnabled());
+    w.Core->Delays[0] = 5;
+    w.Core->Delays[2] = 7;
+
+    bool played = false;
+    QObject timers;
+    QTimer::singleShot(0, &timers, [&played] {
+        auto* dialog = qobject_cast<TDlgDelay*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto& rows = static_cast<TGridDelayRowsView&>(*dialog->Rows);
+        cx::TcxVerticalGrid* grid = rows.Grid();
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog);
+        SpinFor(20ms);
+        QTest::mouseClick(dialog->CheckBox1, Qt::LeftButton);   // 详细设置: the byte rows too
+        SpinFor(20ms);
+        const TRect r = grid->ViewInfo()->GetRowViewInfo(rows.Row(0))->ValuesInfo(0)->Bounds;
+        QTest::mouseClick(grid->Peer(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        SpinFor(20ms);
+        const auto key = [](Qt::Key k) {
+            QTest::keyClick(QApplication::focusWidget(), k);
+            SpinFor(10ms);
+        };
+        const auto type = [](const char* text) {
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(text));
+            SpinFor(10ms);
+        };
+        type("5");
+        key(Qt::Key_Down);
+        type("20");
+        key(Qt::Key_Down);
+        played = grid->GetFocusedRow() == rows.Row(2) && !grid->GetIsEditing();
+        key(Qt::Key_Return);
+    });
+    QTimer::singleShot(5000, &timers, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    QTest::mouseClick(w.CheckDelay, Qt::LeftButton);
+    EXPECT_TRUE(played);
+    EXPECT_TRUE(w.CheckDelay->isChecked());
+    EXPECT_TRUE(w.Core->DelayOn);
+    EXPECT_TRUE(w.Core->PerByteDelays);
+    EXPECT_EQ(w.Core->Delays[0], 5);
+    EXPECT_EQ(w.Core->Delays[1], 20);
+    EXPECT_EQ(w.Core->Delays[2], 7);
 }

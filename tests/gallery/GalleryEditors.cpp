@@ -180,7 +180,8 @@ void StyleSheets(Output& out)
     {
         Sheet sheet("Look and feel kinds", {"text", "spin", "combo", "check box", "spin hot", "combo hot"});
         std::unique_ptr<TForm, void (*)(TForm*)> form(NewForm(900, 60), [](TForm* f) { f->Free(); });
-        for (auto& [kind, name] : LookAndFeelKinds) {
+        for (const auto& look : LookAndFeelKinds) {
+            const TcxLookAndFeelKind kind = look.first;
             std::vector<TcxCustomEdit*> edits;
             auto add = [&](TcxCustomEdit* e, const rtl::Variant& v) {
                 e->SetParent(form.get());
@@ -205,7 +206,7 @@ void StyleSheets(Output& out)
                 cells.push_back(Shot(e));
                 Unhover(form.get());
             }
-            sheet.Row(name, std::move(cells));
+            sheet.Row(look.second, std::move(cells));
             for (TcxCustomEdit* e : edits)
                 e->Free();
         }

@@ -290,10 +290,10 @@ std::vector<Kind> MakeKinds()
                      static_cast<TcxImageComboBoxProperties*>(p)->SetDropDownListStyle(lsEditList);
                  },
                  [](bool zh) { return rtl::Variant(zh ? 2 : 3); }, "Integer", 21, true});
-    for (auto [style, name] : {std::pair{bpsIcon, "BlobEdit icon"}, std::pair{bpsDefault, "BlobEdit default"},
-                               std::pair{bpsText, "BlobEdit first line"}})
-        k.push_back({name, Props<TcxBlobEditProperties>(), Make<TcxBlobEdit>(),
-                     [style](TcxCustomEditProperties* p) {
+    for (const auto& paint : {std::pair{bpsIcon, "BlobEdit icon"}, std::pair{bpsDefault, "BlobEdit default"},
+                              std::pair{bpsText, "BlobEdit first line"}})
+        k.push_back({paint.second, Props<TcxBlobEditProperties>(), Make<TcxBlobEdit>(),
+                     [style = paint.first](TcxCustomEditProperties* p) {
                          auto* b = static_cast<TcxBlobEditProperties*>(p);
                          b->SetBlobEditKind(bekMemo);
                          b->SetBlobPaintStyle(style);

@@ -33,6 +33,8 @@ Bytes ClockOf(const TZbSxMeter& m)
 }
 
 const Bytes kStartClock = {0x07, 0x05, 0x14, 0x00, 0x09, 0x03, 0x25};
+// Privilege byte 00 and the password SetPassword gives.
+const Bytes kPrivilegeAndPassword = {0x00, 0x12, 0x34, 0x56};
 
 void RunCases(const std::vector<Case>& cases)
 {
@@ -125,6 +127,7 @@ TEST(Meter97Commands, ReadsWritesAndOtherAddressedCommands)
     const Bytes ok84 = MakeFrame(kAddr, 0x84, {});
     const Bytes c4Malformed = MakeFrame(kAddr, 0xC4, {0x01});
     const Bytes c4Unknown = MakeFrame(kAddr, 0xC4, {0x02});
+    const Bytes c4Password = MakeFrame(kAddr, 0xC4, {0x04});
     RunCases({
         {"read 9010", 0, setEnergy, kAddr, 0x01, Id(0x9010),
          MakeFrame(kAddr, 0x81, {0x10, 0x90, 0x45, 0x23, 0x01, 0x00}), 0,
@@ -197,6 +200,29 @@ TEST(Meter97Commands, ReadsWritesAndOtherAddressedCommands)
         {"write time, second 5A", 0, {}, kAddr, 0x04, Cat({Id(0xC011), {0x5A, 0x00, 0x10}}),
          c4Malformed, 0, {}},
         {"write time, short", 0, {}, kAddr, 0x04, Cat({Id(0xC011), {0x00, 0x00}}), c4Malformed, 0, {}},
+        // The standard frame: privilege byte and password before the data, in the read's order.
+        {"write time after the password", 0, SetPassword, kAddr, 0x04,
+         Cat({Id(0xC011), kPrivilegeAndPassword, {0x00, 0x20, 0x11}}), ok84, 0,
+         [](const TZbSxMeter& m) {
+             EXPECT_EQ(ClockOf(m), (Bytes{0x00, 0x20, 0x11, 0x00, 0x09, 0x03, 0x25}));
+         }},
+        {"write date after the password", 0, SetPassword, kAddr, 0x04,
+         Cat({Id(0xC010), kPrivilegeAndPassword, {4, 0x15, 0x08, 0x24}}), ok84, 0,
+         [](const TZbSxMeter& m) {
+             EXPECT_EQ(ClockOf(m), (Bytes{0x07, 0x05, 0x14, 4, 0x15, 0x08, 0x24}));
+         }},
+        {"write address after the password", 0, SetPassword, kAddr, 0x04,
+         Cat({Id(0xC032), kPrivilegeAndPassword, kNewAddr}), ok84, 0,
+         [](const TZbSxMeter& m) { EXPECT_EQ(Of(m.MeterAddr, 6), kNewAddr); }},
+        {"write time, wrong password", 0, SetPassword, kAddr, 0x04,
+         Cat({Id(0xC011), {0x00, 0x12, 0x34, 0x57}, {0x00, 0x20, 0x11}}), c4Password, 0,
+         [](const TZbSxMeter& m) {
+             EXPECT_EQ(ClockOf(m), kStartClock);
+             EXPECT_EQ(m.Texts.Command, "密码错误");
+         }},
+        {"write user number, wrong password", 0, SetPassword, kAddr, 0x04,
+         Cat({Id(0xC033), {0x00, 0x12, 0x34, 0x57}, kNewAddr}), c4Password, 0,
+         [](const TZbSxMeter& m) { EXPECT_FALSE(m.AddrTextChanged); }},
         {"relay open", 0, {}, kAddr, 0x04, Cat({Id(0xC028), {0, 0, 0, 0, 0x55, 0x33}}), ok84, 0,
          [&](const TZbSxMeter& m) {
              relayIs(true)(m);

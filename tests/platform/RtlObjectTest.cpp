@@ -285,3 +285,24 @@ TEST(RtlCollection, NotificationsAndUpdateBrackets)
     TPersistent unrelated;
     EXPECT_THROW(copy.Assign(&unrelated), EConvertError);
 }
+
+// Items leave from anywhere: clearing frees the last first with one update at the end, an item
+// freed from the middle leaves its neighbours in order, and each is told once.
+TEST(RtlCollection, ClearingAndFreeingKeepTheOrderAndTheNotices)
+{
+    TTestCollection c;
+    for (int i = 0; i < 5; ++i)
+        c.Add();
+    c.log.clear();
+    c.Items(2)->Free();
+    c.Delete(0);
+    EXPECT_EQ(c.log, (std::vector<std::string>{"extracting 2", "update all", "deleting 0", "extracting 0", "update all"}));
+    ASSERT_EQ(c.Count(), 3);
+    EXPECT_EQ(c.Items(0)->ID(), 1);
+    EXPECT_EQ(c.Items(2)->ID(), 4);
+    EXPECT_EQ(c.Items(2)->Index(), 2);
+    c.log.clear();
+    c.Clear();
+    EXPECT_EQ(c.log, (std::vector<std::string>{"extracting 4", "extracting 3", "extracting 1", "update all"}));
+    EXPECT_EQ(c.Count(), 0);
+}

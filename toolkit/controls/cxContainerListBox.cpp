@@ -1,9 +1,7 @@
 // TcxCustomInnerListBox: input forwarding to the container, toolkit scroll bars over the list
-// box's own strips, the size grip, owner drawing through the toolkit canvas and auto-complete.
+// box's own strips, the size grip and owner drawing through the toolkit canvas.
 #include "toolkit/controls/cxContainerListBox.h"
 
-#include "platform/rtl/Unicode.h"
-#include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/SystemFacade.h"
 
 namespace cx {
@@ -18,18 +16,6 @@ struct ContainerAccess : TcxContainer {
     using TcxContainer::KeyPress;
     using TcxContainer::KeyUp;
 };
-
-// Drops the last character of a UTF-8 text, a multi-byte one whole.
-void PopLastChar(std::string& s)
-{
-    while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80)
-        s.pop_back();
-    if (!s.empty())
-        s.pop_back();
-}
-
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 } // namespace
 
 TcxCustomInnerListBox::TcxCustomInnerListBox(TComponent* owner) : TcxInnerControlMouseForwarder(owner)
@@ -255,74 +241,8 @@ void TcxCustomInnerListBox::KeyPress(char16_t& key)
         if (key == u'\r')
             key = 0;
     }
-    if (key == 0)
-        return;
-    const vcl::Alive alive(this);
-    TCustomListBox::KeyPress(key);   // OnKeyPress may free the list box
-    if (alive && key != 0)
-        DoAutoComplete(key);
-}
-
-int TcxCustomInnerListBox::FindAutoCompleteString(const std::string& s)
-{
-    if (Style() == lbVirtual || Style() == lbVirtualOwnerDraw)
-        return DoFindData(s);
-    return int(Perform(LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(s.c_str())));
-}
-
-void TcxCustomInnerListBox::DoAutoComplete(char16_t& key)
-{
-    if (!AutoComplete)
-        return;
-    const std::uint32_t now = vcl::System().GetTickCount();
-    if (now - lastKeyTime_ >= AutoCompleteDelay) {
-        searchText_.clear();
-        pendingHighSurrogate_ = 0;
-    }
-    lastKeyTime_ = now;
-    if (key == 8) {
-        PopLastChar(searchText_);
-    } else if (IsHighSurrogate(key)) {
-        // A character outside the basic plane comes as two units: the second is taken from the
-        // queue now, or waited for, so that the search never holds half a character.
-        MSG next{};
-        if (HandleAllocated() && vcl::PeekMessage(next, Handle(), WM_CHAR, WM_CHAR, PM_REMOVE) &&
-            IsLowSurrogate(char16_t(next.wParam)))
-            searchText_ += Utf16ToUtf8(std::u16string{key, char16_t(next.wParam)});
-        else {
-            pendingHighSurrogate_ = key;
-            key = 0;
-            return;
-        }
-        key = 0;
-    } else if (IsLowSurrogate(key)) {
-        if (pendingHighSurrogate_)
-            searchText_ += Utf16ToUtf8(std::u16string{pendingHighSurrogate_, key});
-        pendingHighSurrogate_ = 0;
-    } else {
-        searchText_ += Utf16ToUtf8(std::u16string(1, key));
-    }
-    const auto alive = AliveToken();
-    if (searchText_.empty()) {
-        SetItemIndex(0);
-        Click();
-        return;
-    }
-    const int index = FindAutoCompleteString(searchText_);   // OnDataFind may free the list box
-    if (alive.expired())
-        return;
-    if (index >= 0) {
-        if (MultiSelect()) {
-            ClearSelection();
-            Perform(LB_SELITEMRANGE, 1, MakeLParam(index, index));
-        }
-        SetItemIndex(index);
-        Click();
-        if (alive.expired())
-            return;
-    }
-    if (key != 8 && key != u'\r' && key != 27)
-        key = 0;
+    if (key != 0)
+        TCustomListBox::KeyPress(key);
 }
 
 // ---- mouse, clicks, drag, wheel ----

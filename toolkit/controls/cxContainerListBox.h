@@ -2,7 +2,7 @@
 // TcxCustomInnerListBox: the list box that lives inside a container (the list of list editors and
 // drop-down lists). It hands its input to the container, covers its own scroll-bar strips with
 // toolkit scroll bars placed in its parent, paints the size grip, draws owner-drawn items through
-// a toolkit canvas and finds items by typing (a pause of AutoCompleteDelay starts a new search).
+// a toolkit canvas and finds items by typing (the platform list box's auto-complete).
 #include "platform/vcl/ListBox.h"
 #include "toolkit/controls/cxContainer.h"
 
@@ -19,12 +19,9 @@ class TcxCustomInnerListBox : public TcxInnerControlMouseForwarder<TCustomListBo
     ~TcxCustomInnerListBox() override;
     void BeforeDestruction() override;
 
-    // Milliseconds between two keys after which the search text starts anew.
-    std::uint32_t AutoCompleteDelay = 500;
     // The container the list box belongs to (not owned; none when used alone).
     TcxContainer* Container() const;
     void SetContainer(TcxContainer* value);
-    const std::string& SearchText() const { return searchText_; }
     TcxCanvas* cxCanvas() const { return canvas_.get(); }
     TcxScrollBar* HScrollBar() const { return hScrollBar_; }
     TcxScrollBar* VScrollBar() const { return vScrollBar_; }
@@ -35,7 +32,6 @@ class TcxCustomInnerListBox : public TcxInnerControlMouseForwarder<TCustomListBo
     // The square between the two toolkit bars, relative to the list box; empty unless both show.
     TRect GetSizeGripRect() const;
     void DrawSizeGrip();
-    int FindAutoCompleteString(const std::string& s);
     void SaveCanvasParametersForFocusRect();
     void RestoreCanvasParametersForFocusRect();
     // While locked the toolkit bars are not placed.
@@ -52,7 +48,6 @@ class TcxCustomInnerListBox : public TcxInnerControlMouseForwarder<TCustomListBo
     void Dispatch(TMessage& msg) override;
     void DefaultHandler(TMessage& msg) override;
 
-    virtual void DoAutoComplete(char16_t& key);
     virtual void LookAndFeelChanged(TcxLookAndFeel* sender, TcxLookAndFeelValues changedValues);
     virtual bool NeedDrawFocusRect() const { return !OnDrawItem.Assigned(); }
     virtual void SetExternalScrollBarsParameters();
@@ -84,18 +79,15 @@ private:
     void HandleLButtonDown(TMessage& msg);
     void PlaceBar(TcxScrollBar* bar, TScrollBarKind kind);
 
-    std::string searchText_;
     std::unique_ptr<TcxCanvas> canvas_;
     TcxScrollBar* hScrollBar_ = nullptr;
     std::unique_ptr<TcxLookAndFeel> lookAndFeel_;
     TColor savedBrushColor_ = clWindow, savedFontColor_ = clWindowText;
-    std::uint32_t lastKeyTime_ = 0;
     bool calculating_ = false;
     int barsLockCount_ = 0;
     TcxScrollBar* vScrollBar_ = nullptr;
     TcxContainer* container_ = nullptr;
     std::weak_ptr<bool> containerAlive_;
-    char16_t pendingHighSurrogate_ = 0;
 };
 
 } // namespace cx

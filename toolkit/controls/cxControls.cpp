@@ -6,9 +6,6 @@
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Keys.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
 #include <cstdlib>
 
 namespace cx {
@@ -124,19 +121,9 @@ void RunInspectingLoop(HWND captureWnd, const std::function<TcxLoopAction(const 
     endFlags.push_back(&ended);
     if (!loopHook)
         SetHook(loopHook, WH_GETMESSAGE, LoopHookProc);
-    QEventLoop loop;
-    QTimer watch;
-    watch.setInterval(2);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (ended || ::GetCapture() != captureWnd || Application->Terminated())
-            loop.quit();
-    });
-    watch.start();
     try {
-        while (!ended && ::GetCapture() == captureWnd && !Application->Terminated()) {
-            loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-            vcl::DrainPostedMessages();
-        }
+        while (!ended && ::GetCapture() == captureWnd && !Application->Terminated())
+            Application->ProcessMessages();
     } catch (...) {
         lookers.pop_back();
         endFlags.pop_back();

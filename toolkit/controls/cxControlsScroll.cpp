@@ -2,10 +2,8 @@
 #include "toolkit/controls/cxControls.h"
 
 #include "platform/gdi/GdiConsts.h"
+#include "platform/gdi/Region.h"
 #include "platform/vcl/Desktop.h"
-#include "platform/vcl/Peer.h"
-
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -454,7 +452,7 @@ protected:
     void CreateWnd() override
     {
         TOverlayWindow::CreateWnd();
-        Peer()->setMask(QRegion(0, 0, Width() + 1, Height() + 1, QRegion::Ellipse));
+        SetWindowRgn(new gdi::Region(gdi::Region::Ellipse(TRect{0, 0, Width() + 1, Height() + 1})));
     }
     void Paint() override
     {

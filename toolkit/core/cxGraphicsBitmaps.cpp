@@ -49,6 +49,58 @@ bool ReadBlock(TStream* s, std::int64_t end, std::vector<Byte>& block)
     return s->Read(block.data(), std::int64_t(block.size())) == std::int64_t(block.size());
 }
 
+// What property data holds, learnt without expanding its pixels: whether it is compressed, what
+// its runs expand to, and the picture's width and height from the bitmap header.
+struct TDataHeader {
+    bool compressed = false;
+    std::uint32_t size = 0;
+    Word method = 0;
+    std::int64_t plainSize = 0;
+    std::int64_t width = 0, height = 0;
+};
+
+// Expands the runs after the header (the source stands there) into dest, or only counts them.
+std::int64_t Expand(const TDataHeader& d, TStream* source, TStream* dest, std::int64_t destLimit = INT64_MAX)
+{
+    if (d.method == 1)
+        return TcxBitmap::Decompress1(source, dest, int(d.size), destLimit);
+    if (d.method == 2)
+        return TcxBitmap::Decompress2(source, dest, int(d.size), destLimit);
+    return 0;
+}
+
+// Reads the header of property data; the stream's position stays where it was.
+TDataHeader ReadDataHeader(TStream* stream)
+{
+    TDataHeader d;
+    const std::int64_t start = stream->Position();
+    if (stream->Size() - start >= kHeaderSize) {
+        d.size = ReadLE<std::uint32_t>(stream);
+        d.compressed = ReadLE<std::uint32_t>(stream) == kSignature;
+        d.method = ReadLE<Word>(stream);
+    }
+    // The plain data's first bytes: the property's length and the file header up to the size.
+    TMemoryStream head;
+    if (d.compressed) {
+        d.plainSize = Expand(d, stream, &head, kPlainWidthAt + 8);
+    } else {
+        stream->SetPosition(start);
+        const std::int64_t bytes = std::min<std::int64_t>(kPlainWidthAt + 8, stream->Size() - start);
+        if (bytes > 0)
+            head.CopyFrom(stream, bytes);
+    }
+    if (head.Size() >= kPlainWidthAt + 8) {
+        head.SetPosition(0);
+        if (ReadLE<std::uint32_t>(&head) > 0) {   // a length of 0 is an empty bitmap
+            head.SetPosition(kPlainWidthAt);
+            d.width = std::abs(std::int64_t(ReadLE<std::int32_t>(&head)));
+            d.height = std::abs(std::int64_t(ReadLE<std::int32_t>(&head)));
+        }
+    }
+    stream->SetPosition(start);
+    return d;
+}
+
 } // namespace
 
 // ---- TcxBitmap ----
@@ -147,41 +199,17 @@ void TcxBitmap::ReadData(TStream* stream)
 {
     BeginUpdate();
     try {
-        const std::int64_t start = stream->Position();
-        bool compressed = false;
-        std::uint32_t size = 0;
-        Word method = 0;
-        if (stream->Size() - start >= kHeaderSize) {
-            size = ReadLE<std::uint32_t>(stream);
-            compressed = ReadLE<std::uint32_t>(stream) == kSignature;
-            method = ReadLE<Word>(stream);
-        }
-        if (!compressed) {
-            stream->SetPosition(start);
+        const TDataHeader d = ReadDataHeader(stream);
+        if (!d.compressed) {
             ReadBitmapData(this, stream);
         } else {
-            // A few bytes of runs can stand for gigabytes: count what they expand to first and
-            // refuse more than any bitmap can be, before anything is allocated.
-            auto decompress = [&](TStream* dest) -> std::int64_t {
-                if (method == 1)
-                    return Decompress1(stream, dest, int(size));
-                if (method == 2)
-                    return Decompress2(stream, dest, int(size));
-                return 0;
-            };
-            const std::int64_t runs = stream->Position();
-            if (decompress(nullptr) > kMaxPlainSize)
+            // A few bytes of runs can stand for gigabytes: what they expand to and the picture's
+            // size are judged from the counted runs and the header, before anything is allocated.
+            if (d.plainSize > kMaxPlainSize || d.width * d.height > kMaxCompressedPixels)
                 throw EInvalidGraphic("Bitmap image is not valid");
-            stream->SetPosition(runs);
+            stream->Seek(kHeaderSize, rtl::soCurrent);
             TMemoryStream plain;
-            decompress(&plain);
-            if (plain.Size() >= kPlainWidthAt + 8) {
-                plain.SetPosition(kPlainWidthAt);
-                const std::int64_t w = ReadLE<std::int32_t>(&plain);
-                const std::int64_t h = ReadLE<std::int32_t>(&plain);
-                if (std::abs(w) * std::abs(h) > kMaxCompressedPixels)
-                    throw EInvalidGraphic("Bitmap image is not valid");
-            }
+            Expand(d, stream, &plain);
             plain.SetPosition(0);
             ReadBitmapData(this, &plain);
         }
@@ -191,6 +219,12 @@ void TcxBitmap::ReadData(TStream* stream)
         throw;
     }
     EndUpdate(true);
+}
+
+TSize TcxBitmap::DataPictureSize(TStream* stream)
+{
+    const TDataHeader d = ReadDataHeader(stream);
+    return TSize{int(std::min<std::int64_t>(d.width, INT32_MAX)), int(std::min<std::int64_t>(d.height, INT32_MAX))};
 }
 
 void TcxBitmap::Compress(TStream* source, TStream* dest, int size)
@@ -244,7 +278,8 @@ void TcxBitmap::CompressByBlock(TStream* source, TStream* dest, int blockSize, i
     source->SetPosition(end);
 }
 
-std::int64_t TcxBitmap::DecompressByBlock(TStream* source, TStream* dest, int blockSize, int size)
+std::int64_t TcxBitmap::DecompressByBlock(TStream* source, TStream* dest, int blockSize, int size,
+                                          std::int64_t destLimit)
 {
     if (blockSize <= 0)
         return 0;
@@ -257,42 +292,45 @@ std::int64_t TcxBitmap::DecompressByBlock(TStream* source, TStream* dest, int bl
         const int count = k & 0x7F;
         if (k & kLiteralBit) {
             const std::int64_t bytes = std::min<std::int64_t>(std::int64_t(count) * blockSize, end - source->Position());
-            if (dest)
-                dest->CopyFrom(source, bytes);
-            else
-                source->Seek(bytes, rtl::soCurrent);
+            const std::int64_t kept = dest ? std::clamp<std::int64_t>(destLimit - produced, 0, bytes) : 0;
+            if (kept > 0)
+                dest->CopyFrom(source, kept);
+            if (bytes > kept)
+                source->Seek(bytes - kept, rtl::soCurrent);
             produced += bytes;
         } else {
             if (!ReadBlock(source, end, block))
                 break;
-            if (dest)
-                for (int i = 0; i < count; ++i)
-                    dest->WriteBuffer(block.data(), blockSize);
+            for (int i = 0; dest && i < count; ++i) {
+                const std::int64_t at = produced + std::int64_t(i) * blockSize;
+                if (at >= destLimit)
+                    break;
+                dest->WriteBuffer(block.data(), std::min<std::int64_t>(blockSize, destLimit - at));
+            }
             produced += std::int64_t(count) * blockSize;
         }
     }
     return produced;
 }
 
-std::int64_t TcxBitmap::Decompress1(TStream* source, TStream* dest, int size)
+std::int64_t TcxBitmap::Decompress1(TStream* source, TStream* dest, int size, std::int64_t destLimit)
 {
-    return DecompressByBlock(source, dest, 1, size);
+    return DecompressByBlock(source, dest, 1, size, destLimit);
 }
 
-std::int64_t TcxBitmap::Decompress2(TStream* source, TStream* dest, int size)
+std::int64_t TcxBitmap::Decompress2(TStream* source, TStream* dest, int size, std::int64_t destLimit)
 {
     if (size < 2 || source->Size() - source->Position() < 2)
         return 0;
     const int n = ReadLE<Byte>(source);
     const int r = ReadLE<Byte>(source);
-    const int copied = int(std::min<std::int64_t>(r, source->Size() - source->Position()));
-    if (copied > 0) {
-        if (dest)
-            dest->CopyFrom(source, copied);
-        else
-            source->Seek(copied, rtl::soCurrent);
-    }
-    return std::max(copied, 0) + DecompressByBlock(source, dest, n, size - r - 2);
+    const std::int64_t copied = std::min<std::int64_t>(r, source->Size() - source->Position());
+    const std::int64_t kept = dest ? std::clamp<std::int64_t>(destLimit, 0, copied) : 0;
+    if (kept > 0)
+        dest->CopyFrom(source, kept);
+    if (copied > kept)
+        source->Seek(copied - kept, rtl::soCurrent);
+    return copied + DecompressByBlock(source, dest, n, size - r - 2, destLimit - copied);
 }
 
 // ---- TcxBitmap32 ----

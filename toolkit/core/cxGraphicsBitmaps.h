@@ -5,6 +5,7 @@
 #include "platform/rtl/Streams.h"
 #include "toolkit/core/cxGraphicsPixels.h"
 
+#include <cstdint>
 #include <memory>
 
 class TcxBitmap : public TBitmap {
@@ -45,9 +46,17 @@ class TcxBitmap : public TBitmap {
     static void CompressByBlock(rtl::TStream* source, rtl::TStream* dest, int blockSize, int size);
     // The decompressors answer the number of bytes the runs expand to; with no destination they
     // only count (and skip the source), so a size can be judged before anything is allocated.
-    static std::int64_t Decompress1(rtl::TStream* source, rtl::TStream* dest, int size);
-    static std::int64_t Decompress2(rtl::TStream* source, rtl::TStream* dest, int size);
-    static std::int64_t DecompressByBlock(rtl::TStream* source, rtl::TStream* dest, int blockSize, int size);
+    // With a limit the destination receives only the first bytes, up to the limit.
+    static std::int64_t Decompress1(rtl::TStream* source, rtl::TStream* dest, int size,
+                                    std::int64_t destLimit = INT64_MAX);
+    static std::int64_t Decompress2(rtl::TStream* source, rtl::TStream* dest, int size,
+                                    std::int64_t destLimit = INT64_MAX);
+    static std::int64_t DecompressByBlock(rtl::TStream* source, rtl::TStream* dest, int blockSize, int size,
+                                          std::int64_t destLimit = INT64_MAX);
+    // The width and height of the picture that property data (as ReadData takes it) stands for,
+    // read from its header without expanding the pixels; the stream's position stays. {0, 0} when
+    // the data holds no picture or too few bytes to tell.
+    static TSize DataPictureSize(rtl::TStream* stream);
 
 protected:
     virtual void Update() {}

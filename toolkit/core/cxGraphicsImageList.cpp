@@ -134,14 +134,73 @@ void WriteBitmapValue(TWriter* writer, const std::string& name, TBitmap* bitmap)
     writer->WriteString(std::string(reinterpret_cast<const char*>(data.Memory()), size_t(data.Size())));
 }
 
-void ReadBitmapValue(TReader* reader, TBitmap* bitmap)
+// What the items of one stream may become in memory. The list writes a picture at about the size
+// of its pixels (a blank one still takes a byte for a few dozen pixels), so a stream honestly
+// holds at most that many pixels a byte. Counted are the pictures, their masks, the list images
+// cut from them and the items themselves (each with its two bitmaps costs about what a picture of
+// kItemPixels does); one largest picture with its mask and its list image is always allowed. The
+// number of list images is bounded too, as each costs its bookkeeping whatever its size.
+class TDecodeBudget {
+public:
+    TDecodeBudget(const TcxImageList* list, std::int64_t streamBytes)
+        : list_(list), pixels_(3 * std::int64_t(MaxImageSide) * MaxImageSide + kPixelsPerByte * streamBytes),
+          images_(kImagesPerByte * std::max<std::int64_t>(streamBytes, 1))
+    {
+    }
+
+    void ChargeItem() { Spend(kItemPixels, 0); }
+
+    void ChargePicture(const TSize& picture, bool cutIntoImages)
+    {
+        // A side beyond any picture a reader takes is refused all the same: held below 2^20, the
+        // products cannot overflow.
+        const int cx = std::min(picture.cx, 1 << 20), cy = std::min(picture.cy, 1 << 20);
+        std::int64_t pixels = std::int64_t(cx) * cy, images = 0;
+        if (cutIntoImages && pixels > 0) {
+            const int w = list_->GetWidth(), h = list_->GetHeight();
+            images = ImageList_CellCount(w, h, cx, cy);
+            pixels += images * w * h;
+        }
+        Spend(pixels, images);
+    }
+
+private:
+    void Spend(std::int64_t pixels, std::int64_t images)
+    {
+        pixels_ -= pixels;
+        images_ -= images;
+        if (pixels_ < 0 || images_ < 0)
+            throw EReadError("Error reading " + list_->ClassName() + ".ImageInfo: Invalid property value");
+    }
+    static constexpr std::int64_t kPixelsPerByte = 64;
+    static constexpr std::int64_t kImagesPerByte = 16;
+    static constexpr std::int64_t kItemPixels = 512;
+    const TcxImageList* list_;
+    std::int64_t pixels_;
+    std::int64_t images_;
+};
+
+// Walks `count` items of the collection's stream form: `item()` starts the next item,
+// `value(prop)` reads the value of one of its properties (the reader stands at the value).
+template <class ItemProc, class ValueProc>
+void ReadItemValues(TReader* reader, int count, ItemProc&& item, ValueProc&& value)
+{
+    for (int i = 0; i < count; ++i) {
+        item();
+        for (std::string name = reader->ReadString(); !name.empty(); name = reader->ReadString()) {
+            const TPropInfo* prop = GetPropInfo(TcxImageInfoItem::StaticClass(), name);
+            if (!prop)
+                throw EReadError("Error reading " + TcxImageInfoItem::StaticClass().ClassName() + "." + name +
+                                 ": Property " + name + " does not exist");
+            value(*prop);
+        }
+    }
+}
+
+std::vector<Byte> BitmapValue(TReader* reader)
 {
     const std::string bytes = reader->ReadString();
-    TMemoryStream data(std::vector<Byte>(bytes.begin(), bytes.end()));
-    if (auto* cxBitmap = dynamic_cast<TcxBitmap*>(bitmap))
-        cxBitmap->ReadData(&data);
-    else
-        ReadBitmapData(bitmap, &data);
+    return std::vector<Byte>(bytes.begin(), bytes.end());
 }
 
 } // namespace
@@ -171,21 +230,39 @@ void TcxImageInfoCollection::ReadItems(TReader* reader)
     const int count = reader->ReadInteger();
     if (count < 0)
         throw EReadError("Invalid property value");
+    // Every item and every picture, its size read from its header, is charged before the first
+    // picture is expanded: a stream that stands for more than it can honestly hold is refused
+    // before it costs anything.
+    const std::int64_t start = reader->Position();
+    TDecodeBudget budget(owner_, reader->Stream()->Size() - start);
+    ReadItemValues(
+        reader, count, [&] { budget.ChargeItem(); },
+        [&](const TPropInfo& prop) {
+            if (prop.Kind != tkClass) {
+                reader->ReadInteger();
+                return;
+            }
+            TMemoryStream data(BitmapValue(reader));
+            budget.ChargePicture(TcxBitmap::DataPictureSize(&data), prop.Name == "Image");
+        });
+    reader->Stream()->SetPosition(start);
     BeginUpdate();
     try {
-        for (int i = 0; i < count; ++i) {
-            auto* item = static_cast<TcxImageInfoItem*>(TCollection::Add());
-            for (std::string name = reader->ReadString(); !name.empty(); name = reader->ReadString()) {
-                const TPropInfo* prop = GetPropInfo(item->ClassType(), name);
-                if (!prop)
-                    throw EReadError("Error reading " + item->ClassName() + "." + name + ": Property " + name +
-                                     " does not exist");
-                if (prop->Kind == tkClass)
-                    ReadBitmapValue(reader, static_cast<TBitmap*>(prop->GetObject(item)));
+        TcxImageInfoItem* item = nullptr;
+        ReadItemValues(
+            reader, count, [&] { item = static_cast<TcxImageInfoItem*>(TCollection::Add()); },
+            [&](const TPropInfo& prop) {
+                if (prop.Kind != tkClass) {
+                    prop.Set(item, Variant(reader->ReadInteger()));
+                    return;
+                }
+                TMemoryStream data(BitmapValue(reader));
+                auto* bitmap = static_cast<TBitmap*>(prop.GetObject(item));
+                if (auto* cxBitmap = dynamic_cast<TcxBitmap*>(bitmap))
+                    cxBitmap->ReadData(&data);
                 else
-                    prop->Set(item, Variant(reader->ReadInteger()));
-            }
-        }
+                    ReadBitmapData(bitmap, &data);
+            });
     } catch (...) {
         EndUpdate();
         throw;
@@ -566,21 +643,6 @@ void TcxImageList::SynchronizeImageInfo()
     info_->EndUpdate();
 }
 
-// Every image the list is rebuilt with costs its item some bytes of the stream: an item the
-// list wrote itself holds one image, or a handful when a bitmap that is no whole strip was added.
-// A tiny picture over a list of 1 x 1 images would otherwise become millions of images.
-void TcxImageList::CheckImageCount(std::int64_t streamBytes) const
-{
-    constexpr std::int64_t kImagesPerByte = 16;
-    std::int64_t images = 0;
-    for (int i = 0; i < info_->Count(); ++i) {
-        TBitmap* image = info_->Item(i)->ImageInfo()->GetImage();
-        images += ImageList_CellCount(GetWidth(), GetHeight(), image->GetWidth(), image->GetHeight());
-    }
-    if (images > kImagesPerByte * std::max<std::int64_t>(streamBytes, 1))
-        throw EReadError("Error reading " + ClassName() + ".ImageInfo: Invalid property value");
-}
-
 void TcxImageList::SynchronizeHanle()
 {
     BeginUpdate();
@@ -685,9 +747,7 @@ bool TcxImageList::ReadData(const std::string& name, TReader* reader)
         DesignInfo = reader->ReadInteger();
     } else if (name == "ImageInfo") {
         info_->Clear();
-        const std::int64_t start = reader->Position();
         info_->ReadItems(reader);
-        CheckImageCount(reader->Position() - start);
         SynchronizeHanle();
     } else if (TDragImageList::ReadData(name, reader)) {
         SynchronizeImageInfo(); // an older stream carries the system list's own data
@@ -696,3 +756,23 @@ bool TcxImageList::ReadData(const std::string& name, TReader* reader)
     }
     return true;
 }
+
+namespace {
+// The list's own published settings, stored after the inherited ones.
+const bool listPropsRegistered = [] {
+    using L = TcxImageList;
+    std::vector<TPropInfo> props;
+    TPropInfo blend;
+    blend.Name = "BlendColor";
+    blend.Kind = tkInteger;
+    blend.Get = [](rtl::TObject* o) { return Variant(std::int32_t(static_cast<L*>(o)->BlendColor)); };
+    blend.Set = [](rtl::TObject* o, const Variant& v) { static_cast<L*>(o)->BlendColor = TColor(v.ToInteger()); };
+    props.push_back(blend);
+    auto compress = PublishedProp<L, bool>("CompressData", tkEnumeration, &L::GetCompressData, &L::SetCompressData);
+    compress.EnumNames = {"False", "True"};
+    compress.HasDefault = true;
+    props.push_back(compress);
+    RegisterPublishedProperties(L::StaticClass(), std::move(props));
+    return true;
+}();
+} // namespace

@@ -145,7 +145,6 @@ protected:
     void HandleChanged() override;
     void SynchronizeImageInfo();
     void SynchronizeHanle();
-    void CheckImageCount(std::int64_t streamBytes) const;
     void AddToInternalCollection(TBitmap* image, TBitmap* mask, TColor maskColor);
 
 private:

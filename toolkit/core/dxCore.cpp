@@ -166,6 +166,8 @@ Word dxGetWideCharCType1(char16_t c)
     if (c == u' ' || c == u'\t') f |= C1_BLANK;
     if (HexDigit(c < 0x80 ? static_cast<char>(c) : 'x') >= 0) f |= C1_XDIGIT;
     if (q.isLetter()) f |= C1_ALPHA;
+    // Every assigned character is defined; a lone half of a surrogate pair is no character.
+    if (q.category() != QChar::Other_NotAssigned && q.category() != QChar::Other_Surrogate) f |= C1_DEFINED;
     return f;
 }
 

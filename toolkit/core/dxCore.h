@@ -67,7 +67,7 @@ int dxStringSize(std::string_view s);
 
 enum : Word {
     C1_UPPER = 0x0001, C1_LOWER = 0x0002, C1_DIGIT = 0x0004, C1_SPACE = 0x0008, C1_PUNCT = 0x0010,
-    C1_CNTRL = 0x0020, C1_BLANK = 0x0040, C1_XDIGIT = 0x0080, C1_ALPHA = 0x0100,
+    C1_CNTRL = 0x0020, C1_BLANK = 0x0040, C1_XDIGIT = 0x0080, C1_ALPHA = 0x0100, C1_DEFINED = 0x0200,
 };
 Word dxGetAnsiCharCType1(char c);       // bytes above 0x7F are parts of UTF-8 sequences: 0
 Word dxGetWideCharCType1(char16_t c);

@@ -448,6 +448,12 @@ void TcxCustomDataController::CopyRecord(int fromRecord, int toRecord)
                                  });
     else
         storage_->ReadRecord(toRecord, &reader);
+    // The copy holds the same objects, which still have one owner: a real record owns them, an
+    // internal record (the values kept for Cancel, the new-item row once posted) refers to them.
+    if (toRecord >= 0)
+        storage_->ShareObjects(toRecord, fromRecord);
+    else
+        storage_->ShareObjects(fromRecord, toRecord);
     if (toRecord >= 0)
         DataChanged(dcRecord, -1, -1);
 }

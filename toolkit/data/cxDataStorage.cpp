@@ -19,6 +19,18 @@ constexpr int kInternalRecordOffset = 5;
 constexpr Byte kInternalRecordInUse = 1;
 
 Byte* Bytes(void* p) { return static_cast<Byte*>(p); }
+
+// The null flag of a slot: 0 for no value, else kValuePresent; an Object slot that refers to an
+// object another record owns (the copy of an edited record kept for Cancel) adds kValueShared.
+constexpr Byte kValuePresent = 1;
+constexpr Byte kValueShared = 2;
+
+void* HeldObject(const Byte* slot)
+{
+    void* object;
+    std::memcpy(&object, slot, sizeof object);
+    return object;
+}
 } // namespace
 
 // --- TcxValueDef -------------------------------------------------------------------------------------
@@ -76,13 +88,25 @@ void TcxValueDef::SetNull(void* p, bool isNull)
     Byte* flag = Bytes(p);
     if (isNull) {
         if (*flag != 0) {
-            valueTypeClass_->FreeBuffer(flag + 1);
+            ReleaseValue(flag);
             std::memset(flag + 1, 0, static_cast<std::size_t>(dataSize_));
         }
         *flag = 0;
-    } else {
-        *flag = 1;
+    } else if (*flag == 0) {
+        *flag = kValuePresent;   // a value already there stays whose it was
     }
+}
+
+// A record owns the object of its Object slot, and one object has one owner: a slot that only
+// refers to it lets it be, and a copy kept aside that still refers to it takes it over (it is
+// what Cancel puts back).
+void TcxValueDef::ReleaseValue(void* p)
+{
+    Byte* flag = Bytes(p);
+    if (valueTypeClass_->OwnsObject() &&
+        ((*flag & kValueShared) || owner_->DataStorage()->PassToReferrer(this, HeldObject(flag + 1))))
+        return;
+    valueTypeClass_->FreeBuffer(flag + 1);
 }
 
 Variant TcxValueDef::GetDataValue(void* buffer)
@@ -102,8 +126,21 @@ void TcxValueDef::SetDataValue(void* buffer, const Variant& value)
     }
     // The flag follows a successful conversion only: a value that does not convert leaves the
     // record as it was, a null one included.
+    Byte* flag = Bytes(buffer) + offset_;
+    if (*flag != 0 && valueTypeClass_->OwnsObject()) {
+        // Another object in the place of the one held gives that one up; the same one again
+        // changes nothing.
+        Byte held[1 + sizeof(void*)];
+        std::memcpy(held, flag, sizeof held);
+        valueTypeClass_->SetDataValue(Slot(buffer), value);
+        if (HeldObject(held + 1) != HeldObject(flag + 1)) {
+            ReleaseValue(held);
+            *flag = kValuePresent;
+        }
+        return;
+    }
     valueTypeClass_->SetDataValue(Slot(buffer), value);
-    SetNull(Bytes(buffer) + offset_, false);
+    SetNull(flag, false);
 }
 
 std::string TcxValueDef::GetDisplayText(void* buffer)
@@ -139,7 +176,7 @@ void TcxValueDef::FreeBuffer(void* buffer)
     if (!Stored())
         return;
     if (!IsNullValue(Bytes(buffer) + offset_))
-        valueTypeClass_->FreeBuffer(Slot(buffer));
+        ReleaseValue(Bytes(buffer) + offset_);
     if (TextStored())
         valueTypeClass_->FreeTextBuffer(TextSlot(buffer));
 }
@@ -450,6 +487,7 @@ void TcxDataStorage::ClearInternalRecords()
     for (int i = 0; i < internalRecords_.Count(); ++i)
         FreeAndNilRecordBuffer(-i - 1);
     internalRecords_.Clear();
+    objectsShared_ = false;
     CallEvent(OnClearInternalRecords, this);
 }
 
@@ -573,6 +611,47 @@ void TcxDataStorage::ReadRecordFrom(int fromIndex, int toIndex, TcxValueDefReade
 {
     for (TcxValueDef* def : ValueDefsByRecordIndex(fromIndex)->items_)
         proc(def, fromIndex, toIndex, reader);
+}
+
+void TcxDataStorage::ShareObjects(int ownerRecord, int referringRecord)
+{
+    void* owner = RecordBuffer(ownerRecord);
+    void* referring = RecordBuffer(referringRecord);
+    if (!owner || !referring)
+        return;
+    for (TcxValueDef* def : ValueDefsByRecordIndex(ownerRecord)->items_) {
+        TcxValueDef* ownerDef = LayoutDef(ownerRecord, def);
+        TcxValueDef* referringDef = LayoutDef(referringRecord, def);
+        if (!ownerDef || !referringDef || !ownerDef->valueTypeClass_->OwnsObject() ||
+            !referringDef->valueTypeClass_->OwnsObject())
+            continue;
+        Byte* ownerFlag = Bytes(owner) + ownerDef->Offset();
+        Byte* referringFlag = Bytes(referring) + referringDef->Offset();
+        if (*ownerFlag == 0 || *referringFlag == 0 || HeldObject(ownerFlag + 1) != HeldObject(referringFlag + 1))
+            continue;
+        if (!(*ownerFlag & kValueShared) || !(*referringFlag & kValueShared))
+            *ownerFlag = kValuePresent;
+        *referringFlag = kValuePresent | kValueShared;
+        objectsShared_ = true;
+    }
+}
+
+bool TcxDataStorage::PassToReferrer(TcxValueDef* def, void* object)
+{
+    if (!object || !objectsShared_)
+        return false;
+    TcxValueDef* internal = LayoutDef(-1, def);
+    if (!internal || !internal->valueTypeClass_->OwnsObject())
+        return false;
+    for (int i = 0; i < internalRecords_.Count(); ++i)
+        if (void* b = internalRecords_.Get(i)) {
+            Byte* flag = Bytes(b) + internal->Offset();
+            if ((*flag & kValueShared) && HeldObject(flag + 1) == object) {
+                *flag = kValuePresent;
+                return true;
+            }
+        }
+    return false;
 }
 
 void TcxDataStorage::BeginStreaming(const TcxValueDefCompareFunc& compare)
@@ -705,11 +784,15 @@ void TcxDataStorage::RemoveValueDef(TcxValueDef* def)
         return;
     }
     int oldSize = defs->RecordSize(), at = def->Offset(), size = def->BufferSize();
+    // Every value is given up before any record narrows: an object passed on to a copy kept aside
+    // is found where the definition still lays it out.
+    for (int i = 0; i < list.Count(); ++i)
+        if (void* b = list.Get(i))
+            def->FreeBuffer(b);
     for (int i = 0; i < list.Count(); ++i) {
         void* b = list.Get(i);
         if (!b)
             continue;
-        def->FreeBuffer(b);
         std::memmove(Bytes(b) + at, Bytes(b) + at + size, static_cast<std::size_t>(oldSize - at - size));
         // The block narrows once it is less than half used, not by the few bytes each time: a
         // large block shrinks by a system call (and a flush of the address space) per call, so
@@ -735,12 +818,12 @@ void TcxDataStorage::ReshapeValueDef(TcxValueDef* def, TcxValueTypeClass valueTy
     struct Kept {
         Variant Value;
         std::string Text;
+        bool Shared = false;
     };
     // A slot of the Object kind owns its object. The object moves when the new form owns objects
-    // too; no other kind converts into or out of an owned object, so the value is dropped there
-    // (and the object freed).
-    const auto ownsObjects = [](TcxValueTypeClass type) { return dynamic_cast<const TcxObjectValueType*>(type) != nullptr; };
-    const bool wasObject = ownsObjects(def->valueTypeClass_), isObject = ownsObjects(valueType);
+    // too (a slot that only refers to its object goes on referring); no other kind converts into
+    // or out of an owned object, so the value is dropped there (and the object freed).
+    const bool wasObject = def->valueTypeClass_->OwnsObject(), isObject = valueType->OwnsObject();
     const bool moveObjects = wasObject && isObject && stored;
     const bool keepValues = wasObject == isObject;
     std::vector<Kept> kept(static_cast<std::size_t>(list.Count()));
@@ -748,6 +831,7 @@ void TcxDataStorage::ReshapeValueDef(TcxValueDef* def, TcxValueTypeClass valueTy
         if (void* b = list.Get(i); b && oldSize > 0) {
             if (keepValues)
                 kept[i].Value = def->GetDataValue(b);
+            kept[i].Shared = moveObjects && (Bytes(b)[at] & kValueShared);
             if (hadText)
                 kept[i].Text = def->GetDisplayText(b);
             if (!moveObjects)
@@ -786,6 +870,8 @@ void TcxDataStorage::ReshapeValueDef(TcxValueDef* def, TcxValueTypeClass valueTy
         } catch (const EVariantError&) {
         } catch (const EConvertError&) {
         }
+        if (kept[i].Shared)
+            Bytes(b)[at] |= kValueShared;
         if (hadText && def->TextStored())
             def->SetDisplayText(b, kept[i].Text);
     }

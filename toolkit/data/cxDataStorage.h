@@ -43,6 +43,8 @@ class TcxValueType : public TObject {
     virtual Word GetVarType() const { return varVariant; }
     virtual bool IsValueValid(Variant& value) const;
     virtual bool IsString() const { return false; }
+    // Whether a slot owns what it holds as an object (freed with the slot's value).
+    virtual bool OwnsObject() const { return false; }
     virtual void PrepareValueBuffer(void*& buffer) const {}
 
     // The class of T (its one instance).
@@ -225,6 +227,7 @@ class TcxObjectValueType : public TcxIntegerValueType {
     void SetDataValue(void* buffer, const Variant& value) const override;
     void WriteDataValue(void* buffer, TStream* stream) const override {}
     int CompareValues(void* p1, void* p2) const override;
+    bool OwnsObject() const override { return true; }
 };
 #undef CX_VALUE_TYPE
 
@@ -292,6 +295,9 @@ class TcxValueDef : public TObject {
 
 protected:
     void Changed(bool resyncNeeded);
+    // Gives up the value a slot holds (P: the null flag's address): frees it, except an object
+    // the slot only refers to or that a copy kept aside refers to (that copy then owns it).
+    void ReleaseValue(void* p);
     Byte* Slot(void* buffer) const { return static_cast<Byte*>(buffer) + offset_ + 1; }
     Byte* TextSlot(void* buffer) const { return static_cast<Byte*>(buffer) + offset_ + 1 + dataSize_; }
 
@@ -409,6 +415,10 @@ class TcxDataStorage : public TObject {
     const std::vector<TcxValueDef*>& StreamingOrder() const { return streamingOrder_; }
     void ReadData(int recordIndex, TStream* stream);
     void WriteData(int recordIndex, TStream* stream);
+    // After one record was copied into the other, the objects of Object slots they both hold
+    // have one owner: the first record owns them, the second only refers to them (a copy kept
+    // aside). An object given up by its owner while such a copy refers to it passes to the copy.
+    void ShareObjects(int ownerRecord, int referringRecord);
     virtual void BeginLoad() {}
     virtual void EndLoad() {}
     virtual void CheckStructure() {}
@@ -434,6 +444,9 @@ protected:
     bool CheckValueDef(int recordIndex, TcxValueDef*& def) const;
     TcxValueDef* LayoutDef(int recordIndex, TcxValueDef* def) const;
     void ReshapeValueDef(TcxValueDef* def, TcxValueTypeClass valueType, bool stored, bool textStored);
+    // An object given up by a record's slot of the definition goes to an internal record that
+    // refers to it, which owns it from then on; false when none does.
+    bool PassToReferrer(TcxValueDef* def, void* object);
     TList& ListOf(int recordIndex) { return recordIndex < 0 ? internalRecords_ : records_; }
     void AssignID(int recordIndex);
     void CheckIDsLeft(int count) const;
@@ -450,6 +463,7 @@ private:
     TcxValueDefs* valueDefs_ = nullptr;
     bool streaming_ = false;
     std::vector<TcxValueDef*> streamingOrder_;
+    bool objectsShared_ = false;   // an internal record has referred to another's object
 };
 
 // Direct access for the data controller.

@@ -596,6 +596,11 @@ void TcxFilterCriteria::LoadFromStream(TStream* stream)
 {
     BeginUpdate();
     try {
+        // The writer leaves out every setting at its default, so each one starts there: what the
+        // stream does not name is the default it was saved with.
+        for (const TPropInfo* p : GetPropList(ClassType()))
+            if (p->HasDefault && p->Set)
+                p->Set(this, Variant(p->Default));
         TFilterWrapper wrapper;
         wrapper.SetFilter(this);
         stream->ReadComponent(&wrapper);

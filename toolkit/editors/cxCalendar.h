@@ -72,6 +72,7 @@ class TcxMonthListBox : public TcxCustomPopupWindow {
     void DoTimer(TObject* sender = nullptr);
     // The item's text ("" for a year the table does not support).
     std::string ItemText(int index) const;
+    void DrawFrame() override;
 
 protected:
     void DoShowed() override;

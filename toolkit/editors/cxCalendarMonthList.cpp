@@ -189,11 +189,18 @@ void TcxMonthListBox::Click()
     CloseUp();
 }
 
+// The popup border takes the window's outer pixels; the list's black frame goes over it, so that
+// every side has a dark edge also where the list lies on the calendar's white day grid.
+void TcxMonthListBox::DrawFrame()
+{
+    TcxCustomPopupWindow::DrawFrame();
+    PopupCanvas()->FrameRect({0, 0, Width(), Height()}, clBlack);
+}
+
 void TcxMonthListBox::Paint()
 {
     TcxCanvas* c = PopupCanvas();
     TcxCustomCalendar* cal = Calendar();
-    c->FrameRect({0, 0, Width(), Height()}, clBlack);
     c->SetFont(Font());
     for (int i = 0; i < itemCount_; ++i) {
         const TRect r{1, 1 + i * itemHeight_, Width() - 1, 1 + (i + 1) * itemHeight_};

@@ -4,10 +4,12 @@
 
 #include "platform/gdi/Draw.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/rtl/Unicode.h"
 #include "toolkit/core/cxGeometry.h"
 #include "toolkit/core/cxGraphicsPixels.h"
 #include "toolkit/data/cxVariants.h"
+#include "toolkit/editors/cxEditConsts.h"
 #include "toolkit/editors/cxEditUtils.h"
 
 #include <algorithm>
@@ -163,6 +165,24 @@ TSize GetEditCheckSize(TcxCanvas*, bool nativeStyle, TBitmap* glyph, int glyphCo
     if (AreVisualStylesMustBeUsed(nativeStyle, totButton))
         return TcxWinXPLookAndFeelPainter::Class()->CheckButtonSize();
     return TcxCustomLookAndFeelPainter::Class()->CheckButtonSize();
+}
+
+TRect GetEditCheckRect(const TRect& client, const TSize& check, TAlignment alignment, bool isInplace)
+{
+    TRect r = client;
+    if (!isInplace)
+        r = cxRectInflate(r, -2, -2);
+    else if (alignment == taLeftJustify)
+        r.Left += 2;
+    else if (alignment == taRightJustify)
+        r.Right -= 2;
+    const int w = std::min(check.cx, r.Width());
+    const int top = r.Top + (r.Height() - check.cy) / 2;
+    if (w < r.Width() && alignment == taLeftJustify)
+        return cxRectBounds(r.Left, top, w, check.cy);
+    if (w < r.Width() && alignment == taRightJustify)
+        return cxRectBounds(r.Right - w, top, w, check.cy);
+    return cxRectBounds(r.Left + (r.Width() - w) / 2, top, w, check.cy);
 }
 
 int GetEditCheckGlyphIndex(TcxCheckBoxState state, TcxEditCheckState checkState, bool supportGrayed, int glyphCount)
@@ -483,6 +503,62 @@ bool CalculateCheckStates(const Variant& value, IcxCheckItems* items, TcxCheckSt
         std::fill(checkStates.begin(), checkStates.end(), cbsUnchecked);
     return ok;
 }
+
+// ---- component streams -----------------------------------------------------------------------------
+
+namespace {
+// What a check box stores in a component stream: its state (kept while the box is read and taken
+// when loading ends), its caption and the properties a stream can carry.
+const bool checkBoxPropsRegistered = [] {
+    using P = TcxCustomCheckBoxProperties;
+    auto flag = [](const char* name, bool (P::*get)() const, void (P::*set)(bool)) {
+        TPropInfo p = PublishedProp<P, bool>(name, tkEnumeration, get, set);
+        p.EnumNames = {"False", "True"};
+        p.HasDefault = true;
+        return p;
+    };
+    auto display = [](const char* name, std::string P::*text, const TResStringRec* standard) {
+        TPropInfo p;
+        p.Name = name;
+        p.Kind = tkString;
+        p.Get = [text](TObject* o) { return Variant(static_cast<P*>(o)->*text); };
+        p.Set = [text](TObject* o, const Variant& v) {
+            static_cast<P*>(o)->*text = v.ToString();
+            static_cast<P*>(o)->Changed();
+        };
+        p.Stored = [text, standard](TObject* o) { return static_cast<P*>(o)->*text != cxGetResourceString(standard); };
+        return p;
+    };
+    auto glyphCount = PublishedProp<P, int>("GlyphCount", tkInteger, &P::GlyphCount, &P::SetGlyphCount);
+    glyphCount.HasDefault = true;
+    glyphCount.Default = 6;
+    auto nullStyle =
+        PublishedProp<P, TcxCheckBoxNullValueShowingStyle>("NullStyle", tkEnumeration, &P::NullStyle, &P::SetNullStyle);
+    nullStyle.EnumNames = {"nssUnchecked", "nssInactive", "nssGrayedChecked"};
+    nullStyle.HasDefault = true;
+    nullStyle.Default = nssGrayedChecked;
+    RegisterPublishedProperties(TcxCheckBoxProperties::StaticClass(),
+                                {flag("AllowGrayed", &P::AllowGrayed, &P::SetAllowGrayed),
+                                 display("DisplayChecked", &P::DisplayChecked, &cxSEditCheckBoxChecked),
+                                 display("DisplayGrayed", &P::DisplayGrayed, &cxSEditCheckBoxGrayed),
+                                 display("DisplayUnchecked", &P::DisplayUnchecked, &cxSEditCheckBoxUnchecked),
+                                 flag("FullFocusRect", &P::FullFocusRect, &P::SetFullFocusRect), glyphCount,
+                                 flag("MultiLine", &P::MultiLine, &P::SetMultiLine), nullStyle,
+                                 flag("UseAlignmentWhenInplace", &P::UseAlignmentWhenInplace,
+                                      &P::SetUseAlignmentWhenInplace)});
+
+    using C = TcxCustomCheckBox;
+    auto state = PublishedProp<C, TcxCheckBoxState>("State", tkEnumeration, &C::State, &C::SetState);
+    state.EnumNames = {"cbsUnchecked", "cbsChecked", "cbsGrayed"};
+    state.HasDefault = true;
+    state.Default = cbsUnchecked;
+    RegisterPublishedProperties(
+        TcxCheckBox::StaticClass(),
+        {PublishedProp<TControl, const std::string&>("Caption", tkString, &TControl::Caption, &TControl::SetCaption),
+         PublishedObjectProp<TcxCheckBox, TcxCheckBoxProperties>("Properties", &TcxCheckBox::Properties), state});
+    return true;
+}();
+} // namespace
 
 namespace cxCheckBoxUnit {
 

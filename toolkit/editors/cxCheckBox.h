@@ -80,6 +80,10 @@ void DrawEditCheck(TcxCanvas* canvas, const TRect& checkRect, TcxCheckBoxState s
                    TcxCheckBoxNullValueShowingStyle nullValueShowingStyle = nssGrayedChecked);
 TSize GetEditCheckSize(TcxCanvas* canvas, bool nativeStyle, TBitmap* glyph, int glyphCount,
                        TcxCustomLookAndFeelPainterClass painter);
+// Where a check square of the size stands in a client rectangle: centred, or against the side the
+// alignment names. In place it keeps 2 pixels from that side only (a cell is small), elsewhere 2
+// pixels from every side.
+TRect GetEditCheckRect(const TRect& client, const TSize& check, TAlignment alignment, bool isInplace);
 int GetEditCheckBorderOffset(TcxContainerBorderStyle borderStyle, bool nativeStyle, bool hasGlyph,
                              TcxCustomLookAndFeelPainterClass painter);
 int GetEditCheckBorderOffset(TcxEditBorderStyle borderStyle, bool nativeStyle, bool hasGlyph,
@@ -126,6 +130,12 @@ class TcxCustomCheckBoxProperties : public TcxCustomEditProperties {
     void SetFullFocusRect(bool value);
     bool UseAlignmentWhenInplace() const { return useAlignmentWhenInplace_; }
     void SetUseAlignmentWhenInplace(bool value);
+    // Where the check stands: in place without a caption it is centred in its cell unless the
+    // alignment is asked for there too; elsewhere CheckAlignment.
+    TAlignment GetCheckAlignment(bool isInplace, bool hasCaption) const
+    {
+        return !isInplace || useAlignmentWhenInplace_ || hasCaption ? alignment_ : taCenter;
+    }
     // The toolkit's draw-text flags for a caption alignment: left or centre, the accelerator
     // prefix, one centred line, or word-wrapped lines from the top (centred in place).
     int GetDrawTextFlags(TAlignment captionAlignment, bool isInplace) const;
@@ -288,6 +298,9 @@ protected:
     void EnabledChanged() override;
 
 private:
+    // Where the check stands, by the same rule as a cell of these properties, so an editor opened
+    // in a cell draws its check where the cell did.
+    TAlignment CheckAlignment() const { return Properties()->GetCheckAlignment(IsInplace(), !Caption().empty()); }
     void SetCheckState(TcxEditCheckState value);
     TcxEditCheckState RestingCheckState(const TPoint& p) const;
     bool checkPressed_ = false;    // Space held on the square

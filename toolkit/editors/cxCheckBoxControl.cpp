@@ -9,8 +9,6 @@
 #include "toolkit/data/cxVariants.h"
 #include "toolkit/controls/cxControls.h"
 
-#include <QChar>
-
 namespace cx {
 
 // ---- properties -------------------------------------------------------------------------------
@@ -542,8 +540,7 @@ void TcxCustomCheckBox::Dispatch(TMessage& msg)
 {
     switch (msg.Msg) {
     case CM_DIALOGCHAR: {
-        const char16_t accel = AccelOf(Caption());
-        if (accel != 0 && accel == char16_t(QChar(char16_t(msg.WParam)).toLower().unicode()) && CanFocus()) {
+        if (IsAccel(char16_t(msg.WParam), Caption()) && CanFocus()) {
             SetFocus();
             if (Focused())
                 Toggle();
@@ -575,17 +572,9 @@ void TcxCustomCheckBox::Dispatch(TMessage& msg)
 
 TRect TcxCustomCheckBox::GetCheckRect()
 {
-    const TRect r = cxRectInflate(TRect{0, 0, Width(), Height()}, -2, -2);
     TcxCustomCheckBoxProperties* p = Properties();
     const TSize size = GetEditCheckSize(nullptr, false, p->HasGlyph() ? p->Glyph() : nullptr, p->GlyphCount(), nullptr);
-    const int w = std::min(size.cx, r.Width());
-    TRect check = cxRectBounds(r.Left + (r.Width() - w) / 2, r.Top + (r.Height() - size.cy) / 2, w, size.cy);
-    const TAlignment a = Properties()->CheckAlignment();
-    if (w < r.Width() && a == taLeftJustify)
-        check = cxRectBounds(r.Left, check.Top, w, size.cy);
-    else if (w < r.Width() && a == taRightJustify)
-        check = cxRectBounds(r.Right - w, check.Top, w, size.cy);
-    return check;
+    return GetEditCheckRect(TRect{0, 0, Width(), Height()}, size, CheckAlignment(), IsInplace());
 }
 
 TRect TcxCustomCheckBox::GetTextRect()
@@ -595,9 +584,9 @@ TRect TcxCustomCheckBox::GetTextRect()
     const TRect check = GetCheckRect();
     if (check.Width() >= Width())
         t.Right = t.Left;
-    else if (Properties()->CheckAlignment() == taLeftJustify)
+    else if (CheckAlignment() == taLeftJustify)
         t.Left = check.Right + 3;
-    else if (Properties()->CheckAlignment() == taRightJustify)
+    else if (CheckAlignment() == taRightJustify)
         t.Right = check.Left - 3;
     return t;
 }
@@ -614,10 +603,10 @@ void TcxCustomCheckBox::Paint()
                   EditStyle()->GetBorderStyle(), false,
                   GetActiveStyle()->GetBorderColor(), background, !IsTransparent(), false, Focused(), true, nullptr,
                   p->NullStyle());
-    if (p->CheckAlignment() == taCenter)
+    if (CheckAlignment() == taCenter)
         return;
     const TRect text = GetTextRect();
-    const int flags = p->GetDrawTextFlags(p->CheckAlignment(), false);
+    const int flags = p->GetDrawTextFlags(CheckAlignment(), false);
     DrawCheckBoxText(canvas, Caption(), GetActiveStyle()->GetVisibleFont(), GetActiveStyle()->GetTextColor(), text,
                      flags, Enabled());
     if (Focused() && !Caption().empty()) {

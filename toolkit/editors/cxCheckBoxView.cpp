@@ -63,8 +63,7 @@ void TcxCustomCheckBoxViewData::Calculate(TcxCanvas* canvas, const TRect& bounds
     auto* box = Edit ? dynamic_cast<TcxCustomCheckBox*>(Edit->GetEditContainer()) : nullptr;
     const TcxEditCheckState previous = vi->CheckState;
     vi->Text = box ? box->Caption() : Caption;
-    vi->Alignment = !IsInplace() || props->UseAlignmentWhenInplace() || !vi->Text.empty() ? props->CheckAlignment()
-                                                                                          : taCenter;
+    vi->Alignment = props->GetCheckAlignment(IsInplace(), !vi->Text.empty());
     vi->CheckBorderStyle = GetStyle()->GetBorderStyle();
     vi->Glyph = props->HasGlyph() ? props->Glyph() : nullptr;
     vi->GlyphCount = props->GlyphCount();
@@ -73,23 +72,8 @@ void TcxCustomCheckBoxViewData::Calculate(TcxCanvas* canvas, const TRect& bounds
     vi->CheckBorderOffset = GetEditCheckBorderOffset(vi->CheckBorderStyle, NativeStyle, hasGlyph, vi->Painter);
     const TSize check = GetEditCheckSize(canvas, NativeStyle, vi->Glyph, vi->GlyphCount, vi->Painter);
 
-    // The square: centred, then against the side the caption alignment names.
     const TRect client = vi->ClientRect;
-    TRect r = client;
-    if (IsInplace()) {
-        if (vi->Alignment == taLeftJustify)
-            r.Left += 2;
-        else if (vi->Alignment == taRightJustify)
-            r.Right -= 2;
-    } else {
-        r = cxRectInflate(r, -2, -2);
-    }
-    const int w = std::min(check.cx, r.Width());
-    vi->CheckRect = cxRectBounds(r.Left + (r.Width() - w) / 2, r.Top + (r.Height() - check.cy) / 2, w, check.cy);
-    if (w < r.Width() && vi->Alignment == taLeftJustify)
-        vi->CheckRect = cxRectBounds(r.Left, vi->CheckRect.Top, w, check.cy);
-    else if (w < r.Width() && vi->Alignment == taRightJustify)
-        vi->CheckRect = cxRectBounds(r.Right - w, vi->CheckRect.Top, w, check.cy);
+    vi->CheckRect = GetEditCheckRect(client, check, vi->Alignment, IsInplace());
 
     // The caption beside it.
     TRect t = client;

@@ -181,6 +181,18 @@ void TcxCustomDropDownEditViewData::Calculate(TcxCanvas* canvas, const TRect& bo
                            !vi->Transparent;
 }
 
+TcxContainerState TcxCustomDropDownEditViewData::GetContainerState(const TRect& bounds, const TPoint& p,
+                                                                   TcxMouseButton button, TShiftState shift,
+                                                                   bool isMouseEvent)
+{
+    TcxContainerState state = TcxCustomTextEditViewData::GetContainerState(bounds, p, button, shift, isMouseEvent);
+    if (HasPopupWindow && state.Contains(csNormal)) {
+        state.Exclude(csNormal);
+        state.Include(csActive);
+    }
+    return state;
+}
+
 bool TcxCustomDropDownEditViewData::CanPressButton(TcxCustomEditViewInfo*, int) { return !IsHotAndPopup; }
 
 bool TcxCustomDropDownEditViewData::IsButtonPressed(TcxCustomEditViewInfo*, int buttonVisibleIndex)
@@ -677,6 +689,26 @@ void TcxCustomDropDownEdit::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
         }
     }
     TcxCustomMaskEdit::DoEditKeyDown(key, shift);
+}
+
+// In place, the open list has Esc and Enter before the host, which ends the edit on both: Esc
+// closes only the list (the next Esc is the host's), and Enter takes the list's entry before it
+// goes on to the host.
+void TcxCustomDropDownEdit::KeyDown(std::uint16_t& key, TShiftState shift)
+{
+    if (IsInplace() && DroppedDown() && (key == VK_ESCAPE || key == VK_RETURN) && shift == TShiftState{}) {
+        const auto alive = AliveToken();
+        if (key == VK_ESCAPE) {
+            DoEditKeyDown(key, shift);
+            return;
+        }
+        HandlePopupKey(key, shift);
+        if (alive.expired()) {
+            key = 0;
+            return;
+        }
+    }
+    TcxCustomMaskEdit::KeyDown(key, shift);
 }
 
 void TcxCustomDropDownEdit::DoEditProcessTab(TShiftState shift)

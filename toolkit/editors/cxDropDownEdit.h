@@ -130,6 +130,10 @@ class TcxCustomDropDownEditViewData : public TcxCustomTextEditViewData {
                    TShiftState shift, TcxCustomEditViewInfo* viewInfo, bool isMouseEvent) override;
     bool CanPressButton(TcxCustomEditViewInfo* viewInfo, int buttonVisibleIndex) override;
     bool IsButtonPressed(TcxCustomEditViewInfo* viewInfo, int buttonVisibleIndex) override;
+    // An editor whose popup is open is the one being worked in, also while the popup holds the
+    // focus: it keeps its active look (its buttons stay where they show only when active).
+    TcxContainerState GetContainerState(const TRect& bounds, const TPoint& p, TcxMouseButton button,
+                                        TShiftState shift, bool isMouseEvent) override;
     bool HasPopupWindow = false;
     bool IsHotAndPopup = false;
 
@@ -388,6 +392,7 @@ protected:
     virtual void DoCloseQuery(bool& canClose);
 
     void Dispatch(TMessage& msg) override;
+    void KeyDown(std::uint16_t& key, TShiftState shift) override;
     void DoEditKeyDown(std::uint16_t& key, TShiftState shift) override;
     void DoEditKeyPress(char16_t& key) override;
     void DoEditProcessTab(TShiftState shift) override;

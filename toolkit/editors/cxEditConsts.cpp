@@ -107,6 +107,8 @@ const TResStringRec scxMaskEditMaskCollectionFiles = {65330, "Mask collection fi
 const TResStringRec cxSSpinEditInvalidNumericValue = {65331, "Invalid numeric value"};
 // Beyond the table above: a mask expression nested deeper than its tree may be walked.
 const TResStringRec scxRegExprTooDeep = {65332, "The blocks are nested too deeply"};
+// ...and one that would grow past the states an automaton may hold.
+const TResStringRec scxRegExprTooLarge = {65333, "The mask is too large"};
 
 const std::vector<TcxEditResStringEntry>& cxEditResourceStringTable()
 {
@@ -215,6 +217,7 @@ const std::vector<TcxEditResStringEntry>& cxEditResourceStringTable()
         {"scxMaskEditMaskCollectionFiles", &scxMaskEditMaskCollectionFiles},
         {"cxSSpinEditInvalidNumericValue", &cxSSpinEditInvalidNumericValue},
         {"scxRegExprTooDeep", &scxRegExprTooDeep},
+        {"scxRegExprTooLarge", &scxRegExprTooLarge},
     };
     return table;
 }

@@ -107,6 +107,7 @@ extern const TResStringRec scxRegExprNotCompiled;
 extern const TResStringRec scxRegExprIncorrectParameterQuantifier;
 extern const TResStringRec scxRegExprCantUseParameterQuantifier;
 extern const TResStringRec scxRegExprTooDeep;
+extern const TResStringRec scxRegExprTooLarge;
 extern const TResStringRec scxMaskEditRegExprError;
 extern const TResStringRec scxMaskEditInvalidEditValue;
 extern const TResStringRec scxMaskEditNoMask;

@@ -227,7 +227,17 @@ class TcxCustomEdit : public TcxContainer,
     TcxEditChangeEventsCatcher* ChangeEventsCatcher() const { return changeEventsCatcher_; }
 
     // --- modified state
+    // The editor's Modified flag shares its name with the control base's design-time notice
+    // (TcxControl::Modified, still called by that name); the two are different operations, so
+    // the getter does not override the notice and Clang's hidden-overload warning is off here.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
     bool Modified() const { return modified_; }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
     bool ModifiedAfterEnter() const { return modifiedAfterEnter_; }
     void SetModified(bool value);
     void SetModifiedAfterEnter(bool value);
@@ -346,6 +356,8 @@ class TcxCustomEdit : public TcxContainer,
     virtual void AdjustInnerEditPosition();
     virtual TcxCustomEditViewData* CreateViewData();
     virtual void InitializeViewData(TcxCustomEditViewData* viewData);
+    // The container's calculation stays visible beside the editor's two.
+    using TcxContainer::CalculateViewInfo;
     void CalculateViewInfo(const TPoint& p, TcxMouseButton button, TShiftState shift, bool isMouseEvent);
     void CalculateViewInfo();
     bool DoRefreshContainer(const TPoint& p, TcxMouseButton button, TShiftState shift, bool isMouseEvent) override;
@@ -406,7 +418,8 @@ class TcxCustomEdit : public TcxContainer,
     TcxContainer* GetEditContainer() override { return this; }
     TcxCustomEditStyle* GetEditActiveStyle() override { return static_cast<TcxCustomEditStyle*>(GetActiveStyle()); }
     bool IsEditFocused() override { return Focused() || (innerEdit_ && innerEdit_->GetControl()->Focused()); }
-    bool HasBackground() override { return false; }
+    // One answer for the control base (erasing) and the view classes: a kind overrides it once.
+    bool HasBackground() const override { return false; }
     int GetCaptureButtonVisibleIndex() override { return capturedButton_; }
     bool HasMouseCapture() override { return MouseCapture(); }
     TWinControl* GetInnerEditControl() override { return innerEdit_ ? innerEdit_->GetControl() : nullptr; }

@@ -36,7 +36,8 @@ public:
     virtual TcxCustomEditStyle* GetEditActiveStyle() = 0;
     // The control's answer to "focused" (its inner edit may hold the focus).
     virtual bool IsEditFocused() = 0;
-    virtual bool HasBackground() = 0;
+    // Whether the control erases its background (the answer of the control's own HasBackground).
+    virtual bool HasBackground() const = 0;
     virtual bool IsDBEditPaintCopyDrawing() { return false; }
     virtual bool IsContainerInnerControl() { return false; }
     // The visible index of the button holding the mouse capture, -1 when none.

@@ -8,8 +8,6 @@
 #include "toolkit/controls/cxControls.h"
 #include "toolkit/editors/cxEditUtils.h"
 
-#include <QChar>
-
 #include <algorithm>
 
 namespace cx {
@@ -440,8 +438,7 @@ void TcxCustomGroupBox::DrawFrame(TcxCanvas* canvas)
 
 bool TcxCustomGroupBox::HandleAccelerator(char16_t ch)
 {
-    const char16_t accel = AccelOf(Caption());
-    if (accel == 0 || accel != char16_t(QChar(ch).toLower().unicode()) || !CanFocus())
+    if (!IsAccel(ch, Caption()) || !CanFocus())
         return false;
     // The first child in tab order takes the focus.
     std::vector<TWinControl*> list;

@@ -181,6 +181,9 @@ class TcxCustomButtonGroupProperties : public TcxCustomGroupBoxProperties {
     // Columns for the items: never one left empty (7 items in 3 columns: 3, 3 and 1).
     virtual int GetColumnCount() const;
     int GetButtonsPerColumn() const;
+    // A group is edited, sorted and filtered by its items; its buttons track the mouse once
+    // there is one.
+    TcxEditSupportedOperations GetSupportedOperations() override;
 
 private:
     int columns_ = 1;
@@ -225,6 +228,9 @@ protected:
     virtual void SetButtonCount(int count);
     virtual void ArrangeButtons();
     virtual TcxEditMetrics GetEditMetrics() const { return {}; }
+    // The buttons take the group's background: a new style (an in-place editor takes its
+    // cell's) colours them again.
+    void ContainerStyleChanged(TObject* sender) override;
     void DoEditKeyDown(std::uint16_t& key, TShiftState shift) override;
     void EnabledChanged() override;
     void Notification(TComponent* component, TOperation operation) override;

@@ -135,6 +135,15 @@ int TcxCustomButtonGroupProperties::GetColumnCount() const
     return (n + rows - 1) / rows;
 }
 
+TcxEditSupportedOperations TcxCustomButtonGroupProperties::GetSupportedOperations()
+{
+    TcxEditSupportedOperations ops{esoAlwaysHotTrack, esoAutoHeight, esoEditing, esoFiltering,
+                                   esoShowingCaption, esoSorting,    esoTransparency};
+    if (items_->Count() > 0)
+        ops.Include(esoHotTrack);
+    return ops;
+}
+
 int TcxCustomButtonGroupProperties::GetButtonsPerColumn() const
 {
     const int n = items_ ? items_->Count() : 0;
@@ -161,6 +170,13 @@ TcxCustomButtonGroupProperties* TcxCustomButtonGroup::ButtonGroupProperties() co
 void TcxCustomButtonGroup::PropertiesChanged(TObject* sender)
 {
     TcxCustomGroupBox::PropertiesChanged(sender);
+    if (!ComponentState().Contains(csReading) && !IsDestroying())
+        UpdateButtons();
+}
+
+void TcxCustomButtonGroup::ContainerStyleChanged(TObject* sender)
+{
+    TcxCustomGroupBox::ContainerStyleChanged(sender);
     if (!ComponentState().Contains(csReading) && !IsDestroying())
         UpdateButtons();
 }

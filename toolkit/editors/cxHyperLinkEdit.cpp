@@ -5,6 +5,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "platform/rtl/Filer.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SystemFacade.h"
@@ -30,6 +32,11 @@ bool OpenWithDesktop(const std::string& url)
 
 bool IsAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
+bool IsAscii(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // Host names: dot-separated labels of letters, digits and inner hyphens (an IPv4 address is such
 // a name too).
 bool IsHostName(std::string_view host)
@@ -51,31 +58,71 @@ bool IsHostName(std::string_view host)
     }
 }
 
-// The characters an address may carry past its host: printable ASCII without spaces, quotes,
-// angle brackets and the other characters that must be escaped.
-bool IsSafeTail(std::string_view tail)
+// A host as a browser sends it: a name with characters beyond ASCII ("电表.cn") in its ASCII form
+// (IDNA, "xn--..."). Empty when it is no host name either way.
+std::string AsciiHost(std::string_view host)
 {
-    for (char c : tail) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u >= 0x7F)
-            return false;
-        if (std::string_view("\"<>\\^`{|}").find(c) != std::string_view::npos)
-            return false;
+    std::string ascii(host);
+    if (!IsAscii(host))
+        ascii = QUrl::toAce(QString::fromUtf8(host.data(), qsizetype(host.size()))).toStdString();
+    return IsHostName(ascii) ? ascii : std::string();
+}
+
+// What an address carries past its host, as a browser sends it: printable ASCII without spaces,
+// quotes, angle brackets and the other characters that must be escaped; every other character
+// (a Chinese word of a path or a query) percent-encoded as UTF-8, unless it is a space, a control
+// or formatting character, or not a character at all. False when the tail is refused.
+bool EncodeTail(std::string_view tail, std::string& out)
+{
+    const QByteArray bytes(tail.data(), qsizetype(tail.size()));
+    const QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() != bytes)
+        return false;   // not UTF-8
+    static const char hex[] = "0123456789ABCDEF";
+    for (char32_t c : text.toUcs4()) {
+        if (c < 0x80) {
+            if (c <= 0x20 || c == 0x7F || std::string_view("\"<>\\^`{|}").find(char(c)) != std::string_view::npos)
+                return false;
+            out += char(c);
+            continue;
+        }
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Other_PrivateUse:
+        case QChar::Other_NotAssigned:
+        case QChar::Separator_Space:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph: return false;
+        default: break;
+        }
+        for (char b : QString::fromUcs4(&c, 1).toUtf8()) {
+            const auto u = static_cast<unsigned char>(b);
+            out += '%';
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        }
     }
     return true;
 }
 
-bool IsMailbox(std::string_view address)
+std::string MailAddress(std::string_view address)
 {
     const std::size_t query = address.find('?');
     const std::string_view box = address.substr(0, query);
     const std::size_t at = box.find('@');
     if (at == std::string_view::npos || at == 0 || box.find('@', at + 1) != std::string_view::npos)
-        return false;
-    for (char c : box.substr(0, at))
+        return {};
+    const std::string_view local = box.substr(0, at);
+    for (char c : local)
         if (!IsAlnum(c) && std::string_view(".!#$%&'*+/=?^_~-").find(c) == std::string_view::npos)
-            return false;
-    return IsHostName(box.substr(at + 1)) && IsSafeTail(address);
+            return {};
+    const std::string host = AsciiHost(box.substr(at + 1));
+    std::string out = "mailto:" + std::string(local) + "@" + host;
+    if (host.empty() || (query != std::string_view::npos && !EncodeTail(address.substr(query), out)))
+        return {};
+    return out;
 }
 
 const char* const kLinkSchemes[] = {"http://", "https://", "ftp://"};
@@ -98,28 +145,35 @@ TcxHyperLinkOpener SetHyperLinkOpener(TcxHyperLinkOpener opener)
     return old;
 }
 
-bool IsWellFormedHyperLink(const std::string& url)
+std::string HyperLinkAddress(const std::string& url)
 {
     if (StartsWith(url, "mailto:"))
-        return IsMailbox(std::string_view(url).substr(7));
+        return MailAddress(std::string_view(url).substr(7));
     for (const char* scheme : kLinkSchemes) {
         if (!StartsWith(url, scheme))
             continue;
         const std::string_view rest = std::string_view(url).substr(std::char_traits<char>::length(scheme));
         const std::size_t end = rest.find_first_of("/?#");
         std::string_view authority = rest.substr(0, end);
+        std::string_view port;
         if (const std::size_t colon = authority.find(':'); colon != std::string_view::npos) {
-            const std::string_view port = authority.substr(colon + 1);
-            if (port.empty() || port.size() > 5)
-                return false;
-            for (char c : port)
+            port = authority.substr(colon);
+            if (port.size() < 2 || port.size() > 6)
+                return {};
+            for (char c : port.substr(1))
                 if (c < '0' || c > '9')
-                    return false;
+                    return {};
             authority = authority.substr(0, colon);
         }
-        return IsHostName(authority) && (end == std::string_view::npos || IsSafeTail(rest.substr(end)));
+        const std::string host = AsciiHost(authority);
+        if (host.empty())
+            return {};
+        std::string out = scheme + host + std::string(port);
+        if (end != std::string_view::npos && !EncodeTail(rest.substr(end), out))
+            return {};
+        return out;
     }
-    return false;
+    return {};
 }
 
 // ---- properties -------------------------------------------------------------------------------------
@@ -326,12 +380,13 @@ bool TcxCustomHyperLinkEdit::DoStart()
         url = ActiveProperties()->AddPrefixTo(url);
     if (url.empty())
         return false;
-    if (!IsWellFormedHyperLink(url)) {
+    const std::string address = HyperLinkAddress(url);
+    if (address.empty()) {
         vcl::System().Beep();
         return false;
     }
     const TcxHyperLinkOpener& opener = InstalledOpener();
-    if (opener ? opener(url) : OpenWithDesktop(url))
+    if (opener ? opener(address) : OpenWithDesktop(address))
         return true;
     if (OnOpenFailed)
         OnOpenFailed(this, url);

@@ -3,7 +3,8 @@
 // completed with a prefix and opened on a double click, a single click or the start key.
 //
 // Opening goes through a replaceable opener (the desktop's URL handler by default) and only for a
-// well-formed http, https, ftp or mailto address; nothing is ever handed to a shell.
+// well-formed http, https, ftp or mailto address, in the form a browser sends; nothing is ever
+// handed to a shell.
 #include <functional>
 
 #include "toolkit/editors/cxTextEdit.h"
@@ -16,9 +17,11 @@ enum TcxHyperLinkEditUsePrefix { upAlways, upOnlyOnExecute, upNever };
 using TcxHyperLinkOpener = std::function<bool(const std::string& url)>;
 // Installs an opener (null: the desktop's) and returns the previous one.
 TcxHyperLinkOpener SetHyperLinkOpener(TcxHyperLinkOpener opener);
-// A strict address: http, https or ftp with a host name (or IPv4 address) and an optional port,
-// path, query and fragment; or mailto with one address. Printable ASCII only, no spaces.
-bool IsWellFormedHyperLink(const std::string& url);
+// A strict address as a browser opens it: http, https or ftp with a host name (or IPv4 address)
+// and an optional port, path, query and fragment; or mailto with one address. A host beyond ASCII
+// becomes its ASCII (IDNA) form, other characters beyond ASCII are percent-encoded as UTF-8;
+// spaces, quotes, control and formatting characters are refused. Empty when refused.
+std::string HyperLinkAddress(const std::string& url);
 
 using TcxHyperLinkOpenFailedEvent = Event<void(TObject* sender, const std::string& url)>;
 

@@ -193,13 +193,21 @@ bool TcxMaskEditStandardMode::StepLeft()
     return false;
 }
 
+// A selection that Shift extends to the right starts with the character the caret stands on: the
+// one-character caret turns round (anchor before the character, caret after it), and the field's
+// own Shift+Right or Shift+End goes on from there.
+void TcxMaskEditStandardMode::AnchorBeforeCaretChar()
+{
+    if (host_->GetSelLength() == 1 && host_->IsCaretAtSelStart())
+        host_->SetSelection(host_->GetSelStart() + 1, -1);
+}
+
 bool TcxMaskEditStandardMode::PressRight()
 {
     const int start = host_->GetSelStart();
     const int length = host_->GetSelLength();
     if (host_->IsSelecting()) {
-        if (length == 1 && host_->IsCaretAtSelStart())
-            host_->SetSelection(start, 0);
+        AnchorBeforeCaretChar();
         return true;
     }
     if (length >= 2) {
@@ -229,8 +237,10 @@ bool TcxMaskEditStandardMode::PressHome()
 
 bool TcxMaskEditStandardMode::PressEnd()
 {
-    if (host_->IsSelecting())
+    if (host_->IsSelecting()) {
+        AnchorBeforeCaretChar();
         return true;
+    }
     host_->SetSelection(TextLength(), 0);
     return false;
 }

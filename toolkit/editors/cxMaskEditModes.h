@@ -39,7 +39,8 @@ public:
     virtual int GetSelStart() = 0;
     virtual int GetSelLength() = 0;
     virtual bool IsCaretAtSelStart() = 0;
-    // Selects directly; the mode is not told of the change.
+    // Selects directly, the caret at start and the anchor at start + length (before it when the
+    // length is negative); the mode is not told of the change.
     virtual void SetSelection(int start, int length) = 0;
     // Shift was held at the last key-down.
     virtual bool IsSelecting() = 0;
@@ -145,6 +146,7 @@ private:
     void SelectOneChar();
     // Puts the caret on the editable position before it (or on the first of a selection).
     bool StepLeft();
+    void AnchorBeforeCaretChar();
 
     TcxStandardMask standardMask_;
     int pasteStart_ = 0;

@@ -394,7 +394,12 @@ void TcxCustomMemo::AdjustInnerEditPosition()
     TcxCustomEditViewInfo* vi = EditViewInfo();
     if (!memo || !vi)
         return;
-    const TRect r = vi->ClientRect;
+    // The field's text starts where the view draws it (the cell's text when in place): the
+    // field begins at the text offsets; it keeps the client's right and bottom, where its scroll
+    // bar strips lie.
+    const TRect c = vi->ClientRect;
+    const TRect o = ContentParams().Offsets;
+    const TRect r{c.Left + o.Left, c.Top + o.Top, c.Right, c.Bottom};
     if (memo->BoundsRect() != r)
         memo->SetBounds(r.Left, r.Top, r.Width(), r.Height());
 }

@@ -2,6 +2,8 @@
 // caption with its insets and colour, the focus rectangle, transparency and the popup menu.
 #include "toolkit/editors/cxRadioGroup.h"
 
+#include "platform/rtl/TypInfo.h"
+#include "platform/rtl/Unicode.h"
 #include "platform/vcl/SystemFacade.h"
 #include "toolkit/data/cxVariants.h"
 #include "toolkit/core/cxGeometry.h"
@@ -9,6 +11,7 @@
 #include "toolkit/controls/cxContainer.h"
 #include "toolkit/controls/cxControls.h"
 #include "toolkit/editors/cxEdit.h"
+#include "toolkit/editors/cxEditConsts.h"
 
 #include <algorithm>
 
@@ -378,10 +381,10 @@ int TcxCustomRadioGroupProperties::GetRadioGroupItemIndex(const Variant& editVal
 
 int TcxCustomRadioGroupProperties::GetColumnCount() const { return std::max(1, std::min(Columns(), Items()->Count())); }
 
-std::string TcxCustomRadioGroupProperties::GetDisplayText(const Variant& editValue) const
+std::u16string TcxCustomRadioGroupProperties::GetDisplayText(const Variant& editValue, bool, bool)
 {
     const int i = GetRadioGroupItemIndex(editValue);
-    return i < 0 ? defaultCaption_ : Item(i)->Caption();
+    return Utf8ToUtf16(i < 0 ? defaultCaption_ : Item(i)->Caption());
 }
 
 Variant TcxCustomRadioGroupProperties::ItemIndexToEditValue(int index) const
@@ -702,6 +705,38 @@ void TcxFilterRadioGroupHelper::SetFilterValue(TcxCustomEdit* edit, TcxCustomEdi
     if (auto* radio = dynamic_cast<TcxCustomRadioGroupProperties*>(editProperties))
         SetFixedListIndex(edit, radio->GetRadioGroupItemIndex(value));
 }
+
+// ---- component streams -----------------------------------------------------------------------------
+
+namespace {
+// What a radio group stores in a component stream: the checked item (kept while the group is read
+// and checked when loading ends), its caption and the properties a stream can carry.
+const bool radioGroupPropsRegistered = [] {
+    using P = TcxCustomRadioGroupProperties;
+    auto columns = PublishedProp<P, int>("Columns", tkInteger, &P::Columns, &P::SetColumns);
+    columns.HasDefault = true;
+    columns.Default = 1;
+    auto defaultCaption = PublishedProp<P, const std::string&>("DefaultCaption", tkString, &P::DefaultCaption,
+                                                               &P::SetDefaultCaption);
+    defaultCaption.Stored = [](TObject* o) {
+        return static_cast<P*>(o)->DefaultCaption() != cxGetResourceString(&cxSRadioGroupDefaultCaption);
+    };
+    auto wordWrap = PublishedProp<P, bool>("WordWrap", tkEnumeration, &P::WordWrap, &P::SetWordWrap);
+    wordWrap.EnumNames = {"False", "True"};
+    wordWrap.HasDefault = true;
+    RegisterPublishedProperties(TcxRadioGroupProperties::StaticClass(), {columns, defaultCaption, wordWrap});
+
+    using G = TcxCustomRadioGroup;
+    auto itemIndex = PublishedProp<G, int>("ItemIndex", tkInteger, &G::ItemIndex, &G::SetItemIndex);
+    itemIndex.HasDefault = true;
+    itemIndex.Default = -1;
+    RegisterPublishedProperties(
+        TcxRadioGroup::StaticClass(),
+        {PublishedProp<TControl, const std::string&>("Caption", tkString, &TControl::Caption, &TControl::SetCaption),
+         itemIndex, PublishedObjectProp<TcxRadioGroup, TcxRadioGroupProperties>("Properties", &TcxRadioGroup::Properties)});
+    return true;
+}();
+} // namespace
 
 namespace cxRadioGroupUnit {
 

@@ -121,7 +121,8 @@ class TcxCustomRadioGroupProperties : public TcxCustomButtonGroupProperties {
     // min(Columns, items), at least 1: the radio group leaves trailing columns empty instead of
     // balancing them.
     int GetColumnCount() const override;
-    std::string GetDisplayText(const Variant& editValue) const;
+    // The caption of the value's item, or the default caption.
+    std::u16string GetDisplayText(const Variant& editValue, bool fullText = false, bool isInplace = true) override;
     // The edit value of an item index: its value, or its caption when the value is Null; the
     // default value for -1.
     Variant ItemIndexToEditValue(int index) const;

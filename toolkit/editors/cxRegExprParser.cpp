@@ -457,7 +457,7 @@ private:
     bool Spend(const TcxLexem& l, long long states)
     {
         if (states > MaxStates - states_) {
-            Error(l, Msg(scxRegExprIncorrectParameterQuantifier));
+            Error(l, Msg(scxRegExprTooLarge));
             return false;
         }
         states_ += states;

@@ -237,6 +237,8 @@ class TcxCustomSpinEdit : public TcxCustomMaskEdit {
     void DoOnGetValue(const std::string& text, Variant& value, std::string& errorText, bool& error);
     bool IsOnGetValueEventAssigned();
     const Variant& InternalValue() const { return internalValue_; }
+    // The text shown was typed (a key that types, even one that left the text as it was), not
+    // stepped or loaded from the value.
     bool TextTyped() const { return typedText_; }
 
     // --- pressed state and repeat

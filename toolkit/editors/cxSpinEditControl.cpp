@@ -197,6 +197,7 @@ void TcxCustomSpinEdit::PrepareEditValue(const Variant& displayValue, Variant& e
 
 void TcxCustomSpinEdit::SynchronizeDisplayValue()
 {
+    typedText_ = false;   // the text shown is the value's again
     TcxCustomSpinEditProperties* p = ActiveProperties();
     Variant v = EditValue();
     internalValue_ = p->SetVariantType(p->IsEditValueValid(v, InternalFocused()) ? p->PrepareValue(v)
@@ -351,7 +352,13 @@ void TcxCustomSpinEdit::DoEditKeyPress(char16_t& key)
         }
         keyTyping_ = true;
     }
+    const bool typing = keyTyping_;
+    const auto alive = AliveToken();   // the key handlers may free the editor
     TcxCustomMaskEdit::DoEditKeyPress(key);
+    // A key that types counts as typed also where it leaves the text as it was (a digit typed
+    // over the same digit selected): no change notice comes then.
+    if (!alive.expired() && typing && key != 0)
+        typedText_ = true;
 }
 
 bool TcxCustomSpinEdit::IsValidChar(char16_t ch)

@@ -14,7 +14,9 @@ using namespace rtl;
 
 enum TcxSpinEditValueType { vtInt, vtFloat };
 enum TcxSpinBoundsCheckingKind { bckDoNotExceed, bckExtendToBound, bckCircular };
-enum TcxSpinEditButton { sebBackward, sebForward, sebFastBackward, sebFastForward };
+// A fixed underlying type: a value beyond the four (a stored or computed one) is representable, and
+// GetIncrement reports it instead of the program reading an invalid enumeration.
+enum TcxSpinEditButton : int { sebBackward, sebForward, sebFastBackward, sebFastForward };
 
 // The value type: the stored one when assigned, else the data's (a default values provider
 // saying whether its values are floats), else float.

@@ -4,8 +4,6 @@
 // selections) is handed to the editor, and the line edit's own extras are switched off.
 #include "toolkit/editors/cxTextEdit.h"
 
-#include <QLineEdit>
-
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/EditBox.h"
 #include "platform/vcl/Menus.h"
@@ -117,11 +115,7 @@ void TcxCustomInnerTextEdit::UpdatePasswordChar()
 int TcxCustomInnerTextEdit::GetCursorPos() const
 {
     // The caret index itself (an empty text answers 0).
-    if (!Box())
-        return 0;
-    if (auto* line = qobject_cast<QLineEdit*>(Box()->Widget()))
-        return line->cursorPosition();
-    return SelStart() + SelLength();
+    return Box() ? Box()->CaretIndex() : 0;
 }
 
 void TcxCustomInnerTextEdit::SetBounds(int left, int top, int width, int height)
@@ -249,8 +243,9 @@ bool RouteFieldInput(TcxCustomTextEdit* c, TCustomEdit* field, TMessage& m, cons
         return true;
     }
     case WM_IME_COMPOSITION:
-        // A composition shows only while the editor lets the user change the text.
-        if (c->DoEditing())
+        // A composition shows only while the editor lets the user change the text; its end is
+        // always shown.
+        if (!(m.LParam & GCS_COMPSTR) || c->DoEditing())
             inherited(m);
         return true;
     case WM_MBUTTONUP:

@@ -11,6 +11,10 @@
 #include "toolkit/data/cxVariants.h"
 #include "toolkit/editors/cxEditConsts.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
 namespace cx {
 
 // ---- unit routines ----------------------------------------------------------------------------
@@ -317,6 +321,17 @@ bool IsIntegerText(const std::string& text)
             return false;
     return true;
 }
+
+// The digits a double holds, in plain decimal notation (the shortest text that reads back as the
+// same number).
+std::string PlainDigits(double d)
+{
+    char buf[400];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+    std::string text(buf, r.ec == std::errc() ? r.ptr : buf);
+    std::replace(text.begin(), text.end(), '.', rtl::FormatSettings().DecimalSeparator);
+    return text;
+}
 } // namespace
 
 std::string TcxCustomTextEditProperties::FormatNumeric(const Variant& value, bool editFocused)
@@ -341,9 +356,19 @@ std::string TcxCustomTextEditProperties::FormatNumeric(const Variant& value, boo
     if (!format.empty())
         return cxFormatFloat(format, value.ToDouble());
     // General notation tidies a float's last digits; an integer keeps all of its digits, so that
-    // a long one (9223372036854775807) stays readable and parses back.
-    if (!IsIntegerText(text) && rtl::TryStrToFloat(text, d) && precision >= 15)
-        text = rtl::FloatToStr(d);
+    // a long one (9223372036854775807) stays readable and parses back. So does a number too large
+    // for the tidy form: 1234567890123456 shows its digits, not 1.23456789012346E+15, which an
+    // edit would read as a number with fourteen decimals.
+    if (!IsIntegerText(text) && precision >= 15) {
+        // A float is read as it is held: its text may have lost digits already.
+        bool number = true;
+        if (VarIsFloat(value))
+            d = value.ToDouble();
+        else
+            number = rtl::TryStrToFloat(text, d);
+        if (number)
+            text = std::isfinite(d) && std::fabs(d) >= 1e15 ? PlainDigits(d) : rtl::FloatToStr(d);
+    }
     if (HasDigitGrouping(false))
         InsertThousandSeparator(text);
     return text;

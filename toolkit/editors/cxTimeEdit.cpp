@@ -33,6 +33,23 @@ bool SameIgnoringCase(char16_t a, char16_t b) { return std::towupper(wint_t(a)) 
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
+// A date and time with its fraction of a second cut: the second begun, as a clock shows it
+// (23:59:59.9996 is 23:59:59 of the same day, never the next midnight). A value a few units of
+// its last place short of a whole second is the way a stored time misses it, and counts as that
+// second; so does one two microseconds short, the error a time taken from a date and time keeps
+// from it. The time of a negative value is its absolute fraction.
+TDateTime CutToSecond(TDateTime value)
+{
+    const double magnitude = std::fabs(value);
+    const double day = std::trunc(magnitude);
+    const double slack =
+        std::max(8 * (std::nextafter(magnitude, HUGE_VAL) - magnitude), 2e-6 / kSecondsPerDay);
+    const double seconds =
+        std::min(std::floor((magnitude - day + slack) * kSecondsPerDay), double(kSecondsPerDay - 1));
+    const TDateTime cut = day + seconds / kSecondsPerDay;
+    return value < 0 ? -cut : cut;
+}
+
 // The number of a run of digits; -1 when a character is not a digit or the run is empty.
 int NumberAt(const std::u16string& text, std::size_t from, std::size_t count)
 {
@@ -171,8 +188,9 @@ std::u16string TcxTimeEditLayout::FormatTime(TDateTime time) const
 {
     // hh:nn:ss shows the seconds begun, as a clock does: a fraction of a second never rounds up
     // (23:59:59.6 is 23:59:59, not midnight).
+    const TDateTime cut = CutToSecond(time);
     int h = 0, m = 0, s = 0, ms = 0;
-    rtl::DecodeTime(std::fabs(time - std::trunc(time)), h, m, s, ms);
+    rtl::DecodeTime(std::fabs(cut - std::trunc(cut)), h, m, s, ms);
     const char16_t sep = char16_t(static_cast<unsigned char>(rtl::FormatSettings().TimeSeparator));
     std::u16string text = TwoDigits(Use24HourFormat ? h : (h % 12 == 0 ? 12 : h % 12));
     if (TimeFormat != tfHour)
@@ -353,6 +371,7 @@ std::u16string cxTimeEditDisplayText(const TcxTimeEditLayout& layout, const Vari
     }
     if (!std::isfinite(value) || std::fabs(value) > 2958466.0)   // beyond 31 December 9999
         return fallback;
+    value = CutToSecond(value);
     if (!focused && showDate && value != 0 && std::trunc(value) != 0)
         return TrimRight(Utf8ToUtf16(rtl::DateTimeToStr(value)));
     if (!focused && !useTimeFormatWhenUnfocused)

@@ -557,6 +557,8 @@ protected:
     void DropDownComboBox(const TRect& r, const std::string& text);
     void HideComboBox();
     TRect FocusedPartRect();
+    // Where the part the info names is laid out now; empty for no part.
+    TRect PartRect(const TcxFilterControlHitTestInfo& info);
 
     TFilterControlState state_ = fcsNormal;
     TcxFilterControlHitTestInfo focusedInfo_;

@@ -550,11 +550,16 @@ void TcxCustomFilterControl::SetFocusedRow(TcxCustomRowViewInfo* row)
     RowNavigate(row && row->IsGroup() ? fhtBoolOperator : fhtItem);
 }
 
-TRect TcxCustomFilterControl::FocusedPartRect()
+TRect TcxCustomFilterControl::FocusedPartRect() { return PartRect(focusedInfo_); }
+
+TRect TcxCustomFilterControl::PartRect(const TcxFilterControlHitTestInfo& info)
 {
-    TcxCustomRowViewInfo* row = FocusedRow();
+    TcxCustomRowViewInfo* row = info.Row;
+    if (!row)
+        return {};
     TcxConditionViewInfo* condition = AsCondition(row);
-    switch (FocusedPart()) {
+    const int index = info.ValueIndex;
+    switch (info.HitTest) {
     case fhtButton: {
         TRect r = row->ButtonRect;
         if (row == Root())
@@ -565,8 +570,8 @@ TRect TcxCustomFilterControl::FocusedPartRect()
     case fhtItem: return condition ? condition->ItemRect : TRect();
     case fhtOperator: return condition ? condition->OperatorRect : TRect();
     case fhtValue:
-        if (condition && FocusedValueIndex() >= 0 && FocusedValueIndex() < condition->Values()->Count())
-            return condition->Values()->Items(FocusedValueIndex())->ValueRect;
+        if (condition && index >= 0 && index < condition->Values()->Count())
+            return condition->Values()->Items(index)->ValueRect;
         return {};
     case fhtAddCondition: return ViewInfo()->AddConditionRect;
     case fhtAddValue: return condition ? condition->Values()->AddButtonRect : TRect();
@@ -614,6 +619,12 @@ void TcxCustomFilterControl::EnsureRowVisible()
 // --- mouse -------------------------------------------------------------------------------------------
 void TcxCustomFilterControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
+    // The press is aimed at the part drawn under it. Taking the focus may lay the rows out again
+    // before the press is handled (a value editor left by it commits its value), so the part is
+    // found first, with its place as drawn.
+    TcxFilterControlHitTestInfo aimed;
+    ViewInfo()->GetHitTestInfo(shift, TPoint{x, y}, aimed);
+    const TRect aimedRect = PartRect(aimed);
     const auto alive = AliveToken();   // the OnMouseDown handler may free the builder
     TcxControl::MouseDown(button, shift, x, y);
     if (alive.expired())
@@ -621,14 +632,24 @@ void TcxCustomFilterControl::MouseDown(TMouseButton button, TShiftState shift, i
     // A value the editor refused keeps its editor: clicks wait until it closes.
     if (valueRejected_ || !HasItems())
         return;
-    ViewInfo()->GetHitTestInfo(shift, TPoint{x, y}, hotTrackInfo_);
+    // A handler that removed the aimed row leaves the part under the press as it is now.
+    if (aimed.HitTest != fhtNone && aimed.Row && IndexOfRow(aimed.Row) < 0)
+        ViewInfo()->GetHitTestInfo(shift, TPoint{x, y}, aimed);
+    hotTrackInfo_ = aimed;
     if (hotTrackInfo_.HitTest == fhtNone || state_ != fcsNormal || button != mbLeft)
         return;
-    // The focused part is laid out anew (a focused value is wider) before an editor takes its
-    // place, as the press may come without a move over the part first.
+    // The focused part is laid out anew (a focused value is wider, the value focused before it
+    // narrower) before an editor takes its place, as the press may come without a move over the
+    // part first. The press keeps its place within the part wherever the part went, so that it
+    // is replayed into the editor where the user aimed it, not onto whatever moved under it.
     focusedInfo_ = hotTrackInfo_;
     ViewInfo()->Calc();
     EnsureRowVisible();
+    const TRect placed = PartRect(focusedInfo_);
+    if (!cxRectIsEmpty(aimedRect) && !cxRectIsEmpty(placed)) {
+        focusedInfo_.Mouse.X += placed.Left - aimedRect.Left;
+        focusedInfo_.Mouse.Y += placed.Top - aimedRect.Top;
+    }
     ProcessHitTest(focusedInfo_.HitTest, true);
 }
 

@@ -365,8 +365,13 @@ void TcxEditingController::DoUpdateEdit()
     controller_->BeforeShowEdit();
     TcxEditCellViewInfo* cell = controller_->GetFocusedCellViewInfo(controller_->FocusedItem());
     if (cell && cell->IsVisiblePart() && !cxRectIsEmpty(cell->EditRect())) {
-        if (preparing_)
+        if (preparing_) {
+            // The editor takes the cell's look (colour, font, text colour, button transparency),
+            // so it opens on what the cell showed, whatever its kind's own default colour.
             cell->Refresh(false);
+            cxAssignEditStyle(cell);
+            inplaceEditor_->SetStyle(EditingControl()->EditStyle());
+        }
         inplaceEditor_->SetBoundsRect(cell->EditRect());
         inplaceEditor_->SetVisible(true);
     } else

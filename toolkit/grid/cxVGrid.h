@@ -89,6 +89,8 @@ class TcxCustomRowProperties : public TcxInterfacedCollectionItem {
     TcxCustomRow* Row() const { return row_; }
 
 protected:
+    // The collection item's notice stays visible beside the row properties' own Changed.
+    using TcxInterfacedCollectionItem::Changed;
     void SetRow(TcxCustomRow* row) { row_ = row; }
 
 private:
@@ -486,6 +488,8 @@ class TcxEditorRow : public TcxCustomEditorRow {
     explicit TcxEditorRow(TComponent* owner);
     TcxRowPropertiesClass GetPropertiesClass() const override;
     TcxEditorRowProperties* Properties() const;
+    // The properties object, beside the stored-properties list of every row.
+    using TcxCustomRow::GetProperties;
     TcxEditorRowProperties* GetProperties() const { return Properties(); }
 };
 
@@ -1050,6 +1054,9 @@ protected:
     void Paint() override;
     void KeyDown(std::uint16_t& key, TShiftState shift) override;
     void KeyPress(char16_t& key) override;
+    // Esc is the grid's own key while it has an open record to cancel (before a form's Cancel
+    // button takes it).
+    void WndProc(TMessage& msg) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;

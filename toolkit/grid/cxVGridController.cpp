@@ -41,13 +41,15 @@ bool IsRowKey(std::uint16_t key)
 
 } // namespace
 
-// The editing control's generic controller knows no rows: the keys an in-place editor leaves to
-// its host (Tab, Up, Down, PgUp, PgDn) go to the grid controller, which moves the focused row and
-// so posts or keeps the edited value as a row change does. Esc and Enter keep their generic way.
+// The editing control's generic controller knows no rows nor records: the keys an in-place editor
+// hands to its host go to the grid controller, as the same keys on the grid do. The row keys (Tab,
+// Up, Down, PgUp, PgDn) move the focused row and so post or keep the edited value as a row change
+// does; Enter, handed on after its value was stored when GoToNextCellOnEnter asks to move on,
+// moves to the next row and opens its editor; Ctrl+Delete deletes the record.
 void TcxvgEditingKeysController::KeyDown(std::uint16_t& key, TShiftState shift)
 {
     auto* grid = dynamic_cast<TcxCustomVerticalGrid*>(EditingControl());
-    if (grid && IsRowKey(key) && !CellMovesOnly) {
+    if (grid && (IsRowKey(key) || key == VK_RETURN || key == VK_DELETE)) {
         grid->GridController()->KeyDown(key, shift);
         return;
     }
@@ -56,9 +58,10 @@ void TcxvgEditingKeysController::KeyDown(std::uint16_t& key, TShiftState shift)
 
 // A spin editor steps its value with Up, Down, Page Up and Page Down. Once the operator has typed
 // the editor's text, those keys leave the row instead: the typed text is posted as it stands and
-// the focus moves on, so "300, Down, 20" fills two rows instead of stepping 300 to 299. A value
-// that was only stepped (or not touched) keeps the keys for further steps. A time editor keeps
-// them always: it steps the part of the time under the caret, which typing does not replace.
+// the focus moves on, so "300, Down, 20" fills two rows instead of stepping 300 to 299; a digit
+// typed over the same digit counts as typed too. A value that was only stepped (or not touched)
+// keeps the keys for further steps. A time editor keeps them always: it steps the part of the
+// time under the caret, which typing does not replace.
 void TcxvgEditingKeysController::BeforeEditKeyDown(std::uint16_t& key, TShiftState shift)
 {
     if (key != VK_UP && key != VK_DOWN && key != VK_PRIOR && key != VK_NEXT)
@@ -66,8 +69,7 @@ void TcxvgEditingKeysController::BeforeEditKeyDown(std::uint16_t& key, TShiftSta
     if (shift.Contains(ssAlt) || shift.Contains(ssCtrl))
         return;
     auto* spin = dynamic_cast<TcxCustomSpinEdit*>(EditingController()->InplaceEditor());
-    if (!spin || dynamic_cast<TcxCustomTimeEdit*>(spin) || !EditingController()->IsEditing() || !spin->TextTyped() ||
-        !spin->ModifiedAfterEnter())
+    if (!spin || dynamic_cast<TcxCustomTimeEdit*>(spin) || !EditingController()->IsEditing() || !spin->TextTyped())
         return;
     auto* grid = dynamic_cast<TcxCustomVerticalGrid*>(EditingControl());
     if (!grid)
@@ -195,6 +197,15 @@ void TcxCustomVerticalGrid::KeyPress(char16_t& key)
         ShowEditByKey(key);
         key = 0;
     }
+}
+
+void TcxCustomVerticalGrid::WndProc(TMessage& msg)
+{
+    if (msg.Msg == CM_WANTSPECIALKEY && msg.WParam == VK_ESCAPE && GridController()->HasRecordToCancel()) {
+        msg.Result = 1;
+        return;
+    }
+    TcxEditingControl::WndProc(msg);
 }
 
 void TcxCustomVerticalGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
@@ -440,6 +451,11 @@ void TcxvgController::KeyDown(std::uint16_t& key, TShiftState shift)
         DoNextPage(key == VK_NEXT, shift);
         key = 0;
         return;
+    case VK_ESCAPE:
+        // Only a key that cancelled something stays here; otherwise it goes on to the form.
+        if (CancelRecord())
+            key = 0;
+        return;
     case VK_INSERT:
         if (NoShift(shift) && CanInsert(true)) {
             InsertRecord();
@@ -467,6 +483,14 @@ void TcxvgController::KeyDown(std::uint16_t& key, TShiftState shift)
         return;
     default: return;
     }
+}
+
+bool TcxvgController::CancelRecord()
+{
+    if (!HasRecordToCancel())
+        return false;
+    grid_->DataController()->Cancel();
+    return true;
 }
 
 void TcxvgController::KeyPress(char16_t& key)
@@ -831,6 +855,12 @@ void TcxvgMultiRecordsController::RefreshIncSearchItem()
     generic->LockIncSearch = false;
     MakeRecordVisible(GetFocusedRecordIndex());
     Grid()->Invalidate();
+}
+
+bool TcxvgMultiRecordsController::HasRecordToCancel()
+{
+    const TcxDataControllerEditState state = Grid()->DataController()->GetEditState();
+    return state.Contains(dceInsert) || state.Contains(dceModified);
 }
 
 void TcxvgMultiRecordsController::DeleteSelection()

@@ -255,6 +255,11 @@ class TcxvgController : public TObject {
     virtual void DeleteSelection() {}
     void AppendRecord();
     void InsertRecord();
+    // Esc cancels an open record that holds changes or was just inserted (a new record left
+    // untouched is dropped); true when there was one. A grid of one record posts every edit at
+    // once and has none.
+    virtual bool HasRecordToCancel() { return false; }
+    bool CancelRecord();
 
 protected:
     bool IsExpandable(TcxCustomRow* row) const;
@@ -298,6 +303,7 @@ class TcxvgMultiRecordsController : public TcxvgController {
     bool MultiRecordView = false;
     bool CanInsert(bool checkOptions) override;
     void DeleteSelection() override;
+    bool HasRecordToCancel() override;
     bool Appending = true;
     bool Inserting = true;
     bool Deleting = true;

@@ -114,12 +114,17 @@ bool TcxvgHitTest::CalcRowHeaderHitTest(TcxCustomRowViewInfo* rowViewInfo)
         SetHitState(vghcButton, true);
         return true;
     }
-    for (int i = 0; i < header->CaptionCount(); ++i)
-        if (Check(header->Captions(i)->CaptionRect)) {
-            HitCellIndex = header->Captions(i)->RowCellIndex;
-            SetHitState(vghcCaption, true);
-            return true;
-        }
+    for (int i = 0; i < header->CaptionCount(); ++i) {
+        TcxRowCaptionInfo* caption = header->Captions(i);
+        if (!Check(caption->CaptionRect))
+            continue;
+        // The caption's image (as much of it as its cell shows) is the image's, not the
+        // caption's: a press there starts no row drag, and a row dropped there goes beside the
+        // row rather than under it.
+        HitCellIndex = caption->RowCellIndex;
+        SetHitState(Check(caption->ImageRect) ? vghcImage : vghcCaption, true);
+        return true;
+    }
     SetHitState(vghcIndent, true);
     return true;
 }

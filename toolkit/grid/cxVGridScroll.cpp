@@ -4,6 +4,7 @@
 #include "platform/gdi/GdiConsts.h"
 #include "platform/vcl/Desktop.h"
 #include "toolkit/grid/cxVGrid.h"
+#include "toolkit/grid/cxVGridController.h"
 #include "toolkit/grid/cxVGridViewInfo.h"
 
 namespace cx {
@@ -174,8 +175,10 @@ bool TcxvgCustomScrollStrategy::IsHideHScrollBar()
     int clientHeight = Grid()->ClientHeight();
     if (clientHeight - 2 < vcl::System().GetSystemMetrics(SM_CYHSCROLL))
         return true;
-    // Without a controller that lets records change, a single record never scrolls sideways.
-    return IsRecordsScrollMode() && DataController()->GetRowCount() <= 1;
+    // No records bar where records may not change (it would show another record than the one
+    // the keys edit), nor for a single record.
+    return IsRecordsScrollMode() &&
+           (!Grid()->GridController()->CanChangeRecord() || DataController()->GetRowCount() <= 1);
 }
 
 bool TcxvgCustomScrollStrategy::IsHideVScrollBar()
@@ -205,6 +208,11 @@ void TcxvgCustomScrollStrategy::ScrollV(TScrollCode code, int& pos)
 
 void TcxvgCustomScrollStrategy::ScrollH(TScrollCode code, int& pos)
 {
+    // Nothing scrolls the records sideways while they may not change.
+    if (!Grid()->GridController()->CanChangeRecord()) {
+        pos = GetScrollBarPos();
+        return;
+    }
     bool gridMode = DataController()->IsGridMode();
     switch (code) {
     case scLineUp: ScrollRecords(false, 1); break;

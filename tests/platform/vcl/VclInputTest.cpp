@@ -240,9 +240,10 @@ TEST_F(VclInputTest, ModalLoopEndsOnModalResultUnlessTheCloseQueryRefuses)
     EXPECT_TRUE(form->Enabled());
     EXPECT_FALSE(dialog->Visible());
     auto log = TheRecorder().Take();
-    // The focus window that gets disabled loses the focus first (as the system does).
+    // The focus window that gets disabled (the form's first control, focused as the form was
+    // activated) loses the focus first (as the system does).
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.front(), (Recorded{"F", WM_KILLFOCUS}));
+    EXPECT_EQ(log.front(), (Recorded{"A", WM_KILLFOCUS}));
     log.erase(std::remove_if(log.begin(), log.end(), [](const Recorded& r) {
         return r.who != "D" || (r.msg != WM_CREATE && r.msg != WM_SHOWWINDOW && r.msg != WM_ACTIVATE);
     }), log.end());
@@ -252,6 +253,75 @@ TEST_F(VclInputTest, ModalLoopEndsOnModalResultUnlessTheCloseQueryRefuses)
     dialog->Show();
     EXPECT_THROW(dialog->ShowModal(), rtl::EInvalidOperation);
     dialog->Free();
+}
+
+// A form shown, or shown modally, gives the focus to its active control, else to its first
+// control in tab order that can take it; only a form without such a control keeps it. Keys
+// typed then reach that control.
+TEST_F(VclInputTest, AShownFormFocusesItsActiveControlElseItsFirstInTabOrder)
+{
+    struct Case {
+        const char* name;
+        bool active;         // b made the active control before showing
+        bool firstDisabled;  // a disabled
+        bool noTabStops;     // neither is a tab stop
+        bool modal;
+        const char* focused; // "first", "second" or "dialog"
+    };
+    const Case cases[] = {{"first in tab order", false, false, false, false, "first"},
+                          {"active control", true, false, false, false, "second"},
+                          {"first one disabled", false, true, false, false, "second"},
+                          {"no tab stop", false, false, true, false, "dialog"},
+                          {"modal, first in tab order", false, false, false, true, "first"},
+                          {"modal, active control", true, false, false, true, "second"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* dialog = new ProbeForm(nullptr, "dialog");
+        dialog->SetBounds(120, 120, 200, 150);
+        auto* first = new ProbeControl(dialog, "first");
+        first->SetBounds(10, 10, 60, 40);
+        first->SetParent(dialog);
+        auto* second = new ProbeControl(dialog, "second");
+        second->SetBounds(100, 10, 60, 40);
+        second->SetParent(dialog);
+        first->TabStop = second->TabStop = !c.noTabStops;
+        first->SetEnabled(!c.firstDisabled);
+        if (c.active)
+            dialog->SetActiveControl(second);
+        std::string focused, typedTo;
+        auto probe = [&] {
+            TWinControl* f = FindControl(::GetFocus());
+            focused = f == first ? "first" : f == second ? "second" : f == dialog ? "dialog" : "-";
+            TheRecorder().Take();
+            vcl::input::InjectKey('X', true, "x");
+            vcl::input::InjectKey('X', false);
+            vcl::DrainPostedMessages();
+            for (const Recorded& r : TheRecorder().Take())
+                if (r.msg == WM_KEYDOWN && typedTo.empty())
+                    typedTo = r.who;
+        };
+        if (c.modal) {
+            QObject timers;
+            QTimer poll;
+            poll.setInterval(10);
+            QObject::connect(&poll, &QTimer::timeout, &timers, [&] {
+                if (!dialog->Active())
+                    return;
+                poll.stop();
+                vcl::GuardQtEntry(dialog, [&] { probe(); });
+                dialog->SetModalResult(mrOk);
+            });
+            poll.start();
+            QTimer::singleShot(3000, &timers, [dialog] { dialog->SetModalResult(mrAbort); });   // never hang
+            EXPECT_EQ(dialog->ShowModal(), mrOk);
+        } else {
+            ASSERT_TRUE(Activate(dialog));
+            probe();
+        }
+        EXPECT_EQ(focused, c.focused);
+        EXPECT_EQ(typedTo, c.focused);
+        dialog->Free();
+    }
 }
 
 TEST_F(VclInputTest, ShowModalCancelsTheCaptureFirst)

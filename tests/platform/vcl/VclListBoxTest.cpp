@@ -4,6 +4,7 @@
 #include "platform/gdi/GdiConsts.h"
 #include "platform/vcl/ListBox.h"
 
+#include <QInputMethodEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -113,6 +114,60 @@ TEST_F(VclListBoxTest, TheBarScrollsByLineByPageAndByItsThumb)
     const int top = list->TopIndex();
     Click({20, list->ItemRect(top + 1).Top + 1, 21, list->ItemRect(top + 1).Top + 2});
     EXPECT_EQ(list->ItemIndex(), top + 1);
+}
+
+// Typed characters, and what an input method commits, select the first item that starts with
+// what was typed since the last pause (without regard to case); Backspace takes a character back.
+TEST_F(VclListBoxTest, TypedAndCommittedTextSelectsTheItemItBegins)
+{
+    list->Items()->Clear();
+    for (const char* s : {"voltage", "current", "电表地址", "载波模块", "电流", "Current B"})
+        list->Items()->Add(s);
+    int clicks = 0;
+    list->OnClick = [&](rtl::TObject*) { ++clicks; };
+    list->SetFocus();
+    ASSERT_TRUE(SpinUntil([&] { return list->Focused(); }, 500));
+    auto type = [&](const QString& s) {
+        for (QChar c : s)
+            QTest::sendKeyEvent(QTest::Click, list->Peer(), Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+        vcl::DrainPostedMessages();
+    };
+    auto commit = [&](const char* s) {
+        QInputMethodEvent ev;
+        ev.setCommitString(QString::fromUtf8(s));
+        QCoreApplication::sendEvent(list->Peer(), &ev);
+        vcl::DrainPostedMessages();
+    };
+    auto pause = [&] { Fixed().ticks += 600; };
+    type("c");
+    EXPECT_EQ(list->ItemIndex(), 1);
+    type("urrent b");
+    EXPECT_EQ(list->ItemIndex(), 5);
+    pause();
+    type("v");
+    EXPECT_EQ(list->ItemIndex(), 0);
+    pause();
+    commit("电");
+    EXPECT_EQ(list->ItemIndex(), 2);
+    commit("流");
+    EXPECT_EQ(list->ItemIndex(), 4);
+    // Backspace takes 流 back: 电 alone selects the first item it begins.
+    QTest::sendKeyEvent(QTest::Click, list->Peer(), Qt::Key_Backspace, "\b", Qt::NoModifier);
+    vcl::DrainPostedMessages();
+    EXPECT_EQ(list->ItemIndex(), 2);
+    pause();
+    commit("载波");
+    EXPECT_EQ(list->ItemIndex(), 3);
+    EXPECT_GE(clicks, 7);
+    // Nothing that starts so: the selection stays.
+    pause();
+    type("x");
+    EXPECT_EQ(list->ItemIndex(), 3);
+    // Without auto-complete typing selects nothing.
+    list->AutoComplete = false;
+    pause();
+    type("v");
+    EXPECT_EQ(list->ItemIndex(), 3);
 }
 
 } // namespace

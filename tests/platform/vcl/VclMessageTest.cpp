@@ -133,6 +133,41 @@ TEST_F(VclMessageTest, ExceptionsInHandlersReachHandleExceptionAndAbortIsSilent)
     form->Free();
 }
 
+// A message shown for an exception ends as a sentence of its language: a Chinese one with "。"
+// (never a Latin "." after its text), unless it ends with punctuation already.
+TEST_F(VclMessageTest, ShownMessagesEndWithTheirOwnFullStop)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"数值无效", "数值无效。"},
+        {"输入值无效。按Esc键放弃修改", "输入值无效。按Esc键放弃修改。"},
+        {"无法打开COM3", "无法打开COM3。"},
+        {"数值超出范围。", "数值超出范围。"},
+        {"删除记录?", "删除记录?"},
+        {"删除记录？", "删除记录？"},
+        {"等待应答……", "等待应答……"},
+        {"地址（电表）", "地址（电表）"},
+        {"Invalid numeric value", "Invalid numeric value."},
+        {"Disk full.", "Disk full."},
+        {"", ""},
+    };
+    auto* form = new TForm(nullptr);
+    HWND h = form->Handle();
+    std::string message;
+    form->WindowProc = [&](TMessage& m) {
+        if (m.Msg == WM_USER)
+            throw rtl::Exception(message);
+    };
+    for (const auto& [raised, expected] : cases) {
+        shown.clear();
+        message = raised;
+        vcl::PostMessage(h, WM_USER);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown, std::vector<std::string>{expected}) << raised;
+    }
+    form->WindowProc = rtl::Event<void(TMessage&)>(form, &TControl::WndProc);
+    form->Free();
+}
+
 HHOOK gCwp = nullptr, gGetMsg = nullptr, gMouse = nullptr;
 std::vector<UINT> gHookLog;
 

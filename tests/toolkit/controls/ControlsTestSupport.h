@@ -2,6 +2,8 @@
 // A form with a fixed system for the control-base tests, and helpers to probe pixels.
 #include "tests/platform/vcl/VclTestSupport.h"
 #include "platform/gdi/Surface.h"
+#include "platform/vcl/EditBox.h"
+#include "platform/vcl/StdCtrls.h"
 #include "toolkit/controls/cxControls.h"
 
 #include <gtest/gtest.h>
@@ -33,3 +35,16 @@ protected:
 };
 
 inline TColor Sys(TColor c) { return TColor(ColorToRGB(c)); }
+
+// The widget a key typed now reaches: Qt's focus widget, or, when Qt has none, the widget of the
+// window that has the platform's focus (the offscreen platform activates no window again after a
+// popup window closed).
+inline QWidget* FocusedWidget()
+{
+    if (QWidget* w = QApplication::focusWidget())
+        return w;
+    TWinControl* c = FindControl(::GetFocus());
+    if (auto* edit = dynamic_cast<TCustomEdit*>(c))
+        return edit->Box()->Widget();
+    return c ? c->Peer() : nullptr;
+}

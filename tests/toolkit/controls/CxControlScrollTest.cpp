@@ -151,6 +151,7 @@ TEST_F(CxControlScrollTest, WheelScrollsLinesOfTheVerticalBar)
 
 TEST_F(CxControlScrollTest, ClickingABarFocusesTheControl)
 {
+    c->TabStop = false;   // the form's activation does not focus it; a click does
     ASSERT_TRUE(Activate(form));
     c->contentHeight = 400;
     c->UpdateScrollBars();

@@ -47,16 +47,20 @@ TEST(DxCore, CharsetsCodePagesAndColours)
 
 TEST(DxCore, StringTypesOfEachCharacter)
 {
+    // The whole word of flags, as the system classification gives it: every assigned character,
+    // the terminator too, is defined.
     Word types[8] = {};
-    ASSERT_TRUE(dxGetStringTypeW(CT_CTYPE1, u"A1 电", 4, types));
-    EXPECT_TRUE(types[0] & C1_UPPER);
-    EXPECT_TRUE(types[1] & C1_DIGIT);
-    EXPECT_TRUE(types[2] & C1_SPACE);
-    EXPECT_TRUE(types[3] & C1_ALPHA);
+    ASSERT_TRUE(dxGetStringTypeW(CT_CTYPE1, u"A1 \u7535\u0378", 5, types));
+    EXPECT_EQ(types[0], C1_UPPER | C1_XDIGIT | C1_ALPHA | C1_DEFINED);   // 0x381
+    EXPECT_EQ(types[1], C1_DIGIT | C1_XDIGIT | C1_DEFINED);
+    EXPECT_EQ(types[2], C1_SPACE | C1_BLANK | C1_DEFINED);
+    EXPECT_EQ(types[3], C1_ALPHA | C1_DEFINED);                          // 电: 0x300
+    EXPECT_EQ(types[4], 0);                                              // unassigned
     ASSERT_TRUE(dxGetStringTypeA(0, CT_CTYPE1, "a,", -1, types));   // to the terminator, typed too
-    EXPECT_TRUE(types[0] & C1_LOWER);
-    EXPECT_TRUE(types[1] & C1_PUNCT);
-    EXPECT_EQ(types[2], C1_CNTRL);
+    EXPECT_EQ(types[0], C1_LOWER | C1_XDIGIT | C1_ALPHA | C1_DEFINED);
+    EXPECT_EQ(types[1], C1_PUNCT | C1_DEFINED);
+    EXPECT_EQ(types[2], C1_CNTRL | C1_DEFINED);
+    EXPECT_EQ(dxGetAnsiCharCType1('\xE9'), 0);   // a byte of a UTF-8 sequence is no character
     // Only the first kind of flags is known; nothing, or a null text, fails.
     EXPECT_FALSE(dxGetStringTypeW(CT_CTYPE2, u"A", 1, types));
     EXPECT_FALSE(dxGetStringTypeA(0, CT_CTYPE1, nullptr, 1, types));

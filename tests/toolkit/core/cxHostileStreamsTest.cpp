@@ -3,6 +3,7 @@
 #include "platform/vcl/BitmapStreams.h"
 #include "toolkit/core/cxClasses.h"
 #include "toolkit/core/cxGraphicsImages.h"
+#include "tests/toolkit/core/ImageStreamSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 namespace {
 
 using rtl::TMemoryStream;
+using namespace imagestreams;
 
 constexpr std::uint32_t R = 0xFF0000, G = 0x00FF00;
 
@@ -223,26 +225,6 @@ TEST(cxHostileStreams, CompressedBitmapThatExpandsBeyondAnyBitmapIsRefusedUnread
     EXPECT_EQ(produced, out.Size());
 }
 
-namespace {
-
-// A plain bitmap file with the given header values and `dataBytes` bytes of pixels.
-std::vector<Byte> BitmapFile(std::int32_t w, std::int32_t h, int bits, int dataBytes)
-{
-    std::vector<Byte> f(54 + size_t(dataBytes));
-    auto put = [&](size_t at, auto v) { std::memcpy(&f[at], &v, sizeof v); };
-    f[0] = 'B';
-    f[1] = 'M';
-    put(2, std::uint32_t(f.size()));
-    put(10, std::uint32_t(54));
-    put(14, std::uint32_t(40));
-    put(18, w);
-    put(22, h);
-    put(26, std::uint16_t(1));
-    put(28, std::uint16_t(bits));
-    return f;
-}
-
-} // namespace
 
 TEST(cxHostileStreams, PlainBitmapHeadersAreCheckedBeforeTheBitmapChanges)
 {
@@ -369,38 +351,6 @@ TEST(cxHostileStreams, MutatedImageListAndBitmapStreamsLoadOrRaise)
     EXPECT_GT(refused, 0);
 }
 
-namespace {
-
-// A compressed 1-bit picture of w x h pixels, all of colour 0: its plain data (the property's
-// length and a bitmap file) coded in one-byte blocks, the header as a literal, the rows as runs.
-std::vector<Byte> CompressedMonochrome(int w, int h)
-{
-    const int row = ((w + 31) / 32) * 4;
-    std::vector<Byte> file = BitmapFile(w, h, 1, 0);
-    const std::uint32_t length = std::uint32_t(file.size()) + std::uint32_t(row) * std::uint32_t(h);
-    std::vector<Byte> head(4);
-    std::memcpy(head.data(), &length, 4);
-    head.insert(head.end(), file.begin(), file.end());
-    std::vector<Byte> body;
-    for (size_t at = 0; at < head.size(); at += 127) {
-        const size_t n = std::min<size_t>(127, head.size() - at);
-        body.push_back(Byte(0x80 | n));
-        body.insert(body.end(), head.begin() + std::ptrdiff_t(at), head.begin() + std::ptrdiff_t(at + n));
-    }
-    for (std::int64_t left = std::int64_t(row) * h; left > 0; left -= 127) {
-        body.push_back(Byte(std::min<std::int64_t>(127, left)));
-        body.push_back(0);
-    }
-    Byte header[10] = {};
-    const std::uint32_t size = std::uint32_t(body.size());
-    std::memcpy(&header[0], &size, 4);
-    std::memcpy(&header[4], "XDBM", 4);
-    header[8] = 1;
-    body.insert(body.begin(), std::begin(header), std::end(header));
-    return body;
-}
-
-} // namespace
 
 TEST(cxHostileStreams, CompressedPicturesAreBoundedByTheLargestListImage)
 {
@@ -425,36 +375,41 @@ TEST(cxHostileStreams, CompressedPicturesAreBoundedByTheLargestListImage)
     }
 }
 
-TEST(cxHostileStreams, OneItemCannotBecomeMillionsOfListImages)
+// 17 KB of runs stand for a 4096 x 4096 picture, and each such item for two 64 MB surfaces (the
+// picture and its list image); about 8 KB for a 2048 x 2048 picture cut into four million 1 x 1
+// images. Such streams are refused before any picture is expanded, however the list cuts them,
+// while a stream whose pictures are about its size reads.
+TEST(cxHostileStreams, ManyItemsCannotExpandFarBeyondTheStream)
 {
-    // A list of 1 x 1 images whose one stored item is a small compressed picture: cut into cells,
-    // 2048 x 2048 would be four million images from about 8 KB.
-    auto listStream = [](int side) {
-        TMemoryStream stream;
-        {
-            rtl::TWriter writer(&stream, 4096);
-            writer.WriteString("Width");
-            writer.WriteInteger(1);
-            writer.WriteString("Height");
-            writer.WriteInteger(1);
-            writer.WriteString("ImageInfo");
-            writer.WriteInteger(1);
-            writer.WriteString("Image");
-            const std::vector<Byte> image = CompressedMonochrome(side, side);
-            writer.WriteString(std::string(image.begin(), image.end()));
-            writer.WriteString("");
-            writer.WriteString("");
-        }
-        return stream.Bytes();
+    struct Case {
+        int side, items, w, h;
+        int images;   // -1: refused
     };
-    TcxImageList target(nullptr);
-    target.SetWidth(4);
-    target.SetHeight(4);
-    target.Add(Solid(4, 4, G).get(), nullptr);
-    const std::string before = Picture(target);
-    EXPECT_THROW(ReadInto(target, listStream(2048)), rtl::EReadError);
-    EXPECT_EQ(Picture(target), before);
-    // A few images from a few bytes still read.
-    ReadInto(target, listStream(4));
-    EXPECT_EQ(target.Count(), 16);
+    const Case cases[] = {
+        {MaxImageSide, 4, MaxImageSide, MaxImageSide, -1},    // 68 KB for 134 million pixels
+        {MaxImageSide, 64, MaxImageSide, MaxImageSide, -1},   // 1.1 MB, once an escaping bad_alloc
+        {16, 4, MaxImageSide, MaxImageSide, -1},              // the same pictures cut into 16 x 16 images
+        {MaxImageSide, 4, MaxImageSide, 1, -1},               // one row still fills a whole list image
+        {1, 1, 2048, 2048, -1},                               // four million images
+        {64, 3, 64, 64, 3},
+        {16, 2, 64, 64, 32},
+        {1, 1, 4, 4, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.items) + " x " + std::to_string(c.w) + "x" + std::to_string(c.h) + " in " +
+                     std::to_string(c.side));
+        TcxImageList target(nullptr);
+        target.SetWidth(4);
+        target.SetHeight(4);
+        target.Add(Solid(4, 4, G).get(), nullptr);
+        const std::string before = Picture(target);
+        const std::vector<Byte> stream = ListOfPictures(c.side, c.items, c.w, c.h);
+        if (c.images >= 0) {
+            ReadInto(target, stream);
+            EXPECT_EQ(target.Count(), c.images);
+        } else {
+            EXPECT_THROW(ReadInto(target, stream), rtl::EReadError);
+            EXPECT_EQ(Picture(target), before);
+        }
+    }
 }

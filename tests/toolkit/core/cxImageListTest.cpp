@@ -318,6 +318,7 @@ TEST(cxImageListStream, RoundTripKeepsImagesMasksAlphaAndSettings)
         list.SetHeight(8);
         list.DesignInfo = 0x00100020;
         list.SetCompressData(compress);
+        list.BlendColor = compress ? clRed : clNone;
         list.AddMasked(Painted(16, 8, pf24bit, [](int x, int) { return x < 12 ? R : G; }).get(), clLime);
         list.Add(Painted(8, 8, pf32bit, [](int x, int) { return x < 4 ? 0xFF00FF00u : 0x40004000u; }).get(), nullptr);
         list.Add(Painted(8, 8, pf24bit, [](int, int) { return B; }).get(),
@@ -333,10 +334,20 @@ TEST(cxImageListStream, RoundTripKeepsImagesMasksAlphaAndSettings)
             ++compressedBitmaps;
         EXPECT_EQ(compressedBitmaps, compress ? 5u : 0u); // the four images and the one mask given
 
+        // The published settings come back over a list that had the others, and the list read
+        // back writes its images as the one it was read from.
         TcxImageList back(nullptr);
+        back.SetCompressData(!compress);
+        back.BlendColor = clBlue;
         Read(back, stream);
         EXPECT_EQ(back.GetWidth(), 8);
         EXPECT_EQ(back.DesignInfo, 0x00100020);
+        EXPECT_EQ(back.GetCompressData(), compress);
+        EXPECT_EQ(back.BlendColor, compress ? clRed : clNone);
+        TMemoryStream again;
+        Write(back, again);
+        const std::string rewritten(reinterpret_cast<const char*>(again.Memory()), size_t(again.Size()));
+        EXPECT_EQ(rewritten, bytes);
         ASSERT_EQ(back.Count(), 4);
         EXPECT_EQ(back.ImageInfoCollection()->Item(0)->GetMaskColor(), clLime);
         EXPECT_EQ(back.ImageInfoCollection()->Item(3)->GetMaskColor(), clNone);

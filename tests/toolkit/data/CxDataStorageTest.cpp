@@ -218,6 +218,7 @@ TEST(CxDataStorage, InsertDeleteAndInternalRecords)
     EXPECT_EQ(cleared, 1);
     EXPECT_EQ(s.RecordCount(), 0);
     EXPECT_EQ(s.InternalRecordCount(), 0);
+    s.OnClearInternalRecords = {};   // the storage's destructor clears too, after the counter is gone
 }
 
 TEST(CxDataStorage, RecordStreamForm)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -524,6 +525,85 @@ TEST(DataControllerFilter, SettingsAndConditionsSurviveTheComponentStream)
     EXPECT_THROW(target->Filter()->LoadFromStream(&other), EReadError);
 }
 
+// Loading replaces every stored setting: what the stream leaves out (a setting at its default)
+// goes back to the default, so an inactive filter loaded over an active one is inactive.
+TEST(DataControllerFilter, LoadingPutsTheSettingsTheStreamLeavesOutToTheirDefaults)
+{
+    auto makeController = [] {
+        auto* dc = new TTestDataController();
+        dc->AddColumn(TcxStringValueType::Class());
+        Fill(*dc, 0, {"ab", "AB", "x", "a%", "a*"});
+        return std::unique_ptr<TTestDataController, void (*)(TTestDataController*)>(
+            dc, [](TTestDataController* p) { p->Free(); });
+    };
+    auto saved = makeController();
+    saved->Filter()->AddItem(nullptr, saved->Items[0], foLike, "a%", "a%");   // inactive, case-sensitive
+    TMemoryStream stream;
+    saved->Filter()->SaveToStream(&stream);
+
+    auto target = makeController();
+    TcxDataFilterCriteria* g = target->Filter();
+    g->SetOptions({fcoCaseInsensitive});
+    g->SetPercentWildcard('*');
+    g->SetUnderscoreWildcard('?');
+    g->SetMaxValueListCount(7);
+    g->AddItem(nullptr, target->Items[0], foEqual, "ab", "ab");
+    g->SetActive(true);
+    ASSERT_EQ(target->RowRecords(), (std::vector<int>{0, 1}));
+    stream.SetPosition(0);
+    g->LoadFromStream(&stream);
+    EXPECT_FALSE(g->Active());
+    EXPECT_TRUE(g->Options().Empty());
+    EXPECT_EQ(g->PercentWildcard(), '%');
+    EXPECT_EQ(g->UnderscoreWildcard(), '_');
+    EXPECT_EQ(g->MaxValueListCount(), 0);
+    EXPECT_TRUE(g->EqualItems(saved->Filter(), false));
+    EXPECT_EQ(target->RowRecords(), (std::vector<int>{0, 1, 2, 3, 4}));   // not filtered
+    g->SetActive(true);   // the loaded condition: 'a' then anything, case-sensitive, '%' the wildcard
+    EXPECT_EQ(target->RowRecords(), (std::vector<int>{0, 3, 4}));
+}
+
+// A character setting takes a character: an integer beyond a byte is refused with the stream's
+// error, where the low byte was once kept (298 became '*').
+TEST(DataControllerFilter, ACharacterSettingRefusesAnIntegerBeyondAByte)
+{
+    auto* dc = new TTestDataController();
+    dc->AddColumn(TcxStringValueType::Class());
+    struct Case {
+        const char* name;
+        std::function<void(TWriter&)> value;
+        char expected;   // 0: refused
+    } cases[] = {
+        {"298", [](TWriter& w) { w.WriteInteger(298); }, 0},
+        {"-1", [](TWriter& w) { w.WriteInteger(-1); }, 0},
+        {"Int64 298", [](TWriter& w) { w.WriteInt64(298); }, 0},
+        {"42", [](TWriter& w) { w.WriteInteger(42); }, '*'},
+        {"char", [](TWriter& w) { w.WriteChar('#'); }, '#'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dc->Filter()->SetPercentWildcard('!');
+        TMemoryStream stream;
+        {
+            TWriter writer(&stream, 4096);
+            writer.WriteString("TFilterWrapper");
+            writer.WriteString("");
+            writer.WriteString("Filter.PercentWildcard");
+            c.value(writer);
+            writer.WriteListEnd();
+        }
+        stream.SetPosition(0);
+        if (c.expected) {
+            dc->Filter()->LoadFromStream(&stream);
+            EXPECT_EQ(dc->Filter()->PercentWildcard(), c.expected);
+        } else {
+            EXPECT_THROW(dc->Filter()->LoadFromStream(&stream), EReadError);
+            EXPECT_NE(dc->Filter()->PercentWildcard(), '*');
+        }
+    }
+    dc->Free();
+}
+
 // --- focus, navigation, selection, bookmark --------------------------------------------------------
 TEST_F(DC, NavigationAndBookmark)
 {
@@ -624,6 +704,106 @@ TEST_F(DC, AppendInsertPostCancel)
     EXPECT_TRUE(dc->GetValue(0, a).IsNull());
     EXPECT_FALSE(dc->IsEditing());
     EXPECT_EQ(posts, 2);
+}
+
+// An Object column's object belongs to its record. Editing the record keeps the object through
+// Post and Cancel (the values kept for Cancel only refer to it); an object put in its place while
+// editing, or the one it replaced, is freed once, when the edit ends without it.
+TEST(DataControllerEditing, ARecordKeepsItsObjectsThroughPostAndCancel)
+{
+    struct Counted : TObject {
+        explicit Counted(std::vector<int>& freed, int id) : freed_(freed), id_(id) {}
+        ~Counted() override { ++freed_[size_t(id_)]; }
+        std::vector<int>& freed_;
+        int id_;
+    };
+    const auto addressOf = [](TObject* o) { return Variant(static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(o))); };
+    enum Change { kInteger, kNewObject, kTwoNewObjects, kNull };
+    struct Case {
+        const char* name;
+        Change change;
+        bool post;
+        int kept;                    // the object record 0 holds afterwards: 0 its own, 1 or 2 a new one, -1 none
+        std::vector<int> freedByEdit;   // per object (its own, new 1, new 2): freed when the edit ended
+    } cases[] = {
+        {"integer, Post", kInteger, true, 0, {0, 0, 0}},
+        {"integer, Cancel", kInteger, false, 0, {0, 0, 0}},
+        {"new object, Post", kNewObject, true, 1, {1, 0, 0}},
+        {"new object, Cancel", kNewObject, false, 0, {0, 1, 0}},
+        {"two new objects, Post", kTwoNewObjects, true, 2, {1, 1, 0}},
+        {"two new objects, Cancel", kTwoNewObjects, false, 0, {0, 1, 1}},
+        {"null, Post", kNull, true, -1, {1, 0, 0}},
+        {"null, Cancel", kNull, false, 0, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> freed(4, 0);
+        std::vector<Counted*> objects;
+        for (int id = 0; id < 4; ++id)
+            objects.push_back(new Counted(freed, id));   // 0: record 0's, 1 and 2: new, 3: record 1's
+        auto* dc = new TTestDataController();
+        const int o = dc->AddColumn(TcxObjectValueType::Class());
+        const int a = dc->AddColumn(TcxIntegerValueType::Class());
+        Fill(*dc, o, {addressOf(objects[0]), addressOf(objects[3])});
+        Fill(*dc, a, {1, 2});
+        dc->ChangeFocusedRowIndex(0);
+        dc->Edit();
+        switch (c.change) {
+        case kInteger: dc->SetEditValue(a, 10, evsValue); break;
+        case kNewObject: dc->SetEditValue(o, addressOf(objects[1]), evsValue); break;
+        case kTwoNewObjects:
+            dc->SetEditValue(o, addressOf(objects[1]), evsValue);
+            dc->SetEditValue(o, addressOf(objects[2]), evsValue);
+            break;
+        case kNull: dc->SetEditValue(o, Null, evsValue); break;
+        }
+        if (c.post)
+            dc->Post();
+        else
+            dc->Cancel();
+        const Variant held = dc->GetValue(0, o);
+        if (c.kept < 0)
+            EXPECT_TRUE(held.IsNull());
+        else
+            EXPECT_EQ(held.ToInt64(), addressOf(objects[size_t(c.kept)]).ToInt64());
+        EXPECT_EQ(dc->GetValue(1, o).ToInt64(), addressOf(objects[3]).ToInt64());
+        EXPECT_EQ(std::vector<int>(freed.begin(), freed.begin() + 3), c.freedByEdit);
+        EXPECT_EQ(freed[3], 0);
+        // Editing again and freeing the controller: every object is freed exactly once.
+        if (c.change != kNewObject && c.change != kTwoNewObjects)
+            objects[1]->Free();   // never handed to the controller
+        if (c.change != kTwoNewObjects)
+            objects[2]->Free();
+        dc->Edit();
+        dc->SetEditValue(a, 11, evsValue);
+        dc->Cancel();
+        dc->Free();
+        EXPECT_EQ(freed, std::vector<int>(4, 1));
+    }
+}
+
+// The new-item row's object goes to the record it posts, and stays with it.
+TEST(DataControllerEditing, AnObjectPostedFromTheNewItemRowStaysWithItsRecord)
+{
+    int freed = 0;
+    struct Counted : TObject {
+        explicit Counted(int& freed) : freed_(freed) {}
+        ~Counted() override { ++freed_; }
+        int& freed_;
+    };
+    auto* object = new Counted(freed);
+    auto* dc = new TTestDataController();
+    const int o = dc->AddColumn(TcxObjectValueType::Class());
+    dc->SetUseNewItemRowForEditing(true);
+    dc->SetOptions(dc->Options() + TcxDataControllerOptions{dcoInsertOnNewItemRowFocusing});
+    dc->SetNewItemRowFocused(true);
+    dc->SetEditValue(o, Variant(static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(object))), evsValue);
+    dc->Post();
+    ASSERT_EQ(dc->GetRecordCount(), 1);
+    EXPECT_EQ(dc->GetValue(0, o).ToInt64(), reinterpret_cast<std::intptr_t>(object));
+    EXPECT_EQ(freed, 0);
+    dc->Free();
+    EXPECT_EQ(freed, 1);
 }
 
 TEST_F(DC, EditedRecordKeepsItsRowWhileSortedValueChanges)

@@ -3,6 +3,7 @@
 // and type into, its properties class, a repository item for it, and a fixture that starts the
 // editor units and shows an active form.
 #include "tests/platform/vcl/VclTestSupport.h"
+#include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 #include "platform/rtl/Unicode.h"
 #include "toolkit/core/cxLookAndFeelPainters.h"
 #include "toolkit/core/cxLookAndFeels.h"
@@ -106,11 +107,7 @@ class EditControlTest : public ::testing::Test, public VclFixture {
 protected:
     void SetUp() override
     {
-        cxLookAndFeelPaintersUnit::Initialize();
-        cxLookAndFeelsUnit::Initialize();
-        cxEditConstsUnit::Initialize();
-        cxEditUnit::Initialize();
-        cxEditPaintUtilsUnit::Initialize();
+        units.Initialize();
         form = new TForm(nullptr);
         form->SetBounds(100, 100, 300, 250);
     }
@@ -118,12 +115,7 @@ protected:
     {
         if (form)
             form->Free();
-        cxEditPaintUtilsUnit::Finalize();
-        cxEditUnit::Finalize();
-        cxEditConstsUnit::Finalize();
-        cxClearResourceStrings();
-        cxLookAndFeelsUnit::Finalize();
-        cxLookAndFeelPaintersUnit::Finalize();
+        units.Finalize();
     }
     // A stand-alone editor on the form, or an in-place one (hidden, as a host's list makes it).
     TcxProbeEdit* MakeEdit(bool isInplace = false, const TRect& bounds = {10, 10, 130, 31})
@@ -143,5 +135,6 @@ protected:
         c->SetFocus();
         return SpinUntil([c] { return c->Focused(); }, 500);
     }
+    const EditorUnits units;
     TForm* form = nullptr;
 };

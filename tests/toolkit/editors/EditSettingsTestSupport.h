@@ -2,6 +2,7 @@
 // The editor-settings tests: the editor units started around each test, a properties class that
 // stands in for the editor kinds (it validates) and a default values provider with settable answers.
 #include "tests/platform/vcl/VclTestSupport.h"
+#include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 #include "toolkit/editors/cxEdit.h"
 #include "toolkit/editors/cxEditConsts.h"
 
@@ -11,17 +12,9 @@ using namespace cx;
 
 class EditSettingsTest : public ::testing::Test, public VclFixture {
 protected:
-    void SetUp() override
-    {
-        cxEditConstsUnit::Initialize();
-        cxEditUnit::Initialize();
-    }
-    void TearDown() override
-    {
-        cxEditUnit::Finalize();
-        cxEditConstsUnit::Finalize();
-        cxClearResourceStrings();
-    }
+    void SetUp() override { units.Initialize(); }
+    void TearDown() override { units.Finalize(); }
+    const EditorUnits units;
 };
 
 class TcxTestEditProperties : public TcxCustomEditProperties {

@@ -2,6 +2,7 @@
 // The editor view tests: the editor units around each test, a properties object with buttons, a
 // style with a fixed frame, and a stand-in for the editor control.
 #include "tests/toolkit/core/PainterTestSupport.h"
+#include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 #include "toolkit/editors/cxEditConsts.h"
 #include "toolkit/editors/cxEditViewInfo.h"
 
@@ -16,7 +17,7 @@ struct FakeEditHost : IcxEditViewHost {
     TcxContainer* GetEditContainer() override { return nullptr; }
     TcxCustomEditStyle* GetEditActiveStyle() override { return nullptr; }
     bool IsEditFocused() override { return focused; }
-    bool HasBackground() override { return false; }
+    bool HasBackground() const override { return false; }
     int GetCaptureButtonVisibleIndex() override { return captureButton; }
     bool HasMouseCapture() override { return mouseCapture; }
     TcxEditSizeConstraints GetSizeConstraints() override { return constraints; }
@@ -36,9 +37,7 @@ protected:
     void SetUp() override
     {
         PainterCanvasTest::SetUp();
-        cxEditConstsUnit::Initialize();
-        cxEditUnit::Initialize();
-        cxEditPaintUtilsUnit::Initialize();
+        units.Initialize();
         properties = std::make_unique<TcxCustomEditProperties>(nullptr);
         style = std::make_unique<TcxEditStyle>(nullptr, false);
         style->SetBorderStyle(ebsSingle);
@@ -53,10 +52,7 @@ protected:
         viewData.reset();
         style.reset();
         properties.reset();
-        cxEditPaintUtilsUnit::Finalize();
-        cxEditUnit::Finalize();
-        cxEditConstsUnit::Finalize();
-        cxClearResourceStrings();
+        units.Finalize();
         PainterCanvasTest::TearDown();
     }
     TcxEditButton* AddButton(TcxEditButtonKind kind, int width, bool leftAlignment = false)
@@ -84,6 +80,7 @@ protected:
     TRect ButtonBounds(int visibleIndex) const { return viewInfo->ButtonsInfo[visibleIndex]->Bounds; }
     TcxEditButtonState ButtonState(int visibleIndex) const { return viewInfo->ButtonsInfo[visibleIndex]->Data.State; }
 
+    const EditorUnits units;
     std::unique_ptr<TcxCustomEditProperties> properties;
     std::unique_ptr<TcxEditStyle> style;
     std::unique_ptr<TcxCustomEditViewData> viewData;

@@ -2,6 +2,7 @@
 // A shown, active form with the editor units started and the fake font, for the tests of one
 // editor kind; the form goes before the units shut down.
 #include "tests/toolkit/controls/ControlsTestSupport.h"
+#include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 
 #include "platform/gdi/Text.h"
 #include "toolkit/editors/cxEditConsts.h"
@@ -12,18 +13,14 @@ protected:
     void SetUp() override
     {
         ControlBaseTest::SetUp();
-        cx::cxEditConstsUnit::Initialize();
-        cx::cxEditUnit::Initialize();
-        cx::cxEditPaintUtilsUnit::Initialize();
+        units.Initialize();
         gdi::SetFontEngine(gdi::MakeFakeFontEngine());
         ASSERT_TRUE(Activate(form));
     }
     void TearDown() override
     {
         FreeForm();
-        cx::cxEditPaintUtilsUnit::Finalize();
-        cx::cxEditUnit::Finalize();
-        cx::cxEditConstsUnit::Finalize();
+        units.Finalize();
         gdi::SetFontEngine(nullptr);
         ControlBaseTest::TearDown();
     }
@@ -34,4 +31,5 @@ protected:
             form->Free();
         form = nullptr;
     }
+    const EditorUnits units;
 };

@@ -2,6 +2,7 @@
 // A form for the text family's editors (currency, hyperlink, memo, time), with real Qt input on
 // an editor's inner field: typed characters, keys and input-method commits.
 #include "tests/platform/vcl/VclTestSupport.h"
+#include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/EditBox.h"
@@ -21,12 +22,7 @@ class TextFamilyTest : public ::testing::Test, public VclFixture {
 protected:
     void SetUp() override
     {
-        cxLookAndFeelPaintersUnit::Initialize();
-        cxLookAndFeelsUnit::Initialize();
-        cx::cxEditConstsUnit::Initialize();
-        cx::cxEditUnit::Initialize();
-        cx::cxEditPaintUtilsUnit::Initialize();
-        cx::cxTextEditUnit::Initialize();
+        units.Initialize();
         form = new TForm(nullptr);
         form->SetBounds(100, 100, 360, 260);
         other = new cx::TcxTextEdit(form);
@@ -36,13 +32,7 @@ protected:
     void TearDown() override
     {
         form->Free();
-        cx::cxTextEditUnit::Finalize();
-        cx::cxEditPaintUtilsUnit::Finalize();
-        cx::cxEditUnit::Finalize();
-        cx::cxEditConstsUnit::Finalize();
-        cx::cxClearResourceStrings();
-        cxLookAndFeelsUnit::Finalize();
-        cxLookAndFeelPaintersUnit::Finalize();
+        units.Finalize();
     }
     // Puts an editor on the form; the form is shown once the first one is there.
     template <class T>
@@ -91,6 +81,7 @@ protected:
         QCoreApplication::sendEvent(Field(e), &ev);
         vcl::DrainPostedMessages();
     }
+    const EditorUnits units{cx::cxTextEditUnit::Initialize};
     TForm* form = nullptr;
     cx::TcxTextEdit* other = nullptr;
 };

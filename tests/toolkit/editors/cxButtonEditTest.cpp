@@ -1,6 +1,7 @@
 // The button editor: one default ellipsis button, stored buttons replacing it, the buttons-only
 // view and the registration.
 #include "tests/platform/vcl/VclTestSupport.h"
+#include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
@@ -20,12 +21,7 @@ class ButtonEditTest : public ::testing::Test, public VclFixture {
 protected:
     void SetUp() override
     {
-        cxLookAndFeelPaintersUnit::Initialize();
-        cxLookAndFeelsUnit::Initialize();
-        cxEditConstsUnit::Initialize();
-        cxEditUnit::Initialize();
-        cxEditPaintUtilsUnit::Initialize();
-        cxButtonEditUnit::Initialize();
+        units.Initialize();
         form = new TForm(nullptr);
         form->SetBounds(100, 100, 320, 200);
         edit = new TcxButtonEdit(form);
@@ -36,14 +32,9 @@ protected:
     void TearDown() override
     {
         form->Free();
-        cxButtonEditUnit::Finalize();
-        cxEditPaintUtilsUnit::Finalize();
-        cxEditUnit::Finalize();
-        cxEditConstsUnit::Finalize();
-        cxClearResourceStrings();
-        cxLookAndFeelsUnit::Finalize();
-        cxLookAndFeelPaintersUnit::Finalize();
+        units.Finalize();
     }
+    const EditorUnits units{cxButtonEditUnit::Initialize};
     TForm* form = nullptr;
     TcxButtonEdit* edit = nullptr;
 };

@@ -2,6 +2,7 @@
 // keys on the selected date, mouse selection and commit, the arrows and their timer, the buttons,
 // the month list with its scroll speeds, the wheel, the layout, and the painted selection.
 #include "tests/toolkit/controls/ControlsTestSupport.h"
+#include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 #include "tests/common/TestPictures.h"
 
 #include "platform/gdi/Text.h"
@@ -26,7 +27,7 @@ protected:
         auto service = std::make_unique<rtl::FixedLocaleService>(D(2024, 3, 13) + rtl::EncodeTime(14, 30, 0, 0));
         previousLocale = rtl::SetLocaleService(std::move(service));
         cxFormatsUnit::Finalize();
-        cxEditConstsUnit::Initialize();
+        units.Initialize();
         if (!realFont)
             gdi::SetFontEngine(gdi::MakeFakeFontEngine());
         ASSERT_TRUE(Activate(form));
@@ -45,7 +46,7 @@ protected:
         if (form)
             form->Free();
         form = nullptr;
-        cxEditConstsUnit::Finalize();
+        units.Finalize();
         cxFormatsUnit::Finalize();
         rtl::SetLocaleService(std::move(previousLocale));
         gdi::SetFontEngine(nullptr);
@@ -72,6 +73,7 @@ protected:
     }
 
     bool realFont = false;
+    const EditorUnits units;
     TcxPopupCalendar* cal = nullptr;
     int commits = 0;
     std::vector<TcxEditCloseUpReason> hides;
@@ -367,4 +369,26 @@ TEST_F(CxCalendarTest, FreedWhileTheListIsOpenAndTheArrowsRepeat)
     cal = nullptr;
     vcl::DrainPostedMessages();
     EXPECT_EQ(cxPopupWindowCount(), 0);   // no window left behind
+}
+
+// The month list, opened by a press on the month name, has a black edge on every side, also
+// where it lies on the white day grid.
+TEST_F(CxCalendarTest, TheMonthListHasABlackFrameOnEverySide)
+{
+    cal->SetFirstDate(D(2024, 3, 1));
+    Mouse(cal, WM_MOUSEMOVE, Centre(cal->MonthNameRect()), 0);
+    Mouse(cal, WM_LBUTTONDOWN, Centre(cal->MonthNameRect()), MK_LBUTTON);
+    TcxMonthListBox* list = cal->MonthListBox();
+    ASSERT_TRUE(list->IsVisible());
+    const QImage image = list->Peer()->grab().toImage();
+    const int w = image.width(), h = image.height();
+    ASSERT_GT(w, 10);
+    ASSERT_GT(h, 10);
+    const std::pair<const char*, QPoint> edges[] = {{"top", {w / 2, 0}},    {"left", {0, h / 2}},
+                                                     {"right", {w - 1, h / 2}}, {"bottom", {w / 2, h - 1}},
+                                                     {"corner", {0, 0}},      {"far corner", {w - 1, h - 1}}};
+    for (const auto& [edge, at] : edges)
+        EXPECT_EQ(QColor(image.pixel(at)).rgb() & 0xFFFFFF, 0u) << edge;
+    SaveTestPicture(image, "calendar-month-list.png");
+    Mouse(list, WM_LBUTTONUP, {-20, -20}, 0);
 }

@@ -361,3 +361,56 @@ TEST_F(CxCheckBoxEditorTest, FilterHelperListsTheCheckedAndUncheckedTexts)
     EXPECT_EQ(text, "No");
     cxCheckBoxUnit::Finalize();
 }
+
+// A check box goes through a component stream and back: its grayed state, caption and
+// properties are read into another box, the state kept until loading ends, with no click and no
+// change reported. A box written without a state (unchecked, the default) reads back unchecked.
+TEST_F(CxCheckBoxEditorTest, AComponentStreamCarriesTheStateAndThePropertiesBack)
+{
+    props->SetAllowGrayed(true);
+    props->SetNullStyle(nssInactive);
+    props->SetMultiLine(true);
+    props->DisplayGrayed = "未知";
+    box->SetState(cbsGrayed);
+    box->SetCaption("启用 &Enable");
+    rtl::TMemoryStream stream;
+    stream.WriteComponent(box);
+    const std::string bytes(reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.Size()));
+    for (const char* name : {"State", "cbsGrayed", "Properties.AllowGrayed", "Properties.NullStyle", "Caption"})
+        EXPECT_NE(bytes.find(name), std::string::npos) << name;
+    EXPECT_EQ(bytes.find("GlyphCount"), std::string::npos);   // a default is not written
+
+    auto* copy = new TcxCheckBox(form);
+    copy->SetParent(form);
+    copy->SetBounds(10, 40, 120, 21);
+    copy->SetState(cbsChecked);
+    int clicks = 0, copyChanges = 0;
+    copy->OnClick = [&](TObject*) { ++clicks; };
+    copy->Properties()->OnEditValueChanged = [&](TObject*) { ++copyChanges; };
+    stream.SetPosition(0);
+    stream.ReadComponent(copy);
+    EXPECT_FALSE(copy->IsLoading());
+    EXPECT_EQ(copy->State(), cbsGrayed);
+    EXPECT_TRUE(copy->Properties()->AllowGrayed());
+    EXPECT_EQ(copy->Properties()->NullStyle(), nssInactive);
+    EXPECT_TRUE(copy->Properties()->MultiLine());
+    EXPECT_EQ(copy->Properties()->DisplayGrayed, "未知");
+    EXPECT_EQ(copy->Caption(), "启用 &Enable");
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(copyChanges, 0);
+    // Clicked, the copy goes on from grayed.
+    const TPoint p = ScreenOf(copy, 7, 10);
+    Fixed().SetCursorPos(p);
+    vcl::input::InjectMouse(WM_MOUSEMOVE, p, 0);
+    vcl::input::InjectMouse(WM_LBUTTONDOWN, p, MK_LBUTTON);
+    vcl::input::InjectMouse(WM_LBUTTONUP, p, 0);
+    vcl::DrainPostedMessages();
+    EXPECT_EQ(copy->State(), cbsChecked);
+
+    box->SetState(cbsUnchecked);
+    rtl::TMemoryStream plain;
+    plain.WriteComponent(box);
+    plain.SetPosition(0);
+    plain.ReadComponent(copy);
+    EXPECT_EQ(copy->State(), cbsUnchecked);
+}

@@ -124,4 +124,33 @@ TEST_F(CurrencyEditTest, AnInvalidTextFailsValidation)
     EXPECT_EQ(edit->Value(), 12.5);
 }
 
+// An amount of sixteen digits or more shows every digit it holds while focused (no exponent),
+// so that editing its last digit gives the same amount back.
+TEST_F(CurrencyEditTest, ALongAmountShowsItsDigitsWhileFocusedAndSurvivesAnEdit)
+{
+    struct Case {
+        double value;
+        const char* focused;
+    } cases[] = {
+        {1234567890123456.0, "1234567890123456"},
+        {-2345678901234567.0, "-2345678901234567"},
+        {1234567890123456.5, "1234567890123456.5"},
+        {1e20, "100000000000000000000"},
+        {1234.5, "1234.5"},   // the tidy form as before
+    };
+    for (const Case& c : cases) {
+        edit->SetValue(c.value);
+        Focus(edit);
+        EXPECT_EQ(edit->Text(), c.focused) << c.focused;
+        // The last digit typed again.
+        Key(edit, Qt::Key_End);
+        Key(edit, Qt::Key_Backspace, Qt::NoModifier, "\b");
+        const std::string text = c.focused;
+        Type(edit, QString::fromLatin1(text.substr(text.size() - 1).c_str()));
+        EXPECT_EQ(edit->Text(), c.focused);
+        Focus(other);
+        EXPECT_EQ(edit->Value(), c.value) << c.focused;
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // by key, mouse and focus, where the popup opens (two screens), how big it is and how sizing
 // snaps, the popup editor's borrowed control, and the list's hand-over of the chosen item.
 #include "tests/platform/vcl/VclTestSupport.h"
+#include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 #include "tests/common/TestPictures.h"
 
 #include "platform/gdi/SysParams.h"
@@ -34,13 +35,7 @@ protected:
     {
         // A second screen right of the first one.
         Fixed().monitors.push_back({{1024, 0, 2048, 768}, {1024, 0, 2048, 738}, false});
-        cxLookAndFeelPaintersUnit::Initialize();
-        cxLookAndFeelsUnit::Initialize();
-        cxEditConstsUnit::Initialize();
-        cxEditUnit::Initialize();
-        cxEditPaintUtilsUnit::Initialize();
-        cxTextEditUnit::Initialize();
-        cxDropDownEditUnit::Initialize();
+        units.Initialize();
         form = new TForm(nullptr);
         form->SetBounds(100, 100, 320, 240);
         combo = new TcxComboBox(form);
@@ -58,14 +53,7 @@ protected:
     {
         form->Free();
         EXPECT_EQ(cxPopupWindowCount(), 0);
-        cxDropDownEditUnit::Finalize();
-        cxTextEditUnit::Finalize();
-        cxEditPaintUtilsUnit::Finalize();
-        cxEditUnit::Finalize();
-        cxEditConstsUnit::Finalize();
-        cxClearResourceStrings();
-        cxLookAndFeelsUnit::Finalize();
-        cxLookAndFeelPaintersUnit::Finalize();
+        units.Finalize();
     }
     void Focus(TcxCustomTextEdit* e)
     {
@@ -93,6 +81,7 @@ protected:
         SpinUntil([] { return false; }, 20);
     }
 
+    const EditorUnits units{cxTextEditUnit::Initialize, cxDropDownEditUnit::Initialize};
     TForm* form = nullptr;
     TcxComboBox* combo = nullptr;
     TcxTextEdit* other = nullptr;

@@ -785,6 +785,46 @@ TEST_F(EditControlTest, APressReleasedOverTheSameButtonIsOneClick)
     EXPECT_TRUE(e->log.empty());
 }
 
+// A kind whose background is erased says so once: the control base erases it and the view
+// classes ask for the erase when they repaint a part of it.
+class TcxErasingProbeEdit : public TcxProbeEdit {
+    RTL_CLASS(TcxErasingProbeEdit, TcxProbeEdit)
+    using TcxProbeEdit::TcxProbeEdit;
+    int erases = 0;
+
+protected:
+    bool HasBackground() const override { return true; }
+    void Dispatch(TMessage& msg) override
+    {
+        if (msg.Msg == WM_ERASEBKGND)
+            ++erases;
+        TcxProbeEdit::Dispatch(msg);
+    }
+};
+
+TEST_F(EditControlTest, AKindThatErasesItsBackgroundHasItErasedWhenAButtonRepaints)
+{
+    auto* e = new TcxErasingProbeEdit(form);
+    e->SetParent(form);
+    e->SetEditAutoSize(false);
+    e->SetBounds(10, 10, 160, 21);
+    e->Properties()->Buttons()->Add();
+    ASSERT_TRUE(ShowAndFocus(e));
+    e->ShortRefreshContainer(false);
+    e->Update();
+    EXPECT_TRUE(e->EditViewInfo()->HasBackground);
+    const TPoint b = cxRectCenter(e->EditViewInfo()->ButtonsInfo[0]->Bounds);
+
+    QTest::mouseMove(e->Peer(), QPoint(4, b.Y));
+    vcl::DrainPostedMessages();
+    e->Update();
+    e->erases = 0;
+    QTest::mouseMove(e->Peer(), QPoint(b.X, b.Y));   // the button turns hot and is repainted
+    vcl::DrainPostedMessages();
+    e->Update();
+    EXPECT_GT(e->erases, 0);
+}
+
 // ---- the in-place editor list -----------------------------------------------------------------------
 
 TEST_F(EditControlTest, TheInplaceListReusesAnEditorWhosePropertiesWentAway)

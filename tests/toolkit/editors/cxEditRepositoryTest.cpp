@@ -258,14 +258,14 @@ TEST_F(CxEditRepository, PropertiesClassesAreFoundByClassName)
 TEST(CxEditConsts, TheTableOfTexts)
 {
     const auto& table = cxEditResourceStringTable();
-    ASSERT_EQ(table.size(), 104u);
+    ASSERT_EQ(table.size(), 105u);
     // Identifiers follow the string-table layout: three, six blocks of sixteen taken from the
-    // top down, then five.
+    // top down, then six.
     std::vector<int> ids = {65453, 65454, 65455};
     for (int top : {65424, 65408, 65392, 65376, 65360, 65344})
         for (int i = 0; i < 16; ++i)
             ids.push_back(top + i);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 6; ++i)
         ids.push_back(65328 + i);
     for (std::size_t i = 0; i < table.size(); ++i)
         EXPECT_EQ(table[i].resString->Identifier, ids[i]) << table[i].name;
@@ -286,6 +286,7 @@ TEST(CxEditConsts, TheTableOfTexts)
         {92, "scxRegExprIncorrectSpace", "The space character is not allowed after '\\'"},
         {102, "cxSSpinEditInvalidNumericValue", "Invalid numeric value"},
         {103, "scxRegExprTooDeep", "The blocks are nested too deeply"},
+        {104, "scxRegExprTooLarge", "The mask is too large"},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(table[c.index].name, c.name);
@@ -303,7 +304,7 @@ TEST_F(CxEditRepository, TextsAreReplacedByNameAndEmptyOnesStayEmpty)
     int index = repository->GetProductIndexByName(cxEditProductKey);
     ASSERT_GE(index, 0);
     TdxProductResourceStrings* product = repository->GetProducts(index);
-    EXPECT_EQ(product->GetResStringsCount(), 104);
+    EXPECT_EQ(product->GetResStringsCount(), 105);
     EXPECT_EQ(cxGetResourceString(&cxSRadioGroupDefaultCaption), "");
     EXPECT_EQ(product->GetValues(product->GetIndexByName("cxSRadioGroupDefaultCaption")), "");
     cxSetResourceString(product->GetResString(product->GetIndexByName("cxSEditButtonOK")), "确定");

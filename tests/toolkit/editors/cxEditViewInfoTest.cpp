@@ -2,6 +2,7 @@
 // regions, owner drawing and painting at an origin.
 #include "tests/toolkit/editors/EditViewTestSupport.h"
 #include "tests/toolkit/controls/ControlsTestSupport.h"
+#include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 #include "toolkit/core/dxOffice11.h"
 
@@ -395,8 +396,7 @@ protected:
     void SetUp() override
     {
         ControlBaseTest::SetUp();
-        cxEditConstsUnit::Initialize();
-        cxEditUnit::Initialize();
+        units.Initialize();
         properties = std::make_unique<TcxCustomEditProperties>(nullptr);
         style = std::make_unique<TcxEditStyle>(nullptr, false);
         style->SetBorderStyle(ebsSingle);
@@ -413,9 +413,7 @@ protected:
         viewData.reset();
         style.reset();
         properties.reset();
-        cxEditUnit::Finalize();
-        cxEditConstsUnit::Finalize();
-        cxClearResourceStrings();
+        units.Finalize();
         ControlBaseTest::TearDown();
     }
     void Calc(TcxCustomEditViewInfo& v, TPoint p)
@@ -427,6 +425,7 @@ protected:
     }
     std::unique_ptr<TcxCustomEditProperties> properties;
     std::unique_ptr<TcxEditStyle> style;
+    const EditorUnits units;
     std::unique_ptr<TcxCustomEditViewData> viewData;
     PaintProbe* probe = nullptr;
 };

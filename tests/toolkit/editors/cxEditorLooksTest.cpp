@@ -75,7 +75,7 @@ TEST_F(EditorLooksTest, TheFieldTakesTheActiveStylesColourAndFont)
         std::function<void(TcxCustomTextEdit*)> state;   // focus, hover, disable
         TColor background, text;
     };
-    auto styled = [this](TcxCustomTextEdit* e) {
+    auto styled = [](TcxCustomTextEdit* e) {
         e->Style()->SetColor(clYellow);
         e->Style()->GetFont()->SetColor(clRed);
         e->Style()->GetFont()->SetStyle(FontStyle(fsBold));

@@ -82,6 +82,7 @@ TEST_F(EditorsInHandTest, EveryTabOutOfARefusedValueValidatesAgain)
         EXPECT_TRUE(edit->EditValue().IsNull());
     }
     EXPECT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown.back(), "数值无效。");   // a Chinese message ends with a Chinese full stop
 
     Key(edit, Qt::Key_End);
     Key(edit, Qt::Key_Backspace);
@@ -243,6 +244,44 @@ TEST_F(EditorsInHandTest, EnteringAnEditorOpensItsFieldForTheInputMethod)
     ASSERT_TRUE(HasFocus(edit));
     Commit(edit, QString::fromUtf8("电表"));
     EXPECT_EQ(edit->Text(), "电表");
+}
+
+// Tabbing through editors (each selects its text on entering) leaves one caret on the form: the
+// focused field's; a field the focus left draws none, with its selection kept or not.
+TEST_F(EditorsInHandTest, OnlyTheFocusedFieldDrawsACaret)
+{
+    std::vector<TcxCustomTextEdit*> editors;
+    for (const char* text : {"集中器 selected", "载波", "12:30"}) {
+        auto* e = Place(new TcxTextEdit(form), 10 + 40 * int(editors.size()));
+        e->SetEditValue(Variant(std::string(text)));
+        editors.push_back(e);
+    }
+    editors.push_back(ButtonEdit(130));
+    editors.back()->SetEditValue(Variant(std::string("选择地址")));
+    editors[1]->Properties()->SetHideSelection(false);
+    // Dark pixels in the column the caret stands in, the text's own ink kept apart by a caret at
+    // the end of the text.
+    auto caretPixels = [](TcxCustomTextEdit* e) {
+        const TRect r = static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Box()->CaretRect();
+        const QImage image = Field(e)->grab().toImage();
+        int n = 0;
+        for (int y = std::max(0, int(r.Top)); y < std::min(image.height(), int(r.Bottom)); ++y)
+            n += qGray(image.pixel(r.Left, y)) < 96;
+        return n;
+    };
+    Focus(editors[0]);
+    for (std::size_t i = 1; i < editors.size(); ++i)
+        Key(editors[i - 1], Qt::Key_Tab);
+    TcxCustomTextEdit* last = editors.back();
+    ASSERT_TRUE(HasFocus(last));
+    EXPECT_GT(last->SelLength(), 0);
+    for (std::size_t i = 0; i + 1 < editors.size(); ++i) {
+        EXPECT_GT(editors[i]->SelLength(), 0) << i;
+        EXPECT_EQ(caretPixels(editors[i]), 0) << i;
+    }
+    // The focused one blinks: its caret shows within a blink.
+    EXPECT_TRUE(SpinUntil([&] { return caretPixels(last) > 5; }, 1500));
+    SavePicture(form->Peer()->grab().toImage(), "editors-one-caret.png", 2);
 }
 
 } // namespace

@@ -163,4 +163,56 @@ TEST_F(HyperLinkEditTest, LinkColourUnderlineAndHandCursor)
     EXPECT_EQ(edit->Cursor(), crDefault);
 }
 
+// A link with Chinese characters opens as a browser sends it: the host in its ASCII form, the
+// rest percent-encoded as UTF-8. Spaces, quotes and control or direction characters are still
+// refused with a beep.
+TEST_F(HyperLinkEditTest, LinksWithChineseCharactersOpenAsABrowserSendsThem)
+{
+    struct Case {
+        const char* text;
+        const char* opens;   // null: refused with a beep
+    } cases[] = {
+        {"https://www.baidu.com/s?wd=电表", "https://www.baidu.com/s?wd=%E7%94%B5%E8%A1%A8"},
+        {"http://example.com/读数", "http://example.com/%E8%AF%BB%E6%95%B0"},
+        {"http://电表.cn/读数", "http://xn--wnyo32b.cn/%E8%AF%BB%E6%95%B0"},
+        {"http://电表。cn/读数", "http://xn--wnyo32b.cn/%E8%AF%BB%E6%95%B0"},
+        {"电表.cn:8080/读数?页=1#第二",
+         "http://xn--wnyo32b.cn:8080/%E8%AF%BB%E6%95%B0?%E9%A1%B5=1#%E7%AC%AC%E4%BA%8C"},
+        {"http://example.com/%E8%AF%BB", "http://example.com/%E8%AF%BB"},
+        {"mailto:ops@电表.cn?subject=读数", "mailto:ops@xn--wnyo32b.cn?subject=%E8%AF%BB%E6%95%B0"},
+        {"http://example.com/读 数", nullptr},
+        {"http://example.com/读\u3000数", nullptr},
+        {"http://example.com/读\"数", nullptr},
+        {"http://example.com/读\x7f", nullptr},
+        {"http://example.com/\u202e读数", nullptr},
+        {"http://example.com/读\xc2\x85", nullptr},
+        {"http://电 表.cn", nullptr},
+        {"http://电表..cn", nullptr},
+        {"mailto:张@电表.cn", nullptr},
+    };
+    Focus(edit);
+    for (const Case& c : cases) {
+        opened.clear();
+        const int beeps = Fixed().beeps;
+        edit->SetEditValue(Variant(std::string(c.text)));
+        Key(edit, Qt::Key_Return, Qt::ControlModifier, "\r");   // the start key
+        if (c.opens) {
+            EXPECT_EQ(opened, std::vector<std::string>{c.opens}) << c.text;
+            EXPECT_EQ(Fixed().beeps, beeps) << c.text;
+        } else {
+            EXPECT_TRUE(opened.empty()) << c.text;
+            EXPECT_EQ(Fixed().beeps, beeps + 1) << c.text;
+        }
+    }
+    // The gallery's sample, typed through the input method and opened by a double click.
+    opened.clear();
+    edit->SetEditValue(Variant(std::string()));
+    Commit(edit, QString::fromUtf8("http://电表.cn/读数"));
+    Fixed().ticks += 1000;
+    QTest::mouseClick(Field(edit), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(Field(edit), Qt::LeftButton, {}, QPoint(5, 5));
+    vcl::DrainPostedMessages();
+    EXPECT_EQ(opened, std::vector<std::string>{"http://xn--wnyo32b.cn/%E8%AF%BB%E6%95%B0"});
+}
+
 } // namespace

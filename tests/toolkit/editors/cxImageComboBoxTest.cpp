@@ -1,6 +1,7 @@
 // The image combo box: what a value shows (matching item, default, numbers by value), the editor's
 // layout with its image, new items taking the next image, and a choice from the open list.
 #include "tests/platform/vcl/VclTestSupport.h"
+#include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/EditBox.h"
@@ -23,13 +24,7 @@ class ImageComboBoxTest : public ::testing::Test, public VclFixture {
 protected:
     void SetUp() override
     {
-        cxLookAndFeelPaintersUnit::Initialize();
-        cxLookAndFeelsUnit::Initialize();
-        cxEditConstsUnit::Initialize();
-        cxEditUnit::Initialize();
-        cxEditPaintUtilsUnit::Initialize();
-        cxTextEditUnit::Initialize();
-        cxImageComboBoxUnit::Initialize();
+        units.Initialize();
         form = new TForm(nullptr);
         form->SetBounds(100, 100, 320, 200);
         images = new TCustomImageList(form);
@@ -56,14 +51,7 @@ protected:
     void TearDown() override
     {
         form->Free();
-        cxImageComboBoxUnit::Finalize();
-        cxTextEditUnit::Finalize();
-        cxEditPaintUtilsUnit::Finalize();
-        cxEditUnit::Finalize();
-        cxEditConstsUnit::Finalize();
-        cxClearResourceStrings();
-        cxLookAndFeelsUnit::Finalize();
-        cxLookAndFeelPaintersUnit::Finalize();
+        units.Finalize();
     }
     // Focuses the field and opens the list with F4, as a user does.
     bool OpenByKeys()
@@ -82,6 +70,7 @@ protected:
         SpinUntil([] { return false; }, 20);
     }
     TcxImageComboBoxViewInfo* ViewInfo() { return static_cast<TcxImageComboBoxViewInfo*>(edit->EditViewInfo()); }
+    const EditorUnits units{cxTextEditUnit::Initialize, cxImageComboBoxUnit::Initialize};
     TForm* form = nullptr;
     TCustomImageList* images = nullptr;
     TcxImageComboBox* edit = nullptr;

@@ -1,6 +1,7 @@
 // The most-recently-used editor: confirmed values to the top, the length limit with its notice,
 // the ellipsis button, and a value typed and confirmed with Enter on the real field.
 #include "tests/platform/vcl/VclTestSupport.h"
+#include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 
 #include "platform/vcl/EditBox.h"
 #include "platform/vcl/Graphics.h"
@@ -24,13 +25,7 @@ class MRUEditTest : public ::testing::Test, public VclFixture {
 protected:
     void SetUp() override
     {
-        cxLookAndFeelPaintersUnit::Initialize();
-        cxLookAndFeelsUnit::Initialize();
-        cxEditConstsUnit::Initialize();
-        cxEditUnit::Initialize();
-        cxEditPaintUtilsUnit::Initialize();
-        cxTextEditUnit::Initialize();
-        cxMRUEditUnit::Initialize();
+        units.Initialize();
         form = new TForm(nullptr);
         form->SetBounds(100, 100, 320, 200);
         edit = new TcxMRUEdit(form);
@@ -40,15 +35,9 @@ protected:
     void TearDown() override
     {
         form->Free();
-        cxMRUEditUnit::Finalize();
-        cxTextEditUnit::Finalize();
-        cxEditPaintUtilsUnit::Finalize();
-        cxEditUnit::Finalize();
-        cxEditConstsUnit::Finalize();
-        cxClearResourceStrings();
-        cxLookAndFeelsUnit::Finalize();
-        cxLookAndFeelPaintersUnit::Finalize();
+        units.Finalize();
     }
+    const EditorUnits units{cxTextEditUnit::Initialize, cxMRUEditUnit::Initialize};
     TForm* form = nullptr;
     TcxMRUEdit* edit = nullptr;
 };

@@ -2,6 +2,7 @@
 // mode of each mask kind, the kind and mask changes remake the mode, and a text that does not
 // fill its mask fails validation.
 #include "tests/platform/vcl/VclTestSupport.h"
+#include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Clipbrd.h"
@@ -26,12 +27,7 @@ class MaskEditControlTest : public ::testing::Test, public VclFixture {
 protected:
     void SetUp() override
     {
-        cxLookAndFeelPaintersUnit::Initialize();
-        cxLookAndFeelsUnit::Initialize();
-        cxEditConstsUnit::Initialize();
-        cxEditUnit::Initialize();
-        cxEditPaintUtilsUnit::Initialize();
-        cxMaskEditUnit::Initialize();
+        units.Initialize();
         form = new TForm(nullptr);
         form->SetBounds(100, 100, 320, 200);
         edit = new TcxMaskEdit(form);
@@ -45,13 +41,7 @@ protected:
     void TearDown() override
     {
         form->Free();
-        cxMaskEditUnit::Finalize();
-        cxEditPaintUtilsUnit::Finalize();
-        cxEditUnit::Finalize();
-        cxEditConstsUnit::Finalize();
-        cxClearResourceStrings();
-        cxLookAndFeelsUnit::Finalize();
-        cxLookAndFeelPaintersUnit::Finalize();
+        units.Finalize();
     }
     QWidget* Field() { return edit->InnerTextEditControl()->Box()->Widget(); }
     void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
@@ -97,6 +87,7 @@ protected:
     }
     TcxMaskEditProperties* P() { return edit->Properties(); }
     std::string Shown() { return VarToStr(edit->GetDisplayValue()); }
+    const EditorUnits units{cxMaskEditUnit::Initialize};
     TForm* form = nullptr;
     TcxMaskEdit* edit = nullptr;
 };
@@ -301,6 +292,36 @@ TEST_F(MaskEditControlTest, ShiftArrowsInAPositionalMaskTakeOneCharacterAKey)
         EXPECT_EQ(edit->SelStart(), 3) << int(mods);
         EXPECT_EQ(edit->SelLength(), 1) << int(mods);
     }
+}
+
+// Shift+End and Shift+Right start the selection with the character the caret stands on, so that
+// what is typed over it fills the positions from there.
+TEST_F(MaskEditControlTest, ShiftSelectionsToTheRightTakeTheCaretsCharacter)
+{
+    Start(emkStandard, "00-00;1;_");
+    struct Case {
+        const char* moves;
+        Qt::Key key;
+        int start, length;
+    } cases[] = {
+        {"H", Qt::Key_End, 0, 5},
+        {"H>>", Qt::Key_End, 3, 2},     // the caret on the 3
+        {"H>>", Qt::Key_Right, 3, 2},
+        {"H", Qt::Key_Right, 0, 2},
+    };
+    for (const Case& c : cases) {
+        edit->SetEditValue(Variant(std::string("1234")));
+        Type(c.moves);
+        ASSERT_EQ(edit->SelLength(), 1) << c.moves;
+        Key(c.key, Qt::ShiftModifier);
+        EXPECT_EQ(edit->SelStart(), c.start) << c.moves << " " << c.key;
+        EXPECT_EQ(edit->SelLength(), c.length) << c.moves << " " << c.key;
+    }
+    edit->SetEditValue(Variant(std::string("1234")));
+    Type("H");
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    Type("5678");
+    EXPECT_EQ(Shown(), "56-78");
 }
 
 TEST_F(MaskEditControlTest, CtrlZTakesBackTheLastWriteOfTheMask)

@@ -87,7 +87,7 @@ protected:
     // Answers the next modal dialog with the key, and gives its message text.
     void AnswerNextDialog(Qt::Key key, const char* text, std::string& message)
     {
-        QTimer::singleShot(20, &timers, [this, key, text, &message] {
+        QTimer::singleShot(20, &timers, [key, text, &message] {
             for (int i = 0; i < Screen->CustomFormCount(); ++i) {
                 TCustomForm* f = Screen->CustomForms(i);
                 if (!f->FormState.Contains(fsModal) || !Activate(f))

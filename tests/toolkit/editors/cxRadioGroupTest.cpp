@@ -3,6 +3,7 @@
 #include "tests/toolkit/controls/ControlsTestSupport.h"
 
 #include "platform/gdi/Text.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/StdCtrls.h"
 #include "toolkit/data/cxVariants.h"
 #include "toolkit/editors/cxFilterControlUtils.h"
@@ -59,10 +60,11 @@ TEST_F(CxRadioGroupTest, ValuesPickItemsAndCaptionsStandInForNullValues)
     group->SetEditValue("apple");   // case matters
     EXPECT_EQ(group->ItemIndex(), -1);
     EXPECT_EQ(Checked(), 0);
-    EXPECT_EQ(props->GetDisplayText("apple"), "none");
+    TcxCustomEditProperties* asAnyKind = props;   // the display text every host asks for
+    EXPECT_EQ(asAnyKind->GetDisplayText("apple"), u"none");
     group->SetEditValue(7);   // two items share the value: the first wins
     EXPECT_EQ(group->ItemIndex(), 1);
-    EXPECT_EQ(props->GetDisplayText(7), "Fig");
+    EXPECT_EQ(asAnyKind->GetDisplayText(7), u"Fig");
     EXPECT_EQ(Checked(), 1);
 
     group->SetItemIndex(0);
@@ -334,4 +336,64 @@ TEST_F(CxRadioGroupTest, RealArrowKeysFollowTheColumnsAndAltReachesTheAccelerato
     QTest::keyClick(before->Peer(), Qt::Key_P, Qt::AltModifier);
     vcl::DrainPostedMessages();
     EXPECT_TRUE(group->RadioButton(2)->Focused());   // the caption's accelerator enters the group
+}
+
+// A radio group goes through a component stream and back: the item checked, its caption and its
+// properties; the index read is kept until loading ends (the items come from code, a component
+// stream holds no collection), and the read reports no click and no change.
+TEST_F(CxRadioGroupTest, AComponentStreamCarriesTheCheckedItemBack)
+{
+    const char* items[] = {"COM1", "COM2", "COM3"};
+    for (const char* c : items)
+        props->AddItem(c);
+    props->SetColumns(2);
+    props->SetWordWrap(true);
+    group->SetItemIndex(2);
+    rtl::TMemoryStream stream;
+    stream.WriteComponent(group);
+    const std::string bytes(reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.Size()));
+    for (const char* name : {"ItemIndex", "Properties.Columns", "Properties.WordWrap", "Caption"})
+        EXPECT_NE(bytes.find(name), std::string::npos) << name;
+
+    auto* copy = new TcxRadioGroup(form);
+    copy->SetParent(form);
+    copy->SetBounds(5, 160, 200, 120);
+    for (const char* c : items)
+        copy->Properties()->AddItem(c);
+    int clicks = 0, changes = 0;
+    copy->OnClick = [&](TObject*) { ++clicks; };
+    copy->Properties()->OnEditValueChanged = [&](TObject*) { ++changes; };
+    stream.SetPosition(0);
+    stream.ReadComponent(copy);
+    EXPECT_FALSE(copy->IsLoading());
+    EXPECT_EQ(copy->ItemIndex(), 2);
+    EXPECT_TRUE(copy->RadioButton(2)->Checked());
+    EXPECT_EQ(VarToStr(copy->EditValue()), "COM3");
+    EXPECT_EQ(copy->Properties()->Columns(), 2);
+    EXPECT_TRUE(copy->Properties()->WordWrap());
+    EXPECT_EQ(copy->Caption(), "Pick");
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(changes, 0);
+    // A click on the first button of the copy checks it alone.
+    TcxCustomRadioGroupButton* first = copy->RadioButton(0);
+    const TPoint p = ScreenOf(first, 5, first->Height() / 2);
+    Fixed().SetCursorPos(p);
+    vcl::input::InjectMouse(WM_MOUSEMOVE, p, 0);
+    vcl::input::InjectMouse(WM_LBUTTONDOWN, p, MK_LBUTTON);
+    vcl::input::InjectMouse(WM_LBUTTONUP, p, 0);
+    vcl::DrainPostedMessages();
+    EXPECT_EQ(copy->ItemIndex(), 0);
+
+    // A group with nothing checked writes no index and reads back with none.
+    group->SetItemIndex(-1);
+    rtl::TMemoryStream none;
+    none.WriteComponent(group);
+    auto* blank = new TcxRadioGroup(form);
+    blank->SetParent(form);
+    for (const char* c : items)
+        blank->Properties()->AddItem(c);
+    none.SetPosition(0);
+    none.ReadComponent(blank);
+    EXPECT_EQ(blank->ItemIndex(), -1);
+    EXPECT_EQ(blank->Properties()->Columns(), 2);
 }

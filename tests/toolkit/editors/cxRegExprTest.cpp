@@ -121,8 +121,13 @@ TEST_F(RegExpr, CollectsSeveralErrorsInOneException)
 TEST_F(RegExpr, HugeCountsAreRefusedBeforeAnythingIsBuilt)
 {
     EXPECT_EQ(FirstError("a{100000000}"), "Line1, Char2: Incorrect parameter quantifier");
-    // Each count is allowed alone; their product would be a million states.
-    EXPECT_EQ(FirstError("((a{1000}){1000}){1000}"), "Line1, Char11: Incorrect parameter quantifier");
+    // Each count is allowed alone; their product would be a million states, and a thousand
+    // references to a long block as many: such a mask is too large.
+    EXPECT_EQ(FirstError("((a{1000}){1000}){1000}"), "Line1, Char11: The mask is too large");
+    std::string references = "(a{1000})";
+    for (int i = 0; i < 1000; ++i)
+        references += "\\1";
+    EXPECT_EQ(FirstError(references.c_str()), "Line1, Char202: The mask is too large");
     TcxRegExpr e;
     e.Compile(u"a{1000}");
     EXPECT_LT(e.StateCount(), 1010);

@@ -1,6 +1,7 @@
 // The spin editor: its settings wired to the numeric rules, the step on the real control, the
 // spin keys and typed characters, the repeat of a held button, the wheel and the buttons' layout.
 #include "tests/platform/vcl/VclTestSupport.h"
+#include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 #include "tests/common/TestPictures.h"
 
 #include "platform/gdi/Surface.h"
@@ -29,12 +30,7 @@ class SpinEditTest : public ::testing::Test, public VclFixture {
 protected:
     void SetUp() override
     {
-        cxLookAndFeelPaintersUnit::Initialize();
-        cxLookAndFeelsUnit::Initialize();
-        cxEditConstsUnit::Initialize();
-        cxEditUnit::Initialize();
-        cxEditPaintUtilsUnit::Initialize();
-        cxSpinEditUnit::Initialize();
+        units.Initialize();
         form = new TForm(nullptr);
         form->SetBounds(100, 100, 320, 200);
         edit = new TcxSpinEdit(form);
@@ -49,13 +45,7 @@ protected:
     void TearDown() override
     {
         form->Free();
-        cxSpinEditUnit::Finalize();
-        cxEditPaintUtilsUnit::Finalize();
-        cxEditUnit::Finalize();
-        cxEditConstsUnit::Finalize();
-        cxClearResourceStrings();
-        cxLookAndFeelsUnit::Finalize();
-        cxLookAndFeelPaintersUnit::Finalize();
+        units.Finalize();
     }
     void Focus(TcxCustomTextEdit* e)
     {
@@ -87,6 +77,7 @@ protected:
         edit->Properties()->SetMaxValue(max);
     }
     TcxSpinEditProperties* P() { return edit->Properties(); }
+    const EditorUnits units{cxSpinEditUnit::Initialize};
     TForm* form = nullptr;
     TcxSpinEdit* edit = nullptr;
     TcxSpinEdit* other = nullptr;

@@ -2,6 +2,7 @@
 // edit's extras are gone, selection and limits behave as the system edit's, replacing the
 // selection under a limit, incremental search typed, digit grouping and the text messages.
 #include "tests/platform/vcl/VclTestSupport.h"
+#include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 
 #include "platform/gdi/Text.h"
 #include "platform/rtl/Unicode.h"
@@ -29,13 +30,7 @@ class TextEditTest : public ::testing::Test, public VclFixture {
 protected:
     void SetUp() override
     {
-        cxLookAndFeelPaintersUnit::Initialize();
-        cxLookAndFeelsUnit::Initialize();
-        cxEditConstsUnit::Initialize();
-        cxEditUnit::Initialize();
-        cxEditPaintUtilsUnit::Initialize();
-        cxTextEditUnit::Initialize();
-        cxMaskEditUnit::Initialize();
+        units.Initialize();
         form = new TForm(nullptr);
         form->SetBounds(100, 100, 320, 200);
         edit = NewEdit(form);
@@ -51,14 +46,7 @@ protected:
     void TearDown() override
     {
         form->Free();
-        cxMaskEditUnit::Finalize();
-        cxTextEditUnit::Finalize();
-        cxEditPaintUtilsUnit::Finalize();
-        cxEditUnit::Finalize();
-        cxEditConstsUnit::Finalize();
-        cxClearResourceStrings();
-        cxLookAndFeelsUnit::Finalize();
-        cxLookAndFeelPaintersUnit::Finalize();
+        units.Finalize();
     }
     // The editor under test; an unmasked mask editor must type exactly as the text editor.
     virtual TcxCustomTextEdit* NewEdit(TComponent* owner) { return new TcxTextEdit(owner); }
@@ -94,6 +82,7 @@ protected:
         else
             edit->OnEditing = nullptr;
     }
+    const EditorUnits units{cxTextEditUnit::Initialize, cxMaskEditUnit::Initialize};
     TForm* form = nullptr;
     TcxCustomTextEdit* edit = nullptr;
     TcxCustomTextEdit* other = nullptr;

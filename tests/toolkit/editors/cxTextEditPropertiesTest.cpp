@@ -1,6 +1,7 @@
 // The text editor's settings and its painted view: conversions, echo and case, bounds, lookup
 // validity, thousand separators, measuring, offsets, the row cache and a painted selection.
 #include "tests/toolkit/editors/EditViewTestSupport.h"
+#include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 #include "tests/common/TestPictures.h"
 
 #include "tests/common/StreamTestSupport.h"
@@ -18,20 +19,16 @@ class TextPropertiesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        cxEditConstsUnit::Initialize();
-        cxEditUnit::Initialize();
-        cxTextEditUnit::Initialize();
+        units.Initialize();
         p = std::make_unique<TcxTextEditProperties>(nullptr);
     }
     void TearDown() override
     {
         p.reset();
-        cxTextEditUnit::Finalize();
-        cxEditUnit::Finalize();
-        cxEditConstsUnit::Finalize();
-        cxClearResourceStrings();
+        units.Finalize();
     }
     std::string Shown(const Variant& v) { return Utf16ToUtf8(p->GetDisplayText(v)); }
+    const EditorUnits units{cxTextEditUnit::Initialize};
     std::unique_ptr<TcxTextEditProperties> p;
 };
 

@@ -351,4 +351,35 @@ TEST_F(TimeEditControlTest, TheTimeMaskModeTypesOverZonesAndKeepsTheSuffix)
     EXPECT_EQ(edit->MaskText(), "");
 }
 
+// A time a fraction of a millisecond short of the next second shows the second begun, never the
+// next one (nor midnight of the same day), and an edit of it keeps its day.
+TEST_F(TimeEditControlTest, ATimeJustShortOfTheNextSecondShowsTheSecondBegun)
+{
+    struct Case {
+        double value;
+        const char* shown;
+    } cases[] = {
+        {45000 + (86399.9996 / 86400), "23:59:59"},
+        {86399.9996 / 86400, "23:59:59"},
+        {86399.9999999 / 86400, "23:59:59"},
+        {(43200 - 0.0004) / 86400, "11:59:59"},
+        {10.0 / 24, "10:00:00"},   // a whole second a stored time falls short of stays itself
+        {45000 + 10.0 / 24, "10:00:00"},
+    };
+    for (const Case& c : cases) {
+        edit->SetEditValue(Variant::FromDate(c.value));
+        Focus(other);
+        EXPECT_EQ(edit->Text(), c.shown) << c.value;
+        Focus(edit);
+        EXPECT_EQ(edit->Text(), c.shown) << c.value;
+    }
+    edit->SetEditValue(Variant::FromDate(45000 + (86399.9996 / 86400)));
+    Focus(edit);
+    edit->SetSelection(3, 0);
+    Key(edit, Qt::Key_Down);
+    EXPECT_EQ(edit->Text(), "23:58:59");
+    Focus(other);
+    EXPECT_NEAR(edit->EditValue().ToDouble(), 45000 + 86339.0 / 86400, 1e-9);
+}
+
 } // namespace

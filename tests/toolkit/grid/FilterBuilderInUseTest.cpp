@@ -5,12 +5,16 @@
 #include "FilterBuilderTestSupport.h"
 #include "tests/common/TestPictures.h"
 
+#include "toolkit/editors/cxCalcEdit.h"
 #include "toolkit/editors/cxCheckBox.h"
 #include "toolkit/editors/cxDateEdit.h"
 #include "toolkit/editors/cxDropDownEdit.h"
+#include "toolkit/editors/cxImageComboBox.h"
+#include "toolkit/editors/cxRadioGroup.h"
 #include "toolkit/editors/cxSpinEdit.h"
 #include "platform/vcl/Menus.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QInputMethodEvent>
 #include <gtest/gtest.h>
@@ -29,6 +33,9 @@ protected:
         cxDropDownEditUnit::Initialize();
         cxDateEditUnit::Initialize();
         cxCheckBoxUnit::Initialize();
+        cxRadioGroupUnit::Initialize();
+        cxImageComboBoxUnit::Initialize();
+        cxCalcEditUnit::Initialize();
         // The base grid's "Meter" stays a text row; "Reading" becomes a spin row.
         Props<TcxSpinEditProperties>(1);
         AddRow<TcxDateEditProperties>("Installed", "DateTime");
@@ -65,6 +72,9 @@ protected:
     void TearDown() override
     {
         FilterDialogTest::TearDown();
+        cxCalcEditUnit::Finalize();
+        cxImageComboBoxUnit::Finalize();
+        cxRadioGroupUnit::Finalize();
         cxCheckBoxUnit::Finalize();
         cxDateEditUnit::Finalize();
         cxDropDownEditUnit::Finalize();
@@ -151,6 +161,17 @@ protected:
     static TcxConditionViewInfo* ConditionOf(TcxCustomFilterControl* fc, int row)
     {
         return dynamic_cast<TcxConditionViewInfo*>(fc->Rows(row));
+    }
+    // The focused row replaced by a new condition on the item, made by keys.
+    static TcxConditionViewInfo* NewConditionOn(TcxCustomFilterControl* fc, const char* item)
+    {
+        fc->RemoveRow();
+        KeyIn(fc->Peer(), Qt::Key_Insert);
+        KeyIn(fc->Peer(), Qt::Key_Return);
+        Pick(fc, item);
+        auto* c = dynamic_cast<TcxConditionViewInfo*>(fc->FocusedRow());
+        EXPECT_TRUE(c && c->Values()->Count() > 0);
+        return c && c->Values()->Count() > 0 ? c : nullptr;
     }
 };
 
@@ -323,13 +344,8 @@ TEST_F(FilterInUseTest, AHotOrFocusedValueIsAtLeastTwelveZeroesWide)
         const int minimum = 12 * canvas->TextWidth("0");
         for (const char* item : {"Reading", "Installed", "Tariff", "Meter"}) {
             SCOPED_TRACE(item);
-            fc->RemoveRow();
-            KeyIn(fc->Peer(), Qt::Key_Insert);
-            KeyIn(fc->Peer(), Qt::Key_Return);
-            Pick(fc, item);
-            TcxConditionViewInfo* c = dynamic_cast<TcxConditionViewInfo*>(fc->FocusedRow());
+            TcxConditionViewInfo* c = NewConditionOn(fc, item);
             ASSERT_TRUE(c);
-            ASSERT_GT(c->Values()->Count(), 0);
             const TRect plain = c->Values()->Items(0)->ValueRect;
             EXPECT_LT(plain.Width(), minimum);
             // Hot under the pointer.
@@ -460,8 +476,8 @@ TEST_F(FilterInUseTest, AValueOpenedAndLeftUnchangedKeepsItsValue)
             ASSERT_TRUE(editor);
             EXPECT_EQ(editor->Text(), text);
             if (way == ByClick) {   // leaving it for the builder commits
-                ClickAt(builder, TRect(builder->ClientWidth() - 20, builder->ClientHeight() - 20,
-                                       builder->ClientWidth() - 10, builder->ClientHeight() - 10));
+                ClickAt(builder, TRect{builder->ClientWidth() - 20, builder->ClientHeight() - 20,
+                                       builder->ClientWidth() - 10, builder->ClientHeight() - 10});
             } else {
                 Key(Qt::Key_Return, Qt::NoModifier, Field(editor));
             }
@@ -472,6 +488,194 @@ TEST_F(FilterInUseTest, AValueOpenedAndLeftUnchangedKeepsItsValue)
     EXPECT_TRUE(shown.empty());
 }
 
+
+// Where a value's text is drawn now: the middle of the pixels inside its rectangle in the value
+// font's colour.
+TPoint InkOf(TcxCustomFilterControl* fc, const TRect& r)
+{
+    fc->Update();
+    const TColor ink = fc->FontValue()->GetColor();
+    int left = r.Right, right = r.Left - 1, top = r.Bottom, bottom = r.Top - 1;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x)
+            if (TColor(gdi::PixelToColor(fc->Surface().Pixel(x, y))) == ink) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_LE(left, right) << "no ink in the value";
+    return left <= right ? TPoint{(left + right) / 2, (top + bottom) / 2} : TPoint{r.Left + 3, r.Top + r.Height() / 2};
+}
+
+// A press on the second bound of a range or a list on the spin row opens that bound with its own
+// value and reaches its editor where it was aimed: on the text it leaves the value as it is, on
+// the up or down button drawn on the hot value it steps once. The bound edited or focused before
+// narrows when the press takes the focus from it, and moves the pressed one to the left. (While
+// the first bound is being edited the second is not hot and shows no buttons to aim at.)
+TEST_F(FilterInUseTest, APressOnTheSecondBoundReachesItWhereItWasAimed)
+{
+    NewBuilder();
+    enum Before { Typed, Focused };
+    enum Aim { Text, Up, Down };
+    struct Case {
+        TcxFilterControlOperator op;
+        Before before;
+        Aim aim;
+        int first, second;   // the bounds afterwards
+    };
+    const Case cases[] = {{fcoBetween, Typed, Text, 3, 7},    {fcoInList, Typed, Text, 3, 7},
+                          {fcoBetween, Focused, Text, 5, 7},  {fcoInList, Focused, Text, 5, 7},
+                          {fcoBetween, Focused, Up, 5, 8},    {fcoBetween, Focused, Down, 5, 6},
+                          {fcoInList, Focused, Up, 5, 8}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "operator " << k.op << " before " << k.before << " aim " << k.aim);
+        builder->Clear();
+        builder->AddCondition(nullptr);
+        TcxConditionViewInfo* c = Condition(1);
+        ASSERT_TRUE(c);
+        c->SetItem(1);
+        c->SetOperator(k.op);
+        c->InitValues(false);
+        while (c->Values()->Count() < 2)
+            c->Values()->AddValue();
+        for (int i = 0; i < 2; ++i) {
+            c->Values()->Items(i)->Value = Variant(i == 0 ? 5 : 7);
+            c->Values()->Items(i)->ValueText = i == 0 ? "5" : "7";
+        }
+        builder->LayoutChanged();
+        if (k.before == Typed) {
+            const TPoint at = InkOf(builder, c->Values()->Items(0)->ValueRect);
+            QTest::mouseClick(builder->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(at.X, at.Y));
+            vcl::DrainPostedMessages();
+            ASSERT_TRUE(builder->ValueEditor());
+            QWidget* field = Field(builder->ValueEditor());
+            KeyIn(field, Qt::Key_A, Qt::ControlModifier);
+            TypeIn(field, "3");
+        } else {
+            builder->SetFocusedRow(c);
+            builder->RowNavigate(fhtValue, 0);
+        }
+        TcxValueInfo* second = c->Values()->Items(1);
+        TPoint at;
+        if (k.aim == Text) {
+            at = InkOf(builder, second->ValueRect);
+        } else {
+            // The pointer over the value first (from elsewhere, so that it moves): drawn hot, it
+            // shows its buttons.
+            const TPoint ink = InkOf(builder, second->ValueRect);
+            QTest::mouseMove(builder->Peer(), QPoint(builder->ClientWidth() - 5, builder->ClientHeight() - 5));
+            QTest::mouseMove(builder->Peer(), QPoint(ink.X, ink.Y));
+            vcl::DrainPostedMessages();
+            TcxCustomEditViewInfo* drawn = second->ValueViewInfo();
+            ASSERT_TRUE(drawn);
+            const TcxSpinEditButton wanted = k.aim == Up ? sebForward : sebBackward;
+            TRect button;
+            for (TcxEditButtonViewInfo* b : drawn->ButtonsInfo)
+                if (b->Index == wanted)
+                    button = b->Bounds;
+            ASSERT_FALSE(cxRectIsEmpty(button)) << "no button drawn on the hot value";
+            at = {(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2};
+        }
+        QTest::mouseClick(builder->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(at.X, at.Y));
+        vcl::DrainPostedMessages();
+        auto* editor = dynamic_cast<TcxCustomTextEdit*>(builder->ValueEditor());
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(builder->FocusedValueIndex(), 1);
+        EXPECT_EQ(editor->Text(), std::to_string(k.second));
+        // Leaving it for the builder commits what it shows.
+        ClickAt(builder, TRect{builder->ClientWidth() - 20, builder->ClientHeight() - 20, builder->ClientWidth() - 10,
+                               builder->ClientHeight() - 10});
+        ASSERT_FALSE(builder->ValueEditor());
+        EXPECT_EQ(c->Values()->Items(0)->ValueText, std::to_string(k.first));
+        EXPECT_EQ(c->Values()->Items(1)->ValueText, std::to_string(k.second));
+        EXPECT_EQ(VarToStr(c->Values()->Items(1)->Value), std::to_string(k.second));
+    }
+    EXPECT_TRUE(shown.empty());
+}
+
+// A radio-group row is offered to the builder, its items the values to choose from: the item
+// picked from the value's list filters the grid to the records holding it.
+TEST_F(FilterInUseTest, ARadioGroupRowIsFilteredByItsItems)
+{
+    auto* mode = AddRow<TcxRadioGroupProperties>("Mode", "Integer");
+    mode->AddItem("正向", Variant(1));
+    mode->AddItem("反向", Variant(2));
+    for (int i = 0; i < 5; ++i)
+        host->DataController()->SetValue(i, ItemIndex(5), Variant(i % 2 + 1));
+    std::vector<std::string> values;
+    EXPECT_TRUE(Run([&](TfmFilterControlDialog* d) {
+        TcxCustomFilterControl* fc = d->FilterControl;
+        QWidget* w = fc->Peer();
+        KeyIn(w, Qt::Key_Insert);
+        KeyIn(w, Qt::Key_Return);
+        Pick(fc, "Mode");
+        ASSERT_EQ(ConditionOf(fc, 1)->ItemText(), "Mode");
+        for (int i = 0; i < 3 && fc->FocusedPart() != fhtValue; ++i)
+            KeyIn(w, Qt::Key_Right);
+        ASSERT_EQ(fc->FocusedPart(), fhtValue);
+        KeyIn(w, Qt::Key_Return);
+        auto* list = dynamic_cast<TcxComboBox*>(fc->ValueEditor());
+        ASSERT_TRUE(list);
+        values = list->Properties()->Items();
+        QWidget* field = Field(list);
+        KeyIn(field, Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(list->DroppedDown());
+        KeyIn(FocusedWidget(), Qt::Key_Down);
+        KeyIn(FocusedWidget(), Qt::Key_Down);
+        KeyIn(FocusedWidget(), Qt::Key_Return);   // takes the entry and commits the value
+        ASSERT_FALSE(fc->ValueEditor());
+        EXPECT_EQ(ConditionOf(fc, 1)->Values()->Items(0)->ValueText, "反向");
+        Press(d->btOk);
+    }));
+    EXPECT_EQ(values, (std::vector<std::string>{"正向", "反向"}));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"西区-02", "北区-04"}));
+}
+
+// Esc with a value's list dropped closes only the list, for every kind whose value editor drops
+// one; the next Esc closes the editor and the builder keeps it: the dialog stays open through
+// both.
+TEST_F(FilterInUseTest, EscWithADroppedValueListClosesOnlyTheList)
+{
+    auto* image = AddRow<TcxImageComboBoxProperties>("Image", "Integer");
+    for (auto [value, text] : {std::pair{1, "one"}, std::pair{2, "two"}}) {
+        TcxImageComboBoxItem* item = image->Items()->Add();
+        item->SetValue(Variant(value));
+        item->SetDescription(text);
+    }
+    AddRow<TcxCalcEditProperties>("Calc", "Float");
+    auto* lookup = AddRow<TcxComboBoxProperties>("Lookup", "String");
+    lookup->SetItems({"A", "B"});
+    lookup->SetDropDownListStyle(lsFixedList);
+    AddRow<TcxRadioGroupProperties>("Mode", "Integer")->AddItem("正向", Variant(1));
+    EXPECT_FALSE(Run([&](TfmFilterControlDialog* d) {
+        TcxCustomFilterControl* fc = d->FilterControl;
+        for (const char* item : {"Tariff", "Installed", "Active", "Image", "Calc", "Lookup", "Mode"}) {
+            SCOPED_TRACE(item);
+            TcxConditionViewInfo* c = NewConditionOn(fc, item);
+            ASSERT_TRUE(c);
+            const TPoint at = InkOf(fc, c->Values()->Items(0)->ValueRect);
+            QTest::mouseClick(fc->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(at.X, at.Y));
+            vcl::DrainPostedMessages();
+            auto* edit = dynamic_cast<TcxCustomDropDownEdit*>(fc->ValueEditor());
+            ASSERT_TRUE(edit);
+            KeyIn(EditorField(fc, __LINE__), Qt::Key_Down, Qt::AltModifier);
+            SpinUntil([&] { return edit->DroppedDown(); }, 500);
+            ASSERT_TRUE(edit->DroppedDown());
+            vcl::DrainPostedMessages();
+            KeyIn(FocusedWidget(), Qt::Key_Escape);
+            SpinUntil([&] { return !edit->DroppedDown(); }, 500);
+            EXPECT_FALSE(edit->DroppedDown());
+            EXPECT_EQ(fc->ValueEditor(), edit);
+            EXPECT_EQ(d->ModalResult(), mrNone);
+            KeyIn(FocusedWidget(), Qt::Key_Escape);
+            EXPECT_FALSE(fc->ValueEditor());
+            EXPECT_EQ(d->ModalResult(), mrNone);
+            d->SetModalResult(mrNone);
+        }
+        d->SetModalResult(mrCancel);
+    }));
+}
 
 // The value editor opened by Enter on "电表编号 like 东区%" shows the pattern, drawn with the real
 // font next to the Chinese captions.

@@ -23,6 +23,29 @@ namespace fbtest {
 using namespace cx;
 using namespace vgtest;
 
+// Runs `open`, which shows a form of class F modally, and the script once such a form is the
+// active one; a form still open after ten seconds is aborted. Answers what `open` answers.
+template <class F>
+bool RunModal(const std::function<bool()>& open, const std::function<void(F*)>& script)
+{
+    QObject timers;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &timers, [&] {
+        auto* form = dynamic_cast<F*>(Screen->ActiveForm());
+        if (!form)
+            return;
+        poll.stop();
+        vcl::GuardQtEntry(form, [&] { script(form); });
+    });
+    poll.start();
+    QTimer::singleShot(10000, &timers, [] {
+        if (auto* form = dynamic_cast<F*>(Screen->ActiveForm()))
+            form->SetModalResult(mrAbort);
+    });
+    return open();
+}
+
 class HostGrid : public TcxVirtualVerticalGrid {
     RTL_CLASS(HostGrid, TcxVirtualVerticalGrid)
     explicit HostGrid(TComponent* owner) : TcxVirtualVerticalGrid(owner) { RecreateViewInfo(); }
@@ -116,22 +139,7 @@ protected:
     // the active form; a dialog still open after ten seconds is aborted.
     bool Run(const std::function<void(TfmFilterControlDialog*)>& script, const std::function<bool()>& open = {})
     {
-        QObject timers;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, &timers, [&] {
-            auto* dialog = dynamic_cast<TfmFilterControlDialog*>(Screen->ActiveForm());
-            if (!dialog)
-                return;
-            poll.stop();
-            vcl::GuardQtEntry(dialog, [&] { script(dialog); });
-        });
-        poll.start();
-        QTimer::singleShot(10000, &timers, [] {
-            if (auto* dialog = dynamic_cast<TfmFilterControlDialog*>(Screen->ActiveForm()))
-                dialog->SetModalResult(mrAbort);
-        });
-        return open ? open() : host->DoFilterDialog();
+        return RunModal<TfmFilterControlDialog>(open ? open : [this] { return host->DoFilterDialog(); }, script);
     }
     static void Press(TcxButton* button)
     {

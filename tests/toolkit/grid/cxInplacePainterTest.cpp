@@ -5,7 +5,6 @@
 namespace {
 
 const TColor White = TColor(ColorToRGB(clWindow));
-const TColor Black = TColor(ColorToRGB(clWindowText));
 
 } // namespace
 

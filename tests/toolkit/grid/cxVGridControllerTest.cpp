@@ -3,6 +3,7 @@
 #include "tests/toolkit/grid/VGridPaintTestSupport.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include "toolkit/editors/cxTextEdit.h"
 
@@ -372,6 +373,70 @@ TEST_F(VGridControllerTest, DroppingRows)
     EXPECT_EQ(C()->DragRow, nullptr);
 }
 
+// A point on a caption's image is an image hit, not a caption hit: a press there starts no row
+// drag, and a row dragged by its caption and dropped there goes beside that row (on its caption
+// text it would go under it).
+TEST_F(VGridControllerTest, ACaptionsImageIsAnImageHit)
+{
+    TImageList images(nullptr);
+    images.SetWidth(16);
+    images.SetHeight(16);
+    TBitmap glyph;
+    glyph.SetSize(16, 16);
+    images.AddMasked(&glyph, clLime);
+    grid->SetImages(&images);
+    auto* a = AddEditor("A");
+    auto* b = AddEditor("B");
+    a->Properties()->SetImageIndex(0);
+    b->Properties()->SetImageIndex(0);
+    Show(220, 120);
+    grid->DragMode = dmAutomatic;
+    auto imageOf = [this](TcxCustomRow* row) {
+        const TRect r = RowInfo(row)->HeaderInfo()->Captions(0)->ImageRect;
+        return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    };
+    auto textOf = [this](TcxCustomRow* row) {
+        const TRect r = RowInfo(row)->HeaderInfo()->Captions(0)->CaptionTextRect;
+        return TPoint{r.Left + 4, (r.Top + r.Bottom) / 2};
+    };
+    TcxvgHitTest* hit = Hit(imageOf(a).X, imageOf(a).Y);
+    EXPECT_TRUE(hit->HitAtImage());
+    EXPECT_FALSE(hit->HitAtCaption());
+    EXPECT_TRUE(hit->GetHitAtRowHeader());
+    EXPECT_EQ(hit->HitRow, a);
+    EXPECT_EQ(hit->HitCellIndex, 0);
+    hit = Hit(textOf(a).X, textOf(a).Y);
+    EXPECT_TRUE(hit->HitAtCaption());
+    EXPECT_FALSE(hit->HitAtImage());
+
+    // A press held and moved past the drag square, as a drag begins.
+    auto pressAndMove = [this](const TPoint& p) {
+        QObject timers;
+        QTimer::singleShot(20, &timers, [this, p] { QTest::mouseMove(grid->Peer(), QPoint(p.X + 15, p.Y)); });
+        QTimer::singleShot(1500, &timers, [] { ReleaseCapture(); });
+        QTest::mousePress(grid->Peer(), Qt::LeftButton, {}, QPoint(p.X, p.Y));
+        vcl::DrainPostedMessages();
+    };
+    pressAndMove(imageOf(b));
+    EXPECT_FALSE(grid->Dragging());
+    QTest::mouseRelease(grid->Peer(), Qt::LeftButton, {}, QPoint(imageOf(b).X + 15, imageOf(b).Y));
+    vcl::DrainPostedMessages();
+
+    pressAndMove(textOf(b));
+    ASSERT_TRUE(grid->Dragging());
+    const TPoint target = imageOf(a);
+    QTest::mouseMove(grid->Peer(), QPoint(target.X, target.Y));
+    vcl::DrainPostedMessages();
+    EXPECT_EQ(grid->DragCursor, crcxVGridInsert);
+    QTest::mouseRelease(grid->Peer(), Qt::LeftButton, {}, QPoint(target.X, target.Y));
+    vcl::DrainPostedMessages();
+    EXPECT_FALSE(grid->Dragging());
+    EXPECT_EQ(b->ParentRow(), grid->Root());
+    EXPECT_EQ(b->Index(), 0);
+    EXPECT_EQ(a->Index(), 1);
+    grid->SetImages(nullptr);
+}
+
 TEST_F(VGridControllerTest, DragCursorTellsWhereTheRowWouldGo)
 {
     auto* a = AddEditor("A");
@@ -440,6 +505,33 @@ TEST_F(VGridControllerTest, F2OpensTheFocusedValuesEditorAndEnterDoesNot)
     grid->SetFocusedRow(cat);
     Key(grid, Qt::Key_F2);
     EXPECT_FALSE(grid->GetIsEditing());
+}
+
+// With GoToNextCellOnEnter, Enter in an open editor stores the value, moves to the next row and
+// opens that row's editor, so values are typed row after row; on the last row Enter stores the
+// value and the editor stays there.
+TEST_F(VGridControllerTest, EnterInAnOpenEditorStoresMovesOnAndOpensTheNextEditor)
+{
+    std::vector<TcxEditorRow*> rows;
+    for (const char* caption : {"a", "b", "c"}) {
+        rows.push_back(AddEditor(caption));
+        rows.back()->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+    }
+    grid->OptionsBehavior()->SetGoToNextCellOnEnter(true);
+    Show(220, 120);
+    Focus();
+    ASSERT_EQ(grid->GetFocusedRow(), rows[0]);
+    const char* typed[] = {"x", "y", "z"};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        QTest::keyClicks(QApplication::focusWidget(), typed[i]);
+        vcl::DrainPostedMessages();
+        ASSERT_TRUE(grid->GetIsEditing());
+        Key(grid->GetInplaceEditor(), Qt::Key_Return);
+        EXPECT_EQ(VarToStr(rows[i]->Properties()->GetValue()), typed[i]);
+        EXPECT_EQ(grid->GetFocusedRow(), rows[std::min(i + 1, rows.size() - 1)]);
+        EXPECT_TRUE(grid->GetIsEditing());
+    }
 }
 
 // A row whose item has no editor kind opens nothing on any road that asks for its editor, the

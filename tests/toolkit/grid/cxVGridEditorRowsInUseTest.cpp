@@ -2,11 +2,15 @@
 // grid's rows, driven as a user drives them: real keys on the in-place editor's field, drop-downs
 // opened and closed by every key, input-method commits, values posted and read back.
 #include "tests/toolkit/grid/VGridPaintTestSupport.h"
+#include "tests/toolkit/grid/VGridTestSupport.h"
+#include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/EditBox.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
 #include "toolkit/core/cxFormats.h"
 #include "toolkit/editors/cxBlobEdit.h"
 #include "toolkit/editors/cxCalcEdit.h"
@@ -16,14 +20,18 @@
 #include "toolkit/editors/cxDateEdit.h"
 #include "toolkit/editors/cxHyperLinkEdit.h"
 #include "toolkit/editors/cxImage.h"
+#include "toolkit/editors/cxImageComboBox.h"
 #include "toolkit/editors/cxMaskEdit.h"
 #include "toolkit/editors/cxMemo.h"
+#include "toolkit/editors/cxMRUEdit.h"
 #include "toolkit/editors/cxRadioGroup.h"
 #include "toolkit/editors/cxSpinEdit.h"
 #include "toolkit/editors/cxTimeEdit.h"
 
+#include <QApplication>
 #include <QInputMethodEvent>
 #include <QTest>
+#include <QTimer>
 
 using namespace vgtest;
 
@@ -40,23 +48,7 @@ protected:
         previousLocale = rtl::SetLocaleService(std::move(service));
         cxFormatsUnit::Finalize();
         VGridPaintTest::SetUp();
-        cxEditConstsUnit::Initialize();
-        cxEditUnit::Initialize();
-        cxEditPaintUtilsUnit::Initialize();
-        cxTextEditUnit::Initialize();
-        cxMemoUnit::Initialize();
-        cxCurrencyEditUnit::Initialize();
-        cxHyperLinkEditUnit::Initialize();
-        cxMaskEditUnit::Initialize();
-        cxSpinEditUnit::Initialize();
-        cxTimeEditUnit::Initialize();
-        cxDropDownEditUnit::Initialize();
-        cxImageUnit::Initialize();
-        cxCalcEditUnit::Initialize();
-        cxDateEditUnit::Initialize();
-        cxBlobEditUnit::Initialize();
-        cxCheckBoxUnit::Initialize();
-        cxRadioGroupUnit::Initialize();
+        units.Initialize();
         grid->DataController()->SetRecordCount(1);
     }
     void TearDown() override
@@ -65,24 +57,7 @@ protected:
             grid->CancelEdit();
         VGridPaintTest::TearDown();
         EXPECT_EQ(cxPopupWindowCount(), 0);
-        cxRadioGroupUnit::Finalize();
-        cxCheckBoxUnit::Finalize();
-        cxBlobEditUnit::Finalize();
-        cxDateEditUnit::Finalize();
-        cxCalcEditUnit::Finalize();
-        cxImageUnit::Finalize();
-        cxDropDownEditUnit::Finalize();
-        cxTimeEditUnit::Finalize();
-        cxSpinEditUnit::Finalize();
-        cxMaskEditUnit::Finalize();
-        cxHyperLinkEditUnit::Finalize();
-        cxCurrencyEditUnit::Finalize();
-        cxMemoUnit::Finalize();
-        cxTextEditUnit::Finalize();
-        cxEditPaintUtilsUnit::Finalize();
-        cxEditUnit::Finalize();
-        cxEditConstsUnit::Finalize();
-        cxClearResourceStrings();
+        units.Finalize();
         cxFormatsUnit::Finalize();
         rtl::SetLocaleService(std::move(previousLocale));
     }
@@ -148,6 +123,12 @@ protected:
         return dynamic_cast<E*>(Editor());
     }
     Variant Value(TcxEditorRow* row) { return row->Properties()->GetValue(); }
+    const EditorUnits units{cxTextEditUnit::Initialize, cxMemoUnit::Initialize, cxCurrencyEditUnit::Initialize,
+                            cxHyperLinkEditUnit::Initialize, cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize,
+                            cxTimeEditUnit::Initialize, cxDropDownEditUnit::Initialize, cxImageComboBoxUnit::Initialize,
+                            cxMRUEditUnit::Initialize, cxImageUnit::Initialize,
+                            cxCalcEditUnit::Initialize, cxDateEditUnit::Initialize, cxBlobEditUnit::Initialize,
+                            cxCheckBoxUnit::Initialize, cxRadioGroupUnit::Initialize};
     std::unique_ptr<rtl::ILocaleService> previousLocale;
 };
 
@@ -398,6 +379,63 @@ TEST_F(VGridEditorRowsTest, CheckAndRadioRowsOpenTheirOwnEditors)
     EXPECT_EQ(Value(radio).ToInteger(), 2);
 }
 
+// An editor opened in a cell (F2) keeps the cell's look: the white of the value, not the grid's
+// grey, for the kinds whose own default colour is their parent's; the check box draws its check
+// exactly where the cell drew it (centred, without a frame).
+TEST_F(VGridEditorRowsTest, AnOpenedEditorKeepsTheCellsBackgroundAndCheck)
+{
+    TcxEditorRow* check = AddKind<TcxCheckBoxProperties>("check");
+    TcxEditorRow* radio = AddKind<TcxRadioGroupProperties>("radio");
+    TcxEditorRow* blob = AddKind<TcxBlobEditProperties>("blob");
+    auto* items = static_cast<TcxRadioGroupProperties*>(radio->Properties()->EditProperties());
+    items->AddItem("one", Variant(1));
+    items->AddItem("two", Variant(2));
+    radio->SetHeight(50);
+    static_cast<TcxBlobEditProperties*>(blob->Properties()->EditProperties())->SetBlobPaintStyle(bpsIcon);
+    check->Properties()->SetValue(Variant(true));
+    radio->Properties()->SetValue(Variant(2));
+    blob->Properties()->SetValue(Variant(std::string("note")));
+    ShowGrid();
+    const QRgb white = QColor(Qt::white).rgb() & 0xFFFFFF;
+    const QRgb grey = QRgb(ColorToRGB(clBtnFace)) & 0xFFFFFF;
+    for (TcxEditorRow* row : {check, radio, blob}) {
+        SCOPED_TRACE(row->Properties()->GetCaption());
+        grid->SetFocusedRow(row);
+        const TRect place = RowInfo(row)->ValuesInfo(0)->EditRect();
+        // The grid with its child windows (the open editor and its buttons) over the edit place.
+        auto shot = [&] {
+            QImage image(grid->Width(), grid->Height(), QImage::Format_RGB32);
+            Compose(image, grid, grid->ClientToScreen({0, 0}));
+            return image.copy(place.Left, place.Top, place.Width(), place.Height());
+        };
+        const QImage cell = shot();
+        GridKey(Qt::Key_F2);
+        ASSERT_NE(Editor(), nullptr);
+        const QImage open = shot();
+        ASSERT_EQ(cell.pixel(1, 1) & 0xFFFFFF, white);
+        EXPECT_EQ(open.pixel(1, 1) & 0xFFFFFF, white);
+        // No grey but at the right end, where the BLOB's drop button stands; the button stays
+        // while the editor's popup (dropped at once) holds the focus.
+        int greyPixels = 0, buttonPixels = 0;
+        for (int y = 0; y < open.height(); ++y)
+            for (int x = 0; x < open.width(); ++x) {
+                if (x < open.width() * 3 / 4)
+                    greyPixels += (open.pixel(x, y) & 0xFFFFFF) == grey;
+                else
+                    buttonPixels += open.pixel(x, y) != cell.pixel(x, y);
+            }
+        EXPECT_EQ(greyPixels, 0);
+        if (row == blob) {
+            EXPECT_TRUE(As<TcxBlobEdit>()->DroppedDown());
+            EXPECT_GT(buttonPixels, 0);
+        }
+        if (row == check) {
+            EXPECT_EQ(open, cell);
+        }
+        grid->CancelEdit();
+    }
+}
+
 TEST_F(VGridEditorRowsTest, BlobRowEditsItsMemoInThePopup)
 {
     TcxEditorRow* blob = AddKind<TcxBlobEditProperties>("blob");
@@ -424,6 +462,106 @@ TEST_F(VGridEditorRowsTest, BlobRowEditsItsMemoInThePopup)
     Key(Qt::Key_Return);
     EXPECT_FALSE(grid->GetIsEditing());
     EXPECT_EQ(VarToStr(Value(blob)), "old电表");
+}
+
+// Esc with a dropped list closes only the list, for every drop-down kind: the editor stays open
+// and the form's Cancel button is not reached. The next Esc closes the editor, unchanged, and
+// goes on to the form. Each Esc goes to whatever has the focus then (the editor's field, the
+// calendar, the calculator, the popup's control).
+TEST_F(VGridEditorRowsTest, EscWithADroppedListClosesOnlyTheList)
+{
+    int cancels = 0;
+    auto* cancel = new TButton(form);
+    cancel->SetParent(form);
+    cancel->SetBounds(310, 10, 60, 20);
+    cancel->Cancel = true;
+    cancel->OnClick = [&](TObject*) { ++cancels; };
+    auto* panel = new TPanel(form);   // what the popup row drops
+    panel->SetParent(form);
+    panel->SetBounds(310, 40, 80, 60);
+    panel->SetVisible(false);
+
+    TcxEditorRow* combo = AddKind<TcxComboBoxProperties>("combo");
+    static_cast<TcxComboBoxProperties*>(combo->Properties()->EditProperties())->SetItems({"峰", "平", "谷"});
+    TcxEditorRow* image = AddKind<TcxImageComboBoxProperties>("image combo");
+    for (auto [value, text] : {std::pair{1, "one"}, std::pair{2, "two"}}) {
+        TcxImageComboBoxItem* item =
+            static_cast<TcxImageComboBoxProperties*>(image->Properties()->EditProperties())->Items()->Add();
+        item->SetValue(Variant(value));
+        item->SetDescription(text);
+    }
+    TcxEditorRow* mru = AddKind<TcxMRUEditProperties>("mru");
+    static_cast<TcxMRUEditProperties*>(mru->Properties()->EditProperties())->SetItems({"东区", "西区"});
+    TcxEditorRow* lookup = AddKind<TcxComboBoxProperties>("lookup");
+    auto* fixed = static_cast<TcxComboBoxProperties*>(lookup->Properties()->EditProperties());
+    fixed->SetItems({"A", "B"});
+    fixed->SetDropDownListStyle(lsFixedList);
+    TcxEditorRow* date = AddKind<TcxDateEditProperties>("date");
+    TcxEditorRow* calc = AddKind<TcxCalcEditProperties>("calc");
+    TcxEditorRow* popup = AddKind<TcxPopupEditProperties>("popup");
+    static_cast<TcxPopupEditProperties*>(popup->Properties()->EditProperties())->SetPopupControl(panel);
+    TcxEditorRow* blob = AddKind<TcxBlobEditProperties>("blob");
+    ShowGrid();
+    for (TcxEditorRow* row : {combo, image, mru, lookup, date, calc, popup, blob}) {
+        SCOPED_TRACE(row->Properties()->GetCaption());
+        // The first Esc goes in once the list is down; a popup that runs its own loop while it is
+        // down (the popup row's) gets it from inside that loop.
+        TcxCustomDropDownEdit* edit = nullptr;
+        bool sent = false, editingAfterList = false;
+        QObject timers;
+        QTimer esc;
+        esc.setInterval(10);
+        int droppedTicks = 0;   // the user sees the list before pressing Esc
+        QObject::connect(&esc, &QTimer::timeout, &timers, [&] {
+            if (!edit)   // a popup that drops as the editor opens runs its loop inside F2
+                edit = dynamic_cast<TcxCustomDropDownEdit*>(Editor());
+            droppedTicks = edit && edit->DroppedDown() ? droppedTicks + 1 : 0;
+            if (droppedTicks < 3)
+                return;
+            esc.stop();
+            sent = true;
+            if (QWidget* focused = FocusedWidget())
+                QTest::keyClick(focused, Qt::Key_Escape);
+        });
+        esc.start();
+        grid->SetFocusedRow(row);
+        QTest::keyClick(grid->Peer(), Qt::Key_F2);   // a BLOB row drops its memo at once
+        if (!edit)
+            edit = dynamic_cast<TcxCustomDropDownEdit*>(Editor());
+        ASSERT_NE(edit, nullptr);
+        vcl::DrainPostedMessages();
+        if (!sent && !edit->DroppedDown())
+            Key(Qt::Key_F4);
+        SpinUntil([&] { return sent && !edit->DroppedDown(); }, 1000);
+        vcl::DrainPostedMessages();
+        ASSERT_TRUE(sent);
+        EXPECT_FALSE(edit->DroppedDown());
+        EXPECT_EQ(cxPopupWindowCount(), 0);
+        editingAfterList = grid->GetIsEditing() && Editor() == edit;
+        EXPECT_TRUE(editingAfterList);
+        EXPECT_EQ(cancels, 0);
+        QWidget* focused = FocusedWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, Qt::Key_Escape);
+        vcl::DrainPostedMessages();
+        EXPECT_FALSE(grid->GetIsEditing());
+        EXPECT_EQ(cancels, editingAfterList ? 1 : 0);
+        if (grid->GetIsEditing())
+            grid->CancelEdit();
+        cancels = 0;
+        grid->SetFocus();
+    }
+    // Enter on the dropped list takes the entry it points at, and ends the edit with it.
+    ASSERT_NE(Open(combo), nullptr);
+    Key(Qt::Key_F4);
+    ASSERT_TRUE(As<TcxComboBox>()->DroppedDown());
+    QTest::keyClick(FocusedWidget(), Qt::Key_Down);
+    QTest::keyClick(FocusedWidget(), Qt::Key_Down);
+    QTest::keyClick(FocusedWidget(), Qt::Key_Return);
+    vcl::DrainPostedMessages();
+    EXPECT_FALSE(grid->GetIsEditing());
+    EXPECT_EQ(VarToStr(Value(combo)), "平");
+    EXPECT_EQ(cancels, 0);
 }
 
 } // namespace
@@ -514,6 +652,52 @@ TEST_F(VGridEditorRowsTest, AValueOpenedAndLeftUnchangedKeepsItsValue)
             EXPECT_EQ(VarCompare(now, k.value), 0) << VarToStr(now);
         }
     EXPECT_EQ(shown, std::vector<std::string>{});
+}
+
+// An opened editor shows its text where its cell drew it (with the real font, which cell and
+// field both draw with): the memo's field as the text and hyperlink fields do.
+TEST_F(VGridEditorRowsTest, AnOpenedEditorsTextStaysWhereTheCellDrewIt)
+{
+    gdi::SetFontEngine(nullptr);
+    grid->Font()->SetHeight(-12);
+    struct Kind {
+        TcxEditorRow* row;
+        const char* value;
+    } kinds[] = {
+        {AddKind<TcxTextEditProperties>("text"), "集中器 selected"},
+        {AddKind<TcxHyperLinkEditProperties>("link"), "http://电表.cn/读数"},
+        {AddKind<TcxMemoProperties>("memo"), "第一行 集中器\r\n第二行"},
+    };
+    for (const Kind& k : kinds)
+        k.row->Properties()->SetValue(Variant(std::string(k.value)));
+    ShowGrid();
+    // The top left of the ink inside a cell (its border and focus frame left out).
+    auto ink = [this](const TRect& cell) {
+        grid->Update();
+        QCoreApplication::processEvents();
+        const QImage image = grid->Peer()->grab(QRect(cell.Left + 2, cell.Top + 2, cell.Width() - 4, cell.Height() - 4)).toImage();
+        QPoint first(image.width(), image.height());
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    first.setX(std::min(first.x(), x));
+                    first.setY(std::min(first.y(), y));
+                }
+        return first;
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.value);
+        grid->SetFocusedRow(k.row);
+        const TRect cell = grid->ViewInfo()->GetRowViewInfo(k.row)->ValuesInfo(0)->Bounds;
+        const QPoint drawn = ink(cell);
+        ASSERT_LT(drawn.x(), cell.Width());
+        ASSERT_NE(Open(k.row), nullptr);
+        Key(Qt::Key_End);   // no selection, the caret after the (first line's) text
+        const QPoint shown = ink(cell);
+        EXPECT_LE(std::abs(shown.x() - drawn.x()), 1) << drawn.x() << " -> " << shown.x();
+        EXPECT_LE(std::abs(shown.y() - drawn.y()), 1) << drawn.y() << " -> " << shown.y();
+        Key(Qt::Key_Escape);
+    }
 }
 
 } // namespace

@@ -104,6 +104,7 @@ TEST_F(VGridPainterTest, DividerLinesByStyle)
 
 TEST_F(VGridPainterTest, DotNetFocusedHeaderInSelectionColoursAndValueFocusRect)
 {
+    grid->TabStop = false;   // the form's activation does not focus it
     Build();
     const TRect h1 = Header(r1), h0 = Header(r0);
     // The inactive look until the grid has the focus, the selection colours then.

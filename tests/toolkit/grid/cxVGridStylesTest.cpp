@@ -87,6 +87,7 @@ TEST_F(VGridStylesTest, FocusedHeaderTakesSelectionThenTheHeaderEventsValues)
 {
     AddEditor("A");
     TcxEditorRow* row = AddEditor("B");
+    grid->TabStop = false;   // the form's activation does not focus it
     Show(220, 120);
     grid->SetFocusedRow(row);
     // Not focused: the inactive look; focused: the selection.
@@ -115,6 +116,7 @@ TEST_F(VGridStylesTest, SheetFillsUnsetSlotsAndStyleChangesRepaint)
 {
     TcxEditorRow* row = AddEditor("Row");
     TcxEditorRow* other = AddEditor("Other");
+    grid->TabStop = false;   // unfocused, its focused row shows the row's own header style
     Show(220, 120);
     auto* sheet = new TcxVerticalGridStyleSheet(form);
     sheet->Styles()->SetHeader(NewStyle(clAqua));

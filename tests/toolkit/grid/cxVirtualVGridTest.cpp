@@ -3,6 +3,7 @@
 #include "VGridTestSupport.h"
 
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/StdCtrls.h"
 #include "toolkit/data/cxCustomData.h"
 #include "toolkit/editors/cxTextEdit.h"
 #include "toolkit/grid/cxVGridController.h"
@@ -479,6 +480,33 @@ TEST_F(VirtualVGridKeysTest, LeftRightChangeTheRecordWhereRecordsMayChange)
     EXPECT_FALSE(vgrid->GetIsEditing());
 }
 
+// Where records may change, the single-record view shows a records bar whose right arrow shows
+// the next record; with AllowChangeRecord off there is no bar, and a press where its arrow was
+// shows no other record than the focused one.
+TEST_F(VirtualVGridKeysTest, WithoutAllowChangeRecordNoRecordsBarScrolls)
+{
+    AddRow("Name");
+    QPoint arrow;   // the bar's right arrow, where records may change
+    for (bool allow : {true, false}) {
+        SCOPED_TRACE(allow);
+        vgrid->OptionsBehavior()->SetAllowChangeRecord(allow);
+        ShowGrid(3, 300);
+        vgrid->SetLeftVisibleRecord(0);
+        FocusGrid();
+        vgrid->SetFocusedRecordIndex(0);
+        vcl::DrainPostedMessages();
+        EXPECT_EQ(vgrid->HScrollBarVisible(), allow);
+        if (allow) {
+            const TRect bar = vgrid->GetHScrollBarBounds();
+            arrow = QPoint(bar.Right - 5, (bar.Top + bar.Bottom) / 2);
+        }
+        QTest::mouseClick(vgrid->Peer(), Qt::LeftButton, Qt::NoModifier, arrow);
+        vcl::DrainPostedMessages();
+        EXPECT_EQ(vgrid->GetLeftVisibleRecord(), allow ? 1 : 0);
+        EXPECT_EQ(Focused(), 0);
+    }
+}
+
 // A value typed into one record is posted when Right takes the focus to the next record; a move
 // to another row of the same record leaves the record open (the multi-record grid posts a record
 // when it is left, not every value).
@@ -528,6 +556,88 @@ TEST_F(VirtualVGridKeysTest, AnUntouchedNewRecordIsDroppedOnExit)
     other->SetFocus();
     vcl::DrainPostedMessages();
     EXPECT_EQ(vgrid->DataController()->GetRecordCount(), 3);
+}
+
+// Esc cancels the open record: what was typed into it since it was entered goes back (also
+// after the editor closed on a move within the record), and a record just inserted and left
+// untouched is dropped. With nothing to cancel Esc goes on to the form's Cancel button.
+TEST_F(VirtualVGridKeysTest, EscCancelsTheOpenRecord)
+{
+    TcxEditorRow* name = AddRow("Name");
+    TcxEditorRow* serial = AddRow("Serial");
+    vgrid->SetLayoutStyle(lsMultiRecordView);
+    ShowGrid(3, 400);
+    int cancels = 0;
+    auto* cancel = new TButton(form);
+    cancel->SetParent(form);
+    cancel->SetBounds(0, 250, 60, 20);
+    cancel->Cancel = true;
+    cancel->OnClick = [&](TObject*) { ++cancels; };
+    SetText(name, 0, "old");
+    FocusGrid();
+    vgrid->SetFocusedRecordIndex(0);
+    C()->SetFocusedRowAndCell(name, 0);
+    GridType(vgrid, "new");
+    ASSERT_TRUE(vgrid->GetIsEditing());
+    GridKey(vgrid->GetInplaceEditor(), Qt::Key_Down);
+    ASSERT_EQ(vgrid->GetFocusedRow(), serial);
+    ASSERT_TRUE(vgrid->DataController()->GetEditState().Contains(dceEdit));
+    GridKey(vgrid, Qt::Key_Escape);
+    EXPECT_TRUE(vgrid->DataController()->GetEditState().Empty());
+    EXPECT_EQ(cancels, 0);
+    GridKey(vgrid, Qt::Key_Right);
+    EXPECT_EQ(Focused(), 1);
+    EXPECT_EQ(Text(name, 0), "old");
+
+    GridKey(vgrid, Qt::Key_Insert);
+    ASSERT_EQ(vgrid->GetRecordCount(), 4);
+    ASSERT_TRUE(vgrid->DataController()->GetEditState().Contains(dceInsert));
+    GridKey(vgrid, Qt::Key_Escape);
+    EXPECT_EQ(vgrid->GetRecordCount(), 3);
+    EXPECT_TRUE(vgrid->DataController()->GetEditState().Empty());
+    EXPECT_EQ(cancels, 0);
+
+    GridKey(vgrid, Qt::Key_Escape);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(vgrid->GetRecordCount(), 3);
+}
+
+// Ctrl+Delete in an open editor deletes the record as Delete does on the grid: after the
+// confirmation when DeletingConfirmation is on (nothing when it is refused), at once otherwise.
+TEST_F(VirtualVGridKeysTest, CtrlDeleteInAnOpenEditorDeletesTheRecord)
+{
+    TcxEditorRow* name = AddRow("Name");
+    vgrid->SetLayoutStyle(lsMultiRecordView);
+    ShowGrid(4, 400);
+    int asked = 0;
+    bool answer = false;
+    auto* controller = static_cast<TcxvgMultiRecordsController*>(C());
+    controller->ConfirmDelete = [&](const std::string&, const std::string&) {
+        ++asked;
+        return answer;
+    };
+    FocusGrid();
+    struct Case {
+        bool confirmation, answer;
+        int asked, records;
+    };
+    const Case cases[] = {{true, false, 1, 4}, {true, true, 1, 3}, {false, false, 0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "confirmation " << c.confirmation << " answer " << c.answer);
+        vgrid->OptionsData()->DeletingConfirmation = c.confirmation;
+        answer = c.answer;
+        asked = 0;
+        vgrid->SetFocusedRecordIndex(1);
+        C()->SetFocusedRowAndCell(name, 0);
+        GridKey(vgrid, Qt::Key_F2);
+        ASSERT_TRUE(vgrid->GetIsEditing());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+        vcl::DrainPostedMessages();
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(vgrid->GetRecordCount(), c.records);
+        if (vgrid->GetIsEditing())
+            vgrid->CancelEdit();
+    }
 }
 
 // With incremental search on, typed letters find the first record whose searched value starts

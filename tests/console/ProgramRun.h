@@ -1,0 +1,193 @@
+#pragma once
+// The built program run as a process, the way a user starts it: a copy of its own in a folder
+// (so that its settings file, beside it, is the test's), the environment given, as another user
+// where file modes matter, on an X server with a window manager where stacking matters.
+#include "QtApp.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QString>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifdef AMMERLIN_BIN
+
+// A copy of the program in `folder`, executable by everyone; its path.
+inline std::string CopyProgram(const std::string& folder)
+{
+    const std::string path = folder + "/ammerlin";
+    QFile::remove(QString::fromStdString(path));
+    if (!QFile::copy(QStringLiteral(AMMERLIN_BIN), QString::fromStdString(path)))
+        return {};
+    ::chmod(path.c_str(), 0755);
+    return path;
+}
+
+// How an ordinary user runs the program: this process's own user when it is not root; for root,
+// the user nobody (uid and gid 65534, which need no entry in /etc/passwd) through setpriv with no
+// supplementary groups. Not Usable when root cannot switch (Why says why).
+struct TOrdinaryUser {
+    bool Usable = false;
+    uid_t Uid = 65534;
+    gid_t Gid = 65534;
+    QStringList Prefix;  // the command and arguments before the program
+    std::string Why;
+};
+
+inline TOrdinaryUser OrdinaryUser()
+{
+    TOrdinaryUser user;
+    if (::geteuid() != 0) {
+        user.Usable = true;
+        user.Uid = ::getuid();
+        user.Gid = ::getgid();
+        return user;
+    }
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty()) {
+        user.Why = "root cannot switch to an ordinary user: setpriv (util-linux) is not installed";
+        return user;
+    }
+    user.Usable = true;
+    user.Prefix = {setpriv, QStringLiteral("--reuid=%1").arg(user.Uid), QStringLiteral("--regid=%1").arg(user.Gid),
+                   QStringLiteral("--clear-groups"), QStringLiteral("--")};
+    return user;
+}
+
+// Waits for `done` (polled every 20 ms) at most `timeout`; true when it held.
+inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// An X server of its own (Xvfb) with, when asked, the window manager openbox; both end with it.
+class TXSession {
+public:
+    // Missing programs leave the session unusable, with Why() saying what is missing.
+    explicit TXSession(bool withWindowManager)
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (xvfb.isEmpty() || (withWindowManager && openbox.isEmpty())) {
+            why_ = "Xvfb and openbox are not installed (scripts/deps installs them)";
+            return;
+        }
+        // The server writes its display number once it is ready for clients.
+        server_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                             QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                             QStringLiteral("tcp")});
+        if (!server_.waitForStarted(5000) || !WaitUntil([this] {
+                server_.waitForReadyRead(20);
+                return server_.canReadLine();
+            }, std::chrono::seconds(10))) {
+            why_ = "Xvfb did not start";
+            return;
+        }
+        display_ = ":" + server_.readLine().trimmed().toStdString();
+        connection_ = xcb_connect(display_.c_str(), nullptr);
+        if (xcb_connection_has_error(connection_)) {
+            why_ = "Xvfb does not answer at " + display_;
+            return;
+        }
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        if (withWindowManager) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display_));
+            manager_.setProcessEnvironment(env);
+            manager_.start(openbox, {QStringLiteral("--sm-disable")});
+            // A manager in charge names its check window on the root window.
+            if (!WaitUntil([this] { return !Windows("_NET_SUPPORTING_WM_CHECK").empty(); }, std::chrono::seconds(10))) {
+                why_ = "openbox did not take charge of the display";
+                return;
+            }
+        }
+        ready_ = true;
+    }
+    ~TXSession()
+    {
+        if (connection_)
+            xcb_disconnect(connection_);
+        for (QProcess* p : {&manager_, &server_}) {
+            p->terminate();
+            if (!p->waitForFinished(3000))
+                p->kill();
+            p->waitForFinished(1000);
+        }
+    }
+    TXSession(const TXSession&) = delete;
+    TXSession& operator=(const TXSession&) = delete;
+
+    bool Ready() const { return ready_; }
+    const std::string& Why() const { return why_; }
+    const std::string& Display() const { return display_; }
+
+    // The windows a property of the root window lists (bottom first for the stacking list).
+    std::vector<xcb_window_t> Windows(const char* rootProperty)
+    {
+        std::vector<xcb_window_t> windows;
+        const auto reply = Property(root_, rootProperty, XCB_ATOM_WINDOW);
+        if (reply && reply->format == 32) {
+            const auto* w = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+            windows.assign(w, w + xcb_get_property_value_length(reply.get()) / 4);
+        }
+        return windows;
+    }
+    // A window's title as the window manager shows it.
+    std::string Title(xcb_window_t window)
+    {
+        const auto reply = Property(window, "_NET_WM_NAME", Atom("UTF8_STRING"));
+        if (!reply)
+            return {};
+        return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                           static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+    }
+
+private:
+    struct FreeReply {
+        void operator()(void* p) const { std::free(p); }
+    };
+    using TPropertyReply = std::unique_ptr<xcb_get_property_reply_t, FreeReply>;
+
+    xcb_atom_t Atom(const char* name)
+    {
+        const auto cookie = xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+        std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(xcb_intern_atom_reply(connection_, cookie, nullptr));
+        return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    }
+    TPropertyReply Property(xcb_window_t window, const char* name, xcb_atom_t type)
+    {
+        const auto cookie = xcb_get_property(connection_, 0, window, Atom(name), type, 0, 4096);
+        TPropertyReply reply(xcb_get_property_reply(connection_, cookie, nullptr));
+        if (reply && reply->type == static_cast<xcb_atom_t>(XCB_ATOM_NONE))
+            reply.reset();
+        return reply;
+    }
+
+    QProcess server_, manager_;
+    std::string display_, why_;
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = 0;
+    bool ready_ = false;
+};
+
+#endif

@@ -1,0 +1,224 @@
+// Input-method compositions in the text family's editors, as a Chinese user meets them: whatever
+// is composed, cancelled or refused, the field's text and caret stay; only what is committed goes
+// in, character by character, through the editor's rules (the mask of each kind, the time, date
+// and currency editors, the plain text editor).
+#include "tests/toolkit/editors/TextEditorsTestSupport.h"
+
+#include "platform/rtl/Locale.h"
+#include "platform/rtl/Unicode.h"
+#include "toolkit/core/cxFormats.h"
+#include "toolkit/editors/cxCurrencyEdit.h"
+#include "toolkit/editors/cxDateEdit.h"
+#include "toolkit/editors/cxMaskEdit.h"
+#include "toolkit/editors/cxTimeEdit.h"
+
+#include <functional>
+
+using namespace cx;
+
+namespace {
+
+class EditorCompositionTest : public TextFamilyTest {
+protected:
+    void SetUp() override
+    {
+        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
+        cxFormatsUnit::Finalize();
+        TextFamilyTest::SetUp();
+        cxMaskEditUnit::Initialize();
+        cxSpinEditUnit::Initialize();
+        cxTimeEditUnit::Initialize();
+        cxCurrencyEditUnit::Initialize();
+        cxDropDownEditUnit::Initialize();
+        cxDateEditUnit::Initialize();
+    }
+    void TearDown() override
+    {
+        TextFamilyTest::TearDown();
+        cxDateEditUnit::Finalize();
+        cxDropDownEditUnit::Finalize();
+        cxCurrencyEditUnit::Finalize();
+        cxTimeEditUnit::Finalize();
+        cxSpinEditUnit::Finalize();
+        cxMaskEditUnit::Finalize();
+        cxFormatsUnit::Finalize();
+        rtl::SetLocaleService(std::move(previousLocale));
+    }
+    // One event of the input method: the text it composes now, and what it commits.
+    static void Ime(TcxCustomTextEdit* e, const QString& preedit, const QString& commit = {})
+    {
+        QInputMethodEvent ev(preedit, {});
+        ev.setCommitString(commit);
+        QCoreApplication::sendEvent(Field(e), &ev);
+        vcl::DrainPostedMessages();
+    }
+    // The text the field holds.
+    static std::string FieldText(TcxCustomTextEdit* e)
+    {
+        return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text();
+    }
+    // A masked editor holding a value, focused, its caret moved from the start by a number of Right
+    // keys (or to the end, for -1).
+    TcxMaskEdit* Masked(TcxEditMaskKind kind, const char* mask, const char* value, int rights)
+    {
+        auto* e = Place(new TcxMaskEdit(form), 10);
+        e->Properties()->SetMaskKind(kind);
+        e->Properties()->SetEditMask(mask);
+        e->SetEditValue(Variant(std::string(value)));
+        Focus(e);
+        Key(e, rights < 0 ? Qt::Key_End : Qt::Key_Home);
+        for (int i = 0; i < rights; ++i)
+            Key(e, Qt::Key_Right);
+        return e;
+    }
+    std::unique_ptr<rtl::ILocaleService> previousLocale;
+};
+
+struct EditorSetup {
+    const char* name;
+    std::function<TcxCustomTextEdit*()> make;
+    const char* shown;      // the field's text once made, caret placed
+    QString accepted;       // a character the editor takes there
+    const char* taken;      // the text after it
+    QString refused;        // a character it refuses there (empty: none)
+};
+
+TEST_F(EditorCompositionTest, CompositionsNeverChangeTheTextOnlyCommitsGoInThroughTheRules)
+{
+    const QString dian = QString::fromUtf8("电");
+    const EditorSetup setups[] = {
+        // Positional masks: the caret is a one-character selection (here on the 2, and the 3).
+        {"0000", [this] { return Masked(emkStandard, "0000;1;_", "1234", 1); }, "1234", "9", "1934", dian},
+        {"CCCC", [this] { return Masked(emkStandard, "CCCC;1;_", "", 0); }, "____", dian, "电___", {}},
+        {"00-00", [this] { return Masked(emkStandard, "00-00;1;_", "1234", 2); }, "12-34", "5", "12-54", "x"},
+        // Expression masks: a plain caret at the end of what was typed.
+        {"regexpr", [this] { return Masked(emkRegExpr, "\\d\\d:\\d\\d", "12:", -1); }, "12:", "3", "12:3", dian},
+        {"regexprex", [this] { return Masked(emkRegExprEx, "\\d\\d:\\d\\d", "12:", -1); }, "12:", "3", "12:3", dian},
+        // The time editor: its own positional mode, caret on the first digit.
+        {"time",
+         [this] {
+             auto* e = Place(new TcxTimeEdit(form), 10);
+             e->SetEditValue(Variant::FromDate(6.0 / 24));
+             Focus(e);
+             Key(e, Qt::Key_Home);
+             return static_cast<TcxCustomTextEdit*>(e);
+         },
+         "06:00:00", "1", "16:00:00", dian},
+        // The date editor: its positional date mask, caret on the first digit of the day; and its
+        // smart input, an expression, with the caret after what was typed.
+        {"date mask",
+         [this] {
+             auto* e = Place(new TcxDateEdit(form), 10);
+             e->Properties()->SetInputKind(ikMask);
+             e->SetDate(rtl::EncodeDate(2024, 3, 13));
+             Focus(e);
+             Key(e, Qt::Key_End);
+             Key(e, Qt::Key_Left);
+             Key(e, Qt::Key_Left);
+             return static_cast<TcxCustomTextEdit*>(e);
+         },
+         "2024-03-13", "2", "2024-03-23", dian},
+        {"date",
+         [this] {
+             auto* e = Place(new TcxDateEdit(form), 10);
+             Focus(e);
+             Type(e, "2024-3-1");
+             return static_cast<TcxCustomTextEdit*>(e);
+         },
+         "2024-3-1", "3", "2024-3-13", dian},
+        // The currency editor: no mask, its text selected whole on entering.
+        {"currency",
+         [this] {
+             auto* e = Place(new TcxCurrencyEdit(form), 10);
+             e->SetValue(12.5);
+             Focus(e);
+             return static_cast<TcxCustomTextEdit*>(e);
+         },
+         "12.5", "7", "7", dian},
+        // The plain text editor takes any character in place of its selection.
+        {"text",
+         [this] {
+             auto* e = Place(new TcxTextEdit(form), 10);
+             e->SetEditValue(Variant(std::string("电表")));
+             Focus(e);
+             return static_cast<TcxCustomTextEdit*>(e);
+         },
+         "电表", dian, "电", {}},
+    };
+    for (const EditorSetup& s : setups) {
+        for (int run = 0; run < 4; ++run) {
+            TcxCustomTextEdit* e = s.make();
+            ASSERT_EQ(FieldText(e), s.shown) << s.name;
+            const int start = e->SelStart(), length = e->SelLength();
+            std::string expected = s.shown;
+            const char* what = "";
+            switch (run) {
+            case 0:   // started, changed and cancelled
+                what = "cancelled";
+                Ime(e, "d");
+                Ime(e, "di");
+                EXPECT_EQ(FieldText(e), s.shown) << s.name << " while composing";
+                Ime(e, "");
+                break;
+            case 1:   // started and committed
+                what = "committed";
+                Ime(e, "x");
+                Ime(e, "", s.accepted);
+                expected = s.taken;
+                break;
+            case 2:   // a commit the editor refuses
+                if (s.refused.isEmpty()) {
+                    e->Free();
+                    continue;
+                }
+                what = "refused";
+                Ime(e, "dian");
+                Ime(e, "", s.refused);
+                break;
+            case 3:   // started again by a second composition in the commit's own event
+                what = "committed, then composing";
+                Ime(e, "x");
+                Ime(e, "y", s.accepted);
+                Ime(e, "");
+                expected = s.taken;
+                break;
+            }
+            EXPECT_EQ(FieldText(e), expected) << s.name << " " << what;
+            if (expected == s.shown) {
+                EXPECT_EQ(e->SelStart(), start) << s.name << " " << what;
+                EXPECT_EQ(e->SelLength(), length) << s.name << " " << what;
+            }
+            e->Free();
+        }
+    }
+}
+
+// Two words composed one after the other fill two positions of a positional mask, and a
+// commit that comes with the next composition is typed before that composition shows.
+TEST_F(EditorCompositionTest, ComposedWordsFillPositionsOneByOne)
+{
+    for (bool together : {false, true}) {
+        TcxMaskEdit* e = Masked(emkStandard, "CCCC;1;_", "", 0);
+        if (together) {
+            Ime(e, "dian");
+            Ime(e, "biao", QString::fromUtf8("电"));
+            Ime(e, "", QString::fromUtf8("表"));
+        } else {
+            for (const char* word : {"电", "表"}) {
+                Ime(e, "d");
+                Ime(e, "", QString::fromUtf8(word));
+            }
+        }
+        EXPECT_EQ(FieldText(e), "电表__") << together;
+        EXPECT_EQ(e->SelStart(), 2) << together;
+        EXPECT_EQ(e->SelLength(), 1) << together;
+        // The mask is still whole: the rest can be typed and the editor left.
+        Type(e, "ab");
+        EXPECT_EQ(FieldText(e), "电表ab") << together;
+        Focus(other);
+        EXPECT_TRUE(other->InnerEdit()->GetControl()->Focused()) << together;
+        e->Free();
+    }
+}
+
+} // namespace
