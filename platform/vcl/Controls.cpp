@@ -174,8 +174,12 @@ void TControl::Dispatch(TMessage& m)
     case WM_CANCELMODE:
         if (MouseCapture()) {
             SetMouseCapture(false);
-            if (ControlState.Contains(csLButtonDown))
-                Perform(WM_LBUTTONUP, 0, MakeLParam(0x7FFF, 0x7FFF));
+            if (ControlState.Contains(csLButtonDown)) {
+                const vcl::Alive alive(this);
+                Perform(WM_LBUTTONUP, 0, MakeLParam(0x7FFF, 0x7FFF));   // OnMouseUp may free the control
+                if (!alive)
+                    return;
+            }
         }
         return DefaultHandler(m);
     case CM_MOUSEENTER: return HandleMouseEnterLeave(m, true);

@@ -18,6 +18,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcVclMsg)
 
@@ -313,12 +315,19 @@ bool TCustomForm::SetFocusedControl(TWinControl* control)
     TWinControl* focused = focusedControl_.Get();
     if (!focused)
         focused = this;
+    // The controls the focus leaves, taken before the first exit: an exit handler may free one
+    // further up (a grid whose editor the focus leaves), which then hears of nothing more.
+    std::vector<std::pair<TWinControl*, vcl::Alive>> leaving;
     while (focused && focused != control && !focused->ContainsControl(control)) {
-        TWinControl* next = focused->Parent();
-        focusedControl_.Set(next);
-        if (!send(focused, CM_EXIT))
+        leaving.emplace_back(focused, vcl::Alive(focused));
+        focused = focused->Parent();
+    }
+    for (const auto& [left, leftAlive] : leaving) {
+        if (!leftAlive)
+            continue;
+        focusedControl_.Set(left->Parent());
+        if (!send(left, CM_EXIT))
             return false;
-        focused = next;
     }
     while (focused != control) {
         TControl* step = control;

@@ -1017,8 +1017,9 @@ void TCustomEdit::HandleMouse(TMessage& m)
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (!Focused() && CanFocus()) {
-            ::SetFocus(Handle());
-            if (!box_)
+            const vcl::Alive alive(this);
+            ::SetFocus(Handle());   // OnEnter may free the edit
+            if (!alive || !box_)
                 return;
         }
         type = m.Msg == WM_LBUTTONDOWN ? QEvent::MouseButtonPress : QEvent::MouseButtonDblClick;
@@ -1082,18 +1083,24 @@ void TCustomEdit::DefaultHandler(TMessage& m)
     case WM_CHAR: HandleChar(m); return;
     case WM_KEYDOWN: HandleKeyDown(m); return;
     case WM_CONTEXTMENU: ShowEditMenu(m); return;
-    case WM_SETFOCUS:
+    case WM_SETFOCUS: {
         box_->ShowSelection(true);
-        TWinControl::DefaultHandler(m);
-        NotifyParent(EN_SETFOCUS);
+        const vcl::Alive alive(this);
+        TWinControl::DefaultHandler(m);   // OnEnter may free the edit
+        if (alive)
+            NotifyParent(EN_SETFOCUS);
         return;
-    case WM_KILLFOCUS:
+    }
+    case WM_KILLFOCUS: {
         pendingHigh_.clear();
         box_->ShowComposition({});
         box_->ShowSelection(!HideSelection);
-        TWinControl::DefaultHandler(m);
-        NotifyParent(EN_KILLFOCUS);
+        const vcl::Alive alive(this);
+        TWinControl::DefaultHandler(m);   // OnExit may free the edit
+        if (alive)
+            NotifyParent(EN_KILLFOCUS);
         return;
+    }
     case WM_IME_COMPOSITION:
         // The text being composed shows in place until the input method commits or drops it; the
         // result then arrives as typed characters.
@@ -1354,8 +1361,9 @@ void TCustomMemo::Dispatch(TMessage& m)
 
 void TCustomMemo::KeyPress(char16_t& key)
 {
+    const vcl::Alive alive(this);
     TCustomEdit::KeyPress(key);
-    if (key == u'\r' && !WantReturns)
+    if (alive && key == u'\r' && !WantReturns)
         key = 0;
 }
 
@@ -1689,7 +1697,10 @@ void TRadioButton::SetChecked(bool v)
 
 void TRadioButton::DoEnter()
 {
+    const vcl::Alive alive(this);
     TButtonControl::DoEnter();
+    if (!alive)
+        return;
     // Reached by the keyboard (Tab, an arrow key, an accelerator), an unchecked button checks
     // itself; a press checks it on its release instead.
     if (!checked_ && vcl::System().GetKeyState(VK_LBUTTON) >= 0)

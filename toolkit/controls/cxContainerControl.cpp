@@ -1056,8 +1056,9 @@ void TcxContainer::HandleSetFocus(TMessage& msg)
         msg.Result = 0;
         return;
     }
-    TcxControl::Dispatch(msg);
-    if (innerControl_ && innerControl_->CanFocus())
+    const vcl::Alive alive(this);
+    TcxControl::Dispatch(msg);   // OnEnter may free the container
+    if (alive && innerControl_ && innerControl_->CanFocus())
         innerControl_->SetFocus();
 }
 

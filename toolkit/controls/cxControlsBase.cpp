@@ -450,11 +450,15 @@ bool TcxControl::IsMenuKey(TMessage& keyMessage)
 void TcxControl::Dispatch(TMessage& msg)
 {
     switch (msg.Msg) {
-    case WM_CANCELMODE:
-        TCustomControl::Dispatch(msg);
+    case WM_CANCELMODE: {
+        const vcl::Alive alive(this);
+        TCustomControl::Dispatch(msg);   // the cancelled press's release may run a handler that frees the control
+        if (!alive)
+            return;
         FinishDragAndDrop(false);
         DoCancelMode();
         return;
+    }
     case WM_CONTEXTMENU: return HandleContextMenu(msg);
     case WM_ERASEBKGND:
         if (HasBackground())

@@ -801,8 +801,10 @@ void TcxCustomDataController::BeginUpdate() { info_->BeginUpdate(); }
 
 void TcxCustomDataController::EndUpdate()
 {
+    const std::weak_ptr<bool> alive = alive_;   // the notices' handlers may free the controller
     info_->EndUpdate();
-    CheckChanges();
+    if (!alive.expired())
+        CheckChanges();
 }
 
 void TcxCustomDataController::Change(TcxDataControllerChanges changes)
@@ -1443,12 +1445,16 @@ int TcxDataControllerSearch::DoSearch(int start, int end, bool forward, const st
 
 void TcxDataControllerSearch::DoFocusedRecord(int filteredIndex)
 {
+    const std::weak_ptr<bool> alive = controller_->AliveToken();
     Lock();
     try {
         controller_->ChangeFocusedRecordIndex(controller_->GetFilteredRecordIndex(filteredIndex));
+        if (alive.expired())
+            return;   // the focus change's handler freed the control, the controller and this search
         controller_->SyncSelectionFocusedRecord();
     } catch (...) {
-        Unlock();
+        if (!alive.expired())
+            Unlock();
         throw;
     }
     Unlock();
@@ -1466,7 +1472,12 @@ bool TcxDataControllerSearch::Locate(int itemIndex, const std::string& text)
         found = DoSearch(0, start - 1, true, text);
     if (found == -1)
         return false;
+    // The focus change is told to the control, whose handler may free it and this controller
+    // (and this search) with it.
+    const std::weak_ptr<bool> alive = controller_->AliveToken();
     DoFocusedRecord(found);
+    if (alive.expired())
+        return true;
     controller_->IncrementalSearching = true;
     controller_->IncrementalSearchText = text;
     controller_->Change({dccSearch});
@@ -1488,8 +1499,10 @@ bool TcxDataControllerSearch::LocateNext(bool forward)
     int found = forward ? DoSearch(current + 1, -1, true, SearchText()) : DoSearch(current - 1, -1, false, SearchText());
     if (found == -1)
         return false;
+    const std::weak_ptr<bool> alive = controller_->AliveToken();
     DoFocusedRecord(found);
-    controller_->CheckFocusedSelected();
+    if (!alive.expired())
+        controller_->CheckFocusedSelected();
     return true;
 }
 

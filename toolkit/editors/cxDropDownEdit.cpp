@@ -765,7 +765,10 @@ void TcxCustomDropDownEdit::InitializeEditData()
 
 void TcxCustomDropDownEdit::Activate(TcxCustomEditData*& editData)
 {
+    const vcl::Alive alive(this);
     TcxCustomMaskEdit::Activate(editData);
+    if (!alive)
+        return;
     TcxCustomDropDownEditData* data = DropDownEditData();
     popupSizeChanged_ = data && data->PopupSizeStored && ActiveProperties()->PopupSizeable();
     if (ActiveProperties()->ImmediatePopup())
@@ -780,24 +783,30 @@ bool TcxCustomDropDownEdit::SendActivationKey(char16_t key)
 
 void TcxCustomDropDownEdit::ActivateByKey(char16_t key, TcxCustomEditData*& editData)
 {
+    const vcl::Alive alive(this);
     TcxCustomMaskEdit::ActivateByKey(key, editData);
+    if (!alive)
+        return;
     TcxCustomDropDownEditProperties* p = ActiveProperties();
     if (IsTextChar(key) && p->ImmediateDropDown() && !p->ImmediatePopup() && !SendActivationKey(key))
         DropDown();
-    if (!SendActivationKey(key) && popupWindow_ && GetPopupFocusedControl())
+    if (alive && !SendActivationKey(key) && popupWindow_ && GetPopupFocusedControl())
         vcl::PostMessage(popupWindow_->Handle(), CM_POPUPCONTROLKEY, key);
 }
 
 void TcxCustomDropDownEdit::ActivateByMouse(TShiftState shift, int x, int y, TcxCustomEditData*& editData)
 {
+    const vcl::Alive alive(this);
     activatingByMouse_ = true;
     try {
         TcxCustomMaskEdit::ActivateByMouse(shift, x, y, editData);
     } catch (...) {
-        activatingByMouse_ = false;
+        if (alive)
+            activatingByMouse_ = false;
         throw;
     }
-    activatingByMouse_ = false;
+    if (alive)
+        activatingByMouse_ = false;
 }
 
 bool TcxCustomDropDownEdit::Deactivate()

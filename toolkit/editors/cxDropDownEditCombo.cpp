@@ -454,8 +454,9 @@ void TcxCustomComboBox::PopupWindowShowed(TObject* sender)
 
 void TcxCustomComboBox::Activate(TcxCustomEditData*& editData)
 {
+    const vcl::Alive alive(this);
     TcxCustomDropDownEdit::Activate(editData);
-    if (LookupData())
+    if (alive && LookupData())
         LookupData()->TextChanged();
 }
 
@@ -539,7 +540,10 @@ void TcxCustomComboBox::DblClick()
 
 void TcxCustomComboBox::MouseMove(TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxCustomDropDownEdit::MouseMove(shift, x, y);
+    if (!alive)
+        return;
     TcxCustomTextEditLookupData* lookup = LookupData();
     if (!MouseCapture() || !DroppedDown() || !lookup || !lookup->List())
         return;

@@ -125,7 +125,10 @@ void TcxCustomEdit::Activate(TcxCustomEditData*& editData)
     DoClearEditData(editData_);
     SetVisible(true);
     if (HandleAllocated() && CanFocus()) {
-        SetFocus();
+        const vcl::Alive alive(this);
+        SetFocus();   // the focus handlers may free the editor (in place: its grid)
+        if (!alive)
+            return;
         if (ActiveProperties()->AutoSelect())
             SelectAll();
     }
@@ -136,31 +139,44 @@ void TcxCustomEdit::Activate(TcxCustomEditData*& editData)
 
 void TcxCustomEdit::ActivateByKey(char16_t key, TcxCustomEditData*& editData)
 {
+    const vcl::Alive alive(this);
     LockInnerEditRepainting();
     try {
         Activate(editData);
-        if (SendActivationKey(key))
+        if (alive && SendActivationKey(key))
             SendKeyPress(this, key);
     } catch (...) {
-        UnlockInnerEditRepainting();
+        if (alive)
+            UnlockInnerEditRepainting();
         throw;
     }
-    UnlockInnerEditRepainting();
+    if (alive)
+        UnlockInnerEditRepainting();
 }
 
 void TcxCustomEdit::ActivateByMouse(TShiftState shift, int x, int y, TcxCustomEditData*& editData)
 {
+    // Activating, the press and the release run handlers that may free the editor.
+    const vcl::Alive alive(this);
     Activate(editData);
+    if (!alive)
+        return;
     TPoint p{x, y};
     if (Parent())
         p = ScreenToClient(Parent()->ClientToScreen(p));
     if (shift.Contains(ssLeft)) {
         SendMouseEvent(this, WM_MOUSEMOVE, {}, p);
+        if (!alive)
+            return;
         SendMouseEvent(this, WM_LBUTTONDOWN, shift, p);
+        if (!alive)
+            return;
         if (MouseCapture() && !(vcl::System().GetKeyState(VK_LBUTTON) & 0x8000))
             SetMouseCapture(false);
     } else {
         SendMouseEvent(this, WM_LBUTTONUP, shift, p);
+        if (!alive)
+            return;
     }
     dblClickTimer_->SetInterval(GetDblClickInterval());
     dblClickTimer_->SetEnabled(true);
@@ -220,7 +236,9 @@ void TcxCustomEdit::DoShowEdit()
         if (!alive)
             return;   // OnEnter freed the editor
         if (UpdateContentOnFocusChanging())
-            dataBinding_->UpdateDisplayValue();
+            dataBinding_->UpdateDisplayValue();   // its change handler may free the editor
+        if (!alive)
+            return;
         if (ActiveProperties()->IsResetEditClass())
             prevEditValue_ = GetEditValue();
         if (UpdateContentOnFocusChanging())
@@ -230,7 +248,8 @@ void TcxCustomEdit::DoShowEdit()
             restore();
         throw;
     }
-    restore();
+    if (alive)
+        restore();
 }
 
 void TcxCustomEdit::DoExit()

@@ -532,8 +532,9 @@ void TcxCustomImage::PasteFromClipboard()
 
 void TcxCustomImage::CustomClick()
 {
+    const vcl::Alive alive(this);
     Properties()->DoCustomClick(this);
-    if (ActiveProperties() != Properties())
+    if (alive && ActiveProperties() != Properties())
         ActiveProperties()->DoCustomClick(this);
 }
 

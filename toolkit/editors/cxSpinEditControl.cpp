@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Unicode.h"
+#include "platform/vcl/QueryScope.h"
 #include "platform/vcl/SystemFacade.h"
 #include "toolkit/data/cxVariants.h"
 
@@ -171,6 +172,9 @@ bool TcxCustomSpinEdit::InternalPrepareEditValue(const Variant& displayValue, bo
 
 void TcxCustomSpinEdit::DoOnGetValue(const std::string& text, Variant& value, std::string& errorText, bool& error)
 {
+    // Asked while the text is being made a value, which goes on with the answer: a Free of the
+    // editor asked meanwhile waits behind the event.
+    const vcl::QueryScope asking(this);
     const vcl::Alive alive(this);
     if (Properties()->OnGetValue) {
         value = Variant();
@@ -207,7 +211,10 @@ void TcxCustomSpinEdit::SynchronizeDisplayValue()
 
 void TcxCustomSpinEdit::SynchronizeEditValue()
 {
-    TcxCustomMaskEdit::SynchronizeEditValue();
+    const vcl::Alive alive(this);
+    TcxCustomMaskEdit::SynchronizeEditValue();   // the value-changed handler may free the editor
+    if (!alive)
+        return;
     TcxCustomSpinEditProperties* p = ActiveProperties();
     Variant v = EditValue();
     if (p->IsEditValueValid(v, InternalFocused()))

@@ -655,7 +655,10 @@ void TcxCustomFilterControl::MouseDown(TMouseButton button, TShiftState shift, i
 
 void TcxCustomFilterControl::MouseMove(TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseMove(shift, x, y);
+    if (!alive)
+        return;
     BeginMouseTracking(this, GetBounds(), this);
     const TcxFilterControlHitTestInfo old = hotTrackInfo_;
     ViewInfo()->GetHitTestInfo(shift, TPoint{x, y}, hotTrackInfo_);
@@ -787,13 +790,16 @@ void TcxCustomFilterControl::SelectAction()
         cxFilterControlString(root ? &cxSFilterClearAll : &cxSFilterRemoveRow);
     const TPoint at = ClientToScreen(TPoint{row->ButtonRect.Left, row->ButtonRect.Bottom});
     state_ = fcsSelectingAction;
+    const vcl::Alive alive(this);   // the menu's loop runs the builder's handlers, which may free it
     try {
         rowMenu_->Popup(at.X, at.Y);
     } catch (...) {
-        state_ = fcsNormal;
+        if (alive)
+            state_ = fcsNormal;
         throw;
     }
-    state_ = fcsNormal;
+    if (alive)
+        state_ = fcsNormal;
 }
 
 void TcxCustomFilterControl::RowMenuClick(TObject* sender)

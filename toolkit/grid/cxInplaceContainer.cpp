@@ -707,6 +707,14 @@ TcxEditingControl* TcxControlDataController::EditingControl() const
     return dynamic_cast<TcxEditingControl*>(const_cast<TcxControlDataController*>(this)->GetOwner());
 }
 
+// The control's data are being filtered: the filter goes on with the answer, so a Free of the
+// control asked for by the handler waits behind the event.
+bool TcxControlDataController::DoFilterRecord(int recordIndex)
+{
+    const vcl::QueryScope asking(EditingControl());
+    return TcxDataController::DoFilterRecord(recordIndex);
+}
+
 TObject* TcxControlDataController::GetItem(int index) const { return EditingControl()->Items(index); }
 
 int TcxControlDataController::GetItemID(TObject* item) const

@@ -544,8 +544,9 @@ void TcxEditingControl::CreateWnd()
 
 void TcxEditingControl::FocusChanged()
 {
+    const vcl::Alive alive(this);
     TcxControl::FocusChanged();
-    if (!IsDestroying() && controller_)
+    if (alive && !IsDestroying() && controller_)
         controller_->FocusChanged();
 }
 
@@ -690,7 +691,10 @@ void TcxEditingControl::MouseDown(TMouseButton button, TShiftState shift, int x,
     controller->HideHint();
     controller->MouseButtonDown = true;
     controller->BeforeMouseDown(button, shift, x, y);
+    const vcl::Alive alive(this);
     TcxControl::MouseDown(button, shift, x, y);
+    if (!alive)
+        return;
     if (!EditingController()->ExitFailed())
         controller->DoMouseDown(button, shift, x, y);
     else
@@ -699,8 +703,9 @@ void TcxEditingControl::MouseDown(TMouseButton button, TShiftState shift, int x,
 
 void TcxEditingControl::MouseMove(TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseMove(shift, x, y);
-    if (DragAndDropState() == ddsNone)
+    if (alive && DragAndDropState() == ddsNone)
         Controller()->DoMouseMove(shift, x, y);
 }
 
@@ -708,12 +713,19 @@ void TcxEditingControl::MouseUp(TMouseButton button, TShiftState shift, int x, i
 {
     TcxCustomControlController* controller = Controller();
     controller->MouseButtonDown = false;
+    const vcl::Alive alive(this);
     if (DragAndDropState() != ddsNone) {
         TcxControl::MouseUp(button, shift, x, y);
+        if (!alive)
+            return;
         controller->DoMouseUp(button, shift, x, y);
     } else {
         controller->DoMouseUp(button, shift, x, y);
+        if (!alive)
+            return;
         TcxControl::MouseUp(button, shift, x, y);
+        if (!alive)
+            return;
     }
     controller->PostShowEdit();
 }

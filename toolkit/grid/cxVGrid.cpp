@@ -1806,7 +1806,10 @@ TcxCustomEditorRowProperties* RowPropertiesOf(TcxCustomInplaceEditContainer* ite
 
 bool TcxCustomVerticalGrid::DoEditing(TcxCustomInplaceEditContainer* item)
 {
+    const vcl::Alive alive(this);
     bool allow = TcxExtEditingControl::DoEditing(item);
+    if (!alive)
+        return false;   // OnItemEditing freed the grid: nothing is edited
     if (allow && OnEditing)
         OnEditing(this, RowPropertiesOf(item), allow);
     return allow;
@@ -1814,15 +1817,17 @@ bool TcxCustomVerticalGrid::DoEditing(TcxCustomInplaceEditContainer* item)
 
 void TcxCustomVerticalGrid::DoEdited(TcxCustomInplaceEditContainer* item)
 {
+    const vcl::Alive alive(this);
     TcxExtEditingControl::DoEdited(item);
-    if (OnEdited)
+    if (alive && OnEdited)
         OnEdited(this, RowPropertiesOf(item));
 }
 
 void TcxCustomVerticalGrid::DoEditValueChanged(TcxCustomInplaceEditContainer* item)
 {
+    const vcl::Alive alive(this);
     TcxExtEditingControl::DoEditValueChanged(item);
-    if (OnEditValueChanged)
+    if (alive && OnEditValueChanged)
         OnEditValueChanged(this, RowPropertiesOf(item));
 }
 

@@ -173,6 +173,7 @@ public:
 
     // Whether the row's control is gone (every action below then does nothing more).
     bool Gone() const { return alive_.expired(); }
+    // The handler frees `control` on its `freeOnCall`-th call (none: it only counts its calls).
     void Arm(TControl* control, int freeOnCall);
     int Calls() const { return calls_; }
     std::function<void()> Handler();
@@ -228,10 +229,19 @@ private:
     std::function<TMenuItem*(TPopupMenu*)> choose_;
 };
 
+// An event of a kind that the table's user action does not reach yet, with what was seen: no
+// user action is known to fire it there, nor is it known that none does. The table names these
+// rows at its end; each is work left, not a reason.
+inline constexpr const char* notReachedYet = "not reached by the table yet: ";
+inline std::string NotReachedYet(const std::string& seen) { return notReachedYet + seen; }
+
 // Reasons several kinds give for an event they do not fire.
 inline constexpr const char* drawsItself = "it draws itself; OnPaint is the painting of a plain custom control";
 inline constexpr const char* noFocus = "it takes no focus";
 inline constexpr const char* wheelToFocus = "the wheel goes to the focused control, and this one takes no focus";
+
+// An 8 x 8 picture on the clipboard, for a paste.
+void PictureOnClipboard();
 
 // The centre of a rectangle.
 inline TPoint Centre(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }

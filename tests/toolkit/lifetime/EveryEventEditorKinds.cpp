@@ -30,6 +30,14 @@ Way Committed(const QString& text)
         t.Commit(text);
     });
 }
+Way CommittedThenLeft()
+{
+    return Act("an input-method commit, then the focus going to another field", [](EveryEvent& t, Subject& s) {
+        t.FocusSubject(s);
+        t.Commit(QStringLiteral("电表"));
+        t.FocusOther();
+    });
+}
 Way TypedThenLeft(const QString& text)
 {
     return Act("typed text, then the focus going to another field", [text](EveryEvent& t, Subject& s) {
@@ -65,6 +73,34 @@ Way DroppedAndClosed(Qt::Key close = Qt::Key_Escape)
         });
     });
 }
+// The popup closed by the window system (Alt+F4 on it), which asks whether it may close.
+Way DroppedAndWindowClosed()
+{
+    return Act("F4 dropping its popup, the window system closing it", [](EveryEvent& t, Subject& s) {
+        t.FocusSubject(s);
+        t.DropDown(s.control, [](EveryEvent& t) {
+            if (cx::cxPopupWindowCount() > 0)
+                cx::cxPopupWindow(cx::cxPopupWindowCount() - 1)->Peer()->close();
+            t.Spin();
+        });
+    });
+}
+// A kind the user reaches by Tab from the other field: a click on it drops its popup.
+void FocusedByTab(Kind& kind)
+{
+    auto build = kind.build;
+    kind.build = [build](EveryEvent& t) {
+        Subject s = build(t);
+        s.focus = [](EveryEvent& t, Subject&) {
+            t.FocusOther();
+            t.Key(Qt::Key_Tab);
+        };
+        return s;
+    };
+}
+// A list editor with items keeps every navigation key.
+const char* const listKeys =
+    "its arrows and page keys scroll its list and its other navigation keys move the caret: no key is left over";
 // A click on one of the editor's buttons.
 Way ButtonClicked(int index, const char* how = "a click on its button")
 {
@@ -114,7 +150,7 @@ std::map<std::string, Ways> PopupWays(Qt::Key close = Qt::Key_Escape)
         {"TcxCustomEditProperties.OnPopupClosed", {DroppedAndClosed(close)}},
         {"TcxCustomDropDownEditProperties.OnInitPopup", {Dropped()}},
         {"TcxCustomDropDownEditProperties.OnPopup", {Dropped()}},
-        {"TcxCustomDropDownEditProperties.OnCloseQuery", {DroppedAndClosed(Qt::Key_F4)}},
+        {"TcxCustomDropDownEditProperties.OnCloseQuery", {DroppedAndWindowClosed()}},
         {"TcxCustomDropDownEditProperties.OnCloseUp", {DroppedAndClosed(close)}},
         {"TcxCustomDropDownEditProperties.OnPopupFinalized", {DroppedAndClosed(close)}},
         {"TcxCustomDropDownEdit.OnClosePopup", {DroppedAndClosed(close)}},
@@ -130,6 +166,36 @@ const std::map<std::string, std::string> dropDown = {{"TcxCustomEditProperties.O
 
 // Only an editor in place posts its value through OnPostEditValue (its grid's hook).
 const char* const postsInPlace = "only an editor in place posts through OnPostEditValue; a stand-alone one stores its value";
+
+// Drags that start on, pass over or drop onto the editor's own area: where an inner field covers
+// the editor, its frame (the inner field takes the pointer inside, starts no drag of the editor
+// and takes text drops itself).
+TPoint DragPoint(EveryEvent& t, Subject& s)
+{
+    auto* c = dynamic_cast<cx::TcxContainer*>(s.control);
+    return c && c->InnerControl() ? TPoint{1, 1} : t.PointOf(s);
+}
+const std::map<std::string, Ways>& EditorDrags()
+{
+    static const std::map<std::string, Ways> ways = {
+        {"TControl.OnStartDrag", {Act("a drag begun on it", [](EveryEvent& t, Subject& s) {
+             s.control->DragMode = dmAutomatic;
+             t.DragFromTo(s.control, DragPoint(t, s), t.Other(), {10, 10});
+         })}},
+        {"TControl.OnEndDrag", {Act("a drag begun on it and ended", [](EveryEvent& t, Subject& s) {
+             s.control->DragMode = dmAutomatic;
+             t.DragFromTo(s.control, DragPoint(t, s), t.Other(), {10, 10});
+         })}},
+        {"TControl.OnDragOver", {Act("a drag from another control over it", [](EveryEvent& t, Subject& s) {
+             t.DragFromTo(t.DragSource(), {10, 10}, s.control, DragPoint(t, s));
+         })}},
+        {"TControl.OnDragDrop", {Act("a drop from another control onto it", [](EveryEvent& t, Subject& s) {
+             s.control->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& accept) { accept = true; };
+             t.DragFromTo(t.DragSource(), {10, 10}, s.control, DragPoint(t, s));
+         })}},
+    };
+    return ways;
+}
 
 // An editor of class E on the form, `setup` run on it before the row.
 template <class E>
@@ -150,6 +216,8 @@ Kind EditorKind(std::string name, int height, std::function<void(E*, EveryEvent&
                 // What does not fire has no ways (the shared ones of a family may name it).
                 [&ways, &notFired] {
                     auto w = std::move(ways);
+                    for (const auto& [key, drags] : EditorDrags())
+                        w.emplace(key, drags);
                     for (const auto& [key, why] : notFired)
                         w.erase(key);
                     w.erase("TcxCustomEdit.OnPostEditValue");
@@ -245,7 +313,7 @@ std::vector<Kind> EditorKinds()
                  })}},
                {"TcxCustomComboBoxProperties.OnDrawItem", {Dropped()}},
                {"TcxCustomComboBoxProperties.OnMeasureItem", {Dropped()}}}),
-        dropDown));
+        With(dropDown, {{"TcxCustomEdit.OnAfterKeyDown", listKeys}})));
     kinds.push_back(EditorKind<TcxComboBox>(
         "fixed-list combo box", 24,
         [](TcxComboBox* e, EveryEvent&) {
@@ -260,6 +328,7 @@ std::vector<Kind> EditorKinds()
                             {"TcxCustomComboBoxProperties.OnMeasureItem", {Dropped()}}}),
         With(dropDown, {{"TcxCustomTextEditProperties.OnNewLookupDisplayText", "a fixed list takes no new text"},
          {"TcxCustomEdit.OnAfterKeyDown", "a fixed list uses every navigation key"}})));
+    FocusedByTab(kinds.back());
     kinds.push_back(EditorKind<TcxImageComboBox>(
         "image combo box", 24,
         [](TcxImageComboBox* e, EveryEvent&) {
@@ -280,6 +349,7 @@ std::vector<Kind> EditorKinds()
                             {"TcxCustomComboBoxProperties.OnMeasureItem", {Dropped()}}}),
         With(dropDown, {{"TcxCustomTextEditProperties.OnNewLookupDisplayText", "an image combo box takes no new text"},
          {"TcxCustomEdit.OnAfterKeyDown", "an image combo box uses every navigation key"}})));
+    FocusedByTab(kinds.back());
     kinds.push_back(EditorKind<TcxMRUEdit>(
         "MRU editor", 24,
         [](TcxMRUEdit* e, EveryEvent&) {
@@ -297,17 +367,14 @@ std::vector<Kind> EditorKinds()
                 })}},
                {"TcxCustomComboBoxProperties.OnDrawItem", {Dropped()}},
                {"TcxCustomComboBoxProperties.OnMeasureItem", {Dropped()}}}),
-        dropDown));
+        With(dropDown, {{"TcxCustomEdit.OnAfterKeyDown", listKeys}})));
     // A picture BLOB: its popup loads the picture (asking the graphic class), a pasted picture taken
     // with Enter is stored (and told to OnAssignPicture).
     const auto pictureDropped = [](bool paste) {
         return [paste](EveryEvent& t, Subject& s) {
             static_cast<TcxBlobEdit*>(s.control)->Properties()->SetBlobEditKind(bekPict);
-            if (paste) {
-                QImage picture(8, 8, QImage::Format_RGB32);
-                picture.fill(Qt::red);
-                QApplication::clipboard()->setImage(picture);
-            }
+            if (paste)
+                PictureOnClipboard();
             t.FocusSubject(s);
             t.DropDown(s.control, [paste](EveryEvent& t) {
                 if (!paste)
@@ -317,13 +384,37 @@ std::vector<Kind> EditorKinds()
             });
         };
     };
+    // A memo BLOB: a text typed in its popup memo and taken with Ctrl+Enter is its new value.
+    const auto memoTaken = [](bool leave) {
+        return Act(leave ? "a text typed in its popup memo, taken with Ctrl+Enter, then the focus leaving"
+                         : "a text typed in its popup memo, taken with Ctrl+Enter",
+                   [leave](EveryEvent& t, Subject& s) {
+                       static_cast<TcxBlobEdit*>(s.control)->Properties()->SetBlobEditKind(bekMemo);
+                       t.FocusSubject(s);
+                       t.DropDown(s.control, [](EveryEvent& t) {
+                           t.Type(QStringLiteral("ab"));
+                           t.Key(Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"));
+                       });
+                       if (leave)
+                           t.FocusOther();
+                   });
+    };
     kinds.push_back(EditorKind<TcxBlobEdit>("BLOB editor", 24, nullptr,
                                             Merge(PopupWays(),
                                                   {{"TcxCustomBlobEdit.OnGetGraphicClass", {Act("F4 dropping its picture", pictureDropped(false))}},
                                                    {"TcxCustomBlobEditProperties.OnAssignPicture",
-                                                    {Act("a picture pasted in its popup and taken with Enter", pictureDropped(true))}}}),
+                                                    {Act("a picture pasted in its popup and taken with Enter", pictureDropped(true))}},
+                                                   {"TcxCustomEdit.OnEditing", {memoTaken(false)}},
+                                                   {"TcxCustomEditProperties.OnEditValueChanged", {memoTaken(false)}},
+                                                   {"TcxCustomEditProperties.OnValidate", {memoTaken(true)}},
+                                                   {"TcxCustomEdit.OnAfterKeyDown", {Act("Page Down", [](EveryEvent& t, Subject& s) {
+                                                        t.FocusSubject(s);
+                                                        t.Key(Qt::Key_PageDown);
+                                                    })}}}),
                                             With(dropDown, {{"TcxCustomEditProperties.OnChange", "its text is the value's kind, not typed"},
+                                                           {"TcxCustomTextEditProperties.OnNewLookupDisplayText", "its text is the value's kind: nothing typed is looked up"},
                                                            {"TcxCustomBlobEditProperties.OnGetGraphicClass", "asked in place only; a stand-alone editor asks its own"}})));
+    FocusedByTab(kinds.back());
     kinds.push_back(EditorKind<TcxPopupEdit>(
         "popup editor", 24,
         [](TcxPopupEdit* e, EveryEvent& t) {
@@ -332,7 +423,21 @@ std::vector<Kind> EditorKinds()
             panel->SetVisible(false);
             e->Properties()->SetPopupControl(panel);
         },
-        Merge(TextWays(QStringLiteral("ab"), true), PopupWays()), dropDown));
+        // A typed letter drops its popup (where it goes) instead of editing the text: its text
+        // comes from the input method.
+        Merge(Merge(TextWays(QStringLiteral("ab"), true), PopupWays()),
+              {{"TcxCustomEdit.OnEditing", {Committed(QStringLiteral("电表"))}},
+               {"TcxCustomEditProperties.OnChange", {Committed(QStringLiteral("电表"))}},
+               {"TcxCustomEditProperties.OnEditValueChanged", {CommittedThenLeft()}},
+               {"TcxCustomEditProperties.OnValidate", {CommittedThenLeft()}},
+               {"TcxCustomTextEditProperties.OnNewLookupDisplayText",
+                {Act("a new text committed where lookup items are, then the focus leaving", [](EveryEvent& t, Subject& s) {
+                     static_cast<cx::TcxCustomTextEdit*>(s.control)->Properties()->SetLookupItems({"甲乙"});
+                     t.FocusSubject(s);
+                     t.Commit(QStringLiteral("电表"));
+                     t.FocusOther();
+                 })}}}),
+        dropDown));
     kinds.push_back(EditorKind<TcxHyperLinkEdit>(
         "hyperlink editor", 24,
         [](TcxHyperLinkEdit* e, EveryEvent&) { e->SetEditValue(Variant(std::string("http://a.example"))); },
@@ -340,9 +445,23 @@ std::vector<Kind> EditorKinds()
               {{"TcxCustomHyperLinkEditProperties.OnStartClick", {Act("Ctrl+Enter", [](EveryEvent& t, Subject& s) {
                     t.FocusSubject(s);
                     t.Key(Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"));
+                })}},
+               {"TcxCustomHyperLinkEdit.OnOpenFailed", {Act("Ctrl+Enter on a link the desktop cannot open", [](EveryEvent& t, Subject& s) {
+                    const TcxHyperLinkOpener old = SetHyperLinkOpener([](const std::string&) { return false; });
+                    t.FocusSubject(s);
+                    t.Key(Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"));
+                    SetHyperLinkOpener(old);
                 })}}}),
         plain));
-    kinds.push_back(EditorKind<TcxMemo>("memo", 60, nullptr, TextWays(QStringLiteral("电表"), true), plain));
+    kinds.push_back(EditorKind<TcxMemo>(
+        "memo", 60, nullptr, TextWays(QStringLiteral("电表"), true),
+        With(plain, {{"TcxCustomEdit.OnAfterKeyDown", "a memo moves its caret with every navigation key: none is left over"},
+                     {"TControl.OnMouseWheel", "the memo scrolls its lines on the wheel without asking OnMouseWheel"}})));
+    // Arrows are the form's keys between buttons (they move the focus); Page Down reaches the editor.
+    const Way pageDown = Act("Page Down", [](EveryEvent& t, Subject& s) {
+        t.FocusSubject(s);
+        t.Key(Qt::Key_PageDown);
+    });
     kinds.push_back(EditorKind<TcxCheckBox>(
         "check box", 24, nullptr,
         {{"TcxCustomEditProperties.OnChange",
@@ -357,11 +476,8 @@ std::vector<Kind> EditorKinds()
               t.FocusOther();
           })}},
          {"TcxCustomEdit.OnEditing", {Act("a click", [](EveryEvent& t, Subject& s) { t.ClickAt(s.control, {7, 12}); })}},
-         {"TcxCustomEdit.OnAfterKeyDown", {Act("Down", [](EveryEvent& t, Subject& s) {
-              t.FocusSubject(s);
-              t.Key(Qt::Key_Down);
-          })}}},
-        plain));
+         {"TcxCustomEdit.OnAfterKeyDown", {pageDown}}},
+        With(plain, {{"TControl.OnDblClick", "a check box takes a double click as a second click (no double-click style)"}})));
     {
         Kind group = EditorKind<TcxRadioGroup>(
             "radio group", 90,
@@ -369,7 +485,20 @@ std::vector<Kind> EditorKinds()
                 e->Properties()->AddItem("甲");
                 e->Properties()->AddItem("乙");
             },
-            {}, plain);
+            {},
+            With(plain, {{"TWinControl.OnKeyUp", "its buttons take the focus and hand the group their key downs only"},
+                         {"TWinControl.OnKeyPress", "its buttons take the focus and hand the group their key downs only"},
+                         {"TcxControl.OnFocusChanged", "the focus goes to its buttons; the group's own window never holds it"}}));
+        {
+            // The pointer acts on the group's own frame: its buttons cover the rest.
+            auto build = group.build;
+            group.build = [build](EveryEvent& t) {
+                Subject s = build(t);
+                s.point = {2, s.control->Height() - 2};
+                return s;
+            };
+            FocusedByTab(group);
+        }
         const auto second = [](EveryEvent& t, Subject& s) {
             TControl* b = static_cast<TcxRadioGroup*>(s.control)->RadioButton(1);
             t.ClickAt(b, {8, b->Height() / 2});
@@ -384,9 +513,15 @@ std::vector<Kind> EditorKinds()
                       {"TcxCustomEdit.OnAfterKeyDown", {Act("Down", [second](EveryEvent& t, Subject& s) {
                            second(t, s);
                            t.Key(Qt::Key_Down);
-                       })}}};
+                       })}},
+                      {"TcxCustomGroupBox.OnCustomDraw", {Act("the window system repainting the form", [](EveryEvent& t, Subject&) { t.Expose(); })}}};
         kinds.push_back(group);
     }
+    const Way pictureAct = Act("a picture pasted (Shift+Insert)", [](EveryEvent& t, Subject& s) {
+        PictureOnClipboard();
+        t.FocusSubject(s);
+        t.Key(Qt::Key_Insert, Qt::ShiftModifier);
+    });
     kinds.push_back(EditorKind<TcxImage>(
         "image", 80, [](TcxImage* e, EveryEvent&) { e->Picture()->Bitmap()->SetSize(8, 8); },
         {{"TcxCustomEditProperties.OnChange", {Act("Shift+Delete (cut)", [](EveryEvent& t, Subject& s) {
@@ -406,11 +541,10 @@ std::vector<Kind> EditorKinds()
               t.FocusSubject(s);
               t.Key(Qt::Key_Delete, Qt::ShiftModifier);
           })}},
-         {"TcxCustomEdit.OnAfterKeyDown", {Act("Down", [](EveryEvent& t, Subject& s) {
-              t.FocusSubject(s);
-              t.Key(Qt::Key_Down);
-          })}},
+         {"TcxCustomEdit.OnAfterKeyDown", {pageDown}},
          {"TcxCustomImageProperties.OnCustomClick", {Act("the Custom item of its own menu", [](EveryEvent& t, Subject& s) {
+              // Its own menu shows where it has no popup menu of the host's.
+              static_cast<TcxImage*>(s.control)->SetPopupMenu(nullptr);
               TcxPopupMenuLayout* layout = static_cast<TcxImage*>(s.control)->Properties()->PopupMenuLayout();
               TcxPopupMenuItems items = layout->MenuItems();
               items.Include(pmiCustom);
@@ -423,21 +557,9 @@ std::vector<Kind> EditorKinds()
               t.FocusSubject(s);
               t.ClickAt(s, Qt::RightButton);
           })}},
-         {"TcxCustomImageProperties.OnAssignPicture", {Act("a picture pasted (Shift+Insert)", [](EveryEvent& t, Subject& s) {
-              t.FocusSubject(s);
-              t.Key(Qt::Key_Delete, Qt::ControlModifier);
-              t.Key(Qt::Key_Insert, Qt::ShiftModifier);
-          })}},
-         {"TcxCustomImageProperties.OnGetGraphicClass", {Act("a picture pasted (Shift+Insert)", [](EveryEvent& t, Subject& s) {
-              t.FocusSubject(s);
-              t.Key(Qt::Key_Insert, Qt::ControlModifier);
-              t.Key(Qt::Key_Insert, Qt::ShiftModifier);
-          })}},
-         {"TcxCustomImage.OnGetGraphicClass", {Act("a picture pasted (Shift+Insert)", [](EveryEvent& t, Subject& s) {
-              t.FocusSubject(s);
-              t.Key(Qt::Key_Insert, Qt::ControlModifier);
-              t.Key(Qt::Key_Insert, Qt::ShiftModifier);
-          })}}},
+         {"TcxCustomImageProperties.OnAssignPicture", {pictureAct}},
+         {"TcxCustomImageProperties.OnGetGraphicClass", {pictureAct}},
+         {"TcxCustomImage.OnGetGraphicClass", {pictureAct}}},
         plain));
     kinds.push_back(EditorKind<TcxGroupBox>("group box", 90, [](TcxGroupBox* e, EveryEvent&) { e->SetCaption("分组"); },
                                             {{"TcxCustomGroupBox.OnCustomDraw", {Act("the window system repainting the form", [](EveryEvent& t, Subject&) { t.Expose(); })}}},
@@ -451,7 +573,8 @@ std::vector<Kind> EditorKinds()
                                                          {"TWinControl.OnKeyDown", "a group box takes no focus"},
                                                          {"TWinControl.OnKeyUp", "a group box takes no focus"},
                                                          {"TWinControl.OnKeyPress", "a group box takes no focus"},
-                                                         {"TcxControl.OnFocusChanged", "a group box takes no focus"}})));
+                                                         {"TcxControl.OnFocusChanged", "a group box takes no focus"},
+                                                         {"TControl.OnMouseWheel", wheelToFocus}})));
     kinds.back().ways["TMenuItem.OnClick"] = {Act("its popup menu's item, taken after a right click", [](EveryEvent& t, Subject& s) {
         t.ClickAt(s, Qt::RightButton);
     })};
@@ -471,7 +594,8 @@ std::vector<Kind> EditorKinds()
                                t.ClickAt(s);
                            })}},
                           {"TcxCustomButton.OnGetDrawParams", {Act("the window system repainting the form", [](EveryEvent& t, Subject&) { t.Expose(); })}}},
-                         {{"TControl.OnDblClick", "a button takes a double click as a second click (no double-click style)"}}});
+                         {{"TControl.OnDblClick", "a button takes a double click as a second click (no double-click style)"},
+                          {"TCustomControl.OnPaint", drawsItself}}});
     kinds.push_back(Kind{"radio button (toolkit)",
                          [](EveryEvent& t) {
                              auto* b = new TcxRadioButton(t.Form());
@@ -483,7 +607,8 @@ std::vector<Kind> EditorKinds()
                              return s;
                          },
                          {},
-                         {{"TControl.OnDblClick", "a button takes a double click as a second click (no double-click style)"}}});
+                         {{"TControl.OnDblClick", "a button takes a double click as a second click (no double-click style)"},
+                          {"TCustomControl.OnPaint", drawsItself}}});
     kinds.push_back(Kind{"navigator",
                          [](EveryEvent& t) {
                              auto* nav = new TcxNavigator(t.Form());
@@ -504,7 +629,9 @@ std::vector<Kind> EditorKinds()
                           {"TWinControl.OnKeyDown", "a navigator takes no focus"},
                           {"TWinControl.OnKeyUp", "a navigator takes no focus"},
                           {"TWinControl.OnKeyPress", "a navigator takes no focus"},
-                          {"TcxControl.OnFocusChanged", "a navigator takes no focus"}}});
+                          {"TcxControl.OnFocusChanged", "a navigator takes no focus"},
+                          {"TControl.OnMouseWheel", wheelToFocus},
+                          {"TCustomControl.OnPaint", drawsItself}}});
     kinds.back().ways["TcxCustomNavigatorButtons.OnButtonClick"] = {Act("a click on a button", [](EveryEvent& t, Subject& s) { t.ClickAt(s); })};
     kinds.back().ways["TcxNavigatorButton.OnClick"] = {Act("a click on that button", [](EveryEvent& t, Subject& s) { t.ClickAt(s); })};
     kinds.back().ways["TMenuItem.OnClick"] = {Act("its popup menu's item, taken after a right click", [](EveryEvent& t, Subject& s) {

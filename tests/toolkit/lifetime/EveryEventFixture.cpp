@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QPointer>
 #include <QTimer>
@@ -63,7 +66,7 @@ void EveryEvent::Arm(TControl* control, int freeOnCall)
     target_ = control;
     freeOnCall_ = freeOnCall;
     calls_ = 0;
-    alive_ = control->AliveToken();
+    alive_ = control ? control->AliveToken() : std::weak_ptr<bool>();
 }
 
 std::function<void()> EveryEvent::Handler()
@@ -206,19 +209,29 @@ void EveryEvent::DragFromTo(TControl* from, TPoint a, TControl* to, TPoint b)
     if (Gone())
         return;
     const auto [w, q] = Where(from, a);
+    // The points are taken before the press: the control may go meanwhile.
+    const TPoint screenA = from->ClientToScreen(a);
+    const TPoint screenB = to->ClientToScreen(b);
+    const auto moved = std::make_shared<bool>(false);
+    auto moveAndRelease = [this, screenA, screenB, moved] {
+        if (std::exchange(*moved, true))
+            return;
+        for (int step = 1; step <= 4; ++step) {
+            const TPoint at{screenA.X + (screenB.X - screenA.X) * step / 4, screenA.Y + (screenB.Y - screenA.Y) * step / 4};
+            const TPoint local = form->ScreenToClient(at);
+            QTest::mouseMove(form->Peer(), QPoint(local.X, local.Y));
+            Spin();
+        }
+        const TPoint end = form->ScreenToClient(screenB);
+        QTest::mouseRelease(form->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(std::max(end.X, 1), std::max(end.Y, 1)));
+        Spin();
+    };
+    // A control that waits for the drag to begin runs a loop of its own inside the press: the
+    // hand moves on meanwhile.
+    QTimer::singleShot(200, QCoreApplication::instance(), moveAndRelease);
     QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, q);
     Spin();
-    for (int step = 1; step <= 4 && !Gone(); ++step) {
-        const TPoint screenA = from->ClientToScreen(a);
-        const TPoint screenB = to->ClientToScreen(b);
-        const TPoint at{screenA.X + (screenB.X - screenA.X) * step / 4, screenA.Y + (screenB.Y - screenA.Y) * step / 4};
-        const TPoint local = form->ScreenToClient(at);
-        QTest::mouseMove(form->Peer(), QPoint(local.X, local.Y));
-        Spin();
-    }
-    const TPoint end = form->ScreenToClient(Gone() ? TPoint{0, 0} : to->ClientToScreen(b));
-    QTest::mouseRelease(form->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(std::max(end.X, 1), std::max(end.Y, 1)));
-    Spin();
+    moveAndRelease();
 }
 
 void EveryEvent::FocusSubject(Subject& s)
@@ -284,9 +297,23 @@ void EveryEvent::DropDown(TControl* edit, const std::function<void(EveryEvent&)>
     SpinUntil([done] { return *done; }, 3000);
 }
 
+void PictureOnClipboard()
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QApplication::clipboard()->setImage(picture);
+}
+
 void EveryEvent::Expose()
 {
+    // Each window of the form gets its paint, as after the form was uncovered.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : form->Peer()->findChildren<QWidget*>())
+        windows.push_back(w);
     form->Peer()->repaint();
+    for (const QPointer<QWidget>& w : windows)
+        if (w && w->isVisible())
+            w->repaint();
     Spin();
 }
 
@@ -307,8 +334,6 @@ void EveryEvent::ExpectTheFormWorks()
     EXPECT_EQ(cxPopupWindowCount(), 0);
     ASSERT_TRUE(Activate(form));
     other_->SetText("");
-    if (std::getenv("LIFETIME_DEBUG"))
-        std::fprintf(stderr, "capture=%p form=%p other=%p focus=%p active=%d modal=%d\n", (void*)GetCapture(), (void*)form->Handle(), (void*)other_->Handle(), (void*)GetFocus(), form->Active(), (int)Application->ModalLevel());
     FocusOther();
     EXPECT_TRUE(other_->Focused());
     TypeToFocus(QStringLiteral("ok"));

@@ -5,9 +5,11 @@
 
 #include "console/DelayRowsView.h"
 #include "toolkit/editors/cxGroupBox.h"
+#include "toolkit/editors/cxNavigator.h"
 #include "toolkit/grid/cxFilterControl.h"
 #include "toolkit/grid/cxVGridStyles.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
+
 
 namespace lifetime {
 
@@ -174,6 +176,45 @@ std::map<std::string, Ways> GridWays(const QString& typed = QStringLiteral("x"))
     };
 }
 
+// A navigator under the grid, bound to it, with its filter button shown.
+TcxNavigator* AddNavigator(EveryEvent& t, TcxCustomVerticalGrid* grid)
+{
+    auto* nav = new TcxNavigator(t.Form());
+    nav->SetParent(t.Form());
+    nav->SetBounds(10, 236, 380, 25);
+    nav->SetControl(grid);
+    nav->Buttons()->Filter()->SetVisible(true);
+    nav->ViewInfo()->Calculate();
+    return nav;
+}
+
+TcxNavigator* NavigatorOf(EveryEvent&, Subject& s) { return s.Part<TcxNavigator>("navigator"); }
+
+TPoint NavigatorButton(TcxNavigator* nav, TcxNavigatorButton* button)
+{
+    nav->ViewInfo()->Calculate();
+    TcxNavigatorButtonViewInfo* info = nav->ViewInfo()->GetButtonViewInfoByButton(button);
+    EXPECT_NE(info, nullptr);
+    return info ? Centre(info->ButtonBounds) : TPoint{1, 1};
+}
+
+// The grid's filter dialog opened by a click on its navigator's filter button (the dialog's
+// OnShow is the grid's event), then closed by a click on OK or Cancel.
+Way FilterDialogWay(const char* how, bool ok)
+{
+    return Act(how, [ok](EveryEvent& t, Subject& s) {
+        TcxNavigator* nav = NavigatorOf(t, s);
+        fbtest::RunModal<TfmFilterControlDialog>(
+            [&] {
+                t.ClickAt(nav, NavigatorButton(nav, nav->Buttons()->Filter()));
+                return true;
+            },
+            [ok](TfmFilterControlDialog* d) {
+                QTest::mouseClick((ok ? d->btOk : d->btCancel)->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+            });
+    });
+}
+
 const std::map<std::string, std::string> gridNotFired = {
     {"TcxCustomVerticalGrid.OnCustomizationFormVisibleChanged", "only code shows the customization form"},
 };
@@ -254,7 +295,9 @@ std::map<std::string, Ways> InplaceTextWays(const QString& text)
         {"TcxCustomEditProperties.OnEditValueChanged", {InplaceTyped(text, "Enter"), InplaceTyped(text, "the focus leaving")}},
         {"TcxCustomEditProperties.OnValidate", {InplaceTyped(text, "Enter")}},
         {"TcxCustomTextEditProperties.OnNewLookupDisplayText", {Act("a new text typed where lookup items are, then Enter", [text](EveryEvent& t, Subject& s) {
-             static_cast<TcxCustomTextEditProperties*>(s.holders[0].object)->SetLookupItems({"甲乙"});
+             for (const Holder& h : s.holders)
+                 if (auto* p = dynamic_cast<TcxCustomTextEditProperties*>(h.object))
+                     p->SetLookupItems({"甲乙"});
              OpenEditor(t, GridOf(s), s.Part<TcxEditorRow>("edited"));
              t.Type(text);
              t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -270,12 +313,20 @@ std::map<std::string, Ways> InplacePopupWays()
         {"TcxCustomEditProperties.OnPopupClosed", {InplaceDropped("F4 dropping its popup, Esc closing it", esc)}},
         {"TcxCustomDropDownEditProperties.OnInitPopup", {InplaceDropped("F4 dropping its popup", nullptr)}},
         {"TcxCustomDropDownEditProperties.OnPopup", {InplaceDropped("F4 dropping its popup", nullptr)}},
-        {"TcxCustomDropDownEditProperties.OnCloseQuery", {InplaceDropped("F4 dropping its popup, Esc closing it", esc)}},
+        {"TcxCustomDropDownEditProperties.OnCloseQuery", {InplaceDropped("F4 dropping its popup, the window system closing it", [](EveryEvent& t) {
+             if (cxPopupWindowCount() > 0)
+                 cxPopupWindow(cxPopupWindowCount() - 1)->Peer()->close();
+             t.Spin();
+         })}},
         {"TcxCustomDropDownEditProperties.OnCloseUp",
          {InplaceDropped("F4 dropping its popup, Esc closing it", esc), InplaceDropped("F4 dropping its popup, F4 closing it", f4)}},
         {"TcxCustomDropDownEditProperties.OnPopupFinalized", {InplaceDropped("F4 dropping its popup, Esc closing it", esc)}},
     };
 }
+
+const char* const dropButtonInPlace = "its button drops the popup; no button click is reported";
+const std::map<std::string, std::string> inplaceDropDown = {{"TcxCustomEditProperties.OnButtonClick", dropButtonInPlace}};
+const char* const spinButtons = "its spin buttons step the value; they report no button click";
 
 const std::map<std::string, std::string> inplacePlain = {{"TcxCustomEditProperties.OnButtonClick", "it has no button"},
                                                          {"TcxCustomEditProperties.OnPopupClosed", "it has no popup"}};
@@ -348,6 +399,7 @@ std::vector<Kind> GridKinds()
                          r, static_cast<TcxEditorRow*>(parts.at(part))->Properties()->EditContainer()->DataItemIndex(),
                          Variant(std::string(names[r])));
              grid->OptionsBehavior()->SetIncSearchItem(static_cast<TcxEditorRow*>(parts.at("first")));
+             parts["navigator"] = AddNavigator(t, grid);
              return GridSubject(grid, t, parts);
          },
          Merged(GridWays(),
@@ -373,12 +425,23 @@ std::vector<Kind> GridKinds()
                        TcxControlScrollBar* bar = GridOf(s)->HScrollBar();
                        ASSERT_TRUE(bar && bar->Visible());
                        t.ClickAt(bar, {bar->Width() - 5, bar->Height() / 2});
+                   })}},
+                 {"TcxVirtualVerticalGrid.OnFilterControlDialogShow",
+                  {FilterDialogWay("its filter dialog opened by its navigator, then OK", true),
+                   FilterDialogWay("its filter dialog opened by its navigator, then Cancel", false)}},
+                 {"TcxVirtualVerticalGrid.OnFilterRecord",
+                  {Act("a filter taken in its filter dialog (records filtered anew)", [](EveryEvent& t, Subject& s) {
+                       TcxNavigator* nav = NavigatorOf(t, s);
+                       fbtest::RunModal<TfmFilterControlDialog>(
+                           [&] {
+                               t.ClickAt(nav, NavigatorButton(nav, nav->Buttons()->Filter()));
+                               return true;
+                           },
+                           [](TfmFilterControlDialog* d) { QTest::mouseClick(d->btOk->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10)); });
                    })}}}),
          [] {
              auto n = gridNotFired;
              n["TcxCustomVerticalGrid.OnLeftVisibleBandIndexChanged"] = "records, not bands, scroll sideways here";
-             n["TcxVirtualVerticalGrid.OnFilterControlDialogShow"] = "to be covered";
-             n["TcxVirtualVerticalGrid.OnFilterRecord"] = "to be covered";
              return n;
          }()});
     kinds.push_back({"delay dialog's grid",
@@ -402,6 +465,7 @@ std::vector<Kind> GridKinds()
                      },
                      [] {
                          auto w = Merged(GridWays(QStringLiteral("7")), InplaceTextWays(QStringLiteral("7")));
+                         w["TcxCustomSpinEditProperties.OnGetValue"] = {InplaceTyped(QStringLiteral("7"), "Enter")};
                          w["TcxCustomVerticalGrid.OnLayoutChanged"] = {Act("its divider dragged", [](EveryEvent& t, Subject& s) {
                              TcxCustomVerticalGrid* grid = GridOf(s);
                              const TRect r = ValueRect(grid, s.Part<TcxEditorRow>("first"));
@@ -412,6 +476,8 @@ std::vector<Kind> GridKinds()
                      [] {
                          auto n = gridNotFired;
                          n["TcxCustomVerticalGrid.OnLeftVisibleBandIndexChanged"] = "a single record shows one band";
+                         n["TcxCustomEditProperties.OnButtonClick"] = spinButtons;
+                         n["TcxCustomEditProperties.OnPopupClosed"] = "its spin editors have no popup";
                          return n;
                      }()});
     kinds.push_back({"filter builder",
@@ -488,18 +554,23 @@ std::vector<Kind> GridKinds()
                                                                     OpenEditor(t, GridOf(s), s.Part<TcxEditorRow>("edited"));
                                                                     t.Key(Qt::Key_Up);
                                                                 })}}}),
-                                                       inplacePlain));
+                                                       [] {
+                                                           auto n = inplacePlain;
+                                                           n["TcxCustomSpinEditProperties.OnGetValue"] =
+                                                               "the time editor reads its text as a time itself; the number handler is never asked";
+                                                           return n;
+                                                       }()));
     kinds.push_back(InplaceKind<TcxCurrencyEditProperties>("currency editor in place", nullptr, InplaceTextWays(QStringLiteral("5")), inplacePlain));
     kinds.push_back(InplaceKind<TcxCalcEditProperties>("calculator editor in place", nullptr,
-                                                       Merged(InplaceTextWays(QStringLiteral("5")), InplacePopupWays()), {}));
+                                                       Merged(InplaceTextWays(QStringLiteral("5")), InplacePopupWays()), inplaceDropDown));
     kinds.push_back(InplaceKind<TcxDateEditProperties>("date editor in place", nullptr,
-                                                       Merged(InplaceTextWays(QStringLiteral("1")), InplacePopupWays()), {}));
+                                                       Merged(InplaceTextWays(QStringLiteral("1")), InplacePopupWays()), inplaceDropDown));
     kinds.push_back(InplaceKind<TcxComboBoxProperties>(
         "combo box in place", [](TcxComboBoxProperties* p) { p->SetItems({"一", "二", "三"}); },
         Merged(Merged(InplaceTextWays(QStringLiteral("二")), InplacePopupWays()),
                {{"TcxCustomComboBoxProperties.OnDrawItem", {InplaceDropped("F4 dropping its list", nullptr)}},
                 {"TcxCustomComboBoxProperties.OnMeasureItem", {InplaceDropped("F4 dropping its list", nullptr)}}}),
-        {}));
+        inplaceDropDown));
     kinds.push_back(InplaceKind<TcxImageComboBoxProperties>(
         "image combo box in place",
         [](TcxImageComboBoxProperties* p) {
@@ -517,7 +588,8 @@ std::vector<Kind> GridKinds()
                                     {"TcxCustomEditProperties.OnValidate", {InplaceTyped(QStringLiteral("t"), "Enter")}},
                                     {"TcxCustomComboBoxProperties.OnDrawItem", {InplaceDropped("F4 dropping its list", nullptr)}},
                                     {"TcxCustomComboBoxProperties.OnMeasureItem", {InplaceDropped("F4 dropping its list", nullptr)}}}),
-        {{"TcxCustomTextEditProperties.OnNewLookupDisplayText", "an image combo box takes no new text"}}));
+        {{"TcxCustomTextEditProperties.OnNewLookupDisplayText", "an image combo box takes no new text"},
+         {"TcxCustomEditProperties.OnButtonClick", dropButtonInPlace}}));
     kinds.push_back(InplaceKind<TcxMRUEditProperties>(
         "MRU editor in place",
         [](TcxMRUEditProperties* p) {
@@ -534,11 +606,41 @@ std::vector<Kind> GridKinds()
                  })}},
                 {"TcxCustomComboBoxProperties.OnDrawItem", {InplaceDropped("F4 dropping its list", nullptr)}},
                 {"TcxCustomComboBoxProperties.OnMeasureItem", {InplaceDropped("F4 dropping its list", nullptr)}}}),
-        {}));
-    kinds.push_back(InplaceKind<TcxBlobEditProperties>("BLOB editor in place", nullptr, InplacePopupWays(),
-                                                       {{"TcxCustomEditProperties.OnChange", "its text is the value's kind, not typed"}}));
+        inplaceDropDown));
+    // A BLOB in place: a memo text typed in its popup and taken with Ctrl+Enter, or a picture
+    // pasted there and taken with Enter, then posted with Enter.
+    const auto blobTaken = [](TcxBlobEditKind kind, const char* how) {
+        return Act(how, [kind](EveryEvent& t, Subject& s) {
+            static_cast<TcxBlobEditProperties*>(s.holders[0].object)->SetBlobEditKind(kind);
+            if (kind == bekPict)
+                PictureOnClipboard();
+            OpenEditor(t, GridOf(s), s.Part<TcxEditorRow>("edited"));
+            if (t.Gone())
+                return;
+            t.DropDown(InplaceEditor(s), [kind](EveryEvent& t) {
+                if (kind == bekPict) {
+                    t.Key(Qt::Key_Insert, Qt::ShiftModifier);
+                    t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                } else {
+                    t.Type(QStringLiteral("ab"));
+                    t.Key(Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"));
+                }
+            });
+            t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        });
+    };
+    kinds.push_back(InplaceKind<TcxBlobEditProperties>(
+        "BLOB editor in place", nullptr,
+        Merged(InplacePopupWays(),
+               {{"TcxCustomEditProperties.OnEditValueChanged", {blobTaken(bekMemo, "a text typed in its popup memo, taken with Ctrl+Enter, then Enter")}},
+                {"TcxCustomEditProperties.OnValidate", {blobTaken(bekMemo, "a text typed in its popup memo, taken with Ctrl+Enter, then Enter")}},
+                {"TcxCustomBlobEditProperties.OnAssignPicture", {blobTaken(bekPict, "a picture pasted in its popup, taken with Enter, then Enter")}},
+                {"TcxCustomBlobEditProperties.OnGetGraphicClass", {blobTaken(bekPict, "a picture pasted in its popup, taken with Enter, then Enter")}}}),
+        {{"TcxCustomEditProperties.OnChange", "its text is the value's kind, not typed"},
+         {"TcxCustomTextEditProperties.OnNewLookupDisplayText", "its text is the value's kind: nothing typed is looked up"},
+         {"TcxCustomEditProperties.OnButtonClick", dropButtonInPlace}}));
     kinds.push_back(InplaceKind<TcxPopupEditProperties>("popup editor in place", nullptr,
-                                                        Merged(InplaceTextWays(QStringLiteral("ab")), InplacePopupWays()), {}));
+                                                        Merged(InplaceTextWays(QStringLiteral("ab")), InplacePopupWays()), inplaceDropDown));
     kinds.push_back(InplaceKind<TcxHyperLinkEditProperties>(
         "hyperlink editor in place", nullptr,
         Merged(InplaceTextWays(QStringLiteral("ab")),
@@ -568,7 +670,38 @@ std::vector<Kind> GridKinds()
          {"TcxCustomEditProperties.OnEditValueChanged", {toggled}},
          {"TcxCustomEditProperties.OnValidate", {toggled}}},
         inplacePlain));
-    kinds.push_back(InplaceKind<TcxImageProperties>("image in place", nullptr, {}, inplacePlain));
+    // An image in place: a picture pasted (Shift+Insert) into its opened editor, posted with Enter;
+    // the Custom item of its own menu.
+    const auto pasted = [](const char* how, bool post) {
+        return Act(how, [post](EveryEvent& t, Subject& s) {
+            PictureOnClipboard();
+            OpenEditor(t, GridOf(s), s.Part<TcxEditorRow>("edited"));
+            t.Key(Qt::Key_Insert, Qt::ShiftModifier);
+            if (post)
+                t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        });
+    };
+    kinds.push_back(InplaceKind<TcxImageProperties>(
+        "image in place", nullptr,
+        {{"TcxCustomEditProperties.OnChange", {pasted("a picture pasted into its editor", false)}},
+         {"TcxCustomEditProperties.OnEditValueChanged", {pasted("a picture pasted into its editor, then Enter", true)}},
+         {"TcxCustomEditProperties.OnValidate", {pasted("a picture pasted into its editor, then Enter", true)}},
+         {"TcxCustomImageProperties.OnAssignPicture", {pasted("a picture pasted into its editor", false)}},
+         {"TcxCustomImageProperties.OnGetGraphicClass", {pasted("a picture pasted into its editor", false)}},
+         {"TcxCustomImageProperties.OnCustomClick", {Act("the Custom item of its editor's menu", [](EveryEvent& t, Subject& s) {
+              auto* props = static_cast<TcxImageProperties*>(s.holders[0].object);
+              TcxPopupMenuItems items = props->PopupMenuLayout()->MenuItems();
+              items.Include(pmiCustom);
+              props->PopupMenuLayout()->SetMenuItems(items);
+              t.ChooseFromMenus([](TPopupMenu* menu) -> TMenuItem* {
+                  const int n = menu->Items()->Count();
+                  return n > 0 ? menu->Items()->Items(n - 1) : nullptr;
+              });
+              OpenEditor(t, GridOf(s), s.Part<TcxEditorRow>("edited"));
+              if (!t.Gone())
+                  t.ClickAt(InplaceEditor(s), {10, 10}, Qt::RightButton);
+          })}}},
+        inplacePlain));
     return kinds;
 }
 

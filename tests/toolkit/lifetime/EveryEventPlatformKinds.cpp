@@ -231,7 +231,9 @@ std::vector<Kind> PlatformKinds()
            })}},
           {"TCustomForm.OnActivate", {Act("activated after the main form", [](EveryEvent& t, Subject& s) {
                EXPECT_TRUE(Activate(t.Form()));
-               EXPECT_TRUE(Activate(static_cast<TForm*>(s.control)));
+               auto* f = static_cast<TForm*>(s.control);
+               f->Peer()->activateWindow();
+               t.WaitFor([f] { return f->Active(); });
            })}},
           {"TCustomForm.OnDeactivate", {Act("the main form activated", [](EveryEvent& t, Subject&) {
                EXPECT_TRUE(Activate(t.Form()));
