@@ -97,7 +97,7 @@ struct Holder {
 
 // One control on its fresh form, as a kind builds it.
 struct Subject {
-    Subject(TControl* c, std::vector<Holder> h) : control(c), holders(std::move(h)) {}
+    Subject(TControl* c, std::vector<Holder> h) : control(c), holders(std::move(h)), controlAlive(c->AliveToken()) {}
     TControl* control = nullptr;           // what the handlers free
     std::vector<Holder> holders;           // whose events the rows hook; the control first
     TControl* target = nullptr;            // where the pointer acts (default: the control)
@@ -108,9 +108,13 @@ struct Subject {
     TMenuItem* item = nullptr;             // that menu's item
     // Parts of the control the ways act on, by name (a grid's rows...).
     std::map<std::string, rtl::TObject*> parts;
+    // The control's parts go with it: none is given once it went.
+    std::weak_ptr<bool> controlAlive;
     template <class T>
     T* Part(const std::string& name) const
     {
+        if (controlAlive.expired())
+            return nullptr;
         const auto it = parts.find(name);
         return it == parts.end() ? nullptr : dynamic_cast<T*>(it->second);
     }

@@ -25,8 +25,11 @@ TRect ValueRect(TcxCustomVerticalGrid* grid, TcxCustomRow* row, int record = 0)
     return info->ValuesInfo(record)->Bounds;
 }
 
-// The grid of a subject (the control it frees).
-TcxCustomVerticalGrid* GridOf(Subject& s) { return static_cast<TcxCustomVerticalGrid*>(s.control); }
+// The grid of a subject (the control it frees); none once it went.
+TcxCustomVerticalGrid* GridOf(EveryEvent& t, Subject& s)
+{
+    return t.Gone() ? nullptr : static_cast<TcxCustomVerticalGrid*>(s.control);
+}
 
 // A click on a row's value: the row takes the focus (and a second click opens its editor).
 void ClickValue(EveryEvent& t, TcxCustomVerticalGrid* grid, TcxCustomRow* row, int record = 0)
@@ -95,7 +98,7 @@ std::map<std::string, Ways> GridWays(const QString& typed = QStringLiteral("x"))
     });
     const auto editThen = [typed](const char* how, std::function<void(EveryEvent&, Subject&)> then) {
         return Act(std::string("typed text in a row's editor, then ") + how, [then, typed](EveryEvent& t, Subject& s) {
-            TcxCustomVerticalGrid* grid = GridOf(s);
+            TcxCustomVerticalGrid* grid = GridOf(t, s);
             OpenEditor(t, grid, s.Part<TcxEditorRow>("edited"));
             t.Type(typed);
             then(t, s);
@@ -103,30 +106,30 @@ std::map<std::string, Ways> GridWays(const QString& typed = QStringLiteral("x"))
     };
     const auto enter = [](EveryEvent& t, Subject&) { t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); };
     const auto downKey = [](EveryEvent& t, Subject&) { t.Key(Qt::Key_Down); };
-    const auto clickOther = [](EveryEvent& t, Subject& s) { ClickValue(t, GridOf(s), s.Part<TcxEditorRow>("other")); };
+    const auto clickOther = [](EveryEvent& t, Subject& s) { ClickValue(t, GridOf(t, s), s.Part<TcxEditorRow>("other")); };
     const auto typedLetter = Act("a typed key opening a row's editor", [typed](EveryEvent& t, Subject& s) {
-        ClickValue(t, GridOf(s), s.Part<TcxEditorRow>("edited"));
+        ClickValue(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
         t.Type(typed);
     });
     const auto opened = Act("F2 opening a row's editor", [](EveryEvent& t, Subject& s) {
-        OpenEditor(t, GridOf(s), s.Part<TcxEditorRow>("edited"));
+        OpenEditor(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
     });
     return {
         {"TcxCustomVerticalGrid.OnItemChanged",
-         {down, Act("a click on another row's value", [](EveryEvent& t, Subject& s) { ClickValue(t, GridOf(s), s.Part<TcxEditorRow>("other")); }),
+         {down, Act("a click on another row's value", [](EveryEvent& t, Subject& s) { ClickValue(t, GridOf(t, s), s.Part<TcxEditorRow>("other")); }),
           Act("Tab", [](EveryEvent& t, Subject& s) {
               t.FocusSubject(s);
               t.Key(Qt::Key_Tab);
           })}},
         {"TcxCustomVerticalGrid.OnTopRowIndexChanged",
          {Act("a press on its scroll bar's down arrow", [](EveryEvent& t, Subject& s) {
-              TcxControlScrollBar* bar = GridOf(s)->VScrollBar();
+              TcxControlScrollBar* bar = GridOf(t, s)->VScrollBar();
               ASSERT_TRUE(bar && bar->Visible());
               t.ClickAt(bar, {bar->Width() / 2, bar->Height() - 5});
           }),
           Act("its scroll bar's down arrow held (freed on a repeat)",
               [](EveryEvent& t, Subject& s) {
-                  TcxControlScrollBar* bar = GridOf(s)->VScrollBar();
+                  TcxControlScrollBar* bar = GridOf(t, s)->VScrollBar();
                   ASSERT_TRUE(bar && bar->Visible());
                   t.HoldAt(bar, {bar->Width() / 2, bar->Height() - 5});
               },
@@ -141,7 +144,7 @@ std::map<std::string, Ways> GridWays(const QString& typed = QStringLiteral("x"))
           })}},
         {"TcxCustomVerticalGrid.OnLayoutChanged",
          {Act("numpad + on a collapsed category", [](EveryEvent& t, Subject& s) {
-              TcxCustomVerticalGrid* grid = GridOf(s);
+              TcxCustomVerticalGrid* grid = GridOf(t, s);
               auto* category = s.Part<TcxCustomRow>("category");
               ASSERT_NE(category, nullptr);
               TcxCustomRowViewInfo* info = grid->ViewInfo()->GetRowViewInfo(category);
@@ -150,7 +153,7 @@ std::map<std::string, Ways> GridWays(const QString& typed = QStringLiteral("x"))
               t.Key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
           }),
           Act("its divider dragged", [](EveryEvent& t, Subject& s) {
-              TcxCustomVerticalGrid* grid = GridOf(s);
+              TcxCustomVerticalGrid* grid = GridOf(t, s);
               const TRect r = ValueRect(grid, s.Part<TcxEditorRow>("first"));
               t.DragFromTo(grid, {r.Left - 1, r.Top + 4}, grid, {r.Left + 30, r.Top + 4});
           })}},
@@ -169,7 +172,7 @@ std::map<std::string, Ways> GridWays(const QString& typed = QStringLiteral("x"))
         {"TcxCustomEditorRowProperties.OnGetDisplayText", {Act("the window system repainting the form", [](EveryEvent& t, Subject&) { t.Expose(); })}},
         {"TcxCustomInplaceEditContainer.OnGetEditProperties", {Act("the window system repainting the form", [](EveryEvent& t, Subject&) { t.Expose(); })}},
         {"TcxCustomInplaceEditContainer.OnGetEditingProperties", {Act("F2 opening the row's editor", [](EveryEvent& t, Subject& s) {
-             OpenEditor(t, GridOf(s), s.Part<TcxEditorRow>("first"));
+             OpenEditor(t, GridOf(t, s), s.Part<TcxEditorRow>("first"));
          })}},
         {"TWinControl.OnKeyDown", {down}},
         {"TWinControl.OnKeyUp", {down}},
@@ -264,13 +267,13 @@ Kind InplaceKind(std::string name, std::function<void(P*)> setup, std::map<std::
     return k;
 }
 
-TcxCustomEdit* InplaceEditor(Subject& s) { return GridOf(s)->GetInplaceEditor(); }
+TcxCustomEdit* InplaceEditor(EveryEvent& t, Subject& s) { return t.Gone() ? nullptr : GridOf(t, s)->GetInplaceEditor(); }
 
 Way InplaceTyped(const QString& text, const char* then = nullptr)
 {
     return Act(std::string("typed text in its editor") + (then ? std::string(", then ") + then : std::string()),
                [text, then](EveryEvent& t, Subject& s) {
-                   OpenEditor(t, GridOf(s), s.Part<TcxEditorRow>("edited"));
+                   OpenEditor(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
                    t.Type(text);
                    if (then && std::string(then) == "Enter")
                        t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -282,9 +285,9 @@ Way InplaceTyped(const QString& text, const char* then = nullptr)
 Way InplaceDropped(const char* how, std::function<void(EveryEvent&)> close)
 {
     return Act(how, [close](EveryEvent& t, Subject& s) {
-        OpenEditor(t, GridOf(s), s.Part<TcxEditorRow>("edited"));
+        OpenEditor(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
         if (!t.Gone())
-            t.DropDown(InplaceEditor(s), close);
+            t.DropDown(InplaceEditor(t, s), close);
     });
 }
 
@@ -298,7 +301,7 @@ std::map<std::string, Ways> InplaceTextWays(const QString& text)
              for (const Holder& h : s.holders)
                  if (auto* p = dynamic_cast<TcxCustomTextEditProperties*>(h.object))
                      p->SetLookupItems({"甲乙"});
-             OpenEditor(t, GridOf(s), s.Part<TcxEditorRow>("edited"));
+             OpenEditor(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
              t.Type(text);
              t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
          })}},
@@ -364,7 +367,7 @@ std::vector<Kind> GridKinds()
                      Merged(GridWays(),
                             {{"TcxCustomVerticalGrid.OnLeftVisibleBandIndexChanged",
                               {Act("a press on its scroll bar's right arrow", [](EveryEvent& t, Subject& s) {
-                                   TcxControlScrollBar* bar = GridOf(s)->HScrollBar();
+                                   TcxControlScrollBar* bar = GridOf(t, s)->HScrollBar();
                                    ASSERT_TRUE(bar && bar->Visible());
                                    t.ClickAt(bar, {bar->Width() - 5, bar->Height() / 2});
                                }),
@@ -413,7 +416,7 @@ std::vector<Kind> GridKinds()
                        t.Type(QStringLiteral("c"));
                    }),
                    Act("a click on another record's value", [](EveryEvent& t, Subject& s) {
-                       ClickValue(t, GridOf(s), s.Part<TcxEditorRow>("first"), 1);
+                       ClickValue(t, GridOf(t, s), s.Part<TcxEditorRow>("first"), 1);
                    })}},
                  {"TcxVirtualVerticalGrid.OnLeftVisibleRecordIndexChanged",
                   {Act("Right past the shown records", [](EveryEvent& t, Subject& s) {
@@ -422,7 +425,7 @@ std::vector<Kind> GridKinds()
                            t.Key(Qt::Key_Right);
                    }),
                    Act("a press on its scroll bar's right arrow", [](EveryEvent& t, Subject& s) {
-                       TcxControlScrollBar* bar = GridOf(s)->HScrollBar();
+                       TcxControlScrollBar* bar = GridOf(t, s)->HScrollBar();
                        ASSERT_TRUE(bar && bar->Visible());
                        t.ClickAt(bar, {bar->Width() - 5, bar->Height() / 2});
                    })}},
@@ -467,7 +470,7 @@ std::vector<Kind> GridKinds()
                          auto w = Merged(GridWays(QStringLiteral("7")), InplaceTextWays(QStringLiteral("7")));
                          w["TcxCustomSpinEditProperties.OnGetValue"] = {InplaceTyped(QStringLiteral("7"), "Enter")};
                          w["TcxCustomVerticalGrid.OnLayoutChanged"] = {Act("its divider dragged", [](EveryEvent& t, Subject& s) {
-                             TcxCustomVerticalGrid* grid = GridOf(s);
+                             TcxCustomVerticalGrid* grid = GridOf(t, s);
                              const TRect r = ValueRect(grid, s.Part<TcxEditorRow>("first"));
                              t.DragFromTo(grid, {r.Left - 1, r.Top + 4}, grid, {r.Left + 30, r.Top + 4});
                          })};
@@ -520,10 +523,10 @@ std::vector<Kind> GridKinds()
     // The editors in place, each kind of the editors' repository.
     const auto buttonWays = [](int index) {
         return Ways{Act("a click on its button in the open editor", [index](EveryEvent& t, Subject& s) {
-            OpenEditor(t, GridOf(s), s.Part<TcxEditorRow>("edited"));
+            OpenEditor(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
             if (t.Gone())
                 return;
-            auto* edit = InplaceEditor(s);
+            auto* edit = InplaceEditor(t, s);
             ASSERT_NE(edit, nullptr);
             ASSERT_GT(int(edit->EditViewInfo()->ButtonsInfo.size()), index);
             // The pointer travels onto the button before the press, as a hand moves it.
@@ -544,14 +547,14 @@ std::vector<Kind> GridKinds()
                {{"TcxCustomSpinEditProperties.OnGetValue", {InplaceTyped(QStringLiteral("5"), "Enter")}},
                 {"TcxCustomEditProperties.OnChange",
                  {InplaceTyped(QStringLiteral("5")), Act("Up in its editor", [](EveryEvent& t, Subject& s) {
-                      OpenEditor(t, GridOf(s), s.Part<TcxEditorRow>("edited"));
+                      OpenEditor(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
                       t.Key(Qt::Key_Up);
                   })}}}),
         inplacePlain));
     kinds.push_back(InplaceKind<TcxTimeEditProperties>("time editor in place", nullptr,
                                                        Merged(InplaceTextWays(QStringLiteral("1")),
                                                               {{"TcxCustomEditProperties.OnChange", {Act("Up in its editor", [](EveryEvent& t, Subject& s) {
-                                                                    OpenEditor(t, GridOf(s), s.Part<TcxEditorRow>("edited"));
+                                                                    OpenEditor(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
                                                                     t.Key(Qt::Key_Up);
                                                                 })}}}),
                                                        [] {
@@ -581,7 +584,7 @@ std::vector<Kind> GridKinds()
             }
         },
         Merged(InplacePopupWays(), {{"TcxCustomEditProperties.OnChange", {Act("Down in its editor", [](EveryEvent& t, Subject& s) {
-                                         OpenEditor(t, GridOf(s), s.Part<TcxEditorRow>("edited"));
+                                         OpenEditor(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
                                          t.Key(Qt::Key_Down);
                                      })}},
                                     {"TcxCustomEditProperties.OnEditValueChanged", {InplaceTyped(QStringLiteral("t"), "Enter")}},
@@ -600,7 +603,7 @@ std::vector<Kind> GridKinds()
                {{"TcxCustomMRUEditProperties.OnButtonClick", buttonWays(1)},
                 {"TcxCustomMRUEditProperties.OnDeleteLookupItem", {Act("a new text entered past the most items it keeps", [](EveryEvent& t, Subject& s) {
                      static_cast<TcxMRUEditProperties*>(s.holders[0].object)->SetMaxItemCount(1);
-                     OpenEditor(t, GridOf(s), s.Part<TcxEditorRow>("edited"));
+                     OpenEditor(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
                      t.Type(QStringLiteral("乙"));
                      t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
                  })}},
@@ -614,10 +617,10 @@ std::vector<Kind> GridKinds()
             static_cast<TcxBlobEditProperties*>(s.holders[0].object)->SetBlobEditKind(kind);
             if (kind == bekPict)
                 PictureOnClipboard();
-            OpenEditor(t, GridOf(s), s.Part<TcxEditorRow>("edited"));
+            OpenEditor(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
             if (t.Gone())
                 return;
-            t.DropDown(InplaceEditor(s), [kind](EveryEvent& t) {
+            t.DropDown(InplaceEditor(t, s), [kind](EveryEvent& t) {
                 if (kind == bekPict) {
                     t.Key(Qt::Key_Insert, Qt::ShiftModifier);
                     t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -645,15 +648,15 @@ std::vector<Kind> GridKinds()
         "hyperlink editor in place", nullptr,
         Merged(InplaceTextWays(QStringLiteral("ab")),
                {{"TcxCustomHyperLinkEditProperties.OnStartClick", {Act("Ctrl+Enter in its editor", [](EveryEvent& t, Subject& s) {
-                     OpenEditor(t, GridOf(s), s.Part<TcxEditorRow>("edited"));
+                     OpenEditor(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
                      t.Type(QStringLiteral("http://a.example"));
                      t.Key(Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"));
                  })}}}),
         inplacePlain));
     kinds.push_back(InplaceKind<TcxMemoProperties>("memo in place", nullptr, InplaceTextWays(QStringLiteral("电表")), inplacePlain));
     const auto toggled = Act("a click on its value", [](EveryEvent& t, Subject& s) {
-        ClickValue(t, GridOf(s), s.Part<TcxEditorRow>("edited"));
-        ClickValue(t, GridOf(s), s.Part<TcxEditorRow>("edited"));
+        ClickValue(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
+        ClickValue(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
     });
     kinds.push_back(InplaceKind<TcxCheckBoxProperties>("check box in place", nullptr,
                                                        {{"TcxCustomEditProperties.OnChange", {toggled}},
@@ -675,7 +678,7 @@ std::vector<Kind> GridKinds()
     const auto pasted = [](const char* how, bool post) {
         return Act(how, [post](EveryEvent& t, Subject& s) {
             PictureOnClipboard();
-            OpenEditor(t, GridOf(s), s.Part<TcxEditorRow>("edited"));
+            OpenEditor(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
             t.Key(Qt::Key_Insert, Qt::ShiftModifier);
             if (post)
                 t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -697,9 +700,9 @@ std::vector<Kind> GridKinds()
                   const int n = menu->Items()->Count();
                   return n > 0 ? menu->Items()->Items(n - 1) : nullptr;
               });
-              OpenEditor(t, GridOf(s), s.Part<TcxEditorRow>("edited"));
+              OpenEditor(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
               if (!t.Gone())
-                  t.ClickAt(InplaceEditor(s), {10, 10}, Qt::RightButton);
+                  t.ClickAt(InplaceEditor(t, s), {10, 10}, Qt::RightButton);
           })}}},
         inplacePlain));
     return kinds;
