@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -32,7 +33,8 @@ public:
     template <class C, class M>
         requires std::is_member_function_pointer_v<M>
     Event(C* object, M method)
-        : fn_([object, method](Args... args) -> R { return (object->*method)(std::forward<Args>(args)...); }),
+        : fn_(std::make_shared<const Function>(
+              [object, method](Args... args) -> R { return (object->*method)(std::forward<Args>(args)...); })),
           object_(object)
     {
         static_assert(sizeof(M) <= sizeof(code_));
@@ -40,20 +42,24 @@ public:
     }
 
     // A free function: equal to every other binding of the same function.
-    Event(R (*function)(Args...)) : fn_(function)
+    Event(R (*function)(Args...))
     {
-        if (function)
+        if (function) {
+            fn_ = std::make_shared<const Function>(function);
             std::memcpy(code_, &function, sizeof function);
-        else
-            fn_ = nullptr;
+        }
     }
 
     // Any other callable (a lambda): equal only to copies of itself.
     template <class F>
         requires(!std::is_pointer_v<std::decay_t<F>> && !std::is_same_v<std::decay_t<F>, Event> &&
                  std::is_invocable_r_v<R, F&, Args...>)
-    Event(F&& f) : fn_(std::forward<F>(f))
+    Event(F&& f)
     {
+        Function fn(std::forward<F>(f));
+        if (!fn)
+            return;
+        fn_ = std::make_shared<const Function>(std::move(fn));
         code_[0] = NextEventLambdaId();
         code_[1] = ~std::uintptr_t(0);
     }
@@ -62,7 +68,13 @@ public:
     explicit operator bool() const { return Assigned(); }
     const void* Object() const { return object_; }
 
-    R operator()(Args... args) const { return fn_(std::forward<Args>(args)...); }
+    // The call holds the handler: a handler that frees the object holding this event (and so the
+    // event) runs to its end on a closure that is still whole.
+    R operator()(Args... args) const
+    {
+        const std::shared_ptr<const Function> running = fn_;
+        return (*running)(std::forward<Args>(args)...);
+    }
 
     friend bool operator==(const Event& a, const Event& b)
     {
@@ -73,7 +85,9 @@ public:
     friend bool operator==(const Event& a, std::nullptr_t) { return !a.Assigned(); }
 
 private:
-    std::function<R(Args...)> fn_;
+    using Function = std::function<R(Args...)>;
+    // Shared by the copies of the event; an unassigned event holds none.
+    std::shared_ptr<const Function> fn_;
     const void* object_ = nullptr;
     std::uintptr_t code_[2] = {0, 0};
 };

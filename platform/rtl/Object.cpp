@@ -1,4 +1,5 @@
 #include "platform/rtl/Object.h"
+#include "platform/rtl/FreeDeferral.h"
 
 #include <algorithm>
 #include <map>
@@ -37,8 +38,17 @@ const TClassMeta& TObject::StaticClass()
     return meta;
 }
 
+namespace {
+TFreeDeferral freeDeferral = nullptr;
+} // namespace
+
+void SetFreeDeferral(TFreeDeferral deferral) { freeDeferral = deferral; }
+
 void TObject::Free()
 {
+    if (freeDeferral && freeDeferral(this))
+        return;
+    FreeStarting();
     BeforeDestruction();
     delete this;
 }

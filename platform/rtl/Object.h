@@ -61,8 +61,14 @@ public:
 
     // Runs while the object is still whole, before any destructor: components tear down here.
     virtual void BeforeDestruction() {}
-    // Frees the object: BeforeDestruction, then delete. Null-safe through FreeAndNil/FreeObject.
+    // Frees the object: FreeStarting, BeforeDestruction, then delete. Null-safe through
+    // FreeAndNil/FreeObject.
     void Free();
+
+protected:
+    // The first step of Free, before any class's BeforeDestruction: the object notes that it is
+    // going (a control takes no more queued messages or window events from here on).
+    virtual void FreeStarting() {}
 };
 
 inline void FreeObject(TObject* obj)

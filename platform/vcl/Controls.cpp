@@ -74,14 +74,42 @@ TControl::~TControl()
         actionLink_->Free();
 }
 
+void TControl::FreeStarting()
+{
+    going_ = true;
+    // The windows of this control and of its children take nothing from the queue any more.
+    std::vector<const TControl*> pending{this};
+    while (!pending.empty()) {
+        const TControl* c = pending.back();
+        pending.pop_back();
+        if (const auto* w = dynamic_cast<const TWinControl*>(c)) {
+            if (w->HandleAllocated())
+                vcl::MarkWindowGoing(const_cast<TWinControl*>(w)->Handle());
+            for (int i = 0; i < w->ControlCount(); ++i)
+                pending.push_back(w->Controls(i));
+        }
+    }
+    rtl::TComponent::FreeStarting();
+}
+
+bool TControl::Going() const
+{
+    for (const TControl* c = this; c; c = c->parent_)
+        if (c->going_)
+            return true;
+    return false;
+}
+
 void TControl::BeforeDestruction()
 {
+    // The mouse captured for this control is free again (asked while the control still counts
+    // as alive: a control without a window captures through its parent's).
+    if (GetCaptureControl() == this)
+        SetCaptureControl(nullptr);
     *alive_ = false;
     alive_ = std::make_shared<bool>(false);
     // The link goes with the control (it sees the client as no longer alive).
     SetAction(nullptr);
-    if (GetCaptureControl() == this)
-        SetCaptureControl(nullptr);
     vcl::input::ControlDestroying(this);
     rtl::TComponent::BeforeDestruction();
     SetParent(nullptr);
@@ -134,7 +162,9 @@ void TControl::Dispatch(TMessage& m)
     case WM_MOUSEWHEEL: {
         const int delta = std::int16_t(HiWord(m.WParam));
         const TPoint p = ScreenToClient({XFromLParam(m.LParam), YFromLParam(m.LParam)});
-        if (DoMouseWheel(KeysToShiftState(LoWord(m.WParam)), delta, p))
+        const vcl::Alive alive(this);
+        // A handler that freed the control took the wheel.
+        if (DoMouseWheel(KeysToShiftState(LoWord(m.WParam)), delta, p) || !alive)
             m.Result = 1;
         else if (parent_)
             m.Result = parent_->Perform(m.Msg, m.WParam, m.LParam);
@@ -144,8 +174,12 @@ void TControl::Dispatch(TMessage& m)
     case WM_CANCELMODE:
         if (MouseCapture()) {
             SetMouseCapture(false);
-            if (ControlState.Contains(csLButtonDown))
-                Perform(WM_LBUTTONUP, 0, MakeLParam(0x7FFF, 0x7FFF));
+            if (ControlState.Contains(csLButtonDown)) {
+                const vcl::Alive alive(this);
+                Perform(WM_LBUTTONUP, 0, MakeLParam(0x7FFF, 0x7FFF));   // OnMouseUp may free the control
+                if (!alive)
+                    return;
+            }
         }
         return DefaultHandler(m);
     case CM_MOUSEENTER: return HandleMouseEnterLeave(m, true);
@@ -185,7 +219,7 @@ void TControl::MouseButtonDown(TMessage& m, TMouseButton button, bool doubleClic
     if (ControlStyle.Contains(csCaptureMouse))
         SetMouseCapture(true);
     TShiftState shift = KeysToShiftState(mm.Keys());
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     if (doubleClick) {
         shift.Include(ssDouble);
         if (button == mbLeft && ControlStyle.Contains(csClickEvents))
@@ -193,14 +227,14 @@ void TControl::MouseButtonDown(TMessage& m, TMouseButton button, bool doubleClic
     } else if (button == mbLeft && ControlStyle.Contains(csClickEvents)) {
         ControlState.Include(csClicked);
     }
-    if (!alive.expired() && !ControlStyle.Contains(csNoStdEvents))
+    if (alive && !ControlStyle.Contains(csNoStdEvents))
         MouseDown(button, shift, mm.XPos(), mm.YPos());
 }
 
 void TControl::MouseButtonUp(TMessage& m, TMouseButton button)
 {
     TWMMouse mm{m};
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     if (button == mbLeft && ControlStyle.Contains(csCaptureMouse))
         SetMouseCapture(false);
     if (button == mbLeft && ControlState.Contains(csClicked)) {
@@ -209,9 +243,9 @@ void TControl::MouseButtonUp(TMessage& m, TMouseButton button)
         if (mm.XPos() >= r.Left && mm.XPos() < r.Right && mm.YPos() >= r.Top && mm.YPos() < r.Bottom)
             Click();
     }
-    if (!alive.expired() && *alive.lock() && !ControlStyle.Contains(csNoStdEvents))
+    if (alive && !ControlStyle.Contains(csNoStdEvents))
         MouseUp(button, KeysToShiftState(mm.Keys()), mm.XPos(), mm.YPos());
-    if (button == mbRight && !alive.expired() && *alive.lock())
+    if (button == mbRight && alive)
         DefaultHandler(m);
 }
 
@@ -236,9 +270,10 @@ bool TControl::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
 
 void TControl::HandleMouseEnterLeave(TMessage& m, bool enter)
 {
+    const vcl::Alive alive(this);
     if (parent_)
         parent_->Perform(m.Msg, 0, m.LParam ? m.LParam : reinterpret_cast<LPARAM>(this));
-    if (m.LParam == 0)
+    if (alive && m.LParam == 0)
         vcl::FireEvent(enter ? OnMouseEnter : OnMouseLeave, this);
 }
 
@@ -251,10 +286,11 @@ void TControl::HandleContextMenu(TMessage& m)
     if (!(p.X == -1 && p.Y == -1))
         client = ScreenToClient(p);
     bool handled = false;
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     DoContextPopup(client, handled);
-    m.Result = handled ? 1 : 0;
-    if (handled || alive.expired() || !*alive.lock())
+    // A handler (or an item of the menu) that freed the control took the request.
+    m.Result = handled || !alive ? 1 : 0;
+    if (m.Result)
         return;
     // Not taken: the window's own handling (an edit shows its menu; any other window passes
     // the request to its parent), or the parent of a graphic control.
@@ -266,8 +302,9 @@ void TControl::HandleContextMenu(TMessage& m)
 
 void TControl::DoContextPopup(TPoint mousePos, bool& handled)
 {
+    const vcl::Alive alive(this);
     vcl::FireEvent(OnContextPopup, this, mousePos, handled);
-    if (handled)
+    if (handled || !alive)
         return;
     TPopupMenu* menu = GetPopupMenu();
     if (menu && menu->AutoPopup) {

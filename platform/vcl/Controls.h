@@ -22,15 +22,13 @@
 namespace vcl {
 class TWidgetPeer;
 
-// Calls an event on a copy: a handler may free the object that holds the event (and with it
-// the closure that is running) while it runs.
+// Calls an event when it is assigned. A handler may free the object that holds the event: the
+// call keeps the running closure whole (rtl::Event), and the firing code asks a vcl::Alive
+// (below) before it goes on.
 template <class E, class... Args>
 void FireEvent(const E& event, Args&&... args)
 {
-    if (event.Assigned()) {
-        const E copy = event;
-        copy(std::forward<Args>(args)...);
-    }
+    rtl::CallEvent(event, std::forward<Args>(args)...);
 }
 } // namespace vcl
 
@@ -258,8 +256,12 @@ class TControl : public rtl::TComponent {
     TMouseWheelEvent OnMouseWheel;
 
     // A token that expires when the control is destroyed: a handler that calls out keeps one and
-    // stops when it expired.
+    // stops when it expired (vcl::Alive below).
     std::weak_ptr<bool> AliveToken() const { return alive_; }
+    // Whether Free began for the control or one of its parents: from then on no queued message,
+    // timer, paint or input of the window system reaches it (its teardown runs undisturbed, also
+    // when it pumps messages).
+    bool Going() const;
 
 protected:
     // OnClick, or the action when OnClick is the action's own handler (or none).
@@ -272,6 +274,7 @@ protected:
     virtual void DoContextPopup(TPoint mousePos, bool& handled);
     virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
     virtual TPopupMenu* GetPopupMenu() { return popupMenu_; }
+    void FreeStarting() override;
     virtual void VisibleChanging() {}
     virtual void Paint() {}
     void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
@@ -307,7 +310,32 @@ private:
     TCursor cursor_ = crDefault;
     TPopupMenu* popupMenu_ = nullptr;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool going_ = false;
 };
+
+namespace vcl {
+// The one rule for code that fires an event from inside a control and then goes on: a handler
+// may free the control, and with it the object the code runs in. The firing code takes an Alive
+// before the call that may run a handler and asks it afterwards; when the control is gone it
+// gives the answers its message owes (a "handled" result) and unwinds at once, touching nothing
+// of the control.
+//     const vcl::Alive alive(this);
+//     Click();
+//     if (!alive)
+//         return;
+class Alive {
+public:
+    explicit Alive(const TControl* control) : token_(control->AliveToken()) {}
+    explicit operator bool() const
+    {
+        const auto t = token_.lock();
+        return t && *t;
+    }
+
+private:
+    std::weak_ptr<bool> token_;
+};
+} // namespace vcl
 
 // A control without a window of its own: its parent paints it and forwards mouse messages.
 class TGraphicControl : public TControl {

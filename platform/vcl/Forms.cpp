@@ -18,6 +18,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcVclMsg)
 
@@ -146,7 +148,10 @@ void TCustomForm::VisibleChanging()
 
 void TCustomForm::Show()
 {
-    SetVisible(true);
+    const vcl::Alive alive(this);
+    SetVisible(true);   // OnShow may free the form
+    if (!alive)
+        return;
     BringToFront();
     // A window made not to take the activation (WS_EX_NOACTIVATE) shows without it.
     if (Peer() && !Peer()->testAttribute(Qt::WA_ShowWithoutActivating))
@@ -159,12 +164,12 @@ void TCustomForm::Close()
         modalResult_ = mrCancel;
         return;
     }
-    if (!CloseQuery())
+    const vcl::Alive alive(this);
+    if (!CloseQuery() || !alive)
         return;
     TCloseAction action = Application->MainForm == this ? caFree : caHide;
-    const auto alive = AliveToken();
     DoClose(action);
-    if (alive.expired() || !*alive.lock())
+    if (!alive)
         return;
     if (action == caNone)
         return;
@@ -191,10 +196,13 @@ void TCustomForm::Release() { vcl::PostMessage(Handle(), CM_RELEASE); }
 void TCustomForm::CloseModal()
 {
     TCloseAction action = caNone;
-    if (CloseQuery()) {
+    const vcl::Alive alive(this);
+    if (CloseQuery() && alive) {
         action = caHide;
         DoClose(action);
     }
+    if (!alive)
+        return;
     if (action == caNone)
         modalResult_ = mrNone;
     else if (action == caFree)
@@ -297,20 +305,29 @@ bool TCustomForm::SetFocusedControl(TWinControl* control)
                 control->ControlState.Exclude(csFocusing);
         }
     } mark{control, control->AliveToken()};
-    // A handler that moved the focus elsewhere ends the walk.
+    // A handler that moved the focus elsewhere ends the walk, and so does one that freed the
+    // form or the control taking the focus (with the control its handler belonged to).
+    const vcl::Alive formAlive(this), controlAlive(control);
     auto send = [&](TWinControl* target, UINT msg) {
         target->Perform(msg);
-        return focusCount_ == count;
+        return formAlive && controlAlive && focusCount_ == count;
     };
     TWinControl* focused = focusedControl_.Get();
     if (!focused)
         focused = this;
+    // The controls the focus leaves, taken before the first exit: an exit handler may free one
+    // further up (a grid whose editor the focus leaves), which then hears of nothing more.
+    std::vector<std::pair<TWinControl*, vcl::Alive>> leaving;
     while (focused && focused != control && !focused->ContainsControl(control)) {
-        TWinControl* next = focused->Parent();
-        focusedControl_.Set(next);
-        if (!send(focused, CM_EXIT))
+        leaving.emplace_back(focused, vcl::Alive(focused));
+        focused = focused->Parent();
+    }
+    for (const auto& [left, leftAlive] : leaving) {
+        if (!leftAlive)
+            continue;
+        focusedControl_.Set(left->Parent());
+        if (!send(left, CM_EXIT))
             return false;
-        focused = next;
     }
     while (focused != control) {
         TControl* step = control;
@@ -346,8 +363,10 @@ void TCustomForm::Dispatch(TMessage& m)
     case WM_SHOWWINDOW:
         if (m.WParam) {
             FormState.Include(fsShowing);
+            const vcl::Alive alive(this);
             DoShow();
-            FormState.Exclude(fsShowing);
+            if (alive)
+                FormState.Exclude(fsShowing);
         } else {
             DoHide();
         }
@@ -376,8 +395,10 @@ void TCustomForm::HandleActivate(TMessage& m)
     if (activating) {
         Screen->activeForm_ = this;
         FormState.Include(fsActivated);
-        Perform(CM_ACTIVATE);
-        SetWindowFocus();
+        const vcl::Alive alive(this);
+        Perform(CM_ACTIVATE);   // OnActivate may free the form
+        if (alive)
+            SetWindowFocus();
     } else {
         Perform(CM_DEACTIVATE);
     }

@@ -336,14 +336,18 @@ void WindowActivation(TWidgetPeer* peer, bool active)
         return;
     }
     // The capture and the focus do not outlive the window's activation.
+    // The handlers of the cancelled capture and of the deactivation may free the window.
+    const vcl::Alive alive(c);
     auto& s = St();
     if (s.capture) {
         TWinControl* cap = FindControl(s.capture);
         if (cap && c->ContainsControl(cap))
             SendMessage(s.capture, WM_CANCELMODE);
     }
+    if (!alive)
+        return;
     SendMessage(wnd, WM_ACTIVATE, WA_INACTIVE, 0);
-    if (s.focus) {
+    if (alive && s.focus) {
         TWinControl* f = FindControl(s.focus);
         if (f && c->ContainsControl(f))
             ::SetFocus(nullptr);

@@ -1,5 +1,6 @@
 // TCustomListBox: items, selection, scrolling, painting, keys and mouse of the list box.
 #include "platform/vcl/ListBox.h"
+#include "platform/vcl/QueryScope.h"
 
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/GdiConsts.h"
@@ -99,7 +100,10 @@ void TCustomListBox::SetTopIndex(int index)
     ClampTop();
     if (old != topIndex_) {
         Invalidate();
+        const vcl::Alive alive(this);
         vcl::FireEvent(OnScrolled, this);
+        if (!alive)
+            return;
     }
     ListChanged();
 }
@@ -156,7 +160,11 @@ int TCustomListBox::TotalHeight() const
     return sum;
 }
 
-void TCustomListBox::MeasureItem(int index, int& height) { vcl::FireEvent(OnMeasureItem, this, index, height); }
+void TCustomListBox::MeasureItem(int index, int& height)
+{
+    const vcl::QueryScope asking(this);   // the list is being laid out
+    vcl::FireEvent(OnMeasureItem, this, index, height);
+}
 
 void TCustomListBox::SetItemHeight(int value)
 {
@@ -420,7 +428,10 @@ void TCustomListBox::ScrollHorz(int code, int pos)
     ClampTop();
     if (old != horzPos_) {
         Invalidate();
+        const vcl::Alive alive(this);
         vcl::FireEvent(OnScrolled, this);
+        if (!alive)
+            return;
     }
     ListChanged();
 }
@@ -635,9 +646,9 @@ bool TCustomListBox::BarMouse(TMessage& msg)
                 barPress_.grab = kind == sbVertical ? pt.Y - thumb.Top : pt.X - thumb.Left;
             }
             SetCapture(Handle());
-            const auto alive = AliveToken();
+            const vcl::Alive alive(this);
             BarAct();
-            if (alive.expired() || !*alive.lock())
+            if (!alive)
                 return true;
             Invalidate();
             if (part != bpThumb)
@@ -676,13 +687,13 @@ bool TCustomListBox::BarMouse(TMessage& msg)
         vcl::KillTimer(Handle(), BarRepeatTimer);
         if (GetCapture() == Handle())
             ReleaseCapture();
-        const auto alive = AliveToken();
+        const vcl::Alive alive(this);
         if (thumb)
             Perform(vert ? WM_VSCROLL : WM_HSCROLL,
                     WPARAM(SB_THUMBPOSITION) | (WPARAM(std::uint16_t(ScrollBarState(vert ? sbVertical : sbHorizontal).Pos)) << 16), 0);
-        if (!alive.expired() && *alive.lock()) {
+        if (alive) {
             Perform(vert ? WM_VSCROLL : WM_HSCROLL, SB_ENDSCROLL, 0);
-            if (!alive.expired() && *alive.lock())
+            if (alive)
                 Invalidate();
         }
         return msg.Msg == WM_LBUTTONUP;
@@ -695,7 +706,7 @@ bool TCustomListBox::BarMouse(TMessage& msg)
             return true;
         }
         vcl::SetTimer(Handle(), BarRepeatTimer, 50);
-        BarAct();
+        BarAct();   // may free the list box: nothing of it is touched afterwards
         return true;
     default: return false;
     }
@@ -704,8 +715,10 @@ bool TCustomListBox::BarMouse(TMessage& msg)
 void TCustomListBox::Resize()
 {
     ClampTop();
+    const vcl::Alive alive(this);
     TCustomControl::Resize();
-    ListChanged();
+    if (alive)
+        ListChanged();
 }
 
 // ---- keys and mouse ----
@@ -734,7 +747,10 @@ void TCustomListBox::MoveIndex(int index, TShiftState shift)
 
 void TCustomListBox::KeyDown(std::uint16_t& key, TShiftState shift)
 {
+    const vcl::Alive alive(this);
     TCustomControl::KeyDown(key, shift);
+    if (!alive)
+        return;
     const int page = RowsFitting(topIndex_, ItemsArea().Height());
     const int cur = std::max(itemIndex_, 0);
     switch (key) {
@@ -803,7 +819,9 @@ void TCustomListBox::DoAutoComplete(char16_t& key)
         Click();
         return;
     }
-    const int index = FindAutoCompleteString(searchText_);
+    const int index = FindAutoCompleteString(searchText_);   // OnDataFind may free the list box
+    if (alive.expired())
+        return;
     if (index >= 0) {
         if (MultiSelect()) {
             ClearSelection();
@@ -837,10 +855,15 @@ void TCustomListBox::SelectAtPoint(TShiftState shift, int x, int y)
 
 void TCustomListBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     if (button == mbLeft) {
         if (CanFocus() && !Focused())
             SetFocus();
-        SelectAtPoint(shift, x, y);
+        if (!alive)
+            return;
+        SelectAtPoint(shift, x, y);   // the click it fires may free the list box
+        if (!alive)
+            return;
         tracking_ = !multiSelect_;
     }
     TCustomControl::MouseDown(button, shift, x, y);
@@ -850,8 +873,11 @@ void TCustomListBox::MouseMove(TShiftState shift, int x, int y)
 {
     if (tracking_ && shift.Contains(ssLeft)) {
         const int index = ItemAtPos({x, y}, false);
+        const vcl::Alive alive(this);
         if (index != itemIndex_ && index >= 0)
             MoveIndex(index, {});
+        if (!alive)
+            return;
     }
     TCustomControl::MouseMove(shift, x, y);
 }
@@ -865,7 +891,8 @@ void TCustomListBox::MouseUp(TMouseButton button, TShiftState shift, int x, int 
 
 bool TCustomListBox::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
 {
-    if (TCustomControl::DoMouseWheel(shift, wheelDelta, mousePos))
+    const vcl::Alive alive(this);
+    if (TCustomControl::DoMouseWheel(shift, wheelDelta, mousePos) || !alive)
         return true;
     const int lines = std::max(1, vcl::System().WheelScrollLines());
     SetTopIndex(topIndex_ - wheelDelta / 120 * lines);

@@ -1,5 +1,6 @@
 #include "platform/vcl/Menus.h"
 
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/MessageQueue.h"
 
 #include <QAction>
@@ -7,6 +8,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <memory>
 
 TShortCut ShortCut(std::uint16_t key, TShiftState shift)
 {
@@ -148,10 +150,23 @@ int PopupMenuHeight(TPopupMenu* menu)
 
 void TPopupMenu::Popup(int x, int y)
 {
-    // A menu takes the mouse: whoever held it is told, as the system does.
-    if (HWND cap = GetCapture())
+    // A menu takes the mouse: whoever held it is told, as the system does. The cancelled press's
+    // handlers may free the control that owns this menu, and the menu with it.
+    auto* ownerControl = dynamic_cast<TControl*>(Owner());
+    const std::weak_ptr<bool> ownerToken = ownerControl ? ownerControl->AliveToken() : std::weak_ptr<bool>();
+    const auto ownerGone = [ownerControl, &ownerToken] {
+        const auto t = ownerToken.lock();
+        return ownerControl && !(t && *t);
+    };
+    if (HWND cap = GetCapture()) {
         vcl::SendMessage(cap, WM_CANCELMODE);
+        // A holder that went with its release took its menu along (a menu of its own has no owner).
+        if (ownerGone() || !vcl::IsWindow(cap))
+            return;
+    }
     DoPopup();
+    if (ownerGone())
+        return;
     const auto chosen = Presenter()(this, {x, y});
     if (chosen && chosen->Enabled)
         chosen->Click();

@@ -27,6 +27,7 @@ struct WindowEntry {
     WindowProcedure proc;
     rtl::TObject* owner = nullptr;
     std::string className;
+    bool going = false;
 };
 
 struct HookEntry {
@@ -203,6 +204,18 @@ rtl::TObject* WindowOwner(HWND wnd)
     return e ? e->owner : nullptr;
 }
 
+void MarkWindowGoing(HWND wnd)
+{
+    if (WindowEntry* e = Find(wnd))
+        e->going = true;
+}
+
+bool IsWindowGoing(HWND wnd)
+{
+    const WindowEntry* e = Find(wnd);
+    return e && e->going;
+}
+
 std::string WindowClassName(HWND wnd)
 {
     const WindowEntry* e = Find(wnd);
@@ -274,7 +287,7 @@ LRESULT DefWindowProc(HWND, UINT msg, WPARAM, LPARAM)
 
 LRESULT DispatchMessage(const MSG& msg)
 {
-    if (!msg.hwnd)
+    if (!msg.hwnd || IsWindowGoing(msg.hwnd))
         return 0;
     return CallProcedure(msg.hwnd, msg.message, msg.wParam, msg.lParam);
 }
@@ -295,7 +308,7 @@ void ProcessRetrievedMessage(MSG msg, const std::function<void(const MSG&)>& tra
             return;
     }
     RunHooks(WH_GETMESSAGE, PM_REMOVE, reinterpret_cast<LPARAM>(&msg), false);
-    if (msg.message == WM_NULL || (msg.hwnd && !IsWindow(msg.hwnd)))
+    if (msg.message == WM_NULL || (msg.hwnd && (!IsWindow(msg.hwnd) || IsWindowGoing(msg.hwnd))))
         return;
     if (S().preprocess && S().preprocess(msg))
         return;

@@ -31,6 +31,10 @@ bool IsWindow(HWND wnd);
 // Every registered window, oldest first.
 std::vector<HWND> RegisteredWindows();
 rtl::TObject* WindowOwner(HWND wnd);
+// A window whose owner is being freed: messages taken from the queue (posted ones, timers,
+// input) are no longer dispatched to it; what the teardown itself sends still arrives.
+void MarkWindowGoing(HWND wnd);
+bool IsWindowGoing(HWND wnd);
 std::string WindowClassName(HWND wnd);
 // Replaces the procedure of a registered window; gives the previous one.
 WindowProcedure SetWindowProcedure(HWND wnd, WindowProcedure proc);

@@ -76,33 +76,41 @@ bool TWidgetPeer::event(QEvent* e)
 {
     if (!control_)
         return QWidget::event(e);
+    // A control being freed takes no input (its teardown may pump the events Qt holds): what
+    // would reach it is swallowed, not passed on to the parent widget.
+    const bool going = control_->Going();
     switch (e->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
-        GuardQtEntry(control_, [&] { input::MouseEvent(this, static_cast<QMouseEvent*>(e)); });
+        if (!going)
+            GuardQtEntry(control_, [&] { input::MouseEvent(this, static_cast<QMouseEvent*>(e)); });
         return true;
     case QEvent::Wheel:
-        GuardQtEntry(control_, [&] { input::WheelEvent(this, static_cast<QWheelEvent*>(e)); });
+        if (!going)
+            GuardQtEntry(control_, [&] { input::WheelEvent(this, static_cast<QWheelEvent*>(e)); });
         return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        GuardQtEntry(control_, [&] { input::KeyEvent(this, static_cast<QKeyEvent*>(e)); });
+        if (!going)
+            GuardQtEntry(control_, [&] { input::KeyEvent(this, static_cast<QKeyEvent*>(e)); });
         return true;
     case QEvent::InputMethod:
-        GuardQtEntry(control_, [&] { input::InputMethodEvent(this, static_cast<QInputMethodEvent*>(e)); });
+        if (!going)
+            GuardQtEntry(control_, [&] { input::InputMethodEvent(this, static_cast<QInputMethodEvent*>(e)); });
         return true;
     case QEvent::ShortcutOverride:
         // Every key goes through our pipeline; Qt's shortcuts do not take it first.
         e->accept();
         return true;
     case QEvent::Leave:
-        GuardQtEntry(control_, [&] { input::PointerLeftWindow(this); });
+        if (!going)
+            GuardQtEntry(control_, [&] { input::PointerLeftWindow(this); });
         return true;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
-        if (isWindow())
+        if (isWindow() && !going)
             GuardQtEntry(control_, [&] { input::WindowActivation(this, e->type() == QEvent::WindowActivate); });
         return true;
     default:
@@ -112,7 +120,7 @@ bool TWidgetPeer::event(QEvent* e)
 
 void TWidgetPeer::paintEvent(QPaintEvent* e)
 {
-    if (!control_)
+    if (!control_ || control_->Going())
         return;
     const QRect r = e->rect();
     const QRect paint = (e->region() - presentOnly_).boundingRect();
@@ -159,7 +167,7 @@ void TWidgetPeer::closeEvent(QCloseEvent* e)
 {
     // Closing is the form's decision (close query, close action), taken through WM_CLOSE.
     e->ignore();
-    if (control_ && control_->HandleAllocated()) {
+    if (control_ && control_->HandleAllocated() && !control_->Going()) {
         HWND wnd = control_->Handle();
         GuardQtEntry(control_, [&] { SendMessage(wnd, WM_CLOSE); });
     }
@@ -168,7 +176,7 @@ void TWidgetPeer::closeEvent(QCloseEvent* e)
 void TWidgetPeer::moveEvent(QMoveEvent* e)
 {
     QWidget::moveEvent(e);
-    if (!control_ || quiet_ || !isWindow())
+    if (!control_ || quiet_ || !isWindow() || control_->Going())
         return;
     const QRect g = geometry();
     GuardQtEntry(control_, [&] {
@@ -179,7 +187,7 @@ void TWidgetPeer::moveEvent(QMoveEvent* e)
 void TWidgetPeer::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    if (!control_ || quiet_ || !isWindow())
+    if (!control_ || quiet_ || !isWindow() || control_->Going())
         return;
     const QRect g = geometry();
     GuardQtEntry(control_, [&] {

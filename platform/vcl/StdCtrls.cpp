@@ -346,6 +346,8 @@ class MemoBox : public QPlainTextEdit, public EditBox {
 public:
     explicit MemoBox(QWidget* parent) : QPlainTextEdit(parent)
     {
+        // Moves without a button pass through to the peer, as over a one-line edit.
+        setMouseTracking(true);
         setFocusPolicy(Qt::NoFocus);
         setAcceptDrops(false);
         setContextMenuPolicy(Qt::NoContextMenu);
@@ -1015,8 +1017,9 @@ void TCustomEdit::HandleMouse(TMessage& m)
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (!Focused() && CanFocus()) {
-            ::SetFocus(Handle());
-            if (!box_)
+            const vcl::Alive alive(this);
+            ::SetFocus(Handle());   // OnEnter may free the edit
+            if (!alive || !box_)
                 return;
         }
         type = m.Msg == WM_LBUTTONDOWN ? QEvent::MouseButtonPress : QEvent::MouseButtonDblClick;
@@ -1080,18 +1083,24 @@ void TCustomEdit::DefaultHandler(TMessage& m)
     case WM_CHAR: HandleChar(m); return;
     case WM_KEYDOWN: HandleKeyDown(m); return;
     case WM_CONTEXTMENU: ShowEditMenu(m); return;
-    case WM_SETFOCUS:
+    case WM_SETFOCUS: {
         box_->ShowSelection(true);
-        TWinControl::DefaultHandler(m);
-        NotifyParent(EN_SETFOCUS);
+        const vcl::Alive alive(this);
+        TWinControl::DefaultHandler(m);   // OnEnter may free the edit
+        if (alive)
+            NotifyParent(EN_SETFOCUS);
         return;
-    case WM_KILLFOCUS:
+    }
+    case WM_KILLFOCUS: {
         pendingHigh_.clear();
         box_->ShowComposition({});
         box_->ShowSelection(!HideSelection);
-        TWinControl::DefaultHandler(m);
-        NotifyParent(EN_KILLFOCUS);
+        const vcl::Alive alive(this);
+        TWinControl::DefaultHandler(m);   // OnExit may free the edit
+        if (alive)
+            NotifyParent(EN_KILLFOCUS);
         return;
+    }
     case WM_IME_COMPOSITION:
         // The text being composed shows in place until the input method commits or drops it; the
         // result then arrives as typed characters.
@@ -1352,8 +1361,9 @@ void TCustomMemo::Dispatch(TMessage& m)
 
 void TCustomMemo::KeyPress(char16_t& key)
 {
+    const vcl::Alive alive(this);
     TCustomEdit::KeyPress(key);
-    if (key == u'\r' && !WantReturns)
+    if (alive && key == u'\r' && !WantReturns)
         key = 0;
 }
 
@@ -1482,9 +1492,14 @@ void TButtonControl::Dispatch(TMessage& m)
     switch (m.Msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-        // A button takes the focus when pressed, as the system's buttons do.
-        if (!Focused() && CanFocus())
+        // A button takes the focus when pressed, as the system's buttons do (the focus change's
+        // handlers may free it).
+        if (!Focused() && CanFocus()) {
+            const vcl::Alive alive(this);
             SetFocus();
+            if (!alive)
+                return;
+        }
         mouseDown_ = down_ = true;
         Invalidate();
         break;
@@ -1682,7 +1697,10 @@ void TRadioButton::SetChecked(bool v)
 
 void TRadioButton::DoEnter()
 {
+    const vcl::Alive alive(this);
     TButtonControl::DoEnter();
+    if (!alive)
+        return;
     // Reached by the keyboard (Tab, an arrow key, an accelerator), an unchecked button checks
     // itself; a press checks it on its release instead.
     if (!checked_ && vcl::System().GetKeyState(VK_LBUTTON) >= 0)
@@ -1734,14 +1752,32 @@ void TLabel::AdjustBounds()
     SetBounds(left, Top(), r.Width(), r.Height());
 }
 
+void TLabel::SetFocusControl(TWinControl* value)
+{
+    if (focusControl_ == value)
+        return;
+    if (focusControl_)
+        focusControl_->RemoveFreeNotification(this);
+    focusControl_ = value;
+    if (value)
+        value->FreeNotification(this);
+}
+
+void TLabel::Notification(rtl::TComponent* component, rtl::TOperation operation)
+{
+    TGraphicControl::Notification(component, operation);
+    if (operation == rtl::opRemove && component == focusControl_)
+        focusControl_ = nullptr;
+}
+
 void TLabel::Dispatch(TMessage& m)
 {
     switch (m.Msg) {
     case CM_DIALOGCHAR:
         // The label's accelerator focuses the control it names.
-        if (FocusControl && AccelOf(Caption()) != 0 && AccelOf(Caption()) == QChar(char16_t(m.WParam)).toLower().unicode() &&
-            FocusControl->CanFocus()) {
-            FocusControl->SetFocus();
+        if (focusControl_ && AccelOf(Caption()) != 0 && AccelOf(Caption()) == QChar(char16_t(m.WParam)).toLower().unicode() &&
+            focusControl_->CanFocus()) {
+            focusControl_->SetFocus();
             m.Result = 1;
             return;
         }

@@ -282,13 +282,17 @@ class TLabel : public TGraphicControl {
     bool WordWrap = false;
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool v);
-    TWinControl* FocusControl = nullptr;
+    // The control its accelerator focuses; forgotten when that control is freed.
+    TWinControl* FocusControl() const { return focusControl_; }
+    void SetFocusControl(TWinControl* value);
 
 protected:
     void Dispatch(TMessage& msg) override;
     void Paint() override;
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
 private:
     void AdjustBounds();
     bool autoSize_ = true;
+    TWinControl* focusControl_ = nullptr;
 };

@@ -9,11 +9,15 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/Peer.h"
+#include "platform/vcl/QueryScope.h"
 #include "platform/vcl/SystemFacade.h"
 
 #include <QApplication>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
+
 
 TWinControl::TWinControl(rtl::TComponent* owner) : TControl(owner), brush_(std::make_unique<TBrush>())
 {
@@ -184,31 +188,43 @@ bool TWinControl::Showing() const
 void TWinControl::UpdateShowing()
 {
     const bool wanted = Visible() && (!parent_ || parent_->Showing() || (parent_->HandleAllocated() && parent_->Visible()));
+    // The window's show and hide handlers (a form's OnShow, OnHide) may free it.
+    const vcl::Alive alive(this);
+    const auto show = [&](bool visible) {
+        vcl::SendMessage(handle_, WM_SHOWWINDOW, visible ? 1 : 0);
+        if (!alive)
+            return false;
+        peer_->SetVisibleQuietly(visible);
+        return true;
+    };
     if (!parent_) {
         // A top-level window: its visibility is the form's business (Show, Hide, ShowModal).
         if (Visible()) {
             HandleNeeded();
-            vcl::SendMessage(handle_, WM_SHOWWINDOW, 1);
-            peer_->SetVisibleQuietly(true);
-        } else if (handle_) {
-            vcl::SendMessage(handle_, WM_SHOWWINDOW, 0);
-            peer_->SetVisibleQuietly(false);
+            if (!show(true))
+                return;
+        } else if (handle_ && !show(false)) {
+            return;
         }
         // A child shown while the window was hidden (a control lent to a closed popup and
         // given back) has a hidden widget the window's showing does not show: show it now.
     } else if (wanted && parent_->HandleAllocated()) {
         HandleNeeded();
-        if (!peer_->isVisibleTo(parent_->peer_)) {
-            vcl::SendMessage(handle_, WM_SHOWWINDOW, 1);
-            peer_->SetVisibleQuietly(true);
-        }
-    } else if (handle_ && !Visible() && peer_->isVisibleTo(parent_->peer_)) {
-        vcl::SendMessage(handle_, WM_SHOWWINDOW, 0);
-        peer_->SetVisibleQuietly(false);
+        if (!peer_->isVisibleTo(parent_->peer_) && !show(true))
+            return;
+    } else if (handle_ && !Visible() && peer_->isVisibleTo(parent_->peer_) && !show(false)) {
+        return;
     }
+    std::vector<std::pair<TWinControl*, vcl::Alive>> children;
     for (TControl* c : controls_)
         if (auto* w = dynamic_cast<TWinControl*>(c))
+            children.emplace_back(w, vcl::Alive(w));
+    for (auto& [w, childAlive] : children) {
+        if (!alive)
+            return;
+        if (childAlive)
             w->UpdateShowing();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -295,10 +311,11 @@ void TWinControl::SetBounds(int left, int top, int width, int height)
             TRect frame = BoundsRect();
             vcl::SendMessage(handle_, WM_NCCALCSIZE, 0, reinterpret_cast<LPARAM>(&frame));
         }
+        const vcl::Alive alive(this);
         vcl::SendMessage(handle_, WM_WINDOWPOSCHANGED);
-        if (sized)
-            vcl::SendMessage(handle_, WM_SIZE, SIZE_RESTORED, MakeLParam(Width(), Height()));
-        if (moved)
+        if (sized && alive)
+            vcl::SendMessage(handle_, WM_SIZE, SIZE_RESTORED, MakeLParam(Width(), Height()));   // OnResize
+        if (moved && alive)
             vcl::SendMessage(handle_, WM_MOVE, 0, MakeLParam(Left(), Top()));
     } else if (sized) {
         Resize();
@@ -714,6 +731,7 @@ void TWinControl::HandlePaint(TMessage& m)
 
 void TWinControl::PaintHandler(HDC dc)
 {
+    const vcl::QueryScope painting(this);
     PaintWindow(dc);
     PaintControls(dc);
 }
@@ -727,7 +745,8 @@ void TWinControl::PaintWindow(HDC dc)
 void TWinControl::PaintControls(HDC dc)
 {
     for (TControl* c : controls_) {
-        if (dynamic_cast<TWinControl*>(c) || !c->Visible())
+        // A control whose Free began paints nothing more.
+        if (dynamic_cast<TWinControl*>(c) || !c->Visible() || c->Going())
             continue;
         const int saved = gdi::SaveDC(*dc);
         const TRect r = c->BoundsRect();

@@ -643,13 +643,18 @@ void TcxContainer::ChangeScale(int m, int d)
 
 void TcxContainer::Resize()
 {
+    const vcl::Alive alive(this);
     TcxControl::Resize();
-    ShortRefreshContainer(false);
+    if (alive)
+        ShortRefreshContainer(false);
 }
 
 void TcxContainer::FocusChanged()
 {
-    TcxControl::FocusChanged();
+    const vcl::Alive alive(this);
+    TcxControl::FocusChanged();   // OnFocusChanged may free the container
+    if (!alive)
+        return;
     ShortRefreshContainer(false);
 }
 
@@ -695,14 +700,20 @@ void TcxContainer::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 
 void TcxContainer::MouseEnter(TControl* control)
 {
-    TcxControl::MouseEnter(control);
+    const vcl::Alive alive(this);
+    TcxControl::MouseEnter(control);   // OnMouseEnter may free the container
+    if (!alive)
+        return;
     ShortRefreshContainer(true);
     BeginMouseTracking(this, GetBounds(), this);
 }
 
 void TcxContainer::MouseLeave(TControl* control)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseLeave(control);
+    if (!alive)
+        return;
     ShortRefreshContainer(true);
     cx::EndMouseTracking(this);
 }
@@ -861,7 +872,7 @@ void TcxContainer::InnerControlHook(TWinControl* inner, const rtl::Event<void(TM
     case WM_SIZE:
     case WM_MOVE: RealignInnerControl(); break;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS: FocusChanged(); break;
+    case WM_KILLFOCUS: FocusChanged(); break;   // its handlers may free the container
     default: break;
     }
 }
@@ -1045,8 +1056,9 @@ void TcxContainer::HandleSetFocus(TMessage& msg)
         msg.Result = 0;
         return;
     }
-    TcxControl::Dispatch(msg);
-    if (innerControl_ && innerControl_->CanFocus())
+    const vcl::Alive alive(this);
+    TcxControl::Dispatch(msg);   // OnEnter may free the container
+    if (alive && innerControl_ && innerControl_->CanFocus())
         innerControl_->SetFocus();
 }
 
@@ -1063,15 +1075,15 @@ void TcxContainer::HandleKillFocus(TMessage& msg)
 
 void TcxContainer::KeyDown(std::uint16_t& key, TShiftState shift)
 {
-    TcxControl::KeyDown(key, shift);
-    if (key != VK_TAB || !GetIsFocused() || shift.Contains(ssCtrl) || shift.Contains(ssAlt) ||
+    const vcl::Alive alive(this);
+    TcxControl::KeyDown(key, shift);   // OnKeyDown may free the container
+    if (!alive || key != VK_TAB || !GetIsFocused() || shift.Contains(ssCtrl) || shift.Contains(ssAlt) ||
         !CanContainerHandleTabs())
         return;
     key = 0;
-    const auto alive = AliveToken();
     if (TCustomForm* form = GetParentForm())
         form->SelectNext(form->ActiveControl(), !shift.Contains(ssShift), true);
-    if (alive.expired())
+    if (!alive)
         return;
     if (HandleAllocated() && ::GetFocus() == Handle() && innerControl_)
         innerControl_->SetFocus();

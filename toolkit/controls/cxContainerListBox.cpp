@@ -125,6 +125,9 @@ void TcxCustomInnerListBox::DefaultHandler(TMessage& msg)
 void TcxCustomInnerListBox::Dispatch(TMessage& msg)
 {
     TcxContainer* c = Container();
+    // The list box's and the container's handlers (focus, enter, leave) may free the container,
+    // and the list box with it.
+    const vcl::Alive alive(this);
     switch (msg.Msg) {
     case WM_GETDLGCODE:
         TCustomListBox::Dispatch(msg);
@@ -136,18 +139,20 @@ void TcxCustomInnerListBox::Dispatch(TMessage& msg)
         return;
     case WM_SETFOCUS:
         TCustomListBox::Dispatch(msg);
-        if ((c = Container()) && !ContainerForwardsInput() && !c->IsDestroying() && !ComponentState().Contains(csDestroying) &&
+        if (alive && (c = Container()) && !ContainerForwardsInput() && !c->IsDestroying() && !ComponentState().Contains(csDestroying) &&
             !(c->HandleAllocated() && reinterpret_cast<HWND>(msg.WParam) == c->Handle()))
             c->FocusChanged();
         return;
     case WM_KILLFOCUS:
         TCustomListBox::Dispatch(msg);
-        if ((c = Container()) && !ContainerForwardsInput() && !c->IsDestroying())
+        if (alive && (c = Container()) && !ContainerForwardsInput() && !c->IsDestroying())
             c->FocusChanged();
         return;
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE: {
         TCustomListBox::Dispatch(msg);
+        if (!alive)
+            return;
         TControl* who = msg.LParam ? reinterpret_cast<TControl*>(msg.LParam) : this;
         if (msg.Msg == CM_MOUSEENTER)
             MouseEnter(who);
@@ -408,24 +413,30 @@ void TcxCustomInnerListBox::HScrollHandler(TObject*, TScrollCode code, int& pos)
     if (!hScrollBar_ || !hScrollBar_->HandleAllocated())
         return;
     TMessage m{WM_HSCROLL, WPARAM(MakeLParam(int(code), pos)), 0, 0};
-    TCustomListBox::Dispatch(m);
-    pos = HorzPosition();
+    const vcl::Alive alive(this);
+    TCustomListBox::Dispatch(m);   // OnScrolled may free the list box
+    if (alive)
+        pos = HorzPosition();
 }
 
 void TcxCustomInnerListBox::VScrollHandler(TObject*, TScrollCode code, int& pos)
 {
+    // OnScrolled may free the list box.
+    const vcl::Alive alive(this);
     switch (code) {
     case scLineUp:
     case scLineDown: SetTopIndex(pos); break;
     case scPosition:
     case scTrack:
         SetTopIndex(pos);
-        pos = TopIndex();
+        if (alive)
+            pos = TopIndex();
         break;
     default: {
         TMessage m{WM_VSCROLL, WPARAM(MakeLParam(int(code), pos)), 0, 0};
         TCustomListBox::Dispatch(m);
-        pos = TopIndex();
+        if (alive)
+            pos = TopIndex();
     }
     }
 }

@@ -105,8 +105,14 @@ struct PopupHooks {
                 continue;
             TWinControl* owner = Owner(p);
             if (HasWindow(p, wnd)) {
-                if (p->CloseQuery())
+                // The close query's and the close-up's handlers may free the popup's editor, and
+                // the popup with it.
+                const vcl::Alive alive(p);
+                const vcl::Alive ownerAlive(owner ? owner : p);
+                if (p->CloseQuery() && alive)
                     p->CloseUp();
+                if (!alive || !ownerAlive)
+                    return;
                 // Closing a focus-taking drop-down (Alt+F4) closes the form it belongs to.
                 if (!p->IsVisible() && p->CaptureFocus() && owner && !IsBeingDestroyed(owner) && owner->HandleAllocated())
                     if (HWND top = FindFirstNonChildParentWindow(owner->Handle()))
@@ -528,7 +534,10 @@ void TcxCustomPopupWindow::RunModalLoop()
                 (m.wParam == VK_RETURN || m.wParam == VK_MENU || m.wParam == VK_SPACE))
                 vcl::PeekMessage(m, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_REMOVE);
             if (ModalResult() != mrNone) {
-                if (CloseQuery())
+                const bool canClose = CloseQuery();   // a handler may free the popup's editor
+                if (alive.expired())
+                    break;
+                if (canClose)
                     ModalCloseUp();
                 else
                     SetModalResult(mrNone);

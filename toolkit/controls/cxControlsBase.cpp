@@ -12,19 +12,6 @@
 
 namespace cx {
 
-namespace {
-// A link that tells whether the control survived a call out to user code.
-class TcxLinkGuard {
-public:
-    explicit TcxLinkGuard(TObject* o) : link_(cxAddObjectLink(o)) {}
-    ~TcxLinkGuard() { cxRemoveObjectLink(link_); }
-    bool Alive() const { return link_->Target != nullptr; }
-
-private:
-    TcxObjectLink* link_;
-};
-} // namespace
-
 // ---- child components ----
 
 TcxControlChildComponent::TcxControlChildComponent(TComponent* owner) : TcxComponent(owner) { Initialize(); }
@@ -400,13 +387,15 @@ void TcxControl::DestroyWindowHandle()
 
 void TcxControl::Resize()
 {
-    TCustomControl::Resize();
-    BoundsChanged();
+    const vcl::Alive alive(this);
+    TCustomControl::Resize();   // OnResize may free the control
+    if (alive)
+        BoundsChanged();
 }
 
 void TcxControl::WndProc(TMessage& msg)
 {
-    TcxLinkGuard link(this);
+    const vcl::Alive alive(this);
     // The press of an automatic drag (or a design-time hit) is ours: the platform would start its
     // drag at once; we start it after DragDetect (AfterMouseDown), so the press is dispatched here.
     const bool leftPress = msg.Msg == WM_LBUTTONDOWN || msg.Msg == WM_LBUTTONDBLCLK;
@@ -416,13 +405,13 @@ void TcxControl::WndProc(TMessage& msg)
         if (!IsControlMouseMsg(msg)) {
             ControlState.Include(csLButtonDown);
             Dispatch(msg);
-            if (link.Alive())
+            if (alive)
                 ControlState.Exclude(csLButtonDown);
         }
     } else {
         TCustomControl::WndProc(msg);
     }
-    if (!link.Alive() || IsDestroying())
+    if (!alive || IsDestroying())
         return;
     switch (msg.Msg) {
     case WM_SETFOCUS:
@@ -435,7 +424,7 @@ void TcxControl::WndProc(TMessage& msg)
         break;
     default: break;
     }
-    if (!link.Alive() || IsDestroying())
+    if (!alive || IsDestroying())
         return;
     const TPoint p{XFromLParam(msg.LParam), YFromLParam(msg.LParam)};
     switch (msg.Msg) {
@@ -461,11 +450,15 @@ bool TcxControl::IsMenuKey(TMessage& keyMessage)
 void TcxControl::Dispatch(TMessage& msg)
 {
     switch (msg.Msg) {
-    case WM_CANCELMODE:
-        TCustomControl::Dispatch(msg);
+    case WM_CANCELMODE: {
+        const vcl::Alive alive(this);
+        TCustomControl::Dispatch(msg);   // the cancelled press's release may run a handler that frees the control
+        if (!alive)
+            return;
         FinishDragAndDrop(false);
         DoCancelMode();
         return;
+    }
     case WM_CONTEXTMENU: return HandleContextMenu(msg);
     case WM_ERASEBKGND:
         if (HasBackground())
@@ -521,8 +514,11 @@ void TcxControl::Dispatch(TMessage& msg)
         return;
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE: {
+        const vcl::Alive alive(this);
         if (Parent())
             Parent()->Perform(msg.Msg, 0, msg.LParam ? msg.LParam : reinterpret_cast<LPARAM>(static_cast<TControl*>(this)));
+        if (!alive)
+            return;
         TControl* c = msg.LParam ? reinterpret_cast<TControl*>(msg.LParam) : this;
         if (msg.Msg == CM_MOUSEENTER)
             MouseEnter(c);
@@ -576,19 +572,20 @@ void TcxControl::HandleContextMenu(TMessage& m)
             return DefaultHandler(m);
     }
     bool handled = false;
-    TcxLinkGuard link(this);
+    const vcl::Alive alive(this);
     DoContextPopup(p, handled);
-    if (!link.Alive())
-        return;
-    m.Result = handled ? 1 : 0;
-    if (!handled)
+    // A handler (or an item of the menu) that freed the control took the request: the answer
+    // is "handled", so that no default handling runs on the freed control.
+    m.Result = handled || !alive ? 1 : 0;
+    if (!m.Result)
         TCustomControl::Dispatch(m);
 }
 
 void TcxControl::DoContextPopup(TPoint mousePos, bool& handled)
 {
+    const vcl::Alive alive(this);
     vcl::FireEvent(OnContextPopup, this, mousePos, handled);
-    if (handled)
+    if (handled || !alive)
         return;
     if (mousePos.X == -1 && mousePos.Y == -1)
         mousePos = {0, 0};
@@ -604,15 +601,15 @@ void TcxControl::DoContextPopup(TPoint mousePos, bool& handled)
 void TcxControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
     mouseDownPos_ = {x, y};
-    TcxLinkGuard link(this);
+    const vcl::Alive alive(this);
     auto finish = [&] {
-        if (link.Alive() && MouseCapture())
+        if (alive && MouseCapture())
             mouseButtonPressed_ = true;
     };
     if (CanFocusOnClick(x, y) && !shift.Contains(ssDouble)) {
         const TRect before = BoundsRect();
         SetFocus();
-        if (!link.Alive())
+        if (!alive)
             return;
         TCustomForm* form = GetParentForm();
         if (form && form->ActiveControl() == this && !GetIsFocused())
@@ -634,10 +631,10 @@ void TcxControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     } else {
         FinishDragAndDrop(false);
     }
-    if (!link.Alive())
+    if (!alive)
         return;
     BeforeMouseDown(button, shift, x, y);
-    if (!link.Alive())
+    if (!alive)
         return;
     TCustomControl::MouseDown(button, shift, x, y);
     finish();
@@ -648,7 +645,10 @@ void TcxControl::MouseMove(TShiftState shift, int x, int y)
     const TCursor keep = defaultCursor_;
     TCustomControl::SetCursor(GetCursor(x, y));
     defaultCursor_ = keep;
-    TCustomControl::MouseMove(shift, x, y);
+    const vcl::Alive alive(this);
+    TCustomControl::MouseMove(shift, x, y);   // OnMouseMove may free the control
+    if (!alive)
+        return;
     if (dragAndDropState_ == ddsStarting && !IsMouseInPressedArea(x, y))
         BeginDragAndDrop();
     if (dragAndDropState_ == ddsInProcess) {

@@ -44,15 +44,15 @@ void TcxCustomizeListBox::MouseDown(TMouseButton button, TShiftState shift, int 
 
 void TcxCustomizeListBox::MouseMove(TShiftState shift, int x, int y)
 {
-    TListBox::MouseMove(shift, x, y);
-    if (dragItemIndex_ < 0)
+    const vcl::Alive alive(this);
+    TListBox::MouseMove(shift, x, y);   // OnMouseMove may free the list box
+    if (!alive || dragItemIndex_ < 0)
         return;
     if (IsPointInDragDetectArea(mouseDownPos_, x, y) && ItemAtPos({x, y}, true) == dragItemIndex_)
         return;
     SetItemIndex(dragItemIndex_);
-    const auto alive = AliveToken();
     BeginDragAndDrop();
-    if (!alive.expired())
+    if (alive)
         dragItemIndex_ = -1;
 }
 

@@ -373,8 +373,10 @@ void TcxControl::ScrollContent(TcxDirection direction)
     const TScrollCode code = direction == dirLeft || direction == dirUp ? scLineUp : scLineDown;
     TcxControlScrollBar* bar = kind == sbVertical ? vScrollBar_ : hScrollBar_;
     int pos = bar ? bar->Position() : 0;
-    Scroll(kind, code, pos);
-    Update();
+    const vcl::Alive alive(this);
+    Scroll(kind, code, pos);   // its handlers may free the control
+    if (alive)
+        Update();
 }
 
 void TcxControl::ScrollWindow(int dx, int dy, const TRect& scrollRect)
@@ -386,14 +388,15 @@ void TcxControl::ScrollWindow(int dx, int dy, const TRect& scrollRect)
 
 bool TcxControl::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
 {
-    if (TCustomControl::DoMouseWheel(shift, wheelDelta, mousePos))
+    const vcl::Alive alive(this);
+    if (TCustomControl::DoMouseWheel(shift, wheelDelta, mousePos) || !alive)
         return true;
     const TcxMouseWheelScrollingKind kind = GetMouseWheelScrollingKind();
     if (kind == mwskNone)
         return false;
     const TcxDirection dir = kind == mwskHorizontal ? (wheelDelta >= 0 ? dirLeft : dirRight)
                                                     : (wheelDelta >= 0 ? dirUp : dirDown);
-    for (int i = 0; i < Mouse->WheelScrollLines(); ++i)
+    for (int i = 0; i < Mouse->WheelScrollLines() && alive; ++i)
         ScrollContent(dir);
     return true;
 }

@@ -80,9 +80,19 @@ void TMouseTrackingTimer::Tick(TObject*)
     if (inside && !lost)
         return;
     IcxMouseTrackingCaller* caller = Caller;
+    const std::weak_ptr<bool> controlAlive = ControlAlive;
     if (control && control->HandleAllocated() &&
-        (!cxRectPtIn(control->GetClientRect(), control->ScreenToClient(cursor)) || lost))
+        (!cxRectPtIn(control->GetClientRect(), control->ScreenToClient(cursor)) || lost)) {
         vcl::SendMessage(control->Handle(), CM_MOUSELEAVE, 0, LPARAM(static_cast<TControl*>(control)));
+        // A leave handler that freed the control ended its tracking (and this tracker with it),
+        // or leaves a caller that is gone: nobody is told more.
+        if (FindTracker(caller) != this)
+            return;
+        if (controlAlive.expired() || !*controlAlive.lock()) {
+            EndMouseTracking(caller);
+            return;
+        }
+    }
     caller->MouseTrackingCallerMouseLeave();
     EndMouseTracking(caller);
 }

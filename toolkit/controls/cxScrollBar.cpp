@@ -215,7 +215,10 @@ void TcxScrollBar::SetKind(TScrollBarKind kind)
 void TcxScrollBar::SetBounds(int left, int top, int width, int height)
 {
     const TRect old = BoundsRect();
-    TCustomControl::SetBounds(left, top, width, height);
+    const vcl::Alive alive(this);
+    TCustomControl::SetBounds(left, top, width, height);   // OnResize may free the bar
+    if (!alive)
+        return;
     if (BoundsRect() != old && Width() > 0 && Height() > 0) {
         bitmap_->SetSize(Width(), Height());
         Layout();
@@ -497,13 +500,18 @@ void TcxScrollBar::Dispatch(TMessage& msg)
             return;
         break;
     case CM_MOUSEENTER:
-        TCustomControl::Dispatch(msg);
-        MouseEnter(msg.LParam ? reinterpret_cast<TControl*>(msg.LParam) : this);
+    case CM_MOUSELEAVE: {
+        const vcl::Alive alive(this);
+        TCustomControl::Dispatch(msg);   // OnMouseEnter, OnMouseLeave may free the bar
+        if (!alive)
+            return;
+        TControl* c = msg.LParam ? reinterpret_cast<TControl*>(msg.LParam) : this;
+        if (msg.Msg == CM_MOUSEENTER)
+            MouseEnter(c);
+        else
+            MouseLeave(c);
         return;
-    case CM_MOUSELEAVE:
-        TCustomControl::Dispatch(msg);
-        MouseLeave(msg.LParam ? reinterpret_cast<TControl*>(msg.LParam) : this);
-        return;
+    }
     case CM_VISIBLECHANGED:
         if (!Visible() && !CancelScroll())
             return;

@@ -801,8 +801,10 @@ void TcxCustomDataController::BeginUpdate() { info_->BeginUpdate(); }
 
 void TcxCustomDataController::EndUpdate()
 {
+    const std::weak_ptr<bool> alive = alive_;   // the notices' handlers may free the controller
     info_->EndUpdate();
-    CheckChanges();
+    if (!alive.expired())
+        CheckChanges();
 }
 
 void TcxCustomDataController::Change(TcxDataControllerChanges changes)
@@ -838,44 +840,57 @@ void TcxCustomDataController::UpdatePass()
 {
     TcxDataControllerChanges c = changes_;
     changes_ = {};
-    if (c.Contains(dccData))
-        DataNotification();
-    else if (c.Contains(dccLayout) || c.Contains(dccDetail) || c.Contains(dccSummary))
-        NotifyControl(new TcxLayoutChangedInfo());
-    else if (c.Contains(dccUpdateRecord)) {
-        NotifyControl(new TcxUpdateRecordInfo(GetFocusedRecordIndex()));
+    // A handler of any notice may free the control and this controller with it: then nothing
+    // more is told.
+    if (c.Contains(dccData)) {
+        if (!DataNotification())
+            return;
+    } else if (c.Contains(dccLayout) || c.Contains(dccDetail) || c.Contains(dccSummary)) {
+        if (!NotifyControl(new TcxLayoutChangedInfo()))
+            return;
+    } else if (c.Contains(dccUpdateRecord)) {
+        if (!NotifyControl(new TcxUpdateRecordInfo(GetFocusedRecordIndex())))
+            return;
         search_->Cancel();
     }
-    if (c.Contains(dccFocus))
-        FocusedNotification();
-    if (c.Contains(dccSelection))
-        SelectionNotification();
-    if (c.Contains(dccSearch))
-        NotifyControl(new TcxSearchChangedInfo());
-    if (c.Contains(dccBookmark))
-        NotifyControl(new TcxBookmarkChangedInfo());
+    if (c.Contains(dccFocus) && !FocusedNotification())
+        return;
+    if (c.Contains(dccSelection) && !SelectionNotification())
+        return;
+    if (c.Contains(dccSearch) && !NotifyControl(new TcxSearchChangedInfo()))
+        return;
+    if (c.Contains(dccBookmark) && !NotifyControl(new TcxBookmarkChangedInfo()))
+        return;
+    const std::weak_ptr<bool> alive = alive_;
     if (c.Contains(dccGrouping))
         DoGroupingChanged();
-    if (c.Contains(dccSorting))
+    if (c.Contains(dccSorting) && !alive.expired())
         DoSortingChanged();
+    if (alive.expired())
+        return;
     // A clone's master position moved: the pattern's focus follows once the update is over.
     if (c.Contains(dccSyncMasterPos) && GetDetailMode() == dcdmClone)
         if (TcxCustomDataController* pattern = GetPatternDataController(); pattern && pattern != this)
             pattern->UpdateFocused();
 }
 
-void TcxCustomDataController::NotifyControl(TcxUpdateControlInfo* info)
+bool TcxCustomDataController::NotifyControl(TcxUpdateControlInfo* info)
 {
+    const std::weak_ptr<bool> alive = alive_;
     inNotifyControl_ = true;
     try {
         UpdateControl(info);
     } catch (...) {
         info->Free();
-        inNotifyControl_ = false;
+        if (!alive.expired())
+            inNotifyControl_ = false;
         throw;
     }
     info->Free();
+    if (alive.expired())
+        return false;
     inNotifyControl_ = false;
+    return true;
 }
 
 bool TcxCustomDataController::IsRecordDesignated(int recordIndex)
@@ -883,39 +898,46 @@ bool TcxCustomDataController::IsRecordDesignated(int recordIndex)
     return recordIndex != -1 || (newItemRecordIndex_ != 0 && recordIndex == newItemRecordIndex_);
 }
 
-void TcxCustomDataController::DataNotification()
+bool TcxCustomDataController::DataNotification()
 {
     TcxDataChangeInfo& d = dataChangeInfo_;
     if (d.Kind == dcField && d.ItemIndex == -1)
         d.Kind = dcRecord;
     if ((d.Kind == dcField || d.Kind == dcRecord) && d.RecordIndex == -1)
         d.Kind = dcTotal;
+    const std::weak_ptr<bool> alive = alive_;
     try {
-        NotifyControl(new TcxDataChangedInfo(d.Kind, d.ItemIndex, d.RecordIndex));
-        DoDataChanged();
+        if (NotifyControl(new TcxDataChangedInfo(d.Kind, d.ItemIndex, d.RecordIndex)))
+            DoDataChanged();
     } catch (...) {
-        dataChangeInfo_ = {};
+        if (!alive.expired())
+            dataChangeInfo_ = {};
         throw;
     }
+    if (alive.expired())
+        return false;
     dataChangeInfo_ = {};
+    return true;
 }
 
-void TcxCustomDataController::FocusedNotification()
+bool TcxCustomDataController::FocusedNotification()
 {
     TcxDataFocusingInfo* prev = info_->PrevFocusingInfo();
     TcxDataFocusingInfo* cur = info_->FocusingInfo();
-    if (prev->RowIndex != cur->RowIndex)
-        NotifyControl(new TcxFocusedRowChangedInfo(prev->RowIndex, cur->RowIndex));
+    if (prev->RowIndex != cur->RowIndex && !NotifyControl(new TcxFocusedRowChangedInfo(prev->RowIndex, cur->RowIndex)))
+        return false;
     int prevRecord = prev->PrevRecordIndex;
     int record = info_->GetFocusedRecordIndex();
     if (prevRecord >= 0 || record >= 0 || prev->Changed) {
-        NotifyControl(new TcxFocusedRecordChangedInfo(prevRecord, record, prev->RowIndex, cur->RowIndex, prev->Changed));
+        if (!NotifyControl(new TcxFocusedRecordChangedInfo(prevRecord, record, prev->RowIndex, cur->RowIndex, prev->Changed)))
+            return false;
         search_->Cancel();
     }
     prev->Assign(cur);
+    return true;
 }
 
-void TcxCustomDataController::SelectionNotification()
+bool TcxCustomDataController::SelectionNotification()
 {
     int n = GetSelectedCount();
     selectionChangedInfo_.SelectedCount = n;
@@ -927,8 +949,10 @@ void TcxCustomDataController::SelectionNotification()
             second = selectionChangedInfo_.RowIndex;
         }
     }
-    NotifyControl(new TcxSelectionChangedInfo(first, second));
+    if (!NotifyControl(new TcxSelectionChangedInfo(first, second)))
+        return false;
     PrevSelectionChangedInfo = selectionChangedInfo_;
+    return true;
 }
 
 void TcxCustomDataController::DataChanged(TcxDataChange kind, int itemIndex, int recordIndex)
@@ -984,15 +1008,27 @@ void TcxCustomDataController::DoDataChanged()
 
 void TcxCustomDataController::NotifyDataChangedListeners()
 {
+    // A handler or a listener may free the controller: then nobody more is called. A listener may
+    // also remove (or free) another: one removed before its turn is not called.
+    const std::weak_ptr<bool> alive = alive_;
     const TcxDataChangeInfo& d = dataChangeInfo_;
     if ((d.Kind == dcField || d.Kind == dcRecord) && IsRecordDesignated(d.RecordIndex))
         CallEvent(OnRecordChanged, this, d.RecordIndex, d.ItemIndex);
-    CallEvent(OnDataChanged, this);
-    if (IsGridMode() && provider_->LocateCount() != 0)
+    if (alive.expired())
         return;
-    std::vector<Listener> copy = listeners_;
-    for (auto& l : copy)
-        CallEvent(l.Handler, static_cast<TObject*>(this));
+    CallEvent(OnDataChanged, this);
+    if (alive.expired() || (IsGridMode() && provider_->LocateCount() != 0))
+        return;
+    const std::vector<Listener> copy = listeners_;
+    for (const Listener& l : copy) {
+        if (alive.expired())
+            return;
+        const bool listening = std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& x) {
+            return x.Instance == l.Instance && x.Handler == l.Handler;
+        });
+        if (listening)
+            CallEvent(l.Handler, static_cast<TObject*>(this));
+    }
 }
 
 void TcxCustomDataController::AddDataChangedListener(TObject* instance, const Event<void(TObject*)>& event)
@@ -1409,12 +1445,16 @@ int TcxDataControllerSearch::DoSearch(int start, int end, bool forward, const st
 
 void TcxDataControllerSearch::DoFocusedRecord(int filteredIndex)
 {
+    const std::weak_ptr<bool> alive = controller_->AliveToken();
     Lock();
     try {
         controller_->ChangeFocusedRecordIndex(controller_->GetFilteredRecordIndex(filteredIndex));
+        if (alive.expired())
+            return;   // the focus change's handler freed the control, the controller and this search
         controller_->SyncSelectionFocusedRecord();
     } catch (...) {
-        Unlock();
+        if (!alive.expired())
+            Unlock();
         throw;
     }
     Unlock();
@@ -1432,7 +1472,12 @@ bool TcxDataControllerSearch::Locate(int itemIndex, const std::string& text)
         found = DoSearch(0, start - 1, true, text);
     if (found == -1)
         return false;
+    // The focus change is told to the control, whose handler may free it and this controller
+    // (and this search) with it.
+    const std::weak_ptr<bool> alive = controller_->AliveToken();
     DoFocusedRecord(found);
+    if (alive.expired())
+        return true;
     controller_->IncrementalSearching = true;
     controller_->IncrementalSearchText = text;
     controller_->Change({dccSearch});
@@ -1454,8 +1499,10 @@ bool TcxDataControllerSearch::LocateNext(bool forward)
     int found = forward ? DoSearch(current + 1, -1, true, SearchText()) : DoSearch(current - 1, -1, false, SearchText());
     if (found == -1)
         return false;
+    const std::weak_ptr<bool> alive = controller_->AliveToken();
     DoFocusedRecord(found);
-    controller_->CheckFocusedSelected();
+    if (!alive.expired())
+        controller_->CheckFocusedSelected();
     return true;
 }
 

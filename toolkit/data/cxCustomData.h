@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -1729,6 +1730,9 @@ class TcxCustomDataController : public TPersistent {
     bool LoadedStorage = false;
     bool CheckFocusingAfterFilter = false;
     bool InNotifyControl() const { return inNotifyControl_; }
+    // A token that expires when the controller is destroyed: the control it notifies may be freed
+    // by a handler of that notice, and this controller with it.
+    std::weak_ptr<bool> AliveToken() const { return alive_; }
     bool IncrementalSearching = false;
     std::string IncrementalSearchText;
     TcxCustomDataField* IncrementalSearchField = nullptr;
@@ -1751,7 +1755,8 @@ class TcxCustomDataController : public TPersistent {
 
 protected:
     void CheckChanges();
-    void NotifyControl(TcxUpdateControlInfo* info);
+    // Hands the notice to the control and frees it; false when a handler freed the controller.
+    bool NotifyControl(TcxUpdateControlInfo* info);
     void NotifyDataChangedListeners();
     bool IsDataChangedListenersExist() const;
     void CheckInternalRecordRange(int recordIndex);
@@ -1763,12 +1768,14 @@ public:
 private:
     void UpdatePass();
     void ReadRecordsFromStream(TStream* stream);
-    void DataNotification();
-    void FocusedNotification();
-    void SelectionNotification();
+    // Each tells the control; false when a handler freed the controller.
+    bool DataNotification();
+    bool FocusedNotification();
+    bool SelectionNotification();
     bool IsRecordDesignated(int recordIndex);
 
     bool active_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     int bookmarkRecordIndex_ = -1;
     TcxDataControllerChanges changes_;
     bool dataChangedPending_ = false;

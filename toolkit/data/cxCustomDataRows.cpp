@@ -1553,8 +1553,11 @@ void TcxCustomDataControllerInfo::ForwardChanges()
     controller_->SortingChanged = false;
     controller_->SortingBySummaryChanged = false;
     controller_->FilterChangedFlag = false;
+    // The notices reach the control, whose handlers may free it and the controller with it.
+    const std::weak_ptr<bool> alive = controller_->AliveToken();
     controller_->Change(c);
-    controller_->LoadedStorage = false;
+    if (!alive.expired())
+        controller_->LoadedStorage = false;
 }
 
 void TcxCustomDataControllerInfo::Update()

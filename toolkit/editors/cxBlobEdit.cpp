@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Unicode.h"
+#include "platform/vcl/QueryScope.h"
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/SystemFacade.h"
 #include "toolkit/core/cxGraphics.h"
@@ -514,6 +515,8 @@ void TcxCustomBlobEdit::BeforeDestruction()
 
 TGraphicClass TcxCustomBlobEdit::GetGraphicClass(bool pastingFromClipboard)
 {
+    // Asked while a picture is loaded or pasted, which goes on with the answer.
+    const vcl::QueryScope asking(this);
     TcxCustomBlobEditProperties* p = ActiveProperties();
     TGraphicClass result = p->PictureGraphicClass();
     if (!result && pastingFromClipboard)
@@ -703,8 +706,10 @@ TSize TcxCustomBlobEdit::GetPopupWindowClientPreferredSize()
 
 void TcxCustomBlobEdit::PopupWindowShowed(TObject* sender)
 {
-    TcxCustomPopupEdit::PopupWindowShowed(sender);
-    PlaceButtons();
+    const vcl::Alive alive(this);
+    TcxCustomPopupEdit::PopupWindowShowed(sender);   // OnPopup may free the editor
+    if (alive)
+        PlaceButtons();
 }
 
 bool TcxCustomBlobEdit::PopupControlClosesOnKey(std::uint16_t key, TShiftState)
@@ -755,6 +760,7 @@ void TcxCustomBlobEdit::SaveStorage()
         return;
     if (!PopupEditable() || !DoEditing())
         return;
+    const vcl::Alive alive(this);
     LockChangeEvents(true);
     try {
         if (auto* m = dynamic_cast<TcxPopupMemo*>(popupControl_)) {
@@ -770,21 +776,27 @@ void TcxCustomBlobEdit::SaveStorage()
         }
         SetModifiedAfterEnter(true);
         if (auto* img = dynamic_cast<TcxPopupImage*>(popupControl_)) {
-            if (p->OnAssignPicture.Assigned())
-                p->OnAssignPicture(this, img->Picture());
+            vcl::FireEvent(p->OnAssignPicture, this, img->Picture());
+            if (!alive)
+                return;   // the picture's handler freed the editor
         }
         if (p->ImmediatePost() && CanPostEditValue() && ValidateEdit(true))
             InternalPostEditValue();
     } catch (...) {
-        LockChangeEvents(false);
+        if (alive)
+            LockChangeEvents(false);
         throw;
     }
-    LockChangeEvents(false);
+    if (alive)
+        LockChangeEvents(false);
 }
 
 void TcxCustomBlobEdit::PopupWindowClosed(TObject* sender)
 {
-    SaveStorage();
+    const vcl::Alive alive(this);
+    SaveStorage();   // its handlers may free the editor
+    if (!alive)
+        return;
     popupModified_ = false;
     TcxCustomPopupEdit::PopupWindowClosed(sender);
 }

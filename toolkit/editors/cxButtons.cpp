@@ -397,8 +397,9 @@ void TcxCustomButton::MouseTrackingCallerMouseLeave()
 
 void TcxCustomButton::KeyDown(std::uint16_t& key, TShiftState shift)
 {
-    TButton::KeyDown(key, shift);
-    if (kind_ == cxbkDropDownButton && (key == VK_UP || key == VK_DOWN) &&
+    const vcl::Alive alive(this);
+    TButton::KeyDown(key, shift);   // OnKeyDown may free the button
+    if (alive && kind_ == cxbkDropDownButton && (key == VK_UP || key == VK_DOWN) &&
         (shift.Contains(ssAlt) || shift.Contains(ssShift))) {
         RequestDropDownMenu();
         key = 0;
@@ -421,14 +422,18 @@ void TcxCustomButton::RecordPress(int x, int y)
 
 void TcxCustomButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TButton::MouseDown(button, shift, x, y);
-    if (button == mbLeft)
+    if (alive && button == mbLeft)
         RecordPress(x, y);
 }
 
 void TcxCustomButton::MouseMove(TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TButton::MouseMove(shift, x, y);
+    if (!alive)
+        return;
     if (Enabled() && !internalState_.Contains(bisHot) && cxRectPtIn(GetClientRect(), TPoint{x, y})) {
         internalState_.Include(bisHot);
         Invalidate();
@@ -479,7 +484,10 @@ void TcxCustomButton::DoContextPopup(TPoint mousePos, bool& handled)
 {
     if (ComponentState().Contains(csDesigning))
         return;
+    const vcl::Alive alive(this);
     vcl::FireEvent(OnContextPopup, this, mousePos, handled);
+    if (!alive)
+        handled = true;   // the handler freed the button: the request is answered
     if (handled)
         return;
     if (mousePos.X == -1 && mousePos.Y == -1)
@@ -512,7 +520,8 @@ void TcxCustomButton::ShowDropDownMenu()
     if (kind_ == cxbkStandard)
         return;
     TPopupMenu* menu = dropDownMenu_;
-    if (DoOnDropDownMenuPopup(menu) || !menu)
+    const auto alive = AliveToken();
+    if (DoOnDropDownMenuPopup(menu) || alive.expired() || !menu)
         return;
     internalState_.Exclude(bisMenuButtonPressed);
     internalState_.Include(bisMenuVisible);
@@ -533,7 +542,6 @@ void TcxCustomButton::ShowDropDownMenu()
     const TPopupAlignment saved = menu->Alignment;
     menu->Alignment = p.X <= work.Left ? paLeft : p.X >= work.Right ? paRight : PopupAlignment;
     menu->PopupComponent = this;
-    const auto alive = AliveToken();
     menu->Popup(p.X, p.Y);
     menu->Alignment = saved;
     if (!alive.expired() && HandleAllocated())

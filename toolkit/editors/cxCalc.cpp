@@ -135,8 +135,9 @@ void TcxCustomCalculator::CalcSize(int& width, int& height)
 
 void TcxCustomCalculator::Resize()
 {
+    const vcl::Alive alive(this);
     TcxControl::Resize();
-    if (sizing_)
+    if (!alive || sizing_)
         return;
     int w = ClientWidth(), h = ClientHeight();
     CalcSize(w, h);

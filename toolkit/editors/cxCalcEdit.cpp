@@ -469,8 +469,10 @@ void TcxCustomCalcEdit::InitializePopupWindow()
 
 void TcxCustomCalcEdit::PopupWindowShowed(TObject* sender)
 {
-    TcxCustomPopupEdit::PopupWindowShowed(sender);
-    Calculator()->Init();
+    const vcl::Alive alive(this);
+    TcxCustomPopupEdit::PopupWindowShowed(sender);   // OnPopup may free the editor
+    if (alive)
+        Calculator()->Init();
 }
 
 void TcxCustomCalcEdit::PopupWindowClosed(TObject* sender)

@@ -671,8 +671,9 @@ TRect TcxCustomCalendar::CorrectHeaderTextRect(TRect r) const
 
 void TcxCustomCalendar::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseDown(button, shift, x, y);
-    if (button != mbLeft)
+    if (!alive || button != mbLeft)
         return;
     CheckHotTrack();
     const TPoint p{x, y};
@@ -694,7 +695,10 @@ void TcxCustomCalendar::MouseDown(TMouseButton button, TShiftState shift, int x,
 
 void TcxCustomCalendar::MouseMove(TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseMove(shift, x, y);
+    if (!alive)
+        return;
     CheckHotTrack();
     if (!scrollTimer_ || scrollTimer_->Enabled())
         return;
@@ -729,14 +733,17 @@ void TcxCustomCalendar::MouseUp(TMouseButton button, TShiftState shift, int x, i
 
 void TcxCustomCalendar::MouseLeave(TControl* control)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseLeave(control);
-    SetHotTrackRegion(chrNone);
+    if (alive)
+        SetHotTrackRegion(chrNone);
 }
 
 void TcxCustomCalendar::DblClick()
 {
+    const vcl::Alive alive(this);
     TcxControl::DblClick();
-    if (kind_ != ckDateTime)
+    if (!alive || kind_ != ckDateTime)
         return;
     const TDateTime date = PosToDateTime(ScreenToClient(GetMouseCursorPos()));
     if (date == NullDate)

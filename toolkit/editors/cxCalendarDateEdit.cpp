@@ -359,11 +359,16 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& displayValue, st
     auto* dateEdit = dynamic_cast<TcxCustomDateEdit*>(edit);
     TDateTime date = NullDate;
     bool handlerTextOwn = false, boundError = false;
+    // The validation handler may free the editor, and these properties with it.
+    const auto* control = dynamic_cast<const TControl*>(edit);
+    const std::weak_ptr<bool> alive = control ? control->AliveToken() : std::weak_ptr<bool>();
     try {
         ParseValidated(displayValue, errorText, error, edit, date, handlerTextOwn);
     } catch (const Exception&) {
         error = true;
     }
+    if (control && alive.expired())
+        return;
     const std::string text = VarToStr(displayValue);
     const bool emptyText = text.empty() || text == GetEmptyDisplayValue(true);
     if (!error && date != NullDate && !emptyText) {
@@ -693,8 +698,9 @@ void TcxCustomDateEdit::InitializePopupWindow()
 
 void TcxCustomDateEdit::PopupWindowShowed(TObject* sender)
 {
-    TcxCustomPopupEdit::PopupWindowShowed(sender);
-    if (calendar_)
+    const vcl::Alive alive(this);
+    TcxCustomPopupEdit::PopupWindowShowed(sender);   // OnPopup may free the editor
+    if (alive && calendar_)
         calendar_->Calculate();
 }
 

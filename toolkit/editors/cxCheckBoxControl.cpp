@@ -416,17 +416,26 @@ void TcxCheckBoxActionLink::SetClientChecked(bool value)
 void TcxCustomCheckBox::InternalSetEditValue(const Variant& value, bool validateEditValue)
 {
     const TcxCheckBoxState before = State();
+    const vcl::Alive alive(this);   // the click and change handlers may free the check box
     TcxCustomEdit::InternalSetEditValue(value, validateEditValue);
+    if (!alive)
+        return;
     if (State() != before) {
         DoClick();
+        if (!alive)
+            return;
         DoChange();
+        if (!alive)
+            return;
     }
     Invalidate();
 }
 
 void TcxCustomCheckBox::Toggle()
 {
-    if (!CanModify() || !DoEditing())
+    // The editing, click, change, validation and post handlers may free the check box.
+    const vcl::Alive alive(this);
+    if (!CanModify() || !DoEditing() || !alive)
         return;
     LockChangeEvents(true);
     try {
@@ -435,18 +444,21 @@ void TcxCustomCheckBox::Toggle()
         case cbsChecked: SetState(cbsUnchecked); break;
         case cbsGrayed: SetState(cbsChecked); break;
         }
+        if (!alive)
+            return;
         SetModifiedAfterEnter(true);   // the user's change, to be posted
-        if (Properties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(true)) {
-            const auto alive = AliveToken();
-            InternalPostEditValue();   // its handlers may free the check box
-            if (alive.expired())
+        if (Properties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(true) && alive) {
+            InternalPostEditValue();
+            if (!alive)
                 return;
         }
     } catch (...) {
-        LockChangeEvents(false);
+        if (alive)
+            LockChangeEvents(false);
         throw;
     }
-    LockChangeEvents(false);
+    if (alive)
+        LockChangeEvents(false);
 }
 
 void TcxCustomCheckBox::SetCheckState(TcxEditCheckState value)
@@ -466,8 +478,9 @@ TcxEditCheckState TcxCustomCheckBox::RestingCheckState(const TPoint& p) const
 
 void TcxCustomCheckBox::KeyDown(std::uint16_t& key, TShiftState shift)
 {
-    TcxCustomEdit::KeyDown(key, shift);
-    if (key == VK_SPACE && (checkState_ == ecsNormal || checkState_ == ecsHot)) {
+    const vcl::Alive alive(this);
+    TcxCustomEdit::KeyDown(key, shift);   // OnKeyDown may free the check box
+    if (alive && key == VK_SPACE && (checkState_ == ecsNormal || checkState_ == ecsHot)) {
         checkPressed_ = true;
         SetCheckState(ecsPressed);
         key = 0;
@@ -476,8 +489,9 @@ void TcxCustomCheckBox::KeyDown(std::uint16_t& key, TShiftState shift)
 
 void TcxCustomCheckBox::KeyUp(std::uint16_t& key, TShiftState shift)
 {
+    const vcl::Alive alive(this);
     TcxCustomEdit::KeyUp(key, shift);
-    if (key == VK_SPACE && checkPressed_ && checkState_ == ecsPressed) {
+    if (alive && key == VK_SPACE && checkPressed_ && checkState_ == ecsPressed) {
         checkPressed_ = false;
         SetCheckState(ecsNormal);
         Toggle();
@@ -486,8 +500,9 @@ void TcxCustomCheckBox::KeyUp(std::uint16_t& key, TShiftState shift)
 
 void TcxCustomCheckBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxCustomEdit::MouseDown(button, shift, x, y);
-    if (button == mbLeft && Enabled() && !checkPressed_) {
+    if (alive && button == mbLeft && Enabled() && !checkPressed_) {
         mousePressed_ = true;
         SetCheckState(ecsPressed);
     }
@@ -495,8 +510,9 @@ void TcxCustomCheckBox::MouseDown(TMouseButton button, TShiftState shift, int x,
 
 void TcxCustomCheckBox::MouseMove(TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxCustomEdit::MouseMove(shift, x, y);
-    if (checkPressed_)
+    if (!alive || checkPressed_)
         return;
     const TcxEditCheckState resting = RestingCheckState({x, y});
     // Held and back over the control shows pressed again; away from it, released.
@@ -505,8 +521,9 @@ void TcxCustomCheckBox::MouseMove(TShiftState shift, int x, int y)
 
 void TcxCustomCheckBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxCustomEdit::MouseUp(button, shift, x, y);
-    if (button != mbLeft || !mousePressed_)
+    if (!alive || button != mbLeft || !mousePressed_)
         return;
     mousePressed_ = false;
     const bool toggles = checkState_ == ecsPressed && RestingCheckState({x, y}) == ecsHot;
@@ -552,11 +569,13 @@ void TcxCustomCheckBox::Dispatch(TMessage& msg)
         // would count it twice.
         ControlState.Exclude(csClicked);
         break;
-    case CM_MOUSELEAVE:
-        TcxCustomEdit::Dispatch(msg);
-        if (!checkPressed_ && !mousePressed_)
+    case CM_MOUSELEAVE: {
+        const vcl::Alive alive(this);
+        TcxCustomEdit::Dispatch(msg);   // OnMouseLeave may free the check box
+        if (alive && !checkPressed_ && !mousePressed_)
             SetCheckState(Enabled() ? ecsNormal : ecsDisabled);
         return;
+    }
     case CM_TEXTCHANGED:
         TcxCustomEdit::Dispatch(msg);
         Invalidate();

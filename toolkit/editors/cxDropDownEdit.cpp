@@ -351,7 +351,10 @@ void TcxCustomDropDownEdit::DropDown()
 {
     if (!HandleAllocated() || !Showing())
         return;
-    DoInitPopup();
+    const vcl::Alive alive(this);
+    DoInitPopup();   // OnInitPopup may free the editor
+    if (!alive)
+        return;
     if (!CanDropDown()) {
         DoFinalizePopup();
         return;
@@ -368,12 +371,16 @@ void TcxCustomDropDownEdit::DoInitPopup()
     if (popupInitialized_)
         return;
     popupInitialized_ = true;
+    const vcl::Alive alive(this);
     try {
         FireOwnAndRepository(&TcxCustomDropDownEditProperties::OnInitPopup);
     } catch (...) {
-        popupInitialized_ = false;
+        if (alive)
+            popupInitialized_ = false;
         throw;
     }
+    if (!alive)
+        return;
     if (LookupData() && ActiveProperties()->UseLookupData())
         LookupData()->DropDown();
 }
@@ -412,8 +419,10 @@ void TcxCustomDropDownEdit::DoCloseUp()
 
 void TcxCustomDropDownEdit::DoCloseQuery(bool& canClose)
 {
-    if (Properties()->OnCloseQuery.Assigned())
-        Properties()->OnCloseQuery(this, canClose);
+    const vcl::Alive alive(this);
+    vcl::FireEvent(Properties()->OnCloseQuery, this, canClose);
+    if (!alive)
+        return;
     if (canClose && RepositoryItem() && ActiveProperties() != Properties() && ActiveProperties()->OnCloseQuery.Assigned())
         ActiveProperties()->OnCloseQuery(this, canClose);
 }
@@ -529,7 +538,10 @@ void TcxCustomDropDownEdit::PopupWindowShowed(TObject*)
 {
     ShortRefreshContainer(false);
     RefreshPopupWindow();
-    DoPopup();
+    const vcl::Alive alive(this);
+    DoPopup();   // OnPopup may free the editor
+    if (!alive)
+        return;
     UpdateDrawValue();
     popupResizedNow_ = false;
 }
@@ -615,10 +627,15 @@ void TcxCustomDropDownEdit::PopupWindowClosed(TObject*)
         try {
             InternalPostEditValue(false);
         } catch (...) {
-            LockChangeEvents(false);
+            if (!alive.expired())
+                LockChangeEvents(false);
             throw;
         }
-        LockChangeEvents(false);
+        if (alive.expired())
+            return;
+        LockChangeEvents(false);   // the held change events' handlers may free the editor
+        if (alive.expired())
+            return;
     }
     ShortRefreshContainer(false);
     isHotAndPopup_ = false;
@@ -748,7 +765,10 @@ void TcxCustomDropDownEdit::InitializeEditData()
 
 void TcxCustomDropDownEdit::Activate(TcxCustomEditData*& editData)
 {
+    const vcl::Alive alive(this);
     TcxCustomMaskEdit::Activate(editData);
+    if (!alive)
+        return;
     TcxCustomDropDownEditData* data = DropDownEditData();
     popupSizeChanged_ = data && data->PopupSizeStored && ActiveProperties()->PopupSizeable();
     if (ActiveProperties()->ImmediatePopup())
@@ -763,24 +783,30 @@ bool TcxCustomDropDownEdit::SendActivationKey(char16_t key)
 
 void TcxCustomDropDownEdit::ActivateByKey(char16_t key, TcxCustomEditData*& editData)
 {
+    const vcl::Alive alive(this);
     TcxCustomMaskEdit::ActivateByKey(key, editData);
+    if (!alive)
+        return;
     TcxCustomDropDownEditProperties* p = ActiveProperties();
     if (IsTextChar(key) && p->ImmediateDropDown() && !p->ImmediatePopup() && !SendActivationKey(key))
         DropDown();
-    if (!SendActivationKey(key) && popupWindow_ && GetPopupFocusedControl())
+    if (alive && !SendActivationKey(key) && popupWindow_ && GetPopupFocusedControl())
         vcl::PostMessage(popupWindow_->Handle(), CM_POPUPCONTROLKEY, key);
 }
 
 void TcxCustomDropDownEdit::ActivateByMouse(TShiftState shift, int x, int y, TcxCustomEditData*& editData)
 {
+    const vcl::Alive alive(this);
     activatingByMouse_ = true;
     try {
         TcxCustomMaskEdit::ActivateByMouse(shift, x, y, editData);
     } catch (...) {
-        activatingByMouse_ = false;
+        if (alive)
+            activatingByMouse_ = false;
         throw;
     }
-    activatingByMouse_ = false;
+    if (alive)
+        activatingByMouse_ = false;
 }
 
 bool TcxCustomDropDownEdit::Deactivate()
@@ -853,8 +879,9 @@ void TcxCustomDropDownEdit::InitializeViewData(TcxCustomEditViewData* viewData)
 
 void TcxCustomDropDownEdit::FocusChanged()
 {
+    const vcl::Alive alive(this);
     TcxCustomMaskEdit::FocusChanged();
-    if (!popupWindow_ || popupWindow_->CaptureFocus() || IsDestroying())
+    if (!alive || !popupWindow_ || popupWindow_->CaptureFocus() || IsDestroying())
         return;
     TWinControl* inner = GetInnerEditControl();
     if (!Focused() && !(inner && inner->Focused()))

@@ -4,6 +4,8 @@
 // filter helper.
 #include "toolkit/editors/cxDropDownEdit.h"
 
+#include "platform/vcl/QueryScope.h"
+
 #include "platform/gdi/SysParams.h"
 #include "platform/rtl/Unicode.h"
 
@@ -390,8 +392,10 @@ bool TcxCustomComboBox::IsOnMeasureItemEventAssigned() const
     return Properties()->OnMeasureItem.Assigned() || ActiveProperties()->OnMeasureItem.Assigned();
 }
 
+// The list asks how to draw and how high to make its items while it paints or lays itself out.
 void TcxCustomComboBox::DoOnDrawItem(TcxCanvas* canvas, int index, const TRect& r, TOwnerDrawState state)
 {
+    const vcl::QueryScope asking(this);
     if (Properties()->OnDrawItem.Assigned())
         Properties()->OnDrawItem(this, canvas, index, r, state);
     if (RepositoryItem() && ActiveProperties() != Properties() && ActiveProperties()->OnDrawItem.Assigned())
@@ -400,6 +404,7 @@ void TcxCustomComboBox::DoOnDrawItem(TcxCanvas* canvas, int index, const TRect& 
 
 void TcxCustomComboBox::DoOnMeasureItem(int index, TcxCanvas* canvas, int& height)
 {
+    const vcl::QueryScope asking(this);
     if (Properties()->OnMeasureItem.Assigned())
         Properties()->OnMeasureItem(this, index, canvas, height);
     if (RepositoryItem() && ActiveProperties() != Properties() && ActiveProperties()->OnMeasureItem.Assigned())
@@ -440,16 +445,18 @@ void TcxCustomComboBox::SetupPopupWindow()
 
 void TcxCustomComboBox::PopupWindowShowed(TObject* sender)
 {
-    TcxCustomDropDownEdit::PopupWindowShowed(sender);
+    const vcl::Alive alive(this);
+    TcxCustomDropDownEdit::PopupWindowShowed(sender);   // OnPopup may free the editor
     // A list that appears under a resting pointer must not take the item under it.
-    if (HasPopupWindowObject())
+    if (alive && HasPopupWindowObject())
         IgnoreListMouseMove = cxRectPtIn(PopupWindow()->BoundsRect(), InternalGetCursorPos());
 }
 
 void TcxCustomComboBox::Activate(TcxCustomEditData*& editData)
 {
+    const vcl::Alive alive(this);
     TcxCustomDropDownEdit::Activate(editData);
-    if (LookupData())
+    if (alive && LookupData())
         LookupData()->TextChanged();
 }
 
@@ -523,14 +530,20 @@ void TcxCustomComboBox::DblClick()
             LockChangeEvents(false);
             throw;
         }
-        LockChangeEvents(false);
+        const vcl::Alive alive(this);
+        LockChangeEvents(false);   // the held change events' handlers may free the combo box
+        if (!alive)
+            return;
     }
     TcxCustomDropDownEdit::DblClick();
 }
 
 void TcxCustomComboBox::MouseMove(TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxCustomDropDownEdit::MouseMove(shift, x, y);
+    if (!alive)
+        return;
     TcxCustomTextEditLookupData* lookup = LookupData();
     if (!MouseCapture() || !DroppedDown() || !lookup || !lookup->List())
         return;

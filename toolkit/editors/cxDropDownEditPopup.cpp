@@ -465,8 +465,9 @@ void TcxCustomEditPopupWindow::Paint()
 
 void TcxCustomEditPopupWindow::Resize()
 {
+    const vcl::Alive alive(this);
     TcxCustomPopupWindow::Resize();
-    if (!Calculating && IsVisible()) {
+    if (alive && !Calculating && IsVisible()) {
         CalculateViewInfo();
         if (TcxCustomDropDownEdit* edit = Edit())
             edit->PositionPopupWindowChilds(EditViewInfo()->ClientRect);

@@ -615,21 +615,26 @@ bool TcxCustomEdit::DoEditing()
         return false;
     const bool oldInEditing = isInEditing_;
     isInEditing_ = true;
+    // A handler that freed the editor refused the editing: nothing of the editor is touched.
+    const vcl::Alive alive(this);
     try {
         if (isInplace_) {
             LockEditValueChanging(true);
             try {
-                if (OnEditing.Assigned())
-                    OnEditing(this, result);
+                vcl::FireEvent(OnEditing, this, result);
             } catch (...) {
-                LockEditValueChanging(false);
+                if (alive)
+                    LockEditValueChanging(false);
                 throw;
             }
+            if (!alive)
+                return false;
             LockEditValueChanging(false);
         } else {
             const bool editing = dataBinding_->GetEditing();
-            if (OnEditing.Assigned())
-                OnEditing(this, result);
+            vcl::FireEvent(OnEditing, this, result);
+            if (!alive)
+                return false;
             if (result) {
                 if (!editing) {
                     LockEditValueChanging(true);
@@ -646,7 +651,8 @@ bool TcxCustomEdit::DoEditing()
             }
         }
     } catch (...) {
-        isInEditing_ = oldInEditing;
+        if (alive)
+            isInEditing_ = oldInEditing;
         throw;
     }
     isInEditing_ = oldInEditing;
@@ -698,9 +704,12 @@ void TcxCustomEdit::InternalPostEditValue(bool validateEdit)
             try {
                 valid = ValidateEdit(true);
             } catch (...) {
-                isUserChange_ = userChange;
+                if (!alive.expired())
+                    isUserChange_ = userChange;
                 throw;
             }
+            if (alive.expired())
+                return;   // a validation handler freed the editor
             isUserChange_ = userChange;
             if (!valid)
                 return;
@@ -709,8 +718,9 @@ void TcxCustomEdit::InternalPostEditValue(bool validateEdit)
         try {
             if (isInplace_) {
                 DoPostEditValue();
-                if (!alive.expired())
-                    SetModified(false);
+                if (alive.expired())
+                    return;   // the post's handler freed the editor
+                SetModified(false);
             } else if (dataBinding_->GetModified()) {
                 dataBinding_->SetStoredValue(GetEditValue());
             }
@@ -719,6 +729,8 @@ void TcxCustomEdit::InternalPostEditValue(bool validateEdit)
                 AfterPosting();
             throw;
         }
+        if (alive.expired())
+            return;
         AfterPosting();
     } catch (...) {
         // A stand-alone editor shows where the failure is; an in-place one lets the host hear of

@@ -475,14 +475,18 @@ private:
     template <class F>
     void WithChangeEventsLocked(bool invoke, F&& f)
     {
+        // A handler run inside may free the editor: the lock then went with it.
+        const vcl::Alive alive(this);
         LockChangeEvents(true);
         try {
             f();
         } catch (...) {
-            LockChangeEvents(false, invoke);
+            if (alive)
+                LockChangeEvents(false, invoke);
             throw;
         }
-        LockChangeEvents(false, invoke);
+        if (alive)
+            LockChangeEvents(false, invoke);
     }
     TNotifyEvent PropertiesChangedHandler();
 

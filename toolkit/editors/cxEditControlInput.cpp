@@ -48,6 +48,10 @@ bool TcxCustomEdit::ValidateEdit(bool raiseException)
     TcxCustomEditProperties* properties = ActiveProperties();
     if (properties->CanValidate())
         properties->ValidateDisplayValue(displayValue, errorText, error, this);
+    // A handler that freed the editor leaves nothing to validate or post (false: callers post
+    // only a valid value).
+    if (alive.expired() || !*alive.lock())
+        return false;
     if (error) {
         revertedAfterError_ = false;
         auto putValidatedText = [&] {
@@ -75,10 +79,10 @@ bool TcxCustomEdit::ValidateEdit(bool raiseException)
         return false;
     }
     if (isUserChange_ && !DoEditing())
-        return true;
+        return !alive.expired();   // refused stays valid; an editing handler that freed it, not
     InternalValidateDisplayValue(displayValue);
     if (alive.expired())
-        return true;   // taken; a value-changed handler freed the editor
+        return false;   // a value-changed handler freed the editor
     if (!isInplace_ && !IsEditFocused())
         SetModifiedAfterEnter(false);
     editValidated_ = true;
@@ -121,7 +125,10 @@ void TcxCustomEdit::Activate(TcxCustomEditData*& editData)
     DoClearEditData(editData_);
     SetVisible(true);
     if (HandleAllocated() && CanFocus()) {
-        SetFocus();
+        const vcl::Alive alive(this);
+        SetFocus();   // the focus handlers may free the editor (in place: its grid)
+        if (!alive)
+            return;
         if (ActiveProperties()->AutoSelect())
             SelectAll();
     }
@@ -132,31 +139,44 @@ void TcxCustomEdit::Activate(TcxCustomEditData*& editData)
 
 void TcxCustomEdit::ActivateByKey(char16_t key, TcxCustomEditData*& editData)
 {
+    const vcl::Alive alive(this);
     LockInnerEditRepainting();
     try {
         Activate(editData);
-        if (SendActivationKey(key))
+        if (alive && SendActivationKey(key))
             SendKeyPress(this, key);
     } catch (...) {
-        UnlockInnerEditRepainting();
+        if (alive)
+            UnlockInnerEditRepainting();
         throw;
     }
-    UnlockInnerEditRepainting();
+    if (alive)
+        UnlockInnerEditRepainting();
 }
 
 void TcxCustomEdit::ActivateByMouse(TShiftState shift, int x, int y, TcxCustomEditData*& editData)
 {
+    // Activating, the press and the release run handlers that may free the editor.
+    const vcl::Alive alive(this);
     Activate(editData);
+    if (!alive)
+        return;
     TPoint p{x, y};
     if (Parent())
         p = ScreenToClient(Parent()->ClientToScreen(p));
     if (shift.Contains(ssLeft)) {
         SendMouseEvent(this, WM_MOUSEMOVE, {}, p);
+        if (!alive)
+            return;
         SendMouseEvent(this, WM_LBUTTONDOWN, shift, p);
+        if (!alive)
+            return;
         if (MouseCapture() && !(vcl::System().GetKeyState(VK_LBUTTON) & 0x8000))
             SetMouseCapture(false);
     } else {
         SendMouseEvent(this, WM_LBUTTONUP, shift, p);
+        if (!alive)
+            return;
     }
     dblClickTimer_->SetInterval(GetDblClickInterval());
     dblClickTimer_->SetEnabled(true);
@@ -193,8 +213,11 @@ void TcxCustomEdit::DoEnter()
 {
     if (IsDestroying())
         return;
+    const vcl::Alive alive(this);
     if (!focusingAfterError_)
-        DoShowEdit();
+        DoShowEdit();   // OnEnter may free the editor
+    if (!alive)
+        return;
     ShortRefreshContainer(false);
     if (dxISpellChecker)
         dxISpellChecker->CheckStart(GetInnerEditControl());
@@ -207,19 +230,26 @@ void TcxCustomEdit::DoShowEdit()
         RestoreModified();
         SetModifiedAfterEnterValue(false);
     };
+    const vcl::Alive alive(this);
     try {
         TcxContainer::DoEnter();
+        if (!alive)
+            return;   // OnEnter freed the editor
         if (UpdateContentOnFocusChanging())
-            dataBinding_->UpdateDisplayValue();
+            dataBinding_->UpdateDisplayValue();   // its change handler may free the editor
+        if (!alive)
+            return;
         if (ActiveProperties()->IsResetEditClass())
             prevEditValue_ = GetEditValue();
         if (UpdateContentOnFocusChanging())
             SynchronizeDisplayValue();
     } catch (...) {
-        restore();
+        if (alive)
+            restore();
         throw;
     }
-    restore();
+    if (alive)
+        restore();
 }
 
 void TcxCustomEdit::DoExit()
@@ -242,6 +272,8 @@ void TcxCustomEdit::DoHideEdit(bool exit)
     try {
         WithChangeEventsLocked(true, [&] {
             valid = ValidateEdit(true);
+            if (alive.expired())
+                return;
             if (valid && !isInplace_ && CanPostEditValue())
                 InternalPostEditValue(false);
         });
@@ -279,8 +311,10 @@ void TcxCustomEdit::FocusChanged()
     if (focused == hasFocus_)
         return;
     hasFocus_ = focused;
-    TcxContainer::FocusChanged();
-    DoFocusChanged();
+    const vcl::Alive alive(this);
+    TcxContainer::FocusChanged();   // OnFocusChanged may free the editor
+    if (alive)
+        DoFocusChanged();
 }
 
 void TcxCustomEdit::DoFocusChanged()
@@ -386,7 +420,7 @@ void TcxCustomEdit::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
         if (properties->ValidateOnEnter()) {
             key = 0;
             WithChangeEventsLocked(true, [this] {
-                if (ValidateEdit(true) && CanPostEditValue())
+                if (ValidateEdit(true) && CanPostEditValue())   // false once a handler freed the editor
                     InternalPostEditValue(false);
             });
         }
@@ -456,8 +490,9 @@ bool TcxCustomEdit::IsValidChar(char16_t key)
 
 void TcxCustomEdit::KeyUp(std::uint16_t& key, TShiftState shift)
 {
-    TcxContainer::KeyUp(key, shift);
-    if (key != 0)
+    const vcl::Alive alive(this);
+    TcxContainer::KeyUp(key, shift);   // OnKeyUp may free the editor
+    if (alive && key != 0)
         DoEditKeyUp(key, shift);
 }
 
@@ -600,14 +635,18 @@ void TcxCustomEdit::Dispatch(TMessage& msg)
         if (Showing())
             SetSize();
         return;
-    case CM_ENTER:
-        TcxContainer::Dispatch(msg);
+    case CM_ENTER: {
+        const vcl::Alive alive(this);
+        TcxContainer::Dispatch(msg);   // OnEnter may free the editor
+        if (!alive)
+            return;
         // Input methods of these locales need a writable field from the start: one left
         // read-only while the data could not be changed opens up when the editor is entered.
         if (rtl::profile::FarEastLocale && !IsDestroying() && dataBinding_->CanModify() &&
             !ActiveProperties()->GetReadOnly())
             SetInternalReadOnly(false);
         return;
+    }
     default:
         TcxContainer::Dispatch(msg);
     }

@@ -587,7 +587,12 @@ void TcxCustomEditProperties::DoValidate(Variant& displayValue, std::string& err
     if (!edit || !edit->IsOnValidateEventAssigned())
         return;
     Variant previous = displayValue;
+    // The handler may free the editor, and these properties with it: then nothing more.
+    const auto* control = dynamic_cast<const TControl*>(edit);
+    const std::weak_ptr<bool> alive = control ? control->AliveToken() : std::weak_ptr<bool>();
     edit->DoOnValidate(displayValue, errorText, error);
+    if (control && alive.expired())
+        return;
     if (error) {
         displayValueChanged = VarToStr(previous) != VarToStr(displayValue);
         if (!displayValueChanged)

@@ -197,8 +197,10 @@ void TcxCustomButtonGroup::EnabledChanged()
 
 void TcxCustomButtonGroup::Resize()
 {
+    const vcl::Alive alive(this);
     TcxCustomGroupBox::Resize();
-    ArrangeButtons();
+    if (alive)
+        ArrangeButtons();
 }
 
 void TcxCustomButtonGroup::UpdateButtons()
@@ -308,7 +310,10 @@ void TcxCustomButtonGroup::FocusButton(int index)
 
 void TcxCustomButtonGroup::ActivateByMouse(TShiftState shift, int x, int y, TcxCustomEditData*& editData)
 {
+    const vcl::Alive alive(this);
     Activate(editData);
+    if (!alive)
+        return;
     TPoint p{x, y};
     if (Parent())
         p = ScreenToClient(Parent()->ClientToScreen(p));
@@ -317,12 +322,17 @@ void TcxCustomButtonGroup::ActivateByMouse(TShiftState shift, int x, int y, TcxC
         return;
     TWinControl* button = buttons_[size_t(index)];
     const TPoint centre{button->Width() / 2, button->Height() / 2};
+    const vcl::Alive buttonAlive(button);
     SendMouseEvent(button, WM_MOUSEMOVE, {}, centre);
+    if (!buttonAlive)
+        return;
     if (!shift.Contains(ssLeft)) {
         SendMouseEvent(button, WM_LBUTTONUP, shift, centre);
         return;
     }
     SendMouseEvent(button, WM_LBUTTONDOWN, shift, centre);
+    if (!buttonAlive)
+        return;
     // A press already released by the time the editor shows would leave the button captured.
     if (button->MouseCapture() && !(vcl::System().GetKeyState(VK_LBUTTON) & 0x8000))
         button->SetMouseCapture(false);

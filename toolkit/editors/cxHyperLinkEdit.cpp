@@ -450,14 +450,18 @@ void TcxCustomHyperLinkEdit::RestoreCursor()
 
 void TcxCustomHyperLinkEdit::MouseEnter(TControl* control)
 {
+    const vcl::Alive alive(this);
     TcxCustomTextEdit::MouseEnter(control);
-    ShowHandCursor();
+    if (alive)
+        ShowHandCursor();
 }
 
 void TcxCustomHyperLinkEdit::MouseLeave(TControl* control)
 {
+    const vcl::Alive alive(this);
     TcxCustomTextEdit::MouseLeave(control);
-    RestoreCursor();
+    if (alive)
+        RestoreCursor();
 }
 
 void TcxCustomHyperLinkEdit::ActivateByMouse(TShiftState shift, int x, int y, TcxCustomEditData*& editData)

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/QueryScope.h"
 #include "platform/vcl/PictureDialogs.h"
 #include "platform/vcl/Forms.h"
 #include "toolkit/core/cxGeometry.h"
@@ -151,20 +152,27 @@ void TcxCustomImageProperties::ValidateDisplayValue(Variant& displayValue, std::
                                                     IcxEditValidationTarget* edit)
 {
     if (auto* image = dynamic_cast<TcxCustomImage*>(edit)) {
+        // The picture's handlers may free the image, and these properties with it.
+        const vcl::Alive alive(image);
         image->LockEditValueChanging(true);
         try {
             CallEvent(image->Properties()->OnAssignPicture, image, image->Picture());
-            if (image->ActiveProperties() != image->Properties())
+            if (alive && image->ActiveProperties() != image->Properties())
                 CallEvent(image->ActiveProperties()->OnAssignPicture, image, image->Picture());
         } catch (...) {
-            image->LockEditValueChanging(false);
+            if (alive)
+                image->LockEditValueChanging(false);
             throw;
         }
+        if (!alive)
+            return;
         image->LockEditValueChanging(false);
         // Asking the host for editing must not turn the picture into an unmodified one.
         image->SaveModified();
         image->SetModified(false);
         image->DoEditing();
+        if (!alive)
+            return;
         image->RestoreModified();
     }
     TcxCustomEditProperties::ValidateDisplayValue(displayValue, errorText, error, edit);
@@ -417,6 +425,8 @@ void TcxCustomImage::InternalSetEditValue(const Variant& value, bool)
 
 TGraphicClass TcxCustomImage::GetGraphicClass(bool pastingFromClipboard)
 {
+    // Asked while a picture is loaded or pasted, which goes on with the answer.
+    const vcl::QueryScope asking(this);
     TcxCustomImageProperties* props = ActiveProperties();
     if (IsInplace())
         return props->GetGraphicClass(InplaceEditPosition.Item, InplaceEditPosition.RecordIndex,
@@ -522,8 +532,9 @@ void TcxCustomImage::PasteFromClipboard()
 
 void TcxCustomImage::CustomClick()
 {
+    const vcl::Alive alive(this);
     Properties()->DoCustomClick(this);
-    if (ActiveProperties() != Properties())
+    if (alive && ActiveProperties() != Properties())
         ActiveProperties()->DoCustomClick(this);
 }
 

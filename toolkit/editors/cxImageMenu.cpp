@@ -256,7 +256,10 @@ void TcxCustomImage::DoContextPopup(TPoint mousePos, bool& handled)
         TcxCustomEdit::DoContextPopup(mousePos, handled);
         return;
     }
+    const vcl::Alive alive(this);
     vcl::FireEvent(OnContextPopup, this, mousePos, handled);
+    if (!alive)
+        handled = true;
     if (handled)
         return;
     // From the keyboard the menu opens near the top-left corner.
@@ -270,6 +273,7 @@ void TcxCustomImage::MenuClick(TObject* sender)
 {
     auto* item = static_cast<TMenuItem*>(sender);
     action_ = TAction::Menu;
+    const vcl::Alive alive(this);   // the item's handlers (a change, the custom click) may free the image
     try {
         switch (int(item->Tag)) {
         case pmiCut: CutToClipboard(); break;
@@ -282,10 +286,12 @@ void TcxCustomImage::MenuClick(TObject* sender)
         default: break;
         }
     } catch (...) {
-        action_ = TAction::None;
+        if (alive)
+            action_ = TAction::None;
         throw;
     }
-    action_ = TAction::None;
+    if (alive)
+        action_ = TAction::None;
 }
 
 // ---- unit -------------------------------------------------------------------------------------

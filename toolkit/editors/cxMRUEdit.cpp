@@ -56,14 +56,27 @@ void TcxCustomMRUEditProperties::SetMaxItemCount(int value)
     Changed();
 }
 
+namespace {
+// The editor that owns these properties may be freed by a handler, and the properties with it;
+// a repository item's properties live on.
+std::weak_ptr<bool> EditorToken(TPersistent* properties)
+{
+    static const auto itemsLive = std::make_shared<bool>(true);
+    auto* edit = dynamic_cast<TControl*>(properties->GetOwner());
+    return edit ? edit->AliveToken() : std::weak_ptr<bool>(itemsLive);
+}
+} // namespace
+
 void TcxCustomMRUEditProperties::CheckItemCount()
 {
     if (maxItemCount_ <= 0)
         return;
+    const std::weak_ptr<bool> alive = EditorToken(this);
     while (int(LookupItems().size()) > maxItemCount_) {
         const int last = int(LookupItems().size()) - 1;
-        if (OnDeleteLookupItem.Assigned())
-            OnDeleteLookupItem(this, last);
+        vcl::FireEvent(OnDeleteLookupItem, this, last);
+        if (alive.expired())
+            return;
         std::vector<std::string> items = LookupItems();
         if (int(items.size()) <= maxItemCount_)
             break;
@@ -92,8 +105,12 @@ void TcxCustomMRUEditProperties::InternalAddItem(const std::string& text, bool f
         SetLookupItems(items);
         return;
     }
-    if (fireEvent)
+    if (fireEvent) {
+        const std::weak_ptr<bool> alive = EditorToken(this);
         DoOnNewLookupDisplayText(text);
+        if (alive.expired())
+            return;
+    }
     items.insert(items.begin(), text);
     SetLookupItems(items);
     CheckItemCount();
@@ -151,8 +168,12 @@ void TcxCustomMRUEdit::AddItem(const std::string& text)
         return;
     const auto& items = ActiveProperties()->LookupItems();
     const bool known = std::any_of(items.begin(), items.end(), [&](const std::string& s) { return AnsiSameText(s, text); });
-    if (!known)
+    if (!known) {
+        const vcl::Alive alive(this);
         DoOnNewLookupDisplayText(text);
+        if (!alive)
+            return;
+    }
     ActiveProperties()->InternalAddItem(text, false);
 }
 
@@ -184,8 +205,10 @@ void TcxCustomMRUEdit::HandleSelectItem(TObject* sender)
 
 void TcxCustomMRUEdit::InternalValidateDisplayValue(const Variant& displayValue)
 {
-    AddItem(VarToStr(displayValue));
-    TcxCustomComboBox::InternalValidateDisplayValue(displayValue);
+    const vcl::Alive alive(this);
+    AddItem(VarToStr(displayValue));   // the new text's handlers may free the editor
+    if (alive)
+        TcxCustomComboBox::InternalValidateDisplayValue(displayValue);
 }
 
 // ---- unit start-up -------------------------------------------------------------------------------

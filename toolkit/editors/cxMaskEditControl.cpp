@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/QueryScope.h"
 #include "platform/vcl/SystemFacade.h"
 #include "toolkit/data/cxVariants.h"
 
@@ -253,8 +254,9 @@ void TcxCustomMaskEdit::InternalSetDisplayValue(const Variant& value)
         shown = mode_->GetFormattedText(text);
     else
         shown = mode_->GetUpdatedText(text);
-    TcxCustomTextEdit::InternalSetDisplayValue(Variant(Utf16ToUtf8(shown)));
-    if (mode_ && CanSynchronizeModeText())
+    const vcl::Alive alive(this);
+    TcxCustomTextEdit::InternalSetDisplayValue(Variant(Utf16ToUtf8(shown)));   // its change handler may free the editor
+    if (alive && mode_ && CanSynchronizeModeText())
         mode_->SetText(InnerText());
 }
 
@@ -276,8 +278,9 @@ bool TcxCustomMaskEdit::SetDisplayText(const std::string& value)
 
 void TcxCustomMaskEdit::SynchronizeDisplayValue()
 {
-    TcxCustomTextEdit::SynchronizeDisplayValue();
-    if (mode_ && CanSynchronizeModeText())
+    const vcl::Alive alive(this);
+    TcxCustomTextEdit::SynchronizeDisplayValue();   // its change handler may free the editor
+    if (alive && mode_ && CanSynchronizeModeText())
         mode_->SetText(InnerText());
 }
 
@@ -330,6 +333,10 @@ void TcxCustomMaskEdit::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
     }
     selecting_ = shift.Contains(ssShift);
     const bool ctrl = shift.Contains(ssCtrl);
+    // The mask's mode feeds the field keys of its own and goes on with the editor after each: the
+    // handlers they fire (a change) may not free the editor under it, so a Free they ask for waits
+    // behind the key.
+    const vcl::QueryScope feeding(this);
     auto consumeUnless = [&](bool modeLetsThrough) {
         if (!modeLetsThrough)
             key = 0;
@@ -391,6 +398,7 @@ void TcxCustomMaskEdit::DoEditKeyPress(char16_t& key)
         TcxCustomTextEdit::DoEditKeyPress(key);
         return;
     }
+    const vcl::QueryScope feeding(this);   // as in DoEditKeyDown
     const bool letThrough = key == u'\b' ? mode_->PressBackSpace() : mode_->PressSymbol(key);
     if (!letThrough) {
         key = 0;
@@ -421,15 +429,17 @@ void TcxCustomMaskEdit::FieldMouseSelection(bool dragging)
 
 void TcxCustomMaskEdit::DoEnter()
 {
+    const vcl::Alive alive(this);
     TcxCustomTextEdit::DoEnter();
-    if (mode_ && ActiveProperties()->AutoSelect())
+    if (alive && mode_ && ActiveProperties()->AutoSelect())
         mode_->GotoEnd();
 }
 
 void TcxCustomMaskEdit::DblClick()
 {
-    TcxCustomTextEdit::DblClick();
-    if (mode_)
+    const vcl::Alive alive(this);
+    TcxCustomTextEdit::DblClick();   // OnDblClick may free the editor
+    if (alive && mode_)
         mode_->GotoEnd();
 }
 

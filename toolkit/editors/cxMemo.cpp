@@ -207,8 +207,9 @@ bool TcxCustomInnerMemo::CanFocus() const
 
 void TcxCustomInnerMemo::DragOver(TObject* source, int x, int y, TDragState state, bool& accept)
 {
+    const vcl::Alive alive(this);
     TMemo::DragOver(source, x, y, state, accept);
-    if (AcceptsTextDrop(this, source))
+    if (alive && AcceptsTextDrop(this, source))
         accept = true;
 }
 

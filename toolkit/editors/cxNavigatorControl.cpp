@@ -140,7 +140,10 @@ void TcxCustomNavigator::Dispatch(TMessage& msg)
 
 void TcxCustomNavigator::KeyDown(std::uint16_t& key, TShiftState shift)
 {
-    TcxControl::KeyDown(key, shift);
+    const vcl::Alive alive(this);
+    TcxControl::KeyDown(key, shift);   // OnKeyDown may free the navigator
+    if (!alive)
+        return;
     switch (key) {
     case VK_LEFT:
     case VK_RIGHT: ViewInfo()->PressArrowKey(key == VK_LEFT); break;
@@ -155,33 +158,44 @@ void TcxCustomNavigator::KeyDown(std::uint16_t& key, TShiftState shift)
 
 void TcxCustomNavigator::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseDown(button, shift, x, y);
-    if (button == mbLeft)
+    if (alive && button == mbLeft)
         ViewInfo()->MouseDown(x, y);
 }
 
 void TcxCustomNavigator::MouseMove(TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseMove(shift, x, y);
+    if (!alive)
+        return;
     ViewInfo()->MouseMove(x, y);
     BeginMouseTracking(this, GetNavigatorBounds(), this);
 }
 
 void TcxCustomNavigator::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseUp(button, shift, x, y);
-    ViewInfo()->MouseUp(x, y);
+    if (alive)
+        ViewInfo()->MouseUp(x, y);
 }
 
 void TcxCustomNavigator::MouseEnter(TControl* control)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseEnter(control);
-    BeginMouseTracking(this, GetNavigatorBounds(), this);
+    if (alive)
+        BeginMouseTracking(this, GetNavigatorBounds(), this);
 }
 
 void TcxCustomNavigator::MouseLeave(TControl* control)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseLeave(control);
+    if (!alive)
+        return;
     EndMouseTracking(this);
     NavigatorMouseLeave();
 }
@@ -194,14 +208,18 @@ void TcxCustomNavigator::NavigatorMouseLeave()
 
 void TcxCustomNavigator::DoEnter()
 {
+    const vcl::Alive alive(this);
     TcxControl::DoEnter();
-    ViewInfo()->DoEnter();
+    if (alive)
+        ViewInfo()->DoEnter();
 }
 
 void TcxCustomNavigator::DoExit()
 {
+    const vcl::Alive alive(this);
     TcxControl::DoExit();
-    ViewInfo()->DoExit();
+    if (alive)
+        ViewInfo()->DoExit();
 }
 
 // ---- TcxCustomNavigatorControl ----

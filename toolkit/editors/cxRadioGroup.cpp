@@ -142,27 +142,34 @@ void TcxRadioButton::ShortUpdateState()
 
 void TcxRadioButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TRadioButton::MouseDown(button, shift, x, y);
-    UpdateState(shift, {x, y});
+    if (alive)
+        UpdateState(shift, {x, y});
 }
 
 void TcxRadioButton::MouseMove(TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TRadioButton::MouseMove(shift, x, y);
-    UpdateState(shift, {x, y});
+    if (alive)
+        UpdateState(shift, {x, y});
 }
 
 void TcxRadioButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TRadioButton::MouseUp(button, shift, x, y);
-    UpdateState(shift, {x, y});
+    if (alive)
+        UpdateState(shift, {x, y});
 }
 
 void TcxRadioButton::DoEnter()
 {
+    const vcl::Alive alive(this);
     TRadioButton::DoEnter();
     // Entering an unchecked button checks it, which clicks once.
-    if (!Checked() && !ComponentState().Contains(csLoading))
+    if (alive && !Checked() && !ComponentState().Contains(csLoading))
         SetChecked(true);
 }
 
@@ -171,13 +178,15 @@ void TcxRadioButton::Dispatch(TMessage& msg)
     switch (msg.Msg) {
     case WM_ERASEBKGND: msg.Result = 1; return;
     case CM_MOUSEENTER:
-        TRadioButton::Dispatch(msg);
-        ShortUpdateState();
+    case CM_MOUSELEAVE: {
+        const vcl::Alive alive(this);
+        TRadioButton::Dispatch(msg);   // OnMouseEnter and OnMouseLeave may free the button
+        if (alive && msg.Msg == CM_MOUSEENTER)
+            ShortUpdateState();
+        else if (alive)
+            UpdateState({}, {-1, -1});
         return;
-    case CM_MOUSELEAVE:
-        TRadioButton::Dispatch(msg);
-        UpdateState({}, {-1, -1});
-        return;
+    }
     case CM_ENABLEDCHANGED:
         TRadioButton::Dispatch(msg);
         ShortUpdateState();
@@ -200,7 +209,10 @@ void TcxRadioButton::DoContextPopup(TPoint mousePos, bool& handled)
 {
     if (ComponentState().Contains(csDesigning))
         return;
+    const vcl::Alive alive(this);
     TRadioButton::DoContextPopup(mousePos, handled);
+    if (!alive)
+        handled = true;
     if (handled)
         return;
     if (mousePos.X == -1 && mousePos.Y == -1)
@@ -449,13 +461,16 @@ void TcxCustomRadioGroupButton::Dispatch(TMessage& msg)
     }
     if (msg.Msg == WM_LBUTTONDOWN) {
         mouseDownInProgress_ = true;
+        const vcl::Alive alive(this);
         try {
             TcxRadioButton::Dispatch(msg);
         } catch (...) {
-            mouseDownInProgress_ = false;
+            if (alive)
+                mouseDownInProgress_ = false;
             throw;
         }
-        mouseDownInProgress_ = false;
+        if (alive)
+            mouseDownInProgress_ = false;
         return;
     }
     TcxRadioButton::Dispatch(msg);
@@ -464,9 +479,10 @@ void TcxCustomRadioGroupButton::Dispatch(TMessage& msg)
 void TcxCustomRadioGroupButton::DoEnter()
 {
     // The plain radio button's own rule is replaced by the group's below.
+    const vcl::Alive alive(this);
     TButtonControl::DoEnter();
     // Reaching an unchecked button by the keyboard checks it, when the group may be edited.
-    if (!Checked() && !mouseDownInProgress_ && !IsInplace() && group_->CanModify() && group_->DoEditing()) {
+    if (alive && !Checked() && !mouseDownInProgress_ && !IsInplace() && group_->CanModify() && group_->DoEditing() && alive) {
         SetChecked(true);
         group_->ButtonChecked(this);
     }

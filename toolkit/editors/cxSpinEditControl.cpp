@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Unicode.h"
+#include "platform/vcl/QueryScope.h"
 #include "platform/vcl/SystemFacade.h"
 #include "toolkit/data/cxVariants.h"
 
@@ -171,9 +172,15 @@ bool TcxCustomSpinEdit::InternalPrepareEditValue(const Variant& displayValue, bo
 
 void TcxCustomSpinEdit::DoOnGetValue(const std::string& text, Variant& value, std::string& errorText, bool& error)
 {
+    // Asked while the text is being made a value, which goes on with the answer: a Free of the
+    // editor asked meanwhile waits behind the event.
+    const vcl::QueryScope asking(this);
+    const vcl::Alive alive(this);
     if (Properties()->OnGetValue) {
         value = Variant();
-        Properties()->OnGetValue(this, text, value, errorText, error);
+        vcl::FireEvent(Properties()->OnGetValue, this, text, value, errorText, error);
+        if (!alive)
+            return;
     }
     if (RepositoryItem() && ActiveProperties() != Properties() && ActiveProperties()->OnGetValue) {
         value = Variant();
@@ -204,7 +211,10 @@ void TcxCustomSpinEdit::SynchronizeDisplayValue()
 
 void TcxCustomSpinEdit::SynchronizeEditValue()
 {
-    TcxCustomMaskEdit::SynchronizeEditValue();
+    const vcl::Alive alive(this);
+    TcxCustomMaskEdit::SynchronizeEditValue();   // the value-changed handler may free the editor
+    if (!alive)
+        return;
     TcxCustomSpinEditProperties* p = ActiveProperties();
     Variant v = EditValue();
     if (p->IsEditValueValid(v, InternalFocused()))
@@ -463,8 +473,10 @@ void TcxCustomSpinEdit::MouseUp(TMouseButton button, TShiftState shift, int x, i
 
 void TcxCustomSpinEdit::FocusChanged()
 {
+    const vcl::Alive alive(this);
     TcxCustomMaskEdit::FocusChanged();
-    StopTracking();
+    if (alive)
+        StopTracking();
 }
 
 bool TcxCustomSpinEdit::DoRefreshContainer(const TPoint& p, TcxMouseButton button, TShiftState shift,

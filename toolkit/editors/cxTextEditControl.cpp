@@ -395,15 +395,20 @@ void TcxCustomTextEdit::SynchronizeDisplayValue()
     }
     SaveModified();
     displayValueWriting_ = true;
+    const vcl::Alive alive(this);   // the new text's change handler may free the editor
     try {
         DataBinding()->SetDisplayValue(displayValue);
     } catch (...) {
-        displayValueWriting_ = false;
-        RestoreModified();
-        ResetOnNewDisplayValue();
-        UpdateDrawValue();
+        if (alive) {
+            displayValueWriting_ = false;
+            RestoreModified();
+            ResetOnNewDisplayValue();
+            UpdateDrawValue();
+        }
         throw;
     }
+    if (!alive)
+        return;
     displayValueWriting_ = false;
     RestoreModified();
     ResetOnNewDisplayValue();
@@ -432,11 +437,11 @@ void TcxCustomTextEdit::SynchronizeEditValue()
 
 void TcxCustomTextEdit::InternalSetDisplayValue(const Variant& value)
 {
+    const auto alive = AliveToken();   // the change and value-changed handlers may free the editor
     DataBinding()->SetDisplayValue(value);
-    if (IsUserChange())
+    if (alive.expired() || IsUserChange())
         return;
     ResetOnNewDisplayValue();
-    const auto alive = AliveToken();   // the value-changed handler may free the editor
     SynchronizeEditValue();
     if (!alive.expired())
         SetModified(false);
@@ -542,15 +547,21 @@ void TcxCustomTextEdit::UpdateDrawValue()
 void TcxCustomTextEdit::InternalValidateDisplayValue(const Variant& displayValue)
 {
     if (ActiveProperties()->GetEditingStyle() == esEdit && lookupData_ && !lookupData_->IsEmpty() &&
-        !lookupData_->Find(VarToStr(displayValue)))
+        !lookupData_->Find(VarToStr(displayValue))) {
+        const vcl::Alive alive(this);
         DoOnNewLookupDisplayText(VarToStr(displayValue));
+        if (!alive)
+            return;
+    }
     TcxCustomEdit::InternalValidateDisplayValue(displayValue);
 }
 
 void TcxCustomTextEdit::DoOnNewLookupDisplayText(const std::string& text)
 {
-    if (Properties()->OnNewLookupDisplayText.Assigned())
-        Properties()->OnNewLookupDisplayText(this, text);
+    const vcl::Alive alive(this);
+    vcl::FireEvent(Properties()->OnNewLookupDisplayText, this, text);
+    if (!alive)
+        return;
     if (RepositoryItem() && ActiveProperties()->OnNewLookupDisplayText.Assigned())
         ActiveProperties()->OnNewLookupDisplayText(this, text);
 }
@@ -595,8 +606,9 @@ void TcxCustomTextEdit::PropertiesChanged(TObject* sender)
 
 void TcxCustomTextEdit::Activate(TcxCustomEditData*& editData)
 {
+    const vcl::Alive alive(this);
     TcxCustomEdit::Activate(editData);
-    if (!HandleAllocated() || !InnerTextEdit())
+    if (!alive || !HandleAllocated() || !InnerTextEdit())
         return;
     InnerTextEdit()->SetSelStart(0);
     InnerTextEdit()->SetSelLength(0);

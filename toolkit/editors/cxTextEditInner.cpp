@@ -164,8 +164,9 @@ void TcxCustomInnerTextEdit::AdjustMargins()
 
 void TcxCustomInnerTextEdit::DragOver(TObject* source, int x, int y, TDragState state, bool& accept)
 {
+    const vcl::Alive alive(this);
     TCustomEdit::DragOver(source, x, y, state, accept);
-    if (AcceptsTextDrop(this, source))
+    if (alive && AcceptsTextDrop(this, source))
         accept = true;
 }
 

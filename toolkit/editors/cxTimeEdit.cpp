@@ -587,7 +587,10 @@ bool TcxCustomTimeEdit::IsCharValidForPos(char16_t& ch, int position)
 
 void TcxCustomTimeEdit::SynchronizeDisplayValue()
 {
-    TcxCustomSpinEdit::SynchronizeDisplayValue();
+    const vcl::Alive alive(this);
+    TcxCustomSpinEdit::SynchronizeDisplayValue();   // its change handler may free the editor
+    if (!alive)
+        return;
     // A value that does not read shows an empty text unfocused (the text editor would show it raw).
     Variant v = EditValue();
     if (!IsEditFocused() && !v.IsNull() && !ActiveProperties()->IsEditValueValid(v, false) && InnerTextEdit())

@@ -319,7 +319,10 @@ void TcxCustomFilterControl::BoundsChanged()
 
 void TcxCustomFilterControl::FocusChanged()
 {
+    const vcl::Alive alive(this);
     TcxControl::FocusChanged();
+    if (!alive)
+        return;
     if (HandleAllocated())
         ViewInfo()->GetHitTestInfo(TShiftState(), ScreenToClient(Mouse->CursorPos()), hotTrackInfo_);
     LayoutChanged();
@@ -346,14 +349,18 @@ void TcxCustomFilterControl::FormatChanged() { LayoutChanged(); }
 
 void TcxCustomFilterControl::MouseEnter(TControl* control)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseEnter(control);
-    BeginMouseTracking(this, GetBounds(), this);
+    if (alive)
+        BeginMouseTracking(this, GetBounds(), this);
 }
 
 void TcxCustomFilterControl::MouseLeave(TControl* control)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseLeave(control);
-    MouseTrackingCallerMouseLeave();
+    if (alive)
+        MouseTrackingCallerMouseLeave();
 }
 
 void TcxCustomFilterControl::MouseTrackingCallerMouseLeave()
@@ -400,7 +407,10 @@ void TcxCustomFilterControl::KeyDown(std::uint16_t& key, TShiftState shift)
 
 void TcxCustomFilterControl::KeyPress(char16_t& key)
 {
-    TcxControl::KeyPress(key);
+    const vcl::Alive alive(this);
+    TcxControl::KeyPress(key);   // OnKeyPress may free the builder
+    if (!alive)
+        return;
     // An input method's word arrives as characters queued for the builder: the first opens the
     // value's editor, the rest belong to that editor (opening it again would drop what came first).
     if (key != 0 && key != 27 && valueEditor_ && state_ == fcsSelectingValue) {
@@ -645,7 +655,10 @@ void TcxCustomFilterControl::MouseDown(TMouseButton button, TShiftState shift, i
 
 void TcxCustomFilterControl::MouseMove(TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseMove(shift, x, y);
+    if (!alive)
+        return;
     BeginMouseTracking(this, GetBounds(), this);
     const TcxFilterControlHitTestInfo old = hotTrackInfo_;
     ViewInfo()->GetHitTestInfo(shift, TPoint{x, y}, hotTrackInfo_);
@@ -777,13 +790,16 @@ void TcxCustomFilterControl::SelectAction()
         cxFilterControlString(root ? &cxSFilterClearAll : &cxSFilterRemoveRow);
     const TPoint at = ClientToScreen(TPoint{row->ButtonRect.Left, row->ButtonRect.Bottom});
     state_ = fcsSelectingAction;
+    const vcl::Alive alive(this);   // the menu's loop runs the builder's handlers, which may free it
     try {
         rowMenu_->Popup(at.X, at.Y);
     } catch (...) {
-        state_ = fcsNormal;
+        if (alive)
+            state_ = fcsNormal;
         throw;
     }
-    state_ = fcsNormal;
+    if (alive)
+        state_ = fcsNormal;
 }
 
 void TcxCustomFilterControl::RowMenuClick(TObject* sender)

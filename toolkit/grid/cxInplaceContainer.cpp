@@ -1,5 +1,6 @@
 #include "toolkit/grid/cxInplaceContainer.h"
 
+#include "platform/vcl/QueryScope.h"
 #include "platform/rtl/SysUtils.h"
 #include "toolkit/core/cxGraphicsShared.h"
 
@@ -497,6 +498,7 @@ TcxCustomEditProperties* TcxCustomInplaceEditContainer::DoGetPropertiesFromEvent
 {
     TcxCustomEditProperties* result = properties;
     if (event) {
+        const vcl::QueryScope asking(EditingControl());   // asked while the control paints or edits
         event(this, recordData, result);
         if (!result)
             result = properties;
@@ -703,6 +705,14 @@ bool TcxCustomInplaceEditContainer::IsEditPartVisible()
 TcxEditingControl* TcxControlDataController::EditingControl() const
 {
     return dynamic_cast<TcxEditingControl*>(const_cast<TcxControlDataController*>(this)->GetOwner());
+}
+
+// The control's data are being filtered: the filter goes on with the answer, so a Free of the
+// control asked for by the handler waits behind the event.
+bool TcxControlDataController::DoFilterRecord(int recordIndex)
+{
+    const vcl::QueryScope asking(EditingControl());
+    return TcxDataController::DoFilterRecord(recordIndex);
 }
 
 TObject* TcxControlDataController::GetItem(int index) const { return EditingControl()->Items(index); }

@@ -310,6 +310,7 @@ class TcxControlDataController : public TcxDataController {
     void UpdateControl(TcxUpdateControlInfo* info) override;
     void UpdateData() override;
     void UpdateItemIndexes() override;
+    bool DoFilterRecord(int recordIndex) override;
 };
 using TcxControlDataControllerClass = TClassRef<TcxControlDataController, TComponent*>;
 

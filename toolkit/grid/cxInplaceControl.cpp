@@ -544,8 +544,9 @@ void TcxEditingControl::CreateWnd()
 
 void TcxEditingControl::FocusChanged()
 {
+    const vcl::Alive alive(this);
     TcxControl::FocusChanged();
-    if (!IsDestroying() && controller_)
+    if (alive && !IsDestroying() && controller_)
         controller_->FocusChanged();
 }
 
@@ -633,28 +634,34 @@ void TcxEditingControl::DblClick()
 void TcxEditingControl::KeyDown(std::uint16_t& key, TShiftState shift)
 {
     Controller()->EscapePressed = key == 27;
+    // The key's handlers may free the control, and its controller with it.
+    const vcl::Alive alive(this);
     try {
         TcxControl::KeyDown(key, shift);
-        if (key != 0)
+        if (alive && key != 0)
             Controller()->KeyDown(key, shift);
     } catch (...) {
-        Controller()->EscapePressed = false;
+        if (alive)
+            Controller()->EscapePressed = false;
         throw;
     }
-    Controller()->EscapePressed = false;
+    if (alive)
+        Controller()->EscapePressed = false;
 }
 
 void TcxEditingControl::KeyPress(char16_t& key)
 {
+    const vcl::Alive alive(this);
     TcxControl::KeyPress(key);
-    if (key != 0)
+    if (alive && key != 0)
         Controller()->KeyPress(key);
 }
 
 void TcxEditingControl::KeyUp(std::uint16_t& key, TShiftState shift)
 {
+    const vcl::Alive alive(this);
     TcxControl::KeyUp(key, shift);
-    if (key != 0)
+    if (alive && key != 0)
         Controller()->KeyUp(key, shift);
 }
 
@@ -684,7 +691,10 @@ void TcxEditingControl::MouseDown(TMouseButton button, TShiftState shift, int x,
     controller->HideHint();
     controller->MouseButtonDown = true;
     controller->BeforeMouseDown(button, shift, x, y);
+    const vcl::Alive alive(this);
     TcxControl::MouseDown(button, shift, x, y);
+    if (!alive)
+        return;
     if (!EditingController()->ExitFailed())
         controller->DoMouseDown(button, shift, x, y);
     else
@@ -693,8 +703,9 @@ void TcxEditingControl::MouseDown(TMouseButton button, TShiftState shift, int x,
 
 void TcxEditingControl::MouseMove(TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseMove(shift, x, y);
-    if (DragAndDropState() == ddsNone)
+    if (alive && DragAndDropState() == ddsNone)
         Controller()->DoMouseMove(shift, x, y);
 }
 
@@ -702,20 +713,29 @@ void TcxEditingControl::MouseUp(TMouseButton button, TShiftState shift, int x, i
 {
     TcxCustomControlController* controller = Controller();
     controller->MouseButtonDown = false;
+    const vcl::Alive alive(this);
     if (DragAndDropState() != ddsNone) {
         TcxControl::MouseUp(button, shift, x, y);
+        if (!alive)
+            return;
         controller->DoMouseUp(button, shift, x, y);
     } else {
         controller->DoMouseUp(button, shift, x, y);
+        if (!alive)
+            return;
         TcxControl::MouseUp(button, shift, x, y);
+        if (!alive)
+            return;
     }
     controller->PostShowEdit();
 }
 
 void TcxEditingControl::MouseEnter(TControl* control)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseEnter(control);
-    Controller()->MouseEnter();
+    if (alive)
+        Controller()->MouseEnter();
 }
 
 void TcxEditingControl::MouseLeave(TControl* control)

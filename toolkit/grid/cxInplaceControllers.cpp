@@ -178,29 +178,43 @@ void TcxEditingController::SetEditingItem(TcxCustomInplaceEditContainer* item)
 {
     if (item == editingItem_ || changingEditingItem_)
         return;
+    // The editing, focus, closing and opening handlers may free the control, this controller
+    // with it.
+    const vcl::Alive alive(EditingControl());
     changingEditingItem_ = true;
     try {
         if (item) {
-            if (!item->CanEdit() || !EditingControl()->DoEditing(item)) {
+            const bool allowed = item->CanEdit() && EditingControl()->DoEditing(item);
+            if (!alive)
+                return;
+            if (!allowed) {
                 changingEditingItem_ = false;
                 return;
             }
             item->SetFocused(true);
+            if (!alive)
+                return;
         }
         HideEdit(false);
+        if (!alive)
+            return;
         editingItem_ = item;
         if (item) {
             try {
                 ShowEdit(item);
             } catch (...) {
-                editingItem_ = nullptr;
+                if (alive)
+                    editingItem_ = nullptr;
                 throw;
             }
+            if (!alive)
+                return;
             if (!inplaceEditor_ && !preparing_)
                 editingItem_ = nullptr;
         }
     } catch (...) {
-        changingEditingItem_ = false;
+        if (alive)
+            changingEditingItem_ = false;
         throw;
     }
     changingEditingItem_ = false;
@@ -256,7 +270,12 @@ bool TcxEditingController::PrepareEdit(TcxCustomInplaceEditContainer* item, bool
         return false;
     }
     controller_->BeforeShowEdit();
+    // The editing and the editor's init handlers may free the control, this controller with it:
+    // no editor opens then.
+    const vcl::Alive alive(control);
     item->SetEditing(controller_->GetFocusedCellViewInfo(item) != nullptr);
+    if (!alive)
+        return false;
     const bool granted = item->GetEditing();
     if (control->ViewInfo()->IsDirty)
         control->LayoutChanged();
@@ -288,6 +307,8 @@ bool TcxEditingController::PrepareEdit(TcxCustomInplaceEditContainer* item, bool
         if (TcxEditCellViewInfo* cell = controller_->GetFocusedCellViewInfo(item))
             control->InvalidateRect(cell->Bounds, false);
         InitEdit();
+        if (!alive)
+            return false;
     }
     preparing_ = false;
     return granted;
@@ -577,7 +598,9 @@ void TcxEditingController::EditKeyDown(TObject*, std::uint16_t& key, TShiftState
     vcl::FireEvent(control->OnKeyDown, control, key, shift);
     if (alive.expired() || key == 0)
         return;
-    controller_->BeforeEditKeyDown(key, shift);
+    controller_->BeforeEditKeyDown(key, shift);   // a typed spin value may be posted and the row left
+    if (alive.expired())
+        return;
     if (!control->ScrollingContent() && controller_->IsKeyForController(key, shift))
         controller_->MakeFocusedItemVisible();
     switch (key) {
@@ -623,10 +646,12 @@ void TcxEditingController::EditKeyDown(TObject*, std::uint16_t& key, TShiftState
 void TcxEditingController::EditKeyPress(TObject*, char16_t& key)
 {
     TcxEditingControl* control = EditingControl();
+    const vcl::Alive alive(control);   // the handler may free the control, this controller with it
     vcl::FireEvent(control->OnKeyPress, control, key);
     if (key == 27)
         key = 0;
-    controller_->MakeFocusedItemVisible();
+    if (alive)
+        controller_->MakeFocusedItemVisible();
 }
 
 void TcxEditingController::EditKeyUp(TObject*, std::uint16_t& key, TShiftState shift)
@@ -643,14 +668,19 @@ void TcxEditingController::EditAfterKeyDown(TObject*, std::uint16_t& key, TShift
 
 void TcxEditingController::EditChanged(TObject* sender)
 {
+    // The host's handler of the editor may free the control, this controller with it.
+    const vcl::Alive alive(EditingControl());
     CallEvent(savedOnChange_, sender);
-    EditingControl()->DoEditChanged(editingItem_);
+    if (alive)
+        EditingControl()->DoEditChanged(editingItem_);
 }
 
 void TcxEditingController::EditValueChanged(TObject* sender)
 {
+    const vcl::Alive alive(EditingControl());
     CallEvent(savedOnEditValueChanged_, sender);
-    EditingControl()->DoEditValueChanged(editingItem_);
+    if (alive)
+        EditingControl()->DoEditValueChanged(editingItem_);
 }
 
 void TcxEditingController::EditEditing(TObject*, bool& canEdit)
@@ -1412,10 +1442,15 @@ void TcxCustomControlController::SetIncSearchingText(const std::string& text)
     TcxCustomInplaceEditContainer* item = GetIsIncSearching() ? GetIncSearchingItem() : GetItemForIncSearching();
     if (!item)
         return;
+    // The record the search finds is focused, and the focus change's handler may free the
+    // control, this controller with it.
+    const vcl::Alive alive(EditingControl());
     if (!text.empty())
         SearchLocate(item, text);
     else
         CancelIncSearching();
+    if (!alive)
+        return;
     if (TcxEditCellViewInfo* cell = GetFocusedCellViewInfo(GetItemForIncSearching())) {
         cell->Refresh(true);
         owner_->InvalidateRect(cell->Bounds, false);

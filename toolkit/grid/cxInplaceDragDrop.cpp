@@ -369,8 +369,9 @@ TcxDragImageHelper* TcxEditingControl::CreateDragImageHelper() { return new TcxD
 
 void TcxEditingControl::DoStartDrag(TDragObject*& dragObject)
 {
+    const vcl::Alive alive(this);
     TcxControl::DoStartDrag(dragObject);
-    if (HasDragDropImages()) {
+    if (alive && HasDragDropImages()) {
         cxStartDragImages(this, CreateDragImageHelper());
         if (HandleAllocated())
             vcl::PostMessage(Handle(), cxWM_RAISEDRAGIMAGESHOOK);
@@ -381,15 +382,18 @@ void TcxEditingControl::DoEndDrag(TObject* target, int x, int y)
 {
     if (Slot().control == this)
         cxFinishDragImages();
+    const vcl::Alive alive(this);
     TcxControl::DoEndDrag(target, x, y);
-    if (!IsDestroying())
+    if (alive && !IsDestroying())
         Controller()->EndDrag(target, x, y);
 }
 
 void TcxEditingControl::DragOver(TObject* source, int x, int y, TDragState state, bool& accept)
 {
+    const vcl::Alive alive(this);
     TcxControl::DragOver(source, x, y, state, accept);
-    Controller()->DragOver(source, x, y, state, accept);
+    if (alive)
+        Controller()->DragOver(source, x, y, state, accept);
 }
 
 void TcxEditingControl::BeginDragAndDrop()

@@ -4,6 +4,7 @@
 // styles and the shared edit style's look per cell.
 #include "toolkit/grid/cxInplaceContainer.h"
 
+#include "platform/vcl/QueryScope.h"
 #include "platform/rtl/Unicode.h"
 #include "toolkit/editors/cxTextEdit.h"
 
@@ -677,6 +678,7 @@ TcxCustomControlPainterClass TcxEditingControl::GetControlPainterClass() const
 bool TcxEditingControl::DoCustomDrawCell(TcxCanvas* canvas, TcxEditCellViewInfo* cell)
 {
     bool done = false;
+    const vcl::QueryScope asking(this);
     CallEvent(OnCustomDrawCell, this, canvas, cell, done);
     return done;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/QueryScope.h"
 #include "toolkit/core/cxGraphics.h"
 #include "toolkit/grid/cxVGridController.h"
 #include "toolkit/grid/cxVGridViewInfo.h"
@@ -1628,6 +1629,9 @@ void TcxCustomVerticalGrid::DoLayoutChanged()
     scroller_->CheckDecreaseTopIndex();
     if (customizing_)
         CustomizingLayoutChanged();
+    // Told in the middle of the layout, which goes on after the handler (and so do the many
+    // changes that lay the grid out anew): a Free it asks for waits behind the event.
+    const vcl::QueryScope laying(this);
     vcl::FireEvent(OnLayoutChanged, this);
 }
 
@@ -1802,7 +1806,10 @@ TcxCustomEditorRowProperties* RowPropertiesOf(TcxCustomInplaceEditContainer* ite
 
 bool TcxCustomVerticalGrid::DoEditing(TcxCustomInplaceEditContainer* item)
 {
+    const vcl::Alive alive(this);
     bool allow = TcxExtEditingControl::DoEditing(item);
+    if (!alive)
+        return false;   // OnItemEditing freed the grid: nothing is edited
     if (allow && OnEditing)
         OnEditing(this, RowPropertiesOf(item), allow);
     return allow;
@@ -1810,15 +1817,17 @@ bool TcxCustomVerticalGrid::DoEditing(TcxCustomInplaceEditContainer* item)
 
 void TcxCustomVerticalGrid::DoEdited(TcxCustomInplaceEditContainer* item)
 {
+    const vcl::Alive alive(this);
     TcxExtEditingControl::DoEdited(item);
-    if (OnEdited)
+    if (alive && OnEdited)
         OnEdited(this, RowPropertiesOf(item));
 }
 
 void TcxCustomVerticalGrid::DoEditValueChanged(TcxCustomInplaceEditContainer* item)
 {
+    const vcl::Alive alive(this);
     TcxExtEditingControl::DoEditValueChanged(item);
-    if (OnEditValueChanged)
+    if (alive && OnEditValueChanged)
         OnEditValueChanged(this, RowPropertiesOf(item));
 }
 

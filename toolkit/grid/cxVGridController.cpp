@@ -187,8 +187,11 @@ void TcxCustomVerticalGrid::KeyDown(std::uint16_t& key, TShiftState shift)
 void TcxCustomVerticalGrid::KeyPress(char16_t& key)
 {
     GridController()->KeyPress(key);
+    const vcl::Alive alive(this);
     if (key != 0)
         TcxControl::KeyPress(key);
+    if (!alive)
+        return;
     // With incremental search on, a typed character searches the item's values; otherwise it
     // opens the row's editor with it.
     if (key != 0 && !GetIsEditing())
@@ -227,8 +230,10 @@ void TcxCustomVerticalGrid::MouseDown(TMouseButton button, TShiftState shift, in
 
 void TcxCustomVerticalGrid::MouseMove(TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseMove(shift, x, y);
-    GridController()->MouseMove(shift, x, y);
+    if (alive)
+        GridController()->MouseMove(shift, x, y);
 }
 
 void TcxCustomVerticalGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
@@ -239,8 +244,10 @@ void TcxCustomVerticalGrid::MouseUp(TMouseButton button, TShiftState shift, int 
 
 void TcxCustomVerticalGrid::DoEnter()
 {
+    const vcl::Alive alive(this);
     TcxControl::DoEnter();
-    GridController()->ControlFocusChanged();
+    if (alive)
+        GridController()->ControlFocusChanged();
 }
 
 TCursor TcxCustomVerticalGrid::GetCursor(int x, int y)
@@ -392,7 +399,12 @@ void TcxvgController::KeyDown(std::uint16_t& key, TShiftState shift)
     // character opens it with that character. Ctrl+V's character follows the key to the focused
     // editor, which pastes it; Shift+Insert brings none, so its paste is made here.
     if (IsPasteKey(key, shift) && CanOpenEditor(grid_)) {
+        const vcl::Alive alive(grid_);   // the editing handlers may free the grid, this controller with it
         grid_->ShowEdit();
+        if (!alive) {
+            key = 0;
+            return;
+        }
         if (TcxCustomEdit* edit = grid_->GetInplaceEditor()) {
             edit->SelectAll();  // the pasted text takes the value's place
             if (key == VK_INSERT)
@@ -430,10 +442,11 @@ void TcxvgController::KeyDown(std::uint16_t& key, TShiftState shift)
     case VK_RETURN:
         if (ForceShowEditor && NoShift(shift)) {
             TcxCustomRow* before = FocusedRow();
+            const vcl::Alive alive(grid_);   // the focus-change handlers may free the grid
             navigator_->FocusNextCell(true, true, shift);
             key = 0;
             // Moving on with Enter opens the next row's editor at once.
-            if (FocusedRow() != before && FocusedRow() && FocusedRow()->GetEditContainerCount() > 0)
+            if (alive && FocusedRow() != before && FocusedRow() && FocusedRow()->GetEditContainerCount() > 0)
                 grid_->ShowEdit();
         }
         return;

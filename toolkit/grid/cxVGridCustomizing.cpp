@@ -144,8 +144,9 @@ bool TcxCustomVerticalGrid::IsInternalDragging() { return GridController()->IsIn
 
 void TcxCustomVerticalGrid::DragOver(TObject* source, int x, int y, TDragState state, bool& accept)
 {
+    const vcl::Alive alive(this);
     TcxExtEditingControl::DragOver(source, x, y, state, accept);
-    if (source == this)
+    if (alive && source == this)
         accept = state != dsDragLeave && GridController()->DragOver(x, y);
 }
 
@@ -171,8 +172,10 @@ void TcxCustomVerticalGrid::DragDrop(TObject* source, int x, int y)
 
 void TcxCustomVerticalGrid::DoEndDrag(TObject* target, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxExtEditingControl::DoEndDrag(target, x, y);
-    GridController()->EndDrag();
+    if (alive)
+        GridController()->EndDrag();
 }
 
 // --- page control ---------------------------------------------------------------------------------
@@ -184,7 +187,10 @@ TcxvgCustomizePage::TcxvgCustomizePage(TComponent* owner) : TCustomPanel(owner)
 
 void TcxvgCustomizePage::Resize()
 {
+    const vcl::Alive alive(this);
     TCustomPanel::Resize();
+    if (!alive)
+        return;
     int bottom = ClientHeight();
     for (int i = 0; i < ControlCount(); ++i)
         if (auto* panel = dynamic_cast<TPanel*>(Controls(i)); panel && panel->Visible()) {
@@ -236,7 +242,10 @@ void TcxvgCustomizePageControl::SetActivePage(TcxvgCustomizePage* page)
 
 void TcxvgCustomizePageControl::Resize()
 {
+    const vcl::Alive alive(this);
     TCustomControl::Resize();
+    if (!alive)
+        return;
     const int top = TabHeight();
     for (TcxvgCustomizePage* page : pages_)
         page->SetBounds(2, top + 2, std::max(0, ClientWidth() - 4), std::max(0, ClientHeight() - top - 4));
@@ -489,7 +498,10 @@ void TcxVerticalGridCustomizationForm::Resize()
         SetBounds(Left(), Top(), MinWidth, Height());
         return;
     }
+    const vcl::Alive alive(this);
     TForm::Resize();
+    if (!alive)
+        return;
     if (TcxvgCustomizePageControl* pages = customizing_->PageControl(); pages && pages->Parent() == this)
         pages->SetBounds(0, 0, ClientWidth(), ClientHeight());
 }
@@ -803,7 +815,7 @@ TfmCreateCategory::TfmCreateCategory(TComponent* owner) : TForm(owner)
     edCaption->Properties()->OnChange = [this](TObject* sender) { edCaptionPropertiesChange(sender); };
     lbCaption = new TLabel(this);
     lbCaption->SetBounds(11, 13, 3, 13);
-    lbCaption->FocusControl = edCaption;
+    lbCaption->SetFocusControl(edCaption);
     lbCaption->SetParent(this);
     auto* bevel = new TcxvgBevelLine(this);
     bevel->SetName("Bevel");

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Unicode.h"
+#include "platform/vcl/QueryScope.h"
 #include "toolkit/grid/cxVGridViewInfo.h"
 
 namespace cx {
@@ -175,8 +176,10 @@ void TcxCustomEditorRowProperties::GetDisplayText(int recordIndex, std::string& 
 
 void TcxCustomEditorRowProperties::DoGetDisplayTextEvent(int recordIndex, std::string& text)
 {
-    if (OnGetDisplayText)
+    if (OnGetDisplayText) {
+        const vcl::QueryScope asking(Row() ? Row()->VerticalGrid() : nullptr);   // asked while the grid paints
         OnGetDisplayText(this, recordIndex, text);
+    }
 }
 
 void TcxCustomEditorRowProperties::Assign(TPersistent* source)

@@ -214,6 +214,7 @@ void TcxvgCustomScrollStrategy::ScrollH(TScrollCode code, int& pos)
         return;
     }
     bool gridMode = DataController()->IsGridMode();
+    const auto alive = Grid()->AliveToken();   // the left-record handler may free the grid, this with it
     switch (code) {
     case scLineUp: ScrollRecords(false, 1); break;
     case scLineDown: ScrollRecords(true, 1); break;
@@ -229,7 +230,8 @@ void TcxvgCustomScrollStrategy::ScrollH(TScrollCode code, int& pos)
         break;
     default: return;
     }
-    pos = GetScrollBarPos();
+    if (!alive.expired())
+        pos = GetScrollBarPos();
 }
 
 void TcxvgCustomScrollStrategy::CheckDecreaseTopIndex(int height)
@@ -461,8 +463,10 @@ void TcxvgBandsScrollStrategy::ScrollH(TScrollCode code, int& pos)
     case scTrack: band = pos; break;
     default: return;
     }
+    const auto alive = Grid()->AliveToken();   // the left-band handler may free the grid, this with it
     Scroller()->SetLeftVisibleBand(band);
-    pos = leftVisibleBand_;
+    if (!alive.expired())
+        pos = leftVisibleBand_;
 }
 
 void TcxvgBandsScrollStrategy::RecalcBandsInfo()

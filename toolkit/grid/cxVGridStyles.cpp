@@ -1,5 +1,6 @@
 #include "toolkit/grid/cxVGridStyles.h"
 
+#include "platform/vcl/QueryScope.h"
 #include "toolkit/core/cxLookAndFeelPainters.h"
 #include "toolkit/grid/cxVGridViewInfo.h"
 
@@ -42,8 +43,10 @@ TcxViewParams TcxVerticalGridStyles::Resolve(int index, TObject* data, std::init
 TcxStyle* TcxVerticalGridStyles::GetStyleFromEvent(TcxCustomRow* row, const TcxvgOnGetItemStyleEvent& event)
 {
     TcxStyle* style = nullptr;
-    if (event)
+    if (event) {
+        const vcl::QueryScope asking(Grid());   // asked while the grid paints or lays itself out
         event(Grid(), row, style);
+    }
     return style;
 }
 
@@ -57,8 +60,10 @@ TcxViewParams TcxVerticalGridStyles::GetContentParams(TcxCustomEditorRowProperti
                                                      int recordIndex)
 {
     TcxStyle* eventStyle = nullptr;
-    if (OnGetContentStyle)
+    if (OnGetContentStyle) {
+        const vcl::QueryScope asking(Grid());
         OnGetContentStyle(Grid(), editProp, focused, recordIndex, eventStyle);
+    }
     TcxvgContentRequest request(focused, recordIndex);
     return Resolve(vgs_Content, &request,
                    {eventStyle, cxvgRowContentStyle(editProp ? editProp->Row() : nullptr), Content()});

@@ -253,7 +253,13 @@ void TcxVirtualVerticalGrid::ApplyFilter()
 bool TcxVirtualVerticalGrid::DoFilterDialog()
 {
     const TcxVGridFilterDialogHook& hook = cxVGridFilterDialogHook();
-    return hook && hook(this, OnFilterControlDialogShow, [this] { ApplyFilter(); });
+    // The dialog runs a loop of its own: a handler (its OnShow among them) may free the grid
+    // meanwhile, and the filter the user applies then has no grid to go to.
+    const vcl::Alive alive(this);
+    return hook && hook(this, OnFilterControlDialogShow, [this, alive] {
+        if (alive)
+            ApplyFilter();
+    }) && alive;
 }
 
 void TcxVirtualVerticalGrid::DoFocusedRecordChanged(int prevFocusedRecord, int focusedRecord)
@@ -272,7 +278,10 @@ void TcxVirtualVerticalGrid::ControlUpdateData(TcxUpdateControlInfo* info)
 {
     if (destroying_)
         return;
-    TcxCustomVerticalGrid::ControlUpdateData(info);
+    const vcl::Alive alive(this);
+    TcxCustomVerticalGrid::ControlUpdateData(info);   // its handlers may free the grid
+    if (!alive)
+        return;
     if (dynamic_cast<TcxSearchChangedInfo*>(info)) {
         // The found record's searched value takes the focus; its cell draws the search text.
         if (auto* controller = dynamic_cast<TcxvgMultiRecordsController*>(GridController()))
@@ -284,7 +293,8 @@ void TcxVirtualVerticalGrid::ControlUpdateData(TcxUpdateControlInfo* info)
     }
     else if (auto* focused = dynamic_cast<TcxFocusedRecordChangedInfo*>(info))
         DoFocusedRecordChanged(focused->PrevFocusedRecordIndex, focused->FocusedRecordIndex);
-    RefreshNavigators();
+    if (alive)
+        RefreshNavigators();
 }
 
 void TcxVirtualVerticalGrid::DataLayoutChanged()

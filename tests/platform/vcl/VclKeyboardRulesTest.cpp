@@ -28,7 +28,7 @@ protected:
         label->SetCaption("地址(&D)");
         label->SetParent(form);
         target = Make<TEdit>(220, 10, 120, 24);
-        label->FocusControl = target;
+        label->SetFocusControl(target);
         go = Make<TButton>(10, 50, 90, 25);
         go->SetCaption("确定(&K)");
         check = Make<TCheckBox>(10, 90, 120, 17);

@@ -376,7 +376,7 @@ TEST_F(CreateCategoryDialogTest, BuiltInCodeWithOkOnlyForText)
     EXPECT_EQ(dialog->BorderStyle, bsDialog);
     EXPECT_EQ(dialog->Caption(), "New Category");
     EXPECT_EQ(dialog->lbCaption->Caption(), "&Category:");
-    EXPECT_EQ(dialog->lbCaption->FocusControl, dialog->edCaption);
+    EXPECT_EQ(dialog->lbCaption->FocusControl(), dialog->edCaption);
     EXPECT_EQ(dialog->btOK->BoundsRect(), (TRect{113, 55, 188, 79}));
     EXPECT_EQ(dialog->btCancel->BoundsRect(), (TRect{196, 55, 271, 79}));
     // The edit's height follows its font.

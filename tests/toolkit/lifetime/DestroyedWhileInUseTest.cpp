@@ -4,6 +4,8 @@
 // form goes on taking focus and keys.
 #include "tests/toolkit/lifetime/LifetimeTestSupport.h"
 
+#include <QTimer>
+
 #include <functional>
 
 using namespace lifetime;
@@ -24,6 +26,30 @@ public:
     using LifetimeTest::TypeToFocus;
     using LifetimeTest::Place;
     using LifetimeTest::TypeInto;
+
+    // A grid whose second row edits with properties P: its editor open, its popup dropped with F4
+    // and closed with F4; what frees the grid.
+    template <class P>
+    std::function<void()> GridWithDroppedOnce(const std::function<void(P*)>& setup)
+    {
+        TcxVerticalGrid* grid = ShowGrid();
+        TcxEditorRow* row = Row(grid, 1);
+        row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<P>());
+        if (setup)
+            setup(static_cast<P*>(row->Properties()->EditProperties()));
+        ClickValue(grid, row);
+        if (!grid->GetIsEditing())
+            KeyToFocus(Qt::Key_F2);
+        EXPECT_TRUE(grid->GetIsEditing());
+        auto* edit = dynamic_cast<TcxCustomDropDownEdit*>(grid->GetInplaceEditor());
+        EXPECT_NE(edit, nullptr);
+        // The popup may run a loop of its own: F4 closes it from a timer.
+        QTimer::singleShot(300, [] { KeyToFocus(Qt::Key_F4); });
+        KeyToFocus(Qt::Key_F4);
+        SpinUntil([edit] { return !edit->DroppedDown(); }, 1000);
+        EXPECT_TRUE(grid->GetIsEditing());
+        return [grid] { grid->Free(); };
+    }
 };
 
 TEST_F(DestroyedWhileInUse, NothingEscapesItsDestructorAndTheFormWorksOn)
@@ -67,6 +93,14 @@ TEST_F(DestroyedWhileInUse, NothingEscapesItsDestructorAndTheFormWorksOn)
              EXPECT_TRUE(grid->GetIsEditing());
              t.TypeToFocus(QStringLiteral("q"));
              return [e = editors[1]] { e->Free(); };
+         }},
+        // The drop-down editor's teardown pumps the pending messages: the grid going may not
+        // paint or lay itself out meanwhile.
+        {"grid with a combo row's editor open, its list dropped once", [](DestroyedWhileInUse& t) -> std::function<void()> {
+             return t.GridWithDroppedOnce<TcxComboBoxProperties>([](TcxComboBoxProperties* p) { p->SetItems({"一", "二"}); });
+         }},
+        {"grid with a date row's editor open, its calendar dropped once", [](DestroyedWhileInUse& t) -> std::function<void()> {
+             return t.GridWithDroppedOnce<TcxDateEditProperties>(nullptr);
          }},
         {"in-place editor, open in its grid", [](DestroyedWhileInUse& t) -> std::function<void()> {
              TcxVerticalGrid* grid = t.ShowGrid();

@@ -1,394 +1,246 @@
-// A handler that frees its own control, for the control kinds of the control base, the editors,
-// the vertical grid and the filter builder, on the events a user fires
-// (change, click, key, scroll, button click, popup close): the user's click or key ends cleanly,
-// nothing touches the freed control, no popup stays behind, and the form works on.
-#include "tests/toolkit/lifetime/LifetimeTestSupport.h"
-#include "tests/toolkit/grid/FilterBuilderTestSupport.h"
+// A handler that frees its own control, for every event of every control kind the project
+// builds (EveryEvent.h says how the rows are found): the user's action that fired it ends
+// cleanly, nothing touches the freed control, no popup stays behind, a label that named the
+// control forgets it, and the form goes on taking keys.
+//
+// LIFETIME_ROWS=<text> runs only the rows whose description holds the text (texts separated by
+// '|'), LIFETIME_SKIP=<text> all others, LIFETIME_FROM=<text> the rows from the first that holds
+// the text on; LIFETIME_TRACE=1 prints each row before it runs.
+#include "tests/toolkit/lifetime/EveryEvent.h"
 
-#include "toolkit/controls/cxScrollBar.h"
 #include "toolkit/editors/cxButtons.h"
 
-#include <functional>
-#include <span>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 using namespace lifetime;
 
 namespace {
 
-class HandlersFreeTheirControl : public LifetimeTest {
-public:
-    using LifetimeTest::Click;
-    using LifetimeTest::ClickCentre;
-    using LifetimeTest::ClickValue;
-    using LifetimeTest::EditRow;
-    using LifetimeTest::Fixed;
-    using LifetimeTest::form;
-    using LifetimeTest::KeyToFocus;
-    using LifetimeTest::Place;
-    using LifetimeTest::Row;
-    using LifetimeTest::ShowContainerWithList;
-    using LifetimeTest::ShowGrid;
-    using LifetimeTest::Spin;
-    using LifetimeTest::TypeInto;
-    using LifetimeTest::TypeToFocus;
+class HandlersFreeTheirControl : public EveryEvent {
+protected:
+    std::vector<Kind> AllKinds()
+    {
+        std::vector<Kind> all;
+        for (auto layer : {PlatformKinds, ControlLayerKinds, EditorKinds, GridKinds})
+            for (Kind& k : layer())
+                all.push_back(std::move(k));
+        return all;
+    }
 
-    // What the handlers call: frees the control the case armed, once.
-    struct Freer {
-        TControl* target = nullptr;
-        int calls = 0;
-        void operator()()
-        {
-            ++calls;
-            if (TControl* c = std::exchange(target, nullptr))
-                c->Free();
+    // Builds the kind's control on a fresh form, with the table's popup menu, action and label.
+    Subject Build(const Kind& kind)
+    {
+        NewForm();
+        Subject s = kind.build(*this);
+        if (kind.menuAndAction) {
+            s.menu = new TPopupMenu(Form());
+            s.menu->SetName("TableMenu");
+            s.item = new TMenuItem(s.menu);
+            s.item->Caption = "关闭";
+            s.menu->Items()->Add(s.item);
+            if (auto* cx = dynamic_cast<cx::TcxControl*>(s.control))
+                cx->SetPopupMenu(s.menu);   // the toolkit's controls have a menu of their own kind
+            else if (auto* button = dynamic_cast<cx::TcxCustomButton*>(s.control))
+                button->SetPopupMenu(s.menu);
+            else
+                s.control->SetPopupMenu(s.menu);
+            action_ = new TAction(Form());
+            s.holders.push_back({s.menu});
+            s.holders.push_back({s.item});
+            s.holders.push_back({action_});
         }
-    };
-    // The handler body of every case: frees the armed control.
-    std::function<void()> FreeIt()
-    {
-        return [this] { freer(); };
+        // The label's accelerator names the control.
+        label_ = new TLabel(Form());
+        label_->SetCaption("地址(&D)");
+        label_->SetBounds(300, 330, 60, 16);
+        label_->SetParent(Form());
+        if (auto* w = dynamic_cast<TWinControl*>(s.control); w && w != Form() && w->GetParentForm() == Form())
+            label_->SetFocusControl(w);
+        return s;
     }
-    template <class C>
-    C* Arm(C* control)
+
+    // The events of the kind: those that the classes of its holders declare.
+    static std::vector<std::pair<std::size_t, const EventInfo*>> EventsOf(const Subject& s)
     {
-        freer.target = control;
-        alive = control->AliveToken();
-        return control;
+        std::vector<std::pair<std::size_t, const EventInfo*>> events;
+        for (std::size_t i = 0; i < s.holders.size(); ++i)
+            for (const rtl::TClassMeta* meta = &s.holders[i].object->ClassType(); meta && meta != s.holders[i].upTo;
+                 meta = meta->ClassParent())
+                for (const EventInfo& e : ControlEvents())
+                    if (e.declaredBy == meta)
+                        events.emplace_back(i, &e);
+        return events;
     }
-    // Focuses a drop-down editor, opens its popup with F4 and closes it with the key.
-    void DropDownAndClose(TcxCustomDropDownEdit* edit, Qt::Key close)
+
+    void Run(const Kind& kind, std::size_t holder, const EventInfo& event, const Way& way)
     {
-        TypeInto(edit, QString());
-        KeyToFocus(Qt::Key_F4);
-        SpinUntil([edit] { return edit->DroppedDown(); }, 500);
-        EXPECT_TRUE(edit->DroppedDown());
-        KeyToFocus(close);
+        Subject s = Build(kind);
+        // Armed after the hook: setting some handlers runs them once at once (a record filter
+        // filters anew), which is no user's action.
+        Arm(nullptr, way.freeOnCall);
+        event.hook(s.holders[holder].object, Handler());
+        Arm(s.control, way.freeOnCall);
+        if (event.declaredBy == &TBasicAction::StaticClass())
+            s.control->SetAction(action_);
+        // A popup that the action opened by the way (a typed key may drop one) and that stays open
+        // is closed with Esc, as a user would: it may run a loop of its own.
+        QTimer watchdog;
+        int openTicks = 0;
+        QObject::connect(&watchdog, &QTimer::timeout, [&openTicks] {
+            if (cxPopupWindowCount() == 0) {
+                openTicks = 0;
+                return;
+            }
+            if (++openTicks < 3)
+                return;
+            // The key goes to the focused widget, else to the popup itself (one that took no
+            // focus: its control has none to give).
+            QWidget* to = FocusWidget();
+            if (!to)
+                to = cxPopupWindow(cxPopupWindowCount() - 1)->Peer();
+            if (to)
+                QTest::sendKeyEvent(QTest::Click, to, Qt::Key_Escape, QString(), Qt::NoModifier);
+        });
+        watchdog.start(250);
+        way.act(*this, s);
+        Spin();
+        watchdog.stop();
+        // (A paint's handlers may run again before the paint ends: the control goes then.)
+        EXPECT_GE(Calls(), way.freeOnCall) << "the handler did not run as often as the row expects";
+        EXPECT_TRUE(Gone()) << "the control was not freed";
+        if (!Gone())
+            s.control->Free();
+        ExpectTheFormWorks();
+        // The label's accelerator finds nothing to focus.
+        KeyToFocus(Qt::Key_D, Qt::AltModifier);
+        EXPECT_EQ(label_->FocusControl(), nullptr);
     }
-    static TPoint Centre(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
-    Freer freer;
-    std::weak_ptr<bool> alive;
+
+    TAction* action_ = nullptr;
+    TLabel* label_ = nullptr;
 };
 
-using Fixture = HandlersFreeTheirControl;
-
-struct Case {
-    const char* kind;
-    const char* event;
-    // Builds and arms the control with a handler that frees it, then fires the event as a user.
-    std::function<void(Fixture&)> run;
-};
-
-// --- the control base -----------------------------------------------------------------------
-
-const Case controlBase[] = {
-    {"scroll bar", "scroll", [](Fixture& t) {
-         auto* bar = t.Arm(t.Place(new TcxScrollBar(t.form), 10, 17));
-         bar->OnScroll = [&t](TObject*, TScrollCode, int&) { t.freer(); };
-         t.Click(bar, {bar->Width() - 5, 8});   // the line-down arrow
-     }},
-    {"scroll bar", "change", [](Fixture& t) {
-         auto* bar = t.Arm(t.Place(new TcxScrollBar(t.form), 10, 17));
-         bar->OnChange = [&t](TObject*) { t.freer(); };
-         t.Click(bar, {bar->Width() - 30, 8});   // the page-down area
-     }},
-    {"container", "key", [](Fixture& t) {
-         auto* container = t.Arm(t.ShowContainerWithList());
-         container->OnKeyDown = [&t](TObject*, std::uint16_t&, TShiftState) { t.freer(); };
-         t.KeyToFocus(Qt::Key_Down);
-     }},
-    {"button editor", "button click", [](Fixture& t) {
-         auto* edit = t.Arm(t.Place(new TcxButtonEdit(t.form), 10));
-         edit->Properties()->OnButtonClick = [&t](TObject*, int) { t.freer(); };
-         t.Click(edit, Fixture::Centre(edit->EditViewInfo()->ButtonsInfo[0]->Bounds));
-     }},
-};
-
-// --- the editors ------------------------------------------------------------------------------
-
-const Case editors[] = {
-    {"text editor", "change", [](Fixture& t) {
-         auto* edit = t.Arm(t.Place(new TcxTextEdit(t.form), 10));
-         edit->Properties()->OnChange = [&t](TObject*) { t.freer(); };
-         t.TypeInto(edit, QStringLiteral("ab"));
-     }},
-    {"text editor", "key", [](Fixture& t) {
-         auto* edit = t.Arm(t.Place(new TcxTextEdit(t.form), 10));
-         edit->OnKeyDown = [&t](TObject*, std::uint16_t&, TShiftState) { t.freer(); };
-         t.TypeInto(edit, QStringLiteral("ab"));
-     }},
-    {"mask editor", "change", [](Fixture& t) {
-         auto* edit = t.Arm(t.Place(new TcxMaskEdit(t.form), 10));
-         edit->Properties()->OnChange = [&t](TObject*) { t.freer(); };
-         t.TypeInto(edit, QStringLiteral("12"));
-     }},
-    {"spin editor", "button click", [](Fixture& t) {
-         auto* edit = t.Arm(t.Place(new TcxSpinEdit(t.form), 10));
-         edit->Properties()->OnChange = [&t](TObject*) { t.freer(); };
-         t.Click(edit, Fixture::Centre(edit->EditViewInfo()->ButtonsInfo[sebForward]->Bounds));
-     }},
-    {"spin editor", "key", [](Fixture& t) {
-         auto* edit = t.Arm(t.Place(new TcxSpinEdit(t.form), 10));
-         edit->Properties()->OnChange = [&t](TObject*) { t.freer(); };
-         t.TypeInto(edit, QString());
-         t.KeyToFocus(Qt::Key_Up);
-     }},
-    {"time editor", "change", [](Fixture& t) {
-         auto* edit = t.Arm(t.Place(new TcxTimeEdit(t.form), 10));
-         edit->Properties()->OnChange = [&t](TObject*) { t.freer(); };
-         t.TypeInto(edit, QString());
-         t.KeyToFocus(Qt::Key_Up);
-     }},
-    {"currency editor", "change", [](Fixture& t) {
-         auto* edit = t.Arm(t.Place(new TcxCurrencyEdit(t.form), 10));
-         edit->Properties()->OnChange = [&t](TObject*) { t.freer(); };
-         t.TypeInto(edit, QStringLiteral("5"));
-     }},
-};
-
-// --- the drop-down editors: a pick from the list or the popup's closing --------------------------
-
-const Case dropDowns[] = {
-    {"combo box", "popup close", [](Fixture& t) {
-         auto* combo = t.Arm(t.Place(new TcxComboBox(t.form), 10));
-         combo->Properties()->SetItems({"一", "二"});
-         combo->Properties()->OnPopupClosed = [&t](TObject*, TcxEditCloseUpReason) { t.freer(); };
-         t.DropDownAndClose(combo, Qt::Key_Escape);
-     }},
-    {"combo box", "change (an item picked in the list)", [](Fixture& t) {
-         auto* combo = t.Arm(t.Place(new TcxComboBox(t.form), 10));
-         combo->Properties()->SetItems({"一", "二"});
-         combo->Properties()->OnChange = [&t](TObject*) { t.freer(); };
-         t.TypeInto(combo, QString());
-         t.KeyToFocus(Qt::Key_F4);
-         SpinUntil([combo] { return combo->DroppedDown(); }, 500);
-         t.KeyToFocus(Qt::Key_Down);
-         t.KeyToFocus(Qt::Key_Return);
-     }},
-    {"fixed-list combo box", "key", [](Fixture& t) {
-         auto* combo = t.Arm(t.Place(new TcxComboBox(t.form), 10));
-         combo->Properties()->SetItems({"apple", "banana"});
-         combo->Properties()->SetDropDownListStyle(lsFixedList);
-         combo->Properties()->OnChange = [&t](TObject*) { t.freer(); };
-         t.TypeInto(combo, QStringLiteral("b"));
-     }},
-    {"image combo box", "key", [](Fixture& t) {
-         auto* combo = t.Arm(t.Place(new TcxImageComboBox(t.form), 10));
-         for (auto [value, text] : {std::pair{1, "one"}, std::pair{2, "two"}}) {
-             TcxImageComboBoxItem* item = combo->Properties()->Items()->Add();
-             item->SetValue(Variant(value));
-             item->SetDescription(text);
-         }
-         combo->Properties()->OnChange = [&t](TObject*) { t.freer(); };
-         t.TypeInto(combo, QString());
-         t.KeyToFocus(Qt::Key_Down);
-     }},
-    {"MRU editor", "button click", [](Fixture& t) {
-         auto* edit = t.Arm(t.Place(new TcxMRUEdit(t.form), 10));
-         edit->Properties()->SetShowEllipsis(true);
-         edit->Properties()->OnButtonClick = [&t](TObject*) { t.freer(); };
-         t.Click(edit, Fixture::Centre(edit->EditViewInfo()->ButtonsInfo[1]->Bounds));
-     }},
-    {"BLOB editor", "popup close", [](Fixture& t) {
-         auto* blob = t.Arm(t.Place(new TcxBlobEdit(t.form), 10));
-         blob->Properties()->OnCloseUp = [&t](TObject*) { t.freer(); };
-         t.DropDownAndClose(blob, Qt::Key_Escape);
-     }},
-    {"calculator editor", "popup close", [](Fixture& t) {
-         auto* calc = t.Arm(t.Place(new TcxCalcEdit(t.form), 10));
-         calc->Properties()->OnPopupClosed = [&t](TObject*, TcxEditCloseUpReason) { t.freer(); };
-         t.DropDownAndClose(calc, Qt::Key_Return);
-     }},
-    {"date editor", "popup close", [](Fixture& t) {
-         auto* date = t.Arm(t.Place(new TcxDateEdit(t.form), 10));
-         date->Properties()->OnCloseUp = [&t](TObject*) { t.freer(); };
-         t.DropDownAndClose(date, Qt::Key_Escape);
-     }},
-};
-
-// --- the other editors ------------------------------------------------------------------------
-
-const Case others[] = {
-    {"hyperlink editor", "key (start)", [](Fixture& t) {
-         auto* edit = t.Arm(t.Place(new TcxHyperLinkEdit(t.form), 10));
-         edit->SetEditValue(Variant(std::string("http://a.example")));
-         edit->Properties()->OnStartClick = [&t](TObject*) { t.freer(); };
-         t.TypeInto(edit, QString());
-         t.KeyToFocus(Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"));
-     }},
-    {"memo", "change", [](Fixture& t) {
-         auto* memo = t.Arm(t.Place(new TcxMemo(t.form), 10, 60));
-         memo->Properties()->OnChange = [&t](TObject*) { t.freer(); };
-         t.TypeInto(memo, QStringLiteral("电表"));
-     }},
-    {"button", "click", [](Fixture& t) {
-         auto* button = t.Arm(t.Place(new TcxButton(t.form), 10));
-         button->SetCaption("确定");
-         button->OnClick = [&t](TObject*) { t.freer(); };
-         t.Click(button, {20, 12});
-     }},
-    {"check box", "click", [](Fixture& t) {
-         auto* box = t.Arm(t.Place(new TcxCheckBox(t.form), 10));
-         box->Properties()->OnChange = [&t](TObject*) { t.freer(); };
-         t.Click(box, {7, 12});
-     }},
-    {"image", "key (cut)", [](Fixture& t) {
-         auto* image = t.Arm(t.Place(new TcxImage(t.form), 10, 80));
-         image->Picture()->Bitmap()->SetSize(8, 8);
-         image->Properties()->OnChange = [&t](TObject*) { t.freer(); };
-         image->SetFocus();
-         Fixture::Spin();
-         t.KeyToFocus(Qt::Key_Delete, Qt::ShiftModifier);
-     }},
-    {"navigator", "button click", [](Fixture& t) {
-         auto* nav = t.Arm(t.Place(new TcxNavigator(t.form), 10, 25));
-         nav->SetControl(new fbtest::HostGrid(t.form));
-         nav->Buttons()->Filter()->SetVisible(true);
-         nav->Buttons()->SetOnButtonClick([&t](TObject*, int, bool&) { t.freer(); });
-         nav->ViewInfo()->Calculate();
-         t.ClickCentre(nav, nav->ViewInfo()->GetButtonViewInfoByButton(nav->Buttons()->Filter())->ButtonBounds);
-     }},
-    {"radio group", "click", [](Fixture& t) {
-         auto* group = t.Arm(t.Place(new TcxRadioGroup(t.form), 10, 90));
-         group->Properties()->AddItem("甲");
-         group->Properties()->AddItem("乙");
-         group->Properties()->OnChange = [&t](TObject*) { t.freer(); };
-         TControl* second = group->RadioButton(1);
-         t.Click(second, {8, second->Height() / 2});
-     }},
-};
-
-// --- the vertical grid -------------------------------------------------------------------------
-
-const Case grids[] = {
-    {"vertical grid", "focused row changed by key", [](Fixture& t) {
-         auto* grid = t.Arm(t.ShowGrid());
-         grid->OnItemChanged = [&t](TObject*, TcxCustomRow*, int) { t.freer(); };
-         t.KeyToFocus(Qt::Key_Down);
-     }},
-    {"vertical grid", "focused row changed by click", [](Fixture& t) {
-         auto* grid = t.Arm(t.ShowGrid());
-         grid->OnItemChanged = [&t](TObject*, TcxCustomRow*, int) { t.freer(); };
-         t.ClickValue(grid, t.Row(grid, 2));
-     }},
-    {"vertical grid", "key", [](Fixture& t) {
-         auto* grid = t.Arm(t.ShowGrid());
-         grid->OnKeyDown = [&t](TObject*, std::uint16_t&, TShiftState) { t.freer(); };
-         t.KeyToFocus(Qt::Key_Down);
-     }},
-    {"vertical grid", "edit value changed (typed text, Enter)", [](Fixture& t) {
-         auto* grid = t.Arm(t.ShowGrid());
-         grid->OnEditValueChanged = [&t](TObject*, TcxCustomEditorRowProperties*) { t.freer(); };
-         t.EditRow(grid, t.Row(grid, 1));
-         t.KeyToFocus(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-     }},
-    {"vertical grid", "edited (Enter)", [](Fixture& t) {
-         auto* grid = t.Arm(t.ShowGrid());
-         grid->OnEdited = [&t](TObject*, TcxCustomEditorRowProperties*) { t.freer(); };
-         t.EditRow(grid, t.Row(grid, 1));
-         t.KeyToFocus(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-     }},
-    {"vertical grid", "edited (a click on another row)", [](Fixture& t) {
-         auto* grid = t.Arm(t.ShowGrid());
-         grid->OnEdited = [&t](TObject*, TcxCustomEditorRowProperties*) { t.freer(); };
-         t.EditRow(grid, t.Row(grid, 1));
-         t.ClickValue(grid, t.Row(grid, 2));
-     }},
-    {"vertical grid", "edit value changed (typed text, Down to the next row)", [](Fixture& t) {
-         auto* grid = t.Arm(t.ShowGrid());
-         grid->OnEditValueChanged = [&t](TObject*, TcxCustomEditorRowProperties*) { t.freer(); };
-         t.EditRow(grid, t.Row(grid, 1));
-         t.KeyToFocus(Qt::Key_Down);
-     }},
-    {"vertical grid", "scroll (a press on the scroll bar's down arrow)", [](Fixture& t) {
-         auto* grid = t.Arm(t.ShowGrid(40));
-         grid->OnTopRowIndexChanged = [&t](TObject*) { t.freer(); };
-         TcxControlScrollBar* bar = grid->VScrollBar();
-         ASSERT_TRUE(bar && bar->Visible());
-         t.Click(bar, {bar->Width() / 2, bar->Height() - 5});   // the line-down arrow
-     }},
-    {"vertical grid", "scroll (Page Down)", [](Fixture& t) {
-         auto* grid = t.Arm(t.ShowGrid(40));
-         grid->OnTopRowIndexChanged = [&t](TObject*) { t.freer(); };
-         t.KeyToFocus(Qt::Key_PageDown);
-     }},
-    {"vertical grid", "button click in a row's editor", [](Fixture& t) {
-         auto* grid = t.Arm(t.ShowGrid());
-         TcxEditorRow* row = t.Row(grid, 1);
-         row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxButtonEditProperties>());
-         static_cast<TcxButtonEditProperties*>(row->Properties()->EditProperties())->OnButtonClick =
-             [&t](TObject*, int) { t.freer(); };
-         grid->LayoutChanged();
-         Fixture::Spin();
-         t.ClickValue(grid, row);   // focuses the row and opens its editor
-         ASSERT_TRUE(grid->GetIsEditing());
-         auto* edit = dynamic_cast<TcxCustomButtonEdit*>(grid->Controller()->EditingController()->InplaceEditor());
-         ASSERT_NE(edit, nullptr);
-         ASSERT_GT(edit->EditViewInfo()->ButtonsInfo.size(), 0u);
-         // The pointer travels onto the button before the press, as a hand moves it: the editor
-         // presses its buttons while it tracks the pointer, and it tracks the system's cursor.
-         const TPoint p = Fixture::Centre(edit->EditViewInfo()->ButtonsInfo[0]->Bounds);
-         t.Fixed().SetCursorPos(edit->ClientToScreen(p));
-         QTest::mouseMove(edit->Peer(), QPoint(p.X, p.Y));
-         Fixture::Spin();
-         t.Click(edit, p);
-     }},
-};
-
-// --- the filter builder -----------------------------------------------------------------------
-
-TcxFilterControl* ShowBuilder(Fixture& t)
+// Rows whose user action does not reach the handler yet, by their description, with what was
+// seen. They are work left, not reasons: each is named at the end of the run, and a row listed
+// here that the table no longer has fails it.
+const std::map<std::string, std::string>& NotReachedYetRows()
 {
-    auto* builder = t.Arm(t.Place(new TcxFilterControl(t.form), 10, 200));
-    auto* host = new fbtest::HostGrid(t.form);
-    for (const char* caption : {"表号", "读数"}) {
-        auto* row = host->Add<TcxEditorRow>();
-        row->Properties()->SetCaption(caption);
-        row->Properties()->DataBinding()->SetValueType("String");
-        row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
-    }
-    builder->SetLinkComponent(host);
-    builder->SetFocus();
-    builder->LayoutChanged();
-    Fixture::Spin();
-    return builder;
+    static const std::map<std::string, std::string> rows = {
+#include "tests/toolkit/lifetime/NotReachedYet.inc"
+    };
+    return rows;
 }
 
-const Case filterBuilder[] = {
-    {"filter builder", "key (Insert)", [](Fixture& t) {
-         auto* builder = ShowBuilder(t);
-         builder->OnKeyDown = [&t](TObject*, std::uint16_t&, TShiftState) { t.freer(); };
-         t.KeyToFocus(Qt::Key_Insert);
-     }},
-    {"filter builder", "click on a condition's field", [](Fixture& t) {
-         auto* builder = ShowBuilder(t);
-         t.KeyToFocus(Qt::Key_Insert);
-         ASSERT_EQ(builder->RowCount(), 2);
-         auto* condition = dynamic_cast<TcxConditionViewInfo*>(builder->Rows(1));
-         ASSERT_NE(condition, nullptr);
-         builder->OnMouseDown = [&t](TObject*, TMouseButton, TShiftState, int, int) { t.freer(); };
-         t.ClickCentre(builder, condition->ItemRect);
-     }},
-};
-
-TEST_F(HandlersFreeTheirControl, EachEventEndsCleanlyAndTheFormWorksOn)
+// Whether the row's description holds one of the texts (separated by '|').
+bool Matches(const std::string& row, const std::string& texts)
 {
-    for (const auto& table : {std::span<const Case>(controlBase), std::span<const Case>(editors),
-                              std::span<const Case>(dropDowns), std::span<const Case>(others),
-                              std::span<const Case>(grids), std::span<const Case>(filterBuilder)})
-        for (const Case& c : table) {
-            SCOPED_TRACE(std::string(c.kind) + ", " + c.event);
-            ASSERT_TRUE(Activate(form));
-            freer = {};
-            c.run(*this);
-            Spin();
-            EXPECT_EQ(freer.calls, 1);
-            EXPECT_TRUE(alive.expired());
-            if (freer.target) {   // the handler never ran: take the control away
-                freer.target->Free();
-                freer.target = nullptr;
-            }
-            ExpectTheFormWorks();
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = texts.find('|', start);
+        const std::string text = texts.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!text.empty() && row.find(text) != std::string::npos)
+            return true;
+        if (end == std::string::npos)
+            return false;
+        start = end + 1;
+    }
+}
+
+// The list of events is the headers': every event a control's header declares is in the table's
+// list or among the events that are no control's (each with its reason), and nothing else is.
+TEST_F(HandlersFreeTheirControl, TheListOfEventsIsTheHeaders)
+{
+    std::set<std::string> listed;
+    for (const EventInfo& e : ControlEvents())
+        EXPECT_TRUE(listed.insert(e.Key()).second) << e.Key() << " is listed twice";
+    for (const auto& [key, why] : OtherEvents()) {
+        EXPECT_FALSE(why.empty()) << key;
+        EXPECT_TRUE(listed.insert(key).second) << key << " is listed twice";
+    }
+    const std::set<std::string> declared = EventsInHeaders();
+    EXPECT_GT(declared.size(), 100u);
+    for (const std::string& key : declared)
+        EXPECT_TRUE(listed.count(key)) << key << " is declared but has no place in the table";
+    for (const std::string& key : listed)
+        EXPECT_TRUE(declared.count(key)) << key << " is listed but no header declares it";
+}
+
+TEST_F(HandlersFreeTheirControl, EveryEventOfEveryKindEndsCleanlyAndTheFormWorksOn)
+{
+    const char* only = std::getenv("LIFETIME_ROWS");
+    const char* from = std::getenv("LIFETIME_FROM");
+    bool reached = from == nullptr;
+    const bool trace = std::getenv("LIFETIME_TRACE") != nullptr;
+    int rows = 0;
+    std::vector<std::string> notReached;
+    std::set<std::string> reachedRows;   // the rows of NotReachedYetRows the walk met
+    for (const Kind& kind : AllKinds()) {
+        std::vector<std::pair<std::size_t, const EventInfo*>> events;
+        std::set<std::string> keys;
+        {
+            SCOPED_TRACE(kind.name);
+            Subject s = Build(kind);
+            events = EventsOf(s);
+            s.control->Free();
         }
+        for (const auto& [holder, event] : events) {
+            const std::string key = event->Key();
+            keys.insert(key);
+            if (const auto why = kind.notFired.find(key); why != kind.notFired.end()) {
+                EXPECT_FALSE(why->second.empty()) << kind.name << ": " << key;
+                if (why->second.rfind(notReachedYet, 0) == 0)
+                    notReached.push_back(kind.name + ": " + key + " (" + why->second.substr(std::strlen(notReachedYet)) + ")");
+                EXPECT_FALSE(kind.ways.count(key)) << kind.name << ": " << key << " has ways and is said not to fire";
+                continue;
+            }
+            const auto own = kind.ways.find(key);
+            const auto common = CommonWays().find(key);
+            const Ways* ways = own != kind.ways.end() ? &own->second : common != CommonWays().end() ? &common->second : nullptr;
+            if (!ways || ways->empty()) {
+                ADD_FAILURE() << kind.name << ": " << key << " has no row";
+                continue;
+            }
+            for (const Way& way : *ways) {
+                const std::string row = kind.name + ": " + key + " by " + way.how;
+                if (only && !Matches(row, only))
+                    continue;
+                reached = reached || Matches(row, from);
+                if (!reached)
+                    continue;
+                if (const char* skip = std::getenv("LIFETIME_SKIP"); skip && Matches(row, skip))
+                    continue;
+                if (trace)
+                    std::fprintf(stderr, "row: %s\n", row.c_str());
+                SCOPED_TRACE(row);
+                if (const auto open = NotReachedYetRows().find(row); open != NotReachedYetRows().end()) {
+                    notReached.push_back(row + " (" + open->second + ")");
+                    reachedRows.insert(row);
+                    continue;
+                }
+                Run(kind, holder, *event, way);
+                ++rows;
+            }
+        }
+        // What the kind says of its events is about events it has.
+        for (const auto& [key, ways] : kind.ways)
+            EXPECT_TRUE(keys.count(key)) << kind.name << ": ways for " << key << ", which it does not have";
+        for (const auto& [key, why] : kind.notFired)
+            EXPECT_TRUE(keys.count(key)) << kind.name << ": " << key << " is said not to fire, and it does not have it";
+    }
+    if (!only && !from && !std::getenv("LIFETIME_SKIP")) {
+        for (const auto& [row, seen] : NotReachedYetRows())
+            EXPECT_TRUE(reachedRows.count(row)) << row << " is listed as not reached yet, and the table has no such row";
+    }
+    RecordProperty("rows", rows);
+    RecordProperty("not_reached_yet", int(notReached.size()));
+    if (trace)
+        std::fprintf(stderr, "%d rows\n", rows);
+    for (const std::string& row : notReached)
+        std::fprintf(stderr, "not reached by the table yet: %s\n", row.c_str());
 }
 
 } // namespace

@@ -1,0 +1,253 @@
+#pragma once
+// The table of every event of every control kind: for each kind and each event it fires, a
+// handler that frees the control and the user's own action that fires it (keys to the focused
+// widget, the mouse at pixels, the wheel, input-method commits, held buttons, focus changes).
+//
+// The events are not named row by row: a kind lists the objects that carry its handlers (the
+// control, its properties, its styles, its popup menu...), and the rows are every event that
+// the classes of those objects declare, walked up the run-time class chain. Which class declares
+// which event is the list in EveryEventList.cpp, and a test compares that list with the headers,
+// so an event added to a control later has no row and fails the table until it gets one.
+#include "tests/toolkit/lifetime/LifetimeTestSupport.h"
+
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace lifetime {
+
+class EveryEvent;
+
+// Sets a handler on an event that first runs what was set before it (a control's own wiring,
+// a host's handler) and then `body`. Whatever the handler may answer stays as the firing code
+// set it.
+template <class E>
+struct Chainer;
+template <class R, class... A>
+struct Chainer<rtl::Event<R(A...)>> {
+    static void Set(rtl::Event<R(A...)>& event, const std::function<void()>& body)
+    {
+        const rtl::Event<R(A...)> before = event;
+        event = [before, body](A... args) -> R {
+            if constexpr (std::is_void_v<R>) {
+                if (before.Assigned())
+                    before(std::forward<A>(args)...);
+                body();
+            } else {
+                R result{};
+                if (before.Assigned())
+                    result = before(std::forward<A>(args)...);
+                body();
+                return result;
+            }
+        };
+    }
+};
+
+// An event of a class: the class that declares it, its name, and how a handler is set on an
+// object of that class.
+struct EventInfo {
+    const rtl::TClassMeta* declaredBy;
+    const char* name;
+    void (*hook)(rtl::TObject* holder, const std::function<void()>& body);
+    std::string Key() const { return declaredBy->ClassName() + "." + name; }
+};
+
+#define LIFETIME_EVENT(C, E)                                                                        \
+    ::lifetime::EventInfo                                                                           \
+    {                                                                                               \
+        &C::StaticClass(), #E, [](rtl::TObject* o, const std::function<void()>& body) {            \
+            auto& e = dynamic_cast<C&>(*o).E;                                                       \
+            ::lifetime::Chainer<std::remove_reference_t<decltype(e)>>::Set(e, body);               \
+        }                                                                                           \
+    }
+// An event a class sets through a setter of its own.
+#define LIFETIME_EVENT_SET(C, E)                                                                    \
+    ::lifetime::EventInfo                                                                           \
+    {                                                                                               \
+        &C::StaticClass(), #E, [](rtl::TObject* o, const std::function<void()>& body) {            \
+            dynamic_cast<C&>(*o).Set##E([body](auto&&...) { body(); });                             \
+        }                                                                                           \
+    }
+
+// The events of the controls and of the objects they carry a host's handlers on.
+const std::vector<EventInfo>& ControlEvents();
+// Events the controls' headers declare that are no event of a control kind for a host, each
+// with the reason ("Class.Event" -> why).
+const std::map<std::string, std::string>& OtherEvents();
+// The events the headers of the control folders declare, as "Class.Event".
+std::set<std::string> EventsInHeaders();
+
+// An object whose events the rows hook: those its class and its ancestors declare, up to (not
+// including) `upTo` when given (a part of a control that shares its ancestors with the control).
+struct Holder {
+    Holder(rtl::TObject* o, const rtl::TClassMeta* up = nullptr) : object(o), upTo(up) {}
+    rtl::TObject* object;
+    const rtl::TClassMeta* upTo;
+};
+
+// One control on its fresh form, as a kind builds it.
+struct Subject {
+    Subject(TControl* c, std::vector<Holder> h) : control(c), holders(std::move(h)), controlAlive(c->AliveToken()) {}
+    TControl* control = nullptr;           // what the handlers free
+    std::vector<Holder> holders;           // whose events the rows hook; the control first
+    TControl* target = nullptr;            // where the pointer acts (default: the control)
+    TPoint point{-1, -1};                  // in the target's client pixels (default: its centre)
+    // How the user puts the focus into it (default: a click at the point).
+    std::function<void(EveryEvent&, Subject&)> focus;
+    TPopupMenu* menu = nullptr;            // the popup menu the table gave it
+    TMenuItem* item = nullptr;             // that menu's item
+    // Parts of the control the ways act on, by name (a grid's rows...).
+    std::map<std::string, rtl::TObject*> parts;
+    // The control's parts go with it: none is given once it went.
+    std::weak_ptr<bool> controlAlive;
+    template <class T>
+    T* Part(const std::string& name) const
+    {
+        if (controlAlive.expired())
+            return nullptr;
+        const auto it = parts.find(name);
+        return it == parts.end() ? nullptr : dynamic_cast<T*>(it->second);
+    }
+};
+
+// A user action that fires an event.
+struct Way {
+    std::string how;
+    std::function<void(EveryEvent&, Subject&)> act;
+    // The handler frees the control on this call (a held button frees on a repeat).
+    int freeOnCall = 1;
+};
+using Ways = std::vector<Way>;
+inline Way Act(std::string how, std::function<void(EveryEvent&, Subject&)> act, int freeOnCall = 1)
+{
+    return Way{std::move(how), std::move(act), freeOnCall};
+}
+
+struct Kind {
+    Kind(std::string n, std::function<Subject(EveryEvent&)> b, std::map<std::string, Ways> w = {},
+         std::map<std::string, std::string> nf = {})
+        : name(std::move(n)), build(std::move(b)), ways(std::move(w)), notFired(std::move(nf))
+    {
+    }
+    std::string name;
+    std::function<Subject(EveryEvent&)> build;
+    // Per event ("Class.Event"): the user actions that fire it on this kind, where the common
+    // ones do not fit.
+    std::map<std::string, Ways> ways;
+    // Per event: why no user action fires it on this kind.
+    std::map<std::string, std::string> notFired;
+    // Whether the table gives the control a popup menu and an action (their events are the
+    // control's too: a right click shows the menu, a click runs the action). In-place editors
+    // leave them to their grid.
+    bool menuAndAction = true;
+};
+
+// The kinds, by layer.
+std::vector<Kind> PlatformKinds();
+std::vector<Kind> ControlLayerKinds();
+std::vector<Kind> EditorKinds();
+// The grids, the editors in place in a grid row, the filter builder.
+std::vector<Kind> GridKinds();
+// The user actions that fire an event on most kinds.
+const std::map<std::string, Ways>& CommonWays();
+
+// The fixture of the table: a fresh active form per row with a second field on it (the place the
+// focus goes to and the proof that the form still takes keys), and the user's actions.
+class EveryEvent : public LifetimeTest {
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new active form in place of the last one; `other` is an edit at its bottom.
+    void NewForm();
+    TForm* Form() const { return form; }
+    TEdit* Other() const { return other_; }
+    // A panel on the form that starts a drag when pressed.
+    TControl* DragSource();
+
+    // Whether the row's control is gone (every action below then does nothing more).
+    bool Gone() const { return alive_.expired(); }
+    // The handler frees `control` on its `freeOnCall`-th call (none: it only counts its calls).
+    void Arm(TControl* control, int freeOnCall);
+    int Calls() const { return calls_; }
+    std::function<void()> Handler();
+
+    // The pointer: at the subject's point unless told otherwise (client pixels of the target).
+    TPoint PointOf(const Subject& s) const;
+    TControl* TargetOf(const Subject& s) const { return s.target ? s.target : s.control; }
+    void ClickAt(Subject& s, Qt::MouseButton button = Qt::LeftButton);
+    void ClickAt(TControl* c, TPoint p, Qt::MouseButton button = Qt::LeftButton);
+    void DoubleClickAt(Subject& s);
+    void PressAt(TControl* c, TPoint p, Qt::MouseButton button = Qt::LeftButton);
+    void ReleaseAt(TControl* c, TPoint p, Qt::MouseButton button = Qt::LeftButton);
+    void MoveTo(TControl* c, TPoint p, Qt::MouseButtons held = Qt::NoButton);
+    void MoveOutside();
+    void WheelAt(Subject& s, int delta = -120);
+    void WheelAt(TControl* c, TPoint p, int delta = -120);
+    // Holds the button at a point for `ms` (repeat timers run), then releases it.
+    void HoldAt(TControl* c, TPoint p, int ms = 700);
+    // A drag with the button held from one point to another (in steps), released there.
+    void DragFromTo(TControl* from, TPoint a, TControl* to, TPoint b);
+    // Focus: into the subject as the kind says, or onto the other field by a click.
+    void FocusSubject(Subject& s);
+    void FocusOther();
+    // Keys to the focused widget.
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {});
+    void Type(const QString& text);
+    // An input-method commit of `text` to the focused widget.
+    void Commit(const QString& text);
+    // F4 drops a drop-down editor's popup; `then` runs once it is open (from a timer: a popup may
+    // run a loop of its own), and a popup still open after it is closed with Esc.
+    void DropDown(TControl* edit, const std::function<void(EveryEvent&)>& then);
+    // How the user chooses from the menus that open in this row (by default the item of the
+    // menu the table gave the control; other menus are dismissed).
+    void ChooseFromMenus(std::function<TMenuItem*(TPopupMenu*)> choose) { choose_ = std::move(choose); }
+    // The window system repaints the form.
+    void Expose();
+    // The window system resizes the form by a few pixels.
+    void ResizeForm();
+    void Spin() { LifetimeTest::Spin(); }
+    // Waits until `done` or the time passed (stops at once when the control went).
+    void WaitFor(const std::function<bool()>& done, int ms = 500);
+
+    // The form is whole: no popup is left, the other field takes the focus and typed text.
+    void ExpectTheFormWorks();
+
+private:
+    TEdit* other_ = nullptr;
+    TControl* target_ = nullptr;
+    int freeOnCall_ = 1;
+    int calls_ = 0;
+    std::weak_ptr<bool> alive_;
+    TMenuPresenter oldPresenter_;
+    std::function<TMenuItem*(TPopupMenu*)> choose_;
+};
+
+// An event of a kind that the table's user action does not reach yet, with what was seen: no
+// user action is known to fire it there, nor is it known that none does. The table names these
+// rows at its end; each is work left, not a reason.
+inline constexpr const char* notReachedYet = "not reached by the table yet: ";
+inline std::string NotReachedYet(const std::string& seen) { return notReachedYet + seen; }
+
+// Reasons several kinds give for an event they do not fire.
+inline constexpr const char* drawsItself = "it draws itself; OnPaint is the painting of a plain custom control";
+inline constexpr const char* noFocus = "it takes no focus";
+inline constexpr const char* wheelToFocus = "the wheel goes to the focused control, and this one takes no focus";
+
+// An 8 x 8 picture on the clipboard, for a paste.
+void PictureOnClipboard();
+
+// The centre of a rectangle.
+inline TPoint Centre(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+
+} // namespace lifetime

@@ -1,0 +1,436 @@
+// The table's fixture: a fresh form per row and the user's actions, and the actions that fire
+// an event on most kinds.
+#include "tests/toolkit/lifetime/EveryEvent.h"
+
+#include "platform/vcl/ExtCtrls.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWheelEvent>
+
+namespace lifetime {
+
+void EveryEvent::SetUp()
+{
+    LifetimeTest::SetUp();
+    // A popup menu the table gave a control offers its item and the user takes it; other menus
+    // (an editor's own) are dismissed.
+    oldPresenter_ = SetMenuPresenter([this](TPopupMenu* menu, TPoint) -> TMenuItem* {
+        if (choose_)
+            return choose_(menu);
+        if (menu->Name() != "TableMenu" || menu->Items()->Count() == 0)
+            return nullptr;
+        return menu->Items()->Items(0);
+    });
+}
+
+void EveryEvent::TearDown()
+{
+    SetMenuPresenter(oldPresenter_);
+    LifetimeTest::TearDown();
+}
+
+void EveryEvent::NewForm()
+{
+    if (form)
+        form->Free();
+    Spin();
+    choose_ = nullptr;
+    form = new TForm(nullptr);
+    form->SetBounds(100, 100, 420, 360);
+    other_ = new TEdit(form);
+    other_->SetBounds(10, 326, 120, 24);
+    other_->SetParent(form);
+    ASSERT_TRUE(Activate(form));
+}
+
+TControl* EveryEvent::DragSource()
+{
+    auto* source = new TPanel(form);
+    source->SetBounds(200, 326, 60, 24);
+    source->SetParent(form);
+    source->DragMode = dmAutomatic;
+    Spin();
+    return source;
+}
+
+void EveryEvent::Arm(TControl* control, int freeOnCall)
+{
+    target_ = control;
+    freeOnCall_ = freeOnCall;
+    calls_ = 0;
+    alive_ = control ? control->AliveToken() : std::weak_ptr<bool>();
+}
+
+std::function<void()> EveryEvent::Handler()
+{
+    // After freeing, the handler still reads what it captured: the closure must outlive its own
+    // call even when the event that holds it went with the control.
+    auto after = std::make_shared<int>(0);
+    return [this, after] {
+        if (++calls_ == freeOnCall_)
+            if (TControl* c = std::exchange(target_, nullptr))
+                c->Free();
+        ++*after;
+    };
+}
+
+TPoint EveryEvent::PointOf(const Subject& s) const
+{
+    if (s.point.X >= 0 || Gone())
+        return s.point;
+    const TControl* c = TargetOf(s);
+    return {c->Width() / 2, c->Height() / 2};
+}
+
+namespace {
+
+// The widget that takes the pointer at a point of a control, and the point in its pixels (a
+// control without a window of its own is its parent's).
+std::pair<QWidget*, QPoint> Where(TControl* c, TPoint p)
+{
+    auto* w = dynamic_cast<TWinControl*>(c);
+    if (!w || !w->HandleAllocated()) {
+        w = c->Parent();
+        p = w->ScreenToClient(c->ClientToScreen(p));
+    }
+    return {w->Peer(), QPoint(p.X, p.Y)};
+}
+
+} // namespace
+
+void EveryEvent::ClickAt(Subject& s, Qt::MouseButton button)
+{
+    if (!Gone())
+        ClickAt(TargetOf(s), PointOf(s), button);
+}
+
+void EveryEvent::ClickAt(TControl* c, TPoint p, Qt::MouseButton button)
+{
+    if (Gone())
+        return;
+    const auto [w, q] = Where(c, p);
+    QTest::mouseClick(w, button, Qt::NoModifier, q);
+    Spin();
+}
+
+void EveryEvent::DoubleClickAt(Subject& s)
+{
+    if (Gone())
+        return;
+    const auto [w, q] = Where(TargetOf(s), PointOf(s));
+    QPointer<QWidget> widget = w;
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, q);
+    if (widget && !Gone())
+        QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, q);
+    Spin();
+}
+
+void EveryEvent::PressAt(TControl* c, TPoint p, Qt::MouseButton button)
+{
+    if (Gone())
+        return;
+    const auto [w, q] = Where(c, p);
+    QTest::mousePress(w, button, Qt::NoModifier, q);
+    Spin();
+}
+
+void EveryEvent::ReleaseAt(TControl* c, TPoint p, Qt::MouseButton button)
+{
+    if (Gone()) {
+        // The button still goes up, over the form.
+        QTest::mouseRelease(form->Peer(), button, Qt::NoModifier, QPoint(5, 5));
+        Spin();
+        return;
+    }
+    const auto [w, q] = Where(c, p);
+    QTest::mouseRelease(w, button, Qt::NoModifier, q);
+    Spin();
+}
+
+void EveryEvent::MoveTo(TControl* c, TPoint p, Qt::MouseButtons)
+{
+    if (Gone())
+        return;
+    const auto [w, q] = Where(c, p);
+    QTest::mouseMove(w, q);
+    Spin();
+}
+
+void EveryEvent::MoveOutside()
+{
+    QTest::mouseMove(form->Peer(), QPoint(form->ClientWidth() - 4, form->ClientHeight() - 4));
+    Spin();
+}
+
+void EveryEvent::WheelAt(Subject& s, int delta) { WheelAt(TargetOf(s), PointOf(s), delta); }
+
+void EveryEvent::WheelAt(TControl* c, TPoint p, int delta)
+{
+    if (Gone())
+        return;
+    const auto [w, q] = Where(c, p);
+    // The window system gives the wheel to the window under the pointer: the innermost peer.
+    QWidget* under = w;
+    for (QWidget* x = w->childAt(q); x && x != w; x = x->parentWidget())
+        if (dynamic_cast<vcl::TWidgetPeer*>(x)) {
+            under = x;
+            break;
+        }
+    const QPoint local = under->mapFrom(w, q);
+    QWheelEvent wheel(QPointF(local), QPointF(under->mapToGlobal(local)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(under, &wheel);
+    Spin();
+}
+
+void EveryEvent::HoldAt(TControl* c, TPoint p, int ms)
+{
+    if (Gone())
+        return;
+    const auto [w, q] = Where(c, p);
+    QPointer<QWidget> widget = w;
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, q);
+    WaitFor([] { return false; }, ms);
+    QTest::mouseRelease(widget && !Gone() ? widget.data() : form->Peer(), Qt::LeftButton, Qt::NoModifier,
+                        widget && !Gone() ? q : QPoint(5, 5));
+    Spin();
+}
+
+void EveryEvent::DragFromTo(TControl* from, TPoint a, TControl* to, TPoint b)
+{
+    if (Gone())
+        return;
+    const auto [w, q] = Where(from, a);
+    // The points are taken before the press: the control may go meanwhile.
+    const TPoint screenA = from->ClientToScreen(a);
+    const TPoint screenB = to->ClientToScreen(b);
+    const auto moved = std::make_shared<bool>(false);
+    auto moveAndRelease = [this, screenA, screenB, moved] {
+        if (std::exchange(*moved, true))
+            return;
+        for (int step = 1; step <= 4; ++step) {
+            const TPoint at{screenA.X + (screenB.X - screenA.X) * step / 4, screenA.Y + (screenB.Y - screenA.Y) * step / 4};
+            const TPoint local = form->ScreenToClient(at);
+            QTest::mouseMove(form->Peer(), QPoint(local.X, local.Y));
+            Spin();
+        }
+        const TPoint end = form->ScreenToClient(screenB);
+        QTest::mouseRelease(form->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(std::max(end.X, 1), std::max(end.Y, 1)));
+        Spin();
+    };
+    // A control that waits for the drag to begin runs a loop of its own inside the press: the
+    // hand moves on meanwhile.
+    QTimer::singleShot(200, QCoreApplication::instance(), moveAndRelease);
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, q);
+    Spin();
+    moveAndRelease();
+}
+
+void EveryEvent::FocusSubject(Subject& s)
+{
+    if (Gone())
+        return;
+    if (s.focus)
+        s.focus(*this, s);
+    else
+        ClickAt(s);
+}
+
+void EveryEvent::FocusOther()
+{
+    const auto [w, q] = Where(other_, {10, 10});
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, q);
+    Spin();
+}
+
+void EveryEvent::Key(Qt::Key key, Qt::KeyboardModifiers mods, const QString& text)
+{
+    if (!Gone() && FocusWidget())
+        KeyToFocus(key, mods, text);
+}
+
+void EveryEvent::Type(const QString& text)
+{
+    if (!Gone() && FocusWidget())
+        TypeToFocus(text);
+}
+
+void EveryEvent::Commit(const QString& text)
+{
+    QWidget* w = QApplication::focusWidget();
+    if (!w || Gone())
+        return;
+    QInputMethodEvent start(QStringLiteral("x"), {});
+    QCoreApplication::sendEvent(w, &start);
+    Spin();
+    if (!(w = QApplication::focusWidget()))
+        return;
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(w, &commit);
+    Spin();
+}
+
+void EveryEvent::DropDown(TControl* edit, const std::function<void(EveryEvent&)>& then)
+{
+    if (Gone())
+        return;
+    auto* e = dynamic_cast<cx::TcxCustomDropDownEdit*>(edit);
+    const auto alive = edit->AliveToken();
+    const auto done = std::make_shared<bool>(false);
+    QTimer::singleShot(300, QCoreApplication::instance(), [this, e, alive, then, done] {
+        if (then && !Gone())
+            then(*this);
+        if (!Gone() && e && !alive.expired() && e->DroppedDown())
+            KeyToFocus(Qt::Key_Escape);
+        *done = true;
+    });
+    Key(Qt::Key_F4);
+    SpinUntil([done] { return *done; }, 3000);
+}
+
+void PictureOnClipboard()
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QApplication::clipboard()->setImage(picture);
+}
+
+void EveryEvent::Expose()
+{
+    // Each window of the form gets its paint, as after the form was uncovered.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : form->Peer()->findChildren<QWidget*>())
+        windows.push_back(w);
+    form->Peer()->repaint();
+    for (const QPointer<QWidget>& w : windows)
+        if (w && w->isVisible())
+            w->repaint();
+    Spin();
+}
+
+void EveryEvent::ResizeForm()
+{
+    QWidget* w = form->Peer();
+    w->resize(w->width() + 24, w->height() + 16);
+    Spin();
+}
+
+void EveryEvent::WaitFor(const std::function<bool()>& done, int ms)
+{
+    SpinUntil([&] { return Gone() || done(); }, ms);
+}
+
+void EveryEvent::ExpectTheFormWorks()
+{
+    EXPECT_EQ(cxPopupWindowCount(), 0);
+    ASSERT_TRUE(Activate(form));
+    other_->SetText("");
+    FocusOther();
+    EXPECT_TRUE(other_->Focused());
+    TypeToFocus(QStringLiteral("ok"));
+    EXPECT_EQ(other_->Text(), "ok");
+}
+
+// ---- the common ways ----------------------------------------------------------------------------
+
+const std::map<std::string, Ways>& CommonWays()
+{
+    static const std::map<std::string, Ways> ways = {
+        {"TControl.OnClick", {Act("a click", [](EveryEvent& t, Subject& s) { t.ClickAt(s); })}},
+        {"TControl.OnDblClick", {Act("a double click", [](EveryEvent& t, Subject& s) { t.DoubleClickAt(s); })}},
+        {"TControl.OnMouseDown", {Act("a press", [](EveryEvent& t, Subject& s) { t.ClickAt(s); })}},
+        {"TControl.OnMouseUp", {Act("a release", [](EveryEvent& t, Subject& s) { t.ClickAt(s); })}},
+        {"TControl.OnMouseMove", {Act("the pointer moving over it", [](EveryEvent& t, Subject& s) {
+             t.MoveOutside();
+             t.MoveTo(t.TargetOf(s), t.PointOf(s));
+             t.MoveTo(t.TargetOf(s), {t.PointOf(s).X + 1, t.PointOf(s).Y + 1});
+         })}},
+        {"TControl.OnMouseEnter", {Act("the pointer coming in", [](EveryEvent& t, Subject& s) {
+             t.MoveOutside();
+             t.MoveTo(t.TargetOf(s), t.PointOf(s));
+         })}},
+        {"TControl.OnMouseLeave", {Act("the pointer going out", [](EveryEvent& t, Subject& s) {
+             t.MoveOutside();
+             t.MoveTo(t.TargetOf(s), t.PointOf(s));
+             t.MoveOutside();
+         })}},
+        {"TControl.OnContextPopup", {Act("a right click", [](EveryEvent& t, Subject& s) { t.ClickAt(s, Qt::RightButton); })}},
+        {"TControl.OnMouseWheel", {Act("the wheel", [](EveryEvent& t, Subject& s) {
+             t.FocusSubject(s);
+             t.WheelAt(s);
+         })}},
+        {"TControl.OnResize", {Act("the form resized, its handler laying the control out anew", [](EveryEvent& t, Subject& s) {
+             TControl* c = s.control;
+             const auto alive = c->AliveToken();
+             t.Form()->OnResize = [c, alive](TObject*) {
+                 if (!alive.expired())
+                     c->SetBounds(c->Left(), c->Top(), c->Width() + 8, c->Height() + 4);
+             };
+             t.ResizeForm();
+         })}},
+        {"TControl.OnStartDrag", {Act("a drag begun", [](EveryEvent& t, Subject& s) {
+             s.control->DragMode = dmAutomatic;
+             t.DragFromTo(t.TargetOf(s), t.PointOf(s), t.Other(), {10, 10});
+         })}},
+        {"TControl.OnEndDrag", {Act("a drag ended", [](EveryEvent& t, Subject& s) {
+             s.control->DragMode = dmAutomatic;
+             t.DragFromTo(t.TargetOf(s), t.PointOf(s), t.Other(), {10, 10});
+         })}},
+        {"TControl.OnDragOver", {Act("a drag from another control over it", [](EveryEvent& t, Subject& s) {
+             t.DragFromTo(t.DragSource(), {10, 10}, t.TargetOf(s), t.PointOf(s));
+         })}},
+        {"TControl.OnDragDrop", {Act("a drop from another control onto it", [](EveryEvent& t, Subject& s) {
+             s.control->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& accept) { accept = true; };
+             t.DragFromTo(t.DragSource(), {10, 10}, t.TargetOf(s), t.PointOf(s));
+         })}},
+        {"TWinControl.OnEnter", {Act("the focus coming in by a click", [](EveryEvent& t, Subject& s) {
+             t.FocusOther();
+             t.FocusSubject(s);
+         })}},
+        {"TWinControl.OnExit", {Act("the focus going to another field by a click", [](EveryEvent& t, Subject& s) {
+             t.FocusSubject(s);
+             t.FocusOther();
+         })}},
+        {"TWinControl.OnKeyDown", {Act("a key", [](EveryEvent& t, Subject& s) {
+             t.FocusSubject(s);
+             t.Type(QStringLiteral("a"));
+         })}},
+        {"TWinControl.OnKeyUp", {Act("a key", [](EveryEvent& t, Subject& s) {
+             t.FocusSubject(s);
+             t.Type(QStringLiteral("a"));
+         })}},
+        {"TWinControl.OnKeyPress", {Act("a typed character", [](EveryEvent& t, Subject& s) {
+             t.FocusSubject(s);
+             t.Type(QStringLiteral("a"));
+         })}},
+        {"TCustomControl.OnPaint", {Act("the window system repainting the form", [](EveryEvent& t, Subject&) { t.Expose(); })}},
+        {"TcxControl.OnFocusChanged", {Act("the focus coming in by a click", [](EveryEvent& t, Subject& s) {
+             t.FocusOther();
+             t.FocusSubject(s);
+         })}},
+        {"TMenuItem.OnClick",
+         {Act("its popup menu's item, taken after a right click", [](EveryEvent& t, Subject& s) { t.ClickAt(s, Qt::RightButton); }),
+          Act("its popup menu's item, taken after the Menu key", [](EveryEvent& t, Subject& s) {
+              t.FocusSubject(s);
+              t.Key(Qt::Key_Menu);
+          }),
+          Act("its popup menu's item, taken after Shift+F10", [](EveryEvent& t, Subject& s) {
+              t.FocusSubject(s);
+              t.Key(Qt::Key_F10, Qt::ShiftModifier);
+          })}},
+        {"TPopupMenu.OnPopup", {Act("its popup menu shown by a right click", [](EveryEvent& t, Subject& s) { t.ClickAt(s, Qt::RightButton); })}},
+        {"TBasicAction.OnExecute", {Act("its action run by a click", [](EveryEvent& t, Subject& s) { t.ClickAt(s); })}},
+    };
+    return ways;
+}
+
+} // namespace lifetime
