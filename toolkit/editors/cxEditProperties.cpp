@@ -285,6 +285,7 @@ void TcxCustomEditProperties::Assign(TPersistent* source)
         OnChange = src->OnChange;
         OnEditValueChanged = src->OnEditValueChanged;
         OnValidate = src->OnValidate;
+        OnPopupClosed = src->OnPopupClosed;
     } catch (...) {
         EndUpdate();
         throw;
