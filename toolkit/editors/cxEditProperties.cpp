@@ -285,7 +285,6 @@ void TcxCustomEditProperties::Assign(TPersistent* source)
         OnChange = src->OnChange;
         OnEditValueChanged = src->OnEditValueChanged;
         OnValidate = src->OnValidate;
-        OnPopupClosed = src->OnPopupClosed;
     } catch (...) {
         EndUpdate();
         throw;
