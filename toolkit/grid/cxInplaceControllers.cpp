@@ -1210,7 +1210,9 @@ bool TcxCustomControlController::SetFocusedRecordIndex(int recordIndex)
     TcxCustomDataController* dc = DataController();
     if (recordIndex < 0 || recordIndex >= dc->GetRecordCount())
         return false;
-    if (!CanFocusedRecordIndex(recordIndex) || !dc->ChangeFocusedRecordIndex(recordIndex))
+    // The focused-record handlers may free the control, this controller with it.
+    const vcl::Alive alive(EditingControl());
+    if (!CanFocusedRecordIndex(recordIndex) || !dc->ChangeFocusedRecordIndex(recordIndex) || !alive)
         return false;
     const bool result = dc->GetFocusedRecordIndex() == recordIndex;
     if (result)

@@ -218,6 +218,10 @@ bool TcxEditCellViewInfo::Refresh(bool recalculate)
 {
     if (!Item || !CellEditViewInfo)
         return false;
+    // A control on its way out lays out nothing more: its cells may name items and rows that
+    // already left it, and a cell laid out asks the handlers of its row for its text.
+    if (owner_ && owner_->Control() && owner_->Control()->IsDestroying())
+        return false;
     bool changed = false;
     if (recalculate) {
         if (IsAutoHeight())

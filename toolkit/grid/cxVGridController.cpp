@@ -314,12 +314,17 @@ void TcxvgController::FocusRecordCell(int recordIndex, int cellIndex)
     TcxDataController* data = grid_->DataController();
     if (!row || recordIndex < 0 || recordIndex >= data->GetRowCount())
         return;
+    // The editing and focused-record handlers may free the grid, and this controller with it.
+    const vcl::Alive alive(grid_);
     // An editor that refuses its text keeps the focus where it is (the refusal propagates).
     grid_->HideEdit();
-    if (recordIndex != data->GetFocusedRowIndex() && !data->ChangeFocusedRowIndex(recordIndex))
+    if (!alive)
+        return;
+    if (recordIndex != data->GetFocusedRowIndex() && (!data->ChangeFocusedRowIndex(recordIndex) || !alive))
         return;
     SetFocusedRowAndCell(row, cellIndex);
-    MakeRecordVisible(recordIndex);
+    if (alive)
+        MakeRecordVisible(recordIndex);
 }
 
 void TcxvgController::MakeFocusedItemVisible()
@@ -565,9 +570,22 @@ void TcxvgController::MouseDown(TMouseButton button, TShiftState shift, int x, i
                         (shift.Contains(ssDouble) && hitTest_->HitAtCaption() && row->HasVisibleChildren()));
     if (resizeKind_ == rkNone && row->CanFocus()) {
         int cell = hitTest_->HitCellIndex >= 0 ? hitTest_->HitCellIndex : row != FocusedRow() ? 0 : cellIndex_;
-        const auto alive = grid_->AliveToken();
+        const vcl::Alive alive(grid_);
+        // A press on a value of another record (where records stand side by side or may change)
+        // takes the focus to that record, as Left and Right do; an editor that refuses its text
+        // keeps the focus where it is.
+        TcxDataController* data = grid_->DataController();
+        const int record = hitTest_->HitAtValue() && hitTest_->HitValue ? hitTest_->HitValue->RecordIndex : -1;
+        if (record >= 0 && record < data->GetRowCount() && record != data->GetFocusedRowIndex() && CanChangeRecord()) {
+            grid_->HideEdit();
+            if (!alive || grid_->GetIsEditing())
+                return;
+            const bool changed = data->ChangeFocusedRowIndex(record);
+            if (!alive || !changed)
+                return;
+        }
         SetFocusedRowAndCell(row, cell);
-        if (alive.expired())
+        if (!alive)
             return;
         expandClick = expandClick && row->VerticalGrid() == grid_;
     }
@@ -858,16 +876,22 @@ void TcxvgMultiRecordsController::RefreshIncSearchItem()
     for (int i = 0; i < row->GetEditContainerCount(); ++i)
         if (row->GetEditContainer(i) == container)
             cell = i;
+    // The item-changed and left-record handlers may free the grid, its controllers with it.
+    const vcl::Alive alive(Grid());
     generic->LockIncSearch = true;
     try {
         SetFocusedRowAndCell(row, cell);
     } catch (...) {
-        generic->LockIncSearch = false;
+        if (alive)
+            generic->LockIncSearch = false;
         throw;
     }
+    if (!alive)
+        return;
     generic->LockIncSearch = false;
     MakeRecordVisible(GetFocusedRecordIndex());
-    Grid()->Invalidate();
+    if (alive)
+        Grid()->Invalidate();
 }
 
 bool TcxvgMultiRecordsController::HasRecordToCancel()

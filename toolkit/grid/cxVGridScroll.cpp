@@ -616,11 +616,14 @@ bool TcxvgScroller::SetRecordVisible(int recordIndex)
         return false;
     int left = strategy_->LeftVisibleRecord();
     int count = strategy_->GetVisibleValueCount();
+    // The left-record handler may free the grid, this scroller with it: then nothing changed
+    // that a caller could still lay out.
+    const vcl::Alive alive(grid_);
     if (recordIndex < left)
         SetLeftVisibleRecord(recordIndex);
     else if (recordIndex >= left + count)
         SetLeftVisibleRecord(recordIndex - count + 1);
-    return strategy_->LeftVisibleRecord() != left;
+    return alive && strategy_->LeftVisibleRecord() != left;
 }
 
 int TcxvgScroller::GetVisibleCountFromBottom(int index)

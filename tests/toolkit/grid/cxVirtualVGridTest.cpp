@@ -480,6 +480,35 @@ TEST_F(VirtualVGridKeysTest, LeftRightChangeTheRecordWhereRecordsMayChange)
     EXPECT_FALSE(vgrid->GetIsEditing());
 }
 
+// Side by side, a press on a value of another record focuses that record and the row pressed,
+// as Left and Right reach it; a press on the focused record's value changes the row only.
+TEST_F(VirtualVGridKeysTest, APressOnAnotherRecordsValueFocusesThatRecord)
+{
+    AddRow("Name");
+    TcxEditorRow* serial = AddRow("Serial");
+    vgrid->SetLayoutStyle(lsMultiRecordView);
+    vgrid->OptionsBehavior()->SetImmediateEditor(false);
+    ShowGrid(3, 400);
+    FocusGrid();
+    vgrid->SetFocusedRecordIndex(0);
+    const auto valueOf = [&](int record) {
+        TcxCustomRowViewInfo* info = vgrid->ViewInfo()->GetRowViewInfo(serial);
+        for (int i = 0; info && i < info->ValueCount(); ++i)
+            if (info->ValuesInfo(i)->RecordIndex == record) {
+                const TRect r = info->ValuesInfo(i)->Bounds;
+                return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+            }
+        ADD_FAILURE() << "record " << record << " shows no value";
+        return QPoint();
+    };
+    for (int record : {2, 1, 1}) {
+        QTest::mouseClick(vgrid->Peer(), Qt::LeftButton, Qt::NoModifier, valueOf(record));
+        vcl::DrainPostedMessages();
+        EXPECT_EQ(Focused(), record);
+        EXPECT_EQ(vgrid->GetFocusedRow(), serial);
+    }
+}
+
 // Where records may change, the single-record view shows a records bar whose right arrow shows
 // the next record; with AllowChangeRecord off there is no bar, and a press where its arrow was
 // shows no other record than the focused one.

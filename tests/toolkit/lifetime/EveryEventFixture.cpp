@@ -197,10 +197,15 @@ void EveryEvent::HoldAt(TControl* c, TPoint p, int ms)
         return;
     const auto [w, q] = Where(c, p);
     QPointer<QWidget> widget = w;
+    // The hand stays on the button while it is held (a bar's repeat goes on only while the
+    // pointer is over the arrow that was pressed), and goes back where it was afterwards.
+    const TPoint before = Fixed().GetCursorPos();
+    Fixed().SetCursorPos(c->ClientToScreen(p));
     QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, q);
     WaitFor([] { return false; }, ms);
     QTest::mouseRelease(widget && !Gone() ? widget.data() : form->Peer(), Qt::LeftButton, Qt::NoModifier,
                         widget && !Gone() ? q : QPoint(5, 5));
+    Fixed().SetCursorPos(before);
     Spin();
 }
 

@@ -22,7 +22,11 @@ TRect ValueRect(TcxCustomVerticalGrid* grid, TcxCustomRow* row, int record = 0)
     TcxCustomRowViewInfo* info = grid->ViewInfo()->GetRowViewInfo(row);
     if (!info)
         return {};
-    return info->ValuesInfo(record)->Bounds;
+    for (int i = 0; i < info->ValueCount(); ++i)
+        if (info->ValuesInfo(i)->RecordIndex == record)
+            return info->ValuesInfo(i)->Bounds;
+    // A grid of one record shows it whatever its index.
+    return record == 0 && info->ValueCount() > 0 ? info->ValuesInfo(0)->Bounds : TRect{};
 }
 
 // The grid of a subject (the control it frees); none once it went.
@@ -31,7 +35,7 @@ TcxCustomVerticalGrid* GridOf(EveryEvent& t, Subject& s)
     return t.Gone() ? nullptr : static_cast<TcxCustomVerticalGrid*>(s.control);
 }
 
-// A click on a row's value: the row takes the focus (and a second click opens its editor).
+// A click on a row's value (of the record given): the row takes the focus (and a second click opens its editor).
 void ClickValue(EveryEvent& t, TcxCustomVerticalGrid* grid, TcxCustomRow* row, int record = 0)
 {
     if (t.Gone())
@@ -76,6 +80,14 @@ std::map<std::string, rtl::TObject*> AddRows(TcxCustomVerticalGrid* grid, bool v
     return parts;
 }
 
+// The middle of a row's caption: a press there focuses the row and opens no editor, so the
+// grid's own click, release and drag take it.
+TPoint CaptionPoint(TcxCustomVerticalGrid* grid, TcxCustomRow* row)
+{
+    TcxCustomRowViewInfo* info = grid->ViewInfo()->GetRowViewInfo(row);
+    return info ? Centre(info->HeaderInfo()->HeaderRect) : TPoint{-1, -1};
+}
+
 Subject GridSubject(TcxCustomVerticalGrid* grid, EveryEvent& t, std::map<std::string, rtl::TObject*> parts)
 {
     grid->HandleNeeded();
@@ -85,7 +97,7 @@ Subject GridSubject(TcxCustomVerticalGrid* grid, EveryEvent& t, std::map<std::st
     auto* row = dynamic_cast<TcxEditorRow*>(parts.at("first"));
     Subject s{grid, {{grid}, {grid->Styles()}, {row->Properties()}, {row->Properties()->EditContainer()}}};
     s.parts = std::move(parts);
-    s.point = Centre(ValueRect(grid, row));
+    s.point = CaptionPoint(grid, row);
     return s;
 }
 
@@ -114,6 +126,19 @@ std::map<std::string, Ways> GridWays(const QString& typed = QStringLiteral("x"))
     const auto opened = Act("F2 opening a row's editor", [](EveryEvent& t, Subject& s) {
         OpenEditor(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
     });
+    const auto repainted = Act("the window system repainting the form", [](EveryEvent& t, Subject&) { t.Expose(); });
+    const auto resized = [](const char* how, int wider, int taller) {
+        return Act(std::string("the form resized, its handler making the grid ") + how, [wider, taller](EveryEvent& t, Subject& s) {
+            TControl* c = s.control;
+            const auto alive = c->AliveToken();
+            t.Form()->OnResize = [c, alive, wider, taller](TObject*) {
+                if (!alive.expired())
+                    c->SetBounds(c->Left(), c->Top(), c->Width() + wider, c->Height() + taller);
+            };
+            t.ResizeForm();
+        });
+    };
+    const auto laidOut = resized("wider", 8, 0);
     return {
         {"TcxCustomVerticalGrid.OnItemChanged",
          {down, Act("a click on another row's value", [](EveryEvent& t, Subject& s) { ClickValue(t, GridOf(t, s), s.Part<TcxEditorRow>("other")); }),
@@ -165,12 +190,17 @@ std::map<std::string, Ways> GridWays(const QString& typed = QStringLiteral("x"))
         {"TcxEditingControl.OnEditChanged", {editThen("nothing more", [](EveryEvent&, Subject&) {})}},
         {"TcxEditingControl.OnItemEdited", {editThen("Enter", enter)}},
         {"TcxEditingControl.OnItemEditValueChanged", {editThen("Enter", enter)}},
-        {"TcxEditingControl.OnCustomDrawCell", {Act("the window system repainting the form", [](EveryEvent& t, Subject&) { t.Expose(); })}},
-        {"TcxVerticalGridStyles.OnGetCategoryStyle", {Act("the window system repainting the form", [](EveryEvent& t, Subject&) { t.Expose(); })}},
-        {"TcxVerticalGridStyles.OnGetHeaderStyle", {Act("the window system repainting the form", [](EveryEvent& t, Subject&) { t.Expose(); })}},
-        {"TcxVerticalGridStyles.OnGetContentStyle", {Act("the window system repainting the form", [](EveryEvent& t, Subject&) { t.Expose(); })}},
-        {"TcxCustomEditorRowProperties.OnGetDisplayText", {Act("the window system repainting the form", [](EveryEvent& t, Subject&) { t.Expose(); })}},
-        {"TcxCustomInplaceEditContainer.OnGetEditProperties", {Act("the window system repainting the form", [](EveryEvent& t, Subject&) { t.Expose(); })}},
+        // The grid asks for the styles, texts and editors of its cells when it lays them out,
+        // not when it paints what it laid out.
+        // The background shows where no row is: below the rows of a grid taller than they are.
+        {"TcxCustomVerticalGrid.OnDrawBackground", {resized("taller than its rows", 0, 1000)}},
+        {"TcxCustomVerticalGrid.OnDrawRowHeader", {repainted}},
+        {"TcxCustomVerticalGrid.OnDrawValue", {repainted}},
+        {"TcxVerticalGridStyles.OnGetCategoryStyle", {laidOut}},
+        {"TcxVerticalGridStyles.OnGetHeaderStyle", {laidOut}},
+        {"TcxVerticalGridStyles.OnGetContentStyle", {laidOut}},
+        {"TcxCustomEditorRowProperties.OnGetDisplayText", {laidOut}},
+        {"TcxCustomInplaceEditContainer.OnGetEditProperties", {laidOut}},
         {"TcxCustomInplaceEditContainer.OnGetEditingProperties", {Act("F2 opening the row's editor", [](EveryEvent& t, Subject& s) {
              OpenEditor(t, GridOf(t, s), s.Part<TcxEditorRow>("first"));
          })}},
@@ -220,6 +250,8 @@ Way FilterDialogWay(const char* how, bool ok)
 
 const std::map<std::string, std::string> gridNotFired = {
     {"TcxCustomVerticalGrid.OnCustomizationFormVisibleChanged", "only code shows the customization form"},
+    {"TcxEditingControl.OnCustomDrawCell", "the vertical grid draws its values with a painter of its own, whose hook is its OnDrawValue; "
+                                           "the editing controls' common cell painter, which asks this handler, never paints it"},
 };
 
 std::map<std::string, Ways> Merged(std::map<std::string, Ways> a, const std::map<std::string, Ways>& b)
@@ -402,6 +434,9 @@ std::vector<Kind> GridKinds()
                          r, static_cast<TcxEditorRow*>(parts.at(part))->Properties()->EditContainer()->DataItemIndex(),
                          Variant(std::string(names[r])));
              grid->OptionsBehavior()->SetIncSearchItem(static_cast<TcxEditorRow*>(parts.at("first")));
+             // The first record has the focus, as after the user's first click (which is no row's
+             // action: it would fire the focused record's change before the row's own action).
+             grid->SetFocusedRecordIndex(0);
              parts["navigator"] = AddNavigator(t, grid);
              return GridSubject(grid, t, parts);
          },
@@ -463,11 +498,12 @@ std::vector<Kind> GridKinds()
                          TcxEditorRow* row = view->Row(0);
                          Subject s{grid, {{grid}, {grid->Styles()}, {row->Properties()}, {row->Properties()->EditContainer()}, {view->Row(1)->Properties()->EditProperties()}}};
                          s.parts = {{"first", row}, {"edited", view->Row(1)}, {"other", view->Row(2)}};
-                         s.point = Centre(ValueRect(grid, row));
+                         s.point = CaptionPoint(grid, row);
                          return s;
                      },
                      [] {
                          auto w = Merged(GridWays(QStringLiteral("7")), InplaceTextWays(QStringLiteral("7")));
+                         w.erase("TcxVerticalGridStyles.OnGetCategoryStyle");
                          w["TcxCustomSpinEditProperties.OnGetValue"] = {InplaceTyped(QStringLiteral("7"), "Enter")};
                          w["TcxCustomVerticalGrid.OnLayoutChanged"] = {Act("its divider dragged", [](EveryEvent& t, Subject& s) {
                              TcxCustomVerticalGrid* grid = GridOf(t, s);
@@ -481,6 +517,7 @@ std::vector<Kind> GridKinds()
                          n["TcxCustomVerticalGrid.OnLeftVisibleBandIndexChanged"] = "a single record shows one band";
                          n["TcxCustomEditProperties.OnButtonClick"] = spinButtons;
                          n["TcxCustomEditProperties.OnPopupClosed"] = "its spin editors have no popup";
+                         n["TcxVerticalGridStyles.OnGetCategoryStyle"] = "it has no category row";
                          return n;
                      }()});
     kinds.push_back({"filter builder",

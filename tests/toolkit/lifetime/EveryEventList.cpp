@@ -114,6 +114,9 @@ const std::vector<EventInfo>& ControlEvents()
         LIFETIME_EVENT(TcxCustomVerticalGrid, OnEdited),
         LIFETIME_EVENT(TcxCustomVerticalGrid, OnEditing),
         LIFETIME_EVENT(TcxCustomVerticalGrid, OnEditValueChanged),
+        LIFETIME_EVENT(TcxCustomVerticalGrid, OnDrawBackground),
+        LIFETIME_EVENT(TcxCustomVerticalGrid, OnDrawRowHeader),
+        LIFETIME_EVENT(TcxCustomVerticalGrid, OnDrawValue),
         LIFETIME_EVENT(TcxVerticalGridStyles, OnGetCategoryStyle),
         LIFETIME_EVENT(TcxVerticalGridStyles, OnGetHeaderStyle),
         LIFETIME_EVENT(TcxVerticalGridStyles, OnGetContentStyle),
@@ -233,8 +236,9 @@ bool IsEventName(const std::string& w)
            std::all_of(w.begin(), w.end(), IsWordChar);
 }
 
-// The events a member line declares: "Type OnA;" or "Type OnA, OnB;" (no initialiser), or a
-// setter "void SetOnA(".
+// The events a member line declares: "Type OnA;" or "Type OnA, OnB;" (no initialiser), the
+// last line "OnA;" of a declaration whose long type went on the lines before, or a setter
+// "void SetOnA(".
 std::vector<std::string> EventsOf(const std::string& code)
 {
     std::vector<std::string> out;
@@ -267,7 +271,9 @@ std::vector<std::string> EventsOf(const std::string& code)
         }
         break;
     }
-    if (rest.empty() || rest == "bool" || rest == "int" || rest == "return")
+    // Names with no type before them end a declaration begun above (a member line, not a
+    // statement: only the class's own level is read).
+    if (rest == "bool" || rest == "int" || rest == "return")
         return out;
     out.assign(names.rbegin(), names.rend());
     return out;
