@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <xcb/xcb.h>
 
 #include <fstream>
 #include <sstream>
@@ -29,12 +29,18 @@ QProcessEnvironment WithDisplay(std::initializer_list<std::pair<const char*, con
     return env;
 }
 
-// A display number no server uses here.
+// A display number no server answers here, asked the way the program asks (an X server may
+// listen on an abstract socket only, so its socket file says nothing).
 std::string FreeDisplay()
 {
-    for (int n = 77;; ++n)
-        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-            return ":" + std::to_string(n);
+    for (int n = 77;; ++n) {
+        const std::string display = ":" + std::to_string(n);
+        xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+        const bool answers = xcb_connection_has_error(connection) == 0;
+        xcb_disconnect(connection);
+        if (!answers)
+            return display;
+    }
 }
 
 struct TRun {
