@@ -275,7 +275,8 @@ protected:
                 in.prepare(*this, s);
             state.inside = true;
             in.act(*this, s);
-            Spin();
+            // A popup closed by a press elsewhere closes from the queue.
+            WaitFor([] { return cxPopupWindowCount() == 0; }, 300);
             state.inside = false;
         });
         poll.start(5);
