@@ -484,7 +484,12 @@ void TControl::SetVisible(bool v)
         return;
     VisibleChanging();
     visible_ = v;
+    // The change's handlers may free the control (a popup that hides gives the focus back to its
+    // owner, whose handlers run).
+    const vcl::Alive alive(this);
     Perform(CM_VISIBLECHANGED, v ? 1 : 0);
+    if (!alive)
+        return;
     if (auto* w = dynamic_cast<TWinControl*>(this))
         w->UpdateShowing();
     else if (parent_)

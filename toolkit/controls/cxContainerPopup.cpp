@@ -561,10 +561,11 @@ void TcxCustomPopupWindow::CloseUp()
     try {
         RemoveVisiblePopupWindow(this);
         DoClosing();
-        if (!alive.expired()) {
+        // Hiding gives the focus back to the owner, whose handlers may free it and this window.
+        if (!alive.expired())
             Hide();
+        if (!alive.expired())
             DoClosed();
-        }
         if (!alive.expired()) {
             TControl* capture = GetCaptureControl();
             for (TControl* c = capture; c; c = c->Parent())

@@ -517,7 +517,8 @@ void TcxControl::Dispatch(TMessage& msg)
         const vcl::Alive alive(this);
         if (Parent())
             Parent()->Perform(msg.Msg, 0, msg.LParam ? msg.LParam : reinterpret_cast<LPARAM>(static_cast<TControl*>(this)));
-        if (!alive)
+        // A control being freed (its parts half gone) hears of the pointer no more.
+        if (!alive || Going())
             return;
         TControl* c = msg.LParam ? reinterpret_cast<TControl*>(msg.LParam) : this;
         if (msg.Msg == CM_MOUSEENTER)

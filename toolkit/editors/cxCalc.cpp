@@ -166,12 +166,16 @@ std::string TcxCustomCalculator::DisplayText() const
     return text;
 }
 
-void TcxCustomCalculator::SetDisplayText(const std::string& text)
+bool TcxCustomCalculator::SetDisplayText(const std::string& text)
 {
     if (text == DisplayText())
-        return;
+        return true;
+    const vcl::Alive alive(this);
     SetEditorValue(text);
+    if (!alive)
+        return false;
     rtl::CallEvent(OnDisplayChange, this);
+    return bool(alive);
 }
 
 long double TcxCustomCalculator::Display() const
@@ -187,32 +191,36 @@ long double TcxCustomCalculator::Display() const
     return rtl::TryStrToFloat(text, value) ? value : 0;
 }
 
-void TcxCustomCalculator::SetDisplay(long double value)
+bool TcxCustomCalculator::SetDisplay(long double value)
 {
-    SetDisplayText(rtl::FloatToStrG(value, std::max(2, Precision)));
+    return SetDisplayText(rtl::FloatToStrG(value, std::max(2, Precision)));
 }
 
-void TcxCustomCalculator::CheckFirst()
+bool TcxCustomCalculator::CheckFirst()
 {
-    if (status_ == csFirst) {
-        status_ = csValid;
-        SetDisplayText("0");
-    }
+    if (status_ != csFirst)
+        return true;
+    status_ = csValid;
+    return SetDisplayText("0");
 }
 
-void TcxCustomCalculator::Clear()
+bool TcxCustomCalculator::Clear()
 {
     status_ = csFirst;
-    SetDisplay(0);
+    if (!SetDisplay(0))
+        return false;
     lastOperator_ = cbEqual;
+    return true;
 }
 
-void TcxCustomCalculator::Error()
+bool TcxCustomCalculator::Error()
 {
     status_ = csError;
-    SetDisplayText(cxGetResourceString(&scxSCalcError));
+    if (!SetDisplayText(cxGetResourceString(&scxSCalcError)))
+        return false;
     if (BeepOnError)
         vcl::System().Beep();
+    return true;
 }
 
 void TcxCustomCalculator::UpdateMemoryButtons()
@@ -232,21 +240,23 @@ void TcxCustomCalculator::InvalidateButton(TcxCalcButtonKind kind)
 
 // ---- buttons ----
 
-void TcxCustomCalculator::Digit(TcxCalcButtonKind kind)
+bool TcxCustomCalculator::Digit(TcxCalcButtonKind kind)
 {
-    CheckFirst();
+    if (!CheckFirst())
+        return false;
     std::string text = DisplayText();
     if (text == "0")
         text.clear();
     const std::size_t minus = text.find('-');
     const std::size_t limit = (minus == std::string::npos ? 0 : minus + 1) + std::size_t(std::max(2, Precision));
     if (text.size() < limit)
-        SetDisplayText(text + char('0' + (kind - cbNum0)));
-    else if (BeepOnError)
+        return SetDisplayText(text + char('0' + (kind - cbNum0)));
+    if (BeepOnError)
         vcl::System().Beep();
+    return true;
 }
 
-void TcxCustomCalculator::Calculate(TcxCalcButtonKind kind)
+bool TcxCustomCalculator::Calculate(TcxCalcButtonKind kind)
 {
     if (status_ == csValid) {
         status_ = csFirst;
@@ -260,10 +270,8 @@ void TcxCustomCalculator::Calculate(TcxCalcButtonKind kind)
         long double result = value;
         switch (lastOperator_) {
         case cbDiv:
-            if (value == 0) {
-                Error();
-                return;
-            }
+            if (value == 0)
+                return Error();
             result = operand_ / value;
             break;
         case cbMul: result = operand_ * value; break;
@@ -272,22 +280,25 @@ void TcxCustomCalculator::Calculate(TcxCalcButtonKind kind)
         default: break;
         }
         // The display is read back as a double: a result beyond its range cannot go on.
-        if (!std::isfinite(double(result))) {
-            Error();
-            return;
-        }
-        SetDisplay(result);
+        if (!std::isfinite(double(result)))
+            return Error();
+        if (!SetDisplay(result))
+            return false;
     }
     lastOperator_ = kind;
     operand_ = Display();
-    if (kind == cbPercent || kind == cbEqual)
-        rtl::CallEvent(OnResult, this);
+    if (kind != cbPercent && kind != cbEqual)
+        return true;
+    const vcl::Alive alive(this);
+    rtl::CallEvent(OnResult, this);
+    return bool(alive);
 }
 
 void TcxCustomCalculator::ButtonClick(TcxCalcButtonKind kind)
 {
+    const vcl::Alive alive(this);
     rtl::CallEvent(OnButtonClick, this, kind);
-    if (kind == cbNone)
+    if (!alive || kind == cbNone)
         return;
     if (status_ == csError && kind != cbCancel && kind != cbClear) {
         Error();
@@ -295,41 +306,44 @@ void TcxCustomCalculator::ButtonClick(TcxCalcButtonKind kind)
     }
     const std::string before = DisplayText();
     LockChanges(true, false);
+    if (RunButton(kind))
+        LockChanges(false, DisplayText() != before);
+}
+
+bool TcxCustomCalculator::RunButton(TcxCalcButtonKind kind)
+{
     switch (kind) {
     case cbBack: {
-        CheckFirst();
+        if (!CheckFirst())
+            return false;
         const std::string text = DisplayText();
         if (text.size() <= 1 || (text.size() == 2 && text[0] == '-'))
-            SetDisplayText("0");
-        else
-            SetDisplayText(text.substr(0, text.size() - 1));
-        break;
+            return SetDisplayText("0");
+        return SetDisplayText(text.substr(0, text.size() - 1));
     }
     case cbCancel:
-    case cbClear: Clear(); break;
+    case cbClear: return Clear();
     case cbMC:
         memory_ = 0;
         UpdateMemoryButtons();
-        break;
+        return true;
     case cbMR:
     case cbMS:
     case cbMP:
         status_ = csFirst;
-        if (kind == cbMR) {
-            CheckFirst();
-            SetDisplay(memory_);
-        } else {
-            memory_ = kind == cbMS ? Display() : memory_ + Display();
-            UpdateMemoryButtons();
-        }
-        break;
-    case cbSign: SetDisplay(-Display()); break;
+        if (kind == cbMR)
+            return CheckFirst() && SetDisplay(memory_);
+        memory_ = kind == cbMS ? Display() : memory_ + Display();
+        UpdateMemoryButtons();
+        return true;
+    case cbSign: return SetDisplay(-Display());
     case cbDecimal: {
-        CheckFirst();
+        if (!CheckFirst())
+            return false;
         const std::string text = DisplayText();
         if (text.find(DecimalSeparator()) == std::string::npos)
-            SetDisplayText(text + DecimalSeparator());
-        break;
+            return SetDisplayText(text + DecimalSeparator());
+        return true;
     }
     case cbSqrt:
     case cbRev: {
@@ -337,23 +351,20 @@ void TcxCustomCalculator::ButtonClick(TcxCalcButtonKind kind)
         const long double value = Display();
         const long double result = value < 0 && kind == cbSqrt ? -1 : kind == cbSqrt ? std::sqrt(value) : 1 / value;
         if ((kind == cbSqrt && value < 0) || (kind == cbRev && value == 0) || !std::isfinite(double(result)))
-            Error();
-        else
-            SetDisplay(result);
-        break;
+            return Error();
+        return SetDisplay(result);
     }
     case cbDiv:
     case cbMul:
     case cbSub:
     case cbAdd:
     case cbPercent:
-    case cbEqual: Calculate(kind); break;
+    case cbEqual: return Calculate(kind);
     default:
         if (kind >= cbNum0 && kind <= cbNum9)
-            Digit(kind);
-        break;
+            return Digit(kind);
+        return true;
     }
-    LockChanges(false, DisplayText() != before);
 }
 
 // ---- clipboard ----
@@ -372,8 +383,8 @@ void TcxCustomCalculator::PasteFromClipboard()
     double value = 0;
     if (!rtl::TryStrToFloat(rtl::Trim(text), value))
         value = 0;
-    SetDisplay(value);
-    status_ = csValid;
+    if (SetDisplay(value))
+        status_ = csValid;
 }
 
 // ---- keys ----
@@ -399,7 +410,10 @@ void TcxCustomCalculator::ReleaseKeyButton()
 
 void TcxCustomCalculator::KeyDown(std::uint16_t& key, TShiftState shift)
 {
+    const vcl::Alive alive(this);
     TcxControl::KeyDown(key, shift);
+    if (!alive)
+        return;
     const bool ctrl = shift.Contains(ssCtrl);
     TcxCalcButtonKind kind = cbNone;
     switch (key) {
@@ -420,13 +434,18 @@ void TcxCustomCalculator::KeyDown(std::uint16_t& key, TShiftState shift)
 
 void TcxCustomCalculator::KeyUp(std::uint16_t& key, TShiftState shift)
 {
+    const vcl::Alive alive(this);
     TcxControl::KeyUp(key, shift);
-    ReleaseKeyButton();
+    if (alive)
+        ReleaseKeyButton();
 }
 
 void TcxCustomCalculator::KeyPress(char16_t& key)
 {
+    const vcl::Alive alive(this);
     TcxControl::KeyPress(key);
+    if (!alive)
+        return;
     TcxCalcButtonKind kind = cbNone;
     switch (key) {
     case 0x16: PasteFromClipboard(); break; // Ctrl+V
@@ -449,7 +468,7 @@ void TcxCustomCalculator::KeyPress(char16_t& key)
     if (kind != cbNone)
         PressKeyButton(kind);
     // Backspace is pressed as a key and clicked per character, so its auto-repeat repeats it.
-    if (keyButton_ == cbBack)
+    if (alive && keyButton_ == cbBack)
         ButtonClick(cbBack);
 }
 
@@ -457,9 +476,14 @@ void TcxCustomCalculator::KeyPress(char16_t& key)
 
 void TcxCustomCalculator::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     if (!GetIsDesigning() && !isPopup_ && CanFocus() && !Focused())
         SetFocus();
+    if (!alive)
+        return;
     TcxControl::MouseDown(button, shift, x, y);
+    if (!alive)
+        return;
     const TcxCalcButtonKind kind = GetButtonKindAt(x, y);
     if (button == mbLeft && kind != cbNone && !buttons_[kind].Grayed) {
         SetMouseCapture(true);
@@ -472,7 +496,10 @@ void TcxCustomCalculator::MouseDown(TMouseButton button, TShiftState shift, int 
 
 void TcxCustomCalculator::MouseMove(TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseMove(shift, x, y);
+    if (!alive)
+        return;
     const TcxCalcButtonKind kind = GetButtonKindAt(x, y);
     if (tracking_) {
         const bool down = kind == pressedButton_;
@@ -487,8 +514,9 @@ void TcxCustomCalculator::MouseMove(TShiftState shift, int x, int y)
 
 void TcxCustomCalculator::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseUp(button, shift, x, y);
-    if (!tracking_)
+    if (!alive || !tracking_)
         return;
     const TcxCalcButtonKind kind = pressedButton_;
     tracking_ = false;
@@ -502,8 +530,10 @@ void TcxCustomCalculator::MouseUp(TMouseButton button, TShiftState shift, int x,
 
 void TcxCustomCalculator::MouseLeave(TControl* control)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseLeave(control);
-    SetHotButton(cbNone);
+    if (alive)
+        SetHotButton(cbNone);
 }
 
 void TcxCustomCalculator::SetHotButton(TcxCalcButtonKind kind)
@@ -519,14 +549,18 @@ void TcxCustomCalculator::SetHotButton(TcxCalcButtonKind kind)
 
 void TcxCustomCalculator::DoEnter()
 {
+    const vcl::Alive alive(this);
     TcxControl::DoEnter();
-    InvalidateButton(cbEqual);
+    if (alive)
+        InvalidateButton(cbEqual);
 }
 
 void TcxCustomCalculator::DoExit()
 {
+    const vcl::Alive alive(this);
     TcxControl::DoExit();
-    InvalidateButton(cbEqual);
+    if (alive)
+        InvalidateButton(cbEqual);
 }
 
 // ---- painting ----

@@ -47,7 +47,9 @@ class TcxCustomCalculator : public TcxControl {
     void SetFocusRectVisible(bool value);
     // 0 in the error state; otherwise the display text (thousand separators dropped) as a number.
     long double Display() const;
-    void SetDisplay(long double value);
+    // False when the change's handlers freed the calculator (the popup calculator's editor may
+    // go, and the calculator with it): the caller touches nothing of it then.
+    bool SetDisplay(long double value);
     long double Memory() const { return memory_; }
     TcxCalcState Status() const { return status_; }
     const TCalcButtons& Buttons() const { return buttons_; }
@@ -61,6 +63,8 @@ class TcxCustomCalculator : public TcxControl {
     void PasteFromClipboard();
     // The button under a client point; cbNone between buttons.
     TcxCalcButtonKind GetButtonKindAt(int x, int y) const;
+    // Runs the button: the display changes, which runs the editor's handlers in a popup; they may
+    // free the calculator (asked through its AliveToken by whoever goes on afterwards).
     void ButtonClick(TcxCalcButtonKind kind);
 
 protected:
@@ -94,14 +98,16 @@ protected:
     bool isPopup_ = false;
 
 private:
+    // The steps that change the display answer whether the calculator still lives afterwards.
     std::string DisplayText() const;
-    void SetDisplayText(const std::string& text);
+    bool SetDisplayText(const std::string& text);
     void CreateLayout();
-    void CheckFirst();
-    void Clear();
-    void Error();
-    void Calculate(TcxCalcButtonKind kind);
-    void Digit(TcxCalcButtonKind kind);
+    bool CheckFirst();
+    bool Clear();
+    bool Error();
+    bool Calculate(TcxCalcButtonKind kind);
+    bool Digit(TcxCalcButtonKind kind);
+    bool RunButton(TcxCalcButtonKind kind);
     void UpdateMemoryButtons();
     void InvalidateButton(TcxCalcButtonKind kind);
     void PressKeyButton(TcxCalcButtonKind kind);

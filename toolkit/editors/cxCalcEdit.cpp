@@ -231,17 +231,24 @@ void TcxPopupCalculator::GetEditorValue(std::string& value) const { value = edit
 
 void TcxPopupCalculator::SetEditorValue(const std::string& value)
 {
-    if (!edit_->DoEditing())
+    // The editor's handlers (editing, and the change where the changes are not held) may free it.
+    const vcl::Alive alive(edit_);
+    if (!edit_->DoEditing() || !alive)
         return;
     edit_->InnerEdit()->SetEditValue(Variant(value));
-    edit_->SetModifiedAfterEnter(true);
+    if (alive)
+        edit_->SetModifiedAfterEnter(true);
 }
 
 void TcxPopupCalculator::LockChanges(bool lock, bool invokeChanged) { edit_->LockChangeEvents(lock, invokeChanged); }
 
 void TcxPopupCalculator::KeyDown(std::uint16_t& key, TShiftState shift)
 {
+    // Enter is "=" first: the result's change may free the editor, and this calculator with it.
+    const vcl::Alive alive(this);
     TcxCustomCalculator::KeyDown(key, shift);
+    if (!alive)
+        return;
     const bool alt = shift.Contains(ssAlt);
     switch (key) {
     case VK_TAB: edit_->HandlePopupKey(key, shift); break;
@@ -269,8 +276,9 @@ void TcxPopupCalculator::KeyDown(std::uint16_t& key, TShiftState shift)
 void TcxPopupCalculator::KeyPress(char16_t& key)
 {
     const char16_t typed = key;
+    const vcl::Alive alive(this);
     TcxCustomCalculator::KeyPress(key);
-    if (typed == u'=' && edit_->ActiveProperties()->QuickClose())
+    if (alive && typed == u'=' && edit_->ActiveProperties()->QuickClose())
         HidePopup(this, crEnter);
 }
 
@@ -426,7 +434,8 @@ void TcxCustomCalcEdit::PropertiesChanged(TObject* sender)
 void TcxCustomCalcEdit::PasteFromClipboard()
 {
     if (DroppedDown() && calculator_) {
-        if (DoEditing())
+        const vcl::Alive alive(this);
+        if (DoEditing() && alive)
             calculator_->PasteFromClipboard();
         return;
     }
@@ -477,8 +486,12 @@ void TcxCustomCalcEdit::PopupWindowShowed(TObject* sender)
 
 void TcxCustomCalcEdit::PopupWindowClosed(TObject* sender)
 {
-    if (Text() == cxGetResourceString(&scxSCalcError))
-        InternalSetEditValue(Variant(0.0), false);
+    if (Text() == cxGetResourceString(&scxSCalcError)) {
+        const vcl::Alive alive(this);
+        InternalSetEditValue(Variant(0.0), false);   // its change handlers may free the editor
+        if (!alive)
+            return;
+    }
     if (ActiveProperties()->AutoSelect())
         SelectAll();
     else

@@ -384,8 +384,11 @@ void TcxCustomCalendar::ButtonClick(TObject* sender)
     clock_->SetTime(result == NullDate ? 0 : TimeOf(result));
     timeEdit_->SetTime(clock_->Time());
     SetSelectDate(result);
+    // The new date's handlers (the editor's) may free the calendar.
+    const vcl::Alive alive(this);
     DoDateTimeChanged();
-    HidePopup(crEnter);
+    if (alive)
+        HidePopup(crEnter);
 }
 
 void TcxCustomCalendar::TimeChanged(TObject*)
@@ -711,7 +714,10 @@ void TcxCustomCalendar::MouseMove(TShiftState shift, int x, int y)
 
 void TcxCustomCalendar::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxControl::MouseUp(button, shift, x, y);
+    if (!alive)
+        return;
     CheckHotTrack();
     if (scrollTimer_ && scrollTimer_->Enabled()) {
         scrollTimer_->SetEnabled(false);
@@ -720,10 +726,9 @@ void TcxCustomCalendar::MouseUp(TMouseButton button, TShiftState shift, int x, i
     const TPoint p{x, y};
     if (kind_ == ckDate) {
         if (cxRectPtIn(GetClientRect(), p) && !cxRectPtIn(monthNameRect_, p) && !cxRectPtIn(yearRect_, p)) {
-            auto alive = AliveToken();
             if (PosToDateTime(p) != NullDate)
                 DoDateTimeChanged();
-            if (!alive.expired())
+            if (alive)
                 HidePopup(crEnter);
         }
     } else if (selectDate_ != NullDate) {
@@ -750,12 +755,14 @@ void TcxCustomCalendar::DblClick()
         return;
     InternalSetSelectDate(date, false);
     DoDateTimeChanged();
-    HidePopup(crEnter);
+    if (alive)
+        HidePopup(crEnter);
 }
 
 bool TcxCustomCalendar::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
 {
-    if (TcxControl::DoMouseWheel(shift, wheelDelta, mousePos))
+    const vcl::Alive alive(this);
+    if (TcxControl::DoMouseWheel(shift, wheelDelta, mousePos) || !alive)
         return true;
     if (monthList_ && monthList_->IsVisible())
         monthList_->CloseUp();
@@ -813,20 +820,25 @@ void TcxCustomCalendar::KeyDown(std::uint16_t& key, TShiftState shift)
 
 void TcxPopupCalendar::HidePopup(TcxEditCloseUpReason reason)
 {
+    // Closing the month list gives the focus back to the calendar, whose handlers may run.
+    const vcl::Alive alive(this);
     TcxCustomCalendar::HidePopup(reason);
-    CallEvent(OnHidePopup, this, reason);
+    if (alive)
+        CallEvent(OnHidePopup, this, reason);
 }
 
 void TcxPopupCalendar::KeyDown(std::uint16_t& key, TShiftState shift)
 {
+    const vcl::Alive alive(this);
     TcxCustomCalendar::KeyDown(key, shift);
+    if (!alive)
+        return;
     const bool altOnly = shift == TShiftState{ssAlt};
     switch (key) {
     case VK_RETURN:
         if (!MonthListBox() || !MonthListBox()->IsVisible()) {
-            auto alive = AliveToken();
             DoDateTimeChanged();
-            if (!alive.expired())
+            if (alive)
                 HidePopup(crEnter);
         }
         break;
@@ -851,8 +863,9 @@ void TcxPopupCalendar::KeyDown(std::uint16_t& key, TShiftState shift)
 
 void TcxPopupCalendar::MouseMove(TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxCustomCalendar::MouseMove(shift, x, y);
-    if (shift.Contains(ssLeft) && ScrollTimer() && !ScrollTimer()->Enabled() && !cxRectPtIn(GetClientRect(), TPoint{x, y}) &&
+    if (alive && shift.Contains(ssLeft) && ScrollTimer() && !ScrollTimer()->Enabled() && !cxRectPtIn(GetClientRect(), TPoint{x, y}) &&
         RestoreDate != NullDate) {
         InternalSetSelectDate(RestoreDate, false);
         Invalidate();

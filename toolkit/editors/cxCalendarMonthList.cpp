@@ -98,8 +98,10 @@ void TcxMonthListBox::CloseUp()
     if (timer_)
         timer_->SetEnabled(false);
     const TDateTime date = GetDate();
+    // Hidden, the list gives the focus back to the calendar, whose editor's handlers may run.
+    const vcl::Alive alive(this);
     TcxCustomPopupWindow::CloseUp();
-    if (date != NullDate)
+    if (alive && date != NullDate)
         Calendar()->SetFirstDate(date);
 }
 
@@ -150,7 +152,10 @@ void TcxMonthListBox::DoTimer(TObject*)
 
 void TcxMonthListBox::MouseMove(TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxCustomPopupWindow::MouseMove(shift, x, y);
+    if (!alive)
+        return;
     const TRect client = GetClientRect();
     if (cxRectPtIn(client, TPoint{x, y})) {
         timer_->SetEnabled(false);
@@ -175,15 +180,17 @@ void TcxMonthListBox::MouseMove(TShiftState shift, int x, int y)
 
 void TcxMonthListBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxCustomPopupWindow::MouseUp(button, shift, x, y);
-    if (ShowYears())
+    if (alive && ShowYears())
         CloseUp();
 }
 
 void TcxMonthListBox::Click()
 {
+    const vcl::Alive alive(this);
     TcxCustomPopupWindow::Click();
-    if (ShowYears())
+    if (!alive || ShowYears())
         return;
     // The months of the shown year: January plus the hot item's index.
     CloseUp();

@@ -567,9 +567,12 @@ void TcxCustomDropDownEdit::CloseUp(TcxEditCloseUpReason reason)
             try {
                 LookupData()->SelectItem();
             } catch (...) {
-                LockClick(false);
+                if (!alive.expired())
+                    LockClick(false);
                 throw;
             }
+            if (alive.expired())
+                return;
             LockClick(false);
             if (ModifiedAfterEnter() && LookupData()->CurrentKey() != old)
                 DoClick();
@@ -811,7 +814,11 @@ void TcxCustomDropDownEdit::ActivateByMouse(TShiftState shift, int x, int y, Tcx
 
 bool TcxCustomDropDownEdit::Deactivate()
 {
+    // The close-up's handlers may free the editor (or, in place, its host).
+    const vcl::Alive alive(this);
     CloseUp(crUnknown);
+    if (!alive)
+        return false;
     if (TcxCustomDropDownEditData* data = DropDownEditData(); data && popupSizeChanged_)
         data->PopupSizeStored = true;
     if (popupWindow_ && popupWindow_->HandleAllocated() &&

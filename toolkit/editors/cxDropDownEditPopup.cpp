@@ -445,8 +445,9 @@ void TcxCustomEditPopupWindow::Dispatch(TMessage& msg)
 
 void TcxCustomEditPopupWindow::KeyDown(std::uint16_t& key, TShiftState shift)
 {
+    const vcl::Alive alive(this);
     TcxCustomPopupWindow::KeyDown(key, shift);
-    if (key == 0)
+    if (!alive || key == 0)
         return;
     TcxCustomDropDownEdit* edit = Edit();
     if (edit && !edit->PopupControlClosesOnKey(key, shift) && edit->HandlePopupKey(key, shift))
@@ -509,8 +510,9 @@ void TcxCustomEditPopupWindow::SetCloseButtonState(int state)
 
 void TcxCustomEditPopupWindow::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxCustomPopupWindow::MouseDown(button, shift, x, y);
-    if (button != mbLeft)
+    if (!alive || button != mbLeft)
         return;
     CalculateViewInfo();
     TcxCustomEditPopupWindowViewInfo* vi = EditViewInfo();
@@ -560,7 +562,10 @@ TRect TcxCustomEditPopupWindow::SizedBounds(const TPoint& screenPos) const
 
 void TcxCustomEditPopupWindow::MouseMove(TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxCustomPopupWindow::MouseMove(shift, x, y);
+    if (!alive)
+        return;
     TcxCustomEditPopupWindowViewInfo* vi = EditViewInfo();
     SizingState& s = Sizing();
     if (!s.Now) {
@@ -601,7 +606,10 @@ void TcxCustomEditPopupWindow::MouseMove(TShiftState shift, int x, int y)
 
 void TcxCustomEditPopupWindow::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
+    const vcl::Alive alive(this);
     TcxCustomPopupWindow::MouseUp(button, shift, x, y);
+    if (!alive)
+        return;
     SizingState& s = Sizing();
     if (s.Now) {
         SetMouseCapture(false);
@@ -616,11 +624,11 @@ void TcxCustomEditPopupWindow::MouseUp(TMouseButton button, TShiftState shift, i
     if (!closeButtonPressed_)
         return;
     closeButtonPressed_ = false;
-    const auto alive = AliveToken();
-    if (cxRectPtIn(EditViewInfo()->CloseButtonRect, {x, y}) && CloseQuery())
+    // The close query's handler may free the editor, and this window with it.
+    if (cxRectPtIn(EditViewInfo()->CloseButtonRect, {x, y}) && CloseQuery() && alive)
         if (TcxCustomDropDownEdit* edit = Edit())
             edit->CloseUp(crUnknown);
-    if (!alive.expired() && IsVisible())
+    if (alive && IsVisible())
         SetCloseButtonState(2);
 }
 

@@ -328,7 +328,11 @@ void TcxCustomTextEdit::DoEditKeyPress(char16_t& key)
     const std::u16string text = Utf8ToUtf16(InternalGetText());
     const int selStart = inner ? inner->GetSelStart() : 0;
     const int selLength = inner ? inner->GetSelLength() : 0;
-    if (lookupData_ && p->CanIncrementalSearch() && DoEditing()) {
+    // The editing request's handler may free the editor.
+    const bool editing = lookupData_ && p->CanIncrementalSearch() && DoEditing();
+    if (alive.expired())
+        return;
+    if (editing) {
         if (key == 8) {
             int start = selStart, length = selLength;
             bool shown = hadFind;

@@ -61,9 +61,11 @@ void TcxCustomTextEditLookupData::SelectItem()
     if (listItemIndex_ == -1)
         return;
     const int old = currentKey_;
+    // The editing request's handler may free the editor, and this lookup data with it.
+    const vcl::Alive alive(owner_);
     if (listItemIndex_ == currentKey_ || owner_->DoEditing())
         SetCurrentKey(Variant(listItemIndex_));
-    if (currentKey_ == old)
+    if (alive && currentKey_ == old)
         DoSelectItem();
 }
 

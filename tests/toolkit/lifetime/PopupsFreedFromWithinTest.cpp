@@ -1,0 +1,384 @@
+// A drop-down editor freed by a host's handler while the user acts inside its popup: a click on
+// the calculator's buttons or on a day of the calendar, its month list, an item of a list, Enter,
+// Esc and Alt+Up in the popup, a click outside it. The popup's own controls (calculator, calendar,
+// month list, list box, the popup window) belong to the editor and go with it, so each of them
+// must unwind after any call that may have run the host's handler.
+//
+// The handlers are not named: the events are every event the classes of the kind's holders
+// declare (ControlEvents(), as in the big table), the editor stand-alone and in place in a grid
+// row (there the handler frees the grid, and the editor with it). For each kind and action a
+// first run counts which of those events fire from inside the open popup; each of them then gets
+// a row whose handler frees the control at its first call from inside.
+//
+// POPUP_ROWS=<text> runs only the rows whose description holds the text, POPUP_SKIP=<text> all
+// others (texts separated by '|'); POPUP_TRACE=1 prints each row before it runs.
+#include "tests/toolkit/lifetime/EveryEvent.h"
+
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace lifetime;
+using namespace cx;
+
+namespace {
+
+// The open editor of a row: the stand-alone editor, or its grid's editor in place.
+TcxCustomDropDownEdit* EditorOf(EveryEvent& t, Subject& s)
+{
+    if (t.Gone())
+        return nullptr;
+    if (auto* e = dynamic_cast<TcxCustomDropDownEdit*>(s.control))
+        return e;
+    if (auto* grid = dynamic_cast<TcxCustomVerticalGrid*>(s.control))
+        return dynamic_cast<TcxCustomDropDownEdit*>(grid->GetInplaceEditor());
+    return nullptr;
+}
+
+template <class P>
+P* PropertiesOf(Subject& s)
+{
+    for (const Holder& h : s.holders)
+        if (auto* p = dynamic_cast<P*>(h.object))
+            return p;
+    return nullptr;
+}
+
+// A user action inside the open popup: `prepare` runs first and fires nothing the row counts;
+// `act` is the action whose handlers free the editor. `setup` runs on the kind's properties
+// before the popup opens.
+struct Inside {
+    std::string how;
+    std::function<void(EveryEvent&, Subject&)> act;
+    std::function<void(EveryEvent&, Subject&)> prepare = {};
+    std::function<void(Subject&)> setup = {};
+};
+
+// A popup kind: the editor kinds (stand-alone and in place) that show it and the actions inside it.
+struct PopupKind {
+    std::vector<std::string> kinds;
+    std::vector<Inside> actions;
+};
+
+Inside Keyed(std::string how, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, QString text = {})
+{
+    return {std::move(how), [key, mods, text](EveryEvent& t, Subject&) { t.Key(key, mods, text); }};
+}
+
+// What every popup window takes: its keys and the click outside that closes it.
+std::vector<Inside> PopupWindowActions()
+{
+    return {
+        Keyed("Esc in its popup", Qt::Key_Escape),
+        Keyed("Alt+Up in its popup", Qt::Key_Up, Qt::AltModifier),
+        {"a click outside its popup", [](EveryEvent& t, Subject&) { t.FocusOther(); }},
+    };
+}
+
+std::vector<Inside> With(std::vector<Inside> own)
+{
+    for (Inside& in : PopupWindowActions())
+        own.push_back(std::move(in));
+    return own;
+}
+
+// ---- the calculator ----
+
+TcxPopupCalculator* CalculatorOf(EveryEvent& t, Subject& s)
+{
+    auto* e = dynamic_cast<TcxCustomCalcEdit*>(EditorOf(t, s));
+    return e ? e->Calculator() : nullptr;
+}
+
+void ClickCalculator(EveryEvent& t, Subject& s, TcxCalcButtonKind kind)
+{
+    if (TcxPopupCalculator* c = CalculatorOf(t, s))
+        t.ClickAt(c, Centre(c->Buttons()[kind].BtnRect));
+}
+
+const auto sevenPlusSeven = [](EveryEvent& t, Subject& s) {
+    for (TcxCalcButtonKind k : {cbNum7, cbAdd, cbNum7})
+        ClickCalculator(t, s, k);
+};
+
+PopupKind Calculator()
+{
+    return {{"calculator editor", "calculator editor in place"},
+            With({{"a click on its 7", [](EveryEvent& t, Subject& s) { ClickCalculator(t, s, cbNum7); }},
+                  {"a click on its = after 7 + 7", [](EveryEvent& t, Subject& s) { ClickCalculator(t, s, cbEqual); }, sevenPlusSeven},
+                  {"= typed after 7 + 7 (closing at once)", [](EveryEvent& t, Subject&) { t.Type(QStringLiteral("=")); },
+                   sevenPlusSeven, [](Subject& s) { PropertiesOf<TcxCustomCalcEditProperties>(s)->SetQuickClose(true); }},
+                  {"Enter after 7 + 7", [](EveryEvent& t, Subject&) { t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); },
+                   sevenPlusSeven}})};
+}
+
+// ---- the calendar ----
+
+TcxPopupCalendar* CalendarOf(EveryEvent& t, Subject& s)
+{
+    auto* e = dynamic_cast<TcxCustomDateEdit*>(EditorOf(t, s));
+    return e ? e->Calendar() : nullptr;
+}
+
+void ClickCalendarButton(EveryEvent& t, Subject& s, TcxButton* (TcxCustomCalendar::*button)() const)
+{
+    TcxPopupCalendar* c = CalendarOf(t, s);
+    TcxButton* b = c ? (c->*button)() : nullptr;
+    ASSERT_TRUE(b && b->Visible());
+    t.ClickAt(b, {b->Width() / 2, b->Height() / 2});
+}
+
+PopupKind Calendar()
+{
+    return {{"date editor", "date editor in place"},
+            With({{"a click on a day",
+                   [](EveryEvent& t, Subject& s) {
+                       if (TcxPopupCalendar* c = CalendarOf(t, s))
+                           t.ClickAt(c, Centre(c->DayCellRect(3, 2)));
+                   }},
+                  {"Enter after Right", [](EveryEvent& t, Subject&) { t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); },
+                   [](EveryEvent& t, Subject&) { t.Key(Qt::Key_Right); }},
+                  {"a click on its Today button", [](EveryEvent& t, Subject& s) { ClickCalendarButton(t, s, &TcxCustomCalendar::TodayButton); }},
+                  {"a click on its Clear button", [](EveryEvent& t, Subject& s) { ClickCalendarButton(t, s, &TcxCustomCalendar::ClearButton); }},
+                  {"a month taken from its month list",
+                   [](EveryEvent& t, Subject& s) {
+                       // Pressed on the month's name the list opens (and takes the mouse); the
+                       // button goes up on its first item.
+                       TcxPopupCalendar* c = CalendarOf(t, s);
+                       if (!c)
+                           return;
+                       t.PressAt(c, Centre(c->MonthNameRect()));
+                       TcxMonthListBox* list = (c = CalendarOf(t, s)) ? c->MonthListBox() : nullptr;
+                       if (!list || !list->IsVisible())
+                           return;
+                       const TPoint item{list->Width() / 2, 1 + list->ItemHeight() / 2};
+                       t.MoveTo(list, item);
+                       t.ReleaseAt(list, item);
+                   }}})};
+}
+
+// ---- the lists of the combo boxes ----
+
+TcxCustomEditListBox* ListOf(EveryEvent& t, Subject& s)
+{
+    auto* e = dynamic_cast<TcxCustomTextEdit*>(EditorOf(t, s));
+    return e && e->LookupData() ? e->LookupData()->List() : nullptr;
+}
+
+PopupKind Lists()
+{
+    return {{"combo box", "combo box in place", "fixed-list combo box", "image combo box", "image combo box in place", "MRU editor",
+             "MRU editor in place"},
+            With({{"a click on an item of its list",
+                   [](EveryEvent& t, Subject& s) {
+                       TcxCustomEditListBox* list = ListOf(t, s);
+                       ASSERT_TRUE(list && list->Items()->Count() > 0);
+                       t.ClickAt(list, Centre(list->ItemRect(list->Items()->Count() - 1)));
+                   }},
+                  {"Enter after Down", [](EveryEvent& t, Subject&) { t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); },
+                   [](EveryEvent& t, Subject&) { t.Key(Qt::Key_Down); }}})};
+}
+
+// ---- the popup window (the BLOB editor's, with its memo) ----
+
+// The memo takes Enter as a new line: Ctrl+Enter takes the text.
+PopupKind PopupWindows()
+{
+    return {{"BLOB editor", "BLOB editor in place"},
+            With({{"a text typed in its memo, taken with Ctrl+Enter",
+                   [](EveryEvent& t, Subject&) { t.Key(Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r")); },
+                   [](EveryEvent& t, Subject&) { t.Type(QStringLiteral("ab")); },
+                   [](Subject& s) { PropertiesOf<TcxCustomBlobEditProperties>(s)->SetBlobEditKind(bekMemo); }}})};
+}
+
+// ---- the table ----
+
+// Whether the row's description holds one of the texts (separated by '|').
+bool Matches(const std::string& row, const std::string& texts)
+{
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = texts.find('|', start);
+        const std::string text = texts.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!text.empty() && row.find(text) != std::string::npos)
+            return true;
+        if (end == std::string::npos)
+            return false;
+        start = end + 1;
+    }
+}
+
+class PopupsFreedFromWithin : public EveryEvent {
+protected:
+    // What the rows' handlers share: whether the action inside the popup runs, what they free,
+    // and how often each event fired from inside.
+    struct State {
+        bool inside = false;
+        TControl* victim = nullptr;
+        std::vector<int> calls;
+    };
+
+    static const Kind& KindNamed(const std::vector<Kind>& kinds, const std::string& name)
+    {
+        for (const Kind& k : kinds)
+            if (k.name == name)
+                return k;
+        ADD_FAILURE() << "no kind " << name;
+        return kinds.front();
+    }
+
+    // The events of the kind's holders, as the big table walks them.
+    static std::vector<std::pair<std::size_t, const EventInfo*>> EventsOf(const Subject& s)
+    {
+        std::vector<std::pair<std::size_t, const EventInfo*>> events;
+        for (std::size_t i = 0; i < s.holders.size(); ++i)
+            for (const rtl::TClassMeta* meta = &s.holders[i].object->ClassType(); meta && meta != s.holders[i].upTo;
+                 meta = meta->ClassParent())
+                for (const EventInfo& e : ControlEvents())
+                    if (e.declaredBy == meta)
+                        events.emplace_back(i, &e);
+        return events;
+    }
+
+    // Opens the editor (in place: a click on its row's value and F2), drops its popup with F4
+    // and, once it shows, runs the action inside it. False when the popup did not open.
+    bool DropAndAct(Subject& s, const Inside& in, State& state)
+    {
+        // A popup that takes the focus runs a loop of its own: the action runs from a timer. An
+        // editor in place whose popup opens with the editor needs no F4.
+        bool done = false, opened = false;
+        int openTicks = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (done) {
+                // A popup the action left open is closed with Esc, as a user would: it may run
+                // a loop of its own, and the drop's key waits for it.
+                if (cxPopupWindowCount() == 0 || ++openTicks < 40)
+                    return;
+                openTicks = 0;
+                QWidget* to = FocusWidget();
+                if (!to)
+                    to = cxPopupWindow(cxPopupWindowCount() - 1)->Peer();
+                if (to)
+                    QTest::sendKeyEvent(QTest::Click, to, Qt::Key_Escape, QString(), Qt::NoModifier);
+                return;
+            }
+            TcxCustomDropDownEdit* e = EditorOf(*this, s);
+            if (e && !e->DroppedDown())
+                return;
+            done = true;
+            if (!e)
+                return;
+            opened = true;
+            if (in.prepare)
+                in.prepare(*this, s);
+            state.inside = true;
+            in.act(*this, s);
+            // A popup closed by a press elsewhere closes from the queue.
+            WaitFor([] { return cxPopupWindowCount() == 0; }, 300);
+            state.inside = false;
+        });
+        poll.start(5);
+        if (dynamic_cast<TcxCustomVerticalGrid*>(s.control)) {
+            ClickAt(s);
+            if (!done && !EditorOf(*this, s))
+                Key(Qt::Key_F2);
+        } else {
+            FocusSubject(s);
+        }
+        if (!done && EditorOf(*this, s) && !EditorOf(*this, s)->DroppedDown())
+            Key(Qt::Key_F4);
+        SpinUntil([&] { return done && cxPopupWindowCount() == 0; }, 3000);
+        poll.stop();
+        return opened;
+    }
+
+    // One kind and one action: the events that fire from inside, then a row for each. Answers
+    // how many events fired.
+    int RunAction(const Kind& kind, const Inside& in, int& rows)
+    {
+        const std::string head = kind.name + ": " + in.how;
+        std::vector<std::pair<std::size_t, const EventInfo*>> events;
+        std::vector<int> fired;
+        {
+            SCOPED_TRACE(head);
+            NewForm();
+            Subject s = kind.build(*this);
+            if (in.setup)
+                in.setup(s);
+            events = EventsOf(s);
+            auto state = std::make_shared<State>();
+            state->calls.assign(events.size(), 0);
+            for (std::size_t i = 0; i < events.size(); ++i)
+                events[i].second->hook(s.holders[events[i].first].object, [state, i] {
+                    if (state->inside)
+                        ++state->calls[i];
+                });
+            Arm(s.control, 0);
+            const bool opened = DropAndAct(s, in, *state);
+            EXPECT_TRUE(opened) << "its popup did not open";
+            EXPECT_FALSE(Gone());
+            fired = state->calls;
+            if (!Gone())
+                s.control->Free();
+        }
+        int reached = 0;
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            if (fired[i] == 0)
+                continue;
+            ++reached;
+            const std::string row = head + ", " + events[i].second->Key() + " freeing it";
+            if (const char* only = std::getenv("POPUP_ROWS"); only && !Matches(row, only))
+                continue;
+            if (const char* skip = std::getenv("POPUP_SKIP"); skip && Matches(row, skip))
+                continue;
+            if (std::getenv("POPUP_TRACE"))
+                std::fprintf(stderr, "row: %s\n", row.c_str());
+            SCOPED_TRACE(row);
+            NewForm();
+            Subject s = kind.build(*this);
+            if (in.setup)
+                in.setup(s);
+            auto state = std::make_shared<State>();
+            state->victim = s.control;
+            events[i].second->hook(s.holders[events[i].first].object, [state] {
+                if (state->inside && state->victim)
+                    std::exchange(state->victim, nullptr)->Free();
+            });
+            Arm(s.control, 0);
+            DropAndAct(s, in, *state);
+            EXPECT_TRUE(Gone()) << "the handler did not free the control";
+            if (!Gone())
+                s.control->Free();
+            ExpectTheFormWorks();
+            ++rows;
+        }
+        return reached;
+    }
+
+    void RunPopupKind(const PopupKind& popup)
+    {
+        std::vector<Kind> all = EditorKinds();
+        for (Kind& k : GridKinds())
+            all.push_back(std::move(k));
+        int rows = 0;
+        for (const Inside& in : popup.actions) {
+            int reached = 0;
+            for (const std::string& name : popup.kinds)
+                reached += RunAction(KindNamed(all, name), in, rows);
+            // The action reaches the host: some event of the editor fires from inside its popup.
+            EXPECT_GT(reached, 0) << in.how << ": no event fired from inside the popup";
+        }
+        RecordProperty("rows", rows);
+        if (std::getenv("POPUP_TRACE"))
+            std::fprintf(stderr, "%d rows\n", rows);
+    }
+};
+
+TEST_F(PopupsFreedFromWithin, TheCalculator) { RunPopupKind(Calculator()); }
+TEST_F(PopupsFreedFromWithin, TheCalendarAndItsMonthList) { RunPopupKind(Calendar()); }
+TEST_F(PopupsFreedFromWithin, TheListsOfTheComboBoxes) { RunPopupKind(Lists()); }
+TEST_F(PopupsFreedFromWithin, ThePopupWindow) { RunPopupKind(PopupWindows()); }
+
+} // namespace
