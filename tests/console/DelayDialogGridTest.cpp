@@ -539,6 +539,35 @@ TEST_F(DelayGrid, TypingOnAFocusedRowScrolledAwayBringsItBack)
     EXPECT_EQ(view->GetValue(0), 3);
 }
 
+// The rows hear the focus leave for the dialog's own fields and come back by clicks, as the
+// operator moves between them (the grid sits on a form of its own inside the Qt dialog), and
+// text typed into a row is posted when a click takes the focus to the check box.
+TEST_F(DelayGrid, ClicksBetweenTheRowsAndTheCheckBoxesEnterLeaveAndPost)
+{
+    int enters = 0, exits = 0, posted = 0;
+    grid->OnEnter = [&](TObject*) { ++enters; };
+    grid->OnExit = [&](TObject*) { ++exits; };
+    view->Row(0)->GetProperties()->EditProperties()->OnEditValueChanged = [&](TObject*) { ++posted; };
+    QTest::mouseClick(dialog->CheckBox2, Qt::LeftButton);
+    Spin();
+    EXPECT_EQ(QApplication::focusWidget(), dialog->CheckBox2);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(enters, 0);
+
+    ClickValue(0);
+    EXPECT_EQ(enters, 1);
+    ASSERT_TRUE(EditorOnRow(0));
+    Keys("12");
+    QTest::mouseClick(dialog->CheckBox2, Qt::LeftButton);
+    Spin();
+    EXPECT_EQ(QApplication::focusWidget(), dialog->CheckBox2);
+    EXPECT_GE(exits, 2);
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(view->GetValue(0), 12);
+    EXPECT_TRUE(shown.empty());
+}
+
 // The main window's side through the real modal dialog: the stored delays shown in the rows, a
 // value typed and confirmed with its editor still open.
 TEST(DelayGridModal, StoredDelaysShownAndATypedValueConfirmed)

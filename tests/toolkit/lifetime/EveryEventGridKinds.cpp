@@ -10,6 +10,8 @@
 #include "toolkit/grid/cxVGridStyles.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
+#include <QCheckBox>
+
 
 namespace lifetime {
 
@@ -301,14 +303,17 @@ Kind InplaceKind(std::string name, std::function<void(P*)> setup, std::map<std::
 
 TcxCustomEdit* InplaceEditor(EveryEvent& t, Subject& s) { return t.Gone() ? nullptr : GridOf(t, s)->GetInplaceEditor(); }
 
-Way InplaceTyped(const QString& text, const char* then = nullptr)
+// `leave` moves the focus away when `then` is not Enter (by default a click on the form's other field).
+Way InplaceTyped(const QString& text, const char* then = nullptr, void (*leave)(EveryEvent&) = nullptr)
 {
     return Act(std::string("typed text in its editor") + (then ? std::string(", then ") + then : std::string()),
-               [text, then](EveryEvent& t, Subject& s) {
+               [text, then, leave](EveryEvent& t, Subject& s) {
                    OpenEditor(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
                    t.Type(text);
                    if (then && std::string(then) == "Enter")
                        t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                   else if (then && leave)
+                       leave(t);
                    else if (then)
                        t.FocusOther();
                });
@@ -357,6 +362,16 @@ std::map<std::string, Ways> InplacePopupWays()
          {InplaceDropped("F4 dropping its popup, Esc closing it", esc), InplaceDropped("F4 dropping its popup, F4 closing it", f4)}},
         {"TcxCustomDropDownEditProperties.OnPopupFinalized", {InplaceDropped("F4 dropping its popup, Esc closing it", esc)}},
     };
+}
+
+// The delay dialog's own field beside its rows (a plain Qt check box), clicked.
+constexpr const char* dialogField = "CheckBox1";
+void ClickDialogField(EveryEvent& t)
+{
+    auto* box = t.Form()->Peer()->findChild<QCheckBox*>(dialogField);
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+    t.Spin();
 }
 
 const char* const dropButtonInPlace = "its button drops the popup; no button click is reported";
@@ -489,6 +504,12 @@ std::vector<Kind> GridKinds()
                          w->setParent(t.Form()->Peer());
                          w->setGeometry(10, 10, 320, 260);
                          w->show();
+                         // The dialog's other fields are plain Qt widgets beside the rows: the
+                         // focus leaves the rows for them and comes back from them.
+                         auto* box = new QCheckBox(QStringLiteral("详细设置"), t.Form()->Peer());
+                         box->setObjectName(dialogField);
+                         box->setGeometry(10, 280, 120, 24);
+                         box->show();
                          TcxVerticalGrid* grid = view->Grid();
                          t.Spin();
                          grid->SetFocus();
@@ -504,7 +525,18 @@ std::vector<Kind> GridKinds()
                      [] {
                          auto w = Merged(GridWays(QStringLiteral("7")), InplaceTextWays(QStringLiteral("7")));
                          w.erase("TcxVerticalGridStyles.OnGetCategoryStyle");
-                         w["TcxCustomSpinEditProperties.OnGetValue"] = {InplaceTyped(QStringLiteral("7"), "Enter")};
+                         // The host is asked for a value only for text that is no number.
+                         w["TcxCustomSpinEditProperties.OnGetValue"] = {InplaceTyped(QStringLiteral("5s"), "Enter")};
+                         w["TWinControl.OnEnter"] = {Act("the focus coming in by a click", [](EveryEvent& t, Subject& s) {
+                             ClickDialogField(t);
+                             t.FocusSubject(s);
+                         })};
+                         w["TWinControl.OnExit"] = {Act("the focus going to another field by a click", [](EveryEvent& t, Subject& s) {
+                             t.FocusSubject(s);
+                             ClickDialogField(t);
+                         })};
+                         w["TcxCustomEditProperties.OnEditValueChanged"] = {InplaceTyped(QStringLiteral("7"), "Enter"),
+                                                                             InplaceTyped(QStringLiteral("7"), "the focus leaving", ClickDialogField)};
                          w["TcxCustomVerticalGrid.OnLayoutChanged"] = {Act("its divider dragged", [](EveryEvent& t, Subject& s) {
                              TcxCustomVerticalGrid* grid = GridOf(t, s);
                              const TRect r = ValueRect(grid, s.Part<TcxEditorRow>("first"));
