@@ -401,6 +401,43 @@ TEST_F(VGridEditorRowsTest, CheckAndRadioRowsOpenTheirOwnEditors)
     EXPECT_EQ(Value(radio).ToInteger(), 2);
 }
 
+// A radio group row opened by F2 focuses its checked button (the first one when none is checked),
+// so that the arrows move between the buttons at once instead of leaving the row; in place,
+// moving the focus checks nothing.
+TEST_F(VGridEditorRowsTest, ARadioGroupOpenedByF2FocusesItsCheckedButton)
+{
+    TcxEditorRow* radio = AddRadioRow();   // three items in two columns, the second checked
+    AddKind<TcxTextEditProperties>("text");
+    ShowGrid();
+    const auto focusKey = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        vcl::DrainPostedMessages();
+    };
+    ASSERT_NE(Open(radio), nullptr);
+    auto* group = As<TcxCustomRadioGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetFocusedButtonIndex(), 1);
+    focusKey(Qt::Key_Up);   // to the first button of the column
+    EXPECT_EQ(group->GetFocusedButtonIndex(), 0);
+    focusKey(Qt::Key_Right);   // to the next column
+    EXPECT_EQ(group->GetFocusedButtonIndex(), 2);
+    EXPECT_EQ(grid->GetFocusedRow(), radio);
+    EXPECT_EQ(group->ItemIndex(), 1);
+    focusKey(Qt::Key_Escape);
+    EXPECT_FALSE(grid->GetIsEditing());
+    EXPECT_EQ(Value(radio).ToInteger(), 2);
+
+    radio->Properties()->SetValue(Variant(9));   // no item's value
+    ASSERT_NE(Open(radio), nullptr);
+    group = As<TcxCustomRadioGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->ItemIndex(), -1);
+    EXPECT_EQ(group->GetFocusedButtonIndex(), 0);
+    focusKey(Qt::Key_Down);
+    EXPECT_EQ(group->GetFocusedButtonIndex(), 1);
+    EXPECT_EQ(grid->GetFocusedRow(), radio);
+}
+
 // An editor opened in a cell (F2) keeps the cell's look: the white of the value, not the grid's
 // grey, for the kinds whose own default colour is their parent's; the check box draws its check
 // exactly where the cell drew it (centred, without a frame), and the radio group its buttons and

@@ -309,6 +309,8 @@ Way InplaceTyped(const QString& text, const char* then = nullptr)
                    t.Type(text);
                    if (then && std::string(then) == "Enter")
                        t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                   else if (then && std::string(then) == "Ctrl+Enter")
+                       t.Key(Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"));
                    else if (then)
                        t.FocusOther();
                });
@@ -323,19 +325,23 @@ Way InplaceDropped(const char* how, std::function<void(EveryEvent&)> close)
     });
 }
 
-std::map<std::string, Ways> InplaceTextWays(const QString& text)
+// `post` is the key that posts the typed text: Enter, or Ctrl+Enter in a memo, where Enter makes
+// a new line.
+std::map<std::string, Ways> InplaceTextWays(const QString& text, const char* post = "Enter")
 {
+    const Qt::KeyboardModifiers mods = std::string(post) == "Enter" ? Qt::NoModifier : Qt::ControlModifier;
     return {
         {"TcxCustomEditProperties.OnChange", {InplaceTyped(text)}},
-        {"TcxCustomEditProperties.OnEditValueChanged", {InplaceTyped(text, "Enter"), InplaceTyped(text, "the focus leaving")}},
-        {"TcxCustomEditProperties.OnValidate", {InplaceTyped(text, "Enter")}},
-        {"TcxCustomTextEditProperties.OnNewLookupDisplayText", {Act("a new text typed where lookup items are, then Enter", [text](EveryEvent& t, Subject& s) {
+        {"TcxCustomEditProperties.OnEditValueChanged", {InplaceTyped(text, post), InplaceTyped(text, "the focus leaving")}},
+        {"TcxCustomEditProperties.OnValidate", {InplaceTyped(text, post)}},
+        {"TcxCustomTextEditProperties.OnNewLookupDisplayText",
+         {Act(std::string("a new text typed where lookup items are, then ") + post, [text, mods](EveryEvent& t, Subject& s) {
              for (const Holder& h : s.holders)
                  if (auto* p = dynamic_cast<TcxCustomTextEditProperties*>(h.object))
                      p->SetLookupItems({"甲乙"});
              OpenEditor(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
              t.Type(text);
-             t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+             t.Key(Qt::Key_Return, mods, QStringLiteral("\r"));
          })}},
     };
 }
@@ -690,7 +696,7 @@ std::vector<Kind> GridKinds()
                      t.Key(Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"));
                  })}}}),
         inplacePlain));
-    kinds.push_back(InplaceKind<TcxMemoProperties>("memo in place", nullptr, InplaceTextWays(QStringLiteral("电表")), inplacePlain));
+    kinds.push_back(InplaceKind<TcxMemoProperties>("memo in place", nullptr, InplaceTextWays(QStringLiteral("电表"), "Ctrl+Enter"), inplacePlain));
     const auto toggled = Act("a click on its value", [](EveryEvent& t, Subject& s) {
         ClickValue(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
         ClickValue(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
@@ -706,10 +712,12 @@ std::vector<Kind> GridKinds()
             p->AddItem("甲");
             p->AddItem("乙");
         },
-        {{"TcxCustomEditProperties.OnChange", {toggled}},
-         {"TcxCustomEditProperties.OnEditValueChanged", {toggled}},
-         {"TcxCustomEditProperties.OnValidate", {toggled}}},
-        inplacePlain));
+        {{"TcxCustomEditProperties.OnChange", {toggled}}, {"TcxCustomEditProperties.OnEditValueChanged", {toggled}}},
+        [] {
+            auto n = inplacePlain;
+            n["TcxCustomEditProperties.OnValidate"] = radioNotValidated;
+            return n;
+        }()));
     // An image in place: a picture pasted (Shift+Insert) into its opened editor, posted with Enter;
     // the Custom item of its own menu.
     const auto pasted = [](const char* how, bool post) {
@@ -726,7 +734,7 @@ std::vector<Kind> GridKinds()
         {{"TcxCustomEditProperties.OnChange", {pasted("a picture pasted into its editor", false)}},
          {"TcxCustomEditProperties.OnEditValueChanged", {pasted("a picture pasted into its editor, then Enter", true)}},
          {"TcxCustomEditProperties.OnValidate", {pasted("a picture pasted into its editor, then Enter", true)}},
-         {"TcxCustomImageProperties.OnAssignPicture", {pasted("a picture pasted into its editor", false)}},
+         {"TcxCustomImageProperties.OnAssignPicture", {pasted("a picture pasted into its editor, then Enter", true)}},
          {"TcxCustomImageProperties.OnGetGraphicClass", {pasted("a picture pasted into its editor", false)}},
          {"TcxCustomImageProperties.OnCustomClick", {Act("the Custom item of its editor's menu", [](EveryEvent& t, Subject& s) {
               auto* props = static_cast<TcxImageProperties*>(s.holders[0].object);
