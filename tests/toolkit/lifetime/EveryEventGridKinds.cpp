@@ -701,10 +701,15 @@ std::vector<Kind> GridKinds()
         ClickValue(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
         ClickValue(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
     });
+    // The toggled state is validated when the editor closes: Enter posts it.
+    const auto toggledThenEnter = Act("a click on its value, then Enter", [toggled](EveryEvent& t, Subject& s) {
+        toggled.act(t, s);
+        t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    });
     kinds.push_back(InplaceKind<TcxCheckBoxProperties>("check box in place", nullptr,
                                                        {{"TcxCustomEditProperties.OnChange", {toggled}},
                                                         {"TcxCustomEditProperties.OnEditValueChanged", {toggled}},
-                                                        {"TcxCustomEditProperties.OnValidate", {toggled}}},
+                                                        {"TcxCustomEditProperties.OnValidate", {toggledThenEnter}}},
                                                        inplacePlain));
     kinds.push_back(InplaceKind<TcxRadioGroupProperties>(
         "radio group in place",
