@@ -582,8 +582,7 @@ void TcxCustomRadioGroup::Activate(TcxCustomEditData*& editData)
 
 void TcxCustomRadioGroup::FocusCheckedButton(int index)
 {
-    const bool groupFocused = Focused() || GetFocusedButtonIndex() >= 0;
-    if (groupFocused && !Focused() && index >= 0 && index < ButtonCount() && RadioButton(index)->CanFocus())
+    if (IsEditFocused() && !Focused() && index >= 0 && index < ButtonCount() && RadioButton(index)->CanFocus())
         RadioButton(index)->SetFocus();
 }
 
@@ -643,7 +642,7 @@ void TcxCustomRadioGroup::AfterLoading()
 
 void TcxCustomRadioGroup::ButtonChecked(TcxCustomRadioGroupButton* button)
 {
-    const bool focused = Focused() || GetFocusedButtonIndex() >= 0;
+    const bool focused = IsEditFocused();
     const auto alive = AliveToken();
     keepModified_ = focused;
     try {
