@@ -172,6 +172,8 @@ class TcxCustomCheckBoxProperties : public TcxCustomEditProperties {
     Variant StateToEditValue(TcxCheckBoxState state) const;
     std::string GetStateDisplayText(const Variant& editValue) const;
     bool CanCompareEditValue() const override { return true; }
+    // A changed state is validated as any edited value is (OnValidate may refuse it).
+    bool CanValidate() const override { return true; }
     bool HasDisplayValue() const override { return true; }
     bool IsActivationKey(char16_t key) const override { return key == u' '; }
     void PrepareDisplayValue(const Variant& editValue, Variant& displayValue, bool editFocused) override;

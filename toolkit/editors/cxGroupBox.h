@@ -215,6 +215,8 @@ class TcxCustomButtonGroup : public TcxCustomGroupBox {
     TRect GetButtonCell(int index);
     int GetButtonIndexAt(const TPoint& p);
     int GetFocusedButtonIndex() const;
+    // The editor holds the focus while one of its buttons does (a host keeps it open then).
+    bool IsEditFocused() override { return TcxCustomGroupBox::IsEditFocused() || GetFocusedButtonIndex() >= 0; }
     virtual void UpdateButtons();
     void PropertiesChanged(TObject* sender) override;
     // In-place activation by a press: the press (or the release) goes to the centre of the

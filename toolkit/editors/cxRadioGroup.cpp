@@ -559,10 +559,30 @@ void TcxCustomRadioGroup::InternalSetEditValue(const Variant& value, bool valida
     SetInternalValues(value, validateEditValue, false);
 }
 
+void TcxCustomRadioGroup::SetFocus()
+{
+    const int index = IsLoading() ? -1 : ItemIndex();
+    if (index >= 0 && index < ButtonCount() && RadioButton(index)->CanFocus()) {
+        RadioButton(index)->SetFocus();
+        return;
+    }
+    TcxCustomButtonGroup::SetFocus();
+}
+
+void TcxCustomRadioGroup::Activate(TcxCustomEditData*& editData)
+{
+    const vcl::Alive alive(this);   // the focus handlers may free the editor (in place: its grid)
+    TcxCustomButtonGroup::Activate(editData);
+    if (!alive || ButtonCount() == 0)
+        return;
+    const int index = std::max(ItemIndex(), 0);
+    if (index < ButtonCount() && RadioButton(index)->CanFocus())
+        RadioButton(index)->SetFocus();
+}
+
 void TcxCustomRadioGroup::FocusCheckedButton(int index)
 {
-    const bool groupFocused = Focused() || GetFocusedButtonIndex() >= 0;
-    if (groupFocused && !Focused() && index >= 0 && index < ButtonCount() && RadioButton(index)->CanFocus())
+    if (IsEditFocused() && !Focused() && index >= 0 && index < ButtonCount() && RadioButton(index)->CanFocus())
         RadioButton(index)->SetFocus();
 }
 
@@ -622,7 +642,7 @@ void TcxCustomRadioGroup::AfterLoading()
 
 void TcxCustomRadioGroup::ButtonChecked(TcxCustomRadioGroupButton* button)
 {
-    const bool focused = Focused() || GetFocusedButtonIndex() >= 0;
+    const bool focused = IsEditFocused();
     const auto alive = AliveToken();
     keepModified_ = focused;
     try {

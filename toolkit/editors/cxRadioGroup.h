@@ -227,6 +227,12 @@ class TcxCustomRadioGroup : public TcxCustomButtonGroup {
     void InternalSetEditValue(const Variant& value, bool validateEditValue) override;
     void UpdateButtons() override;
     void GetTabOrderList(std::vector<TWinControl*>& list) const override;
+    // The focus goes to the checked button (to the group itself when none is checked), so that
+    // the arrows move between the buttons at once.
+    void SetFocus() override;
+    // Opened in place, the group focuses the button of ItemIndex (the first one when none is
+    // checked).
+    void Activate(TcxCustomEditData*& editData) override;
 
 protected:
     TWinControl* GetButtonInstance() override;

@@ -197,6 +197,35 @@ TEST_F(CxCheckBoxEditorTest, ARealClickFiresOnClickOnce)
     EXPECT_EQ(changes, 2);
 }
 
+// A state the user changed is validated when the focus leaves, as any edited value is: the
+// validation handler is asked once per change, and not at all when nothing changed.
+TEST_F(CxCheckBoxEditorTest, AClickedStateIsValidatedWhenTheFocusLeaves)
+{
+    auto* other = new TEdit(form);
+    other->SetParent(form);
+    other->SetBounds(10, 60, 80, 24);
+    int validations = 0;
+    props->OnValidate = [&](TObject*, Variant&, std::string&, bool&) { ++validations; };
+    const auto clickOn = [](TWinControl* c, QPoint at) {
+        vcl::input::ResetClickCount();
+        QTest::mouseClick(c->Peer(), Qt::LeftButton, Qt::NoModifier, at);
+        vcl::DrainPostedMessages();
+    };
+    clickOn(box, QPoint(7, 10));
+    ASSERT_TRUE(box->Focused());
+    EXPECT_EQ(box->State(), cbsChecked);
+    EXPECT_EQ(validations, 0);   // not while it keeps the focus
+    clickOn(other, QPoint(5, 5));
+    ASSERT_TRUE(other->Focused());
+    EXPECT_EQ(validations, 1);
+    // In and out again without a change: nothing to validate.
+    box->SetFocus();
+    other->SetFocus();
+    vcl::DrainPostedMessages();
+    EXPECT_EQ(validations, 1);
+    EXPECT_EQ(box->State(), cbsChecked);
+}
+
 // Loading: a state read from the stream is kept, a box with none ends unchecked, and neither
 // reports a click or a change; state values that repeat each other are taken while loading.
 TEST_F(CxCheckBoxEditorTest, LoadingKeepsTheReadStateOrEndsUnchecked)

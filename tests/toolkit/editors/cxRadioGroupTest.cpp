@@ -9,6 +9,7 @@
 #include "toolkit/editors/cxFilterControlUtils.h"
 #include "toolkit/editors/cxRadioGroup.h"
 
+#include <QApplication>
 #include <QTest>
 
 using namespace cx;
@@ -155,6 +156,36 @@ TEST_F(CxRadioGroupTest, TabStopsOnTheCheckedButtonOrElseOnTheGroup)
     vcl::DrainPostedMessages();
     EXPECT_TRUE(group->RadioButton(1)->Focused());
     EXPECT_EQ(group->ItemIndex(), 1);
+}
+
+// A label's accelerator (Alt+letter) focuses the group it names: the checked button, so that the
+// arrows move from there at once; the group itself while none is checked.
+TEST_F(CxRadioGroupTest, FocusGivenToTheGroupGoesToItsCheckedButton)
+{
+    props->AddItem("Apple");
+    props->AddItem("Fig");
+    props->AddItem("Kiwi");
+    auto* label = new TLabel(form);
+    label->SetParent(form);
+    label->SetBounds(100, 5, 60, 20);
+    label->SetCaption("&Fruit");
+    label->SetFocusControl(group);
+    const auto altF = [&] {
+        before->SetFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+        vcl::DrainPostedMessages();
+    };
+    altF();
+    EXPECT_TRUE(group->Focused());
+    EXPECT_EQ(group->GetFocusedButtonIndex(), -1);
+
+    group->SetItemIndex(1);
+    altF();
+    ASSERT_TRUE(group->RadioButton(1)->Focused());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    vcl::DrainPostedMessages();
+    EXPECT_TRUE(group->RadioButton(2)->Focused());
+    EXPECT_EQ(group->ItemIndex(), 2);   // a stand-alone group checks the button the arrows reach
 }
 
 // Auto size keeps the width and fits the height to the rows below the caption, again on every

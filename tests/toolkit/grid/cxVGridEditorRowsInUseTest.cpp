@@ -401,6 +401,43 @@ TEST_F(VGridEditorRowsTest, CheckAndRadioRowsOpenTheirOwnEditors)
     EXPECT_EQ(Value(radio).ToInteger(), 2);
 }
 
+// A radio group row opened by F2 focuses its checked button (the first one when none is checked),
+// so that the arrow keys move between the buttons at once; in place, moving the focus checks
+// nothing, and the row keeps its value until one is checked.
+TEST_F(VGridEditorRowsTest, ARadioGroupOpenedByF2FocusesItsCheckedButton)
+{
+    TcxEditorRow* radio = AddRadioRow();   // three items in two columns
+    AddKind<TcxTextEditProperties>("text");
+    radio->Properties()->SetValue(Variant(3));   // the third item: the second column's first
+    ShowGrid();
+    const auto focusKey = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        vcl::DrainPostedMessages();
+    };
+    ASSERT_NE(Open(radio), nullptr);
+    auto* group = As<TcxCustomRadioGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetFocusedButtonIndex(), 2);
+    focusKey(Qt::Key_Left);   // to the first column
+    EXPECT_EQ(group->GetFocusedButtonIndex(), 0);
+    EXPECT_TRUE(grid->GetIsEditing());
+    EXPECT_EQ(group->ItemIndex(), 2);
+    focusKey(Qt::Key_Escape);
+    EXPECT_FALSE(grid->GetIsEditing());
+    EXPECT_EQ(Value(radio).ToInteger(), 3);
+
+    radio->Properties()->SetValue(Variant(9));   // no item's value
+    ASSERT_NE(Open(radio), nullptr);
+    group = As<TcxCustomRadioGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->ItemIndex(), -1);
+    EXPECT_EQ(group->GetFocusedButtonIndex(), 0);
+    focusKey(Qt::Key_Right);   // to the second column
+    EXPECT_EQ(group->GetFocusedButtonIndex(), 2);
+    EXPECT_TRUE(grid->GetIsEditing());
+    EXPECT_EQ(grid->GetFocusedRow(), radio);
+}
+
 // An editor opened in a cell (F2) keeps the cell's look: the white of the value, not the grid's
 // grey, for the kinds whose own default colour is their parent's; the check box draws its check
 // exactly where the cell drew it (centred, without a frame), and the radio group its buttons and
@@ -441,8 +478,22 @@ TEST_F(VGridEditorRowsTest, AnOpenedEditorKeepsTheCellsBackgroundAndCheck)
             EXPECT_TRUE(As<TcxBlobEdit>()->DroppedDown());
             EXPECT_GT(buttonPixels, 0);
         }
-        if (row == check || row == radio) {
+        if (row == check) {
             EXPECT_EQ(open, cell);
+        }
+        if (row == radio) {
+            // Only the focused (checked) button shows its focus.
+            auto* group = As<TcxCustomRadioGroup>();
+            ASSERT_NE(group, nullptr);
+            const int focused = group->GetFocusedButtonIndex();
+            ASSERT_EQ(focused, group->ItemIndex());
+            TcxCustomRadioGroupButton* b = group->RadioButton(focused);
+            const QRect button(b->Left(), b->Top(), b->Width(), b->Height());
+            int changedOutside = 0;
+            for (int y = 0; y < open.height(); ++y)
+                for (int x = 0; x < open.width(); ++x)
+                    changedOutside += open.pixel(x, y) != cell.pixel(x, y) && !button.contains(x, y);
+            EXPECT_EQ(changedOutside, 0);
         }
         grid->CancelEdit();
     }

@@ -243,6 +243,8 @@ inline std::string NotReachedYet(const std::string& seen) { return notReachedYet
 inline constexpr const char* drawsItself = "it draws itself; OnPaint is the painting of a plain custom control";
 inline constexpr const char* noFocus = "it takes no focus";
 inline constexpr const char* wheelToFocus = "the wheel goes to the focused control, and this one takes no focus";
+inline constexpr const char* radioNotValidated =
+    "a radio group's value is always one of its items or none: it is never validated, so no OnValidate is asked";
 
 // An 8 x 8 picture on the clipboard, for a paste.
 void PictureOnClipboard();

@@ -486,7 +486,8 @@ std::vector<Kind> EditorKinds()
                 e->Properties()->AddItem("乙");
             },
             {},
-            With(plain, {{"TWinControl.OnKeyUp", "its buttons take the focus and hand the group their key downs only"},
+            With(plain, {{"TcxCustomEditProperties.OnValidate", radioNotValidated},
+                         {"TWinControl.OnKeyUp", "its buttons take the focus and hand the group their key downs only"},
                          {"TWinControl.OnKeyPress", "its buttons take the focus and hand the group their key downs only"},
                          {"TcxControl.OnFocusChanged", "the focus goes to its buttons; the group's own window never holds it"}}));
         {
@@ -505,10 +506,6 @@ std::vector<Kind> EditorKinds()
         };
         group.ways = {{"TcxCustomEditProperties.OnChange", {Act("a click on its second button", second)}},
                       {"TcxCustomEditProperties.OnEditValueChanged", {Act("a click on its second button", second)}},
-                      {"TcxCustomEditProperties.OnValidate", {Act("a click on its second button, then the focus leaving", [second](EveryEvent& t, Subject& s) {
-                           second(t, s);
-                           t.FocusOther();
-                       })}},
                       {"TcxCustomEdit.OnEditing", {Act("a click on its second button", second)}},
                       {"TcxCustomEdit.OnAfterKeyDown", {Act("Down", [second](EveryEvent& t, Subject& s) {
                            second(t, s);
@@ -557,10 +554,16 @@ std::vector<Kind> EditorKinds()
               t.FocusSubject(s);
               t.ClickAt(s, Qt::RightButton);
           })}},
-         {"TcxCustomImageProperties.OnAssignPicture", {pictureAct}},
-         {"TcxCustomImageProperties.OnGetGraphicClass", {pictureAct}},
+         // The picture is handed over when the pasted value is validated: on leaving.
+         {"TcxCustomImageProperties.OnAssignPicture", {Act("a picture pasted (Shift+Insert), then the focus leaving", [](EveryEvent& t, Subject& s) {
+              PictureOnClipboard();
+              t.FocusSubject(s);
+              t.Key(Qt::Key_Insert, Qt::ShiftModifier);
+              t.FocusOther();
+          })}},
          {"TcxCustomImage.OnGetGraphicClass", {pictureAct}}},
-        plain));
+        With(plain, {{"TcxCustomImageProperties.OnGetGraphicClass",
+                      "a stand-alone image asks its own OnGetGraphicClass; the properties' one is asked in a grid only (its cells, its editor in place)"}})));
     kinds.push_back(EditorKind<TcxGroupBox>("group box", 90, [](TcxGroupBox* e, EveryEvent&) { e->SetCaption("分组"); },
                                             {{"TcxCustomGroupBox.OnCustomDraw", {Act("the window system repainting the form", [](EveryEvent& t, Subject&) { t.Expose(); })}}},
                                             With(plain, {{"TcxCustomEditProperties.OnChange", "a group box has no value"},

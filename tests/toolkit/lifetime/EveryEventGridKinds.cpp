@@ -303,7 +303,8 @@ Kind InplaceKind(std::string name, std::function<void(P*)> setup, std::map<std::
 
 TcxCustomEdit* InplaceEditor(EveryEvent& t, Subject& s) { return t.Gone() ? nullptr : GridOf(t, s)->GetInplaceEditor(); }
 
-// `leave` moves the focus away when `then` is not Enter (by default a click on the form's other field).
+// `then` is a key (Enter, Ctrl+Enter) or any other text, for which `leave` moves the focus away (by
+// default a click on the form's other field).
 Way InplaceTyped(const QString& text, const char* then = nullptr, void (*leave)(EveryEvent&) = nullptr)
 {
     return Act(std::string("typed text in its editor") + (then ? std::string(", then ") + then : std::string()),
@@ -312,6 +313,8 @@ Way InplaceTyped(const QString& text, const char* then = nullptr, void (*leave)(
                    t.Type(text);
                    if (then && std::string(then) == "Enter")
                        t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                   else if (then && std::string(then) == "Ctrl+Enter")
+                       t.Key(Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"));
                    else if (then && leave)
                        leave(t);
                    else if (then)
@@ -328,19 +331,23 @@ Way InplaceDropped(const char* how, std::function<void(EveryEvent&)> close)
     });
 }
 
-std::map<std::string, Ways> InplaceTextWays(const QString& text)
+// `post` is the key that posts the typed text: Enter, or Ctrl+Enter in a memo, where Enter makes
+// a new line.
+std::map<std::string, Ways> InplaceTextWays(const QString& text, const char* post = "Enter")
 {
+    const Qt::KeyboardModifiers mods = std::string(post) == "Enter" ? Qt::NoModifier : Qt::ControlModifier;
     return {
         {"TcxCustomEditProperties.OnChange", {InplaceTyped(text)}},
-        {"TcxCustomEditProperties.OnEditValueChanged", {InplaceTyped(text, "Enter"), InplaceTyped(text, "the focus leaving")}},
-        {"TcxCustomEditProperties.OnValidate", {InplaceTyped(text, "Enter")}},
-        {"TcxCustomTextEditProperties.OnNewLookupDisplayText", {Act("a new text typed where lookup items are, then Enter", [text](EveryEvent& t, Subject& s) {
+        {"TcxCustomEditProperties.OnEditValueChanged", {InplaceTyped(text, post), InplaceTyped(text, "the focus leaving")}},
+        {"TcxCustomEditProperties.OnValidate", {InplaceTyped(text, post)}},
+        {"TcxCustomTextEditProperties.OnNewLookupDisplayText",
+         {Act(std::string("a new text typed where lookup items are, then ") + post, [text, mods](EveryEvent& t, Subject& s) {
              for (const Holder& h : s.holders)
                  if (auto* p = dynamic_cast<TcxCustomTextEditProperties*>(h.object))
                      p->SetLookupItems({"甲乙"});
              OpenEditor(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
              t.Type(text);
-             t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+             t.Key(Qt::Key_Return, mods, QStringLiteral("\r"));
          })}},
     };
 }
@@ -722,15 +729,20 @@ std::vector<Kind> GridKinds()
                      t.Key(Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"));
                  })}}}),
         inplacePlain));
-    kinds.push_back(InplaceKind<TcxMemoProperties>("memo in place", nullptr, InplaceTextWays(QStringLiteral("电表")), inplacePlain));
+    kinds.push_back(InplaceKind<TcxMemoProperties>("memo in place", nullptr, InplaceTextWays(QStringLiteral("电表"), "Ctrl+Enter"), inplacePlain));
     const auto toggled = Act("a click on its value", [](EveryEvent& t, Subject& s) {
         ClickValue(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
         ClickValue(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
     });
+    // The toggled state is validated when the editor closes: Enter posts it.
+    const auto toggledThenEnter = Act("a click on its value, then Enter", [toggled](EveryEvent& t, Subject& s) {
+        toggled.act(t, s);
+        t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    });
     kinds.push_back(InplaceKind<TcxCheckBoxProperties>("check box in place", nullptr,
                                                        {{"TcxCustomEditProperties.OnChange", {toggled}},
                                                         {"TcxCustomEditProperties.OnEditValueChanged", {toggled}},
-                                                        {"TcxCustomEditProperties.OnValidate", {toggled}}},
+                                                        {"TcxCustomEditProperties.OnValidate", {toggledThenEnter}}},
                                                        inplacePlain));
     kinds.push_back(InplaceKind<TcxRadioGroupProperties>(
         "radio group in place",
@@ -738,10 +750,12 @@ std::vector<Kind> GridKinds()
             p->AddItem("甲");
             p->AddItem("乙");
         },
-        {{"TcxCustomEditProperties.OnChange", {toggled}},
-         {"TcxCustomEditProperties.OnEditValueChanged", {toggled}},
-         {"TcxCustomEditProperties.OnValidate", {toggled}}},
-        inplacePlain));
+        {{"TcxCustomEditProperties.OnChange", {toggled}}, {"TcxCustomEditProperties.OnEditValueChanged", {toggled}}},
+        [] {
+            auto n = inplacePlain;
+            n["TcxCustomEditProperties.OnValidate"] = radioNotValidated;
+            return n;
+        }()));
     // An image in place: a picture pasted (Shift+Insert) into its opened editor, posted with Enter;
     // the Custom item of its own menu.
     const auto pasted = [](const char* how, bool post) {
@@ -758,7 +772,7 @@ std::vector<Kind> GridKinds()
         {{"TcxCustomEditProperties.OnChange", {pasted("a picture pasted into its editor", false)}},
          {"TcxCustomEditProperties.OnEditValueChanged", {pasted("a picture pasted into its editor, then Enter", true)}},
          {"TcxCustomEditProperties.OnValidate", {pasted("a picture pasted into its editor, then Enter", true)}},
-         {"TcxCustomImageProperties.OnAssignPicture", {pasted("a picture pasted into its editor", false)}},
+         {"TcxCustomImageProperties.OnAssignPicture", {pasted("a picture pasted into its editor, then Enter", true)}},
          {"TcxCustomImageProperties.OnGetGraphicClass", {pasted("a picture pasted into its editor", false)}},
          {"TcxCustomImageProperties.OnCustomClick", {Act("the Custom item of its editor's menu", [](EveryEvent& t, Subject& s) {
               auto* props = static_cast<TcxImageProperties*>(s.holders[0].object);
