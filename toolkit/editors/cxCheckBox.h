@@ -175,6 +175,8 @@ class TcxCustomCheckBoxProperties : public TcxCustomEditProperties {
     // A changed state is validated as any edited value is (OnValidate may refuse it).
     bool CanValidate() const override { return true; }
     bool HasDisplayValue() const override { return true; }
+    // Esc gives back the state the box had when the focus came in.
+    bool IsResetEditClass() const override { return true; }
     bool IsActivationKey(char16_t key) const override { return key == u' '; }
     void PrepareDisplayValue(const Variant& editValue, Variant& displayValue, bool editFocused) override;
     TcxEditSpecialFeatures GetSpecialFeatures() const override;

@@ -135,6 +135,8 @@ class TcxCustomRadioGroupProperties : public TcxCustomButtonGroupProperties {
     // The edit value of an item index: its value, or its caption when the value is Null; the
     // default value for -1.
     Variant ItemIndexToEditValue(int index) const;
+    // Esc gives back the button checked when the focus came in.
+    bool IsResetEditClass() const override { return true; }
     TcxCustomEditViewDataClass GetViewDataClass() const override;
     TcxCustomEditViewInfoClass GetViewInfoClass() const override;
 

@@ -226,6 +226,26 @@ TEST_F(CxCheckBoxEditorTest, AClickedStateIsValidatedWhenTheFocusLeaves)
     EXPECT_EQ(box->State(), cbsChecked);
 }
 
+// Esc after a click gives back the state the box had when the focus came in; a second Esc, with
+// nothing changed since, leaves it.
+TEST_F(CxCheckBoxEditorTest, EscGivesBackTheStateTheBoxHadWhenTheFocusCameIn)
+{
+    box->SetFocus();
+    vcl::DrainPostedMessages();
+    ASSERT_EQ(box->State(), cbsUnchecked);
+    Click(7, 10);
+    Click(7, 10);
+    Click(7, 10);
+    ASSERT_EQ(box->State(), cbsChecked);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    vcl::DrainPostedMessages();
+    EXPECT_EQ(box->State(), cbsUnchecked);
+    EXPECT_TRUE(box->Focused());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    vcl::DrainPostedMessages();
+    EXPECT_EQ(box->State(), cbsUnchecked);
+}
+
 // Loading: a state read from the stream is kept, a box with none ends unchecked, and neither
 // reports a click or a change; state values that repeat each other are taken while loading.
 TEST_F(CxCheckBoxEditorTest, LoadingKeepsTheReadStateOrEndsUnchecked)

@@ -140,6 +140,28 @@ TEST_F(CxRadioGroupTest, AClickChecksExactlyOneButtonAndSetsTheValue)
     EXPECT_EQ(changes, 1);
 }
 
+// Esc after the arrows moved the check gives back the button checked when the focus came in.
+TEST_F(CxRadioGroupTest, EscGivesBackTheButtonCheckedWhenTheFocusCameIn)
+{
+    props->AddItem("Apple", 1);
+    props->AddItem("Fig", 2);
+    props->AddItem("Kiwi", 3);
+    group->SetItemIndex(0);
+    before->SetFocus();
+    QTest::keyClick(form->Peer(), Qt::Key_Tab);
+    vcl::DrainPostedMessages();
+    ASSERT_TRUE(group->RadioButton(0)->Focused());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    vcl::DrainPostedMessages();
+    ASSERT_EQ(group->ItemIndex(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    vcl::DrainPostedMessages();
+    EXPECT_EQ(group->ItemIndex(), 0);
+    EXPECT_EQ(group->EditValue().ToInteger(), 1);
+    EXPECT_EQ(Checked(), 1);
+}
+
 TEST_F(CxRadioGroupTest, TabStopsOnTheCheckedButtonOrElseOnTheGroup)
 {
     props->AddItem("Apple");
