@@ -222,8 +222,7 @@ void EveryEvent::DragFromTo(TControl* from, TPoint a, TControl* to, TPoint b)
     // its own: it must see one move come and end its wait before the next move (and the release)
     // arrive, as it does with a real hand; steps taken all at once would reach that loop together
     // with the release, which reads as a click.
-    QObject hand;   // the steps go with it
-    QTimer steps(&hand);
+    QTimer steps;
     int step = 0;
     QObject::connect(&steps, &QTimer::timeout, [this, screenA, screenB, &step, &steps] {
         if (++step <= 4) {
