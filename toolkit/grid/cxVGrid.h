@@ -960,7 +960,9 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl, public IcxStoredObjec
     TNotifyEvent OnCustomizationFormVisibleChanged;
     virtual void DoCustomizationVisibleChanged() { vcl::FireEvent(OnCustomizationFormVisibleChanged, this); }
     bool IsGridDestroying() const { return destroying_; }
-    // Row drags between the grid and the customization form (cxVGridCustomizing).
+    // Row drags between the grid and the customization form (cxVGridCustomizing). An automatic
+    // drag begins only where a row can move (its caption): elsewhere the press starts none.
+    bool CanDrag(int x, int y) const override;
     bool StartDrag(TDragObject*& dragObject) override;
     // The floating picture of a dragged row: its header as the grid draws it.
     TRect DragDropImageDisplayRect() override;

@@ -84,6 +84,12 @@ TcxVerticalGridCustomizing* TcxCustomVerticalGrid::CustomizingIfMade() const
     return static_cast<TcxVerticalGridCustomizing*>(customizing_.get());
 }
 
+bool TcxCustomVerticalGrid::CanDrag(int x, int y) const
+{
+    auto* controller = static_cast<TcxvgController*>(controller_.get());
+    return controller && TcxExtEditingControl::CanDrag(x, y) && controller->CanDrag(x, y);
+}
+
 bool TcxCustomVerticalGrid::StartDrag(TDragObject*& dragObject)
 {
     // Only a row (pressed in the grid or taken from the customization form) is dragged.

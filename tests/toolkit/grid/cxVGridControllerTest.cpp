@@ -437,6 +437,46 @@ TEST_F(VGridControllerTest, ACaptionsImageIsAnImageHit)
     grid->SetImages(nullptr);
 }
 
+// With DragMode dmAutomatic only a row's caption begins a drag (it moves the row): a press held
+// and moved on a value or below the rows begins none, so the host hears of no start (which no end
+// would follow).
+TEST_F(VGridControllerTest, AnAutomaticDragBeginsOnlyWhereARowCanMove)
+{
+    AddEditor("A");
+    auto* b = AddEditor("B");
+    Show(220, 200);
+    grid->DragMode = dmAutomatic;
+    int starts = 0;
+    int ends = 0;
+    grid->OnStartDrag = [&](TObject*, TDragObject*&) { ++starts; };
+    grid->OnEndDrag = [&](TObject*, TObject*, int, int) { ++ends; };
+    const TRect caption = RowInfo(b)->HeaderInfo()->Captions(0)->CaptionTextRect;
+    struct Case {
+        const char* where;
+        TPoint p;
+        int drags;
+    };
+    const Case cases[] = {
+        {"a value", {Value(b).Left + 10, (Value(b).Top + Value(b).Bottom) / 2}, 0},
+        {"below the rows", {50, 150}, 0},
+        {"a caption", {caption.Left + 4, (caption.Top + caption.Bottom) / 2}, 1},
+    };
+    for (const Case& k : cases) {
+        starts = ends = 0;
+        const TPoint to{k.p.X + 15, k.p.Y + 15};
+        QObject timers;
+        QTimer::singleShot(20, &timers, [this, to] { QTest::mouseMove(grid->Peer(), QPoint(to.X, to.Y)); });
+        QTimer::singleShot(1500, &timers, [] { ReleaseCapture(); });
+        QTest::mousePress(grid->Peer(), Qt::LeftButton, {}, QPoint(k.p.X, k.p.Y));
+        vcl::DrainPostedMessages();
+        QTest::mouseRelease(grid->Peer(), Qt::LeftButton, {}, QPoint(to.X, to.Y));
+        vcl::DrainPostedMessages();
+        EXPECT_FALSE(grid->Dragging()) << k.where;
+        EXPECT_EQ(starts, k.drags) << k.where;
+        EXPECT_EQ(ends, k.drags) << k.where;
+    }
+}
+
 TEST_F(VGridControllerTest, DragCursorTellsWhereTheRowWouldGo)
 {
     auto* a = AddEditor("A");

@@ -217,26 +217,29 @@ void EveryEvent::DragFromTo(TControl* from, TPoint a, TControl* to, TPoint b)
     // The points are taken before the press: the control may go meanwhile.
     const TPoint screenA = from->ClientToScreen(a);
     const TPoint screenB = to->ClientToScreen(b);
-    const auto moved = std::make_shared<bool>(false);
-    auto moveAndRelease = [this, screenA, screenB, moved] {
-        if (std::exchange(*moved, true))
-            return;
-        for (int step = 1; step <= 4; ++step) {
+    // The hand moves on in steps, each an event of its own, and lets the button go at the end. A
+    // control that waits inside the press for the pointer to leave its drag square runs a loop of
+    // its own: it must see one move come and end its wait before the next move (and the release)
+    // arrive, as it does with a real hand; steps taken all at once would reach that loop together
+    // with the release, which reads as a click.
+    QTimer steps;
+    int step = 0;
+    QObject::connect(&steps, &QTimer::timeout, [this, screenA, screenB, &step, &steps] {
+        if (++step <= 4) {
             const TPoint at{screenA.X + (screenB.X - screenA.X) * step / 4, screenA.Y + (screenB.Y - screenA.Y) * step / 4};
             const TPoint local = form->ScreenToClient(at);
             QTest::mouseMove(form->Peer(), QPoint(local.X, local.Y));
-            Spin();
+            return;
         }
+        steps.stop();
         const TPoint end = form->ScreenToClient(screenB);
         QTest::mouseRelease(form->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(std::max(end.X, 1), std::max(end.Y, 1)));
-        Spin();
-    };
-    // A control that waits for the drag to begin runs a loop of its own inside the press: the
-    // hand moves on meanwhile.
-    QTimer::singleShot(200, QCoreApplication::instance(), moveAndRelease);
+    });
+    steps.start(40);
     QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, q);
+    SpinUntil([&step] { return step > 4; }, 3000);
+    steps.stop();
     Spin();
-    moveAndRelease();
 }
 
 void EveryEvent::FocusSubject(Subject& s)

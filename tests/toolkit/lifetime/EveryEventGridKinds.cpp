@@ -82,12 +82,13 @@ std::map<std::string, rtl::TObject*> AddRows(TcxCustomVerticalGrid* grid, bool v
     return parts;
 }
 
-// The middle of a row's caption: a press there focuses the row and opens no editor, so the
-// grid's own click, release and drag take it.
+// The middle of a row's caption (not of its header, whose indent comes first and may fill half of
+// a narrow header): a press there focuses the row and opens no editor, so the grid's own click,
+// release and drag take it.
 TPoint CaptionPoint(TcxCustomVerticalGrid* grid, TcxCustomRow* row)
 {
     TcxCustomRowViewInfo* info = grid->ViewInfo()->GetRowViewInfo(row);
-    return info ? Centre(info->HeaderInfo()->HeaderRect) : TPoint{-1, -1};
+    return info ? Centre(info->HeaderInfo()->Captions(0)->CaptionRect) : TPoint{-1, -1};
 }
 
 Subject GridSubject(TcxCustomVerticalGrid* grid, EveryEvent& t, std::map<std::string, rtl::TObject*> parts)
@@ -414,8 +415,11 @@ std::vector<Kind> GridKinds()
                          grid->SetBounds(10, 10, 320, 220);
                          grid->SetParent(t.Form());
                          grid->SetLayoutStyle(ulsBandsView);
-                         grid->OptionsView()->SetRowHeaderWidth(60);
-                         grid->OptionsView()->SetValueWidth(60);
+                         // Bands of a fixed width, more of them than fit: the horizontal bar
+                         // scrolls them (bands scaled to the grid's width would all fit).
+                         grid->OptionsView()->SetAutoScaleBands(false);
+                         grid->OptionsView()->SetRowHeaderWidth(80);
+                         grid->OptionsView()->SetValueWidth(100);
                          return GridSubject(grid, t, AddRows(grid, true));
                      },
                      Merged(GridWays(),
@@ -424,11 +428,9 @@ std::vector<Kind> GridKinds()
                                    TcxControlScrollBar* bar = GridOf(t, s)->HScrollBar();
                                    ASSERT_TRUE(bar && bar->Visible());
                                    t.ClickAt(bar, {bar->Width() - 5, bar->Height() / 2});
-                               }),
-                               Act("the wheel", [](EveryEvent& t, Subject& s) {
-                                   t.FocusSubject(s);
-                                   t.WheelAt(s);
                                })}},
+                             // The wheel scrolls by the vertical bar, which a bands grid never
+                             // shows: it moves no band.
                              {"TcxCustomVerticalGrid.OnTopRowIndexChanged", {}}}),
                      [] {
                          auto n = gridNotFired;
@@ -577,7 +579,9 @@ std::vector<Kind> GridKinds()
                          builder->SetFocus();
                          t.Spin();
                          Subject s{builder, {{builder}}};
-                         s.point = {30, 10};
+                         // Below its rows, where no part is: a press on a part opens that part's
+                         // list or menu at once, which then takes the release (and a drag).
+                         s.point = {300, 150};
                          return s;
                      },
                      {{"TWinControl.OnKeyDown", {Act("Insert", [](EveryEvent& t, Subject& s) {
@@ -594,7 +598,8 @@ std::vector<Kind> GridKinds()
                            ASSERT_NE(condition, nullptr);
                            t.ClickAt(builder, Centre(condition->ItemRect));
                        })}}},
-                     {{"TcxCustomFilterControl.OnApplyFilter", "only the builder's dialog applies a filter, and it sets this handler itself"}}});
+                     {{"TcxCustomFilterControl.OnApplyFilter", "only the builder's dialog applies a filter, and it sets this handler itself"},
+                      {"TCustomControl.OnPaint", drawsItself}}});
 
     // The editors in place, each kind of the editors' repository.
     const auto buttonWays = [](int index) {
