@@ -13,6 +13,7 @@
 #include "platform/vcl/SystemFacade.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <algorithm>
 #include <memory>
@@ -203,8 +204,19 @@ void TWinControl::UpdateShowing()
             HandleNeeded();
             if (!show(true))
                 return;
-        } else if (handle_ && !show(false)) {
-            return;
+        } else if (handle_) {
+            // The window system hands the activation of an active window that hides to the window
+            // that owns it (a drop-down that took the focus gives it back to its form), which
+            // then focuses its own focused control again.
+            QWidget* owner = peer_->isActiveWindow() && peer_->parentWidget() ? peer_->parentWidget()->window() : nullptr;
+            const QPointer<QWidget> ownerAlive(owner);
+            if (!show(false))
+                return;
+            if (ownerAlive && owner->isVisible() && owner->isEnabled() && !owner->testAttribute(Qt::WA_ShowWithoutActivating) &&
+                (!QApplication::activeWindow() || QApplication::activeWindow() == peer_)) {
+                owner->activateWindow();
+                QApplication::setActiveWindow(owner);
+            }
         }
         // A child shown while the window was hidden (a control lent to a closed popup and
         // given back) has a hidden widget the window's showing does not show: show it now.

@@ -331,6 +331,9 @@ TcxPopupCalculator* TcxCustomCalcEdit::Calculator()
     if (calculator_)
         return calculator_;
     calculator_ = new TcxPopupCalculator(this, this);
+    // It lives in the drop-down window, which lends it out and takes it back: without a parent
+    // it would be given back to the desktop as a window of its own when the popup closes.
+    calculator_->SetParent(PopupWindow());
     calculator_->AutoFontSize = false;
     calculator_->OnHidePopup = [this](TObject* sender, TcxEditCloseUpReason reason) { HidePopup(sender, reason); };
     calculator_->BeepOnError = ActiveProperties()->BeepOnError();

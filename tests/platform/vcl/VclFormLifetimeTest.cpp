@@ -165,4 +165,44 @@ TEST_F(VclFormLifetimeTest, DeletingAModalFormEndsItsModalLoop)
     EXPECT_EQ(otherEdit->Text(), "m");
 }
 
+// A window owned by a form (a drop-down that takes the focus).
+class OwnedWindow : public TForm {
+public:
+    OwnedWindow(TCustomForm* owner) : TForm(nullptr), owner_(owner) {}
+
+protected:
+    void CreateParams(TCreateParams& params) override
+    {
+        TForm::CreateParams(params);
+        params.WndParent = owner_->Handle();
+    }
+
+private:
+    TCustomForm* owner_;
+};
+
+// An active owned window that hides hands the activation back to the form that owns it, whose
+// focused control takes the next keys again.
+TEST_F(VclFormLifetimeTest, HidingAnActiveOwnedWindowGivesTheActivationBackToItsOwner)
+{
+    ShowOther();
+    auto* owned = new OwnedWindow(other);
+    owned->SetBounds(40, 60, 120, 80);
+    auto* field = new TEdit(owned);
+    field->SetParent(owned);
+    field->SetBounds(10, 10, 80, 24);
+    ASSERT_TRUE(Activate(owned));
+    field->SetFocus();
+    ASSERT_EQ(GetFocus(), field->Handle());
+    owned->Hide();
+    EXPECT_TRUE(SpinUntil([&] { return Screen->ActiveForm() == other && other->Active(); }));
+    EXPECT_EQ(GetFocus(), otherEdit->Handle());
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    otherEdit->SetText("");
+    QTest::keyClicks(focused, "k");
+    EXPECT_EQ(otherEdit->Text(), "k");
+    owned->Free();
+}
+
 } // namespace

@@ -7,6 +7,8 @@
 #include "toolkit/editors/cxDropDownEdit.h"
 #include "toolkit/editors/cxFilterControlUtils.h"
 
+#include <QApplication>
+
 using namespace cx;
 
 namespace {
@@ -180,6 +182,22 @@ TEST_F(CalcEditTest, TheCalculatorWorksOnTheEditorsTextAndClosesByKey)
         EXPECT_FALSE(edit->DroppedDown()) << row.name;
         ASSERT_EQ(reasons.size(), 1u) << row.name;
         EXPECT_EQ(reasons[0], row.reason) << row.name;
+    }
+}
+
+// The calculator lives in its drop-down window: closing the popup leaves no calculator window of
+// its own on the desktop, and the keys go back to the editor.
+TEST_F(CalcEditTest, ClosingLeavesNoCalculatorWindowAndGivesTheKeysBack)
+{
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        Open();
+        CalcKey(key);
+        ASSERT_FALSE(edit->DroppedDown());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible() && w != form->Peer()) << w->metaObject()->className();
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(edit->Peer()->isAncestorOf(focused));
     }
 }
 

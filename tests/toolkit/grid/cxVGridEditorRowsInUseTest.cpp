@@ -579,6 +579,85 @@ TEST_F(VGridEditorRowsTest, BlobRowEditsItsMemoInThePopup)
     EXPECT_EQ(VarToStr(Value(blob)), "old电表");
 }
 
+// A popup that took the focus (the BLOB's memo, the popup row's control, the calendar, the
+// calculator) hands it back to its editor when it closes: the next key the user presses, Enter,
+// reaches the editor and ends the edit.
+TEST_F(VGridEditorRowsTest, AFocusTakingPopupGivesTheKeysBackToItsEditorWhenItCloses)
+{
+    auto* panel = new TPanel(form);   // what the popup row drops
+    panel->SetParent(form);
+    panel->SetBounds(310, 40, 80, 60);
+    panel->SetVisible(false);
+    TcxEditorRow* blob = AddKind<TcxBlobEditProperties>("blob");
+    static_cast<TcxBlobEditProperties*>(blob->Properties()->EditProperties())->SetBlobEditKind(bekMemo);
+    TcxEditorRow* popup = AddKind<TcxPopupEditProperties>("popup");
+    static_cast<TcxPopupEditProperties*>(popup->Properties()->EditProperties())->SetPopupControl(panel);
+    TcxEditorRow* date = AddKind<TcxDateEditProperties>("date");
+    TcxEditorRow* calc = AddKind<TcxCalcEditProperties>("calc");
+    ShowGrid();
+    // How the open popup is closed: the BLOB's memo takes a text with Ctrl+Enter, the others Esc.
+    struct Case {
+        TcxEditorRow* row;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {{blob, Qt::Key_Return, Qt::ControlModifier},
+                 {popup, Qt::Key_Escape, Qt::NoModifier},
+                 {date, Qt::Key_Escape, Qt::NoModifier},
+                 {calc, Qt::Key_Escape, Qt::NoModifier}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row->Properties()->GetCaption());
+        // The popup may run its own loop while it is down: the keys come from a timer.
+        TcxCustomDropDownEdit* edit = nullptr;
+        bool closed = false;
+        QTimer user;
+        user.setInterval(10);
+        int droppedTicks = 0;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (!edit)
+                edit = dynamic_cast<TcxCustomDropDownEdit*>(Editor());
+            droppedTicks = edit && edit->DroppedDown() ? droppedTicks + 1 : 0;
+            if (droppedTicks < 3)
+                return;
+            user.stop();
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            if (c.row == blob)
+                QTest::keyClicks(focused, "ab");
+            QTest::keyClick(focused, c.key, c.modifiers);
+            closed = true;
+        });
+        user.start();
+        grid->SetFocusedRow(c.row);
+        QTest::keyClick(grid->Peer(), Qt::Key_F2);   // the BLOB and popup rows drop at once
+        if (!edit)
+            edit = dynamic_cast<TcxCustomDropDownEdit*>(Editor());
+        ASSERT_NE(edit, nullptr);
+        vcl::DrainPostedMessages();
+        if (!closed && !edit->DroppedDown())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        SpinUntil([&] { return closed && !edit->DroppedDown(); }, 1000);
+        vcl::DrainPostedMessages();
+        ASSERT_TRUE(closed);
+        ASSERT_FALSE(edit->DroppedDown());
+        ASSERT_TRUE(grid->GetIsEditing());
+        // The keys go to the editor again.
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_NE(focused, nullptr);
+        if (focused) {
+            EXPECT_TRUE(focused == edit->Peer() || edit->Peer()->isAncestorOf(focused));
+            QTest::keyClick(focused, Qt::Key_Return);
+            vcl::DrainPostedMessages();
+            EXPECT_FALSE(grid->GetIsEditing());
+        }
+        if (c.row == blob) {
+            EXPECT_EQ(VarToStr(Value(blob)), "ab");
+        }
+        if (grid->GetIsEditing())
+            grid->CancelEdit();
+        grid->SetFocus();
+    }
+}
+
 // Esc with a dropped list closes only the list, for every drop-down kind: the editor stays open
 // and the form's Cancel button is not reached. The next Esc closes the editor, unchanged, and
 // goes on to the form. Each Esc goes to whatever has the focus then (the editor's field, the

@@ -209,6 +209,10 @@ public:
     // F4 drops a drop-down editor's popup; `then` runs once it is open (from a timer: a popup may
     // run a loop of its own), and a popup still open after it is closed with Esc.
     void DropDown(TControl* edit, const std::function<void(EveryEvent&)>& then);
+    // The same with `open` dropping the popup in place of F4 (an editor that drops it as it
+    // opens); a popup still open after `then` (by default: any) is closed with Esc.
+    void DropDownBy(const std::function<void()>& open, const std::function<void(EveryEvent&)>& then,
+                    const std::function<bool()>& stillOpen = {});
     // How the user chooses from the menus that open in this row (by default the item of the
     // menu the table gave the control; other menus are dismissed).
     void ChooseFromMenus(std::function<TMenuItem*(TPopupMenu*)> choose) { choose_ = std::move(choose); }

@@ -293,15 +293,23 @@ void EveryEvent::DropDown(TControl* edit, const std::function<void(EveryEvent&)>
         return;
     auto* e = dynamic_cast<cx::TcxCustomDropDownEdit*>(edit);
     const auto alive = edit->AliveToken();
+    DropDownBy([this] { Key(Qt::Key_F4); }, then, [e, alive] { return e && !alive.expired() && e->DroppedDown(); });
+}
+
+void EveryEvent::DropDownBy(const std::function<void()>& open, const std::function<void(EveryEvent&)>& then,
+                            const std::function<bool()>& stillOpen)
+{
+    if (Gone())
+        return;
     const auto done = std::make_shared<bool>(false);
-    QTimer::singleShot(300, QCoreApplication::instance(), [this, e, alive, then, done] {
+    QTimer::singleShot(300, QCoreApplication::instance(), [this, then, stillOpen, done] {
         if (then && !Gone())
             then(*this);
-        if (!Gone() && e && !alive.expired() && e->DroppedDown())
+        if (!Gone() && (stillOpen ? stillOpen() : cxPopupWindowCount() > 0))
             KeyToFocus(Qt::Key_Escape);
         *done = true;
     });
-    Key(Qt::Key_F4);
+    open();
     SpinUntil([done] { return *done; }, 3000);
 }
 

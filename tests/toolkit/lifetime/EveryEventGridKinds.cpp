@@ -4,6 +4,7 @@
 #include "tests/toolkit/grid/FilterBuilderTestSupport.h"
 
 #include "console/DelayRowsView.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "toolkit/editors/cxGroupBox.h"
 #include "toolkit/editors/cxNavigator.h"
 #include "toolkit/grid/cxFilterControl.h"
@@ -332,6 +333,14 @@ Way InplaceDropped(const char* how, std::function<void(EveryEvent&)> close)
     });
 }
 
+// An editor that drops its popup as it opens (a BLOB, a popup editor): the popup comes with it.
+Way InplaceOpenedDropped(const char* how, std::function<void(EveryEvent&)> close)
+{
+    return Act(how, [close](EveryEvent& t, Subject& s) {
+        t.DropDownBy([&t, &s] { OpenEditor(t, GridOf(t, s), s.Part<TcxEditorRow>("edited")); }, close);
+    });
+}
+
 // `post` is the key that posts the typed text: Enter, or Ctrl+Enter in a memo, where Enter makes
 // a new line.
 std::map<std::string, Ways> InplaceTextWays(const QString& text, const char* post = "Enter")
@@ -353,22 +362,25 @@ std::map<std::string, Ways> InplaceTextWays(const QString& text, const char* pos
     };
 }
 
-std::map<std::string, Ways> InplacePopupWays()
+// The popup's events; `opening` when the editor drops its popup as it opens, else F4 drops it.
+std::map<std::string, Ways> InplacePopupWays(bool opening = false)
 {
     const auto esc = [](EveryEvent& t) { t.Key(Qt::Key_Escape); };
     const auto f4 = [](EveryEvent& t) { t.Key(Qt::Key_F4); };
+    const auto dropped = [opening](const std::string& then, std::function<void(EveryEvent&)> close) {
+        const std::string how = (opening ? "its editor opened, dropping its popup" : "F4 dropping its popup") + then;
+        return opening ? InplaceOpenedDropped(how.c_str(), std::move(close)) : InplaceDropped(how.c_str(), std::move(close));
+    };
     return {
-        {"TcxCustomEditProperties.OnPopupClosed", {InplaceDropped("F4 dropping its popup, Esc closing it", esc)}},
-        {"TcxCustomDropDownEditProperties.OnInitPopup", {InplaceDropped("F4 dropping its popup", nullptr)}},
-        {"TcxCustomDropDownEditProperties.OnPopup", {InplaceDropped("F4 dropping its popup", nullptr)}},
-        {"TcxCustomDropDownEditProperties.OnCloseQuery", {InplaceDropped("F4 dropping its popup, the window system closing it", [](EveryEvent& t) {
+        {"TcxCustomDropDownEditProperties.OnInitPopup", {dropped("", nullptr)}},
+        {"TcxCustomDropDownEditProperties.OnPopup", {dropped("", nullptr)}},
+        {"TcxCustomDropDownEditProperties.OnCloseQuery", {dropped(", the window system closing it", [](EveryEvent& t) {
              if (cxPopupWindowCount() > 0)
                  cxPopupWindow(cxPopupWindowCount() - 1)->Peer()->close();
              t.Spin();
          })}},
-        {"TcxCustomDropDownEditProperties.OnCloseUp",
-         {InplaceDropped("F4 dropping its popup, Esc closing it", esc), InplaceDropped("F4 dropping its popup, F4 closing it", f4)}},
-        {"TcxCustomDropDownEditProperties.OnPopupFinalized", {InplaceDropped("F4 dropping its popup, Esc closing it", esc)}},
+        {"TcxCustomDropDownEditProperties.OnCloseUp", {dropped(", Esc closing it", esc), dropped(", F4 closing it", f4)}},
+        {"TcxCustomDropDownEditProperties.OnPopupFinalized", {dropped(", Esc closing it", esc)}},
     };
 }
 
@@ -382,8 +394,27 @@ void ClickDialogField(EveryEvent& t)
     t.Spin();
 }
 
+// The popup editor's ways, each with the popup control a host gives it (it drops nothing without).
+std::map<std::string, Ways> WithPopupControl(std::map<std::string, Ways> ways)
+{
+    for (auto& entry : ways)
+        for (Way& way : entry.second)
+            way.act = [act = way.act](EveryEvent& t, Subject& s) {
+                auto* panel = new TPanel(t.Form());
+                panel->SetBounds(0, 0, 120, 80);
+                panel->SetVisible(false);
+                static_cast<TcxPopupEditProperties*>(s.holders[0].object)->SetPopupControl(panel);
+                act(t, s);
+            };
+    return ways;
+}
+
 const char* const dropButtonInPlace = "its button drops the popup; no button click is reported";
-const std::map<std::string, std::string> inplaceDropDown = {{"TcxCustomEditProperties.OnButtonClick", dropButtonInPlace}};
+// The editor in place works on a copy of the row's properties, and a copy does not take the
+// owner's OnPopupClosed (it is the owner's own), so the row's handler is never called.
+const char* const popupClosedOfTheOwner = "its editor works on a copy of the row's properties, which keeps the owner's OnPopupClosed out";
+const std::map<std::string, std::string> inplaceDropDown = {{"TcxCustomEditProperties.OnButtonClick", dropButtonInPlace},
+                                                            {"TcxCustomEditProperties.OnPopupClosed", popupClosedOfTheOwner}};
 const char* const spinButtons = "its spin buttons step the value; they report no button click";
 
 const std::map<std::string, std::string> inplacePlain = {{"TcxCustomEditProperties.OnButtonClick", "it has no button"},
@@ -625,7 +656,8 @@ std::vector<Kind> GridKinds()
     kinds.push_back(InplaceKind<TcxSpinEditProperties>(
         "spin editor in place", nullptr,
         Merged(InplaceTextWays(QStringLiteral("5")),
-               {{"TcxCustomSpinEditProperties.OnGetValue", {InplaceTyped(QStringLiteral("5"), "Enter")}},
+               // The handler is asked for a text that is no number.
+               {{"TcxCustomSpinEditProperties.OnGetValue", {InplaceTyped(QStringLiteral("-"), "Enter")}},
                 {"TcxCustomEditProperties.OnChange",
                  {InplaceTyped(QStringLiteral("5")), Act("Up in its editor", [](EveryEvent& t, Subject& s) {
                       OpenEditor(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
@@ -664,16 +696,19 @@ std::vector<Kind> GridKinds()
                 item->SetDescription(text);
             }
         },
-        Merged(InplacePopupWays(), {{"TcxCustomEditProperties.OnChange", {Act("Down in its editor", [](EveryEvent& t, Subject& s) {
-                                         OpenEditor(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
+        // Up and Down in the editor move the grid's focus while its list is closed; in the list they
+        // choose.
+        Merged(InplacePopupWays(), {{"TcxCustomEditProperties.OnChange", {InplaceDropped("F4 dropping its list, Down and Enter choosing the next item", [](EveryEvent& t) {
                                          t.Key(Qt::Key_Down);
+                                         t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
                                      })}},
                                     {"TcxCustomEditProperties.OnEditValueChanged", {InplaceTyped(QStringLiteral("t"), "Enter")}},
                                     {"TcxCustomEditProperties.OnValidate", {InplaceTyped(QStringLiteral("t"), "Enter")}},
                                     {"TcxCustomComboBoxProperties.OnDrawItem", {InplaceDropped("F4 dropping its list", nullptr)}},
                                     {"TcxCustomComboBoxProperties.OnMeasureItem", {InplaceDropped("F4 dropping its list", nullptr)}}}),
         {{"TcxCustomTextEditProperties.OnNewLookupDisplayText", "an image combo box takes no new text"},
-         {"TcxCustomEditProperties.OnButtonClick", dropButtonInPlace}}));
+         {"TcxCustomEditProperties.OnButtonClick", dropButtonInPlace},
+         {"TcxCustomEditProperties.OnPopupClosed", popupClosedOfTheOwner}}));
     kinds.push_back(InplaceKind<TcxMRUEditProperties>(
         "MRU editor in place",
         [](TcxMRUEditProperties* p) {
@@ -698,10 +733,7 @@ std::vector<Kind> GridKinds()
             static_cast<TcxBlobEditProperties*>(s.holders[0].object)->SetBlobEditKind(kind);
             if (kind == bekPict)
                 PictureOnClipboard();
-            OpenEditor(t, GridOf(t, s), s.Part<TcxEditorRow>("edited"));
-            if (t.Gone())
-                return;
-            t.DropDown(InplaceEditor(t, s), [kind](EveryEvent& t) {
+            t.DropDownBy([&t, &s] { OpenEditor(t, GridOf(t, s), s.Part<TcxEditorRow>("edited")); }, [kind](EveryEvent& t) {
                 if (kind == bekPict) {
                     t.Key(Qt::Key_Insert, Qt::ShiftModifier);
                     t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -715,16 +747,18 @@ std::vector<Kind> GridKinds()
     };
     kinds.push_back(InplaceKind<TcxBlobEditProperties>(
         "BLOB editor in place", nullptr,
-        Merged(InplacePopupWays(),
+        Merged(InplacePopupWays(true),
                {{"TcxCustomEditProperties.OnEditValueChanged", {blobTaken(bekMemo, "a text typed in its popup memo, taken with Ctrl+Enter, then Enter")}},
                 {"TcxCustomEditProperties.OnValidate", {blobTaken(bekMemo, "a text typed in its popup memo, taken with Ctrl+Enter, then Enter")}},
                 {"TcxCustomBlobEditProperties.OnAssignPicture", {blobTaken(bekPict, "a picture pasted in its popup, taken with Enter, then Enter")}},
                 {"TcxCustomBlobEditProperties.OnGetGraphicClass", {blobTaken(bekPict, "a picture pasted in its popup, taken with Enter, then Enter")}}}),
         {{"TcxCustomEditProperties.OnChange", "its text is the value's kind, not typed"},
          {"TcxCustomTextEditProperties.OnNewLookupDisplayText", "its text is the value's kind: nothing typed is looked up"},
-         {"TcxCustomEditProperties.OnButtonClick", dropButtonInPlace}}));
+         {"TcxCustomEditProperties.OnButtonClick", dropButtonInPlace},
+         {"TcxCustomEditProperties.OnPopupClosed", popupClosedOfTheOwner}}));
     kinds.push_back(InplaceKind<TcxPopupEditProperties>("popup editor in place", nullptr,
-                                                        Merged(InplaceTextWays(QStringLiteral("ab")), InplacePopupWays()), inplaceDropDown));
+                                                        Merged(InplaceTextWays(QStringLiteral("ab")), WithPopupControl(InplacePopupWays(true))),
+                                                        inplaceDropDown));
     kinds.push_back(InplaceKind<TcxHyperLinkEditProperties>(
         "hyperlink editor in place", nullptr,
         Merged(InplaceTextWays(QStringLiteral("ab")),
