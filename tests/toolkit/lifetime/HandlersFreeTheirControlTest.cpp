@@ -3,8 +3,8 @@
 // cleanly, nothing touches the freed control, no popup stays behind, a label that named the
 // control forgets it, and the form goes on taking keys.
 //
-// Each kind is a test of its own (HandlersFreeTheirControl/EveryKind.*/<kind>), so that ctest and
-// sharded runs spread the table over the cores; HandlersFreeTheirControl.TheTableHasARowForEveryEvent
+// Each kind is a test of its own (HandlersFreeTheirControl/EveryKind.*/<layer>_<kind>), so that
+// ctest and sharded runs spread the table over the cores; HandlersFreeTheirControl.TheTableHasARowForEveryEvent
 // walks every kind without running rows and checks what the kinds say of their events. Run the
 // whole table with --gtest_filter='HandlersFreeTheirControl*'.
 //
@@ -302,24 +302,25 @@ TEST_F(HandlersFreeTheirControl, TheTableHasARowForEveryEvent)
 {
     int rows = 0;
     std::set<std::string> names;
+    std::set<std::string> notReached;
     for (std::size_t k = 0; k < KindCount(); ++k) {
         const KindRows& kind = RowsOf(k);
         for (const std::string& fault : kind.faults)
             ADD_FAILURE() << KindAt(k).name << ": " << fault;
-        for (const std::string& row : kind.notReached)
-            NotReachedInThisRun().insert(row);
+        notReached.insert(kind.notReached.begin(), kind.notReached.end());
         for (const TableRow& row : kind.rows) {
             names.insert(row.name);
             if (const auto open = NotReachedYetRows().find(row.name); open != NotReachedYetRows().end())
-                NotReachedInThisRun().insert(row.name + " (" + open->second + ")");
+                notReached.insert(row.name + " (" + open->second + ")");
             else
                 ++rows;
         }
     }
+    NotReachedInThisRun().insert(notReached.begin(), notReached.end());
     for (const auto& [row, seen] : NotReachedYetRows())
         EXPECT_TRUE(names.count(row)) << row << " is listed as not reached yet, and the table has no such row";
     RecordProperty("rows", rows);
-    RecordProperty("not_reached_yet", int(NotReachedInThisRun().size()));
+    RecordProperty("not_reached_yet", int(notReached.size()));
     if (std::getenv("LIFETIME_TRACE"))
         std::fprintf(stderr, "%d rows in the table\n", rows);
 }
