@@ -3,15 +3,25 @@
 // cleanly, nothing touches the freed control, no popup stays behind, a label that named the
 // control forgets it, and the form goes on taking keys.
 //
+// Each kind is a test of its own (HandlersFreeTheirControl/EveryKind.*/<layer>_<kind>), so that
+// ctest and sharded runs spread the table over the cores; HandlersFreeTheirControl.TheTableHasARowForEveryEvent
+// walks every kind without running rows and checks what the kinds say of their events. Run the
+// whole table with --gtest_filter='HandlersFreeTheirControl*'.
+//
 // LIFETIME_ROWS=<text> runs only the rows whose description holds the text (texts separated by
 // '|'), LIFETIME_SKIP=<text> all others, LIFETIME_FROM=<text> the rows from the first that holds
-// the text on; LIFETIME_TRACE=1 prints each row before it runs.
+// the text on (in the table's order, across the kinds); LIFETIME_TRACE=1 prints each row before it
+// runs and the number of rows each kind ran. The rows not reached yet are named at the end of the
+// run. The number of rows the table runs is the property "rows" of TheTableHasARowForEveryEvent
+// (--gtest_output=xml:FILE); each kind's test records the rows it ran under the same name.
 #include "tests/toolkit/lifetime/EveryEvent.h"
 
 #include "toolkit/editors/cxButtons.h"
 
+#include <QCursor>
 #include <QTimer>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,15 +30,99 @@ using namespace lifetime;
 
 namespace {
 
+// The kinds in the table's order, with the layer each comes from. Built once: the tests are
+// named after them before any runs.
+struct LayerKind {
+    const char* layer;
+    Kind kind;
+};
+const std::vector<LayerKind>& AllLayerKinds()
+{
+    static const std::vector<LayerKind> all = [] {
+        std::vector<LayerKind> kinds;
+        const std::pair<const char*, std::vector<Kind> (*)()> layers[] = {
+            {"platform", PlatformKinds}, {"controls", ControlLayerKinds}, {"editors", EditorKinds}, {"grids", GridKinds}};
+        for (const auto& [layer, build] : layers)
+            for (Kind& k : build())
+                kinds.push_back(LayerKind{layer, std::move(k)});
+        return kinds;
+    }();
+    return all;
+}
+const Kind& KindAt(std::size_t index) { return AllLayerKinds()[index].kind; }
+std::size_t KindCount() { return AllLayerKinds().size(); }
+
+// Rows whose user action does not reach the handler yet, by their description, with what was
+// seen. They are work left, not reasons: each is named at the end of the run, and a row listed
+// here that the table no longer has fails it.
+const std::map<std::string, std::string>& NotReachedYetRows()
+{
+    static const std::map<std::string, std::string> rows = {
+#include "tests/toolkit/lifetime/NotReachedYet.inc"
+    };
+    return rows;
+}
+
+// Whether the row's description holds one of the texts (separated by '|').
+bool Matches(const std::string& row, const std::string& texts)
+{
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = texts.find('|', start);
+        const std::string text = texts.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!text.empty() && row.find(text) != std::string::npos)
+            return true;
+        if (end == std::string::npos)
+            return false;
+        start = end + 1;
+    }
+}
+
+// One row: an event of the kind and a user action that fires it.
+struct TableRow {
+    std::string name;   // "kind: Class.Event by how"
+    std::size_t holder;
+    const EventInfo* event;
+    const Way* way;
+};
+
+// What the walk of a kind finds: its rows, the events it has, and the events it says no user
+// action reaches yet (with what was seen).
+struct KindRows {
+    std::vector<TableRow> rows;
+    std::set<std::string> events;
+    std::vector<std::string> notReached;
+    std::vector<std::string> faults;   // what the kind says wrongly of its events
+};
+
+// The rows not reached yet that the run met, named once each when the program ends.
+std::set<std::string>& NotReachedInThisRun()
+{
+    static std::set<std::string> rows;
+    return rows;
+}
+
+class NameTheRowsNotReachedYet : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        for (const std::string& row : NotReachedInThisRun())
+            std::fprintf(stderr, "not reached by the table yet: %s\n", row.c_str());
+    }
+};
+[[maybe_unused]] ::testing::Environment* const nameTheRowsNotReachedYet =
+    ::testing::AddGlobalTestEnvironment(new NameTheRowsNotReachedYet);
+
 class HandlersFreeTheirControl : public EveryEvent {
 protected:
-    std::vector<Kind> AllKinds()
+    // Every test starts with the pointer off the form, wherever the last one left it: a move to
+    // the point the pointer is already at is no move, so a row whose hand travels to where the
+    // row of another test left it would find its target never hovered.
+    void SetUp() override
     {
-        std::vector<Kind> all;
-        for (auto layer : {PlatformKinds, ControlLayerKinds, EditorKinds, GridKinds})
-            for (Kind& k : layer())
-                all.push_back(std::move(k));
-        return all;
+        EveryEvent::SetUp();
+        QCursor::setPos(0, 0);
+        Spin();
     }
 
     // Builds the kind's control on a fresh form, with the table's popup menu, action and label.
@@ -74,6 +168,65 @@ protected:
                     if (e.declaredBy == meta)
                         events.emplace_back(i, &e);
         return events;
+    }
+
+    // The rows of the kind in the table's order, found once per program: its control is built to
+    // learn the classes that carry its events.
+    const KindRows& RowsOf(std::size_t index)
+    {
+        static std::map<std::size_t, KindRows> walked;
+        if (const auto it = walked.find(index); it != walked.end())
+            return it->second;
+        const Kind& kind = KindAt(index);
+        KindRows found;
+        std::vector<std::pair<std::size_t, const EventInfo*>> events;
+        {
+            SCOPED_TRACE(kind.name);
+            Subject s = Build(kind);
+            events = EventsOf(s);
+            s.control->Free();
+        }
+        for (const auto& [holder, event] : events) {
+            const std::string key = event->Key();
+            found.events.insert(key);
+            if (const auto why = kind.notFired.find(key); why != kind.notFired.end()) {
+                if (why->second.empty())
+                    found.faults.push_back(key + " is said not to fire, with no reason");
+                if (why->second.rfind(notReachedYet, 0) == 0)
+                    found.notReached.push_back(kind.name + ": " + key + " (" + why->second.substr(std::strlen(notReachedYet)) + ")");
+                if (kind.ways.count(key))
+                    found.faults.push_back(key + " has ways and is said not to fire");
+                continue;
+            }
+            const auto own = kind.ways.find(key);
+            const auto common = CommonWays().find(key);
+            const Ways* ways = own != kind.ways.end() ? &own->second : common != CommonWays().end() ? &common->second : nullptr;
+            if (!ways || ways->empty()) {
+                found.faults.push_back(key + " has no row");
+                continue;
+            }
+            for (const Way& way : *ways)
+                found.rows.push_back(TableRow{kind.name + ": " + key + " by " + way.how, holder, event, &way});
+        }
+        // What the kind says of its events is about events it has.
+        for (const auto& [key, ways] : kind.ways)
+            if (!found.events.count(key))
+                found.faults.push_back("ways for " + key + ", which it does not have");
+        for (const auto& [key, why] : kind.notFired)
+            if (!found.events.count(key))
+                found.faults.push_back(key + " is said not to fire, and it does not have it");
+        return walked.emplace(index, std::move(found)).first->second;
+    }
+
+    // Whether LIFETIME_FROM names a row of a kind before this one (the rows from it on run), or
+    // names none (nothing is left out then).
+    bool FromReachedBefore(std::size_t index, const char* only, const char* from)
+    {
+        for (std::size_t k = 0; k < index; ++k)
+            for (const TableRow& row : RowsOf(k).rows)
+                if ((!only || Matches(row.name, only)) && Matches(row.name, from))
+                    return true;
+        return false;
     }
 
     void Run(const Kind& kind, std::size_t holder, const EventInfo& event, const Way& way)
@@ -124,32 +277,6 @@ protected:
     TLabel* label_ = nullptr;
 };
 
-// Rows whose user action does not reach the handler yet, by their description, with what was
-// seen. They are work left, not reasons: each is named at the end of the run, and a row listed
-// here that the table no longer has fails it.
-const std::map<std::string, std::string>& NotReachedYetRows()
-{
-    static const std::map<std::string, std::string> rows = {
-#include "tests/toolkit/lifetime/NotReachedYet.inc"
-    };
-    return rows;
-}
-
-// Whether the row's description holds one of the texts (separated by '|').
-bool Matches(const std::string& row, const std::string& texts)
-{
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = texts.find('|', start);
-        const std::string text = texts.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!text.empty() && row.find(text) != std::string::npos)
-            return true;
-        if (end == std::string::npos)
-            return false;
-        start = end + 1;
-    }
-}
-
 // The list of events is the headers': every event a control's header declares is in the table's
 // list or among the events that are no control's (each with its reason), and nothing else is.
 TEST_F(HandlersFreeTheirControl, TheListOfEventsIsTheHeaders)
@@ -169,78 +296,87 @@ TEST_F(HandlersFreeTheirControl, TheListOfEventsIsTheHeaders)
         EXPECT_TRUE(declared.count(key)) << key << " is listed but no header declares it";
 }
 
-TEST_F(HandlersFreeTheirControl, EveryEventOfEveryKindEndsCleanlyAndTheFormWorksOn)
+// Every event of every kind has a row or a reason, what a kind says of its events is about
+// events it has, and every row listed as not reached yet is a row of the table. No row runs here.
+TEST_F(HandlersFreeTheirControl, TheTableHasARowForEveryEvent)
+{
+    int rows = 0;
+    std::set<std::string> names;
+    std::set<std::string> notReached;
+    for (std::size_t k = 0; k < KindCount(); ++k) {
+        const KindRows& kind = RowsOf(k);
+        for (const std::string& fault : kind.faults)
+            ADD_FAILURE() << KindAt(k).name << ": " << fault;
+        notReached.insert(kind.notReached.begin(), kind.notReached.end());
+        for (const TableRow& row : kind.rows) {
+            names.insert(row.name);
+            if (const auto open = NotReachedYetRows().find(row.name); open != NotReachedYetRows().end())
+                notReached.insert(row.name + " (" + open->second + ")");
+            else
+                ++rows;
+        }
+    }
+    NotReachedInThisRun().insert(notReached.begin(), notReached.end());
+    for (const auto& [row, seen] : NotReachedYetRows())
+        EXPECT_TRUE(names.count(row)) << row << " is listed as not reached yet, and the table has no such row";
+    RecordProperty("rows", rows);
+    RecordProperty("not_reached_yet", int(notReached.size()));
+    if (std::getenv("LIFETIME_TRACE"))
+        std::fprintf(stderr, "%d rows in the table\n", rows);
+}
+
+class EveryKind : public HandlersFreeTheirControl, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(EveryKind, EveryEventEndsCleanlyAndTheFormWorksOn)
 {
     const char* only = std::getenv("LIFETIME_ROWS");
     const char* from = std::getenv("LIFETIME_FROM");
-    bool reached = from == nullptr;
+    const char* skip = std::getenv("LIFETIME_SKIP");
     const bool trace = std::getenv("LIFETIME_TRACE") != nullptr;
+    const Kind& kind = KindAt(GetParam());
+    const KindRows& table = RowsOf(GetParam());
+    bool reached = from == nullptr || FromReachedBefore(GetParam(), only, from);
     int rows = 0;
-    std::vector<std::string> notReached;
-    std::set<std::string> reachedRows;   // the rows of NotReachedYetRows the walk met
-    for (const Kind& kind : AllKinds()) {
-        std::vector<std::pair<std::size_t, const EventInfo*>> events;
-        std::set<std::string> keys;
-        {
-            SCOPED_TRACE(kind.name);
-            Subject s = Build(kind);
-            events = EventsOf(s);
-            s.control->Free();
+    for (const std::string& row : table.notReached)
+        NotReachedInThisRun().insert(row);
+    for (const TableRow& row : table.rows) {
+        if (only && !Matches(row.name, only))
+            continue;
+        reached = reached || Matches(row.name, from);
+        if (!reached || (skip && Matches(row.name, skip)))
+            continue;
+        if (trace)
+            std::fprintf(stderr, "row: %s\n", row.name.c_str());
+        SCOPED_TRACE(row.name);
+        if (const auto open = NotReachedYetRows().find(row.name); open != NotReachedYetRows().end()) {
+            NotReachedInThisRun().insert(row.name + " (" + open->second + ")");
+            continue;
         }
-        for (const auto& [holder, event] : events) {
-            const std::string key = event->Key();
-            keys.insert(key);
-            if (const auto why = kind.notFired.find(key); why != kind.notFired.end()) {
-                EXPECT_FALSE(why->second.empty()) << kind.name << ": " << key;
-                if (why->second.rfind(notReachedYet, 0) == 0)
-                    notReached.push_back(kind.name + ": " + key + " (" + why->second.substr(std::strlen(notReachedYet)) + ")");
-                EXPECT_FALSE(kind.ways.count(key)) << kind.name << ": " << key << " has ways and is said not to fire";
-                continue;
-            }
-            const auto own = kind.ways.find(key);
-            const auto common = CommonWays().find(key);
-            const Ways* ways = own != kind.ways.end() ? &own->second : common != CommonWays().end() ? &common->second : nullptr;
-            if (!ways || ways->empty()) {
-                ADD_FAILURE() << kind.name << ": " << key << " has no row";
-                continue;
-            }
-            for (const Way& way : *ways) {
-                const std::string row = kind.name + ": " + key + " by " + way.how;
-                if (only && !Matches(row, only))
-                    continue;
-                reached = reached || Matches(row, from);
-                if (!reached)
-                    continue;
-                if (const char* skip = std::getenv("LIFETIME_SKIP"); skip && Matches(row, skip))
-                    continue;
-                if (trace)
-                    std::fprintf(stderr, "row: %s\n", row.c_str());
-                SCOPED_TRACE(row);
-                if (const auto open = NotReachedYetRows().find(row); open != NotReachedYetRows().end()) {
-                    notReached.push_back(row + " (" + open->second + ")");
-                    reachedRows.insert(row);
-                    continue;
-                }
-                Run(kind, holder, *event, way);
-                ++rows;
-            }
-        }
-        // What the kind says of its events is about events it has.
-        for (const auto& [key, ways] : kind.ways)
-            EXPECT_TRUE(keys.count(key)) << kind.name << ": ways for " << key << ", which it does not have";
-        for (const auto& [key, why] : kind.notFired)
-            EXPECT_TRUE(keys.count(key)) << kind.name << ": " << key << " is said not to fire, and it does not have it";
-    }
-    if (!only && !from && !std::getenv("LIFETIME_SKIP")) {
-        for (const auto& [row, seen] : NotReachedYetRows())
-            EXPECT_TRUE(reachedRows.count(row)) << row << " is listed as not reached yet, and the table has no such row";
+        Run(kind, row.holder, *row.event, *row.way);
+        ++rows;
     }
     RecordProperty("rows", rows);
-    RecordProperty("not_reached_yet", int(notReached.size()));
     if (trace)
-        std::fprintf(stderr, "%d rows\n", rows);
-    for (const std::string& row : notReached)
-        std::fprintf(stderr, "not reached by the table yet: %s\n", row.c_str());
+        std::fprintf(stderr, "%s: %d rows\n", kind.name.c_str(), rows);
 }
+
+// A kind's layer and name as a test's name ("editors", "memo" -> editors_memo: a platform control
+// and a toolkit editor may share a name).
+std::string TestName(const ::testing::TestParamInfo<std::size_t>& info)
+{
+    const LayerKind& k = AllLayerKinds()[info.param];
+    std::string name = std::string(k.layer) + "_";
+    for (const char c : k.kind.name) {
+        if (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80)
+            name += c;
+        else if (name.back() != '_')
+            name += '_';
+    }
+    while (name.back() == '_')
+        name.pop_back();
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(HandlersFreeTheirControl, EveryKind, ::testing::Range<std::size_t>(0, KindCount()), TestName);
 
 } // namespace
