@@ -26,6 +26,7 @@
 namespace lifetime {
 
 class EveryEvent;
+struct Subject;
 
 // Sets a handler on an event that first runs what was set before it (a control's own wiring,
 // a host's handler) and then `body`. Whatever the handler may answer stays as the firing code
@@ -78,6 +79,13 @@ struct EventInfo {
             dynamic_cast<C&>(*o).Set##E([body](auto&&...) { body(); });                             \
         }                                                                                           \
     }
+
+// The events of a built control: those that the classes of its holders declare, walked up each
+// holder's class chain, with the holder's index.
+std::vector<std::pair<std::size_t, const EventInfo*>> EventsOf(const Subject& s);
+// Whether a row's description holds one of the texts (separated by '|'), as the tables' row
+// filters take them.
+bool Matches(const std::string& row, const std::string& texts);
 
 // The events of the controls and of the objects they carry a host's handlers on.
 const std::vector<EventInfo>& ControlEvents();
@@ -236,12 +244,6 @@ private:
     TMenuPresenter oldPresenter_;
     std::function<TMenuItem*(TPopupMenu*)> choose_;
 };
-
-// An event of a kind that the table's user action does not reach yet, with what was seen: no
-// user action is known to fire it there, nor is it known that none does. The table names these
-// rows at its end; each is work left, not a reason.
-inline constexpr const char* notReachedYet = "not reached by the table yet: ";
-inline std::string NotReachedYet(const std::string& seen) { return notReachedYet + seen; }
 
 // Reasons several kinds give for an event they do not fire.
 inline constexpr const char* drawsItself = "it draws itself; OnPaint is the painting of a plain custom control";

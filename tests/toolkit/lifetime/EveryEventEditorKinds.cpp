@@ -454,7 +454,7 @@ std::vector<Kind> EditorKinds()
                 })}}}),
         plain));
     kinds.push_back(EditorKind<TcxMemo>(
-        "memo", 60, nullptr, TextWays(QStringLiteral("电表"), true),
+        "memo (toolkit)", 60, nullptr, TextWays(QStringLiteral("电表"), true),
         With(plain, {{"TcxCustomEdit.OnAfterKeyDown", "a memo moves its caret with every navigation key: none is left over"},
                      {"TControl.OnMouseWheel", "the memo scrolls its lines on the wheel without asking OnMouseWheel"}})));
     // Arrows are the form's keys between buttons (they move the focus); Page Down reaches the editor.
@@ -463,7 +463,7 @@ std::vector<Kind> EditorKinds()
         t.Key(Qt::Key_PageDown);
     });
     kinds.push_back(EditorKind<TcxCheckBox>(
-        "check box", 24, nullptr,
+        "check box (toolkit)", 24, nullptr,
         {{"TcxCustomEditProperties.OnChange",
           {Act("a click", [](EveryEvent& t, Subject& s) { t.ClickAt(s.control, {7, 12}); }),
            Act("the space bar", [](EveryEvent& t, Subject& s) {

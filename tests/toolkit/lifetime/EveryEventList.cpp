@@ -129,6 +129,32 @@ const std::vector<EventInfo>& ControlEvents()
     return events;
 }
 
+std::vector<std::pair<std::size_t, const EventInfo*>> EventsOf(const Subject& s)
+{
+    std::vector<std::pair<std::size_t, const EventInfo*>> events;
+    for (std::size_t i = 0; i < s.holders.size(); ++i)
+        for (const rtl::TClassMeta* meta = &s.holders[i].object->ClassType(); meta && meta != s.holders[i].upTo;
+             meta = meta->ClassParent())
+            for (const EventInfo& e : ControlEvents())
+                if (e.declaredBy == meta)
+                    events.emplace_back(i, &e);
+    return events;
+}
+
+bool Matches(const std::string& row, const std::string& texts)
+{
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = texts.find('|', start);
+        const std::string text = texts.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!text.empty() && row.find(text) != std::string::npos)
+            return true;
+        if (end == std::string::npos)
+            return false;
+        start = end + 1;
+    }
+}
+
 const std::map<std::string, std::string>& OtherEvents()
 {
     static const std::string application = "the application's, not a control's";

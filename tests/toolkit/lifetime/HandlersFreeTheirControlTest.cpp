@@ -11,8 +11,9 @@
 // LIFETIME_ROWS=<text> runs only the rows whose description holds the text (texts separated by
 // '|'), LIFETIME_SKIP=<text> all others, LIFETIME_FROM=<text> the rows from the first that holds
 // the text on (in the table's order, across the kinds); LIFETIME_TRACE=1 prints each row before it
-// runs and the number of rows each kind ran. The rows not reached yet are named at the end of the
-// run. The number of rows the table runs is the property "rows" of TheTableHasARowForEveryEvent
+// runs and the number of rows each kind ran. Every row runs: an event that no user action fires on
+// a kind is in the kind's notFired, with the reason. The number of rows the table runs is the
+// property "rows" of TheTableHasARowForEveryEvent
 // (--gtest_output=xml:FILE); each kind's test records the rows it ran under the same name.
 #include "tests/toolkit/lifetime/EveryEvent.h"
 
@@ -24,7 +25,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 using namespace lifetime;
 
@@ -52,32 +52,6 @@ const std::vector<LayerKind>& AllLayerKinds()
 const Kind& KindAt(std::size_t index) { return AllLayerKinds()[index].kind; }
 std::size_t KindCount() { return AllLayerKinds().size(); }
 
-// Rows whose user action does not reach the handler yet, by their description, with what was
-// seen. They are work left, not reasons: each is named at the end of the run, and a row listed
-// here that the table no longer has fails it.
-const std::map<std::string, std::string>& NotReachedYetRows()
-{
-    static const std::map<std::string, std::string> rows = {
-#include "tests/toolkit/lifetime/NotReachedYet.inc"
-    };
-    return rows;
-}
-
-// Whether the row's description holds one of the texts (separated by '|').
-bool Matches(const std::string& row, const std::string& texts)
-{
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = texts.find('|', start);
-        const std::string text = texts.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!text.empty() && row.find(text) != std::string::npos)
-            return true;
-        if (end == std::string::npos)
-            return false;
-        start = end + 1;
-    }
-}
-
 // One row: an event of the kind and a user action that fires it.
 struct TableRow {
     std::string name;   // "kind: Class.Event by how"
@@ -86,32 +60,12 @@ struct TableRow {
     const Way* way;
 };
 
-// What the walk of a kind finds: its rows, the events it has, and the events it says no user
-// action reaches yet (with what was seen).
+// What the walk of a kind finds: its rows and the events it has.
 struct KindRows {
     std::vector<TableRow> rows;
     std::set<std::string> events;
-    std::vector<std::string> notReached;
     std::vector<std::string> faults;   // what the kind says wrongly of its events
 };
-
-// The rows not reached yet that the run met, named once each when the program ends.
-std::set<std::string>& NotReachedInThisRun()
-{
-    static std::set<std::string> rows;
-    return rows;
-}
-
-class NameTheRowsNotReachedYet : public ::testing::Environment {
-public:
-    void TearDown() override
-    {
-        for (const std::string& row : NotReachedInThisRun())
-            std::fprintf(stderr, "not reached by the table yet: %s\n", row.c_str());
-    }
-};
-[[maybe_unused]] ::testing::Environment* const nameTheRowsNotReachedYet =
-    ::testing::AddGlobalTestEnvironment(new NameTheRowsNotReachedYet);
 
 class HandlersFreeTheirControl : public EveryEvent {
 protected:
@@ -157,19 +111,6 @@ protected:
         return s;
     }
 
-    // The events of the kind: those that the classes of its holders declare.
-    static std::vector<std::pair<std::size_t, const EventInfo*>> EventsOf(const Subject& s)
-    {
-        std::vector<std::pair<std::size_t, const EventInfo*>> events;
-        for (std::size_t i = 0; i < s.holders.size(); ++i)
-            for (const rtl::TClassMeta* meta = &s.holders[i].object->ClassType(); meta && meta != s.holders[i].upTo;
-                 meta = meta->ClassParent())
-                for (const EventInfo& e : ControlEvents())
-                    if (e.declaredBy == meta)
-                        events.emplace_back(i, &e);
-        return events;
-    }
-
     // The rows of the kind in the table's order, found once per program: its control is built to
     // learn the classes that carry its events.
     const KindRows& RowsOf(std::size_t index)
@@ -192,8 +133,6 @@ protected:
             if (const auto why = kind.notFired.find(key); why != kind.notFired.end()) {
                 if (why->second.empty())
                     found.faults.push_back(key + " is said not to fire, with no reason");
-                if (why->second.rfind(notReachedYet, 0) == 0)
-                    found.notReached.push_back(kind.name + ": " + key + " (" + why->second.substr(std::strlen(notReachedYet)) + ")");
                 if (kind.ways.count(key))
                     found.faults.push_back(key + " has ways and is said not to fire");
                 continue;
@@ -297,30 +236,21 @@ TEST_F(HandlersFreeTheirControl, TheListOfEventsIsTheHeaders)
 }
 
 // Every event of every kind has a row or a reason, what a kind says of its events is about
-// events it has, and every row listed as not reached yet is a row of the table. No row runs here.
+// events it has, and no two rows share a description (LIFETIME_ROWS names them). No row runs here.
 TEST_F(HandlersFreeTheirControl, TheTableHasARowForEveryEvent)
 {
     int rows = 0;
     std::set<std::string> names;
-    std::set<std::string> notReached;
     for (std::size_t k = 0; k < KindCount(); ++k) {
         const KindRows& kind = RowsOf(k);
         for (const std::string& fault : kind.faults)
             ADD_FAILURE() << KindAt(k).name << ": " << fault;
-        notReached.insert(kind.notReached.begin(), kind.notReached.end());
         for (const TableRow& row : kind.rows) {
-            names.insert(row.name);
-            if (const auto open = NotReachedYetRows().find(row.name); open != NotReachedYetRows().end())
-                notReached.insert(row.name + " (" + open->second + ")");
-            else
-                ++rows;
+            EXPECT_TRUE(names.insert(row.name).second) << row.name << " is a row twice";
+            ++rows;
         }
     }
-    NotReachedInThisRun().insert(notReached.begin(), notReached.end());
-    for (const auto& [row, seen] : NotReachedYetRows())
-        EXPECT_TRUE(names.count(row)) << row << " is listed as not reached yet, and the table has no such row";
     RecordProperty("rows", rows);
-    RecordProperty("not_reached_yet", int(notReached.size()));
     if (std::getenv("LIFETIME_TRACE"))
         std::fprintf(stderr, "%d rows in the table\n", rows);
 }
@@ -337,8 +267,6 @@ TEST_P(EveryKind, EveryEventEndsCleanlyAndTheFormWorksOn)
     const KindRows& table = RowsOf(GetParam());
     bool reached = from == nullptr || FromReachedBefore(GetParam(), only, from);
     int rows = 0;
-    for (const std::string& row : table.notReached)
-        NotReachedInThisRun().insert(row);
     for (const TableRow& row : table.rows) {
         if (only && !Matches(row.name, only))
             continue;
@@ -348,10 +276,6 @@ TEST_P(EveryKind, EveryEventEndsCleanlyAndTheFormWorksOn)
         if (trace)
             std::fprintf(stderr, "row: %s\n", row.name.c_str());
         SCOPED_TRACE(row.name);
-        if (const auto open = NotReachedYetRows().find(row.name); open != NotReachedYetRows().end()) {
-            NotReachedInThisRun().insert(row.name + " (" + open->second + ")");
-            continue;
-        }
         Run(kind, row.holder, *row.event, *row.way);
         ++rows;
     }

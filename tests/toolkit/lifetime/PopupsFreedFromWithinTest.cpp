@@ -194,21 +194,6 @@ PopupKind PopupWindows()
 
 // ---- the table ----
 
-// Whether the row's description holds one of the texts (separated by '|').
-bool Matches(const std::string& row, const std::string& texts)
-{
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = texts.find('|', start);
-        const std::string text = texts.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!text.empty() && row.find(text) != std::string::npos)
-            return true;
-        if (end == std::string::npos)
-            return false;
-        start = end + 1;
-    }
-}
-
 class PopupsFreedFromWithin : public EveryEvent {
 protected:
     // What the rows' handlers share: whether the action inside the popup runs, what they free,
@@ -226,19 +211,6 @@ protected:
                 return k;
         ADD_FAILURE() << "no kind " << name;
         return kinds.front();
-    }
-
-    // The events of the kind's holders, as the big table walks them.
-    static std::vector<std::pair<std::size_t, const EventInfo*>> EventsOf(const Subject& s)
-    {
-        std::vector<std::pair<std::size_t, const EventInfo*>> events;
-        for (std::size_t i = 0; i < s.holders.size(); ++i)
-            for (const rtl::TClassMeta* meta = &s.holders[i].object->ClassType(); meta && meta != s.holders[i].upTo;
-                 meta = meta->ClassParent())
-                for (const EventInfo& e : ControlEvents())
-                    if (e.declaredBy == meta)
-                        events.emplace_back(i, &e);
-        return events;
     }
 
     // Opens the editor (in place: a click on its row's value and F2), drops its popup with F4
