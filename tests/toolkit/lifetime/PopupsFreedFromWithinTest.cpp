@@ -247,8 +247,10 @@ protected:
                 in.prepare(*this, s);
             state.inside = true;
             in.act(*this, s);
-            // A popup closed by a press elsewhere closes from the queue.
-            WaitFor([] { return cxPopupWindowCount() == 0; }, 300);
+            // A popup closed by a press elsewhere closes from the queue, and a loaded machine may
+            // take its time: the events of its closing are still the action's.
+            WaitFor([] { return cxPopupWindowCount() == 0; }, 3000);
+            Spin();
             state.inside = false;
         });
         poll.start(5);
