@@ -14,6 +14,7 @@
 // others (texts separated by '|'); POPUP_TRACE=1 prints each row before it runs.
 #include "tests/toolkit/lifetime/EveryEvent.h"
 
+#include <QApplication>
 #include <QTimer>
 
 #include <cstdio>
@@ -243,6 +244,15 @@ protected:
             if (!e)
                 return;
             opened = true;
+            // A user acts on a popup once it shows: one that takes the focus is the active window
+            // by then (a click elsewhere closes it by taking the activation from it).
+            WaitFor([] {
+                if (cxPopupWindowCount() == 0)
+                    return true;
+                TcxCustomPopupWindow* p = cxPopupWindow(cxPopupWindowCount() - 1);
+                return !p->CaptureFocus() || QApplication::activeWindow() == p->Peer();
+            }, 2000);
+            Spin();
             if (in.prepare)
                 in.prepare(*this, s);
             state.inside = true;
@@ -316,13 +326,16 @@ protected:
                 in.setup(s);
             auto state = std::make_shared<State>();
             state->victim = s.control;
-            events[i].second->hook(s.holders[events[i].first].object, [state] {
+            auto before = std::make_shared<int>(0);   // calls outside the action, for the failure's text
+            events[i].second->hook(s.holders[events[i].first].object, [state, before] {
                 if (state->inside && state->victim)
                     std::exchange(state->victim, nullptr)->Free();
+                else if (!state->inside)
+                    ++*before;
             });
             Arm(s.control, 0);
-            DropAndAct(s, in, *state);
-            EXPECT_TRUE(Gone()) << "the handler did not free the control";
+            EXPECT_TRUE(DropAndAct(s, in, *state)) << "its popup did not open";
+            EXPECT_TRUE(Gone()) << "the handler did not free the control (it ran " << *before << " times outside the action)";
             if (!Gone())
                 s.control->Free();
             ExpectTheFormWorks();
