@@ -243,9 +243,11 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
     void Resize() override;
 
+    // Focuses the button of `index` when there is one that can take the focus; false otherwise.
+    bool FocusButton(int index);
+
 private:
     void ButtonKeyDown(TObject* sender, std::uint16_t& key, TShiftState shift);
-    void FocusButton(int index);
     std::vector<TWinControl*> buttons_;
 };
 

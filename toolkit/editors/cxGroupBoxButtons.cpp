@@ -302,10 +302,12 @@ int TcxCustomButtonGroup::GetFocusedButtonIndex() const
     return -1;
 }
 
-void TcxCustomButtonGroup::FocusButton(int index)
+bool TcxCustomButtonGroup::FocusButton(int index)
 {
-    if (buttons_[size_t(index)]->CanFocus())
-        buttons_[size_t(index)]->SetFocus();
+    if (index < 0 || index >= ButtonCount() || !buttons_[size_t(index)]->CanFocus())
+        return false;
+    buttons_[size_t(index)]->SetFocus();
+    return true;
 }
 
 void TcxCustomButtonGroup::ActivateByMouse(TShiftState shift, int x, int y, TcxCustomEditData*& editData)

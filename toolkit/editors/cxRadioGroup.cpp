@@ -561,29 +561,22 @@ void TcxCustomRadioGroup::InternalSetEditValue(const Variant& value, bool valida
 
 void TcxCustomRadioGroup::SetFocus()
 {
-    const int index = IsLoading() ? -1 : ItemIndex();
-    if (index >= 0 && index < ButtonCount() && RadioButton(index)->CanFocus()) {
-        RadioButton(index)->SetFocus();
-        return;
-    }
-    TcxCustomButtonGroup::SetFocus();
+    if (IsLoading() || !FocusButton(ItemIndex()))
+        TcxCustomButtonGroup::SetFocus();
 }
 
 void TcxCustomRadioGroup::Activate(TcxCustomEditData*& editData)
 {
     const vcl::Alive alive(this);   // the focus handlers may free the editor (in place: its grid)
     TcxCustomButtonGroup::Activate(editData);
-    if (!alive || ButtonCount() == 0)
-        return;
-    const int index = std::max(ItemIndex(), 0);
-    if (index < ButtonCount() && RadioButton(index)->CanFocus())
-        RadioButton(index)->SetFocus();
+    if (alive)
+        FocusButton(std::max(ItemIndex(), 0));
 }
 
 void TcxCustomRadioGroup::FocusCheckedButton(int index)
 {
-    if (IsEditFocused() && !Focused() && index >= 0 && index < ButtonCount() && RadioButton(index)->CanFocus())
-        RadioButton(index)->SetFocus();
+    if (IsEditFocused() && !Focused())
+        FocusButton(index);
 }
 
 void TcxCustomRadioGroup::SetInternalValues(const Variant& value, bool validateEditValue, bool force)
