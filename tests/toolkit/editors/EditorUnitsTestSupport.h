@@ -24,7 +24,12 @@ class EditorUnits {
 public:
     using Start = void (*)();
     // more: the Initialize functions of the units the test needs beyond the editor framework.
-    explicit EditorUnits(std::initializer_list<Start> more = {}) : EditorUnits(cx::cxEditorsUnits(), more) {}
+    explicit EditorUnits(std::initializer_list<Start> more = {}) : EditorUnits(cx::cxEditorsUnits(), {more}) {}
+    // A fixture's own units and those a test deriving from it adds (the kinds it places).
+    EditorUnits(std::initializer_list<Start> fixture, std::initializer_list<Start> test)
+        : EditorUnits(cx::cxEditorsUnits(), {fixture, test})
+    {
+    }
     void Initialize() const
     {
         for (const cx::TcxToolkitUnit& unit : units_)
@@ -38,18 +43,24 @@ public:
     }
 
 protected:
-    // list: the ordered units the named ones are taken from.
-    EditorUnits(std::span<const cx::TcxToolkitUnit> list, std::initializer_list<Start> more)
+    // list: the ordered units the named ones (in one or more lists) are taken from.
+    EditorUnits(std::span<const cx::TcxToolkitUnit> list, std::initializer_list<std::initializer_list<Start>> named)
     {
         const Start framework[] = {::cxLookAndFeelPaintersUnit::Initialize, ::cxLookAndFeelsUnit::Initialize,
                                    cx::cxEditConstsUnit::Initialize, cx::cxEditUnit::Initialize,
                                    cx::cxEditPaintUtilsUnit::Initialize};
-        std::vector<Start> wanted(std::begin(framework), std::end(framework));
-        wanted.insert(wanted.end(), more.begin(), more.end());
+        std::size_t count = std::size(framework);
+        for (const auto& more : named)
+            count += more.size();
+        std::vector<Start> wanted;
+        wanted.reserve(count);
+        wanted.insert(wanted.end(), std::begin(framework), std::end(framework));
+        for (const auto& more : named)
+            wanted.insert(wanted.end(), more.begin(), more.end());
         for (const cx::TcxToolkitUnit& unit : list)
             if (std::find(wanted.begin(), wanted.end(), unit.Initialize) != wanted.end())
                 units_.push_back(unit);
-        for (Start s : more)
+        for (Start s : wanted)
             if (std::none_of(units_.begin(), units_.end(), [s](const cx::TcxToolkitUnit& u) { return u.Initialize == s; }))
                 throw std::invalid_argument("not a unit of the toolkit's list");
     }

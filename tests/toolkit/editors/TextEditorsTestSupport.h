@@ -20,6 +20,11 @@
 
 class TextFamilyTest : public ::testing::Test, public VclFixture {
 protected:
+    // kinds: the units of the editor kinds a test places beside the text editor.
+    explicit TextFamilyTest(std::initializer_list<EditorUnits::Start> kinds = {})
+        : units({cx::cxTextEditUnit::Initialize}, kinds)
+    {
+    }
     void SetUp() override
     {
         units.Initialize();
@@ -81,7 +86,7 @@ protected:
         QCoreApplication::sendEvent(Field(e), &ev);
         vcl::DrainPostedMessages();
     }
-    const EditorUnits units{cx::cxTextEditUnit::Initialize};
+    const EditorUnits units;
     TForm* form = nullptr;
     cx::TcxTextEdit* other = nullptr;
 };

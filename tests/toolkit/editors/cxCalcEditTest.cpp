@@ -1,10 +1,8 @@
 // The calculator editor: the number rule, display texts, typing on the real field, and the
 // dropped-down calculator driven by real keys working on the editor's text.
-#include "tests/toolkit/editors/TextEditorsTestSupport.h"
+#include "tests/toolkit/editors/DropDownTestSupport.h"
 
 #include "toolkit/editors/cxCalcEdit.h"
-#include "toolkit/controls/cxContainerPopup.h"
-#include "toolkit/editors/cxDropDownEdit.h"
 #include "toolkit/editors/cxFilterControlUtils.h"
 
 #include <QApplication>
@@ -13,25 +11,9 @@ using namespace cx;
 
 namespace {
 
-class CalcEditTest : public TextFamilyTest {
+class CalcEditTest : public DropDownKindTest<TcxCalcEdit> {
 protected:
-    void SetUp() override
-    {
-        TextFamilyTest::SetUp();
-        cxDropDownEditUnit::Initialize();
-        cxCalcEditUnit::Initialize();
-        edit = Place(new TcxCalcEdit(form), 10);
-        edit->OnClosePopup = [this](TcxControl*, TcxEditCloseUpReason r) { reasons.push_back(r); };
-    }
-    void TearDown() override
-    {
-        if (edit->DroppedDown())
-            edit->HidePopup(edit, crUnknown);
-        TextFamilyTest::TearDown();
-        EXPECT_EQ(cxPopupWindowCount(), 0);
-        cxCalcEditUnit::Finalize();
-        cxDropDownEditUnit::Finalize();
-    }
+    CalcEditTest() : DropDownKindTest({cxDropDownEditUnit::Initialize, cxCalcEditUnit::Initialize}) {}
     std::string Shown(const Variant& v, bool focused = false)
     {
         Variant d;
@@ -58,8 +40,6 @@ protected:
         vcl::DrainPostedMessages();
         SpinUntil([&] { return !edit->DroppedDown(); }, 300);
     }
-    TcxCalcEdit* edit = nullptr;
-    std::vector<TcxEditCloseUpReason> reasons;
 };
 
 TEST_F(CalcEditTest, TheNumberRule)

@@ -1,11 +1,10 @@
 // The date editor under a fixed zh-CN locale (the clock standing at 13 March 2024, 10:30).
-#include "tests/toolkit/editors/TextEditorsTestSupport.h"
+#include "tests/toolkit/editors/DropDownTestSupport.h"
 #include "tests/common/TestPictures.h"
 
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Unicode.h"
 #include "toolkit/core/cxFormats.h"
-#include "toolkit/controls/cxContainerPopup.h"
 #include "toolkit/editors/cxDateEdit.h"
 #include "toolkit/editors/cxFilterControlUtils.h"
 
@@ -15,28 +14,20 @@ namespace {
 TDateTime D(int y, int m, int d) { return rtl::EncodeDate(y, m, d); }
 TDateTime T(int h, int n) { return rtl::EncodeTime(h, n, 0, 0); }
 
-class DateEditTest : public TextFamilyTest {
+class DateEditTest : public DropDownKindTest<TcxDateEdit> {
 protected:
+    DateEditTest() : DropDownKindTest({cxDropDownEditUnit::Initialize, cxDateEditUnit::Initialize}) {}
     void SetUp() override
     {
         auto service = std::make_unique<rtl::FixedLocaleService>(D(2024, 3, 13) + T(10, 30));
         fixed = service.get();
         previousLocale = rtl::SetLocaleService(std::move(service));
         cxFormatsUnit::Finalize();
-        TextFamilyTest::SetUp();
-        cxDropDownEditUnit::Initialize();
-        cxDateEditUnit::Initialize();
-        edit = Place(new TcxDateEdit(form), 10);
-        edit->OnClosePopup = [this](TcxControl*, TcxEditCloseUpReason r) { reasons.push_back(r); };
+        DropDownKindTest::SetUp();
     }
     void TearDown() override
     {
-        if (edit->DroppedDown())
-            edit->HidePopup(edit, crUnknown);
-        TextFamilyTest::TearDown();
-        EXPECT_EQ(cxPopupWindowCount(), 0);
-        cxDateEditUnit::Finalize();
-        cxDropDownEditUnit::Finalize();
+        DropDownKindTest::TearDown();
         cxFormatsUnit::Finalize();
         rtl::SetLocaleService(std::move(previousLocale));
     }
@@ -46,8 +37,6 @@ protected:
         edit->Properties()->PrepareDisplayValue(v, d, focused);
         return VarToStr(d);
     }
-    TcxDateEdit* edit = nullptr;
-    std::vector<TcxEditCloseUpReason> reasons;
     std::unique_ptr<rtl::ILocaleService> previousLocale;
     rtl::FixedLocaleService* fixed = nullptr;
 };

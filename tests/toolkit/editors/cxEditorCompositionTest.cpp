@@ -20,27 +20,20 @@ namespace {
 
 class EditorCompositionTest : public TextFamilyTest {
 protected:
+    EditorCompositionTest()
+        : TextFamilyTest({cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize, cxTimeEditUnit::Initialize,
+                          cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize, cxDateEditUnit::Initialize})
+    {
+    }
     void SetUp() override
     {
         previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
         cxFormatsUnit::Finalize();
         TextFamilyTest::SetUp();
-        cxMaskEditUnit::Initialize();
-        cxSpinEditUnit::Initialize();
-        cxTimeEditUnit::Initialize();
-        cxCurrencyEditUnit::Initialize();
-        cxDropDownEditUnit::Initialize();
-        cxDateEditUnit::Initialize();
     }
     void TearDown() override
     {
         TextFamilyTest::TearDown();
-        cxDateEditUnit::Finalize();
-        cxDropDownEditUnit::Finalize();
-        cxCurrencyEditUnit::Finalize();
-        cxTimeEditUnit::Finalize();
-        cxSpinEditUnit::Finalize();
-        cxMaskEditUnit::Finalize();
         cxFormatsUnit::Finalize();
         rtl::SetLocaleService(std::move(previousLocale));
     }

@@ -49,10 +49,10 @@ void SavePng(TWinControl* c, const char* name)
 
 class CxImageEditorTest : public EditorKindTest {
 protected:
+    CxImageEditorTest() : EditorKindTest({cxImageUnit::Initialize}) {}
     void SetUp() override
     {
         EditorKindTest::SetUp();
-        cxImageUnit::Initialize();
         if (HasFatalFailure())
             return;
         image = new TcxImage(form);
@@ -66,8 +66,6 @@ protected:
     {
         SetMenuPresenter(nullptr);
         SetPictureDialogs({});
-        FreeForm();
-        cxImageUnit::Finalize();
         EditorKindTest::TearDown();
     }
     void SetPicture(int w, int h, TColor color = clRed)

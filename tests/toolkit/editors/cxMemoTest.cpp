@@ -18,16 +18,11 @@ namespace {
 
 class MemoTest : public TextFamilyTest {
 protected:
+    MemoTest() : TextFamilyTest({cxMemoUnit::Initialize}) {}
     void SetUp() override
     {
         TextFamilyTest::SetUp();
-        cxMemoUnit::Initialize();
         memo = Place(new TcxMemo(form), 10, 120);
-    }
-    void TearDown() override
-    {
-        TextFamilyTest::TearDown();
-        cxMemoUnit::Finalize();
     }
     TcxMemo* memo = nullptr;
 };
