@@ -28,14 +28,7 @@ protected:
     void SetUp() override
     {
         FilterDialogTest::SetUp();
-        cxMaskEditUnit::Initialize();
-        cxSpinEditUnit::Initialize();
-        cxDropDownEditUnit::Initialize();
-        cxDateEditUnit::Initialize();
-        cxCheckBoxUnit::Initialize();
-        cxRadioGroupUnit::Initialize();
-        cxImageComboBoxUnit::Initialize();
-        cxCalcEditUnit::Initialize();
+        kinds.Initialize();
         // The base grid's "Meter" stays a text row; "Reading" becomes a spin row.
         Props<TcxSpinEditProperties>(1);
         AddRow<TcxDateEditProperties>("Installed", "DateTime");
@@ -72,15 +65,12 @@ protected:
     void TearDown() override
     {
         FilterDialogTest::TearDown();
-        cxCalcEditUnit::Finalize();
-        cxImageComboBoxUnit::Finalize();
-        cxRadioGroupUnit::Finalize();
-        cxCheckBoxUnit::Finalize();
-        cxDateEditUnit::Finalize();
-        cxDropDownEditUnit::Finalize();
-        cxSpinEditUnit::Finalize();
-        cxMaskEditUnit::Finalize();
+        kinds.Finalize();
     }
+    // The editor kinds of the rows, beyond the builder's own units.
+    const GridUnits kinds{cxMaskEditUnit::Initialize,     cxSpinEditUnit::Initialize,      cxDropDownEditUnit::Initialize,
+                          cxDateEditUnit::Initialize,     cxCheckBoxUnit::Initialize,      cxRadioGroupUnit::Initialize,
+                          cxImageComboBoxUnit::Initialize, cxCalcEditUnit::Initialize};
     TcxEditorRow* Row(int i) { return static_cast<TcxEditorRow*>(host->Rows()->GetRow(i)); }
     int ItemIndex(int row) { return Row(row)->Properties()->GetItemIndex(); }
     template <class P>

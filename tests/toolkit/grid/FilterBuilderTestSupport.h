@@ -53,11 +53,10 @@ class HostGrid : public TcxVirtualVerticalGrid {
 
 class FilterBuilderTest : public VGridTest {
 protected:
+    FilterBuilderTest() : VGridTest({cxTextEditUnit::Initialize, cxFilterControlDialogUnit::Initialize}) {}
     void SetUp() override
     {
         VGridTest::SetUp();
-        cxTextEditUnit::Initialize();
-        cxFilterControlDialogUnit::Initialize();
         form->SetBounds(100, 100, 500, 300);
         host = new HostGrid(form);
         for (auto [caption, type] : {std::pair{"Meter", "String"}, std::pair{"Reading", "Integer"}}) {
@@ -72,8 +71,6 @@ protected:
         cxFilterDialogPosition = {};
         form->Free();
         form = nullptr;
-        cxFilterControlDialogUnit::Finalize();
-        cxTextEditUnit::Finalize();
         VGridTest::TearDown();
     }
     // The builder on the active form, focused, linked to the grid unless told otherwise.

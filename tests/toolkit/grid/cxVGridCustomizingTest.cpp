@@ -25,10 +25,10 @@ using namespace vgtest;
 
 class VGridCustomizingTest : public VGridTest {
 protected:
+    VGridCustomizingTest() : VGridTest({cxTextEditUnit::Initialize}) {}
     void SetUp() override
     {
         VGridTest::SetUp();
-        cxTextEditUnit::Initialize();
         // The grid with its own paint style's helper and painter, as a program has it.
         grid->Free();
         grid = nullptr;
@@ -52,7 +52,6 @@ protected:
         if (form)
             form->Free();
         form = nullptr;
-        cxTextEditUnit::Finalize();
         VGridTest::TearDown();
     }
     TcxVerticalGridCustomizing* C() { return g->Customizing(); }

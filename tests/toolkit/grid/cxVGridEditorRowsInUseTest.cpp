@@ -3,7 +3,6 @@
 // opened and closed by every key, input-method commits, values posted and read back.
 #include "tests/toolkit/grid/VGridPaintTestSupport.h"
 #include "tests/toolkit/grid/VGridTestSupport.h"
-#include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Unicode.h"
@@ -43,13 +42,21 @@ TDateTime T(int h, int n) { return rtl::EncodeTime(h, n, 0, 0); }
 
 class VGridEditorRowsTest : public VGridPaintTest {
 protected:
+    VGridEditorRowsTest()
+        : VGridPaintTest({cxTextEditUnit::Initialize, cxMemoUnit::Initialize, cxCurrencyEditUnit::Initialize,
+                          cxHyperLinkEditUnit::Initialize, cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize,
+                          cxTimeEditUnit::Initialize, cxDropDownEditUnit::Initialize, cxImageComboBoxUnit::Initialize,
+                          cxMRUEditUnit::Initialize, cxImageUnit::Initialize, cxCalcEditUnit::Initialize,
+                          cxDateEditUnit::Initialize, cxBlobEditUnit::Initialize, cxCheckBoxUnit::Initialize,
+                          cxRadioGroupUnit::Initialize})
+    {
+    }
     void SetUp() override
     {
         auto service = std::make_unique<rtl::FixedLocaleService>(D(2024, 3, 13) + T(10, 30));
         previousLocale = rtl::SetLocaleService(std::move(service));
         cxFormatsUnit::Finalize();
         VGridPaintTest::SetUp();
-        units.Initialize();
         grid->DataController()->SetRecordCount(1);
     }
     void TearDown() override
@@ -58,7 +65,6 @@ protected:
             grid->CancelEdit();
         VGridPaintTest::TearDown();
         EXPECT_EQ(cxPopupWindowCount(), 0);
-        units.Finalize();
         cxFormatsUnit::Finalize();
         rtl::SetLocaleService(std::move(previousLocale));
     }
@@ -145,12 +151,6 @@ protected:
         radio->Properties()->SetValue(Variant(2));
         return radio;
     }
-    const EditorUnits units{cxTextEditUnit::Initialize, cxMemoUnit::Initialize, cxCurrencyEditUnit::Initialize,
-                            cxHyperLinkEditUnit::Initialize, cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize,
-                            cxTimeEditUnit::Initialize, cxDropDownEditUnit::Initialize, cxImageComboBoxUnit::Initialize,
-                            cxMRUEditUnit::Initialize, cxImageUnit::Initialize,
-                            cxCalcEditUnit::Initialize, cxDateEditUnit::Initialize, cxBlobEditUnit::Initialize,
-                            cxCheckBoxUnit::Initialize, cxRadioGroupUnit::Initialize};
     std::unique_ptr<rtl::ILocaleService> previousLocale;
 };
 

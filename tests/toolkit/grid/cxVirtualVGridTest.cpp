@@ -87,10 +87,10 @@ private:
 
 class VirtualVGridTest : public VGridTest {
 protected:
+    VirtualVGridTest() : VGridTest({cxTextEditUnit::Initialize}) {}
     void SetUp() override
     {
         VGridTest::SetUp();
-        cxTextEditUnit::Initialize();
         vgrid = new VirtualGrid(form);
         vgrid->Font()->SetHeight(-16);
         vgrid->OptionsView()->SetRowHeaderWidth(60);
@@ -101,7 +101,6 @@ protected:
         cxVGridFilterDialogHook() = nullptr;
         form->Free();
         form = nullptr;
-        cxTextEditUnit::Finalize();
         VGridTest::TearDown();
     }
     void ShowGrid(int records, int width)
