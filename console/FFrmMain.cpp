@@ -40,8 +40,8 @@
 #include <cctype>
 #include <ctime>
 #include <memory>
-
-const char* const AppTitle = "Ammerlin";
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -56,10 +56,8 @@ TFrmMain::TFrmMain(TFrmMainOptions options, QWidget* parent)
                 : !options_.ProgramPath.empty() ? SettingsLocationFor(options_.ProgramPath, options_.ConfigFolder)
                                                 : SettingsLocation())
 {
-    Notify = [this](const std::string& text) {
-        ShowMessageBox(this, TMessageKind::Information, AppTitle, text);
-    };
-    NotifyError = [this](const std::string& text) { ShowMessageBox(this, TMessageKind::Error, AppTitle, text); };
+    Notify = [this](const std::string& text) { ShowMessageBox(this, TMessageKind::Information, text); };
+    NotifyError = [this](const std::string& text) { ShowMessageBox(this, TMessageKind::Error, text); };
     Link = std::make_unique<TSerialLink>(this);
     // The window repaints around the replies, never in the way of one.
     new TPaintGuard(this, [this] {
@@ -662,6 +660,10 @@ void TFrmMain::FormCreate()
     CentreOnScreen(this);
     // 7-10. The settings file.
     ReadSettings();
+    // The serial dialog shows the port the window opens, with its settings, whatever its own
+    // section last held.
+    ComSetDialog->ShowPort(Link->Comm().Device());
+    ComSetDialog->SetCommSettings(Link->Comm().Settings());
     for (const std::string& note : {settings_.Note, settingsNote})
         if (!note.empty())
             AddLog(MemoRes, note);
@@ -792,13 +794,26 @@ void TFrmMain::FormClose()
     Link->OnPortLost = nullptr;
     Link->OnEvent = nullptr;
     Link->OpenPort(false);
+    // What could not be kept is told once, after both writes (the composer's and the window's
+    // own usually fail for the same reason on the same file); the window still closes.
+    std::vector<std::string> unsaved;
+    if (Composer && Composer->IsOpen()) {
+        // The composer closes with the program as its own close would, which keeps its list.
+        auto tell = std::exchange(Composer->OnMessage, [&unsaved](const std::string& m) { unsaved.push_back(m); });
+        Composer->close();
+        Composer->OnMessage = std::move(tell);
+    }
     try {
         WriteSettings();
     } catch (const rtl::EIniFileException& e) {
-        NotifyError(SettingsWriteErrorText(e));  // the settings are lost, but the window still closes
+        unsaved.push_back(SettingsWriteErrorText(e));
     } catch (const std::exception& e) {
-        NotifyError(e.what());  // the settings are lost, but the window still closes
+        unsaved.push_back(e.what());
     }
+    for (std::size_t i = 0; i < unsaved.size(); ++i)
+        if (std::find(unsaved.begin(), unsaved.begin() + static_cast<std::ptrdiff_t>(i), unsaved[i]) ==
+            unsaved.begin() + static_cast<std::ptrdiff_t>(i))
+            NotifyError(unsaved[i]);
     Sequencer.reset();
     Meter = nullptr;
     Core.reset();
@@ -855,7 +870,7 @@ void TFrmMain::SetupLogMemos(int cap)
             localtime_r(&now, &local);
             return LogPath(options_.LogFolder, kind, LogStamp(local));
         };
-        memos[i]->OnOverflowError = [this](const std::string& why) { Notify(why); };
+        memos[i]->OnOverflowError = [this](const std::string& why) { Notify(why + ",记录暂留在窗口中"); };
         // The panes show their lines around the replies, never in the way of one.
         memos[i]->NextDeadline = [this] { return Link->Receiver().NextDeadline(); };
     }
