@@ -1,4 +1,5 @@
 #include "MainWindowHarness.h"
+#include "common/TestPictures.h"
 #include "console/FDlgComSet.h"
 #include "console/MSComm.h"
 #include "console/QtApp.h"
@@ -226,6 +227,8 @@ TEST(DlgComSet, ShowsThePortsSettingsForEveryParity)
                 if (!Shows(boxes[i], QString::fromUtf8(c.Shown[i])))
                     notShown.push_back(c.Shown[i]);
             EXPECT_EQ(dialog->CbbxNo->currentText().toStdString(), "/dev/ammerlin-no-such-tty");
+            SaveTestPicture(dialog->grab().toImage(),
+                            ("comset-" + QString::fromLatin1(c.Settings).replace(',', '-') + ".png").toUtf8().constData());
             QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);  // "打开"
         });
         poll.start(10);
