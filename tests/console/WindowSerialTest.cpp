@@ -399,9 +399,9 @@ TEST_F(WindowSerial, APacedReplyCutByALostPortSaysHowMuchLeft)
 }
 
 // In "645显示" a complete, valid request is answered whatever bytes it carries: a 68H after the
-// second 68H is the frame's own byte until its end, as in the plain receive path. The master reads
-// meter 123456789012, whose read carries the checksum 68H, and writes the time 10:35:00, whose
-// minute goes out as 68H.
+// second 68H is the frame's own byte until its end, as in the plain receive path. The master, a
+// process of its own, reads meter 123456789012, whose read carries the checksum 68H, and writes
+// the time 10:35:00, whose minute goes out as 68H.
 TEST_F(WindowSerial, TheDisplayModeAnswersFramesThatCarry68H)
 {
     Start(pty.SlavePath(), "通道芯片=1\r\n");
@@ -424,15 +424,16 @@ TEST_F(WindowSerial, TheDisplayModeAnswersFramesThatCarry68H)
          0x94},
     };
     ASSERT_EQ(cases[0].Request[cases[0].Request.size() - 2], 0x68);  // the checksum
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        pty.Write(c.Request);
-        const Bytes reply = ReadReply();
+    const std::vector<Bytes> replies = pty.Exchange({cases[0].Request, cases[1].Request});
+    ASSERT_EQ(replies.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        const Bytes& reply = replies[i];
         ASSERT_GE(reply.size(), 12u);
         EXPECT_EQ(Bytes(reply.begin() + 1, reply.begin() + 7), meter);
-        EXPECT_EQ(reply[8], c.Answer);
-        EXPECT_TRUE(pty.Drain(150ms).empty());
+        EXPECT_EQ(reply[8], cases[i].Answer);
     }
+    EXPECT_TRUE(pty.Drain(150ms).empty());
     EXPECT_EQ(Bytes(W().Meter->Clock, W().Meter->Clock + 3), (Bytes{0x00, 0x35, 0x10}));
     ASSERT_TRUE(SpinUntil([&] { return W().PanelText(5) == "TSuc:2"; }, 1s));
 }
@@ -444,9 +445,10 @@ TEST_F(WindowSerial, ARefusedWriteNamesItsItem)
     OpenThroughTheButton();
     const std::uint8_t* pw = W().Meter->GetPassword();
     const Bytes meter = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00};
-    pty.Write(testsupport::MakeFrame(
-        meter, 0x04, {0x11, 0xC0, 0x00, static_cast<std::uint8_t>(pw[0] + 1), pw[1], pw[2], 0x00, 0x20, 0x11}));
-    const Bytes reply = ReadReply();
+    const std::vector<Bytes> replies = pty.Exchange({testsupport::MakeFrame(
+        meter, 0x04, {0x11, 0xC0, 0x00, static_cast<std::uint8_t>(pw[0] + 1), pw[1], pw[2], 0x00, 0x20, 0x11})});
+    ASSERT_EQ(replies.size(), 1u);
+    const Bytes& reply = replies[0];
     ASSERT_GE(reply.size(), 11u);
     EXPECT_EQ(reply[8], 0xC4);
     EXPECT_EQ(reply[10], 0x04 + 0x33);  // "password wrong"
