@@ -143,8 +143,8 @@ std::optional<std::string> NamedPlatformProblem(const std::string& platforms)
         return std::nullopt;
     std::string chinese = "Ammerlin需要图形显示,但QT_QPA_PLATFORM=" + platforms + "要求的显示无法使用:" +
                           Joined(tried.Reasons, &TReason::Chinese, ";") + "。\n";
-    std::string english = "Ammerlin needs a display, but the one QT_QPA_PLATFORM=" + platforms +
-                          " asks for cannot be used: " + Joined(tried.Reasons, &TReason::English, "; ") + ".\n";
+    std::string english = "Ammerlin needs a display, but the one QT_QPA_PLATFORM=" + platforms + " asks for cannot be used (" +
+                          Joined(tried.Reasons, &TReason::English, "; ") + "): " + HowToRunEnglish;
     // The operator may have meant the display that is there.
     TTried other;
     if (!askedX)
@@ -155,7 +155,7 @@ std::optional<std::string> NamedPlatformProblem(const std::string& platforms)
         chinese += "另有显示可以连接:去掉QT_QPA_PLATFORM即可使用它。\n";
         english += "Another display answers: unset QT_QPA_PLATFORM to use it.\n";
     }
-    return chinese + HowToRun + english + "Otherwise " + HowToRunEnglish;
+    return chinese + HowToRun + english;
 }
 
 } // namespace
