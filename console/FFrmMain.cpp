@@ -794,26 +794,8 @@ void TFrmMain::FormClose()
     Link->OnPortLost = nullptr;
     Link->OnEvent = nullptr;
     Link->OpenPort(false);
-    // What could not be kept is told once, after both writes (the composer's and the window's
-    // own usually fail for the same reason on the same file); the window still closes.
-    std::vector<std::string> unsaved;
-    if (Composer && Composer->IsOpen()) {
-        // The composer closes with the program as its own close would, which keeps its list.
-        auto tell = std::exchange(Composer->OnMessage, [&unsaved](const std::string& m) { unsaved.push_back(m); });
-        Composer->close();
-        Composer->OnMessage = std::move(tell);
-    }
-    try {
-        WriteSettings();
-    } catch (const rtl::EIniFileException& e) {
-        unsaved.push_back(SettingsWriteErrorText(e));
-    } catch (const std::exception& e) {
-        unsaved.push_back(e.what());
-    }
-    for (std::size_t i = 0; i < unsaved.size(); ++i)
-        if (std::find(unsaved.begin(), unsaved.begin() + static_cast<std::ptrdiff_t>(i), unsaved[i]) ==
-            unsaved.begin() + static_cast<std::ptrdiff_t>(i))
-            NotifyError(unsaved[i]);
+    for (const std::string& text : WriteAtClose())
+        NotifyError(text);  // the settings are lost, but the window still closes
     Sequencer.reset();
     Meter = nullptr;
     Core.reset();
@@ -823,6 +805,31 @@ void TFrmMain::FormClose()
     ComSetDialog = nullptr;
     Composer = nullptr;
     RouteDialog = nullptr;
+}
+
+// The composer's section when it is open (its own close writes it, keeping its list) and the
+// window's settings. What could not be written is returned once per reason: both writes usually
+// fail for the same reason on the same file.
+std::vector<std::string> TFrmMain::WriteAtClose()
+{
+    std::vector<std::string> unsaved;
+    const auto note = [&unsaved](const std::string& text) {
+        if (std::find(unsaved.begin(), unsaved.end(), text) == unsaved.end())
+            unsaved.push_back(text);
+    };
+    if (Composer && Composer->IsOpen()) {
+        auto tell = std::exchange(Composer->OnMessage, note);
+        Composer->close();
+        Composer->OnMessage = std::move(tell);
+    }
+    try {
+        WriteSettings();
+    } catch (const rtl::EIniFileException& e) {
+        note(SettingsWriteErrorText(e));
+    } catch (const std::exception& e) {
+        note(e.what());
+    }
+    return unsaved;
 }
 
 // The per-phase listening memos follow the page control's size (PageControl1Resize).

@@ -303,6 +303,7 @@ private:
     void ConnectHandlers();
     void ReadSettings();
     void WriteSettings();
+    std::vector<std::string> WriteAtClose();
     void LayoutListenPages();
     void ResetEditsForProtocol();
 

@@ -141,4 +141,21 @@ TEST(ComposerSection, AModeChoiceWritesOnlyAComposerThatWasOpened)
     EXPECT_LE(std::abs(box.Frame.center().y() - box.OwnerFrame.center().y()), 20) << "box not centred over the window";
 }
 
+// Closing the program with the composer open where nothing can be kept: one box says why, not
+// one for the composer and another for the window.
+TEST(ComposerSection, WhatCouldNotBeKeptAtCloseIsToldOnce)
+{
+    MainWindowHarness h(TMeterTime{}, false);
+    std::filesystem::create_directory(h.iniPath);
+    h.Create();
+    TFrmMain& w = h.Shown();
+    ChooseFromMenu(w.TbtnPara, QStringLiteral("白名单测试"));
+    OpenComposer(w);
+    TBoxWatch boxes;
+    w.close();
+    EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes()[0].Text;
+    ASSERT_EQ(h.errors.size(), 1u);
+    EXPECT_EQ(h.errors[0].rfind("设置文件" + h.iniPath + "无法写入:这是一个文件夹", 0), 0u) << h.errors[0];
+}
+
 } // namespace
