@@ -1,5 +1,7 @@
 #include "toolkit/core/cxStyles.h"
 
+#include "toolkit/core/cxSortedSearch.h"
+
 #include <algorithm>
 
 
@@ -346,21 +348,11 @@ void TcxCustomStyles::BeforeDestruction()
 
 bool TcxCustomStyles::Find(int index, int& position) const
 {
-    int lo = 0, hi = Count() - 1;
-    while (lo <= hi) {
-        int mid = (lo + hi) / 2;
-        int slot = items_[static_cast<std::size_t>(mid)]->Index;
-        if (slot == index) {
-            position = mid;
-            return true;
-        }
-        if (slot < index)
-            lo = mid + 1;
-        else
-            hi = mid - 1;
-    }
-    position = lo;
-    return false;
+    auto compare = [&](int i) {
+        const int slot = items_[static_cast<std::size_t>(i)]->Index;
+        return slot < index ? -1 : slot > index ? 1 : 0;
+    };
+    return HalvingSearch(0, Count() - 1, compare, position);
 }
 
 bool TcxCustomStyles::OwnerIsWriting()

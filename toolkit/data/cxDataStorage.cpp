@@ -1,5 +1,7 @@
 #include "toolkit/data/cxDataStorage.h"
 
+#include "toolkit/core/cxSortedSearch.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -916,21 +918,7 @@ void TcxDataStorageHelper::SetTextStored(TcxValueDef* def, bool value)
 // --- TcxLookupList ---------------------------------------------------------------------------------------
 bool TcxLookupList::Find(const Variant& key, int& index) const
 {
-    int lo = 0, hi = Count() - 1;
-    while (lo <= hi) {
-        int mid = (lo + hi) / 2;
-        int c = VarCompare(items_[mid].Key, key);
-        if (c == 0) {
-            index = mid;
-            return true;
-        }
-        if (c < 0)
-            lo = mid + 1;
-        else
-            hi = mid - 1;
-    }
-    index = lo;
-    return false;
+    return HalvingSearch(0, Count() - 1, [&](int i) { return VarCompare(items_[i].Key, key); }, index);
 }
 
 void TcxLookupList::Insert(int index, const Variant& key, const std::string& displayText)

@@ -7,6 +7,7 @@
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/rtl/Unicode.h"
+#include "toolkit/core/cxSortedSearch.h"
 #include "toolkit/data/cxDataConsts.h"
 
 namespace cx {
@@ -913,21 +914,8 @@ bool TcxFilterValueList::Find(const Variant& value, const std::string& displayTe
             return true;
         }
     }
-    int lo = GetStartValueIndex(), hi = Count() - 1;
-    while (lo <= hi) {
-        int mid = (lo + hi) / 2;
-        int c = CompareItem(mid, value, displayText);
-        if (c == 0) {
-            index = mid;
-            return true;
-        }
-        if (c < 0)
-            lo = mid + 1;
-        else
-            hi = mid - 1;
-    }
-    index = lo;
-    return false;
+    return HalvingSearch(GetStartValueIndex(), Count() - 1, [&](int i) { return CompareItem(i, value, displayText); },
+                         index);
 }
 
 void TcxFilterValueList::Add(TcxFilterValueItemKind kind, const Variant& value, const std::string& displayText, bool unsorted)
