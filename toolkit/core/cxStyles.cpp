@@ -1,6 +1,7 @@
 #include "toolkit/core/cxStyles.h"
 
 #include "toolkit/core/cxSortedSearch.h"
+#include "toolkit/core/cxStylesDetail.h"
 
 #include <algorithm>
 
@@ -86,15 +87,7 @@ void TcxCustomStyle::SetStyleRepository(TcxStyleRepository* value)
 
 TComponent* TcxCustomStyle::GetParentComponent() { return repository_; }
 
-void TcxCustomStyle::SetParentComponent(TComponent* parent)
-{
-    if (ComponentState().Contains(csLoading))
-        return;
-    auto* repository = dynamic_cast<TcxStyleRepository*>(parent);
-    if (parent && !repository)
-        throw EConvertError("Invalid class typecast");
-    SetStyleRepository(repository);
-}
+void TcxCustomStyle::SetParentComponent(TComponent* parent) { SetRepositoryFromParent(*this, parent); }
 
 // --- TcxStyle -----------------------------------------------------------------------------------
 namespace {
