@@ -1,5 +1,6 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/CanvasScope.h"
 
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/Forms.h"
@@ -577,15 +578,9 @@ TGraphicControl::~TGraphicControl() = default;
 void TGraphicControl::Dispatch(TMessage& m)
 {
     if (m.Msg == WM_PAINT && m.WParam) {
-        canvas_->SetHandle(reinterpret_cast<HDC>(m.WParam));
+        const vcl::CanvasScope scope(*canvas_, reinterpret_cast<HDC>(m.WParam));
         canvas_->Font()->Assign(Font());
-        try {
-            Paint();
-        } catch (...) {
-            canvas_->SetHandle(nullptr);
-            throw;
-        }
-        canvas_->SetHandle(nullptr);
+        Paint();
         return;
     }
     TControl::Dispatch(m);

@@ -3,6 +3,7 @@
 
 #include "platform/gdi/Draw.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/CanvasScope.h"
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
@@ -777,16 +778,10 @@ TCustomControl::~TCustomControl() = default;
 
 void TCustomControl::PaintWindow(HDC dc)
 {
-    canvas_->SetHandle(dc);
+    const vcl::CanvasScope scope(*canvas_, dc);
     canvas_->Font()->Assign(Font());
     canvas_->Brush()->SetColor(Color());
-    try {
-        Paint();
-    } catch (...) {
-        canvas_->SetHandle(nullptr);
-        throw;
-    }
-    canvas_->SetHandle(nullptr);
+    Paint();
 }
 
 // ---------------------------------------------------------------------------------------------
