@@ -70,19 +70,34 @@ public:
         ASSERT_TRUE(w && w->HandleAllocated());
         const TPoint start = form->ScreenToClient(from->ClientToScreen(a));
         Fixed().SetCursorPos(from->ClientToScreen(a));
+        // Each step is an event of its own from a timer: a control may wait inside the press
+        // (in a loop of its own) for the pointer to leave its drag square.
+        const int waitSteps = waitMs / 40;
+        QTimer steps;
+        int step = 0;
+        bool done = false;
+        QObject::connect(&steps, &QTimer::timeout, [&] {
+            ++step;
+            TPoint at = formPoint;
+            if (step <= 4)
+                at = {start.X + (formPoint.X - start.X) * step / 4, start.Y + (formPoint.Y - start.Y) * step / 4};
+            else if (step <= 4 + waitSteps)
+                return;   // held still: timers run
+            else if (step == 5 + waitSteps)
+                at = {formPoint.X + 2, formPoint.Y + 2};
+            if (step <= 5 + waitSteps) {
+                Fixed().SetCursorPos(form->ClientToScreen(at));
+                QTest::mouseMove(form->Peer(), QPoint(at.X, at.Y));
+                return;
+            }
+            steps.stop();
+            QTest::mouseRelease(form->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(at.X + 2, at.Y + 2));
+            done = true;
+        });
+        steps.start(40);
         QTest::mousePress(w->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(a.X, a.Y));
-        Spin();
-        for (int step = 1; step <= 4; ++step) {
-            const TPoint at{start.X + (formPoint.X - start.X) * step / 4, start.Y + (formPoint.Y - start.Y) * step / 4};
-            Fixed().SetCursorPos(form->ClientToScreen(at));
-            QTest::mouseMove(form->Peer(), QPoint(at.X, at.Y));
-            SpinUntil([] { return false; }, 20);
-        }
-        SpinUntil([] { return false; }, waitMs);
-        Fixed().SetCursorPos(form->ClientToScreen({formPoint.X + 2, formPoint.Y + 2}));
-        QTest::mouseMove(form->Peer(), QPoint(formPoint.X + 2, formPoint.Y + 2));
-        Spin();
-        QTest::mouseRelease(form->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(formPoint.X + 2, formPoint.Y + 2));
+        SpinUntil([&done] { return done; }, 5000);
+        steps.stop();
         Spin();
     }
     // A vertical grid of `rows` text rows on the form, its row captions draggable.
@@ -301,8 +316,10 @@ TEST_F(FreedOnOtherRoads, ADragWhoseSourceOrTargetIsFreedOnTheWay)
 TEST_F(FreedOnOtherRoads, ARowDragAboveTheGridWhoseAutoScrollFreesIt)
 {
     TcxVerticalGrid* grid = DraggableGrid(30, 120);
-    grid->SetFocus();
-    Key(Qt::Key_End, Qt::ControlModifier);
+    Arm(grid, 0);
+    ClickValue(grid, Row(grid, 0));
+    for (int i = 0; i < 8; ++i)
+        Key(Qt::Key_PageDown);
     ASSERT_GT(grid->GetTopVisibleRowIndex(), 0);
     const int shown = grid->GetTopVisibleRowIndex() + 1;
     OnEvent(grid->OnTopRowIndexChanged, Handler());
@@ -354,6 +371,8 @@ public:
         navigator->SetParent(form);
         navigator->SetBounds(10, 236, 380, 25);
         navigator->SetControl(grid);
+        navigator->Buttons()->SetConfirmDelete(false);
+        navigator->Buttons()->Append()->SetVisible(true);
         navigator->ViewInfo()->Calculate();
         grid->SetFocus();
         Spin();
@@ -443,12 +462,18 @@ TEST_F(FreedOnOtherRoads, APopupEditorFreedByItsLentPanelsResize)
         edit->Properties()->SetPopupControl(panel);
         edit->Properties()->SetPopupSizeable(true);
         TypeInto(edit, QString());
-        Key(Qt::Key_F4);
-        SpinUntil([edit] { return edit->DroppedDown(); }, 1000);
-        ASSERT_TRUE(edit->DroppedDown()) << road.how;
-        OnEvent(panel->OnResize, Handler());
-        Arm(edit, 1);
-        road.act(*this, edit, inner);
+        bool dropped = false;
+        // The popup may run a loop of its own: the road is taken from inside it.
+        Arm(edit, 0);
+        DropDown(edit, [&](EveryEvent& t) {
+            dropped = edit->DroppedDown();
+            if (!dropped)
+                return;
+            OnEvent(panel->OnResize, t.Handler());
+            t.Arm(edit, 1);
+            road.act(*this, edit, inner);
+        });
+        ASSERT_TRUE(dropped) << road.how;
         ExpectGoneAndTheFormWorks(road.how);
     }
 }
