@@ -7,20 +7,27 @@
 // feeding the field the characters of one key, a spin editor turning its text into a value).
 // Such calls run inside a QueryScope of the control: a dispatch (rtl/FreeDeferral.h), also when
 // the program's own code asked for the paint or the layout, so that a Free of the control (or of
-// a parent or owner of it) asked meanwhile withdraws it and destroys it only when the work is over.
-#include "platform/rtl/FreeDeferral.h"
+// any control) asked meanwhile withdraws it at once and destroys it behind the event being
+// handled, since the work that asked goes on after the scope.
 #include "platform/vcl/Controls.h"
+
+#include <memory>
+
+namespace rtl {
+class DispatchScope;
+}
 
 namespace vcl {
 
 class QueryScope {
 public:
-    explicit QueryScope(const TControl*) {}
+    explicit QueryScope(const TControl* control);
+    ~QueryScope();
     QueryScope(const QueryScope&) = delete;
     QueryScope& operator=(const QueryScope&) = delete;
 
 private:
-    rtl::DispatchScope dispatch_;
+    std::unique_ptr<rtl::DispatchScope> dispatch_;
 };
 
 } // namespace vcl
