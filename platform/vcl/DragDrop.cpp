@@ -105,9 +105,13 @@ void DragTo(const TPoint& screen)
             return;
     }
     TControl* target = LiveTarget();
-    s.accepted = target && DragMessage(s.object, target, dmDragMove, screen) != 0;
+    // The target's answer may end the drag (a handler freed its source): the session is asked
+    // again before it is written.
+    const bool accepted = target && DragMessage(s.object, target, dmDragMove, screen) != 0;
     if (!session)
         return;
+    s.accepted = accepted;
+    target = LiveTarget();
     if (target)
         s.object->DragTargetPos = target->ScreenToClient(screen);
     ShowCursor(s.object->GetDragCursor(s.accepted, screen.X, screen.Y));

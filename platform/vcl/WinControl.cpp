@@ -166,6 +166,11 @@ void TWinControl::DestroyWindowHandle()
         vcl::input::ControlDestroying(this);
     vcl::UnregisterWindow(wnd);
     handle_ = nullptr;
+    // A child whose window was made again while ours went (a handler of the teardown focused
+    // it) goes with ours: its widget is a child of our peer.
+    for (TControl* c : controls_)
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->handle_)
+            w->DestroyHandle();
     if (peer_) {
         // We may be inside one of the peer's own events: detach now, delete later.
         std::exchange(peer_, nullptr)->Detach();
