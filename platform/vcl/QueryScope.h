@@ -27,6 +27,7 @@ public:
     QueryScope& operator=(const QueryScope&) = delete;
 
 private:
+    bool outermost_;
     std::unique_ptr<rtl::DispatchScope> dispatch_;
 };
 
