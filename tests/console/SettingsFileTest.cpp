@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,8 @@ public:
                process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
     }
     std::string Errors() { return process_.readAllStandardError().toStdString(); }
+    // Sends the program a signal, as the session's end, `kill` or its terminal do.
+    void Signal(int signal) { ::kill(static_cast<pid_t>(process_.processId()), signal); }
 
 private:
     TXSession& x_;
@@ -185,6 +188,63 @@ TEST(SettingsFile, AReadOnlyCopyLeftInTheConfigFolderKeepsTheSettings)
     const rtl::TIniFile kept(copy.string());
     EXPECT_EQ(kept.ReadString("电表", "密码", ""), "654321");
     EXPECT_EQ(kept.ReadString("系统", "串口配置", "(not written)"), "9600,e,8,1");
+}
+
+// The program ended from outside (the session's end or `kill`, Ctrl+C in its terminal, that
+// terminal closed) keeps the settings as closing its window does: they were lost with every
+// change of the run. Also while a message box stands: the automatic log file of a full pane that
+// cannot be created in a working folder the user cannot write.
+TEST(SettingsFile, ASignalClosesTheProgramAsItsWindowDoes)
+{
+    const TOrdinaryUser user = OrdinaryUser();
+    if (!user.Usable)
+        GTEST_SKIP() << user.Why;
+    TXSession x(true);
+    if (!x.Ready())
+        GTEST_SKIP() << x.Why();
+    struct Case {
+        const char* Name;
+        int Signal;
+        bool BoxStands;
+    };
+    const Case cases[] = {
+        {"SIGTERM", SIGTERM, false},
+        {"SIGINT", SIGINT, false},
+        {"SIGHUP while a box stands", SIGHUP, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TUserTree tree(user);
+        ASSERT_FALSE(tree.program.empty());
+        ASSERT_TRUE(tree.owned);
+        const fs::path beside = tree.root / "run/ammerlin.INI";
+        ::chmod(beside.c_str(), 0644);
+        if (c.BoxStands)
+            rtl::TIniFile(beside.string()).WriteInteger("系统", "日志行数", 2);  // the start hints fill it
+        ::chmod(beside.c_str(), 0444);
+        const fs::path closed = tree.root / "closed";  // a working folder the user cannot write
+        fs::create_directories(closed);
+        ::chmod(closed.c_str(), 0555);
+
+        TUserRun run(x, user, tree.program, c.BoxStands ? closed : tree.root / "run", tree.root / "home");
+        ASSERT_TRUE(run.Started()) << run.Errors();
+        if (c.BoxStands) {
+            ASSERT_TRUE(WaitUntil([&] {
+                const auto stacking = x.Stacking();
+                return !stacking.empty() && stacking.back().second == "Ammerlin";
+            }, std::chrono::seconds(20))) << run.Errors();
+        }
+        run.Signal(c.Signal);
+        const bool ended = run.EndsWell(std::chrono::seconds(20));
+        std::string others;
+        for (const auto& [w, title] : x.Stacking())
+            others += "\"" + title + "\" ";
+        EXPECT_TRUE(ended) << "still open: " << others << run.Errors();
+        ::chmod(closed.c_str(), 0755);
+        const rtl::TIniFile kept((tree.root / "home/.config/Ammerlin/ammerlin.INI").string());
+        EXPECT_EQ(kept.ReadString("电表", "密码", ""), "123456");
+        EXPECT_EQ(kept.ReadString("系统", "串口配置", "(not written)"), "9600,e,8,1");
+    }
 }
 
 // The file named at start takes the settings, or the start note says they will not be kept and
