@@ -248,21 +248,27 @@ TEST(SettingsFile, ASignalClosesTheProgramAsItsWindowDoes)
 }
 
 // The file named at start takes the settings, or the start note says they will not be kept and
-// where they could be: an ordinary user's configuration folder as it may be found.
+// where they could be: an ordinary user's configuration folder as it may be found. The file is
+// judged as the write at close reaches it: through a link, in a folder that must let the user in.
 TEST(SettingsFile, TheStartNoteSaysWhetherTheCopyCanBeWritten)
 {
     const bool root = ::geteuid() == 0;
+    enum class TLink { None, ToAFileElsewhere, IntoAMissingFolder };
     struct Case {
         const char* Name;
-        bool ReadOnlyCopy;   // a copy is there, mode 0444
-        bool OthersCopy;     // ... and it belongs to another user (root)
-        bool ClosedFolder;   // the configuration folder takes no files (0555)
-        bool Kept;
+        bool ReadOnlyCopy;    // a copy is there, mode 0444
+        bool OthersCopy;      // ... and it belongs to another user (root)
+        mode_t FolderMode;    // of the configuration folder
+        TLink Link;           // the copy is a symbolic link
+        const char* Reason;   // why it cannot be kept; nullptr: it is kept
     };
     const Case cases[] = {
-        {"the user's own read-only copy", true, false, false, true},
-        {"another user's read-only copy", true, true, false, false},
-        {"a folder that takes no files", false, false, true, false},
+        {"the user's own read-only copy", true, false, 0755, TLink::None, nullptr},
+        {"another user's read-only copy", true, true, 0755, TLink::None, "没有权限"},
+        {"a folder that takes no files", false, false, 0555, TLink::None, "没有权限"},
+        {"a folder the user may not enter", true, false, 0600, TLink::None, "没有权限"},
+        {"a link to the user's file elsewhere", false, false, 0755, TLink::ToAFileElsewhere, nullptr},
+        {"a link into a folder that is not there", false, false, 0755, TLink::IntoAMissingFolder, "文件或文件夹不存在"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -272,22 +278,29 @@ TEST(SettingsFile, TheStartNoteSaysWhetherTheCopyCanBeWritten)
         ::chmod(dir.path().toLocal8Bit().constData(), 0755);
         const fs::path top = dir.path().toStdString();
         const fs::path bin = top / "bin", config = top / "cfg", copy = config / "ammerlin.INI";
+        const fs::path elsewhere = top / "elsewhere";
         fs::create_directories(bin);
         fs::create_directories(config);
+        fs::create_directories(elsewhere);
+        const uid_t uid = TOrdinaryFileRights::Uid();
+        const gid_t gid = TOrdinaryFileRights::Gid();
         if (c.ReadOnlyCopy) {
             rtl::TIniFile(copy.string()).WriteString("电表", "密码", "654321");
             ::chmod(copy.c_str(), 0444);
-        }
-        const uid_t uid = TOrdinaryFileRights::Uid();
-        const gid_t gid = TOrdinaryFileRights::Gid();
-        ASSERT_EQ(::chown(config.c_str(), uid, gid), 0);
-        if (c.ReadOnlyCopy) {
             ASSERT_EQ(::chown(copy.c_str(), c.OthersCopy ? 0 : uid, c.OthersCopy ? 0 : gid), 0);
         }
+        if (c.Link == TLink::ToAFileElsewhere) {
+            rtl::TIniFile((elsewhere / "mine.INI").string()).WriteString("电表", "密码", "654321");
+            ASSERT_EQ(::chown((elsewhere / "mine.INI").c_str(), uid, gid), 0);
+            fs::create_symlink(elsewhere / "mine.INI", copy);
+        } else if (c.Link == TLink::IntoAMissingFolder) {
+            fs::create_symlink(top / "gone/mine.INI", copy);
+        }
+        for (const fs::path& folder : {config, elsewhere})
+            ASSERT_EQ(::chown(folder.c_str(), uid, gid), 0);
         if (!root)
             ::chmod(bin.c_str(), 0555);  // root's folder is closed to the user already
-        if (c.ClosedFolder)
-            ::chmod(config.c_str(), 0555);
+        ::chmod(config.c_str(), c.FolderMode);
 
         TSettingsLocation where;
         {
@@ -299,13 +312,14 @@ TEST(SettingsFile, TheStartNoteSaysWhetherTheCopyCanBeWritten)
         ::chmod(config.c_str(), 0755);
         const std::string moved = "设置文件" + (bin / "ammerlin.INI").string() + "无法写入:没有权限,设置保存在" + copy.string();
         EXPECT_EQ(where.Path, copy.string());
-        if (c.Kept) {
+        if (!c.Reason) {
             EXPECT_EQ(where.Note, moved);
             struct stat st {};
             ASSERT_EQ(::stat(copy.c_str(), &st), 0);
             EXPECT_TRUE(st.st_mode & S_IWUSR) << std::oct << st.st_mode;
         } else {
-            EXPECT_EQ(where.Note, moved + ",但该文件也无法写入:没有权限,设置不会保存(使" + copy.string() + "可写后即可保存)");
+            EXPECT_EQ(where.Note, moved + ",但该文件也无法写入:" + c.Reason + ",设置不会保存(使" + copy.string() +
+                                      "可写后即可保存)");
         }
     }
 }
