@@ -563,6 +563,65 @@ TEST(DataControllerFilter, LoadingPutsTheSettingsTheStreamLeavesOutToTheirDefaul
     EXPECT_EQ(target->RowRecords(), (std::vector<int>{0, 3, 4}));
 }
 
+// What a stream does not name is at its default, the conditions too: the component writer stores
+// none for an empty filter, so loading such a stream over a filter with conditions leaves none
+// (they once stayed, read under the stream's wildcards, and hid every row). A damaged stream
+// leaves the filter as it was.
+TEST(DataControllerFilter, LoadingClearsTheConditionsTheStreamDoesNotName)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TWriter&)> properties;
+        bool refused;
+    } cases[] = {
+        {"nothing", [](TWriter&) {}, false},
+        {"only Active", [](TWriter& w) { w.WriteString("Filter.Active"); w.WriteBoolean(true); }, false},
+        {"only a wildcard", [](TWriter& w) { w.WriteString("Filter.PercentWildcard"); w.WriteChar('*'); }, false},
+        {"damaged after a setting",
+         [](TWriter& w) {
+             w.WriteString("Filter.UnderscoreWildcard");
+             w.WriteChar('_');
+             w.WriteString("Filter.Nothing");
+             w.WriteInteger(1);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTestDataController dc;
+        dc.AddColumn(TcxStringValueType::Class());
+        Fill(dc, 0, {"东区a_", "东区AB", "x"});
+        TcxDataFilterCriteria* f = dc.Filter();
+        f->SetUnderscoreWildcard('?');
+        f->SetOptions({fcoCaseInsensitive});
+        f->AddItem(nullptr, dc.Items[0], foLike, "东区a?", "东区a?");
+        f->SetActive(true);
+        ASSERT_EQ(dc.RowRecords(), (std::vector<int>{0, 1}));
+        TMemoryStream stream;
+        {
+            TWriter writer(&stream, 4096);
+            writer.WriteString("TFilterWrapper");
+            writer.WriteString("");
+            c.properties(writer);
+            writer.WriteListEnd();
+        }
+        stream.SetPosition(0);
+        if (c.refused) {
+            EXPECT_THROW(f->LoadFromStream(&stream), EReadError);
+            EXPECT_EQ(f->Root()->Count(), 1);
+            EXPECT_EQ(f->UnderscoreWildcard(), '?');
+            EXPECT_TRUE(f->Options() == TcxFilterCriteriaOptions{fcoCaseInsensitive});
+            EXPECT_TRUE(f->Active());
+            EXPECT_EQ(dc.RowRecords(), (std::vector<int>{0, 1}));
+        } else {
+            f->LoadFromStream(&stream);
+            EXPECT_TRUE(f->IsEmpty());
+            EXPECT_EQ(f->UnderscoreWildcard(), '_');
+            EXPECT_EQ(dc.RowRecords(), (std::vector<int>{0, 1, 2}));
+        }
+    }
+}
+
 // A character setting takes a character: an integer beyond a byte is refused with the stream's
 // error, where the low byte was once kept (298 became '*').
 TEST(DataControllerFilter, ACharacterSettingRefusesAnIntegerBeyondAByte)
