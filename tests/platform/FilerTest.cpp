@@ -175,7 +175,7 @@ namespace {
 // run-time library's errors (or the system's want of memory), and whose Loaded may refuse too.
 class TFussyComponent : public TComponent {
     RTL_CLASS(TFussyComponent, TComponent)
-    using TComponent::TComponent;
+    explicit TFussyComponent(TComponent* owner = nullptr) : TComponent(owner) {}
     int Level() const { return level_; }
     void SetLevel(int value)
     {

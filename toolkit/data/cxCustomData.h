@@ -758,7 +758,9 @@ class TcxCustomDataProvider : public TObject {
     bool ActiveChanging = false;
 
     int EditingRecordIndex() const { return editingRecordIndex_; }
-    void SetEditingRecordIndex(int value) { editingRecordIndex_ = value; }
+    // No record edited (its record deleted) leaves no copy kept for Cancel: it would hold the
+    // record's objects past the record.
+    void SetEditingRecordIndex(int value);
     int EditingRecordIndexBefore() const { return editingBefore_; }
     int EditingRecordIndexAfter() const { return editingAfter_; }
     int SavedRecordIndex() const { return savedRecordIndex_; }

@@ -26,6 +26,13 @@ void TcxCustomDataProvider::ResetEditing()
     ClearSavedRecord();
 }
 
+void TcxCustomDataProvider::SetEditingRecordIndex(int value)
+{
+    editingRecordIndex_ = value;
+    if (value == cxNoEditingRecord)
+        ClearSavedRecord();
+}
+
 void TcxCustomDataProvider::CreateSavedRecord(int recordIndex)
 {
     if (savedRecordIndex_ == 0)
@@ -448,12 +455,6 @@ void TcxCustomDataController::CopyRecord(int fromRecord, int toRecord)
                                  });
     else
         storage_->ReadRecord(toRecord, &reader);
-    // The copy holds the same objects, which still have one owner: a real record owns them, an
-    // internal record (the values kept for Cancel, the new-item row once posted) refers to them.
-    if (toRecord >= 0)
-        storage_->ShareObjects(toRecord, fromRecord);
-    else
-        storage_->ShareObjects(fromRecord, toRecord);
     if (toRecord >= 0)
         DataChanged(dcRecord, -1, -1);
 }

@@ -438,12 +438,16 @@ TEST(cxHostileStreams, AListIsJudgedOnItsOwnBytesAndWhatEachImageCosts)
         target.SetHeight(4);
         target.Add(Solid(4, 4, G).get(), nullptr);
         const std::string before = Picture(target);
-        if (c.images >= 0) {
+        bool refused = false;
+        try {
             ReadInto(target, c.stream);
-            EXPECT_EQ(target.Count(), c.images);
-        } else {
-            EXPECT_THROW(ReadInto(target, c.stream), rtl::EReadError);
-            EXPECT_EQ(Picture(target), before);
+        } catch (const rtl::EReadError&) {
+            refused = true;
         }
+        EXPECT_EQ(refused, c.images < 0);
+        if (!refused)
+            EXPECT_EQ(target.Count(), c.images);   // millions, when one is read wrongly: not drawn
+        else
+            EXPECT_EQ(Picture(target), before);
     }
 }
