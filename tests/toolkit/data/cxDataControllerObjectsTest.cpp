@@ -342,7 +342,7 @@ TEST(DataControllerObjects, EveryObjectIsFreedOnceWhenNoRecordHoldsIt)
         std::printf("object ownership: %ld sequences, %ld steps, no fault\n", sequences, steps);
         return;
     }
-    for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
         TOwnershipRun run(seed, false);
         ASSERT_TRUE(run.Play(kSteps)) << run.Failure;
     }
