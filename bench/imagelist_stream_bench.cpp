@@ -183,7 +183,7 @@ BENCHMARK(ReadPlainPicture)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadEmptyItems)->Arg(1000)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadEmptyItems)->Arg(1000)->Arg(100000)->Arg(150000)->Arg(200000)->Arg(1000000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(FreeCollection)
     ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
     ->Complexity(benchmark::oN)

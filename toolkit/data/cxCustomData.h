@@ -698,6 +698,9 @@ class TcxCustomDataProvider : public TObject {
     virtual void BeginDeleting();
     virtual void EndDeleting();
     void ResetEditing();
+    // Records inserted (count > 0) or deleted (count < 0) at recordIndex: the neighbours that keep
+    // the edited row in place follow their records, and a neighbour deleted is forgotten.
+    void RecordsMoved(int recordIndex, int count);
     void ResetChanging() { changing_ = false; }
     void SetChanging() { changing_ = true; }
     void ResetModified() { modified_ = false; }

@@ -26,6 +26,18 @@ void TcxCustomDataProvider::ResetEditing()
     ClearSavedRecord();
 }
 
+void TcxCustomDataProvider::RecordsMoved(int recordIndex, int count)
+{
+    for (int* neighbour : {&editingBefore_, &editingAfter_}) {
+        if (*neighbour == cxNoEditingRecord || *neighbour < recordIndex)
+            continue;
+        if (count < 0 && *neighbour < recordIndex - count)
+            *neighbour = cxNoEditingRecord;
+        else
+            *neighbour += count;
+    }
+}
+
 void TcxCustomDataProvider::SetEditingRecordIndex(int value)
 {
     editingRecordIndex_ = value;

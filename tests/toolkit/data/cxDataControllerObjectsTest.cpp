@@ -1,6 +1,7 @@
 // Objects held in Object columns: whatever a host does with the records (edits posted and
-// cancelled, values put back, records copied, deleted, sorted, cleared, the new-item row), an
-// object is freed exactly once, when no record and no copy kept for Cancel holds it any more.
+// cancelled, values put back, records copied, deleted, sorted, grouped, filtered, cleared, the
+// new-item row), an object is freed exactly once, when no record and no copy kept for Cancel
+// holds it any more.
 //
 // Seeded random sequences walk those operations; after every step no record holds a freed object
 // and every object still alive is held by some record. OBJECT_OWNERSHIP_SECONDS=N runs fresh
@@ -8,6 +9,7 @@
 // OBJECT_OWNERSHIP_SEED=S runs one seed and prints its steps. A failure names its seed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -36,7 +38,7 @@ struct TCensus {
 
 class TCounted : public TObject {
     RTL_CLASS(TCounted, TObject)
-    TCounted(TCensus& census) : census_(census), number_(int(census.freed.size()))
+    explicit TCounted(TCensus& census) : census_(census), number_(int(census.freed.size()))
     {
         census_.freed.push_back(0);
         census_.alive[Address()] = number_;
@@ -132,17 +134,30 @@ private:
         if (offer.Fresh && !taken)
             offer.Fresh->Free();
     }
+    // After a refused operation: whether the controller took the object before it refused (it
+    // holds it, or has already let it go).
+    bool Taken(const TOffer& offer)
+    {
+        if (!offer.Fresh)
+            return false;
+        const int number = offer.Fresh->Number();
+        if (census_.freed[size_t(number)] > 0)
+            return true;
+        const std::vector<std::int64_t> held = Held();
+        return std::find(held.begin(), held.end(), offer.Fresh->Address()) != held.end();
+    }
 
     int AnyRecord() { return dc_->GetRecordCount() ? Pick(dc_->GetRecordCount()) : -1; }
 
     void Step()
     {
-        const int op = Pick(20);
+        const int op = Pick(23);
         Log(op);
         try {
             Do(op);
         } catch (const rtl::Exception& e) {
-            // Refused operations (no focused row, a record out of range) change nothing.
+            // A refused operation (no focused row, a record out of range) raises; the rules hold
+            // all the same.
             if (trace_)
                 std::printf("      refused: %s\n", e.what());
         }
@@ -166,7 +181,7 @@ private:
             try {
                 taken = dc_->SetEditValue(Pick(2), offer.Value, evsValue);
             } catch (...) {
-                Settle(offer, false);
+                Settle(offer, Taken(offer));
                 throw;
             }
             Settle(offer, taken);
@@ -178,8 +193,13 @@ private:
         case 7: {   // code stores into any record, edited or not
             const int r = AnyRecord();
             TOffer offer = Offer();
-            if (r >= 0)
-                dc_->SetValue(r, Pick(2), offer.Value);
+            try {
+                if (r >= 0)
+                    dc_->SetValue(r, Pick(2), offer.Value);
+            } catch (...) {
+                Settle(offer, Taken(offer));
+                throw;
+            }
             Settle(offer, r >= 0);
             break;
         }
@@ -228,14 +248,34 @@ private:
             dc_->ChangeTextStored(c, !dc_->Fields(c)->TextStored());
             break;
         }
-        case 19:   // another kind drops the objects; back to objects again
+        case 19:   // another kind drops the objects; back to objects again, even when refused
             if (Chance(30)) {
                 const int c = Pick(2);
-                dc_->ChangeValueTypeClass(c, TcxIntegerValueType::Class());
+                try {
+                    dc_->ChangeValueTypeClass(c, TcxIntegerValueType::Class());
+                } catch (...) {
+                    dc_->ChangeValueTypeClass(c, TcxObjectValueType::Class());
+                    throw;
+                }
                 dc_->ChangeValueTypeClass(c, TcxObjectValueType::Class());
             } else {
                 dc_->PostEditingData();
             }
+            break;
+        case 20:   // grouped by the numbers (deleting a group row deletes its records) or not
+            dc_->Groups()->ChangeGrouping(2, Chance(60) ? 0 : -1);
+            break;
+        case 21:   // the numbers filtered, or the filter off
+            dc_->Filter()->Clear();
+            if (Chance(60))
+                dc_->Filter()->AddItem(nullptr, dc_->Items[2], foGreater, Pick(10), "");
+            dc_->Filter()->SetActive(Chance(70));
+            break;
+        case 22:   // rows selected, and deleted
+            dc_->SetMultiSelect(true);
+            for (int row = 0; row < dc_->GetRowCount(); ++row)
+                dc_->ChangeRowSelection(row, Chance(40));
+            dc_->DeleteSelection();
             break;
         }
     }
@@ -264,6 +304,10 @@ private:
     {
         std::vector<std::string> holders;
         const std::vector<std::int64_t> held = Held(&holders);
+        if (trace_)
+            for (size_t i = 0; i < held.size(); ++i)
+                std::printf("      %s: #%d\n", holders[i].c_str(),
+                            census_.alive.count(held[i]) ? census_.alive[held[i]] : -1);
         for (size_t i = 0; i < held.size(); ++i)
             if (!census_.alive.count(held[i]))
                 return Fail(holders[i] + " holds a freed object");
@@ -271,6 +315,9 @@ private:
         for (const auto& [address, number] : census_.alive)
             if (!heldSet.count(address))
                 return Fail("object #" + std::to_string(number) + " is alive but nothing holds it");
+        for (int c = 0; c < 2; ++c)
+            if (dc_->Fields(c)->ValueDef()->ValueTypeClass() != TcxObjectValueType::Class())
+                return Fail("column " + std::to_string(c) + " holds no objects any more");
         if (!dc_->Provider()->IsEditing() && dc_->Provider()->SavedRecordIndex() != 0)
             return Fail("the copy kept for Cancel outlived the edit");
         return true;
@@ -282,10 +329,13 @@ private:
             "focus",        "focus",        "Edit",        "SetEditValue", "SetEditValue", "SetEditValue",
             "SetEditValue (number)", "SetValue", "Post", "Cancel", "DeleteFocused", "CopyRecord",
             "Append/Insert", "new-item row", "sorting", "SetRecordCount", "DeleteRecord", "save and load",
-            "text flag", "value type / PostEditingData"};
+            "text flag", "value type / PostEditingData", "grouping", "filter", "DeleteSelection"};
         std::ostringstream line;
+        TcxCustomDataProvider* p = dc_->Provider();
         line << "step " << step_ << ": " << names[op] << " (records " << dc_->GetRecordCount() << ", focused row "
-             << dc_->GetFocusedRowIndex() << ", editing " << dc_->Provider()->IsEditing() << ")";
+             << dc_->GetFocusedRowIndex() << ", edited record "
+             << (p->IsEditing() ? std::to_string(p->EditingRecordIndex()) : std::string("none")) << ", kept for Cancel "
+             << p->SavedRecordIndex() << ")";
         log_.push_back(line.str());
         if (log_.size() > 12)
             log_.erase(log_.begin());

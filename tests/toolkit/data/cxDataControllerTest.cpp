@@ -878,6 +878,37 @@ TEST_F(DC, EditedRecordKeepsItsRowWhileSortedValueChanges)
     EXPECT_EQ(dc->GetFocusedRecordIndex(), 0);
 }
 
+// The edited record keeps its row by the record after it; records inserted or deleted after the
+// edited one move that neighbour's index with it, and a neighbour deleted is forgotten. (A smaller
+// record count once left it pointing past the records: every later pass raised a list error.)
+TEST(DataControllerEditing, TheEditedRowsNeighbourFollowsInsertsAndDeletes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TTestDataController&)> change;
+        std::vector<int> rows;
+    } cases[] = {
+        {"records cut to 2", [](TTestDataController& dc) { dc.SetRecordCount(2); }, {0, 1}},
+        {"a record deleted before the neighbour", [](TTestDataController& dc) { dc.DeleteRecord(2); }, {4, 3, 1, 2, 0}},
+        {"a record inserted before the neighbour", [](TTestDataController& dc) { dc.InsertRecord(2); }, {2, 6, 3, 5, 1, 4, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTestDataController dc;
+        const int a = dc.AddColumn(TcxIntegerValueType::Class());
+        Fill(dc, a, {5, 3, 1, 4, 2, 0});
+        dc.ChangeSorting(a, soAscending);
+        dc.ChangeFocusedRowIndex(3);   // record 1, before record 3 (4)
+        dc.SetEditValue(a, 9, evsValue);
+        ASSERT_EQ(dc.RowRecords(), (std::vector<int>{5, 2, 4, 1, 3, 0}));
+        EXPECT_NO_THROW(c.change(dc));
+        EXPECT_TRUE(dc.IsEditing());
+        EXPECT_EQ(dc.RowRecords(), c.rows);
+        dc.Post();
+        EXPECT_EQ(dc.GetValue(1, a).ToInteger(), 9);
+    }
+}
+
 TEST_F(DC, NewItemRowPostsOneRealRecord)
 {
     int a = dc->AddColumn(TcxIntegerValueType::Class());
