@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,23 +21,43 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Why the settings file cannot be written at `file`, as an errno value (0 when it can). The folder
-// must take new files and the file, if there is one, must be writable; a folder's access() says
-// nothing of a file, and a settings path that is itself a folder (or any other non-file) is no
-// file to write.
-int WriteErrorAt(const fs::path& file)
+// The file a write at `file` reaches: its links followed, as the save does (a link's target
+// is rewritten, not the link).
+fs::path WrittenFile(fs::path file)
 {
-    if (::access(file.parent_path().c_str(), W_OK) != 0)
+    for (int depth = 0; depth < 40; ++depth) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(file, ec)))
+            break;
+        const fs::path target = fs::read_symlink(file, ec);
+        if (ec)
+            break;
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    return file;
+}
+
+// Why the settings file cannot be written at `file`, as an errno value (0 when it can). The folder
+// of the file the write reaches must let the user in and take new files, and the file, if there is
+// one, must be writable; a folder's access() says nothing of a file, and a settings path that is
+// itself a folder (or any other non-file) is no file to write. Asked with the effective user's
+// rights, which the writes will have.
+int WriteErrorAt(const fs::path& path)
+{
+    const fs::path file = WrittenFile(path);
+    if (::euidaccess(file.parent_path().c_str(), W_OK | X_OK) != 0)
         return errno;
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
-    if (!fs::exists(status))
+    if (status.type() == fs::file_type::not_found)
         return 0;
+    if (ec)
+        return ec.value();
     if (fs::is_directory(status))
         return EISDIR;
     if (!fs::is_regular_file(status))
         return EINVAL;
-    return ::access(file.c_str(), W_OK) == 0 ? 0 : errno;
+    return ::euidaccess(file.c_str(), W_OK) == 0 ? 0 : errno;
 }
 
 std::string WithCrLf(const std::string& text)
@@ -49,6 +70,22 @@ std::string WithCrLf(const std::string& text)
         out += text[i];
     }
     return out;
+}
+
+} // namespace
+
+namespace {
+
+// A copy in the configuration folder is the user's to write: a new one whatever the mode of the
+// file it came from, and one left read-only (as an earlier version made them) once the user owns
+// it. A copy that stays unwritable is told, not used in silence.
+void MakeOwnCopyWritable(const fs::path& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return;
+    std::error_code ec;
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
 }
 
 } // namespace
@@ -71,12 +108,15 @@ TSettingsLocation SettingsLocationFor(const std::string& exePath, const std::str
         where.Note += ",但无法创建文件夹" + configDir + ":" + SystemErrorText(ec.value()) + ",设置不会保存";
         return where;
     }
-    if (!fs::exists(inConfig, ec) && fs::is_regular_file(beside, ec)) {
-        // The shipped settings as a start; the copy is the user's to write, whatever the mode of
-        // the file it came from.
-        if (fs::copy_file(beside, inConfig, ec))
-            fs::permissions(inConfig, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
-    }
+    // The shipped settings as a start.
+    if (!fs::exists(inConfig, ec) && fs::is_regular_file(beside, ec))
+        fs::copy_file(beside, inConfig, ec);
+    MakeOwnCopyWritable(inConfig);
+    // The file named at start must take the settings at close; where it cannot, the operator
+    // learns it now, and what would let them be kept there.
+    if (const int configError = WriteErrorAt(inConfig); configError != 0)
+        where.Note += ",但该文件也无法写入:" + SystemErrorText(configError) + ",设置不会保存(使" + inConfig.string() +
+                      "可写后即可保存)";
     return where;
 }
 

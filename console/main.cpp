@@ -5,6 +5,7 @@
 #include <QApplication>
 #include "console/DisplayCheck.h"
 #include "console/MessageBox.h"
+#include "console/SignalClose.h"
 #include "console/ToolkitUnits.h"
 
 
@@ -47,7 +48,7 @@ public:
 
     static void ShowError(const char* text)
     {
-        ShowMessageBox(activeWindow(), TMessageKind::Error, AppTitle, text);
+        ShowMessageBox(nullptr, TMessageKind::Error, text);
     }
 };
 
@@ -68,9 +69,11 @@ int main(int argc, char** argv)
     UseChineseLocale();
     // The delay dialog's grid needs the toolkit's registries and strings before any window.
     InitializeToolkitUnits();
+    RouteToolkitMessages();
     try {
         TFrmMain window;
         window.FormCreate();
+        CloseOnSignals(window);
         window.show();
         app.exec();
     } catch (const std::exception& e) {

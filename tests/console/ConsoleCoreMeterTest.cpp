@@ -352,6 +352,63 @@ TEST_F(MeterCore, DisplayReplyWithoutDelaysIsSentAtOnce)
     EXPECT_EQ(log.Op(), (Lines{"->响应:", kSentTime, Hex(reply, "->"), "->响应成功发送", LogSeparator}));
 }
 
+// "645显示" answers every complete, valid frame of a burst, whatever bytes it carries (a 68H after
+// its second 68H is its own up to its end) and whatever came before it in the burst: noise with a
+// 68H, a frame cut short or whose length byte was hit, a frame the meter refused, however the
+// reads cut the burst.
+TEST_F(MeterCore, TheDisplayModeAnswersEveryValidFrameOfTheBurst)
+{
+    core.Options.Show645 = true;
+    const Bytes meter = {0x12, 0x90, 0x78, 0x56, 0x34, 0x12};  // 123456789012: phase 3
+    const Bytes read = Read07(meter);                          // its checksum is 68H
+    ASSERT_EQ(read[read.size() - 2], 0x68);
+    const Bytes readReply = MakeFrame(meter, 0x91, Data07(3));
+    const std::uint8_t* pw = core.Meter->GetPassword();
+    const Bytes write = MakeFrame(meter, 0x14, {0x02, 0x01, 0x00, 0x04, 0x02, pw[0], pw[1], pw[2], 0, 0, 0, 0, 0x00,
+                                                0x35, 0x10});  // 10:35:00, the minute on the line 68H
+    const Bytes writeReply = MakeFrame(meter, 0x94, {3});
+    Bytes badSum = read;
+    badSum[badSum.size() - 2] ^= 0x01;
+    Bytes noEnd = read;
+    noEnd.back() = 0x00;
+    Bytes longHead(read.begin(), read.begin() + 12);  // its length byte says 240 data bytes follow
+    longHead[9] = 0xF0;
+    const Bytes refused = Read07({0x22, 0x22, 0x22, 0x22, 0x22, 0x22});  // a black-listed meter
+    core.AddressRows[1] = "222222222222";
+    core.AddressChecks[1] = true;
+    std::vector<Bytes> byteByByte;
+    for (const std::uint8_t b : Concat({0x68, 0x16}, read))
+        byteByByte.push_back({b});
+    struct Case {
+        const char* Name;
+        std::vector<Bytes> Reads;
+        std::vector<Bytes> Replies;
+    };
+    const Case cases[] = {
+        {"checksum 68H", {read}, {readReply}},
+        {"a datum 68H", {write}, {writeReply}},
+        {"split just after the checksum 68H", {Bytes(read.begin(), read.end() - 1), {0x16}}, {readReply}},
+        {"after a wrong checksum", {Concat(badSum, read)}, {readReply}},
+        {"after a frame without its end byte", {Concat(noEnd, read)}, {readReply}},
+        {"two in one read", {Concat(write, read)}, {writeReply, readReply}},
+        {"after noise with a 68H", {Concat({0x68, 0x16, 0x00}, read)}, {readReply}},
+        {"after a 68H alone in a read before", {{0x68}, read}, {readReply}},
+        {"after a head whose length byte was hit", {Concat(longHead, read)}, {readReply}},
+        {"after a frame the meter refused, in one read", {Concat(refused, write)}, {writeReply}},
+        {"after a long run of noise", {Concat(Bytes(1020, 0x68), read)}, {readReply}},
+        {"byte by byte, after noise", byteByByte, {readReply}},
+        {"nothing of a broken frame alone", {badSum, longHead}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        line.Sent.clear();
+        core.TimerTxOverTimer();  // the line was quiet before
+        for (const Bytes& bytes : c.Reads)
+            Read(bytes);
+        EXPECT_EQ(line.Sent, c.Replies);
+    }
+}
+
 // ---- Protocol choice ------------------------------------------------------------------------
 
 TEST_F(MeterCore, ChoosingAProtocolResetsTheTotalEnergy)

@@ -1,10 +1,26 @@
+#include "ProgramRun.h"
+#include "QtApp.h"
+#include "console/FFrmMain.h"
+#include "console/LogMemo.h"
 #include "console/LogSaver.h"
+#include "platform/rtl/CodePage.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QTimer>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
 
 namespace {
 
@@ -78,3 +94,119 @@ TEST(LogSave, UnwritableFileStopsTheSaveThere)
     EXPECT_EQ(ReadFile(dir.filePath(QString::fromUtf8("通信记录1.log"))), "a\r\n");
     EXPECT_EQ(ReadFile(dir.filePath(QString::fromUtf8("完整侦听记录1.log"))), "<missing>");
 }
+
+#ifdef AMMERLIN_BIN
+// An ordinary user whose working folder is not theirs (the program started in data/ of a
+// checkout root built): "显示保存" says so in the program's words, as does the automatic log file
+// of a full pane, whose lines stay in the pane.
+TEST(LogSave, AFolderTheUserCannotWriteIsToldInTheProgramsWords)
+{
+    EnsureQtApp();
+    QTemporaryDir dir;
+    ::chmod(dir.path().toLocal8Bit().constData(), 0755);
+    const std::string logs = dir.filePath(QStringLiteral("logs")).toStdString();
+    QDir().mkpath(QString::fromStdString(logs));
+    if (::geteuid() != 0)
+        ::chmod(logs.c_str(), 0555);  // root's folder is closed to the user already
+    const std::string ini = dir.filePath(QStringLiteral("ammerlin.INI")).toStdString();
+    std::ofstream(ini, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n日志行数=5\r\n");
+
+    std::vector<std::string> told, errors;
+    std::vector<std::string> pane;
+    {
+        TOrdinaryFileRights user;
+        ASSERT_TRUE(user.Binding());
+        TFrmMainOptions options;
+        options.IniPath = ini;
+        options.LogFolder = logs;
+        options.StartTimers = false;
+        TFrmMain w(options);
+        w.Notify = [&](const std::string& text) { told.push_back(text); };
+        w.NotifyError = [&](const std::string& text) { errors.push_back(text); };
+        w.FormCreate();
+        w.show();
+        SpinFor(std::chrono::milliseconds(50));
+
+        QTest::mouseClick(w.BtnSaveMemo, Qt::LeftButton);  // "显示保存"
+        ASSERT_EQ(errors.size(), 1u);
+        const std::string head = "日志文件" + logs + "/通信记录";
+        EXPECT_EQ(errors[0].rfind(head, 0), 0u) << errors[0];
+        EXPECT_NE(errors[0].find(".log无法创建:没有权限"), std::string::npos) << errors[0];
+
+        for (int i = 0; i < 10; ++i)
+            w.AddLog(w.MemoRes, "line " + std::to_string(i));
+        ASSERT_TRUE(SpinUntil([&] { return !told.empty(); }, std::chrono::seconds(3)));
+        EXPECT_EQ(told[0].rfind(head, 0), 0u) << told[0];
+        EXPECT_NE(told[0].find(".log无法创建:没有权限,记录暂留在窗口中"), std::string::npos) << told[0];
+        pane = TFrmMain::MemoLines(w.MemoRes);
+        w.FormClose();
+    }
+    ::chmod(logs.c_str(), 0755);
+    EXPECT_NE(std::find(pane.begin(), pane.end(), "line 9"), pane.end());
+    EXPECT_NE(std::find(pane.begin(), pane.end(), "提示："), pane.end()) << "the oldest lines are kept";
+}
+
+// A long run whose automatic log file cannot be created: the box that says so stands while the
+// traffic goes on, and the pane keeps filling meanwhile. The operator meets one box, not a new
+// copy of it over the last at every showing of the pane's lines.
+TEST(LogSave, AFullPaneThatCannotBeKeptIsToldOnceWhileTrafficGoesOn)
+{
+    EnsureQtApp();
+    QTemporaryDir dir;
+    ::chmod(dir.path().toLocal8Bit().constData(), 0755);
+    const std::string logs = dir.filePath(QStringLiteral("logs")).toStdString();
+    QDir().mkpath(QString::fromStdString(logs));
+    if (::geteuid() != 0)
+        ::chmod(logs.c_str(), 0555);
+    const std::string ini = dir.filePath(QStringLiteral("ammerlin.INI")).toStdString();
+    std::ofstream(ini, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n日志行数=5\r\n");
+
+    std::size_t mostAtOnce = 0;
+    std::vector<std::string> seen;
+    {
+        TOrdinaryFileRights user;
+        ASSERT_TRUE(user.Binding());
+        TFrmMainOptions options;
+        options.IniPath = ini;
+        options.LogFolder = logs;
+        options.StartTimers = false;
+        TFrmMain w(options);
+        w.FormCreate();
+        w.show();
+        int n = 0;
+        QTimer traffic;  // a read's lines every 30 ms, box or no box
+        QObject::connect(&traffic, &QTimer::timeout, [&] { w.AddLog(w.MemoRes, "line " + std::to_string(n++)); });
+        traffic.start(30);
+        std::optional<std::chrono::steady_clock::time_point> firstBox;
+        bool closed = false;
+        QTimer look;  // the operator reads for a second and a half, then clicks the boxes away
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            std::vector<QMessageBox*> boxes;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
+                    boxes.push_back(box);
+            mostAtOnce = std::max(mostAtOnce, boxes.size());
+            for (QMessageBox* box : boxes)
+                if (std::find(seen.begin(), seen.end(), box->text().toStdString()) == seen.end())
+                    seen.push_back(box->text().toStdString());
+            if (!boxes.empty() && !firstBox)
+                firstBox = std::chrono::steady_clock::now();
+            if (firstBox && std::chrono::steady_clock::now() - *firstBox > std::chrono::milliseconds(1500)) {
+                traffic.stop();
+                for (QMessageBox* box : boxes)
+                    box->done(QMessageBox::Ok);
+                closed = boxes.empty();
+            }
+        });
+        look.start(10);
+        EXPECT_TRUE(SpinUntil([&] { return closed; }, std::chrono::seconds(10)));
+        look.stop();
+        w.NotifyError = [](const std::string&) {};  // the settings beside the test are root's
+        w.FormClose();
+    }
+    ::chmod(logs.c_str(), 0755);
+    EXPECT_EQ(mostAtOnce, 1u);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NE(seen[0].find("无法创建:没有权限,记录暂留在窗口中"), std::string::npos) << seen[0];
+}
+#endif
