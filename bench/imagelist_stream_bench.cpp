@@ -5,9 +5,10 @@
 // child's peak resident set over what it started with) and a read the system cannot hold cannot
 // take the program down (the child may take 6 GB of address space); the time is the child's CPU
 // time for the read. "refused" is 1 when the stream was refused (with EReadError), -1 when the
-// child died. "bound MB" is what the list may take for the stream: one largest picture with its
-// mask and list image (192 MB), and 256 bytes for each byte of the list's own (ImageInfo); the
-// peak stays below it.
+// child died. "bound MB" is what reading the stream may take: the list keeps at most one item of
+// a largest picture with its mask and list image (208 MB) and 256 bytes for each byte of its own
+// (ImageInfo), and one picture's data is decoded at a time (at most 64 MB besides); the peak
+// stays below it.
 #include "platform/rtl/Classes.h"
 #include "tests/toolkit/core/ImageStreamSupport.h"
 #include "toolkit/core/cxGraphicsImages.h"
@@ -107,7 +108,7 @@ void Report(benchmark::State& state, const std::vector<Byte>& bytes, std::size_t
     state.counters["stream KB"] = double(bytes.size()) / 1024.0;
     state.counters["list KB"] = double(listBytes) / 1024.0;
     state.counters["peak MB"] = r.peakMB;
-    state.counters["bound MB"] = 192.0 + 256.0 * double(listBytes) / (1024.0 * 1024.0);
+    state.counters["bound MB"] = 208.0 + 64.0 + 256.0 * double(listBytes) / (1024.0 * 1024.0);
     state.counters["refused"] = r.refused;
 }
 

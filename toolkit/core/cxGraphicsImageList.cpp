@@ -139,11 +139,11 @@ void WriteBitmapValue(TWriter* writer, const std::string& name, TBitmap* bitmap)
 // size of its pixels (a blank one still takes a byte for a few dozen pixels), so those bytes
 // honestly hold at most kPixelsPerByte pixels a byte. Counted are the pictures, their masks, the
 // list images cut from them (each its pixels, its mask and what the list keeps for it besides:
-// kImagePixels) and the items (kItemPixels each); one largest picture with its mask and its list
-// image is always allowed. So a list takes at most the 4 bytes of each pixel allowed: 192 MB
-// and 256 bytes for each byte of its own (bench/imagelist_stream_bench reads the shapes nearest
-// that). The number of list images is bounded by the bytes too: each takes time to cut whatever
-// its size.
+// kImagePixels) and the items (kItemPixels each); one item of a largest picture with its mask and
+// its list image is always allowed. So a list keeps at most the 4 bytes of each pixel allowed:
+// 208 MB and 256 bytes for each byte of its own (bench/imagelist_stream_bench reads the shapes
+// nearest that). The number of list images is bounded by the bytes too: each takes time to cut
+// whatever its size.
 class TDecodeBudget {
 public:
     explicit TDecodeBudget(const TcxImageList* list) : list_(list) {}
@@ -175,7 +175,6 @@ public:
     }
 
 private:
-    static constexpr std::int64_t kFreePixels = 3 * std::int64_t(MaxImageSide) * MaxImageSide;
     static constexpr std::int64_t kPixelsPerByte = 64;
     static constexpr std::int64_t kImagesPerByte = 16;
     // An item with its two empty bitmaps: about 2.2 KB.
@@ -183,6 +182,9 @@ private:
     // A list image's two blocks (pixels and mask) and its entry in the list's vector: some
     // 160 bytes however small the image, 40 pixels' worth.
     static constexpr std::int64_t kImagePixels = 40;
+    static constexpr std::int64_t kSidePixels = std::int64_t(MaxImageSide) * MaxImageSide;
+    static constexpr std::int64_t kFreePixels =
+        kItemPixels + 2 * kSidePixels + kSidePixels + kSidePixels / 4 + kImagePixels;
     const TcxImageList* list_;
     std::int64_t pixels_ = 0;
     std::int64_t images_ = 0;
