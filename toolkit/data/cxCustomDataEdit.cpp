@@ -445,7 +445,10 @@ int TcxCustomDataController::CalcEditingRecordIndex()
         return GetNewItemRecordIndex();
     if (GetFocusedRowIndex() == -1)
         return cxNoEditingRecord;
-    return GetFocusedRecordIndex();
+    // A focused row that shows no record has none to edit: its -1 is no record, not internal
+    // record -1 (the new-item row, or the copy kept for another edit).
+    const int r = GetFocusedRecordIndex();
+    return r < 0 ? cxNoEditingRecord : r;
 }
 
 void TcxCustomDataController::CheckEditingRecordIndex(int recordIndex)

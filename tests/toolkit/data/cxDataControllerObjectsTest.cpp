@@ -213,8 +213,10 @@ private:
             dc_->DeleteFocused();
             break;
         case 11:
-            if (dc_->GetRecordCount() > 0)
-                dc_->CopyRecord(AnyRecord(), AnyRecord());
+            if (dc_->GetRecordCount() > 0) {
+                const int from = AnyRecord(), to = AnyRecord();   // in this order with any compiler
+                dc_->CopyRecord(from, to);
+            }
             break;
         case 12:
             if (Chance(50))
@@ -226,9 +228,11 @@ private:
             dc_->SetUseNewItemRowForEditing(Chance(70));
             dc_->SetNewItemRowFocused(Chance(80));
             break;
-        case 14:
-            dc_->ChangeSorting(Pick(kColumns), TcxDataSortOrder(Pick(3)));
+        case 14: {
+            const int column = Pick(kColumns);
+            dc_->ChangeSorting(column, TcxDataSortOrder(Pick(3)));
             break;
+        }
         case 15:
             dc_->SetRecordCount(Pick(7));
             break;
