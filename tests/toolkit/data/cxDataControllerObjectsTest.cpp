@@ -113,14 +113,15 @@ private:
     // edit replaced included), or Null. A new object that was not taken is freed here.
     struct TOffer {
         Variant Value;
-        TCounted* Fresh = nullptr;
+        TCounted* Fresh = nullptr;   // not read once the controller may have freed it
+        int Number = -1;
     };
     TOffer Offer()
     {
         const int kind = Pick(10);
         if (kind < 4) {
             auto* o = new TCounted(census_);
-            return {AddressOf(o), o};
+            return {AddressOf(o), o, o->Number()};
         }
         if (kind < 8) {
             const std::vector<std::int64_t> held = Held();
@@ -140,11 +141,10 @@ private:
     {
         if (!offer.Fresh)
             return false;
-        const int number = offer.Fresh->Number();
-        if (census_.freed[size_t(number)] > 0)
+        if (census_.freed[size_t(offer.Number)] > 0)
             return true;
         const std::vector<std::int64_t> held = Held();
-        return std::find(held.begin(), held.end(), offer.Fresh->Address()) != held.end();
+        return std::find(held.begin(), held.end(), offer.Value.ToInt64()) != held.end();
     }
 
     int AnyRecord() { return dc_->GetRecordCount() ? Pick(dc_->GetRecordCount()) : -1; }
