@@ -593,23 +593,40 @@ void TcxFilterCriteria::SaveToStream(TStream* stream)
     savingToStream_ = false;
 }
 
+// A stream that fails leaves the criteria as they were: their own stream is written aside first
+// and read back over whatever the damaged one had set.
 void TcxFilterCriteria::LoadFromStream(TStream* stream)
 {
+    TMemoryStream saved;
+    SaveToStream(&saved);
     BeginUpdate();
     try {
-        // The writer leaves out every setting at its default, so each one starts there: what the
-        // stream does not name is the default it was saved with.
-        for (const TPropInfo* p : GetPropList(ClassType()))
-            if (p->HasDefault && p->Set)
-                p->Set(this, Variant(p->Default));
-        TFilterWrapper wrapper;
-        wrapper.SetFilter(this);
-        stream->ReadComponent(&wrapper);
+        ReadWrapper(stream);
     } catch (...) {
+        try {
+            saved.SetPosition(0);
+            ReadWrapper(&saved);
+        } catch (...) {
+            // What the criteria wrote themselves reads back; should it not, they stay empty.
+        }
         EndUpdate();
         throw;
     }
     EndUpdate();
+}
+
+// The writer leaves out what is at its default: every setting with a default, and the conditions
+// of an empty filter (IsStore). So each starts there, and what the stream does not name is what
+// it was saved with.
+void TcxFilterCriteria::ReadWrapper(TStream* stream)
+{
+    Clear();
+    for (const TPropInfo* p : GetPropList(ClassType()))
+        if (p->HasDefault && p->Set)
+            p->Set(this, Variant(p->Default));
+    TFilterWrapper wrapper;
+    wrapper.SetFilter(this);
+    stream->ReadComponent(&wrapper);
 }
 
 void TcxFilterCriteria::RestoreDefaults()
