@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/rtl/Unicode.h"
+#include "platform/vcl/Clipbrd.h"
 #include "toolkit/data/cxVariants.h"
 #include "toolkit/editors/cxEditConsts.h"
 #include "toolkit/editors/cxFilterControlUtils.h"
@@ -403,10 +404,11 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& displayValue, st
             dateEdit->DoEditValueChanged();
     }
     if (error && (boundError || !handlerTextOwn)) {
-        // Back to the text of the last valid value.
+        // Back to the text of the last valid value, in the mask's form where there is one: the
+        // text goes into the field, which the error gives the focus back to.
         if (dateEdit) {
             try {
-                PrepareDisplayValue(dateEdit->EditValue(), displayValue, dateEdit->InternalFocused());
+                PrepareDisplayValue(dateEdit->EditValue(), displayValue, IsMasked() || dateEdit->InternalFocused());
             } catch (const Exception&) {
                 displayValue = Variant(GetEmptyDisplayValue(dateEdit->InternalFocused()));
             }
@@ -590,6 +592,36 @@ void TcxCustomDateEdit::InternalValidateDisplayValue(const Variant& displayValue
     RestoreModified();
 }
 
+// A date pasted over the whole text in another form than the field's ("2024年3月5日", what the
+// editor itself shows when nothing shorter reads back, or "2024/3/5") goes in as the field's own
+// text of that date: a mask would keep only the part it can take of it. Anything else (a part of
+// the text replaced, a text that is no date) pastes as usual.
+void TcxCustomDateEdit::PasteFromClipboard()
+{
+    TDateTime date = NullDate;
+    const bool whole = SelLength() >= int(Utf8ToUtf16(Text()).size()) || Text() == ActiveProperties()->GetEmptyDisplayValue(true);
+    if (!IsMasked() || !whole || !Clipboard()->HasFormat(CF_TEXT) || !TextToDateEx(Clipboard()->AsText(), date)) {
+        TcxCustomPopupEdit::PasteFromClipboard();
+        return;
+    }
+    const vcl::Alive alive(this);   // the editing and change handlers may free the editor
+    if (!DoEditing() || !alive)
+        return;
+    const std::string text = ActiveProperties()->CanonicalText(date);
+    LockChangeEvents(true);
+    try {
+        SetInternalDisplayValue(Variant(text));
+        SetModifiedAfterEnter(true);
+        SetSelStart(int(Utf8ToUtf16(Text()).size()));
+    } catch (...) {
+        if (alive)
+            LockChangeEvents(false);
+        throw;
+    }
+    if (alive)
+        LockChangeEvents(false);
+}
+
 bool TcxCustomDateEdit::IsCharValidForPos(char16_t& ch, int position)
 {
     TcxTimeEditZoneInfo zone;
@@ -740,7 +772,11 @@ void TcxCustomDateEdit::DateChange(TObject*)
         return;
     LockChangeEvents(true);
     try {
-        SetDate(d);
+        // A day outside MinDate..MaxDate is held to the bounds as a typed one is: its text waits
+        // in the field, the validation that ends the edit refuses it ("Value out of bounds.") and
+        // gives the last valid value back; the value is never set to it.
+        if (d == NullDate || WithinBounds(text))
+            SetDate(d);
         SetModifiedAfterEnter(true);
         SetInternalDisplayValue(Variant(text));
         SelectAll();
@@ -749,6 +785,18 @@ void TcxCustomDateEdit::DateChange(TObject*)
         throw;
     }
     LockChangeEvents(false);
+}
+
+bool TcxCustomDateEdit::WithinBounds(const std::string& text)
+{
+    TcxCustomDateEditProperties* p = ActiveProperties();
+    if (!p->IsValueBoundsDefined())
+        return true;
+    Variant shown(text);
+    std::string errorText;
+    bool error = false;
+    p->TcxCustomTextEditProperties::CheckEditorValueBounds(shown, errorText, error, this);
+    return !error;
 }
 
 std::string TcxCustomDateEdit::GetRecognizableDisplayValue(TDateTime date)

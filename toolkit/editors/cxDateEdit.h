@@ -181,6 +181,7 @@ class TcxCustomDateEdit : public TcxCustomPopupEdit {
     void InternalSetEditValue(const Variant& value, bool validateEditValue) override;
     void InternalValidateDisplayValue(const Variant& displayValue) override;
     bool IsCharValidForPos(char16_t& ch, int position) override;
+    void PasteFromClipboard() override;
     void UpdateTextFormatting() override {}
     // A value below the minimum becomes the minimum, one above the maximum the maximum.
     void CheckEditorValueBounds();
@@ -200,6 +201,9 @@ protected:
 private:
     friend class TcxCustomDateEditProperties;
     void BindPopupControl();
+    // Whether the date of a text the editor shows lies within MinDate and MaxDate, judged as
+    // the validation of a typed text judges it.
+    bool WithinBounds(const std::string& text);
     TcxPopupCalendar* calendar_ = nullptr;
     std::weak_ptr<bool> calendarAlive_;
     TDateTime savedTime_ = 0;

@@ -31,6 +31,8 @@ const TResStringRec cxSMenuItemCaptionPaste = {65414, "&Paste"};
 const TResStringRec cxSMenuItemCaptionDelete = {65415, "&Delete"};
 const TResStringRec cxSMenuItemCaptionLoad = {65416, "&Load..."};
 const TResStringRec cxSMenuItemCaptionSave = {65417, "Save &As..."};
+// Beyond the table above: a picture file the image editor's Load cannot decode.
+const TResStringRec cxSEditPictureNotReadable = {65300, "The picture cannot be read"};
 const TResStringRec cxSDatePopupClear = {65418, "Clear"};
 const TResStringRec cxSDatePopupNow = {65419, "Now"};
 const TResStringRec cxSDatePopupOK = {65420, "OK"};
@@ -142,6 +144,7 @@ const std::vector<TcxEditResStringEntry>& cxEditResourceStringTable()
         {"cxSMenuItemCaptionDelete", &cxSMenuItemCaptionDelete},
         {"cxSMenuItemCaptionLoad", &cxSMenuItemCaptionLoad},
         {"cxSMenuItemCaptionSave", &cxSMenuItemCaptionSave},
+        {"cxSEditPictureNotReadable", &cxSEditPictureNotReadable},
         {"cxSDatePopupClear", &cxSDatePopupClear},
         {"cxSDatePopupNow", &cxSDatePopupNow},
         {"cxSDatePopupOK", &cxSDatePopupOK},
