@@ -10,6 +10,7 @@
 #include "toolkit/data/cxVariants.h"
 #include "toolkit/editors/cxEditConsts.h"
 #include "toolkit/editors/cxFilterControlUtils.h"
+#include "toolkit/editors/cxMaskEditModes.h"
 
 namespace cx {
 
@@ -620,6 +621,65 @@ void TcxCustomDateEdit::PasteFromClipboard()
     }
     if (alive)
         LockChangeEvents(false);
+}
+
+void TcxCustomDateEdit::DoEditKeyPress(char16_t& key)
+{
+    if (EndsPositionalField(key)) {
+        key = 0;
+        return;
+    }
+    TcxCustomPopupEdit::DoEditKeyPress(key);
+}
+
+namespace {
+// The characters of the long date form's words ("年", "月", "日" of "yyyy'年'M'月'd'日'").
+bool IsLongDateWordChar(char16_t ch)
+{
+    TcxDateTimeFormatInfo info;
+    TcxFormatController::DescribeFormat(cxGetLocalLongDateFormat(), info);
+    for (const TcxDateTimeFormatItem& item : info.Items)
+        if (item.Kind == dtikString && Utf8ToUtf16(item.Data).find(ch) != std::u16string::npos)
+            return ch != u' ' && ch != char16_t(cxGetDateSeparator());
+    return false;
+}
+} // namespace
+
+// The positional mask fills its fields digit by digit; the long date form ("2024年3月5日", what
+// the editor shows of a date that reads back no other way) writes a word after each number
+// instead. Such a word ends the field it is typed in: its digits move to the field's end behind
+// zeros (3 becomes 03) and the caret goes on to the next field; after a full field it is taken
+// and does nothing. So that form, typed or committed, reads as its date here as elsewhere.
+bool TcxCustomDateEdit::EndsPositionalField(char16_t ch)
+{
+    auto* mode = dynamic_cast<TcxMaskEditStandardMode*>(Mode());
+    if (!mode || ActiveProperties()->InputKind() != ikMask || !IsLongDateWordChar(ch))
+        return false;
+    const TcxStandardMask& mask = mode->StandardMask();
+    auto editable = [&](int pos) { return pos >= 0 && pos < mask.Count() && !mask.IsLiteral(pos); };
+    const std::u16string text = Utf8ToUtf16(VarToStr(GetDisplayValue()));
+    const int caret = SelStart();
+    int start = caret;
+    while (editable(start - 1))
+        --start;
+    if (start == caret || !editable(caret))
+        return true;   // the field before is full (or there is none): the word ends nothing
+    int end = caret;
+    while (editable(end))
+        ++end;
+    std::u16string digits;
+    for (int i = start; i < caret; ++i)
+        if (text[std::size_t(i)] != mode->GetBlank(i))
+            digits += text[std::size_t(i)];
+    if (digits.empty() || !DoEditing())
+        return true;
+    const std::u16string field = std::u16string(std::size_t(end - start) - digits.size(), u'0') + digits;
+    SetSelStart(start);
+    SetSelLength(1);
+    // Typed over the field as the mask types: the caret ends on the next field.
+    for (char16_t c : field)
+        mode->PressSymbol(c);
+    return true;
 }
 
 bool TcxCustomDateEdit::IsCharValidForPos(char16_t& ch, int position)

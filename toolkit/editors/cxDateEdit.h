@@ -197,6 +197,7 @@ protected:
     void DoInitPopup() override;
     void DropDown() override;
     void InitializePopupWindow() override;
+    void DoEditKeyPress(char16_t& key) override;
 
 private:
     friend class TcxCustomDateEditProperties;
@@ -204,6 +205,9 @@ private:
     // Whether the date of a text the editor shows lies within MinDate and MaxDate, judged as
     // the validation of a typed text judges it.
     bool WithinBounds(const std::string& text);
+    // A word of the long date form typed into the positional mask ends the field it stands in;
+    // true when the character was taken so.
+    bool EndsPositionalField(char16_t ch);
     TcxPopupCalendar* calendar_ = nullptr;
     std::weak_ptr<bool> calendarAlive_;
     TDateTime savedTime_ = 0;

@@ -31,8 +31,6 @@ const TResStringRec cxSMenuItemCaptionPaste = {65414, "&Paste"};
 const TResStringRec cxSMenuItemCaptionDelete = {65415, "&Delete"};
 const TResStringRec cxSMenuItemCaptionLoad = {65416, "&Load..."};
 const TResStringRec cxSMenuItemCaptionSave = {65417, "Save &As..."};
-// Beyond the table above: a picture file the image editor's Load cannot decode.
-const TResStringRec cxSEditPictureNotReadable = {65300, "The picture cannot be read"};
 const TResStringRec cxSDatePopupClear = {65418, "Clear"};
 const TResStringRec cxSDatePopupNow = {65419, "Now"};
 const TResStringRec cxSDatePopupOK = {65420, "OK"};
@@ -111,6 +109,8 @@ const TResStringRec cxSSpinEditInvalidNumericValue = {65331, "Invalid numeric va
 const TResStringRec scxRegExprTooDeep = {65332, "The blocks are nested too deeply"};
 // ...and one that would grow past the states an automaton may hold.
 const TResStringRec scxRegExprTooLarge = {65333, "The mask is too large"};
+// ...and a picture file the image editor's Load cannot decode.
+const TResStringRec cxSEditPictureNotReadable = {65334, "The picture cannot be read"};
 
 const std::vector<TcxEditResStringEntry>& cxEditResourceStringTable()
 {
@@ -144,7 +144,6 @@ const std::vector<TcxEditResStringEntry>& cxEditResourceStringTable()
         {"cxSMenuItemCaptionDelete", &cxSMenuItemCaptionDelete},
         {"cxSMenuItemCaptionLoad", &cxSMenuItemCaptionLoad},
         {"cxSMenuItemCaptionSave", &cxSMenuItemCaptionSave},
-        {"cxSEditPictureNotReadable", &cxSEditPictureNotReadable},
         {"cxSDatePopupClear", &cxSDatePopupClear},
         {"cxSDatePopupNow", &cxSDatePopupNow},
         {"cxSDatePopupOK", &cxSDatePopupOK},
@@ -221,6 +220,7 @@ const std::vector<TcxEditResStringEntry>& cxEditResourceStringTable()
         {"cxSSpinEditInvalidNumericValue", &cxSSpinEditInvalidNumericValue},
         {"scxRegExprTooDeep", &scxRegExprTooDeep},
         {"scxRegExprTooLarge", &scxRegExprTooLarge},
+        {"cxSEditPictureNotReadable", &cxSEditPictureNotReadable},
     };
     return table;
 }
