@@ -495,6 +495,7 @@ TEST_F(DateEditDropDownTest, NothingLeavesTheCalendarsRange)
         mouse(edit->Calendar(), WM_LBUTTONUP, p, 0);
     };
     auto centre = [](const TRect& r) { return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; };
+    edit->Font()->SetName("WenQuanYi Micro Hei");
     struct End {
         TDateTime value, month;
         TcxCalendarArrow monthArrow, yearArrow;
@@ -526,6 +527,10 @@ TEST_F(DateEditDropDownTest, NothingLeavesTheCalendarsRange)
             texts.push_back(list->ItemText(i));
         if (end.value > D(5000, 1, 1)) {
             EXPECT_EQ(texts, (std::vector<std::string>{"9999年9月", "9999年10月", "9999年11月", "9999年12月", "", "", ""}));
+            list->Update();
+            edit->PopupWindow()->Update();
+            SaveTestPicture(edit->PopupWindow()->Peer()->grab().toImage(), "date_calendar_9999.png");
+            SaveTestPicture(list->Peer()->grab().toImage(), "date_month_list_9999.png");
             const int row = list->ItemCount() - 1;
             mouse(list, WM_MOUSEMOVE, {5, 1 + row * list->ItemHeight() + list->ItemHeight() / 2}, MK_LBUTTON);
             for (int tick = 0; tick < 5; ++tick)
