@@ -460,9 +460,11 @@ void TcxCustomCalcEdit::DoInitPopup()
 {
     Calculator();
     BindPopupControl();
-    TcxCustomPopupEdit::DoInitPopup();
+    // What the editor shows now is what Esc in the calculator gives back; OnInitPopup may free
+    // the editor.
     textBeforePopup_ = Text();
     modifiedBeforePopup_ = ModifiedAfterEnter();
+    TcxCustomPopupEdit::DoInitPopup();
 }
 
 // The calculator writes the editor's text as it goes; a drop-down closed by Esc takes nothing of

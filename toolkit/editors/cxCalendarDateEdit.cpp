@@ -7,6 +7,7 @@
 
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/QueryScope.h"
 #include "toolkit/data/cxVariants.h"
 #include "toolkit/editors/cxEditConsts.h"
 #include "toolkit/editors/cxFilterControlUtils.h"
@@ -674,9 +675,11 @@ bool TcxCustomDateEdit::EndsPositionalField(char16_t ch)
     if (digits.empty() || !DoEditing())
         return true;
     const std::u16string field = std::u16string(std::size_t(end - start) - digits.size(), u'0') + digits;
+    // Typed over the field as the mask types a key's characters (their handlers' Free waits for
+    // the key to end): the caret ends on the next field.
+    const vcl::QueryScope feeding(this);
     SetSelStart(start);
     SetSelLength(1);
-    // Typed over the field as the mask types: the caret ends on the next field.
     for (char16_t c : field)
         mode->PressSymbol(c);
     return true;
