@@ -691,9 +691,22 @@ void TWinControl::InvalidateRect(const TRect& r, bool erase)
     peer_->InvalidateArea(QRect(r.Left, r.Top, r.Width(), r.Height()));
 }
 
+namespace {
+// Windows whose paint is being handled now (their WM_PAINT, nested paints counted).
+int paintsUnderWay = 0;
+} // namespace
+
 void TWinControl::Update()
 {
-    if (peer_ && peer_->isVisible())
+    if (!peer_ || !peer_->isVisible())
+        return;
+    // A window painting may ask its child windows to update (the toolkit's controls do so for
+    // their scroll bars). Painted at once, the child would take the painter's clip with it: the
+    // parent's pixels, drawn after, would cover the child in the shown window. Asked from within
+    // a paint, the child is painted right after it instead.
+    if (paintsUnderWay > 0)
+        peer_->update();
+    else
         peer_->repaint();
 }
 
@@ -710,6 +723,10 @@ void TWinControl::PaintFromPeer(const TRect& area)
 {
     if (!handle_ || surface_.IsEmpty())
         return;
+    struct PaintScope {
+        PaintScope() { ++paintsUnderWay; }
+        ~PaintScope() { --paintsUnderWay; }
+    } painting;
     gdi::Dc dc(&surface_);
     dc.S().clip = gdi::Region(area);
     if (eraseNeeded_) {

@@ -683,7 +683,7 @@ class TcxCustomDataProvider : public TObject {
 
     virtual void Append() { InsertingRecord(true); }
     virtual void Insert() { InsertingRecord(false); }
-    virtual void Edit() { EditingRecord(); }
+    virtual void Edit();
     virtual void Cancel();
     virtual void Post(bool force);
     virtual void PostEditingData();

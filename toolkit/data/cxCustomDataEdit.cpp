@@ -148,6 +148,16 @@ void TcxCustomDataProvider::EditingRecord()
     controller_->Change({dccUpdateRecord});
 }
 
+// Editing the record that is being edited already goes on with it: starting afresh would take
+// the record with its pending changes as the copy Cancel restores, and Esc could no longer drop
+// the values entered in its other items (an editor opened on a second row asks for Edit again).
+void TcxCustomDataProvider::Edit()
+{
+    if (IsEditing() && editingRecordIndex_ == controller_->CalcEditingRecordIndex())
+        return;
+    EditingRecord();
+}
+
 void TcxCustomDataProvider::DoInitInsertingRecord(int recordIndex, const TcxDataSummaryValues& groupValues)
 {
     TcxGroupingFieldList* grouping = controller_->DataControllerInfo()->GroupingFieldList();

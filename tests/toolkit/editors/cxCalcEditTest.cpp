@@ -214,6 +214,46 @@ TEST_F(CalcEditTest, QuickCloseOnEquals)
     EXPECT_EQ(edit->Text(), "25");
 }
 
+// Esc in the dropped calculator takes nothing of what it wrote: the editor shows what it showed
+// before the drop-down opened, a stored value or digits typed into the field, and is modified
+// only as it was then; Enter after the same keys keeps the result.
+TEST_F(CalcEditTest, EscInTheCalculatorGivesBackWhatTheEditorShowedBefore)
+{
+    struct Row {
+        const char* typedFirst;
+        const char* calcKeys;
+        const char* shown;
+        bool modified;
+    } rows[] = {
+        {nullptr, "7+3", "12", false},
+        {"45", "7", "45", true},
+        {nullptr, "1/0=", "12", false},   // an error on the display goes too
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.calcKeys);
+        edit->SetValue(12);
+        Focus(edit);
+        edit->SetModifiedAfterEnter(false);
+        if (row.typedFirst) {
+            edit->SelectAll();
+            Type(edit, row.typedFirst);
+        }
+        Open();
+        CalcKeys(row.calcKeys);
+        ASSERT_NE(edit->Text(), row.shown);
+        CalcKey(Qt::Key_Escape);
+        ASSERT_FALSE(edit->DroppedDown());
+        EXPECT_EQ(edit->Text(), row.shown);
+        EXPECT_EQ(edit->ModifiedAfterEnter(), row.modified);
+        Key(edit, Qt::Key_Return);
+        EXPECT_EQ(edit->Value(), std::stod(row.shown));
+    }
+    Open();
+    CalcKeys("7+3");
+    CalcKey(Qt::Key_Return);
+    EXPECT_EQ(edit->Text(), "10");
+}
+
 TEST_F(CalcEditTest, ClosingOnAnErrorLeavesZero)
 {
     edit->SetValue(5);

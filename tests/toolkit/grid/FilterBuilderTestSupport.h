@@ -101,8 +101,10 @@ protected:
     TcxGroupViewInfo* Group(int row) { return dynamic_cast<TcxGroupViewInfo*>(builder->Rows(row)); }
     static QWidget* Field(TcxCustomEdit* edit)
     {
+        // The text field of a text editor (a memo's too), the editor itself otherwise.
         auto* text = dynamic_cast<TcxCustomTextEdit*>(edit);
-        return text ? text->InnerTextEditControl()->Box()->Widget() : edit->Peer();
+        auto* field = text && text->InnerEdit() ? dynamic_cast<TCustomEdit*>(text->InnerEdit()->GetControl()) : nullptr;
+        return field && field->Box() ? field->Box()->Widget() : edit->Peer();
     }
 
     HostGrid* host = nullptr;

@@ -291,8 +291,9 @@ std::vector<Kind> EditorKinds()
                                                   {{"TWinControl.OnKeyPress", {Typed(QStringLiteral("5"))}},
                                                    {"TcxCustomEditProperties.OnPopupClosed", {DroppedAndClosed(), DroppedAndClosed(Qt::Key_Return)}}}),
                                             dropDown));
+    // A whole date: a number alone is no date, and the editor refuses it unchanged.
     kinds.push_back(EditorKind<TcxDateEdit>("date editor", 24, nullptr,
-                                            Merge(Merge(TextWays(QStringLiteral("1"), false), PopupWays()),
+                                            Merge(Merge(TextWays(QStringLiteral("2024-3-5"), false), PopupWays()),
                                                   {{"TWinControl.OnKeyPress", {Typed(QStringLiteral("1"))}}}),
                                             dropDown));
     kinds.push_back(EditorKind<TcxComboBox>(

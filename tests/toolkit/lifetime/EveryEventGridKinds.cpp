@@ -680,7 +680,7 @@ std::vector<Kind> GridKinds()
     kinds.push_back(InplaceKind<TcxCalcEditProperties>("calculator editor in place", nullptr,
                                                        Merged(InplaceTextWays(QStringLiteral("5")), InplacePopupWays()), inplaceDropDown));
     kinds.push_back(InplaceKind<TcxDateEditProperties>("date editor in place", nullptr,
-                                                       Merged(InplaceTextWays(QStringLiteral("1")), InplacePopupWays()), inplaceDropDown));
+                                                       Merged(InplaceTextWays(QStringLiteral("2024-3-5")), InplacePopupWays()), inplaceDropDown));
     kinds.push_back(InplaceKind<TcxComboBoxProperties>(
         "combo box in place", [](TcxComboBoxProperties* p) { p->SetItems({"一", "二", "三"}); },
         Merged(Merged(InplaceTextWays(QStringLiteral("二")), InplacePopupWays()),
