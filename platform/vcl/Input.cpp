@@ -7,6 +7,8 @@
 #include "platform/vcl/Peer.h"
 #include "platform/vcl/SystemFacade.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -51,10 +53,12 @@ struct InputState {
     ControlRef captureControl;
     ControlRef mouseControl;
     ClickState lastClick;
-    // The input method's state: a composition is open, its text, and the last result.
-    bool composing = false;
+    // The input method's state: the window whose composition is open, its text, the last result.
+    HWND composing = nullptr;
     std::u16string composition;
     std::u16string result;
+    bool finishing = false;
+    CommitRequest commitRequest;
 };
 
 InputState& St()
@@ -117,6 +121,10 @@ TWidgetPeer* PeerUnder(const TPoint& screen, TWidgetPeer* delivered)
 
 void DeliverMouse(UINT msg, const TPoint& screen, unsigned keys, TWidgetPeer* hint)
 {
+    // A press finishes a composition first, where it was composed: the click then moves the
+    // caret, or the focus, as it would without one.
+    if (IsDown(msg))
+        FinishComposition();
     SetButtonState(msg);
     HWND target = St().capture;
     if (!target || !IsWindow(target)) {
@@ -219,6 +227,37 @@ HWND KeyTarget(TWidgetPeer* peer)
     return peer ? LiveHandle(peer->Control()) : nullptr;
 }
 
+// The window an input method's event was sent to: Qt sends it to the focus widget of the moment,
+// which is that window's peer even while our focus is moving on (the commit Qt asks for when the
+// focus leaves a field comes to the field that composed).
+HWND ImeTarget(TWidgetPeer* peer)
+{
+    HWND own = peer ? LiveHandle(peer->Control()) : nullptr;
+    return own ? own : KeyTarget(peer);
+}
+
+// Ends the open composition without a result: its window shows its own text and selection again.
+void DropComposition()
+{
+    auto& s = St();
+    HWND wnd = s.composing;
+    s.composing = nullptr;
+    s.composition.clear();
+    if (wnd && IsWindow(wnd))
+        SendMessage(wnd, WM_IME_ENDCOMPOSITION);
+}
+
+// What an input method commits is text: control characters (a line break, Ctrl+V's character)
+// are commands of the keyboard, not characters it may type.
+std::u16string CommittedText(const QString& commit)
+{
+    std::u16string text;
+    for (QChar c : commit)
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7F)
+            text.push_back(c.unicode());
+    return text;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -277,18 +316,24 @@ void KeyEvent(TWidgetPeer* peer, QKeyEvent* e)
 
 void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e)
 {
-    HWND target = KeyTarget(peer);
+    HWND target = ImeTarget(peer);
     if (!target)
         return;
+    // The modifiers of the moment, not those of the last key: a commit carries none of its own.
+    SetModifierState(QGuiApplication::keyboardModifiers());
     DrainPostedMessages();
     auto& s = St();
-    const std::u16string commit = e->commitString().toStdU16String();
+    const std::u16string commit = CommittedText(e->commitString());
     const std::u16string preedit = e->preeditString().toStdU16String();
+    if (s.composing && (s.composing != target || !IsWindow(s.composing)))
+        DropComposition();   // left open in another window: it ends there
     if (commit.empty() && preedit.empty() && !s.composing)
         return;
     if (!s.composing) {
-        s.composing = true;
+        s.composing = target;
         SendMessage(target, WM_IME_STARTCOMPOSITION);
+        if (s.composing != target)
+            return;   // its handler moved the input elsewhere
     }
     if (!commit.empty()) {
         s.result = commit;
@@ -305,7 +350,7 @@ void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e)
     if (!preedit.empty()) {
         SendMessage(target, WM_IME_COMPOSITION, preedit.front(), GCS_COMPSTR);
     } else {
-        s.composing = false;
+        s.composing = nullptr;
         SendMessage(target, WM_IME_ENDCOMPOSITION);
     }
 }
@@ -313,6 +358,48 @@ void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e)
 std::u16string CompositionString(unsigned which)
 {
     return which == GCS_RESULTSTR ? St().result : St().composition;
+}
+
+HWND ComposingWindow()
+{
+    HWND wnd = St().composing;
+    return wnd && IsWindow(wnd) ? wnd : nullptr;
+}
+
+void FinishComposition()
+{
+    auto& s = St();
+    if (!s.composing || s.finishing)
+        return;
+    if (!IsWindow(s.composing)) {
+        s.composing = nullptr;
+        s.composition.clear();
+        return;
+    }
+    s.finishing = true;
+    const HWND wnd = s.composing;
+    try {
+        // The input method answers at once with its commit to the focus widget, the field that
+        // composes; the characters are typed there before anything else happens.
+        if (s.commitRequest)
+            s.commitRequest();
+        else if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            app->inputMethod()->commit();
+        DrainPostedMessages();
+        if (s.composing == wnd)
+            DropComposition();
+    } catch (...) {
+        s.finishing = false;
+        throw;
+    }
+    s.finishing = false;
+}
+
+CommitRequest SetCommitRequest(CommitRequest request)
+{
+    CommitRequest old = std::move(St().commitRequest);
+    St().commitRequest = std::move(request);
+    return old;
 }
 
 void PointerLeftWindow(TWidgetPeer*)
@@ -335,9 +422,13 @@ void WindowActivation(TWidgetPeer* peer, bool active)
         SendMessage(wnd, WM_ACTIVATE, WA_ACTIVE, 0);
         return;
     }
-    // The capture and the focus do not outlive the window's activation.
+    // The capture and the focus do not outlive the window's activation, nor does a composition.
     // The handlers of the cancelled capture and of the deactivation may free the window.
     const vcl::Alive alive(c);
+    if (HWND composing = ComposingWindow(); composing && c->ContainsControl(FindControl(composing)))
+        FinishComposition();
+    if (!alive)
+        return;
     auto& s = St();
     if (s.capture) {
         TWinControl* cap = FindControl(s.capture);
@@ -402,6 +493,10 @@ void ControlDestroying(TControl* control)
             s.focus = nullptr;
         if (s.capture == h)
             s.capture = nullptr;
+        if (s.composing == h) {
+            s.composing = nullptr;
+            s.composition.clear();
+        }
     }
 }
 
@@ -430,6 +525,16 @@ HWND SetFocus(HWND wnd)
         return old;
     if (wnd && !vcl::IsWindow(wnd))
         return nullptr;
+    // What the old window composes is finished there before the focus leaves it; the commit's
+    // handlers may have moved the focus themselves.
+    if (old && vcl::input::ComposingWindow() == old) {
+        vcl::input::FinishComposition();
+        if (wnd && !vcl::IsWindow(wnd))
+            return nullptr;
+        old = GetFocus();
+        if (wnd == old)
+            return old;
+    }
     s.focus = wnd;
     if (old)
         vcl::SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(wnd));
