@@ -58,6 +58,7 @@ struct InputState {
     std::u16string composition;
     std::u16string result;
     bool finishing = false;
+    bool deliveringIme = false;   // an input method's event is being handed to its window
     CommitRequest commitRequest;
 };
 
@@ -227,6 +228,8 @@ HWND KeyTarget(TWidgetPeer* peer)
     return peer ? LiveHandle(peer->Control()) : nullptr;
 }
 
+void DeliverInputMethodEvent(HWND target, QInputMethodEvent* e);
+
 // The window an input method's event was sent to: Qt sends it to the focus widget of the moment,
 // which is that window's peer even while our focus is moving on (the commit Qt asks for when the
 // focus leaves a field comes to the field that composed).
@@ -323,6 +326,21 @@ void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e)
     SetModifierState(QGuiApplication::keyboardModifiers());
     DrainPostedMessages();
     auto& s = St();
+    const bool wasDelivering = s.deliveringIme;
+    s.deliveringIme = true;
+    try {
+        DeliverInputMethodEvent(target, e);
+    } catch (...) {
+        s.deliveringIme = wasDelivering;
+        throw;
+    }
+    s.deliveringIme = wasDelivering;
+}
+
+namespace {
+void DeliverInputMethodEvent(HWND target, QInputMethodEvent* e)
+{
+    auto& s = St();
     const std::u16string commit = CommittedText(e->commitString());
     const std::u16string preedit = e->preeditString().toStdU16String();
     if (s.composing && (s.composing != target || !IsWindow(s.composing)))
@@ -330,10 +348,10 @@ void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e)
     if (commit.empty() && preedit.empty() && !s.composing)
         return;
     if (!s.composing) {
+        // A window may hand the composition on as it starts (a grid opens the editor that takes
+        // it): the rest of the event still goes to it, which passes it on.
         s.composing = target;
         SendMessage(target, WM_IME_STARTCOMPOSITION);
-        if (s.composing != target)
-            return;   // its handler moved the input elsewhere
     }
     if (!commit.empty()) {
         s.result = commit;
@@ -354,6 +372,7 @@ void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e)
         SendMessage(target, WM_IME_ENDCOMPOSITION);
     }
 }
+} // namespace
 
 std::u16string CompositionString(unsigned which)
 {
@@ -525,9 +544,12 @@ HWND SetFocus(HWND wnd)
         return old;
     if (wnd && !vcl::IsWindow(wnd))
         return nullptr;
-    // What the old window composes is finished there before the focus leaves it; the commit's
-    // handlers may have moved the focus themselves.
-    if (old && vcl::input::ComposingWindow() == old) {
+    // What the old window composes is finished there before the focus leaves it (the commit's
+    // handlers may have moved the focus themselves); a window that hands the focus on while the
+    // input method's own event reaches it hands the composition on with it.
+    if (old && vcl::input::ComposingWindow() == old && s.deliveringIme) {
+        s.composing = wnd;
+    } else if (old && vcl::input::ComposingWindow() == old) {
         vcl::input::FinishComposition();
         if (wnd && !vcl::IsWindow(wnd))
             return nullptr;
