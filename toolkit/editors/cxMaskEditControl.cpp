@@ -467,7 +467,9 @@ void TcxCustomMaskEdit::CutToClipboard()
         TcxCustomTextEdit::CutToClipboard();
         return;
     }
-    if (InternalFocused() && !DoEditing())
+    // Nothing selected, nothing cut (the mode's delete would take the character after the caret,
+    // the field's Backspace the one before it, and the text would no longer fit the mask).
+    if (SelLength() == 0 || (InternalFocused() && !DoEditing()))
         return;
     CopyToClipboard();
     // The field deletes a selection on the character Backspace makes, not on the key alone.

@@ -773,8 +773,24 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-// Seeds that failed once, kept for ever (the kind is the seed modulo the kinds).
-const std::uint64_t kFailedSeeds[] = {0};
+// Seeds that failed once, kept for ever (the kind is the seed modulo the kinds). The first found
+// a cut with nothing selected that broke an expression mask; the others, differences the reference
+// now states as exceptions (the text editor's Left and Right over a selection, a composition or
+// a paste key starting the editing) or pixels outside a field.
+const std::uint64_t kFailedSeeds[] = {
+    5306395094292207904u, 5454945062338233309u, 2206742250115196541u, 2860217123771296482u,
+    5650394924764592553u, 8561286544330187169u, 9185145014774005641u, 8318596769910158361u,
+    2004085044165023541u, 6986976251168271585u, 2370426232043667573u, 8815647829811612713u,
+    6501246359333432101u, 4775034348375320641u, 9165632945292062329u, 1638639261191191333u,
+    4871948641633111453u, 2252120680729582465u, 1356296117112953773u, 2593344992288239321u,
+    6594318929674633645u, 2247735990118042177u, 8030658021241735861u, 1994308394745980629u,
+    3916144233452930125u, 5286485174522116321u, 3183394535029396537u, 6831442136542843573u,
+    8937440988069350233u, 7270832501447689129u, 2021782176816605641u, 6291298396488031105u,
+    6095178234323362141u, 6814334632326786577u, 7682803068392541925u, 944279145317842933u,
+    3524236759316478841u, 1947970278763670401u, 461137430152547605u, 4100785083364282657u,
+    3019839186385305661u, 598470173505208981u, 8420476244244030781u, 1746799587400456957u,
+    4669733138310985129u,
+};
 
 std::string Report(std::uint64_t seed, const std::string& failure)
 {
@@ -790,12 +806,12 @@ TEST_P(EditorReference, FixedSeeds)
     if (std::getenv("AMMERLIN_REFERENCE_SECONDS") || std::getenv("AMMERLIN_REFERENCE_SEED"))
         GTEST_SKIP() << "fresh seeds or a replay asked for";
     const int kind = int(GetParam());
-    const int count = kSanitized ? 3 : 12;   // a sanitized step costs many times more
+    const int count = kSanitized ? 25 : 500;   // a sanitized step costs many times more
     std::vector<std::uint64_t> seeds;
     for (int i = 0; i < count; ++i)
         seeds.push_back(std::uint64_t(kind + kKinds * i));
     for (std::uint64_t seed : kFailedSeeds)
-        if (seed != 0 && KindOf(seed) == GetParam())
+        if (KindOf(seed) == GetParam())
             seeds.push_back(seed);
     for (std::uint64_t seed : seeds) {
         const std::string failure = Play(seed, false);
