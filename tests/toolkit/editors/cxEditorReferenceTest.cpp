@@ -307,6 +307,13 @@ bool CommitsWord(Ending e)
 
 // ---- the player -------------------------------------------------------------------------------
 
+// A plain Qt memo whose viewport margins can be set as the platform's memo sets them.
+class ReferenceMemo : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    using QPlainTextEdit::setViewportMargins;
+};
+
 class EditorReferenceTest : public TextInputTest {
 public:
     void SetUp() override
@@ -386,7 +393,7 @@ QWidget* EditorReferenceTest::MakeQtReference(TcxCustomTextEdit* e)
         ref = r;
     } else {
         auto* memo = qobject_cast<QPlainTextEdit*>(field);
-        auto* r = new QPlainTextEdit(form->Peer());
+        auto* r = new ReferenceMemo(form->Peer());
         r->document()->setDocumentMargin(memo->document()->documentMargin());
         r->setFrameShape(memo->frameShape());
         r->setLineWrapMode(memo->lineWrapMode());
@@ -403,13 +410,10 @@ QWidget* EditorReferenceTest::MakeQtReference(TcxCustomTextEdit* e)
     ref->setGeometry(QRect(QPoint(330, 10), field->size()));
     if (auto* memo = qobject_cast<QPlainTextEdit*>(field)) {
         // The memo's viewport leaves the margins the platform gives it.
-        struct Margins : QPlainTextEdit {
-            using QPlainTextEdit::setViewportMargins;
-        };
-        auto* r = static_cast<QPlainTextEdit*>(ref);
+        auto* r = static_cast<ReferenceMemo*>(ref);
         const QRect v = memo->viewport()->geometry(), mine = r->viewport()->geometry();
-        static_cast<Margins*>(r)->setViewportMargins(v.left() - mine.left(), v.top() - mine.top(),
-                                                     mine.right() - v.right(), mine.bottom() - v.bottom());
+        r->setViewportMargins(v.left() - mine.left(), v.top() - mine.top(), mine.right() - v.right(),
+                              mine.bottom() - v.bottom());
     }
     ref->show();
     QCoreApplication::processEvents();
@@ -806,7 +810,7 @@ TEST_P(EditorReference, FixedSeeds)
     if (std::getenv("AMMERLIN_REFERENCE_SECONDS") || std::getenv("AMMERLIN_REFERENCE_SEED"))
         GTEST_SKIP() << "fresh seeds or a replay asked for";
     const int kind = int(GetParam());
-    const int count = kSanitized ? 25 : 500;   // a sanitized step costs many times more
+    const int count = kSanitized ? 60 : 500;   // a sanitized step costs many times more
     std::vector<std::uint64_t> seeds;
     for (int i = 0; i < count; ++i)
         seeds.push_back(std::uint64_t(kind + kKinds * i));
