@@ -408,15 +408,18 @@ QWidget* EditorReferenceTest::MakeQtReference(TcxCustomTextEdit* e)
     ref->setStyle(field->style());
     ref->setFont(field->font());
     ref->setGeometry(QRect(QPoint(330, 10), field->size()));
+    ref->show();
+    QCoreApplication::processEvents();
     if (auto* memo = qobject_cast<QPlainTextEdit*>(field)) {
-        // The memo's viewport leaves the margins the platform gives it.
+        // The memo's viewport leaves the margins the platform gives it (the reference laid out
+        // first, so that its own viewport is where its margins are measured from).
         auto* r = static_cast<ReferenceMemo*>(ref);
         const QRect v = memo->viewport()->geometry(), mine = r->viewport()->geometry();
         r->setViewportMargins(v.left() - mine.left(), v.top() - mine.top(), mine.right() - v.right(),
                               mine.bottom() - v.bottom());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(r->viewport()->geometry(), v);
     }
-    ref->show();
-    QCoreApplication::processEvents();
     EXPECT_EQ(QGuiApplication::focusObject(), field);
     return ref;
 }
