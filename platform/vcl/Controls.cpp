@@ -313,6 +313,16 @@ bool TControl::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
     return handled;
 }
 
+int TControl::WheelNotches(int wheelDelta)
+{
+    if ((wheelDelta < 0 && wheelAccumulator_ > 0) || (wheelDelta > 0 && wheelAccumulator_ < 0))
+        wheelAccumulator_ = 0;
+    wheelAccumulator_ += wheelDelta;
+    const int notches = wheelAccumulator_ / WHEEL_DELTA;
+    wheelAccumulator_ -= notches * WHEEL_DELTA;
+    return notches;
+}
+
 void TControl::HandleMouseEnterLeave(TMessage& m, bool enter)
 {
     const vcl::Alive alive(this);

@@ -768,11 +768,14 @@ bool TcxCustomCalendar::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint m
     if (monthList_ && monthList_->IsVisible())
         monthList_->CloseUp();
     const TPoint p = mousePos;   // client coordinates on this platform
-    const bool back = wheelDelta > 0;
-    if (cxRectPtIn(monthNameRect_, p))
-        DoStep(back ? caPrevMonth : caNextMonth);
-    else if (cxRectPtIn(yearRect_, p))
-        DoStep(back ? caPrevYear : caNextYear);
+    const bool month = cxRectPtIn(monthNameRect_, p);
+    if (!month && !cxRectPtIn(yearRect_, p))
+        return true;
+    const int notches = WheelNotches(wheelDelta);
+    for (int i = 0; i < std::abs(notches) && alive; ++i) {
+        const bool back = notches > 0;
+        DoStep(month ? (back ? caPrevMonth : caNextMonth) : (back ? caPrevYear : caNextYear));
+    }
     return true;
 }
 
