@@ -10,8 +10,10 @@
 // first run counts which of those events fire from inside the open popup; each of them then gets
 // a row whose handler frees the control at its first call from inside.
 //
-// POPUP_ROWS=<text> runs only the rows whose description holds the text, POPUP_SKIP=<text> all
-// others (texts separated by '|'); POPUP_TRACE=1 prints each row before it runs.
+// Each editor kind is a test of its own (PopupsFreedFromWithin/EveryPopup.*/<kind>), so that ctest
+// and sharded runs spread the table over the cores. POPUP_ROWS=<text> runs only the rows whose
+// description holds the text, POPUP_SKIP=<text> all others (texts separated by '|');
+// POPUP_TRACE=1 prints each row before it runs.
 #include "tests/toolkit/lifetime/EveryEvent.h"
 
 #include <QApplication>
@@ -56,12 +58,6 @@ struct Inside {
     std::function<void(Subject&)> setup = {};
 };
 
-// A popup kind: the editor kinds (stand-alone and in place) that show it and the actions inside it.
-struct PopupKind {
-    std::vector<std::string> kinds;
-    std::vector<Inside> actions;
-};
-
 Inside Keyed(std::string how, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, QString text = {})
 {
     return {std::move(how), [key, mods, text](EveryEvent& t, Subject&) { t.Key(key, mods, text); }};
@@ -103,15 +99,14 @@ const auto sevenPlusSeven = [](EveryEvent& t, Subject& s) {
         ClickCalculator(t, s, k);
 };
 
-PopupKind Calculator()
+std::vector<Inside> Calculator()
 {
-    return {{"calculator editor", "calculator editor in place"},
-            With({{"a click on its 7", [](EveryEvent& t, Subject& s) { ClickCalculator(t, s, cbNum7); }},
+    return With({{"a click on its 7", [](EveryEvent& t, Subject& s) { ClickCalculator(t, s, cbNum7); }},
                   {"a click on its = after 7 + 7", [](EveryEvent& t, Subject& s) { ClickCalculator(t, s, cbEqual); }, sevenPlusSeven},
                   {"= typed after 7 + 7 (closing at once)", [](EveryEvent& t, Subject&) { t.Type(QStringLiteral("=")); },
                    sevenPlusSeven, [](Subject& s) { PropertiesOf<TcxCustomCalcEditProperties>(s)->SetQuickClose(true); }},
                   {"Enter after 7 + 7", [](EveryEvent& t, Subject&) { t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); },
-                   sevenPlusSeven}})};
+                   sevenPlusSeven}});
 }
 
 // ---- the calendar ----
@@ -130,10 +125,9 @@ void ClickCalendarButton(EveryEvent& t, Subject& s, TcxButton* (TcxCustomCalenda
     t.ClickAt(b, {b->Width() / 2, b->Height() / 2});
 }
 
-PopupKind Calendar()
+std::vector<Inside> Calendar()
 {
-    return {{"date editor", "date editor in place"},
-            With({{"a click on a day",
+    return With({{"a click on a day",
                    [](EveryEvent& t, Subject& s) {
                        if (TcxPopupCalendar* c = CalendarOf(t, s))
                            t.ClickAt(c, Centre(c->DayCellRect(3, 2)));
@@ -156,7 +150,7 @@ PopupKind Calendar()
                        const TPoint item{list->Width() / 2, 1 + list->ItemHeight() / 2};
                        t.MoveTo(list, item);
                        t.ReleaseAt(list, item);
-                   }}})};
+                   }}});
 }
 
 // ---- the lists of the combo boxes ----
@@ -167,31 +161,46 @@ TcxCustomEditListBox* ListOf(EveryEvent& t, Subject& s)
     return e && e->LookupData() ? e->LookupData()->List() : nullptr;
 }
 
-PopupKind Lists()
+std::vector<Inside> Lists()
 {
-    return {{"combo box", "combo box in place", "fixed-list combo box", "image combo box", "image combo box in place", "MRU editor",
-             "MRU editor in place"},
-            With({{"a click on an item of its list",
+    return With({{"a click on an item of its list",
                    [](EveryEvent& t, Subject& s) {
                        TcxCustomEditListBox* list = ListOf(t, s);
                        ASSERT_TRUE(list && list->Items()->Count() > 0);
                        t.ClickAt(list, Centre(list->ItemRect(list->Items()->Count() - 1)));
                    }},
                   {"Enter after Down", [](EveryEvent& t, Subject&) { t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); },
-                   [](EveryEvent& t, Subject&) { t.Key(Qt::Key_Down); }}})};
+                   [](EveryEvent& t, Subject&) { t.Key(Qt::Key_Down); }}});
 }
 
 // ---- the popup window (the BLOB editor's, with its memo) ----
 
 // The memo takes Enter as a new line: Ctrl+Enter takes the text.
-PopupKind PopupWindows()
+std::vector<Inside> PopupWindows()
 {
-    return {{"BLOB editor", "BLOB editor in place"},
-            With({{"a text typed in its memo, taken with Ctrl+Enter",
+    return With({{"a text typed in its memo, taken with Ctrl+Enter",
                    [](EveryEvent& t, Subject&) { t.Key(Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r")); },
                    [](EveryEvent& t, Subject&) { t.Type(QStringLiteral("ab")); },
-                   [](Subject& s) { PropertiesOf<TcxCustomBlobEditProperties>(s)->SetBlobEditKind(bekMemo); }}})};
+                   [](Subject& s) { PropertiesOf<TcxCustomBlobEditProperties>(s)->SetBlobEditKind(bekMemo); }}});
 }
+
+// The editor kinds of the big table whose popups the user acts in, with the actions inside each.
+struct PopupKind {
+    const char* kind;
+    std::vector<Inside> (*actions)();
+};
+// The kind's name where a test's parameter is printed.
+void PrintTo(const PopupKind& p, std::ostream* os) { *os << p.kind; }
+
+const PopupKind popupKinds[] = {
+    {"calculator editor", Calculator}, {"calculator editor in place", Calculator},
+    {"date editor", Calendar},         {"date editor in place", Calendar},
+    {"combo box", Lists},              {"combo box in place", Lists},
+    {"fixed-list combo box", Lists},   {"image combo box", Lists},
+    {"image combo box in place", Lists}, {"MRU editor", Lists},
+    {"MRU editor in place", Lists},    {"BLOB editor", PopupWindows},
+    {"BLOB editor in place", PopupWindows},
+};
 
 // ---- the table ----
 
@@ -205,13 +214,14 @@ protected:
         std::vector<int> calls;
     };
 
-    static const Kind& KindNamed(const std::vector<Kind>& kinds, const std::string& name)
+    static Kind KindNamed(const std::string& name)
     {
-        for (const Kind& k : kinds)
-            if (k.name == name)
-                return k;
+        for (auto layer : {EditorKinds, InplaceKinds})
+            for (Kind& k : layer())
+                if (k.name == name)
+                    return k;
         ADD_FAILURE() << "no kind " << name;
-        return kinds.front();
+        return EditorKinds().front();
     }
 
     // Opens the editor (in place: a click on its row's value and F2), drops its popup with F4
@@ -344,28 +354,26 @@ protected:
         return reached;
     }
 
-    void RunPopupKind(const PopupKind& popup)
+    // Every action inside the kind's popup, and the rows of the events each fires from inside.
+    void RunKind(const PopupKind& popup)
     {
-        std::vector<Kind> all = EditorKinds();
-        for (Kind& k : GridKinds())
-            all.push_back(std::move(k));
+        const Kind kind = KindNamed(popup.kind);
         int rows = 0;
-        for (const Inside& in : popup.actions) {
-            int reached = 0;
-            for (const std::string& name : popup.kinds)
-                reached += RunAction(KindNamed(all, name), in, rows);
+        for (const Inside& in : popup.actions()) {
             // The action reaches the host: some event of the editor fires from inside its popup.
-            EXPECT_GT(reached, 0) << in.how << ": no event fired from inside the popup";
+            EXPECT_GT(RunAction(kind, in, rows), 0) << in.how << ": no event fired from inside the popup";
         }
         RecordProperty("rows", rows);
         if (std::getenv("POPUP_TRACE"))
-            std::fprintf(stderr, "%d rows\n", rows);
+            std::fprintf(stderr, "%s: %d rows\n", popup.kind, rows);
     }
 };
 
-TEST_F(PopupsFreedFromWithin, TheCalculator) { RunPopupKind(Calculator()); }
-TEST_F(PopupsFreedFromWithin, TheCalendarAndItsMonthList) { RunPopupKind(Calendar()); }
-TEST_F(PopupsFreedFromWithin, TheListsOfTheComboBoxes) { RunPopupKind(Lists()); }
-TEST_F(PopupsFreedFromWithin, ThePopupWindow) { RunPopupKind(PopupWindows()); }
+class EveryPopup : public PopupsFreedFromWithin, public ::testing::WithParamInterface<PopupKind> {};
+
+TEST_P(EveryPopup, ActionsInsideItsPopupEndCleanly) { RunKind(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(PopupsFreedFromWithin, EveryPopup, ::testing::ValuesIn(popupKinds),
+                         [](const ::testing::TestParamInfo<PopupKind>& info) { return TestNameOf(info.param.kind); });
 
 } // namespace
