@@ -321,13 +321,16 @@ private:
 
 } // namespace detail
 
+// The classes of a header's text, nested ones included.
+inline std::vector<ClassBody> ClassesInText(const std::string& source) { return detail::Reader(Tokens(source)).Read(); }
+
 // The classes of one header, nested ones included.
 inline std::vector<ClassBody> ClassesIn(const std::filesystem::path& header)
 {
     std::ifstream in(header);
     std::stringstream text;
     text << in.rdbuf();
-    return detail::Reader(Tokens(text.str())).Read();
+    return ClassesInText(text.str());
 }
 
 // The classes of every header under `folder` (and its subfolders).

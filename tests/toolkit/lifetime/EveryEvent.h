@@ -14,6 +14,7 @@
 // where the common ones do not fit (`Fires`), or why no user action fires it (`NotFired`). The
 // ways are a small library of named actions (EveryEventWays.h).
 #include "tests/toolkit/lifetime/EveryEventList.h"
+#include "tests/common/SourceClasses.h"
 
 #include <functional>
 #include <initializer_list>
@@ -41,6 +42,9 @@ bool Matches(const std::string& row, const std::string& texts);
 const std::map<std::string, std::string>& OtherEvents();
 // The events the headers of the platform's controls and of the toolkit declare, as "Class.Event".
 std::set<std::string> EventsInHeaders();
+// The events the classes read from headers declare: members named OnX of an event's type, and
+// setters SetOnX.
+std::set<std::string> EventsDeclaredBy(const std::vector<sourceclasses::ClassBody>& classes);
 
 // An object whose events the rows hook: those its class and its ancestors declare, up to (not
 // including) `upTo` when given (a part of a control that shares its ancestors with the control).
@@ -149,6 +153,14 @@ struct Kind {
     }
 };
 
+// The kinds of the table in its order, with the layer each comes from ("platform", "controls",
+// "editors", "grids"). Built once.
+struct LayerKind {
+    const char* layer;
+    Kind kind;
+};
+const std::vector<LayerKind>& TableKinds();
+
 // The kinds, by layer.
 std::vector<Kind> PlatformKinds();
 std::vector<Kind> ControlLayerKinds();
@@ -169,7 +181,15 @@ public:
 
     // A new active form in place of the last one; `other` is an edit at its bottom.
     void NewForm();
+    // A dialog in place of the form (built on, shown modally by the caller over the form of
+    // NewForm, which stays behind it as MainForm()), with an other field of its own.
+    void NewDialog();
     TForm* Form() const { return form; }
+    TForm* MainForm() const { return main_ ? main_ : form; }
+    // The layout of the grid an editor in place is built in (the table's is one record).
+    enum class GridLayout { SingleRecord, Bands, MultiRecord };
+    GridLayout InplaceLayout() const { return layout_; }
+    void SetInplaceLayout(GridLayout layout) { layout_ = layout; }
     TEdit* Other() const { return other_; }
     // A panel on the form that starts a drag when pressed.
     TControl* DragSource();
@@ -226,8 +246,12 @@ public:
     // The form is whole: no popup is left, the other field takes the focus and typed text.
     void ExpectTheFormWorks();
 
-private:
+protected:
     TEdit* other_ = nullptr;
+    TForm* main_ = nullptr;
+
+private:
+    GridLayout layout_ = GridLayout::SingleRecord;
     TControl* target_ = nullptr;
     int freeOnCall_ = 1;
     int calls_ = 0;

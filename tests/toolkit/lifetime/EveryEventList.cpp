@@ -150,28 +150,34 @@ const std::map<std::string, std::string>& OtherEvents()
     return events;
 }
 
-std::set<std::string> EventsInHeaders()
+std::set<std::string> EventsDeclaredBy(const std::vector<sourceclasses::ClassBody>& classes)
 {
-    // Setting up an event is no event, nor is a member of a plain type named like one (a flag
-    // "OnChangeEvent").
+    // A member of a plain type named like an event is none (a flag "OnChangeEvent"), nor is a
+    // name ending in "_", a class's private store behind an event's getter and setter.
     static const std::set<std::string> plain = {"bool", "int", "unsigned", "char", "long", "short", "double", "float", "auto"};
-    // A name ending in "_" is a class's private store behind an event's getter and setter.
     const auto isEvent = [](const std::string& w) {
         return w.size() > 2 && w[0] == 'O' && w[1] == 'n' && std::isupper(static_cast<unsigned char>(w[2])) && w.back() != '_';
     };
+    std::set<std::string> found;
+    for (const sourceclasses::ClassBody& c : classes)
+        for (const std::vector<std::string>& member : c.members) {
+            const std::vector<std::string> names = sourceclasses::DataMembers(member);
+            if (!names.empty() && !plain.count(sourceclasses::DataType(member, names.front())))
+                for (const std::string& name : names)
+                    if (isEvent(name))
+                        found.insert(c.name + "." + name);
+            if (const std::string set = sourceclasses::SetterOf(member); isEvent(set))
+                found.insert(c.name + "." + set);
+        }
+    return found;
+}
+
+std::set<std::string> EventsInHeaders()
+{
     const std::filesystem::path root = std::filesystem::path(AMMERLIN_TESTS_DIR).parent_path();
     std::set<std::string> found;
     for (const char* folder : {"platform/vcl", "toolkit/core", "toolkit/data", "toolkit/controls", "toolkit/editors", "toolkit/grid"})
-        for (const sourceclasses::ClassBody& c : sourceclasses::Classes(root / folder))
-            for (const std::vector<std::string>& member : c.members) {
-                const std::vector<std::string> names = sourceclasses::DataMembers(member);
-                if (!names.empty() && !plain.count(sourceclasses::DataType(member, names.front())))
-                    for (const std::string& name : names)
-                        if (isEvent(name))
-                            found.insert(c.name + "." + name);
-                if (const std::string set = sourceclasses::SetterOf(member); isEvent(set))
-                    found.insert(c.name + "." + set);
-            }
+        found.merge(EventsDeclaredBy(sourceclasses::Classes(root / folder)));
     return found;
 }
 
