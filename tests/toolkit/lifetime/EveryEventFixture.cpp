@@ -33,6 +33,9 @@ void EveryEvent::SetUp()
 
 void EveryEvent::TearDown()
 {
+    if (main_)
+        main_->Free();
+    main_ = nullptr;
     SetMenuPresenter(oldPresenter_);
     LifetimeTest::TearDown();
 }
@@ -41,6 +44,9 @@ void EveryEvent::NewForm()
 {
     if (form)
         form->Free();
+    if (main_)
+        main_->Free();
+    main_ = nullptr;
     Spin();
     choose_ = nullptr;
     form = new TForm(nullptr);
@@ -49,6 +55,32 @@ void EveryEvent::NewForm()
     other_->SetBounds(10, 326, 120, 24);
     other_->SetParent(form);
     ASSERT_TRUE(Activate(form));
+}
+
+void EveryEvent::NewDialog()
+{
+    NewForm();
+    main_ = form;
+    form = new TForm(nullptr);
+    form->SetBounds(140, 120, 420, 360);
+    other_ = new TEdit(form);
+    other_->SetBounds(10, 326, 120, 24);
+    other_->SetParent(form);
+}
+
+const std::vector<LayerKind>& TableKinds()
+{
+    static const std::vector<LayerKind> all = [] {
+        std::vector<LayerKind> kinds;
+        const std::pair<const char*, std::vector<Kind> (*)()> layers[] = {{"platform", PlatformKinds}, {"controls", ControlLayerKinds},
+                                                                          {"editors", EditorKinds},   {"grids", GridKinds},
+                                                                          {"grids", InplaceKinds}};
+        for (const auto& [layer, build] : layers)
+            for (Kind& k : build())
+                kinds.push_back(LayerKind{layer, std::move(k)});
+        return kinds;
+    }();
+    return all;
 }
 
 TControl* EveryEvent::DragSource()

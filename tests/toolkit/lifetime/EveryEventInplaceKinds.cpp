@@ -3,6 +3,7 @@
 #include "tests/toolkit/lifetime/EveryEventGridWays.h"
 
 #include "platform/vcl/ExtCtrls.h"
+#include "toolkit/grid/cxVirtualVGrid.h"
 
 namespace lifetime {
 
@@ -17,12 +18,31 @@ const char* const dropButton = "its button drops the popup; no button click is r
 // owner's OnPopupClosed (it is the owner's own), so the row's handler is never called.
 const char* const popupClosedOfTheOwner = "its editor works on a copy of the row's properties, which keeps the owner's OnPopupClosed out";
 
+// The grid of the layout the fixture asks for: one record (the table's), bands, or three records.
+TcxCustomVerticalGrid* NewGrid(EveryEvent& t)
+{
+    switch (t.InplaceLayout()) {
+    case EveryEvent::GridLayout::SingleRecord: return new TcxVerticalGrid(t.Form());
+    case EveryEvent::GridLayout::Bands: {
+        auto* grid = new TcxVerticalGrid(t.Form());
+        grid->SetLayoutStyle(ulsBandsView);
+        return grid;
+    }
+    case EveryEvent::GridLayout::MultiRecord: break;
+    }
+    auto* grid = new TcxVirtualVerticalGrid(t.Form());
+    grid->SetLayoutStyle(lsMultiRecordView);
+    grid->OptionsView()->SetValueWidth(80);
+    grid->DataController()->SetRecordCount(3);
+    return grid;
+}
+
 // A grid of four text rows whose third ("edited") has the kind's properties P.
 template <class P>
 Kind InplaceKind(std::string name, std::function<void(P*)> setup = nullptr)
 {
     Kind k(std::move(name), [setup](EveryEvent& t) {
-        auto* grid = new TcxVerticalGrid(t.Form());
+        TcxCustomVerticalGrid* grid = NewGrid(t);
         grid->Font()->SetHeight(-16);
         grid->SetBounds(10, 10, 320, 220);
         grid->SetParent(t.Form());

@@ -30,26 +30,7 @@ using namespace lifetime;
 
 namespace {
 
-// The kinds in the table's order, with the layer each comes from. Built once: the tests are
-// named after them before any runs.
-struct LayerKind {
-    const char* layer;
-    Kind kind;
-};
-const std::vector<LayerKind>& AllLayerKinds()
-{
-    static const std::vector<LayerKind> all = [] {
-        std::vector<LayerKind> kinds;
-        const std::pair<const char*, std::vector<Kind> (*)()> layers[] = {
-            {"platform", PlatformKinds}, {"controls", ControlLayerKinds}, {"editors", EditorKinds}, {"grids", GridKinds},
-            {"grids", InplaceKinds}};
-        for (const auto& [layer, build] : layers)
-            for (Kind& k : build())
-                kinds.push_back(LayerKind{layer, std::move(k)});
-        return kinds;
-    }();
-    return all;
-}
+const std::vector<LayerKind>& AllLayerKinds() { return TableKinds(); }
 const Kind& KindAt(std::size_t index) { return AllLayerKinds()[index].kind; }
 std::size_t KindCount() { return AllLayerKinds().size(); }
 
