@@ -61,7 +61,7 @@ int FolderCreateError(std::filesystem::path dir)
         return 0;
     if (!std::filesystem::is_directory(dir, ec))
         return ENOTDIR;
-    return ::access(dir.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+    return ::euidaccess(dir.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
 } // namespace

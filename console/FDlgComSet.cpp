@@ -14,14 +14,46 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
-void SelectIndex(QComboBox* box, int index)
+// Parity letters of the settings string and the words the box shows for them.
+struct TParityWord {
+    char Letter;
+    const char* Word;
+};
+const TParityWord ParityWords[] = {{'n', "无"}, {'o', "奇"}, {'e', "偶"}, {'m', "标记"}, {'s', "空格"}};
+
+// A value shown in a box without an item of its own: the box's placeholder, painted as a chosen
+// item is (see BuildForm).
+void ShowWithoutItem(QComboBox* box, const QString& text)
 {
-    box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+    box->setCurrentIndex(-1);
+    box->setPlaceholderText(text);
+}
+
+void SelectIndex(QComboBox* box, int index, const QString& shownOtherwise = {})
+{
+    if (index >= 0 && index < box->count())
+        box->setCurrentIndex(index);
+    else
+        ShowWithoutItem(box, shownOtherwise);
+}
+
+// Selects the item `text`, or shows `text` without one.
+void SelectText(QComboBox* box, const QString& text)
+{
+    const int index = box->findText(text);
+    if (index >= 0)
+        box->setCurrentIndex(index);
+    else
+        ShowWithoutItem(box, text);
 }
 
 // A delay in milliseconds: a decimal number of 0 or more, else the fallback.
@@ -47,7 +79,7 @@ TDlgComSet::TDlgComSet(QWidget* parent, const std::string& iniPath, TCommSerialP
       ports_(ports ? ports : &SerialPortInfo())
 {
     OnWriteError = [this](const std::string& text) {
-        ShowMessageBox(this, TMessageKind::Error, windowTitle().toStdString(), text);
+        ShowMessageBox(this, TMessageKind::Error, text);
     };
     BuildForm();
     // The port list is built once at start; the box's own focus events refresh it later.
@@ -116,8 +148,14 @@ void TDlgComSet::BuildForm()
 
     connect(OKBtn, &QPushButton::clicked, this, &TDlgComSet::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    for (QComboBox* box : {CbbxBps, CbbxChk, CbbxDataBit, CbbxStopBit})
+    for (QComboBox* box : {CbbxBps, CbbxChk, CbbxDataBit, CbbxStopBit}) {
         connect(box, &QComboBox::currentIndexChanged, this, &TDlgComSet::CbbxBpsChange);
+        // A value without an item is the port's setting, not a hint: painted like a chosen item.
+        QPalette palette = box->palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            palette.setBrush(group, QPalette::PlaceholderText, palette.brush(group, QPalette::ButtonText));
+        box->setPalette(palette);
+    }
 }
 
 void TDlgComSet::ReadSettings()
@@ -128,7 +166,9 @@ void TDlgComSet::ReadSettings()
     const int number = ini.ReadInteger(ComDialogSection, settings::PortNumber, 1);
     const std::string device = ini.ReadString(ComDialogSection, settings::PortDevice, "");
     SelectIndex(CbbxBps, ini.ReadInteger(ComDialogSection, RateIndex, 6));
-    SelectIndex(CbbxChk, ini.ReadInteger(ComDialogSection, ParityIndex, 3));
+    // The stored default 3 is beyond the items: the string then carries even parity, and the
+    // box shows it.
+    SelectIndex(CbbxChk, ini.ReadInteger(ComDialogSection, ParityIndex, 3), QString::fromUtf8("偶"));
     SelectIndex(CbbxDataBit, ini.ReadInteger(ComDialogSection, DataBitsIndex, 0));
     SelectIndex(CbbxStopBit, ini.ReadInteger(ComDialogSection, StopBitsIndex, 0));
     edtDelayInter->setText(DelayText(ini.ReadString(ComDialogSection, FrameGap, "100"), "100"));
@@ -177,22 +217,49 @@ void TDlgComSet::TakePortChoice()
     PortNumber = typedNumber > 0 ? typedNumber : PortForDevice(PortDevice, portMap_);
 }
 
+std::string TDlgComSet::FieldOf(const QComboBox* box, const std::string& fallback)
+{
+    const QString shown = box->currentIndex() >= 0 ? box->currentText() : box->placeholderText();
+    return shown.isEmpty() ? fallback : shown.toStdString();
+}
+
 void TDlgComSet::CbbxBpsChange()
 {
-    static const char* const parity[] = {"n", "o", "e"};
-    const int chk = CbbxChk->currentIndex();
-    CommSettings = CbbxBps->currentText().toStdString() + "," + (chk >= 0 && chk < 3 ? parity[chk] : "e")
-        + "," + CbbxDataBit->currentText().toStdString() + "," + CbbxStopBit->currentText().toStdString();
+    std::string parity = FieldOf(CbbxChk, "e");
+    for (const TParityWord& p : ParityWords)
+        if (parity == p.Word)
+            parity = std::string(1, p.Letter);
+    CommSettings = FieldOf(CbbxBps, "") + "," + parity + "," + FieldOf(CbbxDataBit, "") + "," +
+                   FieldOf(CbbxStopBit, "");
 }
 
 void TDlgComSet::SetCommSettings(const std::string& settings)
 {
-    const QString rate = QString::fromStdString(settings.substr(0, settings.find(',')));
-    {
-        const QSignalBlocker block(CbbxBps);
-        SelectIndex(CbbxBps, CbbxBps->findText(rate));
+    std::vector<QString> fields;
+    for (const QString& field : QString::fromStdString(settings).split(QLatin1Char(',')))
+        fields.push_back(field.trimmed());
+    fields.resize(4);
+    QString parity = fields[1];
+    for (const TParityWord& p : ParityWords)
+        if (parity.compare(QChar::fromLatin1(p.Letter), Qt::CaseInsensitive) == 0)
+            parity = QString::fromUtf8(p.Word);
+    const std::pair<QComboBox*, QString> shown[] = {
+        {CbbxBps, fields[0]}, {CbbxChk, parity}, {CbbxDataBit, fields[2]}, {CbbxStopBit, fields[3]}};
+    for (const auto& [box, text] : shown) {
+        const QSignalBlocker block(box);
+        SelectText(box, text);
     }
     CommSettings = settings;
+}
+
+void TDlgComSet::ShowPort(const std::string& device)
+{
+    const QString text = QString::fromStdString(device);
+    const int index = CbbxNo->findText(text);
+    CbbxNo->setCurrentIndex(index);
+    if (index < 0)
+        CbbxNo->setEditText(text);
+    TakePortChoice();
 }
 
 void TDlgComSet::OKBtnClick()

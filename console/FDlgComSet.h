@@ -28,8 +28,13 @@ public:
     // The delay edits as decimal integers; 100 and 10000 when they hold anything else.
     int GetFrameGap() const;
     int GetResponseDelay() const;
-    // The main window changed the rate itself (variable rate): show it and keep the string.
+    // Shows the settings string of the port in the four boxes and keeps it: at start (the
+    // settings the main window opens the port with) and when the main window changes the rate
+    // itself (variable rate). A value a box does not list (mark or space parity, 7 data bits, a
+    // rate of its own) is shown in the box without an item and stays in the string.
     void SetCommSettings(const std::string& settings);
+    // Shows the device the main window opens in the port box and takes it as the choice.
+    void ShowPort(const std::string& device);
 
     void RefreshPortList();
     void TakePortChoice();  // PortDevice and PortNumber from the port box
@@ -72,6 +77,9 @@ protected:
 private:
     void BuildForm();
     void ReadSettings();
+    // The field of the settings string a box stands for: its item, else the value it shows
+    // without one, else `fallback`.
+    static std::string FieldOf(const QComboBox* box, const std::string& fallback);
 
     std::string iniPath_;
     TCommSerialPortInfo* ports_;

@@ -108,7 +108,7 @@ void TDlgKwhInput::FormClose()
         rtl::TIniFile ini(iniPath_);
         ini.WriteString(kSection, kKey, edtIn->text().toStdString());
     } catch (const rtl::EIniFileException& error) {
-        ShowMessageBox(this, TMessageKind::Error, windowTitle().toStdString(), SettingsWriteErrorText(error));
+        ShowMessageBox(this, TMessageKind::Error, SettingsWriteErrorText(error));
     }
 }
 

@@ -62,7 +62,7 @@ void TDlgMaxFeiLvNum::FormClose()
         rtl::TIniFile ini(iniPath_);
         ini.WriteInteger(kSection, kKey, ItemIndex() + 1);
     } catch (const rtl::EIniFileException& error) {
-        ShowMessageBox(this, TMessageKind::Error, windowTitle().toStdString(), SettingsWriteErrorText(error));
+        ShowMessageBox(this, TMessageKind::Error, SettingsWriteErrorText(error));
     }
 }
 

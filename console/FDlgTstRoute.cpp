@@ -254,7 +254,7 @@ TDlgTstRoute::TDlgTstRoute(QWidget* parent, TRouteTest* routes)
            400);
 
     OnError = [this](const std::string& message) {
-        ShowMessageBox(this, TMessageKind::Error, windowTitle().toStdString(), message);
+        ShowMessageBox(this, TMessageKind::Error, message);
     };
     ShowTable();
 }

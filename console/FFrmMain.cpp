@@ -40,8 +40,8 @@
 #include <cctype>
 #include <ctime>
 #include <memory>
-
-const char* const AppTitle = "Ammerlin";
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -56,10 +56,8 @@ TFrmMain::TFrmMain(TFrmMainOptions options, QWidget* parent)
                 : !options_.ProgramPath.empty() ? SettingsLocationFor(options_.ProgramPath, options_.ConfigFolder)
                                                 : SettingsLocation())
 {
-    Notify = [this](const std::string& text) {
-        ShowMessageBox(this, TMessageKind::Information, AppTitle, text);
-    };
-    NotifyError = [this](const std::string& text) { ShowMessageBox(this, TMessageKind::Error, AppTitle, text); };
+    Notify = [this](const std::string& text) { ShowMessageBox(this, TMessageKind::Information, text); };
+    NotifyError = [this](const std::string& text) { ShowMessageBox(this, TMessageKind::Error, text); };
     Link = std::make_unique<TSerialLink>(this);
     // The window repaints around the replies, never in the way of one.
     new TPaintGuard(this, [this] {
@@ -662,6 +660,10 @@ void TFrmMain::FormCreate()
     CentreOnScreen(this);
     // 7-10. The settings file.
     ReadSettings();
+    // The serial dialog shows the port the window opens, with its settings, whatever its own
+    // section last held.
+    ComSetDialog->ShowPort(Link->Comm().Device());
+    ComSetDialog->SetCommSettings(Link->Comm().Settings());
     for (const std::string& note : {settings_.Note, settingsNote})
         if (!note.empty())
             AddLog(MemoRes, note);
@@ -792,13 +794,8 @@ void TFrmMain::FormClose()
     Link->OnPortLost = nullptr;
     Link->OnEvent = nullptr;
     Link->OpenPort(false);
-    try {
-        WriteSettings();
-    } catch (const rtl::EIniFileException& e) {
-        NotifyError(SettingsWriteErrorText(e));  // the settings are lost, but the window still closes
-    } catch (const std::exception& e) {
-        NotifyError(e.what());  // the settings are lost, but the window still closes
-    }
+    for (const std::string& text : WriteAtClose())
+        NotifyError(text);  // the settings are lost, but the window still closes
     Sequencer.reset();
     Meter = nullptr;
     Core.reset();
@@ -808,6 +805,31 @@ void TFrmMain::FormClose()
     ComSetDialog = nullptr;
     Composer = nullptr;
     RouteDialog = nullptr;
+}
+
+// The composer's section when it is open (its own close writes it, keeping its list) and the
+// window's settings. What could not be written is returned once per reason: both writes usually
+// fail for the same reason on the same file.
+std::vector<std::string> TFrmMain::WriteAtClose()
+{
+    std::vector<std::string> unsaved;
+    const auto note = [&unsaved](const std::string& text) {
+        if (std::find(unsaved.begin(), unsaved.end(), text) == unsaved.end())
+            unsaved.push_back(text);
+    };
+    if (Composer && Composer->IsOpen()) {
+        auto tell = std::exchange(Composer->OnMessage, note);
+        Composer->close();
+        Composer->OnMessage = std::move(tell);
+    }
+    try {
+        WriteSettings();
+    } catch (const rtl::EIniFileException& e) {
+        note(SettingsWriteErrorText(e));
+    } catch (const std::exception& e) {
+        note(e.what());
+    }
+    return unsaved;
 }
 
 // The per-phase listening memos follow the page control's size (PageControl1Resize).
@@ -855,7 +877,7 @@ void TFrmMain::SetupLogMemos(int cap)
             localtime_r(&now, &local);
             return LogPath(options_.LogFolder, kind, LogStamp(local));
         };
-        memos[i]->OnOverflowError = [this](const std::string& why) { Notify(why); };
+        memos[i]->OnOverflowError = [this](const std::string& why) { Notify(why + ",记录暂留在窗口中"); };
         // The panes show their lines around the replies, never in the way of one.
         memos[i]->NextDeadline = [this] { return Link->Receiver().NextDeadline(); };
     }

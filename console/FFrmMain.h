@@ -49,7 +49,7 @@ class TCommandSequencer;
 class TWindowLine;
 class TWindowPorts;
 
-extern const char* const AppTitle;  // "Ammerlin"
+extern const char* const AppTitle;  // "Ammerlin", defined with the message boxes
 
 // What the window is built with; tests give a settings file, a clock and a folder of their own.
 struct TFrmMainOptions {
@@ -303,6 +303,7 @@ private:
     void ConnectHandlers();
     void ReadSettings();
     void WriteSettings();
+    std::vector<std::string> WriteAtClose();
     void LayoutListenPages();
     void ResetEditsForProtocol();
 

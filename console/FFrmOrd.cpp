@@ -40,7 +40,7 @@ TFrmSend::TFrmSend(QWidget* parent, const std::string& iniPath)
 {
     Notifier = this;
     OnMessage = [this](const std::string& message) {
-        ShowMessageBox(this, TMessageKind::Information, windowTitle().toStdString(), message);
+        ShowMessageBox(this, TMessageKind::Information, message);
     };
     BuildForm();
     EnableKindEdits();
@@ -220,6 +220,9 @@ void TFrmSend::EnableKindButtons(bool enabled)
 void TFrmSend::FormClose()
 {
     WindowOpen = false;
+    if (!open_)
+        return;
+    open_ = false;
     if (iniPath_.empty())
         return;
     try {
@@ -228,6 +231,12 @@ void TFrmSend::FormClose()
     } catch (const rtl::EIniFileException& error) {
         Notify(SettingsWriteErrorText(error));
     }
+}
+
+void TFrmSend::showEvent(QShowEvent* event)
+{
+    open_ = true;
+    QDialog::showEvent(event);
 }
 
 void TFrmSend::closeEvent(QCloseEvent* event)

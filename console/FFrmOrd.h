@@ -28,7 +28,10 @@ public:
     // Messages to the operator; a message box by default.
     std::function<void(const std::string&)> OnMessage;
 
+    // Writes the section "命令帧信息" when the window closes after it was opened; a window never
+    // shown (closed by a change of test mode) has nothing of the operator's to write.
     void FormClose();
+    bool IsOpen() const { return open_; }
     void BtnOpenClick();
     void OpenListFile(const std::string& fileName);  // "打开文件" once a file is picked
     void BitBtnMeterAddClick();
@@ -73,6 +76,7 @@ public:
     QAction* N2 = nullptr;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
 
@@ -83,4 +87,5 @@ private:
     void EnableKindButtons(bool enabled);
 
     std::string iniPath_;
+    bool open_ = false;  // shown and not closed since
 };

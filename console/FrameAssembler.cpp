@@ -195,8 +195,11 @@ void TFrameAssembler::FeedDisplay645(const std::uint8_t* bytes, int count, TAsse
         } else {
             RxSum += b;
             const int k = i - DisplayStart;
-            const bool complete = b == kEnd && k >= 11 && k == RxBuffer[DisplayStart + 9] + 11 &&
-                                  ChecksumGood(DisplayStart, i);
+            // The length comes first: up to the end position every byte is the frame's own, a
+            // checksum or a datum of 68H included (a minute of 35 goes out as 68H).
+            const int end = k >= 9 ? RxBuffer[DisplayStart + 9] + 11 : -1;
+            const bool complete = b == kEnd && k == end && ChecksumGood(DisplayStart, i);
+            const bool mayBeOwn = end < 0 || k < end;
             if (complete) {
                 if (!sink.DisplayFrameAssembled(RxBuffer + DisplayStart, k + 1))
                     return;
@@ -205,7 +208,8 @@ void TFrameAssembler::FeedDisplay645(const std::uint8_t* bytes, int count, TAsse
                 RxIndex = 0;
                 RxSum = 0;
                 restarted = true;
-            } else if (b == kStart) {
+            } else if (b == kStart && !mayBeOwn) {
+                // The frame cannot complete any more: a 68H here starts the next one.
                 DisplayStart = i;
                 DisplayState = 2;
                 RxSum = kStart;

@@ -1,10 +1,12 @@
 #include "console/LogSaver.h"
 
+#include "console/ErrorTexts.h"
 #include "platform/rtl/CodePage.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 const char* const LogKinds[10] = {
     "通信记录", "通信报文", "完整侦听记录", "A相侦听记录", "B相侦听记录",
@@ -21,6 +23,14 @@ std::string LogStamp(const std::tm& local)
 
 namespace {
 
+// The file as the operator finds it: a name in the working directory is shown with its folder.
+std::string ShownPath(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.string();
+}
+
 // Writes (or appends) the lines as GBK with CR LF after each.
 void WriteLines(const std::string& path, const std::vector<std::string>& lines, const char* mode)
 {
@@ -32,11 +42,12 @@ void WriteLines(const std::string& path, const std::vector<std::string>& lines, 
     // The file name is GBK-free on Linux: paths stay UTF-8, only the contents are GBK.
     std::FILE* file = std::fopen(path.c_str(), mode);
     if (!file)
-        throw ELogSaveError("Cannot create file \"" + path + "\". " + std::strerror(errno));
+        throw ELogSaveError("日志文件" + ShownPath(path) + "无法创建:" + SystemErrorText(errno));
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const int writeError = written ? 0 : errno;
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed)
-        throw ELogSaveError("Unable to write to " + path);
+        throw ELogSaveError("日志文件" + ShownPath(path) + "无法写入:" + SystemErrorText(written ? errno : writeError));
 }
 
 } // namespace

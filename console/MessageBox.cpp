@@ -1,5 +1,7 @@
 #include "console/MessageBox.h"
 
+#include "platform/vcl/Forms.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QFileSystemModel>
@@ -60,9 +62,30 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, TMessageKind kind, 
     return box;
 }
 
-void ShowMessageBox(QWidget* parent, TMessageKind kind, const std::string& title, const std::string& text)
+const char* const AppTitle = "Ammerlin";
+
+QWidget* MessageOwner(QWidget* near)
 {
-    MakeMessageBox(parent, kind, QString::fromStdString(title), QString::fromStdString(text))->exec();
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
+        return active;
+    for (QWidget* w = near; w;) {
+        QWidget* window = w->window();
+        if (window->isVisible())
+            return window;
+        w = window->parentWidget();
+    }
+    return nullptr;
+}
+
+void ShowMessageBox(QWidget* near, TMessageKind kind, const std::string& text)
+{
+    MakeMessageBox(MessageOwner(near), kind, QString::fromUtf8(AppTitle), QString::fromStdString(text))->exec();
+}
+
+void RouteToolkitMessages()
+{
+    Application->SetMessageNotifier(
+        [](const std::string& text, const std::string&) { ShowMessageBox(nullptr, TMessageKind::Error, text); });
 }
 
 bool LoadQtTranslations(QCoreApplication& app)

@@ -1,7 +1,8 @@
 #pragma once
-// Message boxes of the console: the error icon for errors, and wide enough for their whole title
-// (the window manager cuts a title wider than a short box). Also where the application gets Qt's
-// own Chinese texts and where the main window is placed.
+// Message boxes of the console: titled with the program's title, standing over the window the
+// operator works in, the error icon for errors, and wide enough for their whole title (the window
+// manager cuts a title wider than a short box). Also where the application gets Qt's own Chinese
+// texts and where the main window is placed.
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -13,10 +14,23 @@ class QWidget;
 
 enum class TMessageKind { Information, Warning, Error };
 
-// The box, not yet shown (tests look at it); ShowMessageBox runs it modally.
+// The program's title, "Ammerlin": the main window's and every message box's.
+extern const char* const AppTitle;
+
+// The window a message stands over: the one the operator works in (the active window) when there
+// is one, else the nearest shown window of `near` or of its owners. A box over a window never
+// shown (a dialog created at start and kept hidden) would stand at the screen's edge.
+QWidget* MessageOwner(QWidget* near);
+
+// The box, not yet shown (tests look at it); ShowMessageBox runs it modally, titled AppTitle,
+// over MessageOwner(near).
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, TMessageKind kind, const QString& title,
                                             const QString& text);
-void ShowMessageBox(QWidget* parent, TMessageKind kind, const std::string& title, const std::string& text);
+void ShowMessageBox(QWidget* near, TMessageKind kind, const std::string& text);
+
+// The toolkit's messages (an editor's refusal) go the same way instead of a box of the platform's
+// own that stands nowhere in particular. Called once at start-up.
+void RouteToolkitMessages();
 
 // Installs Qt's zh_CN translations (standard buttons, file dialog) from Qt's translations folder;
 // false, and nothing changed, when they are not installed.

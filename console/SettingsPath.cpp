@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,10 +24,10 @@ namespace {
 // Why the settings file cannot be written at `file`, as an errno value (0 when it can). The folder
 // must take new files and the file, if there is one, must be writable; a folder's access() says
 // nothing of a file, and a settings path that is itself a folder (or any other non-file) is no
-// file to write.
+// file to write. Asked with the effective user's rights, which the writes will have.
 int WriteErrorAt(const fs::path& file)
 {
-    if (::access(file.parent_path().c_str(), W_OK) != 0)
+    if (::euidaccess(file.parent_path().c_str(), W_OK) != 0)
         return errno;
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
@@ -36,7 +37,7 @@ int WriteErrorAt(const fs::path& file)
         return EISDIR;
     if (!fs::is_regular_file(status))
         return EINVAL;
-    return ::access(file.c_str(), W_OK) == 0 ? 0 : errno;
+    return ::euidaccess(file.c_str(), W_OK) == 0 ? 0 : errno;
 }
 
 std::string WithCrLf(const std::string& text)
@@ -49,6 +50,22 @@ std::string WithCrLf(const std::string& text)
         out += text[i];
     }
     return out;
+}
+
+} // namespace
+
+namespace {
+
+// A copy in the configuration folder is the user's to write: a new one whatever the mode of the
+// file it came from, and one left read-only (as an earlier version made them) once the user owns
+// it. A copy that stays unwritable is told, not used in silence.
+void MakeOwnCopyWritable(const fs::path& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return;
+    std::error_code ec;
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
 }
 
 } // namespace
@@ -71,12 +88,15 @@ TSettingsLocation SettingsLocationFor(const std::string& exePath, const std::str
         where.Note += ",但无法创建文件夹" + configDir + ":" + SystemErrorText(ec.value()) + ",设置不会保存";
         return where;
     }
-    if (!fs::exists(inConfig, ec) && fs::is_regular_file(beside, ec)) {
-        // The shipped settings as a start; the copy is the user's to write, whatever the mode of
-        // the file it came from.
-        if (fs::copy_file(beside, inConfig, ec))
-            fs::permissions(inConfig, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
-    }
+    // The shipped settings as a start.
+    if (!fs::exists(inConfig, ec) && fs::is_regular_file(beside, ec))
+        fs::copy_file(beside, inConfig, ec);
+    MakeOwnCopyWritable(inConfig);
+    // The file named at start must take the settings at close; where it cannot, the operator
+    // learns it now, and what would let them be kept there.
+    if (const int configError = WriteErrorAt(inConfig); configError != 0)
+        where.Note += ",但该文件也无法写入:" + SystemErrorText(configError) + ",设置不会保存(使" + inConfig.string() +
+                      "可写后即可保存)";
     return where;
 }
 

@@ -47,7 +47,7 @@ public:
 
     static void ShowError(const char* text)
     {
-        ShowMessageBox(activeWindow(), TMessageKind::Error, AppTitle, text);
+        ShowMessageBox(nullptr, TMessageKind::Error, text);
     }
 };
 
@@ -68,6 +68,7 @@ int main(int argc, char** argv)
     UseChineseLocale();
     // The delay dialog's grid needs the toolkit's registries and strings before any window.
     InitializeToolkitUnits();
+    RouteToolkitMessages();
     try {
         TFrmMain window;
         window.FormCreate();

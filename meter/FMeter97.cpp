@@ -452,7 +452,8 @@ const std::uint8_t* WriteItemData(TZbSxMeter& m, int itemLength)
     if (m.RequestL() != 2 + 4 + itemLength)
         return d + 2;
     if (m.PasswordDiffers(d + 3)) {
-        m.Texts.Command = "密码错误";
+        // The log names the item that was refused: "写C011 密码错误".
+        m.Texts.Command += "密码错误";
         m.BuildErrorReply(0xC4, 4);
         return nullptr;
     }

@@ -352,6 +352,46 @@ TEST_F(MeterCore, DisplayReplyWithoutDelaysIsSentAtOnce)
     EXPECT_EQ(log.Op(), (Lines{"->响应:", kSentTime, Hex(reply, "->"), "->响应成功发送", LogSeparator}));
 }
 
+// "645显示" answers every complete, valid frame, whatever bytes it carries, and a 68H starts a new
+// frame only where the frame before it can no longer complete.
+TEST_F(MeterCore, TheDisplayModeFramesByTheLengthByte)
+{
+    core.Options.Show645 = true;
+    const Bytes meter = {0x12, 0x90, 0x78, 0x56, 0x34, 0x12};  // 123456789012: phase 3
+    const Bytes read = Read07(meter);                          // its checksum is 68H
+    ASSERT_EQ(read[read.size() - 2], 0x68);
+    const Bytes readReply = MakeFrame(meter, 0x91, Data07(3));
+    const std::uint8_t* pw = core.Meter->GetPassword();
+    const Bytes write = MakeFrame(meter, 0x14, {0x02, 0x01, 0x00, 0x04, 0x02, pw[0], pw[1], pw[2], 0, 0, 0, 0, 0x00,
+                                                0x35, 0x10});  // 10:35:00, the minute on the line 68H
+    const Bytes writeReply = MakeFrame(meter, 0x94, {3});
+    Bytes badSum = read;
+    badSum[badSum.size() - 2] ^= 0x01;
+    Bytes noEnd = read;
+    noEnd.back() = 0x00;
+    struct Case {
+        const char* Name;
+        std::vector<Bytes> Reads;
+        std::vector<Bytes> Replies;
+    };
+    const Case cases[] = {
+        {"checksum 68H", {read}, {readReply}},
+        {"a datum 68H", {write}, {writeReply}},
+        {"split just after the checksum 68H", {Bytes(read.begin(), read.end() - 1), {0x16}}, {readReply}},
+        {"after a wrong checksum", {Concat(badSum, read)}, {readReply}},
+        {"after a frame without its end byte", {Concat(noEnd, read)}, {readReply}},
+        {"two in one read", {Concat(write, read)}, {writeReply, readReply}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        line.Sent.clear();
+        core.TimerTxOverTimer();  // the line was quiet before
+        for (const Bytes& bytes : c.Reads)
+            Read(bytes);
+        EXPECT_EQ(line.Sent, c.Replies);
+    }
+}
+
 // ---- Protocol choice ------------------------------------------------------------------------
 
 TEST_F(MeterCore, ChoosingAProtocolResetsTheTotalEnergy)

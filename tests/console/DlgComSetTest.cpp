@@ -1,5 +1,9 @@
+#include "MainWindowHarness.h"
+#include "common/TestPictures.h"
 #include "console/FDlgComSet.h"
+#include "console/MSComm.h"
 #include "console/QtApp.h"
+#include "console/SerialLink.h"
 #include "console/SettingsKeys.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/IniFiles.h"
@@ -7,6 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -168,3 +177,64 @@ TEST(DlgComSet, DelayEditsTakeDigitsAndControlKeys)
 }
 
 } // namespace
+
+namespace {
+
+// Whether a box shows `text` as the operator sees it: painted as a box of its size with that text
+// chosen.
+bool Shows(QComboBox* box, const QString& text)
+{
+    QComboBox reference(box->parentWidget());
+    reference.setPalette(box->palette());
+    reference.addItem(text);
+    reference.setCurrentIndex(0);
+    reference.setGeometry(box->geometry());
+    return box->grab().toImage() == reference.grab().toImage();
+}
+
+} // namespace
+
+// "串口配置" opened from the main window shows the settings the port is set to, for every parity
+// (those the box lists and those it does not), and "打开" without a change keeps them.
+TEST(DlgComSet, ShowsThePortsSettingsForEveryParity)
+{
+    struct Case {
+        const char* Settings;
+        const char* Shown[4];  // rate, parity, data bits, stop bits
+    };
+    const Case cases[] = {
+        {"9600,e,8,1", {"9600", "偶", "8", "1"}},   {"9600,n,8,1", {"9600", "无", "8", "1"}},
+        {"4800,o,8,2", {"4800", "奇", "8", "2"}},   {"2400,m,8,1", {"2400", "标记", "8", "1"}},
+        {"1200,s,7,1", {"1200", "空格", "7", "1"}}, {"250000,E,8,1", {"250000", "偶", "8", "1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Settings);
+        MainWindowHarness h(TMeterTime{}, false);
+        std::ofstream(h.iniPath, std::ios::binary) << rtl::Utf8ToGbk(
+            std::string("[系统]\r\n串口设备=/dev/ammerlin-no-such-tty\r\n串口配置=") + c.Settings + "\r\n");
+        h.Create();
+        TFrmMain& w = h.Shown();
+        std::vector<std::string> notShown;
+        bool looked = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            TDlgComSet* dialog = w.ComSetDialog;
+            if (looked || !dialog->isVisible())
+                return;
+            looked = true;
+            QComboBox* boxes[] = {dialog->CbbxBps, dialog->CbbxChk, dialog->CbbxDataBit, dialog->CbbxStopBit};
+            for (int i = 0; i < 4; ++i)
+                if (!Shows(boxes[i], QString::fromUtf8(c.Shown[i])))
+                    notShown.push_back(c.Shown[i]);
+            EXPECT_EQ(dialog->CbbxNo->currentText().toStdString(), "/dev/ammerlin-no-such-tty");
+            SaveTestPicture(dialog->grab().toImage(),
+                            ("comset-" + QString::fromLatin1(c.Settings).replace(',', '-') + ".png").toUtf8().constData());
+            QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);  // "打开"
+        });
+        poll.start(10);
+        QTest::mouseClick(w.ToolButton1, Qt::LeftButton);  // "串口设置"
+        EXPECT_TRUE(looked);
+        EXPECT_TRUE(notShown.empty()) << "not shown: " << notShown.front();
+        EXPECT_EQ(w.Link->Comm().Settings(), c.Settings);
+    }
+}

@@ -1,10 +1,23 @@
+#include "ProgramRun.h"
+#include "QtApp.h"
+#include "console/FFrmMain.h"
+#include "console/LogMemo.h"
 #include "console/LogSaver.h"
+#include "platform/rtl/CodePage.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
 
 namespace {
 
@@ -78,3 +91,55 @@ TEST(LogSave, UnwritableFileStopsTheSaveThere)
     EXPECT_EQ(ReadFile(dir.filePath(QString::fromUtf8("通信记录1.log"))), "a\r\n");
     EXPECT_EQ(ReadFile(dir.filePath(QString::fromUtf8("完整侦听记录1.log"))), "<missing>");
 }
+
+#ifdef AMMERLIN_BIN
+// An ordinary user whose working folder is not theirs (the program started in data/ of a
+// checkout root built): "显示保存" says so in the program's words, as does the automatic log file
+// of a full pane, whose lines stay in the pane.
+TEST(LogSave, AFolderTheUserCannotWriteIsToldInTheProgramsWords)
+{
+    EnsureQtApp();
+    QTemporaryDir dir;
+    ::chmod(dir.path().toLocal8Bit().constData(), 0755);
+    const std::string logs = dir.filePath(QStringLiteral("logs")).toStdString();
+    QDir().mkpath(QString::fromStdString(logs));
+    if (::geteuid() != 0)
+        ::chmod(logs.c_str(), 0555);  // root's folder is closed to the user already
+    const std::string ini = dir.filePath(QStringLiteral("ammerlin.INI")).toStdString();
+    std::ofstream(ini, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n日志行数=5\r\n");
+
+    std::vector<std::string> told, errors;
+    std::vector<std::string> pane;
+    {
+        TOrdinaryFileRights user;
+        ASSERT_TRUE(user.Binding());
+        TFrmMainOptions options;
+        options.IniPath = ini;
+        options.LogFolder = logs;
+        options.StartTimers = false;
+        TFrmMain w(options);
+        w.Notify = [&](const std::string& text) { told.push_back(text); };
+        w.NotifyError = [&](const std::string& text) { errors.push_back(text); };
+        w.FormCreate();
+        w.show();
+        SpinFor(std::chrono::milliseconds(50));
+
+        QTest::mouseClick(w.BtnSaveMemo, Qt::LeftButton);  // "显示保存"
+        ASSERT_EQ(errors.size(), 1u);
+        const std::string head = "日志文件" + logs + "/通信记录";
+        EXPECT_EQ(errors[0].rfind(head, 0), 0u) << errors[0];
+        EXPECT_NE(errors[0].find(".log无法创建:没有权限"), std::string::npos) << errors[0];
+
+        for (int i = 0; i < 10; ++i)
+            w.AddLog(w.MemoRes, "line " + std::to_string(i));
+        ASSERT_TRUE(SpinUntil([&] { return !told.empty(); }, std::chrono::seconds(3)));
+        EXPECT_EQ(told[0].rfind(head, 0), 0u) << told[0];
+        EXPECT_NE(told[0].find(".log无法创建:没有权限,记录暂留在窗口中"), std::string::npos) << told[0];
+        pane = TFrmMain::MemoLines(w.MemoRes);
+        w.FormClose();
+    }
+    ::chmod(logs.c_str(), 0755);
+    EXPECT_NE(std::find(pane.begin(), pane.end(), "line 9"), pane.end());
+    EXPECT_NE(std::find(pane.begin(), pane.end(), "提示："), pane.end()) << "the oldest lines are kept";
+}
+#endif

@@ -68,6 +68,34 @@ inline TOrdinaryUser OrdinaryUser()
     return user;
 }
 
+// Acts, until it ends, with the file rights of an ordinary user: for root the user nobody as the
+// effective user and group (the real ones stay root, which takes them back at the end); any other
+// user is ordinary already. For files this process works on itself (a window in a test).
+class TOrdinaryFileRights {
+public:
+    TOrdinaryFileRights()
+    {
+        if (::geteuid() != 0)
+            return;
+        switched_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+    }
+    ~TOrdinaryFileRights()
+    {
+        if (switched_ && (::seteuid(0) != 0 || ::setegid(0) != 0))
+            std::abort();  // a test left as another user would judge every later file wrongly
+    }
+    TOrdinaryFileRights(const TOrdinaryFileRights&) = delete;
+    TOrdinaryFileRights& operator=(const TOrdinaryFileRights&) = delete;
+    // Whether mode bits now bind this process (false for root that could not switch).
+    bool Binding() const { return switched_ || ::geteuid() != 0; }
+    // The user and group whose rights apply.
+    static uid_t Uid() { return ::geteuid() == 0 ? 65534 : ::geteuid(); }
+    static gid_t Gid() { return ::geteuid() == 0 ? 65534 : ::getegid(); }
+
+private:
+    bool switched_ = false;
+};
+
 // Waits for `done` (polled every 20 ms) at most `timeout`; true when it held.
 inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
@@ -151,6 +179,46 @@ public:
             windows.assign(w, w + xcb_get_property_value_length(reply.get()) / 4);
         }
         return windows;
+    }
+    // A window's place on the screen (its own area, without the manager's frame).
+    struct TRect {
+        int X = 0, Y = 0, Width = 0, Height = 0;
+        bool Contains(int x, int y) const { return x >= X && x < X + Width && y >= Y && y < Y + Height; }
+        int CentreX() const { return X + Width / 2; }
+        int CentreY() const { return Y + Height / 2; }
+    };
+    TRect Geometry(xcb_window_t window)
+    {
+        std::unique_ptr<xcb_get_geometry_reply_t, FreeReply> size(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+        std::unique_ptr<xcb_translate_coordinates_reply_t, FreeReply> at(xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
+        if (!size || !at)
+            return {};
+        return {at->dst_x, at->dst_y, size->width, size->height};
+    }
+    // The managed windows, bottom first, with their titles.
+    std::vector<std::pair<xcb_window_t, std::string>> Stacking()
+    {
+        std::vector<std::pair<xcb_window_t, std::string>> windows;
+        for (const xcb_window_t w : Windows("_NET_CLIENT_LIST_STACKING"))
+            windows.emplace_back(w, Title(w));
+        return windows;
+    }
+    // Asks the window manager to close a window, as its close button or Alt+F4 does.
+    void Close(xcb_window_t window)
+    {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = Atom("_NET_CLOSE_WINDOW");
+        event.data.data32[0] = XCB_CURRENT_TIME;
+        event.data.data32[1] = 2;  // from a user's tool
+        xcb_send_event(connection_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(connection_);
     }
     // A window's title as the window manager shows it.
     std::string Title(xcb_window_t window)

@@ -9,10 +9,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <stdexcept>
@@ -127,7 +131,101 @@ public:
         }
     }
 
+    // The equipment as a process of its own, on its own clock: for each request in turn it writes
+    // the request on the master end and reads one whole reply (an optional preamble, then 68 ..
+    // 16 of the length its L byte gives), waiting at most `each` for it. The test's thread runs
+    // the program meanwhile. Returns the replies read, an empty one for a request not answered.
+    std::vector<std::vector<std::uint8_t>> Exchange(const std::vector<std::vector<std::uint8_t>>& requests,
+                                                    std::chrono::milliseconds each = std::chrono::seconds(2))
+    {
+        int results[2];
+        if (::pipe(results) != 0)
+            throw std::runtime_error("pipe failed");
+        const pid_t pid = ::fork();
+        if (pid < 0)
+            throw std::runtime_error("fork failed");
+        if (pid == 0) {
+            ::close(results[0]);
+            for (const auto& request : requests)
+                MasterExchange(request, static_cast<int>(each.count()), results[1]);
+            ::_exit(0);
+        }
+        ::close(results[1]);
+        ::fcntl(results[0], F_SETFL, ::fcntl(results[0], F_GETFL) | O_NONBLOCK);
+        std::vector<std::uint8_t> got;
+        const bool ended = SpinUntil([&] {
+            std::uint8_t buf[4096];
+            ssize_t n;
+            while ((n = ::read(results[0], buf, sizeof buf)) > 0)
+                got.insert(got.end(), buf, buf + n);
+            int status = 0;
+            return ::waitpid(pid, &status, WNOHANG) == pid;
+        }, each * static_cast<int>(requests.size() + 1));
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        std::uint8_t buf[4096];
+        ssize_t n;
+        while ((n = ::read(results[0], buf, sizeof buf)) > 0)
+            got.insert(got.end(), buf, buf + n);
+        ::close(results[0]);
+        // Each reply as its length (two bytes, high first) and its bytes.
+        std::vector<std::vector<std::uint8_t>> replies;
+        for (std::size_t at = 0; at + 2 <= got.size();) {
+            const std::size_t length = static_cast<std::size_t>(got[at] << 8 | got[at + 1]);
+            const std::size_t end = std::min(got.size(), at + 2 + length);
+            replies.emplace_back(got.begin() + static_cast<std::ptrdiff_t>(at + 2),
+                                 got.begin() + static_cast<std::ptrdiff_t>(end));
+            at = end;
+        }
+        return replies;
+    }
+
 private:
+    // The child's side of Exchange: only system calls on buffers of its own stack (it was forked
+    // from a process with threads).
+    void MasterExchange(const std::vector<std::uint8_t>& request, int waitMs, int results) const
+    {
+        for (std::size_t done = 0; done < request.size();) {
+            const ssize_t n = ::write(master_, request.data() + done, request.size() - done);
+            if (n > 0) {
+                done += static_cast<std::size_t>(n);
+            } else {
+                pollfd p{master_, POLLOUT, 0};
+                ::poll(&p, 1, 10);
+            }
+        }
+        std::uint8_t reply[1024];
+        std::size_t have = 0, start = 0;
+        timespec now{}, deadline{};
+        ::clock_gettime(CLOCK_MONOTONIC, &deadline);
+        deadline.tv_sec += waitMs / 1000;
+        deadline.tv_nsec += (waitMs % 1000) * 1000000L;
+        for (;;) {
+            while (start < have && reply[start] != 0x68)
+                ++start;
+            if (have >= start + 10 && have >= start + 12 + reply[start + 9])
+                break;
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            const long left = (deadline.tv_sec - now.tv_sec) * 1000 + (deadline.tv_nsec - now.tv_nsec) / 1000000;
+            if (left <= 0 || have == sizeof reply) {
+                have = start;  // no whole reply
+                break;
+            }
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left)) > 0) {
+                const ssize_t n = ::read(master_, reply + have, sizeof reply - have);
+                if (n > 0)
+                    have += static_cast<std::size_t>(n);
+            }
+        }
+        const std::size_t length = have - start;
+        const std::uint8_t head[2] = {static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+        [[maybe_unused]] ssize_t written = ::write(results, head, 2);
+        written = ::write(results, reply + start, length);
+    }
+
     // Lets the program run: Qt events, then a short sleep on the master end.
     void Pump(std::chrono::milliseconds wait)
     {

@@ -5,6 +5,7 @@
 #include "QtApp.h"
 #include "console/ErrorTexts.h"
 #include "console/FFrmMain.h"
+#include "console/SettingsPath.h"
 #include "platform/rtl/IniFiles.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,219 @@ TEST(SettingsFile, TheSeededCopyOfAReadOnlyFileIsWritableByTheUser)
     EXPECT_EQ(st.st_uid, user.Uid);
     EXPECT_TRUE(st.st_mode & S_IWUSR) << std::oct << st.st_mode;
     EXPECT_EQ(rtl::TIniFile(copy.string()).ReadString("电表", "密码", ""), "123456");
+}
+
+// Starts the built program as an ordinary user on an X server with a window manager, in `run`
+// with HOME at `home`; waits for its main window.
+class TUserRun {
+public:
+    TUserRun(TXSession& x, const TOrdinaryUser& user, const std::string& program, const fs::path& run,
+             const fs::path& home)
+        : x_(x)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), QString::fromStdString(home.string()));
+        env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(x.Display()));
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+        process_.setProcessEnvironment(env);
+        process_.setWorkingDirectory(QString::fromStdString(run.string()));
+        const QStringList command = QStringList(user.Prefix) << QString::fromStdString(program);
+        process_.start(command.first(), command.mid(1));
+        started_ = process_.waitForStarted(5000) && WaitUntil([this] { return Main() != 0; }, std::chrono::seconds(30));
+        // What the window manager does on mapping the window is over by now.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ~TUserRun()
+    {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    bool Started() const { return started_; }
+    // The main window (its title begins with the program's name and a test mode).
+    xcb_window_t Main()
+    {
+        for (const auto& [w, title] : x_.Stacking())
+            if (title.rfind("Ammerlin(", 0) == 0)
+                return w;
+        return 0;
+    }
+    // Whether the program ended by itself within `timeout`, with exit status 0.
+    bool EndsWell(std::chrono::seconds timeout)
+    {
+        return process_.waitForFinished(static_cast<int>(timeout.count() * 1000)) &&
+               process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+    }
+    std::string Errors() { return process_.readAllStandardError().toStdString(); }
+
+private:
+    TXSession& x_;
+    QProcess process_;
+    bool started_ = false;
+};
+
+// A folder tree of the test, readable by the ordinary user: a program folder with a read-only
+// settings file beside the program, and a home folder.
+struct TUserTree {
+    explicit TUserTree(const TOrdinaryUser& user)
+    {
+        ::chmod(dir.path().toLocal8Bit().constData(), 0755);
+        root = dir.path().toStdString();
+        fs::create_directories(root / "run");
+        fs::create_directories(root / "home");
+        program = CopyProgram((root / "run").string());
+        rtl::TIniFile((root / "run/ammerlin.INI").string()).WriteString("电表", "密码", "123456");
+        ::chmod((root / "run/ammerlin.INI").c_str(), 0444);
+        for (const fs::path& p : {root / "run", root / "run/ammerlin.INI", root / "home"})
+            owned = ::chown(p.c_str(), user.Uid, user.Gid) == 0 && owned;
+    }
+    QTemporaryDir dir;
+    fs::path root;
+    std::string program;
+    bool owned = true;
+};
+
+// An ordinary user whose configuration folder holds a read-only copy, as an earlier version left
+// it for everyone with a read-only file beside the program: the copy becomes the user's to write,
+// and closing the window keeps the settings in it, without a word.
+TEST(SettingsFile, AReadOnlyCopyLeftInTheConfigFolderKeepsTheSettings)
+{
+    const TOrdinaryUser user = OrdinaryUser();
+    if (!user.Usable)
+        GTEST_SKIP() << user.Why;
+    TXSession x(true);
+    if (!x.Ready())
+        GTEST_SKIP() << x.Why();
+    TUserTree tree(user);
+    ASSERT_FALSE(tree.program.empty());
+    const fs::path config = tree.root / "home/.config/Ammerlin";
+    fs::create_directories(config);
+    const fs::path copy = config / "ammerlin.INI";
+    rtl::TIniFile(copy.string()).WriteString("电表", "密码", "654321");
+    ::chmod(copy.c_str(), 0444);
+    for (const fs::path& p : {tree.root / "home/.config", config, copy})
+        ASSERT_EQ(::chown(p.c_str(), user.Uid, user.Gid), 0);
+    ASSERT_TRUE(tree.owned);
+
+    TUserRun run(x, user, tree.program, tree.root / "run", tree.root / "home");
+    ASSERT_TRUE(run.Started()) << run.Errors();
+    x.Close(run.Main());
+    const bool ended = run.EndsWell(std::chrono::seconds(20));
+    std::string others;
+    for (const auto& [w, title] : x.Stacking())
+        others += "\"" + title + "\" ";
+    EXPECT_TRUE(ended) << "still open: " << others << run.Errors();
+
+    struct stat st {};
+    ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+    EXPECT_TRUE(st.st_mode & S_IWUSR) << std::oct << st.st_mode;
+    const rtl::TIniFile kept(copy.string());
+    EXPECT_EQ(kept.ReadString("电表", "密码", ""), "654321");
+    EXPECT_EQ(kept.ReadString("系统", "串口配置", "(not written)"), "9600,e,8,1");
+}
+
+// The file named at start takes the settings, or the start note says they will not be kept and
+// where they could be: an ordinary user's configuration folder as it may be found.
+TEST(SettingsFile, TheStartNoteSaysWhetherTheCopyCanBeWritten)
+{
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* Name;
+        bool ReadOnlyCopy;   // a copy is there, mode 0444
+        bool OthersCopy;     // ... and it belongs to another user (root)
+        bool ClosedFolder;   // the configuration folder takes no files (0555)
+        bool Kept;
+    };
+    const Case cases[] = {
+        {"the user's own read-only copy", true, false, false, true},
+        {"another user's read-only copy", true, true, false, false},
+        {"a folder that takes no files", false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.OthersCopy && !root)
+            continue;  // only root makes another user's file
+        QTemporaryDir dir;
+        ::chmod(dir.path().toLocal8Bit().constData(), 0755);
+        const fs::path top = dir.path().toStdString();
+        const fs::path bin = top / "bin", config = top / "cfg", copy = config / "ammerlin.INI";
+        fs::create_directories(bin);
+        fs::create_directories(config);
+        if (c.ReadOnlyCopy) {
+            rtl::TIniFile(copy.string()).WriteString("电表", "密码", "654321");
+            ::chmod(copy.c_str(), 0444);
+        }
+        const uid_t uid = TOrdinaryFileRights::Uid();
+        const gid_t gid = TOrdinaryFileRights::Gid();
+        ASSERT_EQ(::chown(config.c_str(), uid, gid), 0);
+        if (c.ReadOnlyCopy) {
+            ASSERT_EQ(::chown(copy.c_str(), c.OthersCopy ? 0 : uid, c.OthersCopy ? 0 : gid), 0);
+        }
+        if (!root)
+            ::chmod(bin.c_str(), 0555);  // root's folder is closed to the user already
+        if (c.ClosedFolder)
+            ::chmod(config.c_str(), 0555);
+
+        TSettingsLocation where;
+        {
+            TOrdinaryFileRights user;
+            ASSERT_TRUE(user.Binding());
+            where = SettingsLocationFor((bin / "ammerlin").string(), config.string());
+        }
+        ::chmod(bin.c_str(), 0755);
+        ::chmod(config.c_str(), 0755);
+        const std::string moved = "设置文件" + (bin / "ammerlin.INI").string() + "无法写入:没有权限,设置保存在" + copy.string();
+        EXPECT_EQ(where.Path, copy.string());
+        if (c.Kept) {
+            EXPECT_EQ(where.Note, moved);
+            struct stat st {};
+            ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+            EXPECT_TRUE(st.st_mode & S_IWUSR) << std::oct << st.st_mode;
+        } else {
+            EXPECT_EQ(where.Note, moved + ",但该文件也无法写入:没有权限,设置不会保存(使" + copy.string() + "可写后即可保存)");
+        }
+    }
+}
+
+// Where the settings cannot be kept (a home folder that takes no new folder), closing the window
+// says so in a box that stands over the window, above it, titled with the program's title.
+TEST(SettingsFile, TheBoxOfSettingsNotKeptStandsOverTheWindow)
+{
+    const TOrdinaryUser user = OrdinaryUser();
+    if (!user.Usable)
+        GTEST_SKIP() << user.Why;
+    TXSession x(true);
+    if (!x.Ready())
+        GTEST_SKIP() << x.Why();
+    TUserTree tree(user);
+    ASSERT_FALSE(tree.program.empty());
+    ASSERT_TRUE(tree.owned);
+    ::chmod((tree.root / "home").c_str(), 0555);
+
+    TUserRun run(x, user, tree.program, tree.root / "run", tree.root / "home");
+    ASSERT_TRUE(run.Started()) << run.Errors();
+    const xcb_window_t main = run.Main();
+    x.Close(main);
+    std::vector<std::pair<xcb_window_t, std::string>> stacking;
+    ASSERT_TRUE(WaitUntil([&] {
+        stacking = x.Stacking();
+        return stacking.size() >= 2;
+    }, std::chrono::seconds(20))) << run.Errors();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    stacking = x.Stacking();
+    ASSERT_EQ(stacking.size(), 2u);
+    const auto [box, title] = stacking.back();  // the top of the stack
+    EXPECT_EQ(title, "Ammerlin");
+    ASSERT_EQ(stacking.front().first, main);
+    const TXSession::TRect over = x.Geometry(main);
+    const TXSession::TRect at = x.Geometry(box);
+    EXPECT_TRUE(over.Contains(at.X, at.Y) && over.Contains(at.X + at.Width - 1, at.Y + at.Height - 1))
+        << "box at " << at.X << "," << at.Y << " " << at.Width << "x" << at.Height << ", window at " << over.X << ","
+        << over.Y << " " << over.Width << "x" << over.Height;
+    EXPECT_LE(std::abs(at.CentreX() - over.CentreX()), 40);
+    EXPECT_LE(std::abs(at.CentreY() - over.CentreY()), 40);
+    x.Close(box);
+    EXPECT_TRUE(run.EndsWell(std::chrono::seconds(20))) << run.Errors();
 }
 #endif
 

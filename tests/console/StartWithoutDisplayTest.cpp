@@ -88,6 +88,11 @@ TEST(ProgramStart, WithoutADisplayThatAnswersItSaysHowToRun)
          "无法连接到显示DISPLAY="},
         // A platform Qt cannot start at all: its fatal message is caught.
         {"a platform that is not there", WithDisplay({{"QT_QPA_PLATFORM", "ammerlin-none"}}), "无法启动图形界面"},
+        // Wayland asked for with an X display set and no compositor: the cause is the missing
+        // compositor, not an unset DISPLAY.
+        {"the Wayland platform asked for, DISPLAY set, no compositor",
+         WithDisplay({{"QT_QPA_PLATFORM", "wayland"}, {"DISPLAY", display.c_str()}, {"XDG_RUNTIME_DIR", "/nonexistent"}}),
+         "QT_QPA_PLATFORM=wayland要求的显示无法使用:WAYLAND_DISPLAY未设置,默认的wayland-0无法连接"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -97,7 +102,37 @@ TEST(ProgramStart, WithoutADisplayThatAnswersItSaysHowToRun)
         EXPECT_NE(run.Err.find(c.Said), std::string::npos) << run.Err;
         EXPECT_NE(run.Err.find("xvfb-run"), std::string::npos) << run.Err;
         EXPECT_EQ(run.Err.find("Reinstalling"), std::string::npos) << run.Err;
+        if (&c != &cases[0]) {
+            EXPECT_EQ(run.Err.find("都未设置"), std::string::npos) << run.Err;  // something was set
+        }
     }
+}
+
+// Wayland asked for where an X display answers and no compositor does: the program and
+// scripts/run name the missing compositor and the display that is there.
+TEST(ProgramStart, AWaylandPlatformWithoutACompositorNamesTheDisplayThatAnswers)
+{
+    TXSession x(false);
+    if (!x.Ready())
+        GTEST_SKIP() << x.Why();
+    QTemporaryDir runtime;
+    QProcessEnvironment env = WithDisplay({{"QT_QPA_PLATFORM", "wayland"}});
+    env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(x.Display()));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    const std::string cause = "QT_QPA_PLATFORM=wayland要求的显示无法使用:WAYLAND_DISPLAY未设置,默认的wayland-0无法连接";
+    const TRun program = RunProgram(QStringLiteral(AMMERLIN_BIN), {}, env);
+    EXPECT_EQ(program.Code, 2);
+    EXPECT_NE(program.Err.find(cause), std::string::npos) << program.Err;
+    EXPECT_NE(program.Err.find("另有显示可以连接:去掉QT_QPA_PLATFORM即可使用它"), std::string::npos) << program.Err;
+    if (QStandardPaths::findExecutable(QStringLiteral("xdpyinfo")).isEmpty())
+        return;
+    // The script asks before it builds anything (its build tool is never reached here).
+    env.insert(QStringLiteral("BUILD_DIR"), runtime.filePath(QStringLiteral("build")));
+    const TRun script =
+        RunProgram(QStringLiteral("bash"), {QStringLiteral(AMMERLIN_TESTS_DIR "/../scripts/run")}, env);
+    EXPECT_EQ(script.Code, 2);
+    EXPECT_NE(script.Err.find(cause), std::string::npos) << script.Err;
+    EXPECT_NE(script.Err.find("另有显示可以连接"), std::string::npos) << script.Err;
 }
 
 // scripts/run with stand-ins for cmake and the package query (everything counts as installed)
@@ -145,6 +180,34 @@ TEST_F(RunScript, StopsBeforeBuildingWhenNoDisplayAnswers)
     const TRun run = RunIt();
     EXPECT_EQ(run.Code, 2);
     EXPECT_NE(run.Err.find("无法连接到显示DISPLAY="), std::string::npos) << run.Err;
+    EXPECT_EQ(CmakeCalls(), "");
+    EXPECT_EQ(run.Out.find("started"), std::string::npos);
+}
+
+// An ordinary user in a checkout that root built: the build folder is not theirs. scripts/run
+// says so in words of its own and how to start the program that is built, and builds nothing.
+TEST_F(RunScript, SaysHowToStartTheBuiltProgramWhenTheBuildFolderIsNotTheUsers)
+{
+    const TOrdinaryUser user = OrdinaryUser();
+    if (!user.Usable)
+        GTEST_SKIP() << user.Why;
+    ::chmod(dir.path().toLocal8Bit().constData(), 0755);
+    const std::string build = dir.filePath(QStringLiteral("build")).toStdString();
+    std::ofstream(build + "/.ninja_log") << "# ninja log v5\n";
+    if (::geteuid() != 0)
+        ::chmod(build.c_str(), 0555);  // root's folder is closed to the user already
+    // The stand-in build tool may note a call as that user too.
+    std::ofstream(CmakeLog()).flush();
+    ::chmod(CmakeLog().c_str(), 0666);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QStringList command = QStringList(user.Prefix)
+                                << QStringLiteral("bash") << QStringLiteral(AMMERLIN_TESTS_DIR "/../scripts/run");
+    const TRun run = RunProgram(command.first(), command.mid(1), env);
+    ::chmod(build.c_str(), 0755);
+    EXPECT_EQ(run.Code, 1) << run.Err;
+    EXPECT_NE(run.Err.find("无法构建:没有写入构建文件夹" + build + "的权限"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("/data && " + build + "/console/ammerlin"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("Permission denied"), std::string::npos) << run.Err;
     EXPECT_EQ(CmakeCalls(), "");
     EXPECT_EQ(run.Out.find("started"), std::string::npos);
 }

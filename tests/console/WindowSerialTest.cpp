@@ -2,6 +2,7 @@
 // the equipment at the master end of a pseudo-terminal.
 #include "MainWindowHarness.h"
 #include "PtyPair.h"
+#include "common/Frame645.h"
 #include "console/FDlgComSet.h"
 #include "console/FFrmOrd.h"
 #include "console/SerialLink.h"
@@ -395,6 +396,65 @@ TEST_F(WindowSerial, APacedReplyCutByALostPortSaysHowMuchLeft)
     SpinFor(50ms);
     EXPECT_EQ(Count(Op(), "->响应未发完:已发3/" + std::to_string(length) + "字节"), 1u);
     EXPECT_EQ(Count(Op(), "->响应成功发送"), 1u);  // the first reply only
+}
+
+// In "645显示" a complete, valid request is answered whatever bytes it carries: a 68H after the
+// second 68H is the frame's own byte until its end, as in the plain receive path. The master, a
+// process of its own, reads meter 123456789012, whose read carries the checksum 68H, and writes
+// the time 10:35:00, whose minute goes out as 68H.
+TEST_F(WindowSerial, TheDisplayModeAnswersFramesThatCarry68H)
+{
+    Start(pty.SlavePath(), "通道芯片=1\r\n");
+    W().show();
+    OpenThroughTheButton();
+    QTest::mouseClick(W().Check645Show, Qt::LeftButton);  // "645显示"
+    ASSERT_TRUE(W().Core->Options.Show645);
+    const Bytes meter = {0x12, 0x90, 0x78, 0x56, 0x34, 0x12};
+    const std::uint8_t* pw = W().Meter->GetPassword();
+    struct Case {
+        const char* Name;
+        Bytes Request;
+        std::uint8_t Answer;  // the reply's control code
+    };
+    const Case cases[] = {
+        {"2007 read of 00010000", testsupport::MakeFrame(meter, 0x11, {0x00, 0x00, 0x01, 0x00}), 0x91},
+        {"2007 write of 10:35:00",
+         testsupport::MakeFrame(meter, 0x14, {0x02, 0x01, 0x00, 0x04, 0x02, pw[0], pw[1], pw[2], 0, 0, 0, 0,
+                                              0x00, 0x35, 0x10}),
+         0x94},
+    };
+    ASSERT_EQ(cases[0].Request[cases[0].Request.size() - 2], 0x68);  // the checksum
+    const std::vector<Bytes> replies = pty.Exchange({cases[0].Request, cases[1].Request});
+    ASSERT_EQ(replies.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        const Bytes& reply = replies[i];
+        ASSERT_GE(reply.size(), 12u);
+        EXPECT_EQ(Bytes(reply.begin() + 1, reply.begin() + 7), meter);
+        EXPECT_EQ(reply[8], cases[i].Answer);
+    }
+    EXPECT_TRUE(pty.Drain(150ms).empty());
+    EXPECT_EQ(Bytes(W().Meter->Clock, W().Meter->Clock + 3), (Bytes{0x00, 0x35, 0x10}));
+    ASSERT_TRUE(SpinUntil([&] { return W().PanelText(5) == "TSuc:2"; }, 1s));
+}
+
+// A 1997 write refused for its password says which item was refused.
+TEST_F(WindowSerial, ARefusedWriteNamesItsItem)
+{
+    Start(pty.SlavePath());
+    OpenThroughTheButton();
+    const std::uint8_t* pw = W().Meter->GetPassword();
+    const Bytes meter = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const std::vector<Bytes> replies = pty.Exchange({testsupport::MakeFrame(
+        meter, 0x04, {0x11, 0xC0, 0x00, static_cast<std::uint8_t>(pw[0] + 1), pw[1], pw[2], 0x00, 0x20, 0x11})});
+    ASSERT_EQ(replies.size(), 1u);
+    const Bytes& reply = replies[0];
+    ASSERT_GE(reply.size(), 11u);
+    EXPECT_EQ(reply[8], 0xC4);
+    EXPECT_EQ(reply[10], 0x04 + 0x33);  // "password wrong"
+    ASSERT_TRUE(SpinUntil([&] { return Count(Op(), "->响应成功发送") == 1u; }, 1s));
+    EXPECT_EQ(Count(Op(), "<-写C011 密码错误"), 1u);
+    EXPECT_EQ(Count(Op(), "<-密码错误"), 0u);
 }
 
 // Closing the window while bytes are on their way in (half a frame under the frame gap, or a

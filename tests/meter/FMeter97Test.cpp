@@ -218,7 +218,7 @@ TEST(Meter97Commands, ReadsWritesAndOtherAddressedCommands)
          Cat({Id(0xC011), {0x00, 0x12, 0x34, 0x57}, {0x00, 0x20, 0x11}}), c4Password, 0,
          [](const TZbSxMeter& m) {
              EXPECT_EQ(ClockOf(m), kStartClock);
-             EXPECT_EQ(m.Texts.Command, "密码错误");
+             EXPECT_EQ(m.Texts.Command, "写C011 密码错误");
          }},
         {"write user number, wrong password", 0, SetPassword, kAddr, 0x04,
          Cat({Id(0xC033), {0x00, 0x12, 0x34, 0x57}, kNewAddr}), c4Password, 0,

@@ -1,0 +1,161 @@
+// The composer's section of the settings as the operator meets it through the main window: its
+// list of meters survives the program's close, a composer never opened writes nothing, and a box
+// about it stands over the window the operator works in, titled with the program's title.
+#include "BoxWatch.h"
+#include "MainWindowHarness.h"
+#include "console/FFrmOrd.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/IniFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Clicks a tool button whose menu pops up and, in the menu, the item of that caption.
+void ChooseFromMenu(QToolButton* button, const QString& item)
+{
+    bool chosen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || chosen)
+            return;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == item) {
+                chosen = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            }
+        }
+    });
+    poll.start(10);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(SpinUntil([&] { return chosen && !QApplication::activePopupWidget(); }, 5s)) << "no item " << item.toStdString();
+}
+
+// The window shown and active, as after the operator clicked into it.
+void Activate(QWidget* window)
+{
+    window->activateWindow();
+    // (isActiveWindow() holds for a main window while its dialog is active: ask the application.)
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == window; }, 2s));
+}
+
+// A main window in the white-list test (it offers "组命令帧"), shown.
+TFrmMain& WhiteListWindow(MainWindowHarness& h)
+{
+    std::ofstream(h.iniPath, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n测试类型=2\r\n");
+    h.Create();
+    return h.Shown();
+}
+
+TFrmSend& OpenComposer(TFrmMain& w)
+{
+    QTest::mouseClick(w.TbtnCmdRd9010, Qt::LeftButton);  // "组命令帧"
+    EXPECT_TRUE(SpinUntil([&] { return w.Composer->isVisible(); }, 2s));
+    return *w.Composer;
+}
+
+void AddMeter(TFrmSend& composer, const char* address)
+{
+    composer.EditBh->setFocus();
+    composer.EditBh->selectAll();
+    QTest::keyClicks(composer.EditBh, QString::fromLatin1(address));
+    QTest::mouseClick(composer.BitBtnMeterAdd, Qt::LeftButton);  // "增加"
+}
+
+// Closing the program with the composer open keeps its list of meters, as closing the composer
+// first does: the next start shows it again.
+TEST(ComposerSection, ClosingTheProgramWithTheComposerOpenKeepsItsList)
+{
+    MainWindowHarness h(TMeterTime{}, false);
+    TFrmMain& w = WhiteListWindow(h);
+    TFrmSend& composer = OpenComposer(w);
+    AddMeter(composer, "000000000011");
+    AddMeter(composer, "000000000022");
+    QTest::mouseClick(composer.BitBtn2, Qt::LeftButton);  // "确认": the composer stays open
+    ASSERT_TRUE(composer.isVisible());
+    w.close();
+    EXPECT_TRUE(h.messages.empty()) << h.messages.front();
+
+    const rtl::TIniFile ini(h.iniPath);
+    EXPECT_EQ(ini.ReadInteger("命令帧信息", "电表数量", -1), 2);
+    EXPECT_EQ(ini.ReadString("命令帧信息", "通信表号1", ""), "000000000011");
+    EXPECT_EQ(ini.ReadString("命令帧信息", "通信表号2", ""), "000000000022");
+
+    h.window.reset();
+    h.Create();
+    TFrmSend& again = OpenComposer(h.Shown());
+    ASSERT_GE(again.StringGrid1->rowCount(), 2);
+    EXPECT_EQ(again.StringGrid1->item(0, 0)->text(), QStringLiteral("000000000011"));
+    EXPECT_EQ(again.StringGrid1->item(1, 0)->text(), QStringLiteral("000000000022"));
+}
+
+// Where the settings cannot be written (here a folder stands in the file's place): choosing a
+// test mode closes the composer, which was never opened and has nothing to write, so no box
+// pops up; once the operator opened it and typed a meter, its close says what was not kept, in
+// a box over the main window where the mode was chosen, titled with the program's title.
+TEST(ComposerSection, AModeChoiceWritesOnlyAComposerThatWasOpened)
+{
+    MainWindowHarness h(TMeterTime{}, false);
+    std::filesystem::create_directory(h.iniPath);
+    h.Create();
+    TFrmMain& w = h.Shown();
+    Activate(&w);
+    {
+        TBoxWatch boxes;
+        ChooseFromMenu(w.TbtnPara, QStringLiteral("白名单测试"));
+        ASSERT_TRUE(w.TmiModes[1]->isChecked());
+        SpinFor(50ms);
+        ASSERT_TRUE(boxes.Boxes().empty()) << boxes.Boxes()[0].Title << ": " << boxes.Boxes()[0].Text;
+    }
+    TFrmSend& composer = OpenComposer(w);
+    Activate(&composer);
+    AddMeter(composer, "000000000011");
+    // The operator goes back to the main window and chooses a mode there.
+    Activate(&w);
+    TBoxWatch boxes;
+    ChooseFromMenu(w.TbtnPara, QStringLiteral("黑名单测试"));
+    EXPECT_FALSE(composer.isVisible());
+    ASSERT_TRUE(SpinUntil([&] { return !boxes.Boxes().empty(); }, 2s));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    const TBoxWatch::TBox& box = boxes.Boxes()[0];
+    EXPECT_EQ(box.Title, "Ammerlin");
+    EXPECT_EQ(box.Text.rfind("设置文件" + h.iniPath + "无法写入:这是一个文件夹", 0), 0u) << box.Text;
+    EXPECT_EQ(box.Owner, &w) << (box.Owner ? box.Owner->metaObject()->className() + std::string(" ") +
+                                                 box.Owner->windowTitle().toStdString()
+                                           : std::string("none"));
+    EXPECT_LE(std::abs(box.Frame.center().x() - box.OwnerFrame.center().x()), 20) << "box not centred over the window";
+    EXPECT_LE(std::abs(box.Frame.center().y() - box.OwnerFrame.center().y()), 20) << "box not centred over the window";
+}
+
+// Closing the program with the composer open where nothing can be kept: one box says why, not
+// one for the composer and another for the window.
+TEST(ComposerSection, WhatCouldNotBeKeptAtCloseIsToldOnce)
+{
+    MainWindowHarness h(TMeterTime{}, false);
+    std::filesystem::create_directory(h.iniPath);
+    h.Create();
+    TFrmMain& w = h.Shown();
+    ChooseFromMenu(w.TbtnPara, QStringLiteral("白名单测试"));
+    OpenComposer(w);
+    TBoxWatch boxes;
+    w.close();
+    EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes()[0].Text;
+    ASSERT_EQ(h.errors.size(), 1u);
+    EXPECT_EQ(h.errors[0].rfind("设置文件" + h.iniPath + "无法写入:这是一个文件夹", 0), 0u) << h.errors[0];
+}
+
+} // namespace
