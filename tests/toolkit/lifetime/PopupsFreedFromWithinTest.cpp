@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 using namespace lifetime;
 using namespace cx;
@@ -184,17 +185,23 @@ std::vector<Inside> PopupWindows()
                    [](Subject& s) { PropertiesOf<TcxCustomBlobEditProperties>(s)->SetBlobEditKind(bekMemo); }}});
 }
 
-// The editor kinds of the big table whose popups the user acts in, with the actions inside each.
+// The editor kinds of the big table whose popups the user acts in, with the actions inside each,
+// and the actions that reach none of the kind's events, each with the reason.
 struct PopupKind {
     const char* kind;
     std::vector<Inside> (*actions)();
+    std::map<std::string, std::string> reachNothing = {};
 };
 // The kind's name where a test's parameter is printed.
 void PrintTo(const PopupKind& p, std::ostream* os) { *os << p.kind; }
 
 const PopupKind popupKinds[] = {
     {"calculator editor", Calculator}, {"calculator editor in place", Calculator},
-    {"date editor", Calendar},         {"date editor in place", Calendar},
+    {"date editor", Calendar},
+    {"date editor in place", Calendar,
+     {{"a month taken from its month list",
+       "the month list turns the calendar's page only, and in place the row's properties (its only holder) hear of no "
+       "change until a day is taken"}}},
     {"combo box", Lists},              {"combo box in place", Lists},
     {"fixed-list combo box", Lists},   {"image combo box", Lists},
     {"image combo box in place", Lists}, {"MRU editor", Lists},
@@ -361,7 +368,11 @@ protected:
         int rows = 0;
         for (const Inside& in : popup.actions()) {
             // The action reaches the host: some event of the editor fires from inside its popup.
-            EXPECT_GT(RunAction(kind, in, rows), 0) << in.how << ": no event fired from inside the popup";
+            const int reached = RunAction(kind, in, rows);
+            if (const auto quiet = popup.reachNothing.find(in.how); quiet != popup.reachNothing.end())
+                EXPECT_EQ(reached, 0) << in.how << " is said to reach no event (" << quiet->second << "), and reaches " << reached;
+            else
+                EXPECT_GT(reached, 0) << in.how << ": no event fired from inside the popup";
         }
         RecordProperty("rows", rows);
         if (std::getenv("POPUP_TRACE"))
