@@ -226,6 +226,16 @@ void Monkey::Tick()
         steps_.pop_front();
         step();
     }
+    // What opened and closed on the way, for the log.
+    const int popups = cx::cxPopupWindowCount();
+    if (popups != popups_) {
+        Note("   " + std::to_string(popups) + (popups == 1 ? " popup open" : " popups open"));
+        popups_ = popups;
+    }
+    if (TCustomForm* modal = ModalForm(); modal != modal_) {
+        Note(std::string("   modal: ") + (modal ? modal->ClassName() : "none"));
+        modal_ = modal;
+    }
     --depth_;
 }
 
@@ -291,7 +301,11 @@ void Monkey::Finish()
     auto close = std::make_shared<Step>();
     *close = [this, tries, close] {
         if (++*tries > 60) {
-            Note("finish: something stays open");
+            QWidget* focus = QApplication::focusWidget();
+            TWinControl* focused = FindControl(::GetFocus());
+            Note(std::string("finish: something stays open (") + std::to_string(cx::cxPopupWindowCount()) + " popups; Qt focus " +
+                 (focus ? focus->metaObject()->className() : "none") + "; focus " + (focused ? focused->ClassName() : "none") +
+                 "; active window " + NameOf(QApplication::activeWindow()) + "; modal " + (ModalForm() ? ModalForm()->ClassName() : "none") + ")");
             hung_ = true;
             done_ = true;
             return;
@@ -529,7 +543,7 @@ void Monkey::InputMethodAction()
         break;
     case 2:
         how = "lone Shift, commit '表'";
-        Add([this] {
+        Add([] {
             if (QWidget* w = KeyWidget()) {
                 QTest::sendKeyEvent(QTest::Press, w, Qt::Key_Shift, QString(), Qt::ShiftModifier);
                 if (QWidget* again = KeyWidget())

@@ -130,6 +130,8 @@ private:
     int played_ = 0;
     int sprung_ = 0;
     int boxes_ = 0;
+    int popups_ = 0;                  // open popups and the top modal form, as the log last told
+    TCustomForm* modal_ = nullptr;
     bool finishing_ = false;
     bool done_ = false;
     bool hung_ = false;

@@ -16,6 +16,7 @@
 #include "console/FDlgDelayTime.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 
 #include <atomic>
@@ -173,6 +174,13 @@ protected:
         char head[256];
         std::snprintf(head, sizeof head, "monkey: kind %s, %s, seed %" PRIu64, mk.name.c_str(), StandName(place), seed);
         const std::string replay = "replay: MONKEY_SEEDS=" + std::to_string(seed) + " toolkit_tests --gtest_filter='Monkey/Plays.*/" + mk.name + "'";
+        // Each sequence starts as a session of its own, so that its seed replays it alone: no button
+        // or key held, no click to count as the first of a double click, the pointer off the windows.
+        vcl::input::ResetClickCount();
+        Fixed().ClearKeys();
+        ReleaseCapture();
+        QTestPrivate::qtestMouseButtons = Qt::NoButton;
+        QCursor::setPos(0, 0);
         Monkey m(*this, seed, actions, deadline);
         m.Note(head);
         m.Note(replay);
