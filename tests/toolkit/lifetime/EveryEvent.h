@@ -270,6 +270,9 @@ inline constexpr const char* radioNotValidated =
 // An 8 x 8 picture on the clipboard, for a paste.
 void PictureOnClipboard();
 
+// LIFETIME_SAMPLE: every how many rows of a kind a table runs (1: all).
+int RowSample();
+
 // A kind's name as a test's name: letters and digits, the rest one "_" ("memo (toolkit)" ->
 // memo_toolkit).
 std::string TestNameOf(const std::string& text);

@@ -377,6 +377,12 @@ void EveryEvent::WaitFor(const std::function<bool()>& done, int ms)
     SpinUntil([&] { return Gone() || done(); }, ms);
 }
 
+int RowSample()
+{
+    const char* v = std::getenv("LIFETIME_SAMPLE");
+    return v && std::atoi(v) > 1 ? std::atoi(v) : 1;
+}
+
 std::string TestNameOf(const std::string& text)
 {
     std::string name;

@@ -11,7 +11,9 @@
 // LIFETIME_ROWS=<text> runs only the rows whose description holds the text (texts separated by
 // '|'), LIFETIME_SKIP=<text> all others, LIFETIME_FROM=<text> the rows from the first that holds
 // the text on (in the table's order, across the kinds); LIFETIME_TRACE=1 prints each row before it
-// runs and the number of rows each kind ran (and TheTableHasARowForEveryEvent lists every row). Every row runs: an event that no user action fires on
+// runs and the number of rows each kind ran (and TheTableHasARowForEveryEvent lists every row).
+// LIFETIME_SAMPLE=<n> runs every n-th row of each kind only (the first, the n+1-th...): CI's
+// Release stage samples the table that its sanitized stage runs whole. Every row runs: an event that no user action fires on
 // a kind is in the kind's notFired, with the reason. The number of rows the table runs is the
 // property "rows" of TheTableHasARowForEveryEvent
 // (--gtest_output=xml:FILE); each kind's test records the rows it ran under the same name.
@@ -253,11 +255,15 @@ TEST_P(EveryKind, EveryEventEndsCleanlyAndTheFormWorksOn)
     const KindRows& table = RowsOf(GetParam());
     bool reached = from == nullptr || FromReachedBefore(GetParam(), only, from);
     int rows = 0;
+    const int sample = RowSample();
+    int candidate = 0;
     for (const TableRow& row : table.rows) {
         if (only && !Matches(row.name, only))
             continue;
         reached = reached || Matches(row.name, from);
         if (!reached || (skip && Matches(row.name, skip)))
+            continue;
+        if (candidate++ % sample != 0)
             continue;
         if (trace)
             std::fprintf(stderr, "row: %s\n", row.name.c_str());

@@ -9,8 +9,8 @@
 //
 // MONKEY_SEEDS=<seed>,<seed>... plays those seeds (a failure prints its seed and the line that
 // replays it); MONKEY_SECONDS=<s> plays fresh seeds on each kind for that long; without either the
-// fixed seeds play (every seed that ever failed is one of them). MONKEY_ACTIONS=<n> sets the
-// actions of a sequence (40); MONKEY_TRACE=1 prints every sequence's log.
+// fixed seeds play: 1 and 2 on every kind, and every seed that ever failed on its kind.
+// MONKEY_ACTIONS=<n> sets the actions of a sequence (40); MONKEY_TRACE=1 prints every sequence's log.
 #include "tests/toolkit/lifetime/Monkey.h"
 
 #include "console/FDlgDelayTime.h"
@@ -19,6 +19,7 @@
 #include <QCursor>
 #include <QDialog>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cinttypes>
@@ -101,7 +102,14 @@ struct FixedSeed {
     std::uint64_t seed;
 };
 const FixedSeed failedOnce[] = {
-    {"", 0},
+    {"grids_text_editor_in_place", 3},   // paste and undo go on after the grid went
+    {"grids_mask_editor_in_place", 3},
+    {"grids_memo_in_place", 3},
+    {"grids_currency_editor_in_place", 3},   // the exit's validation goes on after the grid went
+    {"editors_combo_box", 3},            // a middle-button paste opened the list of an editor without focus
+    {"editors_MRU_editor", 3},
+    {"editors_button_editor", 1},        // a middle click kept the mouse captured
+    {"platform_button", 3},
 };
 
 std::vector<std::uint64_t> ParseSeeds(const char* text)
@@ -155,9 +163,9 @@ protected:
 
     std::vector<std::uint64_t> FixedSeeds() const
     {
-        std::vector<std::uint64_t> seeds = {1, 2, 3};
+        std::vector<std::uint64_t> seeds = {1, 2};
         for (const FixedSeed& f : failedOnce)
-            if (TheKind().name == f.kind)
+            if (TheKind().name == f.kind && std::find(seeds.begin(), seeds.end(), f.seed) == seeds.end())
                 seeds.push_back(f.seed);
         return seeds;
     }

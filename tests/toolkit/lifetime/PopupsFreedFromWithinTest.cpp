@@ -13,7 +13,7 @@
 // Each editor kind is a test of its own (PopupsFreedFromWithin/EveryPopup.*/<kind>), so that ctest
 // and sharded runs spread the table over the cores. POPUP_ROWS=<text> runs only the rows whose
 // description holds the text, POPUP_SKIP=<text> all others (texts separated by '|');
-// POPUP_TRACE=1 prints each row before it runs.
+// POPUP_TRACE=1 prints each row before it runs; LIFETIME_SAMPLE=<n> runs every n-th row of a kind only.
 #include "tests/toolkit/lifetime/EveryEvent.h"
 
 #include <QApplication>
@@ -334,6 +334,8 @@ protected:
                 continue;
             if (const char* skip = std::getenv("POPUP_SKIP"); skip && Matches(row, skip))
                 continue;
+            if (candidates_++ % RowSample() != 0)
+                continue;
             if (std::getenv("POPUP_TRACE"))
                 std::fprintf(stderr, "row: %s\n", row.c_str());
             SCOPED_TRACE(row);
@@ -364,6 +366,7 @@ protected:
     // Every action inside the kind's popup, and the rows of the events each fires from inside.
     void RunKind(const PopupKind& popup)
     {
+        candidates_ = 0;
         const Kind kind = KindNamed(popup.kind);
         int rows = 0;
         for (const Inside& in : popup.actions()) {
@@ -378,6 +381,8 @@ protected:
         if (std::getenv("POPUP_TRACE"))
             std::fprintf(stderr, "%s: %d rows\n", popup.kind, rows);
     }
+
+    int candidates_ = 0;   // the kind's rows met so far, for LIFETIME_SAMPLE
 };
 
 class EveryPopup : public PopupsFreedFromWithin, public ::testing::WithParamInterface<PopupKind> {};
