@@ -323,32 +323,81 @@ Kind BandsGrid()
         .NotFired(ev::TcxCustomVerticalGrid_OnTopRowIndexChanged, "bands scroll sideways; the top row stays");
 }
 
+// Eight records of fruit names, the first focused, and a navigator under the grid.
+Subject MultiRecordSubject(EveryEvent& t)
+{
+    auto* grid = NewGrid<TcxVirtualVerticalGrid>(t);
+    grid->SetLayoutStyle(lsMultiRecordView);
+    grid->OptionsView()->SetRowHeaderWidth(80);
+    grid->OptionsView()->SetValueWidth(60);
+    grid->OptionsBehavior()->SetIncSearch(true);
+    auto parts = AddRows(grid, false);
+    grid->DataController()->SetRecordCount(8);
+    const char* const names[] = {"apple", "banana", "cherry", "date", "elder", "fig", "grape", "kiwi"};
+    for (int r = 0; r < 8; ++r)
+        for (const char* part : {"first", "edited", "other"})
+            grid->DataController()->SetValue(r, static_cast<TcxEditorRow*>(parts.at(part))->Properties()->EditContainer()->DataItemIndex(),
+                                             Variant(std::string(names[r])));
+    grid->OptionsBehavior()->SetIncSearchItem(static_cast<TcxEditorRow*>(parts.at("first")));
+    // The first record has the focus, as after the user's first click (which is no row's action:
+    // it would fire the focused record's change before the row's own action).
+    grid->SetFocusedRecordIndex(0);
+    parts["navigator"] = AddNavigator(t, grid);
+    return GridSubject(grid, t, parts);
+}
+
+// A condition inserted in the grid's filter dialog, opened by its navigator, then OK.
+Way ConditionTaken()
+{
+    return Act("a condition inserted in its filter dialog, then OK", [](EveryEvent& t, Subject& s) {
+        auto* nav = s.Part<TcxNavigator>("navigator");
+        fbtest::RunModal<TfmFilterControlDialog>(
+            [&] {
+                t.ClickAt(nav, NavigatorButton(nav, nav->Buttons()->Filter()));
+                return true;
+            },
+            [](TfmFilterControlDialog* d) {
+                QTest::keyClick(d->FilterControl->Peer(), Qt::Key_Insert);
+                vcl::DrainPostedMessages();
+                QTest::mouseClick(d->btOk->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+            });
+    });
+}
+
+// What the data controller of a grid of many records fires as the user inserts, deletes and
+// cancels records, moves off an edited one (posting it) and filters them.
+EventWays RecordWays()
+{
+    return {
+        {&ev::TcxCustomDataController_OnBeforeInsert, {Pressed("Insert", Qt::Key_Insert)}},
+        {&ev::TcxCustomDataController_OnAfterInsert, {Pressed("Insert", Qt::Key_Insert)}},
+        {&ev::TcxCustomDataController_OnNewRecord, {Pressed("Insert", Qt::Key_Insert)}},
+        {&ev::TcxCustomDataController_OnBeforeDelete,
+         {DeletedAndConfirmed("Delete, confirmed", Qt::NoModifier), DeletedAndConfirmed("Ctrl+Delete, confirmed", Qt::ControlModifier)}},
+        {&ev::TcxCustomDataController_OnAfterDelete,
+         {DeletedAndConfirmed("Delete, confirmed", Qt::NoModifier), DeletedAndConfirmed("Ctrl+Delete, confirmed", Qt::ControlModifier)}},
+        {&ev::TcxCustomDataController_OnBeforeCancel, {Act("Insert, then Esc dropping the new record", [](EveryEvent& t, Subject& s) {
+             t.FocusSubject(s);
+             t.Key(Qt::Key_Insert);
+             t.Key(Qt::Key_Escape);
+         })}},
+        {&ev::TcxCustomDataController_OnAfterCancel, {Act("Insert, then Esc dropping the new record", [](EveryEvent& t, Subject& s) {
+             t.FocusSubject(s);
+             t.Key(Qt::Key_Insert);
+             t.Key(Qt::Key_Escape);
+         })}},
+        {&ev::TcxCustomDataController_OnFilterRecord, {FilterDialogClosed("a filter taken in its filter dialog (records filtered anew)", true)}},
+        {&ev::TcxFilterCriteria_OnChanged, {ConditionTaken()}},
+    };
+}
+
 Kind MultiRecordGrid()
 {
-    return GridKind("vertical grid (multi-record)",
-                    [](EveryEvent& t) {
-                        auto* grid = NewGrid<TcxVirtualVerticalGrid>(t);
-                        grid->SetLayoutStyle(lsMultiRecordView);
-                        grid->OptionsView()->SetRowHeaderWidth(80);
-                        grid->OptionsView()->SetValueWidth(60);
-                        grid->OptionsBehavior()->SetIncSearch(true);
-                        auto parts = AddRows(grid, false);
-                        grid->DataController()->SetRecordCount(8);
-                        const char* const names[] = {"apple", "banana", "cherry", "date", "elder", "fig", "grape", "kiwi"};
-                        for (int r = 0; r < 8; ++r)
-                            for (const char* part : {"first", "edited", "other"})
-                                grid->DataController()->SetValue(
-                                    r, static_cast<TcxEditorRow*>(parts.at(part))->Properties()->EditContainer()->DataItemIndex(),
-                                    Variant(std::string(names[r])));
-                        grid->OptionsBehavior()->SetIncSearchItem(static_cast<TcxEditorRow*>(parts.at("first")));
-                        // The first record has the focus, as after the user's first click (which is
-                        // no row's action: it would fire the focused record's change before the
-                        // row's own action).
-                        grid->SetFocusedRecordIndex(0);
-                        parts["navigator"] = AddNavigator(t, grid);
-                        return GridSubject(grid, t, parts);
-                    },
-                    true)
+    const auto enterAndRight = [](EveryEvent& t, Subject&) {
+        t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        t.Key(Qt::Key_Right);
+    };
+    return GridKind("vertical grid (multi-record)", MultiRecordSubject, true)
         .Fires(ev::TcxVirtualVerticalGrid_OnFocusedRecordChanged,
                {Pressed("Right", Qt::Key_Right),
                 Act("an incremental search finding another record",
@@ -371,38 +420,10 @@ Kind MultiRecordGrid()
                 FilterDialogClosed("its filter dialog opened by its navigator, then Cancel", false)})
         .Fires(ev::TcxVirtualVerticalGrid_OnFilterRecord,
                {FilterDialogClosed("a filter taken in its filter dialog (records filtered anew)", true)})
-        .Fires({&ev::TcxCustomDataController_OnBeforeInsert, &ev::TcxCustomDataController_OnAfterInsert,
-                &ev::TcxCustomDataController_OnNewRecord},
-               {Pressed("Insert", Qt::Key_Insert)})
-        .Fires({&ev::TcxCustomDataController_OnBeforeDelete, &ev::TcxCustomDataController_OnAfterDelete},
-               {DeletedAndConfirmed("Delete, confirmed", Qt::NoModifier), DeletedAndConfirmed("Ctrl+Delete, confirmed", Qt::ControlModifier)})
-        .Fires({&ev::TcxCustomDataController_OnBeforeCancel, &ev::TcxCustomDataController_OnAfterCancel},
-               {Act("Insert, then Esc dropping the new record",
-                    [](EveryEvent& t, Subject& s) {
-                        t.FocusSubject(s);
-                        t.Key(Qt::Key_Insert);
-                        t.Key(Qt::Key_Escape);
-                    })})
+        .Fires(RecordWays())
         // A record is posted when the focus leaves it.
         .Fires({&ev::TcxCustomDataController_OnBeforePost, &ev::TcxCustomDataController_OnAfterPost},
-               {EditedThen(QStringLiteral("x"), "Enter and Right", [](EveryEvent& t, Subject&) {
-                   t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-                   t.Key(Qt::Key_Right);
-               })})
-        .Fires(ev::TcxCustomDataController_OnFilterRecord, {FilterDialogClosed("a filter taken in its filter dialog (records filtered anew)", true)})
-        .Fires(ev::TcxFilterCriteria_OnChanged, {Act("a condition inserted in its filter dialog, then OK", [](EveryEvent& t, Subject& s) {
-                   auto* nav = s.Part<TcxNavigator>("navigator");
-                   fbtest::RunModal<TfmFilterControlDialog>(
-                       [&] {
-                           t.ClickAt(nav, NavigatorButton(nav, nav->Buttons()->Filter()));
-                           return true;
-                       },
-                       [](TfmFilterControlDialog* d) {
-                           QTest::keyClick(d->FilterControl->Peer(), Qt::Key_Insert);
-                           vcl::DrainPostedMessages();
-                           QTest::mouseClick(d->btOk->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-                       });
-               })})
+               {EditedThen(QStringLiteral("x"), "Enter and Right", enterAndRight)})
         .NotFired(ev::TcxCustomVerticalGrid_OnLeftVisibleBandIndexChanged, "records, not bands, scroll sideways here");
 }
 
@@ -416,38 +437,38 @@ void ClickDialogField(EveryEvent& t)
     t.Spin();
 }
 
+// The delay dialog's rows in their host widget on the form, beside a plain Qt field of the
+// dialog's: the focus leaves the rows for it and comes back from it.
+Subject DelayGridSubject(EveryEvent& t)
+{
+    auto view = std::make_shared<TGridDelayRowsView>();
+    QWidget* w = view->Widget();
+    w->setParent(t.Form()->Peer());
+    w->setGeometry(10, 10, 320, 260);
+    w->show();
+    auto* box = new QCheckBox(QStringLiteral("详细设置"), t.Form()->Peer());
+    box->setObjectName(dialogField);
+    box->setGeometry(10, 280, 120, 24);
+    box->show();
+    TcxVerticalGrid* grid = view->Grid();
+    t.Spin();
+    grid->SetFocus();
+    t.Spin();
+    // The view goes with the form's widgets; the grid is the table's to free.
+    QObject::connect(t.Form()->Peer(), &QObject::destroyed, [view] {});
+    TcxEditorRow* row = view->Row(0);
+    Subject s{grid,
+              {{grid}, {grid->Styles()}, {row->Properties()}, {row->Properties()->EditContainer()},
+               {view->Row(1)->Properties()->EditProperties()}, {grid->DataController()},
+               {grid->DataController()->Filter()}}};
+    s.parts = {{"first", row}, {"edited", view->Row(1)}, {"other", view->Row(2)}};
+    s.point = CaptionPoint(grid, row);
+    return s;
+}
+
 Kind DelayDialogGrid()
 {
-    return GridKind(
-               "delay dialog's grid",
-               [](EveryEvent& t) {
-                   auto view = std::make_shared<TGridDelayRowsView>();
-                   QWidget* w = view->Widget();
-                   w->setParent(t.Form()->Peer());
-                   w->setGeometry(10, 10, 320, 260);
-                   w->show();
-                   // The dialog's other fields are plain Qt widgets beside the rows: the focus
-                   // leaves the rows for them and comes back from them.
-                   auto* box = new QCheckBox(QStringLiteral("详细设置"), t.Form()->Peer());
-                   box->setObjectName(dialogField);
-                   box->setGeometry(10, 280, 120, 24);
-                   box->show();
-                   TcxVerticalGrid* grid = view->Grid();
-                   t.Spin();
-                   grid->SetFocus();
-                   t.Spin();
-                   // The view goes with the form's widgets; the grid is the table's to free.
-                   QObject::connect(t.Form()->Peer(), &QObject::destroyed, [view] {});
-                   TcxEditorRow* row = view->Row(0);
-                   Subject s{grid,
-                             {{grid}, {grid->Styles()}, {row->Properties()}, {row->Properties()->EditContainer()},
-                              {view->Row(1)->Properties()->EditProperties()}, {grid->DataController()},
-                              {grid->DataController()->Filter()}}};
-                   s.parts = {{"first", row}, {"edited", view->Row(1)}, {"other", view->Row(2)}};
-                   s.point = CaptionPoint(grid, row);
-                   return s;
-               },
-               false, QStringLiteral("7"))
+    return GridKind("delay dialog's grid", DelayGridSubject, false, QStringLiteral("7"))
         .Fires(InplaceTextWays(QStringLiteral("7")))
         // The host is asked for a value only for text that is no number.
         .Fires(ev::TcxCustomSpinEditProperties_OnGetValue, {InplaceTyped(QStringLiteral("5s"), "Enter")})

@@ -119,6 +119,36 @@ struct KeyDef {
     const char* text;
 };
 
+// The keys the hand presses: navigation (with Shift, Ctrl or Alt at times), the special keys, and
+// the combinations a user presses.
+const std::vector<KeyDef> navigation = {
+    {Qt::Key_Left, "Left", ""},   {Qt::Key_Right, "Right", ""}, {Qt::Key_Up, "Up", ""},
+    {Qt::Key_Down, "Down", ""},   {Qt::Key_Home, "Home", ""},   {Qt::Key_End, "End", ""},
+    {Qt::Key_PageUp, "PgUp", ""}, {Qt::Key_PageDown, "PgDn", ""},
+};
+const std::vector<KeyDef> special = {
+    {Qt::Key_Escape, "Esc", "\x1b"}, {Qt::Key_Return, "Enter", "\r"}, {Qt::Key_Enter, "KpEnter", "\r"},
+    {Qt::Key_Tab, "Tab", "\t"},      {Qt::Key_Backspace, "Bksp", "\b"}, {Qt::Key_Delete, "Del", ""},
+    {Qt::Key_Insert, "Ins", ""},     {Qt::Key_F2, "F2", ""},          {Qt::Key_F4, "F4", ""},
+    {Qt::Key_F10, "F10", ""},        {Qt::Key_Menu, "Menu", ""},      {Qt::Key_Space, "Space", " "},
+    {Qt::Key_Plus, "+", "+"},        {Qt::Key_Minus, "-", "-"},       {Qt::Key_Asterisk, "*", "*"},
+};
+struct Combo {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* name;
+};
+const std::vector<Combo> combos = {
+    {Qt::Key_Down, Qt::AltModifier, "A+Down"},        {Qt::Key_Up, Qt::AltModifier, "A+Up"},
+    {Qt::Key_V, Qt::ControlModifier, "C+V"},           {Qt::Key_X, Qt::ControlModifier, "C+X"},
+    {Qt::Key_C, Qt::ControlModifier, "C+C"},           {Qt::Key_Z, Qt::ControlModifier, "C+Z"},
+    {Qt::Key_A, Qt::ControlModifier, "C+A"},           {Qt::Key_Insert, Qt::ShiftModifier, "S+Ins"},
+    {Qt::Key_Delete, Qt::ShiftModifier, "S+Del"},      {Qt::Key_Insert, Qt::ControlModifier, "C+Ins"},
+    {Qt::Key_F10, Qt::ShiftModifier, "S+F10"},         {Qt::Key_Return, Qt::ControlModifier, "C+Enter"},
+    {Qt::Key_Delete, Qt::ControlModifier, "C+Del"},    {Qt::Key_Backtab, Qt::ShiftModifier, "S+Tab"},
+    {Qt::Key_D, Qt::AltModifier, "A+D"},               {Qt::Key_F4, Qt::AltModifier, "A+F4"},
+};
+
 } // namespace
 
 Monkey::Monkey(EveryEvent& t, std::uint64_t seed, int actions, int deadlineMs)
@@ -432,33 +462,6 @@ void Monkey::SendKey(Qt::Key key, Qt::KeyboardModifiers mods, const QString& tex
 
 void Monkey::KeyAction()
 {
-    static const std::vector<KeyDef> navigation = {
-        {Qt::Key_Left, "Left", ""},   {Qt::Key_Right, "Right", ""}, {Qt::Key_Up, "Up", ""},
-        {Qt::Key_Down, "Down", ""},   {Qt::Key_Home, "Home", ""},   {Qt::Key_End, "End", ""},
-        {Qt::Key_PageUp, "PgUp", ""}, {Qt::Key_PageDown, "PgDn", ""},
-    };
-    static const std::vector<KeyDef> special = {
-        {Qt::Key_Escape, "Esc", "\x1b"}, {Qt::Key_Return, "Enter", "\r"}, {Qt::Key_Enter, "KpEnter", "\r"},
-        {Qt::Key_Tab, "Tab", "\t"},      {Qt::Key_Backspace, "Bksp", "\b"}, {Qt::Key_Delete, "Del", ""},
-        {Qt::Key_Insert, "Ins", ""},     {Qt::Key_F2, "F2", ""},          {Qt::Key_F4, "F4", ""},
-        {Qt::Key_F10, "F10", ""},        {Qt::Key_Menu, "Menu", ""},      {Qt::Key_Space, "Space", " "},
-        {Qt::Key_Plus, "Kp+", "+"},      {Qt::Key_Minus, "Kp-", "-"},     {Qt::Key_Asterisk, "Kp*", "*"},
-    };
-    struct Combo {
-        Qt::Key key;
-        Qt::KeyboardModifiers mods;
-        const char* name;
-    };
-    static const std::vector<Combo> combos = {
-        {Qt::Key_Down, Qt::AltModifier, "A+Down"},        {Qt::Key_Up, Qt::AltModifier, "A+Up"},
-        {Qt::Key_V, Qt::ControlModifier, "C+V"},           {Qt::Key_X, Qt::ControlModifier, "C+X"},
-        {Qt::Key_C, Qt::ControlModifier, "C+C"},           {Qt::Key_Z, Qt::ControlModifier, "C+Z"},
-        {Qt::Key_A, Qt::ControlModifier, "C+A"},           {Qt::Key_Insert, Qt::ShiftModifier, "S+Ins"},
-        {Qt::Key_Delete, Qt::ShiftModifier, "S+Del"},      {Qt::Key_Insert, Qt::ControlModifier, "C+Ins"},
-        {Qt::Key_F10, Qt::ShiftModifier, "S+F10"},         {Qt::Key_Return, Qt::ControlModifier, "C+Enter"},
-        {Qt::Key_Delete, Qt::ControlModifier, "C+Del"},    {Qt::Key_Backtab, Qt::ShiftModifier, "S+Tab"},
-        {Qt::Key_D, Qt::AltModifier, "A+D"},               {Qt::Key_F4, Qt::AltModifier, "A+F4"},
-    };
     const int r = Below(100);
     Qt::Key key;
     Qt::KeyboardModifiers mods = Qt::NoModifier;
