@@ -215,6 +215,7 @@ protected:
         };
         if (place == Stand::Dialog) {
             NewDialog();
+            Remember();
             TForm* dialog = form;
             const auto dialogAlive = dialog->AliveToken();
             QTimer::singleShot(0, [&] { begin(); });
@@ -223,6 +224,7 @@ protected:
                 form = nullptr;
         } else {
             NewForm();
+            Remember();
             if (place == Stand::QtModal) {
                 // The console runs the dialog modally: its loop is the hand's.
                 QTimer::singleShot(0, [&] {
@@ -275,29 +277,44 @@ protected:
         s.holders.push_back({menu});
     }
 
+    // The forms and the field of the sequence, which its handlers may free.
+    void Remember()
+    {
+        formAlive_ = form->AliveToken();
+        mainAlive_ = MainForm()->AliveToken();
+        otherAlive_ = other_->AliveToken();
+    }
+
     // The monkey's forms may have gone; the main form (a new one if a handler freed it) takes the
     // focus into a field and typed text, and nothing is left open.
     void ExpectTheFormStillTakesKeys(Monkey& m)
     {
         SCOPED_TRACE(m.Log().front());
         EXPECT_EQ(cx::cxPopupWindowCount(), 0) << m.LogText();
-        TForm* main = MainForm();
-        if (!main || !Alive(main)) {
+        const bool dialog = main_ != nullptr;
+        if (mainAlive_.expired()) {
+            // A handler freed the main form: a new one.
+            if (dialog && !formAlive_.expired())
+                form->Free();
             form = main_ = nullptr;
             other_ = nullptr;
             NewForm();
-            main = form;
-        }
-        if (form != main) {
-            // The dialog closed (or went): its main form is the form again.
-            if (form && Alive(form))
+        } else if (dialog) {
+            // The dialog closed (or went): the main form is the form again.
+            if (!formAlive_.expired())
                 form->Free();
-            form = main;
+            form = main_;
             main_ = nullptr;
             other_ = nullptr;
+        } else if (formAlive_.expired()) {
+            form = nullptr;
+            other_ = nullptr;
+            NewForm();
         }
+        if (other_ && otherAlive_.expired())
+            other_ = nullptr;
         ASSERT_TRUE(Activate(form)) << m.LogText();
-        if (!other_ || !Alive(other_) || other_->Parent() != form) {
+        if (!other_) {
             // A field of its own, clear of what the form holds.
             other_ = new TEdit(form);
             other_->SetBounds(290, 6, 120, 24);
@@ -331,18 +348,7 @@ protected:
         return text;
     }
 
-    // Whether a control the monkey may have freed is still there (its window is still one of ours).
-    static bool Alive(TControl* c)
-    {
-        for (int i = 0; Screen && i < Screen->CustomFormCount(); ++i) {
-            TCustomForm* f = Screen->CustomForms(i);
-            if (f == c)
-                return true;
-            if (f->ContainsControl(dynamic_cast<TWinControl*>(c)))
-                return true;
-        }
-        return false;
-    }
+    std::weak_ptr<bool> formAlive_, mainAlive_, otherAlive_;
 };
 
 TEST_P(Plays, SeededSequencesEndCleanly)
