@@ -98,7 +98,7 @@ struct NullSink : TAssemblerSink {
     void FrameAssembled(const std::uint8_t*, int) override { ++Frames; }
     void RelayAssembled(bool) override {}
     void BurstDropped(const std::uint8_t*, int, const char*, bool) override {}
-    bool DisplayFrameAssembled(const std::uint8_t*, int) override { return true; }
+    void DisplayFrameAssembled(const std::uint8_t*, int) override {}
     void CarrierFrameAssembled(const std::uint8_t*, int) override {}
     void ListenBurst(const std::uint8_t*, int) override {}
     void RequestAssembled(const std::uint8_t*, int, int) override {}

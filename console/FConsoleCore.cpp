@@ -286,7 +286,7 @@ void TConsoleCore::BurstOverflowEnded(TAssemblerMode mode, int dropped)
 
 // ---- The 645 display mode -------------------------------------------------------------------
 
-bool TConsoleCore::DisplayFrameAssembled(const std::uint8_t* frame, int length)
+void TConsoleCore::DisplayFrameAssembled(const std::uint8_t* frame, int length)
 {
     if (DelayOn)
         LastByteTime = Ports.Clock->MonotonicMs();
@@ -303,7 +303,7 @@ bool TConsoleCore::DisplayFrameAssembled(const std::uint8_t* frame, int length)
         const std::string refusal = ListRefusal(FrameBuffer + 1, FrameBuffer + 1, true);
         if (!refusal.empty()) {
             Op(refusal);
-            return false;
+            return;
         }
         const int n = Replies.BuildSelfReply(FrameBuffer + 1, TxBuffer, false);
         Meter->SendLength = static_cast<std::uint16_t>(n);
@@ -311,7 +311,7 @@ bool TConsoleCore::DisplayFrameAssembled(const std::uint8_t* frame, int length)
     } else {
         Meter->ProcessFrame(FrameLength);
         if (Meter->StatusCode != msOk)
-            return false;
+            return;
         if (Meter->GetTxLength() != 0)
             reply.assign(TxBuffer, TxBuffer + Meter->SendLength);
     }
@@ -320,7 +320,6 @@ bool TConsoleCore::DisplayFrameAssembled(const std::uint8_t* frame, int length)
         Op(LogSeparator);
     else
         SendDisplayReply(reply);
-    return true;
 }
 
 // Sends the reply of the 645 display mode, at once or byte by byte with the delays.

@@ -134,7 +134,7 @@ private:
     void FrameAssembled(const std::uint8_t* frame, int length) override;
     void RelayAssembled(bool ended) override;
     void BurstDropped(const std::uint8_t* bytes, int count, const char* text, bool counted) override;
-    bool DisplayFrameAssembled(const std::uint8_t* frame, int length) override;
+    void DisplayFrameAssembled(const std::uint8_t* frame, int length) override;
     void CarrierFrameAssembled(const std::uint8_t* frame, int length) override;
     void ListenBurst(const std::uint8_t* burst, int lastIndex) override;
     void RequestAssembled(const std::uint8_t* burst, int lastIndex, int requestStart) override;

@@ -166,58 +166,63 @@ void TFrameAssembler::FeedNormal(const std::uint8_t* bytes, int count, int pendi
     }
 }
 
+// Every 68H of the burst may start a frame, and a frame is found wherever it starts: at each 16H
+// the earliest 68H whose frame ends here (second 68H, length, checksum) gives the frame. So a
+// frame is answered whatever bytes it carries (a checksum or a datum of 68H is its own byte up to
+// its end position) and whatever came before it in the burst: noise with a 68H, a frame cut short
+// or one whose length byte was hit, a frame the meter refused. DisplayStart is the earliest 68H
+// that may still start a frame; the bytes before it are dropped.
 void TFrameAssembler::FeedDisplay645(const std::uint8_t* bytes, int count, TAssemblerSink& sink)
 {
     for (int j = 0; j < count; ++j) {
         const std::uint8_t b = bytes[j];
-        const int i = RxIndex;
-        RxBuffer[i] = b;
-        bool restarted = false;
         if (DisplayState == 1) {
-            if (b == kStart) {
-                DisplayStart = i;
-                DisplayState = 2;
-                RxSum = kStart;
-            }
-        } else if (DisplayState == 2) {
-            RxSum += b;
-            if (i - DisplayStart == 7) {
-                if (b == kStart) {
-                    DisplayState = 3;
-                } else {
-                    DisplayState = 1;
-                    DisplayStart = 0;
-                    RxIndex = 0;
-                    RxSum = 0;
-                    restarted = true;
-                }
-            }
-        } else {
-            RxSum += b;
-            const int k = i - DisplayStart;
-            // The length comes first: up to the end position every byte is the frame's own, a
-            // checksum or a datum of 68H included (a minute of 35 goes out as 68H).
-            const int end = k >= 9 ? RxBuffer[DisplayStart + 9] + 11 : -1;
-            const bool complete = b == kEnd && k == end && ChecksumGood(DisplayStart, i);
-            const bool mayBeOwn = end < 0 || k < end;
-            if (complete) {
-                if (!sink.DisplayFrameAssembled(RxBuffer + DisplayStart, k + 1))
-                    return;
+            if (b != kStart)
+                continue;  // nothing to keep before a frame's first byte
+            RxIndex = 0;
+            DisplayStart = 0;
+            DisplayState = 2;
+        }
+        const int i = RxIndex++;
+        RxBuffer[i] = b;
+        if (b == kEnd) {
+            for (int s = DisplayStart; s <= i - 11; ++s) {
+                if (RxBuffer[s] != kStart || RxBuffer[s + 7] != kStart || i - s != RxBuffer[s + 9] + 11 ||
+                    !ChecksumGood(s, i))
+                    continue;
+                // Answered or refused, the frame is over and the read goes on after it.
                 DisplayState = 1;
                 DisplayStart = 0;
                 RxIndex = 0;
-                RxSum = 0;
-                restarted = true;
-            } else if (b == kStart && !mayBeOwn) {
-                // The frame cannot complete any more: a 68H here starts the next one.
-                DisplayStart = i;
-                DisplayState = 2;
-                RxSum = kStart;
+                sink.DisplayFrameAssembled(RxBuffer + s, i - s + 1);
+                break;
             }
+            if (DisplayState == 1)
+                continue;
         }
-        if (!restarted && ++RxIndex >= kIndexLimit) {
+        // The earliest start that can still make a frame: a 68H whose second 68H came and whose
+        // end position is not passed.
+        while (DisplayStart < RxIndex) {
+            const int s = DisplayStart, k = i - s;
+            const bool alive = RxBuffer[s] == kStart && (k < 7 || RxBuffer[s + 7] == kStart) &&
+                               (k < 9 || k < RxBuffer[s + 9] + 11);
+            if (alive)
+                break;
+            ++DisplayStart;
+        }
+        if (DisplayStart == RxIndex) {
             DisplayState = 1;
             RxIndex = 0;
+            DisplayStart = 0;
+            continue;
+        }
+        DisplayState = i - DisplayStart >= 7 ? 3 : 2;
+        if (RxIndex >= kIndexLimit) {
+            // The bytes still needed go to the buffer's start: a frame is at most 267 bytes, and
+            // DisplayStart is never further back than that.
+            std::copy(RxBuffer + DisplayStart, RxBuffer + RxIndex, RxBuffer);
+            RxIndex -= DisplayStart;
+            DisplayStart = 0;
         }
     }
 }

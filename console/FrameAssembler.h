@@ -27,9 +27,9 @@ public:
     // an unfinished relay frame. counted: the burst counts as a received frame.
     virtual void BurstDropped(const std::uint8_t* bytes, int count, const char* text,
                               bool counted) = 0;
-    // Display modes. False ends the read and leaves the assembler as it stands (a frame that
-    // was not answered).
-    virtual bool DisplayFrameAssembled(const std::uint8_t* frame, int length) = 0;
+    // Display modes. A complete frame, answered or refused: the assembler goes on with the
+    // bytes after it.
+    virtual void DisplayFrameAssembled(const std::uint8_t* frame, int length) = 0;
     virtual void CarrierFrameAssembled(const std::uint8_t* frame, int length) = 0;
     // Listening: a whole burst, bytes 0..lastIndex; the buffer is cleared after the call.
     virtual void ListenBurst(const std::uint8_t* burst, int lastIndex) = 0;

@@ -321,9 +321,12 @@ bool TLogMemo::MoveToFile(int count)
             AppendLogLines(overflowFile_, lines);
             reportedError_ = false;
         } catch (const ELogSaveError& e) {
-            if (!reportedError_ && OnOverflowError)
-                OnOverflowError(e.what());
+            // Reported before the call: the message may stand in an event loop of its own,
+            // where this pane flushes again.
+            const bool report = !reportedError_;
             reportedError_ = true;
+            if (report && OnOverflowError)
+                OnOverflowError(e.what());
             return false;  // kept in the pane until the file can be written
         }
     }

@@ -16,6 +16,8 @@
 #include <QSpacerItem>
 #include <QTranslator>
 
+#include <set>
+
 namespace {
 
 // Room the window frame takes beside the title: icon and the close, maximise and minimise buttons.
@@ -79,6 +81,15 @@ QWidget* MessageOwner(QWidget* near)
 
 void ShowMessageBox(QWidget* near, TMessageKind kind, const std::string& text)
 {
+    // A box runs its own event loop: what raised it (a timer, the line) may raise it again while
+    // it stands. The operator reads a message once; its copies would pile up over each other.
+    static std::set<std::string> standing;
+    if (!standing.insert(text).second)
+        return;
+    struct TLeave {
+        const std::string& Text;
+        ~TLeave() { standing.erase(Text); }
+    } leave{text};
     MakeMessageBox(MessageOwner(near), kind, QString::fromUtf8(AppTitle), QString::fromStdString(text))->exec();
 }
 

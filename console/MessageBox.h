@@ -23,7 +23,7 @@ extern const char* const AppTitle;
 QWidget* MessageOwner(QWidget* near);
 
 // The box, not yet shown (tests look at it); ShowMessageBox runs it modally, titled AppTitle,
-// over MessageOwner(near).
+// over MessageOwner(near), unless a box of the same text still stands (it returns at once then).
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, TMessageKind kind, const QString& title,
                                             const QString& text);
 void ShowMessageBox(QWidget* near, TMessageKind kind, const std::string& text);

@@ -21,18 +21,38 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Why the settings file cannot be written at `file`, as an errno value (0 when it can). The folder
-// must take new files and the file, if there is one, must be writable; a folder's access() says
-// nothing of a file, and a settings path that is itself a folder (or any other non-file) is no
-// file to write. Asked with the effective user's rights, which the writes will have.
-int WriteErrorAt(const fs::path& file)
+// The file a write at `file` reaches: its links followed, as the save does (a link's target
+// is rewritten, not the link).
+fs::path WrittenFile(fs::path file)
 {
-    if (::euidaccess(file.parent_path().c_str(), W_OK) != 0)
+    for (int depth = 0; depth < 40; ++depth) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(file, ec)))
+            break;
+        const fs::path target = fs::read_symlink(file, ec);
+        if (ec)
+            break;
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    return file;
+}
+
+// Why the settings file cannot be written at `file`, as an errno value (0 when it can). The folder
+// of the file the write reaches must let the user in and take new files, and the file, if there is
+// one, must be writable; a folder's access() says nothing of a file, and a settings path that is
+// itself a folder (or any other non-file) is no file to write. Asked with the effective user's
+// rights, which the writes will have.
+int WriteErrorAt(const fs::path& path)
+{
+    const fs::path file = WrittenFile(path);
+    if (::euidaccess(file.parent_path().c_str(), W_OK | X_OK) != 0)
         return errno;
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
-    if (!fs::exists(status))
+    if (status.type() == fs::file_type::not_found)
         return 0;
+    if (ec)
+        return ec.value();
     if (fs::is_directory(status))
         return EISDIR;
     if (!fs::is_regular_file(status))

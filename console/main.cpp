@@ -5,6 +5,7 @@
 #include <QApplication>
 #include "console/DisplayCheck.h"
 #include "console/MessageBox.h"
+#include "console/SignalClose.h"
 #include "console/ToolkitUnits.h"
 
 
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
     try {
         TFrmMain window;
         window.FormCreate();
+        CloseOnSignals(window);
         window.show();
         app.exec();
     } catch (const std::exception& e) {

@@ -61,15 +61,36 @@ void TComponent::TearDown()
         return;
     tornDown_ = true;
     Destroying();
+    NotifyPartnersOfRemoval();
+    DestroyComponents();
+    if (owner_)
+        owner_->RemoveComponent(this);
+}
+
+void TComponent::NotifyPartnersOfRemoval()
+{
     while (!freeNotifies_.empty()) {
         TComponent* partner = freeNotifies_.back();
         freeNotifies_.pop_back();
         partner->RemoveNotification(this);
         partner->Notification(this, opRemove);
     }
-    DestroyComponents();
+}
+
+void TComponent::Withdraw()
+{
+    Destroying();
+    for (TComponent* c : std::vector<TComponent*>(components_))
+        c->OwnerGoing();
+    NotifyPartnersOfRemoval();
     if (owner_)
         owner_->RemoveComponent(this);
+}
+
+void TComponent::OwnerGoing()
+{
+    for (TComponent* c : std::vector<TComponent*>(components_))
+        c->OwnerGoing();
 }
 
 void TComponent::Destroying()

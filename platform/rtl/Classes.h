@@ -92,6 +92,13 @@ class TComponent : public TPersistent {
 
 protected:
     virtual void Notification(TComponent* component, TOperation operation);
+    // A deferred Free's withdrawal: the component and what it owns are destroying, what it owns
+    // stops acting (OwnerGoing), its free-notification partners forget it and it leaves its
+    // owner (whose FindComponent no longer finds it). What it owns stays with it.
+    void Withdraw() override;
+    // The owner was withdrawn, and this component will be destroyed with it: it stops acting now
+    // (a timer stops, a window goes) and passes the word on to what it owns.
+    virtual void OwnerGoing();
     void ValidateRename(TComponent* component, const std::string& curName, const std::string& newName);
     TComponentState state_;
 
@@ -99,6 +106,7 @@ private:
     void Insert(TComponent* component);
     void Remove(TComponent* component);
     void RemoveNotification(TComponent* component);
+    void NotifyPartnersOfRemoval();
     void TearDown();
 
     TComponent* owner_ = nullptr;

@@ -1,8 +1,13 @@
 #include "platform/rtl/Object.h"
 #include "platform/rtl/FreeDeferral.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
+#include <exception>
 #include <map>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/rtl/SysUtils.h"
 
@@ -39,15 +44,88 @@ const TClassMeta& TObject::StaticClass()
 }
 
 namespace {
-TFreeDeferral freeDeferral = nullptr;
+
+// The objects whose Free waits for the end of the dispatch, in the order they were freed (a
+// slot is cleared when its object is destroyed), with each one's slot.
+struct PendingFrees {
+    int depth = 0;
+    bool finishing = false;
+    std::vector<TObject*> order;
+    std::unordered_map<const TObject*, std::size_t> slot;
+};
+
+PendingFrees& P()
+{
+    static PendingFrees pending;
+    return pending;
+}
+
+// Destroys what waits, in the order it was freed, as a Free outside any dispatch would: what
+// one of them frees on its way is freed at once. Objects withdrawn meanwhile (by a dispatch
+// their teardown runs) are taken in turn.
+void FinishPendingFrees()
+{
+    auto& p = P();
+    if (p.finishing || p.order.empty())
+        return;
+    p.finishing = true;
+    for (std::size_t i = 0; i < p.order.size(); ++i) {
+        TObject* object = p.order[i];
+        if (!object)
+            continue;
+        try {
+            object->BeforeDestruction();
+        } catch (const std::exception& e) {
+            qWarning("rtl: a teardown failed: %s", e.what());
+        } catch (...) {
+            qWarning("rtl: a teardown failed");
+        }
+        delete object;
+    }
+    p.order.clear();
+    p.finishing = false;
+}
+
 } // namespace
 
-void SetFreeDeferral(TFreeDeferral deferral) { freeDeferral = deferral; }
+DispatchScope::DispatchScope() { ++P().depth; }
+
+DispatchScope::~DispatchScope()
+{
+    if (--P().depth == 0)
+        FinishPendingFrees();
+}
+
+bool Dispatching() { return P().depth > 0; }
+
+bool FreePending(const TObject* object) { return !P().slot.empty() && P().slot.count(object) != 0; }
+
+int PendingFreeCount() { return int(P().slot.size()); }
+
+TObject::~TObject()
+{
+    auto& p = P();
+    if (p.slot.empty())
+        return;
+    // A waiting object destroyed by other means (a plain delete) is not destroyed again.
+    if (const auto it = p.slot.find(this); it != p.slot.end()) {
+        p.order[it->second] = nullptr;
+        p.slot.erase(it);
+    }
+}
 
 void TObject::Free()
 {
-    if (freeDeferral && freeDeferral(this))
+    if (FreePending(this))
         return;
+    auto& p = P();
+    if (p.depth > 0 && DefersFree()) {
+        p.slot.emplace(this, p.order.size());
+        p.order.push_back(this);
+        FreeStarting();
+        Withdraw();
+        return;
+    }
     FreeStarting();
     BeforeDestruction();
     delete this;

@@ -52,7 +52,7 @@ public:
     TObject() = default;
     TObject(const TObject&) = delete;
     TObject& operator=(const TObject&) = delete;
-    virtual ~TObject() = default;
+    virtual ~TObject();
 
     static const TClassMeta& StaticClass();
     virtual const TClassMeta& ClassType() const { return StaticClass(); }
@@ -62,13 +62,22 @@ public:
     // Runs while the object is still whole, before any destructor: components tear down here.
     virtual void BeforeDestruction() {}
     // Frees the object: FreeStarting, BeforeDestruction, then delete. Null-safe through
-    // FreeAndNil/FreeObject.
+    // FreeAndNil/FreeObject. Asked while a dispatch runs (FreeDeferral.h), an object that defers
+    // its release withdraws at once and is destroyed when the outermost dispatch returns; a
+    // second Free meanwhile does nothing.
     void Free();
 
 protected:
     // The first step of Free, before any class's BeforeDestruction: the object notes that it is
     // going (a control takes no more queued messages or window events from here on).
     virtual void FreeStarting() {}
+    // Whether a Free asked for during a dispatch waits for its end (controls do: their code
+    // goes on after the handlers they fire). Other objects are freed at once.
+    virtual bool DefersFree() const { return false; }
+    // The part of a deferred Free done at once, after FreeStarting: everything the rest of the
+    // program can observe (the object leaves what holds it, stops acting, and those who watch
+    // it forget it). BeforeDestruction follows when the dispatch ends and must allow for it.
+    virtual void Withdraw() {}
 };
 
 inline void FreeObject(TObject* obj)

@@ -1,5 +1,7 @@
 #include "platform/rtl/Threads.h"
 
+#include "platform/rtl/FreeDeferral.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -40,6 +42,8 @@ bool CheckSynchronize()
         }
         ran = true;
         try {
+            // A synchronized method runs as a dispatch of the main thread.
+            const DispatchScope dispatch;
             call->method();
             call->done.set_value();
         } catch (...) {

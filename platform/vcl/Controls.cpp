@@ -1,4 +1,5 @@
 #include "platform/vcl/Controls.h"
+#include "platform/rtl/FreeDeferral.h"
 #include "platform/vcl/ActnList.h"
 
 #include "platform/vcl/Desktop.h"
@@ -76,6 +77,12 @@ TControl::~TControl()
 
 void TControl::FreeStarting()
 {
+    MarkGoing();
+    rtl::TComponent::FreeStarting();
+}
+
+void TControl::MarkGoing()
+{
     going_ = true;
     // The windows of this control and of its children take nothing from the queue any more.
     std::vector<const TControl*> pending{this};
@@ -89,7 +96,43 @@ void TControl::FreeStarting()
                 pending.push_back(w->Controls(i));
         }
     }
-    rtl::TComponent::FreeStarting();
+}
+
+// What a control that will not live on gives up at once: the capture and any drag of it or of a
+// control inside it (a drag whose source went is cancelled), the input state that points at it,
+// and its token (asked after the capture: a control without a window captures through its
+// parent's).
+void TControl::StopActing()
+{
+    if (TControl* c = GetCaptureControl(); c && vcl::input::Inside(c, this))
+        SetCaptureControl(nullptr);
+    vcl::input::DragParticipantGoing(this);
+    *alive_ = false;
+    alive_ = std::make_shared<bool>(false);
+}
+
+void TControl::Withdraw()
+{
+    StopActing();
+    SetParent(nullptr);
+    if (auto* w = dynamic_cast<TWinControl*>(this))
+        w->DestroyHandle();
+    vcl::input::ControlDestroying(this);
+    rtl::TComponent::Withdraw();
+}
+
+void TControl::OwnerGoing()
+{
+    MarkGoing();
+    StopActing();
+    // Shown elsewhere than inside the control that went (a popup, a control lent to another
+    // form): it goes from the screen now.
+    if (parent_ && !parent_->Going())
+        SetParent(nullptr);
+    if (auto* w = dynamic_cast<TWinControl*>(this); w && !parent_)
+        w->DestroyHandle();
+    vcl::input::ControlDestroying(this);
+    rtl::TComponent::OwnerGoing();
 }
 
 bool TControl::Going() const
@@ -117,6 +160,7 @@ void TControl::BeforeDestruction()
 
 LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    const rtl::DispatchScope dispatch;
     TMessage m{msg, wParam, lParam, 0};
     WindowProc(m);
     return m.Result;

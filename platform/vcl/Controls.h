@@ -17,18 +17,31 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+class TControl;
 
 namespace vcl {
 class TWidgetPeer;
+bool AliveControl(const TControl* control);
 
 // Calls an event when it is assigned. A handler may free the object that holds the event: the
 // call keeps the running closure whole (rtl::Event), and the firing code asks a vcl::Alive
-// (below) before it goes on.
-template <class E, class... Args>
-void FireEvent(const E& event, Args&&... args)
+// (below) before it goes on. A control that went (freed, its destruction waiting for the end of
+// the dispatch) fires nothing: its events are not called with it as the sender.
+template <class E, class S, class... Args>
+void FireEvent(const E& event, S&& sender, Args&&... args)
 {
-    rtl::CallEvent(event, std::forward<Args>(args)...);
+    if constexpr (std::is_convertible_v<S, const TControl*> && !std::is_null_pointer_v<std::remove_cvref_t<S>>)
+        if (sender && !AliveControl(sender))
+            return;
+    rtl::CallEvent(event, std::forward<S>(sender), std::forward<Args>(args)...);
+}
+template <class E>
+void FireEvent(const E& event)
+{
+    rtl::CallEvent(event);
 }
 } // namespace vcl
 
@@ -258,9 +271,9 @@ class TControl : public rtl::TComponent {
     // A token that expires when the control is destroyed: a handler that calls out keeps one and
     // stops when it expired (vcl::Alive below).
     std::weak_ptr<bool> AliveToken() const { return alive_; }
-    // Whether Free began for the control or one of its parents: from then on no queued message,
-    // timer, paint or input of the window system reaches it (its teardown runs undisturbed, also
-    // when it pumps messages).
+    // Whether Free began for the control, one of its parents or its owner: from then on no
+    // queued message, timer, paint or input of the window system reaches it (its teardown runs
+    // undisturbed, also when it pumps messages).
     bool Going() const;
 
 protected:
@@ -275,6 +288,13 @@ protected:
     virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
     virtual TPopupMenu* GetPopupMenu() { return popupMenu_; }
     void FreeStarting() override;
+    // A control freed while the program dispatches waits for the dispatch's end (FreeDeferral.h);
+    // meanwhile it is withdrawn: it gives up the capture and any drag it takes part in, its token
+    // expires, it leaves its parent (its window goes) and its owner, and those who watch it
+    // forget it. What it owns stops acting with it (OwnerGoing).
+    bool DefersFree() const override { return true; }
+    void Withdraw() override;
+    void OwnerGoing() override;
     virtual void VisibleChanging() {}
     virtual void Paint() {}
     void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
@@ -299,6 +319,8 @@ private:
     void HandleContextMenu(TMessage& m);
     void HandleDrag(TMessage& m);
     void DoActionChange(rtl::TObject* sender);
+    void MarkGoing();
+    void StopActing();
     TControlActionLink* actionLink_ = nullptr;
 
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
@@ -335,6 +357,21 @@ public:
 private:
     std::weak_ptr<bool> token_;
 };
+
+inline bool AliveControl(const TControl* control) { return bool(Alive(control)); }
+
+// Fires an event of a control (its own, or one of a part it stands for) and answers whether the
+// control still lives afterwards; a control that went fires nothing. Code that goes on after the
+// call stops when the answer is false.
+template <class E, class... Args>
+[[nodiscard]] bool Fire(const TControl* control, const E& event, Args&&... args)
+{
+    const Alive alive(control);
+    if (!alive)
+        return false;
+    rtl::CallEvent(event, std::forward<Args>(args)...);
+    return bool(alive);
+}
 } // namespace vcl
 
 // A control without a window of its own: its parent paints it and forwards mouse messages.

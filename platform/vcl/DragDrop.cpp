@@ -13,6 +13,7 @@
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/Input.h"
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/Peer.h"
 
@@ -104,15 +105,19 @@ void DragTo(const TPoint& screen)
             return;
     }
     TControl* target = LiveTarget();
-    s.accepted = target && DragMessage(s.object, target, dmDragMove, screen) != 0;
+    // The target's answer may end the drag (a handler freed its source): the session is asked
+    // again before it is written.
+    const bool accepted = target && DragMessage(s.object, target, dmDragMove, screen) != 0;
     if (!session)
         return;
+    s.accepted = accepted;
+    target = LiveTarget();
     if (target)
         s.object->DragTargetPos = target->ScreenToClient(screen);
     ShowCursor(s.object->GetDragCursor(s.accepted, screen.X, screen.Y));
 }
 
-void DragDone(bool drop, const TPoint& screen)
+void DragDone(bool drop, const TPoint& screen, bool sourceGoing = false)
 {
     if (!session)
         return;
@@ -137,7 +142,7 @@ void DragDone(bool drop, const TPoint& screen)
     const TPoint p = targetAlive ? target->ScreenToClient(screen) : TPoint{0, 0};
     rtl::TObject* dropTarget = accepted && targetAlive ? target : nullptr;
     s->object->Finished(dropTarget, p.X, p.Y, accepted);
-    if (Alive(s->sourceAlive))
+    if (Alive(s->sourceAlive) && !sourceGoing)
         s->source->DoEndDrag(dropTarget, p.X, p.Y);
     if (s->ownsObject)
         s->object->Free();
@@ -177,6 +182,21 @@ LRESULT DragMessageHook(int code, WPARAM, LPARAM lParam)
 }
 
 } // namespace
+
+void vcl::input::DragParticipantGoing(const TControl* control)
+{
+    if (!session)
+        return;
+    if (session->target && Inside(session->target, control)) {
+        session->target = nullptr;
+        session->targetAlive.reset();
+        session->accepted = false;
+        session->object->DragTarget = nullptr;
+    }
+    // The source that goes hears nothing more of its drag.
+    if (Inside(session->source, control))
+        DragDone(false, session->object->DragPos, true);
+}
 
 // ---------------------------------------------------------------------------------------------
 TCursor TDragObject::GetDragCursor(bool accepted, int, int) { return accepted ? crDrag : crNoDrop; }

@@ -25,6 +25,13 @@ void TTimer::BeforeDestruction()
     rtl::TComponent::BeforeDestruction();
 }
 
+void TTimer::OwnerGoing()
+{
+    enabled_ = false;
+    UpdateTimer();
+    rtl::TComponent::OwnerGoing();
+}
+
 void TTimer::UpdateTimer()
 {
     if (!window_)

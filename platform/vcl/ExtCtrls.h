@@ -17,6 +17,8 @@ class TTimer : public rtl::TComponent {
 
 protected:
     virtual void Timer() { vcl::FireEvent(onTimer_, this); }
+    // Its owner was freed during a dispatch: no tick comes any more.
+    void OwnerGoing() override;
 
 private:
     void UpdateTimer();

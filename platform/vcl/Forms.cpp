@@ -108,12 +108,33 @@ void TCustomForm::ForgetForm()
 
 void TCustomForm::BeforeDestruction()
 {
-    vcl::FireEvent(OnDestroy, this);
+    // Also a form withdrawn during a dispatch (which fires nothing else) hears of its end.
+    rtl::CallEvent(OnDestroy, this);
     const bool wasActive = active_ || (Screen && Screen->activeForm_ == this);
     ForgetForm();
     TWinControl::BeforeDestruction();
     if (wasActive)
         ActivateNextForm(this);
+}
+
+void TCustomForm::LeaveScreen(const std::function<void()>& withdraw)
+{
+    const bool wasActive = active_ || (Screen && Screen->activeForm_ == this);
+    active_ = false;
+    ForgetForm();
+    withdraw();
+    if (wasActive)
+        ActivateNextForm(this);
+}
+
+void TCustomForm::Withdraw()
+{
+    LeaveScreen([this] { TWinControl::Withdraw(); });
+}
+
+void TCustomForm::OwnerGoing()
+{
+    LeaveScreen([this] { TWinControl::OwnerGoing(); });
 }
 
 void TCustomForm::CreateParams(TCreateParams& params)

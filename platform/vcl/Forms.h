@@ -39,6 +39,7 @@ class TCustomForm : public TWinControl {
 
 private:
     void ForgetForm();
+    void LeaveScreen(const std::function<void()>& withdraw);
 
 public:
     void Show();
@@ -73,6 +74,10 @@ protected:
     void Dispatch(TMessage& msg) override;
     void CreateParams(TCreateParams& params) override;
     void VisibleChanging() override;
+    // Freed during a dispatch (or its owner was): out of the screen's list at once, its window
+    // gone, the activation handed on; OnDestroy runs when it is destroyed.
+    void Withdraw() override;
+    void OwnerGoing() override;
     virtual void Activate() { vcl::FireEvent(OnActivate, this); }
     virtual void Deactivate() { vcl::FireEvent(OnDeactivate, this); }
     virtual void DoShow() { vcl::FireEvent(OnShow, this); }

@@ -389,6 +389,15 @@ void TrackMouseControl(const TPoint& screen)
 
 TControl* MouseControl() { return St().mouseControl.Get(); }
 
+bool Inside(const TControl* control, const TControl* c)
+{
+    for (const TControl* p = control; p; p = p->Parent())
+        for (const rtl::TComponent* o = p; o; o = o->Owner())
+            if (o == c)
+                return true;
+    return false;
+}
+
 void ControlDestroying(TControl* control)
 {
     auto& s = St();

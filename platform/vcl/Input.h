@@ -49,6 +49,13 @@ void TrackMouseControl(const TPoint& screen);
 TControl* MouseControl();
 
 // Bookkeeping for the control layer.
+//
+// Whether `control` is `c` or lies inside it: a child of it, or owned by it (a popup).
+bool Inside(const TControl* control, const TControl* c);
+// A control that will not live on takes no further part in a drag: a drag it (or a control
+// inside it) is the source of is cancelled; a target inside it is dropped from the drag before
+// anything else asks it (DragDrop.cpp).
+void DragParticipantGoing(const TControl* control);
 void ControlDestroying(TControl* control);
 void RaisePeer(TWinControl* control);
 // Forgets the last click, so that the next press is never a double click.

@@ -239,6 +239,7 @@ LRESULT CallProcedure(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     // A copy: the procedure may destroy its window, and with it the registry entry.
     const WindowProcedure proc = e->proc;
+    const rtl::DispatchScope dispatch;
     TMessage m{msg, wParam, lParam, 0};
     proc(m);
     return m.Result;

@@ -7,6 +7,7 @@
 // at once. Posted messages, input and timer ticks are "retrieved": the mouse hooks (mouse
 // messages), then the get-message hooks, then the application's preprocessing (key reflection,
 // dialog keys), then the window procedure.
+#include "platform/rtl/FreeDeferral.h"
 #include "platform/vcl/Messages.h"
 
 #include <functional>
@@ -102,11 +103,13 @@ void DeallocateHWnd(HWND wnd);
 void SetExceptionSink(std::function<void(rtl::TObject* sender)> sink);
 void HandleCurrentException(rtl::TObject* sender);
 
-// Every call from Qt into our code goes through here: an exception is handed to the
-// application's handler and never reaches Qt.
+// Every call from Qt into our code goes through here: it is a dispatch (what its handlers free
+// is destroyed when the outermost dispatch is over, rtl/FreeDeferral.h), and an exception is
+// handed to the application's handler and never reaches Qt.
 template <class F>
 void GuardQtEntry(rtl::TObject* sender, F&& f)
 {
+    const rtl::DispatchScope dispatch;
     try {
         f();
     } catch (...) {

@@ -1,5 +1,7 @@
 #include "platform/vcl/Peer.h"
 
+#include "platform/rtl/FreeDeferral.h"
+
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/Caret.h"
 #include "platform/vcl/Input.h"
@@ -37,11 +39,27 @@ void SetPeerRegion(QWidget* peer, const QRegion& region)
     peer->setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
 }
 
+namespace {
+// Paints of the window system in progress: a window does not go from inside one.
+int paintDepth = 0;
+} // namespace
+
 void TWidgetPeer::Detach()
 {
     control_ = nullptr;
-    // Children of a detached peer belong to controls whose windows are gone as well.
-    hide();
+    // Children of a detached peer belong to controls whose windows are gone as well. The widget
+    // is deleted later (we may be inside one of its own events); a paint of the window system
+    // ends before it is hidden or leaves its parent (a handler of the paint freed the control).
+    const auto finish = [this] {
+        hide();
+        if (!isWindow())
+            setParent(nullptr);
+        deleteLater();
+    };
+    if (paintDepth > 0)
+        QMetaObject::invokeMethod(this, finish, Qt::QueuedConnection);
+    else
+        finish();
 }
 
 void TWidgetPeer::SetGeometryQuietly(const QRect& r)
@@ -74,6 +92,8 @@ void TWidgetPeer::InvalidateArea(const QRect& r)
 
 bool TWidgetPeer::event(QEvent* e)
 {
+    // What a handler frees stays whole until the event is over (the code below reads the control).
+    const rtl::DispatchScope dispatch;
     if (!control_)
         return QWidget::event(e);
     // A control being freed takes no input (its teardown may pump the events Qt holds): what
@@ -120,15 +140,20 @@ bool TWidgetPeer::event(QEvent* e)
 
 void TWidgetPeer::paintEvent(QPaintEvent* e)
 {
+    // What a handler frees stays whole until the event is over (the code below reads the control).
+    const rtl::DispatchScope dispatch;
     if (!control_ || control_->Going())
         return;
     const QRect r = e->rect();
     const QRect paint = (e->region() - presentOnly_).boundingRect();
     presentOnly_ = QRegion();
-    if (!paint.isEmpty())
+    if (!paint.isEmpty()) {
+        ++paintDepth;
         GuardQtEntry(control_, [&] {
             control_->PaintFromPeer({paint.left(), paint.top(), paint.right() + 1, paint.bottom() + 1});
         });
+        --paintDepth;
+    }
     if (!control_)
         return;
     const gdi::Surface& s = control_->Surface();
@@ -165,6 +190,8 @@ QVariant TWidgetPeer::inputMethodQuery(Qt::InputMethodQuery query) const
 
 void TWidgetPeer::closeEvent(QCloseEvent* e)
 {
+    // What a handler frees stays whole until the event is over (the code below reads the control).
+    const rtl::DispatchScope dispatch;
     // Closing is the form's decision (close query, close action), taken through WM_CLOSE.
     e->ignore();
     if (control_ && control_->HandleAllocated() && !control_->Going()) {
@@ -175,6 +202,8 @@ void TWidgetPeer::closeEvent(QCloseEvent* e)
 
 void TWidgetPeer::moveEvent(QMoveEvent* e)
 {
+    // What a handler frees stays whole until the event is over (the code below reads the control).
+    const rtl::DispatchScope dispatch;
     QWidget::moveEvent(e);
     if (!control_ || quiet_ || !isWindow() || control_->Going())
         return;
@@ -186,6 +215,8 @@ void TWidgetPeer::moveEvent(QMoveEvent* e)
 
 void TWidgetPeer::resizeEvent(QResizeEvent* e)
 {
+    // What a handler frees stays whole until the event is over (the code below reads the control).
+    const rtl::DispatchScope dispatch;
     QWidget::resizeEvent(e);
     if (!control_ || quiet_ || !isWindow() || control_->Going())
         return;

@@ -5,11 +5,17 @@
 // the answer over its canvas, its view and its window; so do the handlers of the steps a control
 // takes on its own in the middle of a piece of work it goes on with (a masked editor's mode
 // feeding the field the characters of one key, a spin editor turning its text into a value).
-// Such calls run inside a QueryScope of the control: a Free of the control, or of a control or
-// component holding it (a parent, an owner), asked meanwhile is not done at once but queued
-// behind the event being handled. Every other handler's Free is immediate, and the code that fired it unwinds (see
-// vcl::Alive in Controls.h).
+// Such calls run inside a QueryScope of the control: a dispatch (rtl/FreeDeferral.h), also when
+// the program's own code asked for the paint or the layout, so that a Free of the control (or of
+// any control) asked meanwhile withdraws it at once and destroys it behind the event being
+// handled, since the work that asked goes on after the scope.
 #include "platform/vcl/Controls.h"
+
+#include <memory>
+
+namespace rtl {
+class DispatchScope;
+}
 
 namespace vcl {
 
@@ -19,6 +25,10 @@ public:
     ~QueryScope();
     QueryScope(const QueryScope&) = delete;
     QueryScope& operator=(const QueryScope&) = delete;
+
+private:
+    bool outermost_;
+    std::unique_ptr<rtl::DispatchScope> dispatch_;
 };
 
 } // namespace vcl

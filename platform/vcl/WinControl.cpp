@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 
@@ -129,6 +130,10 @@ void TWinControl::CreateWnd()
         peer_->setWindowTitle(QString::fromStdString(params.Caption));
     peer_->setEnabled(Enabled());
     handle_ = vcl::RegisterWindow([this](TMessage& m) { WindowProc(m); }, this, params.WinClassName);
+    // A window made for a control that is going (its code asked for one after it was freed)
+    // takes nothing from the queue either.
+    if (Going())
+        vcl::MarkWindowGoing(handle_);
     surface_.Resize(std::max(0, params.Width), std::max(0, params.Height));
     eraseNeeded_ = true;
     ControlState.Exclude(csCreating);
@@ -161,14 +166,14 @@ void TWinControl::DestroyWindowHandle()
         vcl::input::ControlDestroying(this);
     vcl::UnregisterWindow(wnd);
     handle_ = nullptr;
+    // A child whose window was made again while ours went (a handler of the teardown focused
+    // it) goes with ours: its widget is a child of our peer.
+    for (TControl* c : controls_)
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->handle_)
+            w->DestroyHandle();
     if (peer_) {
         // We may be inside one of the peer's own events: detach now, delete later.
-        vcl::TWidgetPeer* p = peer_;
-        peer_ = nullptr;
-        p->Detach();
-        if (!p->isWindow())
-            p->setParent(nullptr);
-        p->deleteLater();
+        std::exchange(peer_, nullptr)->Detach();
     }
     ControlState.Exclude(csClicked);
 }
@@ -188,6 +193,9 @@ bool TWinControl::Showing() const
 
 void TWinControl::UpdateShowing()
 {
+    // A control that is going never shows again.
+    if (Going())
+        return;
     const bool wanted = Visible() && (!parent_ || parent_->Showing() || (parent_->HandleAllocated() && parent_->Visible()));
     // The window's show and hide handlers (a form's OnShow, OnHide) may free it.
     const vcl::Alive alive(this);

@@ -352,9 +352,11 @@ TEST_F(MeterCore, DisplayReplyWithoutDelaysIsSentAtOnce)
     EXPECT_EQ(log.Op(), (Lines{"->响应:", kSentTime, Hex(reply, "->"), "->响应成功发送", LogSeparator}));
 }
 
-// "645显示" answers every complete, valid frame, whatever bytes it carries, and a 68H starts a new
-// frame only where the frame before it can no longer complete.
-TEST_F(MeterCore, TheDisplayModeFramesByTheLengthByte)
+// "645显示" answers every complete, valid frame of a burst, whatever bytes it carries (a 68H after
+// its second 68H is its own up to its end) and whatever came before it in the burst: noise with a
+// 68H, a frame cut short or whose length byte was hit, a frame the meter refused, however the
+// reads cut the burst.
+TEST_F(MeterCore, TheDisplayModeAnswersEveryValidFrameOfTheBurst)
 {
     core.Options.Show645 = true;
     const Bytes meter = {0x12, 0x90, 0x78, 0x56, 0x34, 0x12};  // 123456789012: phase 3
@@ -369,6 +371,14 @@ TEST_F(MeterCore, TheDisplayModeFramesByTheLengthByte)
     badSum[badSum.size() - 2] ^= 0x01;
     Bytes noEnd = read;
     noEnd.back() = 0x00;
+    Bytes longHead(read.begin(), read.begin() + 12);  // its length byte says 240 data bytes follow
+    longHead[9] = 0xF0;
+    const Bytes refused = Read07({0x22, 0x22, 0x22, 0x22, 0x22, 0x22});  // a black-listed meter
+    core.AddressRows[1] = "222222222222";
+    core.AddressChecks[1] = true;
+    std::vector<Bytes> byteByByte;
+    for (const std::uint8_t b : Concat({0x68, 0x16}, read))
+        byteByByte.push_back({b});
     struct Case {
         const char* Name;
         std::vector<Bytes> Reads;
@@ -381,6 +391,13 @@ TEST_F(MeterCore, TheDisplayModeFramesByTheLengthByte)
         {"after a wrong checksum", {Concat(badSum, read)}, {readReply}},
         {"after a frame without its end byte", {Concat(noEnd, read)}, {readReply}},
         {"two in one read", {Concat(write, read)}, {writeReply, readReply}},
+        {"after noise with a 68H", {Concat({0x68, 0x16, 0x00}, read)}, {readReply}},
+        {"after a 68H alone in a read before", {{0x68}, read}, {readReply}},
+        {"after a head whose length byte was hit", {Concat(longHead, read)}, {readReply}},
+        {"after a frame the meter refused, in one read", {Concat(refused, write)}, {writeReply}},
+        {"after a long run of noise", {Concat(Bytes(1020, 0x68), read)}, {readReply}},
+        {"byte by byte, after noise", byteByByte, {readReply}},
+        {"nothing of a broken frame alone", {badSum, longHead}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

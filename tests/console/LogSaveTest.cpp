@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -141,5 +144,69 @@ TEST(LogSave, AFolderTheUserCannotWriteIsToldInTheProgramsWords)
     ::chmod(logs.c_str(), 0755);
     EXPECT_NE(std::find(pane.begin(), pane.end(), "line 9"), pane.end());
     EXPECT_NE(std::find(pane.begin(), pane.end(), "提示："), pane.end()) << "the oldest lines are kept";
+}
+
+// A long run whose automatic log file cannot be created: the box that says so stands while the
+// traffic goes on, and the pane keeps filling meanwhile. The operator meets one box, not a new
+// copy of it over the last at every showing of the pane's lines.
+TEST(LogSave, AFullPaneThatCannotBeKeptIsToldOnceWhileTrafficGoesOn)
+{
+    EnsureQtApp();
+    QTemporaryDir dir;
+    ::chmod(dir.path().toLocal8Bit().constData(), 0755);
+    const std::string logs = dir.filePath(QStringLiteral("logs")).toStdString();
+    QDir().mkpath(QString::fromStdString(logs));
+    if (::geteuid() != 0)
+        ::chmod(logs.c_str(), 0555);
+    const std::string ini = dir.filePath(QStringLiteral("ammerlin.INI")).toStdString();
+    std::ofstream(ini, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n日志行数=5\r\n");
+
+    std::size_t mostAtOnce = 0;
+    std::vector<std::string> seen;
+    {
+        TOrdinaryFileRights user;
+        ASSERT_TRUE(user.Binding());
+        TFrmMainOptions options;
+        options.IniPath = ini;
+        options.LogFolder = logs;
+        options.StartTimers = false;
+        TFrmMain w(options);
+        w.FormCreate();
+        w.show();
+        int n = 0;
+        QTimer traffic;  // a read's lines every 30 ms, box or no box
+        QObject::connect(&traffic, &QTimer::timeout, [&] { w.AddLog(w.MemoRes, "line " + std::to_string(n++)); });
+        traffic.start(30);
+        std::optional<std::chrono::steady_clock::time_point> firstBox;
+        bool closed = false;
+        QTimer look;  // the operator reads for a second and a half, then clicks the boxes away
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            std::vector<QMessageBox*> boxes;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
+                    boxes.push_back(box);
+            mostAtOnce = std::max(mostAtOnce, boxes.size());
+            for (QMessageBox* box : boxes)
+                if (std::find(seen.begin(), seen.end(), box->text().toStdString()) == seen.end())
+                    seen.push_back(box->text().toStdString());
+            if (!boxes.empty() && !firstBox)
+                firstBox = std::chrono::steady_clock::now();
+            if (firstBox && std::chrono::steady_clock::now() - *firstBox > std::chrono::milliseconds(1500)) {
+                traffic.stop();
+                for (QMessageBox* box : boxes)
+                    box->done(QMessageBox::Ok);
+                closed = boxes.empty();
+            }
+        });
+        look.start(10);
+        EXPECT_TRUE(SpinUntil([&] { return closed; }, std::chrono::seconds(10)));
+        look.stop();
+        w.NotifyError = [](const std::string&) {};  // the settings beside the test are root's
+        w.FormClose();
+    }
+    ::chmod(logs.c_str(), 0755);
+    EXPECT_EQ(mostAtOnce, 1u);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NE(seen[0].find("无法创建:没有权限,记录暂留在窗口中"), std::string::npos) << seen[0];
 }
 #endif

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,8 @@ public:
                process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
     }
     std::string Errors() { return process_.readAllStandardError().toStdString(); }
+    // Sends the program a signal, as the session's end, `kill` or its terminal do.
+    void Signal(int signal) { ::kill(static_cast<pid_t>(process_.processId()), signal); }
 
 private:
     TXSession& x_;
@@ -187,22 +190,85 @@ TEST(SettingsFile, AReadOnlyCopyLeftInTheConfigFolderKeepsTheSettings)
     EXPECT_EQ(kept.ReadString("系统", "串口配置", "(not written)"), "9600,e,8,1");
 }
 
+// The program ended from outside (the session's end or `kill`, Ctrl+C in its terminal, that
+// terminal closed) keeps the settings as closing its window does: they were lost with every
+// change of the run. Also while a message box stands: the automatic log file of a full pane that
+// cannot be created in a working folder the user cannot write.
+TEST(SettingsFile, ASignalClosesTheProgramAsItsWindowDoes)
+{
+    const TOrdinaryUser user = OrdinaryUser();
+    if (!user.Usable)
+        GTEST_SKIP() << user.Why;
+    TXSession x(true);
+    if (!x.Ready())
+        GTEST_SKIP() << x.Why();
+    struct Case {
+        const char* Name;
+        int Signal;
+        bool BoxStands;
+    };
+    const Case cases[] = {
+        {"SIGTERM", SIGTERM, false},
+        {"SIGINT", SIGINT, false},
+        {"SIGHUP while a box stands", SIGHUP, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TUserTree tree(user);
+        ASSERT_FALSE(tree.program.empty());
+        ASSERT_TRUE(tree.owned);
+        const fs::path beside = tree.root / "run/ammerlin.INI";
+        ::chmod(beside.c_str(), 0644);
+        if (c.BoxStands)
+            rtl::TIniFile(beside.string()).WriteInteger("系统", "日志行数", 2);  // the start hints fill it
+        ::chmod(beside.c_str(), 0444);
+        const fs::path closed = tree.root / "closed";  // a working folder the user cannot write
+        fs::create_directories(closed);
+        ::chmod(closed.c_str(), 0555);
+
+        TUserRun run(x, user, tree.program, c.BoxStands ? closed : tree.root / "run", tree.root / "home");
+        ASSERT_TRUE(run.Started()) << run.Errors();
+        if (c.BoxStands) {
+            ASSERT_TRUE(WaitUntil([&] {
+                const auto stacking = x.Stacking();
+                return !stacking.empty() && stacking.back().second == "Ammerlin";
+            }, std::chrono::seconds(20))) << run.Errors();
+        }
+        run.Signal(c.Signal);
+        const bool ended = run.EndsWell(std::chrono::seconds(20));
+        std::string others;
+        for (const auto& [w, title] : x.Stacking())
+            others += "\"" + title + "\" ";
+        EXPECT_TRUE(ended) << "still open: " << others << run.Errors();
+        ::chmod(closed.c_str(), 0755);
+        const rtl::TIniFile kept((tree.root / "home/.config/Ammerlin/ammerlin.INI").string());
+        EXPECT_EQ(kept.ReadString("电表", "密码", ""), "123456");
+        EXPECT_EQ(kept.ReadString("系统", "串口配置", "(not written)"), "9600,e,8,1");
+    }
+}
+
 // The file named at start takes the settings, or the start note says they will not be kept and
-// where they could be: an ordinary user's configuration folder as it may be found.
+// where they could be: an ordinary user's configuration folder as it may be found. The file is
+// judged as the write at close reaches it: through a link, in a folder that must let the user in.
 TEST(SettingsFile, TheStartNoteSaysWhetherTheCopyCanBeWritten)
 {
     const bool root = ::geteuid() == 0;
+    enum class TLink { None, ToAFileElsewhere, IntoAMissingFolder };
     struct Case {
         const char* Name;
-        bool ReadOnlyCopy;   // a copy is there, mode 0444
-        bool OthersCopy;     // ... and it belongs to another user (root)
-        bool ClosedFolder;   // the configuration folder takes no files (0555)
-        bool Kept;
+        bool ReadOnlyCopy;    // a copy is there, mode 0444
+        bool OthersCopy;      // ... and it belongs to another user (root)
+        mode_t FolderMode;    // of the configuration folder
+        TLink Link;           // the copy is a symbolic link
+        const char* Reason;   // why it cannot be kept; nullptr: it is kept
     };
     const Case cases[] = {
-        {"the user's own read-only copy", true, false, false, true},
-        {"another user's read-only copy", true, true, false, false},
-        {"a folder that takes no files", false, false, true, false},
+        {"the user's own read-only copy", true, false, 0755, TLink::None, nullptr},
+        {"another user's read-only copy", true, true, 0755, TLink::None, "没有权限"},
+        {"a folder that takes no files", false, false, 0555, TLink::None, "没有权限"},
+        {"a folder the user may not enter", true, false, 0600, TLink::None, "没有权限"},
+        {"a link to the user's file elsewhere", false, false, 0755, TLink::ToAFileElsewhere, nullptr},
+        {"a link into a folder that is not there", false, false, 0755, TLink::IntoAMissingFolder, "文件或文件夹不存在"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -212,22 +278,29 @@ TEST(SettingsFile, TheStartNoteSaysWhetherTheCopyCanBeWritten)
         ::chmod(dir.path().toLocal8Bit().constData(), 0755);
         const fs::path top = dir.path().toStdString();
         const fs::path bin = top / "bin", config = top / "cfg", copy = config / "ammerlin.INI";
+        const fs::path elsewhere = top / "elsewhere";
         fs::create_directories(bin);
         fs::create_directories(config);
+        fs::create_directories(elsewhere);
+        const uid_t uid = TOrdinaryFileRights::Uid();
+        const gid_t gid = TOrdinaryFileRights::Gid();
         if (c.ReadOnlyCopy) {
             rtl::TIniFile(copy.string()).WriteString("电表", "密码", "654321");
             ::chmod(copy.c_str(), 0444);
-        }
-        const uid_t uid = TOrdinaryFileRights::Uid();
-        const gid_t gid = TOrdinaryFileRights::Gid();
-        ASSERT_EQ(::chown(config.c_str(), uid, gid), 0);
-        if (c.ReadOnlyCopy) {
             ASSERT_EQ(::chown(copy.c_str(), c.OthersCopy ? 0 : uid, c.OthersCopy ? 0 : gid), 0);
         }
+        if (c.Link == TLink::ToAFileElsewhere) {
+            rtl::TIniFile((elsewhere / "mine.INI").string()).WriteString("电表", "密码", "654321");
+            ASSERT_EQ(::chown((elsewhere / "mine.INI").c_str(), uid, gid), 0);
+            fs::create_symlink(elsewhere / "mine.INI", copy);
+        } else if (c.Link == TLink::IntoAMissingFolder) {
+            fs::create_symlink(top / "gone/mine.INI", copy);
+        }
+        for (const fs::path& folder : {config, elsewhere})
+            ASSERT_EQ(::chown(folder.c_str(), uid, gid), 0);
         if (!root)
             ::chmod(bin.c_str(), 0555);  // root's folder is closed to the user already
-        if (c.ClosedFolder)
-            ::chmod(config.c_str(), 0555);
+        ::chmod(config.c_str(), c.FolderMode);
 
         TSettingsLocation where;
         {
@@ -239,13 +312,14 @@ TEST(SettingsFile, TheStartNoteSaysWhetherTheCopyCanBeWritten)
         ::chmod(config.c_str(), 0755);
         const std::string moved = "设置文件" + (bin / "ammerlin.INI").string() + "无法写入:没有权限,设置保存在" + copy.string();
         EXPECT_EQ(where.Path, copy.string());
-        if (c.Kept) {
+        if (!c.Reason) {
             EXPECT_EQ(where.Note, moved);
             struct stat st {};
             ASSERT_EQ(::stat(copy.c_str(), &st), 0);
             EXPECT_TRUE(st.st_mode & S_IWUSR) << std::oct << st.st_mode;
         } else {
-            EXPECT_EQ(where.Note, moved + ",但该文件也无法写入:没有权限,设置不会保存(使" + copy.string() + "可写后即可保存)");
+            EXPECT_EQ(where.Note, moved + ",但该文件也无法写入:" + c.Reason + ",设置不会保存(使" + copy.string() +
+                                      "可写后即可保存)");
         }
     }
 }

@@ -401,7 +401,8 @@ TEST_F(WindowSerial, APacedReplyCutByALostPortSaysHowMuchLeft)
 // In "645显示" a complete, valid request is answered whatever bytes it carries: a 68H after the
 // second 68H is the frame's own byte until its end, as in the plain receive path. The master, a
 // process of its own, reads meter 123456789012, whose read carries the checksum 68H, and writes
-// the time 10:35:00, whose minute goes out as 68H.
+// the time 10:35:00, whose minute goes out as 68H. Nor does noise with a 68H before a request
+// hide it.
 TEST_F(WindowSerial, TheDisplayModeAnswersFramesThatCarry68H)
 {
     Start(pty.SlavePath(), "通道芯片=1\r\n");
@@ -411,6 +412,9 @@ TEST_F(WindowSerial, TheDisplayModeAnswersFramesThatCarry68H)
     ASSERT_TRUE(W().Core->Options.Show645);
     const Bytes meter = {0x12, 0x90, 0x78, 0x56, 0x34, 0x12};
     const std::uint8_t* pw = W().Meter->GetPassword();
+    Bytes noisyRead = {0x68, 0x16, 0x00};
+    const Bytes read = testsupport::MakeFrame(meter, 0x11, {0x00, 0x00, 0x01, 0x00});
+    noisyRead.insert(noisyRead.end(), read.begin(), read.end());
     struct Case {
         const char* Name;
         Bytes Request;
@@ -422,11 +426,12 @@ TEST_F(WindowSerial, TheDisplayModeAnswersFramesThatCarry68H)
          testsupport::MakeFrame(meter, 0x14, {0x02, 0x01, 0x00, 0x04, 0x02, pw[0], pw[1], pw[2], 0, 0, 0, 0,
                                               0x00, 0x35, 0x10}),
          0x94},
+        {"2007 read after noise with a 68H", noisyRead, 0x91},
     };
     ASSERT_EQ(cases[0].Request[cases[0].Request.size() - 2], 0x68);  // the checksum
-    const std::vector<Bytes> replies = pty.Exchange({cases[0].Request, cases[1].Request});
-    ASSERT_EQ(replies.size(), 2u);
-    for (std::size_t i = 0; i < 2; ++i) {
+    const std::vector<Bytes> replies = pty.Exchange({cases[0].Request, cases[1].Request, cases[2].Request});
+    ASSERT_EQ(replies.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(cases[i].Name);
         const Bytes& reply = replies[i];
         ASSERT_GE(reply.size(), 12u);
@@ -435,7 +440,7 @@ TEST_F(WindowSerial, TheDisplayModeAnswersFramesThatCarry68H)
     }
     EXPECT_TRUE(pty.Drain(150ms).empty());
     EXPECT_EQ(Bytes(W().Meter->Clock, W().Meter->Clock + 3), (Bytes{0x00, 0x35, 0x10}));
-    ASSERT_TRUE(SpinUntil([&] { return W().PanelText(5) == "TSuc:2"; }, 1s));
+    ASSERT_TRUE(SpinUntil([&] { return W().PanelText(5) == "TSuc:3"; }, 1s));
 }
 
 // A 1997 write refused for its password says which item was refused.

@@ -330,7 +330,7 @@ TcxCustomPopupWindow::TcxCustomPopupWindow(TWinControl* ownerControl) : TcxPopup
 
 TcxCustomPopupWindow::~TcxCustomPopupWindow() = default;
 
-void TcxCustomPopupWindow::BeforeDestruction()
+void TcxCustomPopupWindow::LeaveOpenPopups()
 {
     cxClearObjectLinks(this);
     // Still open: it leaves the list without the closing events.
@@ -339,6 +339,23 @@ void TcxCustomPopupWindow::BeforeDestruction()
             RemoveVisiblePopupWindow(this);
             break;
         }
+}
+
+void TcxCustomPopupWindow::Withdraw()
+{
+    LeaveOpenPopups();
+    TcxPopupWindow::Withdraw();
+}
+
+void TcxCustomPopupWindow::OwnerGoing()
+{
+    LeaveOpenPopups();
+    TcxPopupWindow::OwnerGoing();
+}
+
+void TcxCustomPopupWindow::BeforeDestruction()
+{
+    LeaveOpenPopups();
     TcxPopupWindow::BeforeDestruction();
     if (viewInfo_)
         viewInfo_->Free();

@@ -84,6 +84,9 @@ class TcxCustomPopupWindow : public TcxPopupWindow {
 protected:
     void Dispatch(TMessage& msg) override;
     void CreateParams(TCreateParams& params) override;
+    // Freed during a dispatch, or its editor was: out of the list of open popups at once.
+    void Withdraw() override;
+    void OwnerGoing() override;
     void KeyDown(std::uint16_t& key, TShiftState shift) override;
     void Deactivate() override;
     void VisibleChanged() override;
@@ -95,6 +98,7 @@ protected:
 
 private:
     friend struct PopupHooks;
+    void LeaveOpenPopups();
     void RunModalLoop();
     void ReopenAfterChange();
 

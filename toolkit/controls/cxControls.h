@@ -445,6 +445,8 @@ class TcxControl : public TCustomControl, public IdxLocalizerListener, public Ic
     }
 
 protected:
+    // Freed during a dispatch: the links that point at it read empty at once.
+    void Withdraw() override;
     void Dispatch(TMessage& msg) override;
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;

@@ -69,6 +69,12 @@ void TcxControl::BeforeDestruction()
     cxClearObjectLinks(this);
 }
 
+void TcxControl::Withdraw()
+{
+    cxClearObjectLinks(this);
+    TCustomControl::Withdraw();
+}
+
 TcxCanvas* TcxControl::GetActiveCanvas()
 {
     if (HandleAllocated()) {

@@ -114,6 +114,13 @@ void TcxTimer::BeforeDestruction()
     TComponent::BeforeDestruction();
 }
 
+void TcxTimer::OwnerGoing()
+{
+    enabled_ = false;
+    KillTimer();
+    TComponent::OwnerGoing();
+}
+
 void TcxTimer::SetEnabled(bool value)
 {
     if (enabled_ != value) {

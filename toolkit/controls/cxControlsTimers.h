@@ -30,6 +30,8 @@ class TcxTimer : public TComponent {
     virtual void TimeOut();
 
 protected:
+    // Its owner was freed during a dispatch: no tick comes any more.
+    void OwnerGoing() override;
     bool CanSetTimer() const;
     void SetTimer();
     void KillTimer();

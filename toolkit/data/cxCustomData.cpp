@@ -2,6 +2,8 @@
 // locking with the change set, the stream, the filter criteria and the incremental search.
 #include "toolkit/data/cxCustomData.h"
 
+#include "platform/rtl/FreeDeferral.h"
+
 #include "platform/rtl/TypInfo.h"
 #include "toolkit/data/cxCustomDataKeys.h"
 #include "toolkit/data/cxTextSearch.h"
@@ -876,6 +878,11 @@ void TcxCustomDataController::UpdatePass()
 
 bool TcxCustomDataController::NotifyControl(TcxUpdateControlInfo* info)
 {
+    if (IsDestroying()) {
+        info->Free();
+        return false;
+    }
+    const rtl::DispatchScope dispatch;
     const std::weak_ptr<bool> alive = alive_;
     inNotifyControl_ = true;
     try {
@@ -1010,6 +1017,7 @@ void TcxCustomDataController::NotifyDataChangedListeners()
 {
     // A handler or a listener may free the controller: then nobody more is called. A listener may
     // also remove (or free) another: one removed before its turn is not called.
+    const rtl::DispatchScope dispatch;
     const std::weak_ptr<bool> alive = alive_;
     const TcxDataChangeInfo& d = dataChangeInfo_;
     if ((d.Kind == dcField || d.Kind == dcRecord) && IsRecordDesignated(d.RecordIndex))

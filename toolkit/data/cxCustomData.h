@@ -1754,8 +1754,18 @@ class TcxCustomDataController : public TPersistent {
     const TcxDataFilterRecordEvent& OnFilterRecord() const { return OnFilterRecord_; }
 
 protected:
+    // Freed during a dispatch: it tells nobody anything more and its token expires at once; it is
+    // destroyed when the dispatch is over.
+    bool DefersFree() const override { return true; }
+    void Withdraw() override
+    {
+        destroying_ = true;
+        alive_.reset();
+    }
     void CheckChanges();
-    // Hands the notice to the control and frees it; false when a handler freed the controller.
+    // Hands the notice to the control and frees it (a dispatch: what its handlers free stays
+    // whole until the outermost one is over); false when a handler freed the controller or the
+    // control it serves, and nothing more is told then.
     bool NotifyControl(TcxUpdateControlInfo* info);
     void NotifyDataChangedListeners();
     bool IsDataChangedListenersExist() const;

@@ -1,0 +1,65 @@
+#include "console/SignalClose.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+// The handler only writes a byte: the event loop reads it and does the rest.
+int Pipe[2] = {-1, -1};
+
+extern "C" void OnSignal(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(Pipe[0], &byte, 1);
+    errno = saved;
+}
+
+// A modal dialog runs an event loop of its own, inside the code that opened it: it ends first
+// (that code goes on as after Esc), and the window closes once no dialog stands.
+void CloseWhenFree(QPointer<QWidget> window)
+{
+    if (!window)
+        return;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QTimer::singleShot(20, window, [window] { CloseWhenFree(window); });
+        return;
+    }
+    window->close();
+}
+
+} // namespace
+
+void CloseOnSignals(QWidget& window)
+{
+    if (Pipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, Pipe) != 0)
+        return;  // the signals keep their default: the program ends where it stands
+    auto* notifier = new QSocketNotifier(Pipe[1], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [target = QPointer<QWidget>(&window)] {
+        char bytes[16];
+        while (::read(Pipe[1], bytes, sizeof bytes) > 0) {
+        }
+        CloseWhenFree(target);
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}

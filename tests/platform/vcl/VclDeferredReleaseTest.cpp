@@ -1,0 +1,363 @@
+// A control freed while the program dispatches (a handler of its key, click, timer, paste, drag)
+// withdraws at once: it leaves its parent and owner, its window goes, its token expires, it takes
+// no further part in a drag and fires nothing; its memory and the rest of its destruction wait
+// until the outermost dispatch is over. Freed outside any dispatch it goes at once.
+#include "VclTestSupport.h"
+
+#include "platform/rtl/FreeDeferral.h"
+#include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts its destructions, so a test sees when the memory went.
+template <class Base>
+class Counted : public Base {
+public:
+    Counted(rtl::TComponent* owner, int& destroyed) : Base(owner), destroyed_(destroyed) {}
+    ~Counted() override { ++destroyed_; }
+
+private:
+    int& destroyed_;
+};
+
+// What the code that freed a control sees of it right after the Free.
+struct Withdrawn {
+    bool seen = false;
+    bool pending = false, going = false, parentless = false, unfound = false, tokenExpired = false,
+         windowless = false, destroying = false;
+    int destroyedThen = -1;
+
+    void Take(TControl* c, rtl::TComponent* owner, const std::string& name, const std::weak_ptr<bool>& token, int destroyed)
+    {
+        seen = true;
+        pending = rtl::FreePending(c);
+        going = c->Going();
+        parentless = c->Parent() == nullptr;
+        unfound = owner->FindComponent(name) == nullptr;
+        tokenExpired = token.expired() || !*token.lock();
+        auto* w = dynamic_cast<TWinControl*>(c);
+        windowless = !w || !w->HandleAllocated();
+        destroying = c->ComponentState().Contains(rtl::csDestroying);
+        destroyedThen = destroyed;
+    }
+    void Expect() const
+    {
+        ASSERT_TRUE(seen);
+        EXPECT_TRUE(pending);
+        EXPECT_TRUE(going);
+        EXPECT_TRUE(parentless);
+        EXPECT_TRUE(unfound);
+        EXPECT_TRUE(tokenExpired);
+        EXPECT_TRUE(windowless);
+        EXPECT_TRUE(destroying);
+        EXPECT_EQ(destroyedThen, 0);
+    }
+};
+
+class VclDeferredReleaseTest : public ::testing::Test, public VclFixture {
+public: // the case tables reach the fixture through a reference
+    void SetUp() override
+    {
+        form = new TForm(nullptr);
+        form->SetBounds(40, 40, 320, 240);
+        other = new TEdit(form);
+        other->SetParent(form);
+        other->SetBounds(10, 200, 120, 24);
+        ASSERT_TRUE(Activate(form));
+    }
+    void TearDown() override
+    {
+        form->Free();
+        EXPECT_EQ(rtl::PendingFreeCount(), 0);
+    }
+    template <class C>
+    C* Make(const char* name, TRect r)
+    {
+        auto* c = new Counted<C>(form, destroyed);
+        c->SetName(name);
+        c->SetParent(form);
+        c->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+        return c;
+    }
+    // A handler that frees `c` and notes what the code after the Free sees.
+    std::function<void()> FreeAndLook(TControl* c)
+    {
+        const std::string name = c->Name();
+        const auto token = c->AliveToken();
+        return [this, c, name, token] {
+            if (seen.seen)
+                return;
+            c->Free();
+            seen.Take(c, form, name, token, destroyed);
+        };
+    }
+    // The form goes on: the other field takes the focus and typed keys.
+    void ExpectTheFormWorks()
+    {
+        ASSERT_TRUE(Activate(form));
+        other->SetFocus();
+        QTest::keyClicks(other->Peer(), "ok");
+        EXPECT_EQ(other->Text(), "ok");
+    }
+    TForm* form = nullptr;
+    TEdit* other = nullptr;
+    int destroyed = 0;
+    Withdrawn seen;
+};
+
+TEST_F(VclDeferredReleaseTest, AHandlerFreeingItsControlWithdrawsItAndItGoesWhenTheDispatchEnds)
+{
+    struct Road {
+        const char* how;
+        // Builds the control, hooks the handler and acts as the user does.
+        std::function<void(VclDeferredReleaseTest&)> act;
+    };
+    const Road roads[] = {
+        {"a key", [](VclDeferredReleaseTest& t) {
+             auto* e = t.Make<TEdit>("Doomed", {10, 10, 130, 34});
+             const auto free = t.FreeAndLook(e);
+             e->OnKeyDown = [free](rtl::TObject*, std::uint16_t&, TShiftState) { free(); };
+             e->SetFocus();
+             QTest::keyClick(e->Peer(), Qt::Key_A);
+         }},
+        {"a click", [](VclDeferredReleaseTest& t) {
+             auto* b = t.Make<TButton>("Doomed", {10, 10, 90, 34});
+             const auto free = t.FreeAndLook(b);
+             b->OnClick = [free](rtl::TObject*) { free(); };
+             QTest::mouseClick(b->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+         }},
+        {"a paste by Ctrl+V (the edit goes on after its change)", [](VclDeferredReleaseTest& t) {
+             auto* e = t.Make<TEdit>("Doomed", {10, 10, 130, 34});
+             const auto free = t.FreeAndLook(e);
+             e->OnChange = [free](rtl::TObject*) { free(); };
+             e->SetFocus();
+             Clipboard()->SetAsText("粘贴");
+             QTest::keyClick(e->Peer(), Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"a timer of the form", [](VclDeferredReleaseTest& t) {
+             auto* e = t.Make<TEdit>("Doomed", {10, 10, 130, 34});
+             auto* timer = new TTimer(t.form);
+             timer->SetInterval(10);
+             const auto free = t.FreeAndLook(e);
+             timer->SetOnTimer([free, timer](rtl::TObject*) {
+                 timer->SetEnabled(false);
+                 free();
+             });
+             SpinUntil([&t] { return t.seen.seen; }, 1000);
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.how);
+        seen = {};
+        destroyed = 0;
+        road.act(*this);
+        SpinUntil([this] { return seen.seen; }, 500);
+        seen.Expect();
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_EQ(rtl::PendingFreeCount(), 0);
+        ExpectTheFormWorks();
+        other->SetText("");
+    }
+}
+
+TEST_F(VclDeferredReleaseTest, OutsideAnyDispatchFreeIsImmediate)
+{
+    auto* e = Make<TEdit>("Doomed", {10, 10, 130, 34});
+    EXPECT_FALSE(rtl::Dispatching());
+    e->Free();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(rtl::PendingFreeCount(), 0);
+    EXPECT_EQ(form->FindComponent("Doomed"), nullptr);
+}
+
+// The rest of the dispatch meets an inert control: its events fire nothing, messages posted to
+// it never arrive, it never shows again; a second Free of it does nothing.
+TEST_F(VclDeferredReleaseTest, TheRestOfTheDispatchMeetsAnInertControl)
+{
+    auto* b = Make<TButton>("Doomed", {10, 10, 90, 34});
+    int clicks = 0, downs = 0;
+    b->OnMouseDown = [&](rtl::TObject*, TMouseButton, TShiftState, int, int) { ++downs; };
+    b->OnClick = [&, b](rtl::TObject*) {
+        if (++clicks > 1)
+            return;
+        b->Free();
+        b->Free();
+        b->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 5));
+        b->Perform(WM_LBUTTONUP, 0, MakeLParam(5, 5));
+        vcl::PostMessage(b->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 5));
+        b->Show();
+        EXPECT_FALSE(b->Showing());
+        EXPECT_EQ(destroyed, 0);
+    };
+    QTest::mouseClick(b->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+    SpinUntil([] { return false; }, 50);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(destroyed, 1);
+    ExpectTheFormWorks();
+}
+
+// Owners and parents: what a withdrawn form owns stops at once and goes with it; a child freed,
+// then its parent, go in that order; nothing is destroyed twice.
+TEST_F(VclDeferredReleaseTest, OwnedAndParentedControlsGoInOrder)
+{
+    auto* doomed = new Counted<TForm>(nullptr, destroyed);
+    doomed->SetBounds(400, 40, 200, 120);
+    auto* panel = new Counted<TPanel>(doomed, destroyed);
+    panel->SetParent(doomed);
+    panel->SetBounds(0, 0, 200, 100);
+    auto* edit = new Counted<TEdit>(doomed, destroyed);
+    edit->SetParent(panel);
+    edit->SetBounds(10, 10, 100, 24);
+    auto* timer = new TTimer(doomed);
+    int ticks = 0;
+    timer->SetInterval(5);
+    timer->SetOnTimer([&](rtl::TObject*) { ++ticks; });
+    doomed->Show();
+    const auto editAlive = edit->AliveToken();
+    auto* button = Make<TButton>("Go", {10, 10, 90, 34});
+    button->OnClick = [&](rtl::TObject*) {
+        edit->Free();
+        panel->Free();
+        doomed->Free();
+        EXPECT_EQ(destroyed, 0);
+        EXPECT_TRUE(editAlive.expired());
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            EXPECT_NE(Screen->Forms(i), doomed);
+        EXPECT_FALSE(doomed->HandleAllocated());
+        const int before = ticks;
+        SpinUntil([] { return false; }, 40);
+        EXPECT_EQ(ticks, before);   // its timer stopped with it
+    };
+    ASSERT_TRUE(Activate(form));
+    QTest::mouseClick(button->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+    SpinUntil([this] { return destroyed == 3; }, 500);
+    EXPECT_EQ(destroyed, 3);
+    ExpectTheFormWorks();
+}
+
+// A form freed inside a modal loop goes when the dispatch that freed it is over, while the loop
+// still runs (the loop was entered outside any dispatch); one freed inside a loop that a click
+// handler opened waits for that click to end.
+TEST_F(VclDeferredReleaseTest, FreedInsideAModalLoop)
+{
+    auto* dialog = new TForm(nullptr);
+    dialog->SetBounds(60, 300, 200, 100);
+    auto* doomed = new Counted<TForm>(nullptr, destroyed);
+    doomed->SetBounds(400, 40, 200, 120);
+    doomed->Show();
+    auto* timer = new TTimer(dialog);
+    timer->SetInterval(10);
+    int step = 0, destroyedInLoop = -1;
+    timer->SetOnTimer([&](rtl::TObject*) {
+        if (++step == 1)
+            doomed->Free();
+        else if (step == 3) {
+            destroyedInLoop = destroyed;
+            dialog->SetModalResult(mrOk);
+        }
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    EXPECT_EQ(destroyedInLoop, 1);
+    dialog->Free();
+
+    // Opened by a click: the freed form waits for the click to end.
+    destroyed = 0;
+    step = 0;
+    doomed = new Counted<TForm>(nullptr, destroyed);
+    doomed->SetBounds(400, 40, 200, 120);
+    doomed->Show();
+    dialog = new TForm(nullptr);
+    dialog->SetBounds(60, 300, 200, 100);
+    timer = new TTimer(dialog);
+    timer->SetInterval(10);
+    timer->SetOnTimer([&](rtl::TObject*) {
+        if (++step == 1)
+            doomed->Free();
+        else if (step == 3) {
+            destroyedInLoop = destroyed;
+            dialog->SetModalResult(mrOk);
+        }
+    });
+    auto* button = Make<TButton>("Open", {10, 10, 90, 34});
+    int destroyedAfterLoop = -1;
+    button->OnClick = [&](rtl::TObject*) {
+        dialog->ShowModal();
+        destroyedAfterLoop = destroyed;
+    };
+    ASSERT_TRUE(Activate(form));
+    QTest::mouseClick(button->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+    SpinUntil([this] { return destroyed == 1; }, 1000);
+    EXPECT_EQ(destroyedInLoop, 0);
+    EXPECT_EQ(destroyedAfterLoop, 0);
+    EXPECT_EQ(destroyed, 1);
+    dialog->Free();
+    ExpectTheFormWorks();
+}
+
+// A drag whose source goes ends as a cancel, its source hearing nothing; a target that goes is
+// dropped from the drag and nothing is dropped on it.
+TEST_F(VclDeferredReleaseTest, ADragLosesItsSourceOrItsTarget)
+{
+    auto drag = [this](TControl* from, TControl* to) {
+        QTest::mousePress(dynamic_cast<TWinControl*>(from)->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+        QPointer<QWidget> over = dynamic_cast<TWinControl*>(to)->Peer();
+        for (int i = 1; i <= 4 && over; ++i) {
+            QTest::mouseMove(over, QPoint(5 * i, 5 * i));
+            SpinUntil([] { return false; }, 5);
+        }
+        QTest::mouseRelease(over ? over.data() : form->Peer(), Qt::LeftButton, {}, QPoint(20, 20));
+        SpinUntil([] { return false; }, 20);
+    };
+    {
+        SCOPED_TRACE("the target frees the source");
+        auto* source = Make<TPanel>("Source", {10, 10, 60, 60});
+        source->DragMode = dmAutomatic;
+        auto* target = Make<TPanel>("Target", {150, 10, 250, 110});
+        int ends = 0, drops = 0;
+        source->OnEndDrag = [&](rtl::TObject*, rtl::TObject*, int, int) { ++ends; };
+        target->OnDragOver = [&, source](rtl::TObject*, rtl::TObject*, int, int, TDragState, bool& accept) {
+            accept = true;
+            if (!rtl::FreePending(source) && destroyed == 0)
+                source->Free();
+        };
+        target->OnDragDrop = [&](rtl::TObject*, rtl::TObject*, int, int) { ++drops; };
+        drag(source, target);
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_EQ(ends, 0);
+        EXPECT_EQ(drops, 0);
+        target->Free();
+    }
+    {
+        SCOPED_TRACE("the target frees itself");
+        destroyed = 0;
+        auto* source = Make<TPanel>("Source2", {10, 10, 60, 60});
+        source->DragMode = dmAutomatic;
+        auto* target = Make<TPanel>("Target2", {150, 10, 250, 110});
+        rtl::TObject* endTarget = source;
+        int ends = 0;
+        source->OnEndDrag = [&](rtl::TObject*, rtl::TObject* t, int, int) {
+            ++ends;
+            endTarget = t;
+        };
+        target->OnDragOver = [&, target](rtl::TObject*, rtl::TObject*, int, int, TDragState, bool& accept) {
+            accept = true;
+            target->Free();
+        };
+        drag(source, target);
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(endTarget, nullptr);
+        source->Free();
+    }
+    ExpectTheFormWorks();
+}
+
+} // namespace

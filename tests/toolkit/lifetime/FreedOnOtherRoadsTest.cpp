@@ -1,0 +1,481 @@
+// Roads to events that the table does not take: a handler frees its control while the code that
+// fired it still has work to do (a paste sets the selection after the change, a drag asks its
+// target again on the next move, a reset writes its own state after the change events, a grid's
+// record operation goes on after the focused record moved). Each row is what a user does; the
+// control goes, nothing freed is touched, and the form takes keys afterwards.
+#include "tests/toolkit/lifetime/EveryEvent.h"
+
+#include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ListBox.h"
+#include "toolkit/editors/cxNavigator.h"
+#include "toolkit/grid/cxVirtualVGrid.h"
+
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace lifetime;
+
+namespace {
+
+template <class E>
+void OnEvent(E& event, const std::function<void()>& body)
+{
+    Chainer<E>::Set(event, body);
+}
+
+class FreedOnOtherRoads : public EveryEvent {
+public:
+    // The cases build through a reference to the fixture.
+    using LifetimeTest::EditRow;
+    using LifetimeTest::Place;
+    using LifetimeTest::Row;
+    using LifetimeTest::ShowGrid;
+    using LifetimeTest::TypeInto;
+
+    void SetUp() override
+    {
+        EveryEvent::SetUp();
+        NewForm();
+    }
+
+    // The case ended: the handler ran and its control went; the form takes keys.
+    void ExpectGoneAndTheFormWorks(const std::string& what)
+    {
+        SCOPED_TRACE(what);
+        Spin();
+        EXPECT_TRUE(Gone());
+        EXPECT_GE(Calls(), 1);
+        ExpectTheFormWorks();
+    }
+    // Chooses the item of the field's own menu with this caption.
+    void ChooseItem(const std::string& caption)
+    {
+        ChooseFromMenus([caption](TPopupMenu* menu) -> TMenuItem* {
+            for (int i = 0; i < menu->Items()->Count(); ++i)
+                if (menu->Items()->Items(i)->Caption == caption)
+                    return menu->Items()->Items(i);
+            return nullptr;
+        });
+    }
+    // A press at one point of a control, the hand moving in steps to a point of the form (outside
+    // the control if need be), staying there `waitMs` with the button held (timers run), a last
+    // small move, and the release.
+    void HeldDrag(TControl* from, TPoint a, TPoint formPoint, int waitMs)
+    {
+        auto* w = dynamic_cast<TWinControl*>(from);
+        ASSERT_TRUE(w && w->HandleAllocated());
+        const TPoint start = form->ScreenToClient(from->ClientToScreen(a));
+        Fixed().SetCursorPos(from->ClientToScreen(a));
+        // Each step is an event of its own from a timer: a control may wait inside the press
+        // (in a loop of its own) for the pointer to leave its drag square.
+        const int waitSteps = waitMs / 40;
+        QTimer steps;
+        int step = 0;
+        bool done = false;
+        QObject::connect(&steps, &QTimer::timeout, [&] {
+            ++step;
+            TPoint at = formPoint;
+            if (step <= 4)
+                at = {start.X + (formPoint.X - start.X) * step / 4, start.Y + (formPoint.Y - start.Y) * step / 4};
+            else if (step <= 4 + waitSteps)
+                return;   // held still: timers run
+            else if (step == 5 + waitSteps)
+                at = {formPoint.X + 2, formPoint.Y + 2};
+            if (step <= 5 + waitSteps) {
+                Fixed().SetCursorPos(form->ClientToScreen(at));
+                QTest::mouseMove(form->Peer(), QPoint(at.X, at.Y));
+                return;
+            }
+            steps.stop();
+            QTest::mouseRelease(form->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(at.X + 2, at.Y + 2));
+            done = true;
+        });
+        steps.start(40);
+        QTest::mousePress(w->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(a.X, a.Y));
+        SpinUntil([&done] { return done; }, 5000);
+        steps.stop();
+        Spin();
+    }
+    // A vertical grid of `rows` text rows on the form, its row captions draggable.
+    TcxVerticalGrid* DraggableGrid(int rows, int height)
+    {
+        TcxVerticalGrid* grid = ShowGrid(rows);
+        grid->SetBounds(10, 10, 300, height);
+        grid->DragMode = dmAutomatic;
+        grid->LayoutChanged();
+        Spin();
+        return grid;
+    }
+    TPoint RowCaption(TcxVerticalGrid* grid, int index)
+    {
+        TcxCustomRowViewInfo* info = grid->ViewInfo()->GetRowViewInfo(Row(grid, index));
+        EXPECT_NE(info, nullptr);
+        return info ? Centre(info->HeaderInfo()->HeaderRect) : TPoint{10, 10};
+    }
+};
+
+// ---- paste, undo and the menu's delete in the text editors ------------------------------------
+
+struct TextKind {
+    const char* name;
+    // Builds the editor on the form, puts the focus in its field and gives the field; the
+    // handler is then hooked where the kind fires its change.
+    std::function<TControl*(FreedOnOtherRoads&, TControl*& freed, std::function<void(std::function<void()>)>& hook)> build;
+};
+
+struct TextRoad {
+    const char* how;
+    bool typeFirst;   // the road undoes what was typed
+    std::function<void(FreedOnOtherRoads&, TControl* field)> act;
+};
+
+TEST_F(FreedOnOtherRoads, PasteUndoAndTheMenusDeleteInATextEditorWhoseChangeFreesIt)
+{
+    auto standAlone = [](auto* edit) {
+        return [edit](FreedOnOtherRoads& t, TControl*& freed, std::function<void(std::function<void()>)>& hook) -> TControl* {
+            t.Place(edit, 10, dynamic_cast<TcxMemo*>(edit) ? 80 : 24);
+            edit->SetEditValue(Variant(std::string("旧值")));
+            t.TypeInto(edit, QString());
+            freed = edit;
+            hook = [edit](std::function<void()> body) { OnEvent(edit->Properties()->OnChange, body); };
+            return edit->InnerEdit()->GetControl();
+        };
+    };
+    const std::vector<TextKind> kinds = {
+        {"text editor", [&](FreedOnOtherRoads& t, TControl*& f, auto& h) { return standAlone(new TcxTextEdit(t.Form()))(t, f, h); }},
+        {"memo", [&](FreedOnOtherRoads& t, TControl*& f, auto& h) { return standAlone(new TcxMemo(t.Form()))(t, f, h); }},
+        {"mask editor", [&](FreedOnOtherRoads& t, TControl*& f, auto& h) { return standAlone(new TcxMaskEdit(t.Form()))(t, f, h); }},
+        {"combo box", [&](FreedOnOtherRoads& t, TControl*& f, auto& h) { return standAlone(new TcxComboBox(t.Form()))(t, f, h); }},
+        {"text editor in place in a grid row", [](FreedOnOtherRoads& t, TControl*& freed, auto& hook) -> TControl* {
+             TcxVerticalGrid* grid = t.ShowGrid(3, t.Form());
+             t.EditRow(grid, t.Row(grid, 1), QString());
+             auto* edit = dynamic_cast<TcxCustomTextEdit*>(grid->GetInplaceEditor());
+             EXPECT_NE(edit, nullptr);
+             freed = grid;
+             hook = [grid](std::function<void()> body) { OnEvent(grid->OnEditChanged, body); };
+             return edit ? edit->InnerEdit()->GetControl() : nullptr;
+         }},
+    };
+    const std::vector<TextRoad> roads = {
+        {"Ctrl+V", false, [](FreedOnOtherRoads& t, TControl*) { t.Key(Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", false, [](FreedOnOtherRoads& t, TControl*) { t.Key(Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"the middle button", false, [](FreedOnOtherRoads& t, TControl* field) { t.ClickAt(field, {6, 6}, Qt::MiddleButton); }},
+        {"粘贴 in the field's menu", false, [](FreedOnOtherRoads& t, TControl* field) {
+             t.ChooseItem("粘贴(&P)");
+             t.ClickAt(field, {6, 6}, Qt::RightButton);
+         }},
+        {"Ctrl+Z", true, [](FreedOnOtherRoads& t, TControl*) { t.Key(Qt::Key_Z, Qt::ControlModifier); }},
+        {"撤消 in the field's menu", true, [](FreedOnOtherRoads& t, TControl* field) {
+             t.ChooseItem("撤消(&U)");
+             t.ClickAt(field, {6, 6}, Qt::RightButton);
+         }},
+        {"删除 in the field's menu over all of the text", false, [](FreedOnOtherRoads& t, TControl* field) {
+             t.Key(Qt::Key_A, Qt::ControlModifier);
+             t.ChooseItem("删除(&D)");
+             t.ClickAt(field, {6, 6}, Qt::RightButton);
+         }},
+    };
+    for (const TextKind& kind : kinds)
+        for (const TextRoad& road : roads) {
+            NewForm();
+            Clipboard()->SetAsText("粘贴");
+            TControl* freed = nullptr;
+            std::function<void(std::function<void()>)> hook;
+            TControl* field = kind.build(*this, freed, hook);
+            ASSERT_NE(field, nullptr) << kind.name;
+            hook(Handler());
+            Arm(freed, road.typeFirst ? 2 : 1);
+            if (road.typeFirst)
+                Type(QStringLiteral("x"));
+            road.act(*this, field);
+            ExpectGoneAndTheFormWorks(std::string(kind.name) + ", " + road.how);
+        }
+}
+
+// ---- Esc and Delete ----------------------------------------------------------------------------
+
+TEST_F(FreedOnOtherRoads, EscResettingAnEditorWhoseChangeFreesIt)
+{
+    struct Case {
+        const char* name;
+        // Builds and focuses the editor, hooks the handler and changes the value once.
+        std::function<void(FreedOnOtherRoads&)> changeOnce;
+    };
+    const Case cases[] = {
+        {"text editor, typed into", [](FreedOnOtherRoads& t) {
+             auto* e = t.Place(new TcxTextEdit(t.Form()), 10);
+             e->SetEditValue(Variant(std::string("旧值")));
+             t.TypeInto(e, QString());
+             OnEvent(e->Properties()->OnChange, t.Handler());
+             t.Arm(e, 2);
+             t.Type(QStringLiteral("x"));
+         }},
+        {"memo, typed into", [](FreedOnOtherRoads& t) {
+             auto* e = t.Place(new TcxMemo(t.Form()), 10, 80);
+             e->SetEditValue(Variant(std::string("旧值")));
+             t.TypeInto(e, QString());
+             OnEvent(e->Properties()->OnChange, t.Handler());
+             t.Arm(e, 2);
+             t.Type(QStringLiteral("x"));
+         }},
+        {"spin editor, Up", [](FreedOnOtherRoads& t) {
+             auto* e = t.Place(new TcxSpinEdit(t.Form()), 10);
+             e->SetEditValue(Variant(5));
+             t.TypeInto(e, QString());
+             OnEvent(e->Properties()->OnChange, t.Handler());
+             t.Arm(e, 2);
+             t.Key(Qt::Key_Up);
+         }},
+        {"check box, clicked", [](FreedOnOtherRoads& t) {
+             auto* e = t.Place(new TcxCheckBox(t.Form()), 10);
+             OnEvent(e->Properties()->OnChange, t.Handler());
+             t.Arm(e, 2);
+             t.ClickAt(e, {7, 12});
+         }},
+        {"radio group, its second button clicked", [](FreedOnOtherRoads& t) {
+             auto* e = t.Place(new TcxRadioGroup(t.Form()), 10, 90);
+             e->Properties()->AddItem("甲");
+             e->Properties()->AddItem("乙");
+             t.Spin();
+             OnEvent(e->Properties()->OnChange, t.Handler());
+             t.Arm(e, 2);
+             TControl* second = e->RadioButton(1);
+             t.ClickAt(second, {8, second->Height() / 2});
+         }},
+    };
+    for (const Case& c : cases) {
+        NewForm();
+        c.changeOnce(*this);
+        ASSERT_FALSE(Gone()) << c.name;
+        Key(Qt::Key_Escape);
+        ExpectGoneAndTheFormWorks(c.name);
+    }
+}
+
+TEST_F(FreedOnOtherRoads, DeleteOverASelectionWhoseEditingFreesTheEditor)
+{
+    auto* e = Place(new TcxTextEdit(form), 10);
+    e->SetEditValue(Variant(std::string("abc")));
+    TypeInto(e, QString());
+    Key(Qt::Key_A, Qt::ControlModifier);
+    OnEvent(e->OnEditing, Handler());
+    Arm(e, 1);
+    Key(Qt::Key_Delete);
+    ExpectGoneAndTheFormWorks("Delete");
+}
+
+// ---- drags -------------------------------------------------------------------------------------
+
+TEST_F(FreedOnOtherRoads, ADragWhoseSourceOrTargetIsFreedOnTheWay)
+{
+    auto list = [this] {
+        auto* l = new TListBox(form);
+        l->SetBounds(10, 10, 160, 150);
+        l->SetParent(form);
+        for (const char* s : {"一", "二", "三", "四", "五", "六"})
+            l->Items()->Add(s);
+        l->DragMode = dmAutomatic;
+        Spin();
+        return l;
+    };
+    {
+        SCOPED_TRACE("a list box freed by its own OnDragOver while an item is dragged over it");
+        TListBox* l = list();
+        OnEvent(l->OnDragOver, Handler());
+        Arm(l, 2);
+        DragFromTo(l, {20, 8}, l, {20, 100});
+        ExpectGoneAndTheFormWorks("within the list");
+    }
+    {
+        SCOPED_TRACE("a panel's OnDragOver frees the list box dragged over it");
+        NewForm();
+        TListBox* l = list();
+        auto* panel = new TPanel(form);
+        panel->SetBounds(200, 10, 150, 150);
+        panel->SetParent(form);
+        OnEvent(panel->OnDragOver, Handler());
+        Arm(l, 1);
+        DragFromTo(l, {20, 8}, panel, {70, 70});
+        ExpectGoneAndTheFormWorks("the target frees the source");
+    }
+    {
+        SCOPED_TRACE("a grid's row dragged below it, its auto-scroll timer freeing the grid, the hand moving on");
+        NewForm();
+        TcxVerticalGrid* grid = DraggableGrid(40, 200);
+        OnEvent(grid->OnTopRowIndexChanged, Handler());
+        Arm(grid, 1);
+        HeldDrag(grid, RowCaption(grid, 1), {60, 230}, 400);
+        ExpectGoneAndTheFormWorks("dragged below the grid");
+    }
+}
+
+TEST_F(FreedOnOtherRoads, ARowDragAboveTheGridWhoseAutoScrollFreesIt)
+{
+    TcxVerticalGrid* grid = DraggableGrid(30, 120);
+    Arm(grid, 0);
+    ClickValue(grid, Row(grid, 0));
+    for (int i = 0; i < 8; ++i)
+        Key(Qt::Key_PageDown);
+    ASSERT_GT(grid->GetTopVisibleRowIndex(), 0);
+    const int shown = grid->GetTopVisibleRowIndex() + 1;
+    OnEvent(grid->OnTopRowIndexChanged, Handler());
+    Arm(grid, 1);
+    // Above the grid's top, scrolled to its end: the rows scroll down at each tick of its timer.
+    HeldDrag(grid, RowCaption(grid, shown), {60, 2}, 400);
+    ExpectGoneAndTheFormWorks("dragged above the grid");
+}
+
+// ---- the grids -----------------------------------------------------------------------------------
+
+TEST_F(FreedOnOtherRoads, EnterMovingOnWhereItemChangedFreesTheGrid)
+{
+    TcxVerticalGrid* grid = ShowGrid(3, form);
+    grid->OptionsBehavior()->SetGoToNextCellOnEnter(true);
+    EditRow(grid, Row(grid, 0), QStringLiteral("x"));
+    OnEvent(grid->OnItemChanged, Handler());
+    Arm(grid, 1);
+    Key(Qt::Key_Return);
+    ExpectGoneAndTheFormWorks("Enter");
+}
+
+class MultiRecordGridFreed : public FreedOnOtherRoads {
+public:
+    // Three records in a multi-record grid with a navigator under it, the last record focused,
+    // deletes unconfirmed; OnFocusedRecordChanged frees the grid at its `freeOnCall`-th call.
+    TcxVirtualVerticalGrid* Build(int freeOnCall)
+    {
+        NewForm();
+        auto* grid = new TcxVirtualVerticalGrid(form);
+        grid->Font()->SetHeight(-16);
+        grid->SetBounds(10, 10, 320, 200);
+        grid->SetParent(form);
+        grid->SetLayoutStyle(lsMultiRecordView);
+        grid->OptionsView()->SetRowHeaderWidth(80);
+        grid->OptionsView()->SetValueWidth(60);
+        grid->OptionsData()->DeletingConfirmation = false;
+        auto* row = grid->Add<TcxEditorRow>();
+        row->Properties()->SetCaption("a");
+        row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+        grid->DataController()->SetRecordCount(3);
+        for (int r = 0; r < 3; ++r)
+            grid->DataController()->SetValue(r, row->Properties()->EditContainer()->DataItemIndex(),
+                                             Variant(std::string(1, char('a' + r))));
+        grid->HandleNeeded();
+        grid->LayoutChanged();
+        grid->SetFocusedRecordIndex(2);
+        navigator = new TcxNavigator(form);
+        navigator->SetParent(form);
+        navigator->SetBounds(10, 236, 380, 25);
+        navigator->SetControl(grid);
+        navigator->Buttons()->SetConfirmDelete(false);
+        navigator->Buttons()->Append()->SetVisible(true);
+        navigator->ViewInfo()->Calculate();
+        grid->SetFocus();
+        Spin();
+        OnEvent(grid->OnFocusedRecordChanged, Handler());
+        Arm(grid, freeOnCall);
+        return grid;
+    }
+    void ClickButton(TcxNavigatorButton* button)
+    {
+        navigator->ViewInfo()->Calculate();
+        TcxNavigatorButtonViewInfo* info = navigator->ViewInfo()->GetButtonViewInfoByButton(button);
+        ASSERT_NE(info, nullptr);
+        ClickAt(navigator, Centre(info->ButtonBounds));
+    }
+    TcxNavigator* navigator = nullptr;
+};
+
+TEST_F(MultiRecordGridFreed, ByItsRecordKeysAndItsNavigatorsButtons)
+{
+    struct Case {
+        const char* how;
+        int freeOnCall;
+        std::function<void(MultiRecordGridFreed&)> act;
+    };
+    const Case cases[] = {
+        {"Delete", 1, [](MultiRecordGridFreed& t) { t.Key(Qt::Key_Delete); }},
+        {"Ctrl+Delete in an open editor", 1, [](MultiRecordGridFreed& t) {
+             t.Key(Qt::Key_F2);
+             t.Key(Qt::Key_Delete, Qt::ControlModifier);
+         }},
+        {"Insert", 1, [](MultiRecordGridFreed& t) { t.Key(Qt::Key_Insert); }},
+        {"Esc dropping an inserted record", 2, [](MultiRecordGridFreed& t) {
+             t.Key(Qt::Key_Insert);
+             t.Key(Qt::Key_Escape);
+         }},
+        {"the navigator's Delete", 1, [](MultiRecordGridFreed& t) { t.ClickButton(t.navigator->Buttons()->Delete()); }},
+        {"the navigator's Insert", 1, [](MultiRecordGridFreed& t) { t.ClickButton(t.navigator->Buttons()->Insert()); }},
+        {"the navigator's Append", 1, [](MultiRecordGridFreed& t) { t.ClickButton(t.navigator->Buttons()->Append()); }},
+        {"the navigator's Cancel dropping an inserted record", 2, [](MultiRecordGridFreed& t) {
+             t.ClickButton(t.navigator->Buttons()->Insert());
+             t.ClickButton(t.navigator->Buttons()->Cancel());
+         }},
+    };
+    for (const Case& c : cases) {
+        Build(c.freeOnCall);
+        c.act(*this);
+        ExpectGoneAndTheFormWorks(c.how);
+    }
+}
+
+// ---- a popup editor's lent control ---------------------------------------------------------------
+
+TEST_F(FreedOnOtherRoads, APopupEditorFreedByItsLentPanelsResize)
+{
+    struct Road {
+        const char* how;
+        std::function<void(FreedOnOtherRoads&, TcxPopupEdit*, TcxTextEdit* inner)> act;
+    };
+    const Road roads[] = {
+        {"Esc in the editor on the panel", [](FreedOnOtherRoads& t, TcxPopupEdit*, TcxTextEdit* inner) {
+             t.ClickAt(inner->InnerEdit()->GetControl(), {6, 6});
+             t.Key(Qt::Key_Escape);
+         }},
+        {"the popup's corner dragged", [](FreedOnOtherRoads& t, TcxPopupEdit* edit, TcxTextEdit*) {
+             TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+             ASSERT_NE(popup, nullptr);
+             const TPoint corner{popup->Width() - 1, popup->Height() - 1};
+             QTest::mousePress(popup->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(corner.X, corner.Y));
+             t.Spin();
+             for (int step = 1; step <= 3 && !t.Gone(); ++step) {
+                 QTest::mouseMove(popup->Peer(), QPoint(corner.X + 6 * step, corner.Y + 6 * step));
+                 t.Spin();
+             }
+             QTest::mouseRelease(t.Form()->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+             t.Spin();
+         }},
+    };
+    for (const Road& road : roads) {
+        NewForm();
+        auto* panel = new TPanel(form);
+        panel->SetBounds(220, 200, 160, 80);
+        panel->SetParent(form);
+        auto* inner = new TcxTextEdit(form);
+        inner->SetParent(panel);
+        inner->SetBounds(8, 8, 120, 24);
+        auto* edit = Place(new TcxPopupEdit(form), 10);
+        edit->Properties()->SetPopupControl(panel);
+        edit->Properties()->SetPopupSizeable(true);
+        TypeInto(edit, QString());
+        bool dropped = false;
+        // The popup may run a loop of its own: the road is taken from inside it.
+        Arm(edit, 0);
+        DropDown(edit, [&](EveryEvent& t) {
+            dropped = edit->DroppedDown();
+            if (!dropped)
+                return;
+            OnEvent(panel->OnResize, t.Handler());
+            t.Arm(edit, 1);
+            road.act(*this, edit, inner);
+        });
+        ASSERT_TRUE(dropped) << road.how;
+        ExpectGoneAndTheFormWorks(road.how);
+    }
+}
+
+} // namespace
