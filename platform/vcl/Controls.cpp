@@ -261,7 +261,9 @@ void TControl::DefaultHandler(TMessage& msg)
 void TControl::MouseButtonDown(TMessage& m, TMouseButton button, bool doubleClick)
 {
     TWMMouse mm{m};
-    if (ControlStyle.Contains(csCaptureMouse))
+    // The left button takes the mouse, as its release gives it back; a right or middle press
+    // that took it would keep it, and every later click would go to this control.
+    if (button == mbLeft && ControlStyle.Contains(csCaptureMouse))
         SetMouseCapture(true);
     TShiftState shift = KeysToShiftState(mm.Keys());
     const vcl::Alive alive(this);
