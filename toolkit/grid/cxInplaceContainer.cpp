@@ -614,9 +614,19 @@ Variant TcxCustomInplaceEditContainer::GetEditValue()
     return dc->GetEditValue(dataItemIndex_, EditingValueSource);
 }
 
+namespace {
+// An item whose records hold objects (the host's, freed by the records) takes no value from its
+// editor: what a user types or steps there is a number, and the records would free it as an object.
+bool HoldsObjects(TcxCustomInplaceEditContainer* item)
+{
+    TcxValueTypeClass type = item->GetEditDataValueTypeClass();
+    return type && type->OwnsObject();
+}
+} // namespace
+
 void TcxCustomInplaceEditContainer::SetEditValue(const Variant& value)
 {
-    if (GetEditing())
+    if (GetEditing() && !HoldsObjects(this))
         DataController()->SetEditValue(dataItemIndex_, value, EditingValueSource);
 }
 
@@ -630,7 +640,7 @@ int TcxCustomInplaceEditContainer::GetValueCount()
 
 bool TcxCustomInplaceEditContainer::CanEdit()
 {
-    if (!editingControl_ || !CanFocus())
+    if (!editingControl_ || !CanFocus() || HoldsObjects(this))
         return false;
     IcxEditingControlOptions* options = editingControl_->GetOptions();
     TcxCustomDataController* dc = DataController();
