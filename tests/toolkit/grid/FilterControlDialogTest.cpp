@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <typeinfo>
 
 namespace {
 
@@ -430,6 +431,74 @@ TEST_F(FilterDialogTest, FilterFilesKeepTheirTextsInGbkAndStillReadUtf8)
     EXPECT_EQ(inUtf8, (std::vector<bool>{false, false, true}));
     EXPECT_EQ(earlier, "东区%|东区%");
     EXPECT_EQ(shown, std::vector<std::string>{});
+}
+
+// A filter file the dialog saved, damaged every way a disk or a copy damages it (cut at every
+// length, each byte changed), and opened with Open: each either loads, or is refused with the
+// stream's read error in one message, the rows and the title as they were. Opened in batches, a
+// dialog each, so no batch nears the dialog's time limit.
+TEST_F(FilterDialogTest, ADamagedFileOpensOrIsRefusedWithTheReadErrorLeavingTheRows)
+{
+    const std::string saved = dir.filePath("saved.flt").toStdString();
+    const std::string damaged = dir.filePath("damaged.flt").toStdString();
+    Run([&](TfmFilterControlDialog* d) {
+        AddCondition(d->FilterControl, 0, fcoLike, Variant(std::string("东区%")));
+        AddCondition(d->FilterControl, 1, fcoBetween, Variant(3));
+        AddReadingEquals(d->FilterControl, 5);
+        answer = saved;
+        Press(d->btSave);
+        d->SetModalResult(mrCancel);
+    });
+    std::vector<std::vector<Byte>> variants;
+    {
+        std::ifstream in(saved, std::ios::binary);
+        const std::vector<Byte> bytes((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_GT(bytes.size(), 40u);
+        for (size_t n = 0; n < bytes.size(); ++n)
+            variants.emplace_back(bytes.begin(), bytes.begin() + std::ptrdiff_t(n));
+        for (size_t i = 0; i < bytes.size(); ++i)
+            for (Byte b : {Byte(0), Byte(0xFF), Byte(bytes[i] ^ 0x80), Byte(bytes[i] + 1)}) {
+                std::vector<Byte> v = bytes;
+                v[i] = b;
+                variants.push_back(v);
+            }
+    }
+    std::vector<std::string> wrong;   // refusals of another class than the read error
+    int loaded = 0, refused = 0;
+    Application->OnException = [&](TObject*, rtl::Exception& e) {
+        ++refused;
+        if (!dynamic_cast<EReadError*>(&e))
+            wrong.push_back(std::string(typeid(e).name()) + ": " + e.Message);
+    };
+    constexpr size_t kBatch = 60;
+    for (size_t first = 0; first < variants.size(); first += kBatch) {
+        Run([&](TfmFilterControlDialog* d) {
+            AddReadingEquals(d->FilterControl, 7);
+            for (size_t k = first; k < std::min(variants.size(), first + kBatch); ++k) {
+                const int rows = d->FilterControl->RowCount();
+                const std::string title = d->Caption();
+                {
+                    std::ofstream out(damaged, std::ios::binary | std::ios::trunc);
+                    out.write(reinterpret_cast<const char*>(variants[k].data()), std::streamsize(variants[k].size()));
+                }
+                const int before = refused;
+                answer = damaged;
+                Press(d->btOpen);
+                if (refused == before) {
+                    ++loaded;
+                    continue;
+                }
+                EXPECT_EQ(refused, before + 1) << "variant " << k;
+                EXPECT_EQ(d->FilterControl->RowCount(), rows) << "variant " << k;
+                EXPECT_EQ(d->Caption(), title) << "variant " << k;
+            }
+            d->SetModalResult(mrCancel);
+        });
+    }
+    Application->OnException = nullptr;
+    EXPECT_EQ(wrong, std::vector<std::string>{});
+    EXPECT_EQ(loaded + refused, int(variants.size()));
+    EXPECT_GT(refused, 0);
 }
 
 TEST_F(FilterDialogTest, RendersATwoConditionFilter)
