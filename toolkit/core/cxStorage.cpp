@@ -1,6 +1,7 @@
 #include "toolkit/core/cxStorage.h"
 
 #include <deque>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -150,6 +151,9 @@ void TcxStorage::RestoreFrom(TObject* object, TcxCustomReaderClass readerClass)
     RestoreWithExistingReader(object, reader.get());
 }
 
+// A damaged layout (a stream cut or changed, an INI value edited by hand) is refused with the
+// read error alone, whatever refused it: the reader, or a setter of the object or of a child (a
+// conversion, a range). A host that catches EReadError around a restore is not ended by it.
 void TcxStorage::RestoreWithExistingReader(TObject* object, TcxCustomReader* reader)
 {
     if (!reader || !reader->CanRead())
@@ -158,6 +162,18 @@ void TcxStorage::RestoreWithExistingReader(TObject* object, TcxCustomReader* rea
     reader->BeginRead();
     try {
         InternalRestoreFrom(reader, "");
+    } catch (const EReadError&) {
+        reader->EndRead();
+        throw;
+    } catch (const EAbort&) {
+        reader->EndRead();
+        throw;
+    } catch (const Exception& e) {
+        reader->EndRead();
+        throw EReadError("Error reading " + GetObjectName() + ": " + e.Message);
+    } catch (const std::bad_alloc&) {
+        reader->EndRead();
+        throw EReadError("Error reading " + GetObjectName() + ": Out of memory");
     } catch (...) {
         reader->EndRead();
         throw;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <typeinfo>
+#include <vector>
 
 #include <QTemporaryDir>
 
@@ -143,4 +145,47 @@ TEST_F(VGridStorageTest, SourceWithoutNameModeAppliesIDsAtOnce)
     EXPECT_EQ(a->GetObjectName(), std::to_string(a->RowID()));
     EXPECT_EQ(b->GetObjectName(), std::to_string(b->RowID()));
     EXPECT_EQ(grid->Root()->GetRow(0), a);
+}
+
+// A stored layout damaged every way (cut at every length, each byte changed) either restores or
+// is refused with the read error, and the grid stays whole: its rows are all there (a category
+// the stream names and the grid lacks is made, as for any stored layout), and it lays out and
+// stores again.
+TEST_F(VGridStorageTest, ADamagedLayoutStreamRestoresOrIsRefusedWithTheReadError)
+{
+    auto* cat = AddCategory("Cat");
+    AddEditor("A", cat)->SetHeight(30);
+    AddEditor("B", cat);
+    AddEditor("C");
+    grid->OptionsView()->SetRowHeaderWidth(80);
+    TMemoryStream stored;
+    grid->StoreToStream(&stored);
+    const auto* data = static_cast<const Byte*>(stored.Memory());
+    const std::vector<Byte> bytes(data, data + stored.Size());
+    std::vector<std::vector<Byte>> variants;
+    for (size_t n = 0; n < bytes.size(); ++n)
+        variants.emplace_back(bytes.begin(), bytes.begin() + std::ptrdiff_t(n));
+    for (size_t i = 0; i < bytes.size(); ++i)
+        for (Byte b : {Byte(0xFF), Byte(bytes[i] + 1)}) {
+            std::vector<Byte> v = bytes;
+            v[i] = b;
+            variants.push_back(v);
+        }
+    std::vector<std::string> wrong;
+    for (size_t k = 0; k < variants.size(); ++k) {
+        TMemoryStream stream;
+        stream.WriteBuffer(variants[k].data(), std::int64_t(variants[k].size()));
+        stream.SetPosition(0);
+        try {
+            grid->RestoreFromStream(&stream);
+        } catch (const EReadError&) {
+        } catch (const std::exception& e) {
+            wrong.push_back("variant " + std::to_string(k) + ": " + typeid(e).name() + ": " + e.what());
+        }
+        ASSERT_GE(grid->Rows()->GetCount(), 4) << "variant " << k;
+        grid->LayoutChanged();
+        TMemoryStream again;
+        grid->StoreToStream(&again);
+    }
+    EXPECT_EQ(wrong, std::vector<std::string>{});
 }
