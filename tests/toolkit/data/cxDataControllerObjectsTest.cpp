@@ -21,6 +21,17 @@
 #include <string>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OWNERSHIP_SANITIZED 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define OWNERSHIP_SANITIZED 1
+#endif
+#ifdef OWNERSHIP_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/toolkit/data/DataControllerTestHelpers.h"
@@ -375,6 +386,16 @@ private:
 
 constexpr int kSteps = 200;
 
+// The seed being played, named when a sanitizer stops the program (it ends before any check of
+// ours can say it).
+std::uint32_t playing = 0;
+void NameTheSeedOnDeath()
+{
+#ifdef OWNERSHIP_SANITIZED
+    __sanitizer_set_death_callback([] { std::fprintf(stderr, "object ownership: stopped in seed %u\n", playing); });
+#endif
+}
+
 TEST(DataControllerObjects, EveryObjectIsFreedOnceWhenNoRecordHoldsIt)
 {
     if (const char* one = std::getenv("OBJECT_OWNERSHIP_SEED")) {
@@ -386,8 +407,10 @@ TEST(DataControllerObjects, EveryObjectIsFreedOnceWhenNoRecordHoldsIt)
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(std::atol(seconds));
         std::random_device fresh;
         long sequences = 0, steps = 0;
+        NameTheSeedOnDeath();
         while (std::chrono::steady_clock::now() < end) {
-            TOwnershipRun run(fresh(), false);
+            playing = fresh();
+            TOwnershipRun run(playing, false);
             const bool ok = run.Play(kSteps);
             ++sequences;
             steps += run.StepsPlayed();
