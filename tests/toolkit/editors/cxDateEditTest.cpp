@@ -191,10 +191,10 @@ TEST_F(DateEditTest, DateOnErrorWithoutAHandler)
 // What the user types, pastes or commits is read as a date only when it is one. A lone number (a
 // year typed alone, or what a positional mask keeps of a paste) is refused with "Invalid Date" and
 // the last valid value comes back, as "2024-13-45" is; the program's own long form "2024年3月5日"
-// is read as that date, typed (committed) or pasted, in every input kind.
+// is read as that date, typed (committed, whole or word by word) or pasted, in every input kind.
 TEST_F(DateEditTest, ATextIsReadAsADateOnlyWhenItIsOne)
 {
-    enum How { typed, pasted, committed };
+    enum How { typed, pasted, committed, pieces };
     struct Row {
         TcxInputKind kind;
         How how;
@@ -214,7 +214,17 @@ TEST_F(DateEditTest, ATextIsReadAsADateOnlyWhenItIsOne)
         {ikMask, typed, "01", 0},   // the day alone in the positional field
         {ikMask, pasted, "2024年3月5日", D(2024, 3, 5)},
         {ikMask, committed, "2024年3月5日", D(2024, 3, 5)},
+        {ikRegExpr, pieces, "2024年3月5日", D(2024, 3, 5)},
+        {ikStandard, pieces, "2024年3月5日", D(2024, 3, 5)},
+        {ikMask, pieces, "2024年3月5日", D(2024, 3, 5)},
         {ikMask, typed, "20240305", D(2024, 3, 5)},
+        // A year written with four digits is that year: one before the calendar's first year is
+        // refused, not taken for a year of this century or the last; a short year is windowed.
+        {ikRegExpr, typed, "0001-01-01", 0},
+        {ikStandard, typed, "0099-12-31", 0},
+        {ikMask, typed, "00010101", 0},
+        {ikStandard, typed, "24-3-5", D(2024, 3, 5)},
+        {ikStandard, typed, "0100-01-01", D(100, 1, 1)},
     };
     std::vector<std::string> shown;
     Application->OnException = [&](TObject*, const Exception& e) { shown.push_back(e.Message); };
@@ -237,6 +247,10 @@ TEST_F(DateEditTest, ATextIsReadAsADateOnlyWhenItIsOne)
         switch (r.how) {
         case typed: Type(edit, text); break;
         case committed: Commit(edit, text); break;
+        case pieces:
+            for (const QString& word : QStringList{text.left(5), text.mid(5, 2), text.mid(7)})
+                Commit(edit, word);
+            break;
         case pasted:
             Clipboard()->SetAsText(r.text);
             Key(edit, Qt::Key_V, Qt::ControlModifier);
