@@ -210,8 +210,8 @@ TEST_F(EditorInputTest, ControlCharactersAreNoText)
     EXPECT_EQ(VarToStr(e->EditValue()), "xyzw");
 }
 
-// A Chinese input method types full-width digits in its full-width mode and 。 for the "." key in
-// its punctuation mode: where digits and a decimal separator are taken, they are those.
+// A Chinese input method types full-width digits and signs in its full-width mode and 。 for the
+// "." key in its punctuation mode: where digits and a decimal separator are taken, they are those.
 TEST_F(EditorInputTest, FullWidthDigitsAndTheChineseFullStopStandForTheirAsciiForms)
 {
     struct Row {
@@ -224,6 +224,9 @@ TEST_F(EditorInputTest, FullWidthDigitsAndTheChineseFullStopStandForTheirAsciiFo
         {Editor::IntSpin, "４２", "42"},          {Editor::Digits4, "１９８４", "1984"},
         {Editor::Expression, "０９３０", "09:30"}, {Editor::Time, "０９１５", "09:15:00"},
         {Editor::DateMask, "２０２５", "2025-03-13"},
+        // The signs of the full-width mode: a negative amount stays negative.
+        {Editor::Currency, "－１２。５", "-12.5"}, {Editor::FloatSpin, "－3．２５", "-3.25"},
+        {Editor::IntSpin, "－４２", "-42"},
     };
     for (const Row& row : rows) {
         for (Road road : {ByKeys, ByOneCommit, ByPaste}) {
