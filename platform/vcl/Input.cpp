@@ -235,6 +235,11 @@ void DeliverInputMethodEvent(HWND target, QInputMethodEvent* e);
 // focus leaves a field comes to the field that composed).
 HWND ImeTarget(TWidgetPeer* peer)
 {
+    // Asked to commit, the input method answers to the focus widget of the moment, which may
+    // already be another window's (a modal dialog being shown, a window being activated): the
+    // answer belongs to the composition it was asked about.
+    if (St().finishing && St().composing && IsWindow(St().composing))
+        return St().composing;
     HWND own = peer ? LiveHandle(peer->Control()) : nullptr;
     return own ? own : KeyTarget(peer);
 }

@@ -8,6 +8,7 @@
 #include "platform/rtl/Profile.h"
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Input.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SystemFacade.h"
 
@@ -184,6 +185,15 @@ void TcxCustomEdit::ActivateByMouse(TShiftState shift, int x, int y, TcxCustomEd
 
 bool TcxCustomEdit::Deactivate()
 {
+    // A word still being composed in the editor is part of what the user typed: the edit ends
+    // with it finished there (committed, or dropped, as the input method says), before the value
+    // is judged and taken. The commit's handlers may free the editor.
+    if (const HWND composing = vcl::input::ComposingWindow(); composing && ContainsControl(FindControl(composing))) {
+        const vcl::Alive alive(this);
+        vcl::input::FinishComposition();
+        if (!alive)
+            return false;
+    }
     dblClickTimer_->SetEnabled(false);
     isUserChange_ = false;
     const auto alive = AliveToken();   // a value-changed handler may free the editor

@@ -1,9 +1,9 @@
 #pragma once
 // What a character typed where digits are taken stands for. A Chinese input method types the
-// full-width digits ０ to ９ in its full-width mode, and the full stop 。 for the "." key (the
-// comma ， for ",") in its Chinese punctuation mode: where a field takes digits, and a decimal or
-// group separator, these mean their ASCII forms, so that 12。5 typed into an amount is 12.5 and
-// not 125 with the stop refused.
+// full-width digits ０ to ９ and the signs － and ＋ in its full-width mode, and the full stop 。
+// for the "." key (the comma ， for ",") in its Chinese punctuation mode: where a field takes
+// digits, and a decimal or group separator, these mean their ASCII forms, so that 12。5 typed into
+// an amount is 12.5 and not 125 with the stop refused, and －5 is -5, not 5.
 
 namespace cx {
 
@@ -14,7 +14,9 @@ constexpr char16_t NarrowDigit(char16_t ch)
 }
 
 // A character typed into a number: full-width digits, the ideographic and the full-width full
-// stop ("."), the full-width comma (",") as their ASCII forms; any other character as it is.
+// stop ("."), the full-width comma (","), and the full-width signs (the "-" and "+" keys in an
+// input method's full-width mode, lest -12.5 go in as 12.5) as their ASCII forms; any other
+// character as it is.
 constexpr char16_t NumericTypedChar(char16_t ch)
 {
     switch (ch) {
@@ -23,6 +25,10 @@ constexpr char16_t NumericTypedChar(char16_t ch)
         return u'.';
     case u'\uFF0C':   // ，
         return u',';
+    case u'\uFF0D':   // －
+        return u'-';
+    case u'\uFF0B':   // ＋
+        return u'+';
     default:
         return NarrowDigit(ch);
     }

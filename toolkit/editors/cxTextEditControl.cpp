@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/EditBox.h"
 #include "toolkit/data/cxVariants.h"
 
 namespace cx {
@@ -354,11 +355,42 @@ void TcxCustomTextEdit::PasteFromClipboard()
     }
 }
 
+namespace {
+
+// The characters typed for one paste are one step to undo, as the paste is one action (typed one
+// by one, the field would undo only the last). The field's history is remade as the one
+// replacement that turns the text before into the text after (undone, the part replaced comes
+// back selected); the caret and selection stay as the typing left them.
+void MakeOneUndoStep(vcl::EditBox& box, const std::u16string& before)
+{
+    const std::u16string after = box.Text();
+    if (after == before)
+        return;
+    int start = 0, end = 0;
+    box.GetSelection(start, end);
+    const int caret = box.CaretIndex();
+    const int anchor = caret == start ? end : start;
+    std::size_t head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head])
+        ++head;
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    box.SetText(before);   // forgets the history
+    box.SetSelection(int(head), int(before.size() - tail));
+    box.ReplaceSelection(after.substr(head, after.size() - head - tail));
+    box.SetSelection(anchor, caret);
+}
+
+} // namespace
+
 void TcxCustomTextEdit::TypeCharacters(const std::u16string& text)
 {
     TcxCustomInnerTextEdit* inner = InnerTextEditControl();
     if (!inner || !inner->HandleAllocated())
         return;
+    const std::u16string before = inner->Box() ? inner->Box()->Text() : std::u16string();
     // Every character fires what typing it fires; the handlers may free the editor.
     const auto alive = AliveToken();
     LockChangeEvents(true);
@@ -370,6 +402,8 @@ void TcxCustomTextEdit::TypeCharacters(const std::u16string& text)
             if (alive.expired())
                 return;
         }
+        if (inner->Box())
+            MakeOneUndoStep(*inner->Box(), before);
     } catch (...) {
         if (!alive.expired())
             LockChangeEvents(false);

@@ -5,6 +5,8 @@
 // when a click or a focus change interrupts it.
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 
+#include "platform/vcl/ExtCtrls.h"
+
 using namespace cx;
 
 namespace {
@@ -237,6 +239,41 @@ TEST_F(EditorCompositionTest, AFocusChangeDuringACompositionFinishesItInItsField
     Ime(e, "", QString::fromUtf8("表"));
     EXPECT_EQ(FieldText(e), "表bcd");
     EXPECT_EQ(FieldText(other), "");
+}
+
+// A dialog that opens while a word is composed (a message, a modal form from a timer) takes the
+// focus away from the field: the word is finished in that field, though Qt's focus is already the
+// dialog's when the input method answers; what is composed in the dialog goes into the dialog.
+TEST_F(EditorCompositionTest, ADialogOpenedDuringACompositionFinishesItInItsField)
+{
+    TcxMaskEdit* e = Masked(emkStandard, "CCCC;1;_", "abcd", 2);
+    TestInputMethod im(TestInputMethod::Commits);
+    im.Compose(QString::fromUtf8("电表"));
+    auto* dialog = new TForm(nullptr);
+    dialog->SetBounds(150, 150, 300, 120);
+    auto* field = new TcxTextEdit(dialog);
+    field->SetParent(dialog);
+    field->SetBounds(10, 10, 200, 24);
+    dialog->SetActiveControl(field);
+    auto* timer = new TTimer(dialog);
+    timer->SetInterval(20);
+    std::string shownWhileOpen, dialogText;
+    int step = 0;
+    timer->SetOnTimer([&](rtl::TObject*) {
+        if (++step == 1) {
+            shownWhileOpen = FieldText(e);
+            im.Compose(QString::fromUtf8("zhi"));
+            im.Commit(QString::fromUtf8("之"));
+        } else if (step == 2) {
+            dialogText = FieldText(field);
+            dialog->SetModalResult(mrOk);
+        }
+    });
+    dialog->ShowModal();
+    EXPECT_EQ(shownWhileOpen, "ab电表");
+    EXPECT_EQ(dialogText, "之");
+    EXPECT_EQ(FieldText(e), "ab电表");
+    dialog->Free();
 }
 
 } // namespace

@@ -165,6 +165,7 @@ TEST_F(EditorInputTest, DraggedSelectionsInAPositionalMaskTakeTheCharactersDragg
 
 // A paste into a positional mask fills what it can, as typing it does; a paste no position
 // takes leaves the text as it was (it used to shift the rest of the mask into the freed places).
+// Undo takes a whole paste back, in a mask and in an amount.
 TEST_F(EditorInputTest, APasteFillsOnlyThePositionsThatTakeIt)
 {
     struct Row {
@@ -188,11 +189,26 @@ TEST_F(EditorInputTest, APasteFillsOnlyThePositionsThatTakeIt)
             TcxMaskEdit* e = Masked(emkStandard, row.mask, row.value, row.rights);
             if (row.selectAll)
                 Key(e, Qt::Key_End, Qt::ShiftModifier);
+            const std::string before = FieldText(e);
             Give(e, row.pasted, road);
             EXPECT_EQ(FieldText(e), row.expected) << row.mask << " " << row.pasted.toStdString() << " by " << RoadName(road);
+            // A paste is one action: one undo takes all of it back.
+            if (road == ByPaste) {
+                Key(e, Qt::Key_Z, Qt::ControlModifier);
+                EXPECT_EQ(FieldText(e), before) << row.mask << " " << row.pasted.toStdString() << " undone";
+            }
             e->Free();
         }
     }
+    auto* amount = Place(new TcxCurrencyEdit(form), 10);
+    amount->SetValue(7.5);
+    Focus(amount);
+    amount->SelectAll();
+    const std::string before = FieldText(amount);
+    Paste(amount, "123.25");
+    EXPECT_EQ(FieldText(amount), "123.25");
+    Key(amount, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(FieldText(amount), before);
 }
 
 // Ctrl with a letter makes a control character: no position of a mask stores it, and neither a
@@ -210,8 +226,8 @@ TEST_F(EditorInputTest, ControlCharactersAreNoText)
     EXPECT_EQ(VarToStr(e->EditValue()), "xyzw");
 }
 
-// A Chinese input method types full-width digits in its full-width mode and 。 for the "." key in
-// its punctuation mode: where digits and a decimal separator are taken, they are those.
+// A Chinese input method types full-width digits and signs in its full-width mode and 。 for the
+// "." key in its punctuation mode: where digits and a decimal separator are taken, they are those.
 TEST_F(EditorInputTest, FullWidthDigitsAndTheChineseFullStopStandForTheirAsciiForms)
 {
     struct Row {
@@ -224,6 +240,9 @@ TEST_F(EditorInputTest, FullWidthDigitsAndTheChineseFullStopStandForTheirAsciiFo
         {Editor::IntSpin, "４２", "42"},          {Editor::Digits4, "１９８４", "1984"},
         {Editor::Expression, "０９３０", "09:30"}, {Editor::Time, "０９１５", "09:15:00"},
         {Editor::DateMask, "２０２５", "2025-03-13"},
+        // The signs of the full-width mode: a negative amount stays negative.
+        {Editor::Currency, "－１２。５", "-12.5"}, {Editor::FloatSpin, "－3．２５", "-3.25"},
+        {Editor::IntSpin, "－４２", "-42"},
     };
     for (const Row& row : rows) {
         for (Road road : {ByKeys, ByOneCommit, ByPaste}) {

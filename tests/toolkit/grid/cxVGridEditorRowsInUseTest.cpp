@@ -3,6 +3,7 @@
 // opened and closed by every key, input-method commits, values posted and read back.
 #include "tests/toolkit/grid/VGridPaintTestSupport.h"
 #include "tests/toolkit/grid/VGridTestSupport.h"
+#include "tests/toolkit/editors/TextEditorsTestSupport.h"
 
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Unicode.h"
@@ -955,6 +956,42 @@ TEST_F(VGridEditorRowsTest, AnOpenedEditorsTextStaysWhereTheCellDrewIt)
         EXPECT_LE(std::abs(shown.x() - drawn.x()), 1) << drawn.x() << " -> " << shown.x();
         EXPECT_LE(std::abs(shown.y() - drawn.y()), 1) << drawn.y() << " -> " << shown.y();
         Key(Qt::Key_Escape);
+    }
+}
+
+// An editor closed while a word is composed in it (the program moves the focused row, as a
+// refresh or a timer does) ends its edit with the word: the input method is asked first, and
+// what it commits is posted with the rest; what it drops is not.
+TEST_F(VGridEditorRowsTest, AnEditorClosedDuringACompositionPostsTheWordItCommits)
+{
+    TcxEditorRow* text = AddKind<TcxTextEditProperties>("text");
+    TcxEditorRow* mask = AddKind<TcxMaskEditProperties>("mask");
+    static_cast<TcxMaskEditProperties*>(mask->Properties()->EditProperties())->SetEditMask("CCCC;1;_");
+    TcxEditorRow* next = AddKind<TcxTextEditProperties>("next");
+    ShowGrid();
+    struct Row {
+        TcxEditorRow* row;
+        const char* before;
+        const char* committed;
+    };
+    const Row rows[] = {{text, "读数", "读数电表"}, {mask, "abcd", "电表cd"}};
+    for (const Row& r : rows) {
+        for (auto answer : {TestInputMethod::Commits, TestInputMethod::Drops}) {
+            r.row->Properties()->SetValue(Variant(std::string(r.before)));
+            grid->SetFocus();
+            grid->SetFocusedRow(r.row);
+            ASSERT_NE(Open(r.row), nullptr);
+            Key(r.row == text ? Qt::Key_End : Qt::Key_Home);
+            TestInputMethod im(answer);
+            im.Compose(QString::fromUtf8("dian"));
+            im.Compose(QString::fromUtf8("电表"));
+            grid->SetFocusedRow(next);
+            vcl::DrainPostedMessages();
+            EXPECT_FALSE(grid->GetIsEditing());
+            EXPECT_EQ(im.asked, 1);
+            EXPECT_EQ(VarToStr(Value(r.row)), answer == TestInputMethod::Commits ? r.committed : r.before)
+                << VarToStr(Value(r.row));
+        }
     }
 }
 
