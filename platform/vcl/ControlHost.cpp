@@ -11,8 +11,6 @@
 
 namespace vcl {
 
-namespace {
-
 // The form under the hosted controls: keys its controls leave to it go back to Qt.
 class THostForm : public TCustomForm {
     RTL_CLASS(THostForm, TCustomForm)
@@ -24,6 +22,13 @@ protected:
         if (m.Msg == CM_DIALOGKEY && PassedToQt(m))
             return;
         TCustomForm::Dispatch(m);
+    }
+    // A handler of a hosted control may free the form (as its parent form): the host forgets it
+    // at once, whether the form is withdrawn now and destroyed later or destroyed now.
+    void FreeStarting() override
+    {
+        host_->FormGoing();
+        TCustomForm::FreeStarting();
     }
 
 private:
@@ -44,6 +49,8 @@ private:
     }
     TControlHost* host_;
 };
+
+namespace {
 
 bool TakesTabFocus(const QWidget* w)
 {
@@ -76,16 +83,21 @@ TControlHost::~TControlHost()
     if (LayerFocusInside())
         ::SetFocus(nullptr);
     TCustomForm* form = form_;
+    FormGoing();
+    rtl::FreeObject(form);
+}
+
+void TControlHost::FormGoing()
+{
     form_ = nullptr;
     control_ = nullptr;
-    form->Free();
 }
 
 void TControlHost::SetControl(TWinControl* control)
 {
     control_ = control;
     controlAlive_ = control ? control->AliveToken() : std::weak_ptr<bool>();
-    if (!control)
+    if (!control || !form_)
         return;
     control->SetParent(form_);
     control->SetBounds(0, 0, form_->Width(), form_->Height());
@@ -128,7 +140,7 @@ void TControlHost::QtFocusChanged(QWidget* old, QWidget* now)
     if (!now || Holds(now) || now->window() != window() || dynamic_cast<TWidgetPeer*>(now) || !LayerFocusInside())
         return;
     ::SetFocus(nullptr);
-    if (form_->FocusedControl() && form_->FocusedControl() != form_)
+    if (form_ && form_->FocusedControl() && form_->FocusedControl() != form_)
         form_->SetFocusedControl(form_);
 }
 
@@ -167,6 +179,8 @@ void TControlHost::PassKeyToQt(int qtKey, Qt::KeyboardModifiers mods)
 void TControlHost::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
+    if (!form_)
+        return;
     GuardQtEntry(form_, [&] {
         form_->SetBounds(0, 0, width(), height());
         if (control_ && !controlAlive_.expired())
@@ -178,6 +192,8 @@ void TControlHost::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     WatchWindow();
+    if (!form_)
+        return;
     GuardQtEntry(form_, [&] {
         form_->Peer()->show();
         if (isActiveWindow())

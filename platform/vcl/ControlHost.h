@@ -25,7 +25,8 @@ public:
     // Frees the form and every control it owns.
     ~TControlHost() override;
 
-    // The form the hosted controls are parented to; owner of what should die with the host.
+    // The form the hosted controls are parented to; owner of what should die with the host. Null
+    // once a handler freed it: the host then stands empty.
     TCustomForm* Form() const { return form_; }
     // Puts the control on the form, filling it; it takes the layer's focus when Qt's enters.
     void SetControl(TWinControl* control);
@@ -45,12 +46,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    friend class THostForm;
     void QtFocusChanged(QWidget* old, QWidget* now);
     void FocusControl();
     void Activation(bool active);
     void WatchWindow();
     bool Holds(const QWidget* w) const;
     bool LayerFocusInside() const;
+    // The form is going: the host forgets it and the control on it.
+    void FormGoing();
 
     TCustomForm* form_ = nullptr;
     TWinControl* control_ = nullptr;

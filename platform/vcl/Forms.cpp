@@ -255,14 +255,21 @@ TModalResult TCustomForm::ShowModal()
                 f->SetEnabled(true);
         --Application->modalLevel_;
     };
+    // The form's own steps fire handlers (its showing, the close's queries, its popups closing as it
+    // hides) that may free it: each step is a dispatch of its own, so that the form is destroyed
+    // after the step, never inside it, even when ShowModal was called outside any dispatch.
     try {
-        Show();
-        modalResult_ = mrNone;
+        {
+            const rtl::DispatchScope showing;
+            Show();
+            modalResult_ = mrNone;
+        }
         QEventLoop loop;
         for (;;) {
             if (alive.expired() || !*alive.lock() || Application->Terminated())
                 break;
             if (modalResult_ != mrNone) {
+                const rtl::DispatchScope closing;
                 CloseModal();
                 if (modalResult_ != mrNone)
                     break;
@@ -281,6 +288,7 @@ TModalResult TCustomForm::ShowModal()
             ActivateNextForm(nullptr);
         return mrCancel;
     }
+    const rtl::DispatchScope hiding;
     FormState.Exclude(fsModal);
     const TModalResult result = modalResult_;
     Hide();

@@ -167,4 +167,47 @@ TEST_F(ControlHostTest, TheControlFillsTheHostAndDiesWithIt)
     EXPECT_EQ(::GetFocus(), nullptr);
 }
 
+// A handler of the hosted control may free the form it stands on (its parent form): the host
+// forgets it whether the form goes at once or when the dispatch ends, stands empty, and the
+// dialog's focus moves, resizes and showing touch nothing that went.
+TEST_F(ControlHostTest, AFormFreedByAHandlerLeavesTheHostEmpty)
+{
+    for (const bool inHandler : {true, false}) {
+        SCOPED_TRACE(inHandler ? "freed by a click's handler" : "freed outside any handler");
+        if (!inHandler) {
+            TearDown();
+            SetUp();
+        }
+        const auto alive = control->AliveToken();
+        if (inHandler) {
+            control->OnMessage = [this](TMessage& m) {
+                if (m.Msg == WM_LBUTTONDOWN) {
+                    control->SetFocus();
+                    GetParentForm(control)->Free();
+                }
+            };
+            QTest::mouseClick(control->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        } else {
+            control->SetFocus();
+            host->Form()->Free();
+        }
+        SpinUntil([] { return false; }, 10);
+        EXPECT_TRUE(alive.expired() || !*alive.lock());
+        EXPECT_EQ(host->Form(), nullptr);
+        EXPECT_EQ(host->Control(), nullptr);
+
+        before->setFocus();
+        host->resize(120, 60);
+        host->hide();
+        host->show();
+        host->setFocus();
+        Key(Qt::Key_Tab);
+        SpinUntil([] { return false; }, 10);
+        EXPECT_EQ(::GetFocus(), nullptr);
+        before->setFocus();
+        QTest::keyClicks(before, QStringLiteral("ok"));
+        EXPECT_EQ(before->text(), QStringLiteral("ok"));
+    }
+}
+
 } // namespace

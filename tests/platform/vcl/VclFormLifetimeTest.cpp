@@ -165,6 +165,44 @@ TEST_F(VclFormLifetimeTest, DeletingAModalFormEndsItsModalLoop)
     EXPECT_EQ(otherEdit->Text(), "m");
 }
 
+// ShowModal called outside any dispatch (a program's start, a test): a handler of the form's own
+// steps frees it (its showing, the close's query, its hiding); the loop ends on a whole form and
+// the other form takes the keys again.
+TEST_F(VclFormLifetimeTest, AModalFormFreedByItsShowCloseOrHideHandlerEndsItsLoop)
+{
+    enum class By { Show, CloseQuery, Hide };
+    const struct {
+        By by;
+        const char* name;
+        TModalResult result;
+    } cases[] = {{By::Show, "OnShow", mrCancel}, {By::CloseQuery, "OnCloseQuery", mrCancel}, {By::Hide, "OnHide", mrOk}};
+    ShowOther();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* form = new TForm(nullptr);
+        form->SetBounds(250, 10, 200, 120);
+        const vcl::Alive alive(form);
+        switch (c.by) {
+        case By::Show: form->OnShow = [form](rtl::TObject*) { form->Free(); }; break;
+        case By::CloseQuery: form->OnCloseQuery = [form](rtl::TObject*, bool&) { form->Free(); }; break;
+        case By::Hide: form->OnHide = [form](rtl::TObject*) { form->Free(); }; break;
+        }
+        QTimer::singleShot(50, [&] {
+            if (alive)
+                form->SetModalResult(mrOk);
+        });
+        EXPECT_EQ(form->ShowModal(), c.result);
+        EXPECT_FALSE(alive);
+        EXPECT_EQ(rtl::PendingFreeCount(), 0);
+        EXPECT_TRUE(other->Enabled());
+        ASSERT_TRUE(Activate(other));
+        otherEdit->SetFocus();
+        otherEdit->SetText("");
+        QTest::keyClicks(otherEdit->Peer(), "m");
+        EXPECT_EQ(otherEdit->Text(), "m");
+    }
+}
+
 // A window owned by a form (a drop-down that takes the focus).
 class OwnedWindow : public TForm {
 public:

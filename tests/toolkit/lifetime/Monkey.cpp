@@ -346,7 +346,14 @@ void Monkey::Finish()
                 to = cx::cxPopupWindow(cx::cxPopupWindowCount() - 1)->Peer();
             QTest::sendKeyEvent(QTest::Click, to, Qt::Key_Escape, QString(), Qt::NoModifier);
         } else if (TCustomForm* modal = ModalForm()) {
-            modal->SetModalResult(mrCancel);
+            // A form whose focused editor holds text that does not validate refuses to close; a
+            // user presses Esc in it first to have the old value back.
+            if (*tries % 2 == 0) {
+                if (QWidget* to = KeyWidget())
+                    QTest::sendKeyEvent(QTest::Click, to, Qt::Key_Escape, QStringLiteral("\x1b"), Qt::NoModifier);
+            } else {
+                modal->SetModalResult(mrCancel);
+            }
         } else if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             dialog->reject();
         } else {

@@ -110,6 +110,9 @@ const FixedSeed failedOnce[] = {
     {"editors_MRU_editor", 3},
     {"editors_button_editor", 1},        // a middle click kept the mouse captured
     {"platform_button", 3},
+    {"grids_delay_dialog_s_grid", 9948237450655410148u},   // the rows' host form freed by a handler
+    {"grids_vertical_grid_bands", 16218011752708904779u},  // a dialog whose editor did not validate stayed open
+    {"editors_image_combo_box", 7349108338393384833u},     // the modal dialog freed while it hid (its popup closing)
 };
 
 std::vector<std::uint64_t> ParseSeeds(const char* text)
