@@ -53,7 +53,7 @@ private:
 
     TCustomForm* form_ = nullptr;
     TWinControl* control_ = nullptr;
-    std::weak_ptr<bool> controlAlive_;
+    vcl::Alive controlAlive_;
     QPointer<QWidget> watchedWindow_;
 };
 

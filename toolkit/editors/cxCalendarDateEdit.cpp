@@ -361,13 +361,13 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& displayValue, st
     bool handlerTextOwn = false, boundError = false;
     // The validation handler may free the editor, and these properties with it.
     const auto* control = dynamic_cast<const TControl*>(edit);
-    const std::weak_ptr<bool> alive = control ? control->AliveToken() : std::weak_ptr<bool>();
+    const vcl::Alive alive(control);
     try {
         ParseValidated(displayValue, errorText, error, edit, date, handlerTextOwn);
     } catch (const Exception&) {
         error = true;
     }
-    if (control && alive.expired())
+    if (control && !alive)
         return;
     const std::string text = VarToStr(displayValue);
     const bool emptyText = text.empty() || text == GetEmptyDisplayValue(true);
@@ -465,7 +465,7 @@ TcxCustomDateEdit::~TcxCustomDateEdit()
     // The calendar goes first, while the editor and its popup window are whole.
     if (HasPopupWindowObject() && DroppedDown())
         CloseUp(crUnknown);
-    if (calendar_ && !calendarAlive_.expired()) {
+    if (calendarAlive_) {
         if (Properties() && Properties()->PopupControl() == calendar_)
             Properties()->SetPopupControlSilently(nullptr);
         calendar_->OnDateTimeChanged = nullptr;
@@ -616,7 +616,7 @@ void TcxCustomDateEdit::CheckEditorValueBounds()
 void TcxCustomDateEdit::CreateCalendar()
 {
     calendar_ = new TcxPopupCalendar(this);
-    calendarAlive_ = calendar_->AliveToken();
+    calendarAlive_ = vcl::Alive(calendar_);
     calendar_->SetParent(PopupWindow());
     calendar_->OnHidePopup = [this](TcxCustomCalendar*, TcxEditCloseUpReason reason) { HidePopup(this, reason); };
     calendar_->LookAndFeel()->SetMasterLookAndFeel(PopupControlsLookAndFeel());
@@ -649,7 +649,7 @@ void TcxCustomDateEdit::DoInitPopup()
 
 void TcxCustomDateEdit::DropDown()
 {
-    if (!calendar_ || calendarAlive_.expired())
+    if (!calendarAlive_)
         CreateCalendar();
     BindPopupControl();
     TcxCustomPopupEdit::DropDown();

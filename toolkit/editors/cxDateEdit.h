@@ -201,7 +201,7 @@ private:
     friend class TcxCustomDateEditProperties;
     void BindPopupControl();
     TcxPopupCalendar* calendar_ = nullptr;
-    std::weak_ptr<bool> calendarAlive_;
+    vcl::Alive calendarAlive_;
     TDateTime savedTime_ = 0;
     TDateTime dropDownDate_ = NullDate;
     bool restoringMask_ = false;

@@ -395,24 +395,14 @@ void TcxCustomTextEdit::SynchronizeDisplayValue()
     }
     SaveModified();
     displayValueWriting_ = true;
-    const vcl::Alive alive(this);   // the new text's change handler may free the editor
-    try {
-        DataBinding()->SetDisplayValue(displayValue);
-    } catch (...) {
-        if (alive) {
-            displayValueWriting_ = false;
-            RestoreModified();
-            ResetOnNewDisplayValue();
-            UpdateDrawValue();
-        }
-        throw;
-    }
-    if (!alive)
-        return;
-    displayValueWriting_ = false;
-    RestoreModified();
-    ResetOnNewDisplayValue();
-    UpdateDrawValue();
+    // The new text's change handler may free the editor.
+    const vcl::UndoScope written(this, [this] {
+        displayValueWriting_ = false;
+        RestoreModified();
+        ResetOnNewDisplayValue();
+        UpdateDrawValue();
+    });
+    DataBinding()->SetDisplayValue(displayValue);
 }
 
 void TcxCustomTextEdit::SynchronizeEditValue()
@@ -428,22 +418,22 @@ void TcxCustomTextEdit::SynchronizeEditValue()
     else
         SetModified(false);
     if (changed) {
-        const auto alive = AliveToken();   // the value-changed handler may free the editor
+        const vcl::Alive alive(this);   // the value-changed handler may free the editor
         DoEditValueChanged();
-        if (!alive.expired() && !ActiveProperties()->HasDisplayValue())
+        if (alive && !ActiveProperties()->HasDisplayValue())
             DoChange();
     }
 }
 
 void TcxCustomTextEdit::InternalSetDisplayValue(const Variant& value)
 {
-    const auto alive = AliveToken();   // the change and value-changed handlers may free the editor
+    const vcl::Alive alive(this);   // the change and value-changed handlers may free the editor
     DataBinding()->SetDisplayValue(value);
-    if (alive.expired() || IsUserChange())
+    if (!alive || IsUserChange())
         return;
     ResetOnNewDisplayValue();
     SynchronizeEditValue();
-    if (!alive.expired())
+    if (alive)
         SetModified(false);
 }
 
@@ -558,12 +548,8 @@ void TcxCustomTextEdit::InternalValidateDisplayValue(const Variant& displayValue
 
 void TcxCustomTextEdit::DoOnNewLookupDisplayText(const std::string& text)
 {
-    const vcl::Alive alive(this);
-    vcl::FireEvent(Properties()->OnNewLookupDisplayText, this, text);
-    if (!alive)
-        return;
-    if (RepositoryItem() && ActiveProperties()->OnNewLookupDisplayText.Assigned())
-        ActiveProperties()->OnNewLookupDisplayText(this, text);
+    if (vcl::Fire(this, Properties()->OnNewLookupDisplayText, this, text) && RepositoryItem())
+        vcl::FireEvent(ActiveProperties()->OnNewLookupDisplayText, this, text);
 }
 
 // ---- properties and placement ----------------------------------------------------------------------
@@ -618,18 +604,18 @@ void TcxCustomTextEdit::Activate(TcxCustomEditData*& editData)
 
 void TcxCustomTextEdit::DoExit()
 {
-    const auto alive = AliveToken();   // the exit handlers may free the editor
+    const vcl::Alive alive(this);   // the exit handlers may free the editor
     TcxCustomEdit::DoExit();
-    if (!alive.expired())
+    if (alive)
         SetFindSelection(false);
 }
 
 bool TcxCustomTextEdit::DoRefreshContainer(const TPoint& p, TcxMouseButton button, TShiftState shift, bool isMouseEvent)
 {
     // A refresh reports button clicks, whose handler may free the editor.
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     const bool changed = TcxCustomEdit::DoRefreshContainer(p, button, shift, isMouseEvent);
-    if (changed && !alive.expired()) {
+    if (changed && alive) {
         // Clipped to the client area as it is now; a field that does not show the text is
         // hidden that way.
         RealignInnerControl();

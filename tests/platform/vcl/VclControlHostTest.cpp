@@ -159,11 +159,11 @@ TEST_F(ControlHostTest, TheControlFillsTheHostAndDiesWithIt)
     EXPECT_EQ(control->Width(), 150);
     EXPECT_EQ(control->Height(), 90);
 
-    const auto alive = control->AliveToken();
+    const vcl::Alive alive(control);
     control->SetFocus();
     delete host;
     host = nullptr;
-    EXPECT_TRUE(alive.expired() || !*alive.lock());
+    EXPECT_TRUE(!alive);
     EXPECT_EQ(::GetFocus(), nullptr);
 }
 

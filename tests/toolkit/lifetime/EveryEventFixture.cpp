@@ -66,7 +66,7 @@ void EveryEvent::Arm(TControl* control, int freeOnCall)
     target_ = control;
     freeOnCall_ = freeOnCall;
     calls_ = 0;
-    alive_ = control ? control->AliveToken() : std::weak_ptr<bool>();
+    alive_ = vcl::Alive(control);
 }
 
 std::function<void()> EveryEvent::Handler()
@@ -292,8 +292,8 @@ void EveryEvent::DropDown(TControl* edit, const std::function<void(EveryEvent&)>
     if (Gone())
         return;
     auto* e = dynamic_cast<cx::TcxCustomDropDownEdit*>(edit);
-    const auto alive = edit->AliveToken();
-    DropDownBy([this] { Key(Qt::Key_F4); }, then, [e, alive] { return e && !alive.expired() && e->DroppedDown(); });
+    const vcl::Alive alive(edit);
+    DropDownBy([this] { Key(Qt::Key_F4); }, then, [e, alive] { return e && alive && e->DroppedDown(); });
 }
 
 void EveryEvent::DropDownBy(const std::function<void()>& open, const std::function<void(EveryEvent&)>& then,
@@ -386,9 +386,9 @@ const std::map<std::string, Ways>& CommonWays()
          })}},
         {"TControl.OnResize", {Act("the form resized, its handler laying the control out anew", [](EveryEvent& t, Subject& s) {
              TControl* c = s.control;
-             const auto alive = c->AliveToken();
+             const vcl::Alive alive(c);
              t.Form()->OnResize = [c, alive](TObject*) {
-                 if (!alive.expired())
+                 if (alive)
                      c->SetBounds(c->Left(), c->Top(), c->Width() + 8, c->Height() + 4);
              };
              t.ResizeForm();

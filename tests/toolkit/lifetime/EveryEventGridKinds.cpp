@@ -134,9 +134,9 @@ std::map<std::string, Ways> GridWays(const QString& typed = QStringLiteral("x"))
     const auto resized = [](const char* how, int wider, int taller) {
         return Act(std::string("the form resized, its handler making the grid ") + how, [wider, taller](EveryEvent& t, Subject& s) {
             TControl* c = s.control;
-            const auto alive = c->AliveToken();
+            const vcl::Alive alive(c);
             t.Form()->OnResize = [c, alive, wider, taller](TObject*) {
-                if (!alive.expired())
+                if (alive)
                     c->SetBounds(c->Left(), c->Top(), c->Width() + wider, c->Height() + taller);
             };
             t.ResizeForm();
