@@ -1,10 +1,14 @@
 // Reading image-list streams whose few bytes stand for far more (many compressed 4096 x 4096
-// pictures, millions of empty items), and freeing and clearing large collections. Each read runs
-// in a child process, so that "peak MB" is the memory that read alone added (the child's peak
-// resident set over what it started with) and a read the system cannot hold cannot take the
-// program down (the child may take 6 GB of address space); the time is the child's CPU time for
-// the read. "refused" is 1 when the stream was refused (with EReadError), -1 when the child died.
-// Memory and time stay within a multiple of the stream's size.
+// pictures, pictures cut into 1 x 1 images with other bytes after the list, plain 1-bit pictures
+// cut into small images, millions of empty items), and freeing and clearing large collections.
+// Each read runs in a child process, so that "peak MB" is the memory that read alone added (the
+// child's peak resident set over what it started with) and a read the system cannot hold cannot
+// take the program down (the child may take 6 GB of address space); the time is the child's CPU
+// time for the read. "refused" is 1 when the stream was refused (with EReadError), -1 when the
+// child died. "bound MB" is what reading the stream may take: the list keeps at most one item of
+// a largest picture with its mask and list image (208 MB) and 256 bytes for each byte of its own
+// (ImageInfo), and one picture's data is decoded at a time (at most 64 MB besides); the peak
+// stays below it.
 #include "platform/rtl/Classes.h"
 #include "tests/toolkit/core/ImageStreamSupport.h"
 #include "toolkit/core/cxGraphicsImages.h"
@@ -92,7 +96,9 @@ ReadResult ReadInChild(const std::vector<Byte>& bytes)
     return r;
 }
 
-void Report(benchmark::State& state, const std::vector<Byte>& bytes)
+// `listBytes`: the bytes of the stream that are the list's (the rest stands for what a larger
+// stream holds after it).
+void Report(benchmark::State& state, const std::vector<Byte>& bytes, std::size_t listBytes)
 {
     ReadResult r;
     for (auto _ : state) {
@@ -100,15 +106,34 @@ void Report(benchmark::State& state, const std::vector<Byte>& bytes)
         state.SetIterationTime(r.seconds);
     }
     state.counters["stream KB"] = double(bytes.size()) / 1024.0;
+    state.counters["list KB"] = double(listBytes) / 1024.0;
     state.counters["peak MB"] = r.peakMB;
+    state.counters["bound MB"] = 208.0 + 64.0 + 256.0 * double(listBytes) / (1024.0 * 1024.0);
     state.counters["refused"] = r.refused;
 }
+
+void Report(benchmark::State& state, const std::vector<Byte>& bytes) { Report(state, bytes, bytes.size()); }
 
 // n items, each a compressed all-black 4096 x 4096 picture (17 KB), for a list of 4096 x 4096
 // images: one is the largest picture a list holds, more are refused before any is expanded.
 void ReadManyLargePictures(benchmark::State& state)
 {
     Report(state, imagestreams::ListOfPictures(MaxImageSide, int(state.range(0)), MaxImageSide, MaxImageSide));
+}
+
+// The list of 1 x 1 images: n compressed all-black side x side pictures (about 2 bytes for 1016
+// pixels), each cut into side x side images, followed by `KB` kilobytes of other bytes.
+void ReadOneByOneImages(benchmark::State& state)
+{
+    const std::vector<Byte> list = imagestreams::ListOfPictures(1, int(state.range(1)), int(state.range(0)), int(state.range(0)));
+    Report(state, imagestreams::Padded(list, std::size_t(state.range(2)) * 1024), list.size());
+}
+
+// One plain 1-bit w x h picture (8 pixels a byte), cut into images of cell x cell.
+void ReadPlainPicture(benchmark::State& state)
+{
+    const int w = int(state.range(0)), h = int(state.range(1)), cell = int(state.range(2));
+    Report(state, imagestreams::ListOfPictureData(cell, 1, imagestreams::PlainMonochrome(w, h)));
 }
 
 // n items with no picture (5 bytes each).
@@ -142,7 +167,24 @@ void FreeCollection(benchmark::State& state)
 } // namespace
 
 BENCHMARK(ReadManyLargePictures)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadEmptyItems)->Arg(1000)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadOneByOneImages)
+    ->Args({4096, 1, 0})
+    ->Args({4096, 1, 1100})
+    ->Args({2048, 1, 260})
+    ->Args({4096, 4, 4300})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadPlainPicture)
+    ->Args({4096, 4096, 16})
+    ->Args({4096, 4096, 4})
+    ->Args({4096, 2880, 2})
+    ->Args({4096, 4096, 2})
+    ->Args({2048, 1024, 1})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadEmptyItems)->Arg(1000)->Arg(100000)->Arg(150000)->Arg(200000)->Arg(1000000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(FreeCollection)
     ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
     ->Complexity(benchmark::oN)

@@ -39,6 +39,7 @@ const std::vector<std::pair<std::string, std::string>>& ToolkitChineseTexts()
         {"cxSMenuItemCaptionDelete", "删除(&D)"},
         {"cxSMenuItemCaptionLoad", "载入(&L)..."},
         {"cxSMenuItemCaptionSave", "另存为(&A)..."},
+        {"cxSEditPictureNotReadable", "无法读取图片"},
         // Date popup and calculator.
         {"cxSDatePopupClear", "清除"},
         {"cxSDatePopupNow", "现在"},

@@ -1,4 +1,5 @@
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Updates.h"
 
 #include <algorithm>
 
@@ -449,16 +450,14 @@ void TCollection::Assign(TPersistent* source)
         TPersistent::Assign(source);
         return;
     }
-    BeginUpdate();
-    try {
-        Clear();
-        for (int i = 0; i < src->Count(); ++i)
-            Add()->Assign(src->Items(i));
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    ChangeInUpdate(
+        *this,
+        [&] {
+            Clear();
+            for (int i = 0; i < src->Count(); ++i)
+                Add()->Assign(src->Items(i));
+        },
+        [this] { EndUpdate(); });
 }
 
 std::string TCollection::GetNamePath()

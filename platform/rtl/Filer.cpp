@@ -402,7 +402,25 @@ void TReader::ReadProperty(TPersistent* instance, const std::string& path)
     p->Set(instance, value);
 }
 
+// A damaged stream is refused with the stream's error alone, whatever refused its bytes: the
+// name, a setter of the component or of an object inside it (a conversion, a range, a name),
+// Loaded, or the memory a value asked for. A host that catches EReadError around a load is not
+// ended by a damaged file.
 void TReader::ReadComponent(TComponent* instance)
+{
+    const std::string what = instance ? instance->ClassName() : std::string("a component");
+    try {
+        ReadComponentValues(instance);
+    } catch (const EReadError&) {
+        throw;
+    } catch (const Exception& e) {
+        throw EReadError("Error reading " + what + ": " + e.Message);
+    } catch (const std::bad_alloc&) {
+        throw EReadError("Error reading " + what + ": Out of memory");
+    }
+}
+
+void TReader::ReadComponentValues(TComponent* instance)
 {
     const std::string className = ReadString();
     if (!instance || !SameText(className, instance->ClassName()))
@@ -435,13 +453,7 @@ void TStream::WriteComponent(TComponent* instance)
 TComponent* TStream::ReadComponent(TComponent* instance)
 {
     TReader reader(this, 4096);
-    try {
-        reader.ReadComponent(instance);
-    } catch (const std::bad_alloc&) {
-        // What a stream asks for beyond the memory there is makes it a stream that cannot be read.
-        throw EReadError("Error reading " + (instance ? instance->ClassName() : std::string("a component")) +
-                         ": Out of memory");
-    }
+    reader.ReadComponent(instance);
     return instance;
 }
 

@@ -137,10 +137,12 @@ class TReader : public TFiler {
     // The name of the property being read; empty once a definition has taken it.
     const std::string& PropName() const { return propName_; }
     // Reads what WriteComponent wrote into the given component, which must be of the class
-    // written; a property it does not have raises EReadError.
+    // written. A stream it cannot take raises EReadError, whatever refused it (a property the
+    // component does not have, a name, a setter, Loaded, the memory a value asks for).
     void ReadComponent(TComponent* instance);
 
 private:
+    void ReadComponentValues(TComponent* instance);
     void ReadProperty(TPersistent* instance, const std::string& path);
     void Expect(TValueType type);
     std::uint32_t ReadLength(std::size_t unitSize);

@@ -1,4 +1,5 @@
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/Updates.h"
 
 #include <algorithm>
 
@@ -170,15 +171,13 @@ void TStrings::Assign(TPersistent* source)
         TPersistent::Assign(source);
         return;
     }
-    BeginUpdate();
-    try {
-        Clear();
-        AddStrings(src);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    ChangeInUpdate(
+        *this,
+        [&] {
+            Clear();
+            AddStrings(src);
+        },
+        [this] { EndUpdate(); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -153,10 +153,15 @@ bool TControlHost::FocusNextQtWidget(bool forward)
 
 void TControlHost::PassKeyToQt(int qtKey, Qt::KeyboardModifiers mods)
 {
-    if (!parentWidget())
+    if (!parentWidget() || passingKey_)
         return;
+    // The parent may close the window and the host with it.
+    const QPointer<TControlHost> self(this);
+    passingKey_ = true;
     QKeyEvent press(QEvent::KeyPress, qtKey, mods);
     QApplication::sendEvent(parentWidget(), &press);
+    if (self)
+        passingKey_ = false;
 }
 
 void TControlHost::resizeEvent(QResizeEvent* e)

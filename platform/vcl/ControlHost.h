@@ -34,7 +34,8 @@ public:
     // Moves Qt's focus to the next (or previous) widget of the window's chain outside the host;
     // false when there is none.
     bool FocusNextQtWidget(bool forward);
-    // Hands a key the layer left alone to the host's parents, as Qt would have.
+    // Hands a key the layer left alone to the host's parents, as Qt would have. A parent that
+    // hands it back to the control (the host in a window of ours) gets it once: the key ends there.
     void PassKeyToQt(int qtKey, Qt::KeyboardModifiers mods);
 
 protected:
@@ -55,6 +56,7 @@ private:
     TWinControl* control_ = nullptr;
     vcl::Alive controlAlive_;
     QPointer<QWidget> watchedWindow_;
+    bool passingKey_ = false;
 };
 
 } // namespace vcl

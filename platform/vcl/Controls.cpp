@@ -1,6 +1,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/CanvasScope.h"
 
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/Forms.h"
@@ -258,7 +259,9 @@ void TControl::DefaultHandler(TMessage& msg)
 void TControl::MouseButtonDown(TMessage& m, TMouseButton button, bool doubleClick)
 {
     TWMMouse mm{m};
-    if (ControlStyle.Contains(csCaptureMouse))
+    // The left button takes the mouse, as its release gives it back; a right or middle press
+    // that took it would keep it, and every later click would go to this control.
+    if (button == mbLeft && ControlStyle.Contains(csCaptureMouse))
         SetMouseCapture(true);
     TShiftState shift = KeysToShiftState(mm.Keys());
     const vcl::Alive alive(this);
@@ -308,6 +311,16 @@ bool TControl::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
     bool handled = false;
     vcl::FireEvent(OnMouseWheel, this, shift, wheelDelta, mousePos, handled);
     return handled;
+}
+
+int TControl::WheelNotches(int wheelDelta)
+{
+    if ((wheelDelta < 0 && wheelAccumulator_ > 0) || (wheelDelta > 0 && wheelAccumulator_ < 0))
+        wheelAccumulator_ = 0;
+    wheelAccumulator_ += wheelDelta;
+    const int notches = wheelAccumulator_ / WHEEL_DELTA;
+    wheelAccumulator_ -= notches * WHEEL_DELTA;
+    return notches;
 }
 
 void TControl::HandleMouseEnterLeave(TMessage& m, bool enter)
@@ -617,15 +630,9 @@ TGraphicControl::~TGraphicControl() = default;
 void TGraphicControl::Dispatch(TMessage& m)
 {
     if (m.Msg == WM_PAINT && m.WParam) {
-        canvas_->SetHandle(reinterpret_cast<HDC>(m.WParam));
+        const vcl::CanvasScope scope(*canvas_, reinterpret_cast<HDC>(m.WParam));
         canvas_->Font()->Assign(Font());
-        try {
-            Paint();
-        } catch (...) {
-            canvas_->SetHandle(nullptr);
-            throw;
-        }
-        canvas_->SetHandle(nullptr);
+        Paint();
         return;
     }
     TControl::Dispatch(m);

@@ -288,6 +288,11 @@ protected:
     virtual void Resize() { vcl::FireEvent(OnResize, this); }
     virtual void DoContextPopup(TPoint mousePos, bool& handled);
     virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
+    // The whole notches a wheel event completes, signed as its delta (up is positive): deltas add
+    // up and each WHEEL_DELTA (120) of them is one notch, the rest kept for the next event, as a
+    // fine wheel or a touchpad sends parts of a notch and a fast turn several in one event. A turn
+    // the other way starts afresh. Every control that steps or scrolls by the wheel counts so.
+    int WheelNotches(int wheelDelta);
     virtual TPopupMenu* GetPopupMenu() { return popupMenu_; }
     void FreeStarting() override;
     // A control freed while the program dispatches waits for the dispatch's end (FreeDeferral.h);
@@ -335,6 +340,7 @@ private:
     TPopupMenu* popupMenu_ = nullptr;
     vcl::LifeToken life_;
     bool going_ = false;
+    int wheelAccumulator_ = 0;
 };
 
 namespace vcl {

@@ -7,6 +7,8 @@
 #include "platform/vcl/Peer.h"
 #include "platform/vcl/SystemFacade.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -45,10 +47,13 @@ struct InputState {
     ControlRef captureControl;
     ControlRef mouseControl;
     ClickState lastClick;
-    // The input method's state: a composition is open, its text, and the last result.
-    bool composing = false;
+    // The input method's state: the window whose composition is open, its text, the last result.
+    HWND composing = nullptr;
     std::u16string composition;
     std::u16string result;
+    bool finishing = false;
+    bool deliveringIme = false;   // an input method's event is being handed to its window
+    CommitRequest commitRequest;
 };
 
 InputState& St()
@@ -111,6 +116,10 @@ TWidgetPeer* PeerUnder(const TPoint& screen, TWidgetPeer* delivered)
 
 void DeliverMouse(UINT msg, const TPoint& screen, unsigned keys, TWidgetPeer* hint)
 {
+    // A press finishes a composition first, where it was composed: the click then moves the
+    // caret, or the focus, as it would without one.
+    if (IsDown(msg))
+        FinishComposition();
     SetButtonState(msg);
     HWND target = St().capture;
     if (!target || !IsWindow(target)) {
@@ -213,6 +222,39 @@ HWND KeyTarget(TWidgetPeer* peer)
     return peer ? LiveHandle(peer->Control()) : nullptr;
 }
 
+void DeliverInputMethodEvent(HWND target, QInputMethodEvent* e);
+
+// The window an input method's event was sent to: Qt sends it to the focus widget of the moment,
+// which is that window's peer even while our focus is moving on (the commit Qt asks for when the
+// focus leaves a field comes to the field that composed).
+HWND ImeTarget(TWidgetPeer* peer)
+{
+    HWND own = peer ? LiveHandle(peer->Control()) : nullptr;
+    return own ? own : KeyTarget(peer);
+}
+
+// Ends the open composition without a result: its window shows its own text and selection again.
+void DropComposition()
+{
+    auto& s = St();
+    HWND wnd = s.composing;
+    s.composing = nullptr;
+    s.composition.clear();
+    if (wnd && IsWindow(wnd))
+        SendMessage(wnd, WM_IME_ENDCOMPOSITION);
+}
+
+// What an input method commits is text: control characters (a line break, Ctrl+V's character)
+// are commands of the keyboard, not characters it may type.
+std::u16string CommittedText(const QString& commit)
+{
+    std::u16string text;
+    for (QChar c : commit)
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7F)
+            text.push_back(c.unicode());
+    return text;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -271,17 +313,38 @@ void KeyEvent(TWidgetPeer* peer, QKeyEvent* e)
 
 void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e)
 {
-    HWND target = KeyTarget(peer);
+    HWND target = ImeTarget(peer);
     if (!target)
         return;
+    // The modifiers of the moment, not those of the last key: a commit carries none of its own.
+    SetModifierState(QGuiApplication::keyboardModifiers());
     DrainPostedMessages();
     auto& s = St();
-    const std::u16string commit = e->commitString().toStdU16String();
+    const bool wasDelivering = s.deliveringIme;
+    s.deliveringIme = true;
+    try {
+        DeliverInputMethodEvent(target, e);
+    } catch (...) {
+        s.deliveringIme = wasDelivering;
+        throw;
+    }
+    s.deliveringIme = wasDelivering;
+}
+
+namespace {
+void DeliverInputMethodEvent(HWND target, QInputMethodEvent* e)
+{
+    auto& s = St();
+    const std::u16string commit = CommittedText(e->commitString());
     const std::u16string preedit = e->preeditString().toStdU16String();
+    if (s.composing && (s.composing != target || !IsWindow(s.composing)))
+        DropComposition();   // left open in another window: it ends there
     if (commit.empty() && preedit.empty() && !s.composing)
         return;
     if (!s.composing) {
-        s.composing = true;
+        // A window may hand the composition on as it starts (a grid opens the editor that takes
+        // it): the rest of the event still goes to it, which passes it on.
+        s.composing = target;
         SendMessage(target, WM_IME_STARTCOMPOSITION);
     }
     if (!commit.empty()) {
@@ -299,14 +362,57 @@ void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e)
     if (!preedit.empty()) {
         SendMessage(target, WM_IME_COMPOSITION, preedit.front(), GCS_COMPSTR);
     } else {
-        s.composing = false;
+        s.composing = nullptr;
         SendMessage(target, WM_IME_ENDCOMPOSITION);
     }
 }
+} // namespace
 
 std::u16string CompositionString(unsigned which)
 {
     return which == GCS_RESULTSTR ? St().result : St().composition;
+}
+
+HWND ComposingWindow()
+{
+    HWND wnd = St().composing;
+    return wnd && IsWindow(wnd) ? wnd : nullptr;
+}
+
+void FinishComposition()
+{
+    auto& s = St();
+    if (!s.composing || s.finishing)
+        return;
+    if (!IsWindow(s.composing)) {
+        s.composing = nullptr;
+        s.composition.clear();
+        return;
+    }
+    s.finishing = true;
+    const HWND wnd = s.composing;
+    try {
+        // The input method answers at once with its commit to the focus widget, the field that
+        // composes; the characters are typed there before anything else happens.
+        if (s.commitRequest)
+            s.commitRequest();
+        else if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            app->inputMethod()->commit();
+        DrainPostedMessages();
+        if (s.composing == wnd)
+            DropComposition();
+    } catch (...) {
+        s.finishing = false;
+        throw;
+    }
+    s.finishing = false;
+}
+
+CommitRequest SetCommitRequest(CommitRequest request)
+{
+    CommitRequest old = std::move(St().commitRequest);
+    St().commitRequest = std::move(request);
+    return old;
 }
 
 void PointerLeftWindow(TWidgetPeer*)
@@ -329,9 +435,13 @@ void WindowActivation(TWidgetPeer* peer, bool active)
         SendMessage(wnd, WM_ACTIVATE, WA_ACTIVE, 0);
         return;
     }
-    // The capture and the focus do not outlive the window's activation.
+    // The capture and the focus do not outlive the window's activation, nor does a composition.
     // The handlers of the cancelled capture and of the deactivation may free the window.
     const vcl::Alive alive(c);
+    if (HWND composing = ComposingWindow(); composing && c->ContainsControl(FindControl(composing)))
+        FinishComposition();
+    if (!alive)
+        return;
     auto& s = St();
     if (s.capture) {
         TWinControl* cap = FindControl(s.capture);
@@ -405,6 +515,10 @@ void ControlDestroying(TControl* control)
             s.focus = nullptr;
         if (s.capture == h)
             s.capture = nullptr;
+        if (s.composing == h) {
+            s.composing = nullptr;
+            s.composition.clear();
+        }
     }
 }
 
@@ -433,6 +547,19 @@ HWND SetFocus(HWND wnd)
         return old;
     if (wnd && !vcl::IsWindow(wnd))
         return nullptr;
+    // What the old window composes is finished there before the focus leaves it (the commit's
+    // handlers may have moved the focus themselves); a window that hands the focus on while the
+    // input method's own event reaches it hands the composition on with it.
+    if (old && vcl::input::ComposingWindow() == old && s.deliveringIme) {
+        s.composing = wnd;
+    } else if (old && vcl::input::ComposingWindow() == old) {
+        vcl::input::FinishComposition();
+        if (wnd && !vcl::IsWindow(wnd))
+            return nullptr;
+        old = GetFocus();
+        if (wnd == old)
+            return old;
+    }
     s.focus = wnd;
     if (old)
         vcl::SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(wnd));

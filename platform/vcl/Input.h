@@ -10,8 +10,14 @@
 //   preprocessing (CN_KEYDOWN, dialog keys); when that leaves it, WM_CHAR is queued (one per
 //   UTF-16 unit of the key's text) and WM_KEYDOWN is dispatched; posted messages are handled
 //   before a key, as the system retrieves them before input; a held key repeats its key-down;
-// - focus: WM_KILLFOCUS to the old window, WM_SETFOCUS to the new one.
+// - focus: WM_KILLFOCUS to the old window, WM_SETFOCUS to the new one;
+// - input methods: a composition belongs to the window whose peer the input method's events were
+//   sent to, and it ends there: before a press anywhere, a focus change or the window's
+//   deactivation the input method is asked to commit (FinishComposition), what it commits is
+//   typed where the composition was, and a composition it does not commit is dropped.
 #include "platform/vcl/Controls.h"
+
+#include <functional>
 
 class QEvent;
 class QMouseEvent;
@@ -27,13 +33,26 @@ namespace input {
 void MouseEvent(TWidgetPeer* peer, QMouseEvent* e);
 void WheelEvent(TWidgetPeer* peer, QWheelEvent* e);
 void KeyEvent(TWidgetPeer* peer, QKeyEvent* e);
-// An input method's preedit and commit: WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION (GCS_COMPSTR
+// An input method's preedit and commit, to the window of the peer the event was sent to (the
+// focus may have moved on meanwhile): WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION (GCS_COMPSTR
 // while composing, GCS_RESULTSTR with the commit), WM_IME_ENDCOMPOSITION when the preedit is
 // gone, then one queued WM_CHAR per UTF-16 unit of the committed text (typed at once when a new
-// composition follows the commit in the same event, before that composition shows).
+// composition follows the commit in the same event, before that composition shows). Committed
+// text is text: control characters in it are not typed.
 void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e);
 // The composition string (GCS_COMPSTR) or the last result string (GCS_RESULTSTR).
 std::u16string CompositionString(unsigned which);
+// The window whose composition is open (null when none is).
+HWND ComposingWindow();
+// Ends an open composition in its own window, before input goes anywhere else: the input method
+// is asked to commit, its commit is typed where the composition was; when it commits nothing the
+// composition is dropped (the window's text and selection stay as they were).
+void FinishComposition();
+// How the input method is asked to commit: Qt's QInputMethod::commit() (the input method answers
+// with a QInputMethodEvent to the focus widget, or drops its text). Tests put an input method of
+// their own here; the old request is returned.
+using CommitRequest = std::function<void()>;
+CommitRequest SetCommitRequest(CommitRequest request);
 // The pointer left the peer's window for a place outside our windows.
 void PointerLeftWindow(TWidgetPeer* peer);
 // The peer's top-level window was activated or deactivated by the window system.

@@ -891,6 +891,7 @@ bool TCustomListBox::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mous
     if (TCustomControl::DoMouseWheel(shift, wheelDelta, mousePos) || !alive)
         return true;
     const int lines = std::max(1, vcl::System().WheelScrollLines());
-    SetTopIndex(topIndex_ - wheelDelta / 120 * lines);
+    if (const int notches = WheelNotches(wheelDelta))
+        SetTopIndex(topIndex_ - notches * lines);
     return true;
 }

@@ -286,6 +286,9 @@ public:
     void ForwardKey(QKeyEvent* e) override { QLineEdit::keyPressEvent(e); }
     void ForwardMouse(QMouseEvent* e) override
     {
+        // A composition still showing ends where it was composed before the click moves the caret.
+        if (e->type() != QEvent::MouseMove)
+            ShowComposition({});
         switch (e->type()) {
         case QEvent::MouseButtonPress: QLineEdit::mousePressEvent(e); break;
         case QEvent::MouseButtonRelease: QLineEdit::mouseReleaseEvent(e); break;
@@ -447,6 +450,9 @@ public:
     void ForwardKey(QKeyEvent* e) override { QPlainTextEdit::keyPressEvent(e); }
     void ForwardMouse(QMouseEvent* e) override
     {
+        // A composition still showing ends where it was composed before the click moves the caret.
+        if (e->type() != QEvent::MouseMove)
+            ShowComposition({});
         const QPointF local = e->position() - QPointF(viewport()->geometry().topLeft());
         QMouseEvent v(e->type(), local, e->globalPosition(), e->button(), e->buttons(), e->modifiers());
         switch (e->type()) {
@@ -1348,8 +1354,9 @@ void TCustomMemo::Dispatch(TMessage& m)
         return;
     case WM_MOUSEWHEEL:
         if (Box()) {
-            const int delta = std::int16_t(HiWord(m.WParam));
-            Box()->ScrollLines(-delta * vcl::System().WheelScrollLines() / WHEEL_DELTA);
+            const int notches = WheelNotches(std::int16_t(HiWord(m.WParam)));
+            if (notches != 0)
+                Box()->ScrollLines(-notches * vcl::System().WheelScrollLines());
             m.Result = 1;
             return;
         }

@@ -3,6 +3,7 @@
 
 #include "platform/gdi/Draw.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/CanvasScope.h"
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
@@ -690,9 +691,22 @@ void TWinControl::InvalidateRect(const TRect& r, bool erase)
     peer_->InvalidateArea(QRect(r.Left, r.Top, r.Width(), r.Height()));
 }
 
+namespace {
+// Windows whose paint is being handled now (their WM_PAINT, nested paints counted).
+int paintsUnderWay = 0;
+} // namespace
+
 void TWinControl::Update()
 {
-    if (peer_ && peer_->isVisible())
+    if (!peer_ || !peer_->isVisible())
+        return;
+    // A window painting may ask its child windows to update (the toolkit's controls do so for
+    // their scroll bars). Painted at once, the child would take the painter's clip with it: the
+    // parent's pixels, drawn after, would cover the child in the shown window. Asked from within
+    // a paint, the child is painted right after it instead.
+    if (paintsUnderWay > 0)
+        peer_->update();
+    else
         peer_->repaint();
 }
 
@@ -709,6 +723,10 @@ void TWinControl::PaintFromPeer(const TRect& area)
 {
     if (!handle_ || surface_.IsEmpty())
         return;
+    struct PaintScope {
+        PaintScope() { ++paintsUnderWay; }
+        ~PaintScope() { --paintsUnderWay; }
+    } painting;
     gdi::Dc dc(&surface_);
     dc.S().clip = gdi::Region(area);
     if (eraseNeeded_) {
@@ -785,16 +803,10 @@ TCustomControl::~TCustomControl() = default;
 
 void TCustomControl::PaintWindow(HDC dc)
 {
-    canvas_->SetHandle(dc);
+    const vcl::CanvasScope scope(*canvas_, dc);
     canvas_->Font()->Assign(Font());
     canvas_->Brush()->SetColor(Color());
-    try {
-        Paint();
-    } catch (...) {
-        canvas_->SetHandle(nullptr);
-        throw;
-    }
-    canvas_->SetHandle(nullptr);
+    Paint();
 }
 
 // ---------------------------------------------------------------------------------------------

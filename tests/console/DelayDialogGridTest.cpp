@@ -5,6 +5,7 @@
 #include "console/FDlgDelayTime.h"
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/Text.h"
+#include "tests/common/TestPictures.h"
 #include "tests/platform/vcl/VclTestSupport.h"
 #include "toolkit/editors/cxEdit.h"
 #include "toolkit/editors/cxTextEdit.h"
@@ -14,8 +15,11 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <functional>
 
@@ -353,6 +357,44 @@ TEST_F(DelayGrid, TheDetailedRowsScrollAndTheOpenEditorFollows)
 
     dialog->CheckBox1->click();
     EXPECT_EQ(grid->ViewInfo()->ViewHeaderWidth, 114);
+}
+
+// In the detailed view, a row's caption clicked, every wheel notch over the rows leaves the grid's
+// scroll bar shown whole: what the window shows of it is what the bar paints afresh.
+TEST_F(DelayGrid, TheScrollBarIsShownWholeAfterEveryWheelNotch)
+{
+    dialog->CheckBox1->click();
+    Spin();
+    ASSERT_TRUE(grid->VScrollBarVisible());
+    TcxCustomRowViewInfo* caption = grid->ViewInfo()->GetRowViewInfo(view->Row(2));
+    ASSERT_NE(caption, nullptr);
+    QTest::mouseClick(grid->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(20, caption->RowRect.Top + 4));
+    Spin();
+    ASSERT_EQ(grid->GetFocusedRow(), view->Row(2));
+    ASSERT_EQ(Editor(), nullptr);
+    TWinControl* bar = grid->VScrollBar();
+    // The window's pixels where the bar is, as the window system was given them.
+    auto shown = [&] {
+        const QRect r(bar->Peer()->mapTo(dialog.get(), QPoint(0, 0)), bar->Peer()->size());
+        return dialog->screen()->grabWindow(dialog->winId()).toImage().copy(r).convertToFormat(QImage::Format_RGB32);
+    };
+    const QPoint over(40, grid->Height() / 2);
+    for (int notch = 1; notch <= 4; ++notch) {
+        SCOPED_TRACE(notch);
+        const int top = grid->GetTopVisibleRowIndex();
+        QWheelEvent wheel(QPointF(over), QPointF(grid->Peer()->mapToGlobal(over)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid->Peer(), &wheel);
+        Spin();
+        EXPECT_GT(grid->GetTopVisibleRowIndex(), top);
+        const QImage afterNotch = shown();
+        SaveTestPicture(afterNotch.scaled(afterNotch.width() * 3, afterNotch.height() * 3),
+                        ("delay_bar_after_notch_" + std::to_string(notch) + ".png").c_str());
+        bar->Invalidate();
+        bar->Update();
+        Spin();
+        EXPECT_TRUE(afterNotch == shown());
+    }
 }
 
 TEST_F(DelayGrid, ConfirmTakesTheOpenEditAndTabLeavesForTheCheckBox)

@@ -1,6 +1,7 @@
 #pragma once
 // Builders of the frames the listening tests overhear: Daltrex carrier frames with their
 // CRC-16/X-25, compressed carrier addresses, DL/T 645 frames and QEL carrier tails.
+#include "common/Frame645.h"
 #include "console/FListenView.h"
 #include "meter/FFunct.h"
 
@@ -63,12 +64,7 @@ inline Bytes EncodeAddresses(const std::vector<TCarrierAddress>& addresses)
 // 68 address 68 C L data CS 16 (the data as given, no 0x33 offset).
 inline Bytes Dlt645(const Bytes& data, std::uint8_t control = 0x11)
 {
-    Bytes f{0x68, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x68, control, static_cast<std::uint8_t>(data.size())};
-    f.reserve(f.size() + data.size() + 2);
-    f.insert(f.end(), data.begin(), data.end());
-    f.push_back(ByteSum(f.data(), static_cast<int>(f.size())));
-    f.push_back(0x16);
-    return f;
+    return testsupport::MakeLineFrame({0x01, 0x02, 0x03, 0x04, 0x05, 0x06}, control, data);
 }
 
 // AA L' x.. phase sum 16: L' - 1 bytes after L', the last of them the phase.

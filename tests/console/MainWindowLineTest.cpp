@@ -2,6 +2,7 @@
 // in, the meter's reply goes out, and the logs show both.
 #include "MainWindowHarness.h"
 #include "PtyPair.h"
+#include "common/Frame645.h"
 #include "console/SerialLink.h"
 #include "meter/FFunct.h"
 #include "platform/rtl/CodePage.h"
@@ -27,10 +28,7 @@ TEST(MainWindowLine, ReadRequestIsAnsweredOnTheLine)
     EXPECT_EQ(w.TbtnComOpen->text().toStdString(), "关闭串口");
 
     // DL/T 645-1997 read of 9010 (total energy) for meter 000000000001.
-    std::vector<std::uint8_t> request = {0x68, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x68, 0x01, 0x02, 0x43, 0xC3};
-    request.push_back(ByteSum(request.data(), static_cast<int>(request.size())));
-    request.push_back(0x16);
-    pty.Write(request);
+    pty.Write(testsupport::MakeFrame({0x01, 0x00, 0x00, 0x00, 0x00, 0x00}, 0x01, {0x10, 0x90}));
 
     std::vector<std::uint8_t> reply;
     ASSERT_TRUE(SpinUntil(

@@ -1,5 +1,6 @@
 // Cyclic and self-defined replies, the variable rate and the protocol choice.
 #include "ConsoleCoreFakes.h"
+#include "common/Frame645.h"
 
 namespace consoletest {
 namespace {
@@ -11,14 +12,7 @@ const Bytes kRequest = MakeFrame(kAddr, 0x01, {0x10, 0x90});
 Bytes Reply(const Bytes& addr, std::uint8_t c, const Bytes& data, bool preamble = true,
             const Bytes& tail = {})
 {
-    Bytes f = {0x68};
-    f.insert(f.end(), addr.begin(), addr.end());
-    f.push_back(0x68);
-    f.push_back(c);
-    f.push_back(static_cast<std::uint8_t>(data.size()));
-    f.insert(f.end(), data.begin(), data.end());
-    f.push_back(ByteSum(f.data(), static_cast<int>(f.size())));
-    f.push_back(0x16);
+    Bytes f = testsupport::MakeLineFrame(addr, c, data);
     f.insert(f.end(), tail.begin(), tail.end());
     return preamble ? Concat({0xFE, 0xFE, 0xFE, 0xFE}, f) : f;
 }

@@ -44,16 +44,11 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Lines = std::vector<std::string>;
 
-// A DL/T 645-1997 frame to meter 000000000001 (address bytes in frame order).
+// A DL/T 645-1997 frame to meter 000000000001 (address bytes in frame order), its data as on the
+// line.
 Bytes Frame97(std::uint8_t control, const Bytes& data, std::uint8_t lastAddressByte = 0x01)
 {
-    Bytes f = {0x68, lastAddressByte, 0x00, 0x00, 0x00, 0x00, 0x00, 0x68, control,
-               static_cast<std::uint8_t>(data.size())};
-    for (const std::uint8_t b : data)
-        f.push_back(b);  // (not insert: GCC 12 warns falsely about its copy)
-    f.push_back(ByteSum(f.data(), static_cast<int>(f.size())));
-    f.push_back(0x16);
-    return f;
+    return testsupport::MakeLineFrame({lastAddressByte, 0x00, 0x00, 0x00, 0x00, 0x00}, control, data);
 }
 
 const Bytes ReadTotalEnergy = Frame97(0x01, {0x43, 0xC3});  // read 9010

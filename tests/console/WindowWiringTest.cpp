@@ -2,6 +2,7 @@
 // and the delay dialog behind the "延时设置" box.
 #include "MainWindowHarness.h"
 #include "PtyPair.h"
+#include "common/Frame645.h"
 #include "console/DelayRowsView.h"
 #include "console/FDlgDelayTime.h"
 #include "console/SerialLink.h"
@@ -42,12 +43,7 @@ Bytes ReadFor(const std::string& text12)
 {
     std::uint8_t address[6];
     HexToBytesReversed(text12, address, 6);
-    Bytes f = {0x68};
-    f.insert(f.end(), address, address + 6);
-    f.insert(f.end(), {0x68, 0x01, 0x02, 0x43, 0xC3});
-    f.push_back(ByteSum(f.data(), static_cast<int>(f.size())));
-    f.push_back(0x16);
-    return f;
+    return testsupport::MakeLineFrame(Bytes(address, address + 6), 0x01, {0x43, 0xC3});
 }
 
 // A relay frame along `path` (address texts, first relay first, the destination last).

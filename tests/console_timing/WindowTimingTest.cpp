@@ -1,6 +1,7 @@
 // The window's timed paths on a pseudo-terminal: continuous sending from the composer (one second
 // between a handled answer and the next command) and the byte-by-byte replies of the 645 display
 // mode. Lower bounds are tight; upper bounds leave room for a loaded machine.
+#include "common/Frame645.h"
 #include "console/MainWindowHarness.h"
 #include "console/PtyPair.h"
 #include "console/ToolkitUnitsEnvironment.h"
@@ -33,15 +34,10 @@ long long MsBetween(Clock::time_point a, Clock::time_point b)
     return std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count();
 }
 
+// A DL/T 645-1997 frame to meter 0000000000<address>, its data as on the line.
 Bytes Frame97(std::uint8_t address, std::uint8_t control, const Bytes& data)
 {
-    Bytes f = {0x68, address, 0x00, 0x00, 0x00, 0x00, 0x00, 0x68, control,
-               static_cast<std::uint8_t>(data.size())};
-    for (const std::uint8_t b : data)
-        f.push_back(b);  // (not insert: GCC 12 warns falsely about its copy)
-    f.push_back(ByteSum(f.data(), static_cast<int>(f.size())));
-    f.push_back(0x16);
-    return f;
+    return testsupport::MakeLineFrame({address, 0x00, 0x00, 0x00, 0x00, 0x00}, control, data);
 }
 
 class WindowTiming : public ::testing::Test {

@@ -2,6 +2,11 @@
 
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/TypInfo.h"
+
+#include <new>
+#include <string>
+#include <vector>
 
 using namespace rtl;
 
@@ -162,5 +167,93 @@ TEST(Filer, UnknownNamesAndDamagedBinaryValuesRaise)
         EXPECT_TRUE(target.Blob.empty()) << c.what;
         EXPECT_EQ(target.BlobReads, 0) << c.what;
         EXPECT_TRUE(reader.PropName().empty()) << c.what;
+    }
+}
+
+namespace {
+// A component whose values refuse what a damaged stream may carry, each with another of the
+// run-time library's errors (or the system's want of memory), and whose Loaded may refuse too.
+class TFussyComponent : public TComponent {
+    RTL_CLASS(TFussyComponent, TComponent)
+    explicit TFussyComponent(TComponent* owner = nullptr) : TComponent(owner) {}
+    int Level() const { return level_; }
+    void SetLevel(int value)
+    {
+        switch (value) {
+        case 1: throw EConvertError("'x' is not a valid integer value");
+        case 2: throw ERangeError("Range check error");
+        case 3: throw EComponentError("Duplicate name");
+        case 4: throw EVariantError("Invalid variant type conversion");
+        case 5: throw std::bad_alloc();
+        default: level_ = value;
+        }
+    }
+    void Loaded() override
+    {
+        TComponent::Loaded();
+        if (level_ == 6)
+            throw EInvalidOperation("Cannot load level 6");
+    }
+
+private:
+    int level_ = 0;
+};
+
+const bool fussyPropsRegistered = [] {
+    RegisterPublishedProperties(TFussyComponent::StaticClass(),
+                                {PublishedProp<TFussyComponent, int>("Level", tkInteger, &TFussyComponent::Level,
+                                                                     &TFussyComponent::SetLevel)});
+    return true;
+}();
+
+std::vector<Byte> FussyStream(const std::string& className, const std::string& name, int level)
+{
+    TMemoryStream stream;
+    {
+        TWriter writer(&stream, 4096);
+        writer.WriteString(className);
+        writer.WriteString(name);
+        writer.WriteString("Level");
+        writer.WriteInteger(level);
+        writer.WriteListEnd();
+    }
+    return stream.Bytes();
+}
+} // namespace
+
+// Whatever refuses a value of a damaged component stream (the name, the class, a property's
+// setter, Loaded), the reader raises its own error, which is what a host catches around a load.
+TEST(Filer, AComponentStreamIsReadOrRefusedWithTheReadErrorAlone)
+{
+    ASSERT_TRUE(fussyPropsRegistered);
+    struct Case {
+        const char* name;
+        std::vector<Byte> bytes;
+        bool refused;
+        int level;   // the value the component holds afterwards
+    } cases[] = {
+        {"a name that is no identifier", FussyStream("TFussyComponent", "a b", 7), true, 0},
+        {"a name that starts with a digit", FussyStream("TFussyComponent", "1st", 7), true, 0},
+        {"another class", FussyStream("TComponent", "", 7), true, 0},
+        {"a conversion error", FussyStream("TFussyComponent", "", 1), true, 0},
+        {"a range error", FussyStream("TFussyComponent", "", 2), true, 0},
+        {"a component error", FussyStream("TFussyComponent", "", 3), true, 0},
+        {"a variant error", FussyStream("TFussyComponent", "", 4), true, 0},
+        {"no memory", FussyStream("TFussyComponent", "", 5), true, 0},
+        {"refused by Loaded", FussyStream("TFussyComponent", "", 6), true, 6},
+        {"a sound stream", FussyStream("TFussyComponent", "Fussy1", 7), false, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFussyComponent component;
+        TMemoryStream stream(c.bytes);
+        if (c.refused) {
+            EXPECT_THROW(stream.ReadComponent(&component), EReadError);
+        } else {
+            stream.ReadComponent(&component);
+            EXPECT_EQ(component.Name(), "Fussy1");
+        }
+        EXPECT_EQ(component.Level(), c.level);
+        EXPECT_FALSE(component.ComponentState().Contains(csLoading));
     }
 }

@@ -1,6 +1,8 @@
 // TcxPopupWindow: a borderless form placed next to its owner's rectangle on the work area.
 #include "toolkit/controls/cxControls.h"
 
+#include "platform/vcl/CanvasScope.h"
+
 namespace cx {
 
 TcxPopupWindow::TcxPopupWindow(TComponent* owner) : TForm(owner)
@@ -174,17 +176,11 @@ void TcxPopupWindow::DrawFrame()
 
 void TcxPopupWindow::PaintWindow(HDC dc)
 {
-    formCanvas_->SetHandle(dc);
+    const vcl::CanvasScope scope(*formCanvas_, dc);
     formCanvas_->Font()->Assign(Font());
     formCanvas_->Brush()->SetColor(Color());
-    try {
-        Paint();
-        DrawFrame();
-    } catch (...) {
-        formCanvas_->SetHandle(nullptr);
-        throw;
-    }
-    formCanvas_->SetHandle(nullptr);
+    Paint();
+    DrawFrame();
 }
 
 void TcxPopupWindow::Deactivate()

@@ -394,9 +394,10 @@ bool TcxControl::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos
     const TcxMouseWheelScrollingKind kind = GetMouseWheelScrollingKind();
     if (kind == mwskNone)
         return false;
-    const TcxDirection dir = kind == mwskHorizontal ? (wheelDelta >= 0 ? dirLeft : dirRight)
-                                                    : (wheelDelta >= 0 ? dirUp : dirDown);
-    for (int i = 0; i < Mouse->WheelScrollLines() && alive; ++i)
+    const int notches = WheelNotches(wheelDelta);
+    const TcxDirection dir = kind == mwskHorizontal ? (notches >= 0 ? dirLeft : dirRight)
+                                                    : (notches >= 0 ? dirUp : dirDown);
+    for (int i = 0; i < std::abs(notches) * Mouse->WheelScrollLines() && alive; ++i)
         ScrollContent(dir);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "toolkit/core/cxClasses.h"
 
+#include "platform/rtl/Updates.h"
+
 #include <algorithm>
 
 namespace cx {
@@ -480,16 +482,14 @@ void TcxComponentCollection::Assign(TPersistent* source)
         TPersistent::Assign(source);
         return;
     }
-    BeginUpdate();
-    try {
-        Clear();
-        for (int i = 0; i < src->Count(); ++i)
-            Add()->Assign(src->Items(i));
-    } catch (...) {
-        EndUpdate(true);
-        throw;
-    }
-    EndUpdate(true);
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            Clear();
+            for (int i = 0; i < src->Count(); ++i)
+                Add()->Assign(src->Items(i));
+        },
+        [this] { EndUpdate(true); });
 }
 
 TcxComponentCollectionItem* TcxComponentCollection::FindItemByID(int id) const

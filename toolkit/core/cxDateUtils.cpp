@@ -158,8 +158,13 @@ TDateTime TcxCustomCalendarTable::AddWeeks(const TcxDateTime& date, int weeks) c
 TDateTime TcxCustomCalendarTable::AddMonths(const TcxDateTime& date, int months) const
 {
     TDateTime result;
-    if (IsNotValid(date, result))
-        return result;
+    return TryAddMonths(date, months, result) ? result : GetMinSupportedDate();
+}
+
+bool TcxCustomCalendarTable::TryAddMonths(const TcxDateTime& date, int months, TDateTime& result) const
+{
+    if (!IsValidDay(date.Era, date.Year, date.Month, date.Day))
+        return false;
     TcxDateTime d = date;
     int m = d.Month + months;
     while (m > GetMonthsInYear(d.Era, d.Year) || m <= 0) {
@@ -171,30 +176,35 @@ TDateTime TcxCustomCalendarTable::AddMonths(const TcxDateTime& date, int months)
             m += GetMonthsInYear(d.Era, d.Year);
         }
         if (!IsValidYear(d.Era, d.Year))
-            return GetMinSupportedDate();
+            return false;
     }
     d.Month = m;
     if (d.Day > GetDaysInMonth(d.Era, d.Year, d.Month))
         d.Day = GetDaysInMonth(d.Era, d.Year, d.Month);
     const_cast<TcxCustomCalendarTable*>(this)->AdjustYear(d.Year, d.Era, d.Month, d.Day);
     if (!IsValidDay(d.Era, d.Year, d.Month, d.Day))
-        return GetMinSupportedDate();
+        return false;
     result = ToDateTime(d);
     CheckDateTime(result);
-    return result;
+    return true;
 }
 
 TDateTime TcxCustomCalendarTable::AddYears(const TcxDateTime& date, int years) const
 {
     TDateTime result;
-    if (IsNotValid(date, result))
-        return result;
+    return TryAddYears(date, years, result) ? result : GetMinSupportedDate();
+}
+
+bool TcxCustomCalendarTable::TryAddYears(const TcxDateTime& date, int years, TDateTime& result) const
+{
+    if (!IsValidDay(date.Era, date.Year, date.Month, date.Day))
+        return false;
     TcxDateTime d = date;
     d.Year += years;
     auto* self = const_cast<TcxCustomCalendarTable*>(this);
     self->AdjustYear(d.Year, d.Era);
     if (!IsValidYear(d.Era, d.Year))
-        return GetMinSupportedDate();
+        return false;
     if (d.Month > GetMonthsInYear(d.Era, d.Year))
         d.Month = GetMonthsInYear(d.Era, d.Year);
     if (d.Day > GetDaysInMonth(d.Era, d.Year, d.Month))
@@ -202,7 +212,7 @@ TDateTime TcxCustomCalendarTable::AddYears(const TcxDateTime& date, int years) c
     self->AdjustYear(d.Year, d.Era, d.Month, d.Day);
     result = ToDateTime(d);
     CheckDateTime(result);
-    return result;
+    return true;
 }
 
 TcxDateTime TcxCustomCalendarTable::FromDateTime(int year, int month, int day) const

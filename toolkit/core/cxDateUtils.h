@@ -88,6 +88,18 @@ class TcxCustomCalendarTable : public TObject {
     TDateTime AddMonths(const TcxDateTime& date, int months) const;
     TDateTime AddYears(TDateTime date, int years) const { return AddYears(FromDateTime(date), years); }
     TDateTime AddYears(const TcxDateTime& date, int years) const;
+    // As AddMonths and AddYears, but a step that leaves the table (a date it cannot hold) answers
+    // false instead of the earliest supported date, so that a caller can stay where it is.
+    bool TryAddMonths(const TcxDateTime& date, int months, TDateTime& result) const;
+    bool TryAddMonths(TDateTime date, int months, TDateTime& result) const
+    {
+        return TryAddMonths(FromDateTime(date), months, result);
+    }
+    bool TryAddYears(const TcxDateTime& date, int years, TDateTime& result) const;
+    bool TryAddYears(TDateTime date, int years, TDateTime& result) const
+    {
+        return TryAddYears(FromDateTime(date), years, result);
+    }
     TDateTime AddWeeks(TDateTime date, int weeks) const { return AddWeeks(FromDateTime(date), weeks); }
     TDateTime AddWeeks(const TcxDateTime& date, int weeks) const;
 

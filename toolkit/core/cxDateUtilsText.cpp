@@ -176,6 +176,11 @@ std::string CleanInput(const std::string& text, bool locale)
     };
     blank(cxFormatController()->DateFormatInfo());
     blank(cxFormatController()->TimeFormatInfo());
+    // The long date format's words too ("2024年3月5日"): the editors fall back to that form, and
+    // it must read back as the date it shows.
+    TcxDateTimeFormatInfo longDate;
+    TcxFormatController::DescribeFormat(locale ? cxGetLocalLongDateFormat() : fs.LongDateFormat, longDate);
+    blank(longDate);
     s = Trim(s);
     std::string collapsed;
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -200,7 +205,9 @@ bool ValidParsedDate(TDateTime value)
 }
 
 // The system's text-to-date conversion of a string variant: like the run-time library's, but
-// blanks, "/", "." and the locale's separator all separate the parts of the date.
+// blanks, "/", "." and the locale's separator all separate the parts of the date, and a number
+// alone is no date (the variant conversion would count it as days since 30 December 1899, so
+// that "2024" typed alone became 16 July 1905).
 TDateTime ParseVariantDate(const std::string& text)
 {
     const char sep = rtl::FormatSettings().DateSeparator;
@@ -222,8 +229,11 @@ TDateTime ParseVariantDate(const std::string& text)
             break;
         }
     }
-    std::string candidate = groups == 3 ? normal + s.substr(i) : s;
-    return Variant(candidate).ToDate();
+    const std::string candidate = groups == 3 ? normal + s.substr(i) : s;
+    TDateTime result;
+    if (!rtl::TryStrToDateTime(candidate, result))
+        throw EConvertError(Format("'%s' is not a valid date", candidate));
+    return result;
 }
 
 int TruncDiv(int a, int b) { return a / b; }   // C++ division truncates toward zero

@@ -134,50 +134,60 @@ void WriteBitmapValue(TWriter* writer, const std::string& name, TBitmap* bitmap)
     writer->WriteString(std::string(reinterpret_cast<const char*>(data.Memory()), size_t(data.Size())));
 }
 
-// What the items of one stream may become in memory. The list writes a picture at about the size
-// of its pixels (a blank one still takes a byte for a few dozen pixels), so a stream honestly
-// holds at most that many pixels a byte. Counted are the pictures, their masks, the list images
-// cut from them and the items themselves (each with its two bitmaps costs about what a picture of
-// kItemPixels does); one largest picture with its mask and its list image is always allowed. The
-// number of list images is bounded too, as each costs its bookkeeping whatever its size.
+// What the items of one stream may become in memory, judged on the list's own bytes (its
+// ImageInfo, not whatever a larger stream holds after it). The list writes a picture at about the
+// size of its pixels (a blank one still takes a byte for a few dozen pixels), so those bytes
+// honestly hold at most kPixelsPerByte pixels a byte. Counted are the pictures, their masks, the
+// list images cut from them (each its pixels, its mask and what the list keeps for it besides:
+// kImagePixels) and the items (kItemPixels each); one item of a largest picture with its mask and
+// its list image is always allowed. So a list keeps at most the 4 bytes of each pixel allowed:
+// 208 MB and 256 bytes for each byte of its own (bench/imagelist_stream_bench reads the shapes
+// nearest that). The number of list images is bounded by the bytes too: each takes time to cut
+// whatever its size.
 class TDecodeBudget {
 public:
-    TDecodeBudget(const TcxImageList* list, std::int64_t streamBytes)
-        : list_(list), pixels_(3 * std::int64_t(MaxImageSide) * MaxImageSide + kPixelsPerByte * streamBytes),
-          images_(kImagesPerByte * std::max<std::int64_t>(streamBytes, 1))
-    {
-    }
+    explicit TDecodeBudget(const TcxImageList* list) : list_(list) {}
 
-    void ChargeItem() { Spend(kItemPixels, 0); }
+    void ChargeItem() { pixels_ += kItemPixels; }
 
     void ChargePicture(const TSize& picture, bool cutIntoImages)
     {
         // A side beyond any picture a reader takes is refused all the same: held below 2^20, the
         // products cannot overflow.
         const int cx = std::min(picture.cx, 1 << 20), cy = std::min(picture.cy, 1 << 20);
-        std::int64_t pixels = std::int64_t(cx) * cy, images = 0;
+        std::int64_t pixels = std::int64_t(cx) * cy;
         if (cutIntoImages && pixels > 0) {
-            const int w = list_->GetWidth(), h = list_->GetHeight();
-            images = ImageList_CellCount(w, h, cx, cy);
-            pixels += images * w * h;
+            const std::int64_t cell = std::int64_t(list_->GetWidth()) * list_->GetHeight();
+            const std::int64_t images = ImageList_CellCount(list_->GetWidth(), list_->GetHeight(), cx, cy);
+            pixels += images * (cell + cell / 4 + kImagePixels);
+            images_ += images;
         }
-        Spend(pixels, images);
+        pixels_ += pixels;
+    }
+
+    // Refuses the stream when `bytes` of it cannot stand for what was charged so far. Checked
+    // against the rest of the stream after every charge (so the sums stay small), and against
+    // the list's own bytes once they are known.
+    void Check(std::int64_t bytes) const
+    {
+        if (pixels_ > kFreePixels + kPixelsPerByte * bytes || images_ > kImagesPerByte * std::max<std::int64_t>(bytes, 1))
+            throw EReadError("Error reading " + list_->ClassName() + ".ImageInfo: Invalid property value");
     }
 
 private:
-    void Spend(std::int64_t pixels, std::int64_t images)
-    {
-        pixels_ -= pixels;
-        images_ -= images;
-        if (pixels_ < 0 || images_ < 0)
-            throw EReadError("Error reading " + list_->ClassName() + ".ImageInfo: Invalid property value");
-    }
     static constexpr std::int64_t kPixelsPerByte = 64;
     static constexpr std::int64_t kImagesPerByte = 16;
-    static constexpr std::int64_t kItemPixels = 512;
+    // An item with its two empty bitmaps: about 2.2 KB.
+    static constexpr std::int64_t kItemPixels = 640;
+    // A list image's two blocks (pixels and mask) and its entry in the list's vector: some
+    // 160 bytes however small the image, 40 pixels' worth.
+    static constexpr std::int64_t kImagePixels = 40;
+    static constexpr std::int64_t kSidePixels = std::int64_t(MaxImageSide) * MaxImageSide;
+    static constexpr std::int64_t kFreePixels =
+        kItemPixels + 2 * kSidePixels + kSidePixels + kSidePixels / 4 + kImagePixels;
     const TcxImageList* list_;
-    std::int64_t pixels_;
-    std::int64_t images_;
+    std::int64_t pixels_ = 0;
+    std::int64_t images_ = 0;
 };
 
 // Walks `count` items of the collection's stream form: `item()` starts the next item,
@@ -234,9 +244,14 @@ void TcxImageInfoCollection::ReadItems(TReader* reader)
     // picture is expanded: a stream that stands for more than it can honestly hold is refused
     // before it costs anything.
     const std::int64_t start = reader->Position();
-    TDecodeBudget budget(owner_, reader->Stream()->Size() - start);
+    const std::int64_t rest = reader->Stream()->Size() - start;
+    TDecodeBudget budget(owner_);
     ReadItemValues(
-        reader, count, [&] { budget.ChargeItem(); },
+        reader, count,
+        [&] {
+            budget.ChargeItem();
+            budget.Check(rest);
+        },
         [&](const TPropInfo& prop) {
             if (prop.Kind != tkClass) {
                 reader->ReadInteger();
@@ -244,7 +259,9 @@ void TcxImageInfoCollection::ReadItems(TReader* reader)
             }
             TMemoryStream data(BitmapValue(reader));
             budget.ChargePicture(TcxBitmap::DataPictureSize(&data), prop.Name == "Image");
+            budget.Check(rest);
         });
+    budget.Check(reader->Position() - start);
     reader->Stream()->SetPosition(start);
     BeginUpdate();
     try {

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/MemIniFile.h"
 #include "toolkit/core/cxStyles.h"
+#include "toolkit/core/cxStylesDetail.h"
 #include "platform/vcl/BitmapStreams.h"
 
 namespace cx {
@@ -115,15 +116,7 @@ void TcxCustomStyleSheet::SetStyleRepository(TcxStyleRepository* value)
 
 TComponent* TcxCustomStyleSheet::GetParentComponent() { return repository_; }
 
-void TcxCustomStyleSheet::SetParentComponent(TComponent* parent)
-{
-    if (ComponentState().Contains(csLoading))
-        return;
-    auto* repository = dynamic_cast<TcxStyleRepository*>(parent);
-    if (parent && !repository)
-        throw EConvertError("Invalid class typecast");
-    SetStyleRepository(repository);
-}
+void TcxCustomStyleSheet::SetParentComponent(TComponent* parent) { SetRepositoryFromParent(*this, parent); }
 
 void TcxCustomStyleSheet::AddStyles(TcxCustomStyles* styles)
 {

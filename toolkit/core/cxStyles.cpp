@@ -1,5 +1,8 @@
 #include "toolkit/core/cxStyles.h"
 
+#include "toolkit/core/cxSortedSearch.h"
+#include "toolkit/core/cxStylesDetail.h"
+
 #include <algorithm>
 
 
@@ -84,15 +87,7 @@ void TcxCustomStyle::SetStyleRepository(TcxStyleRepository* value)
 
 TComponent* TcxCustomStyle::GetParentComponent() { return repository_; }
 
-void TcxCustomStyle::SetParentComponent(TComponent* parent)
-{
-    if (ComponentState().Contains(csLoading))
-        return;
-    auto* repository = dynamic_cast<TcxStyleRepository*>(parent);
-    if (parent && !repository)
-        throw EConvertError("Invalid class typecast");
-    SetStyleRepository(repository);
-}
+void TcxCustomStyle::SetParentComponent(TComponent* parent) { SetRepositoryFromParent(*this, parent); }
 
 // --- TcxStyle -----------------------------------------------------------------------------------
 namespace {
@@ -346,21 +341,11 @@ void TcxCustomStyles::BeforeDestruction()
 
 bool TcxCustomStyles::Find(int index, int& position) const
 {
-    int lo = 0, hi = Count() - 1;
-    while (lo <= hi) {
-        int mid = (lo + hi) / 2;
-        int slot = items_[static_cast<std::size_t>(mid)]->Index;
-        if (slot == index) {
-            position = mid;
-            return true;
-        }
-        if (slot < index)
-            lo = mid + 1;
-        else
-            hi = mid - 1;
-    }
-    position = lo;
-    return false;
+    auto compare = [&](int i) {
+        const int slot = items_[static_cast<std::size_t>(i)]->Index;
+        return slot < index ? -1 : slot > index ? 1 : 0;
+    };
+    return HalvingSearch(0, Count() - 1, compare, position);
 }
 
 bool TcxCustomStyles::OwnerIsWriting()

@@ -695,6 +695,8 @@ void TcxCustomDataController::SetRecordCount(int count)
         return;
     }
     storage_->SetRecordCount(count);
+    if (count < old)
+        provider_->RecordsMoved(count, count - old);
     CheckSelectedCount(-1);
     CheckEditingRecordIndex(-1);
     DataChanged(count > old ? dcNew : dcDeleted, -1, -1);

@@ -684,7 +684,7 @@ class TcxCustomDataProvider : public TObject {
 
     virtual void Append() { InsertingRecord(true); }
     virtual void Insert() { InsertingRecord(false); }
-    virtual void Edit() { EditingRecord(); }
+    virtual void Edit();
     virtual void Cancel();
     virtual void Post(bool force);
     virtual void PostEditingData();
@@ -699,6 +699,9 @@ class TcxCustomDataProvider : public TObject {
     virtual void BeginDeleting();
     virtual void EndDeleting();
     void ResetEditing();
+    // Records inserted (count > 0) or deleted (count < 0) at recordIndex: the neighbours that keep
+    // the edited row in place follow their records, and a neighbour deleted is forgotten.
+    void RecordsMoved(int recordIndex, int count);
     void ResetChanging() { changing_ = false; }
     void SetChanging() { changing_ = true; }
     void ResetModified() { modified_ = false; }
@@ -759,7 +762,9 @@ class TcxCustomDataProvider : public TObject {
     bool ActiveChanging = false;
 
     int EditingRecordIndex() const { return editingRecordIndex_; }
-    void SetEditingRecordIndex(int value) { editingRecordIndex_ = value; }
+    // No record edited (its record deleted) leaves no copy kept for Cancel: it would hold the
+    // record's objects past the record.
+    void SetEditingRecordIndex(int value);
     int EditingRecordIndexBefore() const { return editingBefore_; }
     int EditingRecordIndexAfter() const { return editingAfter_; }
     int SavedRecordIndex() const { return savedRecordIndex_; }

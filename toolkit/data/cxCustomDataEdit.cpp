@@ -26,6 +26,25 @@ void TcxCustomDataProvider::ResetEditing()
     ClearSavedRecord();
 }
 
+void TcxCustomDataProvider::RecordsMoved(int recordIndex, int count)
+{
+    for (int* neighbour : {&editingBefore_, &editingAfter_}) {
+        if (*neighbour == cxNoEditingRecord || *neighbour < recordIndex)
+            continue;
+        if (count < 0 && *neighbour < recordIndex - count)
+            *neighbour = cxNoEditingRecord;
+        else
+            *neighbour += count;
+    }
+}
+
+void TcxCustomDataProvider::SetEditingRecordIndex(int value)
+{
+    editingRecordIndex_ = value;
+    if (value == cxNoEditingRecord)
+        ClearSavedRecord();
+}
+
 void TcxCustomDataProvider::CreateSavedRecord(int recordIndex)
 {
     if (savedRecordIndex_ == 0)
@@ -127,6 +146,16 @@ void TcxCustomDataProvider::EditingRecord()
     if (!IsDataSource() && !inserting_)
         CreateSavedRecord(editingRecordIndex_);
     controller_->Change({dccUpdateRecord});
+}
+
+// Editing the record that is being edited already goes on with it: starting afresh would take
+// the record with its pending changes as the copy Cancel restores, and Esc could no longer drop
+// the values entered in its other items (an editor opened on a second row asks for Edit again).
+void TcxCustomDataProvider::Edit()
+{
+    if (IsEditing() && editingRecordIndex_ == controller_->CalcEditingRecordIndex())
+        return;
+    EditingRecord();
 }
 
 void TcxCustomDataProvider::DoInitInsertingRecord(int recordIndex, const TcxDataSummaryValues& groupValues)
@@ -426,7 +455,10 @@ int TcxCustomDataController::CalcEditingRecordIndex()
         return GetNewItemRecordIndex();
     if (GetFocusedRowIndex() == -1)
         return cxNoEditingRecord;
-    return GetFocusedRecordIndex();
+    // A focused row that shows no record has none to edit: its -1 is no record, not internal
+    // record -1 (the new-item row, or the copy kept for another edit).
+    const int r = GetFocusedRecordIndex();
+    return r < 0 ? cxNoEditingRecord : r;
 }
 
 void TcxCustomDataController::CheckEditingRecordIndex(int recordIndex)
@@ -448,12 +480,6 @@ void TcxCustomDataController::CopyRecord(int fromRecord, int toRecord)
                                  });
     else
         storage_->ReadRecord(toRecord, &reader);
-    // The copy holds the same objects, which still have one owner: a real record owns them, an
-    // internal record (the values kept for Cancel, the new-item row once posted) refers to them.
-    if (toRecord >= 0)
-        storage_->ShareObjects(toRecord, fromRecord);
-    else
-        storage_->ShareObjects(fromRecord, toRecord);
     if (toRecord >= 0)
         DataChanged(dcRecord, -1, -1);
 }

@@ -1,5 +1,7 @@
 #include "toolkit/data/cxDataStorage.h"
 
+#include "toolkit/core/cxSortedSearch.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -20,10 +22,8 @@ constexpr Byte kInternalRecordInUse = 1;
 
 Byte* Bytes(void* p) { return static_cast<Byte*>(p); }
 
-// The null flag of a slot: 0 for no value, else kValuePresent; an Object slot that refers to an
-// object another record owns (the copy of an edited record kept for Cancel) adds kValueShared.
+// The null flag of a slot: 0 for no value, else kValuePresent.
 constexpr Byte kValuePresent = 1;
-constexpr Byte kValueShared = 2;
 
 void* HeldObject(const Byte* slot)
 {
@@ -31,6 +31,8 @@ void* HeldObject(const Byte* slot)
     std::memcpy(&object, slot, sizeof object);
     return object;
 }
+
+void PutObject(Byte* slot, void* object) { std::memcpy(slot, &object, sizeof object); }
 } // namespace
 
 // --- TcxValueDef -------------------------------------------------------------------------------------
@@ -97,16 +99,14 @@ void TcxValueDef::SetNull(void* p, bool isNull)
     }
 }
 
-// A record owns the object of its Object slot, and one object has one owner: a slot that only
-// refers to it lets it be, and a copy kept aside that still refers to it takes it over (it is
-// what Cancel puts back).
+// The object of an Object slot is freed by the last slot that lets it go (the storage counts its
+// holders); every other value belongs to its slot alone.
 void TcxValueDef::ReleaseValue(void* p)
 {
-    Byte* flag = Bytes(p);
-    if (valueTypeClass_->OwnsObject() &&
-        ((*flag & kValueShared) || owner_->DataStorage()->PassToReferrer(this, HeldObject(flag + 1))))
+    Byte* slot = Bytes(p) + 1;
+    if (valueTypeClass_->OwnsObject() && !owner_->DataStorage()->LetGoObject(HeldObject(slot)))
         return;
-    valueTypeClass_->FreeBuffer(flag + 1);
+    valueTypeClass_->FreeBuffer(slot);
 }
 
 Variant TcxValueDef::GetDataValue(void* buffer)
@@ -127,20 +127,31 @@ void TcxValueDef::SetDataValue(void* buffer, const Variant& value)
     // The flag follows a successful conversion only: a value that does not convert leaves the
     // record as it was, a null one included.
     Byte* flag = Bytes(buffer) + offset_;
-    if (*flag != 0 && valueTypeClass_->OwnsObject()) {
-        // Another object in the place of the one held gives that one up; the same one again
-        // changes nothing.
-        Byte held[1 + sizeof(void*)];
-        std::memcpy(held, flag, sizeof held);
-        valueTypeClass_->SetDataValue(Slot(buffer), value);
-        if (HeldObject(held + 1) != HeldObject(flag + 1)) {
-            ReleaseValue(held);
-            *flag = kValuePresent;
-        }
+    if (valueTypeClass_->OwnsObject()) {
+        SetObject(flag, value);
         return;
     }
     valueTypeClass_->SetDataValue(Slot(buffer), value);
     SetNull(flag, false);
+}
+
+// The slot holds the new object before it lets the old one go: the same object again is never
+// freed in between, and one that another record or the copy kept for Cancel holds stays.
+void TcxValueDef::SetObject(Byte* flag, const Variant& value)
+{
+    Byte converted[sizeof(void*)];
+    std::memcpy(converted, flag + 1, sizeof converted);
+    valueTypeClass_->SetDataValue(converted, value);
+    void* object = HeldObject(converted);
+    void* old = *flag != 0 ? HeldObject(flag + 1) : nullptr;
+    TcxDataStorage* storage = owner_->DataStorage();
+    storage->HoldObject(object);
+    PutObject(flag + 1, object);
+    *flag = kValuePresent;
+    if (storage->LetGoObject(old)) {
+        PutObject(converted, old);   // the value type frees what a slot holds
+        valueTypeClass_->FreeBuffer(converted);
+    }
 }
 
 std::string TcxValueDef::GetDisplayText(void* buffer)
@@ -487,7 +498,6 @@ void TcxDataStorage::ClearInternalRecords()
     for (int i = 0; i < internalRecords_.Count(); ++i)
         FreeAndNilRecordBuffer(-i - 1);
     internalRecords_.Clear();
-    objectsShared_ = false;
     CallEvent(OnClearInternalRecords, this);
 }
 
@@ -613,45 +623,21 @@ void TcxDataStorage::ReadRecordFrom(int fromIndex, int toIndex, TcxValueDefReade
         proc(def, fromIndex, toIndex, reader);
 }
 
-void TcxDataStorage::ShareObjects(int ownerRecord, int referringRecord)
+void TcxDataStorage::HoldObject(void* object)
 {
-    void* owner = RecordBuffer(ownerRecord);
-    void* referring = RecordBuffer(referringRecord);
-    if (!owner || !referring)
-        return;
-    for (TcxValueDef* def : ValueDefsByRecordIndex(ownerRecord)->items_) {
-        TcxValueDef* ownerDef = LayoutDef(ownerRecord, def);
-        TcxValueDef* referringDef = LayoutDef(referringRecord, def);
-        if (!ownerDef || !referringDef || !ownerDef->valueTypeClass_->OwnsObject() ||
-            !referringDef->valueTypeClass_->OwnsObject())
-            continue;
-        Byte* ownerFlag = Bytes(owner) + ownerDef->Offset();
-        Byte* referringFlag = Bytes(referring) + referringDef->Offset();
-        if (*ownerFlag == 0 || *referringFlag == 0 || HeldObject(ownerFlag + 1) != HeldObject(referringFlag + 1))
-            continue;
-        if (!(*ownerFlag & kValueShared) || !(*referringFlag & kValueShared))
-            *ownerFlag = kValuePresent;
-        *referringFlag = kValuePresent | kValueShared;
-        objectsShared_ = true;
-    }
+    if (object)
+        ++objectHolders_[object];
 }
 
-bool TcxDataStorage::PassToReferrer(TcxValueDef* def, void* object)
+bool TcxDataStorage::LetGoObject(void* object)
 {
-    if (!object || !objectsShared_)
+    auto it = object ? objectHolders_.find(object) : objectHolders_.end();
+    if (it == objectHolders_.end())
+        return false;   // not one this storage was given
+    if (--it->second > 0)
         return false;
-    TcxValueDef* internal = LayoutDef(-1, def);
-    if (!internal || !internal->valueTypeClass_->OwnsObject())
-        return false;
-    for (int i = 0; i < internalRecords_.Count(); ++i)
-        if (void* b = internalRecords_.Get(i)) {
-            Byte* flag = Bytes(b) + internal->Offset();
-            if ((*flag & kValueShared) && HeldObject(flag + 1) == object) {
-                *flag = kValuePresent;
-                return true;
-            }
-        }
-    return false;
+    objectHolders_.erase(it);
+    return true;
 }
 
 void TcxDataStorage::BeginStreaming(const TcxValueDefCompareFunc& compare)
@@ -818,20 +804,24 @@ void TcxDataStorage::ReshapeValueDef(TcxValueDef* def, TcxValueTypeClass valueTy
     struct Kept {
         Variant Value;
         std::string Text;
-        bool Shared = false;
+        bool HoldsObject = false;
+        void* Object = nullptr;
     };
-    // A slot of the Object kind owns its object. The object moves when the new form owns objects
-    // too (a slot that only refers to its object goes on referring); no other kind converts into
-    // or out of an owned object, so the value is dropped there (and the object freed).
+    // The object of an Object slot moves, with its count of holders as it is, when the new form
+    // holds objects too; no other kind converts into or out of an object, so the value is dropped
+    // there (the slot lets its object go).
     const bool wasObject = def->valueTypeClass_->OwnsObject(), isObject = valueType->OwnsObject();
     const bool moveObjects = wasObject && isObject && stored;
-    const bool keepValues = wasObject == isObject;
+    const bool keepValues = wasObject == isObject && !moveObjects;
     std::vector<Kept> kept(static_cast<std::size_t>(list.Count()));
     for (int i = 0; i < list.Count(); ++i)
         if (void* b = list.Get(i); b && oldSize > 0) {
             if (keepValues)
                 kept[i].Value = def->GetDataValue(b);
-            kept[i].Shared = moveObjects && (Bytes(b)[at] & kValueShared);
+            if (moveObjects && Bytes(b)[at] != 0) {
+                kept[i].HoldsObject = true;
+                kept[i].Object = HeldObject(def->Slot(b));
+            }
             if (hadText)
                 kept[i].Text = def->GetDisplayText(b);
             if (!moveObjects)
@@ -870,8 +860,10 @@ void TcxDataStorage::ReshapeValueDef(TcxValueDef* def, TcxValueTypeClass valueTy
         } catch (const EVariantError&) {
         } catch (const EConvertError&) {
         }
-        if (kept[i].Shared)
-            Bytes(b)[at] |= kValueShared;
+        if (kept[i].HoldsObject) {
+            PutObject(def->Slot(b), kept[i].Object);
+            Bytes(b)[at] = kValuePresent;
+        }
         if (hadText && def->TextStored())
             def->SetDisplayText(b, kept[i].Text);
     }
@@ -916,21 +908,7 @@ void TcxDataStorageHelper::SetTextStored(TcxValueDef* def, bool value)
 // --- TcxLookupList ---------------------------------------------------------------------------------------
 bool TcxLookupList::Find(const Variant& key, int& index) const
 {
-    int lo = 0, hi = Count() - 1;
-    while (lo <= hi) {
-        int mid = (lo + hi) / 2;
-        int c = VarCompare(items_[mid].Key, key);
-        if (c == 0) {
-            index = mid;
-            return true;
-        }
-        if (c < 0)
-            lo = mid + 1;
-        else
-            hi = mid - 1;
-    }
-    index = lo;
-    return false;
+    return HalvingSearch(0, Count() - 1, [&](int i) { return VarCompare(items_[i].Key, key); }, index);
 }
 
 void TcxLookupList::Insert(int index, const Variant& key, const std::string& displayText)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/rtl/Event.h"
@@ -43,7 +44,7 @@ class TcxValueType : public TObject {
     virtual Word GetVarType() const { return varVariant; }
     virtual bool IsValueValid(Variant& value) const;
     virtual bool IsString() const { return false; }
-    // Whether a slot owns what it holds as an object (freed with the slot's value).
+    // Whether a slot holds an object that its records own together (freed by the last of them).
     virtual bool OwnsObject() const { return false; }
     virtual void PrepareValueBuffer(void*& buffer) const {}
 
@@ -216,8 +217,8 @@ class TcxVariantValueType : public TcxValueType {
     Variant GetValue(void* p) const override;
 };
 
-// An object owned by the record; pointer-sized, carried in variants as an Int64 address. It has
-// no stream form.
+// An object owned by the records that hold it (freed when the last lets it go); pointer-sized,
+// carried in variants as an Int64 address. It has no stream form.
 class TcxObjectValueType : public TcxIntegerValueType {
     CX_VALUE_TYPE(TcxObjectValueType, TcxIntegerValueType)
     void FreeBuffer(void* buffer) const override;
@@ -295,9 +296,10 @@ class TcxValueDef : public TObject {
 
 protected:
     void Changed(bool resyncNeeded);
-    // Gives up the value a slot holds (P: the null flag's address): frees it, except an object
-    // the slot only refers to or that a copy kept aside refers to (that copy then owns it).
+    // Gives up the value a slot holds (P: the null flag's address): frees it, an object only when
+    // no other slot holds it.
     void ReleaseValue(void* p);
+    void SetObject(Byte* flag, const Variant& value);
     Byte* Slot(void* buffer) const { return static_cast<Byte*>(buffer) + offset_ + 1; }
     Byte* TextSlot(void* buffer) const { return static_cast<Byte*>(buffer) + offset_ + 1 + dataSize_; }
 
@@ -415,10 +417,13 @@ class TcxDataStorage : public TObject {
     const std::vector<TcxValueDef*>& StreamingOrder() const { return streamingOrder_; }
     void ReadData(int recordIndex, TStream* stream);
     void WriteData(int recordIndex, TStream* stream);
-    // After one record was copied into the other, the objects of Object slots they both hold
-    // have one owner: the first record owns them, the second only refers to them (a copy kept
-    // aside). An object given up by its owner while such a copy refers to it passes to the copy.
-    void ShareObjects(int ownerRecord, int referringRecord);
+    // The objects of Object slots: a slot that takes an object holds it, one that lets it go
+    // (another value, null, its record freed) no longer does, and the last to let it go frees it.
+    // Records and internal records (the copy of an edited record kept for Cancel, the new-item
+    // row) hold alike, so a record copied into another shares its objects.
+    void HoldObject(void* object);
+    // True when that was the last holder: the caller frees the object.
+    bool LetGoObject(void* object);
     virtual void BeginLoad() {}
     virtual void EndLoad() {}
     virtual void CheckStructure() {}
@@ -444,9 +449,6 @@ protected:
     bool CheckValueDef(int recordIndex, TcxValueDef*& def) const;
     TcxValueDef* LayoutDef(int recordIndex, TcxValueDef* def) const;
     void ReshapeValueDef(TcxValueDef* def, TcxValueTypeClass valueType, bool stored, bool textStored);
-    // An object given up by a record's slot of the definition goes to an internal record that
-    // refers to it, which owns it from then on; false when none does.
-    bool PassToReferrer(TcxValueDef* def, void* object);
     TList& ListOf(int recordIndex) { return recordIndex < 0 ? internalRecords_ : records_; }
     void AssignID(int recordIndex);
     void CheckIDsLeft(int count) const;
@@ -463,7 +465,7 @@ private:
     TcxValueDefs* valueDefs_ = nullptr;
     bool streaming_ = false;
     std::vector<TcxValueDef*> streamingOrder_;
-    bool objectsShared_ = false;   // an internal record has referred to another's object
+    std::unordered_map<void*, int> objectHolders_;   // object -> slots holding it
 };
 
 // Direct access for the data controller.

@@ -7,6 +7,7 @@
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/rtl/Unicode.h"
+#include "toolkit/core/cxSortedSearch.h"
 #include "toolkit/data/cxDataConsts.h"
 
 namespace cx {
@@ -592,23 +593,40 @@ void TcxFilterCriteria::SaveToStream(TStream* stream)
     savingToStream_ = false;
 }
 
+// A stream that fails leaves the criteria as they were: their own stream is written aside first
+// and read back over whatever the damaged one had set.
 void TcxFilterCriteria::LoadFromStream(TStream* stream)
 {
+    TMemoryStream saved;
+    SaveToStream(&saved);
     BeginUpdate();
     try {
-        // The writer leaves out every setting at its default, so each one starts there: what the
-        // stream does not name is the default it was saved with.
-        for (const TPropInfo* p : GetPropList(ClassType()))
-            if (p->HasDefault && p->Set)
-                p->Set(this, Variant(p->Default));
-        TFilterWrapper wrapper;
-        wrapper.SetFilter(this);
-        stream->ReadComponent(&wrapper);
+        ReadWrapper(stream);
     } catch (...) {
+        try {
+            saved.SetPosition(0);
+            ReadWrapper(&saved);
+        } catch (...) {
+            // What the criteria wrote themselves reads back; should it not, they stay empty.
+        }
         EndUpdate();
         throw;
     }
     EndUpdate();
+}
+
+// The writer leaves out what is at its default: every setting with a default, and the conditions
+// of an empty filter (IsStore). So each starts there, and what the stream does not name is what
+// it was saved with.
+void TcxFilterCriteria::ReadWrapper(TStream* stream)
+{
+    Clear();
+    for (const TPropInfo* p : GetPropList(ClassType()))
+        if (p->HasDefault && p->Set)
+            p->Set(this, Variant(p->Default));
+    TFilterWrapper wrapper;
+    wrapper.SetFilter(this);
+    stream->ReadComponent(&wrapper);
 }
 
 void TcxFilterCriteria::RestoreDefaults()
@@ -913,21 +931,8 @@ bool TcxFilterValueList::Find(const Variant& value, const std::string& displayTe
             return true;
         }
     }
-    int lo = GetStartValueIndex(), hi = Count() - 1;
-    while (lo <= hi) {
-        int mid = (lo + hi) / 2;
-        int c = CompareItem(mid, value, displayText);
-        if (c == 0) {
-            index = mid;
-            return true;
-        }
-        if (c < 0)
-            lo = mid + 1;
-        else
-            hi = mid - 1;
-    }
-    index = lo;
-    return false;
+    return HalvingSearch(GetStartValueIndex(), Count() - 1, [&](int i) { return CompareItem(i, value, displayText); },
+                         index);
 }
 
 void TcxFilterValueList::Add(TcxFilterValueItemKind kind, const Variant& value, const std::string& displayText, bool unsorted)

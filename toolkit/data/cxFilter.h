@@ -449,6 +449,7 @@ protected:
 
 private:
     void ReadTree(TStream* stream);
+    void ReadWrapper(TStream* stream);
     bool changed_ = false;
     std::string dateTimeFormat_;
     Byte loadedVersion_ = 0;

@@ -244,6 +244,12 @@ void TcxPopupCalculator::LockChanges(bool lock, bool invokeChanged) { edit_->Loc
 
 void TcxPopupCalculator::KeyDown(std::uint16_t& key, TShiftState shift)
 {
+    // Esc closes the drop-down and gives the editor's text back (its closing does): it is not
+    // the calculator's Clear here, which would first write 0 into the editor.
+    if (key == VK_ESCAPE && !shift.Contains(ssAlt)) {
+        HidePopup(this, crCancel);
+        return;
+    }
     // Enter is "=" first: the result's change may free the editor, and this calculator with it.
     const vcl::Alive alive(this);
     TcxCustomCalculator::KeyDown(key, shift);
@@ -253,7 +259,6 @@ void TcxPopupCalculator::KeyDown(std::uint16_t& key, TShiftState shift)
     switch (key) {
     case VK_TAB: edit_->HandlePopupKey(key, shift); break;
     case VK_RETURN: HidePopup(this, crEnter); break;
-    case VK_ESCAPE: HidePopup(this, crCancel); break;
     case VK_UP:
     case VK_DOWN:
         if (alt)
@@ -455,7 +460,32 @@ void TcxCustomCalcEdit::DoInitPopup()
 {
     Calculator();
     BindPopupControl();
+    // What the editor shows now is what Esc in the calculator gives back; OnInitPopup may free
+    // the editor.
+    textBeforePopup_ = Text();
+    modifiedBeforePopup_ = ModifiedAfterEnter();
     TcxCustomPopupEdit::DoInitPopup();
+}
+
+// The calculator writes the editor's text as it goes; a drop-down closed by Esc takes nothing of
+// it, so the editor shows what it showed before the drop-down opened.
+void TcxCustomCalcEdit::RestoreTextBeforePopup()
+{
+    if (Text() == textBeforePopup_)
+        return;
+    const vcl::Alive alive(this);   // the change handlers may free the editor
+    LockChangeEvents(true);
+    try {
+        InnerEdit()->SetEditValue(Variant(textBeforePopup_));
+    } catch (...) {
+        if (alive)
+            LockChangeEvents(false);
+        throw;
+    }
+    if (!alive)
+        return;
+    SetModifiedAfterEnter(modifiedBeforePopup_);
+    LockChangeEvents(false);
 }
 
 void TcxCustomCalcEdit::CreatePopupWindow()
@@ -489,6 +519,12 @@ void TcxCustomCalcEdit::PopupWindowShowed(TObject* sender)
 
 void TcxCustomCalcEdit::PopupWindowClosed(TObject* sender)
 {
+    if (CloseUpReason() == crCancel) {
+        const vcl::Alive alive(this);
+        RestoreTextBeforePopup();
+        if (!alive)
+            return;
+    }
     if (Text() == cxGetResourceString(&scxSCalcError)) {
         const vcl::Alive alive(this);
         InternalSetEditValue(Variant(0.0), false);   // its change handlers may free the editor

@@ -133,8 +133,11 @@ protected:
 private:
     friend class TcxPopupCalculator;
     void BindPopupControl();
+    void RestoreTextBeforePopup();
     TcxPopupCalculator* calculator_ = nullptr;
     bool bindingPopup_ = false;
+    std::string textBeforePopup_;
+    bool modifiedBeforePopup_ = false;
 };
 
 class TcxCalcEdit : public TcxCustomCalcEdit {

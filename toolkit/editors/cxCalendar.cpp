@@ -328,14 +328,15 @@ void TcxCustomCalendar::StepToPast()
     SetFirstDate(EncodeDate(year, month, 1));
 }
 
+// A step that would leave the calendar table stays where it is: at December 9999 the next month
+// is no month, not the table's first one.
 void TcxCustomCalendar::DoStep(TcxCalendarArrow arrow)
 {
-    switch (arrow) {
-    case caPrevMonth: SetFirstDate(table_->AddMonths(firstDate_, -1)); break;
-    case caNextMonth: SetFirstDate(table_->AddMonths(firstDate_, 1)); break;
-    case caPrevYear: SetFirstDate(table_->AddYears(firstDate_, -1)); break;
-    case caNextYear: SetFirstDate(table_->AddYears(firstDate_, 1)); break;
-    }
+    const bool month = arrow == caPrevMonth || arrow == caNextMonth;
+    const int step = arrow == caPrevMonth || arrow == caPrevYear ? -1 : 1;
+    TDateTime date = firstDate_;
+    if (month ? table_->TryAddMonths(firstDate_, step, date) : table_->TryAddYears(firstDate_, step, date))
+        SetFirstDate(date);
 }
 
 int TcxCustomCalendar::ArrowAt(const TPoint& p) const
@@ -767,11 +768,14 @@ bool TcxCustomCalendar::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint m
     if (monthList_ && monthList_->IsVisible())
         monthList_->CloseUp();
     const TPoint p = mousePos;   // client coordinates on this platform
-    const bool back = wheelDelta > 0;
-    if (cxRectPtIn(monthNameRect_, p))
-        DoStep(back ? caPrevMonth : caNextMonth);
-    else if (cxRectPtIn(yearRect_, p))
-        DoStep(back ? caPrevYear : caNextYear);
+    const bool month = cxRectPtIn(monthNameRect_, p);
+    if (!month && !cxRectPtIn(yearRect_, p))
+        return true;
+    const int notches = WheelNotches(wheelDelta);
+    for (int i = 0; i < std::abs(notches) && alive; ++i) {
+        const bool back = notches > 0;
+        DoStep(month ? (back ? caPrevMonth : caNextMonth) : (back ? caPrevYear : caNextYear));
+    }
     return true;
 }
 
@@ -781,8 +785,11 @@ void TcxCustomCalendar::KeyDown(std::uint16_t& key, TShiftState shift)
     const bool altOnly = shift == TShiftState{ssAlt};
     const TDateTime d = selectDate_ == NullDate ? DateOf(Date()) : selectDate_;
     switch (key) {
-    case VK_PRIOR: SetSelectDate(table_->AddMonths(d, -1)); break;
-    case VK_NEXT: SetSelectDate(table_->AddMonths(d, 1)); break;
+    case VK_PRIOR:
+    case VK_NEXT:
+        if (TDateTime moved; table_->TryAddMonths(d, key == VK_NEXT ? 1 : -1, moved))
+            SetSelectDate(moved);
+        break;
     case VK_END:
         if (ctrlOnly) {
             TcxDateTime t = table_->FromDateTime(d);

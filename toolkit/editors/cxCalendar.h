@@ -70,7 +70,7 @@ class TcxMonthListBox : public TcxCustomPopupWindow {
     TDateTime GetDate() const;
     // The list's scroll timer tick (public for a manual clock).
     void DoTimer(TObject* sender = nullptr);
-    // The item's text ("" for a year the table does not support).
+    // The item's text ("" for a month the table does not hold).
     std::string ItemText(int index) const;
     void DrawFrame() override;
 
@@ -83,6 +83,9 @@ protected:
 
 private:
     void InvalidateItem(int index);
+    // The item's month, when the calendar table holds it.
+    bool ItemDate(int index, TDateTime& date) const;
+    bool ItemInTable(int index) const;
     TcxDateTime topDate_;
     int itemCount_ = 0;
     int itemHeight_ = 1;

@@ -6,9 +6,12 @@
 #include <cmath>
 
 #include "platform/rtl/Unicode.h"
+#include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/QueryScope.h"
 #include "toolkit/data/cxVariants.h"
 #include "toolkit/editors/cxEditConsts.h"
 #include "toolkit/editors/cxFilterControlUtils.h"
+#include "toolkit/editors/cxMaskEditModes.h"
 
 namespace cx {
 
@@ -403,10 +406,11 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& displayValue, st
             dateEdit->DoEditValueChanged();
     }
     if (error && (boundError || !handlerTextOwn)) {
-        // Back to the text of the last valid value.
+        // Back to the text of the last valid value, in the mask's form where there is one: the
+        // text goes into the field, which the error gives the focus back to.
         if (dateEdit) {
             try {
-                PrepareDisplayValue(dateEdit->EditValue(), displayValue, dateEdit->InternalFocused());
+                PrepareDisplayValue(dateEdit->EditValue(), displayValue, IsMasked() || dateEdit->InternalFocused());
             } catch (const Exception&) {
                 displayValue = Variant(GetEmptyDisplayValue(dateEdit->InternalFocused()));
             }
@@ -590,6 +594,97 @@ void TcxCustomDateEdit::InternalValidateDisplayValue(const Variant& displayValue
     RestoreModified();
 }
 
+// A date pasted over the whole text in another form than the field's ("2024年3月5日", what the
+// editor itself shows when nothing shorter reads back, or "2024/3/5") goes in as the field's own
+// text of that date: a mask would keep only the part it can take of it. Anything else (a part of
+// the text replaced, a text that is no date) pastes as usual.
+void TcxCustomDateEdit::PasteFromClipboard()
+{
+    TDateTime date = NullDate;
+    const bool whole = SelLength() >= int(Utf8ToUtf16(Text()).size()) || Text() == ActiveProperties()->GetEmptyDisplayValue(true);
+    if (!IsMasked() || !whole || !Clipboard()->HasFormat(CF_TEXT) || !TextToDateEx(Clipboard()->AsText(), date)) {
+        TcxCustomPopupEdit::PasteFromClipboard();
+        return;
+    }
+    const vcl::Alive alive(this);   // the editing and change handlers may free the editor
+    if (!DoEditing() || !alive)
+        return;
+    const std::string text = ActiveProperties()->CanonicalText(date);
+    LockChangeEvents(true);
+    try {
+        SetInternalDisplayValue(Variant(text));
+        SetModifiedAfterEnter(true);
+        SetSelStart(int(Utf8ToUtf16(Text()).size()));
+    } catch (...) {
+        if (alive)
+            LockChangeEvents(false);
+        throw;
+    }
+    if (alive)
+        LockChangeEvents(false);
+}
+
+void TcxCustomDateEdit::DoEditKeyPress(char16_t& key)
+{
+    if (EndsPositionalField(key)) {
+        key = 0;
+        return;
+    }
+    TcxCustomPopupEdit::DoEditKeyPress(key);
+}
+
+namespace {
+// The characters of the long date form's words ("年", "月", "日" of "yyyy'年'M'月'd'日'").
+bool IsLongDateWordChar(char16_t ch)
+{
+    TcxDateTimeFormatInfo info;
+    TcxFormatController::DescribeFormat(cxGetLocalLongDateFormat(), info);
+    for (const TcxDateTimeFormatItem& item : info.Items)
+        if (item.Kind == dtikString && Utf8ToUtf16(item.Data).find(ch) != std::u16string::npos)
+            return ch != u' ' && ch != char16_t(cxGetDateSeparator());
+    return false;
+}
+} // namespace
+
+// The positional mask fills its fields digit by digit; the long date form ("2024年3月5日", what
+// the editor shows of a date that reads back no other way) writes a word after each number
+// instead. Such a word ends the field it is typed in: its digits move to the field's end behind
+// zeros (3 becomes 03) and the caret goes on to the next field; after a full field it is taken
+// and does nothing. So that form, typed or committed, reads as its date here as elsewhere.
+bool TcxCustomDateEdit::EndsPositionalField(char16_t ch)
+{
+    auto* mode = dynamic_cast<TcxMaskEditStandardMode*>(Mode());
+    if (!mode || ActiveProperties()->InputKind() != ikMask || !IsLongDateWordChar(ch))
+        return false;
+    const TcxStandardMask& mask = mode->StandardMask();
+    auto editable = [&](int pos) { return pos >= 0 && pos < mask.Count() && !mask.IsLiteral(pos); };
+    const std::u16string text = Utf8ToUtf16(VarToStr(GetDisplayValue()));
+    const int caret = SelStart();
+    int start = caret;
+    while (editable(start - 1))
+        --start;
+    if (start == caret || !editable(caret))
+        return true;   // the field before is full (or there is none): the word ends nothing
+    int end = caret;
+    while (editable(end))
+        ++end;
+    std::u16string digits;
+    for (int i = start; i < caret; ++i)
+        if (text[std::size_t(i)] != mode->GetBlank(i))
+            digits += text[std::size_t(i)];
+    if (digits.empty() || !DoEditing())
+        return true;
+    const std::u16string field = std::u16string(std::size_t(end - start) - digits.size(), u'0') + digits;
+    // Typed over the field as the mask types a key's characters (their handlers' Free waits for
+    // the key to end): the caret ends on the next field.
+    const vcl::QueryScope feeding(this);
+    SetSelStart(start);
+    SetSelLength(1);
+    for (char16_t c : field)
+        mode->PressSymbol(c);
+    return true;
+}
+
 bool TcxCustomDateEdit::IsCharValidForPos(char16_t& ch, int position)
 {
     TcxTimeEditZoneInfo zone;
@@ -740,7 +835,11 @@ void TcxCustomDateEdit::DateChange(TObject*)
         return;
     LockChangeEvents(true);
     try {
-        SetDate(d);
+        // A day outside MinDate..MaxDate is held to the bounds as a typed one is: its text waits
+        // in the field, the validation that ends the edit refuses it ("Value out of bounds.") and
+        // gives the last valid value back; the value is never set to it.
+        if (d == NullDate || WithinBounds(text))
+            SetDate(d);
         SetModifiedAfterEnter(true);
         SetInternalDisplayValue(Variant(text));
         SelectAll();
@@ -749,6 +848,18 @@ void TcxCustomDateEdit::DateChange(TObject*)
         throw;
     }
     LockChangeEvents(false);
+}
+
+bool TcxCustomDateEdit::WithinBounds(const std::string& text)
+{
+    TcxCustomDateEditProperties* p = ActiveProperties();
+    if (!p->IsValueBoundsDefined())
+        return true;
+    Variant shown(text);
+    std::string errorText;
+    bool error = false;
+    p->TcxCustomTextEditProperties::CheckEditorValueBounds(shown, errorText, error, this);
+    return !error;
 }
 
 std::string TcxCustomDateEdit::GetRecognizableDisplayValue(TDateTime date)

@@ -62,18 +62,8 @@ void TcxMonthListBox::Popup(TWinControl* focusedControl)
     SetHeight(itemCount_ * itemHeight_ + 2);
     topMonthDelta_ = ShowYears() ? -3 : 1 - topDate_.Month;
     // At the table's earliest month the list starts there instead of before it.
-    if (topMonthDelta_ < 0) {
-        const TDateTime first = table->ToDateTime(topDate_);
-        int delta = topMonthDelta_;
-        TDateTime previous = first;
-        for (int step = -1; step >= topMonthDelta_; --step) {
-            const TDateTime d = table->AddMonths(topDate_, step);
-            if (d == previous)
-                ++delta;
-            previous = d;
-        }
-        topMonthDelta_ = delta;
-    }
+    while (topMonthDelta_ < 0 && !ItemInTable(0))
+        ++topMonthDelta_;
     itemIndex_ = -1;
     scrollDirection_ = 0;
     const TRect name = c->MonthNameRect();
@@ -105,12 +95,25 @@ void TcxMonthListBox::CloseUp()
         Calendar()->SetFirstDate(date);
 }
 
+bool TcxMonthListBox::ItemDate(int index, TDateTime& date) const
+{
+    return Calendar()->CalendarTable()->TryAddMonths(topDate_, topMonthDelta_ + index, date);
+}
+
+bool TcxMonthListBox::ItemInTable(int index) const
+{
+    TDateTime date;
+    return ItemDate(index, date);
+}
+
+// A hot item past the table's months (the empty rows after December 9999) chooses nothing.
 TDateTime TcxMonthListBox::GetDate() const
 {
-    if (itemIndex_ < 0)
+    TDateTime date;
+    if (itemIndex_ < 0 || !ItemDate(itemIndex_, date))
         return NullDate;
     TcxCustomCalendarTable* table = Calendar()->CalendarTable();
-    TcxDateTime d = table->FromDateTime(table->AddMonths(topDate_, topMonthDelta_ + itemIndex_));
+    TcxDateTime d = table->FromDateTime(date);
     d.Day = 1;
     return table->ToDateTime(d);
 }
@@ -118,9 +121,8 @@ TDateTime TcxMonthListBox::GetDate() const
 std::string TcxMonthListBox::ItemText(int index) const
 {
     TcxCustomCalendarTable* table = Calendar()->CalendarTable();
-    const TDateTime date = table->AddMonths(topDate_, topMonthDelta_ + index);
-    const TcxDateTime d = table->FromDateTime(date);
-    if (!table->IsValidYear(d.Era, d.Year))
+    TDateTime date;
+    if (!ItemDate(index, date))
         return {};
     return ShowYears() ? cxGetLocalMonthYear(date, table) : cxGetLocalMonthName(date, table);
 }
@@ -142,11 +144,17 @@ void TcxMonthListBox::InvalidateItem(int index)
     cxInvalidateRect(Handle(), r, false);
 }
 
+// The list scrolls up to the table's first month and down to its last one, no further.
 void TcxMonthListBox::DoTimer(TObject*)
 {
     if (scrollDirection_ == 0)
         return;
+    const int edge = scrollDirection_ < 0 ? 0 : itemCount_ - 1;
     topMonthDelta_ += scrollDirection_;
+    if (!ItemInTable(edge)) {
+        topMonthDelta_ -= scrollDirection_;
+        return;
+    }
     Invalidate();
 }
 

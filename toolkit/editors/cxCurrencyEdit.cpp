@@ -9,6 +9,7 @@
 #include "platform/vcl/Clipbrd.h"
 #include "toolkit/data/cxVariants.h"
 #include "toolkit/editors/cxEditConsts.h"
+#include "toolkit/editors/cxNumericChars.h"
 
 namespace cx {
 
@@ -308,8 +309,15 @@ void TcxCustomCurrencyEdit::PasteFromClipboard()
         TcxCustomTextEdit::PasteFromClipboard();
 }
 
+bool TcxCustomCurrencyEdit::TypesPastedText()
+{
+    TcxCustomInnerTextEdit* inner = InnerTextEditControl();
+    return inner && inner->HandleAllocated();
+}
+
 void TcxCustomCurrencyEdit::KeyPress(char16_t& key)
 {
+    key = NumericTypedChar(key);
     const rtl::TFormatSettings& fs = rtl::FormatSettings();
     const bool separator = ActiveProperties()->UseThousandSeparator() && key == char16_t(fs.ThousandSeparator);
     if (!separator && (key == u'.' || key == u','))

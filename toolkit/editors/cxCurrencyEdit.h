@@ -88,6 +88,8 @@ class TcxCustomCurrencyEdit : public TcxCustomTextEdit {
     bool IsValidChar(char16_t key) override;
     void PropertiesChanged(TObject* sender) override;
     void PasteFromClipboard() override;
+    // An amount is judged character by character: pasted text goes in as typed.
+    bool TypesPastedText() override;
     void CheckEditValue() override;
 
 protected:

@@ -181,6 +181,7 @@ class TcxCustomDateEdit : public TcxCustomPopupEdit {
     void InternalSetEditValue(const Variant& value, bool validateEditValue) override;
     void InternalValidateDisplayValue(const Variant& displayValue) override;
     bool IsCharValidForPos(char16_t& ch, int position) override;
+    void PasteFromClipboard() override;
     void UpdateTextFormatting() override {}
     // A value below the minimum becomes the minimum, one above the maximum the maximum.
     void CheckEditorValueBounds();
@@ -196,10 +197,17 @@ protected:
     void DoInitPopup() override;
     void DropDown() override;
     void InitializePopupWindow() override;
+    void DoEditKeyPress(char16_t& key) override;
 
 private:
     friend class TcxCustomDateEditProperties;
     void BindPopupControl();
+    // Whether the date of a text the editor shows lies within MinDate and MaxDate, judged as
+    // the validation of a typed text judges it.
+    bool WithinBounds(const std::string& text);
+    // A word of the long date form typed into the positional mask ends the field it stands in;
+    // true when the character was taken so.
+    bool EndsPositionalField(char16_t ch);
     TcxPopupCalendar* calendar_ = nullptr;
     vcl::Alive calendarAlive_;
     TDateTime savedTime_ = 0;

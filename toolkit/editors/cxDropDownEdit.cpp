@@ -889,7 +889,12 @@ void TcxCustomDropDownEdit::PasteFromClipboard()
 {
     const std::string before = Text();
     TcxCustomMaskEdit::PasteFromClipboard();
-    if (Text() == before || !ActiveProperties()->ImmediateDropDown() || DroppedDown())
+    // Only the focused editor opens its list: a paste by the middle button into one that has no
+    // focus leaves it closed (an open list follows the focus and would stay over another field,
+    // even over a window that closed).
+    TWinControl* inner = GetInnerEditControl();
+    const bool focused = Focused() || (inner && inner->Focused());
+    if (Text() == before || !ActiveProperties()->ImmediateDropDown() || DroppedDown() || !focused)
         return;
     DropDown();
     if (LookupData() && HandleAllocated())

@@ -109,6 +109,8 @@ const TResStringRec cxSSpinEditInvalidNumericValue = {65331, "Invalid numeric va
 const TResStringRec scxRegExprTooDeep = {65332, "The blocks are nested too deeply"};
 // ...and one that would grow past the states an automaton may hold.
 const TResStringRec scxRegExprTooLarge = {65333, "The mask is too large"};
+// ...and a picture file the image editor's Load cannot decode.
+const TResStringRec cxSEditPictureNotReadable = {65334, "The picture cannot be read"};
 
 const std::vector<TcxEditResStringEntry>& cxEditResourceStringTable()
 {
@@ -218,6 +220,7 @@ const std::vector<TcxEditResStringEntry>& cxEditResourceStringTable()
         {"cxSSpinEditInvalidNumericValue", &cxSSpinEditInvalidNumericValue},
         {"scxRegExprTooDeep", &scxRegExprTooDeep},
         {"scxRegExprTooLarge", &scxRegExprTooLarge},
+        {"cxSEditPictureNotReadable", &cxSEditPictureNotReadable},
     };
     return table;
 }

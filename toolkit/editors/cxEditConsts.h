@@ -39,6 +39,7 @@ extern const TResStringRec cxSMenuItemCaptionPaste;
 extern const TResStringRec cxSMenuItemCaptionDelete;
 extern const TResStringRec cxSMenuItemCaptionLoad;
 extern const TResStringRec cxSMenuItemCaptionSave;
+extern const TResStringRec cxSEditPictureNotReadable;
 extern const TResStringRec cxSDatePopupClear;
 extern const TResStringRec cxSDatePopupNow;
 extern const TResStringRec cxSDatePopupOK;

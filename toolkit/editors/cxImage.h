@@ -285,6 +285,7 @@ private:
     TSize ScrollPage() const;
     void MenuClick(TObject* sender);
     void CreateContextMenu();
+    void LoadPictureFile(const std::string& fileName);
     TPicture* picture_ = nullptr;
     TPopupMenu* menu_ = nullptr;
     bool dialogShown_ = false;

@@ -4,12 +4,14 @@
 #include "toolkit/editors/cxImage.h"
 
 #include "platform/rtl/Unicode.h"
+#include "platform/vcl/BitmapStreams.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/QueryScope.h"
 #include "platform/vcl/PictureDialogs.h"
 #include "platform/vcl/Forms.h"
 #include "toolkit/core/cxGeometry.h"
 #include "toolkit/core/cxGraphicsShared.h"
+#include "toolkit/editors/cxEditConsts.h"
 #include "toolkit/editors/cxEditUtils.h"
 
 #include <algorithm>
@@ -539,7 +541,7 @@ void TcxCustomImage::LoadFromFile()
     try {
         confirmed = ExecuteOpenPictureDialog(filter, fileName) && DoEditing();
         if (confirmed)
-            picture_->LoadFromFile(fileName);
+            LoadPictureFile(fileName);
     } catch (...) {
         dialogShown_ = false;
         throw;
@@ -547,6 +549,22 @@ void TcxCustomImage::LoadFromFile()
     dialogShown_ = false;
     CallEvent(ActiveProperties()->OnPopupClosed, this, confirmed ? crEnter : crCancel);
     Application->ProcessMessages();
+}
+
+// A damaged picture file fails deep in its decoder (a bitmap's check, the image library's assertion
+// with its unit and line, a stream read short); the user is told in words of the editor's own that
+// the picture cannot be read. The picture and the value stay as they were.
+void TcxCustomImage::LoadPictureFile(const std::string& fileName)
+{
+    try {
+        picture_->LoadFromFile(fileName);
+    } catch (const EInvalidGraphic&) {
+        throw EInvalidGraphic(cxGetResourceString(&cxSEditPictureNotReadable));
+    } catch (const rtl::EAssertionFailed&) {
+        throw EInvalidGraphic(cxGetResourceString(&cxSEditPictureNotReadable));
+    } catch (const rtl::EReadError&) {
+        throw EInvalidGraphic(cxGetResourceString(&cxSEditPictureNotReadable));
+    }
 }
 
 void TcxCustomImage::SaveToFile()

@@ -103,7 +103,8 @@ class TcxCustomMaskEdit : public TcxCustomTextEdit {
     // The editor's text in the mode's updated form (blanks as spaces, literals the mask does not
     // save dropped); empty while unmasked.
     const std::string& MaskText() const { return maskText_; }
-    // Shift was held at the last key-down (the mode extends selections then).
+    // Shift is held on the key being handled, or the mouse drags (the mode extends selections
+    // then); lowered for everything else, characters included.
     bool Selecting() const { return selecting_; }
     void SetSelecting(bool value) { selecting_ = value; }
 
@@ -129,6 +130,7 @@ class TcxCustomMaskEdit : public TcxCustomTextEdit {
     void PasteFromClipboard() override;
     void SetSelText(const std::string& value) override;
     void Loaded() override;
+    bool TypesPastedText() override;
 
 protected:
     TcxCustomMaskEdit(TComponent* owner, bool isInplace, const TcxEditClasses& classes);

@@ -331,7 +331,9 @@ void TcxCustomMaskEdit::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
         TcxCustomTextEdit::DoEditKeyDown(key, shift);
         return;
     }
-    selecting_ = shift.Contains(ssShift);
+    // Shift extends a selection for this key alone: what comes after it (a character typed with
+    // Shift, one an input method commits, a paste) never finds the flag still raised.
+    const FlagScope selecting(selecting_, shift.Contains(ssShift), vcl::Alive(this));
     const bool ctrl = shift.Contains(ssCtrl);
     // The mask's mode feeds the field keys of its own and goes on with the editor after each: the
     // handlers they fire (a change) may not free the editor under it, so a Free they ask for waits
@@ -398,6 +400,12 @@ void TcxCustomMaskEdit::DoEditKeyPress(char16_t& key)
         TcxCustomTextEdit::DoEditKeyPress(key);
         return;
     }
+    // Any other control character (Ctrl with a letter) is no character of the text: refused, as
+    // the plain editor refuses it, rather than stored where a position takes any character.
+    if (key != u'\b' && (!IsTextChar(key) || key == 0x7F)) {
+        key = 0;
+        return;
+    }
     const vcl::QueryScope feeding(this);   // as in DoEditKeyDown
     const bool letThrough = key == u'\b' ? mode_->PressBackSpace() : mode_->PressSymbol(key);
     if (!letThrough) {
@@ -420,11 +428,9 @@ void TcxCustomMaskEdit::FieldMouseSelection(bool dragging)
 {
     if (!mode_)
         return;
-    const bool old = selecting_;
-    if (dragging)
-        selecting_ = true;
+    // A drag extends the selection from where the press was, as Shift does from a key.
+    const FlagScope selecting(selecting_, dragging, vcl::Alive(this));
     mode_->LMouseDown();
-    selecting_ = old;
 }
 
 void TcxCustomMaskEdit::DoEnter()
@@ -461,7 +467,9 @@ void TcxCustomMaskEdit::CutToClipboard()
         TcxCustomTextEdit::CutToClipboard();
         return;
     }
-    if (InternalFocused() && !DoEditing())
+    // Nothing selected, nothing cut (the mode's delete would take the character after the caret,
+    // the field's Backspace the one before it, and the text would no longer fit the mask).
+    if (SelLength() == 0 || (InternalFocused() && !DoEditing()))
         return;
     CopyToClipboard();
     // The field deletes a selection on the character Backspace makes, not on the key alone.
@@ -471,7 +479,7 @@ void TcxCustomMaskEdit::CutToClipboard()
 
 void TcxCustomMaskEdit::PasteFromClipboard()
 {
-    if (!mode_) {
+    if (!mode_ || TypesPastedText()) {
         TcxCustomTextEdit::PasteFromClipboard();
         return;
     }
@@ -487,7 +495,19 @@ void TcxCustomMaskEdit::SetSelText(const std::string& value)
         TcxCustomTextEdit::SetSelText(value);
         return;
     }
+    if (TypesPastedText()) {
+        TypeCharacters(Utf8ToUtf16(value));
+        return;
+    }
     WithModePaste(int(Utf8ToUtf16(value).size()), [&] { TcxCustomTextEdit::SetSelText(value); });
+}
+
+bool TcxCustomMaskEdit::TypesPastedText()
+{
+    // The mask judges a text character by character: what is pasted goes in as typed, filling
+    // only the positions that take it (a paste no position takes leaves the text as it was).
+    TcxCustomInnerTextEdit* inner = InnerTextEditControl();
+    return mode_ && inner && inner->HandleAllocated();
 }
 
 } // namespace cx

@@ -1,6 +1,7 @@
 #include "toolkit/editors/cxMaskEditModes.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Messages.h"
@@ -94,7 +95,28 @@ void TcxMaskEditStandardMode::SelectOneChar()
 
 void TcxMaskEditStandardMode::LMouseDown()
 {
+    if (!host_ || !host_->HandleAllocated() || mask_.empty())
+        return;
+    if (host_->IsSelecting()) {
+        DragFromPress();
+        return;
+    }
+    const int start = host_->GetSelStart(), length = host_->GetSelLength();
+    pressAnchor_ = length == 0 || !host_->IsCaretAtSelStart() ? start : start + length;
     SelectOneChar();
+}
+
+// A drag selects the characters it went over, from where the press put the caret: the field
+// extends its own selection from the far end of the one-character caret the press made, one
+// character off to the right, so the selection is anchored at the press again. Over one
+// character (or none) it is the one-character caret, as a click there makes it.
+void TcxMaskEditStandardMode::DragFromPress()
+{
+    const int caret = CaretPos();
+    if (std::abs(caret - pressAnchor_) <= 1)
+        PutCaret(std::min(caret, pressAnchor_));
+    else
+        host_->SetSelection(caret, pressAnchor_ - caret);
 }
 
 void TcxMaskEditStandardMode::SetText(const std::u16string&)

@@ -147,9 +147,11 @@ private:
     // Puts the caret on the editable position before it (or on the first of a selection).
     bool StepLeft();
     void AnchorBeforeCaretChar();
+    void DragFromPress();
 
     TcxStandardMask standardMask_;
     int pasteStart_ = 0;
+    int pressAnchor_ = 0;   // where the last press put the caret: a drag selects from there
 };
 
 // The text before the caret (the head) is always accepted by the expression's automaton.

@@ -232,8 +232,10 @@ void TcxCustomInnerMemo::Dispatch(TMessage& m)
         m.Result |= DLGC_WANTCHARS;
         if (c->TabsNeeded() && !KeyboardStateToShiftState().Contains(ssCtrl))
             m.Result |= DLGC_WANTTAB;
-        // Esc belongs to the dialog (its Cancel button), never to the memo.
-        if (escapePending_)
+        // Esc belongs to the dialog (its Cancel button), never to a memo standing on it. A memo
+        // editing a cell takes it: as every in-place editor, it gives the cell's value back and
+        // closes, and only an Esc that changed nothing goes on to the form through its host.
+        if (escapePending_ && !c->IsInplace())
             m.Result &= ~LRESULT(DLGC_WANTALLKEYS);
         return;
     case CN_KEYDOWN: {

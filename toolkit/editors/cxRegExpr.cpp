@@ -6,6 +6,7 @@
 #include "platform/rtl/Unicode.h"
 #include "toolkit/core/cxClasses.h"
 #include "toolkit/editors/cxEditConsts.h"
+#include "toolkit/editors/cxNumericChars.h"
 
 namespace cx {
 
@@ -77,9 +78,21 @@ bool TcxRegExprUserEnumeration::Matches(char16_t& ch, bool caseInsensitive) cons
     return false;
 }
 
+bool TcxRegExprDigit::DigitMatches(char16_t& ch, bool inverse)
+{
+    const char16_t digit = NarrowDigit(ch);
+    if (digit < u'0' || digit > u'9')
+        return false;
+    if (!inverse)
+        ch = digit;   // a full-width digit goes in as the digit it stands for
+    return true;
+}
+
 bool TcxRegExprIdLetter::Matches(char16_t& ch, bool) const
 {
-    return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') || ch == u'_';
+    if (ch == u'_' || (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z'))
+        return true;
+    return TcxRegExprDigit::DigitMatches(ch, inverse_);
 }
 
 bool TcxRegExprSpace::Matches(char16_t& ch, bool) const

@@ -123,7 +123,11 @@ public:
     using TcxRegExprEnumeration::TcxRegExprEnumeration;
     std::unique_ptr<TcxRegExprItem> Clone() const override { return std::make_unique<TcxRegExprDigit>(inverse_); }
 protected:
-    bool Matches(char16_t& ch, bool) const override { return ch >= u'0' && ch <= u'9'; }
+    bool Matches(char16_t& ch, bool) const override { return DigitMatches(ch, inverse_); }
+
+public:
+    // 0 to 9, also written full-width: outside an inverse class it goes in as its ASCII digit.
+    static bool DigitMatches(char16_t& ch, bool inverse);
 };
 
 class TcxRegExprIdLetter : public TcxRegExprEnumeration {

@@ -305,12 +305,14 @@ private:
     static bool IsSpecial(const TcxLexem& l, char16_t ch) { return l.Code == relcSpecial && l.Text[0] == ch; }
     void Error(const TcxLexem& l, const std::string& message) { errors_.Add({l.Line, l.Column, message}); }
 
-    // An item of the given height fits at the current nesting; otherwise the error is recorded.
-    bool Fits(const TcxLexem& l, long long depth)
+    // An item of the given height fits at the current nesting; otherwise the error is recorded:
+    // the blocks the mask itself nests are too deep, or what it copies (a {n,m} expansion's chain
+    // of optional copies, a reference's block) makes the mask too large.
+    bool Fits(const TcxLexem& l, long long depth, const TResStringRec& refusal = scxRegExprTooDeep)
     {
         if (nesting_ + depth <= MaxDepth)
             return true;
-        Error(l, Msg(scxRegExprTooDeep));
+        Error(l, Msg(refusal));
         return false;
     }
 
@@ -367,7 +369,7 @@ private:
             if (n > blocks_.size())
                 return Error(l, Msg(scxRegExprTooBigReferenceNumber));
             const TcxRegExprParserItem& block = *blocks_[n - 1];
-            if (Fits(l, block.Depth()) && Spend(l, block.StateCount()))
+            if (Fits(l, block.Depth(), scxRegExprTooLarge) && Spend(l, block.StateCount()))
                 alt.Items.push_back(block.Clone());
             return;
         }
@@ -518,7 +520,7 @@ private:
         if (item->CanMissing() || (m < 0 && item->CanEmpty()))
             return Error(l, Msg(scxRegExprCantUseParameterQuantifier));
         // The expansion's height: its own block, the chain of optional copies, a wrapped copy.
-        if (!Fits(l, item->Depth() + 2 + (m > n ? m - n : 0)))
+        if (!Fits(l, item->Depth() + 2 + (m > n ? m - n : 0), scxRegExprTooLarge))
             return;
         const long long copies = m < 0 ? n + 1 : m;
         if (!Spend(l, item->StateCount() * copies + 2 * (copies + 1)))

@@ -257,6 +257,8 @@ class TcxCustomSpinEdit : public TcxCustomMaskEdit {
     void ChangeHandler(TObject* sender) override;
     void CutToClipboard() override;
     void PasteFromClipboard() override;
+    // A number is judged character by character: pasted text goes in as typed.
+    bool TypesPastedText() override;
     void ClearSelection() override;
     void PrepareEditValue(const Variant& displayValue, Variant& editValue, bool editFocused) override;
     bool DoRefreshContainer(const TPoint& p, TcxMouseButton button, TShiftState shift, bool isMouseEvent) override;

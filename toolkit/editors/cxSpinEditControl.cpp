@@ -7,6 +7,9 @@
 #include "platform/vcl/QueryScope.h"
 #include "platform/vcl/SystemFacade.h"
 #include "toolkit/data/cxVariants.h"
+#include "toolkit/editors/cxNumericChars.h"
+
+#include <cstdlib>
 
 namespace cx {
 
@@ -253,6 +256,12 @@ void TcxCustomSpinEdit::PasteFromClipboard()
     WithKeyTyping([this] { TcxCustomMaskEdit::PasteFromClipboard(); });
 }
 
+bool TcxCustomSpinEdit::TypesPastedText()
+{
+    TcxCustomInnerTextEdit* inner = InnerTextEditControl();
+    return inner && inner->HandleAllocated();
+}
+
 void TcxCustomSpinEdit::PropertiesChanged(TObject* sender)
 {
     TcxCustomMaskEdit::PropertiesChanged(sender);
@@ -339,6 +348,7 @@ void TcxCustomSpinEdit::DoEditKeyUp(std::uint16_t& key, TShiftState shift)
 void TcxCustomSpinEdit::DoEditKeyPress(char16_t& key)
 {
     const char16_t separator = char16_t(static_cast<unsigned char>(rtl::FormatSettings().DecimalSeparator));
+    key = NumericTypedChar(key);
     if (key == u'.' || key == u',')
         key = separator;
     if (key >= u' ' || key == u'\b' || key == separator) {
@@ -487,8 +497,11 @@ bool TcxCustomSpinEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint)
 {
     if (!HandleMouseWheel(shift))
         return false;
-    if (wheelDelta != 0)
-        Increment(wheelDelta < 0 ? sebBackward : sebForward);
+    // One step per notch turned, however the wheel cuts the turn into events.
+    const int notches = WheelNotches(wheelDelta);
+    const vcl::Alive alive(this);   // a step's handlers may free the editor
+    for (int i = 0; i < std::abs(notches) && alive; ++i)
+        Increment(notches < 0 ? sebBackward : sebForward);
     return true;
 }
 

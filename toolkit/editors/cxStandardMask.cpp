@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Unicode.h"
+#include "toolkit/editors/cxNumericChars.h"
 
 namespace cx {
 
@@ -27,6 +28,10 @@ bool TcxStandardMaskManyItem::Check(char16_t& ch) const
     // refused whole (each half on its own), never stored as half a pair.
     if (IsSurrogate(ch))
         return false;
+    // A position that takes digits takes them full-width too, as the digits they stand for.
+    const char16_t digit = NarrowDigit(ch);
+    if (digit != ch && TakesDigits())
+        ch = digit;
     if (!Accepts(ch))
         return false;
     if (caseControl_ == ccUpperCase)

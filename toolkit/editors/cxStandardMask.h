@@ -43,6 +43,8 @@ public:
 
 protected:
     virtual bool Accepts(char16_t ch) const = 0;
+    // A position for digits (among others), which takes full-width ones as the digits they are.
+    virtual bool TakesDigits() const { return false; }
 
 private:
     bool optional_;
@@ -61,6 +63,7 @@ public:
     using TcxStandardMaskManyItem::TcxStandardMaskManyItem;
 protected:
     bool Accepts(char16_t ch) const override;
+    bool TakesDigits() const override { return true; }
 };
 
 class TcxStandardMaskASCIIItem : public TcxStandardMaskManyItem {
@@ -75,6 +78,7 @@ public:
     using TcxStandardMaskManyItem::TcxStandardMaskManyItem;
 protected:
     bool Accepts(char16_t ch) const override { return ch >= u'0' && ch <= u'9'; }
+    bool TakesDigits() const override { return true; }
 };
 
 class TcxStandardMaskNumericSymbolItem : public TcxStandardMaskManyItem {
@@ -83,6 +87,7 @@ public:
         : TcxStandardMaskManyItem(true, caseControl) {}
 protected:
     bool Accepts(char16_t ch) const override { return (ch >= u'0' && ch <= u'9') || ch == u'+' || ch == u'-'; }
+    bool TakesDigits() const override { return true; }
 };
 
 class TcxStandardMask : public TObject {

@@ -682,6 +682,13 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
     void CopyToClipboard() override;
     void CutToClipboard() override;
     void PasteFromClipboard() override;
+    // Whether pasted text goes in as typed: each character through the editor's character rules,
+    // so that a paste gives what typing it gives (kinds that judge characters one by one: masks,
+    // numbers). The plain text editor pastes its text whole, as its field does.
+    virtual bool TypesPastedText() { return false; }
+    // Types the characters of a text one by one on the road of a key's character (the field's
+    // WM_CHAR); control characters are no text and are left out. One change notice at the end.
+    void TypeCharacters(const std::u16string& text);
 
     // --- values
     Variant GetDisplayValue() override;

@@ -334,6 +334,11 @@ void TcxCustomTextEdit::PasteFromClipboard()
     // One line takes the clipboard's first line, as the field itself would paste it.
     if (const auto cut = text.find_first_of("\r\n"); cut != std::string::npos)
         text.resize(cut);
+    if (TypesPastedText()) {
+        TcxUserChangeScope userChange(this, true);
+        TypeCharacters(Utf8ToUtf16(text));
+        return;
+    }
     if (IsEditFocused()) {
         TcxUserChangeScope userChange(this, true);
         std::string newText;
@@ -346,6 +351,24 @@ void TcxCustomTextEdit::PasteFromClipboard()
         SetModifiedAfterEnter(true);
     } else {
         SetSelText(text);
+    }
+}
+
+void TcxCustomTextEdit::TypeCharacters(const std::u16string& text)
+{
+    TcxCustomInnerTextEdit* inner = InnerTextEditControl();
+    if (!inner || !inner->HandleAllocated())
+        return;
+    // Every character fires what typing it fires; the handlers may free the editor.
+    const vcl::Alive alive(this);
+    LockChangeEvents(true);
+    const vcl::UndoScope unlock(alive, [this] { LockChangeEvents(false); });
+    for (char16_t ch : text) {
+        if (!IsTextChar(ch) || ch == 0x7F)
+            continue;
+        inner->Perform(WM_CHAR, ch, 0);
+        if (!alive)
+            return;
     }
 }
 

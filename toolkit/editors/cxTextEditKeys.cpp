@@ -6,6 +6,8 @@
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Unicode.h"
 
+#include <cstdlib>
+
 namespace cx {
 
 namespace {
@@ -464,8 +466,10 @@ bool TcxCustomTextEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint m
         return true;
     if (!GetScrollLookupDataList(escMouseWheel) || !lookupData_ || lookupData_->IsEmpty() || !HandleMouseWheel(shift))
         return false;
-    if (DoEditing())
-        (void)ScrollLookup(wheelDelta > 0 ? egdPrev : egdNext);
+    const int notches = WheelNotches(wheelDelta);
+    for (int i = 0; i < std::abs(notches); ++i)
+        if (!DoEditing() || !ScrollLookup(notches > 0 ? egdPrev : egdNext))
+            break;   // refused, or a handler freed the editor
     return true;
 }
 

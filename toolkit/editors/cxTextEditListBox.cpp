@@ -8,6 +8,8 @@
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/SystemFacade.h"
 
+#include <cstdlib>
+
 namespace cx {
 
 // ---- the lookup data's list ----------------------------------------------------------------------
@@ -235,9 +237,10 @@ bool TcxCustomEditListBox::DoMouseWheel(TShiftState shift, int wheelDelta, TPoin
 {
     if (TcxCustomInnerListBox::DoMouseWheel(shift, wheelDelta, mousePos))
         return true;
-    const int lines = std::max(1, vcl::System().WheelScrollLines());
-    for (int i = 0; i < lines; ++i)
-        Perform(WM_VSCROLL, wheelDelta > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+    const int lines = std::max(1, vcl::System().WheelScrollLines()) * WheelNotches(wheelDelta);
+    const vcl::Alive alive(this);
+    for (int i = 0; i < std::abs(lines) && alive; ++i)
+        Perform(WM_VSCROLL, lines > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
     return true;
 }
 

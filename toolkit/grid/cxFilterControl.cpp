@@ -12,6 +12,7 @@
 
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
+#include "toolkit/data/cxCustomData.h"
 #include "toolkit/editors/cxEdit.h"
 #include "toolkit/editors/cxEditControl.h"
 #include "toolkit/editors/cxTextEdit.h"
@@ -662,6 +663,24 @@ void TcxCustomFilterControl::Clear()
 
 void TcxCustomFilterControl::ApplyFilter() { DoApplyFilter(); }
 
+namespace {
+
+// The host's criteria takes over the builder's conditions and settings. Assign hands over the
+// source's handlers too, and the builder's criteria has none of its own: the host would lose the
+// ones its program set (told of every change of the filter, asked for its lists of values).
+void TakeOverKeepingHandlers(TcxFilterCriteria* host, TcxFilterCriteria* builder)
+{
+    const auto changed = host->OnChanged;
+    auto* data = dynamic_cast<TcxDataFilterCriteria*>(host);
+    const TcxDataFilterGetValueListEvent valueList = data ? data->OnGetValueList : TcxDataFilterGetValueListEvent{};
+    host->Assign(builder, false);
+    host->OnChanged = changed;
+    if (data)
+        data->OnGetValueList = valueList;
+}
+
+} // namespace
+
 void TcxCustomFilterControl::DoApplyFilter()
 {
     IcxFilterControl* link = GetFilterLink();
@@ -674,7 +693,7 @@ void TcxCustomFilterControl::DoApplyFilter()
     hostCriteria->BeginUpdate();
     try {
         if (other)
-            hostCriteria->Assign(criteria_, false);
+            TakeOverKeepingHandlers(hostCriteria, criteria_);
         vcl::FireEvent(OnApplyFilter, this);
     } catch (...) {
         error = std::current_exception();

@@ -1,17 +1,15 @@
 #pragma once
 // The toolkit's units (registries, resource strings, painters, value types, editor kinds, the
 // container, the vertical grid and the filter builder's dialog) started and ended as one, in the
-// order they build on each other. A program starts them before its first toolkit control and ends
-// them after its last one; each unit counts or tolerates a second start, so a caller that already
+// order they build on each other: the editors' list (toolkit/editors/cxEditorsUnits.h) and then
+// the grid's own units. A program starts them before its first toolkit control and ends them
+// after its last one; each unit counts or tolerates a second start, so a caller that already
 // started some of them may run the whole list.
+#include "toolkit/editors/cxEditorsUnits.h"
+
 #include <span>
 
 namespace cx {
-
-struct TcxToolkitUnit {
-    void (*Initialize)();
-    void (*Finalize)();
-};
 
 // Foundation first, then data, controls, editors, the container and the grid.
 std::span<const TcxToolkitUnit> cxToolkitUnits();

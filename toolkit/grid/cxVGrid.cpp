@@ -780,16 +780,6 @@ void TcxCustomRow::ReadDefinedProperty(const std::string& name, TReader* reader)
 }
 
 // --- row kinds --------------------------------------------------------------------------------
-TcxCategoryRow::TcxCategoryRow(TComponent* owner) : TcxCustomRow(owner)
-{
-    CreateProperties();
-}
-
-TcxCaptionRowProperties* TcxCategoryRow::Properties() const
-{
-    return static_cast<TcxCaptionRowProperties*>(PropertiesObject());
-}
-
 int TcxCategoryRow::GetDefaultHeight() const
 {
     TcxCustomVerticalGrid* grid = VerticalGrid();
@@ -816,51 +806,6 @@ void TcxCategoryRow::SetPropertyValue(const std::string& name, const Variant& va
         Properties()->SetCaption(value.ToString());
     else if (name != "Caption")
         TcxCustomRow::SetPropertyValue(name, value);
-}
-
-TcxCustomEditorRow::TcxCustomEditorRow(TComponent* owner) : TcxCustomRow(owner)
-{
-    CreateProperties();
-}
-
-TcxRowPropertiesClass TcxCustomEditorRow::GetPropertiesClass() const
-{
-    return TcxRowPropertiesClass::Of<TcxCustomEditorRowProperties>();
-}
-
-TcxCustomEditorRowProperties* TcxCustomEditorRow::Properties() const
-{
-    return static_cast<TcxCustomEditorRowProperties*>(PropertiesObject());
-}
-
-TcxEditorRow::TcxEditorRow(TComponent* owner) : TcxCustomEditorRow(owner)
-{
-    CreateProperties();
-}
-
-TcxRowPropertiesClass TcxEditorRow::GetPropertiesClass() const
-{
-    return TcxRowPropertiesClass::Of<TcxEditorRowProperties>();
-}
-
-TcxEditorRowProperties* TcxEditorRow::Properties() const
-{
-    return static_cast<TcxEditorRowProperties*>(PropertiesObject());
-}
-
-TcxCustomMultiEditorRow::TcxCustomMultiEditorRow(TComponent* owner) : TcxCustomRow(owner)
-{
-    CreateProperties();
-}
-
-TcxRowPropertiesClass TcxCustomMultiEditorRow::GetPropertiesClass() const
-{
-    return TcxRowPropertiesClass::Of<TcxMultiEditorRowProperties>();
-}
-
-TcxMultiEditorRowProperties* TcxCustomMultiEditorRow::Properties() const
-{
-    return static_cast<TcxMultiEditorRowProperties*>(PropertiesObject());
 }
 
 TcxCustomRowHeaderInfo* TcxCategoryRow::CreateHeaderInfo() { return new TcxCategoryRowHeaderInfo(this); }

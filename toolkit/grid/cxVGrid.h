@@ -452,10 +452,21 @@ private:
     bool readingVersion_ = false;
 };
 
-class TcxCategoryRow : public TcxCustomRow {
+// A row kind whose properties are of class Props: GetPropertiesClass names the class and
+// Properties hands the object out typed. Each kind makes its properties in its own constructor's
+// body (CreateProperties), after its base made the base's: a C++ constructor does not dispatch
+// virtually, and the properties may ask what kind of row they belong to.
+template <class Base, class Props>
+class TcxRowKind : public Base {
+public:
+    using Base::Base;
+    TcxRowPropertiesClass GetPropertiesClass() const override { return TcxRowPropertiesClass::Of<Props>(); }
+    Props* Properties() const { return static_cast<Props*>(this->PropertiesObject()); }
+};
+
+class TcxCategoryRow : public TcxRowKind<TcxCustomRow, TcxCaptionRowProperties> {
     RTL_CLASS(TcxCategoryRow, TcxCustomRow)
-    explicit TcxCategoryRow(TComponent* owner);
-    TcxCaptionRowProperties* Properties() const;
+    explicit TcxCategoryRow(TComponent* owner) : TcxRowKind(owner) { CreateProperties(); }
     TcxvgCustomRowStylesClass GetStylesClass() const override;
     TcxCustomRowHeaderInfo* CreateHeaderInfo() override;
     TcxCustomRowViewInfo* CreateViewInfo() override;
@@ -465,11 +476,9 @@ class TcxCategoryRow : public TcxCustomRow {
     void SetPropertyValue(const std::string& name, const Variant& value) override;
 };
 
-class TcxCustomEditorRow : public TcxCustomRow {
+class TcxCustomEditorRow : public TcxRowKind<TcxCustomRow, TcxCustomEditorRowProperties> {
     RTL_CLASS(TcxCustomEditorRow, TcxCustomRow)
-    explicit TcxCustomEditorRow(TComponent* owner);
-    TcxRowPropertiesClass GetPropertiesClass() const override;
-    TcxCustomEditorRowProperties* Properties() const;
+    explicit TcxCustomEditorRow(TComponent* owner) : TcxRowKind(owner) { CreateProperties(); }
     TcxvgCustomRowStylesClass GetStylesClass() const override;
     bool CanFocus() const override;
     TcxCustomRowHeaderInfo* CreateHeaderInfo() override;
@@ -483,21 +492,17 @@ class TcxCustomEditorRow : public TcxCustomRow {
     TNotifyEvent EditPropertiesEvents;
 };
 
-class TcxEditorRow : public TcxCustomEditorRow {
+class TcxEditorRow : public TcxRowKind<TcxCustomEditorRow, TcxEditorRowProperties> {
     RTL_CLASS(TcxEditorRow, TcxCustomEditorRow)
-    explicit TcxEditorRow(TComponent* owner);
-    TcxRowPropertiesClass GetPropertiesClass() const override;
-    TcxEditorRowProperties* Properties() const;
+    explicit TcxEditorRow(TComponent* owner) : TcxRowKind(owner) { CreateProperties(); }
     // The properties object, beside the stored-properties list of every row.
     using TcxCustomRow::GetProperties;
     TcxEditorRowProperties* GetProperties() const { return Properties(); }
 };
 
-class TcxCustomMultiEditorRow : public TcxCustomRow {
+class TcxCustomMultiEditorRow : public TcxRowKind<TcxCustomRow, TcxMultiEditorRowProperties> {
     RTL_CLASS(TcxCustomMultiEditorRow, TcxCustomRow)
-    explicit TcxCustomMultiEditorRow(TComponent* owner);
-    TcxRowPropertiesClass GetPropertiesClass() const override;
-    TcxMultiEditorRowProperties* Properties() const;
+    explicit TcxCustomMultiEditorRow(TComponent* owner) : TcxRowKind(owner) { CreateProperties(); }
     TcxvgCustomRowStylesClass GetStylesClass() const override;
     bool CanFocus() const override;
     TcxCustomRowHeaderInfo* CreateHeaderInfo() override;

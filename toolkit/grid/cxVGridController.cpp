@@ -445,10 +445,11 @@ void TcxvgController::KeyDown(std::uint16_t& key, TShiftState shift)
         }
         return;
     case VK_RETURN:
-        if (ForceShowEditor && NoShift(shift)) {
+        // Enter moves on to the next row, Shift+Enter back to the previous one.
+        if (ForceShowEditor && (NoShift(shift) || OnlyShift(shift))) {
             TcxCustomRow* before = FocusedRow();
             const vcl::Alive alive(grid_);   // the focus-change handlers may free the grid
-            navigator_->FocusNextCell(true, true, shift);
+            navigator_->FocusNextCell(NoShift(shift), true, shift);
             key = 0;
             // Moving on with Enter opens the next row's editor at once.
             if (alive && FocusedRow() != before && FocusedRow() && FocusedRow()->GetEditContainerCount() > 0)
@@ -815,11 +816,54 @@ void TcxvgController::DragDrop(int x, int y)
         DragRow->SetParent(target);
         DragRow->SetIndex(target->Index());
     } else {
+        // A row back from the customization form had no place among the rows while it was
+        // there (it kept its old one only to be listed): it goes before the row the insert
+        // cursor names, not one further where its old place was before that row.
+        int index = target->Index();
+        if (DragFromCustomizationForm && DragRow->ParentRow() == target->ParentRow() && DragRow->Index() < index)
+            --index;
         DragRow->SetParent(target->ParentRow());
-        DragRow->SetIndex(target->Index());
+        DragRow->SetIndex(index);
     }
     grid_->EndUpdate();
     MakeRowVisible(DragRow);
+}
+
+// The drag row dropped on the customization form's list: it and the descendants that may go are
+// hidden there; a descendant that may not stays in the grid, moved up to the place of the row
+// that left (its grandparent, for a child). The focused row goes.
+void TcxvgController::MoveDragRowToCustomizationForm()
+{
+    TcxCustomRow* row = DragRow;
+    if (!HoldsRow(row) || !row->Options()->CanMovedToCustomizationForm)
+        return;
+    grid_->BeginUpdate();
+    try {
+        int index = row->Index();
+        KeepUnmovableDescendants(row, row->ParentRow() ? row->ParentRow() : grid_->Root(), index);
+        row->SetVisible(false);
+        SetFocusedRowAndCell(nullptr, -1);
+    } catch (...) {
+        grid_->EndUpdate();
+        throw;
+    }
+    grid_->EndUpdate();
+}
+
+void TcxvgController::KeepUnmovableDescendants(TcxCustomRow* row, TcxCustomRow* parent, int& index)
+{
+    std::vector<TcxCustomRow*> children;
+    for (int i = 0; i < row->GetCount(); ++i)
+        children.push_back(row->GetRow(i));
+    for (TcxCustomRow* child : children) {
+        if (child->Options()->CanMovedToCustomizationForm) {
+            KeepUnmovableDescendants(child, parent, index);
+            continue;
+        }
+        child->SetParent(parent);
+        child->SetIndex(std::min(index, parent->GetCount() - 1));
+        ++index;
+    }
 }
 
 void TcxvgController::EndDrag()
@@ -837,14 +881,33 @@ void TcxvgController::AppendRecord()
 {
     if (!CanAppend(false))
         return;
-    grid_->DataController()->Append();
+    const vcl::Alive alive(grid_);   // the focus change's handlers may free the grid
+    FocusFirstRowForNewRecord();
+    if (alive)
+        grid_->DataController()->Append();
 }
 
 void TcxvgController::InsertRecord()
 {
     if (!CanInsert(false))
         return;
-    grid_->DataController()->Insert();
+    const vcl::Alive alive(grid_);   // the focus change's handlers may free the grid
+    FocusFirstRowForNewRecord();
+    if (alive)
+        grid_->DataController()->Insert();
+}
+
+// A new record is typed from its top when the options ask for it.
+void TcxvgController::FocusFirstRowForNewRecord()
+{
+    auto* info = grid_->ViewInfo();
+    if (!grid_->OptionsBehavior()->FocusFirstCellOnNewRecord() || !info)
+        return;
+    for (int i = 0; i < info->GetVisibleRowCount(); ++i)
+        if (info->GetVisibleRow(i)->CanFocus()) {
+            SetFocusedRowAndCell(info->GetVisibleRow(i), 0);
+            return;
+        }
 }
 
 bool TcxvgMultiRecordsController::CanAppend(bool checkOptions)

@@ -246,6 +246,7 @@ class TcxvgController : public TObject {
     bool DragOver(int x, int y);
     void DragDrop(int x, int y);
     void EndDrag();
+    void MoveDragRowToCustomizationForm();
 
     // Records; the single-record controller refuses all of them.
     virtual bool CanAppend(bool checkOptions) { return false; }
@@ -255,6 +256,7 @@ class TcxvgController : public TObject {
     virtual void DeleteSelection() {}
     void AppendRecord();
     void InsertRecord();
+    void FocusFirstRowForNewRecord();
     // Esc cancels an open record that holds changes or was just inserted (a new record left
     // untouched is dropped); true when there was one. A grid of one record posts every edit at
     // once and has none.
@@ -265,6 +267,9 @@ protected:
     bool IsExpandable(TcxCustomRow* row) const;
     // Whether the row still belongs to the grid (rows remembered across mouse events may go).
     bool HoldsRow(TcxCustomRow* row) const;
+    // Moves the descendants of a row leaving for the customization form that may not go there
+    // to `parent`, from `index` on.
+    void KeepUnmovableDescendants(TcxCustomRow* row, TcxCustomRow* parent, int& index);
     // Eats the next key press after a consumed key.
     void Consume(std::uint16_t& key);
     bool MultiEditorMoveAvailable(std::uint16_t key);

@@ -437,7 +437,7 @@ void TcxVerticalGridItemsCustomizeListBox::DragDrop(TObject* source, int, int)
     TcxCustomRow* row = source == grid_ ? grid_->GridController()->DragRow : nullptr;
     if (!row || grid_->Rows()->IndexOf(row) < 0 || !row->Options()->CanMovedToCustomizationForm)
         return;
-    row->SetVisible(false);
+    grid_->GridController()->MoveDragRowToCustomizationForm();
     TcxVerticalGridCustomizing* customizing = grid_->Customizing();
     customizing->Update();
     if (IsCategoryRow(row))

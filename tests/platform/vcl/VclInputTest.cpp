@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 using Log = std::vector<Recorded>;
@@ -71,6 +73,28 @@ TEST_F(VclInputTest, ClickCapturesAndReleases)
     EXPECT_EQ(TheRecorder().Take(), (Log{{"A", CM_MOUSEENTER}, {"A", WM_LBUTTONDOWN}, {"A", WM_LBUTTONUP},
                                          {"A", WM_CAPTURECHANGED}, {"A", WM_LBUTTONDOWN}, {"A", WM_LBUTTONUP},
                                          {"A", WM_CAPTURECHANGED}}));
+}
+
+// A right or a middle click leaves no capture behind: the next click goes where it lands.
+TEST_F(VclInputTest, OnlyTheLeftButtonCaptures)
+{
+    ASSERT_TRUE(Activate(form));
+    a->ControlStyle.Include(csCaptureMouse);
+    for (auto [down, up, key] : {std::tuple{WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON}, std::tuple{WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON}}) {
+        Fixed().ticks += 1000;
+        vcl::input::InjectMouse(down, ScreenOf(a, 5, 5), key);
+        EXPECT_EQ(GetCapture(), nullptr) << down;
+        vcl::input::InjectMouse(up, ScreenOf(a, 5, 5), 0);
+        EXPECT_EQ(GetCapture(), nullptr) << up;
+        TheRecorder().Take();
+        vcl::input::InjectMouse(WM_LBUTTONDOWN, ScreenOf(b, 5, 5), MK_LBUTTON);
+        vcl::input::InjectMouse(WM_LBUTTONUP, ScreenOf(b, 5, 5), 0);
+        Log got;
+        for (const Recorded& r : TheRecorder().Take())
+            if (r.msg == WM_LBUTTONDOWN)
+                got.push_back(r);
+        EXPECT_EQ(got, (Log{{"B", WM_LBUTTONDOWN}})) << down;
+    }
 }
 
 TEST_F(VclInputTest, APressGoesToTheWindowItWasDeliveredToWhereWindowsOverlap)

@@ -6,6 +6,7 @@
 
 #include <QInputMethodEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,25 @@ TEST_F(VclListBoxTest, TheBarScrollsByLineByPageAndByItsThumb)
     const int top = list->TopIndex();
     Click({20, list->ItemRect(top + 1).Top + 1, 21, list->ItemRect(top + 1).Top + 2});
     EXPECT_EQ(list->ItemIndex(), top + 1);
+}
+
+// The wheel scrolls three lines a notch, whether the notch comes whole, in parts or several at once.
+TEST_F(VclListBoxTest, TheWheelScrollsLinesPerNotch)
+{
+    auto wheel = [&](int delta) {
+        const QPoint at(20, 20);
+        QWheelEvent ev(QPointF(at), QPointF(list->Peer()->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list->Peer(), &ev);
+        vcl::DrainPostedMessages();
+        return list->TopIndex();
+    };
+    EXPECT_EQ(wheel(-120), 3);
+    EXPECT_EQ(wheel(-240), 9);
+    EXPECT_EQ(wheel(-30), 9);
+    EXPECT_EQ(wheel(-30), 9);
+    EXPECT_EQ(wheel(-60), 12);
+    EXPECT_EQ(wheel(120), 9);
 }
 
 // Typed characters, and what an input method commits, select the first item that starts with

@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <QTimer>
+#include <QWheelEvent>
 
 using namespace cx;
 
@@ -139,14 +140,26 @@ TEST_F(CxControlScrollTest, LocksRunOneUpdateAtTheLastUnlock)
     EXPECT_GT(c->inits, before);
 }
 
-TEST_F(CxControlScrollTest, WheelScrollsLinesOfTheVerticalBar)
+TEST_F(CxControlScrollTest, WheelScrollsLinesOfTheVerticalBarPerNotch)
 {
     ASSERT_TRUE(Activate(form));
     c->contentHeight = 400, c->contentWidth = 10;
     c->UpdateScrollBars();
-    EXPECT_TRUE(c->Perform(WM_MOUSEWHEEL, WPARAM(std::uint32_t(-WHEEL_DELTA) << 16), 0) || !c->scrolls.empty());
-    ASSERT_EQ(c->scrolls.size(), 3u); // three wheel lines
+    auto wheel = [&](int delta) {
+        const QPoint at(20, 20);
+        QWheelEvent ev(QPointF(at), QPointF(c->Peer()->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(c->Peer(), &ev);
+        vcl::DrainPostedMessages();
+        return c->scrolls.size();
+    };
+    EXPECT_EQ(wheel(-WHEEL_DELTA), 3u);   // three wheel lines a notch
     EXPECT_EQ(c->scrolls[0], (std::pair{sbVertical, scLineDown}));
+    EXPECT_EQ(wheel(-2 * WHEEL_DELTA), 9u);
+    // Parts of a notch add up to one.
+    EXPECT_EQ(wheel(-40), 9u);
+    EXPECT_EQ(wheel(-40), 9u);
+    EXPECT_EQ(wheel(-40), 12u);
 }
 
 TEST_F(CxControlScrollTest, ClickingABarFocusesTheControl)

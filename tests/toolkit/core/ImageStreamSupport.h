@@ -1,6 +1,6 @@
 #pragma once
-// Image data streams built byte by byte: plain bitmap files with chosen header values, compressed
-// all-black pictures, and image-list streams of many such pictures or of empty items.
+// Image data streams built byte by byte: plain bitmap files with chosen header values, plain and
+// compressed all-black pictures, and image-list streams of many such pictures or of empty items.
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
 
@@ -58,11 +58,23 @@ inline std::vector<Byte> CompressedMonochrome(int w, int h)
     return body;
 }
 
-// An image-list stream of `items` items, each a compressed all-black 1-bit picture of w x h
-// pixels, for a list of `side` x `side` images.
-inline std::vector<Byte> ListOfPictures(int side, int items, int w, int h)
+// A plain (uncompressed) 1-bit picture of w x h pixels, all of colour 0: the property's length
+// and a bitmap file. Eight pixels a byte: the most a plain picture stands for.
+inline std::vector<Byte> PlainMonochrome(int w, int h)
 {
-    const std::vector<Byte> image = CompressedMonochrome(w, h);
+    const int row = ((w + 31) / 32) * 4;
+    const std::vector<Byte> file = BitmapFile(w, h, 1, row * h);
+    std::vector<Byte> data(4 + file.size());
+    const std::uint32_t length = std::uint32_t(file.size());
+    std::memcpy(data.data(), &length, 4);
+    std::copy(file.begin(), file.end(), data.begin() + 4);
+    return data;
+}
+
+// An image-list stream of `items` items, each the given picture data, for a list of `side` x
+// `side` images.
+inline std::vector<Byte> ListOfPictureData(int side, int items, const std::vector<Byte>& image)
+{
     rtl::TMemoryStream stream;
     {
         rtl::TWriter writer(&stream, 4096);
@@ -80,6 +92,21 @@ inline std::vector<Byte> ListOfPictures(int side, int items, int w, int h)
         writer.WriteString("");
     }
     return stream.Bytes();
+}
+
+// An image-list stream of `items` items, each a compressed all-black 1-bit picture of w x h
+// pixels, for a list of `side` x `side` images.
+inline std::vector<Byte> ListOfPictures(int side, int items, int w, int h)
+{
+    return ListOfPictureData(side, items, CompressedMonochrome(w, h));
+}
+
+// The bytes followed by `count` zero bytes: a list inside a larger stream (a form with more
+// components after it).
+inline std::vector<Byte> Padded(std::vector<Byte> bytes, std::size_t count)
+{
+    bytes.resize(bytes.size() + count, 0);
+    return bytes;
 }
 
 // An image-list stream whose ImageInfo declares `items` items, each only its closing empty name.

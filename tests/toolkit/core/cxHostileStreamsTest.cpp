@@ -413,3 +413,41 @@ TEST(cxHostileStreams, ManyItemsCannotExpandFarBeyondTheStream)
         }
     }
 }
+
+// What a list may become is judged on its own bytes, not on what follows it in a larger stream,
+// and each list image is charged what it costs to keep (its bookkeeping), not one pixel. Once a
+// 1 x 1 list read four million images (484 MB) from an 8 KB picture followed by 300 KB of other
+// bytes, and two million (250 MB) from a plain 1-bit picture of 256 KB.
+TEST(cxHostileStreams, AListIsJudgedOnItsOwnBytesAndWhatEachImageCosts)
+{
+    struct Case {
+        const char* name;
+        std::vector<Byte> stream;
+        int images;   // -1: refused
+    } cases[] = {
+        {"1 x 1 images of a compressed 2048 x 2048 picture, 300 KB after the list",
+         Padded(ListOfPictures(1, 1, 2048, 2048), 300000), -1},
+        {"1 x 1 images of a plain 2048 x 1024 1-bit picture", ListOfPictureData(1, 1, PlainMonochrome(2048, 1024)), -1},
+        {"16 x 16 images of a plain 512 x 512 1-bit picture", ListOfPictureData(16, 1, PlainMonochrome(512, 512)), 1024},
+        {"16 x 16 images of a 64 x 64 picture, 1 MB after the list", Padded(ListOfPictures(16, 2, 64, 64), 1000000), 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TcxImageList target(nullptr);
+        target.SetWidth(4);
+        target.SetHeight(4);
+        target.Add(Solid(4, 4, G).get(), nullptr);
+        const std::string before = Picture(target);
+        bool refused = false;
+        try {
+            ReadInto(target, c.stream);
+        } catch (const rtl::EReadError&) {
+            refused = true;
+        }
+        EXPECT_EQ(refused, c.images < 0);
+        if (!refused)
+            EXPECT_EQ(target.Count(), c.images);   // millions, when one is read wrongly: not drawn
+        else
+            EXPECT_EQ(Picture(target), before);
+    }
+}

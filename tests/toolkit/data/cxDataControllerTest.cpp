@@ -563,6 +563,65 @@ TEST(DataControllerFilter, LoadingPutsTheSettingsTheStreamLeavesOutToTheirDefaul
     EXPECT_EQ(target->RowRecords(), (std::vector<int>{0, 3, 4}));
 }
 
+// What a stream does not name is at its default, the conditions too: the component writer stores
+// none for an empty filter, so loading such a stream over a filter with conditions leaves none
+// (they once stayed, read under the stream's wildcards, and hid every row). A damaged stream
+// leaves the filter as it was.
+TEST(DataControllerFilter, LoadingClearsTheConditionsTheStreamDoesNotName)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TWriter&)> properties;
+        bool refused;
+    } cases[] = {
+        {"nothing", [](TWriter&) {}, false},
+        {"only Active", [](TWriter& w) { w.WriteString("Filter.Active"); w.WriteBoolean(true); }, false},
+        {"only a wildcard", [](TWriter& w) { w.WriteString("Filter.PercentWildcard"); w.WriteChar('*'); }, false},
+        {"damaged after a setting",
+         [](TWriter& w) {
+             w.WriteString("Filter.UnderscoreWildcard");
+             w.WriteChar('_');
+             w.WriteString("Filter.Nothing");
+             w.WriteInteger(1);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTestDataController dc;
+        dc.AddColumn(TcxStringValueType::Class());
+        Fill(dc, 0, {"东区a_", "东区AB", "x"});
+        TcxDataFilterCriteria* f = dc.Filter();
+        f->SetUnderscoreWildcard('?');
+        f->SetOptions({fcoCaseInsensitive});
+        f->AddItem(nullptr, dc.Items[0], foLike, "东区a?", "东区a?");
+        f->SetActive(true);
+        ASSERT_EQ(dc.RowRecords(), (std::vector<int>{0, 1}));
+        TMemoryStream stream;
+        {
+            TWriter writer(&stream, 4096);
+            writer.WriteString("TFilterWrapper");
+            writer.WriteString("");
+            c.properties(writer);
+            writer.WriteListEnd();
+        }
+        stream.SetPosition(0);
+        if (c.refused) {
+            EXPECT_THROW(f->LoadFromStream(&stream), EReadError);
+            EXPECT_EQ(f->Root()->Count(), 1);
+            EXPECT_EQ(f->UnderscoreWildcard(), '?');
+            EXPECT_TRUE(f->Options() == TcxFilterCriteriaOptions{fcoCaseInsensitive});
+            EXPECT_TRUE(f->Active());
+            EXPECT_EQ(dc.RowRecords(), (std::vector<int>{0, 1}));
+        } else {
+            f->LoadFromStream(&stream);
+            EXPECT_TRUE(f->IsEmpty());
+            EXPECT_EQ(f->UnderscoreWildcard(), '_');
+            EXPECT_EQ(dc.RowRecords(), (std::vector<int>{0, 1, 2}));
+        }
+    }
+}
+
 // A character setting takes a character: an integer beyond a byte is refused with the stream's
 // error, where the low byte was once kept (298 became '*').
 TEST(DataControllerFilter, ACharacterSettingRefusesAnIntegerBeyondAByte)
@@ -817,6 +876,37 @@ TEST_F(DC, EditedRecordKeepsItsRowWhileSortedValueChanges)
     dc->Post();
     EXPECT_EQ(dc->RowRecords(), (std::vector<int>{1, 2, 0}));
     EXPECT_EQ(dc->GetFocusedRecordIndex(), 0);
+}
+
+// The edited record keeps its row by the record after it; records inserted or deleted after the
+// edited one move that neighbour's index with it, and a neighbour deleted is forgotten. (A smaller
+// record count once left it pointing past the records: every later pass raised a list error.)
+TEST(DataControllerEditing, TheEditedRowsNeighbourFollowsInsertsAndDeletes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TTestDataController&)> change;
+        std::vector<int> rows;
+    } cases[] = {
+        {"records cut to 2", [](TTestDataController& dc) { dc.SetRecordCount(2); }, {0, 1}},
+        {"a record deleted before the neighbour", [](TTestDataController& dc) { dc.DeleteRecord(2); }, {4, 3, 1, 2, 0}},
+        {"a record inserted before the neighbour", [](TTestDataController& dc) { dc.InsertRecord(2); }, {2, 6, 3, 5, 1, 4, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTestDataController dc;
+        const int a = dc.AddColumn(TcxIntegerValueType::Class());
+        Fill(dc, a, {5, 3, 1, 4, 2, 0});
+        dc.ChangeSorting(a, soAscending);
+        dc.ChangeFocusedRowIndex(3);   // record 1, before record 3 (4)
+        dc.SetEditValue(a, 9, evsValue);
+        ASSERT_EQ(dc.RowRecords(), (std::vector<int>{5, 2, 4, 1, 3, 0}));
+        EXPECT_NO_THROW(c.change(dc));
+        EXPECT_TRUE(dc.IsEditing());
+        EXPECT_EQ(dc.RowRecords(), c.rows);
+        dc.Post();
+        EXPECT_EQ(dc.GetValue(1, a).ToInteger(), 9);
+    }
 }
 
 TEST_F(DC, NewItemRowPostsOneRealRecord)

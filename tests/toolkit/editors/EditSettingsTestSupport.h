@@ -12,6 +12,8 @@ using namespace cx;
 
 class EditSettingsTest : public ::testing::Test, public VclFixture {
 protected:
+    // more: the units a test needs beyond the editor framework.
+    explicit EditSettingsTest(std::initializer_list<EditorUnits::Start> more = {}) : units(more) {}
     void SetUp() override { units.Initialize(); }
     void TearDown() override { units.Finalize(); }
     const EditorUnits units;

@@ -10,6 +10,8 @@
 
 class EditorKindTest : public ControlBaseTest {
 protected:
+    // kind: the units of the editor kind (or kinds) the test places.
+    explicit EditorKindTest(std::initializer_list<EditorUnits::Start> kind = {}) : units(kind) {}
     void SetUp() override
     {
         ControlBaseTest::SetUp();
@@ -24,7 +26,7 @@ protected:
         gdi::SetFontEngine(nullptr);
         ControlBaseTest::TearDown();
     }
-    // A kind's own unit shuts down after the form and before the editor units.
+    // The form goes before the units shut down (a test that frees it first still may).
     void FreeForm()
     {
         if (form)

@@ -13,13 +13,22 @@
 #include "toolkit/editors/cxEditUtils.h"
 #include "toolkit/editors/cxTextEdit.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 class TextFamilyTest : public ::testing::Test, public VclFixture {
 protected:
+    // kinds: the units of the editor kinds a test places beside the text editor.
+    explicit TextFamilyTest(std::initializer_list<EditorUnits::Start> kinds = {})
+        : units({cx::cxTextEditUnit::Initialize}, kinds)
+    {
+    }
     void SetUp() override
     {
         units.Initialize();
@@ -81,7 +90,100 @@ protected:
         QCoreApplication::sendEvent(Field(e), &ev);
         vcl::DrainPostedMessages();
     }
-    const EditorUnits units{cx::cxTextEditUnit::Initialize};
+    // The point of a character in its field: just inside its left edge (a press there puts the
+    // caret before it) or, with `after`, its right edge (after it); an index past the text is the
+    // end of the last character. Always a point inside the field.
+    static QPoint CharPoint(cx::TcxCustomTextEdit* e, int index, bool after = false)
+    {
+        vcl::EditBox* box = static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Box();
+        const std::u16string text = box->Text();
+        const QFontMetrics fm(box->Widget()->font());
+        const int length = int(text.size());
+        if (length == 0)
+            return QPoint(4, box->PosFromChar(0).Y + fm.height() / 2);
+        const int i = std::clamp(index, 0, length - 1);
+        const TPoint p = box->PosFromChar(i);
+        const bool lineBreak = text[std::size_t(i)] == u'\r' || text[std::size_t(i)] == u'\n';
+        const int width = lineBreak ? 0 : fm.horizontalAdvance(QChar(text[std::size_t(i)]));
+        const int x = after || index >= length ? p.X + width - 1 : p.X + 1;
+        return QPoint(std::clamp(x, 1, box->Widget()->width() - 2), p.Y + fm.height() / 2);
+    }
+    static void Click(cx::TcxCustomTextEdit* e, QPoint at)
+    {
+        vcl::input::ResetClickCount();
+        QTest::mousePress(Field(e), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(Field(e), Qt::LeftButton, Qt::NoModifier, at);
+        vcl::DrainPostedMessages();
+    }
+    // A press at one point, the pointer moved with the button held to another, the release there.
+    static void Drag(cx::TcxCustomTextEdit* e, QPoint from, QPoint to)
+    {
+        vcl::input::ResetClickCount();
+        QTest::mousePress(Field(e), Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = from + (to - from) * step / 4;
+            QMouseEvent move(QEvent::MouseMove, at, Field(e)->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(Field(e), &move);
+        }
+        QTest::mouseRelease(Field(e), Qt::LeftButton, Qt::NoModifier, to);
+        vcl::DrainPostedMessages();
+    }
+    const EditorUnits units;
     TForm* form = nullptr;
     cx::TcxTextEdit* other = nullptr;
+};
+
+// An input method as Qt's input contexts are: its events go to the focus widget of the moment, and
+// asked to commit (as Qt asks when the focus moves, and the platform before a click) it commits
+// what it shows there at once, or drops it (and says so with an empty preedit then, or later).
+class TestInputMethod {
+public:
+    enum Answer { Commits, Drops, DropsLater };
+    explicit TestInputMethod(Answer answer) : answer_(answer)
+    {
+        old_ = vcl::input::SetCommitRequest([this] { CommitAsked(); });
+    }
+    ~TestInputMethod() { vcl::input::SetCommitRequest(std::move(old_)); }
+    TestInputMethod(const TestInputMethod&) = delete;
+    TestInputMethod& operator=(const TestInputMethod&) = delete;
+
+    // The text composed now (shown in place); empty cancels it.
+    void Compose(const QString& preedit) { Send(preedit, {}); }
+    // The user chooses: the text goes in; a composition may follow in the same event.
+    void Commit(const QString& text, const QString& next = {}) { Send(next, text); }
+    void SetAnswer(Answer answer) { answer_ = answer; }
+    // The composition a DropsLater input method still holds says it is gone.
+    void DropNow()
+    {
+        if (!shown_.isEmpty())
+            Send({}, {});
+    }
+    int asked = 0;
+
+private:
+    void Send(const QString& preedit, const QString& commit)
+    {
+        QInputMethodEvent ev(preedit, {});
+        ev.setCommitString(commit);
+        shown_ = preedit;
+        QObject* focus = QGuiApplication::focusObject();
+        EXPECT_TRUE(focus) << "no widget has the focus";
+        if (focus)
+            QCoreApplication::sendEvent(focus, &ev);
+        vcl::DrainPostedMessages();
+    }
+    void CommitAsked()
+    {
+        ++asked;
+        if (shown_.isEmpty())
+            return;
+        if (answer_ == Commits)
+            Send({}, shown_);
+        else if (answer_ == Drops)
+            Send({}, {});
+    }
+    Answer answer_;
+    QString shown_;
+    vcl::input::CommitRequest old_;
 };

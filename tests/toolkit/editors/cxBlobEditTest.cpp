@@ -1,11 +1,9 @@
 // The BLOB editor: cell icons and texts by kind and paint style, the popup memo with its OK and
 // Cancel buttons driven by real keys and clicks, the storing rules, and where the buttons go.
-#include "tests/toolkit/editors/TextEditorsTestSupport.h"
+#include "tests/toolkit/editors/DropDownTestSupport.h"
 #include "tests/common/TestPictures.h"
 
 #include "toolkit/editors/cxBlobEdit.h"
-#include "toolkit/controls/cxContainerPopup.h"
-#include "toolkit/editors/cxDropDownEdit.h"
 
 #include <set>
 
@@ -13,28 +11,12 @@ using namespace cx;
 
 namespace {
 
-class BlobEditTest : public TextFamilyTest {
+class BlobEditTest : public DropDownKindTest<TcxBlobEdit> {
 protected:
-    void SetUp() override
+    BlobEditTest()
+        : DropDownKindTest({cxDropDownEditUnit::Initialize, cxMemoUnit::Initialize, cxImageUnit::Initialize,
+                        cxBlobEditUnit::Initialize})
     {
-        TextFamilyTest::SetUp();
-        cxDropDownEditUnit::Initialize();
-        cxMemoUnit::Initialize();
-        cxImageUnit::Initialize();
-        cxBlobEditUnit::Initialize();
-        edit = Place(new TcxBlobEdit(form), 10);
-        edit->OnClosePopup = [this](TcxControl*, TcxEditCloseUpReason r) { reasons.push_back(r); };
-    }
-    void TearDown() override
-    {
-        if (edit->DroppedDown())
-            edit->HidePopup(edit, crUnknown);
-        TextFamilyTest::TearDown();
-        EXPECT_EQ(cxPopupWindowCount(), 0);
-        cxBlobEditUnit::Finalize();
-        cxImageUnit::Finalize();
-        cxMemoUnit::Finalize();
-        cxDropDownEditUnit::Finalize();
     }
     TcxPopupMemo* Memo() { return dynamic_cast<TcxPopupMemo*>(edit->PopupControl()); }
     void Open()
@@ -46,8 +28,6 @@ protected:
         ASSERT_TRUE(Memo());
     }
     void WaitClosed() { SpinUntil([&] { return !edit->DroppedDown(); }, 500); }
-    TcxBlobEdit* edit = nullptr;
-    std::vector<TcxEditCloseUpReason> reasons;
 };
 
 TEST_F(BlobEditTest, IconsAndCellTextsByKind)

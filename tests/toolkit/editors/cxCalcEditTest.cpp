@@ -1,10 +1,8 @@
 // The calculator editor: the number rule, display texts, typing on the real field, and the
 // dropped-down calculator driven by real keys working on the editor's text.
-#include "tests/toolkit/editors/TextEditorsTestSupport.h"
+#include "tests/toolkit/editors/DropDownTestSupport.h"
 
 #include "toolkit/editors/cxCalcEdit.h"
-#include "toolkit/controls/cxContainerPopup.h"
-#include "toolkit/editors/cxDropDownEdit.h"
 #include "toolkit/editors/cxFilterControlUtils.h"
 
 #include <QApplication>
@@ -13,25 +11,9 @@ using namespace cx;
 
 namespace {
 
-class CalcEditTest : public TextFamilyTest {
+class CalcEditTest : public DropDownKindTest<TcxCalcEdit> {
 protected:
-    void SetUp() override
-    {
-        TextFamilyTest::SetUp();
-        cxDropDownEditUnit::Initialize();
-        cxCalcEditUnit::Initialize();
-        edit = Place(new TcxCalcEdit(form), 10);
-        edit->OnClosePopup = [this](TcxControl*, TcxEditCloseUpReason r) { reasons.push_back(r); };
-    }
-    void TearDown() override
-    {
-        if (edit->DroppedDown())
-            edit->HidePopup(edit, crUnknown);
-        TextFamilyTest::TearDown();
-        EXPECT_EQ(cxPopupWindowCount(), 0);
-        cxCalcEditUnit::Finalize();
-        cxDropDownEditUnit::Finalize();
-    }
+    CalcEditTest() : DropDownKindTest({cxDropDownEditUnit::Initialize, cxCalcEditUnit::Initialize}) {}
     std::string Shown(const Variant& v, bool focused = false)
     {
         Variant d;
@@ -58,8 +40,6 @@ protected:
         vcl::DrainPostedMessages();
         SpinUntil([&] { return !edit->DroppedDown(); }, 300);
     }
-    TcxCalcEdit* edit = nullptr;
-    std::vector<TcxEditCloseUpReason> reasons;
 };
 
 TEST_F(CalcEditTest, TheNumberRule)
@@ -232,6 +212,46 @@ TEST_F(CalcEditTest, QuickCloseOnEquals)
     SpinUntil([&] { return !edit->DroppedDown(); }, 300);
     EXPECT_FALSE(edit->DroppedDown());
     EXPECT_EQ(edit->Text(), "25");
+}
+
+// Esc in the dropped calculator takes nothing of what it wrote: the editor shows what it showed
+// before the drop-down opened, a stored value or digits typed into the field, and is modified
+// only as it was then; Enter after the same keys keeps the result.
+TEST_F(CalcEditTest, EscInTheCalculatorGivesBackWhatTheEditorShowedBefore)
+{
+    struct Row {
+        const char* typedFirst;
+        const char* calcKeys;
+        const char* shown;
+        bool modified;
+    } rows[] = {
+        {nullptr, "7+3", "12", false},
+        {"45", "7", "45", true},
+        {nullptr, "1/0=", "12", false},   // an error on the display goes too
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.calcKeys);
+        edit->SetValue(12);
+        Focus(edit);
+        edit->SetModifiedAfterEnter(false);
+        if (row.typedFirst) {
+            edit->SelectAll();
+            Type(edit, row.typedFirst);
+        }
+        Open();
+        CalcKeys(row.calcKeys);
+        ASSERT_NE(edit->Text(), row.shown);
+        CalcKey(Qt::Key_Escape);
+        ASSERT_FALSE(edit->DroppedDown());
+        EXPECT_EQ(edit->Text(), row.shown);
+        EXPECT_EQ(edit->ModifiedAfterEnter(), row.modified);
+        Key(edit, Qt::Key_Return);
+        EXPECT_EQ(edit->Value(), std::stod(row.shown));
+    }
+    Open();
+    CalcKeys("7+3");
+    CalcKey(Qt::Key_Return);
+    EXPECT_EQ(edit->Text(), "10");
 }
 
 TEST_F(CalcEditTest, ClosingOnAnErrorLeavesZero)

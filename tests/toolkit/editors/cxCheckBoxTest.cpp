@@ -1,6 +1,7 @@
 // Check marks: the value formats both ways (with the number limit), the glyph index and border
 // offset tables, and pixel probes of the square per border style, state and grayed style.
 #include "tests/toolkit/controls/ControlsTestSupport.h"
+#include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 
 #include "toolkit/editors/cxCheckBox.h"
 #include "toolkit/editors/cxEditUtils.h"
@@ -174,15 +175,16 @@ protected:
     void SetUp() override
     {
         ControlBaseTest::SetUp();
-        cxCheckBoxUnit::Initialize();
+        units.Initialize();
         bitmap.SetPixelFormat(pf32bit);
         bitmap.SetSize(13, 13);
     }
     void TearDown() override
     {
-        cxCheckBoxUnit::Finalize();
+        units.Finalize();
         ControlBaseTest::TearDown();
     }
+    const EditorUnits units{cxCheckBoxUnit::Initialize};
     struct Draw {
         TcxCheckBoxState state = cbsUnchecked;
         TcxEditCheckState checkState = ecsNormal;

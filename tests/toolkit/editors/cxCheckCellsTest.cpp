@@ -34,10 +34,10 @@ struct Cell {
 
 class CxCheckCellsTest : public EditorKindTest {
 protected:
+    CxCheckCellsTest() : EditorKindTest({cxCheckBoxUnit::Initialize}) {}
     void SetUp() override
     {
         EditorKindTest::SetUp();
-        cxCheckBoxUnit::Initialize();
         if (HasFatalFailure())
             return;
         box = new TcxCheckBox(form);
@@ -45,12 +45,6 @@ protected:
         box->SetBounds(10, 10, 120, 21);
         box->Style()->SetBorderStyle(cbs3D);
         props = box->Properties();
-    }
-    void TearDown() override
-    {
-        FreeForm();
-        cxCheckBoxUnit::Finalize();
-        EditorKindTest::TearDown();
     }
     // A cell of the check box kind calculated at the point with the shift state and value.
     std::unique_ptr<TcxCustomCheckBoxViewInfo> CheckCell(Cell& cell, const Variant& value, bool preview = false,

@@ -10,16 +10,11 @@ namespace {
 
 class CurrencyEditTest : public TextFamilyTest {
 protected:
+    CurrencyEditTest() : TextFamilyTest({cxCurrencyEditUnit::Initialize}) {}
     void SetUp() override
     {
         TextFamilyTest::SetUp();
-        cxCurrencyEditUnit::Initialize();
         edit = Place(new TcxCurrencyEdit(form), 10);
-    }
-    void TearDown() override
-    {
-        TextFamilyTest::TearDown();
-        cxCurrencyEditUnit::Finalize();
     }
     TcxCurrencyEdit* edit = nullptr;
 };

@@ -1,11 +1,10 @@
 // The date editor under a fixed zh-CN locale (the clock standing at 13 March 2024, 10:30).
-#include "tests/toolkit/editors/TextEditorsTestSupport.h"
+#include "tests/toolkit/editors/DropDownTestSupport.h"
 #include "tests/common/TestPictures.h"
 
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Unicode.h"
 #include "toolkit/core/cxFormats.h"
-#include "toolkit/controls/cxContainerPopup.h"
 #include "toolkit/editors/cxDateEdit.h"
 #include "toolkit/editors/cxFilterControlUtils.h"
 
@@ -15,28 +14,20 @@ namespace {
 TDateTime D(int y, int m, int d) { return rtl::EncodeDate(y, m, d); }
 TDateTime T(int h, int n) { return rtl::EncodeTime(h, n, 0, 0); }
 
-class DateEditTest : public TextFamilyTest {
+class DateEditTest : public DropDownKindTest<TcxDateEdit> {
 protected:
+    DateEditTest() : DropDownKindTest({cxDropDownEditUnit::Initialize, cxDateEditUnit::Initialize}) {}
     void SetUp() override
     {
         auto service = std::make_unique<rtl::FixedLocaleService>(D(2024, 3, 13) + T(10, 30));
         fixed = service.get();
         previousLocale = rtl::SetLocaleService(std::move(service));
         cxFormatsUnit::Finalize();
-        TextFamilyTest::SetUp();
-        cxDropDownEditUnit::Initialize();
-        cxDateEditUnit::Initialize();
-        edit = Place(new TcxDateEdit(form), 10);
-        edit->OnClosePopup = [this](TcxControl*, TcxEditCloseUpReason r) { reasons.push_back(r); };
+        DropDownKindTest::SetUp();
     }
     void TearDown() override
     {
-        if (edit->DroppedDown())
-            edit->HidePopup(edit, crUnknown);
-        TextFamilyTest::TearDown();
-        EXPECT_EQ(cxPopupWindowCount(), 0);
-        cxDateEditUnit::Finalize();
-        cxDropDownEditUnit::Finalize();
+        DropDownKindTest::TearDown();
         cxFormatsUnit::Finalize();
         rtl::SetLocaleService(std::move(previousLocale));
     }
@@ -46,8 +37,6 @@ protected:
         edit->Properties()->PrepareDisplayValue(v, d, focused);
         return VarToStr(d);
     }
-    TcxDateEdit* edit = nullptr;
-    std::vector<TcxEditCloseUpReason> reasons;
     std::unique_ptr<rtl::ILocaleService> previousLocale;
     rtl::FixedLocaleService* fixed = nullptr;
 };
@@ -197,6 +186,74 @@ TEST_F(DateEditTest, DateOnErrorWithoutAHandler)
             EXPECT_EQ(edit->Text(), "2024-1-2") << r.onError;
         }
     }
+}
+
+// What the user types, pastes or commits is read as a date only when it is one. A lone number (a
+// year typed alone, or what a positional mask keeps of a paste) is refused with "Invalid Date" and
+// the last valid value comes back, as "2024-13-45" is; the program's own long form "2024年3月5日"
+// is read as that date, typed (committed) or pasted, in every input kind.
+TEST_F(DateEditTest, ATextIsReadAsADateOnlyWhenItIsOne)
+{
+    enum How { typed, pasted, committed };
+    struct Row {
+        TcxInputKind kind;
+        How how;
+        const char* text;
+        TDateTime date;   // 0: refused
+    } rows[] = {
+        {ikRegExpr, typed, "2024", 0},
+        {ikRegExpr, pasted, "2024年3月5日", D(2024, 3, 5)},
+        {ikRegExpr, committed, "2024年3月5日", D(2024, 3, 5)},
+        {ikRegExpr, typed, "2024-3-5", D(2024, 3, 5)},
+        {ikStandard, typed, "2024", 0},
+        {ikStandard, typed, "45000", 0},
+        {ikStandard, typed, "2024-13-45", 0},
+        {ikStandard, pasted, "2024年3月5日", D(2024, 3, 5)},
+        {ikStandard, committed, "2024年3月5日", D(2024, 3, 5)},
+        {ikStandard, pasted, "2024/3/5", D(2024, 3, 5)},
+        {ikMask, typed, "01", 0},   // the day alone in the positional field
+        {ikMask, pasted, "2024年3月5日", D(2024, 3, 5)},
+        {ikMask, committed, "2024年3月5日", D(2024, 3, 5)},
+        {ikMask, typed, "20240305", D(2024, 3, 5)},
+    };
+    std::vector<std::string> shown;
+    Application->OnException = [&](TObject*, const Exception& e) { shown.push_back(e.Message); };
+    edit->Properties()->SetSaveTime(false);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.kind << " " << r.how << " " << r.text);
+        edit->Properties()->SetInputKind(r.kind);
+        edit->SetEditValue(Variant::FromDate(D(2023, 1, 1)));
+        shown.clear();
+        Focus(edit);
+        const std::string before = edit->Text();
+        Key(edit, Qt::Key_A, Qt::ControlModifier);
+        if (r.kind == ikMask && r.how == typed && std::string(r.text) == "01") {
+            Key(edit, Qt::Key_Delete);
+            Key(edit, Qt::Key_End);
+            Key(edit, Qt::Key_Left);
+            Key(edit, Qt::Key_Left);
+        }
+        const QString text = QString::fromUtf8(r.text);
+        switch (r.how) {
+        case typed: Type(edit, text); break;
+        case committed: Commit(edit, text); break;
+        case pasted:
+            Clipboard()->SetAsText(r.text);
+            Key(edit, Qt::Key_V, Qt::ControlModifier);
+            break;
+        }
+        QTest::mouseClick(Field(other), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        vcl::DrainPostedMessages();
+        if (r.date == 0) {
+            EXPECT_EQ(shown, std::vector<std::string>{cxGetResourceString(&cxSDateError)}) << edit->Text();
+            EXPECT_DOUBLE_EQ(edit->Date(), D(2023, 1, 1));
+            EXPECT_EQ(edit->Text(), before);
+        } else {
+            EXPECT_TRUE(shown.empty()) << (shown.empty() ? "" : shown[0]);
+            EXPECT_DOUBLE_EQ(edit->Date(), r.date) << edit->Text();
+        }
+    }
+    Application->OnException = nullptr;
 }
 
 TEST_F(DateEditTest, DateOnErrorGivesWayToAnOnValidateHandler)
@@ -408,6 +465,139 @@ TEST_F(DateEditDropDownTest, EnterCommitsTheCalendarsDateAndEscKeepsTheValue)
     EXPECT_EQ(edit->DropDownDate(), NullDate);
     EXPECT_DOUBLE_EQ(edit->Calendar()->SelectDate(), D(2024, 3, 13));
     CalendarKey(Qt::Key_Escape);
+}
+
+// Nothing leaves the calendar's range: at December 9999 the next-month and next-year arrows,
+// PageDown and the month list's rows past it do nothing and those rows are empty; at January 100
+// the backward steps stay likewise.
+TEST_F(DateEditDropDownTest, NothingLeavesTheCalendarsRange)
+{
+    auto mouse = [&](TWinControl* c, unsigned msg, TPoint p, unsigned keys) {
+        const TPoint screen = ScreenOf(c, p.X, p.Y);
+        Fixed().SetCursorPos(screen);
+        vcl::input::InjectMouse(msg, screen, keys);
+        vcl::DrainPostedMessages();
+    };
+    auto click = [&](TPoint p) {
+        mouse(edit->Calendar(), WM_MOUSEMOVE, p, 0);
+        mouse(edit->Calendar(), WM_LBUTTONDOWN, p, MK_LBUTTON);
+        mouse(edit->Calendar(), WM_LBUTTONUP, p, 0);
+    };
+    auto centre = [](const TRect& r) { return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; };
+    edit->Font()->SetName("WenQuanYi Micro Hei");
+    struct End {
+        TDateTime value, month;
+        TcxCalendarArrow monthArrow, yearArrow;
+        Qt::Key pageKey;
+    } ends[] = {
+        {D(9999, 12, 20), D(9999, 12, 1), caNextMonth, caNextYear, Qt::Key_PageDown},
+        {D(100, 1, 10), D(100, 1, 1), caPrevMonth, caPrevYear, Qt::Key_PageUp},
+    };
+    for (const End& end : ends) {
+        SCOPED_TRACE(end.value);
+        edit->SetEditValue(Variant::FromDate(end.value));
+        Open();
+        TcxPopupCalendar* cal = edit->Calendar();
+        for (TcxCalendarArrow arrow : {end.monthArrow, end.yearArrow}) {
+            click(centre(cal->ArrowRect(arrow)));
+            EXPECT_DOUBLE_EQ(cal->FirstDate(), end.month) << arrow;
+        }
+        CalendarKey(end.pageKey);
+        EXPECT_DOUBLE_EQ(cal->SelectDate(), end.value);
+        EXPECT_DOUBLE_EQ(cal->FirstDate(), end.month);
+        // The month list: a press on the month name opens it, a release on a row chooses.
+        const TPoint name = centre(cal->MonthNameRect());
+        mouse(cal, WM_MOUSEMOVE, name, 0);
+        mouse(cal, WM_LBUTTONDOWN, name, MK_LBUTTON);
+        TcxMonthListBox* list = cal->MonthListBox();
+        ASSERT_TRUE(list->IsVisible());
+        std::vector<std::string> texts;
+        for (int i = 0; i < list->ItemCount(); ++i)
+            texts.push_back(list->ItemText(i));
+        if (end.value > D(5000, 1, 1)) {
+            EXPECT_EQ(texts, (std::vector<std::string>{"9999年9月", "9999年10月", "9999年11月", "9999年12月", "", "", ""}));
+            list->Update();
+            edit->PopupWindow()->Update();
+            SaveTestPicture(edit->PopupWindow()->Peer()->grab().toImage(), "date_calendar_9999.png");
+            SaveTestPicture(list->Peer()->grab().toImage(), "date_month_list_9999.png");
+            const int row = list->ItemCount() - 1;
+            mouse(list, WM_MOUSEMOVE, {5, 1 + row * list->ItemHeight() + list->ItemHeight() / 2}, MK_LBUTTON);
+            for (int tick = 0; tick < 5; ++tick)
+                list->DoTimer();   // the list does not scroll past its last month either
+            EXPECT_EQ(list->ItemText(list->ItemCount() - 1), "");
+            EXPECT_EQ(list->ItemText(3), "9999年12月");
+            mouse(list, WM_LBUTTONUP, {5, 1 + row * list->ItemHeight() + list->ItemHeight() / 2}, 0);
+        } else {
+            EXPECT_EQ(texts.front(), cxGetLocalMonthYear(D(100, 1, 1)));
+            mouse(list, WM_LBUTTONUP, {5, 1 + list->ItemHeight() / 2}, 0);
+        }
+        EXPECT_FALSE(list->IsVisible());
+        EXPECT_DOUBLE_EQ(cal->FirstDate(), end.month);
+        CalendarKey(Qt::Key_Return);
+        EXPECT_FALSE(edit->DroppedDown());
+        EXPECT_NEAR(edit->Date(), end.value, 1e-8);
+    }
+}
+
+// A day picked in the calendar is held to MinDate and MaxDate exactly as a typed one is: it is
+// never stored, and leaving the editor says "Value out of bounds." and shows the last valid value,
+// as the same day typed does. A day within the bounds is stored at once.
+TEST_F(DateEditDropDownTest, APickedDayIsHeldToTheBoundsAsATypedOne)
+{
+    std::vector<std::string> shown;
+    Application->OnException = [&](TObject*, const Exception& e) { shown.push_back(e.Message); };
+    edit->Properties()->SetMinDate(D(2024, 3, 1));
+    edit->Properties()->SetMaxDate(D(2024, 3, 31));
+    edit->Properties()->SetSaveTime(false);
+    auto cellOf = [&](TDateTime date, int& col, int& row) {
+        for (row = 0; row < 6; ++row)
+            for (col = 0; col < 7; ++col)
+                if (edit->Calendar()->GetDateFromCell(col, row) == date)
+                    return true;
+        return false;
+    };
+    struct Outcome {
+        std::vector<std::string> shown;
+        TDateTime date;
+        std::string text;
+        bool focused;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto leave = [&] {
+        QTest::mouseClick(Field(other), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        vcl::DrainPostedMessages();
+        return Outcome{shown, edit->Date(), edit->Text(), edit->IsEditFocused()};
+    };
+    for (const char* outside : {"2024-04-02", "2024-02-28"}) {
+        SCOPED_TRACE(outside);
+        const TDateTime day = D(2024, outside[6] - '0', std::stoi(outside + 8));
+        edit->SetEditValue(Variant::FromDate(D(2024, 3, 20)));
+        shown.clear();
+        Open();
+        int col = 0, row = 0;
+        ASSERT_TRUE(cellOf(day, col, row));
+        ClickDay(col, row);
+        ASSERT_FALSE(edit->DroppedDown());
+        EXPECT_DOUBLE_EQ(edit->Date(), D(2024, 3, 20));
+        const Outcome picked = leave();
+
+        edit->SetEditValue(Variant::FromDate(D(2024, 3, 20)));
+        shown.clear();
+        Focus(edit);
+        Key(edit, Qt::Key_A, Qt::ControlModifier);
+        Type(edit, outside);
+        const Outcome typed = leave();
+        EXPECT_EQ(picked.shown, std::vector<std::string>{cxGetResourceString(&cxSEditValueOutOfBounds)});
+        EXPECT_DOUBLE_EQ(picked.date, D(2024, 3, 20));
+        EXPECT_TRUE(picked == typed) << picked.text << " / " << typed.text << ", focused " << picked.focused
+                                     << " / " << typed.focused;
+    }
+    Open();
+    int col = 0, row = 0;
+    ASSERT_TRUE(cellOf(D(2024, 3, 5), col, row));
+    ClickDay(col, row);
+    EXPECT_DOUBLE_EQ(edit->Date(), D(2024, 3, 5));
+    Application->OnException = nullptr;
 }
 
 TEST_F(DateEditDropDownTest, ADateTimeEditorTakesTheClocksTime)

@@ -786,6 +786,20 @@ TEST_F(DropDownTest, APasteOpensTheListOnTheItemAndTheWheelMovesItsHighlight)
     EXPECT_EQ(combo->Text(), "row 6");
 }
 
+// A paste by the middle button into the combo while another field has the focus changes its text
+// and opens no list: the list follows the focus, and one opened here would stay over the other field.
+TEST_F(DropDownTest, AMiddleButtonPasteIntoTheComboWithoutTheFocusOpensNoList)
+{
+    Focus(other);
+    Clipboard()->SetAsText("cherry");
+    QTest::mouseClick(Field(combo), Qt::MiddleButton, {}, QPoint(5, 5));
+    Settle();
+    EXPECT_EQ(combo->Text(), "cherry");
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(cxPopupWindowCount(), 0);
+    EXPECT_TRUE(other->InnerTextEditControl()->Focused());
+}
+
 TEST_F(DropDownTest, InPlaceActivationOpensAtOnceAndDeactivationDropsAQueuedShow)
 {
     auto* inplace = new TcxComboBox(form, true);

@@ -258,14 +258,14 @@ TEST_F(CxEditRepository, PropertiesClassesAreFoundByClassName)
 TEST(CxEditConsts, TheTableOfTexts)
 {
     const auto& table = cxEditResourceStringTable();
-    ASSERT_EQ(table.size(), 105u);
+    ASSERT_EQ(table.size(), 106u);
     // Identifiers follow the string-table layout: three, six blocks of sixteen taken from the
-    // top down, then six.
+    // top down, then seven.
     std::vector<int> ids = {65453, 65454, 65455};
     for (int top : {65424, 65408, 65392, 65376, 65360, 65344})
         for (int i = 0; i < 16; ++i)
             ids.push_back(top + i);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 7; ++i)
         ids.push_back(65328 + i);
     for (std::size_t i = 0; i < table.size(); ++i)
         EXPECT_EQ(table[i].resString->Identifier, ids[i]) << table[i].name;
@@ -304,7 +304,7 @@ TEST_F(CxEditRepository, TextsAreReplacedByNameAndEmptyOnesStayEmpty)
     int index = repository->GetProductIndexByName(cxEditProductKey);
     ASSERT_GE(index, 0);
     TdxProductResourceStrings* product = repository->GetProducts(index);
-    EXPECT_EQ(product->GetResStringsCount(), 105);
+    EXPECT_EQ(product->GetResStringsCount(), 106);
     EXPECT_EQ(cxGetResourceString(&cxSRadioGroupDefaultCaption), "");
     EXPECT_EQ(product->GetValues(product->GetIndexByName("cxSRadioGroupDefaultCaption")), "");
     cxSetResourceString(product->GetResString(product->GetIndexByName("cxSEditButtonOK")), "确定");

@@ -1,78 +1,15 @@
 // Input-method compositions in the text family's editors, as a Chinese user meets them: whatever
 // is composed, cancelled or refused, the field's text and caret stay; only what is committed goes
 // in, character by character, through the editor's rules (the mask of each kind, the time, date
-// and currency editors, the plain text editor).
-#include "tests/toolkit/editors/TextEditorsTestSupport.h"
-
-#include "platform/rtl/Locale.h"
-#include "platform/rtl/Unicode.h"
-#include "toolkit/core/cxFormats.h"
-#include "toolkit/editors/cxCurrencyEdit.h"
-#include "toolkit/editors/cxDateEdit.h"
-#include "toolkit/editors/cxMaskEdit.h"
-#include "toolkit/editors/cxTimeEdit.h"
-
-#include <functional>
+// and currency editors, the plain text editor), and in the field where it was composed, also
+// when a click or a focus change interrupts it.
+#include "tests/toolkit/editors/TextInputTestSupport.h"
 
 using namespace cx;
 
 namespace {
 
-class EditorCompositionTest : public TextFamilyTest {
-protected:
-    void SetUp() override
-    {
-        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
-        cxFormatsUnit::Finalize();
-        TextFamilyTest::SetUp();
-        cxMaskEditUnit::Initialize();
-        cxSpinEditUnit::Initialize();
-        cxTimeEditUnit::Initialize();
-        cxCurrencyEditUnit::Initialize();
-        cxDropDownEditUnit::Initialize();
-        cxDateEditUnit::Initialize();
-    }
-    void TearDown() override
-    {
-        TextFamilyTest::TearDown();
-        cxDateEditUnit::Finalize();
-        cxDropDownEditUnit::Finalize();
-        cxCurrencyEditUnit::Finalize();
-        cxTimeEditUnit::Finalize();
-        cxSpinEditUnit::Finalize();
-        cxMaskEditUnit::Finalize();
-        cxFormatsUnit::Finalize();
-        rtl::SetLocaleService(std::move(previousLocale));
-    }
-    // One event of the input method: the text it composes now, and what it commits.
-    static void Ime(TcxCustomTextEdit* e, const QString& preedit, const QString& commit = {})
-    {
-        QInputMethodEvent ev(preedit, {});
-        ev.setCommitString(commit);
-        QCoreApplication::sendEvent(Field(e), &ev);
-        vcl::DrainPostedMessages();
-    }
-    // The text the field holds.
-    static std::string FieldText(TcxCustomTextEdit* e)
-    {
-        return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text();
-    }
-    // A masked editor holding a value, focused, its caret moved from the start by a number of Right
-    // keys (or to the end, for -1).
-    TcxMaskEdit* Masked(TcxEditMaskKind kind, const char* mask, const char* value, int rights)
-    {
-        auto* e = Place(new TcxMaskEdit(form), 10);
-        e->Properties()->SetMaskKind(kind);
-        e->Properties()->SetEditMask(mask);
-        e->SetEditValue(Variant(std::string(value)));
-        Focus(e);
-        Key(e, rights < 0 ? Qt::Key_End : Qt::Key_Home);
-        for (int i = 0; i < rights; ++i)
-            Key(e, Qt::Key_Right);
-        return e;
-    }
-    std::unique_ptr<rtl::ILocaleService> previousLocale;
-};
+using EditorCompositionTest = TextInputTest;
 
 struct EditorSetup {
     const char* name;
@@ -219,6 +156,87 @@ TEST_F(EditorCompositionTest, ComposedWordsFillPositionsOneByOne)
         EXPECT_TRUE(other->InnerEdit()->GetControl()->Focused()) << together;
         e->Free();
     }
+}
+
+// A click during a composition first finishes it where it was composed, as the input method says
+// (committed there, or dropped, at once or later); the click then puts the caret where the user
+// clicked, and the next word goes in there.
+TEST_F(EditorCompositionTest, AClickDuringACompositionFinishesItWhereItWasComposed)
+{
+    struct Row {
+        const char* name;
+        std::function<TcxCustomTextEdit*()> make;
+        QString composed;
+        const char* committed;   // after the click, when the input method commits
+        const char* next;        // after the next word, 之, when it commits
+        const char* dropped;     // after the next word when it drops the composition
+    };
+    const Row rows[] = {
+        {"text",
+         [this] {
+             auto* e = Place(new TcxTextEdit(form), 10);
+             e->SetEditValue(Variant(std::string("电表读数")));
+             Focus(e);
+             Key(e, Qt::Key_End);
+             return static_cast<TcxCustomTextEdit*>(e);
+         },
+         "电表", "电表读数电表", "之电表读数电表", "之电表读数"},
+        {"CCCC", [this] { return Masked(emkStandard, "CCCC;1;_", "abcd", 2); }, "电表", "ab电表", "之b电表", "之bcd"},
+        {"memo",
+         [this] {
+             auto* e = Place(new TcxMemo(form), 10, 120);
+             e->SetEditValue(Variant(std::string("第一行\r\n第二行")));
+             Focus(e);
+             Key(e, Qt::Key_End, Qt::ControlModifier);
+             return static_cast<TcxCustomTextEdit*>(e);
+         },
+         "值", "第一行\r\n第二行值", "之第一行\r\n第二行值", "之第一行\r\n第二行"},
+    };
+    for (const Row& row : rows) {
+        for (auto answer : {TestInputMethod::Commits, TestInputMethod::Drops, TestInputMethod::DropsLater}) {
+            TcxCustomTextEdit* e = row.make();
+            const std::string shown = FieldText(e);
+            const QPoint first = CharPoint(e, 0);
+            TestInputMethod im(answer);
+            im.Compose(row.composed.left(1));
+            im.Compose(row.composed);
+            Click(e, first);
+            EXPECT_EQ(im.asked, 1) << row.name;
+            EXPECT_EQ(FieldText(e), answer == TestInputMethod::Commits ? row.committed : shown) << row.name << answer;
+            EXPECT_EQ(e->SelStart(), 0) << row.name << answer;
+            im.DropNow();
+            im.Compose("zhi");
+            im.Commit(QString::fromUtf8("之"));
+            EXPECT_EQ(FieldText(e), answer == TestInputMethod::Commits ? row.next : row.dropped) << row.name << answer;
+            e->Free();
+        }
+    }
+}
+
+// A word being composed when the focus moves to another field is finished in its own field; what
+// the input method sends to a field goes into that field, wherever the focus is by then.
+TEST_F(EditorCompositionTest, AFocusChangeDuringACompositionFinishesItInItsField)
+{
+    for (auto answer : {TestInputMethod::Commits, TestInputMethod::Drops}) {
+        TcxMaskEdit* e = Masked(emkStandard, "CCCC;1;_", "abcd", 2);
+        const QPoint into = CharPoint(other, 0);
+        TestInputMethod im(answer);
+        im.Compose(QString::fromUtf8("电表"));
+        Click(other, into);
+        EXPECT_TRUE(other->InnerEdit()->GetControl()->Focused()) << answer;
+        EXPECT_EQ(FieldText(e), answer == TestInputMethod::Commits ? "ab电表" : "abcd") << answer;
+        EXPECT_EQ(FieldText(other), "") << answer;
+        im.Commit(QString::fromUtf8("之"));
+        EXPECT_EQ(FieldText(other), "之") << answer;
+        other->SetEditValue(Variant(std::string()));
+        e->Free();
+    }
+    // An input method that sends its text to the field it composed in, after the focus left it.
+    TcxMaskEdit* e = Masked(emkStandard, "CCCC;1;_", "abcd", 0);
+    Focus(other);
+    Ime(e, "", QString::fromUtf8("表"));
+    EXPECT_EQ(FieldText(e), "表bcd");
+    EXPECT_EQ(FieldText(other), "");
 }
 
 } // namespace

@@ -18,23 +18,10 @@ namespace {
 
 class EditorLooksTest : public TextFamilyTest {
 protected:
-    void SetUp() override
+    EditorLooksTest()
+        : TextFamilyTest({cxHyperLinkEditUnit::Initialize, cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize,
+                          cxDropDownEditUnit::Initialize, cxBlobEditUnit::Initialize})
     {
-        TextFamilyTest::SetUp();
-        cxHyperLinkEditUnit::Initialize();
-        cxMaskEditUnit::Initialize();
-        cxSpinEditUnit::Initialize();
-        cxDropDownEditUnit::Initialize();
-        cxBlobEditUnit::Initialize();
-    }
-    void TearDown() override
-    {
-        TextFamilyTest::TearDown();
-        cxBlobEditUnit::Finalize();
-        cxDropDownEditUnit::Finalize();
-        cxSpinEditUnit::Finalize();
-        cxMaskEditUnit::Finalize();
-        cxHyperLinkEditUnit::Finalize();
     }
     // The editor as the screen shows it, its field included.
     static QImage Shot(TWinControl* e)

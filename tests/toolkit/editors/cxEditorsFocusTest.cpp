@@ -13,22 +13,15 @@ namespace {
 
 class EditorsFocusTest : public TextFamilyTest {
 protected:
-    void SetUp() override
+    EditorsFocusTest()
+        : TextFamilyTest({cxMemoUnit::Initialize, cxDropDownEditUnit::Initialize, cxCalcEditUnit::Initialize,
+                          cxDateEditUnit::Initialize})
     {
-        TextFamilyTest::SetUp();
-        cxMemoUnit::Initialize();
-        cxDropDownEditUnit::Initialize();
-        cxCalcEditUnit::Initialize();
-        cxDateEditUnit::Initialize();
     }
     void TearDown() override
     {
         TextFamilyTest::TearDown();
         EXPECT_EQ(cxPopupWindowCount(), 0);
-        cxDateEditUnit::Finalize();
-        cxCalcEditUnit::Finalize();
-        cxDropDownEditUnit::Finalize();
-        cxMemoUnit::Finalize();
     }
     static bool HasFocus(TcxCustomTextEdit* e) { return e->InnerEdit()->GetControl()->Focused(); }
 };

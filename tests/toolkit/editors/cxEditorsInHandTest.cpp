@@ -13,16 +13,7 @@ namespace {
 
 class EditorsInHandTest : public TextFamilyTest {
 protected:
-    void SetUp() override
-    {
-        TextFamilyTest::SetUp();
-        cxButtonEditUnit::Initialize();
-    }
-    void TearDown() override
-    {
-        TextFamilyTest::TearDown();
-        cxButtonEditUnit::Finalize();
-    }
+    EditorsInHandTest() : TextFamilyTest({cxButtonEditUnit::Initialize}) {}
     static bool HasFocus(TcxCustomTextEdit* e) { return e->InnerEdit()->GetControl()->Focused(); }
     // A button editor with its ellipsis and a text button "确定(&K)".
     TcxButtonEdit* ButtonEdit(int top)

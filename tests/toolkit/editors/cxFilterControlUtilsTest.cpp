@@ -53,16 +53,7 @@ const TClassMeta* MetaOf(const TClassMeta& m) { return &m; }
 
 class FilterControlUtilsTest : public EditSettingsTest {
 protected:
-    void SetUp() override
-    {
-        EditSettingsTest::SetUp();
-        cxFilterConstsUnit::Initialize();
-    }
-    void TearDown() override
-    {
-        cxFilterConstsUnit::Finalize();
-        EditSettingsTest::TearDown();
-    }
+    FilterControlUtilsTest() : EditSettingsTest({cxFilterConstsUnit::Initialize}) {}
 };
 
 TEST_F(FilterControlUtilsTest, OperatorsBecomeFilterKindsAndBack)

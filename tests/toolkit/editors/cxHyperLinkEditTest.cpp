@@ -12,10 +12,10 @@ namespace {
 
 class HyperLinkEditTest : public TextFamilyTest {
 protected:
+    HyperLinkEditTest() : TextFamilyTest({cxHyperLinkEditUnit::Initialize}) {}
     void SetUp() override
     {
         TextFamilyTest::SetUp();
-        cxHyperLinkEditUnit::Initialize();
         previous = SetHyperLinkOpener([this](const std::string& url) {
             opened.push_back(url);
             return openResult;
@@ -26,7 +26,6 @@ protected:
     {
         SetHyperLinkOpener(previous);
         TextFamilyTest::TearDown();
-        cxHyperLinkEditUnit::Finalize();
     }
     TcxHyperLinkEdit* edit = nullptr;
     TcxHyperLinkOpener previous;

@@ -10,9 +10,13 @@
 #include "platform/vcl/PictureDialogs.h"
 #include "platform/vcl/Jpeg.h"
 #include "toolkit/editors/cxBlobEdit.h"
+#include "toolkit/editors/cxEditConsts.h"
 #include "toolkit/editors/cxImage.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,10 +53,10 @@ void SavePng(TWinControl* c, const char* name)
 
 class CxImageEditorTest : public EditorKindTest {
 protected:
+    CxImageEditorTest() : EditorKindTest({cxImageUnit::Initialize}) {}
     void SetUp() override
     {
         EditorKindTest::SetUp();
-        cxImageUnit::Initialize();
         if (HasFatalFailure())
             return;
         image = new TcxImage(form);
@@ -66,8 +70,6 @@ protected:
     {
         SetMenuPresenter(nullptr);
         SetPictureDialogs({});
-        FreeForm();
-        cxImageUnit::Finalize();
         EditorKindTest::TearDown();
     }
     void SetPicture(int w, int h, TColor color = clRed)
@@ -364,6 +366,57 @@ TEST_F(CxImageEditorTest, MenuDeleteAndLoadSaveThroughTheDialogs)
     EXPECT_EQ(image->Picture()->GetWidth(), 9);
     EXPECT_EQ(closes, (std::vector<TcxEditCloseUpReason>{crCancel, crEnter}));
     std::remove(path.c_str());
+}
+
+// A damaged picture file chosen through the menu's Load says, in the editor's own words, that the
+// picture cannot be read (not where in the decoder it failed); picture and value stay.
+TEST_F(CxImageEditorTest, ADamagedPictureFileSaysThePictureCannotBeRead)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        picture.save(&buffer, "PNG");
+    }
+    const std::pair<const char*, QByteArray> files[] = {
+        {"cut.png", png.left(png.size() / 2)},
+        {"text.bmp", QByteArray("not a picture at all")},
+    };
+    std::vector<std::string> shown;
+    Application->OnException = [&](TObject*, const Exception& e) { shown.push_back(e.Message); };
+    SetMenuPresenter([](TPopupMenu* menu, TPoint) -> TMenuItem* {
+        for (int i = 0; i < menu->Items()->Count(); ++i)
+            if (menu->Items()->Items(i)->Tag == pmiLoad)
+                return menu->Items()->Items(i);
+        return nullptr;
+    });
+    SetPicture(9, 7, clBlue);
+    const Variant value = image->EditValue();
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        SetPictureDialogs({[&](const std::string&, std::string& chosen) {
+                               chosen = path.toStdString();
+                               return true;
+                           },
+                           {}});
+        shown.clear();
+        QTest::mouseClick(image->Peer(), Qt::RightButton, {}, QPoint(30, 30));
+        vcl::DrainPostedMessages();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], cxGetResourceString(&cxSEditPictureNotReadable));
+        EXPECT_EQ(image->Picture()->GetWidth(), 9);
+        EXPECT_EQ(VarToStr(image->EditValue()), VarToStr(value));
+    }
+    Application->OnException = nullptr;
 }
 
 TEST_F(CxImageEditorTest, ALargePictureScrollsWithinItsSize)

@@ -358,6 +358,15 @@ TEST_F(MaskEditControlTest, CtrlZTakesBackTheLastWriteOfTheMask)
         Key(Qt::Key_End);
         Type("45");
         EXPECT_EQ(Shown(), "12:34") << kind;
+        // With nothing selected Ctrl+X cuts nothing (it took the separator before the caret, and
+        // the text no longer fitted the expression).
+        Type("<");
+        Clipboard()->SetAsText("x");
+        Key(Qt::Key_X, Qt::ControlModifier, "x");
+        EXPECT_EQ(Shown(), "12:34") << kind;
+        EXPECT_EQ(Clipboard()->AsText(), "x") << kind;
+        Type("5");
+        EXPECT_EQ(Shown(), "12:35") << kind;
     }
 }
 

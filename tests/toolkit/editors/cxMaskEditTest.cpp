@@ -17,16 +17,15 @@ class MaskProvider : public TestProvider {
 
 class MaskPropertiesTest : public EditSettingsTest {
 protected:
+    MaskPropertiesTest() : EditSettingsTest({cxMaskEditUnit::Initialize}) {}
     void SetUp() override
     {
         EditSettingsTest::SetUp();
-        cxMaskEditUnit::Initialize();
         p = std::make_unique<TcxMaskEditProperties>(nullptr);
     }
     void TearDown() override
     {
         p.reset();
-        cxMaskEditUnit::Finalize();
         EditSettingsTest::TearDown();
     }
     std::string Display(const std::string& value, bool focused)

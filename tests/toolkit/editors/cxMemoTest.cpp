@@ -18,16 +18,11 @@ namespace {
 
 class MemoTest : public TextFamilyTest {
 protected:
+    MemoTest() : TextFamilyTest({cxMemoUnit::Initialize}) {}
     void SetUp() override
     {
         TextFamilyTest::SetUp();
-        cxMemoUnit::Initialize();
         memo = Place(new TcxMemo(form), 10, 120);
-    }
-    void TearDown() override
-    {
-        TextFamilyTest::TearDown();
-        cxMemoUnit::Finalize();
     }
     TcxMemo* memo = nullptr;
 };
@@ -233,6 +228,30 @@ TEST_F(MemoTest, BarsAskedForBeforeTheWindowExists)
     ASSERT_TRUE(SpinUntil([&] { return early->VScrollBar()->Visible() && early->VScrollBar()->Enabled(); }, 1000));
     EXPECT_EQ(early->VScrollBar()->Parent(), early);
     EXPECT_EQ(early->VScrollBar()->Max(), early->InnerMemo()->ScrollBarState(sbVertical).Max);
+}
+
+// The wheel scrolls the memo's lines a notch at a time, also when a fine wheel sends parts of one.
+TEST_F(MemoTest, TheWheelScrollsLinesPerNotch)
+{
+    std::string lines;
+    for (int i = 0; i < 40; ++i)
+        lines += "行 " + std::to_string(i) + "\r\n";
+    memo->SetEditValue(Variant(lines));
+    Focus(memo);
+    TcxCustomInnerMemo* inner = memo->InnerMemo();
+    auto wheel = [&](int delta) {
+        QWidget* box = inner->Box()->Widget();
+        QWheelEvent ev(QPointF(20, 20), box->mapToGlobal(QPointF(20, 20)), {}, QPoint(0, delta), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(inner->Peer(), &ev);
+        vcl::DrainPostedMessages();
+        return inner->Box()->FirstVisibleLine();
+    };
+    EXPECT_EQ(wheel(-120), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(wheel(-30), 3);
+    EXPECT_EQ(wheel(-30), 6);
+    EXPECT_EQ(wheel(240), 0);
 }
 
 TEST_F(MemoTest, MouseInputOnTheFieldReachesTheMemo)

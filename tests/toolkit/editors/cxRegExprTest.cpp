@@ -143,8 +143,10 @@ TEST_F(RegExpr, DeepNestingIsRefusedAndLongExpressionsStayLinear)
     EXPECT_EQ(Errors(nested(20000, "a").c_str()),
               std::vector<std::string>{"Line1, Char1025: The blocks are nested too deeply"});
     EXPECT_EQ(FirstError(("a" + std::string(2000, '?')).c_str()), "Line1, Char1026: The blocks are nested too deeply");
-    // Optional copies nest as well: within the bound they compile, beyond it they are refused.
-    EXPECT_EQ(FirstError(nested(30, "a{0,1000}").c_str()), "Line1, Char32: The blocks are nested too deeply");
+    // Optional copies nest as well: within the bound they compile, beyond it they are refused, as
+    // a mask too large (it nests only as deep as its parentheses).
+    EXPECT_EQ(FirstError(nested(30, "a{0,1000}").c_str()), "Line1, Char32: The mask is too large");
+    EXPECT_EQ(FirstError("(a{0,1000}){0,1000}"), "Line1, Char12: The mask is too large");
     EXPECT_TRUE(cxRegExpr::IsTextFullValid(U(std::string(1000, 'a')), U(nested(3, "a{0,1000}"))));
     EXPECT_TRUE(cxRegExpr::IsTextFullValid(u"a", U(nested(1024, "a"))));
 

@@ -427,7 +427,9 @@ TEST_F(SpinEditTest, AHeldButtonStepsAtOnceAfter400msThenEvery100ms)
     }
 }
 
-TEST_F(SpinEditTest, AWheelNotchStepsOnce)
+// One step per notch, however the wheel cuts its turn into events: a fast turn sends several
+// notches in one event, a fine wheel or a touchpad parts of one in several.
+TEST_F(SpinEditTest, TheWheelStepsOncePerNotch)
 {
     P()->SetValueType(vtInt);
     edit->SetValue(Variant(10));
@@ -445,6 +447,17 @@ TEST_F(SpinEditTest, AWheelNotchStepsOnce)
     wheel(-120);
     wheel(-120);
     EXPECT_EQ(edit->Text(), "9");
+    wheel(-240);
+    EXPECT_EQ(edit->Text(), "7");
+    for (int i = 0; i < 3; ++i)
+        wheel(30);
+    EXPECT_EQ(edit->Text(), "7");
+    wheel(30);
+    EXPECT_EQ(edit->Text(), "8");
+    // A turn the other way starts afresh: what was turned up is not taken off the first notch down.
+    wheel(90);
+    wheel(-120);
+    EXPECT_EQ(edit->Text(), "7");
 }
 
 // ---- the buttons' layout ----------------------------------------------------------------------------

@@ -193,21 +193,19 @@ namespace {
 
 class TimeEditControlTest : public TextFamilyTest {
 protected:
+    TimeEditControlTest()
+        : TextFamilyTest({cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize, cxTimeEditUnit::Initialize})
+    {
+    }
     void SetUp() override
     {
         old = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
         TextFamilyTest::SetUp();
-        cxMaskEditUnit::Initialize();
-        cxSpinEditUnit::Initialize();
-        cxTimeEditUnit::Initialize();
         edit = Place(new TcxTimeEdit(form), 10);
     }
     void TearDown() override
     {
         TextFamilyTest::TearDown();
-        cxTimeEditUnit::Finalize();
-        cxSpinEditUnit::Finalize();
-        cxMaskEditUnit::Finalize();
         rtl::SetLocaleService(std::move(old));
     }
     void Show(const std::u16string& text, int caret)

@@ -10,6 +10,7 @@
 #include "toolkit/editors/cxDateEdit.h"
 #include "toolkit/editors/cxDropDownEdit.h"
 #include "toolkit/editors/cxImageComboBox.h"
+#include "toolkit/editors/cxMemo.h"
 #include "toolkit/editors/cxRadioGroup.h"
 #include "toolkit/editors/cxSpinEdit.h"
 #include "platform/vcl/Menus.h"
@@ -28,14 +29,7 @@ protected:
     void SetUp() override
     {
         FilterDialogTest::SetUp();
-        cxMaskEditUnit::Initialize();
-        cxSpinEditUnit::Initialize();
-        cxDropDownEditUnit::Initialize();
-        cxDateEditUnit::Initialize();
-        cxCheckBoxUnit::Initialize();
-        cxRadioGroupUnit::Initialize();
-        cxImageComboBoxUnit::Initialize();
-        cxCalcEditUnit::Initialize();
+        kinds.Initialize();
         // The base grid's "Meter" stays a text row; "Reading" becomes a spin row.
         Props<TcxSpinEditProperties>(1);
         AddRow<TcxDateEditProperties>("Installed", "DateTime");
@@ -72,15 +66,12 @@ protected:
     void TearDown() override
     {
         FilterDialogTest::TearDown();
-        cxCalcEditUnit::Finalize();
-        cxImageComboBoxUnit::Finalize();
-        cxRadioGroupUnit::Finalize();
-        cxCheckBoxUnit::Finalize();
-        cxDateEditUnit::Finalize();
-        cxDropDownEditUnit::Finalize();
-        cxSpinEditUnit::Finalize();
-        cxMaskEditUnit::Finalize();
+        kinds.Finalize();
     }
+    // The editor kinds of the rows, beyond the builder's own units.
+    const GridUnits kinds{cxMaskEditUnit::Initialize,     cxSpinEditUnit::Initialize,      cxDropDownEditUnit::Initialize,
+                          cxDateEditUnit::Initialize,     cxCheckBoxUnit::Initialize,      cxRadioGroupUnit::Initialize,
+                          cxImageComboBoxUnit::Initialize, cxCalcEditUnit::Initialize, cxMemoUnit::Initialize};
     TcxEditorRow* Row(int i) { return static_cast<TcxEditorRow*>(host->Rows()->GetRow(i)); }
     int ItemIndex(int row) { return Row(row)->Properties()->GetItemIndex(); }
     template <class P>
@@ -436,6 +427,45 @@ TEST_F(FilterInUseTest, EscEndsTheOpenPartFirstAndACommitOnAValueKeepsTheWord)
     EXPECT_TRUE(openAfterEditor);
 }
 
+
+// Esc in a value editor ends that editor only, whatever its kind (a memo, which standing on a
+// form leaves Esc to the form's Cancel, among them) and whether it was changed by a key or an
+// input-method word: the value keeps what it held and the dialog stays open.
+TEST_F(FilterInUseTest, EscInAnyValueEditorEndsThatEditorOnly)
+{
+    AddRow<TcxMemoProperties>("Note", "String");
+    struct Change {
+        const char* name;
+        std::function<void(QWidget*)> make;
+    };
+    const Change changes[] = {
+        {"unchanged", [](QWidget*) {}},
+        {"a typed key", [](QWidget* w) { TypeIn(w, "x"); }},
+        {"a committed word", [](QWidget* w) { Commit(w, QString::fromUtf8("备注")); }},
+    };
+    EXPECT_FALSE(Run([&](TfmFilterControlDialog* d) {
+        TcxCustomFilterControl* fc = d->FilterControl;
+        for (const char* item : {"Note", "Meter", "Reading"})
+            for (const Change& change : changes) {
+                SCOPED_TRACE(testing::Message() << item << ", " << change.name);
+                TcxConditionViewInfo* c = NewConditionOn(fc, item);
+                ASSERT_TRUE(c);
+                const std::string before = c->Values()->Items(0)->ValueText;
+                if (fc->FocusedPart() != fhtValue)
+                    KeyIn(fc->Peer(), Qt::Key_Right);
+                ASSERT_EQ(fc->FocusedPart(), fhtValue);
+                KeyIn(fc->Peer(), Qt::Key_Return);
+                ASSERT_TRUE(fc->ValueEditor());
+                change.make(EditorField(fc, __LINE__));
+                KeyIn(EditorField(fc, __LINE__), Qt::Key_Escape);
+                EXPECT_FALSE(fc->ValueEditor());
+                EXPECT_EQ(d->ModalResult(), mrNone);
+                EXPECT_EQ(ConditionOf(fc, 1)->Values()->Items(0)->ValueText, before);
+                d->SetModalResult(mrNone);
+            }
+        d->SetModalResult(mrCancel);
+    }));
+}
 
 // A value opened without typing (Enter, Space or a click on it) shows what it holds, and leaving
 // it unchanged (Enter, or a click elsewhere) keeps it: for every editor kind of the grid.

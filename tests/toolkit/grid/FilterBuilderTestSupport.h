@@ -53,11 +53,10 @@ class HostGrid : public TcxVirtualVerticalGrid {
 
 class FilterBuilderTest : public VGridTest {
 protected:
+    FilterBuilderTest() : VGridTest({cxTextEditUnit::Initialize, cxFilterControlDialogUnit::Initialize}) {}
     void SetUp() override
     {
         VGridTest::SetUp();
-        cxTextEditUnit::Initialize();
-        cxFilterControlDialogUnit::Initialize();
         form->SetBounds(100, 100, 500, 300);
         host = new HostGrid(form);
         for (auto [caption, type] : {std::pair{"Meter", "String"}, std::pair{"Reading", "Integer"}}) {
@@ -72,8 +71,6 @@ protected:
         cxFilterDialogPosition = {};
         form->Free();
         form = nullptr;
-        cxFilterControlDialogUnit::Finalize();
-        cxTextEditUnit::Finalize();
         VGridTest::TearDown();
     }
     // The builder on the active form, focused, linked to the grid unless told otherwise.
@@ -104,8 +101,10 @@ protected:
     TcxGroupViewInfo* Group(int row) { return dynamic_cast<TcxGroupViewInfo*>(builder->Rows(row)); }
     static QWidget* Field(TcxCustomEdit* edit)
     {
+        // The text field of a text editor (a memo's too), the editor itself otherwise.
         auto* text = dynamic_cast<TcxCustomTextEdit*>(edit);
-        return text ? text->InnerTextEditControl()->Box()->Widget() : edit->Peer();
+        auto* field = text && text->InnerEdit() ? dynamic_cast<TCustomEdit*>(text->InnerEdit()->GetControl()) : nullptr;
+        return field && field->Box() ? field->Box()->Widget() : edit->Peer();
     }
 
     HostGrid* host = nullptr;

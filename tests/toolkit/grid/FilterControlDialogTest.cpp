@@ -101,6 +101,31 @@ TEST_F(FilterDialogTest, OkOnlyReturnsTrueAndApplyStaysAppliedAfterCancel)
     EXPECT_TRUE(shown.empty());
 }
 
+// The grid's filter, applied from the dialog, keeps the handlers its program set on it: the change
+// of the filter is told, and the next one too.
+TEST_F(FilterDialogTest, ApplyingKeepsTheHandlersOfTheGridsFilter)
+{
+    TcxDataFilterCriteria* filter = host->DataController()->Filter();
+    int changes = 0, lists = 0;
+    filter->OnChanged = [&](TObject*) { ++changes; };
+    filter->OnGetValueList = [&](TcxFilterCriteria*, int, TcxDataFilterValueList*) { ++lists; };
+    EXPECT_TRUE(Run([&](TfmFilterControlDialog* d) {
+        AddReadingEquals(d->FilterControl, 5);
+        Press(d->btOk);
+    }));
+    EXPECT_GE(changes, 1);
+    ASSERT_TRUE(filter->OnChanged.Assigned());
+    ASSERT_TRUE(filter->OnGetValueList.Assigned());
+    const int before = changes;
+    EXPECT_TRUE(Run([&](TfmFilterControlDialog* d) {
+        AddReadingEquals(d->FilterControl, 6);
+        Press(d->btApply);
+        Press(d->btOk);
+    }));
+    EXPECT_GT(changes, before);
+    EXPECT_EQ(lists, 0);
+}
+
 TEST_F(FilterDialogTest, AnIncompleteRowIsReportedAndTheDialogStaysOpen)
 {
     bool stillOpen = false;

@@ -464,9 +464,8 @@ TEST_F(FilterInputTest, ADropDownShowsThePartsTextWhereThePartDrewIt)
 // it is focused; a kind that edits with its buttons (spin) shows them there.
 TEST_F(FilterInputTest, AValueShowsEditorButtonsOnlyForKindsThatEditWithThem)
 {
-    cxMaskEditUnit::Initialize();
-    cxSpinEditUnit::Initialize();
-    cxButtonEditUnit::Initialize();
+    const GridUnits kinds{cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize, cxButtonEditUnit::Initialize};
+    kinds.Initialize();
     struct Case {
         const char* caption;
         TcxCustomEditPropertiesClass kind;
@@ -497,7 +496,5 @@ TEST_F(FilterInputTest, AValueShowsEditorButtonsOnlyForKindsThatEditWithThem)
         const std::vector<int> ink = InkColumns(builder, TRect{r.Left + 16, r.Top + 1, r.Right - 1, r.Bottom - 1});
         EXPECT_EQ(!ink.empty(), k.buttons) << ink.size();
     }
-    cxButtonEditUnit::Finalize();
-    cxSpinEditUnit::Finalize();
-    cxMaskEditUnit::Finalize();
+    kinds.Finalize();
 }

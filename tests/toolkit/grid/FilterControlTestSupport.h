@@ -102,10 +102,10 @@ class FakeFilterHost : public TComponent, public IcxFilterControl {
 
 class FilterControlTest : public vgtest::VGridTest {
 protected:
+    FilterControlTest() : VGridTest({cxTextEditUnit::Initialize}) {}
     void SetUp() override
     {
         VGridTest::SetUp();
-        cxTextEditUnit::Initialize();
         host = new FakeFilterHost(form);
         control = new TcxFilterControl(form);
         control->Font()->SetHeight(-16);
@@ -114,7 +114,6 @@ protected:
     {
         form->Free();
         form = nullptr;
-        cxTextEditUnit::Finalize();
         VGridTest::TearDown();
     }
     TcxFilterCriteriaItemList* HostRoot() { return host->criteria.Root(); }

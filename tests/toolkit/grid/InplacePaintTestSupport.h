@@ -52,11 +52,11 @@ class TcxPaintRowControl : public TcxTestEditingControl {
 
 class InplacePaintTest : public InplaceTest {
 protected:
+    InplacePaintTest() : InplaceTest({cxTextEditUnit::Initialize}) {}
     void SetUp() override
     {
         InplaceTest::SetUp();
         gdi::SetFontEngine(gdi::MakeFakeFontEngine());
-        cxTextEditUnit::Initialize();
         control->Free();
         grid = new TcxPaintRowControl(form);
         grid->SetParent(form);
@@ -68,7 +68,6 @@ protected:
     {
         form->Free();
         form = nullptr;
-        cxTextEditUnit::Finalize();
         gdi::SetFontEngine(nullptr);
         InplaceTest::TearDown();
     }

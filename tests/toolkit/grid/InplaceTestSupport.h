@@ -2,9 +2,7 @@
 // The in-place container tests: the units an editing control needs, started around each test, a
 // form holding a test control, and a properties class registered by name.
 #include "tests/platform/vcl/VclTestSupport.h"
-#include "toolkit/core/cxLookAndFeelPainters.h"
-#include "toolkit/core/cxLookAndFeels.h"
-#include "toolkit/editors/cxEditConsts.h"
+#include "tests/toolkit/grid/GridUnitsTestSupport.h"
 #include "toolkit/editors/cxEditRepositoryItems.h"
 #include "toolkit/grid/cxInplaceContainer.h"
 
@@ -39,17 +37,18 @@ class TcxTestEditingControl : public TcxExtEditingControl {
 
 class InplaceTest : public ::testing::Test, public VclFixture {
 protected:
+    // kinds: the units of the editor kinds a test of the container uses.
+    explicit InplaceTest(std::initializer_list<EditorUnits::Start> kinds = {})
+        : units({cxEditRepositoryItemsUnit::Initialize, cxEditDataRegisteredRepositoryItemsUnit::Initialize,
+                 cxInplaceContainerUnit::Initialize},
+                kinds)
+    {
+    }
     void SetUp() override
     {
-        cxLookAndFeelPaintersUnit::Initialize();
-        cxLookAndFeelsUnit::Initialize();
-        cxEditConstsUnit::Initialize();
-        cxEditUnit::Initialize();
+        units.Initialize();
         GetRegisteredEditProperties()->Register(TcxCustomEditPropertiesClass::Of<TcxTestInplaceProperties>().Meta(),
                                                 "TestEdit|A stand-in editor");
-        cxEditRepositoryItemsUnit::Initialize();
-        cxEditDataRegisteredRepositoryItemsUnit::Initialize();
-        cxInplaceContainerUnit::Initialize();
         form = new TForm(nullptr);
         form->SetBounds(100, 100, 300, 250);
         control = new TcxTestEditingControl(form);
@@ -60,15 +59,9 @@ protected:
     {
         if (form)
             form->Free();
-        cxInplaceContainerUnit::Finalize();
-        cxEditDataRegisteredRepositoryItemsUnit::Finalize();
-        cxEditRepositoryItemsUnit::Finalize();
-        cxEditUnit::Finalize();
-        cxEditConstsUnit::Finalize();
-        cxClearResourceStrings();
-        cxLookAndFeelsUnit::Finalize();
-        cxLookAndFeelPaintersUnit::Finalize();
+        units.Finalize();
     }
+    const GridUnits units;
     TForm* form = nullptr;
     TcxTestEditingControl* control = nullptr;
 };

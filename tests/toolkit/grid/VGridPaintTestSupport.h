@@ -2,6 +2,7 @@
 // A form holding a vertical grid with its own paint-style helpers and painter, on the fake font
 // (16 pixels high, rows of 18 pixels).
 #include "tests/toolkit/controls/ControlsTestSupport.h"
+#include "tests/toolkit/grid/GridUnitsTestSupport.h"
 #include "platform/gdi/Text.h"
 #include "toolkit/grid/cxVGrid.h"
 #include "toolkit/grid/cxVGridController.h"
@@ -14,11 +15,16 @@ using namespace cx;
 
 class VGridPaintTest : public ControlBaseTest {
 protected:
+    // kinds: the units of the editor kinds a test's rows use.
+    explicit VGridPaintTest(std::initializer_list<EditorUnits::Start> kinds = {})
+        : units({cxVGridUnit::Initialize}, kinds)
+    {
+    }
     void SetUp() override
     {
         ControlBaseTest::SetUp();
         gdi::SetFontEngine(gdi::MakeFakeFontEngine());
-        cxVGridUnit::Initialize();
+        units.Initialize();
         form->SetBounds(100, 100, 400, 400);
         grid = new TcxVerticalGrid(form);
         grid->SetName("Grid");
@@ -29,7 +35,7 @@ protected:
     {
         form->Free();
         form = nullptr;
-        cxVGridUnit::Finalize();
+        units.Finalize();
         gdi::SetFontEngine(nullptr);
         ControlBaseTest::TearDown();
     }
@@ -60,6 +66,7 @@ protected:
     {
         return dynamic_cast<TcxvgDotNetStyleCalcHelper*>(grid->ViewInfo()->CalcHelper());
     }
+    const GridUnits units;
     TcxVerticalGrid* grid = nullptr;
 };
 

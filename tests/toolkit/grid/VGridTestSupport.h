@@ -2,6 +2,7 @@
 // A form holding a vertical grid on the fake font (16 pixels high, so rows are 18 pixels), with a
 // dotNet stand-in for the paint style's layout helper (divider 1, indent = expand button + 4).
 #include "tests/toolkit/controls/ControlsTestSupport.h"
+#include "tests/toolkit/grid/GridUnitsTestSupport.h"
 #include "platform/gdi/Text.h"
 #include "toolkit/core/cxLookAndFeelPainters.h"
 #include "toolkit/editors/cxEditConsts.h"
@@ -105,17 +106,19 @@ class TestGrid : public TcxVerticalGrid {
 
 class VGridTest : public ControlBaseTest {
 protected:
+    // The value types and editor registries the rows' values need, the grid's, and the units of
+    // the editor kinds a test adds.
+    explicit VGridTest(std::initializer_list<EditorUnits::Start> kinds = {})
+        : units({cxEditRepositoryItemsUnit::Initialize, cxEditDataRegisteredRepositoryItemsUnit::Initialize,
+                 cxInplaceContainerUnit::Initialize, cxVGridUnit::Initialize},
+                kinds)
+    {
+    }
     void SetUp() override
     {
         ControlBaseTest::SetUp();
         gdi::SetFontEngine(gdi::MakeFakeFontEngine());
-        // The value types and editor registries the rows' values need, in start-up order.
-        cxEditConstsUnit::Initialize();
-        cxEditUnit::Initialize();
-        cxEditRepositoryItemsUnit::Initialize();
-        cxEditDataRegisteredRepositoryItemsUnit::Initialize();
-        cxInplaceContainerUnit::Initialize();
-        cxVGridUnit::Initialize();
+        units.Initialize();
         form->SetBounds(100, 100, 400, 400);
         grid = new TestGrid(form);
         grid->Font()->SetHeight(-16);
@@ -125,13 +128,7 @@ protected:
         if (form)
             form->Free();
         form = nullptr;
-        cxVGridUnit::Finalize();
-        cxInplaceContainerUnit::Finalize();
-        cxEditDataRegisteredRepositoryItemsUnit::Finalize();
-        cxEditRepositoryItemsUnit::Finalize();
-        cxEditUnit::Finalize();
-        cxEditConstsUnit::Finalize();
-        cxClearResourceStrings();
+        units.Finalize();
         gdi::SetFontEngine(nullptr);
         ControlBaseTest::TearDown();
     }
@@ -170,6 +167,7 @@ protected:
         grid->EndUpdate();
         return rows;
     }
+    const GridUnits units;
     TestGrid* grid = nullptr;
 };
 

@@ -113,9 +113,8 @@ TEST_F(EditingRoadTest, WithoutImmediateEditorTheSecondClickOpensAfterTheDoubleC
 // the value steps once, with or without ImmediateEditor; the release ends the stepping.
 TEST_F(EditingRoadTest, APressOnACellsSpinButtonStepsTheValue)
 {
-    cxTextEditUnit::Initialize();
-    cxMaskEditUnit::Initialize();
-    cxSpinEditUnit::Initialize();
+    const GridUnits spin{cxTextEditUnit::Initialize, cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize};
+    spin.Initialize();
     static_cast<TcxItemDataBinding*>(b->DataBinding())->SetValueType("Integer");
     b->SetPropertiesClassName("TcxSpinEditProperties");
     grid->OptionsView()->SetShowEditButtons(ecsbAlways);
@@ -154,9 +153,7 @@ TEST_F(EditingRoadTest, APressOnACellsSpinButtonStepsTheValue)
         if (grid->Editor())
             Type(grid->Editor(), Qt::Key_Escape);
     }
-    cxSpinEditUnit::Finalize();
-    cxMaskEditUnit::Finalize();
-    cxTextEditUnit::Finalize();
+    spin.Finalize();
 }
 
 // A change of the control's look and feel while an editor is open posts what was typed and opens
@@ -265,7 +262,8 @@ TEST_F(EditingRoadTest, AnInputMethodCommitStartsTheEditAndGoesIntoIt)
 // form (its Cancel button); one that was changed closes, drops what was typed and keeps the key.
 TEST_F(EditingRoadTest, EscapeGoesOnToTheFormOnlyFromAnUnchangedEditor)
 {
-    cxTextEditUnit::Initialize();
+    const GridUnits text{cxTextEditUnit::Initialize};
+    text.Initialize();
     a->SetPropertiesClassName("TcxTextEditProperties");
     grid->DataController()->SetValue(0, 0, Variant(std::string("old")));
     int cancels = 0;
@@ -300,7 +298,7 @@ TEST_F(EditingRoadTest, EscapeGoesOnToTheFormOnlyFromAnUnchangedEditor)
     EXPECT_EQ(grid->Editor(), nullptr);
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(Value(a), "old");   // nothing written
-    cxTextEditUnit::Finalize();
+    text.Finalize();
 }
 
 TEST_F(EditingRoadTest, EscapeWithoutEditorCancelsTheRecord)

@@ -574,6 +574,33 @@ TEST_F(VGridControllerTest, EnterInAnOpenEditorStoresMovesOnAndOpensTheNextEdito
     }
 }
 
+// Shift+Enter with GoToNextCellOnEnter moves back a row and opens that row's editor, from a
+// closed cell and from an open editor (whose typed value is stored first); on the first row it
+// stays.
+TEST_F(VGridControllerTest, ShiftEnterWithGoToNextCellOnEnterMovesBackARow)
+{
+    std::vector<TcxEditorRow*> rows;
+    for (const char* caption : {"a", "b", "c"}) {
+        rows.push_back(AddEditor(caption));
+        rows.back()->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+    }
+    grid->OptionsBehavior()->SetGoToNextCellOnEnter(true);
+    Show(220, 120);
+    Focus();
+    grid->SetFocusedRow(rows[2]);
+    Key(grid, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(grid->GetFocusedRow(), rows[1]);
+    ASSERT_TRUE(grid->GetIsEditing());
+    QTest::keyClicks(QApplication::focusWidget(), "x");
+    vcl::DrainPostedMessages();
+    Key(grid->GetInplaceEditor(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(VarToStr(rows[1]->Properties()->GetValue()), "x");
+    EXPECT_EQ(grid->GetFocusedRow(), rows[0]);
+    EXPECT_TRUE(grid->GetIsEditing());
+    Key(grid->GetInplaceEditor(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(grid->GetFocusedRow(), rows[0]);
+}
+
 // A row whose item has no editor kind opens nothing on any road that asks for its editor, the
 // ones that go straight to the editing controller included (Enter moving on, an editor always
 // shown, the grid's ShowEdit); afterwards the row with an editor still opens as before.

@@ -25,10 +25,10 @@ using namespace vgtest;
 
 class VGridCustomizingTest : public VGridTest {
 protected:
+    VGridCustomizingTest() : VGridTest({cxTextEditUnit::Initialize}) {}
     void SetUp() override
     {
         VGridTest::SetUp();
-        cxTextEditUnit::Initialize();
         // The grid with its own paint style's helper and painter, as a program has it.
         grid->Free();
         grid = nullptr;
@@ -52,7 +52,6 @@ protected:
         if (form)
             form->Free();
         form = nullptr;
-        cxTextEditUnit::Finalize();
         VGridTest::TearDown();
     }
     TcxVerticalGridCustomizing* C() { return g->Customizing(); }
@@ -305,6 +304,75 @@ TEST_F(VGridCustomizingTest, ARowDraggedOntoTheListIsHiddenAndDraggedBackShown)
     EXPECT_EQ(power->ParentRow(), g->Root());
     EXPECT_EQ(power->Index(), g->Root()->GetCount() - 1);
     EXPECT_EQ(Listed(list), std::vector<TcxCustomRow*>{hiddenRow});
+}
+
+// A category dropped on the form takes the descendants that may go with it; one that may not
+// moves up to the category's parent and stays in the grid. A row dragged back from the form onto
+// another row's indent (the insert cursor) lands before that row.
+TEST_F(VGridCustomizingTest, RowsDroppedOnTheFormAndBackKeepTheirPlaces)
+{
+    Build();
+    TcxCategoryRow* line = g->Add<TcxCategoryRow>();
+    line->Properties()->SetCaption("Line");
+    TcxEditorRow* address = AddEditor("Address");
+    address->SetParent(line);
+    TcxEditorRow* password = AddEditor("Password");
+    password->SetParent(line);
+    password->Options()->CanMovedToCustomizationForm = false;
+    g->LayoutChanged();
+    Open();
+    auto drag = [&](TcxCustomRow* row, TWinControl* onto, TPoint at) {
+        const TPoint press = HeaderPoint(row);
+        {
+            QObject timers;
+            QTimer::singleShot(20, &timers, [&] { QTest::mouseMove(g->Peer(), QPoint(press.X + 15, press.Y)); });
+            QTimer::singleShot(1500, &timers, [] { ReleaseCapture(); });
+            QTest::mousePress(g->Peer(), Qt::LeftButton, {}, QPoint(press.X, press.Y));
+        }
+        ASSERT_TRUE(g->Dragging());
+        QTest::mouseMove(onto->Peer(), QPoint(at.X, at.Y));
+        QTest::mouseRelease(onto->Peer(), Qt::LeftButton, {}, QPoint(at.X, at.Y));
+        vcl::DrainPostedMessages();
+        ASSERT_FALSE(g->Dragging());
+    };
+    drag(line, C()->CategoryList(), {30, 10});
+    EXPECT_FALSE(line->Visible());
+    EXPECT_EQ(address->ParentRow(), line);   // goes with its category
+    EXPECT_TRUE(password->Visible());
+    EXPECT_EQ(password->ParentRow(), g->Root());
+    EXPECT_TRUE(g->IsRowVisible(password));
+    EXPECT_EQ(g->GetFocusedRow(), nullptr);
+
+    // Current to the rows list, then back onto Power's indent: before Power.
+    TcxCustomRow* current = g->RowByCaption("Current");
+    TcxCustomRow* power = g->RowByCaption("Power");
+    drag(current, C()->RowList(), {30, 10});
+    ASSERT_FALSE(current->Visible());
+    TcxVerticalGridItemsCustomizeListBox* list = C()->RowList();
+    int item = 0;
+    while (item < list->ItemCount() && list->RowAt(item) != current)
+        ++item;
+    ASSERT_LT(item, list->ItemCount());
+    const TRect itemRect = list->ItemRect(item);
+    const TPoint from{20, itemRect.Top + itemRect.Height() / 2};
+    QTest::mousePress(list->Peer(), Qt::LeftButton, {}, QPoint(from.X, from.Y));
+    QTest::mouseMove(list->Peer(), QPoint(from.X, from.Y + 3 * 17));
+    ASSERT_TRUE(g->Dragging());
+    const TRect row = g->ViewInfo()->GetRowViewInfo(power)->RowRect;
+    TPoint indent{-1, row.Top + row.Height() / 2};
+    for (int x = 0; x < 40 && indent.X < 0; ++x) {
+        TcxvgHitTest* hit = g->GridController()->HitTest();
+        hit->ReCalculate(TPoint{x, indent.Y});
+        if (hit->HitRow == power && hit->GetHitAtRowHeader() && !hit->HitAtCaption())
+            indent.X = x;
+    }
+    ASSERT_GE(indent.X, 0);
+    QTest::mouseMove(g->Peer(), QPoint(indent.X, indent.Y));
+    QTest::mouseRelease(g->Peer(), Qt::LeftButton, {}, QPoint(indent.X, indent.Y));
+    vcl::DrainPostedMessages();
+    EXPECT_TRUE(current->Visible());
+    EXPECT_EQ(current->ParentRow(), power->ParentRow());
+    EXPECT_EQ(current->Index() + 1, power->Index());
 }
 
 TEST_F(VGridCustomizingTest, ARowThatMayNotGoToTheFormIsRefusedByTheList)

@@ -3,7 +3,6 @@
 // opened and closed by every key, input-method commits, values posted and read back.
 #include "tests/toolkit/grid/VGridPaintTestSupport.h"
 #include "tests/toolkit/grid/VGridTestSupport.h"
-#include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Unicode.h"
@@ -43,13 +42,21 @@ TDateTime T(int h, int n) { return rtl::EncodeTime(h, n, 0, 0); }
 
 class VGridEditorRowsTest : public VGridPaintTest {
 protected:
+    VGridEditorRowsTest()
+        : VGridPaintTest({cxTextEditUnit::Initialize, cxMemoUnit::Initialize, cxCurrencyEditUnit::Initialize,
+                          cxHyperLinkEditUnit::Initialize, cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize,
+                          cxTimeEditUnit::Initialize, cxDropDownEditUnit::Initialize, cxImageComboBoxUnit::Initialize,
+                          cxMRUEditUnit::Initialize, cxImageUnit::Initialize, cxCalcEditUnit::Initialize,
+                          cxDateEditUnit::Initialize, cxBlobEditUnit::Initialize, cxCheckBoxUnit::Initialize,
+                          cxRadioGroupUnit::Initialize})
+    {
+    }
     void SetUp() override
     {
         auto service = std::make_unique<rtl::FixedLocaleService>(D(2024, 3, 13) + T(10, 30));
         previousLocale = rtl::SetLocaleService(std::move(service));
         cxFormatsUnit::Finalize();
         VGridPaintTest::SetUp();
-        units.Initialize();
         grid->DataController()->SetRecordCount(1);
     }
     void TearDown() override
@@ -58,7 +65,6 @@ protected:
             grid->CancelEdit();
         VGridPaintTest::TearDown();
         EXPECT_EQ(cxPopupWindowCount(), 0);
-        units.Finalize();
         cxFormatsUnit::Finalize();
         rtl::SetLocaleService(std::move(previousLocale));
     }
@@ -145,12 +151,6 @@ protected:
         radio->Properties()->SetValue(Variant(2));
         return radio;
     }
-    const EditorUnits units{cxTextEditUnit::Initialize, cxMemoUnit::Initialize, cxCurrencyEditUnit::Initialize,
-                            cxHyperLinkEditUnit::Initialize, cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize,
-                            cxTimeEditUnit::Initialize, cxDropDownEditUnit::Initialize, cxImageComboBoxUnit::Initialize,
-                            cxMRUEditUnit::Initialize, cxImageUnit::Initialize,
-                            cxCalcEditUnit::Initialize, cxDateEditUnit::Initialize, cxBlobEditUnit::Initialize,
-                            cxCheckBoxUnit::Initialize, cxRadioGroupUnit::Initialize};
     std::unique_ptr<rtl::ILocaleService> previousLocale;
 };
 
@@ -281,7 +281,8 @@ TEST_F(VGridEditorRowsTest, CalcRowEscClosesThePopupThenUndoes)
     EXPECT_FALSE(edit->DroppedDown());
     EXPECT_TRUE(grid->GetIsEditing());
     EXPECT_EQ(cxPopupWindowCount(), 0);
-    Key(Qt::Key_Escape);   // undoes what the calculator wrote
+    EXPECT_EQ(edit->Text(), "5");   // what the calculator wrote went with its Esc
+    Key(Qt::Key_Escape);
     EXPECT_FALSE(grid->GetIsEditing());
     EXPECT_DOUBLE_EQ(Value(calc).ToDouble(), 5.0);
 }
@@ -761,6 +762,68 @@ TEST_F(VGridEditorRowsTest, EscWithADroppedListClosesOnlyTheList)
 } // namespace
 
 namespace {
+
+// A memo editing a cell takes Esc as every in-place editor does, whatever the edit was started
+// by (F2 and a key, a key typed on the closed cell, an input-method word with or without a
+// composition shown first): the first Esc gives the cell's value back and closes the editor,
+// and the form's Cancel button is not reached; nothing typed is stored later. Esc in an
+// unchanged memo closes it and goes on to the form.
+TEST_F(VGridEditorRowsTest, EscInAMemoCellDropsTheEditAndClosesTheEditor)
+{
+    int cancels = 0;
+    auto* cancel = new TButton(form);
+    cancel->SetParent(form);
+    cancel->SetBounds(310, 10, 60, 20);
+    cancel->Cancel = true;
+    cancel->OnClick = [&](TObject*) { ++cancels; };
+    TcxEditorRow* memo = AddKind<TcxMemoProperties>("memo");
+    TcxEditorRow* text = AddKind<TcxTextEditProperties>("text");
+    ShowGrid();
+    auto gridCommit = [&](bool composeFirst) {
+        if (composeFirst) {
+            QInputMethodEvent compose(QString::fromUtf8("xin"), {});
+            QCoreApplication::sendEvent(grid->Peer(), &compose);
+            vcl::DrainPostedMessages();
+        }
+        QInputMethodEvent ev;
+        ev.setCommitString(QString::fromUtf8("新注"));
+        QCoreApplication::sendEvent(FocusedWidget(), &ev);
+        vcl::DrainPostedMessages();
+    };
+    struct Start {
+        const char* name;
+        std::function<void()> edit;
+        bool changed;
+    };
+    const Start starts[] = {
+        {"F2 and a key", [&] { GridKey(Qt::Key_F2); Type("x"); }, true},
+        {"a key on the closed cell", [&] { QTest::keyClicks(grid->Peer(), "x"); vcl::DrainPostedMessages(); }, true},
+        {"a word", [&] { gridCommit(false); }, true},
+        {"a word after a composition", [&] { gridCommit(true); }, true},
+        {"F2 alone", [&] { GridKey(Qt::Key_F2); }, false},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.name);
+        memo->Properties()->SetValue(Variant(std::string("备注")));
+        cancels = 0;
+        grid->SetFocus();
+        grid->SetFocusedRow(memo);
+        vcl::DrainPostedMessages();
+        start.edit();
+        ASSERT_NE(As<TcxCustomMemo>(), nullptr);
+        QTest::keyClick(FocusedWidget(), Qt::Key_Escape);
+        vcl::DrainPostedMessages();
+        EXPECT_FALSE(grid->GetIsEditing());
+        EXPECT_EQ(cancels, start.changed ? 0 : 1);
+        EXPECT_EQ(VarToStr(Value(memo)), "备注");
+        grid->SetFocus();
+        grid->SetFocusedRow(text);   // a later move stores nothing the Esc dropped
+        vcl::DrainPostedMessages();
+        EXPECT_EQ(VarToStr(Value(memo)), "备注");
+        if (grid->GetIsEditing())
+            grid->CancelEdit();
+    }
+}
 
 // Tab (with the option), Down and Up in an open editor move to the next or previous row as they
 // do on the grid, posting the typed value on the way.

@@ -5,6 +5,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/StdCtrls.h"
 #include "toolkit/data/cxCustomData.h"
+#include "toolkit/editors/cxNavigator.h"
 #include "toolkit/editors/cxTextEdit.h"
 #include "toolkit/grid/cxVGridController.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
@@ -87,10 +88,10 @@ private:
 
 class VirtualVGridTest : public VGridTest {
 protected:
+    VirtualVGridTest() : VGridTest({cxTextEditUnit::Initialize}) {}
     void SetUp() override
     {
         VGridTest::SetUp();
-        cxTextEditUnit::Initialize();
         vgrid = new VirtualGrid(form);
         vgrid->Font()->SetHeight(-16);
         vgrid->OptionsView()->SetRowHeaderWidth(60);
@@ -101,7 +102,6 @@ protected:
         cxVGridFilterDialogHook() = nullptr;
         form->Free();
         form = nullptr;
-        cxTextEditUnit::Finalize();
         VGridTest::TearDown();
     }
     void ShowGrid(int records, int width)
@@ -629,6 +629,99 @@ TEST_F(VirtualVGridKeysTest, EscCancelsTheOpenRecord)
     GridKey(vgrid, Qt::Key_Escape);
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(vgrid->GetRecordCount(), 3);
+}
+
+// Esc on the grid drops every pending edit of the open record, whatever was done in its other rows
+// after the first value went in: an editor opened and closed unchanged (F2, Esc), a value typed and
+// dropped (Esc), a value typed and stored (Enter).
+TEST_F(VirtualVGridKeysTest, EscDropsEveryPendingEditWhateverWasDoneInTheOtherRows)
+{
+    struct Step {
+        const char* name;
+        const char* typed;   // into the second row, after F2
+        Qt::Key closing;
+    } steps[] = {
+        {"nothing on the second row", nullptr, Qt::Key_unknown},
+        {"F2 then Esc", "", Qt::Key_Escape},
+        {"typed then Esc", "zz", Qt::Key_Escape},
+        {"typed then Enter", "zz", Qt::Key_Return},
+    };
+    TcxEditorRow* name = AddRow("Name");
+    TcxEditorRow* other = AddRow("Other");
+    vgrid->SetLayoutStyle(lsMultiRecordView);
+    ShowGrid(3, 400);
+    FocusGrid();
+    for (const Step& v : steps) {
+        SCOPED_TRACE(v.name);
+        SetText(name, 0, "a");
+        SetText(other, 0, "keep");
+        vgrid->SetFocusedRecordIndex(0);
+        C()->SetFocusedRowAndCell(name, 0);
+        GridType(vgrid, "new");
+        ASSERT_TRUE(vgrid->GetIsEditing());
+        GridKey(vgrid->GetInplaceEditor(), Qt::Key_Down);
+        ASSERT_EQ(vgrid->GetFocusedRow(), other);
+        if (v.typed) {
+            GridKey(vgrid, Qt::Key_F2);
+            ASSERT_TRUE(vgrid->GetIsEditing());
+            GridType(vgrid->GetInplaceEditor(), v.typed);
+            QTest::keyClick(QApplication::focusWidget(), v.closing);
+            vcl::DrainPostedMessages();
+            if (vgrid->GetIsEditing())   // a changed editor's first Esc only gives its value back
+                GridKey(vgrid->GetInplaceEditor(), Qt::Key_Escape);
+            ASSERT_FALSE(vgrid->GetIsEditing());
+        }
+        GridKey(vgrid, Qt::Key_Escape);
+        EXPECT_TRUE(vgrid->DataController()->GetEditState().Empty());
+        GridKey(vgrid, Qt::Key_Right);
+        EXPECT_EQ(Focused(), 1);
+        EXPECT_EQ(Text(name, 0), "a");
+        EXPECT_EQ(Text(other, 0), "keep");
+    }
+}
+
+// With FocusFirstCellOnNewRecord a new record is typed from its top: Insert on the grid and the
+// navigator's Append button focus the first row; without the option the focus stays.
+TEST_F(VirtualVGridKeysTest, ANewRecordFocusesTheFirstRowWhenTheOptionAsks)
+{
+    TcxEditorRow* name = AddRow("Name");
+    TcxEditorRow* other = AddRow("Other");
+    vgrid->SetLayoutStyle(lsMultiRecordView);
+    ShowGrid(2, 400);
+    auto* nav = new TcxNavigator(form);
+    nav->SetParent(form);
+    nav->SetBounds(0, 210, 400, 25);
+    nav->Buttons()->Append()->SetVisible(true);
+    nav->SetControl(vgrid);
+    auto clickAppend = [&] {
+        nav->ViewInfo()->Calculate();
+        const TRect r = nav->ViewInfo()->GetButtonViewInfoByButton(nav->Buttons()->Append())->ButtonBounds;
+        QTest::mouseClick(nav->Peer(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        vcl::DrainPostedMessages();
+    };
+    struct Case {
+        bool option;
+        bool byNavigator;
+        TcxEditorRow* focused;
+    } cases[] = {{true, false, name}, {true, true, name}, {false, false, other}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "option " << c.option << " navigator " << c.byNavigator);
+        vgrid->OptionsBehavior()->SetFocusFirstCellOnNewRecord(c.option);
+        FocusGrid();
+        C()->SetFocusedRowAndCell(other, 0);
+        const int records = vgrid->GetRecordCount();
+        if (c.byNavigator)
+            clickAppend();
+        else
+            GridKey(vgrid, Qt::Key_Insert);
+        ASSERT_EQ(vgrid->GetRecordCount(), records + 1);
+        EXPECT_EQ(vgrid->GetFocusedRow(), c.focused);
+        vgrid->SetFocus();
+        vcl::DrainPostedMessages();
+        GridKey(vgrid, Qt::Key_Escape);   // the untouched record goes again
+        EXPECT_EQ(vgrid->GetRecordCount(), records);
+    }
 }
 
 // Ctrl+Delete in an open editor deletes the record as Delete does on the grid: after the

@@ -6,20 +6,22 @@
 // The events are not named row by row: a kind lists the objects that carry its handlers (the
 // control, its properties, its styles, its popup menu...), and the rows are every event that
 // the classes of those objects declare, walked up the run-time class chain. Which class declares
-// which event is the list in EveryEventList.cpp, and a test compares that list with the headers,
+// which event is the list in EveryEventList.h, and a test compares that list with the headers,
 // so an event added to a control later has no row and fails the table until it gets one.
-#include "tests/toolkit/lifetime/LifetimeTestSupport.h"
-
-#include "platform/vcl/ActnList.h"
-#include "platform/vcl/Menus.h"
-#include "platform/vcl/StdCtrls.h"
+//
+// A kind is a function of its own (`Kind SpinEditor()`): its name and how it is built, then what
+// it says of its events, each named by its `ev::Class_OnEvent`: the user's ways that fire it
+// where the common ones do not fit (`Fires`), or why no user action fires it (`NotFired`). The
+// ways are a small library of named actions (EveryEventWays.h).
+#include "tests/toolkit/lifetime/EveryEventList.h"
+#include "tests/common/SourceClasses.h"
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -28,58 +30,6 @@ namespace lifetime {
 class EveryEvent;
 struct Subject;
 
-// Sets a handler on an event that first runs what was set before it (a control's own wiring,
-// a host's handler) and then `body`. Whatever the handler may answer stays as the firing code
-// set it.
-template <class E>
-struct Chainer;
-template <class R, class... A>
-struct Chainer<rtl::Event<R(A...)>> {
-    static void Set(rtl::Event<R(A...)>& event, const std::function<void()>& body)
-    {
-        const rtl::Event<R(A...)> before = event;
-        event = [before, body](A... args) -> R {
-            if constexpr (std::is_void_v<R>) {
-                if (before.Assigned())
-                    before(std::forward<A>(args)...);
-                body();
-            } else {
-                R result{};
-                if (before.Assigned())
-                    result = before(std::forward<A>(args)...);
-                body();
-                return result;
-            }
-        };
-    }
-};
-
-// An event of a class: the class that declares it, its name, and how a handler is set on an
-// object of that class.
-struct EventInfo {
-    const rtl::TClassMeta* declaredBy;
-    const char* name;
-    void (*hook)(rtl::TObject* holder, const std::function<void()>& body);
-    std::string Key() const { return declaredBy->ClassName() + "." + name; }
-};
-
-#define LIFETIME_EVENT(C, E)                                                                        \
-    ::lifetime::EventInfo                                                                           \
-    {                                                                                               \
-        &C::StaticClass(), #E, [](rtl::TObject* o, const std::function<void()>& body) {            \
-            auto& e = dynamic_cast<C&>(*o).E;                                                       \
-            ::lifetime::Chainer<std::remove_reference_t<decltype(e)>>::Set(e, body);               \
-        }                                                                                           \
-    }
-// An event a class sets through a setter of its own.
-#define LIFETIME_EVENT_SET(C, E)                                                                    \
-    ::lifetime::EventInfo                                                                           \
-    {                                                                                               \
-        &C::StaticClass(), #E, [](rtl::TObject* o, const std::function<void()>& body) {            \
-            dynamic_cast<C&>(*o).Set##E([body](auto&&...) { body(); });                             \
-        }                                                                                           \
-    }
-
 // The events of a built control: those that the classes of its holders declare, walked up each
 // holder's class chain, with the holder's index.
 std::vector<std::pair<std::size_t, const EventInfo*>> EventsOf(const Subject& s);
@@ -87,13 +37,14 @@ std::vector<std::pair<std::size_t, const EventInfo*>> EventsOf(const Subject& s)
 // filters take them.
 bool Matches(const std::string& row, const std::string& texts);
 
-// The events of the controls and of the objects they carry a host's handlers on.
-const std::vector<EventInfo>& ControlEvents();
-// Events the controls' headers declare that are no event of a control kind for a host, each
-// with the reason ("Class.Event" -> why).
+// Events the headers declare that are no event of a control kind for a host, each with the
+// reason ("Class.Event" -> why).
 const std::map<std::string, std::string>& OtherEvents();
-// The events the headers of the control folders declare, as "Class.Event".
+// The events the headers of the platform's controls and of the toolkit declare, as "Class.Event".
 std::set<std::string> EventsInHeaders();
+// The events the classes read from headers declare: members named OnX of an event's type, and
+// setters SetOnX.
+std::set<std::string> EventsDeclaredBy(const std::vector<sourceclasses::ClassBody>& classes);
 
 // An object whose events the rows hook: those its class and its ancestors declare, up to (not
 // including) `upTo` when given (a part of a control that shares its ancestors with the control).
@@ -141,33 +92,85 @@ inline Way Act(std::string how, std::function<void(EveryEvent&, Subject&)> act, 
     return Way{std::move(how), std::move(act), freeOnCall};
 }
 
+// What a kind says of its events: per event, the user's ways that fire it, or why none does.
+using EventWays = std::map<const EventInfo*, Ways>;
+
 struct Kind {
-    Kind(std::string n, std::function<Subject(EveryEvent&)> b, std::map<std::string, Ways> w = {},
-         std::map<std::string, std::string> nf = {})
-        : name(std::move(n)), build(std::move(b)), ways(std::move(w)), notFired(std::move(nf))
-    {
-    }
+    Kind(std::string n, std::function<Subject(EveryEvent&)> b) : name(std::move(n)), build(std::move(b)) {}
     std::string name;
     std::function<Subject(EveryEvent&)> build;
-    // Per event ("Class.Event"): the user actions that fire it on this kind, where the common
-    // ones do not fit.
-    std::map<std::string, Ways> ways;
+    // Per event: the user actions that fire it on this kind, where the common ones do not fit.
+    EventWays ways;
     // Per event: why no user action fires it on this kind.
-    std::map<std::string, std::string> notFired;
+    std::map<const EventInfo*, std::string> notFired;
     // Whether the table gives the control a popup menu and an action (their events are the
     // control's too: a right click shows the menu, a click runs the action). In-place editors
     // leave them to their grid.
     bool menuAndAction = true;
+
+    // The ways that fire the event(s), in place of what was said of them before.
+    Kind& Fires(const EventInfo& event, Ways w)
+    {
+        notFired.erase(&event);
+        ways[&event] = std::move(w);
+        return *this;
+    }
+    Kind& Fires(std::initializer_list<const EventInfo*> events, const Ways& w)
+    {
+        for (const EventInfo* e : events)
+            Fires(*e, w);
+        return *this;
+    }
+    // The ways of a family of events (a text editor's, a popup's).
+    Kind& Fires(const EventWays& family)
+    {
+        for (const auto& [event, w] : family)
+            Fires(*event, w);
+        return *this;
+    }
+    // Why the event(s) fire on no user action of this kind, in place of its ways.
+    Kind& NotFired(const EventInfo& event, std::string why)
+    {
+        ways.erase(&event);
+        notFired[&event] = std::move(why);
+        return *this;
+    }
+    Kind& NotFired(std::initializer_list<const EventInfo*> events, const std::string& why)
+    {
+        for (const EventInfo* e : events)
+            NotFired(*e, why);
+        return *this;
+    }
+    // The build runs `then` on what it built (where the user's hand goes, how the focus comes).
+    Kind& Then(std::function<void(EveryEvent&, Subject&)> then)
+    {
+        build = [b = std::move(build), then = std::move(then)](EveryEvent& t) {
+            Subject s = b(t);
+            then(t, s);
+            return s;
+        };
+        return *this;
+    }
 };
+
+// The kinds of the table in its order, with the layer each comes from ("platform", "controls",
+// "editors", "grids"). Built once.
+struct LayerKind {
+    const char* layer;
+    Kind kind;
+};
+const std::vector<LayerKind>& TableKinds();
 
 // The kinds, by layer.
 std::vector<Kind> PlatformKinds();
 std::vector<Kind> ControlLayerKinds();
 std::vector<Kind> EditorKinds();
-// The grids, the editors in place in a grid row, the filter builder.
+// The grids and the filter builder.
 std::vector<Kind> GridKinds();
+// The editors in place in a grid row.
+std::vector<Kind> InplaceKinds();
 // The user actions that fire an event on most kinds.
-const std::map<std::string, Ways>& CommonWays();
+const EventWays& CommonWays();
 
 // The fixture of the table: a fresh active form per row with a second field on it (the place the
 // focus goes to and the proof that the form still takes keys), and the user's actions.
@@ -178,7 +181,15 @@ public:
 
     // A new active form in place of the last one; `other` is an edit at its bottom.
     void NewForm();
+    // A dialog in place of the form (built on, shown modally by the caller over the form of
+    // NewForm, which stays behind it as MainForm()), with an other field of its own.
+    void NewDialog();
     TForm* Form() const { return form; }
+    TForm* MainForm() const { return main_ ? main_ : form; }
+    // The layout of the grid an editor in place is built in (the table's is one record).
+    enum class GridLayout { SingleRecord, Bands, MultiRecord };
+    GridLayout InplaceLayout() const { return layout_; }
+    void SetInplaceLayout(GridLayout layout) { layout_ = layout; }
     TEdit* Other() const { return other_; }
     // A panel on the form that starts a drag when pressed.
     TControl* DragSource();
@@ -235,8 +246,12 @@ public:
     // The form is whole: no popup is left, the other field takes the focus and typed text.
     void ExpectTheFormWorks();
 
-private:
+protected:
     TEdit* other_ = nullptr;
+    TForm* main_ = nullptr;
+
+private:
+    GridLayout layout_ = GridLayout::SingleRecord;
     TControl* target_ = nullptr;
     int freeOnCall_ = 1;
     int calls_ = 0;
@@ -254,6 +269,13 @@ inline constexpr const char* radioNotValidated =
 
 // An 8 x 8 picture on the clipboard, for a paste.
 void PictureOnClipboard();
+
+// LIFETIME_SAMPLE: every how many rows of a kind a table runs (1: all).
+int RowSample();
+
+// A kind's name as a test's name: letters and digits, the rest one "_" ("memo (toolkit)" ->
+// memo_toolkit).
+std::string TestNameOf(const std::string& text);
 
 // The centre of a rectangle.
 inline TPoint Centre(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }

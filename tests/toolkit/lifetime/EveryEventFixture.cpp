@@ -1,9 +1,9 @@
-// The table's fixture: a fresh form per row and the user's actions, and the actions that fire
-// an event on most kinds.
+// The table's fixture: a fresh form per row and the user's actions.
 #include "tests/toolkit/lifetime/EveryEvent.h"
 
 #include "platform/vcl/ExtCtrls.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -33,6 +33,9 @@ void EveryEvent::SetUp()
 
 void EveryEvent::TearDown()
 {
+    if (main_)
+        main_->Free();
+    main_ = nullptr;
     SetMenuPresenter(oldPresenter_);
     LifetimeTest::TearDown();
 }
@@ -41,6 +44,9 @@ void EveryEvent::NewForm()
 {
     if (form)
         form->Free();
+    if (main_)
+        main_->Free();
+    main_ = nullptr;
     Spin();
     choose_ = nullptr;
     form = new TForm(nullptr);
@@ -49,6 +55,32 @@ void EveryEvent::NewForm()
     other_->SetBounds(10, 326, 120, 24);
     other_->SetParent(form);
     ASSERT_TRUE(Activate(form));
+}
+
+void EveryEvent::NewDialog()
+{
+    NewForm();
+    main_ = form;
+    form = new TForm(nullptr);
+    form->SetBounds(140, 120, 420, 360);
+    other_ = new TEdit(form);
+    other_->SetBounds(10, 326, 120, 24);
+    other_->SetParent(form);
+}
+
+const std::vector<LayerKind>& TableKinds()
+{
+    static const std::vector<LayerKind> all = [] {
+        std::vector<LayerKind> kinds;
+        const std::pair<const char*, std::vector<Kind> (*)()> layers[] = {{"platform", PlatformKinds}, {"controls", ControlLayerKinds},
+                                                                          {"editors", EditorKinds},   {"grids", GridKinds},
+                                                                          {"grids", InplaceKinds}};
+        for (const auto& [layer, build] : layers)
+            for (Kind& k : build())
+                kinds.push_back(LayerKind{layer, std::move(k)});
+        return kinds;
+    }();
+    return all;
 }
 
 TControl* EveryEvent::DragSource()
@@ -345,6 +377,26 @@ void EveryEvent::WaitFor(const std::function<bool()>& done, int ms)
     SpinUntil([&] { return Gone() || done(); }, ms);
 }
 
+int RowSample()
+{
+    const char* v = std::getenv("LIFETIME_SAMPLE");
+    return v && std::atoi(v) > 1 ? std::atoi(v) : 1;
+}
+
+std::string TestNameOf(const std::string& text)
+{
+    std::string name;
+    for (const char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80)
+            name += c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    while (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name;
+}
+
 void EveryEvent::ExpectTheFormWorks()
 {
     EXPECT_EQ(cxPopupWindowCount(), 0);
@@ -354,99 +406,6 @@ void EveryEvent::ExpectTheFormWorks()
     EXPECT_TRUE(other_->Focused());
     TypeToFocus(QStringLiteral("ok"));
     EXPECT_EQ(other_->Text(), "ok");
-}
-
-// ---- the common ways ----------------------------------------------------------------------------
-
-const std::map<std::string, Ways>& CommonWays()
-{
-    static const std::map<std::string, Ways> ways = {
-        {"TControl.OnClick", {Act("a click", [](EveryEvent& t, Subject& s) { t.ClickAt(s); })}},
-        {"TControl.OnDblClick", {Act("a double click", [](EveryEvent& t, Subject& s) { t.DoubleClickAt(s); })}},
-        {"TControl.OnMouseDown", {Act("a press", [](EveryEvent& t, Subject& s) { t.ClickAt(s); })}},
-        {"TControl.OnMouseUp", {Act("a release", [](EveryEvent& t, Subject& s) { t.ClickAt(s); })}},
-        {"TControl.OnMouseMove", {Act("the pointer moving over it", [](EveryEvent& t, Subject& s) {
-             t.MoveOutside();
-             t.MoveTo(t.TargetOf(s), t.PointOf(s));
-             t.MoveTo(t.TargetOf(s), {t.PointOf(s).X + 1, t.PointOf(s).Y + 1});
-         })}},
-        {"TControl.OnMouseEnter", {Act("the pointer coming in", [](EveryEvent& t, Subject& s) {
-             t.MoveOutside();
-             t.MoveTo(t.TargetOf(s), t.PointOf(s));
-         })}},
-        {"TControl.OnMouseLeave", {Act("the pointer going out", [](EveryEvent& t, Subject& s) {
-             t.MoveOutside();
-             t.MoveTo(t.TargetOf(s), t.PointOf(s));
-             t.MoveOutside();
-         })}},
-        {"TControl.OnContextPopup", {Act("a right click", [](EveryEvent& t, Subject& s) { t.ClickAt(s, Qt::RightButton); })}},
-        {"TControl.OnMouseWheel", {Act("the wheel", [](EveryEvent& t, Subject& s) {
-             t.FocusSubject(s);
-             t.WheelAt(s);
-         })}},
-        {"TControl.OnResize", {Act("the form resized, its handler laying the control out anew", [](EveryEvent& t, Subject& s) {
-             TControl* c = s.control;
-             const vcl::Alive alive(c);
-             t.Form()->OnResize = [c, alive](TObject*) {
-                 if (alive)
-                     c->SetBounds(c->Left(), c->Top(), c->Width() + 8, c->Height() + 4);
-             };
-             t.ResizeForm();
-         })}},
-        {"TControl.OnStartDrag", {Act("a drag begun", [](EveryEvent& t, Subject& s) {
-             s.control->DragMode = dmAutomatic;
-             t.DragFromTo(t.TargetOf(s), t.PointOf(s), t.Other(), {10, 10});
-         })}},
-        {"TControl.OnEndDrag", {Act("a drag ended", [](EveryEvent& t, Subject& s) {
-             s.control->DragMode = dmAutomatic;
-             t.DragFromTo(t.TargetOf(s), t.PointOf(s), t.Other(), {10, 10});
-         })}},
-        {"TControl.OnDragOver", {Act("a drag from another control over it", [](EveryEvent& t, Subject& s) {
-             t.DragFromTo(t.DragSource(), {10, 10}, t.TargetOf(s), t.PointOf(s));
-         })}},
-        {"TControl.OnDragDrop", {Act("a drop from another control onto it", [](EveryEvent& t, Subject& s) {
-             s.control->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& accept) { accept = true; };
-             t.DragFromTo(t.DragSource(), {10, 10}, t.TargetOf(s), t.PointOf(s));
-         })}},
-        {"TWinControl.OnEnter", {Act("the focus coming in by a click", [](EveryEvent& t, Subject& s) {
-             t.FocusOther();
-             t.FocusSubject(s);
-         })}},
-        {"TWinControl.OnExit", {Act("the focus going to another field by a click", [](EveryEvent& t, Subject& s) {
-             t.FocusSubject(s);
-             t.FocusOther();
-         })}},
-        {"TWinControl.OnKeyDown", {Act("a key", [](EveryEvent& t, Subject& s) {
-             t.FocusSubject(s);
-             t.Type(QStringLiteral("a"));
-         })}},
-        {"TWinControl.OnKeyUp", {Act("a key", [](EveryEvent& t, Subject& s) {
-             t.FocusSubject(s);
-             t.Type(QStringLiteral("a"));
-         })}},
-        {"TWinControl.OnKeyPress", {Act("a typed character", [](EveryEvent& t, Subject& s) {
-             t.FocusSubject(s);
-             t.Type(QStringLiteral("a"));
-         })}},
-        {"TCustomControl.OnPaint", {Act("the window system repainting the form", [](EveryEvent& t, Subject&) { t.Expose(); })}},
-        {"TcxControl.OnFocusChanged", {Act("the focus coming in by a click", [](EveryEvent& t, Subject& s) {
-             t.FocusOther();
-             t.FocusSubject(s);
-         })}},
-        {"TMenuItem.OnClick",
-         {Act("its popup menu's item, taken after a right click", [](EveryEvent& t, Subject& s) { t.ClickAt(s, Qt::RightButton); }),
-          Act("its popup menu's item, taken after the Menu key", [](EveryEvent& t, Subject& s) {
-              t.FocusSubject(s);
-              t.Key(Qt::Key_Menu);
-          }),
-          Act("its popup menu's item, taken after Shift+F10", [](EveryEvent& t, Subject& s) {
-              t.FocusSubject(s);
-              t.Key(Qt::Key_F10, Qt::ShiftModifier);
-          })}},
-        {"TPopupMenu.OnPopup", {Act("its popup menu shown by a right click", [](EveryEvent& t, Subject& s) { t.ClickAt(s, Qt::RightButton); })}},
-        {"TBasicAction.OnExecute", {Act("its action run by a click", [](EveryEvent& t, Subject& s) { t.ClickAt(s); })}},
-    };
-    return ways;
 }
 
 } // namespace lifetime

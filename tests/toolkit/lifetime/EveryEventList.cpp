@@ -1,131 +1,18 @@
-// Which class declares which event, and the reading of the headers that this list is checked
-// against.
+// The list of the table's events, the events that are no control's, and the reading of the
+// headers that both are checked against.
 #include "tests/toolkit/lifetime/EveryEvent.h"
+#include "tests/common/SourceClasses.h"
 
-#include "toolkit/controls/cxControlsListBox.h"
-#include "toolkit/controls/cxScrollBar.h"
-#include "toolkit/editors/cxButtons.h"
-#include "toolkit/editors/cxGroupBox.h"
-#include "toolkit/grid/cxFilterControl.h"
-#include "toolkit/grid/cxVGridStyles.h"
-#include "toolkit/grid/cxVirtualVGrid.h"
-
-#include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace lifetime {
 
-const std::vector<EventInfo>& ControlEvents()
+const std::vector<const EventInfo*>& ControlEvents()
 {
-    static const std::vector<EventInfo> events = {
-        // platform/vcl
-        LIFETIME_EVENT(TControl, OnDragOver),
-        LIFETIME_EVENT(TControl, OnDragDrop),
-        LIFETIME_EVENT(TControl, OnStartDrag),
-        LIFETIME_EVENT(TControl, OnEndDrag),
-        LIFETIME_EVENT(TControl, OnClick),
-        LIFETIME_EVENT(TControl, OnDblClick),
-        LIFETIME_EVENT(TControl, OnResize),
-        LIFETIME_EVENT(TControl, OnMouseEnter),
-        LIFETIME_EVENT(TControl, OnMouseLeave),
-        LIFETIME_EVENT(TControl, OnMouseDown),
-        LIFETIME_EVENT(TControl, OnMouseUp),
-        LIFETIME_EVENT(TControl, OnMouseMove),
-        LIFETIME_EVENT(TControl, OnContextPopup),
-        LIFETIME_EVENT(TControl, OnMouseWheel),
-        LIFETIME_EVENT(TWinControl, OnEnter),
-        LIFETIME_EVENT(TWinControl, OnExit),
-        LIFETIME_EVENT(TWinControl, OnKeyDown),
-        LIFETIME_EVENT(TWinControl, OnKeyUp),
-        LIFETIME_EVENT(TWinControl, OnKeyPress),
-        LIFETIME_EVENT(TCustomControl, OnPaint),
-        LIFETIME_EVENT(TCustomForm, OnShow),
-        LIFETIME_EVENT(TCustomForm, OnHide),
-        LIFETIME_EVENT(TCustomForm, OnActivate),
-        LIFETIME_EVENT(TCustomForm, OnDeactivate),
-        LIFETIME_EVENT(TCustomForm, OnDestroy),
-        LIFETIME_EVENT(TCustomForm, OnClose),
-        LIFETIME_EVENT(TCustomForm, OnCloseQuery),
-        LIFETIME_EVENT(TCustomListBox, OnDrawItem),
-        LIFETIME_EVENT(TCustomListBox, OnMeasureItem),
-        LIFETIME_EVENT(TCustomListBox, OnDataFind),
-        LIFETIME_EVENT(TCustomListBox, OnScrolled),
-        LIFETIME_EVENT(TCustomEdit, OnChange),
-        LIFETIME_EVENT(TMenuItem, OnClick),
-        LIFETIME_EVENT(TPopupMenu, OnPopup),
-        LIFETIME_EVENT(TBasicAction, OnExecute),
-        // toolkit/controls
-        LIFETIME_EVENT(TcxControl, OnFocusChanged),
-        LIFETIME_EVENT(TcxScrollBar, OnChange),
-        LIFETIME_EVENT(TcxScrollBar, OnScroll),
-        // toolkit/editors
-        LIFETIME_EVENT(TcxCustomEditProperties, OnButtonClick),
-        LIFETIME_EVENT(TcxCustomEditProperties, OnChange),
-        LIFETIME_EVENT(TcxCustomEditProperties, OnPopupClosed),
-        LIFETIME_EVENT(TcxCustomEditProperties, OnEditValueChanged),
-        LIFETIME_EVENT(TcxCustomEditProperties, OnValidate),
-        LIFETIME_EVENT(TcxCustomEdit, OnAfterKeyDown),
-        LIFETIME_EVENT(TcxCustomEdit, OnEditing),
-        LIFETIME_EVENT(TcxCustomEdit, OnPostEditValue),
-        LIFETIME_EVENT(TcxCustomTextEditProperties, OnNewLookupDisplayText),
-        LIFETIME_EVENT(TcxCustomSpinEditProperties, OnGetValue),
-        LIFETIME_EVENT(TcxCustomDropDownEditProperties, OnCloseQuery),
-        LIFETIME_EVENT(TcxCustomDropDownEditProperties, OnCloseUp),
-        LIFETIME_EVENT(TcxCustomDropDownEditProperties, OnInitPopup),
-        LIFETIME_EVENT(TcxCustomDropDownEditProperties, OnPopup),
-        LIFETIME_EVENT(TcxCustomDropDownEditProperties, OnPopupFinalized),
-        LIFETIME_EVENT(TcxCustomDropDownEdit, OnClosePopup),
-        LIFETIME_EVENT(TcxCustomComboBoxProperties, OnDrawItem),
-        LIFETIME_EVENT(TcxCustomComboBoxProperties, OnMeasureItem),
-        LIFETIME_EVENT(TcxCustomMRUEditProperties, OnButtonClick),
-        LIFETIME_EVENT(TcxCustomMRUEditProperties, OnDeleteLookupItem),
-        LIFETIME_EVENT(TcxCustomBlobEditProperties, OnAssignPicture),
-        LIFETIME_EVENT(TcxCustomBlobEditProperties, OnGetGraphicClass),
-        LIFETIME_EVENT(TcxCustomBlobEdit, OnGetGraphicClass),
-        LIFETIME_EVENT(TcxCustomImageProperties, OnAssignPicture),
-        LIFETIME_EVENT(TcxCustomImageProperties, OnCustomClick),
-        LIFETIME_EVENT(TcxCustomImageProperties, OnGetGraphicClass),
-        LIFETIME_EVENT(TcxCustomImage, OnGetGraphicClass),
-        LIFETIME_EVENT(TcxCustomHyperLinkEditProperties, OnStartClick),
-        LIFETIME_EVENT(TcxCustomHyperLinkEdit, OnOpenFailed),
-        LIFETIME_EVENT(TcxCustomGroupBox, OnCustomDraw),
-        LIFETIME_EVENT(TcxCustomButton, OnDropDownMenuPopup),
-        LIFETIME_EVENT(TcxCustomButton, OnGetDrawParams),
-        LIFETIME_EVENT_SET(TcxNavigatorButton, OnClick),
-        LIFETIME_EVENT_SET(TcxCustomNavigatorButtons, OnButtonClick),
-        // toolkit/grid
-        LIFETIME_EVENT(TcxEditingControl, OnInitEdit),
-        LIFETIME_EVENT(TcxEditingControl, OnEditChanged),
-        LIFETIME_EVENT(TcxEditingControl, OnItemEdited),
-        LIFETIME_EVENT(TcxEditingControl, OnItemEditing),
-        LIFETIME_EVENT(TcxEditingControl, OnItemEditValueChanged),
-        LIFETIME_EVENT(TcxEditingControl, OnCustomDrawCell),
-        LIFETIME_EVENT(TcxCustomInplaceEditContainer, OnGetEditProperties),
-        LIFETIME_EVENT(TcxCustomInplaceEditContainer, OnGetEditingProperties),
-        LIFETIME_EVENT(TcxCustomEditorRowProperties, OnGetDisplayText),
-        LIFETIME_EVENT(TcxCustomVerticalGrid, OnCustomizationFormVisibleChanged),
-        LIFETIME_EVENT(TcxCustomVerticalGrid, OnLayoutChanged),
-        LIFETIME_EVENT(TcxCustomVerticalGrid, OnTopRowIndexChanged),
-        LIFETIME_EVENT(TcxCustomVerticalGrid, OnLeftVisibleBandIndexChanged),
-        LIFETIME_EVENT(TcxCustomVerticalGrid, OnItemChanged),
-        LIFETIME_EVENT(TcxCustomVerticalGrid, OnEdited),
-        LIFETIME_EVENT(TcxCustomVerticalGrid, OnEditing),
-        LIFETIME_EVENT(TcxCustomVerticalGrid, OnEditValueChanged),
-        LIFETIME_EVENT(TcxCustomVerticalGrid, OnDrawBackground),
-        LIFETIME_EVENT(TcxCustomVerticalGrid, OnDrawRowHeader),
-        LIFETIME_EVENT(TcxCustomVerticalGrid, OnDrawValue),
-        LIFETIME_EVENT(TcxVerticalGridStyles, OnGetCategoryStyle),
-        LIFETIME_EVENT(TcxVerticalGridStyles, OnGetHeaderStyle),
-        LIFETIME_EVENT(TcxVerticalGridStyles, OnGetContentStyle),
-        LIFETIME_EVENT(TcxVirtualVerticalGrid, OnFilterControlDialogShow),
-        LIFETIME_EVENT(TcxVirtualVerticalGrid, OnFocusedRecordChanged),
-        LIFETIME_EVENT(TcxVirtualVerticalGrid, OnLeftVisibleRecordIndexChanged),
-        LIFETIME_EVENT_SET(TcxVirtualVerticalGrid, OnFilterRecord),
-        LIFETIME_EVENT(TcxCustomFilterControl, OnApplyFilter),
-    };
+#define LIFETIME_LISTED(C, E) &ev::C##_##E,
+    static const std::vector<const EventInfo*> events = {LIFETIME_CONTROL_EVENTS(LIFETIME_LISTED, LIFETIME_LISTED)};
+#undef LIFETIME_LISTED
     return events;
 }
 
@@ -135,9 +22,9 @@ std::vector<std::pair<std::size_t, const EventInfo*>> EventsOf(const Subject& s)
     for (std::size_t i = 0; i < s.holders.size(); ++i)
         for (const rtl::TClassMeta* meta = &s.holders[i].object->ClassType(); meta && meta != s.holders[i].upTo;
              meta = meta->ClassParent())
-            for (const EventInfo& e : ControlEvents())
-                if (e.declaredBy == meta)
-                    events.emplace_back(i, &e);
+            for (const EventInfo* e : ControlEvents())
+                if (e->DeclaredBy() == meta)
+                    events.emplace_back(i, e);
     return events;
 }
 
@@ -164,6 +51,16 @@ const std::map<std::string, std::string>& OtherEvents()
     static const std::string viewInfo =
         "a view info's painting hook, set by the editor on a view info it makes anew at every "
         "calculation; a host has no hold on that object";
+    static const std::string part =
+        "a notice of a part to the object that owns it (a size, a rectangle, a bitmap, a collection, "
+        "a look and feel, a free notificator): its owner sets it, a host never does";
+    static const std::string data =
+        "the data controller's own wiring between its parts (its storage, its selection, its sorting "
+        "list, its filter): the controller sets it, a host never does";
+    static const std::string summary =
+        "summaries are computed for controls that show them, and no control of the project shows a summary";
+    static const std::string storage = "asked while code stores or restores settings, not by a user's action";
+    static const std::string system = "the system's notice (a palette or a theme changed), not a control's";
     static const std::map<std::string, std::string> events = {
         {"TApplication.OnActivate", application},
         {"TApplication.OnDeactivate", application},
@@ -217,140 +114,70 @@ const std::map<std::string, std::string>& OtherEvents()
         {"TcxCustomEditViewInfo.OnDrawButtonBorder", viewInfo},
         {"TcxCustomEditViewInfo.OnGetButtonState", viewInfo},
         {"TcxCustomEditViewInfo.OnPaint", viewInfo},
+        // toolkit/core
+        {"TcxAlignment.OnChange", part},
+        {"TcxBitmap.OnChange", part},
+        {"TcxComponentCollection.OnChange", part},
+        {"TcxComponentList.OnItemNotify", part},
+        {"TcxComponentList.OnListChanged", part},
+        {"TcxOwnedInterfacedCollection.OnCompareItems", part},
+        {"TcxOwnedInterfacedCollection.OnItemsChanged", part},
+        {"TcxRect.OnChange", part},
+        {"TcxSize.OnChange", part},
+        {"TcxFreeNotificator.OnSenderFreed", part},
+        {"TcxLookAndFeel.OnChanged", part},
+        {"TcxStringList.OnCompare", "a string list's sort order, asked when code sorts it"},
+        {"TcxFormatController.OnBroadcastException", application},
+        {"TdxResourceStringsRepository.OnTranslateString", application},
+        {"TcxStorage.OnGetComponentByName", storage},
+        {"TcxStorage.OnGetStorageModes", storage},
+        {"TcxStorage.OnGetUseInterfaceOnly", storage},
+        {"TcxStorage.OnTestClassProperty", storage},
+        {"TcxSystemPaletteChangedNotifier.OnSystemPaletteChanged", system},
+        {"TdxThemeChangedNotificator.OnThemeChanged", system},
+        // toolkit/data
+        {"TcxCustomDataBinding.OnDataChange", "a binding to a data set, and the project's controls are bound to none"},
+        {"TcxCustomDataBinding.OnDataSetChange", "a binding to a data set, and the project's controls are bound to none"},
+        {"TcxCustomDataBinding.OnUpdateData", "a binding to a data set, and the project's controls are bound to none"},
+        {"TcxDataSelection.OnChanged", data},
+        {"TcxDataStorage.OnClearInternalRecords", data},
+        {"TcxSortingFieldList.OnChanged", data},
+        {"TcxDataFilterCriteria.OnGetValueList", "the filter's list of values, filled for a filter drop-down that no control of the project shows"},
+        {"TcxDataSummary.OnAfterSummary", summary},
+        {"TcxDataSummaryItem.OnGetText", summary},
+        {"TcxDataSummaryItems.OnSummary", summary},
     };
     return events;
 }
 
-namespace {
-
-bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-std::string Trim(const std::string& s)
+std::set<std::string> EventsDeclaredBy(const std::vector<sourceclasses::ClassBody>& classes)
 {
-    const auto a = s.find_first_not_of(" \t\r");
-    const auto b = s.find_last_not_of(" \t\r");
-    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-}
-
-// The word after "class " or "struct " at the start of a line that opens a class body (not a
-// forward declaration), else empty.
-std::string ClassOpened(const std::string& code)
-{
-    std::string s = Trim(code);
-    if (s.rfind("template", 0) == 0) {
-        const auto close = s.find('>');
-        if (close == std::string::npos)
-            return {};
-        s = Trim(s.substr(close + 1));
-    }
-    for (const char* word : {"class ", "struct "}) {
-        if (s.rfind(word, 0) != 0)
-            continue;
-        if (!s.empty() && s.back() == ';')
-            return {};
-        std::string name;
-        for (std::size_t i = std::strlen(word); i < s.size() && IsWordChar(s[i]); ++i)
-            name += s[i];
-        return name;
-    }
-    return {};
-}
-
-bool IsEventName(const std::string& w)
-{
-    return w.size() > 2 && w[0] == 'O' && w[1] == 'n' && std::isupper(static_cast<unsigned char>(w[2])) &&
-           std::all_of(w.begin(), w.end(), IsWordChar);
-}
-
-// The events a member line declares: "Type OnA;" or "Type OnA, OnB;" (no initialiser), the
-// last line "OnA;" of a declaration whose long type went on the lines before, or a setter
-// "void SetOnA(".
-std::vector<std::string> EventsOf(const std::string& code)
-{
-    std::vector<std::string> out;
-    const std::string s = Trim(code);
-    if (const auto set = s.find("void SetOn"); set != std::string::npos && (set == 0 || s[set - 1] == ' ')) {
-        std::string name;
-        for (std::size_t i = set + 8; i < s.size() && IsWordChar(s[i]); ++i)
-            name += s[i];
-        if (IsEventName(name) && s.find('(', set) == set + 8 + name.size())
-            out.push_back(name);
-        return out;
-    }
-    if (s.empty() || s.back() != ';' || s.find('=') != std::string::npos)
-        return out;
-    // The names from the end back: words separated by commas, before them the type.
-    std::string rest = Trim(s.substr(0, s.size() - 1));
-    std::vector<std::string> names;
-    for (;;) {
-        std::size_t i = rest.size();
-        while (i > 0 && IsWordChar(rest[i - 1]))
-            --i;
-        const std::string word = rest.substr(i);
-        if (!IsEventName(word))
-            return out;
-        names.push_back(word);
-        rest = Trim(rest.substr(0, i));
-        if (!rest.empty() && rest.back() == ',') {
-            rest = Trim(rest.substr(0, rest.size() - 1));
-            continue;
-        }
-        break;
-    }
-    // Names with no type before them end a declaration begun above (a member line, not a
-    // statement: only the class's own level is read).
-    if (rest == "bool" || rest == "int" || rest == "return")
-        return out;
-    out.assign(names.rbegin(), names.rend());
-    return out;
-}
-
-void Scan(const std::filesystem::path& file, std::set<std::string>& found)
-{
-    std::ifstream in(file);
-    std::string line;
-    struct Open {
-        std::string name;
-        int depth;
+    // A member of a plain type named like an event is none (a flag "OnChangeEvent"), nor is a
+    // name ending in "_", a class's private store behind an event's getter and setter.
+    static const std::set<std::string> plain = {"bool", "int", "unsigned", "char", "long", "short", "double", "float", "auto"};
+    const auto isEvent = [](const std::string& w) {
+        return w.size() > 2 && w[0] == 'O' && w[1] == 'n' && std::isupper(static_cast<unsigned char>(w[2])) && w.back() != '_';
     };
-    std::vector<Open> open;
-    std::string pending;
-    int depth = 0;
-    while (std::getline(in, line)) {
-        const std::string code = line.substr(0, line.find("//"));
-        if (const std::string name = ClassOpened(code); !name.empty())
-            pending = name;
-        const int at = depth;
-        for (char c : code) {
-            if (c == '{') {
-                ++depth;
-                if (!pending.empty()) {
-                    open.push_back({pending, depth});
-                    pending.clear();
-                }
-            } else if (c == '}') {
-                if (!open.empty() && open.back().depth == depth)
-                    open.pop_back();
-                --depth;
-            }
+    std::set<std::string> found;
+    for (const sourceclasses::ClassBody& c : classes)
+        for (const std::vector<std::string>& member : c.members) {
+            const std::vector<std::string> names = sourceclasses::DataMembers(member);
+            if (!names.empty() && !plain.count(sourceclasses::DataType(member, names.front())))
+                for (const std::string& name : names)
+                    if (isEvent(name))
+                        found.insert(c.name + "." + name);
+            if (const std::string set = sourceclasses::SetterOf(member); isEvent(set))
+                found.insert(c.name + "." + set);
         }
-        if (open.empty() || open.back().depth != at)
-            continue;
-        for (const std::string& e : EventsOf(code))
-            found.insert(open.back().name + "." + e);
-    }
+    return found;
 }
-
-} // namespace
 
 std::set<std::string> EventsInHeaders()
 {
     const std::filesystem::path root = std::filesystem::path(AMMERLIN_TESTS_DIR).parent_path();
     std::set<std::string> found;
-    for (const char* folder : {"platform/vcl", "toolkit/controls", "toolkit/editors", "toolkit/grid"})
-        for (const auto& entry : std::filesystem::directory_iterator(root / folder))
-            if (entry.path().extension() == ".h")
-                Scan(entry.path(), found);
+    for (const char* folder : {"platform/vcl", "toolkit/core", "toolkit/data", "toolkit/controls", "toolkit/editors", "toolkit/grid"})
+        found.merge(EventsDeclaredBy(sourceclasses::Classes(root / folder)));
     return found;
 }
 

@@ -11,7 +11,9 @@
 // LIFETIME_ROWS=<text> runs only the rows whose description holds the text (texts separated by
 // '|'), LIFETIME_SKIP=<text> all others, LIFETIME_FROM=<text> the rows from the first that holds
 // the text on (in the table's order, across the kinds); LIFETIME_TRACE=1 prints each row before it
-// runs and the number of rows each kind ran. Every row runs: an event that no user action fires on
+// runs and the number of rows each kind ran (and TheTableHasARowForEveryEvent lists every row).
+// LIFETIME_SAMPLE=<n> runs every n-th row of each kind only (the first, the n+1-th...): CI's
+// Release stage samples the table that its sanitized stage runs whole. Every row runs: an event that no user action fires on
 // a kind is in the kind's notFired, with the reason. The number of rows the table runs is the
 // property "rows" of TheTableHasARowForEveryEvent
 // (--gtest_output=xml:FILE); each kind's test records the rows it ran under the same name.
@@ -30,25 +32,7 @@ using namespace lifetime;
 
 namespace {
 
-// The kinds in the table's order, with the layer each comes from. Built once: the tests are
-// named after them before any runs.
-struct LayerKind {
-    const char* layer;
-    Kind kind;
-};
-const std::vector<LayerKind>& AllLayerKinds()
-{
-    static const std::vector<LayerKind> all = [] {
-        std::vector<LayerKind> kinds;
-        const std::pair<const char*, std::vector<Kind> (*)()> layers[] = {
-            {"platform", PlatformKinds}, {"controls", ControlLayerKinds}, {"editors", EditorKinds}, {"grids", GridKinds}};
-        for (const auto& [layer, build] : layers)
-            for (Kind& k : build())
-                kinds.push_back(LayerKind{layer, std::move(k)});
-        return kinds;
-    }();
-    return all;
-}
+const std::vector<LayerKind>& AllLayerKinds() { return TableKinds(); }
 const Kind& KindAt(std::size_t index) { return AllLayerKinds()[index].kind; }
 std::size_t KindCount() { return AllLayerKinds().size(); }
 
@@ -63,7 +47,7 @@ struct TableRow {
 // What the walk of a kind finds: its rows and the events it has.
 struct KindRows {
     std::vector<TableRow> rows;
-    std::set<std::string> events;
+    std::set<const EventInfo*> events;
     std::vector<std::string> faults;   // what the kind says wrongly of its events
 };
 
@@ -129,16 +113,16 @@ protected:
         }
         for (const auto& [holder, event] : events) {
             const std::string key = event->Key();
-            found.events.insert(key);
-            if (const auto why = kind.notFired.find(key); why != kind.notFired.end()) {
+            found.events.insert(event);
+            if (const auto why = kind.notFired.find(event); why != kind.notFired.end()) {
                 if (why->second.empty())
                     found.faults.push_back(key + " is said not to fire, with no reason");
-                if (kind.ways.count(key))
+                if (kind.ways.count(event))
                     found.faults.push_back(key + " has ways and is said not to fire");
                 continue;
             }
-            const auto own = kind.ways.find(key);
-            const auto common = CommonWays().find(key);
+            const auto own = kind.ways.find(event);
+            const auto common = CommonWays().find(event);
             const Ways* ways = own != kind.ways.end() ? &own->second : common != CommonWays().end() ? &common->second : nullptr;
             if (!ways || ways->empty()) {
                 found.faults.push_back(key + " has no row");
@@ -148,12 +132,12 @@ protected:
                 found.rows.push_back(TableRow{kind.name + ": " + key + " by " + way.how, holder, event, &way});
         }
         // What the kind says of its events is about events it has.
-        for (const auto& [key, ways] : kind.ways)
-            if (!found.events.count(key))
-                found.faults.push_back("ways for " + key + ", which it does not have");
-        for (const auto& [key, why] : kind.notFired)
-            if (!found.events.count(key))
-                found.faults.push_back(key + " is said not to fire, and it does not have it");
+        for (const auto& [event, ways] : kind.ways)
+            if (!found.events.count(event))
+                found.faults.push_back("ways for " + event->Key() + ", which it does not have");
+        for (const auto& [event, why] : kind.notFired)
+            if (!found.events.count(event))
+                found.faults.push_back(event->Key() + " is said not to fire, and it does not have it");
         return walked.emplace(index, std::move(found)).first->second;
     }
 
@@ -176,7 +160,7 @@ protected:
         Arm(nullptr, way.freeOnCall);
         event.hook(s.holders[holder].object, Handler());
         Arm(s.control, way.freeOnCall);
-        if (event.declaredBy == &TBasicAction::StaticClass())
+        if (event.DeclaredBy() == &TBasicAction::StaticClass())
             s.control->SetAction(action_);
         // A popup that the action opened by the way (a typed key may drop one) and that stays open
         // is closed with Esc, as a user would: it may run a loop of its own.
@@ -221,8 +205,8 @@ protected:
 TEST_F(HandlersFreeTheirControl, TheListOfEventsIsTheHeaders)
 {
     std::set<std::string> listed;
-    for (const EventInfo& e : ControlEvents())
-        EXPECT_TRUE(listed.insert(e.Key()).second) << e.Key() << " is listed twice";
+    for (const EventInfo* e : ControlEvents())
+        EXPECT_TRUE(listed.insert(e->Key()).second) << e->Key() << " is listed twice";
     for (const auto& [key, why] : OtherEvents()) {
         EXPECT_FALSE(why.empty()) << key;
         EXPECT_TRUE(listed.insert(key).second) << key << " is listed twice";
@@ -251,8 +235,12 @@ TEST_F(HandlersFreeTheirControl, TheTableHasARowForEveryEvent)
         }
     }
     RecordProperty("rows", rows);
-    if (std::getenv("LIFETIME_TRACE"))
+    if (std::getenv("LIFETIME_TRACE")) {
+        for (std::size_t k = 0; k < KindCount(); ++k)
+            for (const TableRow& row : RowsOf(k).rows)
+                std::fprintf(stderr, "row: %s\n", row.name.c_str());
         std::fprintf(stderr, "%d rows in the table\n", rows);
+    }
 }
 
 class EveryKind : public HandlersFreeTheirControl, public ::testing::WithParamInterface<std::size_t> {};
@@ -267,11 +255,15 @@ TEST_P(EveryKind, EveryEventEndsCleanlyAndTheFormWorksOn)
     const KindRows& table = RowsOf(GetParam());
     bool reached = from == nullptr || FromReachedBefore(GetParam(), only, from);
     int rows = 0;
+    const int sample = RowSample();
+    int candidate = 0;
     for (const TableRow& row : table.rows) {
         if (only && !Matches(row.name, only))
             continue;
         reached = reached || Matches(row.name, from);
         if (!reached || (skip && Matches(row.name, skip)))
+            continue;
+        if (candidate++ % sample != 0)
             continue;
         if (trace)
             std::fprintf(stderr, "row: %s\n", row.name.c_str());
@@ -289,16 +281,7 @@ TEST_P(EveryKind, EveryEventEndsCleanlyAndTheFormWorksOn)
 std::string TestName(const ::testing::TestParamInfo<std::size_t>& info)
 {
     const LayerKind& k = AllLayerKinds()[info.param];
-    std::string name = std::string(k.layer) + "_";
-    for (const char c : k.kind.name) {
-        if (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80)
-            name += c;
-        else if (name.back() != '_')
-            name += '_';
-    }
-    while (name.back() == '_')
-        name.pop_back();
-    return name;
+    return TestNameOf(std::string(k.layer) + " " + k.kind.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(HandlersFreeTheirControl, EveryKind, ::testing::Range<std::size_t>(0, KindCount()), TestName);

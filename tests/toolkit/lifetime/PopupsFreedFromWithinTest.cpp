@@ -10,8 +10,10 @@
 // first run counts which of those events fire from inside the open popup; each of them then gets
 // a row whose handler frees the control at its first call from inside.
 //
-// POPUP_ROWS=<text> runs only the rows whose description holds the text, POPUP_SKIP=<text> all
-// others (texts separated by '|'); POPUP_TRACE=1 prints each row before it runs.
+// Each editor kind is a test of its own (PopupsFreedFromWithin/EveryPopup.*/<kind>), so that ctest
+// and sharded runs spread the table over the cores. POPUP_ROWS=<text> runs only the rows whose
+// description holds the text, POPUP_SKIP=<text> all others (texts separated by '|');
+// POPUP_TRACE=1 prints each row before it runs; LIFETIME_SAMPLE=<n> runs every n-th row of a kind only.
 #include "tests/toolkit/lifetime/EveryEvent.h"
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 using namespace lifetime;
 using namespace cx;
@@ -54,12 +57,6 @@ struct Inside {
     std::function<void(EveryEvent&, Subject&)> act;
     std::function<void(EveryEvent&, Subject&)> prepare = {};
     std::function<void(Subject&)> setup = {};
-};
-
-// A popup kind: the editor kinds (stand-alone and in place) that show it and the actions inside it.
-struct PopupKind {
-    std::vector<std::string> kinds;
-    std::vector<Inside> actions;
 };
 
 Inside Keyed(std::string how, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, QString text = {})
@@ -103,15 +100,14 @@ const auto sevenPlusSeven = [](EveryEvent& t, Subject& s) {
         ClickCalculator(t, s, k);
 };
 
-PopupKind Calculator()
+std::vector<Inside> Calculator()
 {
-    return {{"calculator editor", "calculator editor in place"},
-            With({{"a click on its 7", [](EveryEvent& t, Subject& s) { ClickCalculator(t, s, cbNum7); }},
+    return With({{"a click on its 7", [](EveryEvent& t, Subject& s) { ClickCalculator(t, s, cbNum7); }},
                   {"a click on its = after 7 + 7", [](EveryEvent& t, Subject& s) { ClickCalculator(t, s, cbEqual); }, sevenPlusSeven},
                   {"= typed after 7 + 7 (closing at once)", [](EveryEvent& t, Subject&) { t.Type(QStringLiteral("=")); },
                    sevenPlusSeven, [](Subject& s) { PropertiesOf<TcxCustomCalcEditProperties>(s)->SetQuickClose(true); }},
                   {"Enter after 7 + 7", [](EveryEvent& t, Subject&) { t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); },
-                   sevenPlusSeven}})};
+                   sevenPlusSeven}});
 }
 
 // ---- the calendar ----
@@ -130,10 +126,9 @@ void ClickCalendarButton(EveryEvent& t, Subject& s, TcxButton* (TcxCustomCalenda
     t.ClickAt(b, {b->Width() / 2, b->Height() / 2});
 }
 
-PopupKind Calendar()
+std::vector<Inside> Calendar()
 {
-    return {{"date editor", "date editor in place"},
-            With({{"a click on a day",
+    return With({{"a click on a day",
                    [](EveryEvent& t, Subject& s) {
                        if (TcxPopupCalendar* c = CalendarOf(t, s))
                            t.ClickAt(c, Centre(c->DayCellRect(3, 2)));
@@ -156,7 +151,7 @@ PopupKind Calendar()
                        const TPoint item{list->Width() / 2, 1 + list->ItemHeight() / 2};
                        t.MoveTo(list, item);
                        t.ReleaseAt(list, item);
-                   }}})};
+                   }}});
 }
 
 // ---- the lists of the combo boxes ----
@@ -167,31 +162,52 @@ TcxCustomEditListBox* ListOf(EveryEvent& t, Subject& s)
     return e && e->LookupData() ? e->LookupData()->List() : nullptr;
 }
 
-PopupKind Lists()
+std::vector<Inside> Lists()
 {
-    return {{"combo box", "combo box in place", "fixed-list combo box", "image combo box", "image combo box in place", "MRU editor",
-             "MRU editor in place"},
-            With({{"a click on an item of its list",
+    return With({{"a click on an item of its list",
                    [](EveryEvent& t, Subject& s) {
                        TcxCustomEditListBox* list = ListOf(t, s);
                        ASSERT_TRUE(list && list->Items()->Count() > 0);
                        t.ClickAt(list, Centre(list->ItemRect(list->Items()->Count() - 1)));
                    }},
                   {"Enter after Down", [](EveryEvent& t, Subject&) { t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); },
-                   [](EveryEvent& t, Subject&) { t.Key(Qt::Key_Down); }}})};
+                   [](EveryEvent& t, Subject&) { t.Key(Qt::Key_Down); }}});
 }
 
 // ---- the popup window (the BLOB editor's, with its memo) ----
 
 // The memo takes Enter as a new line: Ctrl+Enter takes the text.
-PopupKind PopupWindows()
+std::vector<Inside> PopupWindows()
 {
-    return {{"BLOB editor", "BLOB editor in place"},
-            With({{"a text typed in its memo, taken with Ctrl+Enter",
+    return With({{"a text typed in its memo, taken with Ctrl+Enter",
                    [](EveryEvent& t, Subject&) { t.Key(Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r")); },
                    [](EveryEvent& t, Subject&) { t.Type(QStringLiteral("ab")); },
-                   [](Subject& s) { PropertiesOf<TcxCustomBlobEditProperties>(s)->SetBlobEditKind(bekMemo); }}})};
+                   [](Subject& s) { PropertiesOf<TcxCustomBlobEditProperties>(s)->SetBlobEditKind(bekMemo); }}});
 }
+
+// The editor kinds of the big table whose popups the user acts in, with the actions inside each,
+// and the actions that reach none of the kind's events, each with the reason.
+struct PopupKind {
+    const char* kind;
+    std::vector<Inside> (*actions)();
+    std::map<std::string, std::string> reachNothing = {};
+};
+// The kind's name where a test's parameter is printed.
+void PrintTo(const PopupKind& p, std::ostream* os) { *os << p.kind; }
+
+const PopupKind popupKinds[] = {
+    {"calculator editor", Calculator}, {"calculator editor in place", Calculator},
+    {"date editor", Calendar},
+    {"date editor in place", Calendar,
+     {{"a month taken from its month list",
+       "the month list turns the calendar's page only, and in place the row's properties (its only holder) hear of no "
+       "change until a day is taken"}}},
+    {"combo box", Lists},              {"combo box in place", Lists},
+    {"fixed-list combo box", Lists},   {"image combo box", Lists},
+    {"image combo box in place", Lists}, {"MRU editor", Lists},
+    {"MRU editor in place", Lists},    {"BLOB editor", PopupWindows},
+    {"BLOB editor in place", PopupWindows},
+};
 
 // ---- the table ----
 
@@ -205,13 +221,14 @@ protected:
         std::vector<int> calls;
     };
 
-    static const Kind& KindNamed(const std::vector<Kind>& kinds, const std::string& name)
+    static Kind KindNamed(const std::string& name)
     {
-        for (const Kind& k : kinds)
-            if (k.name == name)
-                return k;
+        for (auto layer : {EditorKinds, InplaceKinds})
+            for (Kind& k : layer())
+                if (k.name == name)
+                    return k;
         ADD_FAILURE() << "no kind " << name;
-        return kinds.front();
+        return EditorKinds().front();
     }
 
     // Opens the editor (in place: a click on its row's value and F2), drops its popup with F4
@@ -317,6 +334,8 @@ protected:
                 continue;
             if (const char* skip = std::getenv("POPUP_SKIP"); skip && Matches(row, skip))
                 continue;
+            if (candidates_++ % RowSample() != 0)
+                continue;
             if (std::getenv("POPUP_TRACE"))
                 std::fprintf(stderr, "row: %s\n", row.c_str());
             SCOPED_TRACE(row);
@@ -344,28 +363,33 @@ protected:
         return reached;
     }
 
-    void RunPopupKind(const PopupKind& popup)
+    // Every action inside the kind's popup, and the rows of the events each fires from inside.
+    void RunKind(const PopupKind& popup)
     {
-        std::vector<Kind> all = EditorKinds();
-        for (Kind& k : GridKinds())
-            all.push_back(std::move(k));
+        candidates_ = 0;
+        const Kind kind = KindNamed(popup.kind);
         int rows = 0;
-        for (const Inside& in : popup.actions) {
-            int reached = 0;
-            for (const std::string& name : popup.kinds)
-                reached += RunAction(KindNamed(all, name), in, rows);
+        for (const Inside& in : popup.actions()) {
             // The action reaches the host: some event of the editor fires from inside its popup.
-            EXPECT_GT(reached, 0) << in.how << ": no event fired from inside the popup";
+            const int reached = RunAction(kind, in, rows);
+            if (const auto quiet = popup.reachNothing.find(in.how); quiet != popup.reachNothing.end())
+                EXPECT_EQ(reached, 0) << in.how << " is said to reach no event (" << quiet->second << "), and reaches " << reached;
+            else
+                EXPECT_GT(reached, 0) << in.how << ": no event fired from inside the popup";
         }
         RecordProperty("rows", rows);
         if (std::getenv("POPUP_TRACE"))
-            std::fprintf(stderr, "%d rows\n", rows);
+            std::fprintf(stderr, "%s: %d rows\n", popup.kind, rows);
     }
+
+    int candidates_ = 0;   // the kind's rows met so far, for LIFETIME_SAMPLE
 };
 
-TEST_F(PopupsFreedFromWithin, TheCalculator) { RunPopupKind(Calculator()); }
-TEST_F(PopupsFreedFromWithin, TheCalendarAndItsMonthList) { RunPopupKind(Calendar()); }
-TEST_F(PopupsFreedFromWithin, TheListsOfTheComboBoxes) { RunPopupKind(Lists()); }
-TEST_F(PopupsFreedFromWithin, ThePopupWindow) { RunPopupKind(PopupWindows()); }
+class EveryPopup : public PopupsFreedFromWithin, public ::testing::WithParamInterface<PopupKind> {};
+
+TEST_P(EveryPopup, ActionsInsideItsPopupEndCleanly) { RunKind(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(PopupsFreedFromWithin, EveryPopup, ::testing::ValuesIn(popupKinds),
+                         [](const ::testing::TestParamInfo<PopupKind>& info) { return TestNameOf(info.param.kind); });
 
 } // namespace

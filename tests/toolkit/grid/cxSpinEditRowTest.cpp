@@ -16,17 +16,7 @@ using namespace vgtest;
 
 class SpinRowTest : public VGridTest {
 protected:
-    void SetUp() override
-    {
-        VGridTest::SetUp();
-        cxSpinEditUnit::Initialize();
-    }
-    void TearDown() override
-    {
-        // Only the registrations go; the grid frees its editors with the form.
-        cxSpinEditUnit::Finalize();
-        VGridTest::TearDown();
-    }
+    SpinRowTest() : VGridTest({cxSpinEditUnit::Initialize}) {}
     TcxEditorRow* SpinRow(const std::string& valueType)
     {
         TcxEditorRow* row = AddEditor("Delay", valueType);

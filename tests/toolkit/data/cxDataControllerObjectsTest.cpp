@@ -1,0 +1,474 @@
+// Objects held in Object columns: whatever a host does with the records (edits posted and
+// cancelled, values put back, records copied, deleted, sorted, grouped, filtered, cleared, the
+// new-item row), an object is freed exactly once, when no record and no copy kept for Cancel
+// holds it any more.
+//
+// Seeded random sequences walk those operations; after every step no record holds a freed object
+// and every object still alive is held by some record. OBJECT_OWNERSHIP_SECONDS=N runs fresh
+// seeds for N seconds instead of the fixed ones (it prints the sequences and steps it ran);
+// OBJECT_OWNERSHIP_SEED=S runs one seed and prints its steps. A failure names its seed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/toolkit/data/DataControllerTestHelpers.h"
+
+using namespace cx;
+using namespace cxtest;
+
+namespace {
+
+// Every object made for one run: how often each was freed, and which are alive.
+struct TCensus {
+    std::vector<int> freed;
+    std::map<std::int64_t, int> alive;   // address -> object number
+};
+
+class TCounted : public TObject {
+    RTL_CLASS(TCounted, TObject)
+    explicit TCounted(TCensus& census) : census_(census), number_(int(census.freed.size()))
+    {
+        census_.freed.push_back(0);
+        census_.alive[Address()] = number_;
+    }
+    ~TCounted() override
+    {
+        ++census_.freed[size_t(number_)];
+        census_.alive.erase(Address());
+    }
+    std::int64_t Address() const { return std::int64_t(reinterpret_cast<std::intptr_t>(this)); }
+    int Number() const { return number_; }
+
+private:
+    TCensus& census_;
+    int number_;
+};
+
+Variant AddressOf(const TCounted* o) { return Variant(o->Address()); }
+
+std::int64_t HeldAddress(const Variant& v) { return v.IsNull() || v.IsEmpty() ? 0 : v.ToInt64(); }
+
+// One seeded sequence over a controller with two Object columns and an Integer one.
+class TOwnershipRun {
+public:
+    TOwnershipRun(std::uint32_t seed, bool trace) : seed_(seed), random_(seed), trace_(trace) {}
+
+    // Plays `steps` operations; false (with the reason in Failure) at the first broken rule.
+    bool Play(int steps)
+    {
+        Build();
+        for (step_ = 0; step_ < steps; ++step_) {
+            Step();
+            if (!Check())
+                return Abandon();
+        }
+        dc_->Free();
+        dc_ = nullptr;
+        for (size_t i = 0; i < census_.freed.size(); ++i)
+            if (census_.freed[i] != 1)
+                return Fail("at the end object #" + std::to_string(i) + " was freed " +
+                            std::to_string(census_.freed[i]) + " times");
+        return true;
+    }
+
+    std::string Failure;
+    int StepsPlayed() const { return step_; }
+
+private:
+    static constexpr int kColumns = 3;   // 0 and 1: Object, 2: Integer
+
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+    bool Chance(int percent) { return Pick(100) < percent; }
+
+    void Build()
+    {
+        dc_ = new TTestDataController();
+        for (int c = 0; c < kColumns; ++c)
+            dc_->AddColumn(c < 2 ? TcxObjectValueType::Class() : TcxIntegerValueType::Class());
+        if (Chance(50))
+            dc_->SetOptions(dc_->Options() + TcxDataControllerOptions{dcoInsertOnNewItemRowFocusing});
+        const int records = 1 + Pick(5);
+        dc_->SetRecordCount(records);
+        for (int r = 0; r < records; ++r) {
+            for (int c = 0; c < 2; ++c)
+                if (!Chance(20))
+                    dc_->SetValue(r, c, AddressOf(new TCounted(census_)));
+            dc_->SetValue(r, 2, Pick(10));
+        }
+    }
+
+    // A value for an Object column: a new object, one some record or copy holds now (the one an
+    // edit replaced included), or Null. A new object that was not taken is freed here.
+    struct TOffer {
+        Variant Value;
+        TCounted* Fresh = nullptr;   // not read once the controller may have freed it
+        int Number = -1;
+    };
+    TOffer Offer()
+    {
+        const int kind = Pick(10);
+        if (kind < 4) {
+            auto* o = new TCounted(census_);
+            return {AddressOf(o), o, o->Number()};
+        }
+        if (kind < 8) {
+            const std::vector<std::int64_t> held = Held();
+            if (!held.empty())
+                return {Variant(held[size_t(Pick(int(held.size())))])};
+        }
+        return {Variant(Null)};
+    }
+    void Settle(const TOffer& offer, bool taken)
+    {
+        if (offer.Fresh && !taken)
+            offer.Fresh->Free();
+    }
+    // After a refused operation: whether the controller took the object before it refused (it
+    // holds it, or has already let it go).
+    bool Taken(const TOffer& offer)
+    {
+        if (!offer.Fresh)
+            return false;
+        if (census_.freed[size_t(offer.Number)] > 0)
+            return true;
+        const std::vector<std::int64_t> held = Held();
+        return std::find(held.begin(), held.end(), offer.Value.ToInt64()) != held.end();
+    }
+
+    int AnyRecord() { return dc_->GetRecordCount() ? Pick(dc_->GetRecordCount()) : -1; }
+
+    void Step()
+    {
+        const int op = Pick(23);
+        Log(op);
+        try {
+            Do(op);
+        } catch (const rtl::Exception& e) {
+            // A refused operation (no focused row, a record out of range) raises; the rules hold
+            // all the same.
+            if (trace_)
+                std::printf("      refused: %s\n", e.what());
+        }
+    }
+
+    void Do(int op)
+    {
+        switch (op) {
+        case 0:
+        case 1:
+            dc_->ChangeFocusedRowIndex(Pick(dc_->GetRowCount() + 1) - 1);
+            break;
+        case 2:
+            dc_->Edit();
+            break;
+        case 3:
+        case 4:
+        case 5: {   // an editor stores into the edited record
+            TOffer offer = Offer();
+            bool taken = false;
+            try {
+                taken = dc_->SetEditValue(Pick(2), offer.Value, evsValue);
+            } catch (...) {
+                Settle(offer, Taken(offer));
+                throw;
+            }
+            Settle(offer, taken);
+            break;
+        }
+        case 6:
+            dc_->SetEditValue(2, Pick(10), evsValue);
+            break;
+        case 7: {   // code stores into any record, edited or not
+            const int r = AnyRecord();
+            TOffer offer = Offer();
+            try {
+                if (r >= 0)
+                    dc_->SetValue(r, Pick(2), offer.Value);
+            } catch (...) {
+                Settle(offer, Taken(offer));
+                throw;
+            }
+            Settle(offer, r >= 0);
+            break;
+        }
+        case 8:
+            dc_->Post(Chance(30));
+            break;
+        case 9:
+            dc_->Cancel();
+            break;
+        case 10:
+            dc_->DeleteFocused();
+            break;
+        case 11:
+            if (dc_->GetRecordCount() > 0) {
+                const int from = AnyRecord(), to = AnyRecord();   // in this order with any compiler
+                dc_->CopyRecord(from, to);
+            }
+            break;
+        case 12:
+            if (Chance(50))
+                dc_->Append();
+            else
+                dc_->Insert();
+            break;
+        case 13:
+            dc_->SetUseNewItemRowForEditing(Chance(70));
+            dc_->SetNewItemRowFocused(Chance(80));
+            break;
+        case 14: {
+            const int column = Pick(kColumns);
+            dc_->ChangeSorting(column, TcxDataSortOrder(Pick(3)));
+            break;
+        }
+        case 15:
+            dc_->SetRecordCount(Pick(7));
+            break;
+        case 16:
+            if (dc_->GetRecordCount() > 0)
+                dc_->DeleteRecord(AnyRecord());
+            break;
+        case 17: {   // saved and loaded again: an Object column has no stream form, its objects stay
+            rtl::TMemoryStream stream;
+            dc_->SaveToStream(&stream);
+            stream.SetPosition(0);
+            dc_->LoadFromStream(&stream);
+            break;
+        }
+        case 18: {   // the column's form changes: a text flag keeps the objects
+            const int c = Pick(2);
+            dc_->ChangeTextStored(c, !dc_->Fields(c)->TextStored());
+            break;
+        }
+        case 19:   // another kind drops the objects; back to objects again, even when refused
+            if (Chance(30)) {
+                const int c = Pick(2);
+                try {
+                    dc_->ChangeValueTypeClass(c, TcxIntegerValueType::Class());
+                } catch (...) {
+                    dc_->ChangeValueTypeClass(c, TcxObjectValueType::Class());
+                    throw;
+                }
+                dc_->ChangeValueTypeClass(c, TcxObjectValueType::Class());
+            } else {
+                dc_->PostEditingData();
+            }
+            break;
+        case 20:   // grouped by the numbers (deleting a group row deletes its records) or not
+            dc_->Groups()->ChangeGrouping(2, Chance(60) ? 0 : -1);
+            break;
+        case 21:   // the numbers filtered, or the filter off
+            dc_->Filter()->Clear();
+            if (Chance(60))
+                dc_->Filter()->AddItem(nullptr, dc_->Items[2], foGreater, Pick(10), "");
+            dc_->Filter()->SetActive(Chance(70));
+            break;
+        case 22:   // rows selected, and deleted
+            dc_->SetMultiSelect(true);
+            for (int row = 0; row < dc_->GetRowCount(); ++row)
+                dc_->ChangeRowSelection(row, Chance(40));
+            dc_->DeleteSelection();
+            break;
+        }
+    }
+
+    // The objects records and copies hold now: the real records, and the internal ones (the
+    // values kept for Cancel, the new-item row).
+    std::vector<std::int64_t> Held(std::vector<std::string>* holders = nullptr)
+    {
+        std::vector<std::int64_t> held;
+        TcxDataStorage* storage = dc_->DataStorage();
+        for (int c = 0; c < 2; ++c) {
+            TcxValueDef* def = dc_->Fields(c)->ValueDef();
+            if (def->ValueTypeClass() != TcxObjectValueType::Class())
+                continue;
+            for (int r = -storage->InternalRecordCount(); r < storage->RecordCount(); ++r)
+                if (std::int64_t a = HeldAddress(storage->GetValue(r, def))) {
+                    held.push_back(a);
+                    if (holders)
+                        holders->push_back("record " + std::to_string(r) + " column " + std::to_string(c));
+                }
+        }
+        return held;
+    }
+
+    bool Check()
+    {
+        std::vector<std::string> holders;
+        const std::vector<std::int64_t> held = Held(&holders);
+        if (trace_)
+            for (size_t i = 0; i < held.size(); ++i)
+                std::printf("      %s: #%d\n", holders[i].c_str(),
+                            census_.alive.count(held[i]) ? census_.alive[held[i]] : -1);
+        for (size_t i = 0; i < held.size(); ++i)
+            if (!census_.alive.count(held[i]))
+                return Fail(holders[i] + " holds a freed object");
+        const std::set<std::int64_t> heldSet(held.begin(), held.end());
+        for (const auto& [address, number] : census_.alive)
+            if (!heldSet.count(address))
+                return Fail("object #" + std::to_string(number) + " is alive but nothing holds it");
+        for (int c = 0; c < 2; ++c)
+            if (dc_->Fields(c)->ValueDef()->ValueTypeClass() != TcxObjectValueType::Class())
+                return Fail("column " + std::to_string(c) + " holds no objects any more");
+        if (!dc_->Provider()->IsEditing() && dc_->Provider()->SavedRecordIndex() != 0)
+            return Fail("the copy kept for Cancel outlived the edit");
+        return true;
+    }
+
+    void Log(int op)
+    {
+        static const char* const names[] = {
+            "focus",        "focus",        "Edit",        "SetEditValue", "SetEditValue", "SetEditValue",
+            "SetEditValue (number)", "SetValue", "Post", "Cancel", "DeleteFocused", "CopyRecord",
+            "Append/Insert", "new-item row", "sorting", "SetRecordCount", "DeleteRecord", "save and load",
+            "text flag", "value type / PostEditingData", "grouping", "filter", "DeleteSelection"};
+        std::ostringstream line;
+        TcxCustomDataProvider* p = dc_->Provider();
+        line << "step " << step_ << ": " << names[op] << " (records " << dc_->GetRecordCount() << ", focused row "
+             << dc_->GetFocusedRowIndex() << ", edited record "
+             << (p->IsEditing() ? std::to_string(p->EditingRecordIndex()) : std::string("none")) << ", kept for Cancel "
+             << p->SavedRecordIndex() << ")";
+        log_.push_back(line.str());
+        if (log_.size() > 12)
+            log_.erase(log_.begin());
+        if (trace_)
+            std::printf("  %s\n", line.str().c_str());
+    }
+
+    bool Fail(const std::string& what)
+    {
+        std::ostringstream text;
+        text << "seed " << seed_ << ", " << what << "; last steps:\n";
+        for (const std::string& line : log_)
+            text << "  " << line << "\n";
+        Failure = text.str();
+        return false;
+    }
+
+    // A controller that broke the rule may free an object twice: it is left as it is.
+    bool Abandon()
+    {
+        dc_ = nullptr;
+        return false;
+    }
+
+    std::uint32_t seed_;
+    std::mt19937 random_;
+    bool trace_;
+    int step_ = 0;
+    TCensus census_;
+    TTestDataController* dc_ = nullptr;
+    std::vector<std::string> log_;
+};
+
+constexpr int kSteps = 200;
+
+TEST(DataControllerObjects, EveryObjectIsFreedOnceWhenNoRecordHoldsIt)
+{
+    if (const char* one = std::getenv("OBJECT_OWNERSHIP_SEED")) {
+        TOwnershipRun run(std::uint32_t(std::strtoul(one, nullptr, 10)), true);
+        EXPECT_TRUE(run.Play(kSteps)) << run.Failure;
+        return;
+    }
+    if (const char* seconds = std::getenv("OBJECT_OWNERSHIP_SECONDS")) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(std::atol(seconds));
+        std::random_device fresh;
+        long sequences = 0, steps = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            TOwnershipRun run(fresh(), false);
+            const bool ok = run.Play(kSteps);
+            ++sequences;
+            steps += run.StepsPlayed();
+            ASSERT_TRUE(ok) << run.Failure;
+        }
+        std::printf("object ownership: %ld sequences, %ld steps, no fault\n", sequences, steps);
+        return;
+    }
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        TOwnershipRun run(seed, false);
+        ASSERT_TRUE(run.Play(kSteps)) << run.Failure;
+    }
+}
+
+// The roads a host takes most: an edit that puts the record's object back, a record deleted
+// while its edit holds another object, a record copied into another and one of them deleted.
+TEST(DataControllerObjects, AnObjectStaysWhileARecordHoldsItAndGoesWithTheLast)
+{
+    enum Road { kBackThenPost, kNullBackThenPost, kBackThenFocus, kDeleteWhileEdited, kCopyThenDeleteCopy,
+                kCopyThenDeleteOriginal };
+    struct Case {
+        const char* name;
+        Road road;
+        std::vector<int> freedBeforeEnd;   // per object: A (record 0's), B (put in by the edit), C (record 1's)
+    } cases[] = {
+        {"B then A again, Post", kBackThenPost, {0, 1, 0}},
+        {"Null then A again, Post", kNullBackThenPost, {0, 0, 0}},
+        {"B then A again, focus moves", kBackThenFocus, {0, 1, 0}},
+        {"B, then the record deleted", kDeleteWhileEdited, {1, 1, 0}},
+        {"record 0 copied over 1, 1 deleted", kCopyThenDeleteCopy, {0, 0, 1}},
+        {"record 0 copied over 1, 0 deleted", kCopyThenDeleteOriginal, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCensus census;
+        auto* a = new TCounted(census);
+        auto* b = new TCounted(census);
+        auto* other = new TCounted(census);
+        auto* dc = new TTestDataController();
+        const int o = dc->AddColumn(TcxObjectValueType::Class());
+        Fill(*dc, o, {AddressOf(a), AddressOf(other)});
+        dc->ChangeFocusedRowIndex(0);
+        switch (c.road) {
+        case kBackThenPost:
+        case kNullBackThenPost:
+        case kBackThenFocus:
+            dc->Edit();
+            dc->SetEditValue(o, c.road == kNullBackThenPost ? Variant(Null) : AddressOf(b), evsValue);
+            dc->SetEditValue(o, AddressOf(a), evsValue);
+            if (c.road == kBackThenFocus)
+                dc->ChangeFocusedRowIndex(1);
+            else
+                dc->Post();
+            EXPECT_EQ(HeldAddress(dc->GetValue(0, o)), a->Address());
+            if (c.road == kNullBackThenPost)
+                b->Free();   // never handed over
+            break;
+        case kDeleteWhileEdited:
+            dc->Edit();
+            dc->SetEditValue(o, AddressOf(b), evsValue);
+            dc->DeleteFocused();
+            EXPECT_EQ(HeldAddress(dc->GetValue(0, o)), other->Address());
+            break;
+        case kCopyThenDeleteCopy:
+        case kCopyThenDeleteOriginal:
+            dc->CopyRecord(0, 1);
+            EXPECT_EQ(HeldAddress(dc->GetValue(1, o)), a->Address());
+            dc->DeleteRecord(c.road == kCopyThenDeleteCopy ? 1 : 0);
+            EXPECT_EQ(HeldAddress(dc->GetValue(0, o)), a->Address());
+            b->Free();
+            break;
+        }
+        std::vector<int> freed = census.freed;
+        if (c.road == kNullBackThenPost || c.road == kCopyThenDeleteCopy || c.road == kCopyThenDeleteOriginal)
+            freed[1] = 0;   // freed here, not by the controller
+        EXPECT_EQ(freed, c.freedBeforeEnd);
+        if (freed != c.freedBeforeEnd)
+            continue;   // a controller that freed an object too early would free it again
+        dc->Free();
+        EXPECT_EQ(census.freed, std::vector<int>(3, 1));
+    }
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#pragma once
+// A form with the text family's editors of every kind that takes typed characters (mask, spin,
+// time, currency, date, text, memo), on a fixed locale (zh-CN profile: "-" dates, ":" times, "."
+// decimals), for tests that give them characters by every road a user has: keys, an input
+// method's compositions and commits, paste, clicks and drags at pixels.
+#include "tests/toolkit/editors/TextEditorsTestSupport.h"
+
+#include "platform/rtl/Locale.h"
+#include "platform/rtl/Unicode.h"
+#include "toolkit/core/cxFormats.h"
+#include "toolkit/editors/cxCurrencyEdit.h"
+#include "toolkit/editors/cxDateEdit.h"
+#include "toolkit/editors/cxMaskEdit.h"
+#include "toolkit/editors/cxMemo.h"
+#include "toolkit/editors/cxSpinEdit.h"
+#include "toolkit/editors/cxTimeEdit.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class TextInputTest : public TextFamilyTest {
+public:
+    // Open to the tables of cases a test builds its editors from.
+    using TextFamilyTest::Focus;
+    using TextFamilyTest::form;
+    using TextFamilyTest::Place;
+
+protected:
+    TextInputTest()
+        : TextFamilyTest({cx::cxMaskEditUnit::Initialize, cx::cxSpinEditUnit::Initialize, cx::cxTimeEditUnit::Initialize,
+                          cx::cxCurrencyEditUnit::Initialize, cx::cxDropDownEditUnit::Initialize,
+                          cx::cxDateEditUnit::Initialize, cx::cxMemoUnit::Initialize})
+    {
+    }
+    void SetUp() override
+    {
+        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
+        cx::cxFormatsUnit::Finalize();
+        TextFamilyTest::SetUp();
+    }
+    void TearDown() override
+    {
+        TextFamilyTest::TearDown();
+        cx::cxFormatsUnit::Finalize();
+        rtl::SetLocaleService(std::move(previousLocale));
+    }
+    // One event of the input method, sent to the field itself: the text it composes now, and
+    // what it commits.
+    static void Ime(cx::TcxCustomTextEdit* e, const QString& preedit, const QString& commit = {})
+    {
+        QInputMethodEvent ev(preedit, {});
+        ev.setCommitString(commit);
+        QCoreApplication::sendEvent(Field(e), &ev);
+        vcl::DrainPostedMessages();
+    }
+    // The text the field holds (a memo's line breaks as CR LF).
+    static std::string FieldText(cx::TcxCustomTextEdit* e)
+    {
+        return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text();
+    }
+    // Pastes the text with Ctrl+V.
+    static void Paste(cx::TcxCustomTextEdit* e, const QString& text)
+    {
+        Clipboard()->SetAsText(text.toStdString());
+        Key(e, Qt::Key_V, Qt::ControlModifier, "v");
+    }
+public:
+    // A masked editor holding a value, focused, its caret moved from the start by a number of Right
+    // keys (or to the end, for -1).
+    cx::TcxMaskEdit* Masked(cx::TcxEditMaskKind kind, const char* mask, const char* value, int rights, int top = 10)
+    {
+        auto* e = Place(new cx::TcxMaskEdit(form), top);
+        e->Properties()->SetMaskKind(kind);
+        e->Properties()->SetEditMask(mask);
+        e->SetEditValue(rtl::Variant(std::string(value)));
+        Focus(e);
+        Key(e, rights < 0 ? Qt::Key_End : Qt::Key_Home);
+        for (int i = 0; i < rights; ++i)
+            Key(e, Qt::Key_Right);
+        return e;
+    }
+    cx::TcxTimeEdit* Time(double hours, int top = 10)
+    {
+        auto* e = Place(new cx::TcxTimeEdit(form), top);
+        e->SetEditValue(rtl::Variant::FromDate(hours / 24));
+        Focus(e);
+        Key(e, Qt::Key_Home);
+        return e;
+    }
+    cx::TcxDateEdit* DateMask(int top = 10)
+    {
+        auto* e = Place(new cx::TcxDateEdit(form), top);
+        e->Properties()->SetInputKind(cx::ikMask);
+        e->SetDate(rtl::EncodeDate(2024, 3, 13));
+        Focus(e);
+        Key(e, Qt::Key_Home);
+        return e;
+    }
+
+protected:
+    std::unique_ptr<rtl::ILocaleService> previousLocale;
+};

@@ -1,0 +1,142 @@
+#pragma once
+// A monkey: seeded random sequences of user actions on one control kind of the table, while the
+// handlers of the kind's declared events, at random moments, free the control, its form, a
+// sibling or its grid, or show a modal box. Whatever it does must end cleanly: no sanitizer
+// report, no crash, no hang, and the form still takes keys afterwards.
+//
+// The hand acts from a timer, one step of an action per tick, so that it goes on acting inside
+// any loop a control runs of its own (a popup's, a modal box's, a drag's wait): the user's hand
+// does too. Every action is logged in a compact form; the log is printed when the sequence fails,
+// also from a crash, so that the seed that failed shows what it did.
+#include "tests/toolkit/lifetime/EveryEvent.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace lifetime {
+
+// What a handler does when it springs.
+enum class Effect { FreeControl, FreeForm, FreeSibling, FreeGrid, ModalBox };
+
+class Monkey {
+public:
+    // `actions`: how many user actions a sequence plays; `deadline`: how long it may take before
+    // the monkey calls it a hang.
+    Monkey(EveryEvent& t, std::uint64_t seed, int actions, int deadlineMs);
+    ~Monkey();
+    Monkey(const Monkey&) = delete;
+    Monkey& operator=(const Monkey&) = delete;
+
+    // Hooks the subject's events (and those of the menu the monkey gives it), draws the handlers
+    // that will spring, and starts the hand. `freeForm` frees the control's window where that is
+    // not its parent form's Free (a window of Qt's).
+    void Begin(Subject& s, std::function<void()> freeForm = {});
+    // Whether the hand finished its actions and closed what it left open.
+    bool Done() const { return done_; }
+    // Whether the monkey gave up on a hang.
+    bool Hung() const { return hung_; }
+    // The actions played and the handlers that sprang.
+    int ActionsPlayed() const { return played_; }
+    int Sprung() const { return sprung_; }
+
+    const std::vector<std::string>& Log() const { return log_; }
+    std::string LogText() const;
+    void Note(const std::string& line);
+
+    // The monkey whose log a crash prints (the one playing now).
+    static Monkey* Current();
+
+private:
+    struct Trap {
+        std::size_t event;   // index into events_
+        int nth;             // on its nth call
+        Effect effect;
+        bool sprung = false;
+    };
+    using Step = std::function<void()>;
+
+    // ---- the hand ----
+    void Tick();
+    void NextAction();
+    void Finish();
+    void Watch();
+    void Add(Step step) { steps_.push_back(std::move(step)); }
+    void Wait(int ms);
+
+    // ---- what the hand acts on ----
+    QWidget* PickWindow();
+    QPoint PickPoint(QWidget* window);
+    // The widget under a point of a window, and the point in its pixels.
+    static std::pair<QWidget*, QPoint> Under(QWidget* window, QPoint p);
+    static QWidget* KeyWidget();
+
+    // ---- actions ----
+    void KeyAction();
+    void TextAction();
+    void InputMethodAction();
+    void MouseAction();
+    void DragAction();
+    void WheelAction();
+    void HoverAction();
+    void FocusElsewhereAction();
+    void ClipboardAction();
+    void WindowSystemAction();
+    void UnwindAction();
+
+    void SendKey(Qt::Key key, Qt::KeyboardModifiers mods, const QString& text);
+    void SendMouse(QEvent::Type type, QPointer<QWidget> window, QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods);
+
+    // ---- the handlers ----
+    void Called(std::size_t event);
+    void Spring(const Trap& trap);
+    void ShowModalBox();
+    TControl* Sibling();
+    TControl* Grid();
+
+    int Below(int n) { return n <= 0 ? 0 : int(rng_() % std::uint64_t(n)); }
+    bool Chance(int percent) { return Below(100) < percent; }
+    template <class T>
+    const T& OneOf(const std::vector<T>& v) { return v[std::size_t(Below(int(v.size())))]; }
+
+    EveryEvent& t_;
+    std::mt19937_64 rng_;
+    const int actions_;
+    const int deadlineMs_;
+    Subject* s_ = nullptr;
+    vcl::Alive control_;
+    std::function<void()> freeForm_;
+    std::vector<std::pair<std::size_t, const EventInfo*>> events_;
+    std::vector<int> calls_;
+    std::vector<Trap> traps_;
+    std::shared_ptr<Monkey*> self_;   // what the handlers reach the monkey through
+    TPopupMenu* menu_ = nullptr;
+    TForm* elsewhere_ = nullptr;      // another window the focus goes to
+    std::deque<Step> steps_;
+    QTimer hand_;
+    QTimer watch_;
+    QElapsedTimer clock_;
+    QPointer<QWidget> pressed_;       // the widget a held button went down on
+    Qt::MouseButton held_ = Qt::NoButton;
+    int depth_ = 0;
+    int played_ = 0;
+    int sprung_ = 0;
+    int boxes_ = 0;
+    int popups_ = 0;                  // open popups and the top modal form, as the log last told
+    TCustomForm* modal_ = nullptr;
+    bool finishing_ = false;
+    bool done_ = false;
+    bool hung_ = false;
+    std::vector<std::string> log_;
+    TMenuPresenter oldPresenter_;
+};
+
+} // namespace lifetime

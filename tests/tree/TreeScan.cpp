@@ -1,0 +1,228 @@
+#include "tree/TreeScan.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace tree {
+
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+std::string ReadText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+namespace {
+
+// Blanks text[from, to) but its line breaks.
+void BlankRange(std::string& text, std::size_t from, std::size_t to)
+{
+    for (std::size_t i = from; i < to && i < text.size(); ++i)
+        if (text[i] != '\n')
+            text[i] = ' ';
+}
+
+// Where a quoted literal that opens at `at` ends (one past its closing quote).
+std::size_t QuotedEnd(const std::string& s, std::size_t at)
+{
+    const char quote = s[at];
+    std::size_t i = at + 1;
+    while (i < s.size() && s[i] != quote && s[i] != '\n')
+        i += s[i] == '\\' ? 2 : 1;
+    return std::min(i + 1, s.size());
+}
+
+// Where a raw string literal R"delim( ... )delim" that opens at `at` (its quote) ends.
+std::size_t RawEnd(const std::string& s, std::size_t at)
+{
+    const std::size_t open = s.find('(', at);
+    if (open == std::string::npos)
+        return s.size();
+    const std::string close = ")" + s.substr(at + 1, open - at - 1) + "\"";
+    const std::size_t end = s.find(close, open);
+    return end == std::string::npos ? s.size() : end + close.size();
+}
+
+// Whether a quote at `at` opens a character literal rather than separating digits (1'000).
+bool OpensCharacter(const std::string& s, std::size_t at)
+{
+    if (at == 0 || !IsNameChar(s[at - 1]))
+        return true;
+    std::size_t begin = at;
+    while (begin > 0 && IsNameChar(s[begin - 1]))
+        --begin;
+    const std::string prefix = s.substr(begin, at - begin);
+    return prefix == "L" || prefix == "u" || prefix == "U" || prefix == "u8";
+}
+
+} // namespace
+
+std::string Blank(const std::string& text, bool keepStrings)
+{
+    std::string s = text;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (s.compare(i, 2, "//") == 0) {
+            const std::size_t end = s.find('\n', i);
+            BlankRange(s, i, end == std::string::npos ? s.size() : end);
+            i = end == std::string::npos ? s.size() : end;
+        } else if (s.compare(i, 2, "/*") == 0) {
+            const std::size_t end = s.find("*/", i + 2);
+            const std::size_t stop = end == std::string::npos ? s.size() : end + 2;
+            BlankRange(s, i, stop);
+            i = stop;
+        } else if (s[i] == '"' || (s[i] == '\'' && OpensCharacter(s, i))) {
+            const bool raw = s[i] == '"' && i > 0 && s[i - 1] == 'R';
+            const std::size_t end = raw ? RawEnd(s, i) : QuotedEnd(s, i);
+            if (!keepStrings)
+                BlankRange(s, i + 1, end - 1);
+            i = end;
+        } else {
+            ++i;
+        }
+    }
+    return s;
+}
+
+int LineOf(const std::string& text, std::size_t offset)
+{
+    return 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(std::min(offset, text.size())), '\n'));
+}
+
+std::vector<CodeFile> CodeFiles(const fs::path& root, const std::vector<std::string>& folders)
+{
+    std::vector<CodeFile> files;
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(root / folder, error), end; !error && it != end; it.increment(error)) {
+            const fs::path& p = it->path();
+            if (!it->is_regular_file() || (p.extension() != ".h" && p.extension() != ".cpp"))
+                continue;
+            const std::string path = p.lexically_relative(root).generic_string();
+            // The checks' own tests write wrong names and includes on purpose.
+            if (path.rfind("tests/tree/", 0) == 0)
+                continue;
+            files.push_back({path, ReadText(p)});
+        }
+    }
+    std::sort(files.begin(), files.end(), [](const CodeFile& a, const CodeFile& b) { return a.path < b.path; });
+    files.erase(std::unique(files.begin(), files.end(), [](const CodeFile& a, const CodeFile& b) { return a.path == b.path; }),
+                files.end());
+    return files;
+}
+
+namespace {
+
+std::string Trim(const std::string& s)
+{
+    const std::size_t begin = s.find_first_not_of(" \t\r");
+    if (begin == std::string::npos)
+        return {};
+    return s.substr(begin, s.find_last_not_of(" \t\r") - begin + 1);
+}
+
+std::vector<std::string> Cells(const std::string& row)
+{
+    std::vector<std::string> cells;
+    std::string cell;
+    bool code = false;
+    for (std::size_t i = 1; i < row.size(); ++i) {
+        if (row[i] == '`')
+            code = !code;
+        if (row[i] == '|' && !code) {
+            cells.push_back(Trim(cell));
+            cell.clear();
+        } else {
+            cell += row[i];
+        }
+    }
+    return cells;
+}
+
+} // namespace
+
+std::vector<std::vector<std::string>> SectionTable(const std::string& page, const std::string& heading)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(page);
+    std::string line;
+    bool inSection = false;
+    bool inTable = false;
+    while (std::getline(in, line)) {
+        line = Trim(line);
+        if (!line.empty() && line[0] == '#') {
+            if (inSection)
+                break;
+            inSection = line == heading;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const bool row = !line.empty() && line[0] == '|';
+        if (!row && inTable)
+            break;
+        if (!row)
+            continue;
+        if (!inTable) {
+            inTable = true;  // the header row
+            continue;
+        }
+        if (line.find_first_not_of("|-: ") == std::string::npos)
+            continue;  // the rule under the header
+        rows.push_back(Cells(line));
+    }
+    return rows;
+}
+
+std::vector<std::string> BacktickSpans(const std::string& line)
+{
+    std::vector<std::string> spans;
+    std::size_t at = 0;
+    while ((at = line.find('`', at)) != std::string::npos) {
+        const std::size_t end = line.find('`', at + 1);
+        if (end == std::string::npos)
+            break;
+        spans.push_back(line.substr(at + 1, end - at - 1));
+        at = end + 1;
+    }
+    return spans;
+}
+
+std::vector<Layer> Layers(const fs::path& root)
+{
+    std::vector<Layer> layers;
+    const std::string map = ReadText(root / "docs" / "architecture.md");
+    for (const auto& cells : SectionTable(map, "## Layers, bottom up")) {
+        if (cells.size() < 4)
+            continue;
+        const auto folder = BacktickSpans(cells[0]);
+        if (folder.empty())
+            continue;
+        // The page cell is a link, "[name.md](name.md)".
+        const std::string& link = cells.back();
+        const std::size_t open = link.find("](");
+        const std::size_t close = link.find(')', open);
+        const std::string page = open == std::string::npos || close == std::string::npos
+                                     ? std::string()
+                                     : link.substr(open + 2, close - open - 2);
+        layers.push_back({folder.front(), page});
+    }
+    return layers;
+}
+
+std::vector<std::string> CodeFolders(const std::vector<Layer>& layers)
+{
+    std::vector<std::string> folders;
+    for (const Layer& layer : layers)
+        folders.push_back(layer.folder);
+    for (const char* other : {"tests", "bench", "fuzz"})
+        folders.push_back(other);
+    return folders;
+}
+
+} // namespace tree

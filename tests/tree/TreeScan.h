@@ -1,0 +1,47 @@
+#pragma once
+// The source tree read as text, for the checks that hold the whole tree to its map
+// (docs/architecture.md): which files of code there are, their code without comments or
+// literals, and the tables of the map the checks read their rules from.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tree {
+
+namespace fs = std::filesystem;
+
+// A file of code: its path from the root ('/' between folders) and its text.
+struct CodeFile {
+    std::string path;
+    std::string text;
+};
+
+// A layer of the map's table "Layers, bottom up": its folder and the page that describes it.
+struct Layer {
+    std::string folder;
+    std::string page;
+};
+
+bool IsNameChar(char c);
+std::string ReadText(const fs::path& file);
+// The text with its comments blanked, and its string and character literals too unless
+// keepStrings; line breaks stay, so offsets and lines are the file's own.
+std::string Blank(const std::string& text, bool keepStrings);
+// The line (from 1) of an offset into a text.
+int LineOf(const std::string& text, std::size_t offset);
+// Every .h and .cpp file under the given folders of root, sorted by path; those of tests/tree,
+// the checks' own, are left out.
+std::vector<CodeFile> CodeFiles(const fs::path& root, const std::vector<std::string>& folders);
+
+// The rows of the first table under a heading of a Markdown page (up to the next heading), each
+// cut into its cells; the header row and the rule under it are left out.
+std::vector<std::vector<std::string>> SectionTable(const std::string& page, const std::string& heading);
+// The texts between backticks on one line of Markdown.
+std::vector<std::string> BacktickSpans(const std::string& line);
+// The layers of root's docs/architecture.md, bottom first; none when the table is missing.
+std::vector<Layer> Layers(const fs::path& root);
+// The folders of code the checks read: the layers' and those of the tests, benchmarks and fuzz
+// targets.
+std::vector<std::string> CodeFolders(const std::vector<Layer>& layers);
+
+} // namespace tree
