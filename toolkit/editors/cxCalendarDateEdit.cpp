@@ -611,17 +611,10 @@ void TcxCustomDateEdit::PasteFromClipboard()
         return;
     const std::string text = ActiveProperties()->CanonicalText(date);
     LockChangeEvents(true);
-    try {
-        SetInternalDisplayValue(Variant(text));
-        SetModifiedAfterEnter(true);
-        SetSelStart(int(Utf8ToUtf16(Text()).size()));
-    } catch (...) {
-        if (alive)
-            LockChangeEvents(false);
-        throw;
-    }
-    if (alive)
-        LockChangeEvents(false);
+    const vcl::UndoScope unlock(alive, [this] { LockChangeEvents(false); });
+    SetInternalDisplayValue(Variant(text));
+    SetModifiedAfterEnter(true);
+    SetSelStart(int(Utf8ToUtf16(Text()).size()));
 }
 
 void TcxCustomDateEdit::DoEditKeyPress(char16_t& key)

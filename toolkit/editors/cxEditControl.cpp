@@ -660,16 +660,24 @@ void TcxCustomEdit::InternalPostValue()
 void TcxCustomEdit::InternalPostEditValue(bool validateEdit)
 {
     const vcl::Alive alive(this);
-    try {
-        if (validateEdit) {
-            bool valid;
-            {
-                FlagScope userChange(isUserChange_, false, alive);
-                valid = ValidateEdit(true);
-            }
-            if (!alive || !valid)
-                return;   // not valid, or a validation handler freed the editor
+    // A stand-alone editor that fails shows where the failure is; an in-place one lets the host
+    // hear of it and stays as it is, value and modified state included.
+    vcl::UndoScope failed(alive, [this] {
+        if (!isInplace_)
+            HandleValidationError("", false);
+    });
+    if (validateEdit) {
+        bool valid;
+        {
+            FlagScope userChange(isUserChange_, false, alive);
+            valid = ValidateEdit(true);
         }
+        if (!alive || !valid) {
+            failed.Dismiss();
+            return;   // not valid, or a validation handler freed the editor
+        }
+    }
+    {
         BeforePosting();
         const vcl::UndoScope posted(alive, [this] { AfterPosting(); });
         if (isInplace_) {
@@ -679,13 +687,8 @@ void TcxCustomEdit::InternalPostEditValue(bool validateEdit)
         } else if (dataBinding_->GetModified()) {
             dataBinding_->SetStoredValue(GetEditValue());
         }
-    } catch (...) {
-        // A stand-alone editor shows where the failure is; an in-place one lets the host hear of
-        // it and stays as it is, value and modified state included.
-        if (alive && !isInplace_)
-            HandleValidationError("", false);
-        throw;
     }
+    failed.Dismiss();
 }
 
 void TcxCustomEdit::DoPostEditValue()

@@ -581,8 +581,7 @@ void TcxEditingController::EditKeyDown(TObject*, std::uint16_t& key, TShiftState
     // The key handler and the handlers of closing the editor (edited, value changed) may free the
     // control, this controller with it.
     const vcl::Alive alive(control);
-    vcl::FireEvent(control->OnKeyDown, control, key, shift);
-    if (!alive || key == 0)
+    if (!vcl::Fire(control, control->OnKeyDown, control, key, shift) || key == 0)
         return;
     controller_->BeforeEditKeyDown(key, shift);   // a typed spin value may be posted and the row left
     if (!alive)
@@ -692,15 +691,17 @@ void TcxEditingController::EditExit(TObject*)
     // The handlers of the closing editor may free the control, this controller with it.
     const vcl::Alive alive(EditingControl());
     if (GetHideEditOnExit()) {
-        try {
-            HideEdit(!controller_->GetCancelEditingOnExit());
-        } catch (...) {
-            if (alive && IsEditing() && inplaceEditor_) {
+        {
+            // An editor that fails to close keeps the focus.
+            vcl::UndoScope failed(alive, [this] {
+                if (!IsEditing() || !inplaceEditor_)
+                    return;
                 if (inplaceEditor_->CanFocus())
                     inplaceEditor_->SetFocus();
                 exitFailed_ = true;
-            }
-            throw;
+            });
+            HideEdit(!controller_->GetCancelEditingOnExit());
+            failed.Dismiss();
         }
         if (!alive)
             return;
