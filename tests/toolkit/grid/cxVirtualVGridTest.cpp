@@ -681,9 +681,11 @@ TEST_F(VirtualVGridKeysTest, EscDropsEveryPendingEditWhateverWasDoneInTheOtherRo
 }
 
 // With FocusFirstCellOnNewRecord a new record is typed from its top: Insert on the grid and the
-// navigator's Append button focus the first row; without the option the focus stays.
+// navigator's Append button focus the first visible row (a hidden one is passed over); without
+// the option the focus stays.
 TEST_F(VirtualVGridKeysTest, ANewRecordFocusesTheFirstRowWhenTheOptionAsks)
 {
+    AddRow("Hidden")->SetVisible(false);
     TcxEditorRow* name = AddRow("Name");
     TcxEditorRow* other = AddRow("Other");
     vgrid->SetLayoutStyle(lsMultiRecordView);
