@@ -203,7 +203,7 @@ bool TBasicActionLink::Update() { return action_ && action_->Update(); }
 
 void TBasicActionLink::Change() { vcl::FireEvent(OnChange, action_); }
 
-TControlActionLink::TControlActionLink(TControl* client) : client_(client), clientAlive_(client->AliveToken()) {}
+TControlActionLink::TControlActionLink(TControl* client) : client_(client), clientAlive_(client) {}
 
 bool TControlActionLink::Execute() { return ClientAlive() && TActionLink::Execute(); }
 

@@ -161,11 +161,11 @@ class TControlActionLink : public TActionLink {
 
 protected:
     // Whether the client is still alive (the link may outlive it during teardown).
-    bool ClientAlive() const { return !clientAlive_.expired(); }
+    bool ClientAlive() const { return bool(clientAlive_); }
 
 private:
     TControl* client_;
-    std::weak_ptr<bool> clientAlive_;
+    vcl::Alive clientAlive_;
 };
 
 class TWinControlActionLink : public TControlActionLink {

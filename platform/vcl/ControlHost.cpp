@@ -96,7 +96,7 @@ void TControlHost::FormGoing()
 void TControlHost::SetControl(TWinControl* control)
 {
     control_ = control;
-    controlAlive_ = control ? control->AliveToken() : std::weak_ptr<bool>();
+    controlAlive_ = vcl::Alive(control);
     if (!control || !form_)
         return;
     control->SetParent(form_);
@@ -117,7 +117,7 @@ bool TControlHost::LayerFocusInside() const
 
 void TControlHost::FocusControl()
 {
-    if (controlAlive_.expired() || !control_ || !control_->CanFocus())
+    if (!controlAlive_ || !control_ || !control_->CanFocus())
         return;
     // The focus moves inside the form: the control's window and then the enter notices. When
     // the layer's focus is there already (the form's activation put it there), Qt's still has
@@ -183,7 +183,7 @@ void TControlHost::resizeEvent(QResizeEvent* e)
         return;
     GuardQtEntry(form_, [&] {
         form_->SetBounds(0, 0, width(), height());
-        if (control_ && !controlAlive_.expired())
+        if (control_ && controlAlive_)
             control_->SetBounds(0, 0, width(), height());
     });
 }

@@ -58,7 +58,7 @@ private:
 
     TCustomForm* form_ = nullptr;
     TWinControl* control_ = nullptr;
-    std::weak_ptr<bool> controlAlive_;
+    vcl::Alive controlAlive_;
     QPointer<QWidget> watchedWindow_;
     bool passingKey_ = false;
 };

@@ -108,8 +108,7 @@ void TControl::StopActing()
     if (TControl* c = GetCaptureControl(); c && vcl::input::Inside(c, this))
         SetCaptureControl(nullptr);
     vcl::input::DragParticipantGoing(this);
-    *alive_ = false;
-    alive_ = std::make_shared<bool>(false);
+    life_.Expire();
 }
 
 void TControl::Withdraw()
@@ -150,8 +149,7 @@ void TControl::BeforeDestruction()
     // as alive: a control without a window captures through its parent's).
     if (GetCaptureControl() == this)
         SetCaptureControl(nullptr);
-    *alive_ = false;
-    alive_ = std::make_shared<bool>(false);
+    life_.Expire();
     // The link goes with the control (it sees the client as no longer alive).
     SetAction(nullptr);
     vcl::input::ControlDestroying(this);
@@ -359,9 +357,7 @@ void TControl::HandleContextMenu(TMessage& m)
 
 void TControl::DoContextPopup(TPoint mousePos, bool& handled)
 {
-    const vcl::Alive alive(this);
-    vcl::FireEvent(OnContextPopup, this, mousePos, handled);
-    if (handled || !alive)
+    if (!vcl::Fire(this, OnContextPopup, this, mousePos, handled) || handled)
         return;
     TPopupMenu* menu = GetPopupMenu();
     if (menu && menu->AutoPopup) {

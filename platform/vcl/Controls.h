@@ -12,6 +12,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Event.h"
 #include "platform/rtl/Set.h"
+#include "platform/vcl/Alive.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Messages.h"
 
@@ -26,10 +27,11 @@ namespace vcl {
 class TWidgetPeer;
 bool AliveControl(const TControl* control);
 
-// Calls an event when it is assigned. A handler may free the object that holds the event: the
-// call keeps the running closure whole (rtl::Event), and the firing code asks a vcl::Alive
-// (below) before it goes on. A control that went (freed, its destruction waiting for the end of
-// the dispatch) fires nothing: its events are not called with it as the sender.
+// Calls an event when it is assigned, where nothing of the firing code follows (a DoX or Click
+// whose caller asks a vcl::Alive; vcl::Fire answers instead, Alive.h). A handler may free the
+// object that holds the event: the call keeps the running closure whole (rtl::Event). A control
+// that went (freed, its destruction waiting for the end of the dispatch) fires nothing: its
+// events are not called with it as the sender.
 template <class E, class S, class... Args>
 void FireEvent(const E& event, S&& sender, Args&&... args)
 {
@@ -268,9 +270,9 @@ class TControl : public rtl::TComponent {
     TContextPopupEvent OnContextPopup;
     TMouseWheelEvent OnMouseWheel;
 
-    // A token that expires when the control is destroyed: a handler that calls out keeps one and
-    // stops when it expired (vcl::Alive below).
-    std::weak_ptr<bool> AliveToken() const { return alive_; }
+    // Expires when the control goes (withdrawn or destroyed): code that calls out takes a
+    // vcl::Alive of the control and stops once it answers false (Alive.h).
+    const vcl::LifeToken& Life() const { return life_; }
     // Whether Free began for the control, one of its parents or its owner: from then on no
     // queued message, timer, paint or input of the window system reaches it (its teardown runs
     // undisturbed, also when it pumps messages).
@@ -336,48 +338,13 @@ private:
     std::string text_;
     TCursor cursor_ = crDefault;
     TPopupMenu* popupMenu_ = nullptr;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    vcl::LifeToken life_;
     bool going_ = false;
     int wheelAccumulator_ = 0;
 };
 
 namespace vcl {
-// The one rule for code that fires an event from inside a control and then goes on: a handler
-// may free the control, and with it the object the code runs in. The firing code takes an Alive
-// before the call that may run a handler and asks it afterwards; when the control is gone it
-// gives the answers its message owes (a "handled" result) and unwinds at once, touching nothing
-// of the control.
-//     const vcl::Alive alive(this);
-//     Click();
-//     if (!alive)
-//         return;
-class Alive {
-public:
-    explicit Alive(const TControl* control) : token_(control->AliveToken()) {}
-    explicit operator bool() const
-    {
-        const auto t = token_.lock();
-        return t && *t;
-    }
-
-private:
-    std::weak_ptr<bool> token_;
-};
-
 inline bool AliveControl(const TControl* control) { return bool(Alive(control)); }
-
-// Fires an event of a control (its own, or one of a part it stands for) and answers whether the
-// control still lives afterwards; a control that went fires nothing. Code that goes on after the
-// call stops when the answer is false.
-template <class E, class... Args>
-[[nodiscard]] bool Fire(const TControl* control, const E& event, Args&&... args)
-{
-    const Alive alive(control);
-    if (!alive)
-        return false;
-    rtl::CallEvent(event, std::forward<Args>(args)...);
-    return bool(alive);
-}
 } // namespace vcl
 
 // A control without a window of its own: its parent paints it and forwards mouse messages.

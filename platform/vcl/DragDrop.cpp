@@ -24,14 +24,14 @@ namespace {
 
 struct DragSession {
     TControl* source = nullptr;
-    std::weak_ptr<bool> sourceAlive;
+    vcl::Alive sourceAlive;
     TDragObject* object = nullptr;
     bool ownsObject = false;
     bool started = false; // the threshold was passed (or the drag began at once)
     int threshold = 0;
     TPoint start;
     TControl* target = nullptr;
-    std::weak_ptr<bool> targetAlive;
+    vcl::Alive targetAlive;
     bool accepted = false;
     TCursor savedCursor = crDefault;
     HHOOK mouseHook = nullptr;
@@ -41,15 +41,9 @@ struct DragSession {
 
 std::unique_ptr<DragSession> session;
 
-bool Alive(const std::weak_ptr<bool>& token)
-{
-    auto a = token.lock();
-    return a && *a;
-}
-
 TControl* LiveTarget()
 {
-    return session && session->target && Alive(session->targetAlive) ? session->target : nullptr;
+    return session && session->targetAlive ? session->target : nullptr;
 }
 
 // The control under a screen point: the window under it, then its graphic child there.
@@ -97,7 +91,7 @@ void DragTo(const TPoint& screen)
         if (!session)
             return;
         s.target = now;
-        s.targetAlive = now ? now->AliveToken() : std::weak_ptr<bool>();
+        s.targetAlive = vcl::Alive(now);
         s.object->DragTarget = now;
         if (now)
             DragMessage(s.object, now, dmDragEnter, screen);
@@ -128,21 +122,21 @@ void DragDone(bool drop, const TPoint& screen, bool sourceGoing = false)
     if (s->images)
         s->images->EndDrag();
     Screen->SetCursor(s->savedCursor);
-    TControl* target = s->target && Alive(s->targetAlive) ? s->target : nullptr;
+    TControl* target = s->targetAlive ? s->target : nullptr;
     const bool accepted = drop && s->started && target && s->accepted;
     s->object->Cancelling = !drop;
     s->object->Dropped = accepted;
-    if (Alive(s->sourceAlive) && s->source->MouseCapture())
+    if (s->sourceAlive && s->source->MouseCapture())
         s->source->SetMouseCapture(false);
     if (target && accepted)
         DragMessage(s->object, target, dmDragDrop, screen);
     else if (target && s->started)
         DragMessage(s->object, target, dmDragLeave, screen);
-    const bool targetAlive = target && Alive(s->targetAlive);
+    const bool targetAlive = target && s->targetAlive;
     const TPoint p = targetAlive ? target->ScreenToClient(screen) : TPoint{0, 0};
     rtl::TObject* dropTarget = accepted && targetAlive ? target : nullptr;
     s->object->Finished(dropTarget, p.X, p.Y, accepted);
-    if (Alive(s->sourceAlive) && !sourceGoing)
+    if (s->sourceAlive && !sourceGoing)
         s->source->DoEndDrag(dropTarget, p.X, p.Y);
     if (s->ownsObject)
         s->object->Free();
@@ -189,7 +183,7 @@ void vcl::input::DragParticipantGoing(const TControl* control)
         return;
     if (session->target && Inside(session->target, control)) {
         session->target = nullptr;
-        session->targetAlive.reset();
+        session->targetAlive = vcl::Alive();
         session->accepted = false;
         session->object->DragTarget = nullptr;
     }
@@ -219,14 +213,14 @@ void TControl::BeginDrag(bool immediate, int threshold)
     if (session)
         return;
     TDragObject* object = nullptr;
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     try {
         DoStartDrag(object);
     } catch (const rtl::EAbort&) {
         // The source refused to start: no drag at all.
         return;
     }
-    if (!Alive(alive) || session)
+    if (!alive || session)
         return;
     auto s = std::make_unique<DragSession>();
     s->source = this;

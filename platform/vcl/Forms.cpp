@@ -33,13 +33,12 @@ TCustomForm* GetParentForm(TControl* control) { return control ? control->GetPar
 void TCustomForm::WinRef::Set(TWinControl* c)
 {
     control = c;
-    alive = c ? c->AliveToken() : std::weak_ptr<bool>();
+    alive = vcl::Alive(c);
 }
 
 TWinControl* TCustomForm::WinRef::Get() const
 {
-    auto a = alive.lock();
-    return control && a && *a ? control : nullptr;
+    return alive ? control : nullptr;
 }
 
 TCustomForm::TCustomForm(rtl::TComponent* owner) : TWinControl(owner)
@@ -80,7 +79,7 @@ void ActivateNextForm(TCustomForm* leaving)
 // class added is gone already, so no event of the form (OnHide, OnDeactivate, OnDestroy) runs.
 TCustomForm::~TCustomForm()
 {
-    if (const auto alive = AliveToken().lock(); alive && *alive) {
+    if (vcl::Alive(this)) {
         const bool wasActive = active_ || (Screen && Screen->activeForm_ == this);
         active_ = false;
         FormState.Exclude(fsModal);
@@ -239,19 +238,19 @@ TModalResult TCustomForm::ShowModal()
         vcl::SendMessage(cap, WM_CANCELMODE);
         ReleaseCapture();
     }
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     FormState.Include(fsModal);
     ++Application->modalLevel_;
-    std::vector<std::pair<TCustomForm*, std::weak_ptr<bool>>> disabled;
+    std::vector<std::pair<TCustomForm*, vcl::Alive>> disabled;
     for (TCustomForm* f : std::vector<TCustomForm*>(Screen->forms_)) {
         if (f != this && f->Visible() && f->Enabled()) {
-            disabled.push_back({f, f->AliveToken()});
+            disabled.emplace_back(f, vcl::Alive(f));
             f->SetEnabled(false);
         }
     }
     auto restore = [&] {
-        for (auto& [f, token] : disabled)
-            if (auto a = token.lock(); a && *a)
+        for (auto& [f, fAlive] : disabled)
+            if (fAlive)
                 f->SetEnabled(true);
         --Application->modalLevel_;
     };
@@ -266,7 +265,7 @@ TModalResult TCustomForm::ShowModal()
         }
         QEventLoop loop;
         for (;;) {
-            if (alive.expired() || !*alive.lock() || Application->Terminated())
+            if (!alive || Application->Terminated())
                 break;
             if (modalResult_ != mrNone) {
                 const rtl::DispatchScope closing;
@@ -281,7 +280,7 @@ TModalResult TCustomForm::ShowModal()
         throw;
     }
     restore();
-    if (alive.expired() || !*alive.lock()) {
+    if (!alive) {
         // Freed or deleted inside its own loop: the forms it disabled were no candidates for the
         // activation then; now that they take input again, one of them gets it.
         if (Screen && !Screen->ActiveForm())
@@ -325,15 +324,7 @@ bool TCustomForm::SetFocusedControl(TWinControl* control)
     control->ControlState.Include(csFocusing);
     // The mark goes however the walk ends: a CM_EXIT that raises (a refused validation) must not
     // leave the target marked, or every later focus move to it would skip the walk.
-    struct FocusingMark {
-        TWinControl* control;
-        std::weak_ptr<bool> alive;
-        ~FocusingMark()
-        {
-            if (auto a = alive.lock(); a && *a)
-                control->ControlState.Exclude(csFocusing);
-        }
-    } mark{control, control->AliveToken()};
+    const vcl::UndoScope unmark(control, [control] { control->ControlState.Exclude(csFocusing); });
     // A handler that moved the focus elsewhere ends the walk, and so does one that freed the
     // form or the control taking the focus (with the control its handler belonged to).
     const vcl::Alive formAlive(this), controlAlive(control);
@@ -605,7 +596,7 @@ void TApplication::HintMessage(const MSG& msg)
     }
     TControl* control = vcl::input::MouseControl();
     const TPoint screen{msg.ptX, msg.ptY};
-    const bool sameControl = control && control == hintControl_ && !hintControlAlive_.expired();
+    const bool sameControl = control && control == hintControl_ && hintControlAlive_;
     if (sameControl) {
         const TPoint p = control->ScreenToClient(screen);
         if (p.X >= hintCursorRect_.Left && p.X < hintCursorRect_.Right && p.Y >= hintCursorRect_.Top &&
@@ -619,7 +610,7 @@ void TApplication::HintMessage(const MSG& msg)
     if (!ShowHint || !control || !control->ShowHint)
         return;
     hintControl_ = control;
-    hintControlAlive_ = control->AliveToken();
+    hintControlAlive_ = vcl::Alive(control);
     hintCursor_ = screen;
     hintCursorRect_ = control->GetClientRect();
     if (!hintTimer_) {
@@ -636,8 +627,7 @@ void TApplication::HintTimerExpired()
         CancelHint();
         return;
     }
-    auto alive = hintControlAlive_.lock();
-    if (hintControl_ && alive && *alive)
+    if (hintControl_ && hintControlAlive_)
         ShowHintFor(hintControl_);
 }
 
@@ -654,14 +644,14 @@ void TApplication::ShowHintFor(TControl* control)
     info.CursorPos = control->ScreenToClient(hintCursor_);
     info.HideTimeout = HintHidePause;
     info.HintStr = control->Hint;
-    const auto alive = control->AliveToken();
-    if (control->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) != 0 || alive.expired() || !*alive.lock())
+    const vcl::Alive alive(control);
+    if (control->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) != 0 || !alive)
         return;
     // The part the control named: leaving it asks again, even when it has no hint.
     hintCursorRect_ = info.CursorRect;
     bool canShow = true;
     vcl::FireEvent(OnShowHint, info.HintStr, canShow, info);
-    if (!canShow || info.HintStr.empty() || alive.expired() || !*alive.lock())
+    if (!canShow || info.HintStr.empty() || !alive)
         return;
     if (!hintWindow_ || &hintWindow_->ClassType() != info.HintWindowClass.Meta()) {
         if (hintWindow_)

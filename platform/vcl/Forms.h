@@ -88,7 +88,7 @@ protected:
 private:
     struct WinRef {
         TWinControl* control = nullptr;
-        std::weak_ptr<bool> alive;
+        vcl::Alive alive;
         void Set(TWinControl* c);
         TWinControl* Get() const;
     };
@@ -199,7 +199,7 @@ private:
     TMessageNotifier notifier_;
     THintWindow* hintWindow_ = nullptr;
     TControl* hintControl_ = nullptr;
-    std::weak_ptr<bool> hintControlAlive_;
+    vcl::Alive hintControlAlive_;
     TPoint hintCursor_;
     TRect hintCursorRect_;
     bool hintShowing_ = false;

@@ -23,20 +23,14 @@ namespace {
 // A control pointer that knows when its control died.
 struct ControlRef {
     TControl* control = nullptr;
-    std::weak_ptr<bool> alive;
+    vcl::Alive alive;
 
     void Set(TControl* c)
     {
         control = c;
-        alive = c ? c->AliveToken() : std::weak_ptr<bool>();
+        alive = vcl::Alive(c);
     }
-    TControl* Get() const
-    {
-        if (!control)
-            return nullptr;
-        auto a = alive.lock();
-        return a && *a ? control : nullptr;
-    }
+    TControl* Get() const { return alive ? control : nullptr; }
 };
 
 struct ClickState {
@@ -495,10 +489,10 @@ void TrackMouseControl(const TPoint& screen)
     if (now == old)
         return;
     s.mouseControl.Set(now);
-    const auto nowAlive = now ? now->AliveToken() : std::weak_ptr<bool>();
+    const vcl::Alive nowAlive(now);
     if (old)
         old->Perform(CM_MOUSELEAVE);
-    if (now && !nowAlive.expired() && *nowAlive.lock())
+    if (nowAlive)
         now->Perform(CM_MOUSEENTER);
 }
 

@@ -100,9 +100,7 @@ void TCustomListBox::SetTopIndex(int index)
     ClampTop();
     if (old != topIndex_) {
         Invalidate();
-        const vcl::Alive alive(this);
-        vcl::FireEvent(OnScrolled, this);
-        if (!alive)
+        if (!vcl::Fire(this, OnScrolled, this))
             return;
     }
     ListChanged();
@@ -428,9 +426,7 @@ void TCustomListBox::ScrollHorz(int code, int pos)
     ClampTop();
     if (old != horzPos_) {
         Invalidate();
-        const vcl::Alive alive(this);
-        vcl::FireEvent(OnScrolled, this);
-        if (!alive)
+        if (!vcl::Fire(this, OnScrolled, this))
             return;
     }
     ListChanged();
@@ -766,9 +762,9 @@ void TCustomListBox::KeyDown(std::uint16_t& key, TShiftState shift)
 
 void TCustomListBox::KeyPress(char16_t& key)
 {
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TCustomControl::KeyPress(key);
-    if (key != 0 && !alive.expired())
+    if (key != 0 && alive)
         DoAutoComplete(key);
 }
 
@@ -813,14 +809,14 @@ void TCustomListBox::DoAutoComplete(char16_t& key)
     } else {
         searchText_ += rtl::Utf16ToUtf8(std::u16string(1, key));
     }
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     if (searchText_.empty()) {
         SetItemIndex(0);
         Click();
         return;
     }
     const int index = FindAutoCompleteString(searchText_);   // OnDataFind may free the list box
-    if (alive.expired())
+    if (!alive)
         return;
     if (index >= 0) {
         if (MultiSelect()) {
@@ -829,7 +825,7 @@ void TCustomListBox::DoAutoComplete(char16_t& key)
         }
         SetItemIndex(index);
         Click();
-        if (alive.expired())
+        if (!alive)
             return;
     }
     if (key != 8 && key != u'\r' && key != 27)

@@ -153,11 +153,8 @@ void TPopupMenu::Popup(int x, int y)
     // A menu takes the mouse: whoever held it is told, as the system does. The cancelled press's
     // handlers may free the control that owns this menu, and the menu with it.
     auto* ownerControl = dynamic_cast<TControl*>(Owner());
-    const std::weak_ptr<bool> ownerToken = ownerControl ? ownerControl->AliveToken() : std::weak_ptr<bool>();
-    const auto ownerGone = [ownerControl, &ownerToken] {
-        const auto t = ownerToken.lock();
-        return ownerControl && !(t && *t);
-    };
+    const vcl::Alive ownerAlive(ownerControl);
+    const auto ownerGone = [ownerControl, &ownerAlive] { return ownerControl && !ownerAlive; };
     if (HWND cap = GetCapture()) {
         vcl::SendMessage(cap, WM_CANCELMODE);
         // A holder that went with its release took its menu along (a menu of its own has no owner).

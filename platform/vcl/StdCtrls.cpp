@@ -848,9 +848,9 @@ void TCustomEdit::Dispatch(TMessage& m)
     case WM_LBUTTONUP:
     case WM_MOUSEMOVE: {
         // The events first, then the edit window's own handling (caret, selection, focus).
-        const auto alive = AliveToken();
+        const vcl::Alive alive(this);
         TWinControl::Dispatch(m);
-        if (!alive.expired() && *alive.lock())
+        if (alive)
             HandleMouse(m);
         return;
     }
@@ -1533,10 +1533,10 @@ void TButtonControl::Dispatch(TMessage& m)
     case CM_DIALOGCHAR:
         if (IsAccel(char16_t(m.WParam)) && CanFocus()) {
             // A check box or radio button takes the focus first; a push button only clicks.
-            const auto alive = AliveToken();
+            const vcl::Alive alive(this);
             if (AccelFocuses())
                 SetFocus();
-            if (!alive.expired() && *alive.lock())
+            if (alive)
                 Click();
             m.Result = 1;
             return;
@@ -1592,10 +1592,10 @@ bool TButton::Active() const
 
 void TButton::Click()
 {
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     if (TCustomForm* form = GetParentForm())
         form->SetModalResult(ModalResult);
-    if (!alive.expired() && *alive.lock())
+    if (alive)
         TButtonControl::Click();
 }
 

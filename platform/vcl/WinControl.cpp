@@ -385,8 +385,8 @@ void TWinControl::WndProc(TMessage& msg)
     switch (msg.Msg) {
     case WM_SETFOCUS:
         if (TCustomForm* form = GetParentForm(); form && form != this) {
-            const auto alive = AliveToken();
-            if (!form->SetFocusedControl(this) || alive.expired() || !*alive.lock())
+            const vcl::Alive alive(this);
+            if (!form->SetFocusedControl(this) || !alive)
                 return;
         }
         break;
@@ -562,9 +562,9 @@ void TWinControl::HandleDialogKey(TMessage& m)
 {
     // Offered to every child until one takes it (default and cancel buttons, accelerators); an
     // accelerator reaches the graphic children too (a label focuses its control).
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     for (TControl* c : std::vector<TControl*>(controls_)) {
-        if (alive.expired() || !*alive.lock())
+        if (!alive)
             return;
         if (std::find(controls_.begin(), controls_.end(), c) == controls_.end() || !c->Visible() || !c->Enabled())
             continue;
@@ -581,9 +581,9 @@ bool TWinControl::DoKey(TMessage& m)
 {
     // A handler (the form's preview or the control's own) may free the control: a freed control
     // counts the key as handled, so nothing goes on with it.
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TCustomForm* form = GetParentForm();
-    if (form && form != this && form->KeyPreview && (form->DoKey(m) || alive.expired()))
+    if (form && form != this && form->KeyPreview && (form->DoKey(m) || !alive))
         return true;
     if (ControlStyle.Contains(csNoStdEvents))
         return false;
@@ -600,7 +600,7 @@ bool TWinControl::DoKey(TMessage& m)
             KeyDown(key, KeyDataToShiftState(m.LParam));
         left = key;
     }
-    if (alive.expired())
+    if (!alive)
         return true;
     m.WParam = left;
     return left == 0;

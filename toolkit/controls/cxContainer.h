@@ -414,37 +414,37 @@ public:
 protected:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override
     {
-        const auto alive = this->AliveToken();
+        const vcl::Alive alive(this);
         TBase::MouseDown(button, shift, x, y);
-        if (!alive.expired())
+        if (alive)
             ForwardInnerMouseDown(Self()->Container(), this, button, shift, x, y);
     }
     void MouseMove(TShiftState shift, int x, int y) override
     {
-        const auto alive = this->AliveToken();
+        const vcl::Alive alive(this);
         TBase::MouseMove(shift, x, y);
-        if (!alive.expired())
+        if (alive)
             ForwardInnerMouseMove(Self()->Container(), this, shift, x, y);
     }
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override
     {
-        const auto alive = this->AliveToken();
+        const vcl::Alive alive(this);
         TBase::MouseUp(button, shift, x, y);
-        if (!alive.expired())
+        if (alive)
             ForwardInnerMouseUp(Self()->Container(), this, button, shift, x, y);
     }
     void Click() override
     {
-        const auto alive = this->AliveToken();
+        const vcl::Alive alive(this);
         TBase::Click();
-        if (!alive.expired())
+        if (alive)
             ForwardInnerClick(Self()->Container());
     }
     void DblClick() override
     {
-        const auto alive = this->AliveToken();
+        const vcl::Alive alive(this);
         TBase::DblClick();
-        if (!alive.expired())
+        if (alive)
             ForwardInnerDblClick(Self()->Container());
     }
 

@@ -119,20 +119,12 @@ void TcxContainer::RefreshContainer(const TPoint& p, TcxMouseButton button, TShi
         return;
     }
     // A refresh reports clicks (a button's click event): a handler may free the container.
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     ++refreshLockCount_;
-    bool done = false;
-    try {
-        done = DoRefreshContainer(p, button, shift, isMouseEvent);
-    } catch (...) {
-        if (!alive.expired())
-            --refreshLockCount_;
-        throw;
-    }
-    if (alive.expired())
-        return;
-    --refreshLockCount_;
-    viewInfoCalculated_ = done;
+    const vcl::UndoScope unlock(alive, [this] { --refreshLockCount_; });
+    const bool done = DoRefreshContainer(p, button, shift, isMouseEvent);
+    if (alive)
+        viewInfoCalculated_ = done;
 }
 
 void TcxContainer::ShortRefreshContainer(bool isMouseEvent)
@@ -670,9 +662,9 @@ void TcxContainer::EnabledChanged()
 
 void TcxContainer::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TcxControl::MouseDown(button, shift, x, y);
-    if (alive.expired() || IsDestroying())
+    if (!alive || IsDestroying())
         return;
     if (IsMouseTracking())
         RefreshContainer({x, y}, ButtonTocxButton(button), shift, true);
@@ -680,20 +672,20 @@ void TcxContainer::MouseDown(TMouseButton button, TShiftState shift, int x, int 
 
 void TcxContainer::MouseMove(TShiftState shift, int x, int y)
 {
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TcxControl::MouseMove(shift, x, y);
-    if (alive.expired() || IsDestroying())
+    if (!alive || IsDestroying())
         return;
     RefreshContainer({x, y}, cxmbNone, shift, true);
-    if (!alive.expired())
+    if (alive)
         BeginMouseTracking(this, GetBounds(), this);
 }
 
 void TcxContainer::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TcxControl::MouseUp(button, shift, x, y);
-    if (alive.expired() || IsDestroying())
+    if (!alive || IsDestroying())
         return;
     RefreshContainer({x, y}, ButtonTocxButton(button), shift, true);
 }
@@ -810,14 +802,14 @@ void TcxContainer::SetInnerControl(TWinControl* value)
     if (value) {
         value->FreeNotification(this);
         innerOldWindowProc_ = value->WindowProc;
-        const auto alive = AliveToken();
+        const vcl::Alive alive(this);
         const auto oldProc = innerOldWindowProc_;
         value->WindowProc = rtl::Event<void(TMessage&)>([this, alive, value, oldProc](TMessage& m) {
             // Locals only from here: restoring the window procedure destroys this closure.
             TcxContainer* self = this;
             TWinControl* inner = value;
             const auto proc = oldProc;
-            if (const auto containerAlive = alive; containerAlive.expired())
+            if (const vcl::Alive containerAlive = alive; !containerAlive)
                 return proc.Assigned() ? proc(m) : inner->WndProc(m);
             self->InnerControlHook(inner, proc, m);
         });
@@ -829,11 +821,11 @@ void TcxContainer::SetInnerControl(TWinControl* value)
 // re-clip it, focus changes refresh the container's state.
 void TcxContainer::InnerControlHook(TWinControl* inner, const rtl::Event<void(TMessage&)>& innerProc, TMessage& m)
 {
-    const auto alive = AliveToken();
-    const auto innerAlive = inner->AliveToken();
+    const vcl::Alive alive(this);
+    const vcl::Alive innerAlive(inner);
     // The container lets go of a control on its way out (or freed meanwhile): only its own
     // window procedure then.
-    auto gone = [&] { return alive.expired() || innerAlive.expired() || IsDestroying() || innerControl_ != inner; };
+    auto gone = [&] { return !alive || !innerAlive || IsDestroying() || innerControl_ != inner; };
     if (gone())
         return innerProc.Assigned() ? innerProc(m) : inner->WndProc(m);
     if (m.Msg == WM_KEYDOWN || m.Msg == WM_SYSKEYDOWN || m.Msg == WM_KEYUP || m.Msg == WM_SYSKEYUP) {
@@ -843,7 +835,7 @@ void TcxContainer::InnerControlHook(TWinControl* inner, const rtl::Event<void(TM
             KeyDown(key, shift);
         else
             KeyUp(key, shift);
-        if (innerAlive.expired())
+        if (!innerAlive)
             return;
         if (key == 0) {
             m.Result = 0;
@@ -853,7 +845,7 @@ void TcxContainer::InnerControlHook(TWinControl* inner, const rtl::Event<void(TM
     } else if (m.Msg == WM_CHAR) {
         char16_t ch = char16_t(m.WParam);
         KeyPress(ch);
-        if (innerAlive.expired())
+        if (!innerAlive)
             return;
         if (ch == 0) {
             m.Result = 0;
@@ -1033,13 +1025,13 @@ void TcxContainer::SetFocus()
 {
     if (IsDesigning() || GetIsFocused())
         return;
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TcxControl::SetFocus();
-    if (alive.expired() || !innerControl_ || !innerControl_->HandleAllocated())
+    if (!alive || !innerControl_ || !innerControl_->HandleAllocated())
         return;
     if (HandleAllocated() && ::GetFocus() == Handle()) {
         SafeSelectionFocusInnerControl();
-        if (alive.expired() || !innerControl_)
+        if (!alive || !innerControl_)
             return;
         if (TCustomForm* form = GetParentForm(); form && innerControl_->CanFocus())
             form->FocusControl(innerControl_);
@@ -1200,16 +1192,7 @@ void ForwardInnerMouseDown(TcxContainer* container, TControl* inner, TMouseButto
     if (!container)
         return;
     container->InnerControlMouseDown = true;
-    const auto alive = container->AliveToken();
-    struct Unmark {
-        TcxContainer* c;
-        const std::weak_ptr<bool>& alive;
-        ~Unmark()
-        {
-            if (!alive.expired())
-                c->InnerControlMouseDown = false;
-        }
-    } unmark{container, alive};
+    const vcl::UndoScope unmark(container, [container] { container->InnerControlMouseDown = false; });
     (container->*(&InnerInputAccess::MouseDown))(button, shift, x + inner->Left(), y + inner->Top());
 }
 

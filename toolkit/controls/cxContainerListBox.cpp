@@ -72,12 +72,12 @@ void TcxCustomInnerListBox::Notification(TComponent* component, TOperation opera
         vScrollBar_ = nullptr;
 }
 
-TcxContainer* TcxCustomInnerListBox::Container() const { return containerAlive_.expired() ? nullptr : container_; }
+TcxContainer* TcxCustomInnerListBox::Container() const { return containerAlive_ ? container_ : nullptr; }
 
 void TcxCustomInnerListBox::SetContainer(TcxContainer* value)
 {
     container_ = value;
-    containerAlive_ = value ? value->AliveToken() : std::weak_ptr<bool>();
+    containerAlive_ = vcl::Alive(value);
 }
 
 bool TcxCustomInnerListBox::ContainerForwardsInput() const
@@ -99,13 +99,13 @@ void TcxCustomInnerListBox::WndProc(TMessage& msg)
     TcxContainer* c = Container();
     if (c && c->InnerControlMenuHandler(msg))
         return;
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     // Before the control layer sees the press: it would start the list box's own drag.
     if (msg.Msg == WM_LBUTTONDOWN && c && DragMode == dmAutomatic && !c->IsDesigning())
         HandleLButtonDown(msg);
     else
         TCustomListBox::WndProc(msg);
-    if (alive.expired() || ComponentState().Contains(csDestroying))
+    if (!alive || ComponentState().Contains(csDestroying))
         return;
     if (msg.Msg == WM_WINDOWPOSCHANGED) {
         SetExternalScrollBarsParameters();
@@ -173,16 +173,8 @@ void TcxCustomInnerListBox::HandleLButtonDown(TMessage& msg)
     const TShiftState shift = KeysToShiftState(unsigned(msg.WParam));
     const TPoint p{XFromLParam(msg.LParam), YFromLParam(msg.LParam)};
     DragMode = dmManual;
-    const auto alive = AliveToken();
-    struct Restore {
-        TcxCustomInnerListBox* self;
-        std::weak_ptr<bool> alive;
-        ~Restore()
-        {
-            if (!alive.expired())
-                self->DragMode = dmAutomatic;
-        }
-    } restore{this, alive};
+    const vcl::Alive alive(this);
+    const vcl::UndoScope restore(alive, [this] { DragMode = dmAutomatic; });
     const bool modifierSelect = shift.Contains(ssShift) || shift.Contains(ssCtrl);
     if (MultiSelect() && (!shift.Contains(ssShift) || shift.Contains(ssCtrl))) {
         const int index = ItemAtPos(p, true);
@@ -192,7 +184,7 @@ void TcxCustomInnerListBox::HandleLButtonDown(TMessage& msg)
         }
     }
     TCustomListBox::WndProc(msg);
-    if (alive.expired() || !(c = Container()))
+    if (!alive || !(c = Container()))
         return;
     if (!(MultiSelect() && modifierSelect))
         c->BeginDrag(false, -1);
@@ -204,9 +196,9 @@ void TcxCustomInnerListBox::KeyDown(std::uint16_t& key, TShiftState shift)
 {
     if (TcxContainer* c = Container(); c && !ContainerForwardsInput()) {
         // The container's key handler may free the container, and the list box with it.
-        const auto alive = AliveToken();
+        const vcl::Alive alive(this);
         (c->*(&ContainerAccess::KeyDown))(key, shift);
-        if (alive.expired() || key == 0)
+        if (!alive || key == 0)
             return;
     }
     TCustomListBox::KeyDown(key, shift);
@@ -218,9 +210,9 @@ void TcxCustomInnerListBox::KeyUp(std::uint16_t& key, TShiftState shift)
     if (c && key == VK_TAB)
         key = 0;
     if (c && key != 0 && !ContainerForwardsInput()) {
-        const auto alive = AliveToken();
+        const vcl::Alive alive(this);
         (c->*(&ContainerAccess::KeyUp))(key, shift);
-        if (alive.expired() || key == 0)
+        if (!alive || key == 0)
             return;
     }
     if (key != 0)
@@ -233,9 +225,9 @@ void TcxCustomInnerListBox::KeyPress(char16_t& key)
         if (key == u'\t')
             key = 0;
         if (key != 0 && !ContainerForwardsInput()) {
-            const auto alive = AliveToken();
+            const vcl::Alive alive(this);
             (c->*(&ContainerAccess::KeyPress))(key);
-            if (alive.expired())
+            if (!alive)
                 return;
         }
         if (key == u'\r')
@@ -249,9 +241,9 @@ void TcxCustomInnerListBox::KeyPress(char16_t& key)
 
 void TcxCustomInnerListBox::Click()
 {
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TCustomListBox::Click();
-    if (alive.expired())
+    if (!alive)
         return;
     if (vScrollBar_)
         vScrollBar_->SetPosition(TopIndex());

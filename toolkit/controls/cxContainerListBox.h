@@ -87,7 +87,7 @@ private:
     int barsLockCount_ = 0;
     TcxScrollBar* vScrollBar_ = nullptr;
     TcxContainer* container_ = nullptr;
-    std::weak_ptr<bool> containerAlive_;
+    vcl::Alive containerAlive_;
 };
 
 } // namespace cx

@@ -47,7 +47,7 @@ bool TcxCustomPopupWindow::InPopupTransition() { return P().transition; }
 // ---- the hooks ----
 
 struct PopupHooks {
-    static TWinControl* Owner(TcxCustomPopupWindow* p) { return p->ownerAlive_.expired() ? nullptr : p->ownerControl_; }
+    static TWinControl* Owner(TcxCustomPopupWindow* p) { return p->ownerAlive_ ? p->ownerControl_ : nullptr; }
     static TCustomForm* OwnerForm(TcxCustomPopupWindow* p)
     {
         TWinControl* o = Owner(p);
@@ -153,9 +153,9 @@ struct PopupHooks {
                 vcl::PostMessage(form->Handle(), WM_NCACTIVATE, 0, 0);
             if ((!p->CaptureFocus() || !p->Active()) && p->Enabled()) {
                 TWinControl* owner = Owner(p);
-                const auto ownerAlive = owner ? owner->AliveToken() : std::weak_ptr<bool>();
+                const vcl::Alive ownerAlive(owner);
                 p->CloseUp();
-                if (auto* c = dynamic_cast<TcxContainer*>(owner); c && !ownerAlive.expired() && !IsBeingDestroyed(c))
+                if (auto* c = dynamic_cast<TcxContainer*>(owner); c && ownerAlive && !IsBeingDestroyed(c))
                     c->FocusChanged();
                 i = -1; // the list changed: from the first one again
             }
@@ -256,24 +256,16 @@ bool TcxCustomPopupWindow::HandleOutsidePress(UINT msg, HWND wnd, const TPoint& 
                              cxRectPtIn(p->GetOwnerScreenBounds(), screenPos);
         if (onOwner && p->NeedIgnoreMouseMessageAfterCloseUp(wnd, msg, shift, screenPos))
             p->justClosed_ = true;
-        const auto ownerAlive = owner ? owner->AliveToken() : std::weak_ptr<bool>();
+        const vcl::Alive ownerAlive(owner);
         {
             FlagScope transition(P().transition, true);
             p->LockDeactivate(true);
-            const auto popupAlive = p->AliveToken();
-            try {
-                if (!onOwner)
-                    pass = pass && !p->NeedIgnoreMouseMessageAfterCloseUp(wnd, msg, shift, screenPos);
-                p->CloseUp();
-            } catch (...) {
-                if (!popupAlive.expired())
-                    p->LockDeactivate(false);
-                throw;
-            }
-            if (!popupAlive.expired())
-                p->LockDeactivate(false);
+            const vcl::UndoScope unlock(p, [p] { p->LockDeactivate(false); });
+            if (!onOwner)
+                pass = pass && !p->NeedIgnoreMouseMessageAfterCloseUp(wnd, msg, shift, screenPos);
+            p->CloseUp();
         }
-        if (onOwner && (ownerAlive.expired() || IsBeingDestroyed(owner) || !owner->Showing()))
+        if (onOwner && (!ownerAlive || IsBeingDestroyed(owner) || !owner->Showing()))
             pass = false;
         i = -1; // from the first one again
     }
@@ -323,8 +315,7 @@ TcxCustomPopupWindow::TcxCustomPopupWindow(TWinControl* ownerControl) : TcxPopup
     cxContainerPopupInitialize();
     FormStyle = fsNormal;
     ownerControl_ = ownerControl;
-    if (ownerControl)
-        ownerAlive_ = ownerControl->AliveToken();
+    ownerAlive_ = vcl::Alive(ownerControl);
     KeyPreview = true;
 }
 
@@ -483,7 +474,7 @@ void TcxCustomPopupWindow::ReopenAfterChange()
     // Closed before the window is made again: the old window's destruction would otherwise close
     // it through the hooks, and it would not come back.
     const bool wasOpen = IsVisible();
-    TWinControl* focused = focusedAlive_.expired() ? nullptr : focusedControl_;
+    TWinControl* focused = focusedAlive_ ? focusedControl_ : nullptr;
     if (wasOpen)
         CloseUp();
     RecreateWindow();
@@ -515,36 +506,36 @@ void TcxCustomPopupWindow::Popup(TWinControl* focusedControl)
     CalculateSize();
     TPoint p = CalculatePosition();
     CorrectBoundsWithDesktopWorkArea(p);
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     {
         FlagScope transition(P().transition, true);
         AddVisiblePopupWindow(this);
         DoShowing();
-        if (alive.expired())
+        if (!alive)
             return;
         SetBounds(p.X, p.Y, Width(), Height());
         Show();
         focusedControl_ = captureFocus_ ? GetFirstFocusControl(focusedControl) : focusedControl;
-        focusedAlive_ = focusedControl_ ? focusedControl_->AliveToken() : std::weak_ptr<bool>();
+        focusedAlive_ = vcl::Alive(focusedControl_);
         if (focusedControl_ && focusedControl_ != this && focusedControl_->CanFocus())
             focusedControl_->SetFocus();
         else if (captureFocus_)
             ::SetFocus(Handle());
     }
-    if (alive.expired())
+    if (!alive)
         return;
     SetModalResult(mrNone);
     DoShowed();
-    if (!alive.expired() && captureFocus_ && ModalMode)
+    if (alive && captureFocus_ && ModalMode)
         RunModalLoop();
 }
 
 void TcxCustomPopupWindow::RunModalLoop()
 {
     TcxObjectLink* link = cxAddObjectLink(this);
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     try {
-        while (!alive.expired() && link->Target && Visible() && IsVisible() && !Application->Terminated()) {
+        while (alive && link->Target && Visible() && IsVisible() && !Application->Terminated()) {
             // Alt with Enter, Alt itself or Alt+Space would reach the system menu of the owner's form.
             MSG m{};
             if (vcl::PeekMessage(m, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE) &&
@@ -552,7 +543,7 @@ void TcxCustomPopupWindow::RunModalLoop()
                 vcl::PeekMessage(m, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_REMOVE);
             if (ModalResult() != mrNone) {
                 const bool canClose = CloseQuery();   // a handler may free the popup's editor
-                if (alive.expired())
+                if (!alive)
                     break;
                 if (canClose)
                     ModalCloseUp();
@@ -573,17 +564,17 @@ void TcxCustomPopupWindow::CloseUp()
 {
     if (!IsVisible())
         return;
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     LockCMActivateMessages(true);
     try {
         RemoveVisiblePopupWindow(this);
         DoClosing();
         // Hiding gives the focus back to the owner, whose handlers may free it and this window.
-        if (!alive.expired())
+        if (alive)
             Hide();
-        if (!alive.expired())
+        if (alive)
             DoClosed();
-        if (!alive.expired()) {
+        if (alive) {
             TControl* capture = GetCaptureControl();
             for (TControl* c = capture; c; c = c->Parent())
                 if (c == this) {
@@ -599,7 +590,7 @@ void TcxCustomPopupWindow::CloseUp()
     if (cxPopupWindowCount() > 0)
         return;
     // The owner's form draws its caption inactive again when it is not the active one.
-    TCustomForm* form = alive.expired() ? nullptr : PopupHooks::OwnerForm(this);
+    TCustomForm* form = alive ? PopupHooks::OwnerForm(this) : nullptr;
     if (form && form->HandleAllocated() && !IsMDIForm(form) && !form->Active())
         vcl::SendMessage(form->Handle(), WM_NCACTIVATE, 0, 0);
 }
@@ -609,7 +600,7 @@ void TcxCustomPopupWindow::Deactivate()
     TForm::Deactivate();
     if (deactivateLockCount_ != 0)
         return;
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     if (cxPopupWindowCount() > 0) {
         for (int i = cxPopupWindowCount() - 1; i >= 0; --i) {
             TcxCustomPopupWindow* p = cxPopupWindow(i);
@@ -622,7 +613,7 @@ void TcxCustomPopupWindow::Deactivate()
                 p->CloseUp();
         }
     }
-    if (!alive.expired() && IsVisible())
+    if (alive && IsVisible())
         CloseUp();
 }
 
@@ -679,23 +670,19 @@ void TcxCustomPopupWindow::Dispatch(TMessage& msg)
             msg.Result = 1;
         return;
     case CM_CLOSEPOPUPWINDOW: {
-        const auto alive = AliveToken();
-        LockDeactivate(true);
-        try {
+        const vcl::Alive alive(this);
+        {
+            LockDeactivate(true);
+            const vcl::UndoScope unlock(alive, [this] { LockDeactivate(false); });
             CloseUp();
-        } catch (...) {
-            if (!alive.expired())
-                LockDeactivate(false);
-            throw;
         }
-        if (alive.expired())
+        if (!alive)
             return;
-        LockDeactivate(false);
         if (TWinControl* owner = PopupHooks::Owner(this); owner && owner->HandleAllocated())
             vcl::SendMessage(owner->Handle(), WM_SETFOCUS);
         return;
     }
-    case CM_SHOWPOPUPWINDOW: Popup(focusedAlive_.expired() ? nullptr : focusedControl_); return;
+    case CM_SHOWPOPUPWINDOW: Popup(focusedAlive_ ? focusedControl_ : nullptr); return;
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE: {
         TcxPopupWindow::Dispatch(msg);

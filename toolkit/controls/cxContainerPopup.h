@@ -34,7 +34,7 @@ class TcxCustomPopupWindow : public TcxPopupWindow {
     void SetFocusedControl(TWinControl* value)
     {
         focusedControl_ = value;
-        focusedAlive_ = value ? value->AliveToken() : std::weak_ptr<bool>();
+        focusedAlive_ = vcl::Alive(value);
     }
     TNotifyEvent OnClosed, OnClosing, OnShowed, OnShowing;
     // Created on first use, so that a descendant's classes are asked for.
@@ -105,11 +105,11 @@ private:
     bool captureFocus_ = true;
     int deactivateLockCount_ = 0;
     TWinControl* focusedControl_ = nullptr;
-    std::weak_ptr<bool> focusedAlive_;
+    vcl::Alive focusedAlive_;
     bool isTopMost_ = false;
     bool justClosed_ = false;
     TWinControl* ownerControl_ = nullptr;
-    std::weak_ptr<bool> ownerAlive_;
+    vcl::Alive ownerAlive_;
     TcxContainerStyle* style_ = nullptr;
     TcxContainerViewInfo* viewInfo_ = nullptr;
 };

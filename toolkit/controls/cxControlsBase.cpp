@@ -590,9 +590,7 @@ void TcxControl::HandleContextMenu(TMessage& m)
 
 void TcxControl::DoContextPopup(TPoint mousePos, bool& handled)
 {
-    const vcl::Alive alive(this);
-    vcl::FireEvent(OnContextPopup, this, mousePos, handled);
-    if (handled || !alive)
+    if (!vcl::Fire(this, OnContextPopup, this, mousePos, handled) || handled)
         return;
     if (mousePos.X == -1 && mousePos.Y == -1)
         mousePos = {0, 0};

@@ -12,7 +12,7 @@ namespace cx {
 
 namespace {
 TObject* currentDragObject = nullptr;
-std::weak_ptr<bool> currentDragObjectAlive; // the source control of the current drag object
+vcl::Alive currentDragObjectAlive; // the source control of the current drag object
 } // namespace
 
 // ---- TcxDragAndDropObject ----
@@ -71,7 +71,7 @@ TCursor TcxDragControlObject::GetDragCursor(bool accepted, int x, int y)
     return TDragControlObject::GetDragCursor(accepted, x, y);
 }
 
-TObject* GetDragObject() { return currentDragObjectAlive.expired() ? nullptr : currentDragObject; }
+TObject* GetDragObject() { return currentDragObjectAlive ? currentDragObject : nullptr; }
 
 TObject* cxExtractDragObjectSource(TObject* object)
 {
@@ -120,11 +120,11 @@ void TcxControl::DragOver(TObject* source, int x, int y, TDragState state, bool&
 {
     if (auto* o = dynamic_cast<TDragObject*>(source)) {
         currentDragObject = state == dsDragLeave ? nullptr : o;
-        currentDragObjectAlive = AliveToken();
+        currentDragObjectAlive = vcl::Alive(this);
     } else if (auto* c = dynamic_cast<TControl*>(source); c && state != dsDragLeave) {
         // The platform hands the dragged control to the drop side: keep its drag object's source.
         currentDragObject = c;
-        currentDragObjectAlive = c->AliveToken();
+        currentDragObjectAlive = vcl::Alive(c);
     } else if (state == dsDragLeave) {
         currentDragObject = nullptr;
     }

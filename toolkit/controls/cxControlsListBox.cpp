@@ -30,9 +30,9 @@ void TcxCustomizeListBox::Dispatch(TMessage& msg)
 
 void TcxCustomizeListBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TListBox::MouseDown(button, shift, x, y);
-    if (alive.expired() || button != mbLeft)
+    if (!alive || button != mbLeft)
         return;
     if (ItemAtPos({x, y}, true) >= 0 && ItemObject() != nullptr) {
         dragItemIndex_ = ItemIndex();

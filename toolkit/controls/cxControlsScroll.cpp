@@ -506,10 +506,8 @@ void TcxControl::DoScrolling()
     Screen->SetCursor(PanningCursor(dirNone, h, v));
     vcl::SetTimer(wnd, PanningTimerId, 20);
     ::SetCapture(wnd);
-    const auto alive = AliveToken();
-    auto cleanup = [&] {
-        if (alive.expired())
-            return;
+    const vcl::Alive alive(this);
+    const vcl::UndoScope cleanup(alive, [&] {
         if (::GetCapture() == wnd)
             ::ReleaseCapture();
         vcl::KillTimer(wnd, PanningTimerId);
@@ -519,38 +517,32 @@ void TcxControl::DoScrolling()
         }
         Screen->SetCursor(savedCursor);
         scrollingContent_ = false;
-    };
-    try {
-        detail::RunInspectingLoop(wnd, [&](const MSG& m) {
-            detail::TcxLoopAction a;
-            if (m.message >= WM_LBUTTONDOWN && m.message <= WM_MOUSEWHEEL && m.message != WM_MBUTTONUP) {
-                a.Drop = a.End = true;
-            } else if (m.message == WM_MBUTTONUP) {
-                a.End = st.MovedOut;
-            } else if ((m.message == WM_KEYDOWN || m.message == WM_KEYUP) && m.wParam == VK_ESCAPE) {
-                a.End = true;
-            } else if (m.message == WM_TIMER && m.hwnd == wnd && m.wParam == PanningTimerId) {
-                ++ticks;
-                if (st.Speed > 0 && ticks % (13 - st.Speed) == 0 && !alive.expired())
-                    ScrollContent(st.Direction);
-                a.Drop = true;
-            } else if (m.message == WM_MOUSEMOVE) {
-                TPoint p{XFromLParam(m.lParam), YFromLParam(m.lParam)};
-                if (TWinControl* c = ::FindControl(m.hwnd))
-                    p = c->ClientToScreen(p);
-                if (p != last) {
-                    cxCalcPanning(p, anchor, cxPanningAnchorWidth, h, v, st);
-                    Screen->SetCursor(PanningCursor(st.Direction, h, v));
-                    last = p;
-                }
+    });
+    detail::RunInspectingLoop(wnd, [&](const MSG& m) {
+        detail::TcxLoopAction a;
+        if (m.message >= WM_LBUTTONDOWN && m.message <= WM_MOUSEWHEEL && m.message != WM_MBUTTONUP) {
+            a.Drop = a.End = true;
+        } else if (m.message == WM_MBUTTONUP) {
+            a.End = st.MovedOut;
+        } else if ((m.message == WM_KEYDOWN || m.message == WM_KEYUP) && m.wParam == VK_ESCAPE) {
+            a.End = true;
+        } else if (m.message == WM_TIMER && m.hwnd == wnd && m.wParam == PanningTimerId) {
+            ++ticks;
+            if (st.Speed > 0 && ticks % (13 - st.Speed) == 0 && alive)
+                ScrollContent(st.Direction);
+            a.Drop = true;
+        } else if (m.message == WM_MOUSEMOVE) {
+            TPoint p{XFromLParam(m.lParam), YFromLParam(m.lParam)};
+            if (TWinControl* c = ::FindControl(m.hwnd))
+                p = c->ClientToScreen(p);
+            if (p != last) {
+                cxCalcPanning(p, anchor, cxPanningAnchorWidth, h, v, st);
+                Screen->SetCursor(PanningCursor(st.Direction, h, v));
+                last = p;
             }
-            return a;
-        });
-    } catch (...) {
-        cleanup();
-        throw;
-    }
-    cleanup();
+        }
+        return a;
+    });
 }
 
 // ---- the settings controller ----

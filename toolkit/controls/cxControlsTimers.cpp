@@ -51,7 +51,7 @@ public:
     TMouseTrackingTimer() : TcxTimer(nullptr) {}
     IcxMouseTrackingCaller* Caller = nullptr;
     TWinControl* Control = nullptr;
-    std::weak_ptr<bool> ControlAlive;
+    vcl::Alive ControlAlive;
     TRect Bounds;
     void Tick(TObject*);
 };
@@ -68,7 +68,7 @@ TMouseTrackingTimer* FindTracker(IcxMouseTrackingCaller* caller)
 
 void TMouseTrackingTimer::Tick(TObject*)
 {
-    TWinControl* control = ControlAlive.expired() ? nullptr : Control;
+    TWinControl* control = ControlAlive ? Control : nullptr;
     const TPoint cursor = vcl::System().GetCursorPos();
     bool inside;
     auto* caller2 = dynamic_cast<IcxMouseTrackingCaller2*>(Caller);
@@ -80,7 +80,7 @@ void TMouseTrackingTimer::Tick(TObject*)
     if (inside && !lost)
         return;
     IcxMouseTrackingCaller* caller = Caller;
-    const std::weak_ptr<bool> controlAlive = ControlAlive;
+    const vcl::Alive controlAlive = ControlAlive;
     if (control && control->HandleAllocated() &&
         (!cxRectPtIn(control->GetClientRect(), control->ScreenToClient(cursor)) || lost)) {
         vcl::SendMessage(control->Handle(), CM_MOUSELEAVE, 0, LPARAM(static_cast<TControl*>(control)));
@@ -88,7 +88,7 @@ void TMouseTrackingTimer::Tick(TObject*)
         // or leaves a caller that is gone: nobody is told more.
         if (FindTracker(caller) != this)
             return;
-        if (controlAlive.expired() || !*controlAlive.lock()) {
+        if (!controlAlive) {
             EndMouseTracking(caller);
             return;
         }
@@ -217,8 +217,7 @@ void BeginMouseTracking(TWinControl* control, const TRect& bounds, IcxMouseTrack
     auto* t = new TMouseTrackingTimer;
     t->SetInterval(10);
     t->Control = control;
-    if (control)
-        t->ControlAlive = control->AliveToken();
+    t->ControlAlive = vcl::Alive(control);
     t->Bounds = bounds;
     if (control) {
         const TPoint tl = control->ClientToScreen({bounds.Left, bounds.Top});

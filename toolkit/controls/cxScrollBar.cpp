@@ -192,9 +192,9 @@ void TcxScrollBar::SetScrollParams(int min, int max, int position, int pageSize,
 
 void TcxScrollBar::Change()
 {
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     Perform(CM_CHANGED);
-    if (!alive.expired())
+    if (alive)
         vcl::FireEvent(OnChange, this);
 }
 
@@ -309,9 +309,9 @@ bool TcxScrollBar::InternalScroll(TScrollCode code)
     default: break;
     }
     int pos = int(std::clamp<std::int64_t>(next, min_, max_));
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     Scroll(code, pos);
-    if (alive.expired())
+    if (!alive)
         return false;
     pos = std::clamp(pos, min_, max_);
     if (pos == position_)
@@ -322,7 +322,7 @@ bool TcxScrollBar::InternalScroll(TScrollCode code)
         return true;
     }
     SetPosition(pos);
-    return !alive.expired();
+    return bool(alive);
 }
 
 bool TcxScrollBar::DoScroll(TcxScrollBarPart part)
@@ -339,9 +339,9 @@ bool TcxScrollBar::DoScroll(TcxScrollBarPart part)
 
 void TcxScrollBar::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TCustomControl::MouseDown(button, shift, x, y);
-    if (alive.expired() || button != mbLeft)
+    if (!alive || button != mbLeft)
         return;
     const TcxScrollBarPart part = GetScrollBarPart({x, y});
     if (part == sbpNone)
@@ -367,7 +367,7 @@ void TcxScrollBar::OnTimerTick(TObject*)
 {
     const bool repeating = state_ == sbpLineUp || state_ == sbpLineDown || state_ == sbpPageUp || state_ == sbpPageDown;
     if (!repeating || !MouseCapture()) {
-        CancelScroll();
+        (void)CancelScroll();
         return;
     }
     if (timer_->Interval() == FirstRepeat)
@@ -400,9 +400,9 @@ bool TcxScrollBar::DragThumb(const TPoint& p)
         if (newPos != position_)
             position_ = newPos;
     } else if (position_ != savePosition_) {
-        const auto alive = AliveToken();
+        const vcl::Alive alive(this);
         SetPosition(savePosition_);
-        if (alive.expired())
+        if (!alive)
             return false;
     }
     return InternalScroll(scTrack);
@@ -410,9 +410,9 @@ bool TcxScrollBar::DragThumb(const TPoint& p)
 
 void TcxScrollBar::MouseMove(TShiftState shift, int x, int y)
 {
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TCustomControl::MouseMove(shift, x, y);
-    if (alive.expired())
+    if (!alive)
         return;
     if (state_ == sbpThumbnail) {
         DragThumb({x, y});
@@ -517,7 +517,7 @@ void TcxScrollBar::Dispatch(TMessage& msg)
             return;
         break;
     case CN_HSCROLL:
-    case CN_VSCROLL: InternalScroll(TScrollCode(LoWord(msg.WParam))); return;
+    case CN_VSCROLL: (void)InternalScroll(TScrollCode(LoWord(msg.WParam))); return;
     default: break;
     }
     TCustomControl::Dispatch(msg);

@@ -89,9 +89,9 @@ protected:
     virtual void MouseLeave(TControl* control);
     // These call out (OnScroll, OnChange) and answer whether the bar still exists: a handler may
     // free it, and then the caller stops.
-    bool InternalScroll(TScrollCode code);
-    bool DoScroll(TcxScrollBarPart part);
-    bool CancelScroll();
+    [[nodiscard]] bool InternalScroll(TScrollCode code);
+    [[nodiscard]] bool DoScroll(TcxScrollBarPart part);
+    [[nodiscard]] bool CancelScroll();
     void Layout();
     virtual void LookAndFeelChanged(TcxLookAndFeel* sender, TcxLookAndFeelValues changedValues);
 

@@ -12,6 +12,7 @@
 #include "platform/rtl/Event.h"
 #include "platform/rtl/ResString.h"
 #include "platform/rtl/Strings.h"
+#include "platform/vcl/Alive.h"
 #include "platform/vcl/MessageQueue.h"
 #include "toolkit/core/dxCore.h"
 
@@ -19,18 +20,18 @@ namespace cx {
 
 // Sets a flag for the duration of a scope and puts the old value back, also when an exception
 // leaves the scope. A flag of a control that a handler called in the scope may free is given
-// with the control's alive token: the old value goes back only while the control is there.
+// with a vcl::Alive of the control: the old value goes back only while the control lives.
 class FlagScope {
 public:
     FlagScope(bool& flag, bool value) : flag_(flag), old_(flag) { flag_ = value; }
-    FlagScope(bool& flag, bool value, std::weak_ptr<bool> alive)
+    FlagScope(bool& flag, bool value, vcl::Alive alive)
         : flag_(flag), old_(flag), alive_(std::move(alive)), watched_(true)
     {
         flag_ = value;
     }
     ~FlagScope()
     {
-        if (!watched_ || !alive_.expired())
+        if (!watched_ || alive_)
             flag_ = old_;
     }
     FlagScope(const FlagScope&) = delete;
@@ -39,7 +40,7 @@ public:
 private:
     bool& flag_;
     bool old_;
-    std::weak_ptr<bool> alive_;
+    vcl::Alive alive_;
     bool watched_ = false;
 };
 

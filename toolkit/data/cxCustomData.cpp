@@ -805,9 +805,9 @@ void TcxCustomDataController::BeginUpdate() { info_->BeginUpdate(); }
 
 void TcxCustomDataController::EndUpdate()
 {
-    const std::weak_ptr<bool> alive = alive_;   // the notices' handlers may free the controller
+    const vcl::Alive alive(this);   // the notices' handlers may free the controller
     info_->EndUpdate();
-    if (!alive.expired())
+    if (alive)
         CheckChanges();
 }
 
@@ -865,12 +865,12 @@ void TcxCustomDataController::UpdatePass()
         return;
     if (c.Contains(dccBookmark) && !NotifyControl(new TcxBookmarkChangedInfo()))
         return;
-    const std::weak_ptr<bool> alive = alive_;
+    const vcl::Alive alive(this);
     if (c.Contains(dccGrouping))
         DoGroupingChanged();
-    if (c.Contains(dccSorting) && !alive.expired())
+    if (c.Contains(dccSorting) && alive)
         DoSortingChanged();
-    if (alive.expired())
+    if (!alive)
         return;
     // A clone's master position moved: the pattern's focus follows once the update is over.
     if (c.Contains(dccSyncMasterPos) && GetDetailMode() == dcdmClone)
@@ -885,21 +885,14 @@ bool TcxCustomDataController::NotifyControl(TcxUpdateControlInfo* info)
         return false;
     }
     const rtl::DispatchScope dispatch;
-    const std::weak_ptr<bool> alive = alive_;
-    inNotifyControl_ = true;
-    try {
+    const vcl::Alive alive(this);
+    {
+        const UniqueObject<TcxUpdateControlInfo> told(info);
+        inNotifyControl_ = true;
+        const vcl::UndoScope notified(alive, [this] { inNotifyControl_ = false; });
         UpdateControl(info);
-    } catch (...) {
-        info->Free();
-        if (!alive.expired())
-            inNotifyControl_ = false;
-        throw;
     }
-    info->Free();
-    if (alive.expired())
-        return false;
-    inNotifyControl_ = false;
-    return true;
+    return bool(alive);
 }
 
 bool TcxCustomDataController::IsRecordDesignated(int recordIndex)
@@ -914,19 +907,11 @@ bool TcxCustomDataController::DataNotification()
         d.Kind = dcRecord;
     if ((d.Kind == dcField || d.Kind == dcRecord) && d.RecordIndex == -1)
         d.Kind = dcTotal;
-    const std::weak_ptr<bool> alive = alive_;
-    try {
-        if (NotifyControl(new TcxDataChangedInfo(d.Kind, d.ItemIndex, d.RecordIndex)))
-            DoDataChanged();
-    } catch (...) {
-        if (!alive.expired())
-            dataChangeInfo_ = {};
-        throw;
-    }
-    if (alive.expired())
-        return false;
-    dataChangeInfo_ = {};
-    return true;
+    const vcl::Alive alive(this);
+    const vcl::UndoScope told(alive, [this] { dataChangeInfo_ = {}; });
+    if (NotifyControl(new TcxDataChangedInfo(d.Kind, d.ItemIndex, d.RecordIndex)))
+        DoDataChanged();
+    return bool(alive);
 }
 
 bool TcxCustomDataController::FocusedNotification()
@@ -1020,18 +1005,16 @@ void TcxCustomDataController::NotifyDataChangedListeners()
     // A handler or a listener may free the controller: then nobody more is called. A listener may
     // also remove (or free) another: one removed before its turn is not called.
     const rtl::DispatchScope dispatch;
-    const std::weak_ptr<bool> alive = alive_;
     const TcxDataChangeInfo& d = dataChangeInfo_;
-    if ((d.Kind == dcField || d.Kind == dcRecord) && IsRecordDesignated(d.RecordIndex))
-        CallEvent(OnRecordChanged, this, d.RecordIndex, d.ItemIndex);
-    if (alive.expired())
+    if ((d.Kind == dcField || d.Kind == dcRecord) && IsRecordDesignated(d.RecordIndex) &&
+        !vcl::Fire(this, OnRecordChanged, this, d.RecordIndex, d.ItemIndex))
         return;
-    CallEvent(OnDataChanged, this);
-    if (alive.expired() || (IsGridMode() && provider_->LocateCount() != 0))
+    if (!vcl::Fire(this, OnDataChanged, this) || (IsGridMode() && provider_->LocateCount() != 0))
         return;
+    const vcl::Alive alive(this);
     const std::vector<Listener> copy = listeners_;
     for (const Listener& l : copy) {
-        if (alive.expired())
+        if (!alive)
             return;
         const bool listening = std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& x) {
             return x.Instance == l.Instance && x.Handler == l.Handler;
@@ -1072,7 +1055,7 @@ void TcxCustomDataController::RemoveListenerLink(TcxDataListenerLink* link)
     link->Free();
 }
 
-void TcxCustomDataController::BeforeGroupingNotification() { NotifyControl(new TcxGroupingChangingInfo()); }
+void TcxCustomDataController::BeforeGroupingNotification() { (void)NotifyControl(new TcxGroupingChangingInfo()); }
 
 // --- stream ----------------------------------------------------------------------------------------
 namespace {
@@ -1455,19 +1438,13 @@ int TcxDataControllerSearch::DoSearch(int start, int end, bool forward, const st
 
 void TcxDataControllerSearch::DoFocusedRecord(int filteredIndex)
 {
-    const std::weak_ptr<bool> alive = controller_->AliveToken();
+    // The focus change's handler may free the control, the controller and this search.
+    const vcl::Alive alive(controller_);
     Lock();
-    try {
-        controller_->ChangeFocusedRecordIndex(controller_->GetFilteredRecordIndex(filteredIndex));
-        if (alive.expired())
-            return;   // the focus change's handler freed the control, the controller and this search
+    const vcl::UndoScope unlock(alive, [this] { Unlock(); });
+    controller_->ChangeFocusedRecordIndex(controller_->GetFilteredRecordIndex(filteredIndex));
+    if (alive)
         controller_->SyncSelectionFocusedRecord();
-    } catch (...) {
-        if (!alive.expired())
-            Unlock();
-        throw;
-    }
-    Unlock();
 }
 
 bool TcxDataControllerSearch::Locate(int itemIndex, const std::string& text)
@@ -1484,9 +1461,9 @@ bool TcxDataControllerSearch::Locate(int itemIndex, const std::string& text)
         return false;
     // The focus change is told to the control, whose handler may free it and this controller
     // (and this search) with it.
-    const std::weak_ptr<bool> alive = controller_->AliveToken();
+    const vcl::Alive alive(controller_);
     DoFocusedRecord(found);
-    if (alive.expired())
+    if (!alive)
         return true;
     controller_->IncrementalSearching = true;
     controller_->IncrementalSearchText = text;
@@ -1509,9 +1486,9 @@ bool TcxDataControllerSearch::LocateNext(bool forward)
     int found = forward ? DoSearch(current + 1, -1, true, SearchText()) : DoSearch(current - 1, -1, false, SearchText());
     if (found == -1)
         return false;
-    const std::weak_ptr<bool> alive = controller_->AliveToken();
+    const vcl::Alive alive(controller_);
     DoFocusedRecord(found);
-    if (!alive.expired())
+    if (alive)
         controller_->CheckFocusedSelected();
     return true;
 }

@@ -20,6 +20,7 @@
 #include "platform/rtl/Streams.h"
 #include "toolkit/data/cxCustomDataSortKeys.h"
 #include "platform/rtl/Variant.h"
+#include "platform/vcl/Alive.h"
 #include "toolkit/core/cxClasses.h"
 #include "toolkit/core/dxCore.h"
 #include "toolkit/data/cxDataConsts.h"
@@ -1735,9 +1736,9 @@ class TcxCustomDataController : public TPersistent {
     bool LoadedStorage = false;
     bool CheckFocusingAfterFilter = false;
     bool InNotifyControl() const { return inNotifyControl_; }
-    // A token that expires when the controller is destroyed: the control it notifies may be freed
-    // by a handler of that notice, and this controller with it.
-    std::weak_ptr<bool> AliveToken() const { return alive_; }
+    // Expires when the controller goes (withdrawn or destroyed): the control it notifies may be
+    // freed by a handler of that notice, and this controller with it (vcl::Alive, Alive.h).
+    const vcl::LifeToken& Life() const { return life_; }
     bool IncrementalSearching = false;
     std::string IncrementalSearchText;
     TcxCustomDataField* IncrementalSearchField = nullptr;
@@ -1765,13 +1766,13 @@ protected:
     void Withdraw() override
     {
         destroying_ = true;
-        alive_.reset();
+        life_.Expire();
     }
     void CheckChanges();
     // Hands the notice to the control and frees it (a dispatch: what its handlers free stays
     // whole until the outermost one is over); false when a handler freed the controller or the
     // control it serves, and nothing more is told then.
-    bool NotifyControl(TcxUpdateControlInfo* info);
+    [[nodiscard]] bool NotifyControl(TcxUpdateControlInfo* info);
     void NotifyDataChangedListeners();
     bool IsDataChangedListenersExist() const;
     void CheckInternalRecordRange(int recordIndex);
@@ -1784,13 +1785,13 @@ private:
     void UpdatePass();
     void ReadRecordsFromStream(TStream* stream);
     // Each tells the control; false when a handler freed the controller.
-    bool DataNotification();
-    bool FocusedNotification();
-    bool SelectionNotification();
+    [[nodiscard]] bool DataNotification();
+    [[nodiscard]] bool FocusedNotification();
+    [[nodiscard]] bool SelectionNotification();
     bool IsRecordDesignated(int recordIndex);
 
     bool active_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    vcl::LifeToken life_;
     int bookmarkRecordIndex_ = -1;
     TcxDataControllerChanges changes_;
     bool dataChangedPending_ = false;

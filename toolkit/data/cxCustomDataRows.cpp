@@ -1554,9 +1554,9 @@ void TcxCustomDataControllerInfo::ForwardChanges()
     controller_->SortingBySummaryChanged = false;
     controller_->FilterChangedFlag = false;
     // The notices reach the control, whose handlers may free it and the controller with it.
-    const std::weak_ptr<bool> alive = controller_->AliveToken();
+    const vcl::Alive alive(controller_);
     controller_->Change(c);
-    if (!alive.expired())
+    if (alive)
         controller_->LoadedStorage = false;
 }
 

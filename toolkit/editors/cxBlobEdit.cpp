@@ -493,12 +493,12 @@ void TcxCustomBlobEdit::DestroyPopupControls()
     if (Properties() && popupControl_ && Properties()->PopupControl() == popupControl_)
         Properties()->SetPopupControlSilently(nullptr);
     // The popup window frees them as its children when it goes first: only live ones are freed.
-    auto release = [](auto*& control, std::weak_ptr<bool>& alive) {
+    auto release = [](auto*& control, vcl::Alive& alive) {
         auto* dying = control;
         control = nullptr;
-        if (dying && !alive.expired())
+        if (dying && alive)
             dying->Free();
-        alive.reset();
+        alive = vcl::Alive();
     };
     release(okButton_, okAlive_);
     release(cancelButton_, cancelAlive_);
@@ -577,7 +577,7 @@ void TcxCustomBlobEdit::CreatePopupControls()
             popupControl_ = new TcxPopupMemo(this, this);
         else
             popupControl_ = new TcxPopupImage(this, this);
-        popupControlAlive_ = popupControl_->AliveToken();
+        popupControlAlive_ = vcl::Alive(popupControl_);
         popupControl_->OnEditing = [this](TObject*, bool& allow) { allow = CanModify(); };
         popupControl_->Style()->SetBorderStyle(cbsNone);
         popupControl_->Properties()->OnChange = [this](TObject* sender) { PopupControlChanged(sender); };
@@ -634,7 +634,7 @@ void TcxCustomBlobEdit::CreateButtons()
     buttonHeight_ = MulDiv(cxTextHeight(font, "Wg"), 20, 13);
     if (!cancelButton_) {
         cancelButton_ = new TcxButton(this);
-        cancelAlive_ = cancelButton_->AliveToken();
+        cancelAlive_ = vcl::Alive(cancelButton_);
         cancelButton_->Cancel = true;
         cancelButton_->ModalResult = mrCancel;
         cancelButton_->OnClick = [this](TObject*) { ClosePopupWith(mrCancel); };
@@ -645,13 +645,13 @@ void TcxCustomBlobEdit::CreateButtons()
     cancelButton_->LookAndFeel()->SetMasterLookAndFeel(PopupControlsLookAndFeel());
     if (editable && !okButton_) {
         okButton_ = new TcxButton(this);
-        okAlive_ = okButton_->AliveToken();
+        okAlive_ = vcl::Alive(okButton_);
         okButton_->ModalResult = mrOk;
         okButton_->OnClick = [this](TObject*) { ClosePopupWith(mrOk); };
     } else if (!editable && okButton_) {
         TcxButton* b = okButton_;
         okButton_ = nullptr;
-        if (!okAlive_.expired())
+        if (okAlive_)
             b->Free();
     }
     if (okButton_) {
@@ -760,35 +760,25 @@ void TcxCustomBlobEdit::SaveStorage()
         return;
     if (!PopupEditable() || !DoEditing())
         return;
-    const vcl::Alive alive(this);
     LockChangeEvents(true);
-    try {
-        if (auto* m = dynamic_cast<TcxPopupMemo*>(popupControl_)) {
-            std::string text;
-            const std::vector<std::string> lines = m->Lines();
-            for (std::size_t i = 0; i < lines.size(); ++i)
-                text += (i ? "\r\n" : "") + lines[i];
-            InternalSetEditValue(Variant(text), false);
-        } else if (auto* img = dynamic_cast<TcxPopupImage*>(popupControl_)) {
-            TGraphic* g = img->Picture()->GetGraphic();
-            storedGraphicClass_ = g ? TGraphicClass::FromMeta(&g->ClassType()) : TGraphicClass();
-            InternalSetEditValue(img->EditValue(), false);
-        }
-        SetModifiedAfterEnter(true);
-        if (auto* img = dynamic_cast<TcxPopupImage*>(popupControl_)) {
-            vcl::FireEvent(p->OnAssignPicture, this, img->Picture());
-            if (!alive)
-                return;   // the picture's handler freed the editor
-        }
-        if (p->ImmediatePost() && CanPostEditValue() && ValidateEdit(true))
-            InternalPostEditValue();
-    } catch (...) {
-        if (alive)
-            LockChangeEvents(false);
-        throw;
+    const vcl::UndoScope unlock(this, [this] { LockChangeEvents(false); });
+    if (auto* m = dynamic_cast<TcxPopupMemo*>(popupControl_)) {
+        std::string text;
+        const std::vector<std::string> lines = m->Lines();
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            text += (i ? "\r\n" : "") + lines[i];
+        InternalSetEditValue(Variant(text), false);
+    } else if (auto* img = dynamic_cast<TcxPopupImage*>(popupControl_)) {
+        TGraphic* g = img->Picture()->GetGraphic();
+        storedGraphicClass_ = g ? TGraphicClass::FromMeta(&g->ClassType()) : TGraphicClass();
+        InternalSetEditValue(img->EditValue(), false);
     }
-    if (alive)
-        LockChangeEvents(false);
+    SetModifiedAfterEnter(true);
+    if (auto* img = dynamic_cast<TcxPopupImage*>(popupControl_))
+        if (!vcl::Fire(this, p->OnAssignPicture, this, img->Picture()))
+            return;   // the picture's handler freed the editor
+    if (p->ImmediatePost() && CanPostEditValue() && ValidateEdit(true))
+        InternalPostEditValue();
 }
 
 void TcxCustomBlobEdit::PopupWindowClosed(TObject* sender)

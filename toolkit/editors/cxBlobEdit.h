@@ -261,7 +261,7 @@ private:
     TcxCustomEdit* popupControl_ = nullptr;
     TcxButton* cancelButton_ = nullptr;
     TcxButton* okButton_ = nullptr;
-    std::weak_ptr<bool> popupControlAlive_, cancelAlive_, okAlive_;
+    vcl::Alive popupControlAlive_, cancelAlive_, okAlive_;
     int buttonWidth_ = 0;
     int buttonHeight_ = 0;
     bool popupModified_ = false;

@@ -310,9 +310,9 @@ void TcxCustomButton::Dispatch(TMessage& msg)
     case CM_DIALOGCHAR:
         if (IsAccel(char16_t(msg.WParam)) && CanBeFocused() && CanFocus()) {
             internalState_.Include(bisAccelExecute);
-            const auto alive = AliveToken();
+            const vcl::Alive alive(this);
             Click();
-            if (!alive.expired())
+            if (alive)
                 internalState_.Exclude(bisAccelExecute);
             msg.Result = 1;
             return;
@@ -443,9 +443,9 @@ void TcxCustomButton::MouseMove(TShiftState shift, int x, int y)
 
 void TcxCustomButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TButton::MouseUp(button, shift, x, y);
-    if (alive.expired())
+    if (!alive)
         return;
     const bool over = cxRectPtIn(GetClientRect(), TPoint{x, y}) && internalState_.Contains(bisHot);
     if (!CanBeFocused() && button == mbLeft && over &&
@@ -453,7 +453,7 @@ void TcxCustomButton::MouseUp(TMouseButton button, TShiftState shift, int x, int
          (internalState_.Contains(bisMenuButtonPressed) && !menuJustClosed_))) {
         SetDown(!Down());
         Click();
-        if (alive.expired())
+        if (!alive)
             return;
     }
     internalState_.Exclude(bisPressed);
@@ -484,9 +484,7 @@ void TcxCustomButton::DoContextPopup(TPoint mousePos, bool& handled)
 {
     if (ComponentState().Contains(csDesigning))
         return;
-    const vcl::Alive alive(this);
-    vcl::FireEvent(OnContextPopup, this, mousePos, handled);
-    if (!alive)
+    if (!vcl::Fire(this, OnContextPopup, this, mousePos, handled))
         handled = true;   // the handler freed the button: the request is answered
     if (handled)
         return;
@@ -520,8 +518,8 @@ void TcxCustomButton::ShowDropDownMenu()
     if (kind_ == cxbkStandard)
         return;
     TPopupMenu* menu = dropDownMenu_;
-    const auto alive = AliveToken();
-    if (DoOnDropDownMenuPopup(menu) || alive.expired() || !menu)
+    const vcl::Alive alive(this);
+    if (DoOnDropDownMenuPopup(menu) || !alive || !menu)
         return;
     internalState_.Exclude(bisMenuButtonPressed);
     internalState_.Include(bisMenuVisible);
@@ -544,7 +542,7 @@ void TcxCustomButton::ShowDropDownMenu()
     menu->PopupComponent = this;
     menu->Popup(p.X, p.Y);
     menu->Alignment = saved;
-    if (!alive.expired() && HandleAllocated())
+    if (alive && HandleAllocated())
         vcl::PostMessage(Handle(), CM_BUTTONCLOSEUPMENU);
 }
 

@@ -172,10 +172,7 @@ bool TcxCustomCalculator::SetDisplayText(const std::string& text)
         return true;
     const vcl::Alive alive(this);
     SetEditorValue(text);
-    if (!alive)
-        return false;
-    rtl::CallEvent(OnDisplayChange, this);
-    return bool(alive);
+    return alive && vcl::Fire(this, OnDisplayChange, this);
 }
 
 long double TcxCustomCalculator::Display() const
@@ -289,16 +286,12 @@ bool TcxCustomCalculator::Calculate(TcxCalcButtonKind kind)
     operand_ = Display();
     if (kind != cbPercent && kind != cbEqual)
         return true;
-    const vcl::Alive alive(this);
-    rtl::CallEvent(OnResult, this);
-    return bool(alive);
+    return vcl::Fire(this, OnResult, this);
 }
 
 void TcxCustomCalculator::ButtonClick(TcxCalcButtonKind kind)
 {
-    const vcl::Alive alive(this);
-    rtl::CallEvent(OnButtonClick, this, kind);
-    if (!alive || kind == cbNone)
+    if (!vcl::Fire(this, OnButtonClick, this, kind) || kind == cbNone)
         return;
     if (status_ == csError && kind != cbCancel && kind != cbClear) {
         Error();

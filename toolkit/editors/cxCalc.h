@@ -49,7 +49,7 @@ class TcxCustomCalculator : public TcxControl {
     long double Display() const;
     // False when the change's handlers freed the calculator (the popup calculator's editor may
     // go, and the calculator with it): the caller touches nothing of it then.
-    bool SetDisplay(long double value);
+    [[nodiscard]] bool SetDisplay(long double value);
     long double Memory() const { return memory_; }
     TcxCalcState Status() const { return status_; }
     const TCalcButtons& Buttons() const { return buttons_; }
@@ -64,7 +64,7 @@ class TcxCustomCalculator : public TcxControl {
     // The button under a client point; cbNone between buttons.
     TcxCalcButtonKind GetButtonKindAt(int x, int y) const;
     // Runs the button: the display changes, which runs the editor's handlers in a popup; they may
-    // free the calculator (asked through its AliveToken by whoever goes on afterwards).
+    // free the calculator (asked through a vcl::Alive by whoever goes on afterwards).
     void ButtonClick(TcxCalcButtonKind kind);
 
 protected:
@@ -100,7 +100,7 @@ protected:
 private:
     // The steps that change the display answer whether the calculator still lives afterwards.
     std::string DisplayText() const;
-    bool SetDisplayText(const std::string& text);
+    [[nodiscard]] bool SetDisplayText(const std::string& text);
     void CreateLayout();
     bool CheckFirst();
     bool Clear();

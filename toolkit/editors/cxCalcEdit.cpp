@@ -475,17 +475,10 @@ void TcxCustomCalcEdit::RestoreTextBeforePopup()
         return;
     const vcl::Alive alive(this);   // the change handlers may free the editor
     LockChangeEvents(true);
-    try {
-        InnerEdit()->SetEditValue(Variant(textBeforePopup_));
-    } catch (...) {
-        if (alive)
-            LockChangeEvents(false);
-        throw;
-    }
-    if (!alive)
-        return;
-    SetModifiedAfterEnter(modifiedBeforePopup_);
-    LockChangeEvents(false);
+    const vcl::UndoScope unlock(alive, [this] { LockChangeEvents(false); });
+    InnerEdit()->SetEditValue(Variant(textBeforePopup_));
+    if (alive)
+        SetModifiedAfterEnter(modifiedBeforePopup_);
 }
 
 void TcxCustomCalcEdit::CreatePopupWindow()

@@ -364,13 +364,13 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& displayValue, st
     bool handlerTextOwn = false, boundError = false;
     // The validation handler may free the editor, and these properties with it.
     const auto* control = dynamic_cast<const TControl*>(edit);
-    const std::weak_ptr<bool> alive = control ? control->AliveToken() : std::weak_ptr<bool>();
+    const vcl::Alive alive(control);
     try {
         ParseValidated(displayValue, errorText, error, edit, date, handlerTextOwn);
     } catch (const Exception&) {
         error = true;
     }
-    if (control && alive.expired())
+    if (control && !alive)
         return;
     const std::string text = VarToStr(displayValue);
     const bool emptyText = text.empty() || text == GetEmptyDisplayValue(true);
@@ -469,7 +469,7 @@ TcxCustomDateEdit::~TcxCustomDateEdit()
     // The calendar goes first, while the editor and its popup window are whole.
     if (HasPopupWindowObject() && DroppedDown())
         CloseUp(crUnknown);
-    if (calendar_ && !calendarAlive_.expired()) {
+    if (calendarAlive_) {
         if (Properties() && Properties()->PopupControl() == calendar_)
             Properties()->SetPopupControlSilently(nullptr);
         calendar_->OnDateTimeChanged = nullptr;
@@ -611,17 +611,10 @@ void TcxCustomDateEdit::PasteFromClipboard()
         return;
     const std::string text = ActiveProperties()->CanonicalText(date);
     LockChangeEvents(true);
-    try {
-        SetInternalDisplayValue(Variant(text));
-        SetModifiedAfterEnter(true);
-        SetSelStart(int(Utf8ToUtf16(Text()).size()));
-    } catch (...) {
-        if (alive)
-            LockChangeEvents(false);
-        throw;
-    }
-    if (alive)
-        LockChangeEvents(false);
+    const vcl::UndoScope unlock(alive, [this] { LockChangeEvents(false); });
+    SetInternalDisplayValue(Variant(text));
+    SetModifiedAfterEnter(true);
+    SetSelStart(int(Utf8ToUtf16(Text()).size()));
 }
 
 void TcxCustomDateEdit::DoEditKeyPress(char16_t& key)
@@ -711,7 +704,7 @@ void TcxCustomDateEdit::CheckEditorValueBounds()
 void TcxCustomDateEdit::CreateCalendar()
 {
     calendar_ = new TcxPopupCalendar(this);
-    calendarAlive_ = calendar_->AliveToken();
+    calendarAlive_ = vcl::Alive(calendar_);
     calendar_->SetParent(PopupWindow());
     calendar_->OnHidePopup = [this](TcxCustomCalendar*, TcxEditCloseUpReason reason) { HidePopup(this, reason); };
     calendar_->LookAndFeel()->SetMasterLookAndFeel(PopupControlsLookAndFeel());
@@ -744,7 +737,7 @@ void TcxCustomDateEdit::DoInitPopup()
 
 void TcxCustomDateEdit::DropDown()
 {
-    if (!calendar_ || calendarAlive_.expired())
+    if (!calendarAlive_)
         CreateCalendar();
     BindPopupControl();
     TcxCustomPopupEdit::DropDown();

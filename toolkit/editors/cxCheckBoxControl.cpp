@@ -438,27 +438,17 @@ void TcxCustomCheckBox::Toggle()
     if (!CanModify() || !DoEditing() || !alive)
         return;
     LockChangeEvents(true);
-    try {
-        switch (State()) {
-        case cbsUnchecked: SetState(Properties()->AllowGrayed() ? cbsGrayed : cbsChecked); break;
-        case cbsChecked: SetState(cbsUnchecked); break;
-        case cbsGrayed: SetState(cbsChecked); break;
-        }
-        if (!alive)
-            return;
-        SetModifiedAfterEnter(true);   // the user's change, to be posted
-        if (Properties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(true) && alive) {
-            InternalPostEditValue();
-            if (!alive)
-                return;
-        }
-    } catch (...) {
-        if (alive)
-            LockChangeEvents(false);
-        throw;
+    const vcl::UndoScope unlock(alive, [this] { LockChangeEvents(false); });
+    switch (State()) {
+    case cbsUnchecked: SetState(Properties()->AllowGrayed() ? cbsGrayed : cbsChecked); break;
+    case cbsChecked: SetState(cbsUnchecked); break;
+    case cbsGrayed: SetState(cbsChecked); break;
     }
-    if (alive)
-        LockChangeEvents(false);
+    if (!alive)
+        return;
+    SetModifiedAfterEnter(true);   // the user's change, to be posted
+    if (Properties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(true) && alive)
+        InternalPostEditValue();
 }
 
 void TcxCustomCheckBox::SetCheckState(TcxEditCheckState value)
@@ -536,9 +526,9 @@ void TcxCustomCheckBox::MouseUp(TMouseButton button, TShiftState shift, int x, i
 
 void TcxCustomCheckBox::DoExit()
 {
-    const auto alive = AliveToken();   // the exit handlers may free the editor
+    const vcl::Alive alive(this);   // the exit handlers may free the editor
     TcxCustomEdit::DoExit();
-    if (alive.expired())
+    if (!alive)
         return;
     checkPressed_ = false;
     if (checkState_ == ecsPressed)

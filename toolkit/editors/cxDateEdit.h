@@ -209,7 +209,7 @@ private:
     // true when the character was taken so.
     bool EndsPositionalField(char16_t ch);
     TcxPopupCalendar* calendar_ = nullptr;
-    std::weak_ptr<bool> calendarAlive_;
+    vcl::Alive calendarAlive_;
     TDateTime savedTime_ = 0;
     TDateTime dropDownDate_ = NullDate;
     bool restoringMask_ = false;

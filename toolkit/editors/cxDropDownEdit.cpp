@@ -267,14 +267,14 @@ TcxCustomDropDownEdit::~TcxCustomDropDownEdit()
 void TcxCustomDropDownEdit::BeforeDestruction()
 {
     if (popupWindow_) {
-        const auto alive = popupWindow_->AliveToken();
+        const vcl::Alive alive(popupWindow_);
         if (DroppedDown())
             CloseUp(crUnknown);
-        if (!alive.expired() && IsShowPopupQueued())
+        if (alive && IsShowPopupQueued())
             KillMessages(popupWindow_->Handle(), CM_SHOWPOPUPWINDOW, CM_SHOWPOPUPWINDOW);
         TcxCustomEditPopupWindow* w = popupWindow_;
         popupWindow_ = nullptr;
-        if (!alive.expired())
+        if (alive)
             w->Free();
     }
     if (ChangeEventsCatcher())
@@ -293,7 +293,7 @@ TcxEditPopupControlLookAndFeel* TcxCustomDropDownEdit::PopupControlsLookAndFeel(
 void TcxCustomDropDownEdit::CreatePopupWindow()
 {
     popupWindow_ = ActiveProperties()->GetPopupWindowClass().Create(this);
-    popupAlive_ = popupWindow_->AliveToken();
+    popupAlive_ = vcl::Alive(popupWindow_);
     popupWindow_->SetCaptureFocus(ActiveProperties()->PopupWindowCapturesFocus());
     popupWindow_->SetIsTopMost(!IsInplace());
     popupWindow_->Style()->GetLookAndFeel()->SetMasterLookAndFeel(EditStyle()->GetLookAndFeel());
@@ -306,7 +306,7 @@ void TcxCustomDropDownEdit::Notification(TComponent* component, TOperation opera
     TcxCustomMaskEdit::Notification(component, operation);
     if (operation == opRemove && component && component == popupWindow_) {
         popupWindow_ = nullptr;
-        popupAlive_.reset();
+        popupAlive_ = vcl::Alive();
     }
 }
 
@@ -337,12 +337,13 @@ TcxCustomDropDownEditData* TcxCustomDropDownEdit::DropDownEditData() const
     return dynamic_cast<TcxCustomDropDownEditData*>(EditData());
 }
 
-void TcxCustomDropDownEdit::FireOwnAndRepository(TNotifyEvent TcxCustomDropDownEditProperties::*event)
+bool TcxCustomDropDownEdit::FireOwnAndRepository(TNotifyEvent TcxCustomDropDownEditProperties::*event)
 {
-    const auto alive = AliveToken();
-    vcl::FireEvent(Properties()->*event, this);
-    if (!alive.expired() && RepositoryItem() && ActiveProperties() != Properties())
-        vcl::FireEvent(ActiveProperties()->*event, this);
+    if (!vcl::Fire(this, Properties()->*event, this))
+        return false;
+    if (!RepositoryItem() || ActiveProperties() == Properties())
+        return true;
+    return vcl::Fire(this, ActiveProperties()->*event, this);
 }
 
 // ---- opening -------------------------------------------------------------------------------------------
@@ -371,16 +372,13 @@ void TcxCustomDropDownEdit::DoInitPopup()
     if (popupInitialized_)
         return;
     popupInitialized_ = true;
-    const vcl::Alive alive(this);
-    try {
-        FireOwnAndRepository(&TcxCustomDropDownEditProperties::OnInitPopup);
-    } catch (...) {
-        if (alive)
-            popupInitialized_ = false;
-        throw;
+    {
+        // A handler that fails leaves the popup not initialised.
+        vcl::UndoScope failed(this, [this] { popupInitialized_ = false; });
+        if (!FireOwnAndRepository(&TcxCustomDropDownEditProperties::OnInitPopup))
+            return;
+        failed.Dismiss();
     }
-    if (!alive)
-        return;
     if (LookupData() && ActiveProperties()->UseLookupData())
         LookupData()->DropDown();
 }
@@ -392,39 +390,28 @@ void TcxCustomDropDownEdit::DoFinalizePopup()
     popupInitialized_ = false;
     if (LookupData())
         LookupData()->CloseUp();
-    FireOwnAndRepository(&TcxCustomDropDownEditProperties::OnPopupFinalized);
+    (void)FireOwnAndRepository(&TcxCustomDropDownEditProperties::OnPopupFinalized);
 }
 
 void TcxCustomDropDownEdit::DoPopup()
 {
     closeUpReason_ = crUnknown;
     closeUpReasonSet_ = false;
-    FireOwnAndRepository(&TcxCustomDropDownEditProperties::OnPopup);
+    (void)FireOwnAndRepository(&TcxCustomDropDownEditProperties::OnPopup);
 }
 
 void TcxCustomDropDownEdit::DoCloseUp()
 {
     // Each handler may free the editor: the next is asked only while it lives.
-    const auto alive = AliveToken();
-    if (OnClosePopup.Assigned())
-        OnClosePopup(this, closeUpReason_);
-    if (alive.expired())
-        return;
-    if (Properties()->OnPopupClosed.Assigned())
-        Properties()->OnPopupClosed(this, closeUpReason_);
-    if (alive.expired())
-        return;
-    FireOwnAndRepository(&TcxCustomDropDownEditProperties::OnCloseUp);
+    if (vcl::Fire(this, OnClosePopup, this, closeUpReason_) && vcl::Fire(this, Properties()->OnPopupClosed, this, closeUpReason_))
+        (void)FireOwnAndRepository(&TcxCustomDropDownEditProperties::OnCloseUp);
 }
 
 void TcxCustomDropDownEdit::DoCloseQuery(bool& canClose)
 {
-    const vcl::Alive alive(this);
-    vcl::FireEvent(Properties()->OnCloseQuery, this, canClose);
-    if (!alive)
-        return;
-    if (canClose && RepositoryItem() && ActiveProperties() != Properties() && ActiveProperties()->OnCloseQuery.Assigned())
-        ActiveProperties()->OnCloseQuery(this, canClose);
+    if (vcl::Fire(this, Properties()->OnCloseQuery, this, canClose) && canClose && RepositoryItem() &&
+        ActiveProperties() != Properties())
+        vcl::FireEvent(ActiveProperties()->OnCloseQuery, this, canClose);
 }
 
 void TcxCustomDropDownEdit::PopupWindowCloseQuery(TObject*, bool& canClose) { DoCloseQuery(canClose); }
@@ -556,53 +543,41 @@ void TcxCustomDropDownEdit::CloseUp(TcxEditCloseUpReason reason)
         closeUpReason_ = reason;
         closeUpReasonSet_ = true;
     }
-    const auto alive = AliveToken();
-    closingUp_ = true;
-    LockChangeEvents(true);
-    try {
+    const vcl::Alive alive(this);
+    {
+        FlagScope closing(closingUp_, true, alive);
+        LockChangeEvents(true);
+        // Tells the held change, whose handler may free the editor.
+        const vcl::UndoScope unlock(alive, [this] { LockChangeEvents(false); });
         if ((reason == crTab || reason == crClose || reason == crEnter) && LookupData() &&
             ActiveProperties()->UseLookupData()) {
             const int old = LookupData()->CurrentKey();
-            LockClick(true);
-            try {
+            {
+                LockClick(true);
+                const vcl::UndoScope unlockClick(alive, [this] { LockClick(false); });
                 LookupData()->SelectItem();
-            } catch (...) {
-                if (!alive.expired())
-                    LockClick(false);
-                throw;
             }
-            if (alive.expired())
+            if (!alive)
                 return;
-            LockClick(false);
             if (ModifiedAfterEnter() && LookupData()->CurrentKey() != old)
                 DoClick();
             // The click and the post call out: a handler may have freed the editor.
-            if (alive.expired())
+            if (!alive)
                 return;
             if (!ActiveProperties()->GetAlwaysPostEditValue() && ActiveProperties()->ImmediatePost() &&
                 CanPostEditValue())
                 InternalPostEditValue(true);
-            if (alive.expired())
-                return;
         }
-    } catch (...) {
-        if (!alive.expired()) {
-            LockChangeEvents(false);
-            closingUp_ = false;
-        }
-        throw;
     }
-    LockChangeEvents(false);   // tells the held change, whose handler may free the editor
-    if (alive.expired())
+    if (!alive)
         return;
-    closingUp_ = false;
     if (popupWindow_)
         popupWindow_->CloseUp();
 }
 
 void TcxCustomDropDownEdit::PopupWindowClosed(TObject*)
 {
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TcxCustomDropDownEditProperties* p = ActiveProperties();
     if (p->PopupSizeable() && popupResizedNow_ && popupWindow_) {
         if (IsInplace()) {
@@ -618,26 +593,21 @@ void TcxCustomDropDownEdit::PopupWindowClosed(TObject*)
     }
     popupResizedNow_ = false;
     DoFinalizePopup();
-    if (alive.expired())
+    if (!alive)
         return;
     if (p->GetEditingStyle() == esFixedList)
         ShortRefreshContainer(false);
     DoCloseUp();
-    if (alive.expired())
+    if (!alive)
         return;
     if (p->GetAlwaysPostEditValue() && p->ImmediatePost() && CanPostEditValue() && ValidateEdit(false)) {
         LockChangeEvents(true);
-        try {
+        {
+            // The held change events' handlers may free the editor.
+            const vcl::UndoScope unlock(alive, [this] { LockChangeEvents(false); });
             InternalPostEditValue(false);
-        } catch (...) {
-            if (!alive.expired())
-                LockChangeEvents(false);
-            throw;
         }
-        if (alive.expired())
-            return;
-        LockChangeEvents(false);   // the held change events' handlers may free the editor
-        if (alive.expired())
+        if (!alive)
             return;
     }
     ShortRefreshContainer(false);
@@ -670,10 +640,10 @@ bool TcxCustomDropDownEdit::HandlePopupKey(std::uint16_t key, TShiftState shift)
 
 void TcxCustomDropDownEdit::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
 {
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     if (key != VK_TAB && HandlePopupKey(key, shift)) {
         // Closing the popup runs the close-up handlers, which may have freed the editor.
-        if (alive.expired()) {
+        if (!alive) {
             key = 0;
             return;
         }
@@ -700,13 +670,13 @@ void TcxCustomDropDownEdit::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
 void TcxCustomDropDownEdit::KeyDown(std::uint16_t& key, TShiftState shift)
 {
     if (IsInplace() && DroppedDown() && (key == VK_ESCAPE || key == VK_RETURN) && shift == TShiftState{}) {
-        const auto alive = AliveToken();
+        const vcl::Alive alive(this);
         if (key == VK_ESCAPE) {
             DoEditKeyDown(key, shift);
             return;
         }
         HandlePopupKey(key, shift);
-        if (alive.expired()) {
+        if (!alive) {
             key = 0;
             return;
         }
@@ -799,17 +769,9 @@ void TcxCustomDropDownEdit::ActivateByKey(char16_t key, TcxCustomEditData*& edit
 
 void TcxCustomDropDownEdit::ActivateByMouse(TShiftState shift, int x, int y, TcxCustomEditData*& editData)
 {
-    const vcl::Alive alive(this);
     activatingByMouse_ = true;
-    try {
-        TcxCustomMaskEdit::ActivateByMouse(shift, x, y, editData);
-    } catch (...) {
-        if (alive)
-            activatingByMouse_ = false;
-        throw;
-    }
-    if (alive)
-        activatingByMouse_ = false;
+    const vcl::UndoScope activated(this, [this] { activatingByMouse_ = false; });
+    TcxCustomMaskEdit::ActivateByMouse(shift, x, y, editData);
 }
 
 bool TcxCustomDropDownEdit::Deactivate()
@@ -844,10 +806,10 @@ void TcxCustomDropDownEdit::DoButtonDown(int buttonVisibleIndex)
 
 void TcxCustomDropDownEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     const bool wasOpen = DroppedDown();
     TcxCustomMaskEdit::MouseDown(button, shift, x, y);
-    if (alive.expired() || button != mbLeft || ButtonVisibleIndexAt({x, y}) != -1)
+    if (!alive || button != mbLeft || ButtonVisibleIndexAt({x, y}) != -1)
         return;
     if (wasOpen) {
         CloseUp(crUnknown);
@@ -862,9 +824,9 @@ bool TcxCustomDropDownEdit::DoRefreshContainer(const TPoint& p, TcxMouseButton b
                                                bool isMouseEvent)
 {
     // A refresh reports button clicks, whose handler may free the editor.
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     const bool result = TcxCustomMaskEdit::DoRefreshContainer(p, button, shift, isMouseEvent);
-    if (alive.expired())
+    if (!alive)
         return result;
     if (isMouseEvent && !(button == cxmbLeft)) {
         const bool over = p.X >= 0 && p.Y >= 0 && p.X < Width() && p.Y < Height();

@@ -411,15 +411,16 @@ private:
     void Construct();
     void RefreshPopupWindow();
     void HandleDropDownByPaste();
-    void FireOwnAndRepository(TNotifyEvent TcxCustomDropDownEditProperties::*event);
+    // Fires the event of the own properties, then the repository item's; false when a handler
+    // freed the editor (nothing more is fired then).
+    [[nodiscard]] bool FireOwnAndRepository(TNotifyEvent TcxCustomDropDownEditProperties::*event);
     // The window may be torn down by others (its owner form): read it only while it is whole.
     bool PopupWhole() const
     {
-        const auto a = popupAlive_.lock();
-        return popupWindow_ && a && *a;
+        return popupWindow_ && popupAlive_;
     }
     TcxCustomEditPopupWindow* popupWindow_ = nullptr;
-    std::weak_ptr<bool> popupAlive_;
+    vcl::Alive popupAlive_;
     std::unique_ptr<TcxEditPopupControlLookAndFeel> popupLookAndFeel_;
     TcxEditCloseUpReason closeUpReason_ = crUnknown;
     bool closeUpReasonSet_ = false;
@@ -695,7 +696,7 @@ private:
         TAlign Align = alNone;
         TRect Bounds;
         TWinControl* Parent = nullptr;
-        std::weak_ptr<bool> ParentAlive;
+        vcl::Alive ParentAlive;
         bool Visible = false;
         bool IsForm = false;
         TFormBorderStyle BorderStyle = bsSizeable;

@@ -246,9 +246,9 @@ void TcxCustomComboBoxListBox::MouseMove(TShiftState shift, int x, int y)
 
 void TcxCustomComboBoxListBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TcxCustomEditListBox::MouseUp(button, shift, x, y);
-    if (alive.expired() || button != mbLeft)
+    if (!alive || button != mbLeft)
         return;
     const int index = ItemAtPos({x, y}, true);
     TcxCustomComboBox* combo = ComboBox();
@@ -483,25 +483,17 @@ void TcxCustomComboBox::ChangeHandler(TObject* sender)
     TcxCustomTextEditLookupData* lookup = LookupData();
     const int old = lookup ? lookup->CurrentKey() : -1;
     // Unlocking fires the change events held back, whose handlers may free the editor.
-    const auto alive = AliveToken();
-    LockChangeEvents(true);
-    LockClick(true);
-    try {
+    const vcl::Alive alive(this);
+    {
+        LockChangeEvents(true);
+        const vcl::UndoScope unlockChanges(alive, [this] { LockChangeEvents(false); });
+        LockClick(true);
+        const vcl::UndoScope unlockClick(alive, [this] { LockClick(false); });
         TcxCustomDropDownEdit::ChangeHandler(sender);
-        if (!alive.expired() && lookup && CanSynchronizeLookupData())
+        if (alive && lookup && CanSynchronizeLookupData())
             lookup->TextChanged();
-    } catch (...) {
-        if (!alive.expired()) {
-            LockClick(false);
-            LockChangeEvents(false);
-        }
-        throw;
     }
-    if (alive.expired())
-        return;
-    LockClick(false);
-    LockChangeEvents(false);
-    if (alive.expired())
+    if (!alive)
         return;
     if (lookup && lookup->CurrentKey() != old) {
         // An owner-drawn edit area shows the item: a value set while unfocused changes it too.

@@ -147,7 +147,7 @@ void TcxCustomPopupEdit::SavePopupControlData()
     saved_.Align = c->Align;
     saved_.Bounds = c->BoundsRect();
     saved_.Parent = c->Parent();
-    saved_.ParentAlive = c->Parent() ? c->Parent()->AliveToken() : std::weak_ptr<bool>();
+    saved_.ParentAlive = vcl::Alive(c->Parent());
     saved_.Visible = c->Visible();
     if (auto* form = dynamic_cast<TCustomForm*>(c)) {
         saved_.IsForm = true;
@@ -166,7 +166,7 @@ void TcxCustomPopupEdit::RestorePopupControlData()
         return;
     c->SetVisible(false);
     // The saved parent may have gone while the popup was open: the control stays hidden, unparented.
-    if (saved_.Parent && saved_.ParentAlive.expired()) {
+    if (saved_.Parent && !saved_.ParentAlive) {
         c->SetParent(nullptr);
         return;
     }

@@ -125,10 +125,10 @@ void TcxEditChangeEventsCatcher::Lock(bool lock, bool invoke)
     // The pending flags are taken before the handlers run: a handler may lock again.
     const bool change = OnChangeEvent, editValueChanged = OnEditValueChangedEvent;
     OnChangeEvent = OnEditValueChangedEvent = false;
-    auto alive = edit_->AliveToken();
+    const vcl::Alive alive(edit_);
     if (change && edit_->IsOnChangeEventAssigned())
         edit_->DoOnChange();
-    if (alive.expired())
+    if (!alive)
         return;
     if (editValueChanged && edit_->IsOnEditValueChangedEventAssigned())
         edit_->DoOnEditValueChanged();
@@ -405,9 +405,9 @@ void TcxCustomEdit::InternalSetEditValue(const Variant& value, bool)
     else
         SetModified(false);
     if (changed) {
-        const auto alive = AliveToken();
+        const vcl::Alive alive(this);
         DoEditValueChanged();
-        if (!alive.expired() && !ActiveProperties()->HasDisplayValue())
+        if (alive && !ActiveProperties()->HasDisplayValue())
             DoChange();
     }
 }
@@ -422,16 +422,9 @@ Variant TcxCustomEdit::GetEditingValue()
 void TcxCustomEdit::InternalValidateDisplayValue(const Variant& displayValue)
 {
     SaveModified();
-    const auto alive = AliveToken();   // the value-changed handler may free the editor
-    try {
-        InternalSetDisplayValue(displayValue);
-    } catch (...) {
-        if (!alive.expired())
-            RestoreModified();
-        throw;
-    }
-    if (!alive.expired())
-        RestoreModified();
+    // The value-changed handler may free the editor.
+    const vcl::UndoScope restore(this, [this] { RestoreModified(); });
+    InternalSetDisplayValue(displayValue);
 }
 
 void TcxCustomEdit::Clear() { SetEditValue(GetClearValue()); }
@@ -488,16 +481,8 @@ void WithInplaceModified(TcxCustomEdit* edit, F&& handler)
     edit->SaveModified();
     edit->SetModified(true);
     edit->SetModifiedAfterEnterValue(true);
-    auto alive = edit->AliveToken();
-    try {
-        handler();
-    } catch (...) {
-        if (!alive.expired())
-            edit->RestoreModified();
-        throw;
-    }
-    if (!alive.expired())
-        edit->RestoreModified();
+    const vcl::UndoScope restore(edit, [edit] { edit->RestoreModified(); });
+    handler();
 }
 } // namespace
 
@@ -509,9 +494,9 @@ void TcxCustomEdit::DoChange()
         if (AreChangeEventsLocked())
             changeEventsCatcher_->OnChangeEvent = true;
         else {
-            const auto alive = AliveToken();
+            const vcl::Alive alive(this);
             WithInplaceModified(this, [this] { DoOnChange(); });
-            if (alive.expired())
+            if (!alive)
                 return;   // the handler freed the editor
         }
     }
@@ -535,9 +520,9 @@ namespace {
 template <class Call>
 void CallPropertiesHandlers(TcxCustomEdit* edit, Call&& call)
 {
-    auto alive = edit->AliveToken();
+    const vcl::Alive alive(edit);
     call(edit->Properties());
-    if (!alive.expired() && edit->RepositoryItem())
+    if (alive && edit->RepositoryItem())
         call(edit->ActiveProperties());
 }
 } // namespace
@@ -613,49 +598,28 @@ bool TcxCustomEdit::DoEditing()
     result = CanModify();
     if (!result)
         return false;
-    const bool oldInEditing = isInEditing_;
-    isInEditing_ = true;
     // A handler that freed the editor refused the editing: nothing of the editor is touched.
     const vcl::Alive alive(this);
-    try {
-        if (isInplace_) {
-            LockEditValueChanging(true);
-            try {
-                vcl::FireEvent(OnEditing, this, result);
-            } catch (...) {
-                if (alive)
-                    LockEditValueChanging(false);
-                throw;
-            }
-            if (!alive)
-                return false;
-            LockEditValueChanging(false);
-        } else {
-            const bool editing = dataBinding_->GetEditing();
-            vcl::FireEvent(OnEditing, this, result);
-            if (!alive)
-                return false;
-            if (result) {
-                if (!editing) {
-                    LockEditValueChanging(true);
-                    try {
-                        result = dataBinding_->SetEditMode();
-                    } catch (...) {
-                        LockEditValueChanging(false);
-                        throw;
-                    }
-                    LockEditValueChanging(false);
-                } else {
-                    dataBinding_->SetModified();
-                }
+    FlagScope inEditing(isInEditing_, true, alive);
+    if (isInplace_) {
+        LockEditValueChanging(true);
+        const vcl::UndoScope unlock(alive, [this] { LockEditValueChanging(false); });
+        if (!vcl::Fire(this, OnEditing, this, result))
+            return false;
+    } else {
+        const bool editing = dataBinding_->GetEditing();
+        if (!vcl::Fire(this, OnEditing, this, result))
+            return false;
+        if (result) {
+            if (!editing) {
+                LockEditValueChanging(true);
+                const vcl::UndoScope unlock(alive, [this] { LockEditValueChanging(false); });
+                result = dataBinding_->SetEditMode();
+            } else {
+                dataBinding_->SetModified();
             }
         }
-    } catch (...) {
-        if (alive)
-            isInEditing_ = oldInEditing;
-        throw;
     }
-    isInEditing_ = oldInEditing;
     return result;
 }
 
@@ -695,50 +659,36 @@ void TcxCustomEdit::InternalPostValue()
 
 void TcxCustomEdit::InternalPostEditValue(bool validateEdit)
 {
-    auto alive = AliveToken();
-    try {
-        if (validateEdit) {
-            const bool userChange = isUserChange_;
-            isUserChange_ = false;
-            bool valid;
-            try {
-                valid = ValidateEdit(true);
-            } catch (...) {
-                if (!alive.expired())
-                    isUserChange_ = userChange;
-                throw;
-            }
-            if (alive.expired())
-                return;   // a validation handler freed the editor
-            isUserChange_ = userChange;
-            if (!valid)
-                return;
-        }
-        BeforePosting();
-        try {
-            if (isInplace_) {
-                DoPostEditValue();
-                if (alive.expired())
-                    return;   // the post's handler freed the editor
-                SetModified(false);
-            } else if (dataBinding_->GetModified()) {
-                dataBinding_->SetStoredValue(GetEditValue());
-            }
-        } catch (...) {
-            if (!alive.expired())
-                AfterPosting();
-            throw;
-        }
-        if (alive.expired())
-            return;
-        AfterPosting();
-    } catch (...) {
-        // A stand-alone editor shows where the failure is; an in-place one lets the host hear of
-        // it and stays as it is, value and modified state included.
-        if (!alive.expired() && !isInplace_)
+    const vcl::Alive alive(this);
+    // A stand-alone editor that fails shows where the failure is; an in-place one lets the host
+    // hear of it and stays as it is, value and modified state included.
+    vcl::UndoScope failed(alive, [this] {
+        if (!isInplace_)
             HandleValidationError("", false);
-        throw;
+    });
+    if (validateEdit) {
+        bool valid;
+        {
+            FlagScope userChange(isUserChange_, false, alive);
+            valid = ValidateEdit(true);
+        }
+        if (!alive || !valid) {
+            failed.Dismiss();
+            return;   // not valid, or a validation handler freed the editor
+        }
     }
+    {
+        BeforePosting();
+        const vcl::UndoScope posted(alive, [this] { AfterPosting(); });
+        if (isInplace_) {
+            DoPostEditValue();
+            if (alive)   // else the post's handler freed the editor
+                SetModified(false);
+        } else if (dataBinding_->GetModified()) {
+            dataBinding_->SetStoredValue(GetEditValue());
+        }
+    }
+    failed.Dismiss();
 }
 
 void TcxCustomEdit::DoPostEditValue()

@@ -476,17 +476,9 @@ private:
     void WithChangeEventsLocked(bool invoke, F&& f)
     {
         // A handler run inside may free the editor: the lock then went with it.
-        const vcl::Alive alive(this);
         LockChangeEvents(true);
-        try {
-            f();
-        } catch (...) {
-            if (alive)
-                LockChangeEvents(false, invoke);
-            throw;
-        }
-        if (alive)
-            LockChangeEvents(false, invoke);
+        const vcl::UndoScope unlock(this, [this, invoke] { LockChangeEvents(false, invoke); });
+        f();
     }
     TNotifyEvent PropertiesChangedHandler();
 

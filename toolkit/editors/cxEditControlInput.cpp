@@ -41,7 +41,7 @@ bool TcxCustomEdit::ValidateEdit(bool raiseException)
         return true;
     // The validation and value-changed handlers may free the editor: the flag is put back only
     // while it is there.
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     FlagScope validating(validating_, true, alive);
     Variant displayValue = GetDisplayValue();
     std::string errorText;
@@ -51,11 +51,12 @@ bool TcxCustomEdit::ValidateEdit(bool raiseException)
         properties->ValidateDisplayValue(displayValue, errorText, error, this);
     // A handler that freed the editor leaves nothing to validate or post (false: callers post
     // only a valid value).
-    if (alive.expired() || !*alive.lock())
+    if (!alive)
         return false;
     if (error) {
         revertedAfterError_ = false;
-        auto putValidatedText = [&] {
+        // The validated text goes into the field once the error was told (or raised).
+        const vcl::UndoScope putValidatedText(alive, [&] {
             // After a revert the display already shows the last valid value.
             if (revertedAfterError_ || VarToStr(GetDisplayValue()) == VarToStr(displayValue))
                 return;
@@ -65,24 +66,17 @@ bool TcxCustomEdit::ValidateEdit(bool raiseException)
                 if (!IsEditClass())
                     UpdateDrawValue();
             }
-        };
+        });
         if (raiseException) {
-            try {
-                HandleValidationError(errorText, true);
-                Application->ProcessMessages();
-            } catch (...) {
-                if (!alive.expired())
-                    putValidatedText();
-                throw;
-            }
+            HandleValidationError(errorText, true);
+            Application->ProcessMessages();
         }
-        putValidatedText();
         return false;
     }
     if (isUserChange_ && !DoEditing())
-        return !alive.expired();   // refused stays valid; an editing handler that freed it, not
+        return bool(alive);   // refused stays valid; an editing handler that freed it, not
     InternalValidateDisplayValue(displayValue);
-    if (alive.expired())
+    if (!alive)
         return false;   // a value-changed handler freed the editor
     if (!isInplace_ && !IsEditFocused())
         SetModifiedAfterEnter(false);
@@ -142,17 +136,10 @@ void TcxCustomEdit::ActivateByKey(char16_t key, TcxCustomEditData*& editData)
 {
     const vcl::Alive alive(this);
     LockInnerEditRepainting();
-    try {
-        Activate(editData);
-        if (alive && SendActivationKey(key))
-            SendKeyPress(this, key);
-    } catch (...) {
-        if (alive)
-            UnlockInnerEditRepainting();
-        throw;
-    }
-    if (alive)
-        UnlockInnerEditRepainting();
+    const vcl::UndoScope unlock(alive, [this] { UnlockInnerEditRepainting(); });
+    Activate(editData);
+    if (alive && SendActivationKey(key))
+        SendKeyPress(this, key);
 }
 
 void TcxCustomEdit::ActivateByMouse(TShiftState shift, int x, int y, TcxCustomEditData*& editData)
@@ -196,9 +183,9 @@ bool TcxCustomEdit::Deactivate()
     }
     dblClickTimer_->SetEnabled(false);
     isUserChange_ = false;
-    const auto alive = AliveToken();   // a value-changed handler may free the editor
+    const vcl::Alive alive(this);   // a value-changed handler may free the editor
     const bool result = ValidateEdit(true);
-    if (alive.expired())
+    if (!alive)
         return result;
     if (result) {
         SynchronizeDisplayValue();
@@ -236,37 +223,29 @@ void TcxCustomEdit::DoEnter()
 void TcxCustomEdit::DoShowEdit()
 {
     SaveModified();
-    auto restore = [this] {
+    const vcl::Alive alive(this);
+    const vcl::UndoScope restore(alive, [this] {
         RestoreModified();
         SetModifiedAfterEnterValue(false);
-    };
-    const vcl::Alive alive(this);
-    try {
-        TcxContainer::DoEnter();
-        if (!alive)
-            return;   // OnEnter freed the editor
-        if (UpdateContentOnFocusChanging())
-            dataBinding_->UpdateDisplayValue();   // its change handler may free the editor
-        if (!alive)
-            return;
-        if (ActiveProperties()->IsResetEditClass())
-            prevEditValue_ = GetEditValue();
-        if (UpdateContentOnFocusChanging())
-            SynchronizeDisplayValue();
-    } catch (...) {
-        if (alive)
-            restore();
-        throw;
-    }
-    if (alive)
-        restore();
+    });
+    TcxContainer::DoEnter();
+    if (!alive)
+        return;   // OnEnter freed the editor
+    if (UpdateContentOnFocusChanging())
+        dataBinding_->UpdateDisplayValue();   // its change handler may free the editor
+    if (!alive)
+        return;
+    if (ActiveProperties()->IsResetEditClass())
+        prevEditValue_ = GetEditValue();
+    if (UpdateContentOnFocusChanging())
+        SynchronizeDisplayValue();
 }
 
 void TcxCustomEdit::DoExit()
 {
     // The exit and value-changed handlers may free the editor: the flag goes back only while it
     // is there.
-    FlagScope userChange(isUserChange_, false, AliveToken());
+    FlagScope userChange(isUserChange_, false, vcl::Alive(this));
     if (dxISpellChecker)
         dxISpellChecker->CheckFinish();
     DoHideEdit(true);
@@ -278,21 +257,19 @@ void TcxCustomEdit::DoHideEdit(bool exit)
         return;
     SaveModified();
     bool valid = false;
-    const auto alive = AliveToken();   // the held change events and the exit handler may free it
-    try {
+    const vcl::Alive alive(this);   // the held change events and the exit handler may free it
+    {
+        vcl::UndoScope failed(alive, [this] { RestoreModified(); });
         WithChangeEventsLocked(true, [&] {
             valid = ValidateEdit(true);
-            if (alive.expired())
+            if (!alive)
                 return;
             if (valid && !isInplace_ && CanPostEditValue())
                 InternalPostEditValue(false);
         });
-    } catch (...) {
-        if (!alive.expired())
-            RestoreModified();
-        throw;
+        failed.Dismiss();
     }
-    if (alive.expired())
+    if (!alive)
         return;
     if (!valid) {
         RestoreModified();
@@ -305,7 +282,7 @@ void TcxCustomEdit::DoHideEdit(bool exit)
     RestoreModified();
     if (exit) {
         TcxContainer::DoExit();
-        if (alive.expired())
+        if (!alive)
             return;
     }
     SetModifiedAfterEnterValue(false);
@@ -364,19 +341,19 @@ bool TcxCustomEdit::IsSpecialKey(std::uint16_t key, TShiftState shift)
 void TcxCustomEdit::KeyDown(std::uint16_t& key, TShiftState shift)
 {
     escapeHandled_ = false;
-    auto alive = AliveToken();
+    const vcl::Alive alive(this);
     if (!IsEditorKey(key, shift))
         TcxContainer::KeyDown(key, shift);
-    if (alive.expired())
+    if (!alive)
         return;
     if (key != 0)
         DoEditKeyDown(key, shift);
-    if (!alive.expired() && key != 0 && NeedsInvokeAfterKeyDown(key, shift))
+    if (alive && key != 0 && NeedsInvokeAfterKeyDown(key, shift))
         DoAfterKeyDown(key, shift);
     // An in-place editor claims every key for its host. An Esc that neither took (the editor was
     // not changed) goes on to the form, as from a field that does not claim it: one Esc both
     // closes the editor and cancels the dialog.
-    if (!alive.expired() && key == VK_ESCAPE && isInplace_ && shift == TShiftState{})
+    if (alive && key == VK_ESCAPE && isInplace_ && shift == TShiftState{})
         if (TCustomForm* form = GetParentForm(); form && form->Perform(CM_DIALOGKEY, VK_ESCAPE, 0) != 0)
             key = 0;
 }
@@ -412,17 +389,17 @@ void TcxCustomEdit::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
     case VK_TAB:
         if (IsEditFocused() && !shift.Contains(ssAlt) && !shift.Contains(ssCtrl) &&
             !properties->InnerEditNeedsTabs()) {
-            auto alive = AliveToken();
+            const vcl::Alive alive(this);
             DoEditProcessTab(shift);
             DoAfterKeyDown(key, shift);
-            if (alive.expired() || key == 0)
+            if (!alive || key == 0)
                 break;
             key = 0;
             // The form moves the focus as for any Tab it is offered; a form hosted inside a Qt
             // window hands it on to the window's next widget instead of cycling inside itself.
             if (TCustomForm* form = GetParentForm())
                 form->Perform(CM_DIALOGKEY, VK_TAB, 0);
-            if (!alive.expired() && Focused() && innerEdit_)
+            if (alive && Focused() && innerEdit_)
                 innerEdit_->SafelySetFocus();
         }
         break;
@@ -472,9 +449,9 @@ void TcxCustomEdit::KeyPress(char16_t& key)
         key = 0;
         return;
     }
-    auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TcxContainer::KeyPress(key);
-    if (alive.expired() || key == 0)
+    if (!alive || key == 0)
         return;
     DoEditKeyPress(key);
     if (key != 0 && dxISpellChecker)
@@ -529,16 +506,16 @@ bool TcxCustomEdit::CheckButtonShortCuts(char16_t key)
 
 void TcxCustomEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    auto alive = AliveToken();
+    const vcl::Alive alive(this);
     if (button == mbLeft && dblClickTimer_->Enabled()) {
         dblClickTimer_->SetEnabled(false);
         if (ButtonVisibleIndexAt({x, y}) == -1)
             DblClick();
-        if (alive.expired())
+        if (!alive)
             return;
     }
     TcxContainer::MouseDown(button, shift, x, y);
-    if (alive.expired())
+    if (!alive)
         return;
     if (button == mbLeft && MouseCapture()) {
         const int index = ButtonVisibleIndexAt({x, y});
@@ -555,11 +532,11 @@ void TcxCustomEdit::DblClick()
         TcxContainer::DblClick();
         return;
     }
-    auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TShiftState shift = InternalGetShiftState();
     shift.Include(ssLeft);
     MouseDown(mbLeft, shift, p.X, p.Y);
-    if (!alive.expired())
+    if (alive)
         Click();
 }
 

@@ -110,13 +110,13 @@ void TcxCustomEdit::ProcessViewInfoChanges(TcxCustomEditViewInfo* prevViewInfo, 
     const int prevPressed = prevViewInfo->PressedButton, pressed = vi->PressedButton;
     if (prevPressed == pressed && prevViewInfo->SelectedButton == vi->SelectedButton)
         return;
-    auto alive = AliveToken();
+    const vcl::Alive alive(this);
     if (prevPressed != -1 && prevPressed != pressed) {
         DoButtonUp(prevPressed);
-        if (!alive.expired() && prevPressed == vi->SelectedButton)
+        if (alive && prevPressed == vi->SelectedButton)
             DoButtonClick(prevPressed);
     }
-    if (!alive.expired() && pressed != -1 && prevPressed == -1)
+    if (alive && pressed != -1 && prevPressed == -1)
         DoButtonDown(pressed);
 }
 

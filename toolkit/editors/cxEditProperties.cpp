@@ -589,9 +589,9 @@ void TcxCustomEditProperties::DoValidate(Variant& displayValue, std::string& err
     Variant previous = displayValue;
     // The handler may free the editor, and these properties with it: then nothing more.
     const auto* control = dynamic_cast<const TControl*>(edit);
-    const std::weak_ptr<bool> alive = control ? control->AliveToken() : std::weak_ptr<bool>();
+    const vcl::Alive alive(control);
     edit->DoOnValidate(displayValue, errorText, error);
-    if (control && alive.expired())
+    if (control && !alive)
         return;
     if (error) {
         displayValueChanged = VarToStr(previous) != VarToStr(displayValue);

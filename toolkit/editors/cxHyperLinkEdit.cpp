@@ -357,11 +357,9 @@ bool TcxCustomHyperLinkEdit::DoOnStartClick()
     // A handler may free the editor (and the properties holding the handler): it runs on a copy,
     // and nothing of the editor is read after it.
     bool handled = false;
-    const auto alive = AliveToken();
     if (Properties()->OnStartClick) {
-        vcl::FireEvent(Properties()->OnStartClick, this);
         handled = true;
-        if (alive.expired())
+        if (!vcl::Fire(this, Properties()->OnStartClick, this))
             return true;
     }
     if (RepositoryItem() && ActiveProperties() != Properties() && ActiveProperties()->OnStartClick) {
@@ -407,9 +405,9 @@ void TcxCustomHyperLinkEdit::KeyDown(std::uint16_t& key, TShiftState shift)
 
 void TcxCustomHyperLinkEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TcxCustomTextEdit::MouseDown(button, shift, x, y);
-    if (alive.expired() || button != mbLeft || !shift.Contains(ssDouble) || ActiveProperties()->SingleClick())
+    if (!alive || button != mbLeft || !shift.Contains(ssDouble) || ActiveProperties()->SingleClick())
         return;
     if (TcxCustomEditViewInfo* vi = EditViewInfo(); vi && cxRectPtIn(vi->ClientRect, {x, y}))
         DoStart();
@@ -417,9 +415,9 @@ void TcxCustomHyperLinkEdit::MouseDown(TMouseButton button, TShiftState shift, i
 
 void TcxCustomHyperLinkEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TcxCustomTextEdit::MouseUp(button, shift, x, y);
-    if (alive.expired() || button != mbLeft || !ActiveProperties()->SingleClick() || SelLength() > 0)
+    if (!alive || button != mbLeft || !ActiveProperties()->SingleClick() || SelLength() > 0)
         return;
     if (TcxCustomEditViewInfo* vi = EditViewInfo(); vi && cxRectPtIn(vi->ClientRect, {x, y}))
         DoStart();

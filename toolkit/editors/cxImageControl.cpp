@@ -156,19 +156,15 @@ void TcxCustomImageProperties::ValidateDisplayValue(Variant& displayValue, std::
     if (auto* image = dynamic_cast<TcxCustomImage*>(edit)) {
         // The picture's handlers may free the image, and these properties with it.
         const vcl::Alive alive(image);
-        image->LockEditValueChanging(true);
-        try {
-            CallEvent(image->Properties()->OnAssignPicture, image, image->Picture());
-            if (alive && image->ActiveProperties() != image->Properties())
-                CallEvent(image->ActiveProperties()->OnAssignPicture, image, image->Picture());
-        } catch (...) {
-            if (alive)
-                image->LockEditValueChanging(false);
-            throw;
+        {
+            image->LockEditValueChanging(true);
+            const vcl::UndoScope unlock(alive, [image] { image->LockEditValueChanging(false); });
+            if (vcl::Fire(image, image->Properties()->OnAssignPicture, image, image->Picture()) &&
+                image->ActiveProperties() != image->Properties())
+                vcl::FireEvent(image->ActiveProperties()->OnAssignPicture, image, image->Picture());
         }
         if (!alive)
             return;
-        image->LockEditValueChanging(false);
         // Asking the host for editing must not turn the picture into an unmodified one.
         image->SaveModified();
         image->SetModified(false);
@@ -446,21 +442,12 @@ void TcxCustomImage::PictureChanged(TObject*)
         return;
     // The change handler may free the image (and its picture, whose change is still on the
     // stack): nothing of it is touched once it is gone.
-    const auto alive = AliveToken();
     ++changeLock_;
-    try {
-        ApplyPictureChange();
-    } catch (...) {
-        if (!alive.expired()) {
-            --changeLock_;
-            action_ = TAction::None;
-        }
-        throw;
-    }
-    if (alive.expired())
-        return;
-    --changeLock_;
-    action_ = TAction::None;
+    const vcl::UndoScope unlock(this, [this] {
+        --changeLock_;
+        action_ = TAction::None;
+    });
+    ApplyPictureChange();
 }
 
 void TcxCustomImage::ApplyPictureChange()
@@ -474,9 +461,9 @@ void TcxCustomImage::ApplyPictureChange()
     if (!internalSet_) {
         if (action_ != TAction::None)
             SetModifiedAfterEnter(true);
-        const auto alive = AliveToken();
+        const vcl::Alive alive(this);
         DoChange();
-        if (alive.expired())
+        if (!alive)
             return;
         ShortRefreshContainer(false);
         if (ActiveProperties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(true))
@@ -600,14 +587,14 @@ void TcxCustomImage::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
     const bool shiftOnly = shift.Contains(ssShift) && !shift.Contains(ssCtrl);
     const bool ctrlOnly = shift.Contains(ssCtrl) && !shift.Contains(ssShift);
     // A change handler may free the image while the key's clipboard action runs.
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     if (key == VK_INSERT && (shiftOnly || ctrlOnly)) {
         action_ = TAction::Keyboard;
         if (shiftOnly)
             PasteFromClipboard();
         else
             CopyToClipboard();
-        if (!alive.expired())
+        if (alive)
             action_ = TAction::None;
         key = 0;
         return;
@@ -615,7 +602,7 @@ void TcxCustomImage::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
     if (key == VK_DELETE && shiftOnly) {
         action_ = TAction::Keyboard;
         CutToClipboard();
-        if (!alive.expired())
+        if (alive)
             action_ = TAction::None;
         key = 0;
         return;
@@ -627,7 +614,7 @@ void TcxCustomImage::DoEditKeyPress(char16_t& key)
 {
     constexpr char16_t ctrlC = 3, ctrlV = 22, ctrlX = 24;
     if (key == ctrlC || key == ctrlV || key == ctrlX) {
-        const auto alive = AliveToken();   // a change handler may free the image
+        const vcl::Alive alive(this);   // a change handler may free the image
         action_ = TAction::Keyboard;
         if (key == ctrlC)
             CopyToClipboard();
@@ -635,7 +622,7 @@ void TcxCustomImage::DoEditKeyPress(char16_t& key)
             PasteFromClipboard();
         else
             CutToClipboard();
-        if (!alive.expired())
+        if (alive)
             action_ = TAction::None;
         key = 0;
         return;

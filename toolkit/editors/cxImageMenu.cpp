@@ -256,10 +256,8 @@ void TcxCustomImage::DoContextPopup(TPoint mousePos, bool& handled)
         TcxCustomEdit::DoContextPopup(mousePos, handled);
         return;
     }
-    const vcl::Alive alive(this);
-    vcl::FireEvent(OnContextPopup, this, mousePos, handled);
-    if (!alive)
-        handled = true;
+    if (!vcl::Fire(this, OnContextPopup, this, mousePos, handled))
+        handled = true;   // the handler freed the image: the request is answered
     if (handled)
         return;
     // From the keyboard the menu opens near the top-left corner.
@@ -273,25 +271,18 @@ void TcxCustomImage::MenuClick(TObject* sender)
 {
     auto* item = static_cast<TMenuItem*>(sender);
     action_ = TAction::Menu;
-    const vcl::Alive alive(this);   // the item's handlers (a change, the custom click) may free the image
-    try {
-        switch (int(item->Tag)) {
-        case pmiCut: CutToClipboard(); break;
-        case pmiCopy: CopyToClipboard(); break;
-        case pmiPaste: PasteFromClipboard(); break;
-        case pmiDelete: ClearPicture(); break;
-        case pmiLoad: LoadFromFile(); break;
-        case pmiSave: SaveToFile(); break;
-        case pmiCustom: CustomClick(); break;
-        default: break;
-        }
-    } catch (...) {
-        if (alive)
-            action_ = TAction::None;
-        throw;
+    // The item's handlers (a change, the custom click) may free the image.
+    const vcl::UndoScope done(this, [this] { action_ = TAction::None; });
+    switch (int(item->Tag)) {
+    case pmiCut: CutToClipboard(); break;
+    case pmiCopy: CopyToClipboard(); break;
+    case pmiPaste: PasteFromClipboard(); break;
+    case pmiDelete: ClearPicture(); break;
+    case pmiLoad: LoadFromFile(); break;
+    case pmiSave: SaveToFile(); break;
+    case pmiCustom: CustomClick(); break;
+    default: break;
     }
-    if (alive)
-        action_ = TAction::None;
 }
 
 // ---- unit -------------------------------------------------------------------------------------

@@ -59,11 +59,11 @@ void TcxCustomMRUEditProperties::SetMaxItemCount(int value)
 namespace {
 // The editor that owns these properties may be freed by a handler, and the properties with it;
 // a repository item's properties live on.
-std::weak_ptr<bool> EditorToken(TPersistent* properties)
+vcl::Alive EditorAlive(TPersistent* properties)
 {
-    static const auto itemsLive = std::make_shared<bool>(true);
+    static const vcl::LifeToken itemsLive;
     auto* edit = dynamic_cast<TControl*>(properties->GetOwner());
-    return edit ? edit->AliveToken() : std::weak_ptr<bool>(itemsLive);
+    return edit ? vcl::Alive(edit) : vcl::Alive(itemsLive);
 }
 } // namespace
 
@@ -71,11 +71,11 @@ void TcxCustomMRUEditProperties::CheckItemCount()
 {
     if (maxItemCount_ <= 0)
         return;
-    const std::weak_ptr<bool> alive = EditorToken(this);
+    const vcl::Alive alive = EditorAlive(this);
     while (int(LookupItems().size()) > maxItemCount_) {
         const int last = int(LookupItems().size()) - 1;
         vcl::FireEvent(OnDeleteLookupItem, this, last);
-        if (alive.expired())
+        if (!alive)
             return;
         std::vector<std::string> items = LookupItems();
         if (int(items.size()) <= maxItemCount_)
@@ -106,9 +106,9 @@ void TcxCustomMRUEditProperties::InternalAddItem(const std::string& text, bool f
         return;
     }
     if (fireEvent) {
-        const std::weak_ptr<bool> alive = EditorToken(this);
+        const vcl::Alive alive = EditorAlive(this);
         DoOnNewLookupDisplayText(text);
-        if (alive.expired())
+        if (!alive)
             return;
     }
     items.insert(items.begin(), text);
@@ -183,9 +183,7 @@ void TcxCustomMRUEdit::DoButtonClick(int buttonVisibleIndex)
         TcxCustomComboBox::DoButtonClick(buttonVisibleIndex);
         return;
     }
-    const auto alive = AliveToken();
-    vcl::FireEvent(Properties()->OnButtonClick, this);
-    if (!alive.expired() && RepositoryItem() && ActiveProperties() != Properties())
+    if (vcl::Fire(this, Properties()->OnButtonClick, this) && RepositoryItem() && ActiveProperties() != Properties())
         vcl::FireEvent(ActiveProperties()->OnButtonClick, this);
 }
 

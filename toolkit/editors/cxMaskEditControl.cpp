@@ -333,7 +333,7 @@ void TcxCustomMaskEdit::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
     }
     // Shift extends a selection for this key alone: what comes after it (a character typed with
     // Shift, one an input method commits, a paste) never finds the flag still raised.
-    const FlagScope selecting(selecting_, shift.Contains(ssShift), AliveToken());
+    const FlagScope selecting(selecting_, shift.Contains(ssShift), vcl::Alive(this));
     const bool ctrl = shift.Contains(ssCtrl);
     // The mask's mode feeds the field keys of its own and goes on with the editor after each: the
     // handlers they fire (a change) may not free the editor under it, so a Free they ask for waits
@@ -429,7 +429,7 @@ void TcxCustomMaskEdit::FieldMouseSelection(bool dragging)
     if (!mode_)
         return;
     // A drag extends the selection from where the press was, as Shift does from a key.
-    const FlagScope selecting(selecting_, dragging, AliveToken());
+    const FlagScope selecting(selecting_, dragging, vcl::Alive(this));
     mode_->LMouseDown();
 }
 

@@ -243,9 +243,9 @@ void TcxCustomInnerMemo::Dispatch(TMessage& m)
         const bool old = escapePending_;
         escapePending_ = escape;
         // The key may close a popup whose handlers free the editor, and this memo with it.
-        const auto self = AliveToken();
+        const vcl::Alive self(this);
         TMemo::Dispatch(m);
-        if (!self.expired())
+        if (self)
             escapePending_ = old;
         return;
     }
@@ -253,9 +253,9 @@ void TcxCustomInnerMemo::Dispatch(TMessage& m)
         TcxCustomInnerTextEditPrevState state;
         SaveTextEditState(&helper_, true, state);
         InternalUpdating = false;
-        const auto alive = c->AliveToken();
+        const vcl::Alive alive(c);
         TMemo::Dispatch(m);
-        if (alive.expired())
+        if (!alive)
             return;
         c->SetScrollBarsParameters();
         // Up and Down always move inside the memo, even on its first or last line.
@@ -275,10 +275,10 @@ void TcxCustomInnerMemo::Dispatch(TMessage& m)
     case WM_SIZE: {
         // Scrolled, resized or changed: the container's bars follow (unless a change handler
         // freed the editor).
-        const auto alive = c->AliveToken();
+        const vcl::Alive alive(c);
         TMemo::Dispatch(m);
         const std::uint16_t code = HiWord(m.WParam);
-        if (!alive.expired() &&
+        if (alive &&
             (m.Msg == WM_SIZE || code == EN_VSCROLL || code == EN_HSCROLL || code == EN_CHANGE))
             c->SetScrollBarsParameters();
         return;

@@ -231,11 +231,11 @@ void TcxNavigatorButton::DoClick()
     bool done = false;
     // The handler may free the navigator, and this button with it: then nothing more is done.
     TWinControl* control = buttons_->Navigator() ? buttons_->Navigator()->GetNavigatorControl() : nullptr;
-    const std::weak_ptr<bool> alive = control ? control->AliveToken() : std::weak_ptr<bool>();
+    const vcl::Alive alive(control);
     TcxNavigatorButtonClickEvent handler = buttons_->OnButtonClick();
     if (handler)
         handler(buttons_, buttonIndex_, done);
-    if (control && alive.expired())
+    if (control && !alive)
         return;
     if (!done)
         buttons_->DoButtonClick(buttonIndex_);

@@ -181,9 +181,11 @@ void TcxRadioButton::Dispatch(TMessage& msg)
     case CM_MOUSELEAVE: {
         const vcl::Alive alive(this);
         TRadioButton::Dispatch(msg);   // OnMouseEnter and OnMouseLeave may free the button
-        if (alive && msg.Msg == CM_MOUSEENTER)
+        if (!alive)
+            return;
+        if (msg.Msg == CM_MOUSEENTER)
             ShortUpdateState();
-        else if (alive)
+        else
             UpdateState({}, {-1, -1});
         return;
     }
@@ -461,16 +463,8 @@ void TcxCustomRadioGroupButton::Dispatch(TMessage& msg)
     }
     if (msg.Msg == WM_LBUTTONDOWN) {
         mouseDownInProgress_ = true;
-        const vcl::Alive alive(this);
-        try {
-            TcxRadioButton::Dispatch(msg);
-        } catch (...) {
-            if (alive)
-                mouseDownInProgress_ = false;
-            throw;
-        }
-        if (alive)
-            mouseDownInProgress_ = false;
+        const vcl::UndoScope done(this, [this] { mouseDownInProgress_ = false; });
+        TcxRadioButton::Dispatch(msg);
         return;
     }
     TcxRadioButton::Dispatch(msg);
@@ -596,12 +590,12 @@ void TcxCustomRadioGroup::SetInternalValues(const Variant& value, bool validateE
         }
         FocusCheckedButton(i);
         // The click and change handlers may free the group: nothing of it is touched after.
-        const auto alive = AliveToken();
+        const vcl::Alive alive(this);
         DoClick();
-        if (alive.expired())
+        if (!alive)
             return;
         DoChange();
-        if (alive.expired())
+        if (!alive)
             return;
     }
     if (!keepModified_)
@@ -636,9 +630,10 @@ void TcxCustomRadioGroup::AfterLoading()
 void TcxCustomRadioGroup::ButtonChecked(TcxCustomRadioGroupButton* button)
 {
     const bool focused = IsEditFocused();
-    const auto alive = AliveToken();
-    keepModified_ = focused;
-    try {
+    const vcl::Alive alive(this);
+    {
+        keepModified_ = focused;
+        const vcl::UndoScope kept(alive, [this] { keepModified_ = false; });
         int index = -1;
         for (int i = 0; i < ButtonCount(); ++i)
             if (Buttons(i) == button)
@@ -649,14 +644,9 @@ void TcxCustomRadioGroup::ButtonChecked(TcxCustomRadioGroupButton* button)
                 RadioButton(i)->InternalSetChecked(false);
         if (!ComponentState().Contains(csLoading))
             SetInternalValues(Properties()->ItemIndexToEditValue(index), false, true);
-    } catch (...) {
-        if (!alive.expired())
-            keepModified_ = false;
-        throw;
     }
-    if (alive.expired())
+    if (!alive)
         return;
-    keepModified_ = false;
     if (focused)
         SetModifiedAfterEnter(true);   // the user's change, to be posted
     if (focused && Properties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(false))

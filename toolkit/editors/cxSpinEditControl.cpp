@@ -178,11 +178,9 @@ void TcxCustomSpinEdit::DoOnGetValue(const std::string& text, Variant& value, st
     // Asked while the text is being made a value, which goes on with the answer: a Free of the
     // editor asked meanwhile waits behind the event.
     const vcl::QueryScope asking(this);
-    const vcl::Alive alive(this);
     if (Properties()->OnGetValue) {
         value = Variant();
-        vcl::FireEvent(Properties()->OnGetValue, this, text, value, errorText, error);
-        if (!alive)
+        if (!vcl::Fire(this, Properties()->OnGetValue, this, text, value, errorText, error))
             return;
     }
     if (RepositoryItem() && ActiveProperties() != Properties() && ActiveProperties()->OnGetValue) {
@@ -227,9 +225,9 @@ void TcxCustomSpinEdit::SynchronizeEditValue()
 void TcxCustomSpinEdit::ChangeHandler(TObject* sender)
 {
     typedText_ = keyTyping_;
-    const auto alive = AliveToken();   // the change handler may free the editor
+    const vcl::Alive alive(this);   // the change handler may free the editor
     TcxCustomMaskEdit::ChangeHandler(sender);
-    if (!alive.expired())
+    if (alive)
         keyTyping_ = false;
 }
 
@@ -239,16 +237,8 @@ void TcxCustomSpinEdit::WithKeyTyping(F&& f)
     if (InternalFocused() && !ActiveProperties()->CanEdit())
         return;
     keyTyping_ = true;
-    const auto alive = AliveToken();
-    try {
-        f();
-    } catch (...) {
-        if (!alive.expired())
-            keyTyping_ = false;
-        throw;
-    }
-    if (!alive.expired())
-        keyTyping_ = false;
+    const vcl::UndoScope typed(this, [this] { keyTyping_ = false; });
+    f();
 }
 
 void TcxCustomSpinEdit::ClearSelection()
@@ -370,11 +360,11 @@ void TcxCustomSpinEdit::DoEditKeyPress(char16_t& key)
         keyTyping_ = true;
     }
     const bool typing = keyTyping_;
-    const auto alive = AliveToken();   // the key handlers may free the editor
+    const vcl::Alive alive(this);   // the key handlers may free the editor
     TcxCustomMaskEdit::DoEditKeyPress(key);
     // A key that types counts as typed also where it leaves the text as it was (a digit typed
     // over the same digit selected): no change notice comes then.
-    if (!alive.expired() && typing && key != 0)
+    if (alive && typing && key != 0)
         typedText_ = true;
 }
 
@@ -418,9 +408,9 @@ void TcxCustomSpinEdit::StepPressedButton()
 
 void TcxCustomSpinEdit::DoButtonDown(int buttonVisibleIndex)
 {
-    auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TcxCustomMaskEdit::DoButtonDown(buttonVisibleIndex);
-    if (alive.expired())
+    if (!alive)
         return;
     if (!MouseCapture())
         ShortRefreshContainer(false);
@@ -430,7 +420,7 @@ void TcxCustomSpinEdit::DoButtonDown(int buttonVisibleIndex)
     if (!vi || vi->PressedButton == -1)
         return;
     StepPressedButton();
-    if (alive.expired())
+    if (!alive)
         return;
     if (ActiveProperties()->GetReadOnly() || !DataBinding()->GetIsDataAvailable())
         return;
@@ -467,17 +457,17 @@ void TcxCustomSpinEdit::StopTracking()
 
 void TcxCustomSpinEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TcxCustomMaskEdit::MouseDown(button, shift, x, y);
-    if (!alive.expired() && ButtonVisibleIndexAt({x, y}) == -1)
+    if (alive && ButtonVisibleIndexAt({x, y}) == -1)
         StopTracking();
 }
 
 void TcxCustomSpinEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TcxCustomMaskEdit::MouseUp(button, shift, x, y);
-    if (!alive.expired())
+    if (alive)
         StopTracking();
 }
 
@@ -493,9 +483,9 @@ bool TcxCustomSpinEdit::DoRefreshContainer(const TPoint& p, TcxMouseButton butto
                                            bool isMouseEvent)
 {
     // A refresh reports button clicks, whose handler may free the editor.
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     const bool result = TcxCustomMaskEdit::DoRefreshContainer(p, button, shift, isMouseEvent);
-    if (alive.expired())
+    if (!alive)
         return result;
     TcxCustomEditViewInfo* vi = EditViewInfo();
     if (timer_ && vi && vi->ButtonCount() > 0 && vi->PressedButton == -1 && CapturedButton() == -1)
@@ -509,8 +499,8 @@ bool TcxCustomSpinEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint)
         return false;
     // One step per notch turned, however the wheel cuts the turn into events.
     const int notches = WheelNotches(wheelDelta);
-    const auto alive = AliveToken();   // a step's handlers may free the editor
-    for (int i = 0; i < std::abs(notches) && !alive.expired(); ++i)
+    const vcl::Alive alive(this);   // a step's handlers may free the editor
+    for (int i = 0; i < std::abs(notches) && alive; ++i)
         Increment(notches < 0 ? sebBackward : sebForward);
     return true;
 }

@@ -43,14 +43,14 @@ using TcxCustomTextEditLookupDataClass = TClassRef<TcxCustomTextEditLookupData, 
 class TcxUserChangeScope {
 public:
     TcxUserChangeScope(TcxCustomEdit* edit, bool value)
-        : edit_(edit), alive_(edit->AliveToken()), old_(edit->IsUserChange())
+        : edit_(edit), alive_(edit), old_(edit->IsUserChange())
     {
         edit_->SetUserChange(value);
     }
     // The change may have freed the editor: then there is nothing to restore.
     ~TcxUserChangeScope()
     {
-        if (!alive_.expired())
+        if (alive_)
             edit_->SetUserChange(old_);
     }
     TcxUserChangeScope(const TcxUserChangeScope&) = delete;
@@ -58,7 +58,7 @@ public:
 
 private:
     TcxCustomEdit* edit_;
-    std::weak_ptr<bool> alive_;
+    vcl::Alive alive_;
     bool old_;
 };
 
@@ -394,7 +394,7 @@ private:
     int currentKey_ = -1;
     int listItemIndex_ = -1;
     TcxCustomEditListBox* list_ = nullptr;
-    std::weak_ptr<bool> listAlive_;
+    vcl::Alive listAlive_;
 };
 
 // The list a drop-down shows: hot-tracked, borderless, owner-drawn; its entries are placeholders
@@ -759,7 +759,7 @@ private:
     void Construct();
     bool IncrementalComplete(std::string& text, bool& found);
     // Moves through the lookup list; false when a handler it called freed the editor.
-    bool ScrollLookup(TcxEditLookupDataGoDirection direction);
+    [[nodiscard]] bool ScrollLookup(TcxEditLookupDataGoDirection direction);
     void ApplyInnerEditSettings();
     std::string InternalGetText();
     TcxCustomTextEditLookupData* lookupData_ = nullptr;

@@ -392,24 +392,18 @@ void TcxCustomTextEdit::TypeCharacters(const std::u16string& text)
         return;
     const std::u16string before = inner->Box() ? inner->Box()->Text() : std::u16string();
     // Every character fires what typing it fires; the handlers may free the editor.
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     LockChangeEvents(true);
-    try {
-        for (char16_t ch : text) {
-            if (!IsTextChar(ch) || ch == 0x7F)
-                continue;
-            inner->Perform(WM_CHAR, ch, 0);
-            if (alive.expired())
-                return;
-        }
-        if (inner->Box())
-            MakeOneUndoStep(*inner->Box(), before);
-    } catch (...) {
-        if (!alive.expired())
-            LockChangeEvents(false);
-        throw;
+    const vcl::UndoScope unlock(alive, [this] { LockChangeEvents(false); });
+    for (char16_t ch : text) {
+        if (!IsTextChar(ch) || ch == 0x7F)
+            continue;
+        inner->Perform(WM_CHAR, ch, 0);
+        if (!alive)
+            return;
     }
-    LockChangeEvents(false);
+    if (inner->Box())
+        MakeOneUndoStep(*inner->Box(), before);
 }
 
 // ---- values -------------------------------------------------------------------------------------
@@ -458,24 +452,14 @@ void TcxCustomTextEdit::SynchronizeDisplayValue()
     }
     SaveModified();
     displayValueWriting_ = true;
-    const vcl::Alive alive(this);   // the new text's change handler may free the editor
-    try {
-        DataBinding()->SetDisplayValue(displayValue);
-    } catch (...) {
-        if (alive) {
-            displayValueWriting_ = false;
-            RestoreModified();
-            ResetOnNewDisplayValue();
-            UpdateDrawValue();
-        }
-        throw;
-    }
-    if (!alive)
-        return;
-    displayValueWriting_ = false;
-    RestoreModified();
-    ResetOnNewDisplayValue();
-    UpdateDrawValue();
+    // The new text's change handler may free the editor.
+    const vcl::UndoScope written(this, [this] {
+        displayValueWriting_ = false;
+        RestoreModified();
+        ResetOnNewDisplayValue();
+        UpdateDrawValue();
+    });
+    DataBinding()->SetDisplayValue(displayValue);
 }
 
 void TcxCustomTextEdit::SynchronizeEditValue()
@@ -491,22 +475,22 @@ void TcxCustomTextEdit::SynchronizeEditValue()
     else
         SetModified(false);
     if (changed) {
-        const auto alive = AliveToken();   // the value-changed handler may free the editor
+        const vcl::Alive alive(this);   // the value-changed handler may free the editor
         DoEditValueChanged();
-        if (!alive.expired() && !ActiveProperties()->HasDisplayValue())
+        if (alive && !ActiveProperties()->HasDisplayValue())
             DoChange();
     }
 }
 
 void TcxCustomTextEdit::InternalSetDisplayValue(const Variant& value)
 {
-    const auto alive = AliveToken();   // the change and value-changed handlers may free the editor
+    const vcl::Alive alive(this);   // the change and value-changed handlers may free the editor
     DataBinding()->SetDisplayValue(value);
-    if (alive.expired() || IsUserChange())
+    if (!alive || IsUserChange())
         return;
     ResetOnNewDisplayValue();
     SynchronizeEditValue();
-    if (!alive.expired())
+    if (alive)
         SetModified(false);
 }
 
@@ -621,12 +605,8 @@ void TcxCustomTextEdit::InternalValidateDisplayValue(const Variant& displayValue
 
 void TcxCustomTextEdit::DoOnNewLookupDisplayText(const std::string& text)
 {
-    const vcl::Alive alive(this);
-    vcl::FireEvent(Properties()->OnNewLookupDisplayText, this, text);
-    if (!alive)
-        return;
-    if (RepositoryItem() && ActiveProperties()->OnNewLookupDisplayText.Assigned())
-        ActiveProperties()->OnNewLookupDisplayText(this, text);
+    if (vcl::Fire(this, Properties()->OnNewLookupDisplayText, this, text) && RepositoryItem())
+        vcl::FireEvent(ActiveProperties()->OnNewLookupDisplayText, this, text);
 }
 
 // ---- properties and placement ----------------------------------------------------------------------
@@ -681,18 +661,18 @@ void TcxCustomTextEdit::Activate(TcxCustomEditData*& editData)
 
 void TcxCustomTextEdit::DoExit()
 {
-    const auto alive = AliveToken();   // the exit handlers may free the editor
+    const vcl::Alive alive(this);   // the exit handlers may free the editor
     TcxCustomEdit::DoExit();
-    if (!alive.expired())
+    if (alive)
         SetFindSelection(false);
 }
 
 bool TcxCustomTextEdit::DoRefreshContainer(const TPoint& p, TcxMouseButton button, TShiftState shift, bool isMouseEvent)
 {
     // A refresh reports button clicks, whose handler may free the editor.
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     const bool changed = TcxCustomEdit::DoRefreshContainer(p, button, shift, isMouseEvent);
-    if (changed && !alive.expired()) {
+    if (changed && alive) {
         // Clipped to the client area as it is now; a field that does not show the text is
         // hidden that way.
         RealignInnerControl();

@@ -274,14 +274,14 @@ bool RouteFieldTyping(TcxCustomTextEdit* c, IcxInnerTextEdit* field, TMessage& m
 {
     // The field's own handling fires the editor's events; a handler may free the editor and the
     // field with it, and then nothing more is done here.
-    const auto alive = field->GetControl()->AliveToken();
+    const vcl::Alive alive(field->GetControl());
     switch (m.Msg) {
     case WM_CHAR: {
         TcxCustomInnerTextEditPrevState state;
         SaveTextEditState(field, true, state);
         field->SetInternalUpdating(false);
         inherited(m);
-        if (alive.expired())
+        if (!alive)
             return true;
         c->UnlockLookupDataTextChanged();
         if (!field->GetInternalUpdating() && CheckTextEditState(field, state))
@@ -295,7 +295,7 @@ bool RouteFieldTyping(TcxCustomTextEdit* c, IcxInnerTextEdit* field, TMessage& m
         return true;
     case EM_SETSEL:
         inherited(m);
-        if (!alive.expired())
+        if (alive)
             vcl::FireEvent(field->GetOnSelChange(), field->GetControl());
         return true;
     default:
@@ -312,7 +312,7 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& m)
         return;
     // The field's own handling fires the editor's events (change, keys); a handler may free the
     // editor and the field with it, and then nothing more is done here.
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     switch (m.Msg) {
     case WM_GETDLGCODE: {
         TCustomEdit::Dispatch(m);
@@ -333,7 +333,7 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& m)
         SaveTextEditState(&helper_, true, state);
         InternalUpdating = false;
         TCustomEdit::Dispatch(m);
-        if (alive.expired())
+        if (!alive)
             return;
         std::uint16_t key = std::uint16_t(m.WParam);
         if (key != 0 && !InternalUpdating && !CheckTextEditState(&helper_, state))
@@ -358,14 +358,14 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& m)
     case WM_LBUTTONDOWN:
     case WM_MOUSEMOVE: {
         TCustomEdit::Dispatch(m);
-        if (!alive.expired() && (m.Msg == WM_LBUTTONDOWN || (m.WParam & MK_LBUTTON)))
+        if (alive && (m.Msg == WM_LBUTTONDOWN || (m.WParam & MK_LBUTTON)))
             c->FieldMouseSelection(m.Msg == WM_MOUSEMOVE);
         return;
     }
     case WM_SETTEXT:
         TCustomEdit::Dispatch(m);
         // Text set by code starts with the caret at 0, as the system edit leaves it.
-        if (!alive.expired() && Box())
+        if (alive && Box())
             Box()->SetSelection(0, 0);
         return;
     case WM_SETFOCUS:
@@ -376,7 +376,7 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& m)
         return;
     case WM_KILLFOCUS:
         TCustomEdit::Dispatch(m);
-        if (alive.expired())
+        if (!alive)
             return;
         if (NeedAdjustAlignment())
             SetAlignment(c->ActiveProperties()->Alignment()->Horz());

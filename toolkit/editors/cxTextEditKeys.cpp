@@ -178,33 +178,28 @@ void TcxCustomTextEditLookupData::Go(TcxEditLookupDataGoDirection direction, boo
 
 bool TcxCustomTextEdit::ScrollLookup(TcxEditLookupDataGoDirection direction)
 {
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     const int old = lookupData_->CurrentKey();
-    lookupScrolling_ = true;
-    LockChangeEvents(true);
-    LockClick(true);
-    try {
+    {
+        lookupScrolling_ = true;
+        const vcl::UndoScope scrolled(alive, [this] { lookupScrolling_ = false; });
+        LockChangeEvents(true);
+        // Tells the held change, whose handler may free the editor.
+        const vcl::UndoScope unlockChanges(alive, [this] { LockChangeEvents(false); });
+        LockClick(true);
+        const vcl::UndoScope unlockClick(alive, [this] { LockClick(false); });
         lookupData_->Go(direction, false);
-    } catch (...) {
-        LockClick(false);
-        LockChangeEvents(false);
-        if (!alive.expired())
-            lookupScrolling_ = false;
-        throw;
     }
-    LockClick(false);
-    LockChangeEvents(false);   // tells the held change, whose handler may free the editor
-    if (alive.expired())
+    if (!alive)
         return false;
-    lookupScrolling_ = false;
     if (lookupData_->CurrentKey() != old) {
         DoClick();
-        if (alive.expired())
+        if (!alive)
             return false;
         if (CanPostEditValue() && ActiveProperties()->ImmediatePost() && ValidateEdit(true))
             InternalPostEditValue(false);
     }
-    return !alive.expired();
+    return bool(alive);
 }
 
 void TcxCustomTextEdit::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
@@ -221,9 +216,9 @@ void TcxCustomTextEdit::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
         inner->SetInternalUpdating(true);
     const std::uint16_t received = key;
     const bool hadFindSelection = findSelection_;
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TcxCustomEdit::DoEditKeyDown(key, shift);
-    if (alive.expired()) {
+    if (!alive) {
         key = 0;
         return;
     }
@@ -285,16 +280,16 @@ bool TcxCustomTextEdit::IncrementalComplete(std::string& text, bool& found)
     findSelection_ = found;
     if (text.empty()) {
         if (style != esFixedList) {
-            const auto alive = AliveToken();
+            const vcl::Alive alive(this);
             DataBinding()->SetDisplayValue(Variant(std::string()));
-            if (alive.expired())
+            if (!alive)
                 return found;
         }
     } else if (found) {
         const int caret = int(Utf8ToUtf16(text).size());
-        const auto alive = AliveToken();
+        const vcl::Alive alive(this);
         DataBinding()->SetDisplayValue(Variant(text + tail));   // a change handler may free the editor
-        if (alive.expired())
+        if (!alive)
             return found;
         if (InnerTextEdit()) {
             InnerTextEdit()->SetSelStart(caret);
@@ -310,9 +305,9 @@ void TcxCustomTextEdit::DoEditKeyPress(char16_t& key)
     IcxInnerTextEdit* inner = InnerTextEdit();
     if (inner)
         inner->SetInternalUpdating(true);
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TcxCustomEdit::DoEditKeyPress(key);
-    if (alive.expired() || key == 0)
+    if (!alive || key == 0)
         return;
     TcxCustomTextEditProperties* p = ActiveProperties();
     const TcxEditEditingStyle style = p->GetEditingStyle();
@@ -332,7 +327,7 @@ void TcxCustomTextEdit::DoEditKeyPress(char16_t& key)
     const int selLength = inner ? inner->GetSelLength() : 0;
     // The editing request's handler may free the editor.
     const bool editing = lookupData_ && p->CanIncrementalSearch() && DoEditing();
-    if (alive.expired())
+    if (!alive)
         return;
     if (editing) {
         if (key == 8) {
@@ -354,12 +349,12 @@ void TcxCustomTextEdit::DoEditKeyPress(char16_t& key)
                 lookupTextChangeLock_ = true;
                 std::string search = Utf16ToUtf8(s);
                 IncrementalComplete(search, found);
-                if (alive.expired())
+                if (!alive)
                     return;
                 if (!found && style != esFixedList && !search.empty()) {
                     // Nothing completes the shorter text: it stays as typed.
                     DataBinding()->SetDisplayValue(Variant(search));
-                    if (alive.expired())
+                    if (!alive)
                         return;
                     if (inner)
                         inner->SetSelStart(int(s.size()));
@@ -383,7 +378,7 @@ void TcxCustomTextEdit::DoEditKeyPress(char16_t& key)
                 else if (hadFind) {
                     std::string search = Utf16ToUtf8(text + key);
                     done = IncrementalComplete(search, found);
-                    if (alive.expired())
+                    if (!alive)
                         return;
                     if (!found)
                         s = std::u16string(1, key);
@@ -392,12 +387,12 @@ void TcxCustomTextEdit::DoEditKeyPress(char16_t& key)
                 if (!done && !found) {
                     std::string search = Utf16ToUtf8(s);
                     IncrementalComplete(search, found);
-                    if (alive.expired())
+                    if (!alive)
                         return;
                     if (!found && style == esFixedList && !p->FixedListSelection()) {
                         std::string single = Utf16ToUtf8(std::u16string(1, key));
                         IncrementalComplete(single, found);
-                        if (alive.expired())
+                        if (!alive)
                             return;
                     }
                 }
@@ -416,7 +411,7 @@ void TcxCustomTextEdit::DoEditKeyPress(char16_t& key)
     LockClick(false);
     if (lookupData_ && lookupData_->CurrentKey() != oldKey)
         DoClick();
-    if (alive.expired())
+    if (!alive)
         return;
     if (found)
         key = 0;
@@ -483,19 +478,13 @@ bool TcxCustomTextEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint m
 void TcxCustomTextEdit::ChangeHandler(TObject* sender)
 {
     // The change handlers run here (unlocking fires what was held back) and may free the editor.
-    const auto alive = AliveToken();
-    LockChangeEvents(true);
-    try {
+    const vcl::Alive alive(this);
+    {
+        LockChangeEvents(true);
+        const vcl::UndoScope unlock(alive, [this] { LockChangeEvents(false); });
         TcxCustomEdit::ChangeHandler(sender);
-    } catch (...) {
-        if (!alive.expired())
-            LockChangeEvents(false);
-        throw;
     }
-    if (alive.expired())
-        return;
-    LockChangeEvents(false);
-    if (alive.expired())
+    if (!alive)
         return;
     if (auto* vi = dynamic_cast<TcxCustomTextEditViewInfo*>(EditViewInfo()); vi && !vi->IsEditClass)
         UpdateDrawValue();

@@ -16,23 +16,23 @@ namespace cx {
 
 bool TcxCustomTextEditLookupData::ListVisible() const
 {
-    return list_ && !listAlive_.expired() && list_->IsVisible();
+    return listAlive_ && list_->IsVisible();
 }
 
 TWinControl* TcxCustomTextEditLookupData::GetActiveControl() const
 {
-    return list_ && !listAlive_.expired() ? list_ : nullptr;
+    return listAlive_ ? list_ : nullptr;
 }
 
 void TcxCustomTextEditLookupData::HandleSelectItem(TObject*)
 {
-    if (list_ && !listAlive_.expired())
+    if (listAlive_)
         listItemIndex_ = list_->ItemIndex();
 }
 
 void TcxCustomTextEditLookupData::ListChanged()
 {
-    if (list_ && !listAlive_.expired())
+    if (listAlive_)
         list_->SetItemCount(GetItemCount());
 }
 
@@ -40,7 +40,7 @@ void TcxCustomTextEditLookupData::InternalSetItemIndex(int index)
 {
     if (index < -1 || index >= GetItemCount() || (index == listItemIndex_ && index != -1))
         return;
-    if (list_ && !listAlive_.expired() && GetItemCount() > 0) {
+    if (listAlive_ && GetItemCount() > 0) {
         // The list box has no "none" of its own: pass through the first item, then clear.
         if (index == -1)
             list_->TCustomListBox::SetItemIndex(0);
@@ -89,9 +89,9 @@ void TcxCustomTextEditLookupData::Initialize(TWinControl* parent)
 {
     if (!GetListBoxClass())
         return;
-    if (!list_ || listAlive_.expired()) {
+    if (!listAlive_) {
         list_ = GetListBoxClass().Create(parent);
-        listAlive_ = list_->AliveToken();
+        listAlive_ = vcl::Alive(list_);
         list_->SetEdit(owner_);
     }
     list_->SetColor((owner_->*(&ContainerColour::GetBackgroundColor))());
@@ -108,7 +108,7 @@ void TcxCustomTextEditLookupData::Initialize(TWinControl* parent)
 
 void TcxCustomTextEditLookupData::PositionVisualArea(const TRect& clientRect)
 {
-    if (!list_ || listAlive_.expired())
+    if (!listAlive_)
         return;
     list_->SetBoundsRect(clientRect);
     list_->SetScrollWidth(list_->ScrollWidth());
@@ -116,7 +116,7 @@ void TcxCustomTextEditLookupData::PositionVisualArea(const TRect& clientRect)
 
 bool TcxCustomTextEditLookupData::IsMouseOverList(const TPoint& screenPos) const
 {
-    if (!list_ || listAlive_.expired() || !list_->HandleAllocated())
+    if (!listAlive_ || !list_->HandleAllocated())
         return false;
     const TPoint p = list_->ScreenToClient(screenPos);
     return p.X >= 0 && p.Y >= 0 && p.X < list_->Width() && p.Y < list_->Height();
@@ -213,9 +213,9 @@ void TcxCustomEditListBox::DrawItem(int index, const TRect& rect, TOwnerDrawStat
 
 void TcxCustomEditListBox::Click()
 {
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TcxCustomInnerListBox::Click();
-    if (!alive.expired()) {
+    if (alive) {
         SetExternalScrollBarsParameters();
         DoSelectItem();
     }
@@ -223,9 +223,9 @@ void TcxCustomEditListBox::Click()
 
 void TcxCustomEditListBox::MouseMove(TShiftState shift, int x, int y)
 {
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TcxCustomInnerListBox::MouseMove(shift, x, y);
-    if (alive.expired() || MouseCapture())
+    if (!alive || MouseCapture())
         return;
     // Hot tracking: the item under the pointer becomes the highlighted one.
     const int index = ItemAtPos({x, y}, true);

@@ -696,27 +696,20 @@ bool TcxCustomTimeEdit::Increment(TcxSpinEditButton button)
             value = -1;
     }
     // The step fires the change handlers, which may free the editor.
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     if (value >= 0 && DoEditing()) {
         const std::string before = Text();
-        // The user-change flag is put back only on a live editor.
-        const bool userChange = IsUserChange();
-        SetUserChange(true);
-        try {
+        {
+            TcxUserChangeScope userChange(this, true);
             SetInternalDisplayValue(Variant(IncrementValueToStr(Variant(value))));
-        } catch (...) {
-            if (!alive.expired())
-                SetUserChange(userChange);
-            throw;
         }
-        if (alive.expired())
+        if (!alive)
             return true;
-        SetUserChange(userChange);
         result = Text() != before;
         SetModifiedAfterEnter(true);
         if (ActiveProperties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(true)) {
             InternalPostEditValue();
-            if (alive.expired())
+            if (!alive)
                 return result;
             SynchronizeDisplayValue();
         }

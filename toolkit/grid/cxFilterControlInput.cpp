@@ -373,9 +373,9 @@ void TcxCustomFilterControl::MouseTrackingCallerMouseLeave()
 // --- keys --------------------------------------------------------------------------------------------
 void TcxCustomFilterControl::KeyDown(std::uint16_t& key, TShiftState shift)
 {
-    const auto alive = AliveToken();   // the OnKeyDown handler may free the builder
+    const vcl::Alive alive(this);   // the OnKeyDown handler may free the builder
     TcxControl::KeyDown(key, shift);
-    if (alive.expired())
+    if (!alive)
         return;
     const bool ctrl = shift.Contains(ssCtrl);
     switch (key) {
@@ -625,9 +625,9 @@ void TcxCustomFilterControl::MouseDown(TMouseButton button, TShiftState shift, i
     TcxFilterControlHitTestInfo aimed;
     ViewInfo()->GetHitTestInfo(shift, TPoint{x, y}, aimed);
     const TRect aimedRect = PartRect(aimed);
-    const auto alive = AliveToken();   // the OnMouseDown handler may free the builder
+    const vcl::Alive alive(this);   // the OnMouseDown handler may free the builder
     TcxControl::MouseDown(button, shift, x, y);
-    if (alive.expired())
+    if (!alive)
         return;
     // A value the editor refused keeps its editor: clicks wait until it closes.
     if (valueRejected_ || !HasItems())
@@ -790,16 +790,9 @@ void TcxCustomFilterControl::SelectAction()
         cxFilterControlString(root ? &cxSFilterClearAll : &cxSFilterRemoveRow);
     const TPoint at = ClientToScreen(TPoint{row->ButtonRect.Left, row->ButtonRect.Bottom});
     state_ = fcsSelectingAction;
-    const vcl::Alive alive(this);   // the menu's loop runs the builder's handlers, which may free it
-    try {
-        rowMenu_->Popup(at.X, at.Y);
-    } catch (...) {
-        if (alive)
-            state_ = fcsNormal;
-        throw;
-    }
-    if (alive)
-        state_ = fcsNormal;
+    // The menu's loop runs the builder's handlers, which may free it.
+    const vcl::UndoScope selected(this, [this] { state_ = fcsNormal; });
+    rowMenu_->Popup(at.X, at.Y);
 }
 
 void TcxCustomFilterControl::RowMenuClick(TObject* sender)

@@ -636,17 +636,10 @@ void TcxEditingControl::KeyDown(std::uint16_t& key, TShiftState shift)
     Controller()->EscapePressed = key == 27;
     // The key's handlers may free the control, and its controller with it.
     const vcl::Alive alive(this);
-    try {
-        TcxControl::KeyDown(key, shift);
-        if (alive && key != 0)
-            Controller()->KeyDown(key, shift);
-    } catch (...) {
-        if (alive)
-            Controller()->EscapePressed = false;
-        throw;
-    }
-    if (alive)
-        Controller()->EscapePressed = false;
+    const vcl::UndoScope pressed(alive, [this] { Controller()->EscapePressed = false; });
+    TcxControl::KeyDown(key, shift);
+    if (alive && key != 0)
+        Controller()->KeyDown(key, shift);
 }
 
 void TcxEditingControl::KeyPress(char16_t& key)

@@ -181,43 +181,29 @@ void TcxEditingController::SetEditingItem(TcxCustomInplaceEditContainer* item)
     // The editing, focus, closing and opening handlers may free the control, this controller
     // with it.
     const vcl::Alive alive(EditingControl());
-    changingEditingItem_ = true;
-    try {
-        if (item) {
-            const bool allowed = item->CanEdit() && EditingControl()->DoEditing(item);
-            if (!alive)
-                return;
-            if (!allowed) {
-                changingEditingItem_ = false;
-                return;
-            }
-            item->SetFocused(true);
-            if (!alive)
-                return;
-        }
-        HideEdit(false);
+    FlagScope changing(changingEditingItem_, true, alive);
+    if (item) {
+        const bool allowed = item->CanEdit() && EditingControl()->DoEditing(item);
+        if (!alive || !allowed)
+            return;
+        item->SetFocused(true);
         if (!alive)
             return;
-        editingItem_ = item;
-        if (item) {
-            try {
-                ShowEdit(item);
-            } catch (...) {
-                if (alive)
-                    editingItem_ = nullptr;
-                throw;
-            }
-            if (!alive)
-                return;
-            if (!inplaceEditor_ && !preparing_)
-                editingItem_ = nullptr;
-        }
-    } catch (...) {
-        if (alive)
-            changingEditingItem_ = false;
-        throw;
     }
-    changingEditingItem_ = false;
+    HideEdit(false);
+    if (!alive)
+        return;
+    editingItem_ = item;
+    if (item) {
+        {
+            // An editor that fails to show leaves no item being edited.
+            vcl::UndoScope failed(alive, [this] { editingItem_ = nullptr; });
+            ShowEdit(item);
+            failed.Dismiss();
+        }
+        if (alive && !inplaceEditor_ && !preparing_)
+            editingItem_ = nullptr;
+    }
 }
 
 void TcxEditingController::ShowEdit(TcxCustomInplaceEditContainer* item)
@@ -472,9 +458,9 @@ void TcxEditingController::HideEdit(bool accept)
     hiding_ = true;
     // The handlers of the closing editor (its value changed, the edited notice) may free the
     // control, this controller and the editor with it: nothing of them is touched afterwards.
-    const auto alive = control->AliveToken();
+    const vcl::Alive alive(control);
     auto finish = [&] {
-        if (alive.expired())
+        if (!alive)
             return;
         hiding_ = false;
         if (control->ViewInfo()->IsDirty)
@@ -484,7 +470,7 @@ void TcxEditingController::HideEdit(bool accept)
         TcxCustomInplaceEditContainer* item = editingItem_;
         if (accept && inplaceEditor_) {
             const bool valid = inplaceEditor_->Deactivate();
-            if (alive.expired())
+            if (!alive)
                 return;
             if (!valid)
                 throw EAbort("");
@@ -500,7 +486,7 @@ void TcxEditingController::HideEdit(bool accept)
         }
         if (!control->IsDestroying()) {
             control->DoEdited(item);
-            if (alive.expired())
+            if (!alive)
                 return;
         }
         editingItem_ = nullptr;
@@ -594,19 +580,18 @@ void TcxEditingController::EditKeyDown(TObject*, std::uint16_t& key, TShiftState
     TcxEditingControl* control = EditingControl();
     // The key handler and the handlers of closing the editor (edited, value changed) may free the
     // control, this controller with it.
-    const auto alive = control->AliveToken();
-    vcl::FireEvent(control->OnKeyDown, control, key, shift);
-    if (alive.expired() || key == 0)
+    const vcl::Alive alive(control);
+    if (!vcl::Fire(control, control->OnKeyDown, control, key, shift) || key == 0)
         return;
     controller_->BeforeEditKeyDown(key, shift);   // a typed spin value may be posted and the row left
-    if (alive.expired())
+    if (!alive)
         return;
     if (!control->ScrollingContent() && controller_->IsKeyForController(key, shift))
         controller_->MakeFocusedItemVisible();
     switch (key) {
     case vkReturn:
         HideEdit(true);
-        if (alive.expired())
+        if (!alive)
             return;
         if (controller_->GetGoToNextCellOnEnter()) {
             controller_->CellMovesOnly = true;
@@ -625,7 +610,7 @@ void TcxEditingController::EditKeyDown(TObject*, std::uint16_t& key, TShiftState
     case vkEscape: {
         const bool modified = inplaceEditor_ && inplaceEditor_->ModifiedAfterEnter();
         HideEdit(false);
-        if (alive.expired())
+        if (!alive)
             return;
         controller_->CheckEdit();
         if (modified)
@@ -646,8 +631,8 @@ void TcxEditingController::EditKeyDown(TObject*, std::uint16_t& key, TShiftState
 void TcxEditingController::EditKeyPress(TObject*, char16_t& key)
 {
     TcxEditingControl* control = EditingControl();
-    const vcl::Alive alive(control);   // the handler may free the control, this controller with it
-    vcl::FireEvent(control->OnKeyPress, control, key);
+    // The handler may free the control, this controller with it.
+    const bool alive = vcl::Fire(control, control->OnKeyPress, control, key);
     if (key == 27)
         key = 0;
     if (alive)
@@ -669,17 +654,13 @@ void TcxEditingController::EditAfterKeyDown(TObject*, std::uint16_t& key, TShift
 void TcxEditingController::EditChanged(TObject* sender)
 {
     // The host's handler of the editor may free the control, this controller with it.
-    const vcl::Alive alive(EditingControl());
-    CallEvent(savedOnChange_, sender);
-    if (alive)
+    if (vcl::Fire(EditingControl(), savedOnChange_, sender))
         EditingControl()->DoEditChanged(editingItem_);
 }
 
 void TcxEditingController::EditValueChanged(TObject* sender)
 {
-    const vcl::Alive alive(EditingControl());
-    CallEvent(savedOnEditValueChanged_, sender);
-    if (alive)
+    if (vcl::Fire(EditingControl(), savedOnEditValueChanged_, sender))
         EditingControl()->DoEditValueChanged(editingItem_);
 }
 
@@ -708,19 +689,21 @@ void TcxEditingController::EditEnter(TObject*)
 void TcxEditingController::EditExit(TObject*)
 {
     // The handlers of the closing editor may free the control, this controller with it.
-    const auto alive = EditingControl()->AliveToken();
+    const vcl::Alive alive(EditingControl());
     if (GetHideEditOnExit()) {
-        try {
-            HideEdit(!controller_->GetCancelEditingOnExit());
-        } catch (...) {
-            if (!alive.expired() && IsEditing() && inplaceEditor_) {
+        {
+            // An editor that fails to close keeps the focus.
+            vcl::UndoScope failed(alive, [this] {
+                if (!IsEditing() || !inplaceEditor_)
+                    return;
                 if (inplaceEditor_->CanFocus())
                     inplaceEditor_->SetFocus();
                 exitFailed_ = true;
-            }
-            throw;
+            });
+            HideEdit(!controller_->GetCancelEditingOnExit());
+            failed.Dismiss();
         }
-        if (alive.expired())
+        if (!alive)
             return;
     }
     EditingControl()->DoExit();
@@ -1159,11 +1142,11 @@ void TcxCustomControlController::SetFocusedItem(TcxCustomInplaceEditContainer* i
 {
     // The closing editor's handlers and those of the scroll that shows the item may free the
     // control, this controller with it.
-    const auto alive = owner_->AliveToken();
+    const vcl::Alive alive(owner_);
     TcxEditingController* editing = EditingController();
     if (editing->IsEditing() && editing->EditingItem() != item) {
         editing->HideEdit(true);
-        if (alive.expired())
+        if (!alive)
             return;
     }
     if (item && !item->CanFocus())
@@ -1174,7 +1157,7 @@ void TcxCustomControlController::SetFocusedItem(TcxCustomInplaceEditContainer* i
         FocusedItemChanged(prev);
     } else if (item)
         MakeFocusedItemVisible();
-    if (alive.expired())
+    if (!alive)
         return;
     PostCheckEdit();
 }
@@ -1184,9 +1167,9 @@ void TcxCustomControlController::FocusedItemChanged(TcxCustomInplaceEditContaine
     if (owner_->IsLoading() || owner_->IsDestroying())
         return;
     CancelIncSearching();
-    const auto alive = owner_->AliveToken();   // a handler of the scroll may free the control
+    const vcl::Alive alive(owner_);   // a handler of the scroll may free the control
     MakeFocusedItemVisible();
-    if (alive.expired())
+    if (!alive)
         return;
     TcxEditCellViewInfo* prevCell = prevItem ? GetFocusedCellViewInfo(prevItem) : nullptr;
     TcxEditCellViewInfo* cell = focusedItem_ ? GetFocusedCellViewInfo(focusedItem_) : nullptr;

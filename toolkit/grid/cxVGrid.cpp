@@ -1481,15 +1481,15 @@ void TcxCustomVerticalGrid::SetFocusedRow(TcxCustomRow* row)
     focusedRow_ = row;
     // The editing road works on the focused item: it follows the row's first value.
     // The closing editor's handlers and those of the scroll that shows the row may free the grid.
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     if (!destroying_ && layoutReady_) {
         Controller()->SetFocusedItem(row ? row->GetEditContainer(0) : nullptr);
-        if (alive.expired())
+        if (!alive)
             return;
     }
     if (row)
         scroller_->SetRowVisible(row);
-    if (alive.expired())
+    if (!alive)
         return;
     if (TcxvgCustomViewInfo* viewInfo = ViewInfo(); viewInfo && !IsLocked())
         viewInfo->ChangeFocusedRow(row, old);

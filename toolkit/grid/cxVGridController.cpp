@@ -87,9 +87,9 @@ bool TcxvgEditingKeysController::GetCancelEditingOnExit()
 
 void TcxvgEditingKeysController::FocusedItemChanged(TcxCustomInplaceEditContainer* prevItem)
 {
-    const auto alive = EditingControl()->AliveToken();   // a handler of the scroll may free the grid
+    const vcl::Alive alive(EditingControl());   // a handler of the scroll may free the grid
     TcxCustomControlController::FocusedItemChanged(prevItem);
-    if (alive.expired())
+    if (!alive)
         return;
     if (prevItem && GetPostDataOnChangeItem() && !EditingControl()->IsLoading() && !EditingControl()->IsDestroying()) {
         const TcxDataControllerEditState state = DataController()->GetEditState();
@@ -173,9 +173,9 @@ TcxvgController* TcxCustomVerticalGrid::GridController()
 
 void TcxCustomVerticalGrid::KeyDown(std::uint16_t& key, TShiftState shift)
 {
-    const auto alive = AliveToken();   // the OnKeyDown handler may free the grid
+    const vcl::Alive alive(this);   // the OnKeyDown handler may free the grid
     TcxControl::KeyDown(key, shift);
-    if (alive.expired())
+    if (!alive)
         return;
     // A running incremental search takes its keys first (Backspace, Esc, the next match).
     if (key != 0 && Controller()->IsIncSearching())
@@ -214,12 +214,12 @@ void TcxCustomVerticalGrid::WndProc(TMessage& msg)
 void TcxCustomVerticalGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
     // The handlers of the press and of the focus change may free the grid.
-    const auto alive = AliveToken();
+    const vcl::Alive alive(this);
     TcxControl::MouseDown(button, shift, x, y);
-    if (alive.expired())
+    if (!alive)
         return;
     GridController()->DoMouseDown(button, shift, x, y);
-    if (alive.expired())
+    if (!alive)
         return;
     // A left press on a value opens its editor at once when the options ask for it.
     TcxvgHitTest* hit = GridController()->HitTest();
@@ -288,12 +288,12 @@ void TcxvgController::DoUpdateRowAndCell(TcxCustomRow* row, int cellIndex)
     const int oldCell = CellIndex();
     cellIndex_ = row ? cellIndex : -1;
     // The item-changed handler may free the grid, and this controller with it.
-    const auto alive = grid_->AliveToken();
+    const vcl::Alive alive(grid_);
     if (row != oldRow)
         grid_->SetFocusedRow(row);   // raises the item-changed notice
     else if (cellIndex_ != oldCell)
         grid_->DoItemChanged(oldRow, oldCell);
-    if (alive.expired())
+    if (!alive)
         return;
     // The editing road works on the focused item: in a row of several editors it is the focused
     // cell's, so F2, a typed key or a click open the editor where the focus is.
@@ -537,9 +537,9 @@ void TcxvgController::DoNextPage(bool forward, TShiftState shift)
         const int page = std::max(1, grid_->Scroller()->GetVisibleRowCount());
         target = std::clamp(index + (forward ? page : -page), 0, count - 1);
     }
-    const auto alive = grid_->AliveToken();   // the focus change's handlers may free the grid
+    const vcl::Alive alive(grid_);   // the focus change's handlers may free the grid
     SetFocusedRowAndCell(viewInfo->GetVisibleRow(target), 0);
-    if (!alive.expired())
+    if (alive)
         MakeFocusedItemVisible();
 }
 
@@ -550,9 +550,9 @@ void TcxvgController::DoMouseDown(TMouseButton button, TShiftState shift, int x,
     if (button == mbLeft && hitTest_->CanSizing() && StartSizing(TPoint{x, y}))
         return;
     const int top = grid_->Scroller()->GetTopVisibleRowIndex();
-    const auto alive = grid_->AliveToken();   // a handler of the focus change may free the grid
+    const vcl::Alive alive(grid_);   // a handler of the focus change may free the grid
     MouseDown(button, shift, x, y);
-    if (alive.expired())
+    if (!alive)
         return;
     WasScroll = top != grid_->Scroller()->GetTopVisibleRowIndex();
     hitTest_->ReCalculate(TPoint{x, y});
@@ -941,17 +941,13 @@ void TcxvgMultiRecordsController::RefreshIncSearchItem()
             cell = i;
     // The item-changed and left-record handlers may free the grid, its controllers with it.
     const vcl::Alive alive(Grid());
-    generic->LockIncSearch = true;
-    try {
+    {
+        generic->LockIncSearch = true;
+        const vcl::UndoScope unlock(alive, [generic] { generic->LockIncSearch = false; });
         SetFocusedRowAndCell(row, cell);
-    } catch (...) {
-        if (alive)
-            generic->LockIncSearch = false;
-        throw;
     }
     if (!alive)
         return;
-    generic->LockIncSearch = false;
     MakeRecordVisible(GetFocusedRecordIndex());
     if (alive)
         Grid()->Invalidate();

@@ -199,9 +199,9 @@ void TcxvgCustomScrollStrategy::ScrollV(TScrollCode code, int& pos)
     case scTrack: top = pos; break;
     default: return;
     }
-    const auto alive = Grid()->AliveToken();   // the top-row handler may free the grid, this with it
+    const vcl::Alive alive(Grid());   // the top-row handler may free the grid, this with it
     Scroller()->SetTopVisibleRowIndex(top);
-    if (alive.expired())
+    if (!alive)
         return;
     pos = topVisibleRowIndex_;
 }
@@ -214,7 +214,7 @@ void TcxvgCustomScrollStrategy::ScrollH(TScrollCode code, int& pos)
         return;
     }
     bool gridMode = DataController()->IsGridMode();
-    const auto alive = Grid()->AliveToken();   // the left-record handler may free the grid, this with it
+    const vcl::Alive alive(Grid());   // the left-record handler may free the grid, this with it
     switch (code) {
     case scLineUp: ScrollRecords(false, 1); break;
     case scLineDown: ScrollRecords(true, 1); break;
@@ -230,7 +230,7 @@ void TcxvgCustomScrollStrategy::ScrollH(TScrollCode code, int& pos)
         break;
     default: return;
     }
-    if (!alive.expired())
+    if (alive)
         pos = GetScrollBarPos();
 }
 
@@ -463,9 +463,9 @@ void TcxvgBandsScrollStrategy::ScrollH(TScrollCode code, int& pos)
     case scTrack: band = pos; break;
     default: return;
     }
-    const auto alive = Grid()->AliveToken();   // the left-band handler may free the grid, this with it
+    const vcl::Alive alive(Grid());   // the left-band handler may free the grid, this with it
     Scroller()->SetLeftVisibleBand(band);
-    if (!alive.expired())
+    if (alive)
         pos = leftVisibleBand_;
 }
 

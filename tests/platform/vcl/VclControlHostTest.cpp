@@ -159,11 +159,11 @@ TEST_F(ControlHostTest, TheControlFillsTheHostAndDiesWithIt)
     EXPECT_EQ(control->Width(), 150);
     EXPECT_EQ(control->Height(), 90);
 
-    const auto alive = control->AliveToken();
+    const vcl::Alive alive(control);
     control->SetFocus();
     delete host;
     host = nullptr;
-    EXPECT_TRUE(alive.expired() || !*alive.lock());
+    EXPECT_TRUE(!alive);
     EXPECT_EQ(::GetFocus(), nullptr);
 }
 
@@ -178,7 +178,7 @@ TEST_F(ControlHostTest, AFormFreedByAHandlerLeavesTheHostEmpty)
             TearDown();
             SetUp();
         }
-        const auto alive = control->AliveToken();
+        const vcl::Alive alive(control);
         if (inHandler) {
             control->OnMessage = [this](TMessage& m) {
                 if (m.Msg == WM_LBUTTONDOWN) {
@@ -192,7 +192,7 @@ TEST_F(ControlHostTest, AFormFreedByAHandlerLeavesTheHostEmpty)
             host->Form()->Free();
         }
         SpinUntil([] { return false; }, 10);
-        EXPECT_TRUE(alive.expired() || !*alive.lock());
+        EXPECT_FALSE(alive);
         EXPECT_EQ(host->Form(), nullptr);
         EXPECT_EQ(host->Control(), nullptr);
 

@@ -34,14 +34,14 @@ struct Withdrawn {
          windowless = false, destroying = false;
     int destroyedThen = -1;
 
-    void Take(TControl* c, rtl::TComponent* owner, const std::string& name, const std::weak_ptr<bool>& token, int destroyed)
+    void Take(TControl* c, rtl::TComponent* owner, const std::string& name, const vcl::Alive& token, int destroyed)
     {
         seen = true;
         pending = rtl::FreePending(c);
         going = c->Going();
         parentless = c->Parent() == nullptr;
         unfound = owner->FindComponent(name) == nullptr;
-        tokenExpired = token.expired() || !*token.lock();
+        tokenExpired = !token;
         auto* w = dynamic_cast<TWinControl*>(c);
         windowless = !w || !w->HandleAllocated();
         destroying = c->ComponentState().Contains(rtl::csDestroying);
@@ -90,7 +90,7 @@ public: // the case tables reach the fixture through a reference
     std::function<void()> FreeAndLook(TControl* c)
     {
         const std::string name = c->Name();
-        const auto token = c->AliveToken();
+        const vcl::Alive token(c);
         return [this, c, name, token] {
             if (seen.seen)
                 return;
@@ -221,14 +221,14 @@ TEST_F(VclDeferredReleaseTest, OwnedAndParentedControlsGoInOrder)
     timer->SetInterval(5);
     timer->SetOnTimer([&](rtl::TObject*) { ++ticks; });
     doomed->Show();
-    const auto editAlive = edit->AliveToken();
+    const vcl::Alive editAlive(edit);
     auto* button = Make<TButton>("Go", {10, 10, 90, 34});
     button->OnClick = [&](rtl::TObject*) {
         edit->Free();
         panel->Free();
         doomed->Free();
         EXPECT_EQ(destroyed, 0);
-        EXPECT_TRUE(editAlive.expired());
+        EXPECT_TRUE(!editAlive);
         for (int i = 0; i < Screen->FormCount(); ++i)
             EXPECT_NE(Screen->Forms(i), doomed);
         EXPECT_FALSE(doomed->HandleAllocated());

@@ -113,10 +113,10 @@ TEST_F(PopupTest, WhatClosesADropDownThatLeavesTheFocusInTheEditor)
         ASSERT_TRUE(p->IsVisible()) << c.what;
         EXPECT_TRUE(form->Active()) << c.what;
         EXPECT_EQ(GetFocus(), owner->Handle()) << c.what;
-        const auto alive = p->AliveToken();
+        const vcl::Alive alive(p);
         c.act(*this, p);
         EXPECT_EQ(cxPopupWindowCount(), c.closes ? 0 : 1) << c.what;
-        if (!alive.expired()) {
+        if (alive) {
             EXPECT_EQ(p->Visible(), !c.closes) << c.what;
             p->CloseUp();
             p->Free();
@@ -221,7 +221,7 @@ TEST_F(PopupTest, TheModalLoopEndsInEveryCase)
         field->SetParent(p);
         field->SetBounds(0, 0, 60, 30);
         field->TabStop = true;
-        const auto alive = p->AliveToken();
+        const vcl::Alive alive(p);
         bool wasActive = false, fieldFocused = false, hadCapture = false, stillOpenAfterCaptureEscape = false;
         At(30, [&] {
             wasActive = p->Active();
@@ -235,7 +235,7 @@ TEST_F(PopupTest, TheModalLoopEndsInEveryCase)
             c.act(*this, p);
         });
         At(3000, [&] {
-            if (!alive.expired())
+            if (alive)
                 p->CloseUp(); // never hang
         });
         p->Popup(field); // returns when the loop ends
@@ -244,7 +244,7 @@ TEST_F(PopupTest, TheModalLoopEndsInEveryCase)
         EXPECT_TRUE(hadCapture) << c.what;
         EXPECT_TRUE(stillOpenAfterCaptureEscape) << c.what;
         EXPECT_EQ(cxPopupWindowCount(), 0) << c.what;
-        if (!alive.expired()) {
+        if (alive) {
             EXPECT_FALSE(p->Visible()) << c.what;
             p->Free();
         }

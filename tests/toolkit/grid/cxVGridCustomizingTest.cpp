@@ -424,10 +424,10 @@ TEST_F(VGridCustomizingTest, DestroyingTheGridWithTheFormOpenFreesTheForm)
 {
     Build();
     Open();
-    std::weak_ptr<bool> alive = C()->Form()->AliveToken();
+    const vcl::Alive alive(C()->Form());
     g->Free();
     g = nullptr;
-    EXPECT_TRUE(alive.expired() || !*alive.lock());
+    EXPECT_TRUE(!alive);
 }
 
 // --- the new-category dialog ------------------------------------------------------------------

@@ -56,7 +56,7 @@ struct Holder {
 
 // One control on its fresh form, as a kind builds it.
 struct Subject {
-    Subject(TControl* c, std::vector<Holder> h) : control(c), holders(std::move(h)), controlAlive(c->AliveToken()) {}
+    Subject(TControl* c, std::vector<Holder> h) : control(c), holders(std::move(h)), controlAlive(c) {}
     TControl* control = nullptr;           // what the handlers free
     std::vector<Holder> holders;           // whose events the rows hook; the control first
     TControl* target = nullptr;            // where the pointer acts (default: the control)
@@ -68,11 +68,11 @@ struct Subject {
     // Parts of the control the ways act on, by name (a grid's rows...).
     std::map<std::string, rtl::TObject*> parts;
     // The control's parts go with it: none is given once it went.
-    std::weak_ptr<bool> controlAlive;
+    vcl::Alive controlAlive;
     template <class T>
     T* Part(const std::string& name) const
     {
-        if (controlAlive.expired())
+        if (!controlAlive)
             return nullptr;
         const auto it = parts.find(name);
         return it == parts.end() ? nullptr : dynamic_cast<T*>(it->second);
@@ -195,7 +195,7 @@ public:
     TControl* DragSource();
 
     // Whether the row's control is gone (every action below then does nothing more).
-    bool Gone() const { return alive_.expired(); }
+    bool Gone() const { return !alive_; }
     // The handler frees `control` on its `freeOnCall`-th call (none: it only counts its calls).
     void Arm(TControl* control, int freeOnCall);
     int Calls() const { return calls_; }
@@ -255,7 +255,7 @@ private:
     TControl* target_ = nullptr;
     int freeOnCall_ = 1;
     int calls_ = 0;
-    std::weak_ptr<bool> alive_;
+    vcl::Alive alive_;
     TMenuPresenter oldPresenter_;
     std::function<TMenuItem*(TPopupMenu*)> choose_;
 };

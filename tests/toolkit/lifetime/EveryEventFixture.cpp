@@ -98,7 +98,7 @@ void EveryEvent::Arm(TControl* control, int freeOnCall)
     target_ = control;
     freeOnCall_ = freeOnCall;
     calls_ = 0;
-    alive_ = control ? control->AliveToken() : std::weak_ptr<bool>();
+    alive_ = vcl::Alive(control);
 }
 
 std::function<void()> EveryEvent::Handler()
@@ -324,8 +324,8 @@ void EveryEvent::DropDown(TControl* edit, const std::function<void(EveryEvent&)>
     if (Gone())
         return;
     auto* e = dynamic_cast<cx::TcxCustomDropDownEdit*>(edit);
-    const auto alive = edit->AliveToken();
-    DropDownBy([this] { Key(Qt::Key_F4); }, then, [e, alive] { return e && !alive.expired() && e->DroppedDown(); });
+    const vcl::Alive alive(edit);
+    DropDownBy([this] { Key(Qt::Key_F4); }, then, [e, alive] { return e && alive && e->DroppedDown(); });
 }
 
 void EveryEvent::DropDownBy(const std::function<void()>& open, const std::function<void(EveryEvent&)>& then,

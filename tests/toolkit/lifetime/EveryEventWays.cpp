@@ -34,9 +34,9 @@ Way Resized(std::string how, int wider, int taller)
 {
     return Act(std::move(how), [wider, taller](EveryEvent& t, Subject& s) {
         TControl* c = s.control;
-        const auto alive = c->AliveToken();
+        const vcl::Alive alive(c);
         t.Form()->OnResize = [c, alive, wider, taller](TObject*) {
-            if (!alive.expired())
+            if (alive)
                 c->SetBounds(c->Left(), c->Top(), c->Width() + wider, c->Height() + taller);
         };
         t.ResizeForm();

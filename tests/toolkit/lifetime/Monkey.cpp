@@ -210,7 +210,7 @@ std::string Monkey::LogText() const
 void Monkey::Begin(Subject& s, std::function<void()> freeForm)
 {
     s_ = &s;
-    control_ = s.control->AliveToken();
+    control_ = vcl::Alive(s.control);
     freeForm_ = std::move(freeForm);
     events_ = EventsOf(s);
     calls_.assign(events_.size(), 0);
@@ -422,7 +422,7 @@ QPoint Monkey::PickPoint(QWidget* window)
     const int r = Below(100);
     const QRect all = window->rect();
     // On one of the editor's buttons (its own, or the one open in its grid).
-    if (r < 15 && !control_.expired()) {
+    if (r < 15 && control_) {
         auto* edit = dynamic_cast<cx::TcxCustomEdit*>(s_->control);
         if (auto* grid = dynamic_cast<cx::TcxCustomVerticalGrid*>(s_->control))
             edit = grid->GetInplaceEditor();
@@ -814,7 +814,7 @@ void Monkey::Called(std::size_t event)
 
 TControl* Monkey::Grid()
 {
-    if (control_.expired())
+    if (!control_)
         return nullptr;
     for (TControl* c = s_->control; c; c = c->Parent())
         if (dynamic_cast<cx::TcxCustomVerticalGrid*>(c))
@@ -824,7 +824,7 @@ TControl* Monkey::Grid()
 
 TControl* Monkey::Sibling()
 {
-    if (control_.expired())
+    if (!control_)
         return nullptr;
     TCustomForm* form = GetParentForm(s_->control);
     if (!form)
@@ -846,7 +846,7 @@ void Monkey::Spring(const Trap& trap)
     std::string what = EffectName(trap.effect);
     TControl* victim = nullptr;
     switch (trap.effect) {
-    case Effect::FreeControl: victim = control_.expired() ? nullptr : s_->control; break;
+    case Effect::FreeControl: victim = control_ ? s_->control : nullptr; break;
     case Effect::FreeGrid: victim = Grid(); break;
     case Effect::FreeSibling: victim = Sibling(); break;
     case Effect::FreeForm:
@@ -855,7 +855,7 @@ void Monkey::Spring(const Trap& trap)
             freeForm_();
             return;
         }
-        victim = control_.expired() ? nullptr : GetParentForm(s_->control);
+        victim = control_ ? GetParentForm(s_->control) : nullptr;
         break;
     case Effect::ModalBox:
         Note("   " + events_[trap.event].second->Key() + " " + what);
@@ -873,14 +873,14 @@ void Monkey::ShowModalBox()
     if (boxes_ > 0)
         return;
     TForm* box = CreateMessageDialog("电表已断开", mtInformation, TMsgDlgButtons{mbOK, mbCancel});
-    const auto alive = box->AliveToken();
+    const vcl::Alive alive(box);
     const int ms = 30 + Below(500);
     const bool byKey = Chance(70);
     const Qt::Key key = Chance(50) ? Qt::Key_Return : Qt::Key_Escape;
     // The user closes it after a while: a key, else a click on its close button (its modal
     // result), as the window system's close does.
     QTimer::singleShot(ms, qApp, [alive, box, byKey, key] {
-        if (alive.expired())
+        if (!alive)
             return;
         QWidget* w = QApplication::focusWidget();
         if (byKey && w && box->Peer()->isAncestorOf(w))
@@ -889,7 +889,7 @@ void Monkey::ShowModalBox()
             box->SetModalResult(mrCancel);
     });
     QTimer::singleShot(ms + 500, qApp, [alive, box] {
-        if (!alive.expired())
+        if (alive)
             box->SetModalResult(mrCancel);
     });
     ++boxes_;

@@ -112,7 +112,7 @@ private:
     const int actions_;
     const int deadlineMs_;
     Subject* s_ = nullptr;
-    std::weak_ptr<bool> control_;
+    vcl::Alive control_;
     std::function<void()> freeForm_;
     std::vector<std::pair<std::size_t, const EventInfo*>> events_;
     std::vector<int> calls_;

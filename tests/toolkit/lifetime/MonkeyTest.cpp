@@ -220,10 +220,10 @@ protected:
             NewDialog();
             Remember();
             TForm* dialog = form;
-            const auto dialogAlive = dialog->AliveToken();
+            const vcl::Alive dialogAlive(dialog);
             QTimer::singleShot(0, [&] { begin(); });
             dialog->ShowModal();
-            if (dialogAlive.expired())
+            if (!dialogAlive)
                 form = nullptr;
         } else {
             NewForm();
@@ -283,9 +283,9 @@ protected:
     // The forms and the field of the sequence, which its handlers may free.
     void Remember()
     {
-        formAlive_ = form->AliveToken();
-        mainAlive_ = MainForm()->AliveToken();
-        otherAlive_ = other_->AliveToken();
+        formAlive_ = vcl::Alive(form);
+        mainAlive_ = vcl::Alive(MainForm());
+        otherAlive_ = vcl::Alive(other_);
     }
 
     // The monkey's forms may have gone; the main form (a new one if a handler freed it) takes the
@@ -295,26 +295,26 @@ protected:
         SCOPED_TRACE(m.Log().front());
         EXPECT_EQ(cx::cxPopupWindowCount(), 0) << m.LogText();
         const bool dialog = main_ != nullptr;
-        if (mainAlive_.expired()) {
+        if (!mainAlive_) {
             // A handler freed the main form: a new one.
-            if (dialog && !formAlive_.expired())
+            if (dialog && formAlive_)
                 form->Free();
             form = main_ = nullptr;
             other_ = nullptr;
             NewForm();
         } else if (dialog) {
             // The dialog closed (or went): the main form is the form again.
-            if (!formAlive_.expired())
+            if (formAlive_)
                 form->Free();
             form = main_;
             main_ = nullptr;
             other_ = nullptr;
-        } else if (formAlive_.expired()) {
+        } else if (!formAlive_) {
             form = nullptr;
             other_ = nullptr;
             NewForm();
         }
-        if (other_ && otherAlive_.expired())
+        if (other_ && !otherAlive_)
             other_ = nullptr;
         ASSERT_TRUE(Activate(form)) << m.LogText();
         if (!other_) {
@@ -351,7 +351,7 @@ protected:
         return text;
     }
 
-    std::weak_ptr<bool> formAlive_, mainAlive_, otherAlive_;
+    vcl::Alive formAlive_, mainAlive_, otherAlive_;
 };
 
 TEST_P(Plays, SeededSequencesEndCleanly)
