@@ -2,6 +2,7 @@
 // with 100 records. Loading the ".flt" stream, focusing the last row (which scrolls it into
 // view), Insert straight after opening, and applying the filter to the grid each grow linearly
 // with the number of conditions (the reported complexity).
+#include "tests/toolkit/grid/GridUnitsTestSupport.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Forms.h"
 #include "toolkit/core/cxLookAndFeelPainters.h"
@@ -10,7 +11,7 @@
 #include "toolkit/editors/cxEditRepositoryItems.h"
 #include "toolkit/editors/cxTextEdit.h"
 #include "toolkit/grid/cxFilterControl.h"
-#include "toolkit/grid/cxFilterControlStrs.h"
+#include "toolkit/grid/cxFilterControlDialog.h"
 #include "toolkit/grid/cxVGrid.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
@@ -43,19 +44,15 @@ class HostGrid : public TcxVirtualVerticalGrid {
 // A grid of meters (a text and an integer row, 100 records) and a builder linked to it, with a
 // stream of `conditions` conditions ready to load.
 struct BuilderOnForm {
+    // The grid's units, the text editor's and the filter dialog's (which starts the builder's
+    // strings), in the toolkit's order.
+    const GridUnits units{cxEditRepositoryItemsUnit::Initialize, cxEditDataRegisteredRepositoryItemsUnit::Initialize,
+                          cxInplaceContainerUnit::Initialize, cxVGridUnit::Initialize, cxTextEditUnit::Initialize,
+                          cxFilterControlDialogUnit::Initialize};
     explicit BuilderOnForm(int conditions)
     {
         App();
-        cxLookAndFeelPaintersUnit::Initialize();
-        cxLookAndFeelsUnit::Initialize();
-        cxEditConstsUnit::Initialize();
-        cxEditUnit::Initialize();
-        cxEditRepositoryItemsUnit::Initialize();
-        cxEditDataRegisteredRepositoryItemsUnit::Initialize();
-        cxInplaceContainerUnit::Initialize();
-        cxVGridUnit::Initialize();
-        cxTextEditUnit::Initialize();
-        cxFilterControlStrsUnit::Initialize();
+        units.Initialize();
         form = new TForm(nullptr);
         form->SetBounds(0, 0, 500, 300);
         host = new HostGrid(form);
@@ -93,16 +90,7 @@ struct BuilderOnForm {
     ~BuilderOnForm()
     {
         form->Free();
-        cxFilterControlStrsUnit::Finalize();
-        cxTextEditUnit::Finalize();
-        cxVGridUnit::Finalize();
-        cxInplaceContainerUnit::Finalize();
-        cxEditDataRegisteredRepositoryItemsUnit::Finalize();
-        cxEditRepositoryItemsUnit::Finalize();
-        cxEditUnit::Finalize();
-        cxEditConstsUnit::Finalize();
-        cxLookAndFeelsUnit::Finalize();
-        cxLookAndFeelPaintersUnit::Finalize();
+        units.Finalize();
     }
     void Load()
     {

@@ -388,15 +388,13 @@ void TCollection::Clear()
 {
     if (items_.Count() == 0)
         return;
-    BeginUpdate();
-    try {
-        while (items_.Count() > 0)
-            static_cast<TCollectionItem*>(items_.Last())->Free();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    ChangeInUpdate(
+        *this,
+        [this] {
+            while (items_.Count() > 0)
+                static_cast<TCollectionItem*>(items_.Last())->Free();
+        },
+        [this] { EndUpdate(); });
 }
 
 void TCollection::EndUpdate()

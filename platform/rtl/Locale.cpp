@@ -453,7 +453,7 @@ bool TryStrToDateTime(std::string_view text, TDateTime& value)
     // separated by the date separator; optional time part H:MM[:SS].
     const TFormatSettings& fs = FormatSettings();
     std::string t = Trim(text);
-    int parts[3] = {0, 0, 0}, np = 0;
+    int parts[3] = {0, 0, 0}, digits[3] = {0, 0, 0}, np = 0;
     std::size_t i = 0;
     TDateTime date = 0;
     bool haveDate = false;
@@ -465,20 +465,25 @@ bool TryStrToDateTime(std::string_view text, TDateTime& value)
         return i > b;
     };
     std::size_t save = i;
-    while (np < 3 && readNum(parts[np])) {
-        ++np;
+    while (np < 3) {
+        const std::size_t first = i;
+        if (!readNum(parts[np]))
+            break;
+        digits[np++] = int(i - first);
         if (i < t.size() && (t[i] == fs.DateSeparator || t[i] == '/'))
             ++i;
         else
             break;
     }
     if (np == 3) {
-        int y = parts[0], m = parts[1], d = parts[2];
+        int y = parts[0], m = parts[1], d = parts[2], yearDigits = digits[0];
         std::string order = fs.ShortDateFormat;
         std::size_t py = order.find_first_of("yY"), pm = order.find_first_of("mM"), pd = order.find_first_of("dD");
-        if (pd < pm && pm < py) { d = parts[0]; m = parts[1]; y = parts[2]; }
-        else if (pm < pd && pd < py) { m = parts[0]; d = parts[1]; y = parts[2]; }
-        if (y < 100)
+        if (pd < pm && pm < py) { d = parts[0]; m = parts[1]; y = parts[2]; yearDigits = digits[2]; }
+        else if (pm < pd && pd < py) { m = parts[0]; d = parts[1]; y = parts[2]; yearDigits = digits[2]; }
+        // Only a year written short ("24", "5") is taken into the century window: "0024" is the
+        // year 24 as written, not 2024.
+        if (y < 100 && yearDigits <= 2)
             y += y < fs.TwoDigitYearCenturyWindow ? 2000 : 1900;
         if (!TryEncodeDate(y, m, d, date))
             return false;

@@ -34,10 +34,13 @@ int TStrings::AddObject(const std::string& s, TObject* obj)
 
 void TStrings::AddStrings(TStrings* strings)
 {
-    BeginUpdate();
-    for (int i = 0; i < strings->Count(); ++i)
-        AddObject(strings->Get(i), strings->GetObject(i));
-    EndUpdate();
+    ChangeInUpdate(
+        *this,
+        [&] {
+            for (int i = 0; i < strings->Count(); ++i)
+                AddObject(strings->Get(i), strings->GetObject(i));
+        },
+        [this] { EndUpdate(); });
 }
 
 int TStrings::IndexOf(const std::string& s) const
@@ -69,27 +72,38 @@ int TStrings::IndexOfName(const std::string& name) const
 
 void TStrings::Exchange(int a, int b)
 {
-    BeginUpdate();
-    std::string sa = Get(a), sb = Get(b);
-    TObject* oa = GetObject(a);
-    TObject* ob = GetObject(b);
-    Put(a, sb);
-    Put(b, sa);
-    PutObject(a, ob);
-    PutObject(b, oa);
-    EndUpdate();
+    ChangeInUpdate(
+        *this,
+        [&] {
+            std::string sa = Get(a), sb = Get(b);
+            TObject* oa = GetObject(a);
+            TObject* ob = GetObject(b);
+            Put(a, sb);
+            Put(b, sa);
+            PutObject(a, ob);
+            PutObject(b, oa);
+        },
+        [this] { EndUpdate(); });
 }
 
 void TStrings::Move(int cur, int to)
 {
     if (cur == to)
         return;
-    BeginUpdate();
-    std::string s = Get(cur);
-    TObject* o = GetObject(cur);
-    Delete(cur);
-    InsertObject(to, s, o);
-    EndUpdate();
+    // Refused before the line leaves its place: a move that cannot end loses nothing.
+    if (auto* list = dynamic_cast<TStringList*>(this); list && list->Sorted())
+        throw EStringListError("Operation not allowed on sorted list");
+    if (to < 0 || to >= Count())
+        throw EStringListError(Format("List index out of bounds (%d)", to));
+    ChangeInUpdate(
+        *this,
+        [&] {
+            std::string s = Get(cur);
+            TObject* o = GetObject(cur);
+            Delete(cur);
+            InsertObject(to, s, o);
+        },
+        [this] { EndUpdate(); });
 }
 
 std::string TStrings::Names(int index) const
@@ -133,29 +147,37 @@ std::string TStrings::Text() const
     return out;
 }
 
-void TStrings::SetText(const std::string& text)
+namespace {
+// The lines of a text, each ended by CR, LF or CR LF, in place of the list's.
+void SetLines(TStrings& list, const std::string& text)
 {
-    BeginUpdate();
-    Clear();
+    list.Clear();
     std::size_t i = 0;
     while (i < text.size()) {
         std::size_t e = text.find_first_of("\r\n", i);
         if (e == std::string::npos) {
-            Add(text.substr(i));
+            list.Add(text.substr(i));
             break;
         }
-        Add(text.substr(i, e - i));
+        list.Add(text.substr(i, e - i));
         i = e + 1;
         if (text[e] == '\r' && i < text.size() && text[i] == '\n')
             ++i;
     }
-    EndUpdate();
+}
+} // namespace
+
+void TStrings::SetText(const std::string& text)
+{
+    ChangeInUpdate(*this, [&] { SetLines(*this, text); }, [this] { EndUpdate(); });
 }
 
 void TStrings::BeginUpdate()
 {
-    if (updateCount_++ == 0)
+    // Told before the count rises: a list tells its OnChanging only while no update is open.
+    if (updateCount_ == 0)
         SetUpdateState(true);
+    ++updateCount_;
 }
 
 void TStrings::EndUpdate()

@@ -669,3 +669,35 @@ TEST(ToolkitUnitsAtExit, AProgramThatLeavesThemStartedEndsCleanly)
 }
 
 } // namespace
+
+// The bar is shown whole too when keys scroll the rows: Page Down, Down past the shown rows,
+// Page Up.
+TEST_F(DelayGrid, TheScrollBarIsShownWholeWhenKeysScrollTheRows)
+{
+    dialog->CheckBox1->click();
+    Spin();
+    ASSERT_TRUE(grid->VScrollBarVisible());
+    TWinControl* bar = grid->VScrollBar();
+    auto shown = [&] {
+        const QRect r(bar->Peer()->mapTo(dialog.get(), QPoint(0, 0)), bar->Peer()->size());
+        return dialog->screen()->grabWindow(dialog->winId()).toImage().copy(r).convertToFormat(QImage::Format_RGB32);
+    };
+    auto scrolled = [&](const char* road, const std::function<void()>& step) {
+        SCOPED_TRACE(road);
+        const int top = grid->GetTopVisibleRowIndex();
+        step();
+        EXPECT_NE(grid->GetTopVisibleRowIndex(), top);
+        const QImage after = shown();
+        bar->Invalidate();
+        bar->Update();
+        Spin();
+        EXPECT_TRUE(after == shown());
+    };
+    scrolled("Page Down", [] { Key(Qt::Key_PageDown); });
+    const int page = grid->Scroller()->GetVisibleRowCount();
+    scrolled("Down past the shown rows", [&] {
+        for (int i = 0; i < page; ++i)
+            Key(Qt::Key_Down);
+    });
+    scrolled("Page Up", [] { Key(Qt::Key_PageUp); });
+}

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Contnrs.h"
 #include "platform/rtl/Event.h"
+#include "platform/rtl/Strings.h"
 
 using namespace rtl;
 
@@ -236,10 +239,13 @@ class TTestItem : public TCollectionItem {
     int Value = 0;
     void Assign(TPersistent* source) override
     {
-        if (auto* s = dynamic_cast<TTestItem*>(source))
-            Value = s->Value;
-        else
+        auto* s = dynamic_cast<TTestItem*>(source);
+        if (!s)
             TCollectionItem::Assign(source);
+        else if (s->Value < 0)
+            throw EConvertError("refused");
+        else
+            Value = s->Value;
     }
 };
 
@@ -305,4 +311,62 @@ TEST(RtlCollection, ClearingAndFreeingKeepTheOrderAndTheNotices)
     c.Clear();
     EXPECT_EQ(c.log, (std::vector<std::string>{"extracting 4", "extracting 3", "extracting 1", "update all"}));
     EXPECT_EQ(c.Count(), 0);
+}
+
+// A list's change that fails part way still ends its update: the count of open updates comes back
+// to nought, the observers are told once that the list changed (what it holds now is what they
+// read), and the next change is told at once. The collection's Assign of an item that refuses,
+// and the string lists' changes made inside an update.
+TEST(RtlCollection, AChangeThatFailsPartWayEndsItsUpdateAndTellsTheChange)
+{
+    TTestCollection source, c;
+    for (int v : {1, -1, 3})
+        static_cast<TTestItem*>(source.Add())->Value = v;
+    c.Add();
+    c.log.clear();
+    EXPECT_THROW(c.Assign(&source), EConvertError);
+    EXPECT_EQ(c.UpdateCount(), 0);
+    EXPECT_EQ(std::count(c.log.begin(), c.log.end(), "update all"), 1);
+    EXPECT_EQ(c.log.back(), "update all");
+    ASSERT_GE(c.Count(), 1);
+    EXPECT_EQ(static_cast<TTestItem*>(c.Items(0))->Value, 1);
+    c.log.clear();
+    c.Add();
+    EXPECT_EQ(c.log.back(), "update all");
+
+    // A string list refused part way: a duplicate in a sorted list that allows none, a line moved
+    // in a sorted list (refused before it leaves its place) or past the end.
+    TStringList from;
+    for (const char* s : {"b", "a", "b"})
+        from.Add(s);
+    const struct {
+        const char* name;
+        bool sorted;
+        std::function<void(TStringList&)> change;
+        const char* after;
+    } cases[] = {
+        {"Assign", true, [&](TStringList& l) { l.Assign(&from); }, "a\r\nb\r\n"},
+        {"AddStrings", true, [&](TStringList& l) { l.AddStrings(&from); }, "a\r\nb\r\ny\r\nz\r\n"},
+        {"SetText", true, [](TStringList& l) { l.SetText("b\r\na\r\nb"); }, "a\r\nb\r\n"},
+        {"Move sorted", true, [](TStringList& l) { l.Move(1, 0); }, "y\r\nz\r\n"},
+        {"Move past the end", false, [](TStringList& l) { l.Move(0, 2); }, "z\r\ny\r\n"},
+    };
+    for (const auto& c : cases) {
+        TStringList list;
+        list.SetSorted(c.sorted);
+        list.Duplicates = dupError;
+        list.Add("z");
+        list.Add("y");
+        int changing = 0, changed = 0;
+        list.OnChanging = [&](TObject*) { ++changing; };
+        list.OnChange = [&](TObject*) { ++changed; };
+        EXPECT_THROW(c.change(list), EStringListError) << c.name;
+        EXPECT_EQ(list.UpdateCount(), 0) << c.name;
+        EXPECT_EQ(changing, changed) << c.name;
+        EXPECT_LE(changed, 1) << c.name;
+        EXPECT_EQ(list.Text(), c.after) << c.name;
+        const int before = changed;
+        list.Add("c");
+        EXPECT_EQ(changed, before + 1) << c.name;
+    }
 }

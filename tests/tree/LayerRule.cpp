@@ -104,8 +104,9 @@ struct Edge {
     std::string target;  // the included file's path from the root
 };
 
-// The tree's files and their quoted includes that name one of its files (an include resolves
-// from the file's own folder, the root or tests/, as the build's include paths do).
+// The tree's files and their includes that name one of its files: a quoted include resolves
+// from the file's own folder, the root or tests/, an angled one from the root or tests/, as the
+// compiler does with the build's include paths.
 std::map<std::string, std::vector<Edge>> IncludeGraph(const std::vector<CodeFile>& files)
 {
     std::set<std::string> known;
@@ -116,9 +117,9 @@ std::map<std::string, std::vector<Edge>> IncludeGraph(const std::vector<CodeFile
         auto& edges = graph[f.path];
         const fs::path folder = fs::path(f.path).parent_path();
         for (const Include& inc : Includes(f.text)) {
-            if (inc.angled)
-                continue;
             for (const fs::path& base : {folder, fs::path(), fs::path("tests")}) {
+                if (inc.angled && base == folder)
+                    continue;
                 const std::string candidate = (base / inc.name).lexically_normal().generic_string();
                 if (known.count(candidate)) {
                     edges.push_back({inc.line, candidate});

@@ -45,6 +45,7 @@ TEST(LayerRule, FindsTheIncludesThatReachUp)
     t.Write("toolkit/core/Base.h", "#pragma once\n// #include \"toolkit/grid/Grid.h\" in a comment\n"
                                    "const char* s = R\"(\n#include \"toolkit/grid/Grid.h\"\n)\";\n");
     t.Write("toolkit/core/Up.cpp", "#include \"toolkit/core/Base.h\"\n#include \"toolkit/grid/Grid.h\"\n");
+    t.Write("toolkit/core/Angled.cpp", "#include <Base.h>\n#include <toolkit/grid/Grid.h>\n#include \"../grid/Local.h\"\n");
     t.Write("toolkit/grid/Grid.h", "#pragma once\n#include \"toolkit/core/Base.h\"\n#include \"Local.h\"\n");
     t.Write("toolkit/grid/Local.h", "#pragma once\n");
     t.Write("toolkit/core/Tested.cpp", "#  include \"tests/toolkit/core/Support.h\"\n");
@@ -60,6 +61,8 @@ TEST(LayerRule, FindsTheIncludesThatReachUp)
               (std::vector<std::string>{
                   "tests/toolkit/core/CoreTest.cpp:1 (the tests of toolkit/core) includes tests/common/Shared.h, "
                   "which reaches toolkit/grid through toolkit/grid/Local.h: a layer above it",
+                  "toolkit/core/Angled.cpp:2 (toolkit/core) includes toolkit/grid/Grid.h (toolkit/grid): a layer above it",
+                  "toolkit/core/Angled.cpp:3 (toolkit/core) includes toolkit/grid/Local.h (toolkit/grid): a layer above it",
                   "toolkit/core/Tested.cpp:1 (toolkit/core) includes tests/toolkit/core/Support.h (the tests of "
                   "toolkit/core): a layer above it",
                   "toolkit/core/Up.cpp:2 (toolkit/core) includes toolkit/grid/Grid.h (toolkit/grid): a layer above it"}));

@@ -135,19 +135,17 @@ void TcxCollection::Assign(TPersistent* source)
     }
     if (Count() == 0 && src->Count() == 0)
         return;
-    BeginUpdate();
-    try {
-        for (int i = 0; i < src->Count(); ++i) {
-            TCollectionItem* item = i < Count() ? Items(i) : Add();
-            item->Assign(src->Items(i));
-        }
-        for (int i = Count() - 1; i >= src->Count(); --i)
-            Delete(i);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            for (int i = 0; i < src->Count(); ++i) {
+                TCollectionItem* item = i < Count() ? Items(i) : Add();
+                item->Assign(src->Items(i));
+            }
+            for (int i = Count() - 1; i >= src->Count(); --i)
+                Delete(i);
+        },
+        [this] { EndUpdate(); });
 }
 
 TcxOwnedInterfacedCollection::~TcxOwnedInterfacedCollection() { state_.Include(cisDestroying); }
@@ -193,15 +191,13 @@ void TcxOwnedInterfacedCollection::Sort()
             list.AddObject(std::to_string(i), Items(i));
         list.OnCompare = Event<int(TStringList*, int, int)>(this, &TcxOwnedInterfacedCollection::CompareItems);
         list.Sort();
-        BeginUpdate();
-        try {
-            for (int i = 0; i < list.Count(); ++i)
-                static_cast<TCollectionItem*>(list.GetObject(i))->SetIndex(i);
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
+        rtl::ChangeInUpdate(
+            *this,
+            [&] {
+                for (int i = 0; i < list.Count(); ++i)
+                    static_cast<TCollectionItem*>(list.GetObject(i))->SetIndex(i);
+            },
+            [this] { EndUpdate(); });
     } catch (...) {
         state_.Exclude(cisSorting);
         throw;
@@ -271,17 +267,14 @@ void TcxComponentList::BeforeDestruction()
 
 void TcxComponentList::Clear()
 {
-    if (Count() > 0) {
-        BeginUpdate();
-        try {
-            while (Count() > 0)
-                Delete(0);
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
-    }
+    if (Count() > 0)
+        rtl::ChangeInUpdate(
+            *this,
+            [this] {
+                while (Count() > 0)
+                    Delete(0);
+            },
+            [this] { EndUpdate(); });
     TComponentList::Clear();
 }
 
@@ -445,15 +438,13 @@ void TcxComponentCollection::Clear()
 {
     if (items_.empty())
         return;
-    BeginUpdate();
-    try {
-        while (!items_.empty())
-            items_.back()->Free();
-    } catch (...) {
-        EndUpdate(true);
-        throw;
-    }
-    EndUpdate(true);
+    rtl::ChangeInUpdate(
+        *this,
+        [this] {
+            while (!items_.empty())
+                items_.back()->Free();
+        },
+        [this] { EndUpdate(true); });
 }
 
 void TcxComponentCollection::EndUpdate(bool forceUpdate)

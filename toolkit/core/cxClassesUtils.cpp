@@ -7,6 +7,7 @@
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/rtl/Unicode.h"
+#include "platform/rtl/Updates.h"
 #include "toolkit/core/cxClasses.h"
 #include "toolkit/core/cxClassesDialogs.h"
 
@@ -345,18 +346,16 @@ bool ClassInheritsFrom(const TClassMeta* cls, const std::string& className)
 void FillStringsWithEnumTypeValues(TStrings* strings, int minValue, int maxValue,
                                    const std::function<std::string(int)>& getTypeItemCaption)
 {
-    strings->BeginUpdate();
-    try {
-        for (int v = minValue; v <= maxValue; ++v) {
-            std::string caption = getTypeItemCaption(v);
-            if (!caption.empty())
-                strings->AddObject(caption, reinterpret_cast<TObject*>(static_cast<std::intptr_t>(v)));
-        }
-    } catch (...) {
-        strings->EndUpdate();
-        throw;
-    }
-    strings->EndUpdate();
+    rtl::ChangeInUpdate(
+        *strings,
+        [&] {
+            for (int v = minValue; v <= maxValue; ++v) {
+                std::string caption = getTypeItemCaption(v);
+                if (!caption.empty())
+                    strings->AddObject(caption, reinterpret_cast<TObject*>(static_cast<std::intptr_t>(v)));
+            }
+        },
+        [strings] { strings->EndUpdate(); });
 }
 
 // --- other procedures -------------------------------------------------------------------------------

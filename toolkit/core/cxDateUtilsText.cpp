@@ -201,7 +201,9 @@ bool ValidParsedDate(TDateTime value)
         return false;
     int y, m, d;
     DecodeDate(value, y, m, d);
-    return d != 0 && y <= MaxYear;
+    // A date the calendar table cannot hold (before the year 100, "0099-12-31" typed) is no date
+    // for the editors either: they could neither show it in the calendar nor step from it.
+    return d != 0 && y >= MinYear && y <= MaxYear;
 }
 
 // The system's text-to-date conversion of a string variant: like the run-time library's, but

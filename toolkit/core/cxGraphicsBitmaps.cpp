@@ -1,5 +1,6 @@
 #include "toolkit/core/cxGraphicsBitmaps.h"
 
+#include "platform/rtl/Updates.h"
 #include "platform/vcl/BitmapStreams.h"
 #include "platform/vcl/ImgList.h"
 
@@ -197,28 +198,27 @@ void TcxBitmap::WriteData(TStream* stream)
 
 void TcxBitmap::ReadData(TStream* stream)
 {
-    BeginUpdate();
-    try {
-        const TDataHeader d = ReadDataHeader(stream);
-        if (!d.compressed) {
-            ReadBitmapData(this, stream);
-        } else {
-            // A few bytes of runs can stand for gigabytes: what they expand to and the picture's
-            // size are judged from the counted runs and the header, before anything is allocated.
-            if (d.plainSize > kMaxPlainSize || d.width * d.height > kMaxCompressedPixels)
-                throw EInvalidGraphic("Bitmap image is not valid");
-            stream->Seek(kHeaderSize, rtl::soCurrent);
-            TMemoryStream plain;
-            Expand(d, stream, &plain);
-            plain.SetPosition(0);
-            ReadBitmapData(this, &plain);
-        }
-        Changed(this);
-    } catch (...) {
-        EndUpdate(true);
-        throw;
-    }
-    EndUpdate(true);
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            const TDataHeader d = ReadDataHeader(stream);
+            if (!d.compressed) {
+                ReadBitmapData(this, stream);
+            } else {
+                // A few bytes of runs can stand for gigabytes: what they expand to and the
+                // picture's size are judged from the counted runs and the header, before anything
+                // is allocated.
+                if (d.plainSize > kMaxPlainSize || d.width * d.height > kMaxCompressedPixels)
+                    throw EInvalidGraphic("Bitmap image is not valid");
+                stream->Seek(kHeaderSize, rtl::soCurrent);
+                TMemoryStream plain;
+                Expand(d, stream, &plain);
+                plain.SetPosition(0);
+                ReadBitmapData(this, &plain);
+            }
+            Changed(this);
+        },
+        [this] { EndUpdate(true); });
 }
 
 TSize TcxBitmap::DataPictureSize(TStream* stream)

@@ -3,6 +3,7 @@
 #include "toolkit/core/cxGraphicsImages.h"
 
 #include "platform/rtl/TypInfo.h"
+#include "platform/rtl/Updates.h"
 #include "platform/vcl/BitmapStreams.h"
 #include "toolkit/core/cxClasses.h"
 #include "toolkit/core/cxGeometry.h"
@@ -263,28 +264,26 @@ void TcxImageInfoCollection::ReadItems(TReader* reader)
         });
     budget.Check(reader->Position() - start);
     reader->Stream()->SetPosition(start);
-    BeginUpdate();
-    try {
-        TcxImageInfoItem* item = nullptr;
-        ReadItemValues(
-            reader, count, [&] { item = static_cast<TcxImageInfoItem*>(TCollection::Add()); },
-            [&](const TPropInfo& prop) {
-                if (prop.Kind != tkClass) {
-                    prop.Set(item, Variant(reader->ReadInteger()));
-                    return;
-                }
-                TMemoryStream data(BitmapValue(reader));
-                auto* bitmap = static_cast<TBitmap*>(prop.GetObject(item));
-                if (auto* cxBitmap = dynamic_cast<TcxBitmap*>(bitmap))
-                    cxBitmap->ReadData(&data);
-                else
-                    ReadBitmapData(bitmap, &data);
-            });
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            TcxImageInfoItem* item = nullptr;
+            ReadItemValues(
+                reader, count, [&] { item = static_cast<TcxImageInfoItem*>(TCollection::Add()); },
+                [&](const TPropInfo& prop) {
+                    if (prop.Kind != tkClass) {
+                        prop.Set(item, Variant(reader->ReadInteger()));
+                        return;
+                    }
+                    TMemoryStream data(BitmapValue(reader));
+                    auto* bitmap = static_cast<TBitmap*>(prop.GetObject(item));
+                    if (auto* cxBitmap = dynamic_cast<TcxBitmap*>(bitmap))
+                        cxBitmap->ReadData(&data);
+                    else
+                        ReadBitmapData(bitmap, &data);
+                });
+        },
+        [this] { EndUpdate(); });
 }
 
 // ---- TcxImageList ----
@@ -461,25 +460,23 @@ void TcxImageList::CopyImages(TCustomImageList* images, int startIndex, int endI
 {
     if (!images)
         return;
-    BeginUpdate();
-    try {
-        TcxImageList source(nullptr);
-        source.Assign(images);
-        const int last = source.Count() - 1;
-        endIndex = endIndex < 0 ? last : std::min(endIndex, last);
-        TcxImageInfo info;
-        for (int i = std::max(startIndex, 0); i <= endIndex; ++i) {
-            source.GetImageInfo(i, &info);
-            if (IsGlyphAssigned(info.GetMask()))
-                Add(info.GetImage(), info.GetMask());
-            else
-                AddMasked(info.GetImage(), info.MaskColor);
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            TcxImageList source(nullptr);
+            source.Assign(images);
+            const int last = source.Count() - 1;
+            endIndex = endIndex < 0 ? last : std::min(endIndex, last);
+            TcxImageInfo info;
+            for (int i = std::max(startIndex, 0); i <= endIndex; ++i) {
+                source.GetImageInfo(i, &info);
+                if (IsGlyphAssigned(info.GetMask()))
+                    Add(info.GetImage(), info.GetMask());
+                else
+                    AddMasked(info.GetImage(), info.MaskColor);
+            }
+        },
+        [this] { EndUpdate(); });
 }
 
 // A strip or grid of whole images inserts all of them; any other bitmap counts as one.

@@ -1,5 +1,6 @@
 #include "toolkit/core/cxStyles.h"
 
+#include "platform/rtl/Updates.h"
 #include "toolkit/core/cxSortedSearch.h"
 #include "toolkit/core/cxStylesDetail.h"
 
@@ -199,18 +200,16 @@ void TcxStyle::Assign(TPersistent* source)
         TcxCustomStyle::Assign(source);
         return;
     }
-    BeginUpdate();
-    try {
-        SetBitmap(style->Bitmap());
-        SetColor(style->Color());
-        SetFont(style->Font());
-        SetTextColor(style->TextColor());
-        SetAssignedValues(style->AssignedValues());
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            SetBitmap(style->Bitmap());
+            SetColor(style->Color());
+            SetFont(style->Font());
+            SetTextColor(style->TextColor());
+            SetAssignedValues(style->AssignedValues());
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxStyle::RestoreDefaults()

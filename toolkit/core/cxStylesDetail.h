@@ -4,8 +4,9 @@
 
 namespace cx {
 
-// The parent a style or a style sheet is streamed under is its repository: while it loads, the
-// repository adds it itself; a parent of another class is refused.
+// The parent a style or a style sheet hangs under is its repository: no parent takes it out of
+// any, and a parent of another class is refused. While it loads, a parent does not move it: the
+// values arriving from a stream leave it in the repository it was read into.
 template <class Item>
 void SetRepositoryFromParent(Item& item, TComponent* parent)
 {

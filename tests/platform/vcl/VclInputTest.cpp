@@ -1,6 +1,7 @@
 // Message order of creation, mouse, keys, focus and modal loops, and painting through the peer.
 #include "VclTestSupport.h"
 
+#include "platform/vcl/CanvasScope.h"
 #include "platform/vcl/Menus.h"
 
 #include <QTest>
@@ -383,6 +384,66 @@ TEST_F(VclInputTest, PaintingShowsTheSurfaceOpaqueInThePeer)
     // The form's background is erased with its button-face brush.
     const QImage formImg = form->Peer()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(formImg.pixel(5, 100), 0xFFD4D0C8u);
+}
+
+// A paint that throws: the error reaches the application's handler, the canvas keeps no device
+// context of that paint (drawing outside a paint finds none), and the next paint draws; for the
+// windowed control and for the graphic control its parent paints.
+TEST_F(VclInputTest, APaintThatThrowsLeavesTheCanvasWithoutItsContext)
+{
+    struct Graphic : TGraphicControl {
+        using TGraphicControl::TGraphicControl;
+        std::function<void()> paint;
+        void Paint() override { paint(); }
+    };
+    auto* g = new Graphic(form);
+    g->SetBounds(10, 60, 40, 30);
+    g->SetParent(form);
+    ASSERT_TRUE(Activate(form));
+    std::vector<std::string> caught;
+    Application->OnException = [&](rtl::TObject*, rtl::Exception& e) { caught.push_back(e.Message); };
+    bool fail = true;
+    auto paintOn = [&](TCanvas* canvas) {
+        canvas->Brush()->SetColor(0x0000FF);
+        canvas->FillRect({0, 0, 30, 20});
+        if (fail)
+            throw rtl::Exception("paint failed");
+    };
+    a->OnPaint = [&](rtl::TObject*) { paintOn(a->Canvas()); };
+    g->paint = [&] { paintOn(g->Canvas()); };
+    a->Repaint();
+    form->Repaint();
+    EXPECT_EQ(caught, (std::vector<std::string>{"paint failed", "paint failed"}));
+    EXPECT_FALSE(a->Canvas()->HandleAllocated());
+    EXPECT_FALSE(g->Canvas()->HandleAllocated());
+
+    fail = false;
+    a->Repaint();
+    form->Repaint();
+    EXPECT_EQ(caught.size(), 2u);
+    EXPECT_EQ(a->Peer()->grab().toImage().convertToFormat(QImage::Format_ARGB32).pixel(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(form->Peer()->grab().toImage().convertToFormat(QImage::Format_ARGB32).pixel(15, 65), 0xFFFF0000u);
+}
+
+// Scopes nest: the inner paint's end gives the canvas back the outer paint's context.
+TEST(VclCanvasScope, TheEndGivesBackTheContextTheCanvasHadBefore)
+{
+    EnsureVclApp();
+    TBitmap outer, inner;
+    outer.SetSize(4, 4);
+    inner.SetSize(4, 4);
+    TCanvas canvas;
+    {
+        const vcl::CanvasScope first(canvas, outer.Canvas()->GetHandle());
+        try {
+            const vcl::CanvasScope second(canvas, inner.Canvas()->GetHandle());
+            EXPECT_EQ(canvas.GetHandle(), inner.Canvas()->GetHandle());
+            throw rtl::Exception("inner paint failed");
+        } catch (const rtl::Exception&) {
+        }
+        EXPECT_EQ(canvas.GetHandle(), outer.Canvas()->GetHandle());
+    }
+    EXPECT_FALSE(canvas.HandleAllocated());
 }
 
 TEST_F(VclInputTest, RightClickAsksForTheContextMenu)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,18 @@ class TTestParent : public TComponent {
 class TTestCollectionItem : public TcxComponentCollectionItem {
     RTL_CLASS(TTestCollectionItem, TcxComponentCollectionItem)
     using TcxComponentCollectionItem::TcxComponentCollectionItem;
+    int Value = 0;
+    // A negative value is refused: an Assign that fails part way.
+    void Assign(TPersistent* source) override
+    {
+        auto* s = dynamic_cast<TTestCollectionItem*>(source);
+        if (!s)
+            TcxComponentCollectionItem::Assign(source);
+        else if (s->Value < 0)
+            throw EConvertError("refused");
+        else
+            Value = s->Value;
+    }
 
 protected:
     TcxComponentCollection* GetCollectionFromParent(TComponent* parent) override;
@@ -123,10 +136,13 @@ class TValueItem : public TcxInterfacedCollectionItem {
     int Value = 0;
     void Assign(TPersistent* source) override
     {
-        if (auto* s = dynamic_cast<TValueItem*>(source))
-            Value = s->Value;
-        else
+        auto* s = dynamic_cast<TValueItem*>(source);
+        if (!s)
             TcxInterfacedCollectionItem::Assign(source);
+        else if (s->Value < 0)
+            throw EConvertError("refused");
+        else
+            Value = s->Value;
     }
 };
 
@@ -184,6 +200,37 @@ TEST(CxClasses, CollectionAssignReusesItems)
 }
 
 // --- lists and events ----------------------------------------------------------------------------------
+// The toolkit's collections end the update of an Assign that fails part way: no update stays
+// open, the change is told once, and the next change is told at once.
+TEST(CxClasses, CollectionsEndTheUpdateOfAnAssignThatFails)
+{
+    TcxCollection from(TCollectionItemClass::Of<TValueItem>()), into(TCollectionItemClass::Of<TValueItem>());
+    for (int v : {1, -1})
+        static_cast<TValueItem*>(from.Add())->Value = v;
+    for (int i = 0; i < 3; ++i)
+        into.Add();
+    EXPECT_THROW(into.Assign(&from), EConvertError);
+    EXPECT_EQ(into.UpdateCount(), 0);
+    EXPECT_EQ(Values(into), (std::vector<int>{1, 0, 0}));
+
+    TcxComponent form(nullptr);
+    auto* source = new TTestParent(&form);
+    auto* target = new TTestParent(&form);
+    for (int v : {2, -1})
+        static_cast<TTestCollectionItem*>(source->Items->Add())->Value = v;
+    target->Items->Add();
+    target->Items->log.clear();
+    EXPECT_THROW(target->Items->Assign(source->Items), EConvertError);
+    const auto& log = target->Items->log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "change changed (all)"), 1);
+    EXPECT_EQ(log.back(), "change changed (all)");
+    ASSERT_EQ(target->Items->Count(), 2);
+    EXPECT_EQ(static_cast<TTestCollectionItem*>(target->Items->Items(0))->Value, 2);
+    target->Items->log.clear();
+    target->Items->Add();
+    EXPECT_EQ(target->Items->log.back(), "change added");
+}
+
 TEST(CxClasses, ListsIgnoreWhatDoesNotBelong)
 {
     TcxComponentList list;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/rtl/Streams.h"
 #include "toolkit/core/cxStyles.h"
 
 using namespace cx;
@@ -254,6 +255,43 @@ TEST_F(StylesTest, SheetLinksRefuseCyclesAndForeignClassesAndTellTheSlotsTheyTou
     EXPECT_EQ(styles.Notices, std::vector<int>{2});
     b->Free();
     EXPECT_EQ(styles.StyleSheet(), nullptr);
+}
+
+// The repository a style or a sheet hangs under: a style streamed into one keeps it (its values
+// arrive while it loads, and no parent moves it meanwhile); a repository as parent moves it there,
+// no parent takes it out, and a parent of another class is refused with the item left where it was.
+TEST_F(StylesTest, AStyleOrSheetHangsUnderTheRepositoryItsParentIs)
+{
+    auto* other = new TcxStyleRepository(nullptr);
+    TcxStyle* written = NewStyle(0x123456);
+    TMemoryStream stream;
+    stream.WriteComponent(written);
+    stream.Seek(0, soBeginning);
+    auto* read = static_cast<TcxStyle*>(other->CreateItem(TcxCustomStyleClass::Of<TcxStyle>()));
+    stream.ReadComponent(read);
+    EXPECT_EQ(read->Color(), 0x123456);
+    EXPECT_EQ(read->GetParentComponent(), other);
+    EXPECT_EQ(other->StyleIndexOf(read), 0);
+    EXPECT_EQ(repository->StyleIndexOf(read), -1);
+
+    auto hang = [&](TComponent* item, auto indexIn) {
+        TcxComponent foreign(nullptr);
+        EXPECT_THROW(item->SetParentComponent(&foreign), EConvertError);
+        EXPECT_EQ(item->GetParentComponent(), repository);
+        item->SetParentComponent(other);
+        EXPECT_EQ(item->GetParentComponent(), other);
+        EXPECT_EQ(indexIn(repository), -1);
+        EXPECT_GE(indexIn(other), 0);
+        item->SetParentComponent(nullptr);
+        EXPECT_EQ(item->GetParentComponent(), nullptr);
+        EXPECT_EQ(indexIn(other), -1);
+        item->SetParentComponent(repository);
+    };
+    TcxStyle* style = NewStyle();
+    hang(style, [&](TcxStyleRepository* r) { return r->StyleIndexOf(style); });
+    TTestStyleSheet* sheet = NewSheet("Sheet");
+    hang(sheet, [&](TcxStyleRepository* r) { return r->StyleSheetIndexOf(sheet); });
+    other->Free();
 }
 
 TEST_F(StylesTest, CaptionFallsBackToTheName)

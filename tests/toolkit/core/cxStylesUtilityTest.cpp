@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/core/cxClasses.h"
+#include "toolkit/core/cxSortedSearch.h"
+
+#include <algorithm>
+#include <random>
+#include <vector>
 
 using namespace cx;
 
@@ -102,4 +107,33 @@ TEST(CxUtilityClasses, AutoWidthSharesInProportion)
     fixed.Calculate();
     EXPECT_EQ(fixed.Items(0)->AutoWidth, 30);
     EXPECT_EQ(fixed.Items(1)->AutoWidth, 70);
+}
+
+// The halving search against the standard library's, over seeded random sorted runs with
+// duplicates, the empty run and runs that start past position 0 (the filter value list searches
+// after its fixed entries): a found position holds an equal item; a missed one is where the item
+// would go, the ends included.
+TEST(CxUtilityClasses, HalvingSearchFindsOrPlacesAsTheStandardSearchDoes)
+{
+    std::mt19937 random(20261212);
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<int> v(random() % 9);
+        for (int& x : v)
+            x = static_cast<int>(random() % 6) * 2;
+        std::sort(v.begin(), v.end());
+        const int first = v.empty() ? 0 : static_cast<int>(random() % (v.size() + 1));
+        const int sought = static_cast<int>(random() % 14) - 1;
+        int index = -7;
+        const bool found = HalvingSearch(first, static_cast<int>(v.size()) - 1,
+                                         [&](int i) { return v[i] < sought ? -1 : v[i] > sought ? 1 : 0; }, index);
+        const auto lower = std::lower_bound(v.begin() + first, v.end(), sought);
+        const auto upper = std::upper_bound(v.begin() + first, v.end(), sought);
+        ASSERT_EQ(found, lower != upper) << "round " << round;
+        if (found) {
+            ASSERT_GE(index, lower - v.begin()) << "round " << round;
+            ASSERT_LT(index, upper - v.begin()) << "round " << round;
+        } else {
+            ASSERT_EQ(index, lower - v.begin()) << "round " << round;
+        }
+    }
 }

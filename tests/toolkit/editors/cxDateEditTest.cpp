@@ -8,6 +8,9 @@
 #include "toolkit/editors/cxDateEdit.h"
 #include "toolkit/editors/cxFilterControlUtils.h"
 
+#include <QWheelEvent>
+#include <random>
+
 using namespace cx;
 
 namespace {
@@ -191,10 +194,10 @@ TEST_F(DateEditTest, DateOnErrorWithoutAHandler)
 // What the user types, pastes or commits is read as a date only when it is one. A lone number (a
 // year typed alone, or what a positional mask keeps of a paste) is refused with "Invalid Date" and
 // the last valid value comes back, as "2024-13-45" is; the program's own long form "2024年3月5日"
-// is read as that date, typed (committed) or pasted, in every input kind.
+// is read as that date, typed (committed, whole or word by word) or pasted, in every input kind.
 TEST_F(DateEditTest, ATextIsReadAsADateOnlyWhenItIsOne)
 {
-    enum How { typed, pasted, committed };
+    enum How { typed, pasted, committed, pieces };
     struct Row {
         TcxInputKind kind;
         How how;
@@ -214,7 +217,17 @@ TEST_F(DateEditTest, ATextIsReadAsADateOnlyWhenItIsOne)
         {ikMask, typed, "01", 0},   // the day alone in the positional field
         {ikMask, pasted, "2024年3月5日", D(2024, 3, 5)},
         {ikMask, committed, "2024年3月5日", D(2024, 3, 5)},
+        {ikRegExpr, pieces, "2024年3月5日", D(2024, 3, 5)},
+        {ikStandard, pieces, "2024年3月5日", D(2024, 3, 5)},
+        {ikMask, pieces, "2024年3月5日", D(2024, 3, 5)},
         {ikMask, typed, "20240305", D(2024, 3, 5)},
+        // A year written with four digits is that year: one before the calendar's first year is
+        // refused, not taken for a year of this century or the last; a short year is windowed.
+        {ikRegExpr, typed, "0001-01-01", 0},
+        {ikStandard, typed, "0099-12-31", 0},
+        {ikMask, typed, "00010101", 0},
+        {ikStandard, typed, "24-3-5", D(2024, 3, 5)},
+        {ikStandard, typed, "0100-01-01", D(100, 1, 1)},
     };
     std::vector<std::string> shown;
     Application->OnException = [&](TObject*, const Exception& e) { shown.push_back(e.Message); };
@@ -237,6 +250,10 @@ TEST_F(DateEditTest, ATextIsReadAsADateOnlyWhenItIsOne)
         switch (r.how) {
         case typed: Type(edit, text); break;
         case committed: Commit(edit, text); break;
+        case pieces:
+            for (const QString& word : QStringList{text.left(5), text.mid(5, 2), text.mid(7)})
+                Commit(edit, word);
+            break;
         case pasted:
             Clipboard()->SetAsText(r.text);
             Key(edit, Qt::Key_V, Qt::ControlModifier);
@@ -537,6 +554,94 @@ TEST_F(DateEditDropDownTest, NothingLeavesTheCalendarsRange)
         EXPECT_FALSE(edit->DroppedDown());
         EXPECT_NEAR(edit->Date(), end.value, 1e-8);
     }
+}
+
+// Seeded walks of the calendar's own roads near both ends of its range (keys, arrow clicks, wheel
+// notches over the month name and the year, Enter): the shown month moves a year at most per step
+// and, with the selected day, never leaves 0100-01-01..9999-12-31; Enter stores a date inside it.
+TEST_F(DateEditDropDownTest, SeededWalksNeverLeaveTheCalendarsRange)
+{
+    const TDateTime first = D(100, 1, 1), last = D(9999, 12, 31);
+    edit->Properties()->SetSaveTime(false);
+    auto centre = [](const TRect& r) { return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); };
+    const int seeds = 40, steps = 50;
+    int atAnEnd = 0;   // walks that stood at the first or last month and went on from there
+    for (int seed = 1; seed <= seeds; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 pick{unsigned(seed)};
+        const bool top = seed % 2 == 0;
+        edit->SetEditValue(Variant::FromDate(top ? D(9999, 12, 1) + int(pick() % 31) : first + int(pick() % 40)));
+        Open();
+        TcxPopupCalendar* cal = edit->Calendar();
+        bool stoodAtAnEnd = false;
+        for (int step = 0; step < steps && edit->DroppedDown(); ++step) {
+            const TDateTime month = cal->FirstDate(), day = cal->SelectDate();
+            static const Qt::Key keys[] = {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Left, Qt::Key_Right,
+                                           Qt::Key_Up,     Qt::Key_Down,     Qt::Key_Home, Qt::Key_End};
+            // Mostly towards the end the walk started at.
+            const bool outward = pick() % 4 != 0;
+            const unsigned op = pick() % 4;
+            std::string did;
+            switch (op) {
+            case 0: {
+                Qt::Key key = keys[pick() % 8];
+                Qt::KeyboardModifiers mods = pick() % 3 == 0 ? Qt::ControlModifier : Qt::NoModifier;
+                if (outward)
+                    key = top ? keys[1 + 2 * int(pick() % 3)] : keys[2 * int(pick() % 3)];
+                did = "key " + std::to_string(int(key)) + (mods ? " with Ctrl" : "");
+                QTest::keyClick(cal->Peer(), key, mods);
+                break;
+            }
+            case 1: {
+                const bool forward = outward ? top : !top;
+                const bool year = pick() % 2 == 0;
+                const TcxCalendarArrow arrow = year ? (forward ? caNextYear : caPrevYear) : (forward ? caNextMonth : caPrevMonth);
+                did = "arrow " + std::to_string(arrow);
+                const QPoint at = centre(cal->ArrowRect(arrow));
+                QTest::mouseMove(cal->Peer(), at);
+                QTest::mouseClick(cal->Peer(), Qt::LeftButton, Qt::NoModifier, at);
+                break;
+            }
+            case 2: {
+                const bool overMonth = pick() % 2 == 0;
+                const QPoint at = centre(overMonth ? cal->MonthNameRect() : cal->YearRect());
+                did = overMonth ? "wheel over the month" : "wheel over the year";
+                const int delta = (outward ? top : !top) ? -120 : 120;
+                QWheelEvent wheel(QPointF(at), QPointF(cal->Peer()->mapToGlobal(at)), QPoint(), QPoint(0, delta),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(cal->Peer(), &wheel);
+                break;
+            }
+            default:
+                if (pick() % 8 == 0)
+                    QTest::keyClick(cal->Peer(), Qt::Key_Return);
+                break;
+            }
+            vcl::DrainPostedMessages();
+            if (!edit->DroppedDown())
+                break;
+            ASSERT_GE(cal->FirstDate(), first) << step;
+            ASSERT_LE(cal->FirstDate(), last) << step;
+            ASSERT_GE(cal->SelectDate(), first) << step;
+            ASSERT_LT(cal->SelectDate(), last + 1) << step;
+            // A key moves the selected day a month at most, an arrow or a notch the shown month a
+            // year at most: never round to the other end.
+            if (op == 0)
+                ASSERT_LE(std::abs(cal->SelectDate() - day), 31) << step << " " << did << " from " << DateToStr(day);
+            else
+                ASSERT_LE(std::abs(cal->FirstDate() - month), 366) << step << " " << did << " from " << DateToStr(month);   // one step is a year at most
+            stoodAtAnEnd = stoodAtAnEnd || cal->FirstDate() == D(9999, 12, 1) || cal->FirstDate() == first;
+        }
+        atAnEnd += stoodAtAnEnd;
+        if (edit->DroppedDown()) {
+            QTest::keyClick(edit->Calendar()->Peer(), Qt::Key_Return);
+            vcl::DrainPostedMessages();
+            SpinUntil([&] { return !edit->DroppedDown(); }, 500);
+        }
+        EXPECT_GE(edit->Date(), first);
+        EXPECT_LT(edit->Date(), last + 1);
+    }
+    EXPECT_GT(atAnEnd, seeds / 2);
 }
 
 // A day picked in the calendar is held to MinDate and MaxDate exactly as a typed one is: it is

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "HostCriteriaTestSupport.h"
 #include "VGridTestSupport.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
@@ -14,46 +15,6 @@
 namespace fctest {
 
 using namespace cx;
-
-// Criteria whose conditions name their items through a filter host.
-class HostCriteria : public TcxFilterCriteria {
-    RTL_CLASS(HostCriteria, TcxFilterCriteria)
-    explicit HostCriteria(IcxFilterControl* host) : host_(host) { SetVersion(3); }
-    int GetIDByItemLink(TObject* link) override
-    {
-        int i = IndexOf(link);
-        return i >= 0 ? host_->GetFilterItemLinkID(i) : -1;
-    }
-    std::string GetNameByItemLink(TObject* link) override
-    {
-        int i = IndexOf(link);
-        return i >= 0 ? host_->GetItemLinkName(i) : std::string();
-    }
-    TObject* GetItemLinkByID(int id) override
-    {
-        for (int i = 0; i < host_->GetFilterCount(); ++i)
-            if (host_->GetFilterItemLinkID(i) == id)
-                return host_->GetFilterItemLink(i);
-        return nullptr;
-    }
-    TObject* GetItemLinkByName(const std::string& name) override
-    {
-        for (int i = 0; i < host_->GetFilterCount(); ++i)
-            if (SameText(host_->GetItemLinkName(i), name))
-                return host_->GetFilterItemLink(i);
-        return nullptr;
-    }
-
-private:
-    int IndexOf(TObject* link)
-    {
-        for (int i = 0; i < host_->GetFilterCount(); ++i)
-            if (host_->GetFilterItemLink(i) == link)
-                return i;
-        return -1;
-    }
-    IcxFilterControl* host_;
-};
 
 class FakeFilterHost : public TComponent, public IcxFilterControl {
     RTL_CLASS(FakeFilterHost, TComponent)

@@ -17,6 +17,7 @@
 #include "toolkit/controls/cxContainerPopup.h"
 #include "toolkit/editors/cxCurrencyEdit.h"
 #include "toolkit/editors/cxDateEdit.h"
+#include "toolkit/editors/cxEditConsts.h"
 #include "toolkit/editors/cxHyperLinkEdit.h"
 #include "toolkit/editors/cxImage.h"
 #include "toolkit/editors/cxImageComboBox.h"
@@ -955,6 +956,101 @@ TEST_F(VGridEditorRowsTest, AnOpenedEditorsTextStaysWhereTheCellDrewIt)
         EXPECT_LE(std::abs(shown.y() - drawn.y()), 1) << drawn.y() << " -> " << shown.y();
         Key(Qt::Key_Escape);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Esc in a changed in-place editor of any kind gives the cell's value back and closes the editor
+// at once, a memo's as well as the others' (a key typed or a word committed); the form's Cancel
+// button is not reached.
+TEST_F(VGridEditorRowsTest, EscInAChangedEditorOfAnyKindDropsTheEditAndClosesIt)
+{
+    int cancels = 0;
+    auto* cancel = new TButton(form);
+    cancel->SetParent(form);
+    cancel->SetBounds(310, 10, 60, 20);
+    cancel->Cancel = true;
+    cancel->OnClick = [&](TObject*) { ++cancels; };
+    struct Kind {
+        TcxEditorRow* row;
+        Variant value;
+        const char* typed;
+        bool committed;
+    };
+    const Kind kinds[] = {
+        {AddKind<TcxTextEditProperties>("text"), Variant(std::string("甲")), "7", false},
+        {AddKind<TcxMemoProperties>("memo"), Variant(std::string("乙")), "7", false},
+        {AddKind<TcxMemoProperties>("memo, a word"), Variant(std::string("乙")), "新", true},
+        {AddKind<TcxMaskEditProperties>("mask"), Variant(std::string("丙")), "7", false},
+        {AddKind<TcxSpinEditProperties>("spin"), Variant(3), "7", false},
+        {AddKind<TcxCurrencyEditProperties>("currency"), Variant(3.5), "7", false},
+        {AddKind<TcxHyperLinkEditProperties>("link"), Variant(std::string("a.b")), "7", false},
+        {AddKind<TcxTimeEditProperties>("time"), Variant::FromDate(T(10, 30)), "1", false},
+        {AddKind<TcxDateEditProperties>("date"), Variant::FromDate(D(2024, 3, 5)), "1", false},
+        {AddKind<TcxCalcEditProperties>("calc"), Variant(4.0), "7", false},
+        {AddKind<TcxMRUEditProperties>("mru"), Variant(std::string("丁")), "7", false},
+        {AddKind<TcxComboBoxProperties>("combo"), Variant(std::string("戊")), "7", false},
+    };
+    grid->SetHeight(600);
+    ShowGrid();
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.row->Properties()->GetCaption());
+        k.row->Properties()->SetValue(k.value);
+        cancels = 0;
+        grid->SetFocus();
+        ASSERT_NE(Open(k.row), nullptr);
+        if (k.committed)
+            Commit(QString::fromUtf8(k.typed));
+        else
+            Type(QString::fromUtf8(k.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        vcl::DrainPostedMessages();
+        EXPECT_FALSE(grid->GetIsEditing());
+        EXPECT_EQ(cancels, 0);
+        EXPECT_EQ(VarToStr(Value(k.row)), VarToStr(k.value));
+        if (grid->GetIsEditing())
+            grid->CancelEdit();
+    }
+}
+
+// A day outside MinDate..MaxDate picked in the calendar of an in-place date editor is never
+// posted: moving to another row refuses it ("Value out of bounds.") and the cell keeps its value.
+TEST_F(VGridEditorRowsTest, ADayPickedOutsideTheBoundsInPlaceIsNotPosted)
+{
+    std::vector<std::string> shown;
+    Application->OnException = [&](TObject*, const Exception& e) { shown.push_back(e.Message); };
+    TcxEditorRow* date = AddKind<TcxDateEditProperties>("date");
+    AddKind<TcxTextEditProperties>("text");
+    auto* p = static_cast<TcxDateEditProperties*>(date->Properties()->EditProperties());
+    p->SetMinDate(D(2024, 3, 1));
+    p->SetMaxDate(D(2024, 3, 31));
+    date->Properties()->SetValue(Variant::FromDate(D(2024, 3, 20)));
+    ShowGrid();
+    ASSERT_NE(Open(date), nullptr);
+    auto* edit = As<TcxDateEdit>();
+    ASSERT_NE(edit, nullptr);
+    Key(Qt::Key_F4);
+    ASSERT_TRUE(edit->DroppedDown());
+    TRect cell{};
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 7; ++c)
+            if (edit->Calendar()->GetDateFromCell(c, r) == D(2024, 4, 2))
+                cell = edit->Calendar()->DayCellRect(c, r);
+    ASSERT_GT(cell.Width(), 0);
+    const QPoint at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+    QTest::mouseMove(edit->Calendar()->Peer(), at);
+    QTest::mouseClick(edit->Calendar()->Peer(), Qt::LeftButton, Qt::NoModifier, at);
+    vcl::DrainPostedMessages();
+    EXPECT_DOUBLE_EQ(Value(date).ToDate(), D(2024, 3, 20));
+    Key(Qt::Key_Down);
+    EXPECT_EQ(shown, std::vector<std::string>{cxGetResourceString(&cxSEditValueOutOfBounds)});
+    EXPECT_DOUBLE_EQ(Value(date).ToDate(), D(2024, 3, 20));
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(grid->GetIsEditing());
+    EXPECT_DOUBLE_EQ(Value(date).ToDate(), D(2024, 3, 20));
+    Application->OnException = nullptr;
 }
 
 } // namespace

@@ -97,6 +97,39 @@ TEST_F(VGridScrollTest, AssignRowsCopiesTheTreeWithItsIDs)
     EXPECT_GT(copy->Rows()->GetNextID(), child->RowID());
 }
 
+// Every row kind holds properties of its own class, however the row came: added by its class,
+// made by its class name (as the customization form and a stored layout make a category), or
+// copied from another grid; the copy's properties carry the caption.
+TEST_F(VGridScrollTest, EachRowKindHoldsPropertiesOfItsOwnClassMadeOrCopied)
+{
+    const struct {
+        TcxCustomRowClass kind;
+        const rtl::TClassMeta* properties;
+    } kinds[] = {
+        {TcxCustomRowClass::Of<TcxCategoryRow>(), &TcxCaptionRowProperties::StaticClass()},
+        {TcxCustomRowClass::Of<TcxEditorRow>(), &TcxEditorRowProperties::StaticClass()},
+        {TcxCustomRowClass::Of<TcxMultiEditorRow>(), &TcxMultiEditorRowProperties::StaticClass()},
+    };
+    for (const auto& k : kinds) {
+        TcxCustomRow* row = grid->Add(k.kind);
+        EXPECT_EQ(&row->PropertiesObject()->ClassType(), k.properties) << row->ClassName();
+        if (auto* caption = dynamic_cast<TcxCaptionRowProperties*>(row->PropertiesObject()))
+            caption->SetCaption("of " + row->ClassName());
+    }
+    auto* named = dynamic_cast<TcxCategoryRow*>(grid->CreateChild("", "TcxCategoryRow"));
+    ASSERT_TRUE(named);
+    EXPECT_EQ(&named->Properties()->ClassType(), &TcxCaptionRowProperties::StaticClass());
+    auto* copy = new TcxVerticalGrid(form);
+    copy->AssignRows(grid);
+    ASSERT_EQ(copy->Rows()->GetCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        TcxCustomRow* row = copy->Rows()->GetRow(i);
+        EXPECT_EQ(row->ClassName(), grid->Rows()->GetRow(i)->ClassName());
+        EXPECT_EQ(&row->PropertiesObject()->ClassType(), kinds[i % 3].properties) << row->ClassName();
+    }
+    EXPECT_EQ(static_cast<TcxEditorRow*>(copy->Rows()->GetRow(1))->Properties()->GetCaption(), "of TcxEditorRow");
+}
+
 TEST_F(VGridScrollTest, FifteenRowsFitAndPagesMoveWithinTheEnds)
 {
     Make50();

@@ -1,5 +1,6 @@
 // The multi-record grid: its defaults and layout classes, the filter items it offers, the
 // navigator actions and notices, the focused-record event and the filter dialog hook.
+#include "HostCriteriaTestSupport.h"
 #include "VGridTestSupport.h"
 
 #include "platform/rtl/Streams.h"
@@ -46,45 +47,7 @@ public:
     int refreshes = 0;
 };
 
-// Criteria whose conditions name their items through a filter host, as a filter builder keeps them.
-class HostCriteria : public TcxFilterCriteria {
-    RTL_CLASS(HostCriteria, TcxFilterCriteria)
-    explicit HostCriteria(IcxFilterControl* host) : host_(host) { SetVersion(3); }
-    int GetIDByItemLink(TObject* link) override
-    {
-        const int i = IndexOf(link);
-        return i >= 0 ? host_->GetFilterItemLinkID(i) : -1;
-    }
-    std::string GetNameByItemLink(TObject* link) override
-    {
-        const int i = IndexOf(link);
-        return i >= 0 ? host_->GetItemLinkName(i) : std::string();
-    }
-    TObject* GetItemLinkByID(int id) override
-    {
-        for (int i = 0; i < host_->GetFilterCount(); ++i)
-            if (host_->GetFilterItemLinkID(i) == id)
-                return host_->GetFilterItemLink(i);
-        return nullptr;
-    }
-    TObject* GetItemLinkByName(const std::string& name) override
-    {
-        for (int i = 0; i < host_->GetFilterCount(); ++i)
-            if (host_->GetItemLinkName(i) == name)
-                return host_->GetFilterItemLink(i);
-        return nullptr;
-    }
-
-private:
-    int IndexOf(TObject* link)
-    {
-        for (int i = 0; i < host_->GetFilterCount(); ++i)
-            if (host_->GetFilterItemLink(i) == link)
-                return i;
-        return -1;
-    }
-    IcxFilterControl* host_;
-};
+using fctest::HostCriteria;
 
 class VirtualVGridTest : public VGridTest {
 protected:
@@ -681,9 +644,11 @@ TEST_F(VirtualVGridKeysTest, EscDropsEveryPendingEditWhateverWasDoneInTheOtherRo
 }
 
 // With FocusFirstCellOnNewRecord a new record is typed from its top: Insert on the grid and the
-// navigator's Append button focus the first row; without the option the focus stays.
+// navigator's Append button focus the first visible row (a hidden one is passed over); without
+// the option the focus stays.
 TEST_F(VirtualVGridKeysTest, ANewRecordFocusesTheFirstRowWhenTheOptionAsks)
 {
+    AddRow("Hidden")->SetVisible(false);
     TcxEditorRow* name = AddRow("Name");
     TcxEditorRow* other = AddRow("Other");
     vgrid->SetLayoutStyle(lsMultiRecordView);
