@@ -38,6 +38,13 @@ void TMenuItem::BeforeDestruction()
     rtl::TComponent::BeforeDestruction();
 }
 
+void TMenuItem::Withdraw()
+{
+    if (parent_)
+        parent_->Remove(this);
+    rtl::TComponent::Withdraw();
+}
+
 void TMenuItem::Click() { vcl::FireEvent(OnClick, this); }
 
 void TMenuItem::Add(TMenuItem* item)
@@ -161,10 +168,13 @@ void TPopupMenu::Popup(int x, int y)
         if (ownerGone() || !vcl::IsWindow(cap))
             return;
     }
+    // A menu freed meanwhile (by its OnPopup, or by a timer while it was shown) waits for the end
+    // of the dispatch: it shows and clicks nothing.
+    const auto going = [](const rtl::TComponent* c) { return c->ComponentState().Contains(rtl::csDestroying); };
     DoPopup();
-    if (ownerGone())
+    if (ownerGone() || going(this))
         return;
     const auto chosen = Presenter()(this, {x, y});
-    if (chosen && chosen->Enabled)
+    if (chosen && chosen->Enabled && !going(this) && !going(chosen))
         chosen->Click();
 }

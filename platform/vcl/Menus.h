@@ -33,6 +33,13 @@ class TMenuItem : public rtl::TComponent {
     // The enabled, visible item (this one or below) with the short cut, or null.
     TMenuItem* FindShortCut(TShortCut shortCut);
 
+    // A menu may be freed by its own handlers while it is shown or an item of it is clicked:
+    // during a dispatch it leaves its parent item at once and is destroyed afterwards.
+    bool DefersFree() const override { return true; }
+
+protected:
+    void Withdraw() override;
+
 private:
     std::vector<TMenuItem*> items_;
     TMenuItem* parent_ = nullptr;
@@ -45,6 +52,9 @@ class TMenu : public rtl::TComponent {
     TMenuItem* Items() const { return items_; }
     // A key message (CN_KEYDOWN / CN_SYSKEYDOWN) matching an item's short cut clicks that item.
     bool IsShortCut(TMessage& keyMessage);
+    // Freed by a handler of its own (OnPopup, an item's OnClick, a timer while it is shown), it
+    // is destroyed when the dispatch ends; it shows and clicks nothing meanwhile.
+    bool DefersFree() const override { return true; }
 
 private:
     TMenuItem* items_;

@@ -182,9 +182,11 @@ void BaseSheets(Output& out)
         auto* calc = new TcxCustomCalculator(form.get());
         calc->SetParent(form.get());
         calc->SetBounds(8, 8, 220, 180);
-        calc->SetDisplay(1234.5);
-        sheet.Wide("Calculator", Shot(calc));
-        calc->Free();
+        // SetDisplay answers whether the calculator lived through its handlers (none here).
+        if (calc->SetDisplay(1234.5)) {
+            sheet.Wide("Calculator", Shot(calc));
+            calc->Free();
+        }
         out.Save(sheet, "navigator-calculator.png");
     }
 }
