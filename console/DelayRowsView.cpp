@@ -34,6 +34,7 @@ TGridDelayRowsView::TGridDelayRowsView()
     host_ = new vcl::TControlHost;
     TCustomForm* form = host_->Form();
     grid_ = new TcxVerticalGrid(form);
+    gridAlive_ = grid_->AliveToken();
     grid_->SetName("cxVerticalGridNow");
     grid_->OptionsView()->SetScrollBars(ssVertical);
     grid_->OptionsView()->SetRowHeaderWidth(RowHeaderWidth);
@@ -48,7 +49,7 @@ TGridDelayRowsView::TGridDelayRowsView()
         if (focused && (shift.Contains(ssShift) ? grid_->PrevVisibleRow(focused) : grid_->NextVisibleRow(focused)))
             return;
         key = 0;
-        if (!PostEdit())
+        if (!PostEdit() || !Grid())
             return;
         if (TCustomForm* form = grid_->GetParentForm())
             form->Perform(CM_DIALOGKEY, VK_TAB, 0);
@@ -78,21 +79,40 @@ QWidget* TGridDelayRowsView::Widget()
     return host_.data();
 }
 
+// The grid's handlers may free it (or its form) from within any call below; the token tells.
+TcxVerticalGrid* TGridDelayRowsView::Grid() const
+{
+    const auto alive = gridAlive_.lock();
+    return alive && *alive ? grid_ : nullptr;
+}
+
+TcxEditorRow* TGridDelayRowsView::Row(int row) const
+{
+    TcxEditorRow* r = rows_.at(static_cast<std::size_t>(row));
+    return Grid() ? r : nullptr;
+}
+
 void TGridDelayRowsView::SetCaption(int row, const std::string& caption)
 {
-    Row(row)->GetProperties()->SetCaption(caption);
+    if (TcxEditorRow* r = Row(row))
+        r->GetProperties()->SetCaption(caption);
 }
 
 void TGridDelayRowsView::SetVisible(int row, bool visible)
 {
-    Row(row)->SetVisible(visible);
-    if (visible || grid_->GetFocusedRow() != Row(row))
+    TcxEditorRow* r = Row(row);
+    if (!r)
+        return;
+    r->SetVisible(visible);
+    if (visible || !Grid() || grid_->GetFocusedRow() != r)
         return;
     // A hidden focused row would take the operator's keys unseen (and drop typed digits): the
     // focus moves to the nearest shown row, above first. An open edit is stored first, or
     // dropped when its text is refused (the refusal has been told).
-    if (!PostEdit())
+    if (!PostEdit() && Grid())
         grid_->CancelEdit();
+    if (!Grid())
+        return;
     for (int step : {-1, 1})
         for (int i = row + step; i >= 0 && i < RowCount; i += step)
             if (Row(i)->Visible()) {
@@ -103,7 +123,10 @@ void TGridDelayRowsView::SetVisible(int row, bool visible)
 
 int TGridDelayRowsView::GetValue(int row) const
 {
-    const Variant value = Row(row)->GetProperties()->GetValue();
+    TcxEditorRow* r = Row(row);
+    if (!r)
+        return 0;
+    const Variant value = r->GetProperties()->GetValue();
     if (VarIsNull(value) || value.IsEmpty())
         return 0;
     try {
@@ -116,12 +139,14 @@ int TGridDelayRowsView::GetValue(int row) const
 
 void TGridDelayRowsView::SetValue(int row, int value)
 {
-    Row(row)->GetProperties()->SetValue(Variant(std::clamp(value, 0, MaxValue)));
+    if (TcxEditorRow* r = Row(row))
+        r->GetProperties()->SetValue(Variant(std::clamp(value, 0, MaxValue)));
 }
 
+// With the grid gone there is no edit left to post.
 bool TGridDelayRowsView::PostEdit()
 {
-    if (!grid_->GetIsEditing())
+    if (!Grid() || !grid_->GetIsEditing())
         return true;
     try {
         grid_->HideEdit();
@@ -132,15 +157,17 @@ bool TGridDelayRowsView::PostEdit()
         Application->ShowException(e);
         return false;
     }
-    return !grid_->GetIsEditing();
+    return !Grid() || !grid_->GetIsEditing();
 }
 
 std::string TGridDelayRowsView::Caption(int row) const
 {
-    return Row(row)->GetProperties()->GetCaption();
+    TcxEditorRow* r = Row(row);
+    return r ? r->GetProperties()->GetCaption() : std::string();
 }
 
 bool TGridDelayRowsView::IsRowVisible(int row) const
 {
-    return Row(row)->Visible();
+    TcxEditorRow* r = Row(row);
+    return r && r->Visible();
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <string>
 
 namespace cx {
@@ -38,6 +39,8 @@ public:
 // `cxVerticalGridNow` with a vertical scroll bar only and a header column of 114 pixels, holding
 // 50 top-level editor rows `cxVerticalGridNowEditorRow1` .. `50`, each an integer of 0..5000
 // edited by the spin editor (steps of 1), 0 at the start. The grid sits in a Qt host widget.
+// A handler may free the grid (or the host's form with it): from then on the view has no rows,
+// and every call on it does nothing (values read 0, captions empty, an edit counts as posted).
 class TGridDelayRowsView : public TDelayRowsView {
 public:
     static constexpr int RowHeaderWidth = 114;
@@ -55,12 +58,14 @@ public:
     // For those who look at the rows from outside (tests, the dialog's layout).
     std::string Caption(int row) const;
     bool IsRowVisible(int row) const;
-    cx::TcxVerticalGrid* Grid() const { return grid_; }
-    cx::TcxEditorRow* Row(int row) const { return rows_.at(static_cast<std::size_t>(row)); }
+    // Null once the grid went.
+    cx::TcxVerticalGrid* Grid() const;
+    cx::TcxEditorRow* Row(int row) const;
     vcl::TControlHost* Host() const { return host_.data(); }
 
 private:
     QPointer<vcl::TControlHost> host_;
     cx::TcxVerticalGrid* grid_ = nullptr;
+    std::weak_ptr<bool> gridAlive_;   // the grid's life token: the rows go with the grid
     std::array<cx::TcxEditorRow*, RowCount> rows_{};
 };

@@ -22,6 +22,8 @@
 #include <QWindow>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -411,6 +413,49 @@ TEST_F(DelayGrid, ConfirmTakesTheOpenEditAndTabLeavesForTheCheckBox)
     Key(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), dialog->CheckBox1);
     EXPECT_FALSE(grid->Focused());
+}
+
+// A handler of the grid may free it as the operator moves through the rows; the dialog stays usable: confirming
+// by a click on the button or by Enter reads no freed row (every value 0), and the view's calls
+// do nothing after.
+TEST_F(DelayGrid, AGridFreedByItsHandlerLeavesTheDialogConfirmable)
+{
+    const std::vector<std::pair<const char*, std::function<void(TDlgDelay&)>>> roads = {
+        {"click on OK", [](TDlgDelay& d) { QTest::mouseClick(d.Button1, Qt::LeftButton); }},
+        {"Enter", [](TDlgDelay& d) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_Return); }},
+    };
+    for (const auto& [name, confirm] : roads) {
+        SCOPED_TRACE(name);
+        if (!grid) {   // a fresh dialog for the next road
+            dialog = std::make_unique<TDlgDelay>();
+            view = static_cast<TGridDelayRowsView*>(dialog->Rows.get());
+            grid = view->Grid();
+            Open();
+        }
+        bool freed = false;
+        grid->OnItemChanged = [this, &freed](TObject*, TcxCustomRow*, int) {
+            freed = true;
+            grid->Free();
+        };
+        dialog->Delays.fill(-1);
+        Key(Qt::Key_Down);
+        ASSERT_TRUE(freed);
+        grid = nullptr;
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog.get());
+        Spin();
+        confirm(*dialog);
+        Spin();
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(dialog->Delays[0], 0);
+        view->SetValue(0, 5);
+        view->SetVisible(2, true);
+        view->SetCaption(1, "x");
+        EXPECT_EQ(view->GetValue(0), 0);
+        EXPECT_EQ(view->Caption(1), "");
+        EXPECT_TRUE(view->PostEdit());
+        EXPECT_EQ(view->Grid(), nullptr);
+    }
 }
 
 // Tab with the editor open moves to the next row as it does without one, storing the typed value;

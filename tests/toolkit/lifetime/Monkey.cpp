@@ -335,7 +335,8 @@ void Monkey::Finish()
             TWinControl* focused = FindControl(::GetFocus());
             Note(std::string("finish: something stays open (") + std::to_string(cx::cxPopupWindowCount()) + " popups; Qt focus " +
                  (focus ? focus->metaObject()->className() : "none") + "; focus " + (focused ? focused->ClassName() : "none") +
-                 "; active window " + NameOf(QApplication::activeWindow()) + "; modal " + (ModalForm() ? ModalForm()->ClassName() : "none") + ")");
+                 "; active window " + NameOf(QApplication::activeWindow()) + "; modal " + (ModalForm() ? ModalForm()->ClassName() : "none") +
+                 "; capture " + (FindControl(::GetCapture()) ? FindControl(::GetCapture())->ClassName() : "none") + ")");
             hung_ = true;
             done_ = true;
             return;
@@ -356,6 +357,15 @@ void Monkey::Finish()
             }
         } else if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             dialog->reject();
+        } else if (HWND capture = ::GetCapture()) {
+            // A mode a control runs in a loop of its own while it holds the mouse (panning after
+            // a middle click) lasts until the next click or Esc; a user presses Esc. A capture
+            // that Esc does not end stays, and is told as something left open.
+            QWidget* to = KeyWidget();
+            if (TWinControl* c = FindControl(capture); !to && c)
+                to = c->Peer();
+            if (to)
+                QTest::sendKeyEvent(QTest::Click, to, Qt::Key_Escape, QStringLiteral("\x1b"), Qt::NoModifier);
         } else {
             done_ = true;
             hand_.stop();

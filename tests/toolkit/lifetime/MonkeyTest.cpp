@@ -10,7 +10,8 @@
 // MONKEY_SEEDS=<seed>,<seed>... plays those seeds (a failure prints its seed and the line that
 // replays it); MONKEY_SECONDS=<s> plays fresh seeds on each kind for that long; without either the
 // fixed seeds play: 1 and 2 on every kind, and every seed that ever failed on its kind.
-// MONKEY_ACTIONS=<n> sets the actions of a sequence (40); MONKEY_TRACE=1 prints every sequence's log.
+// MONKEY_ACTIONS=<n> sets the actions of a sequence (40, or the length a fixed seed failed in);
+// MONKEY_TRACE=1 prints every sequence's log.
 #include "tests/toolkit/lifetime/Monkey.h"
 
 #include "console/FDlgDelayTime.h"
@@ -100,6 +101,7 @@ const std::vector<MonkeyKind>& MonkeyKinds()
 struct FixedSeed {
     const char* kind;
     std::uint64_t seed;
+    int actions = 40;   // the length of the sequence it failed in
 };
 const FixedSeed failedOnce[] = {
     {"grids_text_editor_in_place", 3},   // paste and undo go on after the grid went
@@ -113,6 +115,9 @@ const FixedSeed failedOnce[] = {
     {"grids_delay_dialog_s_grid", 9948237450655410148u},   // the rows' host form freed by a handler
     {"grids_vertical_grid_bands", 16218011752708904779u},  // a dialog whose editor did not validate stayed open
     {"editors_image_combo_box", 7349108338393384833u},     // the modal dialog freed while it hid (its popup closing)
+    {"console_delay_dialog", 6473488216048870691u},        // OK reached the rows' grid a handler had freed
+    {"grids_delay_dialog_s_grid", 12341893766907849914u, 60},  // a last middle click left the grid panning
+    {"grids_vertical_grid_bands", 8778751483421581236u, 60},   // the same
 };
 
 std::vector<std::uint64_t> ParseSeeds(const char* text)
@@ -173,13 +178,22 @@ protected:
         return seeds;
     }
 
+    // A seed that failed once plays as long as it did then.
+    int ActionsOf(std::uint64_t seed) const
+    {
+        for (const FixedSeed& f : failedOnce)
+            if (TheKind().name == f.kind && f.seed == seed)
+                return f.actions;
+        return 40;
+    }
+
     // One sequence: the kind built where the seed puts it, played, and the form (or a new one if
     // a handler freed it) still taking keys. Answers the number of actions played.
     int Play(std::uint64_t seed)
     {
         const MonkeyKind& mk = TheKind();
         const Stand place = mk.places[seed % mk.places.size()];
-        const int actions = EnvInt("MONKEY_ACTIONS", 40);
+        const int actions = EnvInt("MONKEY_ACTIONS", ActionsOf(seed));
         // A sanitized program runs slower; a loaded machine too.
         const int deadline = EnvInt("MONKEY_DEADLINE_MS", 60000);
         char head[256];
