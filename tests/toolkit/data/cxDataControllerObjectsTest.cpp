@@ -419,7 +419,12 @@ TEST(DataControllerObjects, EveryObjectIsFreedOnceWhenNoRecordHoldsIt)
         std::printf("object ownership: %ld sequences, %ld steps, no fault\n", sequences, steps);
         return;
     }
-    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+    // Seeds fresh runs found faults with, played before the fixed range:
+    // 2825780712 leaves the focused row at -1 with an edit open, and a second Edit ends that edit.
+    std::vector<std::uint32_t> seeds = {2825780712u};
+    for (std::uint32_t seed = 1; seed <= 300; ++seed)
+        seeds.push_back(seed);
+    for (std::uint32_t seed : seeds) {
         TOwnershipRun run(seed, false);
         ASSERT_TRUE(run.Play(kSteps)) << run.Failure;
     }
