@@ -545,6 +545,7 @@ private:
     void CheckFocusing();
     void CheckAfterCollapsing();
     void ForwardChanges();
+    void IncludeReload();
     void SaveInfo();
     void CheckExpanding();
     void RestoreExpanding();
@@ -557,6 +558,7 @@ private:
     TcxDataGroups* groups_;
     bool expanding_ = false;
     bool focusing_ = false;
+    bool reloadAfterUpdate_ = false;
     TcxDataFocusingInfo* focusingInfo_;
     TcxGroupingFieldList* groupingFieldList_;
     bool inCanFocus_ = false;

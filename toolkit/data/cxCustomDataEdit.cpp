@@ -19,11 +19,11 @@ void TcxCustomDataProvider::ResetEditing()
         controller_->DataStorage()->DeleteRecord(editingRecordIndex_);
         controller_->DataStorageClearNewItem();
     }
-    editingRecordIndex_ = editingBefore_ = editingAfter_ = cxNoEditingRecord;
+    SetEditingRecordIndex(cxNoEditingRecord);
+    editingBefore_ = editingAfter_ = cxNoEditingRecord;
     inserting_ = false;
     ResetChanging();
     ResetModified();
-    ClearSavedRecord();
 }
 
 void TcxCustomDataProvider::RecordsMoved(int recordIndex, int count)
@@ -38,11 +38,14 @@ void TcxCustomDataProvider::RecordsMoved(int recordIndex, int count)
     }
 }
 
+// The one door to the edited record: the copy kept for Cancel belongs to the edit that made it,
+// so it goes whenever that edit ends or another record becomes the edited one, whatever the road
+// (Post, Cancel, a delete, a focus change that leaves no record to edit, a new insert).
 void TcxCustomDataProvider::SetEditingRecordIndex(int value)
 {
-    editingRecordIndex_ = value;
-    if (value == cxNoEditingRecord)
+    if (value != editingRecordIndex_)
         ClearSavedRecord();
+    editingRecordIndex_ = value;
 }
 
 void TcxCustomDataProvider::CreateSavedRecord(int recordIndex)
@@ -130,7 +133,7 @@ void TcxCustomDataProvider::EditingRecord()
         Insert();
         return;
     }
-    editingRecordIndex_ = controller_->CalcEditingRecordIndex();
+    SetEditingRecordIndex(controller_->CalcEditingRecordIndex());
     if (editingRecordIndex_ >= 0) {
         editingBefore_ = editingAfter_ = cxNoEditingRecord;
         int row = controller_->GetFocusedRowIndex();
@@ -185,7 +188,7 @@ void TcxCustomDataProvider::InsertingRecord(bool isAppend)
             r = controller_->GetFocusedRecordIndex();
             if (r == -1 && controller_->GetRowCount() > 0)
                 r = controller_->GetRowInfo(0).RecordIndex;
-            editingRecordIndex_ = controller_->GetNewItemRecordIndex();
+            SetEditingRecordIndex(controller_->GetNewItemRecordIndex());
             controller_->SetNewItemRowFocused(true);
             controller_->GetGroupValues(r, groupValues);
         } else {
@@ -194,7 +197,7 @@ void TcxCustomDataProvider::InsertingRecord(bool isAppend)
             if (isAppend) {
                 r = controller_->GetLastRecordIndex();
                 controller_->GetGroupValues(r, groupValues);
-                editingRecordIndex_ = controller_->AppendRecord();
+                SetEditingRecordIndex(controller_->AppendRecord());
                 editingBefore_ = r == -1 ? cxNoEditingRecord : r;
                 editingAfter_ = cxNoEditingRecord;
             } else {
@@ -202,7 +205,7 @@ void TcxCustomDataProvider::InsertingRecord(bool isAppend)
                 if (r == -1)
                     r = 0;
                 controller_->GetGroupValues(r, groupValues);
-                editingRecordIndex_ = controller_->InsertRecord(r);
+                SetEditingRecordIndex(controller_->InsertRecord(r));
                 editingBefore_ = cxNoEditingRecord;
                 editingAfter_ = r;
                 if (r >= editingRecordIndex_ && editingAfter_ < controller_->GetRecordCount() - 1)

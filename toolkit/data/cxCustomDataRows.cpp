@@ -652,7 +652,7 @@ bool TcxCustomDataControllerInfo::IsAlwaysExpanded() const
     return controller_->Options().Contains(dcoGroupsAlwaysExpanded);
 }
 
-void TcxCustomDataControllerInfo::Refresh()
+void TcxCustomDataControllerInfo::IncludeReload()
 {
     changes_.Include(dcicLoad);
     changes_.Include(dcicSummary);
@@ -660,6 +660,16 @@ void TcxCustomDataControllerInfo::Refresh()
         changes_.Include(dcicSorting);
     if (groupingFieldList_->Count() > 0)
         changes_.Include(dcicGrouping);
+}
+
+// The records changed. While an update is being worked out (a record deleted or an edit posted by
+// a handler it calls), the reload comes after it: the update ends by forgetting its changes, and
+// its record list and groups would describe records that are gone.
+void TcxCustomDataControllerInfo::Refresh()
+{
+    IncludeReload();
+    if (infoCalculation_)
+        reloadAfterUpdate_ = true;
     CheckChanges();
 }
 
@@ -1625,10 +1635,23 @@ void TcxCustomDataControllerInfo::Update()
             CheckInfo();
         }
     } catch (...) {
+        // A failed pass leaves the record list and the groups out of step (loaded but not grouped
+        // again): the groups go, and the next pass reloads and groups from the records.
+        const std::weak_ptr<bool> alive = controller_->AliveToken();
         closing();
+        if (!alive.expired()) {
+            reloadAfterUpdate_ = false;
+            groups_->Clear();
+            IncludeReload();
+        }
         throw;
     }
+    const std::weak_ptr<bool> alive = controller_->AliveToken();
     closing();
+    if (!alive.expired() && reloadAfterUpdate_) {
+        reloadAfterUpdate_ = false;
+        Refresh();
+    }
 }
 
 } // namespace cx

@@ -335,6 +335,25 @@ private:
                 return Fail("column " + std::to_string(c) + " holds no objects any more");
         if (!dc_->Provider()->IsEditing() && dc_->Provider()->SavedRecordIndex() != 0)
             return Fail("the copy kept for Cancel outlived the edit");
+        return RowsDescribeTheRecords();
+    }
+
+    // Between steps the rows are worked out from the records as they are: the record list holds
+    // existing records only, and every group starts inside it (a list or groups kept from before a
+    // change of the records is read past its end by the next sort or grouping).
+    bool RowsDescribeTheRecords()
+    {
+        TcxCustomDataControllerInfo* info = dc_->DataControllerInfo();
+        if (info->LockCount() != 0)
+            return true;
+        for (int r : info->RecordList())
+            if (r < 0 || r >= dc_->GetRecordCount())
+                return Fail("the rows show record " + std::to_string(r) + " of " +
+                            std::to_string(dc_->GetRecordCount()));
+        const TcxDataGroups* groups = info->DataGroups();
+        for (int k = 0; k < groups->Count(); ++k)
+            if (groups->GetFirstRecordListIndex(k) >= int(info->RecordList().size()))
+                return Fail("group " + std::to_string(k) + " starts past the rows");
         return true;
     }
 
@@ -419,7 +438,14 @@ TEST(DataControllerObjects, EveryObjectIsFreedOnceWhenNoRecordHoldsIt)
         std::printf("object ownership: %ld sequences, %ld steps, no fault\n", sequences, steps);
         return;
     }
-    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+    // Seeds fresh runs found faults with, played before the fixed range:
+    // 2825780712 leaves the focused row at -1 with an edit open, and a second Edit ends that edit;
+    // 3607998056 changes the records while the rows are being worked out, and a later grouping
+    // reads groups built for a longer record list.
+    std::vector<std::uint32_t> seeds = {2825780712u, 3607998056u};
+    for (std::uint32_t seed = 1; seed <= 300; ++seed)
+        seeds.push_back(seed);
+    for (std::uint32_t seed : seeds) {
         TOwnershipRun run(seed, false);
         ASSERT_TRUE(run.Play(kSteps)) << run.Failure;
     }
