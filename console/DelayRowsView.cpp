@@ -34,7 +34,7 @@ TGridDelayRowsView::TGridDelayRowsView()
     host_ = new vcl::TControlHost;
     TCustomForm* form = host_->Form();
     grid_ = new TcxVerticalGrid(form);
-    gridAlive_ = grid_->AliveToken();
+    gridAlive_ = vcl::Alive(grid_);
     grid_->SetName("cxVerticalGridNow");
     grid_->OptionsView()->SetScrollBars(ssVertical);
     grid_->OptionsView()->SetRowHeaderWidth(RowHeaderWidth);
@@ -82,8 +82,7 @@ QWidget* TGridDelayRowsView::Widget()
 // The grid's handlers may free it (or its form) from within any call below; the token tells.
 TcxVerticalGrid* TGridDelayRowsView::Grid() const
 {
-    const auto alive = gridAlive_.lock();
-    return alive && *alive ? grid_ : nullptr;
+    return gridAlive_ ? grid_ : nullptr;
 }
 
 TcxEditorRow* TGridDelayRowsView::Row(int row) const

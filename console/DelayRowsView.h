@@ -66,6 +66,6 @@ public:
 private:
     QPointer<vcl::TControlHost> host_;
     cx::TcxVerticalGrid* grid_ = nullptr;
-    std::weak_ptr<bool> gridAlive_;   // the grid's life token: the rows go with the grid
+    vcl::Alive gridAlive_;   // the grid's life: the rows go with the grid
     std::array<cx::TcxEditorRow*, RowCount> rows_{};
 };

@@ -1637,18 +1637,18 @@ void TcxCustomDataControllerInfo::Update()
     } catch (...) {
         // A failed pass leaves the record list and the groups out of step (loaded but not grouped
         // again): the groups go, and the next pass reloads and groups from the records.
-        const std::weak_ptr<bool> alive = controller_->AliveToken();
+        const vcl::Alive alive(controller_);
         closing();
-        if (!alive.expired()) {
+        if (alive) {
             reloadAfterUpdate_ = false;
             groups_->Clear();
             IncludeReload();
         }
         throw;
     }
-    const std::weak_ptr<bool> alive = controller_->AliveToken();
+    const vcl::Alive alive(controller_);
     closing();
-    if (!alive.expired() && reloadAfterUpdate_) {
+    if (alive && reloadAfterUpdate_) {
         reloadAfterUpdate_ = false;
         Refresh();
     }
