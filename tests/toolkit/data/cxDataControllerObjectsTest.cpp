@@ -7,6 +7,8 @@
 // and every object still alive is held by some record. OBJECT_OWNERSHIP_SECONDS=N runs fresh
 // seeds for N seconds instead of the fixed ones (it prints the sequences and steps it ran);
 // OBJECT_OWNERSHIP_SEED=S runs one seed and prints its steps. A failure names its seed.
+#include "tests/toolkit/data/CountedObjectsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,32 +42,6 @@ using namespace cx;
 using namespace cxtest;
 
 namespace {
-
-// Every object made for one run: how often each was freed, and which are alive.
-struct TCensus {
-    std::vector<int> freed;
-    std::map<std::int64_t, int> alive;   // address -> object number
-};
-
-class TCounted : public TObject {
-    RTL_CLASS(TCounted, TObject)
-    explicit TCounted(TCensus& census) : census_(census), number_(int(census.freed.size()))
-    {
-        census_.freed.push_back(0);
-        census_.alive[Address()] = number_;
-    }
-    ~TCounted() override
-    {
-        ++census_.freed[size_t(number_)];
-        census_.alive.erase(Address());
-    }
-    std::int64_t Address() const { return std::int64_t(reinterpret_cast<std::intptr_t>(this)); }
-    int Number() const { return number_; }
-
-private:
-    TCensus& census_;
-    int number_;
-};
 
 Variant AddressOf(const TCounted* o) { return Variant(o->Address()); }
 

@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include "tests/toolkit/data/CountedObjectsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -33,30 +35,8 @@
 namespace {
 
 using namespace vgtest;
-
-struct TCensus {
-    std::vector<int> freed;
-    std::map<std::int64_t, int> alive;   // address -> object number
-};
-
-class TCounted : public TObject {
-    RTL_CLASS(TCounted, TObject)
-    explicit TCounted(TCensus& census) : census_(census), number_(int(census.freed.size()))
-    {
-        census_.freed.push_back(0);
-        census_.alive[Address()] = number_;
-    }
-    ~TCounted() override
-    {
-        ++census_.freed[size_t(number_)];
-        census_.alive.erase(Address());
-    }
-    std::int64_t Address() const { return std::int64_t(reinterpret_cast<std::intptr_t>(this)); }
-
-private:
-    TCensus& census_;
-    int number_;
-};
+using cxtest::TCensus;
+using cxtest::TCounted;
 
 class ObjectGrid : public TcxVirtualVerticalGrid {
     RTL_CLASS(ObjectGrid, TcxVirtualVerticalGrid)
