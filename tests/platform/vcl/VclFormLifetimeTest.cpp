@@ -187,7 +187,9 @@ TEST_F(VclFormLifetimeTest, AModalFormFreedByItsShowCloseOrHideHandlerEndsItsLoo
         case By::CloseQuery: form->OnCloseQuery = [form](rtl::TObject*, bool&) { form->Free(); }; break;
         case By::Hide: form->OnHide = [form](rtl::TObject*) { form->Free(); }; break;
         }
-        QTimer::singleShot(50, [&] {
+        // The timer may fire after this case ended (a form freed by OnShow ends the loop at
+        // once): it holds its own watch of the form, not this case's.
+        QTimer::singleShot(50, [alive, form] {
             if (alive)
                 form->SetModalResult(mrOk);
         });
