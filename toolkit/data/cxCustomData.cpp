@@ -3,6 +3,7 @@
 #include "toolkit/data/cxCustomData.h"
 
 #include "platform/rtl/FreeDeferral.h"
+#include "platform/rtl/Updates.h"
 
 #include "platform/rtl/TypInfo.h"
 #include "toolkit/data/cxCustomDataKeys.h"
@@ -498,15 +499,13 @@ void TcxCustomDataController::RemoveItem(TObject* item)
     TcxCustomDataField* f = fields_->FieldByItem(item);
     if (!f)
         return;
-    BeginUpdate();
-    try {
-        info_->RemoveField(f);
-        f->Free();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            info_->RemoveField(f);
+            f->Free();
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomDataController::UpdateItemIndexes()
@@ -760,14 +759,12 @@ Variant TcxCustomDataController::GetRecordId(int recordIndex)
 
 void TcxCustomDataController::Refresh()
 {
-    BeginUpdate();
-    try {
-        info_->Refresh();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            info_->Refresh();
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomDataController::CheckItemRange(int itemIndex) const
@@ -1146,22 +1143,20 @@ void TcxCustomDataController::ReadRecordsFromStream(TStream* stream)
         for (TcxValueDef* def : StreamedDefs(storage_))
             if (dxAnsiStringToString(reader.ReadAnsiString()) != def->ValueTypeClass()->ClassName())
                 InvalidOperation(&cxSDataInvalidStreamFormat);
-        BeginUpdate();
-        try {
-            ClearSelection();
-            // Every record takes at least its one-byte empty mark.
-            int records = reader.ReadInteger();
-            if (records < 0 || records > stream->Size() - stream->Position())
-                InvalidOperation(&cxSDataInvalidStreamFormat);
-            SetRecordCount(records);
-            for (int i = 0; i < GetRecordCount(); ++i)
-                storage_->ReadData(i, stream);
-            info_->Refresh();
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
+        rtl::ChangeInUpdate(
+            *this,
+            [&] {
+                ClearSelection();
+                // Every record takes at least its one-byte empty mark.
+                int records = reader.ReadInteger();
+                if (records < 0 || records > stream->Size() - stream->Position())
+                    InvalidOperation(&cxSDataInvalidStreamFormat);
+                SetRecordCount(records);
+                for (int i = 0; i < GetRecordCount(); ++i)
+                    storage_->ReadData(i, stream);
+                info_->Refresh();
+            },
+            [this] { EndUpdate(); });
     } catch (...) {
         storage_->EndStreaming();
         throw;
@@ -1321,15 +1316,13 @@ void TcxDataFilterCriteria::Update()
 void TcxDataFilterCriteria::Assign(TPersistent* source, bool limitToVersion2)
 {
     if (auto* src = dynamic_cast<TcxDataFilterCriteria*>(source)) {
-        BeginUpdate();
-        try {
-            TcxFilterCriteria::Assign(source, limitToVersion2);
-            SetActive(src->Active());
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
+        rtl::ChangeInUpdate(
+            *this,
+            [&] {
+                TcxFilterCriteria::Assign(source, limitToVersion2);
+                SetActive(src->Active());
+            },
+            [this] { EndUpdate(); });
     } else {
         TcxFilterCriteria::Assign(source, limitToVersion2);
     }

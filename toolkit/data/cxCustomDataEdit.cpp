@@ -2,6 +2,7 @@
 // selection, sorting, comparison and filter entry points.
 #include <algorithm>
 
+#include "platform/rtl/Updates.h"
 #include "toolkit/data/cxCustomData.h"
 #include "toolkit/data/cxTextSearch.h"
 
@@ -180,46 +181,44 @@ void TcxCustomDataProvider::InsertingRecord(bool isAppend)
         Post(false);
     }
     controller_->DoBeforeInsert();
-    controller_->BeginUpdate();
-    try {
-        TcxDataSummaryValues groupValues;
-        int r;
-        if (controller_->UseNewItemRowForEditing()) {
-            r = controller_->GetFocusedRecordIndex();
-            if (r == -1 && controller_->GetRowCount() > 0)
-                r = controller_->GetRowInfo(0).RecordIndex;
-            SetEditingRecordIndex(controller_->GetNewItemRecordIndex());
-            controller_->SetNewItemRowFocused(true);
-            controller_->GetGroupValues(r, groupValues);
-        } else {
-            if (!isAppend)
-                controller_->ClearSelection();
-            if (isAppend) {
-                r = controller_->GetLastRecordIndex();
-                controller_->GetGroupValues(r, groupValues);
-                SetEditingRecordIndex(controller_->AppendRecord());
-                editingBefore_ = r == -1 ? cxNoEditingRecord : r;
-                editingAfter_ = cxNoEditingRecord;
-            } else {
+    rtl::ChangeInUpdate(
+        *controller_,
+        [&] {
+            TcxDataSummaryValues groupValues;
+            int r;
+            if (controller_->UseNewItemRowForEditing()) {
                 r = controller_->GetFocusedRecordIndex();
-                if (r == -1)
-                    r = 0;
+                if (r == -1 && controller_->GetRowCount() > 0)
+                    r = controller_->GetRowInfo(0).RecordIndex;
+                SetEditingRecordIndex(controller_->GetNewItemRecordIndex());
+                controller_->SetNewItemRowFocused(true);
                 controller_->GetGroupValues(r, groupValues);
-                SetEditingRecordIndex(controller_->InsertRecord(r));
-                editingBefore_ = cxNoEditingRecord;
-                editingAfter_ = r;
-                if (r >= editingRecordIndex_ && editingAfter_ < controller_->GetRecordCount() - 1)
-                    ++editingAfter_;
+            } else {
+                if (!isAppend)
+                    controller_->ClearSelection();
+                if (isAppend) {
+                    r = controller_->GetLastRecordIndex();
+                    controller_->GetGroupValues(r, groupValues);
+                    SetEditingRecordIndex(controller_->AppendRecord());
+                    editingBefore_ = r == -1 ? cxNoEditingRecord : r;
+                    editingAfter_ = cxNoEditingRecord;
+                } else {
+                    r = controller_->GetFocusedRecordIndex();
+                    if (r == -1)
+                        r = 0;
+                    controller_->GetGroupValues(r, groupValues);
+                    SetEditingRecordIndex(controller_->InsertRecord(r));
+                    editingBefore_ = cxNoEditingRecord;
+                    editingAfter_ = r;
+                    if (r >= editingRecordIndex_ && editingAfter_ < controller_->GetRecordCount() - 1)
+                        ++editingAfter_;
+                }
             }
-        }
-        DoInitInsertingRecord(editingRecordIndex_, groupValues);
-        ResetChanging();
-        inserting_ = true;
-    } catch (...) {
-        controller_->EndUpdate();
-        throw;
-    }
-    controller_->EndUpdate();
+            DoInitInsertingRecord(editingRecordIndex_, groupValues);
+            ResetChanging();
+            inserting_ = true;
+        },
+        [&] { controller_->EndUpdate(); });
     if (!controller_->UseNewItemRowForEditing())
         controller_->ChangeFocusedRecordIndex(editingRecordIndex_);
     controller_->DoAfterInsert();
@@ -259,29 +258,27 @@ void TcxCustomDataProvider::Post(bool force)
 void TcxCustomDataProvider::Cancel()
 {
     controller_->DoBeforeCancel();
-    controller_->BeginUpdate();
-    try {
-        int e = editingRecordIndex_;
-        bool exists = e != cxNoEditingRecord &&
-                      ((e >= 0 && e < controller_->GetRecordCount()) || (e < 0 && e == controller_->GetNewItemRecordIndex()));
-        if (exists) {
-            if (inserting_) {
-                if (e >= 0) {
-                    int f = controller_->GetFocusedRecordIndex();
-                    controller_->DeleteRecord(e);
-                    if (!controller_->InCancel() && f >= controller_->GetRecordCount())
-                        controller_->ChangeFocusedRecordIndex(f - 1);
+    rtl::ChangeInUpdate(
+        *controller_,
+        [&] {
+            int e = editingRecordIndex_;
+            bool exists = e != cxNoEditingRecord &&
+                          ((e >= 0 && e < controller_->GetRecordCount()) || (e < 0 && e == controller_->GetNewItemRecordIndex()));
+            if (exists) {
+                if (inserting_) {
+                    if (e >= 0) {
+                        int f = controller_->GetFocusedRecordIndex();
+                        controller_->DeleteRecord(e);
+                        if (!controller_->InCancel() && f >= controller_->GetRecordCount())
+                            controller_->ChangeFocusedRecordIndex(f - 1);
+                    }
+                } else if (savedRecordIndex_ != 0) {
+                    controller_->CopyRecord(savedRecordIndex_, e);
                 }
-            } else if (savedRecordIndex_ != 0) {
-                controller_->CopyRecord(savedRecordIndex_, e);
             }
-        }
-        ResetEditing();
-    } catch (...) {
-        controller_->EndUpdate();
-        throw;
-    }
-    controller_->EndUpdate();
+            ResetEditing();
+        },
+        [&] { controller_->EndUpdate(); });
     controller_->DoAfterCancel();
 }
 
@@ -614,19 +611,17 @@ void TcxCustomDataController::SetNewItemRowFocused(bool value)
 {
     if (newItemRowFocused_ == value)
         return;
-    BeginUpdate();
-    try {
-        if (!newItemRowFocused_)
-            ChangeFocusedRowIndex(-1);
-        else if (!IsDestroying())
-            Post(false);
-        info_->FocusedRecordChanged(true);
-        newItemRowFocused_ = value;
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            if (!newItemRowFocused_)
+                ChangeFocusedRowIndex(-1);
+            else if (!IsDestroying())
+                Post(false);
+            info_->FocusedRecordChanged(true);
+            newItemRowFocused_ = value;
+        },
+        [this] { EndUpdate(); });
     if (options_.Contains(dcoInsertOnNewItemRowFocusing) && NewItemRowFocused() && !provider_->IsInserting())
         Insert();
 }
@@ -787,20 +782,18 @@ void TcxCustomDataController::SetMultiSelect(bool value)
         return;
     multiSelect_ = value;
     focusedSelected_ = true;
-    BeginUpdate();
-    try {
-        if (!value)
-            ClearSelection();
-        else if (GetFocusedRowIndex() != -1)
-            ChangeRowSelection(GetFocusedRowIndex(), true);
-        TcxSummaryOptions o = summary_->Options();
-        if (o.Contains(soSelectedRecords) || o.Contains(soMultipleSelectedRecords))
-            summary_->Changed(false);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            if (!value)
+                ClearSelection();
+            else if (GetFocusedRowIndex() != -1)
+                ChangeRowSelection(GetFocusedRowIndex(), true);
+            TcxSummaryOptions o = summary_->Options();
+            if (o.Contains(soSelectedRecords) || o.Contains(soMultipleSelectedRecords))
+                summary_->Changed(false);
+        },
+        [this] { EndUpdate(); });
 }
 
 int TcxCustomDataController::GetSelectedCount() const
@@ -834,15 +827,13 @@ void TcxCustomDataController::SelectRows(int rowIndex1, int rowIndex2)
 {
     if (!multiSelect_)
         return;
-    BeginUpdate();
-    try {
-        for (int r = std::min(rowIndex1, rowIndex2); r <= std::max(rowIndex1, rowIndex2); ++r)
-            ChangeRowSelection(r, true);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            for (int r = std::min(rowIndex1, rowIndex2); r <= std::max(rowIndex1, rowIndex2); ++r)
+                ChangeRowSelection(r, true);
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomDataController::SelectAll()
@@ -862,16 +853,14 @@ void TcxCustomDataController::SelectFromAnchor(int rowIndex, bool keepSelection)
     int anchor = GetSelectionAnchorRowIndex();
     if (anchor == -1)
         return;
-    BeginUpdate();
-    try {
-        if (!keepSelection)
-            ClearSelection();
-        SelectRows(anchor, rowIndex);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            if (!keepSelection)
+                ClearSelection();
+            SelectRows(anchor, rowIndex);
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomDataController::SyncSelectionFocusedRecord()
@@ -889,16 +878,14 @@ void TcxCustomDataController::CheckFocusedSelected()
 {
     if (!multiSelect_)
         return;
-    BeginUpdate();
-    try {
-        ClearSelection();
-        if (GetFocusedRowIndex() != -1)
-            ChangeRowSelection(GetFocusedRowIndex(), true);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            ClearSelection();
+            if (GetFocusedRowIndex() != -1)
+                ChangeRowSelection(GetFocusedRowIndex(), true);
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomDataController::SyncSelected(bool selected)
@@ -951,22 +938,20 @@ void TcxCustomDataController::ChangeItemSortingIndex(int itemIndex, int sortingI
     CheckItemRange(itemIndex);
     if (GetItemSortingIndex(itemIndex) == sortingIndex)
         return;
-    BeginUpdate();
-    try {
-        TcxCustomDataField* f = Fields(itemIndex);
-        if (groups_->ItemGroupIndex(itemIndex) != -1 && GetItemSortOrder(itemIndex) == soAscending && sortingIndex == -1)
-            ChangeSorting(itemIndex, soNone);
-        else {
-            if (info_->SortingFieldList()->Find(f) == -1)
-                ChangeSorting(itemIndex, GetItemSortOrder(itemIndex));
-            if (GetItemSortOrder(itemIndex) != soNone)
-                info_->ChangeSortIndex(f, sortingIndex);
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            TcxCustomDataField* f = Fields(itemIndex);
+            if (groups_->ItemGroupIndex(itemIndex) != -1 && GetItemSortOrder(itemIndex) == soAscending && sortingIndex == -1)
+                ChangeSorting(itemIndex, soNone);
+            else {
+                if (info_->SortingFieldList()->Find(f) == -1)
+                    ChangeSorting(itemIndex, GetItemSortOrder(itemIndex));
+                if (GetItemSortOrder(itemIndex) != soNone)
+                    info_->ChangeSortIndex(f, sortingIndex);
+            }
+        },
+        [this] { EndUpdate(); });
 }
 
 TcxDataSortOrder TcxCustomDataController::GetItemSortOrder(int itemIndex)

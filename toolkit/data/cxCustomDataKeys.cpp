@@ -1,6 +1,7 @@
 // Kept keys and the controller's master-detail operations.
 #include "toolkit/data/cxCustomDataKeys.h"
 
+#include "platform/rtl/Updates.h"
 #include "toolkit/data/cxVariants.h"
 
 namespace cx {
@@ -245,31 +246,29 @@ void TcxCustomDataController::SetMasterRelation(TcxCustomDataRelation* relation,
 {
     if (!relation && !masterRelation_ && masterRecordIndex == -1 && masterRecordIndex_ == -1)
         return;
-    BeginUpdate();
-    try {
-        if (masterRelation_) {
-            if (masterRelation_->DetailDataController == this && masterRecordIndex == -1)
-                masterRelation_->DetailDataController = nullptr;
-            TcxCustomDataController* master = masterRelation_->GetDataController();
-            if (master && master->CreatingDataController == this)
-                master->CreatingDataController = nullptr;
-            GetRelations()->Changed(nullptr);
-        }
-        masterRelation_ = relation;
-        if (relation && masterRecordIndex == -1) {
-            relation->DetailDataController = this;
-            relation->Changed();
-        } else if (relation) {
-            if (TcxCustomDataController* master = relation->GetDataController())
-                master->CreatingDataController = this;
-        }
-        masterRecordIndex_ = masterRecordIndex;
-        LayoutChanged({lcData});
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            if (masterRelation_) {
+                if (masterRelation_->DetailDataController == this && masterRecordIndex == -1)
+                    masterRelation_->DetailDataController = nullptr;
+                TcxCustomDataController* master = masterRelation_->GetDataController();
+                if (master && master->CreatingDataController == this)
+                    master->CreatingDataController = nullptr;
+                GetRelations()->Changed(nullptr);
+            }
+            masterRelation_ = relation;
+            if (relation && masterRecordIndex == -1) {
+                relation->DetailDataController = this;
+                relation->Changed();
+            } else if (relation) {
+                if (TcxCustomDataController* master = relation->GetDataController())
+                    master->CreatingDataController = this;
+            }
+            masterRecordIndex_ = masterRecordIndex;
+            LayoutChanged({lcData});
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomDataController::SetMasterMode(TcxCustomDataRelation* relation, bool isPattern)
@@ -394,34 +393,30 @@ void TcxCustomDataController::ClearDetailLinkObject(int recordIndex, int relatio
 
 void TcxCustomDataController::ClearDetails()
 {
-    BeginUpdate();
-    try {
-        for (int i = 0; i < GetRecordCount(); ++i)
-            ClearDetailLinkObject(i, -1);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            for (int i = 0; i < GetRecordCount(); ++i)
+                ClearDetailLinkObject(i, -1);
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomDataController::CollapseDetails()
 {
     CheckBrowseMode();
-    BeginUpdate();
-    try {
-        for (int i = 0; i < GetRecordCount(); ++i) {
-            ClearDetailLinkObject(i, -1);
-            if (TcxDetailObject* d = GetRelations()->GetDetailObject(i)) {
-                d->Expanded = false;
-                Change({dccDetail});
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            for (int i = 0; i < GetRecordCount(); ++i) {
+                ClearDetailLinkObject(i, -1);
+                if (TcxDetailObject* d = GetRelations()->GetDetailObject(i)) {
+                    d->Expanded = false;
+                    Change({dccDetail});
+                }
             }
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+        },
+        [this] { EndUpdate(); });
 }
 
 bool TcxCustomDataController::GetDetailExpanding(int recordIndex)

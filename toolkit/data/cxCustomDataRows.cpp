@@ -2,6 +2,7 @@
 // selection state, and the update pass that recomputes them.
 #include <algorithm>
 
+#include "platform/rtl/Updates.h"
 #include "toolkit/data/cxCustomData.h"
 
 namespace cx {
@@ -896,15 +897,13 @@ void TcxCustomDataControllerInfo::ChangeExpanding(int rowIndex, bool expanded, b
     if (!groups_->ChangeExpanding(rowIndex, expanded, recursive))
         return;
     ExpandingChanged();
-    BeginUpdate();
-    try {
-        if (!expanded)
-            CheckAfterCollapsing();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            if (!expanded)
+                CheckAfterCollapsing();
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomDataControllerInfo::FullCollapse()
@@ -913,14 +912,12 @@ void TcxCustomDataControllerInfo::FullCollapse()
         return;
     groups_->FullExpanding(false);
     ExpandingChanged();
-    BeginUpdate();
-    try {
-        CheckAfterCollapsing();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            CheckAfterCollapsing();
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomDataControllerInfo::FullExpand()
