@@ -1099,18 +1099,13 @@ void TcxCustomDataController::SaveToStream(TStream* stream)
     int count = IsProviderMode() ? 0 : MarkStreamedValueDefs(storage_);
     writer.WriteInteger(count);
     storage_->BeginStreaming(&CompareByFieldIndex);
-    try {
-        if (count > 0)
-            for (TcxValueDef* def : StreamedDefs(storage_))
-                writer.WriteAnsiString(dxStringToAnsiString(def->ValueTypeClass()->ClassName()));
-        writer.WriteInteger(GetRecordCount());
-        for (int i = 0; i < GetRecordCount(); ++i)
-            storage_->WriteData(i, stream);
-    } catch (...) {
-        storage_->EndStreaming();
-        throw;
-    }
-    storage_->EndStreaming();
+    const vcl::UndoScope endStreaming(this, [this] { storage_->EndStreaming(); });
+    if (count > 0)
+        for (TcxValueDef* def : StreamedDefs(storage_))
+            writer.WriteAnsiString(dxStringToAnsiString(def->ValueTypeClass()->ClassName()));
+    writer.WriteInteger(GetRecordCount());
+    for (int i = 0; i < GetRecordCount(); ++i)
+        storage_->WriteData(i, stream);
 }
 
 void TcxCustomDataController::LoadFromStream(TStream* stream)
@@ -1139,29 +1134,25 @@ void TcxCustomDataController::ReadRecordsFromStream(TStream* stream)
     if (count != MarkStreamedValueDefs(storage_))
         InvalidOperation(&cxSDataInvalidStreamFormat);
     storage_->BeginStreaming(&CompareByFieldIndex);
-    try {
-        for (TcxValueDef* def : StreamedDefs(storage_))
-            if (dxAnsiStringToString(reader.ReadAnsiString()) != def->ValueTypeClass()->ClassName())
+    // The update's end tells the controls, whose handlers may free the controller.
+    const vcl::UndoScope endStreaming(this, [this] { storage_->EndStreaming(); });
+    for (TcxValueDef* def : StreamedDefs(storage_))
+        if (dxAnsiStringToString(reader.ReadAnsiString()) != def->ValueTypeClass()->ClassName())
+            InvalidOperation(&cxSDataInvalidStreamFormat);
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            ClearSelection();
+            // Every record takes at least its one-byte empty mark.
+            int records = reader.ReadInteger();
+            if (records < 0 || records > stream->Size() - stream->Position())
                 InvalidOperation(&cxSDataInvalidStreamFormat);
-        rtl::ChangeInUpdate(
-            *this,
-            [&] {
-                ClearSelection();
-                // Every record takes at least its one-byte empty mark.
-                int records = reader.ReadInteger();
-                if (records < 0 || records > stream->Size() - stream->Position())
-                    InvalidOperation(&cxSDataInvalidStreamFormat);
-                SetRecordCount(records);
-                for (int i = 0; i < GetRecordCount(); ++i)
-                    storage_->ReadData(i, stream);
-                info_->Refresh();
-            },
-            [this] { EndUpdate(); });
-    } catch (...) {
-        storage_->EndStreaming();
-        throw;
-    }
-    storage_->EndStreaming();
+            SetRecordCount(records);
+            for (int i = 0; i < GetRecordCount(); ++i)
+                storage_->ReadData(i, stream);
+            info_->Refresh();
+        },
+        [this] { EndUpdate(); });
 }
 
 // --- filter criteria -------------------------------------------------------------------------------

@@ -101,15 +101,9 @@ void TcxCustomDataProvider::DoUpdateData()
 {
     if (inUpdateData_)
         return;
-    inUpdateData_ = true;
-    try {
-        if (changing_)
-            controller_->UpdateData();
-    } catch (...) {
-        inUpdateData_ = false;
-        throw;
-    }
-    inUpdateData_ = false;
+    const FlagScope updating(inUpdateData_, true, vcl::Alive(controller_));
+    if (changing_)
+        controller_->UpdateData();
 }
 
 void TcxCustomDataProvider::PostEditingData()
@@ -229,7 +223,8 @@ void TcxCustomDataProvider::Post(bool force)
     controller_->BeginFullUpdate();
     bool posted = false;
     int postedRecord = -1;
-    try {
+    {
+        const vcl::UndoScope endUpdate(controller_, [this] { controller_->EndFullUpdate(); });
         DoUpdateData();
         if (!IsInserting() || modified_ || force) {
             controller_->DoBeforePost();
@@ -246,11 +241,7 @@ void TcxCustomDataProvider::Post(bool force)
             Cancel();
         }
         controller_->DataChanged(dcRecord, -1, postedRecord);
-    } catch (...) {
-        controller_->EndFullUpdate();
-        throw;
     }
-    controller_->EndFullUpdate();
     if (posted)
         controller_->DoAfterPost();
 }
@@ -314,7 +305,8 @@ void TcxCustomDataProvider::Delete()
 void TcxCustomDataProvider::DeleteRecords(std::vector<int>& list)
 {
     controller_->BeginFullUpdate();
-    try {
+    {
+        const vcl::UndoScope endUpdate(controller_, [this] { controller_->EndFullUpdate(); });
         for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i) {
             controller_->DoBeforeDelete(list[i]);
             controller_->DeleteRecord(list[i]);
@@ -322,11 +314,7 @@ void TcxCustomDataProvider::DeleteRecords(std::vector<int>& list)
         }
         if (controller_->InDeleteSelection)
             controller_->ClearSelection();
-    } catch (...) {
-        controller_->EndFullUpdate();
-        throw;
     }
-    controller_->EndFullUpdate();
     controller_->CheckNearestFocusRow();
 }
 
@@ -342,13 +330,8 @@ void TcxCustomDataProvider::DeleteSelection()
             list.push_back(ri.RecordIndex);
     }
     controller_->InDeleteSelection = true;
-    try {
-        controller_->DeleteRecords(list);
-    } catch (...) {
-        controller_->InDeleteSelection = false;
-        throw;
-    }
-    controller_->InDeleteSelection = false;
+    const vcl::UndoScope reset(controller_, [this] { controller_->InDeleteSelection = false; });
+    controller_->DeleteRecords(list);
 }
 
 // --- controller editing ----------------------------------------------------------------------------
@@ -394,19 +377,13 @@ void TcxCustomDataController::Cancel()
 {
     if (inCancel_)
         return;
-    inCancel_ = true;
-    try {
-        int row = GetFocusedRowIndex();
-        if (provider_->IsEditing())
-            provider_->Cancel();
-        row = std::min(row, GetRowCount() - 1);
-        if (!info_->InCanFocus())
-            ChangeFocusedRowIndex(row);
-    } catch (...) {
-        inCancel_ = false;
-        throw;
-    }
-    inCancel_ = false;
+    const FlagScope cancelling(inCancel_, true, vcl::Alive(this));
+    int row = GetFocusedRowIndex();
+    if (provider_->IsEditing())
+        provider_->Cancel();
+    row = std::min(row, GetRowCount() - 1);
+    if (!info_->InCanFocus())
+        ChangeFocusedRowIndex(row);
 }
 
 bool TcxCustomDataController::CanInitEditing(int itemIndex)
@@ -489,21 +466,16 @@ void TcxCustomDataController::DeleteFocused()
     if (GetFocusedRowIndex() == -1 || !provider_->CanDelete())
         return;
     provider_->BeginDeleting();
-    try {
-        TcxRowInfo ri = GetRowInfo(GetFocusedRowIndex());
-        if (ri.Level < groups_->GroupingItemCount()) {
-            std::vector<int> list;
-            groups_->LoadRecordIndexesByRowIndex(list, GetFocusedRowIndex());
-            DeleteRecords(list);
-        } else {
-            DeleteFocusedRecord();
-        }
-        ClearSelection();
-    } catch (...) {
-        provider_->EndDeleting();
-        throw;
+    const vcl::UndoScope endDeleting(this, [this] { provider_->EndDeleting(); });
+    TcxRowInfo ri = GetRowInfo(GetFocusedRowIndex());
+    if (ri.Level < groups_->GroupingItemCount()) {
+        std::vector<int> list;
+        groups_->LoadRecordIndexesByRowIndex(list, GetFocusedRowIndex());
+        DeleteRecords(list);
+    } else {
+        DeleteFocusedRecord();
     }
-    provider_->EndDeleting();
+    ClearSelection();
 }
 
 void TcxCustomDataController::DeleteSelection()
@@ -511,16 +483,11 @@ void TcxCustomDataController::DeleteSelection()
     if (GetSelectedCount() <= 0 || !provider_->CanDelete())
         return;
     provider_->BeginDeleting();
-    try {
-        if (IsFocusedSelectedMode())
-            DeleteFocusedRecord();
-        else
-            provider_->DeleteSelection();
-    } catch (...) {
-        provider_->EndDeleting();
-        throw;
-    }
-    provider_->EndDeleting();
+    const vcl::UndoScope endDeleting(this, [this] { provider_->EndDeleting(); });
+    if (IsFocusedSelectedMode())
+        DeleteFocusedRecord();
+    else
+        provider_->DeleteSelection();
 }
 
 void TcxCustomDataController::DeleteFocusedRecord()
@@ -1156,7 +1123,8 @@ int TcxCustomDataController::FindGroupRecord(int recordIndex, int levelCount)
     int lo = 0, hi = GetFilteredRecordCount() - 1;
     info_->PrepareSorting();
     int result = -1;
-    try {
+    {
+        const vcl::UndoScope unprepare(this, [this] { info_->UnprepareSorting(); });
         while (lo <= hi && result == -1) {
             int mid = (lo + hi) / 2;
             int d = 0;
@@ -1169,11 +1137,7 @@ int TcxCustomDataController::FindGroupRecord(int recordIndex, int levelCount)
             else
                 result = GetFilteredRecordIndex(mid);
         }
-    } catch (...) {
-        info_->UnprepareSorting();
-        throw;
     }
-    info_->UnprepareSorting();
     return result;
 }
 
@@ -1198,14 +1162,8 @@ void TcxCustomDataController::DoSortingChanged()
 {
     if ((owner_ && owner_->ComponentState().Contains(csReading)) || inSortingChangedHandler_)
         return;
-    inSortingChangedHandler_ = true;
-    try {
-        CallEvent(OnSortingChanged, this);
-    } catch (...) {
-        inSortingChangedHandler_ = false;
-        throw;
-    }
-    inSortingChangedHandler_ = false;
+    const FlagScope inHandler(inSortingChangedHandler_, true, vcl::Alive(this));
+    CallEvent(OnSortingChanged, this);
 }
 
 } // namespace cx
@@ -1225,13 +1183,8 @@ void TcxDataControllerLocateObject::ReadData(TcxValueDefReader* reader)
     if (recordIndex_ == 0)
         recordIndex_ = controller_->DataStorage()->AddInternalRecord();
     controller_->BeginReadRecord();
-    try {
-        controller_->DataStorage()->ReadRecord(recordIndex_, reader);
-    } catch (...) {
-        controller_->EndReadRecord();
-        throw;
-    }
-    controller_->EndReadRecord();
+    const vcl::UndoScope endRead(controller_, [this] { controller_->EndReadRecord(); });
+    controller_->DataStorage()->ReadRecord(recordIndex_, reader);
 }
 
 int TcxDataControllerKeyLocateObject::FindRecordIndex()
@@ -1276,17 +1229,10 @@ int TcxDataControllerGroupLocateObject::FindRecordIndex()
     if (findGroupRecordEnabled_)
         return controller_->FindGroupRecord(recordIndex_, level_ + 1);
     controller_->internalFindRecord_ = true;
-    int r;
-    try {
-        // Groups hold only the records in view: a filtered-out record with the values would
-        // name no group.
-        r = controller_->FindRecordByFields(recordIndex_, findFields_, true);
-    } catch (...) {
-        controller_->internalFindRecord_ = false;
-        throw;
-    }
-    controller_->internalFindRecord_ = false;
-    return r;
+    const vcl::UndoScope reset(controller_, [this] { controller_->internalFindRecord_ = false; });
+    // Groups hold only the records in view: a filtered-out record with the values would name no
+    // group.
+    return controller_->FindRecordByFields(recordIndex_, findFields_, true);
 }
 
 } // namespace cx

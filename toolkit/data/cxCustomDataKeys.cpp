@@ -274,14 +274,9 @@ void TcxCustomDataController::SetMasterRelation(TcxCustomDataRelation* relation,
 void TcxCustomDataController::SetMasterMode(TcxCustomDataRelation* relation, bool isPattern)
 {
     BeginFullUpdate();
-    try {
-        SetMasterRelation(relation, -1);
-        SetIsPattern(isPattern);
-    } catch (...) {
-        EndFullUpdate();
-        throw;
-    }
-    EndFullUpdate();
+    const vcl::UndoScope endUpdate(this, [this] { EndFullUpdate(); });
+    SetMasterRelation(relation, -1);
+    SetIsPattern(isPattern);
 }
 
 TcxCustomDataRelationList* TcxCustomDataController::GetRelations()
@@ -340,18 +335,15 @@ TObject* TcxCustomDataController::GetDetailLinkObject(int recordIndex, int relat
         creatingLinkObject_ = true;
         if (pattern)
             pattern->creatingLinkObject_ = true;
-        try {
+        {
+            const vcl::UndoScope created(this, [&] {
+                creatingLinkObject_ = false;
+                if (pattern)
+                    pattern->creatingLinkObject_ = false;
+            });
             link = CreateDetailLinkObject(relations->GetItem(relationIndex), recordIndex);
             CreatingDataController = nullptr;
-        } catch (...) {
-            creatingLinkObject_ = false;
-            if (pattern)
-                pattern->creatingLinkObject_ = false;
-            throw;
         }
-        creatingLinkObject_ = false;
-        if (pattern)
-            pattern->creatingLinkObject_ = false;
         if (link) {
             // The record may have vanished while the link was being created.
             if (recordIndex >= GetRecordCount() || relations->GetValueAsDetailObject(recordIndex) != d) {
@@ -363,14 +355,8 @@ TObject* TcxCustomDataController::GetDetailLinkObject(int recordIndex, int relat
     }
     if (!link && !recreatingLinkObject_ && relationIndex >= 0 && relationIndex < relations->GetCount() &&
         recordIndex < GetRecordCount()) {
-        recreatingLinkObject_ = true;
-        try {
-            link = GetDetailLinkObject(recordIndex, relationIndex);
-        } catch (...) {
-            recreatingLinkObject_ = false;
-            throw;
-        }
-        recreatingLinkObject_ = false;
+        const FlagScope recreating(recreatingLinkObject_, true, vcl::Alive(this));
+        link = GetDetailLinkObject(recordIndex, relationIndex);
     }
     return link;
 }
@@ -442,27 +428,20 @@ bool TcxCustomDataController::ChangeDetailExpanding(int recordIndex, bool expand
     if (GetDetailExpanding(recordIndex) == expanded)
         return true;
     detailExpanding_ = true;
-    try {
-        CheckBrowseMode();
-        TcxDetailObject* d = recordIndex >= 0 && recordIndex < GetRecordCount()
-                                 ? GetRelations()->GetDetailObject(recordIndex) : nullptr;
-        if (!d || !CanChangeDetailExpanding(recordIndex, expanded)) {
-            detailExpanding_ = false;
-            return false;
-        }
-        d->Expanded = expanded;
-        TcxCustomDataController* master = GetMasterDataController();
-        if (!master || master->LockCount() == 0)
-            Change({dccDetail});
-        if (expanded)
-            DoDetailExpanded(recordIndex);
-        else
-            DoDetailCollapsed(recordIndex);
-    } catch (...) {
-        detailExpanding_ = false;
-        throw;
-    }
-    detailExpanding_ = false;
+    const vcl::UndoScope expanding(this, [this] { detailExpanding_ = false; });
+    CheckBrowseMode();
+    TcxDetailObject* d = recordIndex >= 0 && recordIndex < GetRecordCount()
+                             ? GetRelations()->GetDetailObject(recordIndex) : nullptr;
+    if (!d || !CanChangeDetailExpanding(recordIndex, expanded))
+        return false;
+    d->Expanded = expanded;
+    TcxCustomDataController* master = GetMasterDataController();
+    if (!master || master->LockCount() == 0)
+        Change({dccDetail});
+    if (expanded)
+        DoDetailExpanded(recordIndex);
+    else
+        DoDetailCollapsed(recordIndex);
     return true;
 }
 
@@ -653,15 +632,11 @@ void TcxCustomDataController::RestoreKeys()
         return;
     if (--saveObjectLockCount_ != 0)
         return;
-    try {
-        saveObject_->RestoreState(this);
-    } catch (...) {
+    const vcl::UndoScope restored(this, [this] {
         FreeAndNil(saveObject_);
         EndFullUpdate();
-        throw;
-    }
-    FreeAndNil(saveObject_);
-    EndFullUpdate();
+    });
+    saveObject_->RestoreState(this);
 }
 
 } // namespace cx

@@ -396,18 +396,15 @@ int TcxDataControllerGroups::GetDataGroupIndexByGroupValue(int parentGroup, cons
     TcxCustomDataControllerInfo* info = controller_->DataControllerInfo();
     info->PrepareSorting();
     int result = -1;
-    try {
+    {
+        const vcl::UndoScope unprepare(controller_, [info] { info->UnprepareSorting(); });
         int n = Tree()->GetChildCount(parentGroup);
         for (int i = 0; i < n && result == -1; ++i) {
             int g = Tree()->GetChildIndex(parentGroup, i);
             if (g != -1 && VarEquals(GroupValue(g), value))
                 result = g;
         }
-    } catch (...) {
-        info->UnprepareSorting();
-        throw;
     }
-    info->UnprepareSorting();
     return result;
 }
 
@@ -941,13 +938,8 @@ int TcxCustomDataControllerInfo::GetFocusedRecordIndex()
 void TcxCustomDataControllerInfo::SetFocusedRowIndex(int rowIndex)
 {
     controller_->BeginFullUpdate();
-    try {
-        DoChangeFocusedRow(rowIndex, false);
-    } catch (...) {
-        controller_->EndFullUpdate();
-        throw;
-    }
-    controller_->EndFullUpdate();
+    const vcl::UndoScope endUpdate(controller_, [this] { controller_->EndFullUpdate(); });
+    DoChangeFocusedRow(rowIndex, false);
 }
 
 void TcxCustomDataControllerInfo::CorrectFocusedRow(int rowIndex)
@@ -981,13 +973,10 @@ void TcxCustomDataControllerInfo::DoChangeFocusedRow(int rowIndex, bool forced)
         if (!forced) {
             int record = rowIndex == -1 ? -1 : GetRowInfo(rowIndex).RecordIndex;
             inCanFocus_ = true;
-            try {
+            {
+                const vcl::UndoScope reset(controller_, [this] { inCanFocus_ = false; });
                 allowed = controller_->CanFocusRecord(record);
-            } catch (...) {
-                inCanFocus_ = false;
-                throw;
             }
-            inCanFocus_ = false;
             // Posting may have changed the rows; keep the asked row within them.
             rowIndex = std::clamp(rowIndex, -1, GetRowCount() - 1);
         }
@@ -1371,7 +1360,11 @@ void TcxCustomDataControllerInfo::DoGrouping()
     int top = 0;
     PrepareSorting();
     PrepareHandles();
-    try {
+    {
+        const vcl::UndoScope endCache(controller_, [this] {
+            controller_->Provider()->EndHandleCache();
+            UnprepareSorting();
+        });
         for (int p = 1; p < n; ++p) {
             int r = recordList_[p];
             int level = 0;
@@ -1399,13 +1392,7 @@ void TcxCustomDataControllerInfo::DoGrouping()
                 current[j] = r;
             }
         }
-    } catch (...) {
-        controller_->Provider()->EndHandleCache();
-        UnprepareSorting();
-        throw;
     }
-    controller_->Provider()->EndHandleCache();
-    UnprepareSorting();
     // Close the groups still open; an inner group ends at its last descendant.
     groups_->Items(open[deepest]).LastRecordListIndex = n - 1;
     for (int j = 0; j < deepest; ++j)

@@ -939,13 +939,8 @@ void TcxDataSummary::DoAfterSummary()
     }
     controller_->AfterSummaryPending = false;
     inAfterSummary_ = true;
-    try {
-        OnAfterSummary(this);
-    } catch (...) {
-        inAfterSummary_ = false;
-        throw;
-    }
-    inAfterSummary_ = false;
+    const vcl::UndoScope reset(controller_, [this] { inAfterSummary_ = false; });
+    OnAfterSummary(this);
 }
 
 Variant TcxDataSummary::FooterSummaryValues(int index) const
@@ -964,13 +959,8 @@ void TcxDataSummary::SetCustomValue(Variant& values, int index, const Variant& v
         return;
     setCustomSummary_ = true;
     values[index] = value;
-    try {
-        Changed(true);
-    } catch (...) {
-        setCustomSummary_ = false;
-        throw;
-    }
-    setCustomSummary_ = false;
+    const vcl::UndoScope reset(controller_, [this] { setCustomSummary_ = false; });
+    Changed(true);
 }
 
 void TcxDataSummary::SetFooterSummaryValues(int index, const Variant& value) { SetCustomValue(footerValues_, index, value); }

@@ -8,6 +8,7 @@
 #include "platform/rtl/TypInfo.h"
 #include "platform/rtl/Unicode.h"
 #include "platform/rtl/Updates.h"
+#include "toolkit/core/cxClasses.h"
 #include "toolkit/core/cxSortedSearch.h"
 #include "toolkit/data/cxDataConsts.h"
 
@@ -573,16 +574,10 @@ void TcxFilterCriteria::SetUnderscoreWildcard(char value)
 
 void TcxFilterCriteria::SaveToStream(TStream* stream)
 {
-    savingToStream_ = true;
-    try {
-        TFilterWrapper wrapper;
-        wrapper.SetFilter(this);
-        stream->WriteComponent(&wrapper);
-    } catch (...) {
-        savingToStream_ = false;
-        throw;
-    }
-    savingToStream_ = false;
+    const FlagScope saving(savingToStream_, true);
+    TFilterWrapper wrapper;
+    wrapper.SetFilter(this);
+    stream->WriteComponent(&wrapper);
 }
 
 // A stream that fails leaves the criteria as they were: their own stream is written aside first
