@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/rtl/Unicode.h"
+#include "platform/rtl/Updates.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/QueryScope.h"
 #include "toolkit/data/cxVariants.h"
@@ -84,27 +85,25 @@ void TcxCustomDateEditProperties::Assign(TPersistent* source)
         TcxCustomPopupEditProperties::Assign(source);
         return;
     }
-    BeginUpdate();
-    try {
-        TcxCustomPopupEditProperties::Assign(source);
-        AssignedValues()->SetDateButtons(false);
-        AssignedValues()->SetInputKind(false);
-        arrowsForYear_ = s->arrowsForYear_;
-        if (s->AssignedValues()->DateButtons())
-            SetDateButtons(s->dateButtons_);
-        if (s->AssignedValues()->InputKind())
-            SetInputKind(s->inputKind_);
-        dateOnError_ = s->dateOnError_;
-        kind_ = s->kind_;
-        saveTime_ = s->saveTime_;
-        showTime_ = s->showTime_;
-        weekNumbers_ = s->weekNumbers_;
-        yearsInMonthList_ = s->yearsInMonthList_;
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            TcxCustomPopupEditProperties::Assign(source);
+            AssignedValues()->SetDateButtons(false);
+            AssignedValues()->SetInputKind(false);
+            arrowsForYear_ = s->arrowsForYear_;
+            if (s->AssignedValues()->DateButtons())
+                SetDateButtons(s->dateButtons_);
+            if (s->AssignedValues()->InputKind())
+                SetInputKind(s->inputKind_);
+            dateOnError_ = s->dateOnError_;
+            kind_ = s->kind_;
+            saveTime_ = s->saveTime_;
+            showTime_ = s->showTime_;
+            weekNumbers_ = s->weekNumbers_;
+            yearsInMonthList_ = s->yearsInMonthList_;
+        },
+        [this] { EndUpdate(); });
 }
 
 TDateButtons TcxCustomDateEditProperties::DateButtons()

@@ -4,6 +4,7 @@
 #include "toolkit/editors/cxCheckBox.h"
 
 #include "platform/rtl/Filer.h"
+#include "platform/rtl/Updates.h"
 #include "platform/vcl/StdCtrls.h"
 #include "toolkit/core/cxGeometry.h"
 #include "toolkit/data/cxVariants.h"
@@ -97,32 +98,30 @@ TcxEditSupportedOperations TcxCustomCheckBoxProperties::GetSupportedOperations()
 void TcxCustomCheckBoxProperties::Assign(TPersistent* source)
 {
     auto* p = dynamic_cast<TcxCustomCheckBoxProperties*>(source);
-    BeginUpdate();
-    try {
-        TcxCustomEditProperties::Assign(source);
-        if (p) {
-            allowGrayed_ = p->allowGrayed_;
-            alignment_ = p->alignment_;
-            nullStyle_ = p->nullStyle_;
-            DisplayChecked = p->DisplayChecked;
-            DisplayUnchecked = p->DisplayUnchecked;
-            DisplayGrayed = p->DisplayGrayed;
-            fullFocusRect_ = p->fullFocusRect_;
-            if (p->glyph_)
-                Glyph()->Assign(p->glyph_);
-            else
-                SetGlyph(nullptr);
-            glyphCount_ = p->glyphCount_;
-            multiLine_ = p->multiLine_;
-            useAlignmentWhenInplace_ = p->useAlignmentWhenInplace_;
-            SetStateValues(p->valueChecked_, p->valueGrayed_, p->valueUnchecked_);
-            Changed();
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            TcxCustomEditProperties::Assign(source);
+            if (p) {
+                allowGrayed_ = p->allowGrayed_;
+                alignment_ = p->alignment_;
+                nullStyle_ = p->nullStyle_;
+                DisplayChecked = p->DisplayChecked;
+                DisplayUnchecked = p->DisplayUnchecked;
+                DisplayGrayed = p->DisplayGrayed;
+                fullFocusRect_ = p->fullFocusRect_;
+                if (p->glyph_)
+                    Glyph()->Assign(p->glyph_);
+                else
+                    SetGlyph(nullptr);
+                glyphCount_ = p->glyphCount_;
+                multiLine_ = p->multiLine_;
+                useAlignmentWhenInplace_ = p->useAlignmentWhenInplace_;
+                SetStateValues(p->valueChecked_, p->valueGrayed_, p->valueUnchecked_);
+                Changed();
+            }
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomCheckBoxProperties::SetAllowGrayed(bool value)

@@ -5,6 +5,7 @@
 #include "platform/gdi/SysParams.h"
 #include "platform/gdi/Text.h"
 #include "platform/rtl/Unicode.h"
+#include "platform/rtl/Updates.h"
 #include "toolkit/core/cxGraphicsShared.h"
 #include "toolkit/data/cxVariants.h"
 #include "toolkit/editors/cxEditConsts.h"
@@ -195,24 +196,22 @@ void TcxCustomImageComboBoxProperties::SetShowDescriptions(bool value)
 
 void TcxCustomImageComboBoxProperties::Assign(TPersistent* source)
 {
-    BeginUpdate();
-    try {
-        TcxCustomComboBoxProperties::Assign(source);
-        if (auto* s = dynamic_cast<TcxCustomImageComboBoxProperties*>(source)) {
-            defaultDescription_ = s->defaultDescription_;
-            defaultImageIndex_ = s->defaultImageIndex_;
-            imageAlign_ = s->imageAlign_;
-            SetImages(s->images_);
-            SetLargeImages(s->largeImages_);
-            items_->Assign(s->items_.get());
-            multiLineText_ = s->multiLineText_;
-            showDescriptions_ = s->showDescriptions_;
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            TcxCustomComboBoxProperties::Assign(source);
+            if (auto* s = dynamic_cast<TcxCustomImageComboBoxProperties*>(source)) {
+                defaultDescription_ = s->defaultDescription_;
+                defaultImageIndex_ = s->defaultImageIndex_;
+                imageAlign_ = s->imageAlign_;
+                SetImages(s->images_);
+                SetLargeImages(s->largeImages_);
+                items_->Assign(s->items_.get());
+                multiLineText_ = s->multiLineText_;
+                showDescriptions_ = s->showDescriptions_;
+            }
+        },
+        [this] { EndUpdate(); });
 }
 
 TcxImageComboBoxItem* TcxCustomImageComboBoxProperties::FindItemByValue(const Variant& value) const

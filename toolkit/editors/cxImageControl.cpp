@@ -4,6 +4,7 @@
 #include "toolkit/editors/cxImage.h"
 
 #include "platform/rtl/Unicode.h"
+#include "platform/rtl/Updates.h"
 #include "platform/vcl/BitmapStreams.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/QueryScope.h"
@@ -52,29 +53,27 @@ TcxCustomImageProperties::~TcxCustomImageProperties() { delete popupMenuLayout_;
 void TcxCustomImageProperties::Assign(TPersistent* source)
 {
     auto* p = dynamic_cast<TcxCustomImageProperties*>(source);
-    BeginUpdate();
-    try {
-        TcxCustomEditProperties::Assign(source);
-        if (p) {
-            caption_ = p->caption_;
-            center_ = p->center_;
-            customFilter_ = p->customFilter_;
-            graphicClass_ = p->graphicClass_;
-            transparency_ = p->transparency_;
-            popupMenuLayout_->Assign(p->popupMenuLayout_);
-            proportional_ = p->proportional_;
-            showFocusRect_ = p->showFocusRect_;
-            stretch_ = p->stretch_;
-            OnAssignPicture = p->OnAssignPicture;
-            OnCustomClick = p->OnCustomClick;
-            OnGetGraphicClass = p->OnGetGraphicClass;
-            Changed();
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            TcxCustomEditProperties::Assign(source);
+            if (p) {
+                caption_ = p->caption_;
+                center_ = p->center_;
+                customFilter_ = p->customFilter_;
+                graphicClass_ = p->graphicClass_;
+                transparency_ = p->transparency_;
+                popupMenuLayout_->Assign(p->popupMenuLayout_);
+                proportional_ = p->proportional_;
+                showFocusRect_ = p->showFocusRect_;
+                stretch_ = p->stretch_;
+                OnAssignPicture = p->OnAssignPicture;
+                OnCustomClick = p->OnCustomClick;
+                OnGetGraphicClass = p->OnGetGraphicClass;
+                Changed();
+            }
+        },
+        [this] { EndUpdate(); });
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/TypInfo.h"
 #include "platform/rtl/Unicode.h"
+#include "platform/rtl/Updates.h"
 #include "platform/vcl/SystemFacade.h"
 #include "toolkit/data/cxVariants.h"
 #include "toolkit/core/cxGeometry.h"
@@ -351,18 +352,16 @@ TcxCustomRadioGroupProperties::TcxCustomRadioGroupProperties(TPersistent* owner)
 void TcxCustomRadioGroupProperties::Assign(TPersistent* source)
 {
     auto* p = dynamic_cast<TcxCustomRadioGroupProperties*>(source);
-    BeginUpdate();
-    try {
-        TcxCustomButtonGroupProperties::Assign(source);
-        if (p) {
-            defaultCaption_ = p->defaultCaption_;
-            defaultValue_ = p->defaultValue_;
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            TcxCustomButtonGroupProperties::Assign(source);
+            if (p) {
+                defaultCaption_ = p->defaultCaption_;
+                defaultValue_ = p->defaultValue_;
+            }
+        },
+        [this] { EndUpdate(); });
 }
 
 TcxRadioGroupItem* TcxCustomRadioGroupProperties::AddItem(const std::string& caption, const Variant& value)
