@@ -67,19 +67,17 @@ TcxImageComboBoxItem* TcxImageComboBoxItems::Add()
 {
     // The collection hears of an item while its base part is being made; the change notice
     // waits until the whole item exists.
-    BeginUpdate();
     TcxImageComboBoxItem* item = nullptr;
-    try {
-        item = static_cast<TcxImageComboBoxItem*>(TCollection::Add());
-        // A new item takes the next image while the image list has one for it.
-        TCustomImageList* images = owner_->Images();
-        if (images && images->Count() >= Count())
-            item->SetImageIndex(Count() - 1);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            item = static_cast<TcxImageComboBoxItem*>(TCollection::Add());
+            // A new item takes the next image while the image list has one for it.
+            TCustomImageList* images = owner_->Images();
+            if (images && images->Count() >= Count())
+                item->SetImageIndex(Count() - 1);
+        },
+        [this] { EndUpdate(); });
     return item;
 }
 

@@ -159,16 +159,12 @@ void TcxCustomMaskEditProperties::MaxLengthChanged()
     if (maxLengthResetting_)
         return;
     maxLengthResetting_ = true;
-    BeginUpdate();
-    try {
-        SetMaxLength(0);
-    } catch (...) {
-        maxLengthResetting_ = false;
-        EndUpdate();
-        throw;
-    }
-    maxLengthResetting_ = false;
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this, [this] { SetMaxLength(0); },
+        [this] {
+            maxLengthResetting_ = false;
+            EndUpdate();
+        });
 }
 
 bool TcxCustomMaskEditProperties::TemporaryModeFits() const

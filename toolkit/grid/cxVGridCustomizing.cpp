@@ -770,19 +770,18 @@ void TcxVerticalGridCustomizing::CreateCategoryRow()
     std::string caption;
     if (!AskCategoryCaption || !AskCategoryCaption(caption))
         return;
-    grid_->BeginUpdate();
-    try {
-        // Named as a category made at run time: <grid>RuntimeCreatedRow[n].
-        auto* row = static_cast<TcxCategoryRow*>(grid_->CreateChild("", "TcxCategoryRow"));
-        row->SetVisible(false);
-        row->Properties()->SetCaption(caption);
-    } catch (...) {
-        Modified();
-        grid_->EndUpdate();
-        throw;
-    }
-    Modified();
-    grid_->EndUpdate();
+    rtl::ChangeInUpdate(
+        *grid_,
+        [&] {
+            // Named as a category made at run time: <grid>RuntimeCreatedRow[n].
+            auto* row = static_cast<TcxCategoryRow*>(grid_->CreateChild("", "TcxCategoryRow"));
+            row->SetVisible(false);
+            row->Properties()->SetCaption(caption);
+        },
+        [this] {
+            Modified();
+            grid_->EndUpdate();
+        });
 }
 
 void TcxVerticalGridCustomizing::RowRemoved(TcxCustomRow* row)
