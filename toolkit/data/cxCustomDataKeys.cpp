@@ -336,11 +336,9 @@ TObject* TcxCustomDataController::GetDetailLinkObject(int recordIndex, int relat
         if (pattern)
             pattern->creatingLinkObject_ = true;
         {
-            const vcl::UndoScope created(this, [&] {
-                creatingLinkObject_ = false;
-                if (pattern)
-                    pattern->creatingLinkObject_ = false;
-            });
+            // Each flag is put down while its own controller lives.
+            const vcl::UndoScope created(this, [this] { creatingLinkObject_ = false; });
+            const vcl::UndoScope patternCreated(pattern, [pattern] { pattern->creatingLinkObject_ = false; });
             link = CreateDetailLinkObject(relations->GetItem(relationIndex), recordIndex);
             CreatingDataController = nullptr;
         }

@@ -521,15 +521,9 @@ void TcxCustomDateEdit::PropertiesChanged(TObject* sender)
     TcxCustomDateEditProperties* p = ActiveProperties();
     if (restoringMask_ || !p || p->StoredEditMask() == p->ExpectedEditMask())
         return;
-    restoringMask_ = true;
-    try {
-        p->BuildEditMask();
-        p->Changed();
-    } catch (...) {
-        restoringMask_ = false;
-        throw;
-    }
-    restoringMask_ = false;
+    const FlagScope restoring(restoringMask_, true, vcl::Alive(this));
+    p->BuildEditMask();
+    p->Changed();
 }
 
 TDateTime TcxCustomDateEdit::GetDateFromStr(const std::string& text)
@@ -584,13 +578,8 @@ void TcxCustomDateEdit::InternalValidateDisplayValue(const Variant& displayValue
         return;
     }
     SaveModified();
-    try {
-        SetInternalEditValue(displayValue);
-    } catch (...) {
-        RestoreModified();
-        throw;
-    }
-    RestoreModified();
+    const vcl::UndoScope restore(this, [this] { RestoreModified(); });
+    SetInternalEditValue(displayValue);
 }
 
 // A date pasted over the whole text in another form than the field's ("2024年3月5日", what the
@@ -826,20 +815,15 @@ void TcxCustomDateEdit::DateChange(TObject*)
     if (!DoEditing())
         return;
     LockChangeEvents(true);
-    try {
-        // A day outside MinDate..MaxDate is held to the bounds as a typed one is: its text waits
-        // in the field, the validation that ends the edit refuses it ("Value out of bounds.") and
-        // gives the last valid value back; the value is never set to it.
-        if (d == NullDate || WithinBounds(text))
-            SetDate(d);
-        SetModifiedAfterEnter(true);
-        SetInternalDisplayValue(Variant(text));
-        SelectAll();
-    } catch (...) {
-        LockChangeEvents(false);
-        throw;
-    }
-    LockChangeEvents(false);
+    const vcl::UndoScope unlock(this, [this] { LockChangeEvents(false); });
+    // A day outside MinDate..MaxDate is held to the bounds as a typed one is: its text waits
+    // in the field, the validation that ends the edit refuses it ("Value out of bounds.") and
+    // gives the last valid value back; the value is never set to it.
+    if (d == NullDate || WithinBounds(text))
+        SetDate(d);
+    SetModifiedAfterEnter(true);
+    SetInternalDisplayValue(Variant(text));
+    SelectAll();
 }
 
 bool TcxCustomDateEdit::WithinBounds(const std::string& text)

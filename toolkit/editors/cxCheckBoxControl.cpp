@@ -340,21 +340,16 @@ void TcxCustomCheckBox::Loaded()
     loadedInProgress_ = true;
     LockChangeEvents(true);
     LockClick(true);
-    try {
-        TcxCustomEdit::Loaded();
-        if (stateSetWhileLoading_)
-            SetState(loadingState_);
-        else if (!IsDBEdit())
-            SetState(cbsUnchecked);
-    } catch (...) {
+    const vcl::UndoScope unlock(this, [this] {
         loadedInProgress_ = stateSetWhileLoading_ = false;
         LockClick(false);
         LockChangeEvents(false, false);
-        throw;
-    }
-    loadedInProgress_ = stateSetWhileLoading_ = false;
-    LockClick(false);
-    LockChangeEvents(false, false);
+    });
+    TcxCustomEdit::Loaded();
+    if (stateSetWhileLoading_)
+        SetState(loadingState_);
+    else if (!IsDBEdit())
+        SetState(cbsUnchecked);
 }
 
 void TcxCustomCheckBox::PropertiesChanged(TObject* sender)
@@ -401,15 +396,11 @@ void TcxCheckBoxActionLink::SetClientChecked(bool value)
     TcxCustomCheckBox* box = CheckBox();
     box->LockClick(true);
     box->LockChangeEvents(true);
-    try {
-        box->SetChecked(value);
-    } catch (...) {
+    const vcl::UndoScope unlock(box, [box] {
         box->LockChangeEvents(false, false);
         box->LockClick(false);
-        throw;
-    }
-    box->LockChangeEvents(false, false);
-    box->LockClick(false);
+    });
+    box->SetChecked(value);
 }
 
 void TcxCustomCheckBox::InternalSetEditValue(const Variant& value, bool validateEditValue)

@@ -407,16 +407,13 @@ void TcxCustomImage::InternalSetEditValue(const Variant& value, bool)
     if (!picture_)
         return;
     internalSet_ = true;
-    try {
+    {
+        const vcl::UndoScope reset(this, [this] { internalSet_ = false; });
         if (IsPictureValue(value))
             LoadPicture(picture_, GetGraphicClass(false), value);
         else
             picture_->Assign(nullptr);
-    } catch (...) {
-        internalSet_ = false;
-        throw;
     }
-    internalSet_ = false;
     SetModified(false);
 }
 
@@ -478,13 +475,10 @@ void TcxCustomImage::PropertiesChanged(TObject* sender)
     if (!picture_ || PropertiesChangeLocked())
         return;
     ++changeLock_;
-    try {
+    {
+        const vcl::UndoScope unlock(this, [this] { --changeLock_; });
         ApplyTransparency(picture_, ActiveProperties()->GraphicTransparency());
-    } catch (...) {
-        --changeLock_;
-        throw;
     }
-    --changeLock_;
     UpdateScrollBars();
     ShortRefreshContainer(false);
     Invalidate();
@@ -537,15 +531,12 @@ void TcxCustomImage::LoadFromFile()
     std::string fileName;
     dialogShown_ = true;
     bool confirmed = false;
-    try {
+    {
+        const vcl::UndoScope reset(this, [this] { dialogShown_ = false; });
         confirmed = ExecuteOpenPictureDialog(filter, fileName) && DoEditing();
         if (confirmed)
             LoadPictureFile(fileName);
-    } catch (...) {
-        dialogShown_ = false;
-        throw;
     }
-    dialogShown_ = false;
     CallEvent(ActiveProperties()->OnPopupClosed, this, confirmed ? crEnter : crCancel);
     Application->ProcessMessages();
 }

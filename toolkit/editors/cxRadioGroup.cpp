@@ -429,13 +429,8 @@ bool TcxCustomRadioGroupButton::IsInplace() const { return group_->IsInplace(); 
 void TcxCustomRadioGroupButton::InternalSetChecked(bool value)
 {
     internalChecking_ = true;
-    try {
-        SetChecked(value);
-    } catch (...) {
-        internalChecking_ = false;
-        throw;
-    }
-    internalChecking_ = false;
+    const vcl::UndoScope reset(this, [this] { internalChecking_ = false; });
+    SetChecked(value);
 }
 
 void TcxCustomRadioGroupButton::Click()
@@ -612,18 +607,14 @@ void TcxCustomRadioGroup::AfterLoading()
 {
     LockChangeEvents(true);
     LockClick(true);
-    try {
-        if (!IsDBEdit())
-            SetInternalEditValue(Properties()->DefaultValue());
-        SetItemIndex(storedItemIndex_);
-        UpdateButtons();
-    } catch (...) {
+    const vcl::UndoScope unlock(this, [this] {
         LockClick(false);
         LockChangeEvents(false, false);
-        throw;
-    }
-    LockClick(false);
-    LockChangeEvents(false, false);
+    });
+    if (!IsDBEdit())
+        SetInternalEditValue(Properties()->DefaultValue());
+    SetItemIndex(storedItemIndex_);
+    UpdateButtons();
 }
 
 void TcxCustomRadioGroup::ButtonChecked(TcxCustomRadioGroupButton* button)
