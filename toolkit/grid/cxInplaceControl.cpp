@@ -412,14 +412,11 @@ void TcxEditingControl::ControlUpdateData(TcxUpdateControlInfo* info)
 void TcxEditingControl::DataChanged()
 {
     ++updateLockCount_;
-    try {
+    {
+        const vcl::UndoScope unlock(this, [this] { --updateLockCount_; });
         for (TcxCustomInplaceEditContainer* item : itemList_)
             item->DataChanged();
-    } catch (...) {
-        --updateLockCount_;
-        throw;
     }
-    --updateLockCount_;
     if (!IsLocked())
         Controller()->RefreshFocusedRecord();
 }

@@ -409,14 +409,12 @@ void TcxEditingController::UpdateEditValue()
 {
     if (!CanUpdateEditValue())
         return;
-    inplaceEditor_->LockChangeEvents(true);
-    try {
-        inplaceEditor_->SetEditValue(editingItem_->GetEditValue());
-    } catch (...) {
-        inplaceEditor_->LockChangeEvents(false);
-        throw;
+    TcxCustomEdit* editor = inplaceEditor_;
+    editor->LockChangeEvents(true);
+    {
+        const vcl::UndoScope unlock(editor, [editor] { editor->LockChangeEvents(false); });
+        editor->SetEditValue(editingItem_->GetEditValue());
     }
-    inplaceEditor_->LockChangeEvents(false);
     inplaceEditor_->SelectAll();
 }
 
