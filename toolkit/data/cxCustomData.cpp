@@ -761,9 +761,7 @@ void TcxCustomDataController::Refresh()
 {
     rtl::ChangeInUpdate(
         *this,
-        [&] {
-            info_->Refresh();
-        },
+        [&] { info_->Refresh(); },
         [this] { EndUpdate(); });
 }
 

@@ -911,9 +911,7 @@ void TcxCustomDataControllerInfo::FullCollapse()
     ExpandingChanged();
     rtl::ChangeInUpdate(
         *this,
-        [&] {
-            CheckAfterCollapsing();
-        },
+        [&] { CheckAfterCollapsing(); },
         [this] { EndUpdate(); });
 }
 

@@ -534,9 +534,7 @@ void TcxFilterCriteria::Refresh()
 {
     rtl::ChangeInUpdate(
         *this,
-        [&] {
-            RecreateOperators(root_);
-        },
+        [&] { RecreateOperators(root_); },
         [this] { EndUpdate(); });
 }
 

@@ -494,9 +494,7 @@ void TcxCustomEditProperties::RestoreDefaults()
     innerAlignment_->Reset();
     rtl::ChangeInUpdate(
         *this,
-        [&] {
-            AssignedValues()->RestoreDefaults();
-        },
+        [&] { AssignedValues()->RestoreDefaults(); },
         [this] { EndUpdate(); });
 }
 
