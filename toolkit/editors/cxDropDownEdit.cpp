@@ -75,14 +75,10 @@ void TcxCustomDropDownEditProperties::Changed()
 {
     if (changing_)
         return;
-    changing_ = true;
-    try {
+    {
+        const FlagScope changing(changing_, true);
         CheckGlyphButtonKind();
-    } catch (...) {
-        changing_ = false;
-        throw;
     }
-    changing_ = false;
     TcxCustomMaskEditProperties::Changed();
 }
 
