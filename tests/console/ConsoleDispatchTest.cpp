@@ -131,9 +131,10 @@ TEST(ConsoleDispatch, AFormFreedByAConsoleEntryIsDestroyedWhenTheEventReturns)
     witness->Free();
 }
 
-// The delay dialog's grid freed by its own handler while code of a console entry works on it (the
-// confirmation posting an open edit, the compact view hiding the edited row, a timer writing a
-// value): nothing of the grid is touched after it went, and the dialog is still confirmed.
+// The delay dialog's grid freed by its own handler while code of a console entry works on it (a
+// timer writing a value or hiding the focused row, the confirmation posting an open edit, the
+// compact view hiding the edited row): nothing of the grid is touched after it went, nothing is
+// left waiting once the event returned, and the dialog is still confirmed.
 class GridFreedFromConsoleEntries : public ::testing::Test, public VclFixture {
 public: // the case table reaches the fixture through a reference
     void SetUp() override
@@ -189,15 +190,19 @@ TEST_F(GridFreedFromConsoleEntries, NothingOfTheGridIsTouchedAfterItWent)
         g.OnLayoutChanged = [free](TObject*) { free(); };
     };
     auto typed = [](GridFreedFromConsoleEntries& t) { t.Keys("150"); };
-    auto typedOnAByteRow = [](GridFreedFromConsoleEntries& t) {
+    auto detailed = [](GridFreedFromConsoleEntries& t, int row) {
         t.Key(Qt::Key_Tab);   // past the last shown row to 详细设置, ticked, and back
         t.Key(Qt::Key_Tab);
         t.Key(Qt::Key_Space);
         t.Key(Qt::Key_Backtab, Qt::ShiftModifier);
         ASSERT_TRUE(t.dialog->Detailed);
-        t.grid->SetFocusedRow(t.view->Row(20));
+        t.grid->SetFocusedRow(t.view->Row(row));
+    };
+    auto typedOnAByteRow = [detailed](GridFreedFromConsoleEntries& t) {
+        detailed(t, 20);
         t.Keys("33");
     };
+    auto onARowInDetail = [detailed](GridFreedFromConsoleEntries& t) { detailed(t, 3); };
     auto confirm = [](GridFreedFromConsoleEntries& t) { QTest::mouseClick(t.dialog->Button1, Qt::LeftButton); };
     auto compact = [](GridFreedFromConsoleEntries& t) { QTest::mouseClick(t.dialog->CheckBox1, Qt::LeftButton); };
     auto timerWrites = [](GridFreedFromConsoleEntries& t) {
@@ -209,14 +214,6 @@ TEST_F(GridFreedFromConsoleEntries, NothingOfTheGridIsTouchedAfterItWent)
             ran = true;
         });
         SpinUntil([&] { return ran; }, 2000);
-    };
-    auto onARowInDetail = [](GridFreedFromConsoleEntries& t) {
-        t.Key(Qt::Key_Tab);
-        t.Key(Qt::Key_Tab);
-        t.Key(Qt::Key_Space);
-        t.Key(Qt::Key_Backtab, Qt::ShiftModifier);
-        ASSERT_TRUE(t.dialog->Detailed);
-        t.grid->SetFocusedRow(t.view->Row(3));
     };
     auto timerHides = [](GridFreedFromConsoleEntries& t) {
         bool ran = false;
