@@ -118,6 +118,10 @@ const FixedSeed failedOnce[] = {
     {"console_delay_dialog", 6473488216048870691u},        // OK reached the rows' grid a handler had freed
     {"grids_delay_dialog_s_grid", 12341893766907849914u, 60},  // a last middle click left the grid panning
     {"grids_vertical_grid_bands", 8778751483421581236u, 60},   // the same
+    // Found by fresh seeds near the navigator and the filter dialog:
+    {"editors_navigator", 10171026464427980769u},  // the filter dialog's builder outlived the grid it was linked to
+    {"grids_vertical_grid_bands", 176476751142530429u},  // the init handler's modal box closed the editor it opened
+    {"grids_vertical_grid_multi_record", 17802600066174637598u, 60},  // a file dialog above the filter dialog
 };
 
 std::vector<std::uint64_t> ParseSeeds(const char* text)
