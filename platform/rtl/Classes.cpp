@@ -2,6 +2,7 @@
 #include "platform/rtl/Updates.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace rtl {
 
@@ -42,6 +43,51 @@ int TInterfacedPersistent::_AddRef() { return -1; }
 int TInterfacedPersistent::_Release() { return -1; }
 
 // ---------------------------------------------------------------------------------------------
+namespace {
+// A component withdrawn by a deferred Free has told its free-notification partners that it goes,
+// and they forgot it; but until the dispatch ends it is whole and still points at them, and its
+// own teardown reaches for them. So each partner owes it word of its own going, as the link did:
+// (partner, withdrawn) pairs, few and short-lived (they go when either side goes).
+std::vector<std::pair<TComponent*, TComponent*>>& Owed()
+{
+    static std::vector<std::pair<TComponent*, TComponent*>> owed;
+    return owed;
+}
+
+void OweWord(TComponent* partner, TComponent* withdrawn)
+{
+    auto& owed = Owed();
+    const std::pair pair(partner, withdrawn);
+    if (std::find(owed.begin(), owed.end(), pair) == owed.end())
+        owed.push_back(pair);
+}
+
+// The next withdrawn component the partner owes word of its going, taken off the list.
+TComponent* TakeOwedWord(TComponent* partner)
+{
+    auto& owed = Owed();
+    const auto it = std::find_if(owed.begin(), owed.end(), [partner](const auto& p) { return p.first == partner; });
+    if (it == owed.end())
+        return nullptr;
+    TComponent* withdrawn = it->second;
+    owed.erase(it);
+    return withdrawn;
+}
+
+// The two are linked again (or one of them is destroyed): nothing is owed between them any more.
+void ForgetOwed(TComponent* a, TComponent* b)
+{
+    std::erase_if(Owed(), [a, b](const auto& p) {
+        return (p.first == a && p.second == b) || (p.first == b && p.second == a);
+    });
+}
+
+void ForgetOwedTo(TComponent* withdrawn)
+{
+    std::erase_if(Owed(), [withdrawn](const auto& p) { return p.second == withdrawn; });
+}
+} // namespace
+
 TComponent::TComponent(TComponent* owner)
 {
     if (owner)
@@ -66,6 +112,8 @@ void TComponent::TearDown()
     DestroyComponents();
     if (owner_)
         owner_->RemoveComponent(this);
+    if (!Owed().empty())
+        ForgetOwedTo(this);
 }
 
 void TComponent::NotifyPartnersOfRemoval()
@@ -76,6 +124,13 @@ void TComponent::NotifyPartnersOfRemoval()
         partner->RemoveNotification(this);
         partner->Notification(this, opRemove);
     }
+    // Withdrawn components still pointing at this one hear that it goes, as linked partners do.
+    while (!Owed().empty()) {
+        TComponent* withdrawn = TakeOwedWord(this);
+        if (!withdrawn)
+            break;
+        withdrawn->Notification(this, opRemove);
+    }
 }
 
 void TComponent::Withdraw()
@@ -83,6 +138,17 @@ void TComponent::Withdraw()
     Destroying();
     for (TComponent* c : std::vector<TComponent*>(components_))
         c->OwnerGoing();
+    // The partners forget this component now; it keeps its links to them until it is destroyed,
+    // so each owes it word of its own going. Owed before the partner is told: a partner freed
+    // by its own notice still tells.
+    while (!freeNotifies_.empty()) {
+        TComponent* partner = freeNotifies_.back();
+        freeNotifies_.pop_back();
+        if (partner != this)
+            OweWord(partner, this);
+        partner->RemoveNotification(this);
+        partner->Notification(this, opRemove);
+    }
     NotifyPartnersOfRemoval();
     if (owner_)
         owner_->RemoveComponent(this);
@@ -255,6 +321,8 @@ void TComponent::FreeNotification(TComponent* component)
         if (std::find(freeNotifies_.begin(), freeNotifies_.end(), component) == freeNotifies_.end()) {
             freeNotifies_.push_back(component);
             component->FreeNotification(this);
+            if (!Owed().empty())
+                ForgetOwed(this, component);
         }
     }
     state_.Include(csFreeNotification);

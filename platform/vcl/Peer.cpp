@@ -14,6 +14,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QPointer>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace vcl {
 
@@ -42,24 +47,77 @@ void SetPeerRegion(QWidget* peer, const QRegion& region)
 namespace {
 // Paints of the window system in progress: a window does not go from inside one.
 int paintDepth = 0;
+// The peers whose events run now, innermost last. A handler may run a loop of its own inside one
+// (a modal box), and what that loop deletes is gone when the event goes on.
+std::vector<const QWidget*> busyPeers;
+// Detached peers that wait to go until a paint or an event of theirs is over.
+std::vector<QPointer<QWidget>> waitingPeers;
+
+bool EventRunsWithin(const QWidget* w)
+{
+    return std::any_of(busyPeers.begin(), busyPeers.end(),
+                       [w](const QWidget* busy) { return busy == w || w->isAncestorOf(busy); });
+}
+
+void Wait(QWidget* w)
+{
+    if (std::find(waitingPeers.begin(), waitingPeers.end(), w) == waitingPeers.end())
+        waitingPeers.emplace_back(w);
+}
+
+// A detached peer goes in two steps, each when it may: it hides and leaves its parent widget once
+// no paint of the window system is in progress (a handler of the paint freed the control), and
+// it is deleted once no event of its own or of a widget inside it runs, so that no loop opened
+// inside such an event deletes it under that event's feet.
+void Go(QWidget* w)
+{
+    if (paintDepth > 0) {
+        Wait(w);
+        return;
+    }
+    w->hide();
+    if (!w->isWindow())
+        w->setParent(nullptr);
+    if (EventRunsWithin(w))
+        Wait(w);
+    else
+        w->deleteLater();
+}
+
+// An event or a paint ended: the waiting peers try again once the loop has it back (through the
+// application, not an event of the peer itself, which would count as one of its own).
+void RetryWaiting()
+{
+    if (waitingPeers.empty() || paintDepth > 0)
+        return;
+    QMetaObject::invokeMethod(
+        qApp,
+        [waiting = std::exchange(waitingPeers, {})] {
+            for (const QPointer<QWidget>& w : waiting)
+                if (w)
+                    Go(w.data());
+        },
+        Qt::QueuedConnection);
+}
+
+class PeerEventScope {
+public:
+    explicit PeerEventScope(const QWidget* peer) { busyPeers.push_back(peer); }
+    ~PeerEventScope()
+    {
+        busyPeers.pop_back();
+        RetryWaiting();
+    }
+    PeerEventScope(const PeerEventScope&) = delete;
+    PeerEventScope& operator=(const PeerEventScope&) = delete;
+};
 } // namespace
 
 void TWidgetPeer::Detach()
 {
+    // Children of a detached peer belong to controls whose windows are gone as well.
     control_ = nullptr;
-    // Children of a detached peer belong to controls whose windows are gone as well. The widget
-    // is deleted later (we may be inside one of its own events); a paint of the window system
-    // ends before it is hidden or leaves its parent (a handler of the paint freed the control).
-    const auto finish = [this] {
-        hide();
-        if (!isWindow())
-            setParent(nullptr);
-        deleteLater();
-    };
-    if (paintDepth > 0)
-        QMetaObject::invokeMethod(this, finish, Qt::QueuedConnection);
-    else
-        finish();
+    Go(this);
 }
 
 void TWidgetPeer::SetGeometryQuietly(const QRect& r)
@@ -92,8 +150,10 @@ void TWidgetPeer::InvalidateArea(const QRect& r)
 
 bool TWidgetPeer::event(QEvent* e)
 {
-    // What a handler frees stays whole until the event is over (the code below reads the control).
+    // What a handler frees stays whole until the event is over (the code below reads the control),
+    // and so does this widget.
     const rtl::DispatchScope dispatch;
+    const PeerEventScope busy(this);
     if (!control_)
         return QWidget::event(e);
     // A control being freed takes no input (its teardown may pump the events Qt holds): what

@@ -8,6 +8,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Contnrs.h"
 #include "platform/rtl/Event.h"
+#include "platform/rtl/FreeDeferral.h"
 #include "platform/rtl/Strings.h"
 
 using namespace rtl;
@@ -170,6 +171,94 @@ TEST(RtlObject, ComponentListForgetsFreedComponents)
     EXPECT_EQ(list.Count(), 1);
     c->Free();
     EXPECT_EQ(list.Count(), 0);
+}
+
+namespace {
+// Defers its Free as a control does, and points at one partner as a control points at what it is
+// linked to: its destructor lets go of the partner it still knows.
+class TLinker : public TRecorder {
+public:
+    using TRecorder::TRecorder;
+    ~TLinker() override
+    {
+        if (!link_)
+            return;
+        journal.push_back(tag_ + " lets go of " + link_->tag_);
+        link_->RemoveFreeNotification(this);
+    }
+    void Link(TRecorder* partner)
+    {
+        link_ = partner;
+        partner->FreeNotification(this);
+    }
+
+protected:
+    bool DefersFree() const override { return true; }
+    void Notification(TComponent* c, TOperation op) override
+    {
+        TRecorder::Notification(c, op);
+        if (op == opRemove && c == link_)
+            link_ = nullptr;
+    }
+
+private:
+    TRecorder* link_ = nullptr;
+};
+} // namespace
+
+// A component freed during a dispatch waits, whole, for its end; its partners forget it at once,
+// and each partner that goes before it tells it, whichever way the partner goes, so its teardown
+// never reaches for one that went. Each side hears of the other once.
+TEST(RtlObject, AWithdrawnComponentHearsWhenAPartnerGoesBeforeIt)
+{
+    struct Case {
+        const char* how;
+        std::function<void(TLinker* linker)> play;   // links the linker to a "partner" and frees both
+    };
+    const Case cases[] = {
+        {"the partner freed at once after it", [](TLinker* linker) {
+             auto* partner = new TRecorder(nullptr, "partner");
+             linker->Link(partner);
+             DispatchScope dispatch;
+             linker->Free();
+             partner->Free();
+         }},
+        {"the partner's owner freed before it, so destroyed first", [](TLinker* linker) {
+             auto* owner = new TLinker(nullptr, "owner");
+             linker->Link(new TRecorder(owner, "partner"));
+             DispatchScope dispatch;
+             owner->Free();
+             linker->Free();
+         }},
+        {"the partner waiting too, freed after it", [](TLinker* linker) {
+             auto* partner = new TLinker(nullptr, "partner");
+             linker->Link(partner);
+             DispatchScope dispatch;
+             linker->Free();
+             partner->Free();
+         }},
+        {"linked again after it was freed", [](TLinker* linker) {
+             auto* partner = new TRecorder(nullptr, "partner");
+             linker->Link(partner);
+             DispatchScope dispatch;
+             linker->Free();
+             linker->Link(partner);
+             partner->Free();
+         }},
+    };
+    const auto count = [](const std::string& line) { return std::count(journal.begin(), journal.end(), line); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        journal.clear();
+        c.play(new TLinker(nullptr, "linker"));
+        EXPECT_EQ(PendingFreeCount(), 0);
+        EXPECT_EQ(count("partner told linker died"), 1);
+        EXPECT_EQ(count("linker told partner died"), 1);
+        EXPECT_EQ(count("linker lets go of partner"), 0);
+        EXPECT_EQ(count("destroy linker"), 1);
+        EXPECT_EQ(count("destroy partner"), 1);
+    }
+    journal.clear();
 }
 
 // --- events ----------------------------------------------------------------------------------------

@@ -298,7 +298,9 @@ bool TcxEditingController::PrepareEdit(TcxCustomInplaceEditContainer* item, bool
             return false;
     }
     preparing_ = false;
-    return granted;
+    // The init handlers may also have closed the editor again (a modal box they showed took the
+    // focus) or freed it: then no editor is there to activate.
+    return granted && inplaceEditor_;
 }
 
 void TcxEditingController::InitEdit()

@@ -302,6 +302,33 @@ TEST_F(VclDeferredReleaseTest, FreedInsideAModalLoop)
     ExpectTheFormWorks();
 }
 
+// A handler of a child's paint frees the window and then opens a modal box, a loop of its own:
+// the child's widget, whose paint goes on after the box, is deleted only once that paint is over.
+TEST_F(VclDeferredReleaseTest, AWindowFreedByAPaintThatThenOpensAModalBoxGoesAfterThePaint)
+{
+    auto* doomed = new Counted<TForm>(nullptr, destroyed);
+    doomed->SetBounds(400, 40, 200, 120);
+    auto* painted = new TCustomControl(doomed);
+    painted->SetParent(doomed);
+    painted->SetBounds(0, 0, 200, 100);
+    bool boxClosed = false;
+    painted->OnPaint = [&](rtl::TObject*) {
+        if (rtl::FreePending(doomed) || destroyed > 0)
+            return;
+        doomed->Free();
+        auto* box = new TForm(nullptr);
+        box->SetBounds(60, 300, 200, 100);
+        QTimer::singleShot(30, [box] { box->SetModalResult(mrOk); });
+        boxClosed = box->ShowModal() == mrOk;
+        box->Free();
+    };
+    doomed->Show();
+    SpinUntil([&] { return destroyed == 1; }, 2000);
+    EXPECT_TRUE(boxClosed);
+    EXPECT_EQ(destroyed, 1);
+    ExpectTheFormWorks();
+}
+
 // A drag whose source goes ends as a cancel, its source hearing nothing; a target that goes is
 // dropped from the drag and nothing is dropped on it.
 TEST_F(VclDeferredReleaseTest, ADragLosesItsSourceOrItsTarget)

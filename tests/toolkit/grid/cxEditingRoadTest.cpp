@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 void Click(TWinControl* c, int x, int y) { QTest::mouseClick(c->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y)); }
@@ -85,6 +87,37 @@ TEST_F(EditingRoadTest, ClicksOpenAtOnceWithImmediateEditor)
     ASSERT_NE(grid->Editor(), nullptr);
     EXPECT_EQ(grid->EditingController()->EditingItem(), b);
     EXPECT_EQ(grid->Controller()->FocusedItem(), b);
+}
+
+// An init handler that closes the editor it was handed (a modal box of its taking the focus
+// does) leaves no editor to activate, whichever road opened it; the next edit opens as usual.
+TEST_F(EditingRoadTest, AnEditorClosedByItsInitHandlerIsNotActivated)
+{
+    bool close = true;
+    grid->OnInitEdit = [&](TObject*, TcxCustomInplaceEditContainer*, TWinControl*) {
+        if (close)
+            grid->EditingController()->HideEdit(false);
+    };
+    const struct {
+        const char* road;
+        std::function<void()> open;
+    } roads[] = {
+        {"a typed letter", [&] { TypeText(grid, "a"); }},
+        {"F2", [&] { Type(grid, Qt::Key_F2); }},
+        {"a click", [&] { Click(grid, 70, 10); }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        grid->Controller()->SetFocusedItem(b);
+        r.open();
+        EXPECT_EQ(grid->Editor(), nullptr);
+        EXPECT_EQ(grid->EditingController()->EditingItem(), nullptr);
+        EXPECT_TRUE(grid->Focused());
+    }
+    close = false;
+    TypeText(grid, "x");
+    ASSERT_NE(grid->Editor(), nullptr);
+    EXPECT_EQ(VarToStr(grid->Editor()->EditValue()), "x");
 }
 
 TEST_F(EditingRoadTest, WithoutImmediateEditorTheSecondClickOpensAfterTheDoubleClickTime)

@@ -265,8 +265,24 @@ void Monkey::Tick()
     if (TCustomForm* modal = ModalForm(); modal != modal_) {
         Note(std::string("   modal: ") + (modal ? modal->ClassName() : "none"));
         modal_ = modal;
+        if (modal)
+            qtModalOnTop_ = false;
+    }
+    if (QWidget* qtModal = QApplication::activeModalWidget(); qtModal != qtModal_) {
+        Note(std::string("   Qt modal: ") + (qtModal ? qtModal->metaObject()->className() : "none"));
+        qtModal_ = qtModal;
+        if (qtModal)
+            qtModalOnTop_ = true;
     }
     --depth_;
+}
+
+// A modal dialog of Qt (a file dialog a form opened) that stands above every modal form: the one
+// a user closes first. Our modal forms are not Qt's, so which is on top is which opened last.
+QDialog* Monkey::TopQtDialog() const
+{
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    return dialog && (!ModalForm() || qtModalOnTop_) ? dialog : nullptr;
 }
 
 void Monkey::Wait(int ms)
@@ -346,6 +362,8 @@ void Monkey::Finish()
             if (!to)
                 to = cx::cxPopupWindow(cx::cxPopupWindowCount() - 1)->Peer();
             QTest::sendKeyEvent(QTest::Click, to, Qt::Key_Escape, QString(), Qt::NoModifier);
+        } else if (QDialog* dialog = TopQtDialog()) {
+            dialog->reject();
         } else if (TCustomForm* modal = ModalForm()) {
             // A form whose focused editor holds text that does not validate refuses to close; a
             // user presses Esc in it first to have the old value back.
@@ -355,8 +373,6 @@ void Monkey::Finish()
             } else {
                 modal->SetModalResult(mrCancel);
             }
-        } else if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            dialog->reject();
         } else if (HWND capture = ::GetCapture()) {
             // A mode a control runs in a loop of its own while it holds the mouse (panning after
             // a middle click) lasts until the next click or Esc; a user presses Esc. A capture
@@ -798,11 +814,11 @@ void Monkey::UnwindAction()
     else if (r == 1)
         Add([this] { SendKey(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); });
     else
-        Add([] {
-            if (TCustomForm* modal = ModalForm())
-                modal->SetModalResult(mrCancel);
-            else if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+        Add([this] {
+            if (QDialog* dialog = TopQtDialog())
                 dialog->reject();
+            else if (TCustomForm* modal = ModalForm())
+                modal->SetModalResult(mrCancel);
         });
 }
 

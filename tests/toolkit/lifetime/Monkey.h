@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+class QDialog;
+
 namespace lifetime {
 
 // What a handler does when it springs.
@@ -78,6 +80,7 @@ private:
     // The widget under a point of a window, and the point in its pixels.
     static std::pair<QWidget*, QPoint> Under(QWidget* window, QPoint p);
     static QWidget* KeyWidget();
+    QDialog* TopQtDialog() const;
 
     // ---- actions ----
     void KeyAction();
@@ -132,6 +135,8 @@ private:
     int boxes_ = 0;
     int popups_ = 0;                  // open popups and the top modal form, as the log last told
     TCustomForm* modal_ = nullptr;
+    QPointer<QWidget> qtModal_;       // the top modal window of Qt (a file dialog), as last seen
+    bool qtModalOnTop_ = false;       // it opened after the top modal form, so it stands above it
     bool finishing_ = false;
     bool done_ = false;
     bool hung_ = false;

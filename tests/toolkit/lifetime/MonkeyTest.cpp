@@ -118,6 +118,11 @@ const FixedSeed failedOnce[] = {
     {"console_delay_dialog", 6473488216048870691u},        // OK reached the rows' grid a handler had freed
     {"grids_delay_dialog_s_grid", 12341893766907849914u, 60},  // a last middle click left the grid panning
     {"grids_vertical_grid_bands", 8778751483421581236u, 60},   // the same
+    // Found by fresh seeds near the navigator and the filter dialog:
+    {"editors_navigator", 10171026464427980769u},  // the filter dialog's builder outlived the grid it was linked to
+    {"grids_vertical_grid_bands", 176476751142530429u},  // the init handler's modal box closed the editor it opened
+    {"grids_vertical_grid_multi_record", 17802600066174637598u, 60},  // the finish closed the filter dialog under its file dialog
+    {"grids_vertical_grid_multi_record", 8162953636235992353u},  // a paint that freed the form opened a modal box: the grid's widget went inside it
 };
 
 std::vector<std::uint64_t> ParseSeeds(const char* text)
