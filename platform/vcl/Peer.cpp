@@ -35,7 +35,30 @@ TWidgetPeer::TWidgetPeer(TWinControl* control, QWidget* parent, Qt::WindowFlags 
     setAttribute(Qt::WA_InputMethodEnabled);
 }
 
-TWidgetPeer::~TWidgetPeer() = default;
+namespace {
+// A window owned by another (a tool window, a popup over its form) is a child of the owner's
+// widget, and Qt deletes children with their parent. A window whose control still lives was not
+// freed: it stands alone from now on instead of going with the widget that owned it.
+void KeepLiveOwnedWindows(QWidget* dying)
+{
+    for (QObject* child : dying->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w)
+            continue;
+        auto* peer = dynamic_cast<TWidgetPeer*>(w);
+        if (!peer || !peer->isWindow() || !peer->Control()) {
+            KeepLiveOwnedWindows(w);   // goes too: a window inside it may still be wanted
+            continue;
+        }
+        const bool shown = !peer->isHidden();
+        peer->setParent(nullptr, peer->windowFlags());
+        if (shown)
+            peer->show();
+    }
+}
+} // namespace
+
+TWidgetPeer::~TWidgetPeer() { KeepLiveOwnedWindows(this); }
 
 void SetPeerRegion(QWidget* peer, const QRegion& region)
 {
@@ -49,14 +72,20 @@ namespace {
 int paintDepth = 0;
 // The peers whose events run now, innermost last. A handler may run a loop of its own inside one
 // (a modal box), and what that loop deletes is gone when the event goes on.
-std::vector<const QWidget*> busyPeers;
+std::vector<QPointer<const QWidget>> busyPeers;
 // Detached peers that wait to go until a paint or an event of theirs is over.
 std::vector<QPointer<QWidget>> waitingPeers;
 
+// Whether an event runs in `w` or in a widget that goes with it: its children and the windows it
+// owns (Qt deletes those with it as well).
 bool EventRunsWithin(const QWidget* w)
 {
-    return std::any_of(busyPeers.begin(), busyPeers.end(),
-                       [w](const QWidget* busy) { return busy == w || w->isAncestorOf(busy); });
+    return std::any_of(busyPeers.begin(), busyPeers.end(), [w](const QPointer<const QWidget>& busy) {
+        for (const QWidget* p = busy.data(); p; p = p->parentWidget())
+            if (p == w)
+                return true;
+        return false;
+    });
 }
 
 void Wait(QWidget* w)

@@ -9,8 +9,11 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 
+#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -326,6 +329,85 @@ TEST_F(VclDeferredReleaseTest, AWindowFreedByAPaintThatThenOpensAModalBoxGoesAft
     SpinUntil([&] { return destroyed == 1; }, 2000);
     EXPECT_TRUE(boxClosed);
     EXPECT_EQ(destroyed, 1);
+    ExpectTheFormWorks();
+}
+
+// A window owned by another (a tool window or a popup over its form) is a child of the owner's
+// widget. The owner freed from a modal box that a click in the owned window opened: the owned
+// window's widget, whose click goes on after the box, stays whole, and so does the owned window
+// itself, which nobody freed. Freed along with its owner, it goes only once its click is over.
+TEST_F(VclDeferredReleaseTest, AnOwnerFreedFromAModalLoopOfItsOwnedWindowLeavesThatWindowWhole)
+{
+    class Owned : public TForm {
+    public:
+        // Owned by `by`'s window, not by the component: only the window's tie is tried here.
+        explicit Owned(rtl::TComponent* by) : TForm(nullptr), by_(dynamic_cast<TWinControl*>(by)) {}
+        void CreateParams(TCreateParams& params) override
+        {
+            TForm::CreateParams(params);
+            params.ExStyle |= WS_EX_TOOLWINDOW;
+            params.WndParent = by_->Handle();
+        }
+
+    private:
+        TWinControl* by_;
+    };
+    // The loop the click opens: a form of ours shown modally, or a loop of Qt's own (a Qt message
+    // box's), which deletes what was posted for deletion inside it.
+    for (const bool qtLoop : {false, true})
+    for (const bool ownedFreedToo : {false, true}) {
+        SCOPED_TRACE(std::string(qtLoop ? "Qt's loop, " : "modal form, ") +
+                     (ownedFreedToo ? "owned window freed too" : "owned window kept"));
+        destroyed = 0;
+        auto* owner = new Counted<TForm>(nullptr, destroyed);
+        owner->SetBounds(400, 40, 200, 120);
+        owner->Show();
+        auto* owned = new Counted<Owned>(owner, destroyed);
+        owned->SetBounds(420, 200, 160, 80);
+        auto* button = new TButton(owned);
+        button->SetParent(owned);
+        button->SetBounds(10, 10, 90, 30);
+        owned->Show();
+        auto* box = new TForm(nullptr);
+        box->SetBounds(60, 300, 200, 100);
+        int step = 0;
+        QEventLoop loop;
+        auto* timer = new TTimer(box);
+        timer->SetInterval(10);
+        timer->SetOnTimer([&](rtl::TObject*) {
+            if (++step == 1) {
+                owner->Free();
+                if (ownedFreedToo)
+                    owned->Free();
+            } else if (step == 4) {
+                box->SetModalResult(mrOk);
+                loop.quit();
+            }
+        });
+        bool clickEnded = false;
+        button->OnClick = [&](rtl::TObject*) {
+            if (qtLoop)
+                loop.exec();
+            else
+                box->ShowModal();
+            clickEnded = true;
+        };
+        QTest::mouseClick(button->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+        const int expected = ownedFreedToo ? 2 : 1;
+        SpinUntil([&] { return destroyed == expected; }, 1000);
+        SpinUntil([] { return false; }, 30);
+        EXPECT_TRUE(clickEnded);
+        EXPECT_EQ(destroyed, expected);
+        box->Free();
+        if (ownedFreedToo)
+            continue;
+        // The owned window stands alone now, still shown, and paints.
+        ASSERT_TRUE(owned->HandleAllocated());
+        EXPECT_TRUE(owned->Showing());
+        EXPECT_TRUE(owned->Peer()->isWindow());
+        owned->Repaint();
+        owned->Free();
+    }
     ExpectTheFormWorks();
 }
 
