@@ -389,15 +389,9 @@ void TcxCustomInnerListBox::SetExternalScrollBarsParameters()
 {
     if (ComponentState().Contains(csDestroying) || barsLockCount_ > 0 || !UsecxScrollBars() || calculating_)
         return;
-    calculating_ = true;
-    try {
-        PlaceBar(hScrollBar_, sbHorizontal);
-        PlaceBar(vScrollBar_, sbVertical);
-    } catch (...) {
-        calculating_ = false;
-        throw;
-    }
-    calculating_ = false;
+    const FlagScope calculating(calculating_, true, vcl::Alive(this));
+    PlaceBar(hScrollBar_, sbHorizontal);
+    PlaceBar(vScrollBar_, sbVertical);
 }
 
 void TcxCustomInnerListBox::HScrollHandler(TObject*, TScrollCode code, int& pos)

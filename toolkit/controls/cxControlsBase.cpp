@@ -374,15 +374,10 @@ void TcxControl::CreateParams(TCreateParams& params)
 void TcxControl::CreateWnd()
 {
     creatingWindow_ = true;
-    try {
-        TCustomControl::CreateWnd();
-        CheckNeedsScrollBars();
-        InitControl();
-    } catch (...) {
-        creatingWindow_ = false;
-        throw;
-    }
-    creatingWindow_ = false;
+    const vcl::UndoScope reset(this, [this] { creatingWindow_ = false; });
+    TCustomControl::CreateWnd();
+    CheckNeedsScrollBars();
+    InitControl();
 }
 
 void TcxControl::DestroyWindowHandle()

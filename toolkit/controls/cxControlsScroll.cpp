@@ -248,36 +248,31 @@ void TcxControl::SetScrollBarInfo(TScrollBarKind kind, int min, int max, int ste
 void TcxControl::ComputeScrollBarsParameters()
 {
     calculatingScrollBarsParams_ = true;
-    try {
-        hScrollBar_->Data.Visible = false;
-        vScrollBar_->Data.Visible = false;
-        // Each bar's presence may change the other's need: repeat until both settle (two bars
-        // can flip at most a few times; the bound keeps a descendant that never settles finite).
-        for (int round = 0; round < 8; ++round) {
-            const bool h = hScrollBar_->Data.Visible, v = vScrollBar_->Data.Visible;
-            InitScrollBarsParameters();
-            if (h == hScrollBar_->Data.Visible && v == vScrollBar_->Data.Visible)
-                break;
-        }
-        const auto& hd = hScrollBar_->Data;
-        const auto& vd = vScrollBar_->Data;
-        auto fits = [](const TcxScrollBarData& d, int other) {
-            return std::int64_t(other) + d.PageSize >= std::int64_t(d.Max) - d.Min + 1;
-        };
-        if (hd.Visible && vd.Visible && hd.Enabled && vd.Enabled && hd.AllowHide && vd.AllowHide &&
-            IsPixelScrollBar(sbHorizontal) && IsPixelScrollBar(sbVertical) && fits(hd, vScrollBar_->Width()) &&
-            fits(vd, hScrollBar_->Height())) {
-            const TcxScrollBarData h0 = hd, v0 = vd;
-            SetScrollBarInfo(sbHorizontal, h0.Min, h0.Max, h0.SmallChange, h0.PageSize + vScrollBar_->Width(),
-                             h0.Position, h0.AllowShow, true);
-            SetScrollBarInfo(sbVertical, v0.Min, v0.Max, v0.SmallChange, v0.PageSize + hScrollBar_->Height(),
-                             v0.Position, v0.AllowShow, true);
-        }
-    } catch (...) {
-        calculatingScrollBarsParams_ = false;
-        throw;
+    const vcl::UndoScope reset(this, [this] { calculatingScrollBarsParams_ = false; });
+    hScrollBar_->Data.Visible = false;
+    vScrollBar_->Data.Visible = false;
+    // Each bar's presence may change the other's need: repeat until both settle (two bars
+    // can flip at most a few times; the bound keeps a descendant that never settles finite).
+    for (int round = 0; round < 8; ++round) {
+        const bool h = hScrollBar_->Data.Visible, v = vScrollBar_->Data.Visible;
+        InitScrollBarsParameters();
+        if (h == hScrollBar_->Data.Visible && v == vScrollBar_->Data.Visible)
+            break;
     }
-    calculatingScrollBarsParams_ = false;
+    const auto& hd = hScrollBar_->Data;
+    const auto& vd = vScrollBar_->Data;
+    auto fits = [](const TcxScrollBarData& d, int other) {
+        return std::int64_t(other) + d.PageSize >= std::int64_t(d.Max) - d.Min + 1;
+    };
+    if (hd.Visible && vd.Visible && hd.Enabled && vd.Enabled && hd.AllowHide && vd.AllowHide &&
+        IsPixelScrollBar(sbHorizontal) && IsPixelScrollBar(sbVertical) && fits(hd, vScrollBar_->Width()) &&
+        fits(vd, hScrollBar_->Height())) {
+        const TcxScrollBarData h0 = hd, v0 = vd;
+        SetScrollBarInfo(sbHorizontal, h0.Min, h0.Max, h0.SmallChange, h0.PageSize + vScrollBar_->Width(),
+                         h0.Position, h0.AllowShow, true);
+        SetScrollBarInfo(sbVertical, v0.Min, v0.Max, v0.SmallChange, v0.PageSize + hScrollBar_->Height(),
+                         v0.Position, v0.AllowShow, true);
+    }
 }
 
 void TcxControl::UpdateScrollBars()

@@ -362,16 +362,13 @@ void TcxBitmap32::Invert() { CopyBitmap(this, NOTSRCCOPY); }
 
 void TcxBitmap32::LoadFromStream(TStream* stream)
 {
-    BeginUpdate();
-    try {
-        LoadBitmapFromStream(this, stream);
-    } catch (...) {
-        SetPixelFormat(pf32bit);
-        EndUpdate(true);
-        throw;
-    }
-    SetPixelFormat(pf32bit);
-    EndUpdate(true);
+    // Whatever the stream held, or if it failed part-way, the bitmap stays 32-bit.
+    rtl::ChangeInUpdate(
+        *this, [&] { LoadBitmapFromStream(this, stream); },
+        [this] {
+            SetPixelFormat(pf32bit);
+            EndUpdate(true);
+        });
 }
 
 void TcxBitmap32::SetAlphaChannel(unsigned char alpha)

@@ -659,24 +659,23 @@ void TcxImageList::SynchronizeImageInfo()
 
 void TcxImageList::SynchronizeHanle()
 {
-    BeginUpdate();
-    synchronizing_ = true;
-    try {
-        ImageList_Remove(GetHandle(), -1);
-        for (int i = 0; i < info_->Count(); ++i) {
-            TcxImageInfo* info = info_->Item(i)->ImageInfo();
-            if (IsGlyphAssigned(info->GetMask()))
-                Add(info->GetImage(), info->GetMask());
-            else
-                AddMasked(info->GetImage(), info->MaskColor);
-        }
-    } catch (...) {
-        synchronizing_ = false;
-        EndUpdate();
-        throw;
-    }
-    synchronizing_ = false;
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            synchronizing_ = true;
+            ImageList_Remove(GetHandle(), -1);
+            for (int i = 0; i < info_->Count(); ++i) {
+                TcxImageInfo* info = info_->Item(i)->ImageInfo();
+                if (IsGlyphAssigned(info->GetMask()))
+                    Add(info->GetImage(), info->GetMask());
+                else
+                    AddMasked(info->GetImage(), info->MaskColor);
+            }
+        },
+        [this] {
+            synchronizing_ = false;
+            EndUpdate();
+        });
 }
 
 void TcxImageList::SetHandle(HIMAGELIST value)
@@ -693,35 +692,36 @@ void TcxImageList::Assign(TPersistent* source)
     auto* list = dynamic_cast<TCustomImageList*>(source);
     if (!list || list == this)
         return;
-    BeginUpdate();
-    try {
-        synchronizing_ = true; // the inherited assignment copies settings; images come below
-        TDragImageList::Assign(list);
-        synchronizing_ = false;
-        Clear();
-        info_->Clear();
-        if (auto* cxList = dynamic_cast<TcxImageList*>(list)) {
-            for (int i = 0; i < cxList->info_->Count(); ++i) {
-                TcxImageInfo* info = cxList->info_->Item(i)->ImageInfo();
-                if (IsGlyphAssigned(info->GetMask()))
-                    Add(info->GetImage(), info->GetMask());
-                else
-                    AddMasked(info->GetImage(), info->MaskColor);
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            synchronizing_ = true; // the inherited assignment copies settings; images come below
+            TDragImageList::Assign(list);
+            synchronizing_ = false;
+            Clear();
+            info_->Clear();
+            if (auto* cxList = dynamic_cast<TcxImageList*>(list)) {
+                for (int i = 0; i < cxList->info_->Count(); ++i) {
+                    TcxImageInfo* info = cxList->info_->Item(i)->ImageInfo();
+                    if (IsGlyphAssigned(info->GetMask()))
+                        Add(info->GetImage(), info->GetMask());
+                    else
+                        AddMasked(info->GetImage(), info->MaskColor);
+                }
+            } else {
+                TcxBitmap32 image(GetWidth(), GetHeight());
+                TBitmap mask;
+                for (int i = 0; i < list->Count(); ++i) {
+                    GetImageInfo(list->GetHandle(), i, &image, &mask);
+                    Add(&image, &mask);
+                }
             }
-        } else {
-            TcxBitmap32 image(GetWidth(), GetHeight());
-            TBitmap mask;
-            for (int i = 0; i < list->Count(); ++i) {
-                GetImageInfo(list->GetHandle(), i, &image, &mask);
-                Add(&image, &mask);
-            }
-        }
-    } catch (...) {
-        synchronizing_ = false;
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+        },
+        // The flag is down already unless the inherited assignment failed.
+        [this] {
+            synchronizing_ = false;
+            EndUpdate();
+        });
 }
 
 // ---- stream form ----

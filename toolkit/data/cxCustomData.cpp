@@ -3,6 +3,7 @@
 #include "toolkit/data/cxCustomData.h"
 
 #include "platform/rtl/FreeDeferral.h"
+#include "platform/rtl/Updates.h"
 
 #include "platform/rtl/TypInfo.h"
 #include "toolkit/data/cxCustomDataKeys.h"
@@ -498,15 +499,13 @@ void TcxCustomDataController::RemoveItem(TObject* item)
     TcxCustomDataField* f = fields_->FieldByItem(item);
     if (!f)
         return;
-    BeginUpdate();
-    try {
-        info_->RemoveField(f);
-        f->Free();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            info_->RemoveField(f);
+            f->Free();
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomDataController::UpdateItemIndexes()
@@ -760,14 +759,10 @@ Variant TcxCustomDataController::GetRecordId(int recordIndex)
 
 void TcxCustomDataController::Refresh()
 {
-    BeginUpdate();
-    try {
-        info_->Refresh();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] { info_->Refresh(); },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomDataController::CheckItemRange(int itemIndex) const
@@ -1102,18 +1097,13 @@ void TcxCustomDataController::SaveToStream(TStream* stream)
     int count = IsProviderMode() ? 0 : MarkStreamedValueDefs(storage_);
     writer.WriteInteger(count);
     storage_->BeginStreaming(&CompareByFieldIndex);
-    try {
-        if (count > 0)
-            for (TcxValueDef* def : StreamedDefs(storage_))
-                writer.WriteAnsiString(dxStringToAnsiString(def->ValueTypeClass()->ClassName()));
-        writer.WriteInteger(GetRecordCount());
-        for (int i = 0; i < GetRecordCount(); ++i)
-            storage_->WriteData(i, stream);
-    } catch (...) {
-        storage_->EndStreaming();
-        throw;
-    }
-    storage_->EndStreaming();
+    const vcl::UndoScope endStreaming(this, [this] { storage_->EndStreaming(); });
+    if (count > 0)
+        for (TcxValueDef* def : StreamedDefs(storage_))
+            writer.WriteAnsiString(dxStringToAnsiString(def->ValueTypeClass()->ClassName()));
+    writer.WriteInteger(GetRecordCount());
+    for (int i = 0; i < GetRecordCount(); ++i)
+        storage_->WriteData(i, stream);
 }
 
 void TcxCustomDataController::LoadFromStream(TStream* stream)
@@ -1142,12 +1132,14 @@ void TcxCustomDataController::ReadRecordsFromStream(TStream* stream)
     if (count != MarkStreamedValueDefs(storage_))
         InvalidOperation(&cxSDataInvalidStreamFormat);
     storage_->BeginStreaming(&CompareByFieldIndex);
-    try {
-        for (TcxValueDef* def : StreamedDefs(storage_))
-            if (dxAnsiStringToString(reader.ReadAnsiString()) != def->ValueTypeClass()->ClassName())
-                InvalidOperation(&cxSDataInvalidStreamFormat);
-        BeginUpdate();
-        try {
+    // The update's end tells the controls, whose handlers may free the controller.
+    const vcl::UndoScope endStreaming(this, [this] { storage_->EndStreaming(); });
+    for (TcxValueDef* def : StreamedDefs(storage_))
+        if (dxAnsiStringToString(reader.ReadAnsiString()) != def->ValueTypeClass()->ClassName())
+            InvalidOperation(&cxSDataInvalidStreamFormat);
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
             ClearSelection();
             // Every record takes at least its one-byte empty mark.
             int records = reader.ReadInteger();
@@ -1157,16 +1149,8 @@ void TcxCustomDataController::ReadRecordsFromStream(TStream* stream)
             for (int i = 0; i < GetRecordCount(); ++i)
                 storage_->ReadData(i, stream);
             info_->Refresh();
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
-    } catch (...) {
-        storage_->EndStreaming();
-        throw;
-    }
-    storage_->EndStreaming();
+        },
+        [this] { EndUpdate(); });
 }
 
 // --- filter criteria -------------------------------------------------------------------------------
@@ -1321,15 +1305,13 @@ void TcxDataFilterCriteria::Update()
 void TcxDataFilterCriteria::Assign(TPersistent* source, bool limitToVersion2)
 {
     if (auto* src = dynamic_cast<TcxDataFilterCriteria*>(source)) {
-        BeginUpdate();
-        try {
-            TcxFilterCriteria::Assign(source, limitToVersion2);
-            SetActive(src->Active());
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
+        rtl::ChangeInUpdate(
+            *this,
+            [&] {
+                TcxFilterCriteria::Assign(source, limitToVersion2);
+                SetActive(src->Active());
+            },
+            [this] { EndUpdate(); });
     } else {
         TcxFilterCriteria::Assign(source, limitToVersion2);
     }

@@ -1,5 +1,6 @@
 // The data controller's master-detail tree (relations, detail objects, link objects, expanding)
 // and the kept keys that carry expanded details and the selection through a reload.
+#include "platform/rtl/Updates.h"
 #include "toolkit/data/cxCustomData.h"
 #include "toolkit/data/cxCustomDataKeys.h"
 
@@ -135,16 +136,14 @@ TcxCustomDataRelation* TcxCustomDataRelationList::Add(TObject* item)
 
 void TcxCustomDataRelationList::Assign(TcxCustomDataRelationList* source)
 {
-    BeginUpdate();
-    try {
-        Clear();
-        for (TcxCustomDataRelation* r : source->items_)
-            Add(r->Item())->Assign(r);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            Clear();
+            for (TcxCustomDataRelation* r : source->items_)
+                Add(r->Item())->Assign(r);
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomDataRelationList::EndUpdate()
@@ -274,26 +273,24 @@ void TcxCustomDataRelationList::RemoveDataField(TcxCustomDataField* field)
 
 void TcxCustomDataRelationList::Update(TcxCustomDataRelation* relation)
 {
-    controller_->BeginUpdate();
-    try {
-        if (items_.empty()) {
-            if (detailObjectField_) {
-                TcxCustomDataField* f = detailObjectField_;
-                detailObjectField_ = nullptr;
-                f->Free();
+    rtl::ChangeInUpdate(
+        *controller_,
+        [&] {
+            if (items_.empty()) {
+                if (detailObjectField_) {
+                    TcxCustomDataField* f = detailObjectField_;
+                    detailObjectField_ = nullptr;
+                    f->Free();
+                }
+            } else if (detailObjectField_) {
+                controller_->ClearDetails();
+            } else {
+                detailObjectField_ = controller_->AddInternalField();
+                detailObjectField_->SetValueTypeClass(TcxObjectValueType::Class());
             }
-        } else if (detailObjectField_) {
-            controller_->ClearDetails();
-        } else {
-            detailObjectField_ = controller_->AddInternalField();
-            detailObjectField_->SetValueTypeClass(TcxObjectValueType::Class());
-        }
-        controller_->UpdateRelations(relation);
-    } catch (...) {
-        controller_->EndUpdate();
-        throw;
-    }
-    controller_->EndUpdate();
+            controller_->UpdateRelations(relation);
+        },
+        [&] { controller_->EndUpdate(); });
 }
 
 void TcxCustomDataRelationList::AddItem(TcxCustomDataRelation* relation)

@@ -2,6 +2,7 @@
 // selection, sorting, comparison and filter entry points.
 #include <algorithm>
 
+#include "platform/rtl/Updates.h"
 #include "toolkit/data/cxCustomData.h"
 #include "toolkit/data/cxTextSearch.h"
 
@@ -100,15 +101,9 @@ void TcxCustomDataProvider::DoUpdateData()
 {
     if (inUpdateData_)
         return;
-    inUpdateData_ = true;
-    try {
-        if (changing_)
-            controller_->UpdateData();
-    } catch (...) {
-        inUpdateData_ = false;
-        throw;
-    }
-    inUpdateData_ = false;
+    const FlagScope updating(inUpdateData_, true, vcl::Alive(controller_));
+    if (changing_)
+        controller_->UpdateData();
 }
 
 void TcxCustomDataProvider::PostEditingData()
@@ -180,46 +175,44 @@ void TcxCustomDataProvider::InsertingRecord(bool isAppend)
         Post(false);
     }
     controller_->DoBeforeInsert();
-    controller_->BeginUpdate();
-    try {
-        TcxDataSummaryValues groupValues;
-        int r;
-        if (controller_->UseNewItemRowForEditing()) {
-            r = controller_->GetFocusedRecordIndex();
-            if (r == -1 && controller_->GetRowCount() > 0)
-                r = controller_->GetRowInfo(0).RecordIndex;
-            SetEditingRecordIndex(controller_->GetNewItemRecordIndex());
-            controller_->SetNewItemRowFocused(true);
-            controller_->GetGroupValues(r, groupValues);
-        } else {
-            if (!isAppend)
-                controller_->ClearSelection();
-            if (isAppend) {
-                r = controller_->GetLastRecordIndex();
-                controller_->GetGroupValues(r, groupValues);
-                SetEditingRecordIndex(controller_->AppendRecord());
-                editingBefore_ = r == -1 ? cxNoEditingRecord : r;
-                editingAfter_ = cxNoEditingRecord;
-            } else {
+    rtl::ChangeInUpdate(
+        *controller_,
+        [&] {
+            TcxDataSummaryValues groupValues;
+            int r;
+            if (controller_->UseNewItemRowForEditing()) {
                 r = controller_->GetFocusedRecordIndex();
-                if (r == -1)
-                    r = 0;
+                if (r == -1 && controller_->GetRowCount() > 0)
+                    r = controller_->GetRowInfo(0).RecordIndex;
+                SetEditingRecordIndex(controller_->GetNewItemRecordIndex());
+                controller_->SetNewItemRowFocused(true);
                 controller_->GetGroupValues(r, groupValues);
-                SetEditingRecordIndex(controller_->InsertRecord(r));
-                editingBefore_ = cxNoEditingRecord;
-                editingAfter_ = r;
-                if (r >= editingRecordIndex_ && editingAfter_ < controller_->GetRecordCount() - 1)
-                    ++editingAfter_;
+            } else {
+                if (!isAppend)
+                    controller_->ClearSelection();
+                if (isAppend) {
+                    r = controller_->GetLastRecordIndex();
+                    controller_->GetGroupValues(r, groupValues);
+                    SetEditingRecordIndex(controller_->AppendRecord());
+                    editingBefore_ = r == -1 ? cxNoEditingRecord : r;
+                    editingAfter_ = cxNoEditingRecord;
+                } else {
+                    r = controller_->GetFocusedRecordIndex();
+                    if (r == -1)
+                        r = 0;
+                    controller_->GetGroupValues(r, groupValues);
+                    SetEditingRecordIndex(controller_->InsertRecord(r));
+                    editingBefore_ = cxNoEditingRecord;
+                    editingAfter_ = r;
+                    if (r >= editingRecordIndex_ && editingAfter_ < controller_->GetRecordCount() - 1)
+                        ++editingAfter_;
+                }
             }
-        }
-        DoInitInsertingRecord(editingRecordIndex_, groupValues);
-        ResetChanging();
-        inserting_ = true;
-    } catch (...) {
-        controller_->EndUpdate();
-        throw;
-    }
-    controller_->EndUpdate();
+            DoInitInsertingRecord(editingRecordIndex_, groupValues);
+            ResetChanging();
+            inserting_ = true;
+        },
+        [&] { controller_->EndUpdate(); });
     if (!controller_->UseNewItemRowForEditing())
         controller_->ChangeFocusedRecordIndex(editingRecordIndex_);
     controller_->DoAfterInsert();
@@ -230,7 +223,8 @@ void TcxCustomDataProvider::Post(bool force)
     controller_->BeginFullUpdate();
     bool posted = false;
     int postedRecord = -1;
-    try {
+    {
+        const vcl::UndoScope endUpdate(controller_, [this] { controller_->EndFullUpdate(); });
         DoUpdateData();
         if (!IsInserting() || modified_ || force) {
             controller_->DoBeforePost();
@@ -247,11 +241,7 @@ void TcxCustomDataProvider::Post(bool force)
             Cancel();
         }
         controller_->DataChanged(dcRecord, -1, postedRecord);
-    } catch (...) {
-        controller_->EndFullUpdate();
-        throw;
     }
-    controller_->EndFullUpdate();
     if (posted)
         controller_->DoAfterPost();
 }
@@ -259,29 +249,27 @@ void TcxCustomDataProvider::Post(bool force)
 void TcxCustomDataProvider::Cancel()
 {
     controller_->DoBeforeCancel();
-    controller_->BeginUpdate();
-    try {
-        int e = editingRecordIndex_;
-        bool exists = e != cxNoEditingRecord &&
-                      ((e >= 0 && e < controller_->GetRecordCount()) || (e < 0 && e == controller_->GetNewItemRecordIndex()));
-        if (exists) {
-            if (inserting_) {
-                if (e >= 0) {
-                    int f = controller_->GetFocusedRecordIndex();
-                    controller_->DeleteRecord(e);
-                    if (!controller_->InCancel() && f >= controller_->GetRecordCount())
-                        controller_->ChangeFocusedRecordIndex(f - 1);
+    rtl::ChangeInUpdate(
+        *controller_,
+        [&] {
+            int e = editingRecordIndex_;
+            bool exists = e != cxNoEditingRecord &&
+                          ((e >= 0 && e < controller_->GetRecordCount()) || (e < 0 && e == controller_->GetNewItemRecordIndex()));
+            if (exists) {
+                if (inserting_) {
+                    if (e >= 0) {
+                        int f = controller_->GetFocusedRecordIndex();
+                        controller_->DeleteRecord(e);
+                        if (!controller_->InCancel() && f >= controller_->GetRecordCount())
+                            controller_->ChangeFocusedRecordIndex(f - 1);
+                    }
+                } else if (savedRecordIndex_ != 0) {
+                    controller_->CopyRecord(savedRecordIndex_, e);
                 }
-            } else if (savedRecordIndex_ != 0) {
-                controller_->CopyRecord(savedRecordIndex_, e);
             }
-        }
-        ResetEditing();
-    } catch (...) {
-        controller_->EndUpdate();
-        throw;
-    }
-    controller_->EndUpdate();
+            ResetEditing();
+        },
+        [&] { controller_->EndUpdate(); });
     controller_->DoAfterCancel();
 }
 
@@ -317,7 +305,8 @@ void TcxCustomDataProvider::Delete()
 void TcxCustomDataProvider::DeleteRecords(std::vector<int>& list)
 {
     controller_->BeginFullUpdate();
-    try {
+    {
+        const vcl::UndoScope endUpdate(controller_, [this] { controller_->EndFullUpdate(); });
         for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i) {
             controller_->DoBeforeDelete(list[i]);
             controller_->DeleteRecord(list[i]);
@@ -325,11 +314,7 @@ void TcxCustomDataProvider::DeleteRecords(std::vector<int>& list)
         }
         if (controller_->InDeleteSelection)
             controller_->ClearSelection();
-    } catch (...) {
-        controller_->EndFullUpdate();
-        throw;
     }
-    controller_->EndFullUpdate();
     controller_->CheckNearestFocusRow();
 }
 
@@ -345,13 +330,8 @@ void TcxCustomDataProvider::DeleteSelection()
             list.push_back(ri.RecordIndex);
     }
     controller_->InDeleteSelection = true;
-    try {
-        controller_->DeleteRecords(list);
-    } catch (...) {
-        controller_->InDeleteSelection = false;
-        throw;
-    }
-    controller_->InDeleteSelection = false;
+    const vcl::UndoScope reset(controller_, [this] { controller_->InDeleteSelection = false; });
+    controller_->DeleteRecords(list);
 }
 
 // --- controller editing ----------------------------------------------------------------------------
@@ -397,19 +377,13 @@ void TcxCustomDataController::Cancel()
 {
     if (inCancel_)
         return;
-    inCancel_ = true;
-    try {
-        int row = GetFocusedRowIndex();
-        if (provider_->IsEditing())
-            provider_->Cancel();
-        row = std::min(row, GetRowCount() - 1);
-        if (!info_->InCanFocus())
-            ChangeFocusedRowIndex(row);
-    } catch (...) {
-        inCancel_ = false;
-        throw;
-    }
-    inCancel_ = false;
+    const FlagScope cancelling(inCancel_, true, vcl::Alive(this));
+    int row = GetFocusedRowIndex();
+    if (provider_->IsEditing())
+        provider_->Cancel();
+    row = std::min(row, GetRowCount() - 1);
+    if (!info_->InCanFocus())
+        ChangeFocusedRowIndex(row);
 }
 
 bool TcxCustomDataController::CanInitEditing(int itemIndex)
@@ -492,21 +466,16 @@ void TcxCustomDataController::DeleteFocused()
     if (GetFocusedRowIndex() == -1 || !provider_->CanDelete())
         return;
     provider_->BeginDeleting();
-    try {
-        TcxRowInfo ri = GetRowInfo(GetFocusedRowIndex());
-        if (ri.Level < groups_->GroupingItemCount()) {
-            std::vector<int> list;
-            groups_->LoadRecordIndexesByRowIndex(list, GetFocusedRowIndex());
-            DeleteRecords(list);
-        } else {
-            DeleteFocusedRecord();
-        }
-        ClearSelection();
-    } catch (...) {
-        provider_->EndDeleting();
-        throw;
+    const vcl::UndoScope endDeleting(this, [this] { provider_->EndDeleting(); });
+    TcxRowInfo ri = GetRowInfo(GetFocusedRowIndex());
+    if (ri.Level < groups_->GroupingItemCount()) {
+        std::vector<int> list;
+        groups_->LoadRecordIndexesByRowIndex(list, GetFocusedRowIndex());
+        DeleteRecords(list);
+    } else {
+        DeleteFocusedRecord();
     }
-    provider_->EndDeleting();
+    ClearSelection();
 }
 
 void TcxCustomDataController::DeleteSelection()
@@ -514,16 +483,11 @@ void TcxCustomDataController::DeleteSelection()
     if (GetSelectedCount() <= 0 || !provider_->CanDelete())
         return;
     provider_->BeginDeleting();
-    try {
-        if (IsFocusedSelectedMode())
-            DeleteFocusedRecord();
-        else
-            provider_->DeleteSelection();
-    } catch (...) {
-        provider_->EndDeleting();
-        throw;
-    }
-    provider_->EndDeleting();
+    const vcl::UndoScope endDeleting(this, [this] { provider_->EndDeleting(); });
+    if (IsFocusedSelectedMode())
+        DeleteFocusedRecord();
+    else
+        provider_->DeleteSelection();
 }
 
 void TcxCustomDataController::DeleteFocusedRecord()
@@ -614,19 +578,17 @@ void TcxCustomDataController::SetNewItemRowFocused(bool value)
 {
     if (newItemRowFocused_ == value)
         return;
-    BeginUpdate();
-    try {
-        if (!newItemRowFocused_)
-            ChangeFocusedRowIndex(-1);
-        else if (!IsDestroying())
-            Post(false);
-        info_->FocusedRecordChanged(true);
-        newItemRowFocused_ = value;
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            if (!newItemRowFocused_)
+                ChangeFocusedRowIndex(-1);
+            else if (!IsDestroying())
+                Post(false);
+            info_->FocusedRecordChanged(true);
+            newItemRowFocused_ = value;
+        },
+        [this] { EndUpdate(); });
     if (options_.Contains(dcoInsertOnNewItemRowFocusing) && NewItemRowFocused() && !provider_->IsInserting())
         Insert();
 }
@@ -787,20 +749,18 @@ void TcxCustomDataController::SetMultiSelect(bool value)
         return;
     multiSelect_ = value;
     focusedSelected_ = true;
-    BeginUpdate();
-    try {
-        if (!value)
-            ClearSelection();
-        else if (GetFocusedRowIndex() != -1)
-            ChangeRowSelection(GetFocusedRowIndex(), true);
-        TcxSummaryOptions o = summary_->Options();
-        if (o.Contains(soSelectedRecords) || o.Contains(soMultipleSelectedRecords))
-            summary_->Changed(false);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            if (!value)
+                ClearSelection();
+            else if (GetFocusedRowIndex() != -1)
+                ChangeRowSelection(GetFocusedRowIndex(), true);
+            TcxSummaryOptions o = summary_->Options();
+            if (o.Contains(soSelectedRecords) || o.Contains(soMultipleSelectedRecords))
+                summary_->Changed(false);
+        },
+        [this] { EndUpdate(); });
 }
 
 int TcxCustomDataController::GetSelectedCount() const
@@ -834,15 +794,13 @@ void TcxCustomDataController::SelectRows(int rowIndex1, int rowIndex2)
 {
     if (!multiSelect_)
         return;
-    BeginUpdate();
-    try {
-        for (int r = std::min(rowIndex1, rowIndex2); r <= std::max(rowIndex1, rowIndex2); ++r)
-            ChangeRowSelection(r, true);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            for (int r = std::min(rowIndex1, rowIndex2); r <= std::max(rowIndex1, rowIndex2); ++r)
+                ChangeRowSelection(r, true);
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomDataController::SelectAll()
@@ -862,16 +820,14 @@ void TcxCustomDataController::SelectFromAnchor(int rowIndex, bool keepSelection)
     int anchor = GetSelectionAnchorRowIndex();
     if (anchor == -1)
         return;
-    BeginUpdate();
-    try {
-        if (!keepSelection)
-            ClearSelection();
-        SelectRows(anchor, rowIndex);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            if (!keepSelection)
+                ClearSelection();
+            SelectRows(anchor, rowIndex);
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomDataController::SyncSelectionFocusedRecord()
@@ -889,16 +845,14 @@ void TcxCustomDataController::CheckFocusedSelected()
 {
     if (!multiSelect_)
         return;
-    BeginUpdate();
-    try {
-        ClearSelection();
-        if (GetFocusedRowIndex() != -1)
-            ChangeRowSelection(GetFocusedRowIndex(), true);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            ClearSelection();
+            if (GetFocusedRowIndex() != -1)
+                ChangeRowSelection(GetFocusedRowIndex(), true);
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomDataController::SyncSelected(bool selected)
@@ -951,22 +905,20 @@ void TcxCustomDataController::ChangeItemSortingIndex(int itemIndex, int sortingI
     CheckItemRange(itemIndex);
     if (GetItemSortingIndex(itemIndex) == sortingIndex)
         return;
-    BeginUpdate();
-    try {
-        TcxCustomDataField* f = Fields(itemIndex);
-        if (groups_->ItemGroupIndex(itemIndex) != -1 && GetItemSortOrder(itemIndex) == soAscending && sortingIndex == -1)
-            ChangeSorting(itemIndex, soNone);
-        else {
-            if (info_->SortingFieldList()->Find(f) == -1)
-                ChangeSorting(itemIndex, GetItemSortOrder(itemIndex));
-            if (GetItemSortOrder(itemIndex) != soNone)
-                info_->ChangeSortIndex(f, sortingIndex);
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            TcxCustomDataField* f = Fields(itemIndex);
+            if (groups_->ItemGroupIndex(itemIndex) != -1 && GetItemSortOrder(itemIndex) == soAscending && sortingIndex == -1)
+                ChangeSorting(itemIndex, soNone);
+            else {
+                if (info_->SortingFieldList()->Find(f) == -1)
+                    ChangeSorting(itemIndex, GetItemSortOrder(itemIndex));
+                if (GetItemSortOrder(itemIndex) != soNone)
+                    info_->ChangeSortIndex(f, sortingIndex);
+            }
+        },
+        [this] { EndUpdate(); });
 }
 
 TcxDataSortOrder TcxCustomDataController::GetItemSortOrder(int itemIndex)
@@ -1171,7 +1123,8 @@ int TcxCustomDataController::FindGroupRecord(int recordIndex, int levelCount)
     int lo = 0, hi = GetFilteredRecordCount() - 1;
     info_->PrepareSorting();
     int result = -1;
-    try {
+    {
+        const vcl::UndoScope unprepare(this, [this] { info_->UnprepareSorting(); });
         while (lo <= hi && result == -1) {
             int mid = (lo + hi) / 2;
             int d = 0;
@@ -1184,11 +1137,7 @@ int TcxCustomDataController::FindGroupRecord(int recordIndex, int levelCount)
             else
                 result = GetFilteredRecordIndex(mid);
         }
-    } catch (...) {
-        info_->UnprepareSorting();
-        throw;
     }
-    info_->UnprepareSorting();
     return result;
 }
 
@@ -1213,14 +1162,8 @@ void TcxCustomDataController::DoSortingChanged()
 {
     if ((owner_ && owner_->ComponentState().Contains(csReading)) || inSortingChangedHandler_)
         return;
-    inSortingChangedHandler_ = true;
-    try {
-        CallEvent(OnSortingChanged, this);
-    } catch (...) {
-        inSortingChangedHandler_ = false;
-        throw;
-    }
-    inSortingChangedHandler_ = false;
+    const FlagScope inHandler(inSortingChangedHandler_, true, vcl::Alive(this));
+    CallEvent(OnSortingChanged, this);
 }
 
 } // namespace cx
@@ -1240,13 +1183,8 @@ void TcxDataControllerLocateObject::ReadData(TcxValueDefReader* reader)
     if (recordIndex_ == 0)
         recordIndex_ = controller_->DataStorage()->AddInternalRecord();
     controller_->BeginReadRecord();
-    try {
-        controller_->DataStorage()->ReadRecord(recordIndex_, reader);
-    } catch (...) {
-        controller_->EndReadRecord();
-        throw;
-    }
-    controller_->EndReadRecord();
+    const vcl::UndoScope endRead(controller_, [this] { controller_->EndReadRecord(); });
+    controller_->DataStorage()->ReadRecord(recordIndex_, reader);
 }
 
 int TcxDataControllerKeyLocateObject::FindRecordIndex()
@@ -1291,17 +1229,10 @@ int TcxDataControllerGroupLocateObject::FindRecordIndex()
     if (findGroupRecordEnabled_)
         return controller_->FindGroupRecord(recordIndex_, level_ + 1);
     controller_->internalFindRecord_ = true;
-    int r;
-    try {
-        // Groups hold only the records in view: a filtered-out record with the values would
-        // name no group.
-        r = controller_->FindRecordByFields(recordIndex_, findFields_, true);
-    } catch (...) {
-        controller_->internalFindRecord_ = false;
-        throw;
-    }
-    controller_->internalFindRecord_ = false;
-    return r;
+    const vcl::UndoScope reset(controller_, [this] { controller_->internalFindRecord_ = false; });
+    // Groups hold only the records in view: a filtered-out record with the values would name no
+    // group.
+    return controller_->FindRecordByFields(recordIndex_, findFields_, true);
 }
 
 } // namespace cx

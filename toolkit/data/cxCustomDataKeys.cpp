@@ -1,6 +1,7 @@
 // Kept keys and the controller's master-detail operations.
 #include "toolkit/data/cxCustomDataKeys.h"
 
+#include "platform/rtl/Updates.h"
 #include "toolkit/data/cxVariants.h"
 
 namespace cx {
@@ -245,44 +246,37 @@ void TcxCustomDataController::SetMasterRelation(TcxCustomDataRelation* relation,
 {
     if (!relation && !masterRelation_ && masterRecordIndex == -1 && masterRecordIndex_ == -1)
         return;
-    BeginUpdate();
-    try {
-        if (masterRelation_) {
-            if (masterRelation_->DetailDataController == this && masterRecordIndex == -1)
-                masterRelation_->DetailDataController = nullptr;
-            TcxCustomDataController* master = masterRelation_->GetDataController();
-            if (master && master->CreatingDataController == this)
-                master->CreatingDataController = nullptr;
-            GetRelations()->Changed(nullptr);
-        }
-        masterRelation_ = relation;
-        if (relation && masterRecordIndex == -1) {
-            relation->DetailDataController = this;
-            relation->Changed();
-        } else if (relation) {
-            if (TcxCustomDataController* master = relation->GetDataController())
-                master->CreatingDataController = this;
-        }
-        masterRecordIndex_ = masterRecordIndex;
-        LayoutChanged({lcData});
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            if (masterRelation_) {
+                if (masterRelation_->DetailDataController == this && masterRecordIndex == -1)
+                    masterRelation_->DetailDataController = nullptr;
+                TcxCustomDataController* master = masterRelation_->GetDataController();
+                if (master && master->CreatingDataController == this)
+                    master->CreatingDataController = nullptr;
+                GetRelations()->Changed(nullptr);
+            }
+            masterRelation_ = relation;
+            if (relation && masterRecordIndex == -1) {
+                relation->DetailDataController = this;
+                relation->Changed();
+            } else if (relation) {
+                if (TcxCustomDataController* master = relation->GetDataController())
+                    master->CreatingDataController = this;
+            }
+            masterRecordIndex_ = masterRecordIndex;
+            LayoutChanged({lcData});
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomDataController::SetMasterMode(TcxCustomDataRelation* relation, bool isPattern)
 {
     BeginFullUpdate();
-    try {
-        SetMasterRelation(relation, -1);
-        SetIsPattern(isPattern);
-    } catch (...) {
-        EndFullUpdate();
-        throw;
-    }
-    EndFullUpdate();
+    const vcl::UndoScope endUpdate(this, [this] { EndFullUpdate(); });
+    SetMasterRelation(relation, -1);
+    SetIsPattern(isPattern);
 }
 
 TcxCustomDataRelationList* TcxCustomDataController::GetRelations()
@@ -341,18 +335,13 @@ TObject* TcxCustomDataController::GetDetailLinkObject(int recordIndex, int relat
         creatingLinkObject_ = true;
         if (pattern)
             pattern->creatingLinkObject_ = true;
-        try {
+        {
+            // Each flag is put down while its own controller lives.
+            const vcl::UndoScope created(this, [this] { creatingLinkObject_ = false; });
+            const vcl::UndoScope patternCreated(pattern, [pattern] { pattern->creatingLinkObject_ = false; });
             link = CreateDetailLinkObject(relations->GetItem(relationIndex), recordIndex);
             CreatingDataController = nullptr;
-        } catch (...) {
-            creatingLinkObject_ = false;
-            if (pattern)
-                pattern->creatingLinkObject_ = false;
-            throw;
         }
-        creatingLinkObject_ = false;
-        if (pattern)
-            pattern->creatingLinkObject_ = false;
         if (link) {
             // The record may have vanished while the link was being created.
             if (recordIndex >= GetRecordCount() || relations->GetValueAsDetailObject(recordIndex) != d) {
@@ -364,14 +353,8 @@ TObject* TcxCustomDataController::GetDetailLinkObject(int recordIndex, int relat
     }
     if (!link && !recreatingLinkObject_ && relationIndex >= 0 && relationIndex < relations->GetCount() &&
         recordIndex < GetRecordCount()) {
-        recreatingLinkObject_ = true;
-        try {
-            link = GetDetailLinkObject(recordIndex, relationIndex);
-        } catch (...) {
-            recreatingLinkObject_ = false;
-            throw;
-        }
-        recreatingLinkObject_ = false;
+        const FlagScope recreating(recreatingLinkObject_, true, vcl::Alive(this));
+        link = GetDetailLinkObject(recordIndex, relationIndex);
     }
     return link;
 }
@@ -394,34 +377,30 @@ void TcxCustomDataController::ClearDetailLinkObject(int recordIndex, int relatio
 
 void TcxCustomDataController::ClearDetails()
 {
-    BeginUpdate();
-    try {
-        for (int i = 0; i < GetRecordCount(); ++i)
-            ClearDetailLinkObject(i, -1);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            for (int i = 0; i < GetRecordCount(); ++i)
+                ClearDetailLinkObject(i, -1);
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomDataController::CollapseDetails()
 {
     CheckBrowseMode();
-    BeginUpdate();
-    try {
-        for (int i = 0; i < GetRecordCount(); ++i) {
-            ClearDetailLinkObject(i, -1);
-            if (TcxDetailObject* d = GetRelations()->GetDetailObject(i)) {
-                d->Expanded = false;
-                Change({dccDetail});
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            for (int i = 0; i < GetRecordCount(); ++i) {
+                ClearDetailLinkObject(i, -1);
+                if (TcxDetailObject* d = GetRelations()->GetDetailObject(i)) {
+                    d->Expanded = false;
+                    Change({dccDetail});
+                }
             }
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+        },
+        [this] { EndUpdate(); });
 }
 
 bool TcxCustomDataController::GetDetailExpanding(int recordIndex)
@@ -447,27 +426,20 @@ bool TcxCustomDataController::ChangeDetailExpanding(int recordIndex, bool expand
     if (GetDetailExpanding(recordIndex) == expanded)
         return true;
     detailExpanding_ = true;
-    try {
-        CheckBrowseMode();
-        TcxDetailObject* d = recordIndex >= 0 && recordIndex < GetRecordCount()
-                                 ? GetRelations()->GetDetailObject(recordIndex) : nullptr;
-        if (!d || !CanChangeDetailExpanding(recordIndex, expanded)) {
-            detailExpanding_ = false;
-            return false;
-        }
-        d->Expanded = expanded;
-        TcxCustomDataController* master = GetMasterDataController();
-        if (!master || master->LockCount() == 0)
-            Change({dccDetail});
-        if (expanded)
-            DoDetailExpanded(recordIndex);
-        else
-            DoDetailCollapsed(recordIndex);
-    } catch (...) {
-        detailExpanding_ = false;
-        throw;
-    }
-    detailExpanding_ = false;
+    const vcl::UndoScope expanding(this, [this] { detailExpanding_ = false; });
+    CheckBrowseMode();
+    TcxDetailObject* d = recordIndex >= 0 && recordIndex < GetRecordCount()
+                             ? GetRelations()->GetDetailObject(recordIndex) : nullptr;
+    if (!d || !CanChangeDetailExpanding(recordIndex, expanded))
+        return false;
+    d->Expanded = expanded;
+    TcxCustomDataController* master = GetMasterDataController();
+    if (!master || master->LockCount() == 0)
+        Change({dccDetail});
+    if (expanded)
+        DoDetailExpanded(recordIndex);
+    else
+        DoDetailCollapsed(recordIndex);
     return true;
 }
 
@@ -658,15 +630,11 @@ void TcxCustomDataController::RestoreKeys()
         return;
     if (--saveObjectLockCount_ != 0)
         return;
-    try {
-        saveObject_->RestoreState(this);
-    } catch (...) {
+    const vcl::UndoScope restored(this, [this] {
         FreeAndNil(saveObject_);
         EndFullUpdate();
-        throw;
-    }
-    FreeAndNil(saveObject_);
-    EndFullUpdate();
+    });
+    saveObject_->RestoreState(this);
 }
 
 } // namespace cx

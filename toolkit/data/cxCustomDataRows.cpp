@@ -2,6 +2,7 @@
 // selection state, and the update pass that recomputes them.
 #include <algorithm>
 
+#include "platform/rtl/Updates.h"
 #include "toolkit/data/cxCustomData.h"
 
 namespace cx {
@@ -395,18 +396,15 @@ int TcxDataControllerGroups::GetDataGroupIndexByGroupValue(int parentGroup, cons
     TcxCustomDataControllerInfo* info = controller_->DataControllerInfo();
     info->PrepareSorting();
     int result = -1;
-    try {
+    {
+        const vcl::UndoScope unprepare(controller_, [info] { info->UnprepareSorting(); });
         int n = Tree()->GetChildCount(parentGroup);
         for (int i = 0; i < n && result == -1; ++i) {
             int g = Tree()->GetChildIndex(parentGroup, i);
             if (g != -1 && VarEquals(GroupValue(g), value))
                 result = g;
         }
-    } catch (...) {
-        info->UnprepareSorting();
-        throw;
     }
-    info->UnprepareSorting();
     return result;
 }
 
@@ -896,15 +894,13 @@ void TcxCustomDataControllerInfo::ChangeExpanding(int rowIndex, bool expanded, b
     if (!groups_->ChangeExpanding(rowIndex, expanded, recursive))
         return;
     ExpandingChanged();
-    BeginUpdate();
-    try {
-        if (!expanded)
-            CheckAfterCollapsing();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            if (!expanded)
+                CheckAfterCollapsing();
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomDataControllerInfo::FullCollapse()
@@ -913,14 +909,10 @@ void TcxCustomDataControllerInfo::FullCollapse()
         return;
     groups_->FullExpanding(false);
     ExpandingChanged();
-    BeginUpdate();
-    try {
-        CheckAfterCollapsing();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] { CheckAfterCollapsing(); },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomDataControllerInfo::FullExpand()
@@ -944,13 +936,8 @@ int TcxCustomDataControllerInfo::GetFocusedRecordIndex()
 void TcxCustomDataControllerInfo::SetFocusedRowIndex(int rowIndex)
 {
     controller_->BeginFullUpdate();
-    try {
-        DoChangeFocusedRow(rowIndex, false);
-    } catch (...) {
-        controller_->EndFullUpdate();
-        throw;
-    }
-    controller_->EndFullUpdate();
+    const vcl::UndoScope endUpdate(controller_, [this] { controller_->EndFullUpdate(); });
+    DoChangeFocusedRow(rowIndex, false);
 }
 
 void TcxCustomDataControllerInfo::CorrectFocusedRow(int rowIndex)
@@ -984,13 +971,10 @@ void TcxCustomDataControllerInfo::DoChangeFocusedRow(int rowIndex, bool forced)
         if (!forced) {
             int record = rowIndex == -1 ? -1 : GetRowInfo(rowIndex).RecordIndex;
             inCanFocus_ = true;
-            try {
+            {
+                const vcl::UndoScope reset(controller_, [this] { inCanFocus_ = false; });
                 allowed = controller_->CanFocusRecord(record);
-            } catch (...) {
-                inCanFocus_ = false;
-                throw;
             }
-            inCanFocus_ = false;
             // Posting may have changed the rows; keep the asked row within them.
             rowIndex = std::clamp(rowIndex, -1, GetRowCount() - 1);
         }
@@ -1374,7 +1358,11 @@ void TcxCustomDataControllerInfo::DoGrouping()
     int top = 0;
     PrepareSorting();
     PrepareHandles();
-    try {
+    {
+        const vcl::UndoScope endCache(controller_, [this] {
+            controller_->Provider()->EndHandleCache();
+            UnprepareSorting();
+        });
         for (int p = 1; p < n; ++p) {
             int r = recordList_[p];
             int level = 0;
@@ -1402,13 +1390,7 @@ void TcxCustomDataControllerInfo::DoGrouping()
                 current[j] = r;
             }
         }
-    } catch (...) {
-        controller_->Provider()->EndHandleCache();
-        UnprepareSorting();
-        throw;
     }
-    controller_->Provider()->EndHandleCache();
-    UnprepareSorting();
     // Close the groups still open; an inner group ends at its last descendant.
     groups_->Items(open[deepest]).LastRecordListIndex = n - 1;
     for (int j = 0; j < deepest; ++j)

@@ -94,13 +94,8 @@ void TcxCustomDataSource::DataChanged()
         return;
     TcxCustomDataController* c = p->DataController();
     c->BeginFullUpdate();
-    try {
-        p->DataChanged(dcTotal, -1, -1);
-    } catch (...) {
-        c->EndFullUpdate();
-        throw;
-    }
-    c->EndFullUpdate();
+    const vcl::UndoScope endUpdate(c, [c] { c->EndFullUpdate(); });
+    p->DataChanged(dcTotal, -1, -1);
 }
 
 void TcxCustomDataSource::AddProvider(TcxCustomDataProvider* provider)
@@ -157,13 +152,8 @@ void TcxCustomDataProvider::SetCustomDataSource(TcxCustomDataSource* value)
     if (controller_->IsDestroying())
         return;
     controller_->inSetCustomDataSource_ = true;
-    try {
-        controller_->RestructData();
-    } catch (...) {
-        controller_->inSetCustomDataSource_ = false;
-        throw;
-    }
-    controller_->inSetCustomDataSource_ = false;
+    const vcl::UndoScope reset(controller_, [this] { controller_->inSetCustomDataSource_ = false; });
+    controller_->RestructData();
 }
 
 void TcxCustomDataProvider::ActiveChanged(bool active)
@@ -363,32 +353,27 @@ void TcxCustomDataController::UpdateUseRecordIDState() { storage_->SetUseRecordI
 void TcxCustomDataController::RestructData()
 {
     BeginFullUpdate();
-    try {
-        provider_->ResetEditing();
-        if (!IsUnboundMode() || (inSetCustomDataSource_ && !CustomDataSource()))
-            storage_->Clear(false);
-        bookmarkRecordIndex_ = -1;
-        CheckSelectedCount(-1);
-        storage_->SetStoredValuesOnly(IsProviderMode() || IsGridMode());
-        UpdateUseRecordIDState();
-        if (!CustomDataSource()) {
-            if (recordHandlesField_) {
-                TcxCustomDataField* f = recordHandlesField_;
-                recordHandlesField_ = nullptr;
-                f->Free();
-            }
-        } else if (!recordHandlesField_) {
-            // Handles are pointer-sized: a 32-bit slot would cut a pointer handle in half.
-            recordHandlesField_ = AddInternalField();
-            recordHandlesField_->SetValueTypeClass(TcxLargeIntValueType::Class());
+    const vcl::UndoScope endUpdate(this, [this] { EndFullUpdate(); });
+    provider_->ResetEditing();
+    if (!IsUnboundMode() || (inSetCustomDataSource_ && !CustomDataSource()))
+        storage_->Clear(false);
+    bookmarkRecordIndex_ = -1;
+    CheckSelectedCount(-1);
+    storage_->SetStoredValuesOnly(IsProviderMode() || IsGridMode());
+    UpdateUseRecordIDState();
+    if (!CustomDataSource()) {
+        if (recordHandlesField_) {
+            TcxCustomDataField* f = recordHandlesField_;
+            recordHandlesField_ = nullptr;
+            f->Free();
         }
-        structureRecreated_ = true;
-        LayoutChanged({lcData});
-    } catch (...) {
-        EndFullUpdate();
-        throw;
+    } else if (!recordHandlesField_) {
+        // Handles are pointer-sized: a 32-bit slot would cut a pointer handle in half.
+        recordHandlesField_ = AddInternalField();
+        recordHandlesField_->SetValueTypeClass(TcxLargeIntValueType::Class());
     }
-    EndFullUpdate();
+    structureRecreated_ = true;
+    LayoutChanged({lcData});
 }
 
 void TcxCustomDataController::LayoutChanged(TcxDataLayoutChanges) { UpdateItems(provider_->IsActive()); }
@@ -404,44 +389,35 @@ void TcxCustomDataController::UpdateItems(bool updateFields)
 {
     if (inUpdateItems_)
         return;
-    inUpdateItems_ = true;
-    try {
-        // Under a lock the load waits for the unlock (CheckChanges); the storage pass still runs
-        // and ends the structure-recreated state, so an unbound controller keeps its records.
-        if (LockCount() != 0)
-            structureChanged_ = true;
-        if (IsProviderDataSource())
-            UpdateStorage(updateFields);
-    } catch (...) {
-        inUpdateItems_ = false;
-        throw;
-    }
-    inUpdateItems_ = false;
+    const FlagScope updating(inUpdateItems_, true, vcl::Alive(this));
+    // Under a lock the load waits for the unlock (CheckChanges); the storage pass still runs
+    // and ends the structure-recreated state, so an unbound controller keeps its records.
+    if (LockCount() != 0)
+        structureChanged_ = true;
+    if (IsProviderDataSource())
+        UpdateStorage(updateFields);
 }
 
 void TcxCustomDataController::UpdateStorage(bool updateFields)
 {
     BeginFullUpdate();
-    try {
-        if (IsProviderDataSource()) {
-            if (updateFields || provider_->IsActiveDataSet()) {
-                if (updateFieldsLockCount_ > 0)
-                    updateFieldsPending_ = true;
-                else if (!(provider_->IsGridModeUpdating() &&
-                           (GetEditState().Contains(dceInsert) || fields_->FieldDestroyed)))
-                    UpdateFields();
-            }
-            if (!structureChanged_)
-                LoadStorage();
-        }
-        info_->Refresh();
-        structureRecreated_ = false;
-    } catch (...) {
+    // The structure counts as recreated only until this pass is over, whichever way it ends.
+    const vcl::UndoScope endUpdate(this, [this] {
         structureRecreated_ = false;
         EndFullUpdate();
-        throw;
+    });
+    if (IsProviderDataSource()) {
+        if (updateFields || provider_->IsActiveDataSet()) {
+            if (updateFieldsLockCount_ > 0)
+                updateFieldsPending_ = true;
+            else if (!(provider_->IsGridModeUpdating() &&
+                       (GetEditState().Contains(dceInsert) || fields_->FieldDestroyed)))
+                UpdateFields();
+        }
+        if (!structureChanged_)
+            LoadStorage();
     }
-    EndFullUpdate();
+    info_->Refresh();
 }
 
 void TcxCustomDataController::LoadStorage()
@@ -452,61 +428,45 @@ void TcxCustomDataController::LoadStorage()
         if (GetDetailMode() != dcdmPattern) {
             if (IsGridMode()) {
                 storage_->BeginLoad();
-                try {
-                    provider_->LoadDataBuffer();
-                } catch (...) {
-                    storage_->EndLoad();
-                    throw;
-                }
-                storage_->EndLoad();
+                const vcl::UndoScope endLoad(this, [this] { storage_->EndLoad(); });
+                provider_->LoadDataBuffer();
             } else {
                 provider_->Freeze();
-                try {
-                    provider_->SavePos();
-                    provider_->First();
-                    if (provider_->RecreatedFieldsAfterFirst)
-                        UpdateFields();
-                    storage_->BeginLoad();
-                    try {
-                        if (IsProviderMode())
-                            provider_->LoadRecordHandles();
-                        else {
-                            TcxValueDefReader* reader = provider_->GetValueDefReaderClass().Create();
-                            try {
-                                while (!provider_->IsEOF()) {
-                                    int r = storage_->AppendRecord();
-                                    storage_->ReadRecord(r, reader);
-                                    DoReadRecord(r);
-                                    provider_->Next();
-                                }
-                            } catch (...) {
-                                reader->Free();
-                                throw;
+                const vcl::UndoScope unfreeze(this, [this] { provider_->Unfreeze(); });
+                provider_->SavePos();
+                provider_->First();
+                if (provider_->RecreatedFieldsAfterFirst)
+                    UpdateFields();
+                storage_->BeginLoad();
+                {
+                    const vcl::UndoScope endLoad(this, [this] { storage_->EndLoad(); });
+                    if (IsProviderMode())
+                        provider_->LoadRecordHandles();
+                    else {
+                        TcxValueDefReader* reader = provider_->GetValueDefReaderClass().Create();
+                        try {
+                            while (!provider_->IsEOF()) {
+                                int r = storage_->AppendRecord();
+                                storage_->ReadRecord(r, reader);
+                                DoReadRecord(r);
+                                provider_->Next();
                             }
+                        } catch (...) {
                             reader->Free();
+                            throw;
                         }
-                    } catch (...) {
-                        storage_->EndLoad();
-                        throw;
+                        reader->Free();
                     }
-                    storage_->EndLoad();
-                    LoadedStorage = provider_->ActiveChanging;
-                    provider_->RestorePos();
-                } catch (...) {
-                    provider_->Unfreeze();
-                    throw;
                 }
-                provider_->Unfreeze();
+                LoadedStorage = provider_->ActiveChanging;
+                provider_->RestorePos();
             }
         }
         inLoadStorage_ = true;
-        try {
+        {
+            const vcl::UndoScope reset(this, [this] { inLoadStorage_ = false; });
             CheckSelectedCount(-1);
-        } catch (...) {
-            inLoadStorage_ = false;
-            throw;
         }
-        inLoadStorage_ = false;
         UpdateFocused();
     }
     Change({dccData});
@@ -574,29 +534,21 @@ void TcxCustomDataController::EndSmartLoad()
 
 int TcxCustomDataController::AppendInSmartLoad()
 {
-    const bool was = InSmartLoad;
-    InSmartLoad = true;
+    const FlagScope loading(InSmartLoad, true, vcl::Alive(this));
+    if (IsProviderMode()) {
+        CustomDataSource()->SetCurrentProvider(provider_);
+        return LoadRecord(CustomDataSource()->AppendRecord());
+    }
+    TcxValueDefReader* reader = provider_->GetValueDefReaderClass().Create();
     int r;
     try {
-        if (IsProviderMode()) {
-            CustomDataSource()->SetCurrentProvider(provider_);
-            r = LoadRecord(CustomDataSource()->AppendRecord());
-        } else {
-            TcxValueDefReader* reader = provider_->GetValueDefReaderClass().Create();
-            try {
-                r = LoadRecord(reinterpret_cast<TcxDataRecordHandle>(reader));
-            } catch (...) {
-                reader->Free();
-                throw;
-            }
-            reader->Free();
-            DataChanged(dcNew, -1, -1);
-        }
+        r = LoadRecord(reinterpret_cast<TcxDataRecordHandle>(reader));
     } catch (...) {
-        InSmartLoad = was;
+        reader->Free();
         throw;
     }
-    InSmartLoad = was;
+    reader->Free();
+    DataChanged(dcNew, -1, -1);
     return r;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Locale.h"
+#include "platform/rtl/Updates.h"
 #include "toolkit/data/cxCustomData.h"
 
 namespace cx {
@@ -233,24 +234,24 @@ void TcxDataSummaryItem::SetSorted(bool value)
     TcxCustomDataController* c = DataController();
     if (sorted_ == value || (c && c->GetSortingBySummaryDataItemIndex() != -1))
         return;
-    TcxDataSummaryItems* items = SummaryItems();
-    if (items)
-        items->BeginUpdate();
-    try {
-        if (items)
-            items->BeforeSortingChange(this, value);
+    const auto sort = [&] {
         sorted_ = value;
         if (c)
             c->DoSortingBySummaryChanged();
-    } catch (...) {
-        if (items)
-            items->EndUpdate();
-        throw;
+    };
+    TcxDataSummaryItems* items = SummaryItems();
+    if (!items) {
+        sort();
+        return;
     }
-    if (items) {
-        items->EndUpdate();
-        items->ItemChanged(true);
-    }
+    rtl::ChangeInUpdate(
+        *items,
+        [&] {
+            items->BeforeSortingChange(this, value);
+            sort();
+        },
+        [items] { items->EndUpdate(); });
+    items->ItemChanged(true);
 }
 
 bool TcxDataSummaryItem::IsPositionStored() const
@@ -295,19 +296,17 @@ TcxDataSummaryItems::TcxDataSummaryItems(TcxDataSummary* summary, TCollectionIte
 TcxDataSummaryItem* TcxDataSummaryItems::Add(TObject* itemLink, TcxSummaryPosition position, TcxSummaryKind kind,
                                              const std::string& format)
 {
-    BeginUpdate();
-    TcxDataSummaryItem* item;
-    try {
-        item = Add();
-        item->SetItemLink(itemLink);
-        item->SetPosition(position);
-        item->SetKind(kind);
-        item->SetFormat(format);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TcxDataSummaryItem* item = nullptr;
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            item = Add();
+            item->SetItemLink(itemLink);
+            item->SetPosition(position);
+            item->SetKind(kind);
+            item->SetFormat(format);
+        },
+        [this] { EndUpdate(); });
     return item;
 }
 
@@ -355,16 +354,14 @@ TcxDataSummaryItem* TcxDataSummaryItems::AddDataItem(int itemIndex, TcxSummaryPo
 
 void TcxDataSummaryItems::DeleteItems(TObject* itemLink, TcxSummaryPosition position)
 {
-    BeginUpdate();
-    try {
-        for (int i = Count() - 1; i >= 0; --i)
-            if (Items(i)->ItemLink() == itemLink && Items(i)->Position() == position)
-                Items(i)->Free();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            for (int i = Count() - 1; i >= 0; --i)
+                if (Items(i)->ItemLink() == itemLink && Items(i)->Position() == position)
+                    Items(i)->Free();
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxDataSummaryItems::GetDataItemProperties(int itemIndex, TcxSummaryPosition position, TcxSummaryProperties properties,
@@ -519,15 +516,13 @@ void TcxDataSummaryGroupItemLink::SetItemLink(TObject* item)
     if (f == field_)
         return;
     TcxDataSummaryGroupItemLinks* links = Links();
-    links->BeginUpdate();
-    try {
-        ItemLinkChanging(f);
-        field_ = f;
-    } catch (...) {
-        links->EndUpdate();
-        throw;
-    }
-    links->EndUpdate();
+    rtl::ChangeInUpdate(
+        *links,
+        [&] {
+            ItemLinkChanging(f);
+            field_ = f;
+        },
+        [&] { links->EndUpdate(); });
 }
 
 void TcxDataSummaryGroupItemLink::ItemLinkChanging(TcxCustomDataField* field)
@@ -688,18 +683,16 @@ void TcxDataSummary::Assign(TPersistent* source)
         TPersistent::Assign(source);
         return;
     }
-    BeginUpdate();
-    try {
-        defaultGroupItems_->Assign(src->defaultGroupItems_);
-        footerItems_->Assign(src->footerItems_);
-        summaryGroups_->Assign(src->summaryGroups_);
-        options_ = src->options_;
-        OnAfterSummary = src->OnAfterSummary;
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            defaultGroupItems_->Assign(src->defaultGroupItems_);
+            footerItems_->Assign(src->footerItems_);
+            summaryGroups_->Assign(src->summaryGroups_);
+            options_ = src->options_;
+            OnAfterSummary = src->OnAfterSummary;
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxDataSummary::BeginUpdate()
@@ -946,13 +939,8 @@ void TcxDataSummary::DoAfterSummary()
     }
     controller_->AfterSummaryPending = false;
     inAfterSummary_ = true;
-    try {
-        OnAfterSummary(this);
-    } catch (...) {
-        inAfterSummary_ = false;
-        throw;
-    }
-    inAfterSummary_ = false;
+    const vcl::UndoScope reset(controller_, [this] { inAfterSummary_ = false; });
+    OnAfterSummary(this);
 }
 
 Variant TcxDataSummary::FooterSummaryValues(int index) const
@@ -971,13 +959,8 @@ void TcxDataSummary::SetCustomValue(Variant& values, int index, const Variant& v
         return;
     setCustomSummary_ = true;
     values[index] = value;
-    try {
-        Changed(true);
-    } catch (...) {
-        setCustomSummary_ = false;
-        throw;
-    }
-    setCustomSummary_ = false;
+    const vcl::UndoScope reset(controller_, [this] { setCustomSummary_ = false; });
+    Changed(true);
 }
 
 void TcxDataSummary::SetFooterSummaryValues(int index, const Variant& value) { SetCustomValue(footerValues_, index, value); }
@@ -1098,16 +1081,14 @@ void TcxCustomDataController::DoSortingBySummaryChanged()
 {
     if (IsDestroying())
         return;
-    BeginUpdate();
-    try {
-        SortingBySummaryChanged = true;
-        info_->SortingChanged();
-        Change({dccSorting});
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            SortingBySummaryChanged = true;
+            info_->SortingChanged();
+            Change({dccSorting});
+        },
+        [this] { EndUpdate(); });
 }
 
 TcxSortingBySummaryEngineClass TcxCustomDataController::GetSortingBySummaryEngineClass()

@@ -7,6 +7,8 @@
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/rtl/Unicode.h"
+#include "platform/rtl/Updates.h"
+#include "toolkit/core/cxClasses.h"
 #include "toolkit/core/cxSortedSearch.h"
 #include "toolkit/data/cxDataConsts.h"
 
@@ -83,19 +85,14 @@ TcxFilterCriteriaItemList* TcxFilterCriteriaItemList::AddItemList(TcxFilterBoolO
 
 void TcxFilterCriteriaItemList::Clear()
 {
-    TcxFilterCriteria* criteria = GetCriteria();
-    if (criteria)
-        criteria->BeginUpdate();
-    try {
+    const auto freeAll = [this] {
         while (!items_.empty())
             items_.back()->Free();
-    } catch (...) {
-        if (criteria)
-            criteria->EndUpdate();
-        throw;
-    }
-    if (criteria)
-        criteria->EndUpdate();
+    };
+    if (TcxFilterCriteria* criteria = GetCriteria())
+        rtl::ChangeInUpdate(*criteria, freeAll, [criteria] { criteria->EndUpdate(); });
+    else
+        freeAll();
 }
 
 TcxCustomFilterCriteriaItem* TcxFilterCriteriaItemList::Items(int index) const
@@ -446,15 +443,13 @@ TcxFilterCriteriaItem* TcxFilterCriteria::AddItem(TcxFilterCriteriaItemList* par
 
 void TcxFilterCriteria::Clear()
 {
-    BeginUpdate();
-    try {
-        root_->Clear();
-        root_->SetBoolOperatorKind(fboAnd);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            root_->Clear();
+            root_->SetBoolOperatorKind(fboAnd);
+        },
+        [this] { EndUpdate(); });
 }
 
 bool TcxFilterCriteria::DoFilterData(void* data) { return root_->DoFilterData(data); }
@@ -537,14 +532,10 @@ void TcxFilterCriteria::RemoveItemByItemLink(TObject* itemLink)
 
 void TcxFilterCriteria::Refresh()
 {
-    BeginUpdate();
-    try {
-        RecreateOperators(root_);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] { RecreateOperators(root_); },
+        [this] { EndUpdate(); });
 }
 
 void TcxFilterCriteria::SetDateTimeFormat(const std::string& value)
@@ -581,16 +572,10 @@ void TcxFilterCriteria::SetUnderscoreWildcard(char value)
 
 void TcxFilterCriteria::SaveToStream(TStream* stream)
 {
-    savingToStream_ = true;
-    try {
-        TFilterWrapper wrapper;
-        wrapper.SetFilter(this);
-        stream->WriteComponent(&wrapper);
-    } catch (...) {
-        savingToStream_ = false;
-        throw;
-    }
-    savingToStream_ = false;
+    const FlagScope saving(savingToStream_, true);
+    TFilterWrapper wrapper;
+    wrapper.SetFilter(this);
+    stream->WriteComponent(&wrapper);
 }
 
 // A stream that fails leaves the criteria as they were: their own stream is written aside first
@@ -648,24 +633,22 @@ void TcxFilterCriteria::Assign(TPersistent* source, bool limitToVersion2)
         TPersistent::Assign(source);
         return;
     }
-    BeginUpdate();
-    try {
-        SetDateTimeFormat(src->dateTimeFormat_);
-        maxValueListCount_ = src->maxValueListCount_;
-        SetOptions(src->options_);
-        SetPercentWildcard(src->percentWildcard_);
-        BetweenAsComparisons = src->BetweenAsComparisons;
-        InListAsComparisons = src->InListAsComparisons;
-        NotLikeAsNegation = src->NotLikeAsNegation;
-        SetUnderscoreWildcard(src->underscoreWildcard_);
-        SupportsLike = src->SupportsLike;
-        AssignItems(src, limitToVersion2);
-        AssignEvents(src);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            SetDateTimeFormat(src->dateTimeFormat_);
+            maxValueListCount_ = src->maxValueListCount_;
+            SetOptions(src->options_);
+            SetPercentWildcard(src->percentWildcard_);
+            BetweenAsComparisons = src->BetweenAsComparisons;
+            InListAsComparisons = src->InListAsComparisons;
+            NotLikeAsNegation = src->NotLikeAsNegation;
+            SetUnderscoreWildcard(src->underscoreWildcard_);
+            SupportsLike = src->SupportsLike;
+            AssignItems(src, limitToVersion2);
+            AssignEvents(src);
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxFilterCriteria::AssignEvents(TPersistent* source)
@@ -678,28 +661,27 @@ void TcxFilterCriteria::AssignItems(TcxFilterCriteria* source, bool limitToVersi
 {
     if (EqualItems(source, limitToVersion2))
         return;
-    BeginUpdate();
-    try {
-        Clear();
-        TMemoryStream stream;
-        Byte sourceVersion = source->version_;
-        if (limitToVersion2)
-            source->version_ = std::min<Byte>(sourceVersion, 2);
-        try {
-            source->WriteData(&stream, version_);
-        } catch (...) {
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            Clear();
+            TMemoryStream stream;
+            Byte sourceVersion = source->version_;
+            if (limitToVersion2)
+                source->version_ = std::min<Byte>(sourceVersion, 2);
+            try {
+                source->WriteData(&stream, version_);
+            } catch (...) {
+                source->version_ = sourceVersion;
+                throw;
+            }
             source->version_ = sourceVersion;
-            throw;
-        }
-        source->version_ = sourceVersion;
-        stream.SetPosition(0);
-        ReadData(&stream);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    changed_ = true;
-    EndUpdate();
+            stream.SetPosition(0);
+            ReadData(&stream);
+            // Reached only once the items were read: a failed read put the old ones back.
+            changed_ = true;
+        },
+        [this] { EndUpdate(); });
 }
 
 bool TcxFilterCriteria::EqualItems(TcxFilterCriteria* other, bool limitToVersion2)

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Unicode.h"
+#include "platform/rtl/Updates.h"
 #include "platform/vcl/QueryScope.h"
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/SystemFacade.h"
@@ -117,35 +118,33 @@ TcxCustomBlobEditProperties::TcxCustomBlobEditProperties(TPersistent* owner) : T
 void TcxCustomBlobEditProperties::Assign(TPersistent* source)
 {
     auto* s = dynamic_cast<TcxCustomBlobEditProperties*>(source);
-    BeginUpdate();
-    try {
-        TcxCustomPopupEditProperties::Assign(source);
-        if (s) {
-            alwaysSaveData_ = s->alwaysSaveData_;
-            SetBlobEditKind(s->blobEditKind_);
-            blobPaintStyle_ = s->blobPaintStyle_;
-            memoAutoReplace_ = s->memoAutoReplace_;
-            memoCharCase_ = s->memoCharCase_;
-            memoMaxLength_ = s->memoMaxLength_;
-            memoOEMConvert_ = s->memoOEMConvert_;
-            memoScrollBars_ = s->memoScrollBars_;
-            memoWantReturns_ = s->memoWantReturns_;
-            memoWantTabs_ = s->memoWantTabs_;
-            memoWordWrap_ = s->memoWordWrap_;
-            pictureAutoSize_ = s->pictureAutoSize_;
-            pictureFilter_ = s->pictureFilter_;
-            pictureGraphicClass_ = s->pictureGraphicClass_;
-            pictureTransparency_ = s->pictureTransparency_;
-            showExPopupItems_ = s->showExPopupItems_;
-            showPicturePopup_ = s->showPicturePopup_;
-            OnAssignPicture = s->OnAssignPicture;
-            OnGetGraphicClass = s->OnGetGraphicClass;
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            TcxCustomPopupEditProperties::Assign(source);
+            if (s) {
+                alwaysSaveData_ = s->alwaysSaveData_;
+                SetBlobEditKind(s->blobEditKind_);
+                blobPaintStyle_ = s->blobPaintStyle_;
+                memoAutoReplace_ = s->memoAutoReplace_;
+                memoCharCase_ = s->memoCharCase_;
+                memoMaxLength_ = s->memoMaxLength_;
+                memoOEMConvert_ = s->memoOEMConvert_;
+                memoScrollBars_ = s->memoScrollBars_;
+                memoWantReturns_ = s->memoWantReturns_;
+                memoWantTabs_ = s->memoWantTabs_;
+                memoWordWrap_ = s->memoWordWrap_;
+                pictureAutoSize_ = s->pictureAutoSize_;
+                pictureFilter_ = s->pictureFilter_;
+                pictureGraphicClass_ = s->pictureGraphicClass_;
+                pictureTransparency_ = s->pictureTransparency_;
+                showExPopupItems_ = s->showExPopupItems_;
+                showPicturePopup_ = s->showPicturePopup_;
+                OnAssignPicture = s->OnAssignPicture;
+                OnGetGraphicClass = s->OnGetGraphicClass;
+            }
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomBlobEditProperties::SetBlobEditKind(TcxBlobEditKind value)

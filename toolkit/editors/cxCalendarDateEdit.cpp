@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/rtl/Unicode.h"
+#include "platform/rtl/Updates.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/QueryScope.h"
 #include "toolkit/data/cxVariants.h"
@@ -84,27 +85,25 @@ void TcxCustomDateEditProperties::Assign(TPersistent* source)
         TcxCustomPopupEditProperties::Assign(source);
         return;
     }
-    BeginUpdate();
-    try {
-        TcxCustomPopupEditProperties::Assign(source);
-        AssignedValues()->SetDateButtons(false);
-        AssignedValues()->SetInputKind(false);
-        arrowsForYear_ = s->arrowsForYear_;
-        if (s->AssignedValues()->DateButtons())
-            SetDateButtons(s->dateButtons_);
-        if (s->AssignedValues()->InputKind())
-            SetInputKind(s->inputKind_);
-        dateOnError_ = s->dateOnError_;
-        kind_ = s->kind_;
-        saveTime_ = s->saveTime_;
-        showTime_ = s->showTime_;
-        weekNumbers_ = s->weekNumbers_;
-        yearsInMonthList_ = s->yearsInMonthList_;
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            TcxCustomPopupEditProperties::Assign(source);
+            AssignedValues()->SetDateButtons(false);
+            AssignedValues()->SetInputKind(false);
+            arrowsForYear_ = s->arrowsForYear_;
+            if (s->AssignedValues()->DateButtons())
+                SetDateButtons(s->dateButtons_);
+            if (s->AssignedValues()->InputKind())
+                SetInputKind(s->inputKind_);
+            dateOnError_ = s->dateOnError_;
+            kind_ = s->kind_;
+            saveTime_ = s->saveTime_;
+            showTime_ = s->showTime_;
+            weekNumbers_ = s->weekNumbers_;
+            yearsInMonthList_ = s->yearsInMonthList_;
+        },
+        [this] { EndUpdate(); });
 }
 
 TDateButtons TcxCustomDateEditProperties::DateButtons()
@@ -522,15 +521,9 @@ void TcxCustomDateEdit::PropertiesChanged(TObject* sender)
     TcxCustomDateEditProperties* p = ActiveProperties();
     if (restoringMask_ || !p || p->StoredEditMask() == p->ExpectedEditMask())
         return;
-    restoringMask_ = true;
-    try {
-        p->BuildEditMask();
-        p->Changed();
-    } catch (...) {
-        restoringMask_ = false;
-        throw;
-    }
-    restoringMask_ = false;
+    const FlagScope restoring(restoringMask_, true, vcl::Alive(this));
+    p->BuildEditMask();
+    p->Changed();
 }
 
 TDateTime TcxCustomDateEdit::GetDateFromStr(const std::string& text)
@@ -585,13 +578,8 @@ void TcxCustomDateEdit::InternalValidateDisplayValue(const Variant& displayValue
         return;
     }
     SaveModified();
-    try {
-        SetInternalEditValue(displayValue);
-    } catch (...) {
-        RestoreModified();
-        throw;
-    }
-    RestoreModified();
+    const vcl::UndoScope restore(this, [this] { RestoreModified(); });
+    SetInternalEditValue(displayValue);
 }
 
 // A date pasted over the whole text in another form than the field's ("2024年3月5日", what the
@@ -827,20 +815,15 @@ void TcxCustomDateEdit::DateChange(TObject*)
     if (!DoEditing())
         return;
     LockChangeEvents(true);
-    try {
-        // A day outside MinDate..MaxDate is held to the bounds as a typed one is: its text waits
-        // in the field, the validation that ends the edit refuses it ("Value out of bounds.") and
-        // gives the last valid value back; the value is never set to it.
-        if (d == NullDate || WithinBounds(text))
-            SetDate(d);
-        SetModifiedAfterEnter(true);
-        SetInternalDisplayValue(Variant(text));
-        SelectAll();
-    } catch (...) {
-        LockChangeEvents(false);
-        throw;
-    }
-    LockChangeEvents(false);
+    const vcl::UndoScope unlock(this, [this] { LockChangeEvents(false); });
+    // A day outside MinDate..MaxDate is held to the bounds as a typed one is: its text waits
+    // in the field, the validation that ends the edit refuses it ("Value out of bounds.") and
+    // gives the last valid value back; the value is never set to it.
+    if (d == NullDate || WithinBounds(text))
+        SetDate(d);
+    SetModifiedAfterEnter(true);
+    SetInternalDisplayValue(Variant(text));
+    SelectAll();
 }
 
 bool TcxCustomDateEdit::WithinBounds(const std::string& text)

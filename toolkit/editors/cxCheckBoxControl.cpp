@@ -4,6 +4,7 @@
 #include "toolkit/editors/cxCheckBox.h"
 
 #include "platform/rtl/Filer.h"
+#include "platform/rtl/Updates.h"
 #include "platform/vcl/StdCtrls.h"
 #include "toolkit/core/cxGeometry.h"
 #include "toolkit/data/cxVariants.h"
@@ -97,32 +98,30 @@ TcxEditSupportedOperations TcxCustomCheckBoxProperties::GetSupportedOperations()
 void TcxCustomCheckBoxProperties::Assign(TPersistent* source)
 {
     auto* p = dynamic_cast<TcxCustomCheckBoxProperties*>(source);
-    BeginUpdate();
-    try {
-        TcxCustomEditProperties::Assign(source);
-        if (p) {
-            allowGrayed_ = p->allowGrayed_;
-            alignment_ = p->alignment_;
-            nullStyle_ = p->nullStyle_;
-            DisplayChecked = p->DisplayChecked;
-            DisplayUnchecked = p->DisplayUnchecked;
-            DisplayGrayed = p->DisplayGrayed;
-            fullFocusRect_ = p->fullFocusRect_;
-            if (p->glyph_)
-                Glyph()->Assign(p->glyph_);
-            else
-                SetGlyph(nullptr);
-            glyphCount_ = p->glyphCount_;
-            multiLine_ = p->multiLine_;
-            useAlignmentWhenInplace_ = p->useAlignmentWhenInplace_;
-            SetStateValues(p->valueChecked_, p->valueGrayed_, p->valueUnchecked_);
-            Changed();
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            TcxCustomEditProperties::Assign(source);
+            if (p) {
+                allowGrayed_ = p->allowGrayed_;
+                alignment_ = p->alignment_;
+                nullStyle_ = p->nullStyle_;
+                DisplayChecked = p->DisplayChecked;
+                DisplayUnchecked = p->DisplayUnchecked;
+                DisplayGrayed = p->DisplayGrayed;
+                fullFocusRect_ = p->fullFocusRect_;
+                if (p->glyph_)
+                    Glyph()->Assign(p->glyph_);
+                else
+                    SetGlyph(nullptr);
+                glyphCount_ = p->glyphCount_;
+                multiLine_ = p->multiLine_;
+                useAlignmentWhenInplace_ = p->useAlignmentWhenInplace_;
+                SetStateValues(p->valueChecked_, p->valueGrayed_, p->valueUnchecked_);
+                Changed();
+            }
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomCheckBoxProperties::SetAllowGrayed(bool value)
@@ -341,21 +340,16 @@ void TcxCustomCheckBox::Loaded()
     loadedInProgress_ = true;
     LockChangeEvents(true);
     LockClick(true);
-    try {
-        TcxCustomEdit::Loaded();
-        if (stateSetWhileLoading_)
-            SetState(loadingState_);
-        else if (!IsDBEdit())
-            SetState(cbsUnchecked);
-    } catch (...) {
+    const vcl::UndoScope unlock(this, [this] {
         loadedInProgress_ = stateSetWhileLoading_ = false;
         LockClick(false);
         LockChangeEvents(false, false);
-        throw;
-    }
-    loadedInProgress_ = stateSetWhileLoading_ = false;
-    LockClick(false);
-    LockChangeEvents(false, false);
+    });
+    TcxCustomEdit::Loaded();
+    if (stateSetWhileLoading_)
+        SetState(loadingState_);
+    else if (!IsDBEdit())
+        SetState(cbsUnchecked);
 }
 
 void TcxCustomCheckBox::PropertiesChanged(TObject* sender)
@@ -402,15 +396,11 @@ void TcxCheckBoxActionLink::SetClientChecked(bool value)
     TcxCustomCheckBox* box = CheckBox();
     box->LockClick(true);
     box->LockChangeEvents(true);
-    try {
-        box->SetChecked(value);
-    } catch (...) {
+    const vcl::UndoScope unlock(box, [box] {
         box->LockChangeEvents(false, false);
         box->LockClick(false);
-        throw;
-    }
-    box->LockChangeEvents(false, false);
-    box->LockClick(false);
+    });
+    box->SetChecked(value);
 }
 
 void TcxCustomCheckBox::InternalSetEditValue(const Variant& value, bool validateEditValue)

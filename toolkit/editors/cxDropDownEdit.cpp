@@ -3,6 +3,7 @@
 // the choice back; keys, in-place activation, mouse, focus, paste and wheel.
 #include "toolkit/editors/cxDropDownEdit.h"
 
+#include "platform/rtl/Updates.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/rtl/Unicode.h"
@@ -74,14 +75,10 @@ void TcxCustomDropDownEditProperties::Changed()
 {
     if (changing_)
         return;
-    changing_ = true;
-    try {
+    {
+        const FlagScope changing(changing_, true);
         CheckGlyphButtonKind();
-    } catch (...) {
-        changing_ = false;
-        throw;
     }
-    changing_ = false;
     TcxCustomMaskEditProperties::Changed();
 }
 
@@ -118,36 +115,34 @@ void TcxCustomDropDownEditProperties::Assign(TPersistent* source)
         TcxCustomMaskEditProperties::Assign(source);
         return;
     }
-    BeginUpdate();
-    try {
-        TcxCustomMaskEditProperties::Assign(source);
-        SetButtonGlyph(s->HasButtonGlyph() ? s->glyph_.get() : nullptr);
-        immediateDropDown_ = s->immediateDropDown_;
-        immediatePopup_ = s->immediatePopup_;
-        keepArrowPressed_ = s->keepArrowPressed_;
-        SetPopupAlignment(s->popupAlignment_);
-        popupAutoSize_ = s->popupAutoSize_;
-        popupClientEdge_ = s->popupClientEdge_;
-        popupDirection_ = s->popupDirection_;
-        popupHorzAlignment_ = s->popupHorzAlignment_;
-        popupVertAlignment_ = s->popupVertAlignment_;
-        popupMinHeight_ = s->popupMinHeight_;
-        popupMinWidth_ = s->popupMinWidth_;
-        popupHeight_ = s->popupHeight_;
-        popupWidth_ = s->popupWidth_;
-        popupSizeable_ = s->popupSizeable_;
-        popupSysPanelStyle_ = s->popupSysPanelStyle_;
-        postPopupValueOnTab_ = s->postPopupValueOnTab_;
-        OnCloseQuery = s->OnCloseQuery;
-        OnCloseUp = s->OnCloseUp;
-        OnInitPopup = s->OnInitPopup;
-        OnPopup = s->OnPopup;
-        OnPopupFinalized = s->OnPopupFinalized;
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            TcxCustomMaskEditProperties::Assign(source);
+            SetButtonGlyph(s->HasButtonGlyph() ? s->glyph_.get() : nullptr);
+            immediateDropDown_ = s->immediateDropDown_;
+            immediatePopup_ = s->immediatePopup_;
+            keepArrowPressed_ = s->keepArrowPressed_;
+            SetPopupAlignment(s->popupAlignment_);
+            popupAutoSize_ = s->popupAutoSize_;
+            popupClientEdge_ = s->popupClientEdge_;
+            popupDirection_ = s->popupDirection_;
+            popupHorzAlignment_ = s->popupHorzAlignment_;
+            popupVertAlignment_ = s->popupVertAlignment_;
+            popupMinHeight_ = s->popupMinHeight_;
+            popupMinWidth_ = s->popupMinWidth_;
+            popupHeight_ = s->popupHeight_;
+            popupWidth_ = s->popupWidth_;
+            popupSizeable_ = s->popupSizeable_;
+            popupSysPanelStyle_ = s->popupSysPanelStyle_;
+            postPopupValueOnTab_ = s->postPopupValueOnTab_;
+            OnCloseQuery = s->OnCloseQuery;
+            OnCloseUp = s->OnCloseUp;
+            OnInitPopup = s->OnInitPopup;
+            OnPopup = s->OnPopup;
+            OnPopupFinalized = s->OnPopupFinalized;
+        },
+        [this] { EndUpdate(); });
 }
 
 TcxCustomEditPopupWindowClass TcxCustomDropDownEditProperties::GetPopupWindowClass() const

@@ -4,6 +4,7 @@
 // filter helper.
 #include "toolkit/editors/cxDropDownEdit.h"
 
+#include "platform/rtl/Updates.h"
 #include "platform/vcl/QueryScope.h"
 
 #include "platform/gdi/SysParams.h"
@@ -27,22 +28,20 @@ TcxCustomComboBoxProperties::TcxCustomComboBoxProperties(TPersistent* owner)
 
 void TcxCustomComboBoxProperties::Assign(TPersistent* source)
 {
-    BeginUpdate();
-    try {
-        TcxCustomDropDownEditProperties::Assign(source);
-        if (auto* s = dynamic_cast<TcxCustomComboBoxProperties*>(source)) {
-            listStyle_ = s->listStyle_;
-            dropDownRows_ = s->dropDownRows_;
-            itemHeight_ = s->itemHeight_;
-            revertable_ = s->revertable_;
-            OnDrawItem = s->OnDrawItem;
-            OnMeasureItem = s->OnMeasureItem;
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            TcxCustomDropDownEditProperties::Assign(source);
+            if (auto* s = dynamic_cast<TcxCustomComboBoxProperties*>(source)) {
+                listStyle_ = s->listStyle_;
+                dropDownRows_ = s->dropDownRows_;
+                itemHeight_ = s->itemHeight_;
+                revertable_ = s->revertable_;
+                OnDrawItem = s->OnDrawItem;
+                OnMeasureItem = s->OnMeasureItem;
+            }
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomComboBoxProperties::SetDropDownListStyle(TcxEditDropDownListStyle value)
@@ -581,19 +580,17 @@ void TcxFilterComboBoxHelper::InitializeFixedList(TcxCustomEditProperties* prope
     auto* p = dynamic_cast<TcxCustomComboBoxProperties*>(properties);
     if (!p)
         return;
-    p->BeginUpdate();
-    try {
-        TcxComboBoxProperties defaults(nullptr);
-        p->Assign(&defaults);
-        p->SetItems(items);
-        p->SetDropDownListStyle(lsFixedList);
-        p->SetIDefaultValuesProvider(nullptr);
-        ClearPropertiesEvents(p);
-    } catch (...) {
-        p->EndUpdate();
-        throw;
-    }
-    p->EndUpdate();
+    rtl::ChangeInUpdate(
+        *p,
+        [&] {
+            TcxComboBoxProperties defaults(nullptr);
+            p->Assign(&defaults);
+            p->SetItems(items);
+            p->SetDropDownListStyle(lsFixedList);
+            p->SetIDefaultValuesProvider(nullptr);
+            ClearPropertiesEvents(p);
+        },
+        [&] { p->EndUpdate(); });
 }
 
 int TcxFilterComboBoxHelper::GetFixedListIndex(TcxCustomEdit* edit)

@@ -1,5 +1,7 @@
 #include "toolkit/editors/cxEdit.h"
 
+#include "platform/rtl/Updates.h"
+
 namespace cx {
 
 // ---- TcxEditButton ------------------------------------------------------------------------------
@@ -20,10 +22,7 @@ void TcxEditButton::Assign(TPersistent* source)
         TCollectionItem::Assign(source);
         return;
     }
-    TCollection* coll = Collection();
-    if (coll)
-        coll->BeginUpdate();
-    try {
+    const auto copy = [&] {
         SetCaption(src->Caption());
         visibleCaption_ = src->visibleCaption_;
         SetContentAlignment(src->ContentAlignment());
@@ -38,13 +37,11 @@ void TcxEditButton::Assign(TPersistent* source)
         SetVisible(src->Visible());
         SetWidth(src->Width());
         hint_ = src->hint_;
-    } catch (...) {
-        if (coll)
-            coll->EndUpdate();
-        throw;
-    }
-    if (coll)
-        coll->EndUpdate();
+    };
+    if (TCollection* coll = Collection())
+        rtl::ChangeInUpdate(*coll, copy, [coll] { coll->EndUpdate(); });
+    else
+        copy();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "toolkit/editors/cxEdit.h"
 
 #include "platform/rtl/TypInfo.h"
+#include "platform/rtl/Updates.h"
 
 #include <algorithm>
 #include <iterator>
@@ -125,30 +126,26 @@ void TcxCustomEditPropertiesValues::Assign(TPersistent* source)
         TPersistent::Assign(source);
         return;
     }
-    BeginUpdate();
-    try {
-        SetMaxValue(src->maxValue_);
-        SetMinValue(src->minValue_);
-        SetReadOnly(src->readOnly_);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            SetMaxValue(src->maxValue_);
+            SetMinValue(src->minValue_);
+            SetReadOnly(src->readOnly_);
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomEditPropertiesValues::RestoreDefaults()
 {
-    BeginUpdate();
-    try {
-        SetMaxValue(false);
-        SetMinValue(false);
-        SetReadOnly(false);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            SetMaxValue(false);
+            SetMinValue(false);
+            SetReadOnly(false);
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomEditPropertiesValues::SetAssigned(bool& flag, bool value)
@@ -253,43 +250,41 @@ void TcxCustomEditProperties::Assign(TPersistent* source)
         TcxInterfacedPersistent::Assign(source);
         return;
     }
-    BeginUpdate();
-    try {
-        SetAutoSelect(src->AutoSelect());
-        Buttons()->Assign(src->Buttons());
-        SetButtonsViewStyle(src->ButtonsViewStyle());
-        SetBeepOnError(src->BeepOnError());
-        SetClearKey(src->ClearKey());
-        SetClickKey(src->ClickKey());
-        SetUseLeftAlignmentOnEditing(src->UseLeftAlignmentOnEditing());
-        LinkProvider(src->provider_);
-        BaseSetAlignment(src->Alignment());
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            SetAutoSelect(src->AutoSelect());
+            Buttons()->Assign(src->Buttons());
+            SetButtonsViewStyle(src->ButtonsViewStyle());
+            SetBeepOnError(src->BeepOnError());
+            SetClearKey(src->ClearKey());
+            SetClickKey(src->ClickKey());
+            SetUseLeftAlignmentOnEditing(src->UseLeftAlignmentOnEditing());
+            LinkProvider(src->provider_);
+            BaseSetAlignment(src->Alignment());
 
-        TcxCustomEditPropertiesValues* values = AssignedValues();
-        TcxCustomEditPropertiesValues* srcValues = src->AssignedValues();
-        values->maxValue_ = false;
-        if (srcValues->MaxValue())
-            SetMaxValue(src->maxValue_);
-        values->minValue_ = false;
-        if (srcValues->MinValue())
-            SetMinValue(src->minValue_);
-        values->readOnly_ = false;
-        if (srcValues->ReadOnly())
-            SetReadOnly(src->readOnly_);
+            TcxCustomEditPropertiesValues* values = AssignedValues();
+            TcxCustomEditPropertiesValues* srcValues = src->AssignedValues();
+            values->maxValue_ = false;
+            if (srcValues->MaxValue())
+                SetMaxValue(src->maxValue_);
+            values->minValue_ = false;
+            if (srcValues->MinValue())
+                SetMinValue(src->minValue_);
+            values->readOnly_ = false;
+            if (srcValues->ReadOnly())
+                SetReadOnly(src->readOnly_);
 
-        SetImmediatePost(src->ImmediatePost());
-        SetTransparent(src->Transparent());
-        useMouseWheel_ = src->useMouseWheel_;
-        SetValidateOnEnter(src->ValidateOnEnter());
-        OnButtonClick = src->OnButtonClick;
-        OnChange = src->OnChange;
-        OnEditValueChanged = src->OnEditValueChanged;
-        OnValidate = src->OnValidate;
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+            SetImmediatePost(src->ImmediatePost());
+            SetTransparent(src->Transparent());
+            useMouseWheel_ = src->useMouseWheel_;
+            SetValidateOnEnter(src->ValidateOnEnter());
+            OnButtonClick = src->OnButtonClick;
+            OnChange = src->OnChange;
+            OnEditValueChanged = src->OnEditValueChanged;
+            OnValidate = src->OnValidate;
+        },
+        [this] { EndUpdate(); });
 }
 
 // ---- change batching -----------------------------------------------------------------------------------
@@ -497,14 +492,10 @@ void TcxCustomEditProperties::SetIDefaultValuesProvider(IcxEditDefaultValuesProv
 void TcxCustomEditProperties::RestoreDefaults()
 {
     innerAlignment_->Reset();
-    BeginUpdate();
-    try {
-        AssignedValues()->RestoreDefaults();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] { AssignedValues()->RestoreDefaults(); },
+        [this] { EndUpdate(); });
 }
 
 // ---- answers about the kind ------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // step, the cell layout and the arrow keys across columns.
 #include "toolkit/editors/cxGroupBox.h"
 
+#include "platform/rtl/Updates.h"
 #include "platform/vcl/SystemFacade.h"
 #include "toolkit/core/cxGeometry.h"
 
@@ -90,17 +91,15 @@ TcxCustomButtonGroupProperties::~TcxCustomButtonGroupProperties()
 void TcxCustomButtonGroupProperties::Assign(TPersistent* source)
 {
     if (auto* p = dynamic_cast<TcxCustomButtonGroupProperties*>(source)) {
-        BeginUpdate();
-        try {
-            TcxCustomGroupBoxProperties::Assign(source);
-            SetColumns(p->columns_);
-            items_->Assign(p->items_);
-            SetWordWrap(p->wordWrap_);
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
+        rtl::ChangeInUpdate(
+            *this,
+            [&] {
+                TcxCustomGroupBoxProperties::Assign(source);
+                SetColumns(p->columns_);
+                items_->Assign(p->items_);
+                SetWordWrap(p->wordWrap_);
+            },
+            [this] { EndUpdate(); });
         return;
     }
     TcxCustomGroupBoxProperties::Assign(source);

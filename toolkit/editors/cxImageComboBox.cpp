@@ -5,6 +5,7 @@
 #include "platform/gdi/SysParams.h"
 #include "platform/gdi/Text.h"
 #include "platform/rtl/Unicode.h"
+#include "platform/rtl/Updates.h"
 #include "toolkit/core/cxGraphicsShared.h"
 #include "toolkit/data/cxVariants.h"
 #include "toolkit/editors/cxEditConsts.h"
@@ -66,19 +67,17 @@ TcxImageComboBoxItem* TcxImageComboBoxItems::Add()
 {
     // The collection hears of an item while its base part is being made; the change notice
     // waits until the whole item exists.
-    BeginUpdate();
     TcxImageComboBoxItem* item = nullptr;
-    try {
-        item = static_cast<TcxImageComboBoxItem*>(TCollection::Add());
-        // A new item takes the next image while the image list has one for it.
-        TCustomImageList* images = owner_->Images();
-        if (images && images->Count() >= Count())
-            item->SetImageIndex(Count() - 1);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            item = static_cast<TcxImageComboBoxItem*>(TCollection::Add());
+            // A new item takes the next image while the image list has one for it.
+            TCustomImageList* images = owner_->Images();
+            if (images && images->Count() >= Count())
+                item->SetImageIndex(Count() - 1);
+        },
+        [this] { EndUpdate(); });
     return item;
 }
 
@@ -195,24 +194,22 @@ void TcxCustomImageComboBoxProperties::SetShowDescriptions(bool value)
 
 void TcxCustomImageComboBoxProperties::Assign(TPersistent* source)
 {
-    BeginUpdate();
-    try {
-        TcxCustomComboBoxProperties::Assign(source);
-        if (auto* s = dynamic_cast<TcxCustomImageComboBoxProperties*>(source)) {
-            defaultDescription_ = s->defaultDescription_;
-            defaultImageIndex_ = s->defaultImageIndex_;
-            imageAlign_ = s->imageAlign_;
-            SetImages(s->images_);
-            SetLargeImages(s->largeImages_);
-            items_->Assign(s->items_.get());
-            multiLineText_ = s->multiLineText_;
-            showDescriptions_ = s->showDescriptions_;
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            TcxCustomComboBoxProperties::Assign(source);
+            if (auto* s = dynamic_cast<TcxCustomImageComboBoxProperties*>(source)) {
+                defaultDescription_ = s->defaultDescription_;
+                defaultImageIndex_ = s->defaultImageIndex_;
+                imageAlign_ = s->imageAlign_;
+                SetImages(s->images_);
+                SetLargeImages(s->largeImages_);
+                items_->Assign(s->items_.get());
+                multiLineText_ = s->multiLineText_;
+                showDescriptions_ = s->showDescriptions_;
+            }
+        },
+        [this] { EndUpdate(); });
 }
 
 TcxImageComboBoxItem* TcxCustomImageComboBoxProperties::FindItemByValue(const Variant& value) const

@@ -4,6 +4,7 @@
 #include "toolkit/editors/cxImage.h"
 
 #include "platform/rtl/Unicode.h"
+#include "platform/rtl/Updates.h"
 #include "platform/vcl/BitmapStreams.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/QueryScope.h"
@@ -52,29 +53,27 @@ TcxCustomImageProperties::~TcxCustomImageProperties() { delete popupMenuLayout_;
 void TcxCustomImageProperties::Assign(TPersistent* source)
 {
     auto* p = dynamic_cast<TcxCustomImageProperties*>(source);
-    BeginUpdate();
-    try {
-        TcxCustomEditProperties::Assign(source);
-        if (p) {
-            caption_ = p->caption_;
-            center_ = p->center_;
-            customFilter_ = p->customFilter_;
-            graphicClass_ = p->graphicClass_;
-            transparency_ = p->transparency_;
-            popupMenuLayout_->Assign(p->popupMenuLayout_);
-            proportional_ = p->proportional_;
-            showFocusRect_ = p->showFocusRect_;
-            stretch_ = p->stretch_;
-            OnAssignPicture = p->OnAssignPicture;
-            OnCustomClick = p->OnCustomClick;
-            OnGetGraphicClass = p->OnGetGraphicClass;
-            Changed();
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            TcxCustomEditProperties::Assign(source);
+            if (p) {
+                caption_ = p->caption_;
+                center_ = p->center_;
+                customFilter_ = p->customFilter_;
+                graphicClass_ = p->graphicClass_;
+                transparency_ = p->transparency_;
+                popupMenuLayout_->Assign(p->popupMenuLayout_);
+                proportional_ = p->proportional_;
+                showFocusRect_ = p->showFocusRect_;
+                stretch_ = p->stretch_;
+                OnAssignPicture = p->OnAssignPicture;
+                OnCustomClick = p->OnCustomClick;
+                OnGetGraphicClass = p->OnGetGraphicClass;
+                Changed();
+            }
+        },
+        [this] { EndUpdate(); });
 }
 
 namespace {
@@ -408,16 +407,13 @@ void TcxCustomImage::InternalSetEditValue(const Variant& value, bool)
     if (!picture_)
         return;
     internalSet_ = true;
-    try {
+    {
+        const vcl::UndoScope reset(this, [this] { internalSet_ = false; });
         if (IsPictureValue(value))
             LoadPicture(picture_, GetGraphicClass(false), value);
         else
             picture_->Assign(nullptr);
-    } catch (...) {
-        internalSet_ = false;
-        throw;
     }
-    internalSet_ = false;
     SetModified(false);
 }
 
@@ -479,13 +475,10 @@ void TcxCustomImage::PropertiesChanged(TObject* sender)
     if (!picture_ || PropertiesChangeLocked())
         return;
     ++changeLock_;
-    try {
+    {
+        const vcl::UndoScope unlock(this, [this] { --changeLock_; });
         ApplyTransparency(picture_, ActiveProperties()->GraphicTransparency());
-    } catch (...) {
-        --changeLock_;
-        throw;
     }
-    --changeLock_;
     UpdateScrollBars();
     ShortRefreshContainer(false);
     Invalidate();
@@ -538,15 +531,12 @@ void TcxCustomImage::LoadFromFile()
     std::string fileName;
     dialogShown_ = true;
     bool confirmed = false;
-    try {
+    {
+        const vcl::UndoScope reset(this, [this] { dialogShown_ = false; });
         confirmed = ExecuteOpenPictureDialog(filter, fileName) && DoEditing();
         if (confirmed)
             LoadPictureFile(fileName);
-    } catch (...) {
-        dialogShown_ = false;
-        throw;
     }
-    dialogShown_ = false;
     CallEvent(ActiveProperties()->OnPopupClosed, this, confirmed ? crEnter : crCancel);
     Application->ProcessMessages();
 }

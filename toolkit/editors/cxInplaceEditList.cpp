@@ -107,13 +107,8 @@ TcxCustomEdit* TcxInplaceEditList::CreateEdit(const TClassMeta* editMeta)
 void TcxInplaceEditList::InitEdit(TcxCustomEdit* edit, TcxCustomEditProperties* properties)
 {
     edit->LockChangeEvents(true);
-    try {
-        edit->SetProperties(properties);
-    } catch (...) {
-        edit->LockChangeEvents(false, false);
-        throw;
-    }
-    edit->LockChangeEvents(false, false);
+    const vcl::UndoScope unlock(edit, [edit] { edit->LockChangeEvents(false, false); });
+    edit->SetProperties(properties);
 }
 
 TcxCustomEdit* TcxInplaceEditList::GetEdit(TcxCustomEditProperties* properties)

@@ -2,6 +2,7 @@
 // notice, the ellipsis button, and the unit's start-up.
 #include "toolkit/editors/cxMRUEdit.h"
 
+#include "platform/rtl/Updates.h"
 #include "toolkit/editors/cxEditConsts.h"
 #include "toolkit/editors/cxEditRepositoryItems.h"
 
@@ -124,20 +125,18 @@ void TcxCustomMRUEditProperties::Update(TcxCustomEditProperties* properties)
 
 void TcxCustomMRUEditProperties::Assign(TPersistent* source)
 {
-    BeginUpdate();
-    try {
-        TcxCustomComboBoxProperties::Assign(source);
-        if (auto* s = dynamic_cast<TcxCustomMRUEditProperties*>(source)) {
-            maxItemCount_ = s->maxItemCount_;
-            SetShowEllipsis(s->showEllipsis_);
-            OnButtonClick = s->OnButtonClick;
-            OnDeleteLookupItem = s->OnDeleteLookupItem;
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            TcxCustomComboBoxProperties::Assign(source);
+            if (auto* s = dynamic_cast<TcxCustomMRUEditProperties*>(source)) {
+                maxItemCount_ = s->maxItemCount_;
+                SetShowEllipsis(s->showEllipsis_);
+                OnButtonClick = s->OnButtonClick;
+                OnDeleteLookupItem = s->OnDeleteLookupItem;
+            }
+        },
+        [this] { EndUpdate(); });
 }
 
 const TClassMeta* TcxCustomMRUEditProperties::GetContainerClass() const

@@ -3,6 +3,7 @@
 #include "toolkit/editors/cxMaskEdit.h"
 
 #include "platform/rtl/Unicode.h"
+#include "platform/rtl/Updates.h"
 #include "toolkit/data/cxVariants.h"
 #include "toolkit/editors/cxEditConsts.h"
 
@@ -22,19 +23,17 @@ void TcxCustomMaskEditProperties::Assign(TPersistent* source)
     auto* s = dynamic_cast<TcxCustomMaskEditProperties*>(source);
     if (!s)
         return TcxCustomTextEditProperties::Assign(source);
-    BeginUpdate();
-    try {
-        TcxCustomTextEditProperties::Assign(source);
-        SetMaskKind(s->maskKind_);
-        SetEditMask(s->GetEditMask());
-        SetCaseInsensitive(s->caseInsensitive_);
-        SetIgnoreMaskBlank(s->ignoreMaskBlank_);
-        SetAlwaysShowBlanksAndLiterals(s->alwaysShowBlanksAndLiterals_);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            TcxCustomTextEditProperties::Assign(source);
+            SetMaskKind(s->maskKind_);
+            SetEditMask(s->GetEditMask());
+            SetCaseInsensitive(s->caseInsensitive_);
+            SetIgnoreMaskBlank(s->ignoreMaskBlank_);
+            SetAlwaysShowBlanksAndLiterals(s->alwaysShowBlanksAndLiterals_);
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomMaskEditProperties::SetMaskKind(TcxEditMaskKind value)
@@ -160,16 +159,12 @@ void TcxCustomMaskEditProperties::MaxLengthChanged()
     if (maxLengthResetting_)
         return;
     maxLengthResetting_ = true;
-    BeginUpdate();
-    try {
-        SetMaxLength(0);
-    } catch (...) {
-        maxLengthResetting_ = false;
-        EndUpdate();
-        throw;
-    }
-    maxLengthResetting_ = false;
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this, [this] { SetMaxLength(0); },
+        [this] {
+            maxLengthResetting_ = false;
+            EndUpdate();
+        });
 }
 
 bool TcxCustomMaskEditProperties::TemporaryModeFits() const

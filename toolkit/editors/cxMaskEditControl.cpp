@@ -147,16 +147,9 @@ void TcxCustomMaskEdit::SendOwnKey(UINT message, WPARAM key)
     TcxCustomInnerTextEdit* inner = InnerTextEditControl();
     if (!inner || !inner->HandleAllocated())
         return;
-    const bool old = ownKey_;
-    ownKey_ = true;
+    const FlagScope own(ownKey_, true, vcl::Alive(this));
     TMessage m{message, key, 0, 0};
-    try {
-        inner->DefWndProc(m);
-    } catch (...) {
-        ownKey_ = old;
-        throw;
-    }
-    ownKey_ = old;
+    inner->DefWndProc(m);
 }
 
 void TcxCustomMaskEdit::UpdateTextFormatting() { InternalSetDisplayValue(Variant(VarToStr(GetDisplayValue()))); }
@@ -230,13 +223,8 @@ void TcxCustomMaskEdit::Loaded()
     if (!mode_)
         return;
     LockChangeEvents(true);
-    try {
-        UpdateTextFormatting();
-    } catch (...) {
-        LockChangeEvents(false);
-        throw;
-    }
-    LockChangeEvents(false);
+    const vcl::UndoScope unlock(this, [this] { LockChangeEvents(false); });
+    UpdateTextFormatting();
 }
 
 // ---- values and text ---------------------------------------------------------------------------

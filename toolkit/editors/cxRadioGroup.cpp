@@ -4,6 +4,7 @@
 
 #include "platform/rtl/TypInfo.h"
 #include "platform/rtl/Unicode.h"
+#include "platform/rtl/Updates.h"
 #include "platform/vcl/SystemFacade.h"
 #include "toolkit/data/cxVariants.h"
 #include "toolkit/core/cxGeometry.h"
@@ -351,18 +352,16 @@ TcxCustomRadioGroupProperties::TcxCustomRadioGroupProperties(TPersistent* owner)
 void TcxCustomRadioGroupProperties::Assign(TPersistent* source)
 {
     auto* p = dynamic_cast<TcxCustomRadioGroupProperties*>(source);
-    BeginUpdate();
-    try {
-        TcxCustomButtonGroupProperties::Assign(source);
-        if (p) {
-            defaultCaption_ = p->defaultCaption_;
-            defaultValue_ = p->defaultValue_;
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            TcxCustomButtonGroupProperties::Assign(source);
+            if (p) {
+                defaultCaption_ = p->defaultCaption_;
+                defaultValue_ = p->defaultValue_;
+            }
+        },
+        [this] { EndUpdate(); });
 }
 
 TcxRadioGroupItem* TcxCustomRadioGroupProperties::AddItem(const std::string& caption, const Variant& value)
@@ -430,13 +429,8 @@ bool TcxCustomRadioGroupButton::IsInplace() const { return group_->IsInplace(); 
 void TcxCustomRadioGroupButton::InternalSetChecked(bool value)
 {
     internalChecking_ = true;
-    try {
-        SetChecked(value);
-    } catch (...) {
-        internalChecking_ = false;
-        throw;
-    }
-    internalChecking_ = false;
+    const vcl::UndoScope reset(this, [this] { internalChecking_ = false; });
+    SetChecked(value);
 }
 
 void TcxCustomRadioGroupButton::Click()
@@ -613,18 +607,14 @@ void TcxCustomRadioGroup::AfterLoading()
 {
     LockChangeEvents(true);
     LockClick(true);
-    try {
-        if (!IsDBEdit())
-            SetInternalEditValue(Properties()->DefaultValue());
-        SetItemIndex(storedItemIndex_);
-        UpdateButtons();
-    } catch (...) {
+    const vcl::UndoScope unlock(this, [this] {
         LockClick(false);
         LockChangeEvents(false, false);
-        throw;
-    }
-    LockClick(false);
-    LockChangeEvents(false, false);
+    });
+    if (!IsDBEdit())
+        SetInternalEditValue(Properties()->DefaultValue());
+    SetItemIndex(storedItemIndex_);
+    UpdateButtons();
 }
 
 void TcxCustomRadioGroup::ButtonChecked(TcxCustomRadioGroupButton* button)

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Unicode.h"
+#include "platform/rtl/Updates.h"
 #include "toolkit/core/cxDWMApi.h"
 #include "toolkit/core/dxThemeManager.h"
 #include "toolkit/data/cxVariants.h"
@@ -80,26 +81,24 @@ void TcxCustomSpinEditProperties::Assign(TPersistent* source)
     auto* s = dynamic_cast<TcxCustomSpinEditProperties*>(source);
     if (!s)
         return TcxCustomMaskEditProperties::Assign(source);
-    BeginUpdate();
-    try {
-        SetIDefaultValuesProvider(s->GetIDefaultValuesProvider());
-        AssignedValues()->SetValueType(false);
-        if (s->AssignedValues()->ValueType())
-            SetValueType(s->valueType_);
-        TcxCustomMaskEditProperties::Assign(source);
-        SetCanEdit(s->canEdit_);
-        SetCircular(s->circular_);
-        SetExceptionOnInvalidInput(s->exceptionOnInvalidInput_);
-        SetIncrement(s->increment_);
-        SetLargeIncrement(s->largeIncrement_);
-        spinButtons_->Assign(s->spinButtons_);
-        SetUseCtrlIncrement(s->useCtrlIncrement_);
-        OnGetValue = s->OnGetValue;
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            SetIDefaultValuesProvider(s->GetIDefaultValuesProvider());
+            AssignedValues()->SetValueType(false);
+            if (s->AssignedValues()->ValueType())
+                SetValueType(s->valueType_);
+            TcxCustomMaskEditProperties::Assign(source);
+            SetCanEdit(s->canEdit_);
+            SetCircular(s->circular_);
+            SetExceptionOnInvalidInput(s->exceptionOnInvalidInput_);
+            SetIncrement(s->increment_);
+            SetLargeIncrement(s->largeIncrement_);
+            spinButtons_->Assign(s->spinButtons_);
+            SetUseCtrlIncrement(s->useCtrlIncrement_);
+            OnGetValue = s->OnGetValue;
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomSpinEditProperties::SetCanEdit(bool value) { SetValue(canEdit_, value); }

@@ -764,16 +764,12 @@ void TcxCustomTextEdit::Dispatch(TMessage& m)
     case WM_SETTEXT: {
         if (inSetText_)
             return TcxCustomEdit::Dispatch(m);
-        inSetText_ = true;
         const char* s = reinterpret_cast<const char*>(m.LParam);
         bool ok = false;
-        try {
+        {
+            const FlagScope setting(inSetText_, true, vcl::Alive(this));
             ok = SetDisplayText(s ? s : "");
-        } catch (...) {
-            inSetText_ = false;
-            throw;
         }
-        inSetText_ = false;
         m.Result = ok ? 1 : 0;
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/vcl/QueryScope.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Updates.h"
 #include "toolkit/core/cxGraphicsShared.h"
 
 #include <cstdlib>
@@ -365,17 +366,16 @@ void TcxCustomInplaceEditContainer::SetEditingControl(TcxEditingControl* value)
     editingControl_ = value;
     if (!value)
         return;
-    value->BeginUpdate();
-    try {
-        value->DoInplaceEditContainerItemAdded(this);
-        DataBinding()->ValueTypeClassChanged();
-    } catch (...) {
-        value->CancelUpdate();
-        InternalPropertiesChanged();
-        throw;
-    }
-    value->CancelUpdate();
-    InternalPropertiesChanged();
+    rtl::ChangeInUpdate(
+        *value,
+        [&] {
+            value->DoInplaceEditContainerItemAdded(this);
+            DataBinding()->ValueTypeClassChanged();
+        },
+        [&] {
+            value->CancelUpdate();
+            InternalPropertiesChanged();
+        });
 }
 
 // --- properties

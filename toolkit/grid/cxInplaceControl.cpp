@@ -1,4 +1,5 @@
 #include "toolkit/grid/cxInplaceContainer.h"
+#include "platform/rtl/Updates.h"
 #include "toolkit/grid/cxInplaceDragDrop.h"
 
 #include <algorithm>
@@ -411,14 +412,11 @@ void TcxEditingControl::ControlUpdateData(TcxUpdateControlInfo* info)
 void TcxEditingControl::DataChanged()
 {
     ++updateLockCount_;
-    try {
+    {
+        const vcl::UndoScope unlock(this, [this] { --updateLockCount_; });
         for (TcxCustomInplaceEditContainer* item : itemList_)
             item->DataChanged();
-    } catch (...) {
-        --updateLockCount_;
-        throw;
     }
-    --updateLockCount_;
     if (!IsLocked())
         Controller()->RefreshFocusedRecord();
 }
@@ -558,16 +556,14 @@ void TcxEditingControl::LookAndFeelChanged(TcxLookAndFeel* sender, TcxLookAndFee
     TcxControl::LookAndFeelChanged(sender, changedValues);
     if (IsDestroying())
         return;
-    BeginUpdate();
-    try {
-        for (TcxCustomInplaceEditContainer* item : std::vector<TcxCustomInplaceEditContainer*>(itemList_))
-            item->InternalPropertiesChanged();
-        UpdateViewStyles();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            for (TcxCustomInplaceEditContainer* item : std::vector<TcxCustomInplaceEditContainer*>(itemList_))
+                item->InternalPropertiesChanged();
+            UpdateViewStyles();
+        },
+        [this] { EndUpdate(); });
     if (editing)
         EditingController()->ShowEdit(nullptr);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/gdi/SysParams.h"
 #include "platform/rtl/Unicode.h"
+#include "platform/rtl/Updates.h"
 #include "toolkit/core/cxGraphicsShared.h"
 
 namespace cx {
@@ -408,14 +409,12 @@ void TcxEditingController::UpdateEditValue()
 {
     if (!CanUpdateEditValue())
         return;
-    inplaceEditor_->LockChangeEvents(true);
-    try {
-        inplaceEditor_->SetEditValue(editingItem_->GetEditValue());
-    } catch (...) {
-        inplaceEditor_->LockChangeEvents(false);
-        throw;
+    TcxCustomEdit* editor = inplaceEditor_;
+    editor->LockChangeEvents(true);
+    {
+        const vcl::UndoScope unlock(editor, [editor] { editor->LockChangeEvents(false); });
+        editor->SetEditValue(editingItem_->GetEditValue());
     }
-    inplaceEditor_->LockChangeEvents(false);
     inplaceEditor_->SelectAll();
 }
 
@@ -1262,16 +1261,14 @@ void TcxCustomControlController::RefreshFocusedCellViewInfo(TcxCustomInplaceEdit
 void TcxCustomControlController::RefreshFocusedRecord()
 {
     bool heightChanged = false;
-    owner_->BeginUpdate();
-    try {
-        for (int i = 0; i < owner_->ItemCount() && !heightChanged; ++i)
-            if (TcxEditCellViewInfo* cell = GetFocusedCellViewInfo(owner_->Items(i)))
-                heightChanged = cell->Refresh(true);
-    } catch (...) {
-        owner_->CancelUpdate();
-        throw;
-    }
-    owner_->CancelUpdate();
+    rtl::ChangeInUpdate(
+        *owner_,
+        [&] {
+            for (int i = 0; i < owner_->ItemCount() && !heightChanged; ++i)
+                if (TcxEditCellViewInfo* cell = GetFocusedCellViewInfo(owner_->Items(i)))
+                    heightChanged = cell->Refresh(true);
+        },
+        [this] { owner_->CancelUpdate(); });
     if (heightChanged && !owner_->IsLocked()) {
         owner_->BeforeUpdate();
         owner_->LayoutChanged();

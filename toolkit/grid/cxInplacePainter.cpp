@@ -4,6 +4,7 @@
 // styles and the shared edit style's look per cell.
 #include "toolkit/grid/cxInplaceContainer.h"
 
+#include "platform/rtl/Updates.h"
 #include "platform/vcl/QueryScope.h"
 #include "platform/rtl/Unicode.h"
 #include "toolkit/editors/cxTextEdit.h"
@@ -342,22 +343,20 @@ bool cxPtInViewInfoItem(TcxEditCellViewInfo* item, const TPoint& p)
 void cxAssignEditStyle(TcxEditCellViewInfo* cell)
 {
     TcxEditStyle* style = cell->Item->EditingControl()->EditStyle();
-    style->BeginUpdate();
-    try {
-        TcxContainerStyleValues assigned = style->GetAssignedValues();
-        assigned |= cxStyleValue(csvColor) | cxStyleValue(svButtonTransparency);
-        assigned &= ~cxStyleValue(csvFont);
-        style->SetAssignedValues(assigned);
-        style->SetFont(cell->ViewParams.Font ? cell->ViewParams.Font : cell->GetEditViewParams().Font);
-        style->SetColor(cell->ViewParams.Color);
-        style->SetTextColor(cell->ViewParams.TextColor);
-        style->SetButtonTransparency(cell->GetButtonTransparency());
-        style->Changed();
-    } catch (...) {
-        style->EndUpdate();
-        throw;
-    }
-    style->EndUpdate();
+    rtl::ChangeInUpdate(
+        *style,
+        [&] {
+            TcxContainerStyleValues assigned = style->GetAssignedValues();
+            assigned |= cxStyleValue(csvColor) | cxStyleValue(svButtonTransparency);
+            assigned &= ~cxStyleValue(csvFont);
+            style->SetAssignedValues(assigned);
+            style->SetFont(cell->ViewParams.Font ? cell->ViewParams.Font : cell->GetEditViewParams().Font);
+            style->SetColor(cell->ViewParams.Color);
+            style->SetTextColor(cell->ViewParams.TextColor);
+            style->SetButtonTransparency(cell->GetButtonTransparency());
+            style->Changed();
+        },
+        [&] { style->EndUpdate(); });
     if (cell->CellEditViewInfo)
         cell->CellEditViewInfo->Transparent = cell->IsTransparent();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/Updates.h"
 #include "platform/vcl/Dialogs.h"
 #include "toolkit/controls/cxControls.h"
 #include "toolkit/editors/cxSpinEdit.h"
@@ -837,17 +838,15 @@ void TcxvgController::MoveDragRowToCustomizationForm()
     TcxCustomRow* row = DragRow;
     if (!HoldsRow(row) || !row->Options()->CanMovedToCustomizationForm)
         return;
-    grid_->BeginUpdate();
-    try {
-        int index = row->Index();
-        KeepUnmovableDescendants(row, row->ParentRow() ? row->ParentRow() : grid_->Root(), index);
-        row->SetVisible(false);
-        SetFocusedRowAndCell(nullptr, -1);
-    } catch (...) {
-        grid_->EndUpdate();
-        throw;
-    }
-    grid_->EndUpdate();
+    rtl::ChangeInUpdate(
+        *grid_,
+        [&] {
+            int index = row->Index();
+            KeepUnmovableDescendants(row, row->ParentRow() ? row->ParentRow() : grid_->Root(), index);
+            row->SetVisible(false);
+            SetFocusedRowAndCell(nullptr, -1);
+        },
+        [&] { grid_->EndUpdate(); });
 }
 
 void TcxvgController::KeepUnmovableDescendants(TcxCustomRow* row, TcxCustomRow* parent, int& index)

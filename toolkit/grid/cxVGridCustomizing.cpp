@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "platform/rtl/Updates.h"
 #include "platform/vcl/Peer.h"
 #include "platform/vcl/StdCtrls.h"
 #include "toolkit/core/cxGraphics.h"
@@ -163,17 +164,15 @@ void TcxCustomVerticalGrid::DragDrop(TObject* source, int x, int y)
         return;
     }
     TcxCustomRow* row = GridController()->DragRow;
-    BeginUpdate();
-    try {
-        // A row taken from the customization form comes back into view where it is dropped.
-        if (row && Rows()->IndexOf(row) >= 0 && !row->Visible())
-            row->SetVisible(true);
-        GridController()->DragDrop(x, y);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            // A row taken from the customization form comes back into view where it is dropped.
+            if (row && Rows()->IndexOf(row) >= 0 && !row->Visible())
+                row->SetVisible(true);
+            GridController()->DragDrop(x, y);
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomVerticalGrid::DoEndDrag(TObject* target, int x, int y)
@@ -771,19 +770,18 @@ void TcxVerticalGridCustomizing::CreateCategoryRow()
     std::string caption;
     if (!AskCategoryCaption || !AskCategoryCaption(caption))
         return;
-    grid_->BeginUpdate();
-    try {
-        // Named as a category made at run time: <grid>RuntimeCreatedRow[n].
-        auto* row = static_cast<TcxCategoryRow*>(grid_->CreateChild("", "TcxCategoryRow"));
-        row->SetVisible(false);
-        row->Properties()->SetCaption(caption);
-    } catch (...) {
-        Modified();
-        grid_->EndUpdate();
-        throw;
-    }
-    Modified();
-    grid_->EndUpdate();
+    rtl::ChangeInUpdate(
+        *grid_,
+        [&] {
+            // Named as a category made at run time: <grid>RuntimeCreatedRow[n].
+            auto* row = static_cast<TcxCategoryRow*>(grid_->CreateChild("", "TcxCategoryRow"));
+            row->SetVisible(false);
+            row->Properties()->SetCaption(caption);
+        },
+        [this] {
+            Modified();
+            grid_->EndUpdate();
+        });
 }
 
 void TcxVerticalGridCustomizing::RowRemoved(TcxCustomRow* row)
