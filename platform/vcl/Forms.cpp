@@ -71,6 +71,21 @@ void ActivateNextForm(TCustomForm* leaving)
     if (next)
         next->Peer()->activateWindow();
 }
+
+// A modal form that goes hands the activation back to the form that had it when it opened, as the
+// window system does for a dialog's owner: what the user types next goes where it went before
+// the dialog, not to whichever other window of the program the window system would pick.
+void ActivateFormBack(TCustomForm* back, const vcl::Alive& backAlive, TCustomForm* leaving)
+{
+    if (backAlive && back != leaving && back->Visible() && back->Enabled() && back->Peer() && back->Peer()->isWindow() &&
+        back->Peer()->isVisible() && !back->ComponentState().Contains(rtl::csDestroying)) {
+        back->Peer()->activateWindow();
+        QApplication::setActiveWindow(back->Peer());
+        return;
+    }
+    if (Screen && !Screen->ActiveForm())
+        ActivateNextForm(leaving);
+}
 } // namespace
 
 // A form deleted without Free skips BeforeDestruction. Its teardown happens here instead, while
@@ -239,6 +254,8 @@ TModalResult TCustomForm::ShowModal()
         ReleaseCapture();
     }
     const vcl::Alive alive(this);
+    TCustomForm* back = Screen ? Screen->ActiveCustomForm() : nullptr;
+    const vcl::Alive backAlive(back);
     FormState.Include(fsModal);
     ++Application->modalLevel_;
     std::vector<std::pair<TCustomForm*, vcl::Alive>> disabled;
@@ -282,15 +299,17 @@ TModalResult TCustomForm::ShowModal()
     restore();
     if (!alive) {
         // Freed or deleted inside its own loop: the forms it disabled were no candidates for the
-        // activation then; now that they take input again, one of them gets it.
-        if (Screen && !Screen->ActiveForm())
-            ActivateNextForm(nullptr);
+        // activation then; now that they take input again, the one it came from gets it.
+        ActivateFormBack(back, backAlive, nullptr);
         return mrCancel;
     }
     const rtl::DispatchScope hiding;
     FormState.Exclude(fsModal);
     const TModalResult result = modalResult_;
-    Hide();
+    const bool wasActive = active_;
+    Hide();   // its OnHide may free it
+    if (wasActive)
+        ActivateFormBack(back, backAlive, alive ? this : nullptr);
     return result;
 }
 

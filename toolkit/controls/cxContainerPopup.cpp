@@ -511,10 +511,19 @@ void TcxCustomPopupWindow::Popup(TWinControl* focusedControl)
         FlagScope transition(P().transition, true);
         AddVisiblePopupWindow(this);
         DoShowing();
-        if (!alive)
+        // A handler may have freed the window, or closed it again: it stays closed then.
+        if (!alive || !IsVisible())
             return;
         SetBounds(p.X, p.Y, Width(), Height());
         Show();
+        if (!alive)
+            return;
+        if (!IsVisible()) {
+            // Closed by what its showing set off (the focus taken away as it painted): a window
+            // out of the list of open popups must not stand on the screen.
+            Hide();
+            return;
+        }
         focusedControl_ = captureFocus_ ? GetFirstFocusControl(focusedControl) : focusedControl;
         focusedAlive_ = vcl::Alive(focusedControl_);
         if (focusedControl_ && focusedControl_ != this && focusedControl_->CanFocus())

@@ -347,11 +347,12 @@ void TcxCustomDropDownEdit::DropDown()
 {
     if (!HandleAllocated() || !Showing())
         return;
+    dropAskedFocused_ = IsEditFocused();
     const vcl::Alive alive(this);
-    DoInitPopup();   // OnInitPopup may free the editor
+    DoInitPopup();   // OnInitPopup may free the editor, or take the focus away
     if (!alive)
         return;
-    if (!CanDropDown()) {
+    if (!CanDropDown() || FocusLeftSinceDropAsked()) {
         DoFinalizePopup();
         return;
     }
@@ -360,6 +361,15 @@ void TcxCustomDropDownEdit::DropDown()
     w->HandleNeeded();
     w->SetFocusedControl(GetPopupFocusedControl());
     vcl::PostMessage(w->Handle(), CM_SHOWPOPUPWINDOW);
+}
+
+bool TcxCustomDropDownEdit::FocusLeftSinceDropAsked()
+{
+    if (!dropAskedFocused_ || IsEditFocused())
+        return false;
+    // A popup that takes the focus itself keeps it for its editor.
+    TWinControl* focused = FindControl(::GetFocus());
+    return !(PopupWhole() && focused && (focused == popupWindow_ || popupWindow_->ContainsControl(focused)));
 }
 
 void TcxCustomDropDownEdit::DoInitPopup()
@@ -524,6 +534,12 @@ void TcxCustomDropDownEdit::PopupWindowShowed(TObject*)
     DoPopup();   // OnPopup may free the editor
     if (!alive)
         return;
+    // The focus went elsewhere while the popup showed (a handler measuring or drawing its items
+    // showed a box): the popup closes as it does when the focus leaves an open one.
+    if (FocusLeftSinceDropAsked()) {
+        CloseUp(crUnknown);
+        return;
+    }
     UpdateDrawValue();
     popupResizedNow_ = false;
 }

@@ -342,6 +342,10 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
     virtual void PopupWindowCloseQuery(TObject* sender, bool& canClose);
     // A queued show found the editor gone from the screen: the popup is finalized instead.
     void PopupShowCancelled() { DoFinalizePopup(); }
+    // Whether the editor held the focus when its popup was asked for and lost it before the popup
+    // showed (to a box a handler showed, say): such a popup is not shown, since a list that
+    // leaves the focus with its editor would stand open where no key of the user reaches it.
+    bool FocusLeftSinceDropAsked();
     // The owner rectangle the popup hangs from (the editor's parent's client coordinates).
     virtual TRect GetPopupWindowOwnerControlBounds();
     // The popup's largest list area: room below or above (right or left) less the extents.
@@ -430,6 +434,7 @@ private:
     bool popupSizeChanged_ = false;
     bool popupResizedNow_ = false;
     bool closingUp_ = false;
+    bool dropAskedFocused_ = false;   // the editor had the focus when its popup was last asked for
 };
 
 class TcxFilterDropDownEditHelper : public TcxFilterMaskEditHelper {

@@ -366,6 +366,58 @@ TEST_F(VclInputTest, ShowModalCancelsTheCaptureFirst)
     dialog->Free();
 }
 
+// A modal form that closes, or is freed inside its loop, gives the activation back to the form
+// that was active when it opened, also when another of the program's windows stands open: the
+// keys typed next reach the control that had them before.
+TEST_F(VclInputTest, AModalFormThatGoesGivesTheActivationBackToTheFormItOpenedFrom)
+{
+    auto* other = new ProbeForm(nullptr, "O");
+    other->SetBounds(400, 100, 150, 100);
+    ASSERT_TRUE(Activate(other));
+    ASSERT_TRUE(Activate(form));
+    b->SetFocus();
+    enum class End { Result, Closed, Freed };
+    for (End end : {End::Result, End::Closed, End::Freed}) {
+        SCOPED_TRACE(int(end));
+        auto* dialog = new ProbeForm(nullptr, "D");
+        dialog->SetBounds(150, 150, 120, 80);
+        const vcl::Alive dialogAlive(dialog);
+        QObject timers;
+        dialog->OnShow = [&](rtl::TObject*) {
+            QTimer::singleShot(10, &timers, [dialog, end] {
+                if (end == End::Result)
+                    dialog->SetModalResult(mrOk);
+                else if (end == End::Closed)
+                    dialog->Close();
+                else
+                    dialog->Free();
+            });
+            QTimer::singleShot(3000, &timers, [dialog, dialogAlive] {   // never hang
+                if (dialogAlive)
+                    dialog->SetModalResult(mrAbort);
+            });
+        };
+        dialog->ShowModal();
+        if (dialogAlive)
+            dialog->Free();
+        EXPECT_TRUE(SpinUntil([&] { return form->Active(); }, 1000));
+        SpinUntil([] { return false; }, 30);
+        EXPECT_TRUE(form->Active());
+        EXPECT_FALSE(other->Active());
+        EXPECT_TRUE(b->Focused());
+        TheRecorder().Take();
+        vcl::input::InjectKey('X', true, "x");
+        vcl::input::InjectKey('X', false);
+        vcl::DrainPostedMessages();
+        std::string typedTo;
+        for (const Recorded& r : TheRecorder().Take())
+            if (r.msg == WM_KEYDOWN && typedTo.empty())
+                typedTo = r.who;
+        EXPECT_EQ(typedTo, "B");
+    }
+    other->Free();
+}
+
 TEST_F(VclInputTest, PaintingShowsTheSurfaceOpaqueInThePeer)
 {
     ASSERT_TRUE(Activate(form));

@@ -8,6 +8,7 @@
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/EditBox.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -764,6 +765,97 @@ TEST_F(VGridEditorRowsTest, EscWithADroppedListClosesOnlyTheList)
 } // namespace
 
 namespace {
+
+// A handler run while the combo's list is prepared or measured takes the focus away: it shows a
+// box (another window of the program standing open), or it activates that other window. The list
+// is open afterwards only over the editor that has the keys again, where Esc closes it: the box
+// gives the activation back to the grid's form, the other window keeps it and no list opens.
+TEST_F(VGridEditorRowsTest, AListWhoseHandlerTookTheFocusOpensOnlyWhereEscReachesIt)
+{
+    TcxEditorRow* combo = AddKind<TcxComboBoxProperties>("combo");
+    auto* items = static_cast<TcxComboBoxProperties*>(combo->Properties()->EditProperties());
+    items->SetItems({"峰", "平", "谷"});
+    AddKind<TcxTextEditProperties>("other");
+    ShowGrid();
+    auto* elsewhere = new TForm(form);
+    elsewhere->SetBounds(600, 400, 200, 120);
+    elsewhere->Show();
+    ASSERT_TRUE(Activate(form));
+    enum class Effect { Box, OtherWindow };
+    bool armed = false;
+    Effect effect = Effect::Box;
+    const auto takeTheFocus = [&] {
+        if (!armed)
+            return;
+        armed = false;
+        if (effect == Effect::OtherWindow) {
+            elsewhere->Peer()->activateWindow();
+            QApplication::setActiveWindow(elsewhere->Peer());
+            return;
+        }
+        TForm* box = CreateMessageDialog("电表已断开", mtInformation, TMsgDlgButtons{mbOK});
+        QTimer::singleShot(30, box->Peer(), [] {
+            if (QWidget* w = FocusedWidget())
+                QTest::keyClick(w, Qt::Key_Escape);
+        });
+        ShowMessageDialog(box);
+    };
+    struct Road {
+        const char* name;
+        std::function<void()> ask;
+    };
+    const Road roads[] = {
+        {"a letter typed to the grid", [&] { QTest::keyClick(grid->Peer(), Qt::Key_A); }},
+        {"F4 in the open editor", [&] {
+             ASSERT_NE(Open(combo), nullptr);
+             armed = true;
+             Key(Qt::Key_F4);
+         }},
+    };
+    for (const char* event : {"OnInitPopup", "OnMeasureItem"}) {
+        items->OnInitPopup = nullptr;
+        items->OnMeasureItem = nullptr;
+        if (event == std::string("OnInitPopup"))
+            items->OnInitPopup = [&](TObject*) { takeTheFocus(); };
+        else
+            items->OnMeasureItem = [&](TcxCustomComboBox*, int, TcxCanvas*, int&) { takeTheFocus(); };
+        for (Effect e : {Effect::Box, Effect::OtherWindow})
+            for (const Road& road : roads) {
+                SCOPED_TRACE(testing::Message() << event << (e == Effect::Box ? ", a box, " : ", another window, ") << road.name);
+                ASSERT_TRUE(Activate(form));
+                grid->SetFocus();
+                grid->SetFocusedRow(combo);
+                vcl::DrainPostedMessages();
+                effect = e;
+                armed = true;
+                road.ask();
+                SpinUntil([] { return Application->ModalLevel() == 0; }, 2000);
+                SpinUntil([] { return false; }, 50);
+                vcl::DrainPostedMessages();
+                ASSERT_FALSE(armed) << "the handler never ran";
+                ASSERT_EQ(Application->ModalLevel(), 0);
+                auto* edit = As<TcxComboBox>();
+                if (e == Effect::Box) {
+                    EXPECT_TRUE(form->Active()) << "the box gave the activation elsewhere";
+                    ASSERT_NE(edit, nullptr);
+                    EXPECT_TRUE(edit->InnerTextEditControl()->Focused());
+                } else {
+                    EXPECT_EQ(cxPopupWindowCount(), 0) << "a list open over a window that lost the activation";
+                }
+                if (cxPopupWindowCount() > 0) {
+                    ASSERT_NE(edit, nullptr);
+                    EXPECT_TRUE(edit->InnerTextEditControl()->Focused()) << "a list open over an editor without the keys";
+                }
+                QWidget* focused = FocusedWidget();
+                ASSERT_NE(focused, nullptr);
+                QTest::keyClick(focused, Qt::Key_Escape);
+                vcl::DrainPostedMessages();
+                EXPECT_EQ(cxPopupWindowCount(), 0);
+                if (grid->GetIsEditing())
+                    grid->CancelEdit();
+            }
+    }
+}
 
 // A memo editing a cell takes Esc as every in-place editor does, whatever the edit was started
 // by (F2 and a key, a key typed on the closed cell, an input-method word with or without a

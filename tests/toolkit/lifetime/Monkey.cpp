@@ -113,6 +113,22 @@ TCustomForm* ModalForm()
     return top;
 }
 
+// The open popups, whose are they and whether their owner has the focus, and the active form's
+// active control: where an unclosed popup stands.
+std::string OpenPopupsText()
+{
+    std::string text;
+    for (int i = 0; i < cx::cxPopupWindowCount(); ++i) {
+        TWinControl* owner = cx::cxPopupWindow(i)->OwnerControl();
+        TWinControl* focused = FindControl(::GetFocus());
+        text += std::string("; popup of ") + (owner ? owner->ClassName() : "none") +
+                (owner && focused && (owner == focused || owner->ContainsControl(focused)) ? " (focused)" : " (not focused)");
+    }
+    TCustomForm* active = Screen ? Screen->ActiveForm() : nullptr;
+    TWinControl* control = active ? active->ActiveControl() : nullptr;
+    return text + "; active control " + (control ? control->ClassName() : "none");
+}
+
 struct KeyDef {
     Qt::Key key;
     const char* name;
@@ -352,9 +368,16 @@ void Monkey::Finish()
             Note(std::string("finish: something stays open (") + std::to_string(cx::cxPopupWindowCount()) + " popups; Qt focus " +
                  (focus ? focus->metaObject()->className() : "none") + "; focus " + (focused ? focused->ClassName() : "none") +
                  "; active window " + NameOf(QApplication::activeWindow()) + "; modal " + (ModalForm() ? ModalForm()->ClassName() : "none") +
-                 "; capture " + (FindControl(::GetCapture()) ? FindControl(::GetCapture())->ClassName() : "none") + ")");
+                 "; capture " + (FindControl(::GetCapture()) ? FindControl(::GetCapture())->ClassName() : "none") + OpenPopupsText() + ")");
             hung_ = true;
             done_ = true;
+            // The modal windows end all the same, so that the test returns from their loops and
+            // reports what stayed open instead of standing in them until the watch gives up.
+            for (int i = 0; Screen && i < Screen->CustomFormCount(); ++i)
+                if (TCustomForm* f = Screen->CustomForms(i); f->FormState.Contains(fsModal))
+                    f->SetModalResult(mrCancel);
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
             return;
         }
         if (cx::cxPopupWindowCount() > 0) {

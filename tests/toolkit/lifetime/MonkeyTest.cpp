@@ -104,6 +104,11 @@ struct FixedSeed {
     int actions = 40;   // the length of the sequence it failed in
 };
 const FixedSeed failedOnce[] = {
+    // A box shown while a list dropped gave the activation to another window of the program; the
+    // list opened over the editor that had lost the focus, out of reach of Esc.
+    {"editors_MRU_editor", 885119499735048781u, 60},
+    {"grids_combo_box_in_place", 16283581450212603739u, 60},
+    {"grids_MRU_editor_in_place", 1202207491836449765u, 60},
     {"grids_text_editor_in_place", 3},   // paste and undo go on after the grid went
     {"grids_mask_editor_in_place", 3},
     {"grids_memo_in_place", 3},
