@@ -343,3 +343,57 @@ TEST(ConsoleDispatch, AFormFreedInAModalDialogOpenedByAClickGoesWhenTheClickEnds
     EXPECT_EQ(settings.Delays[1], 7);
     gdi::SetFontEngine(nullptr);
 }
+
+// A long session in the delay dialog opened by a click: what the operator's work frees waits for
+// the click's end, and it must not pile up as the work goes on (fifty rounds of typing, moving,
+// switching the detailed view on and off and dropping an edit).
+TEST(ConsoleDispatch, ALongModalSessionLeavesNoGrowingPileOfWaitingFrees)
+{
+    VclFixture fixture;
+    gdi::SetFontEngine(gdi::MakeFakeFontEngine());
+    QPushButton opener(QStringLiteral("延时设置"));
+    opener.show();
+    std::vector<int> waiting;
+    TDelaySettings settings;
+    bool done = false;
+    QObject::connect(&opener, &QPushButton::clicked, [&] {
+        CheckDelayClick(true, settings, &opener);
+        done = true;
+    });
+    QObject timers;
+    QTimer::singleShot(50, &timers, [&] {
+        auto* dialog = qobject_cast<TDlgDelay*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog);
+        auto& rows = static_cast<TGridDelayRowsView&>(*dialog->Rows);
+        SpinUntil([&rows] { return rows.Grid()->Focused(); });
+        for (int round = 0; round < 50; ++round) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+            QTest::mouseClick(dialog->CheckBox1, Qt::LeftButton);
+            QTest::mouseClick(dialog->CheckBox1, Qt::LeftButton);
+            rows.Grid()->SetFocus();
+            SpinUntil([] { return false; }, 5);
+            waiting.push_back(rtl::PendingFreeCount());
+        }
+        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+    });
+    QTimer::singleShot(60000, &timers, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    QTest::mouseClick(&opener, Qt::LeftButton);
+    EXPECT_TRUE(SpinUntil([&] { return done; }, 65000));
+    ASSERT_EQ(waiting.size(), 50u);
+    EXPECT_EQ(waiting.back(), waiting.front());
+    EXPECT_EQ(rtl::PendingFreeCount(), 0);
+    // The dialog stood to the end (Esc only dropped the edit) and took what was typed.
+    EXPECT_EQ(settings.Delays[0], 3);
+    EXPECT_EQ(settings.Delays[1], 0);
+    gdi::SetFontEngine(nullptr);
+}

@@ -6,6 +6,8 @@
 #include "tests/toolkit/data/DataControllerTestHelpers.h"
 #include "tests/toolkit/data/FilterTestCriteria.h"
 
+#include <functional>
+
 using namespace cx;
 using namespace cxtest;
 
@@ -331,3 +333,69 @@ TEST(StreamFaults, RecordIdsNeverWrap)
 }
 
 } // namespace
+
+// A handler of the controller's record events that throws: the operation ends with the error, and
+// every lock and update it took ends with it, so that later changes still reach the control.
+TEST(DataControllerFaults, AHandlerThatThrowsLeavesNoLockOrUpdateBehind)
+{
+    using Arm = std::function<void(TTestDataController&, std::function<void()>)>;
+    using Act = std::function<void(TTestDataController&)>;
+    const Arm beforePost = [](TTestDataController& dc, std::function<void()> t) { dc.OnBeforePost = [t](TcxCustomDataController*) { t(); }; };
+    const Arm afterPost = [](TTestDataController& dc, std::function<void()> t) { dc.OnAfterPost = [t](TcxCustomDataController*) { t(); }; };
+    const Arm beforeDelete = [](TTestDataController& dc, std::function<void()> t) { dc.OnBeforeDelete = [t](TcxCustomDataController*, int) { t(); }; };
+    const Arm afterDelete = [](TTestDataController& dc, std::function<void()> t) { dc.OnAfterDelete = [t](TcxCustomDataController*) { t(); }; };
+    const Arm newRecord = [](TTestDataController& dc, std::function<void()> t) { dc.OnNewRecord = [t](TcxCustomDataController*, int) { t(); }; };
+    const Arm afterInsert = [](TTestDataController& dc, std::function<void()> t) { dc.OnAfterInsert = [t](TcxCustomDataController*) { t(); }; };
+    const Arm beforeCancel = [](TTestDataController& dc, std::function<void()> t) { dc.OnBeforeCancel = [t](TcxCustomDataController*) { t(); }; };
+    const Arm afterCancel = [](TTestDataController& dc, std::function<void()> t) { dc.OnAfterCancel = [t](TcxCustomDataController*) { t(); }; };
+    const Arm recordChanged = [](TTestDataController& dc, std::function<void()> t) { dc.OnRecordChanged = [t](TcxCustomDataController*, int, int) { t(); }; };
+    const Arm dataChanged = [](TTestDataController& dc, std::function<void()> t) { dc.OnDataChanged = [t](TcxCustomDataController*) { t(); }; };
+    const Act post = [](TTestDataController& dc) { dc.Edit(); dc.SetEditValue(0, 7, evsValue); dc.Post(false); };
+    const Act append = [](TTestDataController& dc) { dc.Append(); dc.SetEditValue(0, 8, evsValue); dc.Post(false); };
+    const Act insert = [](TTestDataController& dc) { dc.Insert(); };
+    const Act cancelInsert = [](TTestDataController& dc) { dc.Insert(); dc.Cancel(); };
+    const Act cancelEdit = [](TTestDataController& dc) { dc.Edit(); dc.SetEditValue(0, 9, evsValue); dc.Cancel(); };
+    const Act deleteFocused = [](TTestDataController& dc) { dc.DeleteFocused(); };
+    const Act setValue = [](TTestDataController& dc) { dc.SetValue(1, 0, Variant(5)); };
+    const struct {
+        const char* name;
+        Arm arm;
+        Act act;
+    } cases[] = {
+        {"OnBeforePost, post", beforePost, post},       {"OnAfterPost, post", afterPost, post},
+        {"OnAfterPost, append", afterPost, append},     {"OnNewRecord, insert", newRecord, insert},
+        {"OnAfterInsert, insert", afterInsert, insert}, {"OnBeforeCancel, cancel insert", beforeCancel, cancelInsert},
+        {"OnAfterCancel, cancel edit", afterCancel, cancelEdit},
+        {"OnBeforeDelete, delete", beforeDelete, deleteFocused},
+        {"OnAfterDelete, delete", afterDelete, deleteFocused},
+        {"OnRecordChanged, post", recordChanged, post}, {"OnDataChanged, set value", dataChanged, setValue},
+        {"OnDataChanged, delete", dataChanged, deleteFocused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTestDataController dc;
+        const int a = dc.AddColumn(TcxIntegerValueType::Class());
+        Fill(dc, a, {1, 2, 3});
+        dc.ChangeFocusedRecordIndex(1);
+        bool thrown = false;
+        c.arm(dc, [&thrown] {
+            if (!thrown) {
+                thrown = true;
+                throw rtl::Exception("refused");
+            }
+        });
+        try {
+            c.act(dc);
+        } catch (const rtl::Exception&) {
+        }
+        EXPECT_TRUE(thrown);
+        EXPECT_EQ(dc.LockCount(), 0);
+        if (dc.IsEditing())
+            dc.Cancel();
+        // A later change still reaches the control.
+        dc.Notices.clear();
+        dc.SetValue(0, a, Variant(42));
+        EXPECT_FALSE(dc.Notices.empty());
+        EXPECT_EQ(dc.GetValue(0, a).ToInteger(), 42);
+    }
+}

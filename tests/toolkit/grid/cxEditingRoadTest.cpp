@@ -120,6 +120,36 @@ TEST_F(EditingRoadTest, AnEditorClosedByItsInitHandlerIsNotActivated)
     EXPECT_EQ(VarToStr(grid->Editor()->EditValue()), "x");
 }
 
+// An init handler that moves the focus to another cell closes the editor it was handed: what
+// opened it (the key typed, the click) does not land in the cell the focus went to.
+TEST_F(EditingRoadTest, AnInitHandlerMovingTheFocusKeepsTheOpeningKeyOutOfTheOtherCell)
+{
+    bool move = true;
+    grid->OnInitEdit = [&](TObject*, TcxCustomInplaceEditContainer* item, TWinControl*) {
+        if (move && item == b)
+            grid->Controller()->SetFocusedItem(a);
+    };
+    const struct {
+        const char* road;
+        std::function<void()> open;
+    } roads[] = {
+        {"a typed letter", [&] { TypeText(grid, "x"); }},
+        {"F2", [&] { Type(grid, Qt::Key_F2); }},
+        {"a click", [&] { Click(grid, 70, 10); }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        grid->Controller()->SetFocusedItem(b);
+        r.open();
+        if (grid->Editor()) {
+            EXPECT_NE(VarToStr(grid->Editor()->EditValue()), "x");
+            Type(grid->Editor(), Qt::Key_Escape);
+        }
+        EXPECT_NE(Value(a), "x");
+        EXPECT_TRUE(grid->Focused() || (grid->Editor() && grid->Editor()->Focused()));
+    }
+}
+
 TEST_F(EditingRoadTest, WithoutImmediateEditorTheSecondClickOpensAfterTheDoubleClickTime)
 {
     grid->OptionsBehavior()->SetImmediateEditor(false);
