@@ -408,6 +408,15 @@ TEST_F(VclDeferredReleaseTest, AnOwnerFreedFromAModalLoopOfItsOwnedWindowLeavesT
         owned->Repaint();
         owned->Free();
     }
+    // No widget of a window that went is left waiting for a retry that never comes.
+    auto detached = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* peer = dynamic_cast<vcl::TWidgetPeer*>(w); peer && !peer->Control())
+                ++n;
+        return n;
+    };
+    EXPECT_TRUE(SpinUntil([&] { return detached() == 0; }, 1000));
     ExpectTheFormWorks();
 }
 
