@@ -41,7 +41,8 @@ namespace {
 // freed: it stands alone from now on instead of going with the widget that owned it.
 void KeepLiveOwnedWindows(QWidget* dying)
 {
-    for (QObject* child : dying->children()) {
+    const QObjectList children = dying->children();   // a kept window leaves the list
+    for (QObject* child : children) {
         auto* w = qobject_cast<QWidget*>(child);
         if (!w)
             continue;

@@ -368,6 +368,9 @@ TEST_F(VclDeferredReleaseTest, AnOwnerFreedFromAModalLoopOfItsOwnedWindowLeavesT
         button->SetParent(owned);
         button->SetBounds(10, 10, 90, 30);
         owned->Show();
+        auto* sibling = new Owned(owner);   // a second window of the owner's, nobody frees it
+        sibling->SetBounds(420, 300, 100, 40);
+        sibling->Show();
         auto* box = new TForm(nullptr);
         box->SetBounds(60, 300, 200, 100);
         int step = 0;
@@ -399,14 +402,20 @@ TEST_F(VclDeferredReleaseTest, AnOwnerFreedFromAModalLoopOfItsOwnedWindowLeavesT
         EXPECT_TRUE(clickEnded);
         EXPECT_EQ(destroyed, expected);
         box->Free();
-        if (ownedFreedToo)
+        if (ownedFreedToo) {
+            sibling->Free();
             continue;
+        }
         // The owned window stands alone now, still shown, and paints.
         ASSERT_TRUE(owned->HandleAllocated());
         EXPECT_TRUE(owned->Showing());
         EXPECT_TRUE(owned->Peer()->isWindow());
         owned->Repaint();
         owned->Free();
+        ASSERT_TRUE(sibling->HandleAllocated());
+        EXPECT_TRUE(sibling->Showing());
+        sibling->Repaint();
+        sibling->Free();
     }
     // No widget of a window that went is left waiting for a retry that never comes.
     auto detached = [] {
