@@ -1,13 +1,17 @@
 // Objects that are not controls freed by a handler while the code that fired it still runs: a
-// grid's row, a popup menu, a timer. And a control freed while a handler of its own waits in a
-// modal box. Each case is what a user does; nothing freed is touched and the form takes keys.
+// grid's row, an editor's properties, styles and repository items, a popup menu, a timer. And a
+// control freed while a handler of its own waits in a modal box. Each case is what a user does;
+// the part leaves what the user sees at once, nothing freed is touched, nothing waits once the
+// dispatch is over, and the form takes keys.
 #include "tests/toolkit/lifetime/EveryEvent.h"
 
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Menus.h"
+#include "toolkit/controls/cxControlsTimers.h"
 #include "toolkit/editors/cxEditRepositoryItems.h"
+#include "toolkit/grid/cxVGridStyles.h"
 
 #include <QTimer>
 
@@ -258,6 +262,203 @@ TEST_F(PartsFreedWhileInUse, ARepositoryItemFreedByTheChangeOfAnEditorUsingIt)
             EXPECT_EQ(freed, nullptr);
             ExpectTheFormWorks();
         }
+}
+
+// What a handler frees (or replaces) and how to see that it went: asked right after the handler's
+// free, while the dispatch runs, and again when it is over. It compares pointers only.
+struct FreedPart {
+    std::function<void()> free;
+    std::function<bool()> gone;
+};
+
+TEST_F(PartsFreedWhileInUse, AnEditorsPartFreedByItsChangeWhileTheInputGoesOn)
+{
+    struct Case {
+        const char* what;
+        // Builds the host, focuses its editor with the field open, hooks `handler` on the
+        // OnChange of the editor's properties and gives the part.
+        std::function<FreedPart(PartsFreedWhileInUse&, std::function<void()> handler)> build;
+    };
+    const Case cases[] = {
+        {"a grid's row", [](PartsFreedWhileInUse& t, auto handler) {
+             TcxVerticalGrid* grid = t.ShowGrid(3, t.Form());
+             TcxEditorRow* row = t.Row(grid, 1);
+             row->SetName("RowB");
+             t.EditRow(grid, row, QString());
+             OnEvent(row->Properties()->EditProperties()->OnChange, handler);
+             return FreedPart{[row] { row->Free(); }, [&t, grid, row] {
+                                  return grid->Rows()->GetCount() == 2 && grid->GetFocusedRow() != row &&
+                                         t.Form()->FindComponent("RowB") == nullptr;
+                              }};
+         }},
+        {"a grid row's editor kind, replaced", [](PartsFreedWhileInUse& t, auto handler) {
+             TcxVerticalGrid* grid = t.ShowGrid(3, t.Form());
+             TcxEditorRow* row = t.Row(grid, 1);
+             t.EditRow(grid, row, QString());
+             OnEvent(row->Properties()->EditProperties()->OnChange, handler);
+             return FreedPart{
+                 [row] { row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxSpinEditProperties>()); },
+                 [row] { return dynamic_cast<TcxSpinEditProperties*>(row->Properties()->EditProperties()) != nullptr; }};
+         }},
+        {"an editor of a multi-editor row", [](PartsFreedWhileInUse& t, auto handler) {
+             TcxVerticalGrid* grid = t.ShowGrid(1, t.Form());
+             auto* multi = grid->Add<TcxMultiEditorRow>();
+             TcxEditorRowItemProperties* editors[2];
+             for (auto*& e : editors) {
+                 e = multi->Properties()->Editors()->Add();
+                 e->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+                 e->SetValue(Variant(std::string("m")));
+             }
+             grid->LayoutChanged();
+             t.ClickValue(grid, multi, 1);
+             t.KeyToFocus(Qt::Key_F2);
+             EXPECT_TRUE(grid->GetIsEditing());
+             OnEvent(editors[1]->EditProperties()->OnChange, handler);
+             return FreedPart{[e = editors[1]] { e->Free(); },
+                              [multi] { return multi->Properties()->Editors()->Count() == 1; }};
+         }},
+        {"the grid's content style", [](PartsFreedWhileInUse& t, auto handler) {
+             TcxVerticalGrid* grid = t.ShowGrid(3, t.Form());
+             auto* style = new TcxStyle(t.Form());
+             style->SetColor(clYellow);
+             grid->Styles()->SetContent(style);
+             t.EditRow(grid, t.Row(grid, 1), QString());
+             OnEvent(t.Row(grid, 1)->Properties()->EditProperties()->OnChange, handler);
+             return FreedPart{[style] { style->Free(); }, [grid] { return grid->Styles()->Content() == nullptr; }};
+         }},
+        {"the style controller of a stand-alone editor", [](PartsFreedWhileInUse& t, auto handler) {
+             auto* controller = new TcxEditStyleController(t.Form());
+             auto* e = t.Place(new TcxTextEdit(t.Form()), 10);
+             e->Style()->SetStyleController(controller);
+             t.TypeInto(e, QString());
+             OnEvent(e->Properties()->OnChange, handler);
+             return FreedPart{[controller] { controller->Free(); },
+                              [e, controller] { return e->Style()->GetStyleController() != controller; }};
+         }},
+        {"the repository item of a stand-alone editor", [](PartsFreedWhileInUse& t, auto handler) {
+             auto* repository = new TcxEditRepository(t.Form());
+             auto* item = repository->CreateItem(TcxEditRepositoryItemClass::Of<TcxEditRepositoryTextItem>());
+             auto* e = t.Place(new TcxTextEdit(t.Form()), 10);
+             e->SetRepositoryItem(item);
+             t.TypeInto(e, QString());
+             OnEvent(item->Properties()->OnChange, handler);
+             return FreedPart{[item] { item->Free(); }, [e, repository] {
+                                  return repository->Count() == 0 && e->RepositoryItem() == nullptr;
+                              }};
+         }},
+    };
+    const char* roads[] = {"typed", "Ctrl+V"};
+    for (const Case& c : cases)
+        for (const char* road : roads) {
+            SCOPED_TRACE(std::string(c.what) + ", " + road);
+            Fresh();
+            FreedPart part;
+            int calls = 0;
+            int pendingInside = -1;
+            bool goneInside = false;
+            part = c.build(*this, [&] {
+                if (++calls != 1)
+                    return;
+                part.free();
+                pendingInside = rtl::PendingFreeCount();
+                goneInside = part.gone();
+            });
+            if (std::string(road) == "typed") {
+                Type(QStringLiteral("x"));
+            } else {
+                Clipboard()->SetAsText("粘贴");
+                Key(Qt::Key_V, Qt::ControlModifier);
+            }
+            Spin();
+            EXPECT_GE(calls, 1);
+            EXPECT_GE(pendingInside, 1);
+            EXPECT_TRUE(goneInside);
+            EXPECT_TRUE(part.gone());
+            EXPECT_EQ(rtl::PendingFreeCount(), 0);
+            ExpectTheFormWorks();
+        }
+}
+
+TEST_F(PartsFreedWhileInUse, ARowFreedByItsDisplayTextWhileTheGridPaints)
+{
+    TcxVerticalGrid* grid = ShowGrid(3, form);
+    TcxEditorRow* row = Row(grid, 1);
+    int pendingInside = -1;
+    int countInside = -1;
+    rtl::TObject* freed = row;
+    row->Properties()->OnGetDisplayText = [&](TcxCustomEditorRowProperties*, int, std::string&) {
+        if (!freed)
+            return;
+        FreeOnce(freed)();
+        pendingInside = rtl::PendingFreeCount();
+        countInside = grid->Rows()->GetCount();
+    };
+    // The form's resize lays the grid out again and paints it: both ask for the texts.
+    ResizeForm();
+    Expose();
+    EXPECT_EQ(freed, nullptr);
+    EXPECT_GE(pendingInside, 1);
+    EXPECT_EQ(countInside, 2);
+    EXPECT_EQ(grid->Rows()->GetCount(), 2);
+    EXPECT_EQ(rtl::PendingFreeCount(), 0);
+    ExpectTheFormWorks();
+}
+
+// A timer freed by its own tick stops at once, also when the code after the free enables it
+// again, and is destroyed when the tick's dispatch ends.
+TEST_F(PartsFreedWhileInUse, ATimerFreedByItsOwnTickStopsAtOnce)
+{
+    struct Case {
+        const char* kind;
+        // Makes the timer on the form, ticking `tick` every 10 ms; gives the timer and how to
+        // enable it again and whether it runs.
+        std::function<rtl::TObject*(TForm*, std::function<void()> tick, std::function<void()>& again,
+                                    std::function<bool()>& runs)>
+            make;
+    };
+    const Case cases[] = {
+        {"TTimer", [](TForm* f, auto tick, auto& again, auto& runs) -> rtl::TObject* {
+             auto* timer = new TTimer(f);
+             timer->SetInterval(10);
+             timer->SetOnTimer(TNotifyEvent([tick](rtl::TObject*) { tick(); }));
+             again = [timer] { timer->SetInterval(20); };
+             runs = [timer] { return timer->Enabled(); };
+             return timer;
+         }},
+        {"TcxTimer", [](TForm* f, auto tick, auto& again, auto& runs) -> rtl::TObject* {
+             auto* timer = new TcxTimer(f);
+             timer->SetInterval(10);
+             timer->SetOnTimer(TNotifyEvent([tick](rtl::TObject*) { tick(); }));
+             again = [timer] { timer->SetEnabled(true); };
+             runs = [timer] { return timer->TimerOn(); };
+             return timer;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Fresh();
+        int ticks = 0;
+        int pendingInside = -1;
+        bool runsInside = true;
+        std::function<void()> again;
+        std::function<bool()> runs;
+        rtl::TObject* timer = nullptr;
+        timer = c.make(form, [&] {
+            if (++ticks != 1)
+                return;
+            timer->Free();
+            again();
+            runsInside = runs();
+            pendingInside = rtl::PendingFreeCount();
+        }, again, runs);
+        WaitFor([&] { return ticks > 0; }, 1000);
+        QTest::qWait(60);
+        EXPECT_EQ(ticks, 1);
+        EXPECT_FALSE(runsInside);
+        EXPECT_GE(pendingInside, 1);
+        EXPECT_EQ(rtl::PendingFreeCount(), 0);
+        ExpectTheFormWorks();
+    }
 }
 
 } // namespace
