@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <random>
 #include <string>
 
 using namespace lifetime;
@@ -459,6 +460,109 @@ TEST_F(PartsFreedWhileInUse, ATimerFreedByItsOwnTickStopsAtOnce)
         EXPECT_EQ(rtl::PendingFreeCount(), 0);
         ExpectTheFormWorks();
     }
+}
+
+// Roads nobody named: seeded random keys and clicks on a grid while handlers of its rows'
+// editors, of its repository item and of the grid free a random part at random moments (a row, a
+// row's editor kind, the content style, the repository item, an editor of a multi-editor row).
+// A part is out of the grid as soon as its Free returns, nothing freed is touched, nothing waits
+// once the dispatch is over, and the form still takes keys.
+TEST_F(PartsFreedWhileInUse, PartsFreedAtRandomWhileAUserWorksTheGrid)
+{
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+    } keys[] = {
+        {Qt::Key_A, Qt::NoModifier, "a"},        {Qt::Key_1, Qt::NoModifier, "1"},
+        {Qt::Key_Up, Qt::NoModifier, ""},        {Qt::Key_Down, Qt::NoModifier, ""},
+        {Qt::Key_Return, Qt::NoModifier, "\r"},  {Qt::Key_Escape, Qt::NoModifier, "\x1b"},
+        {Qt::Key_F2, Qt::NoModifier, ""},        {Qt::Key_Tab, Qt::NoModifier, "\t"},
+        {Qt::Key_Delete, Qt::NoModifier, ""},    {Qt::Key_Backspace, Qt::NoModifier, "\b"},
+        {Qt::Key_V, Qt::ControlModifier, ""},    {Qt::Key_Z, Qt::ControlModifier, ""},
+    };
+    Clipboard()->SetAsText("粘贴");
+    int sprung = 0;
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Fresh();
+        std::mt19937 rng(seed);
+        auto below = [&rng](int n) { return n <= 0 ? 0 : int(rng() % unsigned(n)); };
+        TcxVerticalGrid* grid = ShowGrid(4, form);
+        grid->Styles()->SetContent(new TcxStyle(form));
+        auto* item = new TcxEditRepositoryTextItem(form);
+        item->SetName("Item");
+        Row(grid, 3)->Properties()->SetRepositoryItem(item);
+        auto* multi = grid->Add<TcxMultiEditorRow>();
+        for (int i = 0; i < 2; ++i) {
+            TcxEditorRowItemProperties* e = multi->Properties()->Editors()->Add();
+            e->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+            e->SetValue(Variant(std::string("m")));
+        }
+        grid->LayoutChanged();
+        auto freeAPart = [&] {
+            TcxVerticalGridRows* rows = grid->Rows();
+            switch (below(5)) {
+            case 0:
+                if (rows->GetCount() > 1)
+                    rows->GetRow(below(rows->GetCount()))->Free();
+                break;
+            case 1:
+                for (int i = 0; i < rows->GetCount(); ++i)
+                    if (auto* row = dynamic_cast<TcxEditorRow*>(rows->GetRow(i))) {
+                        const bool spin = dynamic_cast<TcxSpinEditProperties*>(row->Properties()->EditProperties());
+                        row->Properties()->SetEditPropertiesClass(
+                            spin ? TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>()
+                                 : TcxCustomEditPropertiesClass::Of<TcxSpinEditProperties>());
+                        break;
+                    }
+                break;
+            case 2:
+                if (TcxStyle* style = grid->Styles()->Content())
+                    style->Free();
+                break;
+            case 3:
+                if (rtl::TComponent* repositoryItem = form->FindComponent("Item"))
+                    repositoryItem->Free();
+                break;
+            default:
+                for (int i = 0; i < rows->GetCount(); ++i)
+                    if (auto* m = dynamic_cast<TcxMultiEditorRow*>(rows->GetRow(i)))
+                        if (m->Properties()->Editors()->Count() > 1)
+                            m->Properties()->Editors()->Delete(0);
+                break;
+            }
+            ++sprung;
+            for (int i = 0; i < rows->GetCount(); ++i)
+                ASSERT_FALSE(rows->GetRow(i)->ComponentState().Contains(csDestroying));
+        };
+        auto handler = [&] {
+            if (below(100) < 20)
+                freeAPart();
+        };
+        for (int i = 0; i < 4; ++i)
+            OnEvent(Row(grid, i)->Properties()->EditProperties()->OnChange, handler);
+        OnEvent(item->Properties()->OnChange, handler);
+        for (int i = 0; i < 2; ++i)
+            OnEvent(multi->Properties()->Editors()->GetItem(i)->EditProperties()->OnChange, handler);
+        OnEvent(grid->OnEdited, handler);
+        OnEvent(grid->OnItemChanged, handler);
+        OnEvent(grid->OnEditValueChanged, handler);
+        for (int action = 0; action < 30; ++action) {
+            if (below(4) == 0) {
+                Click(grid, {below(300), below(200)});
+            } else {
+                const auto& k = keys[below(int(std::size(keys)))];
+                Key(k.key, k.mods, QString::fromUtf8(k.text));
+            }
+        }
+        Spin();
+        EXPECT_EQ(rtl::PendingFreeCount(), 0);
+        ExpectTheFormWorks();
+        // The handlers hold this sequence's locals: the form goes before they do.
+        NewForm();
+    }
+    EXPECT_GT(sprung, 0);
 }
 
 } // namespace
