@@ -33,6 +33,7 @@ class PartsFreedWhileInUse : public EveryEvent {
 public:
     using LifetimeTest::ClickValue;
     using LifetimeTest::EditRow;
+    using LifetimeTest::KeyToFocus;
     using LifetimeTest::Place;
     using LifetimeTest::Row;
     using LifetimeTest::ShowGrid;
