@@ -277,8 +277,9 @@ TEST_F(PartsFreedWhileInUse, AnEditorsPartFreedByItsChangeWhileTheInputGoesOn)
 {
     struct Case {
         const char* what;
-        // Builds the host, focuses its editor with the field open, hooks `handler` on the
-        // OnChange of the editor's properties and gives the part.
+        // Builds the host, hooks `handler` on the OnChange of the editor's properties (before an
+        // editor in place opens: it takes a copy of them), focuses the editor with the field open
+        // and gives the part.
         std::function<FreedPart(PartsFreedWhileInUse&, std::function<void()> handler)> build;
     };
     const Case cases[] = {
@@ -286,8 +287,8 @@ TEST_F(PartsFreedWhileInUse, AnEditorsPartFreedByItsChangeWhileTheInputGoesOn)
              TcxVerticalGrid* grid = t.ShowGrid(3, t.Form());
              TcxEditorRow* row = t.Row(grid, 1);
              row->SetName("RowB");
-             t.EditRow(grid, row, QString());
              OnEvent(row->Properties()->EditProperties()->OnChange, handler);
+             t.EditRow(grid, row, QString());
              return FreedPart{[row] { row->Free(); }, [&t, grid, row] {
                                   return grid->Rows()->GetCount() == 2 && grid->GetFocusedRow() != row &&
                                          t.Form()->FindComponent("RowB") == nullptr;
@@ -296,8 +297,8 @@ TEST_F(PartsFreedWhileInUse, AnEditorsPartFreedByItsChangeWhileTheInputGoesOn)
         {"a grid row's editor kind, replaced", [](PartsFreedWhileInUse& t, auto handler) {
              TcxVerticalGrid* grid = t.ShowGrid(3, t.Form());
              TcxEditorRow* row = t.Row(grid, 1);
-             t.EditRow(grid, row, QString());
              OnEvent(row->Properties()->EditProperties()->OnChange, handler);
+             t.EditRow(grid, row, QString());
              return FreedPart{
                  [row] { row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxSpinEditProperties>()); },
                  [row] { return dynamic_cast<TcxSpinEditProperties*>(row->Properties()->EditProperties()) != nullptr; }};
@@ -311,11 +312,11 @@ TEST_F(PartsFreedWhileInUse, AnEditorsPartFreedByItsChangeWhileTheInputGoesOn)
                  e->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
                  e->SetValue(Variant(std::string("m")));
              }
+             OnEvent(editors[1]->EditProperties()->OnChange, handler);
              grid->LayoutChanged();
              t.ClickValue(grid, multi, 1);
              t.KeyToFocus(Qt::Key_F2);
              EXPECT_TRUE(grid->GetIsEditing());
-             OnEvent(editors[1]->EditProperties()->OnChange, handler);
              return FreedPart{[e = editors[1]] { e->Free(); },
                               [multi] { return multi->Properties()->Editors()->Count() == 1; }};
          }},
@@ -324,8 +325,8 @@ TEST_F(PartsFreedWhileInUse, AnEditorsPartFreedByItsChangeWhileTheInputGoesOn)
              auto* style = new TcxStyle(t.Form());
              style->SetColor(clYellow);
              grid->Styles()->SetContent(style);
-             t.EditRow(grid, t.Row(grid, 1), QString());
              OnEvent(t.Row(grid, 1)->Properties()->EditProperties()->OnChange, handler);
+             t.EditRow(grid, t.Row(grid, 1), QString());
              return FreedPart{[style] { style->Free(); }, [grid] { return grid->Styles()->Content() == nullptr; }};
          }},
         {"the style controller of a stand-alone editor", [](PartsFreedWhileInUse& t, auto handler) {
@@ -381,7 +382,7 @@ TEST_F(PartsFreedWhileInUse, AnEditorsPartFreedByItsChangeWhileTheInputGoesOn)
         }
 }
 
-TEST_F(PartsFreedWhileInUse, ARowFreedByItsDisplayTextWhileTheGridPaints)
+TEST_F(PartsFreedWhileInUse, ARowFreedByItsDisplayTextWhileTheGridIsLaidOut)
 {
     TcxVerticalGrid* grid = ShowGrid(3, form);
     TcxEditorRow* row = Row(grid, 1);
@@ -395,7 +396,8 @@ TEST_F(PartsFreedWhileInUse, ARowFreedByItsDisplayTextWhileTheGridPaints)
         pendingInside = rtl::PendingFreeCount();
         countInside = grid->Rows()->GetCount();
     };
-    // The form's resize lays the grid out again and paints it: both ask for the texts.
+    // The form's resize handler widens the grid: its layout asks for the texts, and a paint follows.
+    form->OnResize = [grid](rtl::TObject*) { grid->SetBounds(grid->Left(), grid->Top(), grid->Width() + 8, grid->Height()); };
     ResizeForm();
     Expose();
     EXPECT_EQ(freed, nullptr);
@@ -483,7 +485,7 @@ TEST_F(PartsFreedWhileInUse, PartsFreedAtRandomWhileAUserWorksTheGrid)
         {Qt::Key_V, Qt::ControlModifier, ""},    {Qt::Key_Z, Qt::ControlModifier, ""},
     };
     Clipboard()->SetAsText("粘贴");
-    int sprung = 0;
+    int freed = 0;
     for (unsigned seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Fresh();
@@ -505,8 +507,10 @@ TEST_F(PartsFreedWhileInUse, PartsFreedAtRandomWhileAUserWorksTheGrid)
             TcxVerticalGridRows* rows = grid->Rows();
             switch (below(5)) {
             case 0:
-                if (rows->GetCount() > 1)
+                if (rows->GetCount() > 1) {
                     rows->GetRow(below(rows->GetCount()))->Free();
+                    ++freed;
+                }
                 break;
             case 1:
                 for (int i = 0; i < rows->GetCount(); ++i)
@@ -515,25 +519,31 @@ TEST_F(PartsFreedWhileInUse, PartsFreedAtRandomWhileAUserWorksTheGrid)
                         row->Properties()->SetEditPropertiesClass(
                             spin ? TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>()
                                  : TcxCustomEditPropertiesClass::Of<TcxSpinEditProperties>());
+                        ++freed;
                         break;
                     }
                 break;
             case 2:
-                if (TcxStyle* style = grid->Styles()->Content())
+                if (TcxStyle* style = grid->Styles()->Content()) {
                     style->Free();
+                    ++freed;
+                }
                 break;
             case 3:
-                if (rtl::TComponent* repositoryItem = form->FindComponent("Item"))
+                if (rtl::TComponent* repositoryItem = form->FindComponent("Item")) {
                     repositoryItem->Free();
+                    ++freed;
+                }
                 break;
             default:
                 for (int i = 0; i < rows->GetCount(); ++i)
                     if (auto* m = dynamic_cast<TcxMultiEditorRow*>(rows->GetRow(i)))
-                        if (m->Properties()->Editors()->Count() > 1)
+                        if (m->Properties()->Editors()->Count() > 1) {
                             m->Properties()->Editors()->Delete(0);
+                            ++freed;
+                        }
                 break;
             }
-            ++sprung;
             for (int i = 0; i < rows->GetCount(); ++i)
                 ASSERT_FALSE(rows->GetRow(i)->ComponentState().Contains(csDestroying));
         };
@@ -563,7 +573,7 @@ TEST_F(PartsFreedWhileInUse, PartsFreedAtRandomWhileAUserWorksTheGrid)
         // The handlers hold this sequence's locals: the form goes before they do.
         NewForm();
     }
-    EXPECT_GT(sprung, 0);
+    EXPECT_GT(freed, 8);
 }
 
 } // namespace
