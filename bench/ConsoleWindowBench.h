@@ -3,6 +3,7 @@
 // file and log folder of its own (hidden, or shown with its log panes at their cap as after a
 // long session), its port on the slave end of a pseudo-terminal whose master end the benchmark
 // holds, as independent equipment would.
+#include "console/ConsoleApplication.h"
 #include "console/FFrmMain.h"
 #include "console/SerialLink.h"
 #include "meter/FFunct.h"
@@ -36,7 +37,8 @@ inline QApplication& App()
     static char* argv[] = {name, nullptr};
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
+    // The program's own application object: each event costs what it costs in the program.
+    static QApplication* app = new TConsoleApplication(argc, argv);
     return *app;
 }
 

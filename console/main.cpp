@@ -1,8 +1,8 @@
-// The program: one main window on the Qt event loop. An exception that escapes an event handler
-// is shown in a message box and the loop goes on.
+// The program: one main window on the Qt event loop of the console's application object, which
+// runs each event as a dispatch and shows an exception that escapes a handler in a message box.
 #include "console/FFrmMain.h"
 
-#include <QApplication>
+#include "console/ConsoleApplication.h"
 #include "console/DisplayCheck.h"
 #include "console/MessageBox.h"
 #include "console/SignalClose.h"
@@ -30,28 +30,6 @@ void StartMessages(QtMsgType type, const QMessageLogContext& context, const QStr
     std::_Exit(2);
 }
 
-class TApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::exception& e) {
-            ShowError(e.what());
-        } catch (...) {
-            ShowError("");
-        }
-        return false;
-    }
-
-    static void ShowError(const char* text)
-    {
-        ShowMessageBox(nullptr, TMessageKind::Error, text);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -62,7 +40,7 @@ int main(int argc, char** argv)
         return 2;
     }
     QtDefaultMessages = qInstallMessageHandler(StartMessages);
-    TApplication app(argc, argv);
+    TConsoleApplication app(argc, argv);
     qInstallMessageHandler(QtDefaultMessages);
     QApplication::setApplicationName(QString::fromUtf8(AppTitle));
     LoadQtTranslations(app);  // without them the standard dialogs speak English
@@ -77,9 +55,9 @@ int main(int argc, char** argv)
         window.show();
         app.exec();
     } catch (const std::exception& e) {
-        TApplication::ShowError(e.what());
+        TConsoleApplication::ShowError(e.what());
     } catch (...) {
-        TApplication::ShowError("");
+        TConsoleApplication::ShowError("");
     }
     FinalizeToolkitUnits();
     return 0;

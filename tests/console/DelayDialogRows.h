@@ -3,8 +3,8 @@
 // view that records what the dialog did to its rows.
 #include "console/DelayRowsView.h"
 #include "console/ToolkitUnitsEnvironment.h"
+#include "QtApp.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,12 +14,7 @@ namespace delay_test {
 
 inline void EnsureApplication()
 {
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "console_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    EnsureQtApp();
 }
 
 class FakeDelayRows : public TDelayRowsView {

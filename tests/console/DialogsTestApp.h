@@ -1,7 +1,8 @@
 #pragma once
-// A QApplication for the widget tests of the composer, the route dialog and the small dialogs;
-// made once, on first need, unless another test already made one.
-#include <QApplication>
+// What the widget tests of the composer, the route dialog and the small dialogs share: the
+// program's application object (QtApp.h), a fresh settings file, keys.
+#include "QtApp.h"
+
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -13,15 +14,7 @@
 
 inline void EnsureDialogsApp()
 {
-    if (QApplication::instance())
-        return;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "console_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing Qt down among the other static objects at exit crashes.
-    new QApplication(argc, argv);
+    EnsureQtApp();
 }
 
 // A settings file path in this run's temporary folder, which is removed when the test program

@@ -1,7 +1,10 @@
 #pragma once
-// One QApplication per test program, created on first use: serial notifiers and timers need its
-// event dispatcher, dialogs need the widget application. Kept until the process ends.
-#include <QApplication>
+// One application object per test program, the program's own (each event a dispatch, as in the
+// program), created before the first test: serial notifiers and timers need its event dispatcher,
+// dialogs need the widget application. Kept until the process ends.
+#include "console/ConsoleApplication.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
@@ -11,11 +14,23 @@ inline void EnsureQtApp()
 {
     if (QCoreApplication::instance())
         return;
+    // The windows of a test stand on no screen (the program runs as a process on its own display).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "console_tests";
     static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    // Never destroyed: tearing Qt down among the other static objects at exit crashes.
+    new TConsoleApplication(argc, argv);
 }
+
+// Made before any test, so that no helper of a lower layer's tests (the platform's fixture)
+// makes a plain QApplication first.
+class ConsoleAppEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { EnsureQtApp(); }
+};
+inline ::testing::Environment* const consoleApp = ::testing::AddGlobalTestEnvironment(new ConsoleAppEnvironment);
 
 // Runs the event loop until `done` holds or `timeout` has passed; true when it held.
 inline bool SpinUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)

@@ -1,0 +1,18 @@
+#pragma once
+// The program's application object. Every event the program handles, whatever its road (a
+// button's click, a timer, the serial port's data, a signal's notifier, a window of the
+// toolkit), is delivered through `notify`, and each delivery is a dispatch (rtl::DispatchScope):
+// a toolkit control freed by code an event runs is withdrawn at once and destroyed when the
+// outermost event has returned, never while that code still runs. An exception that escapes a
+// handler is shown in a message box and the event loop goes on.
+#include <QApplication>
+
+class TConsoleApplication : public QApplication {
+public:
+    TConsoleApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // The box an exception escaping a handler (or the start) is shown in; `text` may be empty.
+    static void ShowError(const char* text);
+};

@@ -1,0 +1,345 @@
+// Every event the console handles is a dispatch, whatever its road: a timer of its own, a click on
+// one of its Qt buttons, data on a descriptor (the serial port's and the signals' notifiers). A
+// toolkit control freed by code such an event runs is withdrawn at once and destroyed when the
+// event has returned, never while that code runs, whatever nested dispatch (a message the code
+// sends, a data controller's notice) ends meanwhile.
+#include "DelayDialogRows.h"
+#include "console/FDlgDelayTime.h"
+#include "platform/gdi/Text.h"
+#include "platform/rtl/FreeDeferral.h"
+#include "tests/platform/vcl/VclTestSupport.h"
+#include "toolkit/grid/cxVGrid.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace cx;
+
+class CountedForm : public TForm {
+public:
+    explicit CountedForm(int& destroyed) : TForm(nullptr), destroyed_(destroyed) {}
+    ~CountedForm() override { ++destroyed_; }
+
+private:
+    int& destroyed_;
+};
+
+// A road into the console's code: runs `code` from one event of that road and returns once it ran.
+struct Road {
+    const char* name;
+    std::function<void(const std::function<void()>& code)> run;
+};
+
+const std::vector<Road>& Roads()
+{
+    static const std::vector<Road> roads = {
+        {"a timer",
+         [](const std::function<void()>& code) {
+             bool ran = false;
+             QObject context;   // the timer goes with the locals it reads
+             QTimer::singleShot(0, &context, [&] {
+                 code();
+                 ran = true;
+             });
+             ASSERT_TRUE(SpinUntil([&] { return ran; }, 2000));
+         }},
+        {"a click on a push button",
+         [](const std::function<void()>& code) {
+             QPushButton button(QStringLiteral("go"));
+             button.show();
+             bool ran = false;
+             QObject::connect(&button, &QPushButton::clicked, [&] {
+                 code();
+                 ran = true;
+             });
+             QTest::mouseClick(&button, Qt::LeftButton);
+             ASSERT_TRUE(SpinUntil([&] { return ran; }, 2000));
+         }},
+        {"data on a descriptor",
+         [](const std::function<void()>& code) {
+             int fds[2];
+             ASSERT_EQ(::pipe(fds), 0);
+             bool ran = false;
+             {
+                 QSocketNotifier notifier(fds[0], QSocketNotifier::Read);
+                 QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+                     char c;
+                     if (::read(fds[0], &c, 1) == 1 && !ran) {
+                         code();
+                         ran = true;
+                     }
+                 });
+                 EXPECT_EQ(::write(fds[1], "x", 1), 1);
+                 EXPECT_TRUE(SpinUntil([&] { return ran; }, 2000));
+             }
+             ::close(fds[0]);
+             ::close(fds[1]);
+         }},
+    };
+    return roads;
+}
+
+} // namespace
+
+TEST(ConsoleDispatch, AFormFreedByAConsoleEntryIsDestroyedWhenTheEventReturns)
+{
+    VclFixture fixture;
+    auto* witness = new TForm(nullptr);
+    for (const Road& road : Roads()) {
+        SCOPED_TRACE(road.name);
+        int destroyed = 0;
+        auto* form = new CountedForm(destroyed);
+        form->SetBounds(40, 40, 200, 120);
+        form->Show();
+        struct {
+            bool pending = false, going = false;
+            int count = -1, destroyedAtFree = -1, destroyedAfterNested = -1;
+        } seen;
+        road.run([&] {
+            form->Free();
+            seen.pending = rtl::FreePending(form);
+            seen.count = rtl::PendingFreeCount();
+            seen.destroyedAtFree = destroyed;
+            if (destroyed == 0)
+                seen.going = form->Going();
+            // A message the code sends itself is a dispatch of its own, nested in the event's.
+            witness->Perform(WM_NULL, 0, 0);
+            seen.destroyedAfterNested = destroyed;
+        });
+        EXPECT_TRUE(seen.pending);
+        EXPECT_TRUE(seen.going);
+        EXPECT_EQ(seen.count, 1);
+        EXPECT_EQ(seen.destroyedAtFree, 0);
+        EXPECT_EQ(seen.destroyedAfterNested, 0);
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_EQ(rtl::PendingFreeCount(), 0);
+    }
+    witness->Free();
+}
+
+// The delay dialog's grid freed by its own handler while code of a console entry works on it (a
+// timer writing a value or hiding the focused row, the confirmation posting an open edit, the
+// compact view hiding the edited row): nothing of the grid is touched after it went, nothing is
+// left waiting once the event returned, and the dialog is still confirmed.
+class GridFreedFromConsoleEntries : public ::testing::Test, public VclFixture {
+public: // the case table reaches the fixture through a reference
+    void SetUp() override
+    {
+        gdi::SetFontEngine(gdi::MakeFakeFontEngine());
+        dialog = std::make_unique<TDlgDelay>();
+        view = static_cast<TGridDelayRowsView*>(dialog->Rows.get());
+        grid = view->Grid();
+        dialog->show();
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog.get());
+        ASSERT_TRUE(SpinUntil([this] { return view->Host()->Form()->Active() && grid->Focused(); }));
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        SpinUntil([] { return false; }, 10);
+        gdi::SetFontEngine(nullptr);
+    }
+    static void Spin() { SpinUntil([] { return false; }, 10); }
+    static void Keys(const QString& text)
+    {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        Spin();
+    }
+    static void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, mods);
+        Spin();
+    }
+    std::unique_ptr<TDlgDelay> dialog;
+    TGridDelayRowsView* view = nullptr;
+    TcxVerticalGrid* grid = nullptr;
+};
+
+TEST_F(GridFreedFromConsoleEntries, NothingOfTheGridIsTouchedAfterItWent)
+{
+    // Which handler frees the grid, what the operator did before, and the console's code that
+    // runs into the handler.
+    struct Case {
+        const char* name;
+        std::function<void(TcxVerticalGrid&, std::function<void()>)> hook;
+        std::function<void(GridFreedFromConsoleEntries&)> before;
+        std::function<void(GridFreedFromConsoleEntries&)> act;
+    };
+    auto onEdited = [](TcxVerticalGrid& g, std::function<void()> free) {
+        g.OnEdited = [free](TObject*, TcxCustomEditorRowProperties*) { free(); };
+    };
+    auto onItemChanged = [](TcxVerticalGrid& g, std::function<void()> free) {
+        g.OnItemChanged = [free](TObject*, TcxCustomRow*, int) { free(); };
+    };
+    auto onLayout = [](TcxVerticalGrid& g, std::function<void()> free) {
+        g.OnLayoutChanged = [free](TObject*) { free(); };
+    };
+    auto typed = [](GridFreedFromConsoleEntries& t) { t.Keys("150"); };
+    auto detailed = [](GridFreedFromConsoleEntries& t, int row) {
+        t.Key(Qt::Key_Tab);   // past the last shown row to 详细设置, ticked, and back
+        t.Key(Qt::Key_Tab);
+        t.Key(Qt::Key_Space);
+        t.Key(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_TRUE(t.dialog->Detailed);
+        t.grid->SetFocusedRow(t.view->Row(row));
+    };
+    auto typedOnAByteRow = [detailed](GridFreedFromConsoleEntries& t) {
+        detailed(t, 20);
+        t.Keys("33");
+    };
+    auto onARowInDetail = [detailed](GridFreedFromConsoleEntries& t) { detailed(t, 3); };
+    auto confirm = [](GridFreedFromConsoleEntries& t) { QTest::mouseClick(t.dialog->Button1, Qt::LeftButton); };
+    auto compact = [](GridFreedFromConsoleEntries& t) { QTest::mouseClick(t.dialog->CheckBox1, Qt::LeftButton); };
+    auto timerWrites = [](GridFreedFromConsoleEntries& t) {
+        bool ran = false;
+        QObject context;
+        QTimer::singleShot(0, &context, [&] {
+            t.view->SetValue(0, 9);
+            t.view->SetVisible(3, true);
+            ran = true;
+        });
+        SpinUntil([&] { return ran; }, 2000);
+    };
+    auto timerHides = [](GridFreedFromConsoleEntries& t) {
+        bool ran = false;
+        QObject context;
+        QTimer::singleShot(0, &context, [&] {
+            t.view->SetVisible(3, false);
+            ran = true;
+        });
+        SpinUntil([&] { return ran; }, 2000);
+    };
+    const std::vector<Case> cases = {
+        {"a timer writes a value, OnLayoutChanged", onLayout, {}, timerWrites},
+        {"a timer hides the focused row, OnItemChanged", onItemChanged, onARowInDetail, timerHides},
+        {"确认 clicked with the editor open, OnEdited", onEdited, typed, confirm},
+        {"详细设置 clicked off with a byte row's editor open, OnItemChanged", onItemChanged, typedOnAByteRow, compact},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) {   // a fresh dialog for each case
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        if (c.before)
+            c.before(*this);
+        bool freed = false;
+        TcxVerticalGrid* g = grid;
+        c.hook(*grid, [g, &freed] {
+            if (!freed)
+                g->Free();
+            freed = true;
+        });
+        c.act(*this);
+        Spin();
+        EXPECT_TRUE(freed);
+        EXPECT_EQ(rtl::PendingFreeCount(), 0);
+        if (!freed)
+            continue;
+        EXPECT_EQ(view->Grid(), nullptr);
+        // The dialog goes on: the confirmation reads the rows that are gone as 0.
+        if (dialog->isVisible()) {
+            QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+            Spin();
+        }
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(dialog->Delays[0], 0);
+    }
+}
+
+// The delay dialog opened by a click runs its modal loop inside the click's dispatch, as a modal
+// form opened by a handler does: a form freed in the loop is withdrawn at once and destroyed when
+// the click's event has returned (the code that opened the loop may still hold it), whether it
+// was made before the loop or in it. What working in the dialog frees (the unneeded parts of each
+// row's editor, made once) does not grow as the operator goes on.
+TEST(ConsoleDispatch, AFormFreedInAModalDialogOpenedByAClickGoesWhenTheClickEnds)
+{
+    VclFixture fixture;
+    gdi::SetFontEngine(gdi::MakeFakeFontEngine());
+    QPushButton opener(QStringLiteral("延时设置"));
+    opener.show();
+    int oldDestroyed = 0, newDestroyed = 0;
+    auto* old = new CountedForm(oldDestroyed);
+    old->Show();
+    struct {
+        bool oldPending = false, newPending = false;
+        int oldInLoop = -1, newInLoop = -1, oldAfterLoop = -1, newAfterLoop = -1;
+        std::vector<int> waiting;   // after each round of work
+    } seen;
+    TDelaySettings settings;
+    bool confirmed = false, done = false;
+    QObject::connect(&opener, &QPushButton::clicked, [&] {
+        confirmed = CheckDelayClick(true, settings, &opener);
+        seen.oldAfterLoop = oldDestroyed;
+        seen.newAfterLoop = newDestroyed;
+        done = true;
+    });
+    QObject timers;
+    QTimer::singleShot(0, &timers, [&] {
+        old->Free();
+        seen.oldPending = rtl::FreePending(old);
+        auto* made = new CountedForm(newDestroyed);
+        made->Show();
+        made->Free();
+        seen.newPending = rtl::FreePending(made);
+    });
+    QTimer::singleShot(50, &timers, [&] {
+        auto* dialog = qobject_cast<TDlgDelay*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        // The operator works on: values typed into both rows and stored by the moves, twice over.
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog);
+        auto& rows = static_cast<TGridDelayRowsView&>(*dialog->Rows);
+        SpinUntil([&rows] { return rows.Grid()->Focused(); });
+        for (int round = 0; round < 2; ++round) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+            SpinUntil([] { return false; }, 20);
+            seen.waiting.push_back(rtl::PendingFreeCount());
+        }
+        seen.oldInLoop = oldDestroyed;
+        seen.newInLoop = newDestroyed;
+        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+    });
+    QTimer::singleShot(5000, &timers, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    QTest::mouseClick(&opener, Qt::LeftButton);
+    EXPECT_TRUE(SpinUntil([&] { return done; }, 6000));
+    EXPECT_TRUE(seen.oldPending);
+    EXPECT_TRUE(seen.newPending);
+    EXPECT_EQ(seen.oldInLoop, 0);
+    EXPECT_EQ(seen.newInLoop, 0);
+    ASSERT_EQ(seen.waiting.size(), 2u);
+    EXPECT_EQ(seen.waiting[1], seen.waiting[0]);
+    EXPECT_EQ(seen.oldAfterLoop, 0);
+    EXPECT_EQ(seen.newAfterLoop, 0);
+    EXPECT_EQ(oldDestroyed, 1);
+    EXPECT_EQ(newDestroyed, 1);
+    EXPECT_EQ(rtl::PendingFreeCount(), 0);
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(settings.Delays[0], 12);
+    EXPECT_EQ(settings.Delays[1], 7);
+    gdi::SetFontEngine(nullptr);
+}
