@@ -25,11 +25,29 @@ void TTimer::BeforeDestruction()
     rtl::TComponent::BeforeDestruction();
 }
 
-void TTimer::OwnerGoing()
+void TTimer::Stop()
 {
     enabled_ = false;
     UpdateTimer();
+}
+
+void TTimer::Withdraw()
+{
+    Stop();
+    rtl::TComponent::Withdraw();
+}
+
+void TTimer::OwnerGoing()
+{
+    Stop();
     rtl::TComponent::OwnerGoing();
+}
+
+// A timer that is going fires nothing, even a tick already queued.
+void TTimer::Timer()
+{
+    if (!ComponentState().Contains(rtl::csDestroying))
+        vcl::FireEvent(onTimer_, this);
 }
 
 void TTimer::UpdateTimer()
@@ -37,7 +55,8 @@ void TTimer::UpdateTimer()
     if (!window_)
         return;
     vcl::KillTimer(window_, 1);
-    if (enabled_ && interval_ != 0 && onTimer_.Assigned())
+    // Code that goes on after a handler freed the timer may enable it again: it stays still.
+    if (enabled_ && interval_ != 0 && onTimer_.Assigned() && !ComponentState().Contains(rtl::csDestroying))
         vcl::SetTimer(window_, 1, interval_);
 }
 

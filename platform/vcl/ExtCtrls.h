@@ -16,12 +16,17 @@ class TTimer : public rtl::TComponent {
     void SetOnTimer(TNotifyEvent handler);
 
 protected:
-    virtual void Timer() { vcl::FireEvent(onTimer_, this); }
+    virtual void Timer();
+    // Freed during a dispatch (by its own OnTimer, or by a handler while a tick of another timer
+    // runs), it stops at once and is destroyed when the dispatch ends; it never ticks again.
+    bool DefersFree() const override { return true; }
+    void Withdraw() override;
     // Its owner was freed during a dispatch: no tick comes any more.
     void OwnerGoing() override;
 
 private:
     void UpdateTimer();
+    void Stop();
     HWND window_ = nullptr;
     bool enabled_ = true;
     unsigned interval_ = 1000;

@@ -714,16 +714,27 @@ void TcxStyleController::BeforeDestruction()
 {
     if (!styles_)
         return TComponent::BeforeDestruction();
+    LetListenersGo();
+    styles_->SetOnChanged({});
+    FreeAndNil(styles_);
+    TComponent::BeforeDestruction();
+}
+
+void TcxStyleController::Withdraw()
+{
+    LetListenersGo();
+    TComponent::Withdraw();
+}
+
+// The listeners rebind to the default controller, which removes them from the list.
+void TcxStyleController::LetListenersGo()
+{
     destruction_ = true;
-    // The listeners rebind to the default controller, which removes them from the list.
     for (int i = int(listeners_.size()) - 1; i >= 0; --i) {
         if (i < int(listeners_.size()))
             listeners_[std::size_t(i)]->ControllerFreeNotification(this);
     }
     listeners_.clear();
-    styles_->SetOnChanged({});
-    FreeAndNil(styles_);
-    TComponent::BeforeDestruction();
 }
 
 void TcxStyleController::Loaded()

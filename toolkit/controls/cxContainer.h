@@ -266,9 +266,14 @@ class TcxStyleController : public TComponent {
 
 protected:
     void CreateStyles();
+    // Freed during a dispatch (a handler of an editor it styles), the controller's editors go
+    // back to the default controller at once; it is destroyed when the dispatch ends.
+    bool DefersFree() const override { return true; }
+    void Withdraw() override;
 
 private:
     void StyleChanged(TObject* sender) { Changed(); }
+    void LetListenersGo();
     bool destruction_ = false;
     bool fontScaled_ = false;
     std::vector<TcxContainerStyle*> listeners_;

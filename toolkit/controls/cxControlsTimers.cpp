@@ -114,10 +114,21 @@ void TcxTimer::BeforeDestruction()
     TComponent::BeforeDestruction();
 }
 
-void TcxTimer::OwnerGoing()
+void TcxTimer::Stop()
 {
     enabled_ = false;
     KillTimer();
+}
+
+void TcxTimer::Withdraw()
+{
+    Stop();
+    TComponent::Withdraw();
+}
+
+void TcxTimer::OwnerGoing()
+{
+    Stop();
     TComponent::OwnerGoing();
 }
 
@@ -143,9 +154,18 @@ void TcxTimer::SetOnTimer(TNotifyEvent value)
     UpdateTimer();
 }
 
-void TcxTimer::TimeOut() { vcl::FireEvent(onTimer_, this); }
+// A timer that is going fires nothing, even a tick already queued.
+void TcxTimer::TimeOut()
+{
+    if (!ComponentState().Contains(csDestroying))
+        vcl::FireEvent(onTimer_, this);
+}
 
-bool TcxTimer::CanSetTimer() const { return enabled_ && !timerOn_ && onTimer_.Assigned(); }
+// Code that goes on after a handler freed the timer may enable it again: it stays still.
+bool TcxTimer::CanSetTimer() const
+{
+    return enabled_ && !timerOn_ && onTimer_.Assigned() && !ComponentState().Contains(csDestroying);
+}
 
 void TcxTimer::SetTimer()
 {

@@ -30,6 +30,10 @@ class TcxTimer : public TComponent {
     virtual void TimeOut();
 
 protected:
+    // Freed during a dispatch (its own tick's handler, a handler of the control it serves), it
+    // stops at once and is destroyed when the dispatch ends; it never ticks again.
+    bool DefersFree() const override { return true; }
+    void Withdraw() override;
     // Its owner was freed during a dispatch: no tick comes any more.
     void OwnerGoing() override;
     bool CanSetTimer() const;
@@ -39,6 +43,7 @@ protected:
     void UpdateTimer();
 
 private:
+    void Stop();
     bool enabled_ = true;
     std::uintptr_t eventId_;
     unsigned interval_ = 1000;

@@ -22,6 +22,21 @@ void TcxCustomStyleSheet::BeforeDestruction()
 {
     if (!GetIsDestroying())
         Destroying();
+    LetUsersGo();
+    styles_.reset();
+    TcxComponent::BeforeDestruction();
+}
+
+void TcxCustomStyleSheet::Withdraw()
+{
+    cxClearObjectLinks(this);
+    TcxComponent::Withdraw();
+    LetUsersGo();
+}
+
+// Every styles object that uses the sheet drops it, and it leaves its repository.
+void TcxCustomStyleSheet::LetUsersGo()
+{
     while (!users_.empty()) {
         TcxCustomStyles* last = users_.back();
         last->SetStyleSheet(nullptr);
@@ -29,8 +44,6 @@ void TcxCustomStyleSheet::BeforeDestruction()
             users_.pop_back();
     }
     SetStyleRepository(nullptr);
-    styles_.reset();
-    TcxComponent::BeforeDestruction();
 }
 
 // Made on first use, so that the class a descendant names is the one created.

@@ -31,6 +31,18 @@ TcxCustomStyle::~TcxCustomStyle() { SetStyleRepository(nullptr); }
 void TcxCustomStyle::BeforeDestruction()
 {
     TComponent::BeforeDestruction();
+    LetUsersGo();
+}
+
+void TcxCustomStyle::Withdraw()
+{
+    TComponent::Withdraw();
+    LetUsersGo();
+}
+
+// Every user drops the style, and it leaves its repository.
+void TcxCustomStyle::LetUsersGo()
+{
     while (!listeners_.empty()) {
         std::size_t before = listeners_.size();
         IcxStyleChangeListener* last = listeners_.back();

@@ -60,7 +60,14 @@ class TcxCustomStyle : public TComponent {
     void SetParentComponent(TComponent* parent) override;
     int ListenerCount() const { return static_cast<int>(listeners_.size()); }
 
+protected:
+    // Freed during a dispatch (a handler of a control painted with it), the style leaves its
+    // repository and its users drop it at once; it is destroyed when the dispatch ends.
+    bool DefersFree() const override { return true; }
+    void Withdraw() override;
+
 private:
+    void LetUsersGo();
     friend class TcxStyleRepository;
     std::vector<IcxStyleChangeListener*> listeners_;
     TcxStyleRepository* repository_ = nullptr;
@@ -240,8 +247,13 @@ class TcxCustomStyleSheet : public TcxComponent {
 
 protected:
     void GetFakeComponentLinks(TList* list) override;
+    // Freed during a dispatch, the sheet leaves its repository and the styles that use it at
+    // once; it is destroyed when the dispatch ends.
+    bool DefersFree() const override { return true; }
+    void Withdraw() override;
 
 private:
+    void LetUsersGo();
     friend class TcxStyleRepository;
     std::string caption_;
     UniqueObject<TcxCustomStyles> styles_;

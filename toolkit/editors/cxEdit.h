@@ -622,6 +622,12 @@ protected:
     virtual void BaseSetAlignment(TcxEditAlignment* value);
     TcxEditAlignment* BaseGetAlignment();
     virtual void ButtonsChanged(TObject* sender) { Changed(); }
+    // Replaced while an editor of them runs (a handler of the editor or of its host changed the
+    // editor's kind), they wait for the end of the dispatch; properties that go with their owner
+    // go with it.
+    bool DefersFree() const override;
+    // No in-place editor stays bound to them and nobody hears of their changes any more.
+    void Withdraw() override;
     virtual void FreeNotification(TComponent* sender) {}
     void DoValidate(Variant& displayValue, std::string& errorText, bool& error, IcxEditValidationTarget* edit,
                     bool& displayValueChanged);
@@ -656,6 +662,7 @@ private:
     TcxEditAlignment* alignment_ = nullptr;
     TcxCustomEditPropertiesValues* assignedValues_ = nullptr;   // created on first use
     bool changeLocked_ = false;
+    bool withdrawn_ = false;
     IcxEditDefaultValuesProvider* provider_ = nullptr;
     TPersistent* owner_;
 };
@@ -707,6 +714,11 @@ class TcxEditRepositoryItem : public TComponent {
 
 protected:
     virtual void PropertiesChanged(TObject* sender);
+    // Freed during a dispatch (a handler of an editor that uses it), the item leaves its
+    // repository and its users are told at once; it and its properties are destroyed when the
+    // dispatch ends, so an editor that goes on reads whole memory.
+    bool DefersFree() const override { return true; }
+    void Withdraw() override;
 
 private:
     void NotifyItemRemoved();

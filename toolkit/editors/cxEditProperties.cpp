@@ -192,6 +192,18 @@ void TcxCustomEditProperties::BeforeDestruction()
     TcxInterfacedPersistent::BeforeDestruction();
 }
 
+bool TcxCustomEditProperties::DefersFree() const
+{
+    return !const_cast<TcxCustomEditProperties*>(this)->GetOwnerDestroying();
+}
+
+void TcxCustomEditProperties::Withdraw()
+{
+    withdrawn_ = true;
+    OnPropertiesChanged = {};
+    cxDisconnectPropertiesFromInplaceEditLists(this);
+}
+
 TcxCustomEditProperties::~TcxCustomEditProperties()
 {
     cxDisconnectPropertiesFromInplaceEditLists(this);
@@ -305,8 +317,12 @@ void TcxCustomEditProperties::EndUpdate(bool invokeChanged)
         Changed();
 }
 
+// Withdrawn properties count as going: their owner may be destroyed before they are, and a
+// change made meanwhile stays pending instead of asking it.
 bool TcxCustomEditProperties::GetOwnerDestroying()
 {
+    if (withdrawn_)
+        return true;
     auto* owner = dynamic_cast<TComponent*>(GetOwner());
     return owner && owner->ComponentState().Contains(csDestroying);
 }

@@ -36,6 +36,13 @@ void TcxEditRepositoryItem::BeforeDestruction()
     TComponent::BeforeDestruction();
 }
 
+void TcxEditRepositoryItem::Withdraw()
+{
+    NotifyItemRemoved();
+    SetRepository(nullptr);
+    TComponent::Withdraw();
+}
+
 TcxEditRepositoryItem::~TcxEditRepositoryItem()
 {
     NotifyItemRemoved();

@@ -297,8 +297,11 @@ void TcxCustomRow::CreateProperties()
 
 TcxCustomRow::~TcxCustomRow() = default;
 
-void TcxCustomRow::BeforeDestruction()
+void TcxCustomRow::LeaveTree()
 {
+    if (leftTree_)
+        return;
+    leftTree_ = true;
     if (grid_)
         grid_->RemoveRowFromVerticalGrid(this);
     else {
@@ -314,7 +317,22 @@ void TcxCustomRow::BeforeDestruction()
         viewInfo_->row_ = nullptr;
         FreeAndNil(viewInfo_);
     }
+}
+
+void TcxCustomRow::BeforeDestruction()
+{
+    LeaveTree();
     TComponent::BeforeDestruction();
+}
+
+// The row then belongs to no grid, and its editors leave the grid's data: the grid may be
+// destroyed before the row is (freed first in the same dispatch), and the row's own destruction
+// must not reach it.
+void TcxCustomRow::Withdraw()
+{
+    LeaveTree();
+    SetVerticalGrid(nullptr);
+    TComponent::Withdraw();
 }
 
 void TcxCustomRow::ResetOwnerCount()

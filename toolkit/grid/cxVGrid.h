@@ -250,6 +250,12 @@ class TcxCollectionItemEditorRowProperties : public TcxCustomEditorRowProperties
     void SetWidth(int value);
     TNotifyEvent EditPropertiesEvents;
 
+protected:
+    // Deleted during a dispatch (a handler of the row's grid or of this editor), the editor
+    // leaves its row and the grid's data at once and is destroyed when the dispatch ends.
+    bool DefersFree() const override { return true; }
+    void Withdraw() override { SetCollection(nullptr); }
+
 private:
     int width_ = 50;
 };
@@ -423,6 +429,14 @@ protected:
     // C++ constructors do not dispatch virtually: each kind makes its properties after the base.
     void CreateProperties();
     int HeaderDefaultHeight(TFont* font, int extra) const;
+    // Freed during a dispatch (a handler of the grid, of the row's editor or of its properties),
+    // the row is taken out of the grid at once, as a deletion takes it, and destroyed when the
+    // dispatch ends: the code that fired the handler goes on over whole memory.
+    bool DefersFree() const override { return true; }
+    // Leaves the grid and its parent row (the grid no longer counts or paints it, a focused row
+    // is let go as for a deletion), its children with it; it then belongs to no grid, and its
+    // editors leave the grid's data.
+    void Withdraw() override;
 
 private:
     friend class TcxCustomVerticalGrid;
@@ -432,6 +446,8 @@ private:
     friend class TcxvgCustomViewInfo;
     friend class TcxCellEdit;
     void ResetOwnerCount();
+    // The part of the teardown that takes the row out of the grid's tree; done once.
+    void LeaveTree();
     TcxCustomRow* parent_ = nullptr;
     TcxCustomVerticalGrid* grid_ = nullptr;
     std::unique_ptr<TcxRowList> children_;
@@ -450,6 +466,7 @@ private:
     std::string loadingParentName_;
     int loadingIndex_ = -1;
     bool readingVersion_ = false;
+    bool leftTree_ = false;
 };
 
 // A row kind whose properties are of class Props: GetPropertiesClass names the class and

@@ -1,17 +1,22 @@
 // Objects that are not controls freed by a handler while the code that fired it still runs: a
-// grid's row, a popup menu, a timer. And a control freed while a handler of its own waits in a
-// modal box. Each case is what a user does; nothing freed is touched and the form takes keys.
+// grid's row, an editor's properties, styles and repository items, a popup menu, a timer. And a
+// control freed while a handler of its own waits in a modal box. Each case is what a user does;
+// the part leaves what the user sees at once, nothing freed is touched, nothing waits once the
+// dispatch is over, and the form takes keys.
 #include "tests/toolkit/lifetime/EveryEvent.h"
 
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Menus.h"
+#include "toolkit/controls/cxControlsTimers.h"
 #include "toolkit/editors/cxEditRepositoryItems.h"
+#include "toolkit/grid/cxVGridStyles.h"
 
 #include <QTimer>
 
 #include <functional>
+#include <random>
 #include <string>
 
 using namespace lifetime;
@@ -28,6 +33,7 @@ class PartsFreedWhileInUse : public EveryEvent {
 public:
     using LifetimeTest::ClickValue;
     using LifetimeTest::EditRow;
+    using LifetimeTest::KeyToFocus;
     using LifetimeTest::Place;
     using LifetimeTest::Row;
     using LifetimeTest::ShowGrid;
@@ -258,6 +264,324 @@ TEST_F(PartsFreedWhileInUse, ARepositoryItemFreedByTheChangeOfAnEditorUsingIt)
             EXPECT_EQ(freed, nullptr);
             ExpectTheFormWorks();
         }
+}
+
+// What a handler frees (or replaces) and how to see that it went: asked right after the handler's
+// free, while the dispatch runs, and again when it is over. It compares pointers only.
+struct FreedPart {
+    std::function<void()> free;
+    std::function<bool()> gone;
+};
+
+TEST_F(PartsFreedWhileInUse, AnEditorsPartFreedByItsChangeWhileTheInputGoesOn)
+{
+    struct Case {
+        const char* what;
+        // Builds the host, hooks `handler` on the OnChange of the editor's properties (before an
+        // editor in place opens: it takes a copy of them), focuses the editor with the field open
+        // and gives the part.
+        std::function<FreedPart(PartsFreedWhileInUse&, std::function<void()> handler)> build;
+    };
+    const Case cases[] = {
+        {"a grid's row", [](PartsFreedWhileInUse& t, auto handler) {
+             TcxVerticalGrid* grid = t.ShowGrid(3, t.Form());
+             TcxEditorRow* row = t.Row(grid, 1);
+             row->SetName("RowB");
+             OnEvent(row->Properties()->EditProperties()->OnChange, handler);
+             t.EditRow(grid, row, QString());
+             return FreedPart{[row] { row->Free(); }, [&t, grid, row] {
+                                  return grid->Rows()->GetCount() == 2 && grid->GetFocusedRow() != row &&
+                                         t.Form()->FindComponent("RowB") == nullptr;
+                              }};
+         }},
+        {"a grid row's editor kind, replaced", [](PartsFreedWhileInUse& t, auto handler) {
+             TcxVerticalGrid* grid = t.ShowGrid(3, t.Form());
+             TcxEditorRow* row = t.Row(grid, 1);
+             OnEvent(row->Properties()->EditProperties()->OnChange, handler);
+             t.EditRow(grid, row, QString());
+             return FreedPart{
+                 [row] { row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxSpinEditProperties>()); },
+                 [row] { return dynamic_cast<TcxSpinEditProperties*>(row->Properties()->EditProperties()) != nullptr; }};
+         }},
+        {"an editor of a multi-editor row", [](PartsFreedWhileInUse& t, auto handler) {
+             TcxVerticalGrid* grid = t.ShowGrid(1, t.Form());
+             auto* multi = grid->Add<TcxMultiEditorRow>();
+             TcxEditorRowItemProperties* editors[2];
+             for (auto*& e : editors) {
+                 e = multi->Properties()->Editors()->Add();
+                 e->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+                 e->SetValue(Variant(std::string("m")));
+             }
+             for (auto* e : editors)
+                 OnEvent(e->EditProperties()->OnChange, handler);
+             grid->LayoutChanged();
+             t.ClickValue(grid, multi, 1);
+             t.KeyToFocus(Qt::Key_F2);
+             EXPECT_TRUE(grid->GetIsEditing());
+             // The editor whose value is being typed goes.
+             return FreedPart{[grid, editors] {
+                                  auto* item = grid->GetInplaceEditor()->InplaceEditPosition.Item;
+                                  (item == editors[1]->EditContainer() ? editors[1] : editors[0])->Free();
+                              },
+                              [multi] { return multi->Properties()->Editors()->Count() == 1; }};
+         }},
+        {"the grid's content style", [](PartsFreedWhileInUse& t, auto handler) {
+             TcxVerticalGrid* grid = t.ShowGrid(3, t.Form());
+             auto* style = new TcxStyle(t.Form());
+             style->SetColor(clYellow);
+             grid->Styles()->SetContent(style);
+             OnEvent(t.Row(grid, 1)->Properties()->EditProperties()->OnChange, handler);
+             t.EditRow(grid, t.Row(grid, 1), QString());
+             return FreedPart{[style] { style->Free(); }, [grid] { return grid->Styles()->Content() == nullptr; }};
+         }},
+        {"the style controller of a stand-alone editor", [](PartsFreedWhileInUse& t, auto handler) {
+             auto* controller = new TcxEditStyleController(t.Form());
+             auto* e = t.Place(new TcxTextEdit(t.Form()), 10);
+             e->Style()->SetStyleController(controller);
+             t.TypeInto(e, QString());
+             OnEvent(e->Properties()->OnChange, handler);
+             return FreedPart{[controller] { controller->Free(); },
+                              [e, controller] { return e->Style()->GetStyleController() != controller; }};
+         }},
+        {"the repository item of a stand-alone editor", [](PartsFreedWhileInUse& t, auto handler) {
+             auto* repository = new TcxEditRepository(t.Form());
+             auto* item = repository->CreateItem(TcxEditRepositoryItemClass::Of<TcxEditRepositoryTextItem>());
+             auto* e = t.Place(new TcxTextEdit(t.Form()), 10);
+             e->SetRepositoryItem(item);
+             t.TypeInto(e, QString());
+             OnEvent(item->Properties()->OnChange, handler);
+             return FreedPart{[item] { item->Free(); }, [e, repository] {
+                                  return repository->Count() == 0 && e->RepositoryItem() == nullptr;
+                              }};
+         }},
+    };
+    const char* roads[] = {"typed", "Ctrl+V"};
+    for (const Case& c : cases)
+        for (const char* road : roads) {
+            SCOPED_TRACE(std::string(c.what) + ", " + road);
+            Fresh();
+            FreedPart part;
+            int calls = 0;
+            int pendingInside = -1;
+            bool goneInside = false;
+            part = c.build(*this, [&] {
+                if (++calls != 1)
+                    return;
+                part.free();
+                pendingInside = rtl::PendingFreeCount();
+                goneInside = part.gone();
+            });
+            if (std::string(road) == "typed") {
+                Type(QStringLiteral("x"));
+            } else {
+                Clipboard()->SetAsText("粘贴");
+                Key(Qt::Key_V, Qt::ControlModifier);
+            }
+            Spin();
+            EXPECT_GE(calls, 1);
+            EXPECT_GE(pendingInside, 1);
+            EXPECT_TRUE(goneInside);
+            EXPECT_TRUE(part.gone());
+            EXPECT_EQ(rtl::PendingFreeCount(), 0);
+            ExpectTheFormWorks();
+        }
+}
+
+// Not yet sound: a row freed while the grid's layout asks for its text is taken out of the grid
+// at once, and that lays the grid out again inside the layout that asked: the outer pass then
+// reads the cells the inner one freed. Enable once a row leaving during a layout waits for it.
+TEST_F(PartsFreedWhileInUse, DISABLED_ARowFreedByItsDisplayTextWhileTheGridIsLaidOut)
+{
+    TcxVerticalGrid* grid = ShowGrid(3, form);
+    TcxEditorRow* row = Row(grid, 1);
+    int pendingInside = -1;
+    int countInside = -1;
+    rtl::TObject* freed = row;
+    row->Properties()->OnGetDisplayText = [&](TcxCustomEditorRowProperties*, int, std::string&) {
+        if (!freed)
+            return;
+        FreeOnce(freed)();
+        pendingInside = rtl::PendingFreeCount();
+        countInside = grid->Rows()->GetCount();
+    };
+    // The form's resize handler widens the grid: its layout asks for the texts, and a paint follows.
+    form->OnResize = [grid](rtl::TObject*) { grid->SetBounds(grid->Left(), grid->Top(), grid->Width() + 8, grid->Height()); };
+    ResizeForm();
+    Expose();
+    EXPECT_EQ(freed, nullptr);
+    EXPECT_GE(pendingInside, 1);
+    EXPECT_EQ(countInside, 2);
+    EXPECT_EQ(grid->Rows()->GetCount(), 2);
+    EXPECT_EQ(rtl::PendingFreeCount(), 0);
+    ExpectTheFormWorks();
+}
+
+// A timer freed by its own tick stops at once, also when the code after the free enables it
+// again, and is destroyed when the tick's dispatch ends.
+TEST_F(PartsFreedWhileInUse, ATimerFreedByItsOwnTickStopsAtOnce)
+{
+    struct Case {
+        const char* kind;
+        // Makes the timer on the form, ticking `tick` every 10 ms; gives the timer and how to
+        // enable it again and whether it runs.
+        std::function<rtl::TObject*(TForm*, std::function<void()> tick, std::function<void()>& again,
+                                    std::function<bool()>& runs)>
+            make;
+    };
+    const Case cases[] = {
+        {"TTimer", [](TForm* f, auto tick, auto& again, auto& runs) -> rtl::TObject* {
+             auto* timer = new TTimer(f);
+             timer->SetInterval(10);
+             timer->SetOnTimer(TNotifyEvent([tick](rtl::TObject*) { tick(); }));
+             again = [timer] { timer->SetInterval(20); };
+             runs = [timer] { return timer->Enabled(); };
+             return timer;
+         }},
+        {"TcxTimer", [](TForm* f, auto tick, auto& again, auto& runs) -> rtl::TObject* {
+             auto* timer = new TcxTimer(f);
+             timer->SetInterval(10);
+             timer->SetOnTimer(TNotifyEvent([tick](rtl::TObject*) { tick(); }));
+             again = [timer] { timer->SetEnabled(true); };
+             runs = [timer] { return timer->TimerOn(); };
+             return timer;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Fresh();
+        int ticks = 0;
+        int pendingInside = -1;
+        bool runsInside = true;
+        std::function<void()> again;
+        std::function<bool()> runs;
+        rtl::TObject* timer = nullptr;
+        timer = c.make(form, [&] {
+            if (++ticks != 1)
+                return;
+            timer->Free();
+            again();
+            runsInside = runs();
+            pendingInside = rtl::PendingFreeCount();
+        }, again, runs);
+        WaitFor([&] { return ticks > 0; }, 1000);
+        QTest::qWait(60);
+        EXPECT_EQ(ticks, 1);
+        EXPECT_FALSE(runsInside);
+        EXPECT_GE(pendingInside, 1);
+        EXPECT_EQ(rtl::PendingFreeCount(), 0);
+        ExpectTheFormWorks();
+    }
+}
+
+// Roads nobody named: seeded random keys and clicks on a grid while handlers of its rows'
+// editors, of its repository item and of the grid free a random part at random moments (a row, a
+// row's editor kind, the content style, the repository item, an editor of a multi-editor row).
+// A part is out of the grid as soon as its Free returns, nothing freed is touched, nothing waits
+// once the dispatch is over, and the form still takes keys.
+TEST_F(PartsFreedWhileInUse, PartsFreedAtRandomWhileAUserWorksTheGrid)
+{
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+    } keys[] = {
+        {Qt::Key_A, Qt::NoModifier, "a"},        {Qt::Key_1, Qt::NoModifier, "1"},
+        {Qt::Key_Up, Qt::NoModifier, ""},        {Qt::Key_Down, Qt::NoModifier, ""},
+        {Qt::Key_Return, Qt::NoModifier, "\r"},  {Qt::Key_Escape, Qt::NoModifier, "\x1b"},
+        {Qt::Key_F2, Qt::NoModifier, ""},        {Qt::Key_Tab, Qt::NoModifier, "\t"},
+        {Qt::Key_Delete, Qt::NoModifier, ""},    {Qt::Key_Backspace, Qt::NoModifier, "\b"},
+        {Qt::Key_V, Qt::ControlModifier, ""},    {Qt::Key_Z, Qt::ControlModifier, ""},
+    };
+    Clipboard()->SetAsText("粘贴");
+    int freed = 0;
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Fresh();
+        std::mt19937 rng(seed);
+        auto below = [&rng](int n) { return n <= 0 ? 0 : int(rng() % unsigned(n)); };
+        TcxVerticalGrid* grid = ShowGrid(4, form);
+        grid->Styles()->SetContent(new TcxStyle(form));
+        auto* item = new TcxEditRepositoryTextItem(form);
+        item->SetName("Item");
+        Row(grid, 3)->Properties()->SetRepositoryItem(item);
+        auto* multi = grid->Add<TcxMultiEditorRow>();
+        for (int i = 0; i < 2; ++i) {
+            TcxEditorRowItemProperties* e = multi->Properties()->Editors()->Add();
+            e->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+            e->SetValue(Variant(std::string("m")));
+        }
+        grid->LayoutChanged();
+        auto freeAPart = [&] {
+            TcxVerticalGridRows* rows = grid->Rows();
+            switch (below(5)) {
+            case 0:
+                if (rows->GetCount() > 1) {
+                    rows->GetRow(below(rows->GetCount()))->Free();
+                    ++freed;
+                }
+                break;
+            case 1:
+                for (int i = 0; i < rows->GetCount(); ++i)
+                    if (auto* row = dynamic_cast<TcxEditorRow*>(rows->GetRow(i))) {
+                        const bool spin = dynamic_cast<TcxSpinEditProperties*>(row->Properties()->EditProperties());
+                        row->Properties()->SetEditPropertiesClass(
+                            spin ? TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>()
+                                 : TcxCustomEditPropertiesClass::Of<TcxSpinEditProperties>());
+                        ++freed;
+                        break;
+                    }
+                break;
+            case 2:
+                if (TcxStyle* style = grid->Styles()->Content()) {
+                    style->Free();
+                    ++freed;
+                }
+                break;
+            case 3:
+                if (rtl::TComponent* repositoryItem = form->FindComponent("Item")) {
+                    repositoryItem->Free();
+                    ++freed;
+                }
+                break;
+            default:
+                for (int i = 0; i < rows->GetCount(); ++i)
+                    if (auto* m = dynamic_cast<TcxMultiEditorRow*>(rows->GetRow(i)))
+                        if (m->Properties()->Editors()->Count() > 1) {
+                            m->Properties()->Editors()->Delete(0);
+                            ++freed;
+                        }
+                break;
+            }
+            for (int i = 0; i < rows->GetCount(); ++i)
+                ASSERT_FALSE(rows->GetRow(i)->ComponentState().Contains(csDestroying));
+        };
+        auto handler = [&] {
+            if (below(100) < 20)
+                freeAPart();
+        };
+        for (int i = 0; i < 4; ++i)
+            OnEvent(Row(grid, i)->Properties()->EditProperties()->OnChange, handler);
+        OnEvent(item->Properties()->OnChange, handler);
+        for (int i = 0; i < 2; ++i)
+            OnEvent(multi->Properties()->Editors()->GetItem(i)->EditProperties()->OnChange, handler);
+        OnEvent(grid->OnEdited, handler);
+        OnEvent(grid->OnItemChanged, handler);
+        OnEvent(grid->OnEditValueChanged, handler);
+        for (int action = 0; action < 30; ++action) {
+            if (below(4) == 0) {
+                Click(grid, {below(300), below(200)});
+            } else {
+                const auto& k = keys[below(int(std::size(keys)))];
+                Key(k.key, k.mods, QString::fromUtf8(k.text));
+            }
+        }
+        Spin();
+        EXPECT_EQ(rtl::PendingFreeCount(), 0);
+        ExpectTheFormWorks();
+        // The handlers hold this sequence's locals: the form goes before they do.
+        NewForm();
+    }
+    EXPECT_GT(freed, 8);
 }
 
 } // namespace
