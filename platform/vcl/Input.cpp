@@ -96,6 +96,34 @@ void SetButtonState(UINT msg)
     }
 }
 
+UINT DownOf(UINT msg)
+{
+    return msg >= WM_LBUTTONDBLCLK && msg <= WM_MBUTTONDBLCLK && (msg - WM_LBUTTONDOWN) % 3 == 2
+               ? msg - (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN)
+               : msg;
+}
+
+int ButtonKeyOf(UINT down)
+{
+    return down == WM_LBUTTONDOWN ? VK_LBUTTON : down == WM_RBUTTONDOWN ? VK_RBUTTON : VK_MBUTTON;
+}
+
+// A press whose handling ran a loop of its own (a modal box shown as a popup closed) may see its
+// release consumed inside that loop; a control that takes the mouse after the loop returned would
+// keep it for ever, and every later click would go to it. The release already came, so the
+// capture taken during the press ends with it.
+void EndCaptureOfAReleasedPress(UINT down, HWND captureBefore)
+{
+    if (System().GetKeyState(ButtonKeyOf(down)) < 0)
+        return;
+    HWND capture = GetCapture();
+    if (!capture || capture == captureBefore)
+        return;
+    SendMessage(capture, WM_CANCELMODE);
+    if (GetCapture() == capture)
+        ReleaseCapture();
+}
+
 // The window the window system delivered an event to lies on top at its point: our own list of
 // windows has no stacking order, so looking the point up there could pick a window underneath
 // (the form under an open popup). Only a point outside that window (a drag past its edge), or
@@ -151,7 +179,13 @@ void DeliverMouse(UINT msg, const TPoint& screen, unsigned keys, TWidgetPeer* hi
     m.time = System().GetTickCount();
     m.ptX = screen.X;
     m.ptY = screen.Y;
+    if (!IsDown(DownOf(msg))) {
+        ProcessRetrievedMessage(m);
+        return;
+    }
+    const HWND captureBefore = GetCapture();
     ProcessRetrievedMessage(m);
+    EndCaptureOfAReleasedPress(DownOf(msg), captureBefore);
 }
 
 unsigned KeysOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)

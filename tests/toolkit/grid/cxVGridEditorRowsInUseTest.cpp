@@ -241,6 +241,73 @@ TEST_F(VGridEditorRowsTest, ClickOutsideClosesTheDroppedCalendarAndTheEditor)
     EXPECT_DOUBLE_EQ((Value(date)).ToDate(), D(2024, 3, 13));
 }
 
+// A click outside closes the dropped list, whose finalizing handler shows a box: the click's
+// release comes while the box stands (it goes nowhere), and the box is closed by Esc. The grid's
+// press handling goes on after the box; it must not keep the mouse, or every later click would
+// go to the grid. A single click and a double click (its second press and release inside the box
+// too) alike.
+TEST_F(VGridEditorRowsTest, ABoxShownAsAClickClosedTheListLeavesTheMouseFree)
+{
+    TcxEditorRow* combo = AddKind<TcxComboBoxProperties>("combo");
+    auto* items = static_cast<TcxComboBoxProperties*>(combo->Properties()->EditProperties());
+    items->SetItems({"峰", "平", "谷"});
+    TcxEditorRow* text = AddKind<TcxTextEditProperties>("text");
+    int clicks = 0;
+    auto* other = new TButton(form);
+    other->SetParent(form);
+    other->SetBounds(310, 10, 60, 20);
+    other->OnClick = [&](TObject*) { ++clicks; };
+    ShowGrid();
+    QPoint at;
+    bool doubleClick = false;
+    bool shown = false;
+    items->OnPopupFinalized = [&](TObject*) {
+        shown = true;
+        TForm* box = CreateMessageDialog("电表已断开", mtInformation, TMsgDlgButtons{mbOK, mbCancel});
+        QTimer::singleShot(30, box->Peer(), [&] {
+            QTest::mouseRelease(grid->Peer(), Qt::LeftButton, Qt::NoModifier, at);
+            if (doubleClick) {
+                QTest::mouseDClick(grid->Peer(), Qt::LeftButton, Qt::NoModifier, at);
+                QTest::mouseRelease(grid->Peer(), Qt::LeftButton, Qt::NoModifier, at);
+            }
+            if (QWidget* w = FocusedWidget())
+                QTest::keyClick(w, Qt::Key_Escape);
+        });
+        const vcl::Alive alive(box);
+        QTimer::singleShot(1000, qApp, [alive, box] {
+            if (alive)
+                box->SetModalResult(mrCancel);   // Esc never reached it: the test fails, not hangs
+        });
+        ShowMessageDialog(box);
+    };
+    for (bool twice : {false, true}) {
+        SCOPED_TRACE(twice ? "a double click" : "a click");
+        doubleClick = twice;
+        shown = false;
+        clicks = 0;
+        ASSERT_TRUE(Activate(form));
+        grid->SetFocus();
+        ASSERT_NE(Open(combo), nullptr);
+        Key(Qt::Key_F4);
+        SpinUntil([&] { return cxPopupWindowCount() > 0; }, 500);
+        ASSERT_GT(cxPopupWindowCount(), 0);
+        const TRect r = RowInfo(text)->ValuesInfo(0)->Bounds;
+        at = QPoint(r.Left + 5, r.Top + 5);
+        QTest::mousePress(grid->Peer(), Qt::LeftButton, Qt::NoModifier, at);
+        SpinUntil([] { return Application->ModalLevel() == 0; }, 2000);
+        vcl::DrainPostedMessages();
+        ASSERT_TRUE(shown) << "the list closed without its handler";
+        EXPECT_EQ(cxPopupWindowCount(), 0);
+        EXPECT_EQ(GetCapture(), nullptr) << "the mouse stayed with " << (GetCaptureControl() ? GetCaptureControl()->ClassName() : "?");
+        QTest::mouseClick(other->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        vcl::DrainPostedMessages();
+        EXPECT_EQ(clicks, 1) << "the click elsewhere did not reach its button";
+        if (grid->GetIsEditing())
+            grid->CancelEdit();
+        QTest::qWait(600);   // the next press is not the second of a double click
+    }
+}
+
 TEST_F(VGridEditorRowsTest, CalcRowComputesInItsPopupAndPosts)
 {
     TcxEditorRow* calc = AddKind<TcxCalcEditProperties>("calc");
@@ -797,6 +864,11 @@ TEST_F(VGridEditorRowsTest, AListWhoseHandlerTookTheFocusOpensOnlyWhereEscReache
         QTimer::singleShot(30, box->Peer(), [] {
             if (QWidget* w = FocusedWidget())
                 QTest::keyClick(w, Qt::Key_Escape);
+        });
+        const vcl::Alive alive(box);
+        QTimer::singleShot(1000, qApp, [alive, box] {
+            if (alive)
+                box->SetModalResult(mrCancel);   // Esc never reached it: the test fails, not hangs
         });
         ShowMessageDialog(box);
     };

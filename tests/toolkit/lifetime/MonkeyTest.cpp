@@ -128,6 +128,7 @@ const FixedSeed failedOnce[] = {
     {"grids_vertical_grid_bands", 176476751142530429u},  // the init handler's modal box closed the editor it opened
     {"grids_vertical_grid_multi_record", 17802600066174637598u, 60},  // the finish closed the filter dialog under its file dialog
     {"grids_vertical_grid_multi_record", 8162953636235992353u},  // a paint that freed the form opened a modal box: the grid's widget went inside it
+    {"grids_combo_box_in_place", 5325039648873443019u, 60},  // a click closed the list, whose box took the release: the grid kept the mouse
 };
 
 std::vector<std::uint64_t> ParseSeeds(const char* text)
