@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTranslator>
@@ -46,6 +47,18 @@ public:
         return ChineseLocale().toString(kb) + QStringLiteral(" KB");
     }
 };
+
+// A dialog runs its own event loop. Should its parent window go while it runs, Qt deletes the
+// dialog with it; the caller's hold then lets go of it instead of deleting it a second time.
+template <class Dialog>
+int ExecHeld(std::unique_ptr<Dialog>& dialog)
+{
+    const QPointer<Dialog> alive(dialog.get());
+    const int result = dialog->exec();
+    if (!alive)
+        (void)dialog.release();
+    return result;
+}
 
 } // namespace
 
@@ -90,7 +103,8 @@ void ShowMessageBox(QWidget* near, TMessageKind kind, const std::string& text)
         const std::string& Text;
         ~TLeave() { standing.erase(Text); }
     } leave{text};
-    MakeMessageBox(MessageOwner(near), kind, QString::fromUtf8(AppTitle), QString::fromStdString(text))->exec();
+    auto box = MakeMessageBox(MessageOwner(near), kind, QString::fromUtf8(AppTitle), QString::fromStdString(text));
+    ExecHeld(box);
 }
 
 void RouteToolkitMessages()
@@ -144,8 +158,8 @@ std::unique_ptr<QFileDialog> MakeOpenFileDialog(QWidget* parent, const QString& 
 
 QString GetOpenFileName(QWidget* parent, const QString& filter)
 {
-    const auto dialog = MakeOpenFileDialog(parent, filter);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    auto dialog = MakeOpenFileDialog(parent, filter);
+    if (ExecHeld(dialog) != QDialog::Accepted || !dialog || dialog->selectedFiles().isEmpty())
         return {};
     return dialog->selectedFiles().constFirst();
 }

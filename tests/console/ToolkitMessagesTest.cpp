@@ -28,3 +28,24 @@ TEST(ToolkitMessages, StandOverTheActiveWindowTitledWithTheProgram)
     EXPECT_EQ(boxes.Boxes()[0].Title, "Ammerlin");
     EXPECT_EQ(boxes.Boxes()[0].Owner, &dialog);
 }
+
+// A box stands over a window that something running while it waits (a timer, the line) closes
+// for good: Qt takes the box along with its window, and the program goes on without freeing it
+// twice.
+TEST(ToolkitMessages, ABoxWhoseWindowGoesWhileItStandsIsFreedOnce)
+{
+    EnsureVclApp();
+    auto* window = new QWidget;
+    window->resize(300, 200);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == window; }, 2s));
+    bool boxSeen = false;
+    QTimer::singleShot(50, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            boxSeen = boxSeen || (qobject_cast<QMessageBox*>(w) && w->isVisible());
+        delete window;
+    });
+    ShowMessageBox(window, TMessageKind::Error, "端口已关闭");
+    EXPECT_TRUE(boxSeen);
+}

@@ -258,8 +258,12 @@ TEST_F(EditorCompositionTest, ADialogOpenedDuringACompositionFinishesItInItsFiel
     auto* timer = new TTimer(dialog);
     timer->SetInterval(20);
     std::string shownWhileOpen, dialogText;
-    int step = 0;
+    int step = 0, waited = 0;
     timer->SetOnTimer([&](rtl::TObject*) {
+        // The user composes in the dialog once it has the focus; on a busy machine the first
+        // tick may come before the dialog's activation has given it.
+        if (step == 0 && !field->InnerEdit()->GetControl()->Focused() && ++waited < 250)
+            return;
         if (++step == 1) {
             shownWhileOpen = FieldText(e);
             im.Compose(QString::fromUtf8("zhi"));
