@@ -85,12 +85,13 @@ UINT CountClick(HWND target, UINT msg, const TPoint& screen)
 void SetButtonState(UINT msg)
 {
     auto& sys = System();
+    // A double click is a press of its button too.
     switch (msg) {
-    case WM_LBUTTONDOWN: sys.SetKeyDown(VK_LBUTTON, true); break;
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: sys.SetKeyDown(VK_LBUTTON, true); break;
     case WM_LBUTTONUP: sys.SetKeyDown(VK_LBUTTON, false); break;
-    case WM_RBUTTONDOWN: sys.SetKeyDown(VK_RBUTTON, true); break;
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: sys.SetKeyDown(VK_RBUTTON, true); break;
     case WM_RBUTTONUP: sys.SetKeyDown(VK_RBUTTON, false); break;
-    case WM_MBUTTONDOWN: sys.SetKeyDown(VK_MBUTTON, true); break;
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: sys.SetKeyDown(VK_MBUTTON, true); break;
     case WM_MBUTTONUP: sys.SetKeyDown(VK_MBUTTON, false); break;
     default: break;
     }
