@@ -93,6 +93,20 @@ const std::vector<Road>& Roads()
     return roads;
 }
 
+// The delay dialog a click opened, activated, with its grid holding the focus as the operator
+// finds it; none while no such dialog is up yet.
+TDlgDelay* OpenDelayDialogWithItsGridFocused()
+{
+    auto* dialog = qobject_cast<TDlgDelay*>(QApplication::activeModalWidget());
+    if (!dialog)
+        return nullptr;
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
+    auto& rows = static_cast<TGridDelayRowsView&>(*dialog->Rows);
+    SpinUntil([&rows] { return rows.Grid()->Focused(); });
+    return dialog;
+}
+
 } // namespace
 
 TEST(ConsoleDispatch, AFormFreedByAConsoleEntryIsDestroyedWhenTheEventReturns)
@@ -301,14 +315,10 @@ TEST(ConsoleDispatch, AFormFreedInAModalDialogOpenedByAClickGoesWhenTheClickEnds
         seen.newPending = rtl::FreePending(made);
     });
     QTimer::singleShot(50, &timers, [&] {
-        auto* dialog = qobject_cast<TDlgDelay*>(QApplication::activeModalWidget());
+        auto* dialog = OpenDelayDialogWithItsGridFocused();
         if (!dialog)
             return;
         // The operator works on: values typed into both rows and stored by the moves, twice over.
-        dialog->activateWindow();
-        QApplication::setActiveWindow(dialog);
-        auto& rows = static_cast<TGridDelayRowsView&>(*dialog->Rows);
-        SpinUntil([&rows] { return rows.Grid()->Focused(); });
         for (int round = 0; round < 2; ++round) {
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
@@ -362,13 +372,9 @@ TEST(ConsoleDispatch, ALongModalSessionLeavesNoGrowingPileOfWaitingFrees)
     });
     QObject timers;
     QTimer::singleShot(50, &timers, [&] {
-        auto* dialog = qobject_cast<TDlgDelay*>(QApplication::activeModalWidget());
+        auto* dialog = OpenDelayDialogWithItsGridFocused();
         if (!dialog)
             return;
-        dialog->activateWindow();
-        QApplication::setActiveWindow(dialog);
-        auto& rows = static_cast<TGridDelayRowsView&>(*dialog->Rows);
-        SpinUntil([&rows] { return rows.Grid()->Focused(); });
         for (int round = 0; round < 50; ++round) {
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
@@ -377,7 +383,7 @@ TEST(ConsoleDispatch, ALongModalSessionLeavesNoGrowingPileOfWaitingFrees)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
             QTest::mouseClick(dialog->CheckBox1, Qt::LeftButton);
             QTest::mouseClick(dialog->CheckBox1, Qt::LeftButton);
-            rows.Grid()->SetFocus();
+            static_cast<TGridDelayRowsView&>(*dialog->Rows).Grid()->SetFocus();
             SpinUntil([] { return false; }, 5);
             waiting.push_back(rtl::PendingFreeCount());
         }
