@@ -36,6 +36,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+#include <string>
+
 using namespace vgtest;
 
 namespace {
@@ -241,11 +244,12 @@ TEST_F(VGridEditorRowsTest, ClickOutsideClosesTheDroppedCalendarAndTheEditor)
     EXPECT_DOUBLE_EQ((Value(date)).ToDate(), D(2024, 3, 13));
 }
 
-// A click outside closes the dropped list, whose finalizing handler shows a box: the click's
-// release comes while the box stands (it goes nowhere), and the box is closed by Esc. The grid's
-// press handling goes on after the box; it must not keep the mouse, or every later click would
-// go to the grid. A single click and a double click (its second press and release inside the box
-// too) alike.
+// A click outside closes the dropped list before the grid sees the press, and the list's
+// finalizing handler shows a box: the click's release comes while the box stands (it goes
+// nowhere), and the box is closed by Esc. Only then does the grid get the press, and takes the
+// mouse as a press does; it must not keep it, or every later click would go to the grid. On a
+// row's caption nothing else takes the mouse from the grid; on a value an editor opens and takes
+// it. A single click and a double click (its second press and release inside the box too) alike.
 TEST_F(VGridEditorRowsTest, ABoxShownAsAClickClosedTheListLeavesTheMouseFree)
 {
     TcxEditorRow* combo = AddKind<TcxComboBoxProperties>("combo");
@@ -280,31 +284,41 @@ TEST_F(VGridEditorRowsTest, ABoxShownAsAClickClosedTheListLeavesTheMouseFree)
         });
         ShowMessageDialog(box);
     };
-    for (bool twice : {false, true}) {
-        SCOPED_TRACE(twice ? "a double click" : "a click");
-        doubleClick = twice;
-        shown = false;
-        clicks = 0;
-        ASSERT_TRUE(Activate(form));
-        grid->SetFocus();
-        ASSERT_NE(Open(combo), nullptr);
-        Key(Qt::Key_F4);
-        SpinUntil([&] { return cxPopupWindowCount() > 0; }, 500);
-        ASSERT_GT(cxPopupWindowCount(), 0);
-        const TRect r = RowInfo(text)->ValuesInfo(0)->Bounds;
-        at = QPoint(r.Left + 5, r.Top + 5);
-        QTest::mousePress(grid->Peer(), Qt::LeftButton, Qt::NoModifier, at);
-        SpinUntil([] { return Application->ModalLevel() == 0; }, 2000);
-        vcl::DrainPostedMessages();
-        ASSERT_TRUE(shown) << "the list closed without its handler";
-        EXPECT_EQ(cxPopupWindowCount(), 0);
-        EXPECT_EQ(GetCapture(), nullptr) << "the mouse stayed with " << (GetCaptureControl() ? GetCaptureControl()->ClassName() : "?");
-        QTest::mouseClick(other->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-        vcl::DrainPostedMessages();
-        EXPECT_EQ(clicks, 1) << "the click elsewhere did not reach its button";
-        if (grid->GetIsEditing())
-            grid->CancelEdit();
-        QTest::qWait(600);   // the next press is not the second of a double click
+    struct Place {
+        const char* name;
+        std::function<TRect()> bounds;
+    };
+    const Place places[] = {
+        {"on a caption", [&] { return RowInfo(text)->HeaderInfo()->HeaderRect; }},
+        {"on a value", [&] { return RowInfo(text)->ValuesInfo(0)->Bounds; }},
+    };
+    for (const Place& place : places) {
+        for (bool twice : {false, true}) {
+            SCOPED_TRACE(std::string(place.name) + (twice ? ", a double click" : ", a click"));
+            doubleClick = twice;
+            shown = false;
+            clicks = 0;
+            ASSERT_TRUE(Activate(form));
+            grid->SetFocus();
+            ASSERT_NE(Open(combo), nullptr);
+            Key(Qt::Key_F4);
+            SpinUntil([&] { return cxPopupWindowCount() > 0; }, 500);
+            ASSERT_GT(cxPopupWindowCount(), 0);
+            const TRect r = place.bounds();
+            at = QPoint(r.Left + 5, r.Top + 5);
+            QTest::mousePress(grid->Peer(), Qt::LeftButton, Qt::NoModifier, at);
+            SpinUntil([] { return Application->ModalLevel() == 0; }, 2000);
+            vcl::DrainPostedMessages();
+            ASSERT_TRUE(shown) << "the list closed without its handler";
+            EXPECT_EQ(cxPopupWindowCount(), 0);
+            EXPECT_EQ(GetCapture(), nullptr) << "the mouse stayed with " << (GetCaptureControl() ? GetCaptureControl()->ClassName() : "?");
+            QTest::mouseClick(other->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+            vcl::DrainPostedMessages();
+            EXPECT_EQ(clicks, 1) << "the click elsewhere did not reach its button";
+            if (grid->GetIsEditing())
+                grid->CancelEdit();
+            QTest::qWait(600);   // the next press is not the second of a double click
+        }
     }
 }
 
