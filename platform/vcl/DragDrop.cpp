@@ -169,8 +169,6 @@ LRESULT DragMessageHook(int code, WPARAM, LPARAM lParam)
         m.message = WM_NULL;
         const TPoint p = session->object->DragPos;
         vcl::GuardQtEntry(nullptr, [&] { DragDone(false, p); });
-    } else if (m.message == WM_CANCELMODE || m.message == WM_CAPTURECHANGED) {
-        // Anything that takes the mouse away ends the drag without a drop.
     }
     return 0;
 }
@@ -190,6 +188,19 @@ void vcl::input::DragParticipantGoing(const TControl* control)
     // The source that goes hears nothing more of its drag.
     if (Inside(session->source, control))
         DragDone(false, session->object->DragPos, true);
+}
+
+// Anything that takes the mouse from the source (a modal window opening, the window losing the
+// activation, WM_CANCELMODE) ends the drag without a drop: its hook would otherwise go on eating
+// every mouse message, and the release, wherever it came (on the modal box), would drop on the
+// last target.
+void vcl::input::DragCaptureChanged()
+{
+    if (!session || (session->sourceAlive && session->source->MouseCapture()))
+        return;
+    // A source on its way out (its capture goes as it does) hears nothing more of its drag.
+    const bool going = !session->sourceAlive || session->source->Going();
+    DragDone(false, session->object->DragPos, going);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -235,6 +246,8 @@ void TControl::BeginDrag(bool immediate, int threshold)
     s->images = s->object->GetDragImages();
     session = std::move(s);
     SetMouseCapture(true);
+    if (!session)
+        return;   // taking the mouse ended it (the old holder's handler took it back)
     session->mouseHook = vcl::SetWindowsHookEx(WH_MOUSE, &DragMouseHook);
     session->messageHook = vcl::SetWindowsHookEx(WH_GETMESSAGE, &DragMessageHook);
     if (session->images)

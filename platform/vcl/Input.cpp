@@ -109,13 +109,34 @@ int ButtonKeyOf(UINT down)
     return down == WM_LBUTTONDOWN ? VK_LBUTTON : down == WM_RBUTTONDOWN ? VK_RBUTTON : VK_MBUTTON;
 }
 
+Qt::MouseButton QtButtonOf(UINT down)
+{
+    return down == WM_LBUTTONDOWN ? Qt::LeftButton : down == WM_RBUTTONDOWN ? Qt::RightButton : Qt::MiddleButton;
+}
+
+// Whether the button of a press is still held once the press was handled. Our own record sees
+// only the releases that reach our windows; a release taken by a window of Qt's own (a message
+// box, the file dialog) or dropped because such a dialog was modal never does. Qt's record of the
+// window system's buttons sees every one: when it saw the press, its word counts as well, and our
+// record follows it.
+bool StillHeld(UINT down, bool qtSawPress)
+{
+    const int vk = ButtonKeyOf(down);
+    if (System().GetKeyState(vk) >= 0)
+        return false;
+    if (!qtSawPress || (QGuiApplication::mouseButtons() & QtButtonOf(down)))
+        return true;
+    System().SetKeyDown(vk, false);
+    return false;
+}
+
 // A press whose handling ran a loop of its own (a modal box shown as a popup closed) may see its
 // release consumed inside that loop; a control that takes the mouse after the loop returned would
 // keep it for ever, and every later click would go to it. The release already came, so the
 // capture taken during the press ends with it.
-void EndCaptureOfAReleasedPress(UINT down, HWND captureBefore)
+void EndCaptureOfAReleasedPress(UINT down, HWND captureBefore, bool qtSawPress)
 {
-    if (System().GetKeyState(ButtonKeyOf(down)) < 0)
+    if (StillHeld(down, qtSawPress))
         return;
     HWND capture = GetCapture();
     if (!capture || capture == captureBefore)
@@ -185,8 +206,9 @@ void DeliverMouse(UINT msg, const TPoint& screen, unsigned keys, TWidgetPeer* hi
         return;
     }
     const HWND captureBefore = GetCapture();
+    const bool qtSawPress = QGuiApplication::mouseButtons() & QtButtonOf(DownOf(msg));
     ProcessRetrievedMessage(m);
-    EndCaptureOfAReleasedPress(DownOf(msg), captureBefore);
+    EndCaptureOfAReleasedPress(DownOf(msg), captureBefore, qtSawPress);
 }
 
 unsigned KeysOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
@@ -622,6 +644,7 @@ HWND CaptureTo(HWND wnd, TControl* control)
     s.captureControl.Set(control);
     if (old != wnd)
         vcl::GrabMouseFor(wnd);
+    vcl::input::DragCaptureChanged();
     if (old && old != wnd)
         vcl::SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(wnd));
     return old;
@@ -642,6 +665,7 @@ bool ReleaseCapture()
     s.capture = nullptr;
     s.captureControl.Set(nullptr);
     vcl::GrabMouseFor(nullptr);
+    vcl::input::DragCaptureChanged();
     if (old)
         vcl::SendMessage(old, WM_CAPTURECHANGED, 0, 0);
     return true;

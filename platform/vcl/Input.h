@@ -75,6 +75,9 @@ bool Inside(const TControl* control, const TControl* c);
 // inside it) is the source of is cancelled; a target inside it is dropped from the drag before
 // anything else asks it (DragDrop.cpp).
 void DragParticipantGoing(const TControl* control);
+// The mouse capture changed hands: a drag whose source no longer holds it (a modal window took
+// it, the window lost the activation, a WM_CANCELMODE) ends without a drop (DragDrop.cpp).
+void DragCaptureChanged();
 void ControlDestroying(TControl* control);
 void RaisePeer(TWinControl* control);
 // Forgets the last click, so that the next press is never a double click.

@@ -2,9 +2,12 @@
 // refusals and acceptance, the drop, the end notice, Escape, and the drag image under the pointer.
 #include "VclTestSupport.h"
 
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/StdCtrls.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +142,44 @@ TEST_F(VclDragDropTest, TheDragImageFollowsThePointer)
     QTest::mouseRelease(form->Peer(), Qt::LeftButton, {}, QPoint(220, 30));
     EXPECT_EQ(images.DragWindow(), nullptr);
     EXPECT_EQ(drops.size(), 1u);
+}
+
+// A modal box opening while the button is held over a target that accepts (a timer's message)
+// takes the mouse, and the drag ends there without a drop. The release that follows, on the box,
+// drops nothing, and the box's own button answers the click that follows it.
+TEST_F(VclDragDropTest, AModalBoxThatOpensInADragEndsItWithoutADrop)
+{
+    ASSERT_TRUE(Activate(form));
+    QTest::mousePress(source->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(form->Peer(), QPoint(210, 20));
+    ASSERT_TRUE(source->Dragging());
+    ASSERT_EQ(Screen->Cursor(), crDrag);
+    bool draggingInBox = true;
+    int answer = mrNone;
+    QTimer::singleShot(0, qApp, [&] {
+        TForm* box = CreateMessageDialog("电表已断开", mtInformation, TMsgDlgButtons{mbOK, mbCancel});
+        QTimer::singleShot(20, box->Peer(), [&, box] {
+            draggingInBox = source->Dragging();
+            QTest::mouseRelease(box->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+            for (int i = 0; i < box->ControlCount(); ++i)
+                if (auto* ok = dynamic_cast<TButton*>(box->Controls(i)); ok && ok->ModalResult == mrOk)
+                    QTest::mouseClick(ok->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+        });
+        const vcl::Alive alive(box);
+        QTimer::singleShot(1000, qApp, [alive, box] {
+            if (alive)
+                box->SetModalResult(mrAbort);   // the click never reached it: the test fails, not hangs
+        });
+        answer = ShowMessageDialog(box);
+    });
+    ASSERT_TRUE(SpinUntil([&] { return answer != mrNone; }));
+    EXPECT_FALSE(draggingInBox);
+    EXPECT_EQ(answer, mrOk);
+    EXPECT_FALSE(source->Dragging());
+    EXPECT_TRUE(drops.empty());
+    EXPECT_EQ(ends, std::vector<rtl::TObject*>{nullptr});
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+    EXPECT_EQ(GetCapture(), nullptr);
 }
 
 } // namespace

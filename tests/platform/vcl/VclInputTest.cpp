@@ -4,8 +4,10 @@
 #include "platform/vcl/CanvasScope.h"
 #include "platform/vcl/Menus.h"
 
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -364,6 +366,52 @@ TEST_F(VclInputTest, ShowModalCancelsTheCaptureFirst)
     EXPECT_EQ(log.front(), (Recorded{"A", WM_CANCELMODE}));
     EXPECT_EQ(GetCapture(), nullptr);
     dialog->Free();
+}
+
+// A press whose handler runs a dialog of Qt's own (a message box) before the control goes on
+// and takes the mouse: the release never reaches our windows, as it goes to the dialog or is
+// dropped by Qt while the dialog is modal. The capture taken after the dialog ends with the press
+// all the same, and the next click goes where it is aimed. A press whose button is still held
+// when the dialog closes keeps its capture until its release.
+TEST_F(VclInputTest, ACaptureTakenAfterAQtDialogThatTookTheReleaseEnds)
+{
+    ASSERT_TRUE(Activate(form));
+    QWindow* window = form->Peer()->windowHandle();
+    auto at = [&](TControl* c) {
+        const TPoint s = ScreenOf(c, 5, 5);
+        return window->mapFromGlobal(QPoint(s.X, s.Y));
+    };
+    int clicks = 0;
+    b->OnClick = [&](rtl::TObject*) { ++clicks; };
+    enum class Release { WhereItWasPressed, OnTheDialog, AfterTheDialog };
+    Release release = Release::WhereItWasPressed;
+    a->OnMouseDown = [&](rtl::TObject*, TMouseButton, TShiftState, int, int) {
+        QMessageBox box(QMessageBox::Information, "电表", "电表已断开", QMessageBox::Ok, form->Peer());
+        QTimer::singleShot(20, &box, [&] {
+            if (release == Release::WhereItWasPressed)
+                QTest::mouseRelease(window, Qt::LeftButton, {}, at(a));
+            else if (release == Release::OnTheDialog)
+                QTest::mouseRelease(box.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::keyClick(&box, Qt::Key_Escape);
+        });
+        QTimer::singleShot(1000, &box, [&] { box.done(0); });   // never hang
+        box.exec();
+        a->SetMouseCapture(true);
+    };
+    for (Release r : {Release::WhereItWasPressed, Release::OnTheDialog, Release::AfterTheDialog}) {
+        SCOPED_TRACE(int(r));
+        release = r;
+        clicks = 0;
+        QTest::mousePress(window, Qt::LeftButton, {}, at(a));
+        if (r == Release::AfterTheDialog) {
+            EXPECT_EQ(GetCapture(), a->Handle()) << "the button is still held";
+            QTest::mouseRelease(window, Qt::LeftButton, {}, at(a));
+        }
+        EXPECT_EQ(GetCapture(), nullptr);
+        QTest::mouseClick(window, Qt::LeftButton, {}, at(b));
+        EXPECT_EQ(clicks, 1) << "the click on B went elsewhere";
+        ASSERT_TRUE(SpinUntil([&] { return form->Active(); }));
+    }
 }
 
 // A modal form that closes, or is freed inside its loop, gives the activation back to the form
