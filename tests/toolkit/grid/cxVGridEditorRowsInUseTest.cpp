@@ -5,6 +5,7 @@
 #include "tests/toolkit/grid/VGridTestSupport.h"
 #include "tests/toolkit/editors/TextEditorsTestSupport.h"
 
+#include "console/MessageBox.h"
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Clipbrd.h"
@@ -35,6 +36,7 @@
 #include <QInputMethodEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <string>
@@ -249,7 +251,10 @@ TEST_F(VGridEditorRowsTest, ClickOutsideClosesTheDroppedCalendarAndTheEditor)
 // nowhere), and the box is closed by Esc. Only then does the grid get the press, and takes the
 // mouse as a press does; it must not keep it, or every later click would go to the grid. On a
 // row's caption nothing else takes the mouse from the grid; on a value an editor opens and takes
-// it. A single click and a double click (its second press and release inside the box too) alike.
+// it. A single click and a double click (its second press and release inside the box too) alike;
+// the box one of our own dialogs or the console's message box, a dialog of Qt's own, which our
+// windows never see the release through (the mouse then comes through the window system, as a
+// user's does, and the release Qt drops while its box is modal).
 TEST_F(VGridEditorRowsTest, ABoxShownAsAClickClosedTheListLeavesTheMouseFree)
 {
     TcxEditorRow* combo = AddKind<TcxComboBoxProperties>("combo");
@@ -262,11 +267,13 @@ TEST_F(VGridEditorRowsTest, ABoxShownAsAClickClosedTheListLeavesTheMouseFree)
     other->SetBounds(310, 10, 60, 20);
     other->OnClick = [&](TObject*) { ++clicks; };
     ShowGrid();
+    QWindow* window = form->Peer()->windowHandle();
     QPoint at;
+    const auto inWindow = [&] { return window->mapFromGlobal(grid->Peer()->mapToGlobal(at)); };
     bool doubleClick = false;
+    bool console = false;
     bool shown = false;
-    items->OnPopupFinalized = [&](TObject*) {
-        shown = true;
+    const auto ourBox = [&] {
         TForm* box = CreateMessageDialog("电表已断开", mtInformation, TMsgDlgButtons{mbOK, mbCancel});
         QTimer::singleShot(30, box->Peer(), [&] {
             QTest::mouseRelease(grid->Peer(), Qt::LeftButton, Qt::NoModifier, at);
@@ -284,6 +291,27 @@ TEST_F(VGridEditorRowsTest, ABoxShownAsAClickClosedTheListLeavesTheMouseFree)
         });
         ShowMessageDialog(box);
     };
+    const auto consoleBox = [&] {
+        QObject standing;   // the timers end with the box
+        QTimer::singleShot(30, &standing, [&] {
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, inWindow());
+            if (doubleClick) {
+                QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, inWindow());
+                QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, inWindow());
+            }
+            if (QWidget* box = QApplication::activeModalWidget())
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        QTimer::singleShot(1000, &standing, [] {
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                box->reject();
+        });
+        ShowMessageBox(grid->Peer(), TMessageKind::Error, "电表已断开");
+    };
+    items->OnPopupFinalized = [&](TObject*) {
+        shown = true;
+        console ? consoleBox() : ourBox();
+    };
     struct Place {
         const char* name;
         std::function<TRect()> bounds;
@@ -292,32 +320,39 @@ TEST_F(VGridEditorRowsTest, ABoxShownAsAClickClosedTheListLeavesTheMouseFree)
         {"on a caption", [&] { return RowInfo(text)->HeaderInfo()->HeaderRect; }},
         {"on a value", [&] { return RowInfo(text)->ValuesInfo(0)->Bounds; }},
     };
-    for (const Place& place : places) {
-        for (bool twice : {false, true}) {
-            SCOPED_TRACE(std::string(place.name) + (twice ? ", a double click" : ", a click"));
-            doubleClick = twice;
-            shown = false;
-            clicks = 0;
-            ASSERT_TRUE(Activate(form));
-            grid->SetFocus();
-            ASSERT_NE(Open(combo), nullptr);
-            Key(Qt::Key_F4);
-            SpinUntil([&] { return cxPopupWindowCount() > 0; }, 500);
-            ASSERT_GT(cxPopupWindowCount(), 0);
-            const TRect r = place.bounds();
-            at = QPoint(r.Left + 5, r.Top + 5);
-            QTest::mousePress(grid->Peer(), Qt::LeftButton, Qt::NoModifier, at);
-            SpinUntil([] { return Application->ModalLevel() == 0; }, 2000);
-            vcl::DrainPostedMessages();
-            ASSERT_TRUE(shown) << "the list closed without its handler";
-            EXPECT_EQ(cxPopupWindowCount(), 0);
-            EXPECT_EQ(GetCapture(), nullptr) << "the mouse stayed with " << (GetCaptureControl() ? GetCaptureControl()->ClassName() : "?");
-            QTest::mouseClick(other->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-            vcl::DrainPostedMessages();
-            EXPECT_EQ(clicks, 1) << "the click elsewhere did not reach its button";
-            if (grid->GetIsEditing())
-                grid->CancelEdit();
-            QTest::qWait(600);   // the next press is not the second of a double click
+    for (bool qtBox : {false, true}) {
+        for (const Place& place : places) {
+            for (bool twice : {false, true}) {
+                SCOPED_TRACE(std::string(qtBox ? "the console's box, " : "our box, ") + place.name +
+                             (twice ? ", a double click" : ", a click"));
+                console = qtBox;
+                doubleClick = twice;
+                shown = false;
+                clicks = 0;
+                ASSERT_TRUE(Activate(form));
+                grid->SetFocus();
+                ASSERT_NE(Open(combo), nullptr);
+                Key(Qt::Key_F4);
+                SpinUntil([&] { return cxPopupWindowCount() > 0; }, 500);
+                ASSERT_GT(cxPopupWindowCount(), 0);
+                const TRect r = place.bounds();
+                at = QPoint(r.Left + 5, r.Top + 5);
+                if (console)
+                    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, inWindow());
+                else
+                    QTest::mousePress(grid->Peer(), Qt::LeftButton, Qt::NoModifier, at);
+                SpinUntil([] { return Application->ModalLevel() == 0 && !QApplication::activeModalWidget(); }, 2000);
+                vcl::DrainPostedMessages();
+                ASSERT_TRUE(shown) << "the list closed without its handler";
+                EXPECT_EQ(cxPopupWindowCount(), 0);
+                EXPECT_EQ(GetCapture(), nullptr) << "the mouse stayed with " << (GetCaptureControl() ? GetCaptureControl()->ClassName() : "?");
+                QTest::mouseClick(other->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+                vcl::DrainPostedMessages();
+                EXPECT_EQ(clicks, 1) << "the click elsewhere did not reach its button";
+                if (grid->GetIsEditing())
+                    grid->CancelEdit();
+                QTest::qWait(600);   // the next press is not the second of a double click
+            }
         }
     }
 }
