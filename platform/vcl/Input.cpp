@@ -54,6 +54,8 @@ struct InputState {
     bool finishing = false;
     bool deliveringIme = false;   // an input method's event is being handed to its window
     CommitRequest commitRequest;
+    // The buttons held whose press Qt's record of the window system's buttons saw too.
+    Qt::MouseButtons seenByQt;
 };
 
 InputState& St()
@@ -82,21 +84,6 @@ UINT CountClick(HWND target, UINT msg, const TPoint& screen)
     return isDouble ? msg + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN) : msg;
 }
 
-void SetButtonState(UINT msg)
-{
-    auto& sys = System();
-    // A double click is a press of its button too.
-    switch (msg) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: sys.SetKeyDown(VK_LBUTTON, true); break;
-    case WM_LBUTTONUP: sys.SetKeyDown(VK_LBUTTON, false); break;
-    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: sys.SetKeyDown(VK_RBUTTON, true); break;
-    case WM_RBUTTONUP: sys.SetKeyDown(VK_RBUTTON, false); break;
-    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: sys.SetKeyDown(VK_MBUTTON, true); break;
-    case WM_MBUTTONUP: sys.SetKeyDown(VK_MBUTTON, false); break;
-    default: break;
-    }
-}
-
 UINT DownOf(UINT msg)
 {
     return msg >= WM_LBUTTONDBLCLK && msg <= WM_MBUTTONDBLCLK && (msg - WM_LBUTTONDOWN) % 3 == 2
@@ -114,29 +101,50 @@ Qt::MouseButton QtButtonOf(UINT down)
     return down == WM_LBUTTONDOWN ? Qt::LeftButton : down == WM_RBUTTONDOWN ? Qt::RightButton : Qt::MiddleButton;
 }
 
-// Whether the button of a press is still held once the press was handled. Our own record sees
-// only the releases that reach our windows; a release taken by a window of Qt's own (a message
-// box, the file dialog) or dropped because such a dialog was modal never does. Qt's record of the
-// window system's buttons sees every one: when it saw the press, its word counts as well, and our
-// record follows it.
-bool StillHeld(UINT down, bool qtSawPress)
+// Our record of the buttons sees only the releases that reach our windows: one taken by a window
+// of Qt's own (a message box, the file dialog), dropped by Qt while such a dialog is modal, or
+// made over a window that hid meanwhile (a popup closed by the press) never does, and the button
+// would count as held until the next press (a radio button entered by Tab would not check
+// itself). Qt's record of the window system's buttons sees every one: for a press it saw too,
+// its word that the button is up counts.
+void ForgetReleasedButtons()
 {
-    const int vk = ButtonKeyOf(down);
-    if (System().GetKeyState(vk) >= 0)
-        return false;
-    if (!qtSawPress || (QGuiApplication::mouseButtons() & QtButtonOf(down)))
-        return true;
-    System().SetKeyDown(vk, false);
-    return false;
+    auto& s = St();
+    const Qt::MouseButtons qt = QGuiApplication::mouseButtons();
+    for (UINT down : {UINT(WM_LBUTTONDOWN), UINT(WM_RBUTTONDOWN), UINT(WM_MBUTTONDOWN)}) {
+        const Qt::MouseButton b = QtButtonOf(down);
+        if ((s.seenByQt & b) && !(qt & b)) {
+            s.seenByQt &= ~b;
+            System().SetKeyDown(ButtonKeyOf(down), false);
+        }
+    }
+}
+
+// A double click is a press of its button too.
+void SetButtonState(UINT msg)
+{
+    const UINT button = DownOf(msg);
+    const bool down = button == WM_LBUTTONDOWN || button == WM_RBUTTONDOWN || button == WM_MBUTTONDOWN;
+    if (!down && msg != WM_LBUTTONUP && msg != WM_RBUTTONUP && msg != WM_MBUTTONUP)
+        return;
+    const UINT press = down ? button : msg - 1;
+    const Qt::MouseButton b = QtButtonOf(press);
+    auto& s = St();
+    if (down && (QGuiApplication::mouseButtons() & b))
+        s.seenByQt |= b;
+    else
+        s.seenByQt &= ~b;
+    System().SetKeyDown(ButtonKeyOf(press), down);
 }
 
 // A press whose handling ran a loop of its own (a modal box shown as a popup closed) may see its
 // release consumed inside that loop; a control that takes the mouse after the loop returned would
 // keep it for ever, and every later click would go to it. The release already came, so the
 // capture taken during the press ends with it.
-void EndCaptureOfAReleasedPress(UINT down, HWND captureBefore, bool qtSawPress)
+void EndCaptureOfAReleasedPress(UINT down, HWND captureBefore)
 {
-    if (StillHeld(down, qtSawPress))
+    ForgetReleasedButtons();
+    if (System().GetKeyState(ButtonKeyOf(down)) < 0)
         return;
     HWND capture = GetCapture();
     if (!capture || capture == captureBefore)
@@ -170,6 +178,7 @@ void DeliverMouse(UINT msg, const TPoint& screen, unsigned keys, TWidgetPeer* hi
     // caret, or the focus, as it would without one.
     if (IsDown(msg))
         FinishComposition();
+    ForgetReleasedButtons();
     SetButtonState(msg);
     HWND target = St().capture;
     if (!target || !IsWindow(target)) {
@@ -206,9 +215,8 @@ void DeliverMouse(UINT msg, const TPoint& screen, unsigned keys, TWidgetPeer* hi
         return;
     }
     const HWND captureBefore = GetCapture();
-    const bool qtSawPress = QGuiApplication::mouseButtons() & QtButtonOf(DownOf(msg));
     ProcessRetrievedMessage(m);
-    EndCaptureOfAReleasedPress(DownOf(msg), captureBefore, qtSawPress);
+    EndCaptureOfAReleasedPress(DownOf(msg), captureBefore);
 }
 
 unsigned KeysOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
@@ -239,6 +247,7 @@ void DeliverKey(std::uint16_t vk, bool down, const std::u16string& text, HWND ta
 {
     if (!target || !IsWindow(target))
         return;
+    ForgetReleasedButtons();
     // Posted messages come before input, so the characters of the last key precede this one.
     DrainPostedMessages();
     if (!IsWindow(target))

@@ -3,6 +3,7 @@
 
 #include "platform/vcl/CanvasScope.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
 
 #include <QMessageBox>
 #include <QTest>
@@ -411,6 +412,51 @@ TEST_F(VclInputTest, ACaptureTakenAfterAQtDialogThatTookTheReleaseEnds)
         QTest::mouseClick(window, Qt::LeftButton, {}, at(b));
         EXPECT_EQ(clicks, 1) << "the click on B went elsewhere";
         ASSERT_TRUE(SpinUntil([&] { return form->Active(); }));
+    }
+}
+
+// A button held while a dialog of Qt's own opens (a message of the line, from a timer) is
+// released on that dialog, or where it was pressed, which Qt drops while its dialog is modal: our
+// windows never see the release, and the button must not count as held after it. A radio button
+// entered by Tab checks itself only while no button is down.
+TEST_F(VclInputTest, AReleaseOurWindowsNeverSawLeavesNoButtonHeld)
+{
+    auto* radio = new TRadioButton(form);
+    radio->SetParent(form);
+    radio->SetBounds(10, 70, 100, 20);
+    radio->TabStop = true;
+    b->TabStop = false;
+    ASSERT_TRUE(Activate(form));
+    QWindow* window = form->Peer()->windowHandle();
+    const TPoint s = ScreenOf(a, 5, 5);
+    const QPoint at = window->mapFromGlobal(QPoint(s.X, s.Y));
+    for (bool onTheDialog : {true, false}) {
+        SCOPED_TRACE(onTheDialog ? "released on the dialog" : "released where it was pressed");
+        radio->SetChecked(false);
+        radio->TabStop = true;   // unchecked, it is no tab stop of its own
+        a->SetFocus();
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        bool shown = false;
+        QTimer::singleShot(0, qApp, [&] {
+            QMessageBox box(QMessageBox::Warning, "电表", "串口已断开", QMessageBox::Ok, form->Peer());
+            QTimer::singleShot(20, &box, [&] {
+                if (onTheDialog)
+                    QTest::mouseRelease(box.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+                else
+                    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+                QTest::keyClick(&box, Qt::Key_Escape);
+            });
+            QTimer::singleShot(1000, &box, [&] { box.done(0); });   // never hang
+            box.exec();
+            shown = true;
+        });
+        ASSERT_TRUE(SpinUntil([&] { return shown; }));
+        ASSERT_TRUE(Activate(form));   // the window manager gives the activation back
+        a->SetFocus();
+        QTest::keyClick(a->Peer(), Qt::Key_Tab);
+        vcl::DrainPostedMessages();
+        EXPECT_TRUE(radio->Focused());
+        EXPECT_TRUE(radio->Checked()) << "the left button still counts as held";
     }
 }
 
