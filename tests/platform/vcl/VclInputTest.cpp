@@ -2,6 +2,7 @@
 #include "VclTestSupport.h"
 
 #include "platform/vcl/CanvasScope.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <tuple>
 
 namespace {
@@ -412,6 +414,100 @@ TEST_F(VclInputTest, ACaptureTakenAfterAQtDialogThatTookTheReleaseEnds)
         QTest::mouseClick(window, Qt::LeftButton, {}, at(b));
         EXPECT_EQ(clicks, 1) << "the click on B went elsewhere";
         ASSERT_TRUE(SpinUntil([&] { return form->Active(); }));
+    }
+}
+
+// Seeded walks over the roads a box takes a press's release on: the box is ours or Qt's; it
+// opens in the press's handler (the control then going on and taking the mouse, or not), or from
+// a timer while the button is held; the button goes up where it was pressed, on the box, or only
+// after the box closed; a single press or the second of a double click. Whatever the road, a
+// button still held keeps the capture its control took until its release, and once it is up
+// nobody keeps the mouse: the next click goes where it is aimed.
+TEST_F(VclInputTest, SeededBoxesInPressesLeaveTheMouseFree)
+{
+    ASSERT_TRUE(Activate(form));
+    QWindow* window = form->Peer()->windowHandle();
+    auto at = [&](TControl* c) {
+        const TPoint p = ScreenOf(c, 5, 5);
+        return window->mapFromGlobal(QPoint(p.X, p.Y));
+    };
+    int clicks = 0;
+    b->OnClick = [&](rtl::TObject*) { ++clicks; };
+    enum class When { InThePress, InThePressThenCapture, FromATimer };
+    enum class Where { WherePressed, OnTheBox, AfterTheBox };
+    struct Road {
+        bool qtBox;
+        When when;
+        Where where;
+        bool twice;
+    } road{};
+    bool armed = false;
+    bool shown = false;
+    const auto release = [&](QWindow* box) {
+        if (road.where == Where::WherePressed)
+            QTest::mouseRelease(window, Qt::LeftButton, {}, at(a));
+        else if (road.where == Where::OnTheBox)
+            QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(5, 5));
+    };
+    const auto showBox = [&] {
+        shown = true;
+        if (road.qtBox) {
+            QMessageBox box(QMessageBox::Warning, "电表", "串口已断开", QMessageBox::Ok, form->Peer());
+            QTimer::singleShot(10, &box, [&] {
+                release(box.windowHandle());
+                QTest::keyClick(&box, Qt::Key_Escape);
+            });
+            QTimer::singleShot(1000, &box, [&] { box.done(0); });   // never hang
+            box.exec();
+            return;
+        }
+        TForm* box = CreateMessageDialog("串口已断开", mtWarning, TMsgDlgButtons{mbOK});
+        QTimer::singleShot(10, box->Peer(), [&, box] {
+            release(box->Peer()->windowHandle());
+            box->SetModalResult(mrOk);
+        });
+        ShowMessageDialog(box);
+    };
+    a->OnMouseDown = [&](rtl::TObject*, TMouseButton, TShiftState shift, int, int) {
+        if (!armed || road.when == When::FromATimer || shift.Contains(ssDouble) != road.twice)
+            return;
+        armed = false;
+        showBox();
+        if (road.when == When::InThePressThenCapture)
+            a->SetMouseCapture(true);
+    };
+    for (unsigned seed : {1u, 2u, 3u}) {
+        std::mt19937 rng(seed);
+        for (int step = 0; step < 16; ++step) {
+            road = {rng() % 2 == 0, When(rng() % 3), Where(rng() % 3), rng() % 2 == 0};
+            SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step) + ": " +
+                         (road.qtBox ? "Qt's box" : "our box") + " when " + std::to_string(int(road.when)) +
+                         " released " + std::to_string(int(road.where)) + (road.twice ? ", double" : ""));
+            ASSERT_TRUE(Activate(form));
+            vcl::input::ResetClickCount();
+            clicks = 0;
+            shown = false;
+            armed = true;
+            if (road.twice) {
+                QTest::mousePress(window, Qt::LeftButton, {}, at(a));
+                QTest::mouseRelease(window, Qt::LeftButton, {}, at(a));
+            }
+            QTest::mousePress(window, Qt::LeftButton, {}, at(a));
+            if (road.when == When::FromATimer) {
+                armed = false;
+                QTimer::singleShot(0, qApp, showBox);
+            }
+            ASSERT_TRUE(SpinUntil([&] { return shown && !QApplication::activeModalWidget() && Application->ModalLevel() == 0; }));
+            if (road.where == Where::AfterTheBox) {
+                if (road.when == When::InThePressThenCapture)
+                    EXPECT_EQ(GetCapture(), a->Handle()) << "the button is still held";
+                QTest::mouseRelease(window, Qt::LeftButton, {}, at(a));
+            }
+            EXPECT_EQ(GetCapture(), nullptr);
+            ASSERT_TRUE(Activate(form));
+            QTest::mouseClick(window, Qt::LeftButton, {}, at(b));
+            EXPECT_EQ(clicks, 1) << "the click on B went elsewhere";
+        }
     }
 }
 
