@@ -511,10 +511,11 @@ TEST_F(VclInputTest, SeededBoxesInPressesLeaveTheMouseFree)
     }
 }
 
-// A button held while a dialog of Qt's own opens (a message of the line, from a timer) is
-// released on that dialog, or where it was pressed, which Qt drops while its dialog is modal: our
-// windows never see the release, and the button must not count as held after it. A radio button
-// entered by Tab checks itself only while no button is down.
+// A release our windows never see: the button, held while a dialog of Qt's own opens (a message
+// of the line, from a timer), goes up on that dialog, or where it was pressed, which Qt drops
+// while its dialog is modal; or the window pressed went in the press's handler and the button goes
+// up over the form under it. The button must not count as held after it: a radio button entered
+// by Tab checks itself only while no button is down.
 TEST_F(VclInputTest, AReleaseOurWindowsNeverSawLeavesNoButtonHeld)
 {
     auto* radio = new TRadioButton(form);
@@ -524,14 +525,12 @@ TEST_F(VclInputTest, AReleaseOurWindowsNeverSawLeavesNoButtonHeld)
     b->TabStop = false;
     ASSERT_TRUE(Activate(form));
     QWindow* window = form->Peer()->windowHandle();
-    const TPoint s = ScreenOf(a, 5, 5);
-    const QPoint at = window->mapFromGlobal(QPoint(s.X, s.Y));
-    for (bool onTheDialog : {true, false}) {
-        SCOPED_TRACE(onTheDialog ? "released on the dialog" : "released where it was pressed");
-        radio->SetChecked(false);
-        radio->TabStop = true;   // unchecked, it is no tab stop of its own
-        a->SetFocus();
-        QTest::mousePress(window, Qt::LeftButton, {}, at);
+    const auto at = [](QWindow* w, TControl* c) {
+        const TPoint s = ScreenOf(c, 5, 5);
+        return w->mapFromGlobal(QPoint(s.X, s.Y));
+    };
+    const auto qtBoxWhileHeld = [&](bool onTheDialog) {
+        QTest::mousePress(window, Qt::LeftButton, {}, at(window, a));
         bool shown = false;
         QTimer::singleShot(0, qApp, [&] {
             QMessageBox box(QMessageBox::Warning, "电表", "串口已断开", QMessageBox::Ok, form->Peer());
@@ -539,7 +538,7 @@ TEST_F(VclInputTest, AReleaseOurWindowsNeverSawLeavesNoButtonHeld)
                 if (onTheDialog)
                     QTest::mouseRelease(box.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
                 else
-                    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+                    QTest::mouseRelease(window, Qt::LeftButton, {}, at(window, a));
                 QTest::keyClick(&box, Qt::Key_Escape);
             });
             QTimer::singleShot(1000, &box, [&] { box.done(0); });   // never hang
@@ -547,6 +546,30 @@ TEST_F(VclInputTest, AReleaseOurWindowsNeverSawLeavesNoButtonHeld)
             shown = true;
         });
         ASSERT_TRUE(SpinUntil([&] { return shown; }));
+    };
+    const auto windowGoesInThePress = [&] {
+        auto* over = new ProbeForm(nullptr, "O");
+        over->SetBounds(150, 150, 100, 80);
+        auto* c = new ProbeControl(over, "C");
+        c->SetBounds(5, 5, 60, 40);
+        c->SetParent(over);
+        c->OnMouseDown = [over](rtl::TObject*, TMouseButton, TShiftState, int, int) { over->Free(); };
+        ASSERT_TRUE(Activate(over));
+        const TPoint s = ScreenOf(c, 5, 5);
+        QTest::mousePress(over->Peer()->windowHandle(), Qt::LeftButton, {}, at(over->Peer()->windowHandle(), c));
+        SpinUntil([] { return false; }, 20);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, window->mapFromGlobal(QPoint(s.X, s.Y)));
+    };
+    const char* roads[] = {"released on a Qt dialog", "released where pressed under a Qt dialog",
+                           "the window pressed went"};
+    for (int road = 0; road < 3; ++road) {
+        SCOPED_TRACE(roads[road]);
+        radio->SetChecked(false);
+        radio->TabStop = true;   // unchecked, it is no tab stop of its own
+        if (road < 2)
+            qtBoxWhileHeld(road == 0);
+        else
+            windowGoesInThePress();
         ASSERT_TRUE(Activate(form));   // the window manager gives the activation back
         a->SetFocus();
         QTest::keyClick(a->Peer(), Qt::Key_Tab);
