@@ -225,6 +225,7 @@ void TControl::BeginDrag(bool immediate, int threshold)
         return;
     TDragObject* object = nullptr;
     const vcl::Alive alive(this);
+    const bool held = vcl::input::MouseButtonHeld();
     try {
         DoStartDrag(object);
     } catch (const rtl::EAbort&) {
@@ -254,6 +255,11 @@ void TControl::BeginDrag(bool immediate, int threshold)
         session->images->BeginDrag(nullptr, session->start.X, session->start.Y);
     if (immediate)
         DragTo(session->start);
+    // The start's handler ran a loop (a modal box) that took the release: the drag ends before it
+    // began, as a cancel, instead of following a pointer with no button down and dropping at the
+    // next click.
+    if (session && held && !vcl::input::MouseButtonHeld())
+        DragDone(false, session->start);
 }
 
 void TControl::EndDrag(bool drop)

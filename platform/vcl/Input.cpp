@@ -529,6 +529,13 @@ void WindowActivation(TWidgetPeer* peer, bool active)
     }
 }
 
+bool MouseButtonHeld()
+{
+    ForgetReleasedButtons();
+    const auto& sys = System();
+    return sys.GetKeyState(VK_LBUTTON) < 0 || sys.GetKeyState(VK_RBUTTON) < 0 || sys.GetKeyState(VK_MBUTTON) < 0;
+}
+
 void InjectMouse(UINT msg, const TPoint& screen, unsigned keys)
 {
     DeliverMouse(msg, screen, keys, nullptr);

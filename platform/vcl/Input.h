@@ -63,6 +63,10 @@ void InjectMouse(UINT msg, const TPoint& screen, unsigned keys = 0);
 // A key press with the characters it types (UTF-8); WM_KEYUP when down is false.
 void InjectKey(std::uint16_t vk, bool down, const std::string& text = {});
 
+// Whether a mouse button is held: our record of the buttons, corrected by the window system's (a
+// release taken by a dialog of Qt's own, or made over a window that went, reached no window of ours).
+bool MouseButtonHeld();
+
 // Re-evaluates the control under the pointer (after a move, a capture change, a control hidden).
 void TrackMouseControl(const TPoint& screen);
 TControl* MouseControl();

@@ -8,6 +8,7 @@
 
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,55 @@ TEST_F(VclDragDropTest, AModalBoxThatOpensInADragEndsItWithoutADrop)
     EXPECT_EQ(ends, std::vector<rtl::TObject*>{nullptr});
     EXPECT_EQ(Screen->Cursor(), crDefault);
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// A drag whose start shows a box (its OnStartDrag asks something) while the release comes in the
+// box's loop: the drag begun by the press or by a move is over when the box closes. It does not
+// follow the pointer with no button down, and the next click on a target that accepts drops
+// nothing.
+TEST_F(VclDragDropTest, ABoxInTheDragsStartThatTookTheReleaseEndsTheDrag)
+{
+    ASSERT_TRUE(Activate(form));
+    QWindow* window = form->Peer()->windowHandle();
+    const auto at = [&](TControl* c, int x, int y) {
+        const TPoint s = c->ClientToScreen({x, y});
+        return window->mapFromGlobal(QPoint(s.X, s.Y));
+    };
+    bool byAMove = false;
+    bool asked = false;
+    source->OnMouseMove = [&](rtl::TObject*, TShiftState shift, int, int) {
+        if (byAMove && shift.Contains(ssLeft) && !source->Dragging())
+            source->BeginDrag(true, -1);
+    };
+    source->OnStartDrag = [&](rtl::TObject*, TDragObject*&) {
+        if (asked)
+            return;
+        asked = true;
+        TForm* box = CreateMessageDialog("拖到哪里?", mtConfirmation, TMsgDlgButtons{mbOK});
+        QTimer::singleShot(20, box->Peer(), [&, box] {
+            QTest::mouseRelease(window, Qt::LeftButton, {}, at(source, 8, 8));
+            box->SetModalResult(mrOk);
+        });
+        ShowMessageDialog(box);
+    };
+    for (bool move : {false, true}) {
+        SCOPED_TRACE(move ? "begun by a move" : "begun by the press");
+        byAMove = move;
+        asked = false;
+        drops.clear();
+        ends.clear();
+        source->DragMode = move ? dmManual : dmAutomatic;
+        QTest::mousePress(window, Qt::LeftButton, {}, at(source, 5, 5));
+        QTest::mouseMove(window, at(source, 8, 8));
+        ASSERT_TRUE(SpinUntil([&] { return asked && Application->ModalLevel() == 0; }));
+        EXPECT_FALSE(source->Dragging());
+        EXPECT_EQ(ends, std::vector<rtl::TObject*>{nullptr});
+        EXPECT_EQ(GetCapture(), nullptr);
+        QTest::mouseMove(window, at(accepting, 5, 5));
+        QTest::mouseClick(window, Qt::LeftButton, {}, at(accepting, 5, 5));
+        EXPECT_TRUE(drops.empty());
+        QTest::qWait(500);   // the next press is no double click
+    }
 }
 
 } // namespace
