@@ -189,11 +189,30 @@ TcxDragAndDropObject* TcxControl::GetDragAndDropObject()
 
 void TcxControl::BeginDragAndDrop()
 {
-    GetDragAndDropObject()->DoBeginDragAndDrop();
+    {
+        // The object's start may run a loop (a box) whose cancelled capture must not free the
+        // object while it begins; whether the drag goes on is judged once it has begun.
+        const FlagScope beginning(finishingDragAndDrop_, true, vcl::Alive(this));
+        GetDragAndDropObject()->DoBeginDragAndDrop();
+    }
     SetMouseCapture(true);
     dragAndDropPrevCursor_ = Screen->Cursor();
     SetDragAndDropState(ddsInProcess);
 }
+
+// The drag the press made ready begins (on the press itself, or once the pointer left the press's
+// square). Its start may run a loop that takes the release (a box: an editor hidden for the drag
+// refuses its value and says so): the drag is then over before it began, refused, instead of
+// following a pointer with no button down until the next click.
+namespace {
+void BeginHeldDragAndDrop(TcxControl* c)
+{
+    const vcl::Alive alive(c);
+    c->BeginDragAndDrop();
+    if (alive && c->DragAndDropState() == ddsInProcess && !vcl::input::MouseButtonHeld())
+        c->FinishDragAndDrop(false);
+}
+} // namespace
 
 void TcxControl::DragAndDrop(const TPoint& p, bool& accepted) { GetDragAndDropObject()->DoDragAndDrop(p, accepted); }
 
@@ -625,7 +644,7 @@ void TcxControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     }
     if (button == mbLeft && !shift.Contains(ssDouble) && StartDragAndDrop({x, y})) {
         if (DragAndDropImmediateStart())
-            BeginDragAndDrop();
+            BeginHeldDragAndDrop(this);
         else
             SetDragAndDropState(ddsStarting);
     } else {
@@ -650,7 +669,7 @@ void TcxControl::MouseMove(TShiftState shift, int x, int y)
     if (!alive)
         return;
     if (dragAndDropState_ == ddsStarting && !IsMouseInPressedArea(x, y))
-        BeginDragAndDrop();
+        BeginHeldDragAndDrop(this);
     if (dragAndDropState_ == ddsInProcess) {
         bool accepted = false;
         DragAndDrop({x, y}, accepted);

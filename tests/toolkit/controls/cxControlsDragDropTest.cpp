@@ -5,10 +5,12 @@
 #include "toolkit/controls/cxControlsDragDrop.h"
 
 #include "platform/vcl/Desktop.h"
+#include "platform/vcl/Dialogs.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QtTest/QTest>
 
 using namespace cx;
@@ -25,6 +27,8 @@ public:
     {
         dragLog->push_back("begin " + std::to_string(CurMousePos.X));
         TcxDragAndDropObject::BeginDragAndDrop();
+        if (onBegin)
+            onBegin();
     }
     void DragAndDrop(const TPoint& p, bool& accepted) override
     {
@@ -39,6 +43,7 @@ public:
     }
     bool GetImmediateStart() override { return immediate; }
     static inline bool immediate = false;
+    static inline std::function<void()> onBegin;   // what the drag's start runs (a box)
 };
 
 class DragControl : public TcxControl {
@@ -65,6 +70,7 @@ protected:
         ControlBaseTest::SetUp();
         dragLog = &log;
         RecordingDragObject::immediate = false;
+        RecordingDragObject::onBegin = nullptr;
         c = new DragControl(form);
         c->SetParent(form);
         c->SetBounds(10, 10, 120, 60);
@@ -125,6 +131,33 @@ TEST_F(DragTest, EscapeCancelsAndAnImmediateObjectStartsOnThePress)
     EXPECT_EQ(c->DragAndDropState(), ddsNone);
     QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(70, 20));
     EXPECT_EQ(log, (std::vector<std::string>{"begin 20", "move 20>70", "end refused"}));
+}
+
+// The drag's start runs a loop that takes the release (a box: an editor hidden for the drag
+// refuses its value and says so): the drag is over when the box closes, refused, instead of
+// following the pointer with no button down until the next click.
+TEST_F(DragTest, ABoxInTheDragsStartThatTookTheReleaseEndsTheDrag)
+{
+    Fixed().dragThreshold = 4;
+    QWidget* w = c->Peer();
+    RecordingDragObject::onBegin = [w] {
+        RecordingDragObject::onBegin = nullptr;
+        TForm* box = CreateMessageDialog("值无效", mtError, TMsgDlgButtons{mbOK});
+        QTimer::singleShot(20, box->Peer(), [w, box] {
+            QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(30, 20));
+            box->SetModalResult(mrOk);
+        });
+        ShowMessageDialog(box);
+    };
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(20, 20));
+    Fixed().cursor = ScreenOf(c, 30, 20);
+    QTest::mouseMove(w, QPoint(30, 20));
+    SpinUntil([] { return Application->ModalLevel() == 0; });
+    EXPECT_EQ(c->DragAndDropState(), ddsNone);
+    EXPECT_EQ(GetCapture(), nullptr);
+    QTest::mouseMove(w, QPoint(70, 20));
+    EXPECT_EQ(log, (std::vector<std::string>{"begin 30", "end refused"}));
+    EXPECT_EQ(liveObjects, 0);
 }
 
 TEST_F(DragTest, PlatformDragAsksTheTargetAndShowsTheCopyCursorWithCtrl)
