@@ -208,8 +208,9 @@ namespace {
 void BeginHeldDragAndDrop(TcxControl* c)
 {
     const vcl::Alive alive(c);
+    const bool held = vcl::input::MouseButtonHeld();
     c->BeginDragAndDrop();
-    if (alive && c->DragAndDropState() == ddsInProcess && !vcl::input::MouseButtonHeld())
+    if (alive && held && c->DragAndDropState() == ddsInProcess && !vcl::input::MouseButtonHeld())
         c->FinishDragAndDrop(false);
 }
 } // namespace

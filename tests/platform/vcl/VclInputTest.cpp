@@ -499,8 +499,9 @@ TEST_F(VclInputTest, SeededBoxesInPressesLeaveTheMouseFree)
             }
             ASSERT_TRUE(SpinUntil([&] { return shown && !QApplication::activeModalWidget() && Application->ModalLevel() == 0; }));
             if (road.where == Where::AfterTheBox) {
-                if (road.when == When::InThePressThenCapture)
+                if (road.when == When::InThePressThenCapture) {
                     EXPECT_EQ(GetCapture(), a->Handle()) << "the button is still held";
+                }
                 QTest::mouseRelease(window, Qt::LeftButton, {}, at(a));
             }
             EXPECT_EQ(GetCapture(), nullptr);
