@@ -49,3 +49,29 @@ TEST(ToolkitMessages, ABoxWhoseWindowGoesWhileItStandsIsFreedOnce)
     ShowMessageBox(window, TMessageKind::Error, "端口已关闭");
     EXPECT_TRUE(boxSeen);
 }
+
+// The same over a form of ours that a timer frees while the box stands: the form goes at the end
+// of the timer's dispatch, inside the box's loop, and its window takes the box along.
+TEST(ToolkitMessages, ABoxOverAFormFreedWhileItStandsIsFreedOnce)
+{
+    EnsureVclApp();
+    auto* form = new TForm(nullptr);
+    form->SetBounds(100, 100, 300, 200);
+    form->Show();
+    form->Peer()->activateWindow();
+    QApplication::setActiveWindow(form->Peer());
+    ASSERT_TRUE(SpinUntil([&] { return form->Active(); }, 2s));
+    bool boxSeen = false;
+    QTimer::singleShot(50, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            boxSeen = boxSeen || (qobject_cast<QMessageBox*>(w) && w->isVisible());
+        form->Free();
+    });
+    QTimer::singleShot(2000, [] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            box->reject();   // the box stayed: the test fails, not hangs
+    });
+    ShowMessageBox(form->Peer(), TMessageKind::Error, "端口已关闭");
+    EXPECT_TRUE(boxSeen);
+    SpinUntil([] { return false; }, 100);
+}
