@@ -420,7 +420,8 @@ TEST_F(VclInputTest, ACaptureTakenAfterAQtDialogThatTookTheReleaseEnds)
 // Seeded walks over the roads a box takes a press's release on: the box is ours or Qt's; it
 // opens in the press's handler (the control then going on and taking the mouse, or not), or from
 // a timer while the button is held; the button goes up where it was pressed, on the box, or only
-// after the box closed; a single press or the second of a double click. Whatever the road, a
+// after the box closed; a single press or the second of a double click; the left button or the
+// right (a right press takes the mouse only when its handler does). Whatever the road, a
 // button still held keeps the capture its control took until its release, and once it is up
 // nobody keeps the mouse: the next click goes where it is aimed.
 TEST_F(VclInputTest, SeededBoxesInPressesLeaveTheMouseFree)
@@ -440,14 +441,15 @@ TEST_F(VclInputTest, SeededBoxesInPressesLeaveTheMouseFree)
         When when;
         Where where;
         bool twice;
+        Qt::MouseButton button;
     } road{};
     bool armed = false;
     bool shown = false;
     const auto release = [&](QWindow* box) {
         if (road.where == Where::WherePressed)
-            QTest::mouseRelease(window, Qt::LeftButton, {}, at(a));
+            QTest::mouseRelease(window, road.button, {}, at(a));
         else if (road.where == Where::OnTheBox)
-            QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseRelease(box, road.button, {}, QPoint(5, 5));
     };
     const auto showBox = [&] {
         shown = true;
@@ -468,31 +470,36 @@ TEST_F(VclInputTest, SeededBoxesInPressesLeaveTheMouseFree)
         });
         ShowMessageDialog(box);
     };
-    a->OnMouseDown = [&](rtl::TObject*, TMouseButton, TShiftState shift, int, int) {
-        if (!armed || road.when == When::FromATimer || shift.Contains(ssDouble) != road.twice)
+    a->OnMouseDown = [&](rtl::TObject*, TMouseButton button, TShiftState shift, int, int) {
+        if (!armed || road.when == When::FromATimer || shift.Contains(ssDouble) != road.twice ||
+            (button == mbLeft) != (road.button == Qt::LeftButton))
             return;
         armed = false;
         showBox();
         if (road.when == When::InThePressThenCapture)
             a->SetMouseCapture(true);
     };
+    // A control that takes the mouse itself gives it back at its release.
+    a->OnMouseUp = [&](rtl::TObject*, TMouseButton, TShiftState, int, int) { a->SetMouseCapture(false); };
     for (unsigned seed : {1u, 2u, 3u}) {
         std::mt19937 rng(seed);
         for (int step = 0; step < 16; ++step) {
-            road = {rng() % 2 == 0, When(rng() % 3), Where(rng() % 3), rng() % 2 == 0};
+            road = {rng() % 2 == 0, When(rng() % 3), Where(rng() % 3), rng() % 2 == 0,
+                    rng() % 3 == 0 ? Qt::RightButton : Qt::LeftButton};
             SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step) + ": " +
                          (road.qtBox ? "Qt's box" : "our box") + " when " + std::to_string(int(road.when)) +
-                         " released " + std::to_string(int(road.where)) + (road.twice ? ", double" : ""));
+                         " released " + std::to_string(int(road.where)) + (road.twice ? ", double" : "") +
+                         (road.button == Qt::RightButton ? ", right" : ""));
             ASSERT_TRUE(Activate(form));
             vcl::input::ResetClickCount();
             clicks = 0;
             shown = false;
             armed = true;
             if (road.twice) {
-                QTest::mousePress(window, Qt::LeftButton, {}, at(a));
-                QTest::mouseRelease(window, Qt::LeftButton, {}, at(a));
+                QTest::mousePress(window, road.button, {}, at(a));
+                QTest::mouseRelease(window, road.button, {}, at(a));
             }
-            QTest::mousePress(window, Qt::LeftButton, {}, at(a));
+            QTest::mousePress(window, road.button, {}, at(a));
             if (road.when == When::FromATimer) {
                 armed = false;
                 QTimer::singleShot(0, qApp, showBox);
@@ -502,7 +509,7 @@ TEST_F(VclInputTest, SeededBoxesInPressesLeaveTheMouseFree)
                 if (road.when == When::InThePressThenCapture) {
                     EXPECT_EQ(GetCapture(), a->Handle()) << "the button is still held";
                 }
-                QTest::mouseRelease(window, Qt::LeftButton, {}, at(a));
+                QTest::mouseRelease(window, road.button, {}, at(a));
             }
             EXPECT_EQ(GetCapture(), nullptr);
             ASSERT_TRUE(Activate(form));
