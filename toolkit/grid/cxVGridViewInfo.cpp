@@ -72,19 +72,50 @@ TcxCustomRowViewInfo::TcxCustomRowViewInfo(TcxCustomRow* row) : row_(row)
 
 TcxCustomRowViewInfo::~TcxCustomRowViewInfo()
 {
+    // A withdrawn one holds no cells, and its grid and row may be gone by now.
+    if (withdrawn_)
+        return;
     TruncValues(0);
     if (row_ && row_->viewInfo_ == this)
         row_->viewInfo_ = nullptr;
+}
+
+bool TcxCustomRowViewInfo::DefersFree() const
+{
+    const TcxEditingControl* grid = OwnerViewInfo ? OwnerViewInfo->Grid() : row_ ? row_->VerticalGrid() : nullptr;
+    return grid && grid->LayoutWalking();
+}
+
+void TcxCustomRowViewInfo::Withdraw()
+{
+    withdrawn_ = true;
+    std::vector<TcxRowValueInfo*> cells;
+    cells.swap(valuesInfo_);
+    if (OwnerViewInfo)
+        for (TcxRowValueInfo* cell : cells)
+            OwnerViewInfo->RemoveCell(cell);
 }
 
 void TcxCustomRowViewInfo::Calc(const TRect& rect, TcxvgCustomViewInfo* viewInfo, TcxCustomRow* nextRow)
 {
     OwnerViewInfo = viewInfo;
     RowRect = rect;
+    // Each step may ask a handler that frees the row: the rest is not laid out.
+    if (!Laid())
+        return;
     viewInfo->CalcRowRects(this);
     CalcRowHeaderInfo(nextRow);
+    if (!Laid())
+        return;
     CalcValuesInfo();
+    if (!Laid())
+        return;
     CalcPaintViewParamsLines(nextRow);
+}
+
+bool TcxCustomRowViewInfo::Laid() const
+{
+    return !withdrawn_ && row_ && OwnerViewInfo && row_->VerticalGrid() == OwnerViewInfo->Grid();
 }
 
 void TcxCustomRowViewInfo::CalcRowHeaderInfo(TcxCustomRow* nextRow)
@@ -118,7 +149,7 @@ TcxRowValueInfo* TcxCustomRowViewInfo::GetRowValueInfo(int recordIndex, int cell
 
 TcxRowValueInfo* TcxCustomRowViewInfo::CalcRowValueInfo(int cellIndex, int recordIndex)
 {
-    TcxCellEdit* container = row_->GetEditContainer(cellIndex);
+    TcxCellEdit* container = Laid() ? row_->GetEditContainer(cellIndex) : nullptr;
     if (!container)
         return nullptr;
     // A used cell moves to the front, so a truncation afterwards frees the unused ones.
@@ -152,8 +183,9 @@ void TcxCustomRowViewInfo::AddRectValueLines(const TRect& rect, bool last, bool 
 void TcxCustomRowViewInfo::Update()
 {
     TcxvgCustomViewInfo* vi = OwnerViewInfo;
-    if (!vi)
+    if (!vi || !Laid())
         return;
+    const TcxEditingControl::LayoutWalk walk(vi->Grid());
     TruncValues(0);
     TcxCustomVerticalGrid* grid = vi->Grid();
     if (grid->GetFocusedRow() == row_) {
@@ -177,7 +209,7 @@ void TcxCustomRowViewInfo::Update()
 
 void TcxCustomRowViewInfo::UpdateRecord(int recordIndex)
 {
-    if (!OwnerViewInfo)
+    if (!OwnerViewInfo || !Laid())
         return;
     OwnerViewInfo->LinesInfo().Locked = true;
     CalcValuesInfo();
@@ -271,7 +303,7 @@ void TcxMultiEditorRowViewInfo::CalcValuesInfo()
     const int n = vi->GetVisibleValueCount();
     const bool hasNextRow = vi->Grid()->NextVisibleRow(Row()) != nullptr;
     int cellsPerValue = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && Laid(); ++i) {
         TRect r = vi->GetValueRect(i, this);
         std::unique_ptr<TcxRectList> cells(GetCellRects(Row(), r, header->SeparatorWidth));
         if (cells) {
@@ -283,6 +315,8 @@ void TcxMultiEditorRowViewInfo::CalcValuesInfo()
         }
         AddRectValueLines(r, i == n - 1, hasNextRow);
     }
+    if (!Laid())
+        return;
     TruncValues(n * cellsPerValue);
     CheckEmptyValuesInfo();
 }
@@ -386,6 +420,7 @@ void TcxvgCustomViewInfo::ChangeFocusedRow(TcxCustomRow* newRow, TcxCustomRow* o
 {
     if (grid_->IsLocked() || !calcHelper_)
         return;
+    const TcxEditingControl::LayoutWalk walk(grid_);
     TRect updateRect{};
     linesInfo_.Locked = true;
     try {
@@ -403,6 +438,7 @@ void TcxvgCustomViewInfo::UpdateRecord(int recordIndex)
 {
     if (recordIndex < 0 || grid_->IsLocked())
         return;
+    const TcxEditingControl::LayoutWalk walk(grid_);
     for (TcxCustomRowViewInfo* rowViewInfo : rowsViewInfo_) {
         if (!rowViewInfo->OwnerViewInfo)
             rowViewInfo->OwnerViewInfo = this;
@@ -1027,6 +1063,7 @@ void TcxMultiRecordViewInfo::UpdateRecord(int recordIndex)
 {
     if (recordIndex < 0)
         return;
+    const TcxEditingControl::LayoutWalk walk(Grid());
     for (TcxCustomRowViewInfo* rowViewInfo : rowsViewInfo_) {
         if (!rowViewInfo->OwnerViewInfo)
             rowViewInfo->OwnerViewInfo = this;
