@@ -144,6 +144,9 @@ class TcxCustomControlViewInfo : public TObject {
     // the control meanwhile are forgotten until it runs (the cells of a part that left went with
     // it).
     virtual void ForgetLayout() {}
+    // True once freed while its control walked it (a handler changed the layout's class): it
+    // lays out nothing more and waits for the end of the dispatch.
+    bool Withdrawn() const { return withdrawn_; }
     virtual void UpdateSelection();
     // Calculates when the layout is dirty.
     void ValidateDirty();
@@ -168,8 +171,13 @@ protected:
     virtual int CalculateDefaultEditHeight();
     // The background and selection look from the control's styles, when they changed.
     void CalculateStyles();
+    // Freed while its control walks it, the walk may still read it.
+    bool DefersFree() const override;
+    // Its cells are withdrawn; a layout also lets go of what it lent others.
+    void Withdraw() override;
 
 private:
+    bool withdrawn_ = false;
     int calculateCount_ = 0;
     int defaultEditHeight_ = -1;
     std::vector<TcxEditCellViewInfo*> cells_;

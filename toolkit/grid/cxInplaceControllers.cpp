@@ -131,6 +131,14 @@ void TcxCustomControlViewInfo::RemoveCell(TcxEditCellViewInfo* cell)
     cell->Free();
 }
 
+bool TcxCustomControlViewInfo::DefersFree() const { return owner_ && owner_->LayoutWalking(); }
+
+void TcxCustomControlViewInfo::Withdraw()
+{
+    withdrawn_ = true;
+    ClearCells();
+}
+
 void TcxCustomControlViewInfo::ClearCells()
 {
     std::vector<TcxEditCellViewInfo*> cells;

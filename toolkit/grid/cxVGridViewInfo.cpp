@@ -98,6 +98,9 @@ void TcxCustomRowViewInfo::Withdraw()
 
 void TcxCustomRowViewInfo::Calc(const TRect& rect, TcxvgCustomViewInfo* viewInfo, TcxCustomRow* nextRow)
 {
+    // A layout replaced while it walked (its class changed) lays out nothing more.
+    if (viewInfo->Withdrawn())
+        return;
     OwnerViewInfo = viewInfo;
     RowRect = rect;
     // Each step may ask a handler that frees the row: the rest is not laid out.
@@ -355,6 +358,13 @@ TcxvgCustomViewInfo::~TcxvgCustomViewInfo()
     DestroyBrushes();
 }
 
+void TcxvgCustomViewInfo::Withdraw()
+{
+    ReleaseRowViewInfos();
+    detached_ = true;
+    TcxCustomControlViewInfo::Withdraw();
+}
+
 void TcxvgCustomViewInfo::DetachFromGrid()
 {
     ReleaseRowViewInfos();
@@ -372,7 +382,6 @@ void TcxvgCustomViewInfo::ReleaseRowViewInfos()
         TcxCustomRow* row = grid_->Rows()->GetRow(i);
         if (row->viewInfo_) {
             row->viewInfo_->ClearValues();
-            row->viewInfo_->row_ = nullptr;
             FreeAndNil(row->viewInfo_);
         }
     }
@@ -657,7 +666,8 @@ void TcxvgCustomViewInfo::CalcRowsViewInfo()
     int rowIndex = scroller->GetTopVisibleRowIndex();
     TBandInfoList& bands = scroller->GetBandsInfo();
     int left = scroller->GetLeftVisibleBand();
-    for (int b = left; b < bands.Count(); ++b) {
+    // A handler asked on the way may replace this layout, and the scrolling's bands with it.
+    for (int b = left; !Withdrawn() && b < bands.Count(); ++b) {
         if (b - left >= static_cast<int>(bandRects_.size()) || bandRects_[b - left].Left > clientRect_.Right)
             break;
         CalcBandRowsViewInfo(rowIndex, bandRects_[b - left], bands.GetItem(b).RowsCount, b);
@@ -674,7 +684,7 @@ void TcxvgCustomViewInfo::CalcBandRowsViewInfo(int& rowIndex, const TRect& bandR
         return;
     int k = 0;
     TcxCustomRow* row = GetVisibleRow(rowIndex);
-    while (rowIndex < GetVisibleRowCount() && row) {
+    while (rowIndex < GetVisibleRowCount() && row && !Withdrawn()) {
         TcxCustomRow* next = GetVisibleRow(rowIndex + 1);
         TcxCustomRowViewInfo* rowViewInfo = row->GetViewInfo();
         TRect r{bandRect.Left + vertLineWidth_, y, bandRect.Left + vertLineWidth_ + innerWidth, y + rowViewInfo->Height};

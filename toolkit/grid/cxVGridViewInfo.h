@@ -186,6 +186,8 @@ class TcxvgCustomViewInfo : public TcxCustomControlViewInfo {
     virtual void CalcBandWidth();
     void ClearLinesAndRows();
     void ForgetLayout() override { ClearLinesAndRows(); }
+    // The rows' layouts leave their rows (they are made again for the layout that follows).
+    void Withdraw() override;
     virtual void CalcViewRects();
     virtual void CalcBandRects();
     virtual void CreateBand(int height, int width);

@@ -709,4 +709,44 @@ TEST_F(PartsFreedWhileInUse, PartsFreedAtRandomWhileAUserWorksTheGrid)
     EXPECT_GT(freed, 8);
 }
 
+// A handler the grid asks while it walks its layout changes the layout style: the layout being
+// walked is replaced and waits for the end of the dispatch, the walk stops laying it out, and the
+// grid ends laid out in the new style.
+TEST_F(PartsFreedWhileInUse, TheGridsLayoutReplacedWhileTheGridWalksIt)
+{
+    struct Case {
+        const char* how;
+        bool paint;   // asked by the paint (the value drawing), else by the resize's layout (the text)
+    };
+    for (const Case& c : {Case{"its display text, as a resize lays the grid out", false},
+                          Case{"the grid's value drawing, as it paints", true}}) {
+        SCOPED_TRACE(c.how);
+        Fresh();
+        TcxVerticalGrid* grid = ShowGrid(3, form);
+        int changes = 0;
+        const auto change = [&] {
+            if (changes++ == 0)
+                grid->SetLayoutStyle(ulsBandsView);
+        };
+        if (c.paint)
+            grid->OnDrawValue = [change](TObject*, TcxCanvas*, TcxvgPainter*, TcxCustomRowViewInfo*, int, bool&) {
+                change();
+            };
+        else
+            Row(grid, 1)->Properties()->OnGetDisplayText = [change](TcxCustomEditorRowProperties*, int,
+                                                                    std::string&) { change(); };
+        form->OnResize = [grid](rtl::TObject*) {
+            grid->SetBounds(grid->Left(), grid->Top(), grid->Width() + 8, grid->Height());
+        };
+        ResizeForm();
+        Expose();
+        EXPECT_GE(changes, 1);
+        EXPECT_NE(dynamic_cast<TcxBandsViewInfo*>(grid->ViewInfo()), nullptr);
+        EXPECT_FALSE(grid->ViewInfo()->IsDirty);
+        EXPECT_EQ(grid->ViewInfo()->RowsViewInfo().size(), 3u);
+        EXPECT_EQ(rtl::PendingFreeCount(), 0);
+        ExpectTheFormWorks();
+    }
+}
+
 } // namespace
