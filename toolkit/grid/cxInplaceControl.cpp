@@ -3,6 +3,7 @@
 #include "toolkit/grid/cxInplaceDragDrop.h"
 
 #include <algorithm>
+#include <exception>
 #include <cstddef>
 
 namespace cx {
@@ -466,21 +467,48 @@ void TcxEditingControl::LayoutChanged()
     // operations still answer the base classes.
     if (viewInfo_)
         viewInfo_->IsDirty = true;
+    // Asked while a walk still reads the layout, or by a handler this control's own layout runs:
+    // the new layout follows.
+    if (LayoutWalking() || layingOut_) {
+        relayoutAsked_ = true;
+        return;
+    }
     if (IsLocked())
         return;
+    relayoutAsked_ = false;
+    RunLayout();
+}
+
+namespace {
+// A handler that asks for a new layout on every pass leaves it to the next paint after these.
+constexpr int kLayoutPasses = 4;
+} // namespace
+
+void TcxEditingControl::RunLayout()
+{
     ++layoutChangeDepth_;
-    Controller()->Reset();
-    BeginUpdate();
-    try {
-        DoLayoutChanged();
-    } catch (...) {
+    for (int pass = 1;; ++pass) {
+        relayoutAsked_ = false;
+        Controller()->Reset();
+        BeginUpdate();
+        layingOut_ = true;
+        try {
+            DoLayoutChanged();
+        } catch (...) {
+            layingOut_ = false;
+            ViewInfo()->IsDirty = false;
+            CancelUpdate();
+            --layoutChangeDepth_;
+            throw;
+        }
+        layingOut_ = false;
         ViewInfo()->IsDirty = false;
         CancelUpdate();
-        --layoutChangeDepth_;
-        throw;
+        if (!relayoutAsked_ || pass == kLayoutPasses || IsLocked())
+            break;
     }
-    ViewInfo()->IsDirty = false;
-    CancelUpdate();
+    if (relayoutAsked_)
+        ViewInfo()->IsDirty = true;
     SetInternalControlsBounds();
     UpdateScrollBars();
     if (--layoutChangeDepth_ == 0) {
@@ -488,6 +516,47 @@ void TcxEditingControl::LayoutChanged()
         RepaintAll = true;
         AfterLayoutChanged();
         Invalidate();
+    }
+}
+
+TcxEditingControl::LayoutWalk::LayoutWalk(TcxEditingControl* control)
+    : control_(control), unwinding_(std::uncaught_exceptions())
+{
+    if (control_)
+        ++control_->layoutWalks_;
+}
+
+TcxEditingControl::LayoutWalk::~LayoutWalk() noexcept(false)
+{
+    if (control_)
+        control_->EndLayoutWalk(std::uncaught_exceptions() > unwinding_);
+}
+
+void TcxEditingControl::EndLayoutWalk(bool unwinding)
+{
+    if (layoutWalks_ > 1) {
+        --layoutWalks_;
+        return;
+    }
+    // The asked layout runs while the walk still counts: the code that opened it may hold the
+    // cells this layout drops, and they wait for the end of the dispatch like the others.
+    for (int pass = 1; relayoutAsked_ && !unwinding && !IsLocked() && pass <= kLayoutPasses; ++pass) {
+        relayoutAsked_ = false;
+        try {
+            RunLayout();
+        } catch (...) {
+            --layoutWalks_;
+            throw;
+        }
+    }
+    --layoutWalks_;
+    if (relayoutAsked_ && viewInfo_) {
+        // The layout waits for the unlocking (or the next paint): until then the control shows
+        // nothing that may name an object that left it. Its own layout in progress runs again
+        // at once.
+        viewInfo_->IsDirty = true;
+        if (!layingOut_)
+            viewInfo_->ForgetLayout();
     }
 }
 
@@ -663,6 +732,7 @@ void TcxEditingControl::DoExit()
 
 void TcxEditingControl::Paint()
 {
+    const LayoutWalk walk(this);
     Controller()->BeforePaint();
     try {
         TcxControl::Paint();

@@ -37,6 +37,8 @@ class TcxEditCellViewInfo : public TObject, public IcxHotTrackElement {
     // changed. A cell never calculated for painting has nothing to refresh.
     virtual bool Refresh(bool recalculate);
     bool IsVisiblePart() const { return Visible && !cxRectIsEmpty(VisibleBounds); }
+    // True once freed while its control walked its layout (it waits for the end of the dispatch).
+    bool Withdrawn() const { return withdrawn_; }
     // Whether this is the focused item's cell in the focused record.
     virtual bool GetFocused() const;
     // Whether the editor buttons of the value show: by the item's option, else the control's.
@@ -107,11 +109,16 @@ class TcxEditCellViewInfo : public TObject, public IcxHotTrackElement {
 
 protected:
     void FreeEditViewInfo();
+    // Freed while its control walks its layout, the walk may still read it.
+    bool DefersFree() const override;
+    // The control's hot tracking forgets it at once.
+    void Withdraw() override;
 
 private:
     TcxCustomControlViewInfo* owner_;
     TRect editRect_;
     bool editRectSet_ = false;
+    bool withdrawn_ = false;
 };
 
 class TcxCustomControlPainter;
@@ -133,6 +140,13 @@ class TcxCustomControlViewInfo : public TObject {
     // Frees one cell of this pass; a pointer not in the list is ignored.
     void RemoveCell(TcxEditCellViewInfo* cell);
     void ClearCells();
+    // A new layout waits for the control's unlocking: the parts that may name objects that left
+    // the control meanwhile are forgotten until it runs (the cells of a part that left went with
+    // it).
+    virtual void ForgetLayout() {}
+    // True once freed while its control walked it (a handler changed the layout's class): it
+    // lays out nothing more and waits for the end of the dispatch.
+    bool Withdrawn() const { return withdrawn_; }
     virtual void UpdateSelection();
     // Calculates when the layout is dirty.
     void ValidateDirty();
@@ -157,8 +171,13 @@ protected:
     virtual int CalculateDefaultEditHeight();
     // The background and selection look from the control's styles, when they changed.
     void CalculateStyles();
+    // Freed while its control walks it, the walk may still read it.
+    bool DefersFree() const override;
+    // Its cells are withdrawn; a layout also lets go of what it lent others.
+    void Withdraw() override;
 
 private:
+    bool withdrawn_ = false;
     int calculateCount_ = 0;
     int defaultEditHeight_ = -1;
     std::vector<TcxEditCellViewInfo*> cells_;
@@ -756,6 +775,28 @@ class TcxEditingControl : public TcxControl {
     virtual void AfterLayoutChanged() {}
     bool RepaintAll = false;
 
+    // --- layout walks
+    // A layout pass, a paint or a cell's refresh asks handlers as it goes (a display text, a
+    // style, a custom draw), and a handler may change what the walk holds: free a row, which
+    // leaves the control at once, or ask for a new layout. While a walk runs, the layout objects
+    // such a change frees (cells, a row's layout) withdraw and wait for the end of the dispatch
+    // like a freed control, so the walk goes on over whole objects; a new layout asked meanwhile
+    // runs when the outermost walk returns (or, while the control is locked, at its unlocking).
+    class LayoutWalk {
+    public:
+        // A cell without a control walks nothing.
+        explicit LayoutWalk(TcxEditingControl* control);
+        // Lays the control out anew when a handler asked for it; not while an exception unwinds.
+        ~LayoutWalk() noexcept(false);
+        LayoutWalk(const LayoutWalk&) = delete;
+        LayoutWalk& operator=(const LayoutWalk&) = delete;
+
+    private:
+        TcxEditingControl* control_;
+        int unwinding_;
+    };
+    bool LayoutWalking() const { return layoutWalks_ > 0; }
+
     // --- editing events
     virtual bool DoEditing(TcxCustomInplaceEditContainer* item);
     virtual void DoEdited(TcxCustomInplaceEditContainer* item) { CallEvent(OnItemEdited, this, item); }
@@ -840,6 +881,13 @@ private:
     TcxCustomControlStyles* styles_ = nullptr;
     int updateLockCount_ = 0;
     TcxCustomControlViewInfo* viewInfo_ = nullptr;
+    // The layout proper, whoever asked for it.
+    void RunLayout();
+    void EndLayoutWalk(bool unwinding);
+    int layoutWalks_ = 0;
+    // Set while LayoutChanged holds its own update lock: a layout asked then runs after it.
+    bool layingOut_ = false;
+    bool relayoutAsked_ = false;
 };
 
 // An editing control with its own three option objects.

@@ -28,10 +28,26 @@ bool OnlyCtrl(TShiftState s) { return s == TShiftState{ssCtrl}; }
 
 TcxEditCellViewInfo::~TcxEditCellViewInfo()
 {
-    TcxEditingControl* control = owner_ ? owner_->Control() : nullptr;
-    if (control && control->Controller())
-        control->Controller()->HitTestController()->DestroyingItem(this);
+    // A withdrawn cell told its control when it was freed; the control may be gone by now.
+    if (!withdrawn_) {
+        TcxEditingControl* control = owner_ ? owner_->Control() : nullptr;
+        if (control && control->Controller())
+            control->Controller()->HitTestController()->DestroyingItem(this);
+    }
     FreeEditViewInfo();
+}
+
+bool TcxEditCellViewInfo::DefersFree() const
+{
+    return owner_ && owner_->Control() && owner_->Control()->LayoutWalking();
+}
+
+void TcxEditCellViewInfo::Withdraw()
+{
+    TcxEditingControl* control = owner_->Control();
+    if (control->Controller())
+        control->Controller()->HitTestController()->DestroyingItem(this);
+    withdrawn_ = true;
 }
 
 bool TcxEditCellViewInfo::GetFocused() const
@@ -115,6 +131,14 @@ void TcxCustomControlViewInfo::RemoveCell(TcxEditCellViewInfo* cell)
     cell->Free();
 }
 
+bool TcxCustomControlViewInfo::DefersFree() const { return owner_ && owner_->LayoutWalking(); }
+
+void TcxCustomControlViewInfo::Withdraw()
+{
+    withdrawn_ = true;
+    ClearCells();
+}
+
 void TcxCustomControlViewInfo::ClearCells()
 {
     std::vector<TcxEditCellViewInfo*> cells;
@@ -129,7 +153,9 @@ void TcxCustomControlViewInfo::Calculate()
     TcxEditingController* editing = owner_->Controller() ? owner_->EditingController() : nullptr;
     if (editing)
         editing->BeforeViewInfoCalculate();
+    // Freed before the walk: a pass outside any walk drops the old cells at once.
     ClearCells();
+    const TcxEditingControl::LayoutWalk walk(owner_);
     CalculateStyles();
     ClientBounds = owner_->GetClientBounds();
     DoCalculate();

@@ -64,7 +64,8 @@ void CalculateEditViewInfo(TcxEditCellViewInfo* cell, const TPoint& mouse)
         return;
     cxAssignEditStyle(cell);
     if (auto* text = dynamic_cast<TcxCustomTextEditViewData*>(viewData)) {
-        TcxCustomControlController* controller = cell->Item->EditingControl()->Controller();
+        // The cell's control: a handler asked on the way may have taken the item out of it.
+        TcxCustomControlController* controller = cell->Owner()->Control()->Controller();
         if (controller->IsIncSearching() && controller->IncSearchingItem() == cell->Item &&
             controller->GetFocusedRecordIndex() == cell->RecordIndex) {
             text->SelTextColor = cell->GetSelectedTextColor();
@@ -151,11 +152,15 @@ void TcxEditCellViewInfo::DoCalculate()
         CellViewData->Data = Item;   // measuring initialised the cell already
     else
         InitEditViewInfo(this);
+    // A style handler asked on the way may have freed the cell's row: it is calculated no further.
+    if (withdrawn_)
+        return;
     CalculateEditViewInfo(this, cxInvalidPoint);
 }
 
 void TcxEditCellViewInfo::CheckVisibleInfo()
 {
+    const TcxEditingControl::LayoutWalk walk(owner_->Control());
     if (Visible && !DetailsCalculated) {
         DoCalculate();
         DetailsCalculated = true;
@@ -223,6 +228,7 @@ bool TcxEditCellViewInfo::Refresh(bool recalculate)
     // already left it, and a cell laid out asks the handlers of its row for its text.
     if (owner_ && owner_->Control() && owner_->Control()->IsDestroying())
         return false;
+    const TcxEditingControl::LayoutWalk walk(owner_ ? owner_->Control() : nullptr);
     bool changed = false;
     if (recalculate) {
         if (IsAutoHeight())
@@ -342,7 +348,7 @@ bool cxPtInViewInfoItem(TcxEditCellViewInfo* item, const TPoint& p)
 
 void cxAssignEditStyle(TcxEditCellViewInfo* cell)
 {
-    TcxEditStyle* style = cell->Item->EditingControl()->EditStyle();
+    TcxEditStyle* style = cell->Owner()->Control()->EditStyle();
     rtl::ChangeInUpdate(
         *style,
         [&] {

@@ -299,24 +299,24 @@ TcxCustomRow::~TcxCustomRow() = default;
 
 void TcxCustomRow::LeaveTree()
 {
-    if (leftTree_)
-        return;
-    leftTree_ = true;
-    if (grid_)
-        grid_->RemoveRowFromVerticalGrid(this);
-    else {
-        if (parent_) {
-            int i = parent_->IndexOf(this);
-            if (i >= 0)
-                parent_->children_->Delete(i);
-            parent_ = nullptr;
+    if (!leftTree_) {
+        leftTree_ = true;
+        if (grid_)
+            grid_->RemoveRowFromVerticalGrid(this);
+        else {
+            if (parent_) {
+                int i = parent_->IndexOf(this);
+                if (i >= 0)
+                    parent_->children_->Delete(i);
+                parent_ = nullptr;
+            }
+            RemoveAll();
         }
-        RemoveAll();
     }
-    if (viewInfo_) {
-        viewInfo_->row_ = nullptr;
-        FreeAndNil(viewInfo_);
-    }
+    // Freed while the grid walks its layout, the row's layout waits for the end of the dispatch
+    // and keeps naming the row (which waits as long). A layout made for the row after it left
+    // (by a walk that held it) goes when the row does.
+    FreeAndNil(viewInfo_);
 }
 
 void TcxCustomRow::BeforeDestruction()
@@ -1595,6 +1595,7 @@ void TcxCustomVerticalGrid::DoLayoutChanged()
     // Told in the middle of the layout, which goes on after the handler (and so do the many
     // changes that lay the grid out anew): a Free it asks for waits behind the event.
     const vcl::QueryScope laying(this);
+    const LayoutWalk walk(this);
     vcl::FireEvent(OnLayoutChanged, this);
 }
 
@@ -1839,11 +1840,17 @@ void TcxCustomVerticalGrid::RemoveRowFromVerticalGrid(TcxCustomRow* row)
     }
     row->RemoveAll();
     --calcLock_;
-    if (!destroying_) {
-        if (ViewInfo())
-            ViewInfo()->ClearLinesAndRows();
-        LayoutChanged();
+    if (destroying_)
+        return;
+    if (TcxvgCustomViewInfo* viewInfo = ViewInfo()) {
+        // A walk over the layout goes on over the rows' layouts it holds (the row's own waits
+        // for the end of the dispatch); the new layout follows the walk.
+        if (LayoutWalking())
+            viewInfo->VisibleRowsChanged();
+        else
+            viewInfo->ClearLinesAndRows();
     }
+    LayoutChanged();
 }
 
 void TcxCustomVerticalGrid::Loaded()

@@ -64,6 +64,7 @@ void TcxCustomVerticalGrid::Paint()
 {
     // An editor placement left for the paint (after a scroll) happens before the cells are drawn;
     // a post waiting for the paint runs after it, as on every editing control.
+    const LayoutWalk walk(this);
     Controller()->BeforePaint();
     TcxControl::Paint();
     if (ViewInfo() && dynamic_cast<TcxvgDotNetStyleCalcHelper*>(ViewInfo()->CalcHelper())) {

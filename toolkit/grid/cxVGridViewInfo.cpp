@@ -72,19 +72,53 @@ TcxCustomRowViewInfo::TcxCustomRowViewInfo(TcxCustomRow* row) : row_(row)
 
 TcxCustomRowViewInfo::~TcxCustomRowViewInfo()
 {
+    // A withdrawn one holds no cells, and its grid and row may be gone by now.
+    if (withdrawn_)
+        return;
     TruncValues(0);
     if (row_ && row_->viewInfo_ == this)
         row_->viewInfo_ = nullptr;
 }
 
+bool TcxCustomRowViewInfo::DefersFree() const
+{
+    const TcxEditingControl* grid = OwnerViewInfo ? OwnerViewInfo->Grid() : row_ ? row_->VerticalGrid() : nullptr;
+    return grid && grid->LayoutWalking();
+}
+
+void TcxCustomRowViewInfo::Withdraw()
+{
+    withdrawn_ = true;
+    std::vector<TcxRowValueInfo*> cells;
+    cells.swap(valuesInfo_);
+    if (OwnerViewInfo)
+        for (TcxRowValueInfo* cell : cells)
+            OwnerViewInfo->RemoveCell(cell);
+}
+
 void TcxCustomRowViewInfo::Calc(const TRect& rect, TcxvgCustomViewInfo* viewInfo, TcxCustomRow* nextRow)
 {
+    // A layout replaced while it walked (its class changed) lays out nothing more.
+    if (viewInfo->Withdrawn())
+        return;
     OwnerViewInfo = viewInfo;
     RowRect = rect;
+    // Each step may ask a handler that frees the row: the rest is not laid out.
+    if (!Laid())
+        return;
     viewInfo->CalcRowRects(this);
     CalcRowHeaderInfo(nextRow);
+    if (!Laid())
+        return;
     CalcValuesInfo();
+    if (!Laid())
+        return;
     CalcPaintViewParamsLines(nextRow);
+}
+
+bool TcxCustomRowViewInfo::Laid() const
+{
+    return !withdrawn_ && row_ && OwnerViewInfo && row_->VerticalGrid() == OwnerViewInfo->Grid();
 }
 
 void TcxCustomRowViewInfo::CalcRowHeaderInfo(TcxCustomRow* nextRow)
@@ -118,7 +152,7 @@ TcxRowValueInfo* TcxCustomRowViewInfo::GetRowValueInfo(int recordIndex, int cell
 
 TcxRowValueInfo* TcxCustomRowViewInfo::CalcRowValueInfo(int cellIndex, int recordIndex)
 {
-    TcxCellEdit* container = row_->GetEditContainer(cellIndex);
+    TcxCellEdit* container = Laid() ? row_->GetEditContainer(cellIndex) : nullptr;
     if (!container)
         return nullptr;
     // A used cell moves to the front, so a truncation afterwards frees the unused ones.
@@ -152,8 +186,9 @@ void TcxCustomRowViewInfo::AddRectValueLines(const TRect& rect, bool last, bool 
 void TcxCustomRowViewInfo::Update()
 {
     TcxvgCustomViewInfo* vi = OwnerViewInfo;
-    if (!vi)
+    if (!vi || !Laid())
         return;
+    const TcxEditingControl::LayoutWalk walk(vi->Grid());
     TruncValues(0);
     TcxCustomVerticalGrid* grid = vi->Grid();
     if (grid->GetFocusedRow() == row_) {
@@ -177,7 +212,7 @@ void TcxCustomRowViewInfo::Update()
 
 void TcxCustomRowViewInfo::UpdateRecord(int recordIndex)
 {
-    if (!OwnerViewInfo)
+    if (!OwnerViewInfo || !Laid())
         return;
     OwnerViewInfo->LinesInfo().Locked = true;
     CalcValuesInfo();
@@ -271,7 +306,7 @@ void TcxMultiEditorRowViewInfo::CalcValuesInfo()
     const int n = vi->GetVisibleValueCount();
     const bool hasNextRow = vi->Grid()->NextVisibleRow(Row()) != nullptr;
     int cellsPerValue = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && Laid(); ++i) {
         TRect r = vi->GetValueRect(i, this);
         std::unique_ptr<TcxRectList> cells(GetCellRects(Row(), r, header->SeparatorWidth));
         if (cells) {
@@ -283,6 +318,8 @@ void TcxMultiEditorRowViewInfo::CalcValuesInfo()
         }
         AddRectValueLines(r, i == n - 1, hasNextRow);
     }
+    if (!Laid())
+        return;
     TruncValues(n * cellsPerValue);
     CheckEmptyValuesInfo();
 }
@@ -321,6 +358,13 @@ TcxvgCustomViewInfo::~TcxvgCustomViewInfo()
     DestroyBrushes();
 }
 
+void TcxvgCustomViewInfo::Withdraw()
+{
+    ReleaseRowViewInfos();
+    detached_ = true;
+    TcxCustomControlViewInfo::Withdraw();
+}
+
 void TcxvgCustomViewInfo::DetachFromGrid()
 {
     ReleaseRowViewInfos();
@@ -338,7 +382,6 @@ void TcxvgCustomViewInfo::ReleaseRowViewInfos()
         TcxCustomRow* row = grid_->Rows()->GetRow(i);
         if (row->viewInfo_) {
             row->viewInfo_->ClearValues();
-            row->viewInfo_->row_ = nullptr;
             FreeAndNil(row->viewInfo_);
         }
     }
@@ -386,6 +429,7 @@ void TcxvgCustomViewInfo::ChangeFocusedRow(TcxCustomRow* newRow, TcxCustomRow* o
 {
     if (grid_->IsLocked() || !calcHelper_)
         return;
+    const TcxEditingControl::LayoutWalk walk(grid_);
     TRect updateRect{};
     linesInfo_.Locked = true;
     try {
@@ -403,6 +447,7 @@ void TcxvgCustomViewInfo::UpdateRecord(int recordIndex)
 {
     if (recordIndex < 0 || grid_->IsLocked())
         return;
+    const TcxEditingControl::LayoutWalk walk(grid_);
     for (TcxCustomRowViewInfo* rowViewInfo : rowsViewInfo_) {
         if (!rowViewInfo->OwnerViewInfo)
             rowViewInfo->OwnerViewInfo = this;
@@ -621,7 +666,8 @@ void TcxvgCustomViewInfo::CalcRowsViewInfo()
     int rowIndex = scroller->GetTopVisibleRowIndex();
     TBandInfoList& bands = scroller->GetBandsInfo();
     int left = scroller->GetLeftVisibleBand();
-    for (int b = left; b < bands.Count(); ++b) {
+    // A handler asked on the way may replace this layout, and the scrolling's bands with it.
+    for (int b = left; !Withdrawn() && b < bands.Count(); ++b) {
         if (b - left >= static_cast<int>(bandRects_.size()) || bandRects_[b - left].Left > clientRect_.Right)
             break;
         CalcBandRowsViewInfo(rowIndex, bandRects_[b - left], bands.GetItem(b).RowsCount, b);
@@ -638,7 +684,7 @@ void TcxvgCustomViewInfo::CalcBandRowsViewInfo(int& rowIndex, const TRect& bandR
         return;
     int k = 0;
     TcxCustomRow* row = GetVisibleRow(rowIndex);
-    while (rowIndex < GetVisibleRowCount() && row) {
+    while (rowIndex < GetVisibleRowCount() && row && !Withdrawn()) {
         TcxCustomRow* next = GetVisibleRow(rowIndex + 1);
         TcxCustomRowViewInfo* rowViewInfo = row->GetViewInfo();
         TRect r{bandRect.Left + vertLineWidth_, y, bandRect.Left + vertLineWidth_ + innerWidth, y + rowViewInfo->Height};
@@ -1027,6 +1073,7 @@ void TcxMultiRecordViewInfo::UpdateRecord(int recordIndex)
 {
     if (recordIndex < 0)
         return;
+    const TcxEditingControl::LayoutWalk walk(Grid());
     for (TcxCustomRowViewInfo* rowViewInfo : rowsViewInfo_) {
         if (!rowViewInfo->OwnerViewInfo)
             rowViewInfo->OwnerViewInfo = this;

@@ -103,14 +103,26 @@ class TcxCustomRowViewInfo : public TObject {
     TRect RowRect{};
     TRect ValuesRect{};
 
+    // True once its row left the grid while the grid walked its layout: it makes no more cells
+    // and waits for the end of the dispatch.
+    bool Withdrawn() const { return withdrawn_; }
+    // Whether it still lays out a row of its grid (not withdrawn, the row not gone from the grid).
+    bool Laid() const;
+
 protected:
     std::vector<TcxRowValueInfo*> valuesInfo_;
+    // Freed while the grid walks its layout, the walk may still read it (and its row, which
+    // waits as long).
+    bool DefersFree() const override;
+    // Its cells leave the grid's layout.
+    void Withdraw() override;
 
 private:
     friend class TcxCustomRow;
     friend class TcxvgCustomViewInfo;
     TcxCustomRow* row_;
     UniqueObject<TcxCustomRowHeaderInfo> headerInfo_;
+    bool withdrawn_ = false;
 };
 
 class TcxCategoryRowViewInfo : public TcxCustomRowViewInfo {
@@ -173,6 +185,9 @@ class TcxvgCustomViewInfo : public TcxCustomControlViewInfo {
     void UpdateScroller();
     virtual void CalcBandWidth();
     void ClearLinesAndRows();
+    void ForgetLayout() override { ClearLinesAndRows(); }
+    // The rows' layouts leave their rows (they are made again for the layout that follows).
+    void Withdraw() override;
     virtual void CalcViewRects();
     virtual void CalcBandRects();
     virtual void CreateBand(int height, int width);

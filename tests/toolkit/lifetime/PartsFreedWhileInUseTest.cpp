@@ -12,6 +12,8 @@
 #include "toolkit/controls/cxControlsTimers.h"
 #include "toolkit/editors/cxEditRepositoryItems.h"
 #include "toolkit/grid/cxVGridStyles.h"
+#include "toolkit/grid/cxVGridViewInfo.h"
+#include "toolkit/grid/cxVirtualVGrid.h"
 
 #include <QTimer>
 
@@ -31,6 +33,7 @@ void OnEvent(E& event, const std::function<void()>& body)
 
 class PartsFreedWhileInUse : public EveryEvent {
 public:
+    using LifetimeTest::ClickCentre;
     using LifetimeTest::ClickValue;
     using LifetimeTest::EditRow;
     using LifetimeTest::KeyToFocus;
@@ -387,33 +390,155 @@ TEST_F(PartsFreedWhileInUse, AnEditorsPartFreedByItsChangeWhileTheInputGoesOn)
         }
 }
 
-// Not yet sound: a row freed while the grid's layout asks for its text is taken out of the grid
-// at once, and that lays the grid out again inside the layout that asked: the outer pass then
-// reads the cells the inner one freed. Enable once a row leaving during a layout waits for it.
-TEST_F(PartsFreedWhileInUse, DISABLED_ARowFreedByItsDisplayTextWhileTheGridIsLaidOut)
+// A row freed by a handler the grid asks while it lays itself out, paints, scrolls or moves its
+// focus: the row (a category with its children) leaves the grid at once, the work that asked goes
+// on over whole objects, and the grid ends laid out for the rows left.
+TEST_F(PartsFreedWhileInUse, ARowFreedWhileTheGridWalksItsLayout)
 {
-    TcxVerticalGrid* grid = ShowGrid(3, form);
-    TcxEditorRow* row = Row(grid, 1);
-    int pendingInside = -1;
-    int countInside = -1;
-    rtl::TObject* freed = row;
-    row->Properties()->OnGetDisplayText = [&](TcxCustomEditorRowProperties*, int, std::string&) {
-        if (!freed)
-            return;
-        FreeOnce(freed)();
-        pendingInside = rtl::PendingFreeCount();
-        countInside = grid->Rows()->GetCount();
+    enum class Layout { OneRecord, Bands, MultiRecord };
+    using Body = std::function<void()>;
+    struct Case {
+        const char* how;
+        Layout layout;
+        int rows;       // text rows; the asked one is `asked`
+        int asked;
+        bool category;  // the asked row is the first child of a category, which is freed
+        // Hooks `body` where the grid asks about the asked row.
+        std::function<void(TcxCustomVerticalGrid*, TcxEditorRow*, Body)> hook;
+        std::function<void(PartsFreedWhileInUse&, TcxCustomVerticalGrid*)> act;
     };
-    // The form's resize handler widens the grid: its layout asks for the texts, and a paint follows.
-    form->OnResize = [grid](rtl::TObject*) { grid->SetBounds(grid->Left(), grid->Top(), grid->Width() + 8, grid->Height()); };
-    ResizeForm();
-    Expose();
-    EXPECT_EQ(freed, nullptr);
-    EXPECT_GE(pendingInside, 1);
-    EXPECT_EQ(countInside, 2);
-    EXPECT_EQ(grid->Rows()->GetCount(), 2);
-    EXPECT_EQ(rtl::PendingFreeCount(), 0);
-    ExpectTheFormWorks();
+    const auto displayText = [](TcxCustomVerticalGrid*, TcxEditorRow* row, Body body) {
+        row->Properties()->OnGetDisplayText = [body](TcxCustomEditorRowProperties*, int, std::string&) { body(); };
+    };
+    const auto contentStyle = [](TcxCustomVerticalGrid* grid, TcxEditorRow* row, Body body) {
+        // Compared by address: the handler stays on the grid after the row went.
+        const TcxCustomEditorRowProperties* asked = row->Properties();
+        grid->Styles()->OnGetContentStyle = [asked, body](TObject*, TcxCustomEditorRowProperties* properties, bool,
+                                                          int, TcxStyle*&) {
+            if (properties == asked)
+                body();
+        };
+    };
+    const auto drawValue = [](TcxCustomVerticalGrid* grid, TcxEditorRow* row, Body body) {
+        grid->OnDrawValue = [row, body](TObject*, TcxCanvas*, TcxvgPainter*, TcxCustomRowViewInfo* info, int, bool&) {
+            if (info->Row() == row)
+                body();
+        };
+    };
+    const auto drawHeader = [](TcxCustomVerticalGrid* grid, TcxEditorRow* row, Body body) {
+        grid->OnDrawRowHeader = [row, body](TObject*, TcxCanvas*, TcxvgPainter*, TcxCustomRowViewInfo* info, bool&) {
+            if (info->Row() == row)
+                body();
+        };
+    };
+    // The form's resize handler widens the grid: its layout asks, and a paint follows.
+    const auto resize = [](PartsFreedWhileInUse& t, TcxCustomVerticalGrid* grid) {
+        t.Form()->OnResize = [grid](rtl::TObject*) {
+            grid->SetBounds(grid->Left(), grid->Top(), grid->Width() + 8, grid->Height());
+        };
+        t.ResizeForm();
+        t.Expose();
+    };
+    const auto paint = [](PartsFreedWhileInUse& t, TcxCustomVerticalGrid*) { t.Expose(); };
+    const auto wheel = [](PartsFreedWhileInUse& t, TcxCustomVerticalGrid* grid) {
+        t.WheelAt(grid, {grid->Width() / 2, grid->Height() / 2}, -240);
+        t.Expose();
+    };
+    const auto down = [](PartsFreedWhileInUse& t, TcxCustomVerticalGrid*) {
+        t.Key(Qt::Key_Down);
+        t.Expose();
+    };
+    // A click on the first row's value in the second record.
+    const auto clickNextRecord = [](PartsFreedWhileInUse& t, TcxCustomVerticalGrid* grid) {
+        TcxCustomRowViewInfo* info = grid->ViewInfo()->GetRowViewInfo(grid->Rows()->GetRow(0));
+        ASSERT_NE(info, nullptr);
+        for (int i = 0; i < info->ValueCount(); ++i)
+            if (info->ValuesInfo(i)->RecordIndex == 1)
+                return t.ClickCentre(grid, info->ValuesInfo(i)->Bounds);
+        ADD_FAILURE() << "no second record shown";
+    };
+    const Case cases[] = {
+        {"its display text, as a resize lays the grid out", Layout::OneRecord, 3, 1, false, displayText, resize},
+        {"its display text, in bands", Layout::Bands, 3, 1, false, displayText, resize},
+        {"its display text, in three records", Layout::MultiRecord, 3, 1, false, displayText, resize},
+        {"its content style, as a resize lays the grid out", Layout::OneRecord, 3, 1, false, contentStyle, resize},
+        {"the grid's value drawing, as it paints", Layout::OneRecord, 3, 1, false, drawValue, paint},
+        {"the grid's header drawing, as it paints in bands", Layout::Bands, 3, 1, false, drawHeader, paint},
+        {"its display text, as the wheel scrolls it into view", Layout::OneRecord, 14, 12, false, displayText, wheel},
+        {"its display text, as Down moves the focus onto it", Layout::OneRecord, 3, 1, false, displayText, down},
+        {"its display text, as a click focuses the next record", Layout::MultiRecord, 3, 1, false, displayText,
+         clickNextRecord},
+        {"a child's display text frees its category", Layout::OneRecord, 3, 1, true, displayText, resize},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Fresh();
+        TcxCustomVerticalGrid* grid = nullptr;
+        if (c.layout == Layout::MultiRecord) {
+            auto* virtualGrid = new TcxVirtualVerticalGrid(form);
+            virtualGrid->SetLayoutStyle(lsMultiRecordView);
+            virtualGrid->OptionsView()->SetValueWidth(60);
+            virtualGrid->DataController()->SetRecordCount(3);
+            grid = virtualGrid;
+        } else {
+            auto* unbound = new TcxVerticalGrid(form);
+            if (c.layout == Layout::Bands)
+                unbound->SetLayoutStyle(ulsBandsView);
+            grid = unbound;
+        }
+        grid->Font()->SetHeight(-16);
+        grid->SetBounds(0, 0, 300, 200);
+        grid->SetParent(form);
+        TcxCategoryRow* category = nullptr;
+        TcxEditorRow* asked = nullptr;
+        for (int i = 0; i < c.rows; ++i) {
+            if (c.category && i == c.asked)
+                category = grid->Add<TcxCategoryRow>();
+            auto* row = category && i <= c.asked + 1 ? grid->AddChild<TcxEditorRow>(category) : grid->Add<TcxEditorRow>();
+            row->Properties()->SetCaption(std::string(1, char('a' + i)));
+            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+            row->Properties()->SetValue(Variant(std::string(1, char('a' + i))));
+            if (i == c.asked)
+                asked = row;
+        }
+        grid->HandleNeeded();
+        grid->LayoutChanged();
+        grid->SetFocusedRow(grid->Rows()->GetRow(0));
+        if (auto* virtualGrid = dynamic_cast<TcxVirtualVerticalGrid*>(grid))
+            virtualGrid->SetFocusedRecordIndex(0);
+        grid->SetFocus();
+        Spin();
+        const int before = grid->Rows()->GetCount();
+        const int leaving = category ? 3 : 1;
+        rtl::TObject* freed = category ? static_cast<rtl::TObject*>(category) : asked;
+        int pendingInside = -1;
+        int countInside = -1;
+        c.hook(grid, asked, [&] {
+            if (!freed)
+                return;
+            FreeOnce(freed)();
+            pendingInside = rtl::PendingFreeCount();
+            countInside = grid->Rows()->GetCount();
+        });
+        c.act(*this, grid);
+        Spin();
+        EXPECT_EQ(freed, nullptr);
+        EXPECT_GE(pendingInside, 1);
+        EXPECT_EQ(countInside, before - leaving);
+        EXPECT_EQ(grid->Rows()->GetCount(), before - leaving);
+        EXPECT_EQ(rtl::PendingFreeCount(), 0);
+        // Laid out for the rows left: nothing of the rows that went is shown.
+        EXPECT_FALSE(grid->ViewInfo()->IsDirty);
+        EXPECT_FALSE(grid->ViewInfo()->RowsViewInfo().empty());
+        for (TcxCustomRowViewInfo* info : grid->ViewInfo()->RowsViewInfo())
+            EXPECT_TRUE(info->Laid());
+        for (int i = 0; i < grid->ViewInfo()->CellCount(); ++i) {
+            auto* cell = dynamic_cast<TcxRowValueInfo*>(grid->ViewInfo()->Cells(i));
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->Row->VerticalGrid(), grid);
+        }
+        ExpectTheFormWorks();
+    }
 }
 
 // A timer freed by its own tick stops at once, also when the code after the free enables it
@@ -582,6 +707,46 @@ TEST_F(PartsFreedWhileInUse, PartsFreedAtRandomWhileAUserWorksTheGrid)
         NewForm();
     }
     EXPECT_GT(freed, 8);
+}
+
+// A handler the grid asks while it walks its layout changes the layout style: the layout being
+// walked is replaced and waits for the end of the dispatch, the walk stops laying it out, and the
+// grid ends laid out in the new style.
+TEST_F(PartsFreedWhileInUse, TheGridsLayoutReplacedWhileTheGridWalksIt)
+{
+    struct Case {
+        const char* how;
+        bool paint;   // asked by the paint (the value drawing), else by the resize's layout (the text)
+    };
+    for (const Case& c : {Case{"its display text, as a resize lays the grid out", false},
+                          Case{"the grid's value drawing, as it paints", true}}) {
+        SCOPED_TRACE(c.how);
+        Fresh();
+        TcxVerticalGrid* grid = ShowGrid(3, form);
+        int changes = 0;
+        const auto change = [&] {
+            if (changes++ == 0)
+                grid->SetLayoutStyle(ulsBandsView);
+        };
+        if (c.paint)
+            grid->OnDrawValue = [change](TObject*, TcxCanvas*, TcxvgPainter*, TcxCustomRowViewInfo*, int, bool&) {
+                change();
+            };
+        else
+            Row(grid, 1)->Properties()->OnGetDisplayText = [change](TcxCustomEditorRowProperties*, int,
+                                                                    std::string&) { change(); };
+        form->OnResize = [grid](rtl::TObject*) {
+            grid->SetBounds(grid->Left(), grid->Top(), grid->Width() + 8, grid->Height());
+        };
+        ResizeForm();
+        Expose();
+        EXPECT_GE(changes, 1);
+        EXPECT_NE(dynamic_cast<TcxBandsViewInfo*>(grid->ViewInfo()), nullptr);
+        EXPECT_FALSE(grid->ViewInfo()->IsDirty);
+        EXPECT_EQ(grid->ViewInfo()->RowsViewInfo().size(), 3u);
+        EXPECT_EQ(rtl::PendingFreeCount(), 0);
+        ExpectTheFormWorks();
+    }
 }
 
 } // namespace
