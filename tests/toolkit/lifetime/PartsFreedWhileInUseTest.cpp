@@ -6,8 +6,10 @@
 #include "tests/toolkit/lifetime/EveryEvent.h"
 
 #include "platform/rtl/FreeDeferral.h"
+#include "platform/vcl/Alive.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
 #include "toolkit/controls/cxControlsTimers.h"
 #include "toolkit/editors/cxEditRepositoryItems.h"
@@ -747,6 +749,205 @@ TEST_F(PartsFreedWhileInUse, TheGridsLayoutReplacedWhileTheGridWalksIt)
         EXPECT_EQ(rtl::PendingFreeCount(), 0);
         ExpectTheFormWorks();
     }
+}
+
+// A handler the grid asks while it walks its layout (a row's display text as a resize lays the
+// grid out, the value drawing as it paints) changes the grid at large: frees it or its form,
+// clears or adds rows, locks or unlocks it, opens or closes its editor, asks for a new layout
+// every time, or shows a modal box whose loop paints the grid inside the walk. Nothing freed is
+// touched, nothing waits once the dispatch is over, and a grid that lives ends laid out for the
+// rows it has.
+TEST_F(PartsFreedWhileInUse, TheGridChangedAtLargeWhileItWalksItsLayout)
+{
+    struct Case {
+        const char* how;
+        // Runs in the handler; `first` on its first call. Gives nothing back.
+        std::function<void(PartsFreedWhileInUse&, TcxVerticalGrid*&, bool first)> change;
+        int rowsAfter;      // -1: the grid is gone
+        bool formGone = false;
+        bool lockedBefore = false;   // the grid is locked before the act (and unlocked by the handler)
+        // A handler asking for a layout on every pass leaves the grid to lay itself out anew
+        // when next painted or clicked (see the test after this one).
+        bool settles = true;
+    };
+    const Case cases[] = {
+        {"frees the grid", [](auto&, TcxVerticalGrid*& g, bool first) {
+             if (first)
+                 std::exchange(g, nullptr)->Free();
+         }, -1},
+        {"frees the form", [this](auto&, TcxVerticalGrid*& g, bool first) {
+             if (!first)
+                 return;
+             g = nullptr;
+             std::exchange(form, nullptr)->Free();
+         }, -1, true},
+        {"clears all rows", [](auto&, TcxVerticalGrid*& g, bool first) {
+             if (first)
+                 g->ClearRows();
+         }, 0},
+        {"adds rows", [](auto&, TcxVerticalGrid*& g, bool first) {
+             if (!first)
+                 return;
+             for (int i = 0; i < 3; ++i) {
+                 auto* row = g->Add<TcxEditorRow>();
+                 row->Properties()->SetCaption("n");
+                 row->Properties()->SetValue(Variant(std::string("n")));
+             }
+         }, 6},
+        {"begins an update it never ends in the handler", [](auto&, TcxVerticalGrid*& g, bool first) {
+             if (first)
+                 g->BeginUpdate();
+         }, 3},
+        {"ends the update begun before", [](auto&, TcxVerticalGrid*& g, bool first) {
+             if (first)
+                 g->EndUpdate();
+         }, 3, false, true},
+        {"opens the editor", [](auto&, TcxVerticalGrid*& g, bool first) {
+             if (first)
+                 g->ShowEdit();
+         }, 3},
+        {"closes the editor", [](auto&, TcxVerticalGrid*& g, bool) { g->HideEdit(); }, 3},
+        {"asks for a new layout every time", [](auto&, TcxVerticalGrid*& g, bool) { g->LayoutChanged(); }, 3, false,
+         false, false},
+        {"frees a row and asks for a new layout every time", [](auto&, TcxVerticalGrid*& g, bool first) {
+             if (first)
+                 g->Rows()->GetRow(2)->Free();
+             g->LayoutChanged();
+         }, 2, false, false, false},
+        {"shows a modal box", [](auto&, TcxVerticalGrid*& g, bool first) {
+             if (!first)
+                 return;
+             TForm* box = CreateMessageDialog("电表已断开", mtInformation, TMsgDlgButtons{mbOK});
+             const vcl::Alive alive(box);
+             // The grid repaints and lays itself out inside the box's loop.
+             QTimer::singleShot(20, qApp, [g] {
+                 g->LayoutChanged();
+                 g->Invalidate();
+             });
+             QTimer::singleShot(80, qApp, [alive, box] {
+                 if (alive)
+                     box->SetModalResult(mrOk);
+             });
+             ShowMessageDialog(box);
+             box->Free();
+         }, 3},
+    };
+    for (const bool paint : {false, true})
+        for (const Case& c : cases) {
+            // A locked grid lays nothing out: only its paint asks a handler.
+            if (c.lockedBefore && !paint)
+                continue;
+            SCOPED_TRACE(std::string(c.how) + (paint ? ", from the value drawing" : ", from a display text"));
+            Fresh();
+            TcxVerticalGrid* grid = ShowGrid(3, form);
+            if (c.lockedBefore)
+                grid->BeginUpdate();
+            int calls = 0;
+            const auto body = [&] {
+                if (!grid && !c.formGone)
+                    return;
+                if (c.formGone && !form)
+                    return;
+                c.change(*this, grid, ++calls == 1);
+            };
+            if (paint)
+                grid->OnDrawValue = [body](TObject*, TcxCanvas*, TcxvgPainter*, TcxCustomRowViewInfo*, int, bool&) {
+                    body();
+                };
+            else
+                Row(grid, 1)->Properties()->OnGetDisplayText = [body](TcxCustomEditorRowProperties*, int,
+                                                                      std::string&) { body(); };
+            grid->Invalidate();
+            form->OnResize = [grid](rtl::TObject*) {
+                grid->SetBounds(grid->Left(), grid->Top(), grid->Width() + 8, grid->Height());
+            };
+            ResizeForm();
+            if (form)
+                Expose();
+            Spin();
+            EXPECT_GE(calls, 1);
+            EXPECT_EQ(rtl::PendingFreeCount(), 0);
+            if (c.rowsAfter < 0) {
+                EXPECT_EQ(grid, nullptr);
+                if (form)
+                    ExpectTheFormWorks();
+                continue;
+            }
+            if (c.how == std::string("begins an update it never ends in the handler"))
+                grid->EndUpdate();
+            Expose();
+            Spin();
+            EXPECT_EQ(grid->Rows()->GetCount(), c.rowsAfter);
+            // The handlers hold this case's locals: they go before the grid.
+            grid->OnDrawValue = {};
+            for (int i = 0; i < grid->Rows()->GetCount(); ++i)
+                if (auto* row = dynamic_cast<TcxEditorRow*>(grid->Rows()->GetRow(i)))
+                    row->Properties()->OnGetDisplayText = {};
+            if (!c.settles)
+                grid->LayoutChanged();   // as the next paint or click does
+            EXPECT_FALSE(grid->ViewInfo()->IsDirty);
+            EXPECT_EQ(grid->ViewInfo()->RowsViewInfo().size(), std::size_t(c.rowsAfter));
+            for (TcxCustomRowViewInfo* info : grid->ViewInfo()->RowsViewInfo())
+                EXPECT_TRUE(info->Laid());
+            for (int i = 0; i < grid->ViewInfo()->CellCount(); ++i) {
+                auto* cell = dynamic_cast<TcxRowValueInfo*>(grid->ViewInfo()->Cells(i));
+                ASSERT_NE(cell, nullptr);
+                EXPECT_EQ(cell->Row->VerticalGrid(), grid);
+            }
+            grid->HideEdit();
+            ExpectTheFormWorks();
+        }
+}
+
+// Program code outside any dispatch (a form's set-up before the loop runs) lays the grid out,
+// and a handler the layout asks frees a row: the row goes at once, the layout reads nothing
+// freed, and what waits goes behind the next event, also when the program frees the whole form
+// before that.
+TEST_F(PartsFreedWhileInUse, ARowFreedWhileTheGridWalksItsLayoutOutsideAnyDispatch)
+{
+    for (const bool formFreedAfter : {false, true}) {
+        SCOPED_TRACE(formFreedAfter ? "the form freed before the next event" : "the form kept");
+        Fresh();
+        TcxVerticalGrid* grid = ShowGrid(3, form);
+        ASSERT_FALSE(rtl::Dispatching());
+        rtl::TObject* row = Row(grid, 2);
+        Row(grid, 1)->Properties()->OnGetDisplayText = [&row](TcxCustomEditorRowProperties*, int, std::string&) {
+            FreeOnce(row)();
+        };
+        grid->LayoutChanged();
+        EXPECT_EQ(row, nullptr);
+        EXPECT_EQ(grid->Rows()->GetCount(), 2);
+        EXPECT_FALSE(grid->ViewInfo()->IsDirty);
+        EXPECT_EQ(grid->ViewInfo()->RowsViewInfo().size(), 2u);
+        Row(grid, 1)->Properties()->OnGetDisplayText = {};
+        if (formFreedAfter)
+            std::exchange(form, nullptr)->Free();
+        Spin();
+        EXPECT_EQ(rtl::PendingFreeCount(), 0);
+        if (form) {
+            Expose();
+            ExpectTheFormWorks();
+        }
+    }
+}
+
+// A display text that asks the grid for a new layout every time it is asked (it sets something
+// the layout depends on): the grid stays usable, a click on a row's value focuses that row.
+TEST_F(PartsFreedWhileInUse, AGridWhoseDisplayTextAsksForALayoutEveryTimeTakesClicks)
+{
+    TcxVerticalGrid* grid = ShowGrid(3, form);
+    const TRect third = grid->ViewInfo()->RowsViewInfo()[2]->ValuesRect;
+    Row(grid, 1)->Properties()->OnGetDisplayText = [grid](TcxCustomEditorRowProperties*, int, std::string&) {
+        grid->LayoutChanged();
+    };
+    ResizeForm();
+    Expose();
+    Spin();
+    ClickCentre(grid, third);
+    Spin();
+    EXPECT_EQ(grid->GetFocusedRow(), Row(grid, 2));
+    Row(grid, 1)->Properties()->OnGetDisplayText = {};
+    ExpectTheFormWorks();
 }
 
 } // namespace
