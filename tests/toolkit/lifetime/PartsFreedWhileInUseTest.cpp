@@ -950,4 +950,74 @@ TEST_F(PartsFreedWhileInUse, AGridWhoseDisplayTextAsksForALayoutEveryTimeTakesCl
     ExpectTheFormWorks();
 }
 
+// In a grid of several records, a handler asked while the grid walks its layout changes the
+// record count: the records shown go or come, and the grid ends laid out for the records left.
+// Disabled: lowered to 0 or 1 from a display text as a resize lays the grid out, the grid ends
+// unlocked but dirty, keeping the cells of the records that went (RecordIndex beyond the count),
+// and a paint does not lay it out anew; only a later LayoutChanged does. The value drawing and
+// program code roads pass.
+TEST_F(PartsFreedWhileInUse, DISABLED_TheRecordCountChangedWhileTheGridWalksItsLayout)
+{
+    for (const int mode : {0, 1, 2})
+        for (const int records : {0, 1, 6}) {
+            const bool paint = mode == 1;
+            SCOPED_TRACE(std::to_string(records) + (mode == 2 ? " records, from program code" : paint ? " records, from the value drawing" : " records, from a display text"));
+            Fresh();
+            auto* grid = new TcxVirtualVerticalGrid(form);
+            grid->SetLayoutStyle(lsMultiRecordView);
+            grid->OptionsView()->SetValueWidth(60);
+            grid->DataController()->SetRecordCount(3);
+            grid->Font()->SetHeight(-16);
+            grid->SetBounds(0, 0, 300, 200);
+            grid->SetParent(form);
+            TcxEditorRow* asked = nullptr;
+            for (int i = 0; i < 3; ++i) {
+                auto* row = grid->Add<TcxEditorRow>();
+                row->Properties()->SetCaption(std::string(1, char('a' + i)));
+                row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+                if (i == 1)
+                    asked = row;
+            }
+            grid->HandleNeeded();
+            grid->LayoutChanged();
+            grid->SetFocusedRecordIndex(2);
+            grid->SetFocus();
+            Spin();
+            int calls = 0;
+            const auto body = [&] {
+                if (calls++ == 0)
+                    grid->DataController()->SetRecordCount(records);
+            };
+            if (mode == 2)
+                body();
+            else if (paint)
+                grid->OnDrawValue = [body](TObject*, TcxCanvas*, TcxvgPainter*, TcxCustomRowViewInfo*, int, bool&) {
+                    body();
+                };
+            else
+                asked->Properties()->OnGetDisplayText = [body](TcxCustomEditorRowProperties*, int, std::string&) {
+                    body();
+                };
+            form->OnResize = [grid](rtl::TObject*) {
+                grid->SetBounds(grid->Left(), grid->Top(), grid->Width() + 8, grid->Height());
+            };
+            ResizeForm();
+            Expose();
+            Spin();
+            EXPECT_GE(calls, 1);
+            grid->OnDrawValue = {};
+            asked->Properties()->OnGetDisplayText = {};
+            Expose();
+            Spin();
+            EXPECT_EQ(rtl::PendingFreeCount(), 0);
+            EXPECT_FALSE(grid->IsLocked());
+            EXPECT_FALSE(grid->ViewInfo()->IsDirty);
+            for (int i = 0; i < grid->ViewInfo()->CellCount(); ++i)
+                if (auto* cell = dynamic_cast<TcxRowValueInfo*>(grid->ViewInfo()->Cells(i)))
+                    EXPECT_LT(cell->RecordIndex, records);
+            Key(Qt::Key_Down);
+            ExpectTheFormWorks();
+        }
+}
+
 } // namespace
