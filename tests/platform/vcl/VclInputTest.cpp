@@ -6,6 +6,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
+#include <QInputMethodEvent>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -585,6 +586,50 @@ TEST_F(VclInputTest, AReleaseOurWindowsNeverSawLeavesNoButtonHeld)
         EXPECT_TRUE(radio->Focused());
         EXPECT_TRUE(radio->Checked()) << "the left button still counts as held";
     }
+}
+
+// A button held for a drag stays held whatever comes during the hold while the window system
+// still reports it down: keys (Shift, Ctrl pressed mid-drag), a timer's tick, moves sent to the
+// widget or to the window, over this control or another window of ours, and an input method's
+// composition. Only its release ends it.
+TEST_F(VclInputTest, AButtonHeldStaysHeldThroughWhatComesDuringTheHold)
+{
+    auto* other = new ProbeForm(nullptr, "G");
+    other->SetBounds(400, 100, 150, 100);
+    other->Show();
+    ASSERT_TRUE(Activate(form));
+    QWindow* window = form->Peer()->windowHandle();
+    const TPoint s = ScreenOf(a, 5, 5);
+    const QPoint at = window->mapFromGlobal(QPoint(s.X, s.Y));
+    const std::pair<const char*, std::function<void()>> during[] = {
+        {"Shift pressed and released", [&] {
+             QTest::keyPress(a->Peer(), Qt::Key_Shift, Qt::ShiftModifier);
+             QTest::keyRelease(a->Peer(), Qt::Key_Shift);
+         }},
+        {"Ctrl+C typed to the window", [&] { QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier); }},
+        {"a timer's tick", [&] { SpinUntil([] { return false; }, 30); }},
+        {"a move sent to the widget", [&] { QTest::mouseMove(a->Peer(), QPoint(20, 8)); }},
+        {"a move sent to the window", [&] { QTest::mouseMove(window, at + QPoint(40, 3)); }},
+        {"a move over another window", [&] { QTest::mouseMove(other->Peer()->windowHandle(), QPoint(10, 10)); }},
+        {"an input method's composition", [&] {
+             QInputMethodEvent preedit(QStringLiteral("dian"), {});
+             QApplication::sendEvent(a->Peer(), &preedit);
+             QInputMethodEvent commit;
+             commit.setCommitString(QStringLiteral("电"));
+             QApplication::sendEvent(a->Peer(), &commit);
+         }},
+    };
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(vcl::input::MouseButtonHeld());
+    for (const auto& [what, act] : during) {
+        SCOPED_TRACE(what);
+        act();
+        vcl::DrainPostedMessages();
+        EXPECT_TRUE(vcl::input::MouseButtonHeld());
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    EXPECT_FALSE(vcl::input::MouseButtonHeld());
+    other->Free();
 }
 
 // A modal form that closes, or is freed inside its loop, gives the activation back to the form
