@@ -5,7 +5,6 @@
 #include "tests/toolkit/grid/VGridTestSupport.h"
 #include "tests/toolkit/editors/TextEditorsTestSupport.h"
 
-#include "console/MessageBox.h"
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Clipbrd.h"
@@ -34,6 +33,7 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -252,8 +252,8 @@ TEST_F(VGridEditorRowsTest, ClickOutsideClosesTheDroppedCalendarAndTheEditor)
 // mouse as a press does; it must not keep it, or every later click would go to the grid. On a
 // row's caption nothing else takes the mouse from the grid; on a value an editor opens and takes
 // it. A single click and a double click (its second press and release inside the box too) alike;
-// the box one of our own dialogs or the console's message box, a dialog of Qt's own, which our
-// windows never see the release through (the mouse then comes through the window system, as a
+// the box one of our own dialogs or a message box of Qt's own (as the program shows its messages),
+// which our windows never see the release through (the mouse then comes through the window system, as a
 // user's does, and the release Qt drops while its box is modal).
 TEST_F(VGridEditorRowsTest, ABoxShownAsAClickClosedTheListLeavesTheMouseFree)
 {
@@ -271,7 +271,7 @@ TEST_F(VGridEditorRowsTest, ABoxShownAsAClickClosedTheListLeavesTheMouseFree)
     QPoint at;
     const auto inWindow = [&] { return window->mapFromGlobal(grid->Peer()->mapToGlobal(at)); };
     bool doubleClick = false;
-    bool console = false;
+    bool ofQt = false;
     bool shown = false;
     const auto ourBox = [&] {
         TForm* box = CreateMessageDialog("电表已断开", mtInformation, TMsgDlgButtons{mbOK, mbCancel});
@@ -291,7 +291,7 @@ TEST_F(VGridEditorRowsTest, ABoxShownAsAClickClosedTheListLeavesTheMouseFree)
         });
         ShowMessageDialog(box);
     };
-    const auto consoleBox = [&] {
+    const auto qtDialog = [&] {
         QObject standing;   // the timers end with the box
         QTimer::singleShot(30, &standing, [&] {
             QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, inWindow());
@@ -306,11 +306,12 @@ TEST_F(VGridEditorRowsTest, ABoxShownAsAClickClosedTheListLeavesTheMouseFree)
             if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
                 box->reject();
         });
-        ShowMessageBox(grid->Peer(), TMessageKind::Error, "电表已断开");
+        QMessageBox box(QMessageBox::Critical, QString(), QStringLiteral("电表已断开"), QMessageBox::Ok, form->Peer());
+        box.exec();
     };
     items->OnPopupFinalized = [&](TObject*) {
         shown = true;
-        console ? consoleBox() : ourBox();
+        ofQt ? qtDialog() : ourBox();
     };
     struct Place {
         const char* name;
@@ -323,9 +324,9 @@ TEST_F(VGridEditorRowsTest, ABoxShownAsAClickClosedTheListLeavesTheMouseFree)
     for (bool qtBox : {false, true}) {
         for (const Place& place : places) {
             for (bool twice : {false, true}) {
-                SCOPED_TRACE(std::string(qtBox ? "the console's box, " : "our box, ") + place.name +
+                SCOPED_TRACE(std::string(qtBox ? "Qt's box, " : "our box, ") + place.name +
                              (twice ? ", a double click" : ", a click"));
-                console = qtBox;
+                ofQt = qtBox;
                 doubleClick = twice;
                 shown = false;
                 clicks = 0;
@@ -337,7 +338,7 @@ TEST_F(VGridEditorRowsTest, ABoxShownAsAClickClosedTheListLeavesTheMouseFree)
                 ASSERT_GT(cxPopupWindowCount(), 0);
                 const TRect r = place.bounds();
                 at = QPoint(r.Left + 5, r.Top + 5);
-                if (console)
+                if (ofQt)
                     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, inWindow());
                 else
                     QTest::mousePress(grid->Peer(), Qt::LeftButton, Qt::NoModifier, at);
