@@ -1012,9 +1012,11 @@ TEST_F(PartsFreedWhileInUse, DISABLED_TheRecordCountChangedWhileTheGridWalksItsL
             EXPECT_EQ(rtl::PendingFreeCount(), 0);
             EXPECT_FALSE(grid->IsLocked());
             EXPECT_FALSE(grid->ViewInfo()->IsDirty);
-            for (int i = 0; i < grid->ViewInfo()->CellCount(); ++i)
-                if (auto* cell = dynamic_cast<TcxRowValueInfo*>(grid->ViewInfo()->Cells(i)))
+            for (int i = 0; i < grid->ViewInfo()->CellCount(); ++i) {
+                if (auto* cell = dynamic_cast<TcxRowValueInfo*>(grid->ViewInfo()->Cells(i))) {
                     EXPECT_LT(cell->RecordIndex, records);
+                }
+            }
             Key(Qt::Key_Down);
             ExpectTheFormWorks();
         }
