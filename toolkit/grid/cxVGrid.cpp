@@ -303,15 +303,8 @@ void TcxCustomRow::LeaveTree()
         leftTree_ = true;
         if (grid_)
             grid_->RemoveRowFromVerticalGrid(this);
-        else {
-            if (parent_) {
-                int i = parent_->IndexOf(this);
-                if (i >= 0)
-                    parent_->children_->Delete(i);
-                parent_ = nullptr;
-            }
-            RemoveAll();
-        }
+        else
+            RemoveChildren();
     }
     // Freed while the grid walks its layout, the row's layout waits for the end of the dispatch
     // and keeps naming the row (which waits as long). A layout made for the row after it left
