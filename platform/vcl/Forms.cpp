@@ -414,6 +414,13 @@ void TCustomForm::Dispatch(TMessage& m)
     case CM_DEACTIVATE: Deactivate(); return;
     case CM_DIALOGKEY: return HandleDialogKey(m);
     case CM_RELEASE: Free(); return;
+    case CM_ENABLEDCHANGED:
+        TWinControl::Dispatch(m);
+        // Active while it was disabled, it held the focus itself (no control could take it): the
+        // keys are for its control again.
+        if (Enabled() && active_ && HandleAllocated() && ::GetFocus() == Handle())
+            SetWindowFocus();
+        return;
     case WM_SETFOCUS:
         // The form itself got the focus: pass it on to its active control.
         if (TWinControl* a = activeControl_.Get(); a && a->CanFocus())
@@ -425,14 +432,58 @@ void TCustomForm::Dispatch(TMessage& m)
     }
 }
 
+namespace {
+// The modal form that holds the program while its loop runs: the innermost one, the only one
+// still enabled.
+TCustomForm* RunningModalForm()
+{
+    if (!Screen)
+        return nullptr;
+    for (int i = Screen->FormCount() - 1; i >= 0; --i) {
+        TCustomForm* f = Screen->Forms(i);
+        if (f->FormState.Contains(fsModal) && f->Enabled() && f->Visible() && f->Peer() && f->Peer()->isVisible() &&
+            !f->ComponentState().Contains(rtl::csDestroying))
+            return f;
+    }
+    return nullptr;
+}
+
+// The window Qt holds active belongs to a form a modal form disabled: the modal form takes the
+// activation.
+void ActivateRunningModalForm()
+{
+    QWidget* active = QApplication::activeWindow();
+    TCustomForm* modal = RunningModalForm();
+    if (!active || !modal || active == modal->Peer())
+        return;
+    for (int i = 0; i < Screen->FormCount(); ++i)
+        if (TCustomForm* f = Screen->Forms(i); f->Peer() == active && !f->Enabled()) {
+            modal->Peer()->activateWindow();
+            QApplication::setActiveWindow(modal->Peer());
+            return;
+        }
+}
+} // namespace
+
 void TCustomForm::HandleActivate(TMessage& m)
 {
     const bool activating = LoWord(m.WParam) != WA_INACTIVE;
+    // A form a modal form disabled keeps no activation (the window system gave it for a click on
+    // it, or its late answer to an earlier request): the modal form takes it back, as the keys
+    // the user types next are for it. Asked once Qt's notices of this change are told: asked
+    // from inside one, Qt's activation would run inside its own.
+    if (activating && !Enabled() && Peer() && Peer()->isWindow() && RunningModalForm())
+        QMetaObject::invokeMethod(qApp, [] { ActivateRunningModalForm(); }, Qt::QueuedConnection);
     if (activating == active_) {
         // Told again that it is active (notices may come out of order): whatever another form's
-        // activation in between set, the screen's active form is this one.
-        if (activating)
+        // activation in between set, the screen's active form is this one, and the focus that
+        // form took and lost again as it was deactivated comes back here.
+        if (activating) {
             Screen->activeForm_ = this;
+            TWinControl* focused = FindControl(::GetFocus());
+            if (!focused || (focused != this && !ContainsControl(focused)))
+                SetWindowFocus();
+        }
         return;
     }
     active_ = activating;
