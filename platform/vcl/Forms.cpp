@@ -478,10 +478,11 @@ void TCustomForm::HandleActivate(TMessage& m)
         // Told again that it is active (notices may come out of order): whatever another form's
         // activation in between set, the screen's active form is this one, and the focus that
         // form took and lost again as it was deactivated comes back here.
+        // (A form inside a Qt window leaves the focus to its host, which follows Qt's.)
         if (activating) {
             Screen->activeForm_ = this;
             TWinControl* focused = FindControl(::GetFocus());
-            if (!focused || (focused != this && !ContainsControl(focused)))
+            if (Peer() && Peer()->isWindow() && (!focused || (focused != this && !ContainsControl(focused))))
                 SetWindowFocus();
         }
         return;
