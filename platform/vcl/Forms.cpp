@@ -68,9 +68,25 @@ void ActivateNextForm(TCustomForm* leaving)
     for (int i = Screen->FormCount() - 1; !next && i >= 0; --i)
         if (candidate(Screen->Forms(i)))
             next = Screen->Forms(i);
-    if (next)
-        next->Peer()->activateWindow();
+    if (!next)
+        return;
+    next->Peer()->activateWindow();
+    // The window system may hold that window focused already (the going form's activation was
+    // ours alone, not its answer yet): it would tell nothing. While the program is active and
+    // no other window holds the activation, it is told now.
+    QWidget* active = QApplication::activeWindow();
+    if (vcl::ApplicationActive() && (!active || !active->isVisible() || (leaving && active == leaving->Peer())))
+        QApplication::setActiveWindow(next->Peer());
 }
+
+// A late activation of a window that went leaves the program with no usable active window: the
+// window system's choice takes it.
+[[maybe_unused]] const bool goneWindowsHandOn = (vcl::input::SetGoneWindowActivated([] {
+                                    QWidget* active = QApplication::activeWindow();
+                                    if (!active || !active->isVisible())
+                                        ActivateNextForm(nullptr);
+                                }),
+                                true);
 
 // A modal form that goes hands the activation back to the form that had it when it opened, as the
 // window system does for a dialog's owner: what the user types next goes where it went before

@@ -503,6 +503,22 @@ int activationNotices = 0;
 
 bool ActivationNoticeRuns() { return activationNotices > 0; }
 
+namespace {
+std::function<void()>& HandOn()
+{
+    static std::function<void()> handOn;
+    return handOn;
+}
+} // namespace
+
+void SetGoneWindowActivated(std::function<void()> handOn) { HandOn() = std::move(handOn); }
+
+void GoneWindowActivated()
+{
+    if (HandOn())
+        QMetaObject::invokeMethod(qApp, [] { HandOn()(); }, Qt::QueuedConnection);
+}
+
 void WindowActivation(TWidgetPeer* peer, bool active)
 {
     ++activationNotices;

@@ -190,6 +190,9 @@ bool TWidgetPeer::event(QEvent* e)
         Wait(this);
         return true;
     }
+    if (e->type() == QEvent::WindowActivate && isWindow() && (!control_ || control_->Going()) &&
+        QApplication::activeWindow() == this)
+        input::GoneWindowActivated();
     if (!control_)
         return QWidget::event(e);
     // A control being freed takes no input (its teardown may pump the events Qt holds): what

@@ -6,6 +6,7 @@
 
 #include "platform/vcl/StdCtrls.h"
 
+#include <QInputMethodEvent>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -121,13 +122,18 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
                 return h.w;
     };
     std::function<void()> spare;
+    QWindow elsewhere;
+    elsewhere.setGeometry(700, 500, 50, 50);
+    elsewhere.show();
     const auto inside = [&](const char* event) {
         return [&, event](rtl::TObject*) {
             if (depth > 1)
                 return;
             ++depth;
             Window& w = pick();
-            const int road = int(random() % 9);
+            // A road's own loop may free the form it picked (the spare).
+            const vcl::Alive wAlive(w.form);
+            const int road = int(random() % 10);
             const auto note = [&](const std::string& what) {
                 log += std::string(" (") + event + ": " + what + ")";
             };
@@ -141,14 +147,23 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
             case 3: note("the window system activates " + std::to_string(w.form->Left())); QApplication::setActiveWindow(w.form->Peer()); break;
             case 4: note("a click on " + std::to_string(w.form->Left())); QTest::mouseClick(w.form->Peer(), Qt::LeftButton, {}, QPoint(100, 80)); break;
             case 5: {
-                note("a modal form");
+                // Closed, or freed inside its loop.
+                const bool freed = random() % 2;
+                note(freed ? "a modal form freed in its loop" : "a modal form");
                 auto* modal = new TForm(nullptr);
                 modal->SetBounds(200, 300, 120, 80);
                 auto* field = new TEdit(modal);
                 field->SetParent(modal);
-                QTimer::singleShot(20, modal->Peer(), [modal] { modal->SetModalResult(mrOk); });
+                const vcl::Alive modalAlive(modal);
+                QTimer::singleShot(20, modal->Peer(), [modal, freed] {
+                    if (freed)
+                        modal->Free();
+                    else
+                        modal->SetModalResult(mrOk);
+                });
                 modal->ShowModal();
-                modal->Free();
+                if (modalAlive)
+                    modal->Free();
                 break;
             }
             case 6: {
@@ -169,6 +184,19 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
                 break;
             }
             case 7: note("a spare form freed or shown"); spare(); break;
+            case 8:
+                // Another program takes the activation; the window system gives it back to a form.
+                // (A window of no widget stands for it: the widgets see no active window.)
+                note("another program active, then " + std::to_string(w.form->Left()));
+                elsewhere.requestActivate();
+                Application->ProcessMessages();
+                ApplicationStateFromWindowSystem(false);
+                Application->ProcessMessages();
+                ApplicationStateFromWindowSystem(true);
+                if (wAlive)
+                    w.form->Peer()->windowHandle()->requestActivate();
+                Application->ProcessMessages();
+                break;
             default: break;
             }
             --depth;
@@ -194,9 +222,30 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
         for (int step = 0; step < 10; ++step) {
             log.clear();
             Window& w = pick();
-            switch (random() % 3) {
+            switch (random() % 5) {
             case 0: log += "a click on " + std::to_string(w.form->Left()); QTest::mouseClick(w.edit->Peer(), Qt::LeftButton, {}, QPoint(5, 5)); break;
             case 1: log += "shown " + std::to_string(w.form->Left()); w.form->Show(); break;
+            case 2: {
+                // An input method composes in the focused field as the activation flips.
+                log += "a composition, the window system activates " + std::to_string(w.form->Left());
+                QInputMethodEvent preedit("zh", {});
+                if (QWidget* f = QApplication::focusWidget())
+                    QCoreApplication::sendEvent(f, &preedit);
+                w.form->Peer()->windowHandle()->requestActivate();
+                break;
+            }
+            case 3: {
+                // A press held on a field (the mouse captured) as the activation flips.
+                Window& held = pick();
+                log += "a press held on " + std::to_string(held.form->Left()) + ", the window system activates " + std::to_string(w.form->Left());
+                const QPointer<QWidget> peer = held.edit->Peer();
+                QTest::mousePress(peer, Qt::LeftButton, {}, QPoint(5, 5));
+                w.form->Peer()->windowHandle()->requestActivate();
+                SpinUntil([] { return false; }, 20);
+                if (peer)
+                    QTest::mouseRelease(peer, Qt::LeftButton, {}, QPoint(5, 5));
+                break;
+            }
             default: log += "the window system activates " + std::to_string(w.form->Left()); w.form->Peer()->windowHandle()->requestActivate();
             }
             depth = 0;
