@@ -279,8 +279,9 @@ TEST_F(VclDesktopTest, EachFormIsActiveExactlyWhenItsWindowIsWhateverTheOrderOfT
             }
             EXPECT_EQ(Screen->ActiveForm(), active) << "seed " << seed << ", step " << step << ":" << log;
             // The keys go to the active form.
-            if (TWinControl* focused = FindControl(::GetFocus()))
+            if (TWinControl* focused = FindControl(::GetFocus())) {
                 EXPECT_EQ(GetParentForm(focused), active) << "seed " << seed << ", step " << step << ":" << log;
+            }
         }
     }
     for (TForm* f : forms)
