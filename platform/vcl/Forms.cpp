@@ -80,10 +80,11 @@ void ActivateNextForm(TCustomForm* leaving)
 }
 
 // A late activation of a window that went leaves the program with no usable active window: the
-// window system's choice takes it.
+// window system's choice takes it. Handed on later, once Qt's notices are told: should the user
+// have turned to another program by then, the activation stays there.
 [[maybe_unused]] const bool goneWindowsHandOn = (vcl::input::SetGoneWindowActivated([] {
                                     QWidget* active = QApplication::activeWindow();
-                                    if (!active || !active->isVisible())
+                                    if (vcl::ApplicationActive() && (!active || !active->isVisible()))
                                         ActivateNextForm(nullptr);
                                 }),
                                 true);
@@ -472,10 +473,15 @@ void ActivateRunningModalForm()
     TCustomForm* modal = RunningModalForm();
     if (!active || !modal || active == modal->Peer())
         return;
+    // A Qt dialog the modal form runs (a message box, the file dialog) holds the program above
+    // it: the keys are for the dialog.
+    QWidget* target = modal->Peer();
+    if (QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog->isVisible())
+        target = dialog;
     for (int i = 0; i < Screen->FormCount(); ++i)
         if (TCustomForm* f = Screen->Forms(i); f->Peer() == active && !f->Enabled()) {
-            modal->Peer()->activateWindow();
-            QApplication::setActiveWindow(modal->Peer());
+            target->activateWindow();
+            QApplication::setActiveWindow(target);
             return;
         }
 }

@@ -4,6 +4,7 @@
 // the screen agrees, the focus is in it and typed keys reach its focused field.
 #include "VclTestSupport.h"
 
+#include "platform/rtl/FreeDeferral.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <QInputMethodEvent>
@@ -103,6 +104,92 @@ TEST_F(VclActivationTest, AFormBroughtBackByItsOwnDeactivationKeepsTheFocus)
     };
     b.form->Peer()->windowHandle()->requestActivate();
     ExpectAgreement("b activated, a's deactivation brings a back");
+}
+
+// The window system's late answer activates a form freed meanwhile; before the program hands
+// that activation on, the user picks another program. The program takes nothing back from it.
+TEST_F(VclActivationTest, ALateActivationOfAGoneFormTakesNothingFromAProgramChosenSince)
+{
+    Window a = Add(100), b = Add(300);
+    ASSERT_TRUE(Activate(a.form));
+    QWindow elsewhere;
+    elsewhere.setGeometry(700, 500, 50, 50);
+    elsewhere.show();
+    // The user turns to the other program as soon as the window system has answered.
+    QWidget* bPeer = b.form->Peer();
+    struct Turn : QObject {
+        QWidget* peer;
+        QWindow* to;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (o != peer || e->type() != QEvent::WindowActivate || !to)
+                return false;
+            QWindow* other = std::exchange(to, nullptr);
+            QCoreApplication::sendEvent(o, e);
+            other->requestActivate();
+            ApplicationStateFromWindowSystem(false);
+            return true;
+        }
+    } turn;
+    turn.peer = bPeer;
+    turn.to = &elsewhere;
+    qApp->installEventFilter(&turn);
+    {
+        // B's window asks for the activation and is freed before the window system answers.
+        const rtl::DispatchScope dispatch;
+        b.form->Show();
+        b.form->Free();
+    }
+    SpinUntil([] { return false; }, 50);
+    EXPECT_EQ(QGuiApplication::focusWindow(), &elsewhere);
+    EXPECT_EQ(QApplication::activeWindow(), nullptr);
+    EXPECT_FALSE(a.form->Active());
+    ApplicationStateFromWindowSystem(true);
+    a.form->Peer()->windowHandle()->requestActivate();
+    ExpectAgreement("back from the other program");
+}
+
+// A modal form shows a Qt box of its own; the user clicks the form the modal form disabled. The
+// box, the innermost of what holds the program, takes the activation back, not the modal form
+// under it; closed by Enter, it leaves the modal form active with its field taking keys.
+TEST_F(VclActivationTest, AClickOnAFormDisabledUnderAQtBoxGivesTheActivationToTheBox)
+{
+    Window a = Add(100);
+    ASSERT_TRUE(Activate(a.form));
+    auto* modal = new TForm(nullptr);
+    modal->SetBounds(300, 100, 160, 100);
+    auto* field = new TEdit(modal);
+    field->SetParent(modal);
+    field->SetBounds(10, 10, 100, 24);
+    std::string activeUnderBox;
+    std::string typed;
+    QTimer::singleShot(20, modal->Peer(), [&] {
+        QMessageBox box(QMessageBox::Information, "t", "m", QMessageBox::Ok, modal->Peer());
+        QTimer::singleShot(20, &box, [&] {
+            QApplication::setActiveWindow(a.form->Peer());
+            SpinUntil([] { return false; }, 50);
+            QWidget* active = QApplication::activeWindow();
+            activeUnderBox = active ? active->metaObject()->className() : "none";
+            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+            // Should Enter have gone elsewhere, the box still closes.
+            QTimer::singleShot(50, &box, [&] { box.done(0); });
+        });
+        box.exec();
+        // A window system gives the activation back to the owner of a box that closes; the
+        // offscreen platform leaves none active.
+        if (!QApplication::activeWindow())
+            modal->Peer()->windowHandle()->requestActivate();
+        SpinUntil([] { return false; }, 30);
+        field->SetText("");
+        QTest::keyClicks(nullptr, "k");
+        typed = field->Text();
+        modal->SetModalResult(mrOk);
+    });
+    modal->ShowModal();
+    EXPECT_EQ(activeUnderBox, "QMessageBox");
+    EXPECT_EQ(typed, "k");
+    modal->Free();
+    ExpectAgreement("the modal form closed");
 }
 
 // Handlers of the forms' and fields' activation and focus events take, at random, the roads a
