@@ -3,6 +3,7 @@
 // message notifier.
 #include "DelayDialogRows.h"
 #include "console/FDlgDelayTime.h"
+#include "console/MessageBox.h"
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/Text.h"
 #include "tests/common/TestPictures.h"
@@ -13,6 +14,7 @@
 #include "toolkit/grid/cxVGridViewInfo.h"
 
 #include <QCheckBox>
+#include <QMessageBox>
 #include <QClipboard>
 #include <QPushButton>
 #include <QScreen>
@@ -745,4 +747,78 @@ TEST_F(DelayGrid, TheScrollBarIsShownWholeWhenKeysScrollTheRows)
             Key(Qt::Key_Down);
     });
     scrolled("Page Up", [] { Key(Qt::Key_PageUp); });
+}
+
+// The operator types into a value and the activation leaves the dialog and comes back by the
+// roads the console meets: its message box over the dialog closed by Enter, Esc or a click on its
+// button (the window system gives the activation back to the box's owner), another program, the
+// main window, the window system activating the dialog again while it is active. After each the
+// dialog's grid holds the activation and the focus, the editor keeps the text, and typed keys
+// reach it.
+TEST_F(DelayGrid, TheOpenEditorTakesTheKeysAgainAfterTheActivationWentAndCameBack)
+{
+    QWidget mainWindow;
+    mainWindow.setGeometry(600, 100, 200, 100);
+    mainWindow.show();
+    QWindow otherProgram;
+    otherProgram.setGeometry(700, 500, 50, 50);
+    otherProgram.show();
+    const auto box = [this](const std::function<void(QMessageBox&)>& close) {
+        return [this, close] {
+            QTimer::singleShot(20, dialog.get(), [close] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) {
+                        close(*b);
+                        return;
+                    }
+            });
+            ShowMessageBox(dialog.get(), TMessageKind::Error, "串口打开失败");
+            if (!QApplication::activeWindow())
+                dialog->windowHandle()->requestActivate();
+        };
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> roads = {
+        {"a box closed by Enter", box([](QMessageBox&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); })},
+        {"a box closed by Esc", box([](QMessageBox&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); })},
+        {"a box closed by a click", box([](QMessageBox& b) { QTest::mouseClick(b.button(QMessageBox::Ok), Qt::LeftButton); })},
+        {"a click on the main window under the box",
+         box([&mainWindow](QMessageBox& b) {
+             QApplication::setActiveWindow(&mainWindow);
+             SpinUntil([] { return false; }, 20);
+             b.activateWindow();
+             QApplication::setActiveWindow(&b);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         })},
+        {"another program",
+         [&otherProgram, this] {
+             otherProgram.requestActivate();
+             Spin();
+             ApplicationStateFromWindowSystem(false);
+             Spin();
+             ApplicationStateFromWindowSystem(true);
+             dialog->windowHandle()->requestActivate();
+         }},
+        {"the main window",
+         [&mainWindow, this] {
+             QApplication::setActiveWindow(&mainWindow);
+             Spin();
+             QApplication::setActiveWindow(dialog.get());
+         }},
+        {"the dialog activated again", [this] { QApplication::setActiveWindow(dialog.get()); }},
+    };
+    Keys("7");
+    for (const auto& [road, take] : roads) {
+        ASSERT_NE(Editor(), nullptr) << road;
+        Editor()->SetText("7");
+        Editor()->SetSelStart(1);
+        take();
+        SpinUntil([] { return false; }, 40);
+        EXPECT_EQ(QApplication::activeWindow(), dialog.get()) << road;
+        EXPECT_TRUE(view->Host()->Form()->Active()) << road;
+        EXPECT_EQ(Screen->ActiveForm(), view->Host()->Form()) << road;
+        ASSERT_NE(Editor(), nullptr) << road;
+        EXPECT_TRUE(Editor()->IsEditFocused()) << road;
+        Keys("5");
+        EXPECT_EQ(EditText(), "75") << road;
+    }
 }
