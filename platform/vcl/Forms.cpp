@@ -89,6 +89,9 @@ void ActivateNextForm(TCustomForm* leaving)
                                 }),
                                 true);
 
+// A modal form hiding as it closes: it hands the activation back to the form it came from.
+int modalFormsHiding = 0;
+
 // A modal form that goes hands the activation back to the form that had it when it opened, as the
 // window system does for a dialog's owner: what the user types next goes where it went before
 // the dialog, not to whichever other window of the program the window system would pick.
@@ -324,6 +327,10 @@ TModalResult TCustomForm::ShowModal()
     FormState.Exclude(fsModal);
     const TModalResult result = modalResult_;
     const bool wasActive = active_;
+    ++modalFormsHiding;
+    const struct Hidden {
+        ~Hidden() { --modalFormsHiding; }
+    } hidden;
     Hide();   // its OnHide may free it
     if (wasActive)
         ActivateFormBack(back, backAlive, alive ? this : nullptr);
@@ -424,7 +431,14 @@ void TCustomForm::Dispatch(TMessage& m)
             if (alive)
                 FormState.Exclude(fsShowing);
         } else {
+            const bool wasActive = active_ || (Screen && Screen->activeForm_ == this);
+            const vcl::Alive alive(this);
             DoHide();
+            // The window system hands the activation of a window that hides to another window of
+            // the program; the offscreen platform leaves none active. A modal form that closes
+            // hands it back to the form it came from itself.
+            if (alive && wasActive && modalFormsHiding == 0 && Peer() && Peer()->isWindow())
+                ActivateNextForm(this);
         }
         return;
     case CM_ACTIVATE: Activate(); return;

@@ -110,6 +110,10 @@ TEST_F(VclActivationTest, AFormBroughtBackByItsOwnDeactivationKeepsTheFocus)
 // that activation on, the user picks another program. The program takes nothing back from it.
 TEST_F(VclActivationTest, ALateActivationOfAGoneFormTakesNothingFromAProgramChosenSince)
 {
+    // The other program is a window of this one: only the offscreen platform leaves the program
+    // inactive while it holds the activation.
+    if (QGuiApplication::platformName() != "offscreen")
+        GTEST_SKIP() << "needs the program left inactive by another window";
     Window a = Add(100), b = Add(300);
     ASSERT_TRUE(Activate(a.form));
     QWindow elsewhere;
@@ -190,6 +194,74 @@ TEST_F(VclActivationTest, AClickOnAFormDisabledUnderAQtBoxGivesTheActivationToTh
     EXPECT_EQ(typed, "k");
     modal->Free();
     ExpectAgreement("the modal form closed");
+}
+
+// The roads a user takes away from a form and back that run no handler of ours in between: a
+// modal form whose close query or OnClose refuses once, the active form hidden, a form minimised
+// and restored, a form freed while its deactivation runs a loop. After each the activation and
+// the focus agree, keys arrive, and no window of ours stays behind.
+TEST_F(VclActivationTest, ModalRefusalsHidingAndMinimisingLeaveAgreementAndNoWindowBehind)
+{
+    Window a = Add(100), b = Add(300);
+    const auto modal = [](const std::function<void(TForm&, int&)>& refuse) {
+        return [refuse] {
+            auto* m = new TForm(nullptr);
+            m->SetBounds(200, 300, 120, 80);
+            auto* field = new TEdit(m);
+            field->SetParent(m);
+            int asked = 0;
+            refuse(*m, asked);
+            QTimer::singleShot(20, m->Peer(), [m] { m->Close(); });
+            QTimer::singleShot(60, m->Peer(), [m] { m->Close(); });
+            m->ShowModal();
+            EXPECT_EQ(asked, 2);
+            m->Free();
+        };
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> roads = {
+        {"a modal form whose close query refuses once",
+         modal([](TForm& m, int& asked) { m.OnCloseQuery = [&asked](rtl::TObject*, bool& can) { can = ++asked > 1; }; })},
+        {"a modal form whose OnClose refuses once",
+         modal([](TForm& m, int& asked) {
+             m.OnClose = [&asked](rtl::TObject*, TCloseAction& action) {
+                 if (++asked == 1)
+                     action = caNone;
+             };
+         })},
+        {"the active form hidden and shown again",
+         [&] {
+             ASSERT_TRUE(Activate(b.form));
+             b.form->Hide();
+             SpinUntil([] { return false; }, 30);
+             EXPECT_TRUE(a.form->Active());
+             b.form->Show();
+         }},
+        {"a form minimised and restored",
+         [&] {
+             b.form->Peer()->showMinimized();
+             SpinUntil([] { return false; }, 30);
+             b.form->Peer()->showNormal();
+             b.form->Peer()->windowHandle()->requestActivate();
+         }},
+        {"a form freed while its deactivation runs a loop",
+         [&] {
+             Window& c = Add(500);
+             ASSERT_TRUE(Activate(c.form));
+             c.form->OnDeactivate = [&c](rtl::TObject*) {
+                 c.form->Free();
+                 Application->ProcessMessages();
+             };
+             a.form->Peer()->windowHandle()->requestActivate();
+         }},
+    };
+    ASSERT_TRUE(Activate(a.form));
+    SpinUntil([] { return false; }, 30);
+    const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
+    for (const auto& [road, take] : roads) {
+        take();
+        ExpectAgreement(road);
+        EXPECT_LE(QApplication::topLevelWidgets().size(), windowsBefore + (windows.back().alive ? 1 : 0)) << road;
+    }
 }
 
 // Handlers of the forms' and fields' activation and focus events take, at random, the roads a
