@@ -768,6 +768,8 @@ TEST_F(DelayGrid, TheOpenEditorTakesTheKeysAgainAfterTheActivationWentAndCameBac
             QTimer::singleShot(20, dialog.get(), [close] {
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) {
+                        // A window manager activates the box a moment after it shows.
+                        SpinUntil([b] { return QApplication::activeWindow() == b; });
                         close(*b);
                         return;
                     }
