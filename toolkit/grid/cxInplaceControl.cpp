@@ -454,6 +454,10 @@ void TcxEditingControl::CancelUpdate()
     if (updateLockCount_ == 1)
         Unlocking();
     --updateLockCount_;
+    // Ends no layout of its own, but one asked meanwhile (a data notice the data controller held
+    // until its update ended just above, a handler) runs now that nothing holds it back.
+    if (LayoutOwed() && !IsLocked() && std::uncaught_exceptions() == 0)
+        LayoutChanged();
 }
 
 bool TcxEditingControl::IsLocked() const
@@ -473,9 +477,11 @@ void TcxEditingControl::LayoutChanged()
         relayoutAsked_ = true;
         return;
     }
-    if (IsLocked())
+    // Owed to whatever releases the lock: EndUpdate, CancelUpdate, the next paint.
+    if (IsLocked()) {
+        layoutOwed_ = true;
         return;
-    relayoutAsked_ = false;
+    }
     RunLayout();
 }
 
@@ -488,27 +494,22 @@ void TcxEditingControl::RunLayout()
 {
     ++layoutChangeDepth_;
     for (int pass = 1;; ++pass) {
-        relayoutAsked_ = false;
-        Controller()->Reset();
-        BeginUpdate();
-        layingOut_ = true;
         try {
-            DoLayoutChanged();
+            LayoutPass();
         } catch (...) {
-            layingOut_ = false;
-            ViewInfo()->IsDirty = false;
-            CancelUpdate();
             --layoutChangeDepth_;
             throw;
         }
-        layingOut_ = false;
-        ViewInfo()->IsDirty = false;
-        CancelUpdate();
         if (!relayoutAsked_ || pass == kLayoutPasses || IsLocked())
             break;
     }
-    if (relayoutAsked_)
+    if (relayoutAsked_) {
         ViewInfo()->IsDirty = true;
+        // Locked, the unlocking lays out again; after the last pass, the next paint or click
+        // does (a dirty layout), not the end of every walk until then.
+        if (!IsLocked())
+            relayoutAsked_ = false;
+    }
     SetInternalControlsBounds();
     UpdateScrollBars();
     if (--layoutChangeDepth_ == 0) {
@@ -517,6 +518,48 @@ void TcxEditingControl::RunLayout()
         AfterLayoutChanged();
         Invalidate();
     }
+}
+
+void TcxEditingControl::LayoutPass()
+{
+    relayoutAsked_ = false;
+    layoutOwed_ = false;
+    Controller()->Reset();
+    BeginUpdate();
+    // The pass counts as laying out until its lock is released: the notices the data controller
+    // held meanwhile (a handler the pass asked changed the records) arrive as the lock ends, and
+    // the layout they ask for is the next pass, not a request a locked control lets fall.
+    layingOut_ = true;
+    const vcl::UndoScope laid(this, [this] { layingOut_ = false; });
+    try {
+        DoLayoutChanged();
+    } catch (...) {
+        ViewInfo()->IsDirty = false;
+        CancelUpdate();
+        throw;
+    }
+    ViewInfo()->IsDirty = false;
+    CancelUpdate();
+}
+
+bool TcxEditingControl::LayoutReadyToPaint()
+{
+    const auto free = [this] { return !LayoutWalking() && !layingOut_ && !IsLocked(); };
+    if (viewInfo_ && viewInfo_->IsDirty && free())
+        LayoutChanged();
+    if (!viewInfo_ || DataChangesHeld())
+        return false;
+    // Still dirty with nothing holding it back: a handler asks for a layout on every pass, and
+    // the last pass is as new as the data it read.
+    return !viewInfo_->IsDirty || free();
+}
+
+bool TcxEditingControl::DataChangesHeld()
+{
+    // Changed data waits in the controller's update with its notice (the layout it will ask for):
+    // until the update ends, the rows and the cells laid out from them may name records that went.
+    TcxControlDataController* data = destroyingSubClasses_ ? nullptr : DataController();
+    return data && data->LockCount() > 0 && !data->DataControllerInfo()->Changes().Empty();
 }
 
 TcxEditingControl::LayoutWalk::LayoutWalk(TcxEditingControl* control)
@@ -540,8 +583,7 @@ void TcxEditingControl::EndLayoutWalk(bool unwinding)
     }
     // The asked layout runs while the walk still counts: the code that opened it may hold the
     // cells this layout drops, and they wait for the end of the dispatch like the others.
-    for (int pass = 1; relayoutAsked_ && !unwinding && !IsLocked() && pass <= kLayoutPasses; ++pass) {
-        relayoutAsked_ = false;
+    for (int pass = 1; LayoutOwed() && !unwinding && !IsLocked() && pass <= kLayoutPasses; ++pass) {
         try {
             RunLayout();
         } catch (...) {
