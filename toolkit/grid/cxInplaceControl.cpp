@@ -454,10 +454,11 @@ void TcxEditingControl::CancelUpdate()
     if (updateLockCount_ == 1)
         Unlocking();
     --updateLockCount_;
-    // Ends no layout of its own, but one asked meanwhile (a data notice the data controller held
-    // until its update ended just above, a handler) runs now that nothing holds it back.
-    if (LayoutOwed() && !IsLocked() && std::uncaught_exceptions() == 0)
-        LayoutChanged();
+    // Lays nothing out, but a layout asked meanwhile (a data notice the data controller held
+    // until its update ended just above, a handler) stays owed: the paint asked here runs it, if
+    // nothing runs it before (a walk's end, EndUpdate, a click).
+    if (LayoutOwed() && !IsLocked())
+        Invalidate();
 }
 
 bool TcxEditingControl::IsLocked() const
@@ -477,7 +478,7 @@ void TcxEditingControl::LayoutChanged()
         relayoutAsked_ = true;
         return;
     }
-    // Owed to whatever releases the lock: EndUpdate, CancelUpdate, the next paint.
+    // Owed: EndUpdate runs it, CancelUpdate leaves it to the paint it asks for.
     if (IsLocked()) {
         layoutOwed_ = true;
         return;

@@ -5,6 +5,7 @@
 // dispatch is over, and the form takes keys.
 #include "tests/toolkit/lifetime/EveryEvent.h"
 
+#include "tests/common/TestPictures.h"
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/vcl/Alive.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -1020,7 +1021,8 @@ TEST_F(PartsFreedWhileInUse, TheRecordCountChangedWhileTheGridWalksItsLayout)
     };
     for (const Road& road : roads)
         for (const int records : {0, 1, 6}) {
-            SCOPED_TRACE(std::string(road.how) + ", to " + std::to_string(records) + " records");
+            const std::string name = std::string(road.how) + ", to " + std::to_string(records) + " records";
+            SCOPED_TRACE(name);
             Fresh();
             auto* grid = new TcxVirtualVerticalGrid(form);
             grid->SetLayoutStyle(lsMultiRecordView);
@@ -1036,6 +1038,9 @@ TEST_F(PartsFreedWhileInUse, TheRecordCountChangedWhileTheGridWalksItsLayout)
                 row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
                 if (i == 1)
                     asked = row;
+                for (int r = 0; r < 3; ++r)
+                    grid->DataController()->SetValue(r, row->Properties()->EditContainer()->DataItemIndex(),
+                                                     Variant(std::to_string(r)));
             }
             grid->HandleNeeded();
             grid->LayoutChanged();
@@ -1077,6 +1082,7 @@ TEST_F(PartsFreedWhileInUse, TheRecordCountChangedWhileTheGridWalksItsLayout)
                 }
             }
             EXPECT_EQ(staleDraws, 0);
+            SaveTestPicture(grid->Peer()->grab().toImage(), ("record count, " + name + ".png").c_str());
             // The handlers hold this case's locals: they go before the grid.
             grid->OnDrawValue = {};
             asked->Properties()->OnGetDisplayText = {};
