@@ -545,14 +545,11 @@ void TcxEditingControl::LayoutPass()
 
 bool TcxEditingControl::LayoutReadyToPaint()
 {
-    const auto free = [this] { return !LayoutWalking() && !layingOut_ && !IsLocked(); };
-    if (viewInfo_ && viewInfo_->IsDirty && free())
+    if (LayoutOwed() && !LayoutWalking() && !layingOut_ && !IsLocked())
         LayoutChanged();
-    if (!viewInfo_ || DataChangesHeld())
-        return false;
-    // Still dirty with nothing holding it back: a handler asks for a layout on every pass, and
-    // the last pass is as new as the data it read.
-    return !viewInfo_->IsDirty || free();
+    // A layout left dirty after its last pass (a handler asks for one on every pass) owes
+    // nothing: it is as new as the data it read, and is drawn; the next click lays it out.
+    return viewInfo_ && !LayoutOwed() && !DataChangesHeld();
 }
 
 bool TcxEditingControl::DataChangesHeld()

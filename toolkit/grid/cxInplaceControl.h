@@ -799,7 +799,7 @@ class TcxEditingControl : public TcxControl {
     // A layout was asked for and has not run yet (it waits for a walk, a pass or a lock to end).
     bool LayoutOwed() const { return relayoutAsked_ || layoutOwed_; }
     // Before a paint reads the layout: runs a layout still owed when nothing holds it back. False
-    // when it stays owed (the control is locked, or walks or lays out its layout) or the data
+    // when one stays owed (the control is locked, or walks or lays out its layout) or the data
     // controller holds changes in an update: the cells may name records or rows that went, and
     // the paint shows only the background.
     bool LayoutReadyToPaint();
@@ -897,7 +897,8 @@ private:
     // Set while LayoutChanged holds its own update lock: a layout asked then runs after it.
     bool layingOut_ = false;
     bool relayoutAsked_ = false;
-    // Asked while the control was locked: the release of the lock lays it out.
+    // Asked while the control was locked: EndUpdate lays it out, CancelUpdate asks for the paint
+    // that does.
     bool layoutOwed_ = false;
 };
 
