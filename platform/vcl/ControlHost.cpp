@@ -206,10 +206,11 @@ void TControlHost::showEvent(QShowEvent* e)
 
 bool TControlHost::eventFilter(QObject* watched, QEvent* e)
 {
-    // The window's own activation events; its children are not told of them.
+    // The window's own activation events (what Qt holds once one comes: they may come out of
+    // order); its children are not told of them.
     if (watched == watchedWindow_ && form_ &&
         (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate))
-        GuardQtEntry(form_, [&] { Activation(e->type() == QEvent::WindowActivate); });
+        GuardQtEntry(form_, [&] { Activation(QApplication::activeWindow() == watchedWindow_); });
     return QWidget::eventFilter(watched, e);
 }
 

@@ -428,15 +428,21 @@ void TCustomForm::Dispatch(TMessage& m)
 void TCustomForm::HandleActivate(TMessage& m)
 {
     const bool activating = LoWord(m.WParam) != WA_INACTIVE;
-    if (activating == active_)
+    if (activating == active_) {
+        // Told again that it is active (notices may come out of order): whatever another form's
+        // activation in between set, the screen's active form is this one.
+        if (activating)
+            Screen->activeForm_ = this;
         return;
+    }
     active_ = activating;
     if (activating) {
         Screen->activeForm_ = this;
         FormState.Include(fsActivated);
         const vcl::Alive alive(this);
         Perform(CM_ACTIVATE);   // OnActivate may free the form
-        if (alive)
+        // Or let another window's activation through: the focus then stays where that one put it.
+        if (alive && active_)
             SetWindowFocus();
     } else {
         Perform(CM_DEACTIVATE);

@@ -220,8 +220,11 @@ bool TWidgetPeer::event(QEvent* e)
         return true;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
+        // A notice may come after the change it tells of is undone: Qt tells the window it
+        // activates before the one it deactivates, and an activation let through inside the
+        // first's handlers is told in full before the rest. The window learns what Qt holds now.
         if (isWindow() && !going)
-            GuardQtEntry(control_, [&] { input::WindowActivation(this, e->type() == QEvent::WindowActivate); });
+            GuardQtEntry(control_, [&] { input::WindowActivation(this, QApplication::activeWindow() == this); });
         return true;
     default:
         return QWidget::event(e);

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -194,6 +197,97 @@ TEST_F(VclDesktopTest, TheApplicationsDeactivationReachesEveryForm)
     ASSERT_TRUE(SpinUntil([&] { return activateApp.size() == 2; }));
     EXPECT_EQ(activateApp.back(), 1u);
     Application->OnDeactivate = nullptr;
+}
+
+// Notices of activation can reach the windows out of order. Qt tells the window it activates first
+// and the one it deactivates after; when a handler of the first lets another activation through (a
+// click or a notice of the window system taken in by a loop the handler runs), that one is told in
+// full before Qt tells the rest of the first: a deactivation of the window that is active by now.
+// Whatever the order, a form is active exactly when its window is the one Qt holds active.
+TEST_F(VclDesktopTest, EachFormIsActiveExactlyWhenItsWindowIsWhateverTheOrderOfTheNotices)
+{
+    std::vector<TForm*> forms = {form};
+    for (const char* name : {"O1", "O2"}) {
+        auto* f = new ProbeForm(nullptr, name);
+        f->SetBounds(450 + 160 * int(forms.size()), 100, 140, 80);
+        f->Show();
+        forms.push_back(f);
+    }
+    std::mt19937 random;
+    std::string log;
+    // What comes inside a handler: nothing, the loop run, or another window's activation (its
+    // notice, or a click on it) let through by the loop.
+    int depth = 0;
+    const auto inside = [&](rtl::TObject* sender) {
+        if (depth > 1)
+            return;
+        ++depth;
+        const std::size_t n = random() % forms.size();
+        switch (random() % 4) {
+        case 1:
+            Application->ProcessMessages();
+            break;
+        case 2:
+            log += " (inside, the window system activates " + std::to_string(n) + ")";
+            QApplication::setActiveWindow(forms[n]->Peer());
+            break;
+        case 3:
+            log += " (inside, a click on " + std::to_string(n) + ")";
+            QTest::mouseClick(forms[n]->Peer(), Qt::LeftButton, {}, QPoint(100, 50));
+            break;
+        default: break;
+        }
+        --depth;
+    };
+    for (TForm* f : forms)
+        f->OnActivate = f->OnDeactivate = inside;
+    for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        if (HasFailure())
+            break;
+        random.seed(seed);
+        // The handlers stay out of the way of the start.
+        depth = 2;
+        EXPECT_TRUE(Activate(form)) << "seed " << seed << ", after:" << log;
+        depth = 0;
+        for (int step = 0; step < 12 && !HasFailure(); ++step) {
+            // One or two activations at once: a click on a form, the program showing it again, or
+            // the window system's own.
+            log.clear();
+            for (int asks = 1 + int(random() % 2); asks > 0; --asks) {
+                const std::size_t n = random() % forms.size();
+                switch (random() % 3) {
+                case 0:
+                    log += " a click on " + std::to_string(n);
+                    QTest::mouseClick(forms[n]->Peer(), Qt::LeftButton, {}, QPoint(100, 50));
+                    break;
+                case 1:
+                    log += " form " + std::to_string(n) + " shown";
+                    forms[n]->Show();
+                    break;
+                default:
+                    log += " the window system activates " + std::to_string(n);
+                    forms[n]->Peer()->windowHandle()->requestActivate();
+                }
+            }
+            SpinUntil([] { return false; }, 20);
+            TForm* active = nullptr;
+            for (std::size_t n = 0; n < forms.size(); ++n) {
+                const bool qtActive = QApplication::activeWindow() == forms[n]->Peer();
+                EXPECT_EQ(forms[n]->Active(), qtActive) << "seed " << seed << ", step " << step << ":" << log << "; form " << n;
+                if (qtActive)
+                    active = forms[n];
+            }
+            EXPECT_EQ(Screen->ActiveForm(), active) << "seed " << seed << ", step " << step << ":" << log;
+            // The keys go to the active form.
+            if (TWinControl* focused = FindControl(::GetFocus())) {
+                EXPECT_EQ(GetParentForm(focused), active) << "seed " << seed << ", step " << step << ":" << log;
+            }
+        }
+    }
+    for (TForm* f : forms)
+        f->OnActivate = f->OnDeactivate = nullptr;
+    forms[1]->Free();
+    forms[2]->Free();
 }
 
 TEST_F(VclDesktopTest, APressInAnInactiveFormActivatesItThroughMouseActivate)

@@ -129,6 +129,9 @@ const FixedSeed failedOnce[] = {
     {"grids_vertical_grid_multi_record", 17802600066174637598u, 60},  // the finish closed the filter dialog under its file dialog
     {"grids_vertical_grid_multi_record", 8162953636235992353u},  // a paint that freed the form opened a modal box: the grid's widget went inside it
     {"grids_combo_box_in_place", 5325039648873443019u, 60},  // a click closed the list, whose box took the release: the grid kept the mouse
+    // The list closed and its dialog with it: the window system's late notice for the dialog let the
+    // main form's through inside its handler, and Qt told the main form last that it was inactive.
+    {"editors_popup_editor", 36877386136990489u},
 };
 
 std::vector<std::uint64_t> ParseSeeds(const char* text)
@@ -341,7 +344,7 @@ protected:
         }
         if (other_ && !otherAlive_)
             other_ = nullptr;
-        ASSERT_TRUE(Activate(form)) << m.LogText();
+        ASSERT_TRUE(Activate(form)) << "the form took no activation after the sequence (" << State() << ")\n" << m.LogText();
         if (!other_) {
             // A field of its own, clear of what the form holds.
             other_ = new TEdit(form);
@@ -369,9 +372,14 @@ protected:
         const auto name = [](const TControl* c) { return c ? c->ClassName() + (c->Name().empty() ? "" : " " + c->Name()) : "none"; };
         TWinControl* focused = FindControl(::GetFocus());
         QWidget* active = QApplication::activeWindow();
-        std::string text = "focus: " + name(focused) + (focused == other_ ? " (the field)" : "") + "; capture: " + name(FindControl(GetCapture())) +
+        std::string text = "focus: " + name(focused) + (focused && focused == other_ ? " (the field)" : "") + "; capture: " + name(FindControl(GetCapture())) +
                            "; active window: " + (active ? active->metaObject()->className() : "none") +
-                           "; modal level: " + std::to_string(Application->ModalLevel()) + "; field enabled: " + std::to_string(other_->Enabled()) +
+                           "; modal level: " + std::to_string(Application->ModalLevel()) + "; field enabled: " + (other_ ? std::to_string(other_->Enabled()) : "no field") +
+                           "; the form: " + (form ? std::string(form->Active() ? "active" : "inactive") + (form->Enabled() ? ", enabled" : ", disabled") +
+                                                             (form->Peer()->isVisible() ? ", showing" : ", hidden") + (active == form->Peer() ? ", Qt's active window" : "")
+                                                       : std::string("none")) +
+                           "; modal widget: " + (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className() : "none") +
+                           "; popup widget: " + (QApplication::activePopupWidget() ? QApplication::activePopupWidget()->metaObject()->className() : "none") +
                            "; Qt focus: " + (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
         return text;
     }
