@@ -454,6 +454,11 @@ void TcxEditingControl::CancelUpdate()
     if (updateLockCount_ == 1)
         Unlocking();
     --updateLockCount_;
+    // Lays nothing out, but a layout asked meanwhile (a data notice the data controller held
+    // until its update ended just above, a handler) stays owed: the paint asked here runs it, if
+    // nothing runs it before (a walk's end, EndUpdate, a click).
+    if (LayoutOwed() && !IsLocked())
+        Invalidate();
 }
 
 bool TcxEditingControl::IsLocked() const
@@ -473,9 +478,11 @@ void TcxEditingControl::LayoutChanged()
         relayoutAsked_ = true;
         return;
     }
-    if (IsLocked())
+    // Owed: EndUpdate runs it, CancelUpdate leaves it to the paint it asks for.
+    if (IsLocked()) {
+        layoutOwed_ = true;
         return;
-    relayoutAsked_ = false;
+    }
     RunLayout();
 }
 
@@ -488,27 +495,22 @@ void TcxEditingControl::RunLayout()
 {
     ++layoutChangeDepth_;
     for (int pass = 1;; ++pass) {
-        relayoutAsked_ = false;
-        Controller()->Reset();
-        BeginUpdate();
-        layingOut_ = true;
         try {
-            DoLayoutChanged();
+            LayoutPass();
         } catch (...) {
-            layingOut_ = false;
-            ViewInfo()->IsDirty = false;
-            CancelUpdate();
             --layoutChangeDepth_;
             throw;
         }
-        layingOut_ = false;
-        ViewInfo()->IsDirty = false;
-        CancelUpdate();
         if (!relayoutAsked_ || pass == kLayoutPasses || IsLocked())
             break;
     }
-    if (relayoutAsked_)
+    if (relayoutAsked_) {
         ViewInfo()->IsDirty = true;
+        // Locked, the unlocking lays out again; after the last pass, the next paint or click
+        // does (a dirty layout), not the end of every walk until then.
+        if (!IsLocked())
+            relayoutAsked_ = false;
+    }
     SetInternalControlsBounds();
     UpdateScrollBars();
     if (--layoutChangeDepth_ == 0) {
@@ -517,6 +519,45 @@ void TcxEditingControl::RunLayout()
         AfterLayoutChanged();
         Invalidate();
     }
+}
+
+void TcxEditingControl::LayoutPass()
+{
+    relayoutAsked_ = false;
+    layoutOwed_ = false;
+    Controller()->Reset();
+    BeginUpdate();
+    // The pass counts as laying out until its lock is released: the notices the data controller
+    // held meanwhile (a handler the pass asked changed the records) arrive as the lock ends, and
+    // the layout they ask for is the next pass, not a request a locked control lets fall.
+    layingOut_ = true;
+    const vcl::UndoScope laid(this, [this] { layingOut_ = false; });
+    try {
+        DoLayoutChanged();
+    } catch (...) {
+        ViewInfo()->IsDirty = false;
+        CancelUpdate();
+        throw;
+    }
+    ViewInfo()->IsDirty = false;
+    CancelUpdate();
+}
+
+bool TcxEditingControl::LayoutReadyToPaint()
+{
+    if (LayoutOwed() && !LayoutWalking() && !layingOut_ && !IsLocked())
+        LayoutChanged();
+    // A layout left dirty after its last pass (a handler asks for one on every pass) owes
+    // nothing: it is as new as the data it read, and is drawn; the next click lays it out.
+    return viewInfo_ && !LayoutOwed() && !DataChangesHeld();
+}
+
+bool TcxEditingControl::DataChangesHeld()
+{
+    // Changed data waits in the controller's update with its notice (the layout it will ask for):
+    // until the update ends, the rows and the cells laid out from them may name records that went.
+    TcxControlDataController* data = destroyingSubClasses_ ? nullptr : DataController();
+    return data && data->LockCount() > 0 && !data->DataControllerInfo()->Changes().Empty();
 }
 
 TcxEditingControl::LayoutWalk::LayoutWalk(TcxEditingControl* control)
@@ -540,8 +581,7 @@ void TcxEditingControl::EndLayoutWalk(bool unwinding)
     }
     // The asked layout runs while the walk still counts: the code that opened it may hold the
     // cells this layout drops, and they wait for the end of the dispatch like the others.
-    for (int pass = 1; relayoutAsked_ && !unwinding && !IsLocked() && pass <= kLayoutPasses; ++pass) {
-        relayoutAsked_ = false;
+    for (int pass = 1; LayoutOwed() && !unwinding && !IsLocked() && pass <= kLayoutPasses; ++pass) {
         try {
             RunLayout();
         } catch (...) {

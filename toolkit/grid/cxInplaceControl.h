@@ -796,6 +796,13 @@ class TcxEditingControl : public TcxControl {
         int unwinding_;
     };
     bool LayoutWalking() const { return layoutWalks_ > 0; }
+    // A layout was asked for and has not run yet (it waits for a walk, a pass or a lock to end).
+    bool LayoutOwed() const { return relayoutAsked_ || layoutOwed_; }
+    // Before a paint reads the layout: runs a layout still owed when nothing holds it back. False
+    // when one stays owed (the control is locked, or walks or lays out its layout) or the data
+    // controller holds changes in an update: the cells may name records or rows that went, and
+    // the paint shows only the background.
+    bool LayoutReadyToPaint();
 
     // --- editing events
     virtual bool DoEditing(TcxCustomInplaceEditContainer* item);
@@ -883,11 +890,16 @@ private:
     TcxCustomControlViewInfo* viewInfo_ = nullptr;
     // The layout proper, whoever asked for it.
     void RunLayout();
+    void LayoutPass();
     void EndLayoutWalk(bool unwinding);
+    bool DataChangesHeld();
     int layoutWalks_ = 0;
     // Set while LayoutChanged holds its own update lock: a layout asked then runs after it.
     bool layingOut_ = false;
     bool relayoutAsked_ = false;
+    // Asked while the control was locked: EndUpdate lays it out, CancelUpdate asks for the paint
+    // that does.
+    bool layoutOwed_ = false;
 };
 
 // An editing control with its own three option objects.

@@ -62,15 +62,25 @@ TcxvgPainterClass TcxCustomVerticalGrid::GetPainterClass() const
 
 void TcxCustomVerticalGrid::Paint()
 {
+    // A layout still owed runs first; one that must wait leaves cells that may belong to records
+    // or rows that went, and only the background is drawn until it has run.
+    const vcl::Alive alive(this);
+    const bool laidOut = LayoutReadyToPaint();
+    if (!alive)
+        return;
     // An editor placement left for the paint (after a scroll) happens before the cells are drawn;
     // a post waiting for the paint runs after it, as on every editing control.
     const LayoutWalk walk(this);
     Controller()->BeforePaint();
     TcxControl::Paint();
-    if (ViewInfo() && dynamic_cast<TcxvgDotNetStyleCalcHelper*>(ViewInfo()->CalcHelper())) {
+    if (laidOut && ViewInfo() && dynamic_cast<TcxvgDotNetStyleCalcHelper*>(ViewInfo()->CalcHelper())) {
         UniqueObject<TcxvgPainter> painter(GetPainterClass().Create(Canvas(), this));
         painter->DoPaint();
     }
+    // Also when a handler the drawing asked owes a new layout: what was drawn may show records or
+    // rows that went, and the layout, run as the paint returns, paints the grid again.
+    if (!laidOut || LayoutOwed())
+        Canvas()->FillRect(GetClientBounds(), Styles()->GetBackgroundParams().Color);
     Controller()->AfterPaint();
 }
 
@@ -411,8 +421,10 @@ void TcxvgPainter::DrawBackground()
 
 void TcxvgPainter::DrawRows()
 {
+    // A handler asked while drawing changed what the layout shows (its records, its rows): the
+    // rest of this layout may name what went, and the new one paints the grid again.
     for (TcxCustomRowViewInfo* rowViewInfo : ViewInfo()->RowsViewInfo())
-        if (canvas_->RectVisible(rowViewInfo->RowRect))
+        if (!grid_->LayoutOwed() && canvas_->RectVisible(rowViewInfo->RowRect))
             DrawRow(rowViewInfo);
 }
 
@@ -430,7 +442,7 @@ void TcxvgPainter::DrawRow(TcxCustomRowViewInfo* rowViewInfo)
     }
     if (!done)
         DrawRowHeader(rowViewInfo);
-    for (int i = 0; i < rowViewInfo->ValueCount(); ++i)
+    for (int i = 0; i < rowViewInfo->ValueCount() && !grid_->LayoutOwed(); ++i)
         DrawValue(rowViewInfo, i);
     DrawLines(header->LinesInfo, rowViewInfo->RowRect);
 }

@@ -27,7 +27,10 @@ int TcxCellEdit::RecordOf(int rowIndex) const
     TcxCustomDataController* dc = Data();
     if (!dc || DataItemIndex() < 0 || rowIndex < 0 || rowIndex >= dc->GetRowCount())
         return -1;
-    return dc->GetFilteredRecordIndex(rowIndex);
+    // The rows are built again only when the controller's update ends: until then a row may
+    // still name a record that went (a handler the grid asked removed it), which has no value.
+    const int record = dc->GetFilteredRecordIndex(rowIndex);
+    return record < dc->GetRecordCount() ? record : -1;
 }
 
 bool TcxCellEdit::CanFocus()

@@ -5,6 +5,7 @@
 // dispatch is over, and the form takes keys.
 #include "tests/toolkit/lifetime/EveryEvent.h"
 
+#include "tests/common/TestPictures.h"
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/vcl/Alive.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -20,6 +21,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -834,7 +836,8 @@ TEST_F(PartsFreedWhileInUse, TheGridChangedAtLargeWhileItWalksItsLayout)
     };
     for (const bool paint : {false, true})
         for (const Case& c : cases) {
-            // A locked grid lays nothing out: only its paint asks a handler.
+            // A locked grid lays nothing out: only its paint asks a handler, and only while the
+            // grid owes no layout (a resize would leave it one: then it paints its background).
             if (c.lockedBefore && !paint)
                 continue;
             SCOPED_TRACE(std::string(c.how) + (paint ? ", from the value drawing" : ", from a display text"));
@@ -861,7 +864,8 @@ TEST_F(PartsFreedWhileInUse, TheGridChangedAtLargeWhileItWalksItsLayout)
             form->OnResize = [grid](rtl::TObject*) {
                 grid->SetBounds(grid->Left(), grid->Top(), grid->Width() + 8, grid->Height());
             };
-            ResizeForm();
+            if (!c.lockedBefore)
+                ResizeForm();
             if (form)
                 Expose();
             Spin();
@@ -950,18 +954,75 @@ TEST_F(PartsFreedWhileInUse, AGridWhoseDisplayTextAsksForALayoutEveryTimeTakesCl
     ExpectTheFormWorks();
 }
 
-// In a grid of several records, a handler asked while the grid walks its layout changes the
-// record count: the records shown go or come, and the grid ends laid out for the records left.
-// Disabled: lowered to 0 or 1 from a display text as a resize lays the grid out, the grid ends
-// unlocked but dirty, keeping the cells of the records that went (RecordIndex beyond the count),
-// and a paint does not lay it out anew; only a later LayoutChanged does. The value drawing and
-// program code roads pass.
-TEST_F(PartsFreedWhileInUse, DISABLED_TheRecordCountChangedWhileTheGridWalksItsLayout)
+// In a grid of several records, the record count changes while the grid walks its layout or is
+// locked, by any road: a handler the layout or the paint asks, program code between BeginUpdate
+// and EndUpdate with a paint in between, a timer, a timer while a handler's modal box is open
+// inside the layout. The grid ends laid out for the records left, and no paint after the change
+// draws a cell of a record that went.
+TEST_F(PartsFreedWhileInUse, TheRecordCountChangedWhileTheGridWalksItsLayout)
 {
-    for (const int mode : {0, 1, 2})
+    struct Road {
+        const char* how;
+        // Acts as the user or the program does; `change` lowers or raises the count once, when
+        // called first. The value drawing calls `fromDrawing` on each cell drawn.
+        std::function<void(PartsFreedWhileInUse&, TcxVirtualVerticalGrid*, TcxEditorRow* asked,
+                           const std::function<void()>& change, std::function<void()>& fromDrawing)>
+            act;
+    };
+    const auto onDisplayText = [](TcxEditorRow* row, const std::function<void()>& body) {
+        row->Properties()->OnGetDisplayText = [body](TcxCustomEditorRowProperties*, int, std::string&) { body(); };
+    };
+    const Road roads[] = {
+        {"a display text, as a resize lays the grid out", [&](auto& t, auto*, auto* asked, auto& change, auto&) {
+             onDisplayText(asked, change);
+             t.ResizeForm();
+         }},
+        {"the value drawing, as the grid paints", [](auto& t, auto*, auto*, auto& change, auto& fromDrawing) {
+             fromDrawing = change;
+             t.ResizeForm();
+             t.Expose();
+         }},
+        {"a display text, as the focused record's value changes", [&](auto&, auto* grid, auto* asked, auto& change, auto&) {
+             onDisplayText(asked, change);
+             grid->DataController()->SetValue(grid->GetFocusedRecordIndex(),
+                                              asked->Properties()->EditContainer()->DataItemIndex(),
+                                              Variant(std::string("x")));
+         }},
+        {"program code between BeginUpdate and EndUpdate, painted in between", [](auto& t, auto* grid, auto*, auto& change, auto&) {
+             grid->BeginUpdate();
+             change();
+             t.Expose();
+             grid->EndUpdate();
+         }},
+        {"a timer", [](auto& t, auto*, auto*, auto& change, auto&) {
+             QTimer::singleShot(0, qApp, change);
+             t.Spin();
+         }},
+        {"a timer while a display text's modal box is open", [&](auto& t, auto*, auto* asked, auto& change, auto&) {
+             // The handler outlives this act: it holds its own mark.
+             auto shown = std::make_shared<bool>(false);
+             onDisplayText(asked, [&t, shown, change] {
+                 if (std::exchange(*shown, true))
+                     return;
+                 TForm* box = CreateMessageDialog("电表已断开", mtInformation, TMsgDlgButtons{mbOK});
+                 const vcl::Alive alive(box);
+                 QTimer::singleShot(10, qApp, change);
+                 // The grid is painted behind the box while its layout waits.
+                 QTimer::singleShot(40, qApp, [&t] { t.Expose(); });
+                 QTimer::singleShot(80, qApp, [alive, box] {
+                     if (alive)
+                         box->SetModalResult(mrOk);
+                 });
+                 ShowMessageDialog(box);
+                 box->Free();
+             });
+             t.ResizeForm();
+         }},
+    };
+    for (const Road& road : roads)
         for (const int records : {0, 1, 6}) {
-            const bool paint = mode == 1;
-            SCOPED_TRACE(std::to_string(records) + (mode == 2 ? " records, from program code" : paint ? " records, from the value drawing" : " records, from a display text"));
+            const std::string name = std::string(road.how) + ", to " + std::to_string(records) + " records";
+            SCOPED_TRACE(name);
             Fresh();
             auto* grid = new TcxVirtualVerticalGrid(form);
             grid->SetLayoutStyle(lsMultiRecordView);
@@ -977,6 +1038,9 @@ TEST_F(PartsFreedWhileInUse, DISABLED_TheRecordCountChangedWhileTheGridWalksItsL
                 row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
                 if (i == 1)
                     asked = row;
+                for (int r = 0; r < 3; ++r)
+                    grid->DataController()->SetValue(r, row->Properties()->EditContainer()->DataItemIndex(),
+                                                     Variant(std::to_string(r)));
             }
             grid->HandleNeeded();
             grid->LayoutChanged();
@@ -984,31 +1048,31 @@ TEST_F(PartsFreedWhileInUse, DISABLED_TheRecordCountChangedWhileTheGridWalksItsL
             grid->SetFocus();
             Spin();
             int calls = 0;
-            const auto body = [&] {
-                if (calls++ == 0)
+            bool changed = false;
+            const std::function<void()> change = [&] {
+                if (calls++ == 0) {
                     grid->DataController()->SetRecordCount(records);
+                    changed = true;
+                }
             };
-            if (mode == 2)
-                body();
-            else if (paint)
-                grid->OnDrawValue = [body](TObject*, TcxCanvas*, TcxvgPainter*, TcxCustomRowViewInfo*, int, bool&) {
-                    body();
-                };
-            else
-                asked->Properties()->OnGetDisplayText = [body](TcxCustomEditorRowProperties*, int, std::string&) {
-                    body();
-                };
+            // Cells drawn once the count changed, of records that went.
+            int staleDraws = 0;
+            std::function<void()> fromDrawing;
+            grid->OnDrawValue = [&](TObject*, TcxCanvas*, TcxvgPainter*, TcxCustomRowViewInfo* row, int value, bool&) {
+                const bool before = changed;
+                if (fromDrawing)
+                    fromDrawing();
+                if (before && row->ValuesInfo(value)->RecordIndex >= grid->DataController()->GetRecordCount())
+                    ++staleDraws;
+            };
             form->OnResize = [grid](rtl::TObject*) {
                 grid->SetBounds(grid->Left(), grid->Top(), grid->Width() + 8, grid->Height());
             };
-            ResizeForm();
+            road.act(*this, grid, asked, change, fromDrawing);
             Expose();
             Spin();
             EXPECT_GE(calls, 1);
-            grid->OnDrawValue = {};
-            asked->Properties()->OnGetDisplayText = {};
-            Expose();
-            Spin();
+            EXPECT_EQ(grid->DataController()->GetRecordCount(), records);
             EXPECT_EQ(rtl::PendingFreeCount(), 0);
             EXPECT_FALSE(grid->IsLocked());
             EXPECT_FALSE(grid->ViewInfo()->IsDirty);
@@ -1017,6 +1081,11 @@ TEST_F(PartsFreedWhileInUse, DISABLED_TheRecordCountChangedWhileTheGridWalksItsL
                     EXPECT_LT(cell->RecordIndex, records);
                 }
             }
+            EXPECT_EQ(staleDraws, 0);
+            SaveTestPicture(grid->Peer()->grab().toImage(), ("record count, " + name + ".png").c_str());
+            // The handlers hold this case's locals: they go before the grid.
+            grid->OnDrawValue = {};
+            asked->Properties()->OnGetDisplayText = {};
             Key(Qt::Key_Down);
             ExpectTheFormWorks();
         }
