@@ -1091,4 +1091,57 @@ TEST_F(PartsFreedWhileInUse, TheRecordCountChangedWhileTheGridWalksItsLayout)
         }
 }
 
+TEST_F(PartsFreedWhileInUse, AGridWhoseDrawingAsksForALayoutOnEveryPaintShowsItsRowsAndRests)
+{
+    // A handler that touches the layout each time a value is drawn (a row's height fitted to its
+    // text, say): the grid must still show its values, go idle, and take clicks and keys.
+    for (const TcxvgLayoutStyle style : {lsSingleRecordView, lsBandsView, lsMultiRecordView}) {
+        SCOPED_TRACE(int(style));
+        Fresh();
+        auto* grid = new TcxVirtualVerticalGrid(form);
+        grid->SetLayoutStyle(style);
+        grid->OptionsView()->SetValueWidth(60);
+        grid->DataController()->SetRecordCount(3);
+        grid->SetBounds(0, 0, 300, 200);
+        grid->SetParent(form);
+        for (int i = 0; i < 3; ++i) {
+            auto* row = grid->Add<TcxEditorRow>();
+            row->Properties()->SetCaption(std::string(1, char('a' + i)));
+            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+            for (int r = 0; r < 3; ++r)
+                grid->DataController()->SetValue(r, row->Properties()->EditContainer()->DataItemIndex(),
+                                                 Variant(std::to_string(r)));
+        }
+        grid->HandleNeeded();
+        grid->LayoutChanged();
+        grid->SetFocus();
+        Spin();
+        int draws = 0;
+        grid->OnDrawValue = [&](TObject*, TcxCanvas*, TcxvgPainter*, TcxCustomRowViewInfo*, int, bool&) {
+            ++draws;
+            grid->LayoutChanged();
+        };
+        Expose();
+        SpinUntil([] { return false; }, 100);
+        // Idle: no paint asks for the next one.
+        draws = 0;
+        SpinUntil([] { return false; }, 200);
+        EXPECT_EQ(draws, 0);
+        // The values are drawn: every value cell of the layout reaches the handler in one paint.
+        int cells = 0;
+        for (int i = 0; i < grid->ViewInfo()->CellCount(); ++i)
+            if (dynamic_cast<TcxRowValueInfo*>(grid->ViewInfo()->Cells(i)))
+                ++cells;
+        draws = 0;
+        grid->Peer()->repaint();
+        EXPECT_GE(draws, cells);
+        EXPECT_GT(cells, 0);
+        SaveTestPicture(grid->Peer()->grab().toImage(),
+                        ("layout asked on every paint, style " + std::to_string(int(style)) + ".png").c_str());
+        grid->OnDrawValue = {};
+        Key(Qt::Key_Down);
+        ExpectTheFormWorks();
+    }
+}
+
 } // namespace
