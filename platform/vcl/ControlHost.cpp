@@ -227,7 +227,9 @@ void TControlHost::WatchWindow()
 
 void TControlHost::Activation(bool active)
 {
-    if (active == form_->Active() || !form_->Peer())
+    // Told again that it is active (the notices came out of order), the form is the screen's
+    // active form again.
+    if ((!active && !form_->Active()) || !form_->Peer())
         return;
     // The form's activation puts the layer's focus on its active control; when Qt's focus is on
     // a widget of the window outside the host, it stays there.

@@ -68,9 +68,25 @@ void ActivateNextForm(TCustomForm* leaving)
     for (int i = Screen->FormCount() - 1; !next && i >= 0; --i)
         if (candidate(Screen->Forms(i)))
             next = Screen->Forms(i);
-    if (next)
-        next->Peer()->activateWindow();
+    if (!next)
+        return;
+    next->Peer()->activateWindow();
+    // The window system may hold that window focused already (the going form's activation was
+    // ours alone, not its answer yet): it would tell nothing. While the program is active and
+    // no other window holds the activation, it is told now.
+    QWidget* active = QApplication::activeWindow();
+    if (vcl::ApplicationActive() && (!active || !active->isVisible() || (leaving && active == leaving->Peer())))
+        QApplication::setActiveWindow(next->Peer());
 }
+
+// A late activation of a window that went leaves the program with no usable active window: the
+// window system's choice takes it.
+[[maybe_unused]] const bool goneWindowsHandOn = (vcl::input::SetGoneWindowActivated([] {
+                                    QWidget* active = QApplication::activeWindow();
+                                    if (!active || !active->isVisible())
+                                        ActivateNextForm(nullptr);
+                                }),
+                                true);
 
 // A modal form that goes hands the activation back to the form that had it when it opened, as the
 // window system does for a dialog's owner: what the user types next goes where it went before
@@ -414,6 +430,13 @@ void TCustomForm::Dispatch(TMessage& m)
     case CM_DEACTIVATE: Deactivate(); return;
     case CM_DIALOGKEY: return HandleDialogKey(m);
     case CM_RELEASE: Free(); return;
+    case CM_ENABLEDCHANGED:
+        TWinControl::Dispatch(m);
+        // Active while it was disabled, it held the focus itself (no control could take it): the
+        // keys are for its control again.
+        if (Enabled() && active_ && HandleAllocated() && ::GetFocus() == Handle())
+            SetWindowFocus();
+        return;
     case WM_SETFOCUS:
         // The form itself got the focus: pass it on to its active control.
         if (TWinControl* a = activeControl_.Get(); a && a->CanFocus())
@@ -425,14 +448,59 @@ void TCustomForm::Dispatch(TMessage& m)
     }
 }
 
+namespace {
+// The modal form that holds the program while its loop runs: the innermost one, the only one
+// still enabled.
+TCustomForm* RunningModalForm()
+{
+    if (!Screen)
+        return nullptr;
+    for (int i = Screen->FormCount() - 1; i >= 0; --i) {
+        TCustomForm* f = Screen->Forms(i);
+        if (f->FormState.Contains(fsModal) && f->Enabled() && f->Visible() && f->Peer() && f->Peer()->isVisible() &&
+            !f->ComponentState().Contains(rtl::csDestroying))
+            return f;
+    }
+    return nullptr;
+}
+
+// The window Qt holds active belongs to a form a modal form disabled: the modal form takes the
+// activation.
+void ActivateRunningModalForm()
+{
+    QWidget* active = QApplication::activeWindow();
+    TCustomForm* modal = RunningModalForm();
+    if (!active || !modal || active == modal->Peer())
+        return;
+    for (int i = 0; i < Screen->FormCount(); ++i)
+        if (TCustomForm* f = Screen->Forms(i); f->Peer() == active && !f->Enabled()) {
+            modal->Peer()->activateWindow();
+            QApplication::setActiveWindow(modal->Peer());
+            return;
+        }
+}
+} // namespace
+
 void TCustomForm::HandleActivate(TMessage& m)
 {
     const bool activating = LoWord(m.WParam) != WA_INACTIVE;
+    // A form a modal form disabled keeps no activation (the window system gave it for a click on
+    // it, or its late answer to an earlier request): the modal form takes it back, as the keys
+    // the user types next are for it. Asked once Qt's notices of this change are told: asked
+    // from inside one, Qt's activation would run inside its own.
+    if (activating && !Enabled() && Peer() && Peer()->isWindow() && RunningModalForm())
+        QMetaObject::invokeMethod(qApp, [] { ActivateRunningModalForm(); }, Qt::QueuedConnection);
     if (activating == active_) {
         // Told again that it is active (notices may come out of order): whatever another form's
-        // activation in between set, the screen's active form is this one.
-        if (activating)
+        // activation in between set, the screen's active form is this one, and the focus that
+        // form took and lost again as it was deactivated comes back here.
+        // (A form inside a Qt window leaves the focus to its host, which follows Qt's.)
+        if (activating) {
             Screen->activeForm_ = this;
+            TWinControl* focused = FindControl(::GetFocus());
+            if (Peer() && Peer()->isWindow() && (!focused || (focused != this && !ContainsControl(focused))))
+                SetWindowFocus();
+        }
         return;
     }
     active_ = activating;

@@ -7,6 +7,7 @@
 #include "platform/vcl/Peer.h"
 #include "platform/vcl/SystemFacade.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -496,8 +497,34 @@ void PointerLeftWindow(TWidgetPeer*)
     }
 }
 
+namespace {
+int activationNotices = 0;
+}
+
+bool ActivationNoticeRuns() { return activationNotices > 0; }
+
+namespace {
+std::function<void()>& HandOn()
+{
+    static std::function<void()> handOn;
+    return handOn;
+}
+} // namespace
+
+void SetGoneWindowActivated(std::function<void()> handOn) { HandOn() = std::move(handOn); }
+
+void GoneWindowActivated()
+{
+    if (HandOn())
+        QMetaObject::invokeMethod(qApp, [] { HandOn()(); }, Qt::QueuedConnection);
+}
+
 void WindowActivation(TWidgetPeer* peer, bool active)
 {
+    ++activationNotices;
+    const struct Told {
+        ~Told() { --activationNotices; }
+    } told;
     TWinControl* c = peer->Control();
     HWND wnd = LiveHandle(c);
     if (!wnd)
@@ -507,11 +534,14 @@ void WindowActivation(TWidgetPeer* peer, bool active)
         return;
     }
     // The capture and the focus do not outlive the window's activation, nor does a composition.
-    // The handlers of the cancelled capture and of the deactivation may free the window.
+    // The handlers of the cancelled capture and of the deactivation may free the window, or let
+    // its activation back in (a loop they run takes the window system's answer to a request of
+    // theirs): that activation was told in full, and the rest of this deactivation is void.
     const vcl::Alive alive(c);
+    const auto goesOn = [&] { return alive && QApplication::activeWindow() != peer->window(); };
     if (HWND composing = ComposingWindow(); composing && c->ContainsControl(FindControl(composing)))
         FinishComposition();
-    if (!alive)
+    if (!goesOn())
         return;
     auto& s = St();
     if (s.capture) {
@@ -519,10 +549,10 @@ void WindowActivation(TWidgetPeer* peer, bool active)
         if (cap && c->ContainsControl(cap))
             SendMessage(s.capture, WM_CANCELMODE);
     }
-    if (!alive)
+    if (!goesOn())
         return;
     SendMessage(wnd, WM_ACTIVATE, WA_INACTIVE, 0);
-    if (alive && s.focus) {
+    if (goesOn() && s.focus) {
         TWinControl* f = FindControl(s.focus);
         if (f && c->ContainsControl(f))
             ::SetFocus(nullptr);

@@ -108,7 +108,7 @@ void Go(QWidget* w)
     w->hide();
     if (!w->isWindow())
         w->setParent(nullptr);
-    if (EventRunsWithin(w))
+    if (EventRunsWithin(w) || (w->isWindow() && input::ActivationNoticeRuns()))
         Wait(w);
     else
         w->deleteLater();
@@ -184,6 +184,15 @@ bool TWidgetPeer::event(QEvent* e)
     // and so does this widget.
     const rtl::DispatchScope dispatch;
     const PeerEventScope busy(this);
+    // A window going while an activation notice runs (a loop its handlers run took the deletion
+    // asked for before) waits: Qt reads the window it deactivates once the notices are told.
+    if (e->type() == QEvent::DeferredDelete && isWindow() && input::ActivationNoticeRuns()) {
+        Wait(this);
+        return true;
+    }
+    if (e->type() == QEvent::WindowActivate && isWindow() && (!control_ || control_->Going()) &&
+        QApplication::activeWindow() == this)
+        input::GoneWindowActivated();
     if (!control_)
         return QWidget::event(e);
     // A control being freed takes no input (its teardown may pump the events Qt holds): what

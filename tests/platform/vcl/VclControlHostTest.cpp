@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +152,43 @@ TEST_F(ControlHostTest, TheDialogsActivationIsTheForms)
     ASSERT_TRUE(SpinUntil([this] { return host->Form()->Active(); }));
     EXPECT_EQ(QApplication::focusWidget(), before);
     EXPECT_FALSE(LayerFocused());
+}
+
+// A form of ours activated by the window system brings the dialog back inside its OnActivate (the
+// window system's answer comes in the loop it runs): Qt tells the dialog's activation in full
+// before the rest of the form's, and the dialog is the active window in the end. Its form is the
+// screen's active form again, and the keys go to the hosted control that had the focus.
+TEST_F(ControlHostTest, TheDialogBroughtBackInsideAnotherFormsActivationKeepsTheFocus)
+{
+    QTest::mouseClick(control->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_TRUE(SpinUntil([this] { return LayerFocused(); }));
+    SpinUntil([] { return false; }, 20);
+    auto* form = new TForm(nullptr);
+    form->SetBounds(400, 100, 160, 100);
+    form->Show();
+    SpinUntil([] { return false; }, 20);
+    QApplication::setActiveWindow(dialog);
+    ASSERT_TRUE(SpinUntil([this] { return host->Form()->Active() && LayerFocused(); }));
+    bool once = true;
+    form->OnActivate = [&](rtl::TObject*) {
+        if (std::exchange(once, false)) {
+            dialog->activateWindow();
+            Application->ProcessMessages();
+        }
+    };
+    form->Peer()->windowHandle()->requestActivate();
+    SpinUntil([] { return false; }, 50);
+    EXPECT_EQ(QApplication::activeWindow(), dialog);
+    EXPECT_TRUE(host->Form()->Active());
+    EXPECT_FALSE(form->Active());
+    EXPECT_EQ(Screen->ActiveForm(), host->Form());
+    EXPECT_TRUE(LayerFocused());
+    TheRecorder().Take();
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A);
+    const auto keys = TheRecorder().Take();
+    EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [](const Recorded& r) { return r.who == "control" && r.msg == WM_KEYDOWN; }));
+    form->OnActivate = nullptr;
+    form->Free();
 }
 
 TEST_F(ControlHostTest, TheControlFillsTheHostAndDiesWithIt)
