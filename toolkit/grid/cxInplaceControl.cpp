@@ -398,6 +398,7 @@ void TcxEditingControl::UpdateIndexes(std::size_t from)
 
 void TcxEditingControl::ControlUpdateData(TcxUpdateControlInfo* info)
 {
+    ShownChanged();
     if (dynamic_cast<TcxDataChangedInfo*>(info))
         DataChanged();
     else if (dynamic_cast<TcxLayoutChangedInfo*>(info))
@@ -517,7 +518,8 @@ void TcxEditingControl::RunLayout()
         EditingController()->PostEditUpdate();
         RepaintAll = true;
         AfterLayoutChanged();
-        Invalidate();
+        if (!layoutWithoutRepaint_)
+            Invalidate();
     }
 }
 

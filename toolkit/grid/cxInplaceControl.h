@@ -803,6 +803,12 @@ class TcxEditingControl : public TcxControl {
     // controller holds changes in an update: the cells may name records or rows that went, and
     // the paint shows only the background.
     bool LayoutReadyToPaint();
+    // What the layout shows changed (a data notice, a row added, moved or removed) since the
+    // paint began, or the data controller holds changes in an update: the rest of what the paint
+    // draws may name records or rows that went. A layout merely asked (a handler changed a
+    // height or a style) leaves the drawing as it is.
+    bool ShownChangedSincePaint() { return shownChanges_ != paintMark_ || DataChangesHeld(); }
+    void ShownChanged() { ++shownChanges_; }
 
     // --- editing events
     virtual bool DoEditing(TcxCustomInplaceEditContainer* item);
@@ -900,6 +906,17 @@ private:
     // Asked while the control was locked: EndUpdate lays it out, CancelUpdate asks for the paint
     // that does.
     bool layoutOwed_ = false;
+    int shownChanges_ = 0;
+    int paintMark_ = 0;
+
+protected:
+    // Marks what the paint about to draw was laid out from (ShownChangedSincePaint).
+    void MarkPaint() { paintMark_ = shownChanges_; }
+    // The last paint's drawing asked for a layout though nothing shown changed.
+    bool drawingAskedLayout_ = false;
+    // The layout runs without asking for a paint: the drawing that asked for it asks on every
+    // paint, and a repaint would only ask again.
+    bool layoutWithoutRepaint_ = false;
 };
 
 // An editing control with its own three option objects.

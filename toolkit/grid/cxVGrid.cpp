@@ -1594,6 +1594,7 @@ void TcxCustomVerticalGrid::DoLayoutChanged()
 
 void TcxCustomVerticalGrid::RowsChanged()
 {
+    ShownChanged();
     if (!IsLocked())
         LayoutChanged();
     else if (ViewInfo())
@@ -1821,6 +1822,7 @@ void TcxCustomVerticalGrid::RemoveRowFromVerticalGrid(TcxCustomRow* row)
 {
     if (customizing_)
         CustomizingRowRemoved(row);
+    ShownChanged();
     ++calcLock_;
     if (!destroying_ && row == focusedRow_)
         focusedRow_ = nullptr;

@@ -2,6 +2,7 @@
 #include "toolkit/grid/cxVGridStyles.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/vcl/ImgList.h"
 #include "toolkit/core/cxDrawTextUtils.h"
@@ -68,6 +69,10 @@ void TcxCustomVerticalGrid::Paint()
     const bool laidOut = LayoutReadyToPaint();
     if (!alive)
         return;
+    const bool askedLastTime = std::exchange(drawingAskedLayout_, false);
+    MarkPaint();
+    // Outlives the walk, whose end runs the layout the drawing asked for.
+    const vcl::UndoScope repaintable(this, [this] { layoutWithoutRepaint_ = false; });
     // An editor placement left for the paint (after a scroll) happens before the cells are drawn;
     // a post waiting for the paint runs after it, as on every editing control.
     const LayoutWalk walk(this);
@@ -77,10 +82,17 @@ void TcxCustomVerticalGrid::Paint()
         UniqueObject<TcxvgPainter> painter(GetPainterClass().Create(Canvas(), this));
         painter->DoPaint();
     }
-    // Also when a handler the drawing asked owes a new layout: what was drawn may show records or
-    // rows that went, and the layout, run as the paint returns, paints the grid again.
-    if (!laidOut || LayoutOwed())
+    if (!laidOut || ShownChangedSincePaint()) {
+        // A handler the drawing ran changed the records or rows: what was drawn may show some
+        // that went, and the layout, run as the paint returns, paints the grid again.
         Canvas()->FillRect(GetClientBounds(), Styles()->GetBackgroundParams().Color);
+    } else if (LayoutOwed()) {
+        // The drawing asked for a layout with the data unchanged: it runs as the paint returns
+        // and is painted once; a drawing that asks again on that paint asks on every paint, and
+        // its layout is left unpainted rather than painted forever.
+        drawingAskedLayout_ = true;
+        layoutWithoutRepaint_ = askedLastTime;
+    }
     Controller()->AfterPaint();
 }
 
@@ -424,7 +436,7 @@ void TcxvgPainter::DrawRows()
     // A handler asked while drawing changed what the layout shows (its records, its rows): the
     // rest of this layout may name what went, and the new one paints the grid again.
     for (TcxCustomRowViewInfo* rowViewInfo : ViewInfo()->RowsViewInfo())
-        if (!grid_->LayoutOwed() && canvas_->RectVisible(rowViewInfo->RowRect))
+        if (!grid_->ShownChangedSincePaint() && canvas_->RectVisible(rowViewInfo->RowRect))
             DrawRow(rowViewInfo);
 }
 
@@ -442,7 +454,7 @@ void TcxvgPainter::DrawRow(TcxCustomRowViewInfo* rowViewInfo)
     }
     if (!done)
         DrawRowHeader(rowViewInfo);
-    for (int i = 0; i < rowViewInfo->ValueCount() && !grid_->LayoutOwed(); ++i)
+    for (int i = 0; i < rowViewInfo->ValueCount() && !grid_->ShownChangedSincePaint(); ++i)
         DrawValue(rowViewInfo, i);
     DrawLines(header->LinesInfo, rowViewInfo->RowRect);
 }

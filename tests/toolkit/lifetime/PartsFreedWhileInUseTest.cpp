@@ -1091,4 +1091,128 @@ TEST_F(PartsFreedWhileInUse, TheRecordCountChangedWhileTheGridWalksItsLayout)
         }
 }
 
+TEST_F(PartsFreedWhileInUse, AGridWhoseDrawingAsksForALayoutOnEveryPaintShowsItsRowsAndRests)
+{
+    // A handler that touches the layout each time a value is drawn (a row's height fitted to its
+    // text, say): the grid must still show its values, go idle, and take clicks and keys.
+    for (const TcxvgLayoutStyle style : {lsSingleRecordView, lsBandsView, lsMultiRecordView}) {
+        SCOPED_TRACE(int(style));
+        Fresh();
+        auto* grid = new TcxVirtualVerticalGrid(form);
+        grid->SetLayoutStyle(style);
+        grid->OptionsView()->SetValueWidth(60);
+        grid->DataController()->SetRecordCount(3);
+        grid->SetBounds(0, 0, 300, 200);
+        grid->SetParent(form);
+        for (int i = 0; i < 3; ++i) {
+            auto* row = grid->Add<TcxEditorRow>();
+            row->Properties()->SetCaption(std::string(1, char('a' + i)));
+            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+            for (int r = 0; r < 3; ++r)
+                grid->DataController()->SetValue(r, row->Properties()->EditContainer()->DataItemIndex(),
+                                                 Variant(std::to_string(r)));
+        }
+        grid->HandleNeeded();
+        grid->LayoutChanged();
+        grid->SetFocus();
+        Spin();
+        int draws = 0;
+        grid->OnDrawValue = [&](TObject*, TcxCanvas*, TcxvgPainter*, TcxCustomRowViewInfo*, int, bool&) {
+            ++draws;
+            grid->LayoutChanged();
+        };
+        Expose();
+        SpinUntil([] { return false; }, 100);
+        // Idle: no paint asks for the next one.
+        draws = 0;
+        SpinUntil([] { return false; }, 200);
+        EXPECT_EQ(draws, 0);
+        // The values are drawn: every value cell of the layout reaches the handler in one paint.
+        int cells = 0;
+        for (int i = 0; i < grid->ViewInfo()->CellCount(); ++i)
+            if (dynamic_cast<TcxRowValueInfo*>(grid->ViewInfo()->Cells(i)))
+                ++cells;
+        draws = 0;
+        grid->Peer()->repaint();
+        EXPECT_GE(draws, cells);
+        EXPECT_GT(cells, 0);
+        SaveTestPicture(grid->Peer()->grab().toImage(),
+                        ("layout asked on every paint, style " + std::to_string(int(style)) + ".png").c_str());
+        grid->OnDrawValue = {};
+        Key(Qt::Key_Down);
+        ExpectTheFormWorks();
+    }
+}
+
+TEST_F(PartsFreedWhileInUse, AGridWhoseDataStaysInAnUpdateWhileAModalBoxStandsIsDrawnAgainAfter)
+{
+    // A focus handler lowers the record count inside the data controller's update and asks the
+    // user before ending it: behind the box the grid shows no cells of records that went, and
+    // once the box is closed it shows the records left and takes keys.
+    for (const TcxvgLayoutStyle style : {lsSingleRecordView, lsBandsView, lsMultiRecordView}) {
+        SCOPED_TRACE(int(style));
+        Fresh();
+        auto* grid = new TcxVirtualVerticalGrid(form);
+        grid->SetLayoutStyle(style);
+        grid->OptionsView()->SetValueWidth(60);
+        grid->DataController()->SetRecordCount(4);
+        grid->SetBounds(0, 0, 300, 200);
+        grid->SetParent(form);
+        for (int i = 0; i < 2; ++i) {
+            auto* row = grid->Add<TcxEditorRow>();
+            row->Properties()->SetCaption(std::string(1, char('a' + i)));
+            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+        }
+        grid->HandleNeeded();
+        grid->LayoutChanged();
+        grid->SetFocus();
+        Spin();
+        int staleDraws = 0;
+        grid->OnDrawValue = [&](TObject*, TcxCanvas*, TcxvgPainter*, TcxCustomRowViewInfo* row, int value, bool&) {
+            if (row->ValuesInfo(value)->RecordIndex >= grid->DataController()->GetRecordCount())
+                ++staleDraws;
+        };
+        bool asked = false;
+        grid->OnFocusedRecordChanged = [&](TcxVirtualVerticalGrid*, int, int) {
+            if (std::exchange(asked, true))
+                return;
+            grid->DataController()->BeginUpdate();
+            grid->DataController()->SetRecordCount(2);
+            TForm* box = CreateMessageDialog("记录已删除", mtInformation, TMsgDlgButtons{mbOK});
+            const vcl::Alive alive(box);
+            QTimer::singleShot(30, qApp, [this] { Expose(); });
+            QTimer::singleShot(80, qApp, [alive, box] {
+                if (alive)
+                    box->SetModalResult(mrOk);
+            });
+            ShowMessageDialog(box);
+            box->Free();
+            grid->DataController()->EndUpdate();
+        };
+        grid->SetFocusedRecordIndex(3);
+        Spin();
+        Expose();
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(staleDraws, 0);
+        EXPECT_EQ(grid->DataController()->GetRecordCount(), 2);
+        int cells = 0;
+        for (int i = 0; i < grid->ViewInfo()->CellCount(); ++i)
+            if (auto* cell = dynamic_cast<TcxRowValueInfo*>(grid->ViewInfo()->Cells(i))) {
+                EXPECT_LT(cell->RecordIndex, 2);
+                ++cells;
+            }
+        int draws = 0;
+        grid->OnDrawValue = [&](TObject*, TcxCanvas*, TcxvgPainter*, TcxCustomRowViewInfo*, int, bool&) { ++draws; };
+        grid->Peer()->repaint();
+        EXPECT_GT(cells, 0);
+        EXPECT_GE(draws, cells);
+        SaveTestPicture(grid->Peer()->grab().toImage(),
+                        ("data in an update behind a modal box, style " + std::to_string(int(style)) + ".png").c_str());
+        grid->OnDrawValue = {};
+        grid->OnFocusedRecordChanged = {};
+        Key(Qt::Key_Down);
+        ExpectTheFormWorks();
+    }
+}
+
 } // namespace
