@@ -53,10 +53,11 @@ TCustomForm::TCustomForm(rtl::TComponent* owner) : TWinControl(owner)
 namespace {
 // The window system activates another window when the active one goes: the main form when it
 // can take the activation, else the newest shown form that can. A form hosted inside a Qt
-// window is no window of its own and is never chosen.
+// window is no window of its own and is never chosen. Only while the program is active: the
+// user who turned to another program meanwhile keeps it (the window system hands nothing back).
 void ActivateNextForm(TCustomForm* leaving)
 {
-    if (!Screen)
+    if (!Screen || !vcl::ApplicationActive())
         return;
     auto candidate = [leaving](TCustomForm* f) {
         return f && f != leaving && f->Visible() && f->Enabled() && f->Peer() && f->Peer()->isWindow() &&
@@ -75,16 +76,16 @@ void ActivateNextForm(TCustomForm* leaving)
     // ours alone, not its answer yet): it would tell nothing. While the program is active and
     // no other window holds the activation, it is told now.
     QWidget* active = QApplication::activeWindow();
-    if (vcl::ApplicationActive() && (!active || !active->isVisible() || (leaving && active == leaving->Peer())))
+    if (!active || !active->isVisible() || (leaving && active == leaving->Peer()))
         QApplication::setActiveWindow(next->Peer());
 }
 
 // A late activation of a window that went leaves the program with no usable active window: the
-// window system's choice takes it. Handed on later, once Qt's notices are told: should the user
-// have turned to another program by then, the activation stays there.
+// window system's choice takes it. Handed on later, once Qt's notices are told (should the user
+// have turned to another program by then, the activation stays there).
 [[maybe_unused]] const bool goneWindowsHandOn = (vcl::input::SetGoneWindowActivated([] {
                                     QWidget* active = QApplication::activeWindow();
-                                    if (vcl::ApplicationActive() && (!active || !active->isVisible()))
+                                    if (!active || !active->isVisible())
                                         ActivateNextForm(nullptr);
                                 }),
                                 true);
@@ -97,6 +98,8 @@ int modalFormsHiding = 0;
 // the dialog, not to whichever other window of the program the window system would pick.
 void ActivateFormBack(TCustomForm* back, const vcl::Alive& backAlive, TCustomForm* leaving)
 {
+    if (!vcl::ApplicationActive())
+        return;
     if (backAlive && back != leaving && back->Visible() && back->Enabled() && back->Peer() && back->Peer()->isWindow() &&
         back->Peer()->isVisible() && !back->ComponentState().Contains(rtl::csDestroying)) {
         back->Peer()->activateWindow();

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Desktop.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/Peer.h"
@@ -12,9 +13,11 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vcl::input {
@@ -647,6 +650,59 @@ using vcl::input::St;
 
 HWND GetFocus() { return vcl::IsWindow(St().focus) ? St().focus : nullptr; }
 
+namespace {
+// The form whose window is `w`: a window of its own, owned by no other window (a drop-down window
+// owned by its form takes and gives back the activation its own way).
+TCustomForm* FormOfWindow(QWidget* w)
+{
+    auto* peer = dynamic_cast<vcl::TWidgetPeer*>(w);
+    auto* form = peer ? dynamic_cast<TCustomForm*>(peer->Control()) : nullptr;
+    return form && !form->Parent() && w->isWindow() && !w->parentWidget() ? form : nullptr;
+}
+
+// A window the form owns stands open (a drop-down that holds the activation for the form, or is
+// taking it, while the keys go to the form's field).
+bool HasOpenDropDown(const QWidget* top)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [top](const QWidget* w) {
+        return w->isVisible() && w->parentWidget() && w->parentWidget()->window() == top;
+    });
+}
+
+// The window system activates the window that takes the focus. A control of a form that is not
+// the active window (the press that activated it ran handlers that turned the activation to
+// another form; a handler focuses a field of another form) takes the focus only with its form's
+// activation, or the keys would go to one form while another is active. Asked while the program
+// is active and a form of it, or no window, holds the activation (a popup, a Qt dialog or another
+// program keeps theirs). Inside Qt's activation notices the activation is asked once they are
+// told. False when the activation's handlers turned the activation or the focus elsewhere, or
+// freed the window: the request is void then.
+bool ActivateFormOfFocus(HWND wnd)
+{
+    vcl::TWidgetPeer* peer = vcl::PeerOf(wnd);
+    QWidget* top = peer ? peer->window() : nullptr;
+    QWidget* active = QApplication::activeWindow();
+    TCustomForm* form = top ? FormOfWindow(top) : nullptr;
+    if (!form || top == active || !vcl::ApplicationActive() || (active && !FormOfWindow(active)) || !top->isVisible() ||
+        !form->Enabled() || top->testAttribute(Qt::WA_ShowWithoutActivating) || form->Going() || HasOpenDropDown(top))
+        return true;
+    if (vcl::input::ActivationNoticeRuns()) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [wnd, top = QPointer<QWidget>(top)] {
+                if (top && top->isVisible() && vcl::IsWindow(wnd) && GetFocus() == wnd && QApplication::activeWindow() != top)
+                    ActivateFormOfFocus(wnd);
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    return vcl::IsWindow(wnd) && QApplication::activeWindow() == top;
+}
+} // namespace
+
 HWND SetFocus(HWND wnd)
 {
     auto& s = St();
@@ -655,6 +711,12 @@ HWND SetFocus(HWND wnd)
         return old;
     if (wnd && !vcl::IsWindow(wnd))
         return nullptr;
+    if (wnd && !ActivateFormOfFocus(wnd))
+        return GetFocus();
+    // The activation focused the window already (the form's own active control).
+    old = GetFocus();
+    if (wnd == old)
+        return old;
     // What the old window composes is finished there before the focus leaves it (the commit's
     // handlers may have moved the focus themselves); a window that hands the focus on while the
     // input method's own event reaches it hands the composition on with it.

@@ -13,6 +13,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <random>
 
@@ -26,23 +29,26 @@ protected:
         TForm* form;
         TEdit* edit;
     };
-    ~VclActivationTest() override
+    ~VclActivationTest() override { FreeAll(); }
+    void FreeAll()
     {
         // The handlers capture the test's locals: none may run while the forms go.
         for (auto& w : windows)
             if (w.alive) {
-                w.w.form->OnActivate = w.w.form->OnDeactivate = nullptr;
+                w.w.form->OnActivate = w.w.form->OnDeactivate = w.w.form->OnShow = w.w.form->OnHide = nullptr;
+                w.w.form->OnClose = nullptr;
                 w.w.edit->OnEnter = w.w.edit->OnExit = nullptr;
             }
         for (auto& w : windows)
             if (w.alive)
                 w.w.form->Free();
         SpinUntil([] { return false; }, 10);
+        windows.clear();
     }
-    Window& Add(int x)
+    Window& Add(int x, TForm* owner = nullptr, int y = 100)
     {
-        auto* f = new TForm(nullptr);
-        f->SetBounds(x, 100, 160, 100);
+        auto* f = new TForm(owner);
+        f->SetBounds(x, y, 160, 100);
         auto* e = new TEdit(f);
         e->SetParent(f);
         e->SetBounds(10, 10, 100, 24);
@@ -153,6 +159,96 @@ TEST_F(VclActivationTest, ALateActivationOfAGoneFormTakesNothingFromAProgramChos
     ExpectAgreement("back from the other program");
 }
 
+// A press on a field of another form activates that form; its OnActivate hands the activation on
+// to a third (the window system's notice comes in the loop it runs). The press then focuses the
+// field it landed on: the form of that field takes the activation back, as the window system
+// activates the window that takes the focus, and the keys go there.
+TEST_F(VclActivationTest, AClickWhoseActivationHandlerTurnsElsewhereStillFocusesTheFieldClicked)
+{
+    Window a = Add(100), b = Add(300), c = Add(500);
+    ASSERT_TRUE(Activate(a.form));
+    bool once = true;
+    b.form->OnActivate = [&](rtl::TObject*) {
+        if (std::exchange(once, false)) {
+            c.form->Peer()->windowHandle()->requestActivate();
+            Application->ProcessMessages();
+        }
+    };
+    QTest::mouseClick(b.edit->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+    ExpectAgreement("a click on b, whose activation turns to c");
+    EXPECT_TRUE(b.form->Active());
+}
+
+// The user turns to another program; then the program's own code hides, closes or frees the
+// form that was active, frees its owner, ends a modal form or focuses a field of another form.
+// Nothing of this takes the activation back from the other program; coming back by a click on
+// a form of the program, the user finds it active and taking keys.
+TEST_F(VclActivationTest, NothingOfTheProgramTakesTheActivationFromAProgramChosenSince)
+{
+    if (QGuiApplication::platformName() != "offscreen")
+        GTEST_SKIP() << "needs the program left inactive by another window";
+    QWindow elsewhere;
+    elsewhere.setGeometry(700, 500, 50, 50);
+    elsewhere.show();
+    const auto leave = [&elsewhere] {
+        elsewhere.requestActivate();
+        ApplicationStateFromWindowSystem(false);
+        SpinUntil([] { return false; }, 20);
+    };
+    // Each road gets the form that was active and another shown form; the user leaves, the road's
+    // code runs, and the road answers the form the user comes back to.
+    using Road = std::function<TForm*(Window&, Window&)>;
+    const auto after = [&leave](const std::function<void(Window&, Window&)>& act) -> Road {
+        return [&leave, act](Window& a, Window& b) {
+            leave();
+            act(a, b);
+            return b.form;
+        };
+    };
+    // A modal form the user leaves while it runs, ended (closed or freed) by the program.
+    const auto modal = [&leave](bool freed) -> Road {
+        return [&leave, freed](Window& a, Window&) {
+            auto* m = new TForm(nullptr);
+            m->SetBounds(200, 300, 120, 80);
+            auto* field = new TEdit(m);
+            field->SetParent(m);
+            const vcl::Alive mAlive(m);
+            QTimer::singleShot(10, m->Peer(), leave);
+            QTimer::singleShot(60, m->Peer(), [m, freed] {
+                if (freed)
+                    m->Free();
+                else
+                    m->SetModalResult(mrOk);
+            });
+            m->ShowModal();
+            if (mAlive)
+                m->Free();
+            return a.form;
+        };
+    };
+    const std::vector<std::pair<const char*, Road>> roads = {
+        {"the form hidden", after([](Window& a, Window&) { a.form->Hide(); })},
+        {"the form closed", after([](Window& a, Window&) { a.form->Close(); })},
+        {"the form freed", after([](Window& a, Window&) { a.form->Free(); })},
+        {"the form released", after([](Window& a, Window&) { a.form->Release(); })},
+        {"a field of another form focused", after([](Window&, Window& b) { b.edit->SetFocus(); })},
+        {"a modal form closed", modal(false)},
+        {"a modal form freed in its loop", modal(true)},
+    };
+    for (const auto& [road, take] : roads) {
+        Window a = Add(100), b = Add(300);
+        ASSERT_TRUE(Activate(a.form));
+        TForm* back = take(a, b);
+        SpinUntil([] { return false; }, 40);
+        EXPECT_EQ(QGuiApplication::focusWindow(), &elsewhere) << road;
+        EXPECT_EQ(QApplication::activeWindow(), nullptr) << road;
+        ApplicationStateFromWindowSystem(true);
+        back->Peer()->windowHandle()->requestActivate();
+        ExpectAgreement(std::string("back after ") + road);
+        FreeAll();
+    }
+}
+
 // A modal form shows a Qt box of its own; the user clicks the form the modal form disabled. The
 // box, the innermost of what holds the program, takes the activation back, not the modal form
 // under it; closed by Enter, it leaves the modal form active with its field taking keys.
@@ -197,9 +293,10 @@ TEST_F(VclActivationTest, AClickOnAFormDisabledUnderAQtBoxGivesTheActivationToTh
 }
 
 // The roads a user takes away from a form and back that run no handler of ours in between: a
-// modal form whose close query or OnClose refuses once, the active form hidden, a form minimised
-// and restored, a form freed while its deactivation runs a loop. After each the activation and
-// the focus agree, keys arrive, and no window of ours stays behind.
+// modal form whose close query or OnClose refuses once, the active form hidden, a press that
+// reaches a hidden form, a form minimised and restored, a form freed while its deactivation runs
+// a loop. After each the activation and the focus agree, keys arrive, and no window of ours
+// stays behind.
 TEST_F(VclActivationTest, ModalRefusalsHidingAndMinimisingLeaveAgreementAndNoWindowBehind)
 {
     Window a = Add(100), b = Add(300);
@@ -236,6 +333,16 @@ TEST_F(VclActivationTest, ModalRefusalsHidingAndMinimisingLeaveAgreementAndNoWin
              EXPECT_TRUE(a.form->Active());
              b.form->Show();
          }},
+        {"a press the window system queued before a form hid",
+         [&] {
+             ASSERT_TRUE(Activate(a.form));
+             b.form->Hide();
+             QTest::mouseClick(b.edit->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+             SpinUntil([] { return false; }, 30);
+             EXPECT_TRUE(a.form->Active());
+             EXPECT_FALSE(b.form->Active());
+             b.form->Show();
+         }},
         {"a form minimised and restored",
          [&] {
              b.form->Peer()->showMinimized();
@@ -264,56 +371,133 @@ TEST_F(VclActivationTest, ModalRefusalsHidingAndMinimisingLeaveAgreementAndNoWin
     }
 }
 
-// Handlers of the forms' and fields' activation and focus events take, at random, the roads a
-// handler can take to another activation: the loop run, a form shown and the loop run (the window
-// system's answer comes in it), the window system's notice, a click, a modal form or a Qt box
-// closed by a timer. Whatever comes inside, the end agrees with Qt.
+// Handlers of the forms' and fields' activation, focus and showing events take, at random, the
+// roads a handler can take to another activation: the loop run, a form shown and the loop run
+// (the window system's answer comes in it), the window system's notice, a click, a modal form or
+// a Qt box closed by a timer, a form hidden (Hide, Visible, Close), minimised or freed (with the
+// forms it owns), a Qt box whose owner goes while it runs. Between them the user and the program
+// take the same roads from outside, and free an owner while a form it owns is active (at once,
+// inside a dispatch, by Release, by Close's caFree). Whatever comes inside, the end agrees with
+// Qt. ACTIVATION_SEEDS=first-last runs other seeds.
 TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndActivationAgreeing)
 {
-    for (int x : {100, 280, 460})
-        Add(x);
     std::mt19937 random;
     std::string log;
     int depth = 0;
-    const auto pick = [&]() -> Window& {
-        for (;;)
-            if (Held& h = windows[random() % windows.size()]; h.alive)
-                return h.w;
+    const auto pick = [&]() -> Window* {
+        std::vector<Window*> alive;
+        for (Held& h : windows)
+            if (h.alive)
+                alive.push_back(&h.w);
+        return alive.empty() ? nullptr : alive[random() % alive.size()];
     };
-    std::function<void()> spare;
+    const auto name = [](TForm* f) {
+        return std::to_string(f->Left()) + (f->Top() != 100 ? "/" + std::to_string(f->Top()) : "");
+    };
+    // The window system activates only a window it shows (X refuses the focus to an unmapped one).
+    const auto shownActivated = [](TForm* f) {
+        if (f->Peer()->isVisible())
+            f->Peer()->windowHandle()->requestActivate();
+    };
+    const auto hide = [&](TForm* f) -> std::string {
+        switch (random() % 3) {
+        case 0: f->Hide(); return "hides ";
+        case 1: f->SetVisible(false); return "makes invisible ";
+        default: f->Close(); return "closes ";
+        }
+    };
+    // An owner with two forms it owns; it goes with them.
+    std::function<void()> ownerGroup;
+    TForm* owner = nullptr;
+    vcl::Alive ownerAlive;
+    const auto freeOwner = [&]() -> std::string {
+        switch (random() % 4) {
+        case 0: owner->Free(); return "frees the owner";
+        case 1: {
+            const rtl::DispatchScope dispatch;
+            owner->Free();
+            return "frees the owner in a dispatch";
+        }
+        case 2: owner->Release(); return "releases the owner";
+        default: owner->Close(); return "closes the owner (caFree)";
+        }
+    };
     QWindow elsewhere;
     elsewhere.setGeometry(700, 500, 50, 50);
     elsewhere.show();
+    // A Qt box is owned, as the program's boxes are, by the active window when it shows, and held
+    // as they are: a box whose owner goes while it runs goes with it. A window system gives the
+    // activation back to the owner of a box that closes (or to another window when the owner
+    // went); the offscreen platform leaves none active.
+    const auto qtBox = [&](QWidget* owner, const std::function<void()>& meanwhile) {
+        const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Information, "t", "m", QMessageBox::Ok, owner);
+        QTimer::singleShot(10, box, meanwhile);
+        QTimer::singleShot(20, box, [box] { box->done(0); });
+        const QPointer<QWidget> ownerAlive(owner);
+        box->exec();
+        delete box.data();
+        if (!QApplication::activeWindow() && ownerAlive && owner->isVisible())
+            owner->windowHandle()->requestActivate();
+        else if (!QApplication::activeWindow())
+            for (Held& h : windows)
+                if (h.alive && h.w.form->Visible() && h.w.form->Enabled()) {
+                    h.w.form->Peer()->windowHandle()->requestActivate();
+                    break;
+                }
+    };
     const auto inside = [&](const char* event) {
         return [&, event](rtl::TObject*) {
             if (depth > 1)
                 return;
+            Window* picked = pick();
+            if (!picked)
+                return;
             ++depth;
-            Window& w = pick();
-            // A road's own loop may free the form it picked (the spare).
+            Window& w = *picked;
+            // A road's own loop may free the form it picked.
             const vcl::Alive wAlive(w.form);
-            const int road = int(random() % 10);
+            const int road = int(random() % 14);
             const auto note = [&](const std::string& what) {
                 log += std::string(" (") + event + ": " + what + ")";
             };
             switch (road) {
             case 1: note("the loop"); Application->ProcessMessages(); break;
             case 2:
-                note("shows " + std::to_string(w.form->Left()) + ", the loop");
+                note("shows " + name(w.form) + ", the loop");
                 w.form->Show();
                 Application->ProcessMessages();
                 break;
-            case 3: note("the window system activates " + std::to_string(w.form->Left())); QApplication::setActiveWindow(w.form->Peer()); break;
-            case 4: note("a click on " + std::to_string(w.form->Left())); QTest::mouseClick(w.form->Peer(), Qt::LeftButton, {}, QPoint(100, 80)); break;
+            case 3:
+                if (w.form->Peer()->isVisible()) {
+                    note("the window system activates " + name(w.form));
+                    QApplication::setActiveWindow(w.form->Peer());
+                }
+                break;
+            case 4: note("a click on " + name(w.form)); QTest::mouseClick(w.form->Peer(), Qt::LeftButton, {}, QPoint(100, 80)); break;
             case 5: {
-                // Closed, or freed inside its loop.
+                // Closed, or freed inside its loop; meanwhile a form under it may hide, go or show.
                 const bool freed = random() % 2;
-                note(freed ? "a modal form freed in its loop" : "a modal form");
+                const int meanwhile = int(random() % 4);
+                Window* other = pick();
+                note(std::string(freed ? "a modal form freed in its loop" : "a modal form") +
+                     (meanwhile == 1 ? ", hides " : meanwhile == 2 ? ", frees " : meanwhile == 3 ? ", shows " : "") +
+                     (meanwhile ? name(other->form) : ""));
                 auto* modal = new TForm(nullptr);
                 modal->SetBounds(200, 300, 120, 80);
                 auto* field = new TEdit(modal);
                 field->SetParent(modal);
                 const vcl::Alive modalAlive(modal);
+                const vcl::Alive otherAlive(other->form);
+                QTimer::singleShot(10, modal->Peer(), [other, meanwhile, otherAlive] {
+                    if (!otherAlive)
+                        return;
+                    if (meanwhile == 1)
+                        other->form->Hide();
+                    else if (meanwhile == 2)
+                        other->form->Free();
+                    else if (meanwhile == 3)
+                        other->form->Show();
+                });
                 QTimer::singleShot(20, modal->Peer(), [modal, freed] {
                     if (freed)
                         modal->Free();
@@ -326,35 +510,43 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
                 break;
             }
             case 6: {
-                // Owned, as the program's boxes are, by the active window when it shows, and held
-                // as they are: a box whose owner goes while it runs goes with it.
                 QWidget* active = QApplication::activeWindow();
-                QWidget* owner = active && active->isVisible() ? active : w.form->Peer();
-                note(std::string("a Qt box over ") + (owner == w.form->Peer() ? "the form" : "the active window"));
-                const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Information, "t", "m", QMessageBox::Ok, owner);
-                QTimer::singleShot(20, box, [box] { box->done(0); });
-                const QPointer<QWidget> ownerAlive(owner);
-                box->exec();
-                delete box.data();
-                // A window system gives the activation back to the owner of a box that closes; the
-                // offscreen platform leaves none active.
-                if (!QApplication::activeWindow() && ownerAlive && owner->isVisible())
-                    owner->windowHandle()->requestActivate();
+                QWidget* boxOwner = active && active->isVisible() ? active : w.form->Peer();
+                note(std::string("a Qt box over ") + (boxOwner == w.form->Peer() ? "the form" : "the active window"));
+                qtBox(boxOwner, [] {});
                 break;
             }
-            case 7: note("a spare form freed or shown"); spare(); break;
+            case 7: note("the owner freed or made"); ownerGroup(); break;
             case 8:
                 // Another program takes the activation; the window system gives it back to a form.
                 // (A window of no widget stands for it: the widgets see no active window.)
-                note("another program active, then " + std::to_string(w.form->Left()));
+                note("another program active, then " + name(w.form));
                 elsewhere.requestActivate();
                 Application->ProcessMessages();
                 ApplicationStateFromWindowSystem(false);
                 Application->ProcessMessages();
                 ApplicationStateFromWindowSystem(true);
-                if (wAlive)
-                    w.form->Peer()->windowHandle()->requestActivate();
+                // The user comes back by a click on a window of the program it shows.
+                if (wAlive && w.form->Visible())
+                    shownActivated(w.form);
+                else if (Window* back = pick(); back && back->form->Visible())
+                    shownActivated(back->form);
                 Application->ProcessMessages();
+                break;
+            case 9: note(hide(w.form) + name(w.form)); break;
+            case 10: note("frees " + name(w.form)); w.form->Free(); break;
+            case 11:
+                if (w.form->Visible()) {
+                    note("minimises " + name(w.form));
+                    w.form->Peer()->showMinimized();
+                }
+                break;
+            case 12:
+                note("a Qt box over " + name(w.form) + " freed while it runs");
+                qtBox(w.form->Peer(), [&w, wAlive] {
+                    if (wAlive)
+                        w.form->Free();
+                });
                 break;
             default: break;
             }
@@ -364,52 +556,136 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
     const auto handled = [&](Window& w) {
         w.form->OnActivate = inside("OnActivate");
         w.form->OnDeactivate = inside("OnDeactivate");
+        w.form->OnShow = inside("OnShow");
+        w.form->OnHide = inside("OnHide");
+        w.form->OnClose = [f = inside("OnClose")](rtl::TObject* sender, TCloseAction&) { f(sender); };
         w.edit->OnEnter = inside("OnEnter");
         w.edit->OnExit = inside("OnExit");
     };
-    for (auto& h : windows)
-        handled(h.w);
-    // A fourth form comes and goes (freed while a dispatch runs, it goes when that is over).
-    spare = [&] {
-        if (windows.size() > 3 && windows.back().alive)
-            windows.back().w.form->Free();
-        else
-            handled(Add(640));
+    ownerGroup = [&] {
+        if (ownerAlive) {
+            log += " " + freeOwner();
+            return;
+        }
+        Window& o = Add(640);
+        handled(o);
+        owner = o.form;
+        ownerAlive = vcl::Alive(owner);
+        owner->OnClose = [](rtl::TObject*, TCloseAction& action) { action = caFree; };
+        handled(Add(100, owner, 250));
+        handled(Add(300, owner, 250));
     };
-    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+    std::uint32_t first = 1, last = 8;
+    if (const char* given = std::getenv("ACTIVATION_SEEDS"))
+        std::sscanf(given, "%u-%u", &first, &last);
+    for (std::uint32_t seed = first; seed <= last; ++seed) {
+        // Each seed starts afresh, so that one replays alone.
+        FreeAll();
         random.seed(seed);
         for (int step = 0; step < 10; ++step) {
             log.clear();
-            Window& w = pick();
-            switch (random() % 5) {
-            case 0: log += "a click on " + std::to_string(w.form->Left()); QTest::mouseClick(w.edit->Peer(), Qt::LeftButton, {}, QPoint(5, 5)); break;
-            case 1: log += "shown " + std::to_string(w.form->Left()); w.form->Show(); break;
+            // Three forms at least stand; a minimised one is restored.
+            int standing = 0;
+            for (Held& h : windows)
+                if (h.alive) {
+                    ++standing;
+                    if (h.w.form->Peer()->isMinimized() && h.w.form->Peer()->isVisible())
+                        h.w.form->Peer()->showNormal();
+                }
+            for (; standing < 3; ++standing)
+                handled(Add(100 + 130 * int(windows.size() % 5), nullptr, 100 + 120 * int(windows.size() / 5 % 3)));
+            Window& w = *pick();
+            const vcl::Alive wAlive(w.form);
+            const auto show = [&] {
+                if (!w.form->Visible()) {
+                    log += "shown " + name(w.form) + ", ";
+                    w.form->Show();
+                }
+            };
+            switch (random() % 8) {
+            case 0:
+                show();
+                log += "a click on " + name(w.form);
+                if (wAlive)
+                    QTest::mouseClick(w.edit->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+                break;
+            case 1: log += "shown " + name(w.form); w.form->Show(); break;
             case 2: {
                 // An input method composes in the focused field as the activation flips.
-                log += "a composition, the window system activates " + std::to_string(w.form->Left());
+                log += "a composition, the window system activates " + name(w.form);
                 QInputMethodEvent preedit("zh", {});
                 if (QWidget* f = QApplication::focusWidget())
                     QCoreApplication::sendEvent(f, &preedit);
-                w.form->Peer()->windowHandle()->requestActivate();
+                if (wAlive)
+                    shownActivated(w.form);
                 break;
             }
             case 3: {
                 // A press held on a field (the mouse captured) as the activation flips.
-                Window& held = pick();
-                log += "a press held on " + std::to_string(held.form->Left()) + ", the window system activates " + std::to_string(w.form->Left());
+                Window& held = *pick();
+                log += "a press held on " + name(held.form) + ", the window system activates " + name(w.form);
                 const QPointer<QWidget> peer = held.edit->Peer();
                 QTest::mousePress(peer, Qt::LeftButton, {}, QPoint(5, 5));
-                w.form->Peer()->windowHandle()->requestActivate();
+                if (wAlive)
+                    shownActivated(w.form);
                 SpinUntil([] { return false; }, 20);
                 if (peer)
                     QTest::mouseRelease(peer, Qt::LeftButton, {}, QPoint(5, 5));
                 break;
             }
-            default: log += "the window system activates " + std::to_string(w.form->Left()); w.form->Peer()->windowHandle()->requestActivate();
+            case 4:
+                if (TForm* active = dynamic_cast<TForm*>(Screen->ActiveForm()); active && active->Active()) {
+                    log += hide(active) + "the active " + name(active);
+                    break;
+                }
+                [[fallthrough]];
+            case 5:
+                if (TForm* active = dynamic_cast<TForm*>(Screen->ActiveForm()); active && active->Active()) {
+                    log += "minimises the active " + name(active);
+                    active->Peer()->showMinimized();
+                    break;
+                }
+                [[fallthrough]];
+            case 6:
+                // The owner goes while a form it owns is active.
+                if (ownerAlive && windows.size() > 2) {
+                    Held& ownedHeld = windows[windows.size() - 1 - random() % 2];
+                    Window& owned = ownedHeld.w;
+                    if (ownedHeld.alive && owned.form->Owner() == owner) {
+                        log += "the window system activates " + name(owned.form) + ", ";
+                        const vcl::Alive ownedAlive(owned.form);
+                        owned.form->Show();
+                        if (ownedAlive)
+                            shownActivated(owned.form);
+                        SpinUntil([] { return false; }, 20);
+                    }
+                }
+                ownerGroup();
+                break;
+            default: log += "the window system activates " + name(w.form); shownActivated(w.form);
             }
             depth = 0;
             SpinUntil([] { return false; }, 60);
             depth = 2;
+            // Nothing visible is left: the user starts a form again.
+            if (std::none_of(windows.begin(), windows.end(), [](Held& h) { return h.alive && h.w.form->Visible(); })) {
+                Window* picked = pick();
+                Window& again = picked ? *picked : Add(100);
+                if (!picked)
+                    handled(again);
+                log += "; none left, shown " + name(again.form);
+                const vcl::Alive againAlive(again.form);
+                again.form->Show();
+                if (againAlive)
+                    shownActivated(again.form);
+            }
+            if (std::getenv("ACTIVATION_TRACE")) {
+                std::string vis;
+                for (Held& h : windows)
+                    if (h.alive)
+                        vis += " " + name(h.w.form) + (h.w.form->Visible() ? "v" : "h") + (h.w.form->Peer()->isVisible() ? "V" : "H") + (h.w.form->Active() ? "A" : "") + (h.w.form->Enabled() ? "" : "D");
+                std::fprintf(stderr, "TRACE seed %u step %d: %s |%s\n", seed, step, log.c_str(), vis.c_str());
+            }
             ExpectAgreement("seed " + std::to_string(seed) + ", step " + std::to_string(step) + ": " + log);
         }
     }
