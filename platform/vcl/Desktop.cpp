@@ -347,10 +347,11 @@ bool MouseActivate(HWND target, UINT mouseMsg)
     HWND topWnd = HandleOf(topPeer);
     const LRESULT r = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topWnd),
                                   MakeLParam(HTCLIENT, int(mouseMsg)));
-    // A press the window system queued before the window hid reaches it hidden: a hidden window
-    // takes no activation (the keys would go where the user cannot see).
+    // A press the window system queued before the window hid or was minimised reaches it
+    // unseen: such a window takes no activation (the keys would go where the user cannot see).
     const bool activate = (r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT) &&
-                          !top->testAttribute(Qt::WA_ShowWithoutActivating) && IsWindow(topWnd) && top->isVisible();
+                          !top->testAttribute(Qt::WA_ShowWithoutActivating) && IsWindow(topWnd) && top->isVisible() &&
+                          !top->isMinimized();
     if (activate) {
         top->activateWindow();
         QApplication::setActiveWindow(top);

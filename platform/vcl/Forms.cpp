@@ -329,7 +329,9 @@ TModalResult TCustomForm::ShowModal()
     const rtl::DispatchScope hiding;
     FormState.Exclude(fsModal);
     const TModalResult result = modalResult_;
-    const bool wasActive = active_;
+    // Active, or no window holds the activation (a Qt box it ran went with its owner): the
+    // window system gives it to the dialog's owner as the dialog goes.
+    const bool wasActive = active_ || !QApplication::activeWindow();
     ++modalFormsHiding;
     const struct Hidden {
         ~Hidden() { --modalFormsHiding; }

@@ -541,7 +541,9 @@ void WindowActivation(TWidgetPeer* peer, bool active)
     // its activation back in (a loop they run takes the window system's answer to a request of
     // theirs): that activation was told in full, and the rest of this deactivation is void.
     const vcl::Alive alive(c);
-    const auto goesOn = [&] { return alive && QApplication::activeWindow() != peer->window(); };
+    const auto goesOn = [&] {
+        return alive && (QApplication::activeWindow() != peer->window() || !peer->window()->isVisible());
+    };
     if (HWND composing = ComposingWindow(); composing && c->ContainsControl(FindControl(composing)))
         FinishComposition();
     if (!goesOn())

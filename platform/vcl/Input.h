@@ -60,9 +60,9 @@ void WindowActivation(TWidgetPeer* peer, bool active);
 // Whether the handlers of a window's activation notice run now. Qt reads the window that was
 // active before once the notices are told: no top-level window may be deleted until then.
 bool ActivationNoticeRuns();
-// Qt activated a window that went (its control freed, its notice came late): the window system
-// would hand the activation to another window of the program. The forms say how
-// (`SetGoneWindowActivated`); called outside Qt's notices.
+// Qt activated a window that went or hid (its control freed or its window hidden since, its
+// notice came late): the window system would hand the activation to another window of the
+// program. The forms say how (`SetGoneWindowActivated`); called outside Qt's notices.
 void GoneWindowActivated();
 void SetGoneWindowActivated(std::function<void()> handOn);
 

@@ -190,9 +190,23 @@ bool TWidgetPeer::event(QEvent* e)
         Wait(this);
         return true;
     }
-    if (e->type() == QEvent::WindowActivate && isWindow() && (!control_ || control_->Going()) &&
-        QApplication::activeWindow() == this)
+    // Qt may hold active a window that went or hid (a request answered late; Qt keeps a window
+    // that hides active): it cannot take keys, and the activation is handed on as the window
+    // system would.
+    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) && isWindow() &&
+        QApplication::activeWindow() == this && (!control_ || control_->Going() || !isVisible()))
         input::GoneWindowActivated();
+    // Shown again while Qt still holds it active (it kept it so as it hid): the window learns it
+    // is active once the showing is over, as a notice of the window system would tell it.
+    if (e->type() == QEvent::Show && isWindow() && QApplication::activeWindow() == this)
+        QMetaObject::invokeMethod(
+            qApp,
+            [self = QPointer<TWidgetPeer>(this)] {
+                if (self && self->control_ && !self->control_->Going() && self->isVisible() &&
+                    QApplication::activeWindow() == self.data())
+                    GuardQtEntry(self->control_, [&] { input::WindowActivation(self.data(), true); });
+            },
+            Qt::QueuedConnection);
     if (!control_)
         return QWidget::event(e);
     // A control being freed takes no input (its teardown may pump the events Qt holds): what
@@ -232,8 +246,9 @@ bool TWidgetPeer::event(QEvent* e)
         // A notice may come after the change it tells of is undone: Qt tells the window it
         // activates before the one it deactivates, and an activation let through inside the
         // first's handlers is told in full before the rest. The window learns what Qt holds now.
+        // A window that hid is told it is inactive, whatever Qt holds.
         if (isWindow() && !going)
-            GuardQtEntry(control_, [&] { input::WindowActivation(this, QApplication::activeWindow() == this); });
+            GuardQtEntry(control_, [&] { input::WindowActivation(this, QApplication::activeWindow() == this && isVisible()); });
         return true;
     default:
         return QWidget::event(e);

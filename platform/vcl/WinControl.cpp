@@ -225,6 +225,10 @@ void TWinControl::UpdateShowing()
                 (!QApplication::activeWindow() || QApplication::activeWindow() == peer_)) {
                 owner->activateWindow();
                 QApplication::setActiveWindow(owner);
+            } else if (QApplication::activeWindow() == peer_) {
+                // Qt keeps a window that hides active (and the handlers run as it hid may have
+                // activated it again): the activation goes on as the window system hands it.
+                vcl::input::GoneWindowActivated();
             }
         }
         // A child shown while the window was hidden (a control lent to a closed popup and

@@ -61,6 +61,8 @@ protected:
     void ExpectAgreement(const std::string& road)
     {
         SpinUntil([] { return false; }, 30);
+        // A window manager answers in its own time.
+        SpinUntil([] { return QApplication::activeWindow() && QApplication::activeWindow()->isVisible(); }, 500);
         QWidget* active = QApplication::activeWindow();
         TForm* qtForm = nullptr;
         for (auto& w : windows) {
@@ -395,9 +397,15 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
         return std::to_string(f->Left()) + (f->Top() != 100 ? "/" + std::to_string(f->Top()) : "");
     };
     // The window system activates only a window it shows (X refuses the focus to an unmapped one).
+    // The offscreen platform keeps its focus on a window that hid and tells nothing when asked to
+    // activate it again: it is told as a window system would.
     const auto shownActivated = [](TForm* f) {
-        if (f->Peer()->isVisible())
-            f->Peer()->windowHandle()->requestActivate();
+        if (!f->Peer()->isVisible())
+            return;
+        f->Peer()->windowHandle()->requestActivate();
+        if (QGuiApplication::platformName() == "offscreen" && QGuiApplication::focusWindow() == f->Peer()->windowHandle() &&
+            !QApplication::activeWindow())
+            QApplication::setActiveWindow(f->Peer());
     };
     const auto hide = [&](TForm* f) -> std::string {
         switch (random() % 3) {
@@ -422,9 +430,10 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
         default: owner->Close(); return "closes the owner (caFree)";
         }
     };
+    // Shown only while the user is there: a window manager may otherwise give it the focus of a
+    // window of ours that goes.
     QWindow elsewhere;
     elsewhere.setGeometry(700, 500, 50, 50);
-    elsewhere.show();
     // A Qt box is owned, as the program's boxes are, by the active window when it shows, and held
     // as they are: a box whose owner goes while it runs goes with it. A window system gives the
     // activation back to the owner of a box that closes (or to another window when the owner
@@ -521,16 +530,22 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
                 // Another program takes the activation; the window system gives it back to a form.
                 // (A window of no widget stands for it: the widgets see no active window.)
                 note("another program active, then " + name(w.form));
+                elsewhere.show();
                 elsewhere.requestActivate();
                 Application->ProcessMessages();
                 ApplicationStateFromWindowSystem(false);
                 Application->ProcessMessages();
                 ApplicationStateFromWindowSystem(true);
+                elsewhere.hide();
                 // The user comes back by a click on a window of the program it shows.
                 if (wAlive && w.form->Visible())
                     shownActivated(w.form);
-                else if (Window* back = pick(); back && back->form->Visible())
-                    shownActivated(back->form);
+                else
+                    for (Held& h : windows)
+                        if (h.alive && h.w.form->Visible()) {
+                            shownActivated(h.w.form);
+                            break;
+                        }
                 Application->ProcessMessages();
                 break;
             case 9: note(hide(w.form) + name(w.form)); break;
@@ -685,6 +700,10 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
                     if (h.alive)
                         vis += " " + name(h.w.form) + (h.w.form->Visible() ? "v" : "h") + (h.w.form->Peer()->isVisible() ? "V" : "H") + (h.w.form->Active() ? "A" : "") + (h.w.form->Enabled() ? "" : "D");
                 std::fprintf(stderr, "TRACE seed %u step %d: %s |%s\n", seed, step, log.c_str(), vis.c_str());
+                std::fprintf(stderr, "  focusWindow %s appstate %d popup %p modal %p\n", QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->metaObject()->className() : "none", int(QGuiApplication::applicationState()), (void*)QApplication::activePopupWidget(), (void*)QApplication::activeModalWidget());
+                for (QWidget* tw : QApplication::topLevelWidgets())
+                    if (tw->isVisible())
+                        std::fprintf(stderr, "  top %s %p vis %d min %d blocked? enabled %d\n", tw->metaObject()->className(), (void*)tw, tw->isVisible(), tw->isMinimized(), tw->isEnabled());
             }
             ExpectAgreement("seed " + std::to_string(seed) + ", step " + std::to_string(step) + ": " + log);
         }
