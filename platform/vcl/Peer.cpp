@@ -99,12 +99,26 @@ void Wait(QWidget* w)
 // no paint of the window system is in progress (a handler of the paint freed the control), and
 // it is deleted once no event of its own or of a widget inside it runs, so that no loop opened
 // inside such an event deletes it under that event's feet.
+// Whether the window Qt holds active is `w` or a window it owns (a Qt box over it).
+bool HoldsActivation(const QWidget* w)
+{
+    for (const QWidget* a = QApplication::activeWindow(); a; a = a->parentWidget())
+        if (a == w)
+            return true;
+    return false;
+}
+
 void Go(QWidget* w)
 {
     if (paintDepth > 0) {
         Wait(w);
         return;
     }
+    // A window that goes while it, or a box it owns that goes with it, holds the activation
+    // leaves the program with none once it is deleted: the window system would hand it to
+    // another window.
+    if (w->isWindow() && HoldsActivation(w))
+        QObject::connect(w, &QObject::destroyed, qApp, [] { input::GoneWindowActivated(); });
     w->hide();
     if (!w->isWindow())
         w->setParent(nullptr);

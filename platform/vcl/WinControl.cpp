@@ -198,11 +198,12 @@ void TWinControl::UpdateShowing()
     if (Going())
         return;
     const bool wanted = Visible() && (!parent_ || parent_->Showing() || (parent_->HandleAllocated() && parent_->Visible()));
-    // The window's show and hide handlers (a form's OnShow, OnHide) may free it.
+    // The window's show and hide handlers (a form's OnShow, OnHide) may free it, or show or hide
+    // it again: the window then follows what they left, not the change that fired them.
     const vcl::Alive alive(this);
     const auto show = [&](bool visible) {
         vcl::SendMessage(handle_, WM_SHOWWINDOW, visible ? 1 : 0);
-        if (!alive)
+        if (!alive || Visible() != visible)
             return false;
         peer_->SetVisibleQuietly(visible);
         return true;
