@@ -106,7 +106,10 @@ void ActivateFormBack(TCustomForm* back, const vcl::Alive& backAlive, TCustomFor
         QApplication::setActiveWindow(back->Peer());
         return;
     }
-    if (Screen && !Screen->ActiveForm())
+    // The form it came from cannot take it: the next form does, unless a window holds it still
+    // (the screen may still name a form that hid meanwhile).
+    QWidget* active = QApplication::activeWindow();
+    if (!active || !active->isVisible() || (leaving && active == leaving->Peer()))
         ActivateNextForm(leaving);
 }
 } // namespace
@@ -522,8 +525,9 @@ void TCustomForm::HandleActivate(TMessage& m)
         // (A form inside a Qt window leaves the focus to its host, which follows Qt's.)
         if (activating) {
             Screen->activeForm_ = this;
+            // (Held by the form itself, as when it was activated hidden, it goes to its control.)
             TWinControl* focused = FindControl(::GetFocus());
-            if (Peer() && Peer()->isWindow() && (!focused || (focused != this && !ContainsControl(focused))))
+            if (Peer() && Peer()->isWindow() && (!focused || focused == this || !ContainsControl(focused)))
                 SetWindowFocus();
         }
         return;

@@ -380,7 +380,8 @@ TEST_F(VclActivationTest, ModalRefusalsHidingAndMinimisingLeaveAgreementAndNoWin
 // forms it owns), a Qt box whose owner goes while it runs. Between them the user and the program
 // take the same roads from outside, and free an owner while a form it owns is active (at once,
 // inside a dispatch, by Release, by Close's caFree). Whatever comes inside, the end agrees with
-// Qt. ACTIVATION_SEEDS=first-last runs other seeds.
+// Qt. ACTIVATION_SEEDS=first-last runs other seeds; ACTIVATION_TRACE prints each step and the
+// forms after it (v/h: Visible, V/H: the window shown, A: active, D: disabled).
 TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndActivationAgreeing)
 {
     std::mt19937 random;
@@ -590,10 +591,16 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
         handled(Add(100, owner, 250));
         handled(Add(300, owner, 250));
     };
-    std::uint32_t first = 1, last = 8;
-    if (const char* given = std::getenv("ACTIVATION_SEEDS"))
+    // Two plain seeds and the seeds that once failed.
+    std::vector<std::uint32_t> seeds = {1, 2, 224, 1030, 1144, 1198, 1249, 1302};
+    if (const char* given = std::getenv("ACTIVATION_SEEDS")) {
+        std::uint32_t first = 0, last = 0;
         std::sscanf(given, "%u-%u", &first, &last);
-    for (std::uint32_t seed = first; seed <= last; ++seed) {
+        seeds.clear();
+        for (std::uint32_t seed = first; seed <= last; ++seed)
+            seeds.push_back(seed);
+    }
+    for (const std::uint32_t seed : seeds) {
         // Each seed starts afresh, so that one replays alone.
         FreeAll();
         random.seed(seed);
@@ -698,12 +705,9 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
                 std::string vis;
                 for (Held& h : windows)
                     if (h.alive)
-                        vis += " " + name(h.w.form) + (h.w.form->Visible() ? "v" : "h") + (h.w.form->Peer()->isVisible() ? "V" : "H") + (h.w.form->Active() ? "A" : "") + (h.w.form->Enabled() ? "" : "D");
+                        vis += " " + name(h.w.form) + (h.w.form->Visible() ? "v" : "h") + (h.w.form->Peer()->isVisible() ? "V" : "H") +
+                               (h.w.form->Active() ? "A" : "") + (h.w.form->Enabled() ? "" : "D");
                 std::fprintf(stderr, "TRACE seed %u step %d: %s |%s\n", seed, step, log.c_str(), vis.c_str());
-                std::fprintf(stderr, "  focusWindow %s appstate %d popup %p modal %p\n", QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->metaObject()->className() : "none", int(QGuiApplication::applicationState()), (void*)QApplication::activePopupWidget(), (void*)QApplication::activeModalWidget());
-                for (QWidget* tw : QApplication::topLevelWidgets())
-                    if (tw->isVisible())
-                        std::fprintf(stderr, "  top %s %p vis %d min %d blocked? enabled %d\n", tw->metaObject()->className(), (void*)tw, tw->isVisible(), tw->isMinimized(), tw->isEnabled());
             }
             ExpectAgreement("seed " + std::to_string(seed) + ", step " + std::to_string(step) + ": " + log);
         }
