@@ -64,6 +64,13 @@ protected:
         // A window manager answers in its own time.
         SpinUntil([] { return QApplication::activeWindow() && QApplication::activeWindow()->isVisible(); }, 500);
         QWidget* active = QApplication::activeWindow();
+        // A window manager may leave the focus to no window (the active one minimised): the
+        // program is inactive then, holds no form active, and the user comes back by a click.
+        if (!active && QGuiApplication::applicationState() != Qt::ApplicationActive) {
+            for (auto& w : windows)
+                EXPECT_FALSE(w.alive && w.w.form->Active()) << road << ": form at " << w.w.form->Left();
+            return;
+        }
         TForm* qtForm = nullptr;
         for (auto& w : windows) {
             if (!w.alive)
@@ -431,6 +438,7 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
         default: owner->Close(); return "closes the owner (caFree)";
         }
     };
+    const bool offscreen = QGuiApplication::platformName() == "offscreen";
     // Shown only while the user is there: a window manager may otherwise give it the focus of a
     // window of ours that goes.
     QWindow elsewhere;
@@ -531,12 +539,15 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
                 // Another program takes the activation; the window system gives it back to a form.
                 // (A window of no widget stands for it: the widgets see no active window.)
                 note("another program active, then " + name(w.form));
+                // (Offscreen only the program is told it is inactive; a window manager tells it.)
                 elsewhere.show();
                 elsewhere.requestActivate();
                 Application->ProcessMessages();
-                ApplicationStateFromWindowSystem(false);
+                if (offscreen)
+                    ApplicationStateFromWindowSystem(false);
                 Application->ProcessMessages();
-                ApplicationStateFromWindowSystem(true);
+                if (offscreen)
+                    ApplicationStateFromWindowSystem(true);
                 elsewhere.hide();
                 // The user comes back by a click on a window of the program it shows.
                 if (wAlive && w.form->Visible())
