@@ -159,6 +159,25 @@ protected:
         radio->Properties()->SetValue(Variant(2));
         return radio;
     }
+    // Shows one of the program's own message boxes and waits in its loop. Once the box stands,
+    // the user does `inside` (if any) and presses Esc to the widget with the focus; a box Esc
+    // never reached is closed after a second, so that the test fails instead of hanging.
+    static void ShowOurBoxClosedByEsc(TMsgDlgButtons buttons, std::function<void()> inside = {})
+    {
+        TForm* box = CreateMessageDialog("电表已断开", mtInformation, buttons);
+        QTimer::singleShot(30, box->Peer(), [inside] {
+            if (inside)
+                inside();
+            if (QWidget* w = FocusedWidget())
+                QTest::keyClick(w, Qt::Key_Escape);
+        });
+        const vcl::Alive alive(box);
+        QTimer::singleShot(1000, qApp, [alive, box] {
+            if (alive)
+                box->SetModalResult(mrCancel);
+        });
+        ShowMessageDialog(box);
+    }
     std::unique_ptr<rtl::ILocaleService> previousLocale;
 };
 
@@ -273,23 +292,15 @@ TEST_F(VGridEditorRowsTest, ABoxShownAsAClickClosedTheListLeavesTheMouseFree)
     bool doubleClick = false;
     bool ofQt = false;
     bool shown = false;
+    // The click's release (and a double click's second press and release) come inside the box.
     const auto ourBox = [&] {
-        TForm* box = CreateMessageDialog("电表已断开", mtInformation, TMsgDlgButtons{mbOK, mbCancel});
-        QTimer::singleShot(30, box->Peer(), [&] {
+        ShowOurBoxClosedByEsc(TMsgDlgButtons{mbOK, mbCancel}, [&] {
             QTest::mouseRelease(grid->Peer(), Qt::LeftButton, Qt::NoModifier, at);
             if (doubleClick) {
                 QTest::mouseDClick(grid->Peer(), Qt::LeftButton, Qt::NoModifier, at);
                 QTest::mouseRelease(grid->Peer(), Qt::LeftButton, Qt::NoModifier, at);
             }
-            if (QWidget* w = FocusedWidget())
-                QTest::keyClick(w, Qt::Key_Escape);
         });
-        const vcl::Alive alive(box);
-        QTimer::singleShot(1000, qApp, [alive, box] {
-            if (alive)
-                box->SetModalResult(mrCancel);   // Esc never reached it: the test fails, not hangs
-        });
-        ShowMessageDialog(box);
     };
     const auto qtDialog = [&] {
         QObject standing;   // the timers end with the box
@@ -910,17 +921,7 @@ TEST_F(VGridEditorRowsTest, AListWhoseHandlerTookTheFocusOpensOnlyWhereEscReache
             QApplication::setActiveWindow(elsewhere->Peer());
             return;
         }
-        TForm* box = CreateMessageDialog("电表已断开", mtInformation, TMsgDlgButtons{mbOK});
-        QTimer::singleShot(30, box->Peer(), [] {
-            if (QWidget* w = FocusedWidget())
-                QTest::keyClick(w, Qt::Key_Escape);
-        });
-        const vcl::Alive alive(box);
-        QTimer::singleShot(1000, qApp, [alive, box] {
-            if (alive)
-                box->SetModalResult(mrCancel);   // Esc never reached it: the test fails, not hangs
-        });
-        ShowMessageDialog(box);
+        ShowOurBoxClosedByEsc(TMsgDlgButtons{mbOK});
     };
     struct Road {
         const char* name;

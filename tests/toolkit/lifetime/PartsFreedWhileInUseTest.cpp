@@ -65,6 +65,42 @@ public:
                 o->Free();
         };
     }
+    // How a virtual grid is built by ShowVirtualGrid.
+    struct VirtualGrid {
+        TcxvgLayoutStyle style;
+        int records;
+        int rows;                 // text rows "a", "b", ...
+        bool values = true;       // each row holds "r" in record r; else the records stay empty
+        int fontHeight = 0;       // 0 leaves the font as it is
+        int focusedRecord = -1;   // focused before the grid takes the focus; -1 leaves it to the grid
+    };
+    // A virtual vertical grid of 300 by 200 on the form, its values 60 wide, laid out and focused.
+    TcxVirtualVerticalGrid* ShowVirtualGrid(const VirtualGrid& shape)
+    {
+        auto* grid = new TcxVirtualVerticalGrid(form);
+        grid->SetLayoutStyle(shape.style);
+        grid->OptionsView()->SetValueWidth(60);
+        grid->DataController()->SetRecordCount(shape.records);
+        if (shape.fontHeight != 0)
+            grid->Font()->SetHeight(shape.fontHeight);
+        grid->SetBounds(0, 0, 300, 200);
+        grid->SetParent(form);
+        for (int i = 0; i < shape.rows; ++i) {
+            auto* row = grid->Add<TcxEditorRow>();
+            row->Properties()->SetCaption(std::string(1, char('a' + i)));
+            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+            for (int r = 0; shape.values && r < shape.records; ++r)
+                grid->DataController()->SetValue(r, row->Properties()->EditContainer()->DataItemIndex(),
+                                                 Variant(std::to_string(r)));
+        }
+        grid->HandleNeeded();
+        grid->LayoutChanged();
+        if (shape.focusedRecord >= 0)
+            grid->SetFocusedRecordIndex(shape.focusedRecord);
+        grid->SetFocus();
+        Spin();
+        return grid;
+    }
 };
 
 TEST_F(PartsFreedWhileInUse, AGridRowFreedByTheGridsEventsAboutIt)
@@ -1024,29 +1060,9 @@ TEST_F(PartsFreedWhileInUse, TheRecordCountChangedWhileTheGridWalksItsLayout)
             const std::string name = std::string(road.how) + ", to " + std::to_string(records) + " records";
             SCOPED_TRACE(name);
             Fresh();
-            auto* grid = new TcxVirtualVerticalGrid(form);
-            grid->SetLayoutStyle(lsMultiRecordView);
-            grid->OptionsView()->SetValueWidth(60);
-            grid->DataController()->SetRecordCount(3);
-            grid->Font()->SetHeight(-16);
-            grid->SetBounds(0, 0, 300, 200);
-            grid->SetParent(form);
-            TcxEditorRow* asked = nullptr;
-            for (int i = 0; i < 3; ++i) {
-                auto* row = grid->Add<TcxEditorRow>();
-                row->Properties()->SetCaption(std::string(1, char('a' + i)));
-                row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
-                if (i == 1)
-                    asked = row;
-                for (int r = 0; r < 3; ++r)
-                    grid->DataController()->SetValue(r, row->Properties()->EditContainer()->DataItemIndex(),
-                                                     Variant(std::to_string(r)));
-            }
-            grid->HandleNeeded();
-            grid->LayoutChanged();
-            grid->SetFocusedRecordIndex(2);
-            grid->SetFocus();
-            Spin();
+            TcxVirtualVerticalGrid* grid = ShowVirtualGrid(
+                {.style = lsMultiRecordView, .records = 3, .rows = 3, .fontHeight = -16, .focusedRecord = 2});
+            auto* asked = static_cast<TcxEditorRow*>(grid->Rows()->GetRow(1));
             int calls = 0;
             bool changed = false;
             const std::function<void()> change = [&] {
@@ -1098,24 +1114,7 @@ TEST_F(PartsFreedWhileInUse, AGridWhoseDrawingAsksForALayoutOnEveryPaintShowsIts
     for (const TcxvgLayoutStyle style : {lsSingleRecordView, lsBandsView, lsMultiRecordView}) {
         SCOPED_TRACE(int(style));
         Fresh();
-        auto* grid = new TcxVirtualVerticalGrid(form);
-        grid->SetLayoutStyle(style);
-        grid->OptionsView()->SetValueWidth(60);
-        grid->DataController()->SetRecordCount(3);
-        grid->SetBounds(0, 0, 300, 200);
-        grid->SetParent(form);
-        for (int i = 0; i < 3; ++i) {
-            auto* row = grid->Add<TcxEditorRow>();
-            row->Properties()->SetCaption(std::string(1, char('a' + i)));
-            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
-            for (int r = 0; r < 3; ++r)
-                grid->DataController()->SetValue(r, row->Properties()->EditContainer()->DataItemIndex(),
-                                                 Variant(std::to_string(r)));
-        }
-        grid->HandleNeeded();
-        grid->LayoutChanged();
-        grid->SetFocus();
-        Spin();
+        TcxVirtualVerticalGrid* grid = ShowVirtualGrid({.style = style, .records = 3, .rows = 3});
         int draws = 0;
         grid->OnDrawValue = [&](TObject*, TcxCanvas*, TcxvgPainter*, TcxCustomRowViewInfo*, int, bool&) {
             ++draws;
@@ -1152,21 +1151,7 @@ TEST_F(PartsFreedWhileInUse, AGridWhoseDataStaysInAnUpdateWhileAModalBoxStandsIs
     for (const TcxvgLayoutStyle style : {lsSingleRecordView, lsBandsView, lsMultiRecordView}) {
         SCOPED_TRACE(int(style));
         Fresh();
-        auto* grid = new TcxVirtualVerticalGrid(form);
-        grid->SetLayoutStyle(style);
-        grid->OptionsView()->SetValueWidth(60);
-        grid->DataController()->SetRecordCount(4);
-        grid->SetBounds(0, 0, 300, 200);
-        grid->SetParent(form);
-        for (int i = 0; i < 2; ++i) {
-            auto* row = grid->Add<TcxEditorRow>();
-            row->Properties()->SetCaption(std::string(1, char('a' + i)));
-            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
-        }
-        grid->HandleNeeded();
-        grid->LayoutChanged();
-        grid->SetFocus();
-        Spin();
+        TcxVirtualVerticalGrid* grid = ShowVirtualGrid({.style = style, .records = 4, .rows = 2, .values = false});
         int staleDraws = 0;
         grid->OnDrawValue = [&](TObject*, TcxCanvas*, TcxvgPainter*, TcxCustomRowViewInfo* row, int value, bool&) {
             if (row->ValuesInfo(value)->RecordIndex >= grid->DataController()->GetRecordCount())
