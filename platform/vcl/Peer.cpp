@@ -210,15 +210,23 @@ bool TWidgetPeer::event(QEvent* e)
     if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) && isWindow() &&
         QApplication::activeWindow() == this && (!control_ || control_->Going() || !isVisible()))
         input::GoneWindowActivated();
-    // Shown again while Qt still holds it active (it kept it so as it hid): the window learns it
+    // Shown again while Qt still holds it active or focused (it kept it so as it hid; the window
+    // system focuses it again and tells nothing, as nothing changed for it): the window learns it
     // is active once the showing is over, as a notice of the window system would tell it.
-    if (e->type() == QEvent::Show && isWindow() && QApplication::activeWindow() == this)
+    const auto heldStill = [](TWidgetPeer* w) {
+        return QApplication::activeWindow() == w ||
+               (!QApplication::activeWindow() && w->windowHandle() && QGuiApplication::focusWindow() == w->windowHandle());
+    };
+    if (e->type() == QEvent::Show && isWindow() && heldStill(this))
         QMetaObject::invokeMethod(
             qApp,
-            [self = QPointer<TWidgetPeer>(this)] {
-                if (self && self->control_ && !self->control_->Going() && self->isVisible() &&
-                    QApplication::activeWindow() == self.data())
+            [self = QPointer<TWidgetPeer>(this), heldStill] {
+                if (!self || !self->control_ || self->control_->Going() || !self->isVisible() || !heldStill(self.data()))
+                    return;
+                if (QApplication::activeWindow() == self.data())
                     GuardQtEntry(self->control_, [&] { input::WindowActivation(self.data(), true); });
+                else if (ApplicationActive())
+                    QApplication::setActiveWindow(self.data());
             },
             Qt::QueuedConnection);
     if (!control_)
