@@ -556,8 +556,12 @@ void WindowActivation(TWidgetPeer* peer, bool active)
     }
     if (!goesOn())
         return;
+    // A handler of the deactivation that focuses a field of the window asks for the window's
+    // activation again (`::SetFocus` activates the field's form once the notices are told): the
+    // focus stays where it put it, or the field would lose it and no window would hold it.
+    const HWND focusBefore = s.focus;
     SendMessage(wnd, WM_ACTIVATE, WA_INACTIVE, 0);
-    if (goesOn() && s.focus) {
+    if (goesOn() && s.focus && s.focus == focusBefore) {
         TWinControl* f = FindControl(s.focus);
         if (f && c->ContainsControl(f))
             ::SetFocus(nullptr);

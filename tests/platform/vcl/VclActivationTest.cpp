@@ -729,3 +729,235 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
 }
 
 } // namespace
+
+namespace {
+// The roads that move the focus into a field of another form, walked in random order: a timer,
+// a handler of another form (OnActivate, OnDeactivate, OnEnter, OnExit), Tab out of the last
+// field, a modal form running, a Qt box standing, another program active, a composition under
+// way, show and hide handlers that flip the form again. After each, the form Qt holds active is
+// the one active form, the screen names it, the focus is in it and typed keys reach that field.
+TEST_F(VclActivationTest, FocusMovedIntoAnotherFormByAnyRoadKeepsFocusAndActivationTogether)
+{
+    std::mt19937 random;
+    std::string log;
+    const auto pick = [&]() -> Window& {
+        std::vector<Window*> alive;
+        for (Held& h : windows)
+            if (h.alive && h.w.form->Visible())
+                alive.push_back(&h.w);
+        return *alive[random() % alive.size()];
+    };
+    const auto name = [](TForm* f) { return std::to_string(f->Left()) + "/" + std::to_string(f->Top()); };
+    // A second field, the last in tab order, in each form: Tab leaves it for the first.
+    const auto add = [&](int x, int y) {
+        Window& w = Add(x, nullptr, y);
+        auto* last = new TEdit(w.form);
+        last->SetParent(w.form);
+        last->SetBounds(10, 50, 100, 24);
+        return w;
+    };
+    // The field handler `once` runs the next time, then the handler is gone.
+    const auto once = [](TNotifyEvent& event, std::function<void()> act) {
+        event = [&event, act](rtl::TObject*) {
+            const std::function<void()> run = act;   // the handler goes with `event`
+            event = nullptr;
+            run();
+        };
+    };
+    // As a handler would: a field it can focus.
+    const auto focus = [](const Window& w, const vcl::Alive& alive) {
+        if (alive && w.edit->CanFocus())
+            w.edit->SetFocus();
+    };
+    const auto activatedBySystem = [](TForm* f) {
+        f->Peer()->windowHandle()->requestActivate();
+        if (QGuiApplication::platformName() == "offscreen" && !QApplication::activeWindow())
+            QApplication::setActiveWindow(f->Peer());
+    };
+    const bool offscreen = QGuiApplication::platformName() == "offscreen";
+    QWindow elsewhere;
+    elsewhere.setGeometry(700, 500, 50, 50);
+    std::vector<std::uint32_t> seeds = {1, 2, 3, 4};
+    if (const char* given = std::getenv("FOCUS_SEEDS")) {
+        std::uint32_t first = 0, last = 0;
+        std::sscanf(given, "%u-%u", &first, &last);
+        seeds.clear();
+        for (std::uint32_t seed = first; seed <= last; ++seed)
+            seeds.push_back(seed);
+    }
+    for (const std::uint32_t seed : seeds) {
+        FreeAll();
+        random.seed(seed);
+        for (int i = 0; i < 3; ++i)
+            add(100 + 200 * i, 100);
+        ASSERT_TRUE(Activate(windows.back().w.form));
+        for (int step = 0; step < 12; ++step) {
+            for (Held& h : windows)
+                if (h.alive && !h.w.form->Visible())
+                    h.w.form->Show();
+            SpinUntil([] { return false; }, 20);
+            Window& x = pick();
+            Window& y = pick();
+            const vcl::Alive xAlive(x.form), yAlive(y.form);
+            auto* focused = dynamic_cast<TEdit*>(FindControl(GetFocus()));
+            log = name(x.form) + ", " + name(y.form) + ": ";
+            switch (random() % 12) {
+            case 0:
+                log += "a timer focuses x";
+                QTimer::singleShot(0, x.form->Peer(), [x, xAlive, focus] { focus(x, xAlive); });
+                break;
+            case 1: log += "x focused directly"; focus(x, xAlive); break;
+            case 2:
+                log += "the focused field's OnExit focuses x, a click on y";
+                if (focused)
+                    once(focused->OnExit, [x, xAlive, focus] { focus(x, xAlive); });
+                QTest::mouseClick(y.edit->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+                if (focused)
+                    focused->OnExit = nullptr;
+                break;
+            case 3:
+                log += "x's OnEnter focuses y, x focused";
+                once(x.edit->OnEnter, [y, yAlive, focus] { focus(y, yAlive); });
+                focus(x, xAlive);
+                x.edit->OnEnter = nullptr;
+                break;
+            case 4:
+                log += "x's OnActivate focuses y, the window system activates x";
+                once(x.form->OnActivate, [y, yAlive, focus] { focus(y, yAlive); });
+                activatedBySystem(x.form);
+                SpinUntil([] { return false; }, 20);
+                x.form->OnActivate = nullptr;
+                break;
+            case 5:
+                log += "the active form's OnDeactivate focuses y, the window system activates x";
+                if (auto* active = dynamic_cast<TForm*>(Screen->ActiveForm()))
+                    once(active->OnDeactivate, [y, yAlive, focus] { focus(y, yAlive); });
+                activatedBySystem(x.form);
+                SpinUntil([] { return false; }, 20);
+                for (Held& h : windows)
+                    if (h.alive)
+                        h.w.form->OnDeactivate = nullptr;
+                break;
+            case 6:
+                log += "Tab out of the last field, whose OnExit focuses y";
+                if (focused) {
+                    auto* last = dynamic_cast<TEdit*>(GetParentForm(focused)->Controls(1));
+                    if (!last->CanFocus())
+                        break;
+                    last->SetFocus();
+                    once(last->OnExit, [y, yAlive, focus] { focus(y, yAlive); });
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    last->OnExit = nullptr;
+                }
+                break;
+            case 7: {
+                // The disabled owner's field refuses the focus; the modal form keeps it and the keys.
+                log += "a modal form, x focused in its loop";
+                auto* modal = new TForm(nullptr);
+                modal->SetBounds(200, 300, 160, 80);
+                auto* field = new TEdit(modal);
+                field->SetParent(modal);
+                bool keysToModal = false;
+                QTimer::singleShot(20, modal->Peer(), [&, x, xAlive] {
+                    if (xAlive)
+                        try {
+                            x.edit->SetFocus();
+                        } catch (const rtl::EInvalidOperation&) {
+                        }
+                    SpinUntil([] { return false; }, 20);
+                    field->SetText("");
+                    QTest::keyClicks(nullptr, "m");
+                    keysToModal = field->Text() == "m";
+                    modal->SetModalResult(mrOk);
+                });
+                modal->ShowModal();
+                modal->Free();
+                EXPECT_TRUE(keysToModal) << "seed " << seed << ", step " << step << ": " << log;
+                break;
+            }
+            case 8: {
+                log += "a Qt box stands, x focused meanwhile";
+                const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Information, "t", "m", QMessageBox::Ok, QApplication::activeWindow());
+                QTimer::singleShot(10, box, [x, xAlive, focus] { focus(x, xAlive); });
+                QTimer::singleShot(30, box, [box] { box->done(0); });
+                box->exec();
+                delete box.data();
+                if (!QApplication::activeWindow())
+                    activatedBySystem(x.form);
+                break;
+            }
+            case 9:
+                log += "another program active, x focused, the user comes back to y";
+                elsewhere.show();
+                elsewhere.requestActivate();
+                SpinUntil([] { return false; }, 20);
+                if (offscreen)
+                    ApplicationStateFromWindowSystem(false);
+                focus(x, xAlive);
+                SpinUntil([] { return false; }, 20);
+                if (offscreen) {
+                    EXPECT_EQ(QApplication::activeWindow(), nullptr) << "seed " << seed << ", step " << step << ": " << log;
+                    ApplicationStateFromWindowSystem(true);
+                }
+                elsewhere.hide();
+                activatedBySystem(y.form);
+                break;
+            case 10: {
+                log += "a composition in the focused field, x focused by a timer, the commit";
+                QInputMethodEvent preedit("zh", {});
+                if (QWidget* f = QApplication::focusWidget())
+                    QCoreApplication::sendEvent(f, &preedit);
+                QTimer::singleShot(0, x.form->Peer(), [x, xAlive, focus] { focus(x, xAlive); });
+                SpinUntil([] { return false; }, 20);
+                QInputMethodEvent commit;
+                commit.setCommitString("c");
+                if (QWidget* f = QApplication::focusWidget())
+                    QCoreApplication::sendEvent(f, &commit);
+                break;
+            }
+            default: {
+                // Show and hide handlers that flip the form again, then y focused.
+                const int flip = int(random() % 3);
+                if (flip == 0) {
+                    log += "x's OnHide shows it, x hidden, y focused";
+                    once(x.form->OnHide, [x] { x.form->Show(); });
+                    x.form->Hide();
+                } else if (flip == 1) {
+                    log += "x's OnShow hides it, x hidden and shown, y focused";
+                    x.form->Hide();
+                    once(x.form->OnShow, [x] { x.form->Hide(); });
+                    x.form->Show();
+                } else {
+                    log += "x's OnActivate hides and shows it, x activated, y focused";
+                    once(x.form->OnActivate, [x] {
+                        x.form->SetVisible(false);
+                        x.form->SetVisible(true);
+                    });
+                    activatedBySystem(x.form);
+                }
+                SpinUntil([] { return false; }, 20);
+                x.form->OnHide = x.form->OnShow = x.form->OnActivate = nullptr;
+                focus(y, yAlive);
+                break;
+            }
+            }
+            if (std::none_of(windows.begin(), windows.end(), [](Held& h) { return h.alive && h.w.form->Visible(); }))
+                windows.front().w.form->Show();
+            if (!QApplication::activeWindow()) {
+                SpinUntil([] { return false; }, 30);
+                if (!QApplication::activeWindow())
+                    activatedBySystem(pick().form);
+            }
+            if (std::getenv("ACTIVATION_TRACE")) {
+                std::string vis;
+                for (Held& h : windows)
+                    if (h.alive)
+                        vis += " " + name(h.w.form) + (h.w.form->Active() ? "A" : "") + (h.w.form->Peer() == QApplication::activeWindow() ? "Q" : "") +
+                               (Screen->ActiveForm() == h.w.form ? "S" : "") + (GetParentForm(FindControl(GetFocus())) == h.w.form ? "F" : "");
+                std::fprintf(stderr, "TRACE seed %u step %d: %s |%s\n", seed, step, log.c_str(), vis.c_str());
+            }
+            ExpectAgreement("seed " + std::to_string(seed) + ", step " + std::to_string(step) + ": " + log);
+        }
+    }
+}
+} // namespace
