@@ -666,13 +666,16 @@ TCustomForm* FormOfWindow(QWidget* w)
     return form && !form->Parent() && w->isWindow() && !w->parentWidget() ? form : nullptr;
 }
 
-// A window the form owns stands open (a drop-down that holds the activation for the form, or is
-// taking it, while the keys go to the form's field).
+// A drop-down the form owns stands open (it holds the activation for the form, or is taking it,
+// while the keys go to the form's field): a window without a frame. A captioned window the form
+// owns (a tool window, a dialog left open beside it) is a window of its own the form's activation
+// leaves standing.
 bool HasOpenDropDown(const QWidget* top)
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
     return std::any_of(windows.begin(), windows.end(), [top](const QWidget* w) {
-        return w->isVisible() && w->parentWidget() && w->parentWidget()->window() == top;
+        return w->isVisible() && w->parentWidget() && w->parentWidget()->window() == top &&
+               (w->windowFlags() & Qt::FramelessWindowHint);
     });
 }
 

@@ -961,3 +961,37 @@ TEST_F(VclActivationTest, FocusMovedIntoAnotherFormByAnyRoadKeepsFocusAndActivat
     }
 }
 } // namespace
+namespace {
+// A tool window a form owns, standing beside it (as a grid's customization window does).
+class OwnedToolForm : public TForm {
+public:
+    explicit OwnedToolForm(TForm* owner) : TForm(nullptr), owner_(owner) {}
+    void CreateParams(TCreateParams& params) override
+    {
+        TForm::CreateParams(params);
+        params.ExStyle |= WS_EX_TOOLWINDOW;
+        params.WndParent = owner_->Handle();
+    }
+
+private:
+    TForm* owner_;
+};
+
+// A field of a form that owns a standing tool window, focused by a timer while another form is
+// active: its form takes the activation (the tool window is no drop-down holding it for the
+// form) and the keys, and the tool window stays.
+TEST_F(VclActivationTest, AFieldOfAFormWithAToolWindowStandingTakesItsFormsActivation)
+{
+    Window a = Add(100), b = Add(300);
+    auto* tool = new OwnedToolForm(a.form);
+    tool->SetBounds(100, 400, 100, 100);
+    tool->Show();
+    ASSERT_TRUE(Activate(b.form));
+    QTimer::singleShot(0, a.form->Peer(), [a] { a.edit->SetFocus(); });
+    SpinUntil([] { return false; }, 20);
+    ExpectAgreement("a field of the form that owns the tool window");
+    EXPECT_TRUE(a.form->Active());
+    EXPECT_TRUE(tool->Peer()->isVisible());
+    tool->Free();
+}
+} // namespace
