@@ -666,6 +666,14 @@ TCustomForm* FormOfWindow(QWidget* w)
     return form && !form->Parent() && w->isWindow() && !w->parentWidget() ? form : nullptr;
 }
 
+// A window of the program's own controls (a form, a drop-down, a window a form owns), not a Qt
+// dialog: the window system hands the activation from it to the window that takes the focus.
+bool OwnWindow(QWidget* w)
+{
+    auto* peer = dynamic_cast<vcl::TWidgetPeer*>(w);
+    return peer && peer->Control() && w->isWindow();
+}
+
 // A drop-down the form owns stands open (it holds the activation for the form, or is taking it,
 // while the keys go to the form's field): a window without a frame. A captioned window the form
 // owns (a tool window, a dialog left open beside it) is a window of its own the form's activation
@@ -683,8 +691,9 @@ bool HasOpenDropDown(const QWidget* top)
 // the active window (the press that activated it ran handlers that turned the activation to
 // another form; a handler focuses a field of another form) takes the focus only with its form's
 // activation, or the keys would go to one form while another is active. Asked while the program
-// is active and a form of it, or no window, holds the activation (a popup, a Qt dialog or another
-// program keeps theirs). Inside Qt's activation notices the activation is asked once they are
+// is active and a window of its controls (a form, a drop-down of another form, which closes as
+// it loses the activation), or no window, holds the activation (a Qt dialog or another program
+// keeps theirs). Inside Qt's activation notices the activation is asked once they are
 // told. False when the activation's handlers turned the activation or the focus elsewhere, or
 // freed the window: the request is void then.
 bool ActivateFormOfFocus(HWND wnd)
@@ -693,7 +702,7 @@ bool ActivateFormOfFocus(HWND wnd)
     QWidget* top = peer ? peer->window() : nullptr;
     QWidget* active = QApplication::activeWindow();
     TCustomForm* form = top ? FormOfWindow(top) : nullptr;
-    if (!form || top == active || !vcl::ApplicationActive() || (active && !FormOfWindow(active)) || !top->isVisible() ||
+    if (!form || top == active || !vcl::ApplicationActive() || (active && !OwnWindow(active)) || !top->isVisible() ||
         !form->Enabled() || top->testAttribute(Qt::WA_ShowWithoutActivating) || form->Going() || HasOpenDropDown(top))
         return true;
     if (vcl::input::ActivationNoticeRuns()) {

@@ -943,3 +943,95 @@ TEST_F(DropDownTest, AListThatOpensUnderTheRestingPointerIgnoresItsFirstMove)
     EXPECT_EQ(combo->Text(), "apple");
 }
 } // namespace
+
+namespace {
+// The focus moved between the combo box's form and another form by a timer (as a handler of
+// either could): an open list closes as the other form takes the activation and the keys; the
+// combo focused again from the other form takes its form's activation, and the list it then
+// opens takes keys, Esc and a click on an item.
+TEST_F(DropDownTest, TheListFollowsTheFocusMovedBetweenFormsByATimer)
+{
+    auto* second = new TForm(nullptr);
+    second->SetBounds(500, 100, 200, 100);
+    auto* field = new TEdit(second);
+    field->SetParent(second);
+    field->SetBounds(10, 10, 100, 24);
+    second->Show();
+    const auto focusLater = [](TWinControl* c) { QTimer::singleShot(0, c->Peer(), [c] { c->SetFocus(); }); };
+    const auto typedInto = [](TEdit* e) {
+        e->SetText("");
+        QTest::keyClicks(nullptr, "k");
+        return e->Text() == "k";
+    };
+    // (A window manager activates the form shown in its own time.)
+    ASSERT_TRUE(Activate(second));
+    SpinUntil([] { return false; }, 200);
+    ASSERT_TRUE(Activate(form));
+    Focus(combo);
+    Key(Qt::Key_F4);
+    ASSERT_TRUE(Open());
+    focusLater(field);
+    SpinUntil([&] { return second->Active(); }, 500);
+    Settle();
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(cxPopupWindowCount(), 0);
+    EXPECT_TRUE(second->Active());
+    EXPECT_FALSE(form->Active());
+    EXPECT_EQ(QApplication::activeWindow(), second->Peer());
+    EXPECT_TRUE(typedInto(field));
+
+    combo->SetText("apple");
+    combo->LookupData()->TextChanged();
+    focusLater(combo->InnerTextEditControl());
+    SpinUntil([&] { return form->Active(); }, 500);
+    Settle();
+    EXPECT_TRUE(form->Active());
+    EXPECT_EQ(QApplication::activeWindow(), form->Peer());
+    Key(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(Open());
+    Key(Qt::Key_Down);
+    EXPECT_EQ(combo->LookupData()->ListItemIndex(), 1);
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->Text(), "apple");
+    Key(Qt::Key_F4);
+    ASSERT_TRUE(Open());
+    TcxCustomEditListBox* list = combo->LookupData()->List();
+    const TRect third = list->ItemRect(2);
+    QTest::mouseClick(list->Peer(), Qt::LeftButton, {}, QPoint(third.Left + 5, third.Top + 2));
+    Settle();
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->Text(), "cherry");
+    EXPECT_TRUE(form->Active());
+    second->Free();
+}
+
+// A popup editor's window (it takes the activation and runs its loop) closes when a timer focuses
+// a field of another form: that form takes the activation and the keys.
+TEST_F(PopupEditTest, APopupClosesWhenATimerFocusesAFieldOfAnotherForm)
+{
+    auto* second = new TForm(nullptr);
+    second->SetBounds(500, 100, 200, 100);
+    auto* field = new TEdit(second);
+    field->SetParent(second);
+    field->SetBounds(10, 10, 100, 24);
+    second->Show();
+    ASSERT_TRUE(Activate(second));
+    SpinUntil([] { return false; }, 200);
+    ASSERT_TRUE(Activate(form));
+    form->SetBounds(100, 100, 320, 130);
+    edit->Properties()->SetPopupControl(panel);
+    Focus(edit);
+    OpenAndRun([&] { field->SetFocus(); }, "a field of another form focused");
+    Settle();
+    EXPECT_FALSE(edit->DroppedDown());
+    EXPECT_EQ(cxPopupWindowCount(), 0);
+    EXPECT_TRUE(second->Active());
+    EXPECT_EQ(QApplication::activeWindow(), second->Peer());
+    EXPECT_EQ(GetFocus(), field->Handle());
+    field->SetText("");
+    QTest::keyClicks(nullptr, "k");
+    EXPECT_EQ(field->Text(), "k");
+    second->Free();
+}
+} // namespace
