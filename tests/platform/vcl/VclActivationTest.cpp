@@ -986,6 +986,9 @@ TEST_F(VclActivationTest, AFieldOfAFormWithAToolWindowStandingTakesItsFormsActiv
     auto* tool = new OwnedToolForm(a.form);
     tool->SetBounds(100, 400, 100, 100);
     tool->Show();
+    // (A window manager activates the window shown in its own time.)
+    ASSERT_TRUE(Activate(tool));
+    SpinUntil([] { return false; }, 200);
     ASSERT_TRUE(Activate(b.form));
     QTimer::singleShot(0, a.form->Peer(), [a] { a.edit->SetFocus(); });
     SpinUntil([] { return false; }, 20);
