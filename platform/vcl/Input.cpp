@@ -715,6 +715,13 @@ bool ActivateFormOfFocus(HWND wnd)
             Qt::QueuedConnection);
         return true;
     }
+    // A menu standing over the window that was active closes as the activation moves (the window
+    // system ends the menu mode then), or it would keep the keys over a form no longer active.
+    const QPointer<QWidget> topAlive(top);
+    for (int open = 0; open < 8 && QApplication::activePopupWidget(); ++open)
+        QApplication::activePopupWidget()->close();
+    if (!topAlive || !top->isVisible() || !vcl::IsWindow(wnd))
+        return vcl::IsWindow(wnd);
     top->activateWindow();
     QApplication::setActiveWindow(top);
     return vcl::IsWindow(wnd) && QApplication::activeWindow() == top;

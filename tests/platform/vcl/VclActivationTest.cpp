@@ -5,6 +5,7 @@
 #include "VclTestSupport.h"
 
 #include "platform/rtl/FreeDeferral.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <QInputMethodEvent>
@@ -996,5 +997,33 @@ TEST_F(VclActivationTest, AFieldOfAFormWithAToolWindowStandingTakesItsFormsActiv
     EXPECT_TRUE(a.form->Active());
     EXPECT_TRUE(tool->Peer()->isVisible());
     tool->Free();
+}
+} // namespace
+
+namespace {
+// A popup menu stands over the active form when a timer focuses a field of another form: the
+// menu closes as that form takes the activation, which takes the keys.
+TEST_F(VclActivationTest, APopupMenuStandingClosesAsATimerFocusesAFieldOfAnotherForm)
+{
+    Window a = Add(100), b = Add(300);
+    ASSERT_TRUE(Activate(b.form));
+    ASSERT_TRUE(Activate(a.form));
+    auto* menu = new TPopupMenu(a.form);
+    auto* item = new TMenuItem(menu);
+    item->Caption = "item";
+    menu->Items()->Add(item);
+    bool stayedOpen = false;
+    QObject scope;
+    QTimer::singleShot(50, &scope, [b] { b.edit->SetFocus(); });
+    QTimer::singleShot(600, &scope, [&] {
+        if (QWidget* open = QApplication::activePopupWidget()) {
+            stayedOpen = true;
+            open->close();
+        }
+    });
+    menu->Popup(150, 150);
+    EXPECT_FALSE(stayedOpen);
+    ExpectAgreement("a field of another form focused under a popup menu");
+    EXPECT_TRUE(b.form->Active());
 }
 } // namespace
