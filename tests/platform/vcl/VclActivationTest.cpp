@@ -424,6 +424,33 @@ TEST_F(VclActivationTest, ModalRefusalsHidingAndMinimisingLeaveAgreementAndNoWin
     }
 }
 
+// The only form hides while it is active: Qt deactivates it inside the hide, and its OnDeactivate
+// shows it again. The form stays shown (not a form that says it is visible over a hidden window
+// taking the keys) and active.
+TEST_F(VclActivationTest, AFormShownAgainByTheDeactivationOfItsOwnHidingStaysShown)
+{
+    const std::vector<std::pair<const char*, std::function<void(TForm*)>>> roads = {
+        {"Hide", [](TForm* f) { f->Hide(); }},
+        {"Visible false", [](TForm* f) { f->SetVisible(false); }},
+        {"Close", [](TForm* f) { f->Close(); }},
+    };
+    for (const auto& [road, hide] : roads) {
+        Window a = Add(100);
+        ASSERT_TRUE(Activate(a.form));
+        bool once = true;
+        a.form->OnDeactivate = [&](rtl::TObject*) {
+            if (std::exchange(once, false))
+                a.form->Show();
+        };
+        hide(a.form);
+        EXPECT_FALSE(once) << road << ": no deactivation";
+        EXPECT_TRUE(a.form->Visible()) << road;
+        EXPECT_TRUE(a.form->Peer()->isVisible()) << road;
+        ExpectAgreement(road);
+        FreeAll();
+    }
+}
+
 // Handlers of the forms' and fields' activation, focus and showing events take, at random, the
 // roads a handler can take to another activation: the loop run, a form shown and the loop run
 // (the window system's answer comes in it), the window system's notice, a click, a modal form or
@@ -786,3 +813,4 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
 }
 
 } // namespace
+
