@@ -36,9 +36,9 @@ void TCustomForm::WinRef::Set(TWinControl* c)
     alive = vcl::Alive(c);
 }
 
-TWinControl* TCustomForm::WinRef::Get() const
+TWinControl* TCustomForm::WinRef::Get(const TWinControl* form) const
 {
-    return alive ? control : nullptr;
+    return alive && form->ContainsControl(control) ? control : nullptr;
 }
 
 TCustomForm::TCustomForm(rtl::TComponent* owner) : TWinControl(owner)
@@ -383,7 +383,7 @@ bool TCustomForm::SetFocusedControl(TWinControl* control)
         target->Perform(msg);
         return formAlive && controlAlive && focusCount_ == count;
     };
-    TWinControl* focused = focusedControl_.Get();
+    TWinControl* focused = FocusedControl();
     if (!focused)
         focused = this;
     // The controls the focus leaves, taken before the first exit: an exit handler may free one
@@ -419,7 +419,7 @@ bool TCustomForm::SetFocusedControl(TWinControl* control)
 // into a form just shown reaches a control. Only a form without any such control keeps it.
 void TCustomForm::SetWindowFocus()
 {
-    TWinControl* target = activeControl_.Get();
+    TWinControl* target = ActiveControl();
     if (!target || !target->CanFocus())
         target = FindNextControl(nullptr, true, true, false);
     ::SetFocus(target ? target->Handle() : Handle());
@@ -462,7 +462,7 @@ void TCustomForm::Dispatch(TMessage& m)
         return;
     case WM_SETFOCUS:
         // The form itself got the focus: pass it on to its active control.
-        if (TWinControl* a = activeControl_.Get(); a && a->CanFocus())
+        if (TWinControl* a = ActiveControl(); a && a->CanFocus())
             ::SetFocus(a->Handle());
         else
             SetFocusedControl(this);
@@ -551,12 +551,12 @@ void TCustomForm::HandleDialogKey(TMessage& m)
     if (vcl::System().GetKeyState(VK_MENU) >= 0) {
         const auto key = std::uint16_t(m.WParam);
         if (key == VK_TAB && vcl::System().GetKeyState(VK_CONTROL) >= 0) {
-            SelectNext(activeControl_.Get(), vcl::System().GetKeyState(VK_SHIFT) >= 0, true);
+            SelectNext(ActiveControl(), vcl::System().GetKeyState(VK_SHIFT) >= 0, true);
             m.Result = 1;
             return;
         }
         if (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) {
-            if (TWinControl* a = activeControl_.Get()) {
+            if (TWinControl* a = ActiveControl()) {
                 a->Parent()->SelectNext(a, key == VK_RIGHT || key == VK_DOWN, false);
                 m.Result = 1;
             }

@@ -51,12 +51,18 @@ public:
     TModalResult ModalResult() const { return modalResult_; }
     void SetModalResult(TModalResult r) { modalResult_ = r; }
 
-    TWinControl* ActiveControl() const { return activeControl_.Get(); }
+    // Only a control still inside the form: one that left it (a lent panel given back, a control
+    // moved to another form) is no longer its active or focused control.
+    TWinControl* ActiveControl() const
+    {
+        TWinControl* a = activeControl_.Get(this);
+        return a != this ? a : nullptr;
+    }
     void SetActiveControl(TWinControl* control);
     void FocusControl(TWinControl* control);
     // The window-level focus reached control: exit and enter notices along the way.
     bool SetFocusedControl(TWinControl* control);
-    TWinControl* FocusedControl() const { return focusedControl_.Get(); }
+    TWinControl* FocusedControl() const { return focusedControl_.Get(this); }
     bool Active() const { return active_; }
 
     bool KeyPreview = false;
@@ -90,7 +96,7 @@ private:
         TWinControl* control = nullptr;
         vcl::Alive alive;
         void Set(TWinControl* c);
-        TWinControl* Get() const;
+        TWinControl* Get(const TWinControl* form) const;
     };
     void CloseModal();
     void HandleActivate(TMessage& m);

@@ -206,6 +206,18 @@ void TWinControl::UpdateShowing()
         if (!alive || Visible() != visible)
             return false;
         peer_->SetVisibleQuietly(visible);
+        // Qt deactivates the active window inside its hide: the deactivation's handlers may show
+        // the window again, which Qt's hide then undoes while it holds the widget shown. The
+        // window follows what they left (hidden first, so that Qt shows it for real).
+        if (!alive)
+            return false;
+        if (Visible() != visible) {
+            if (Visible() && !peer_->isVisible()) {
+                peer_->SetVisibleQuietly(false);
+                peer_->SetVisibleQuietly(true);
+            }
+            return false;
+        }
         return true;
     };
     if (!parent_) {

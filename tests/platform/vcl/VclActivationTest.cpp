@@ -64,13 +64,26 @@ protected:
         SpinUntil([] { return false; }, 30);
         // A window manager answers in its own time.
         SpinUntil([] { return QApplication::activeWindow() && QApplication::activeWindow()->isVisible(); }, 500);
+        const bool offscreen = QGuiApplication::platformName() == "offscreen";
+        // The keys go to the window the window system focuses: the program may activate a form
+        // before the window manager's answer (or its own choice) comes; the check waits for it.
+        if (!offscreen)
+            SpinUntil([] { return !QApplication::activeWindow() || QApplication::activeWindow()->windowHandle() == QGuiApplication::focusWindow(); }, 500);
         QWidget* active = QApplication::activeWindow();
-        // A window manager may leave the focus to no window (the active one minimised): the
-        // program is inactive then, holds no form active, and the user comes back by a click.
-        if (!active && QGuiApplication::applicationState() != Qt::ApplicationActive) {
+        // A window manager may leave the focus to no window of the program (the active one
+        // minimised, a focused window gone while no other could take the focus): the program
+        // holds no form active then, and the user comes back by a click on a form. (Qt keeps the
+        // program active when its focused window is destroyed or hides and no other takes the
+        // focus; the window system's focus is on none of its windows.)
+        QWindow* focusWindow = QGuiApplication::focusWindow();
+        const bool holdsNoWindow = QGuiApplication::applicationState() != Qt::ApplicationActive ||
+                                   (!offscreen && (!focusWindow || !focusWindow->isVisible()));
+        if (!active && holdsNoWindow) {
             for (auto& w : windows)
                 EXPECT_FALSE(w.alive && w.w.form->Active()) << road << ": form at " << w.w.form->Left();
-            return;
+            if (offscreen || !ClickedBack())
+                return;
+            active = QApplication::activeWindow();
         }
         TForm* qtForm = nullptr;
         for (auto& w : windows) {
@@ -82,7 +95,9 @@ protected:
                 qtForm = w.w.form;
         }
         ASSERT_NE(qtForm, nullptr) << road << ": Qt holds no form active but " << (active ? active->metaObject()->className() : "none")
-                                   << (active && !active->isVisible() ? " (hidden)" : "") << "; modal level " << Application->ModalLevel();
+                                   << (active && !active->isVisible() ? " (hidden)" : "") << "; modal level " << Application->ModalLevel()
+                                   << "; focus window " << WindowNamed(QGuiApplication::focusWindow()) << "; application "
+                                   << (QGuiApplication::applicationState() == Qt::ApplicationActive ? "active" : "inactive");
         EXPECT_EQ(Screen->ActiveForm(), qtForm) << road;
         auto* focused = dynamic_cast<TEdit*>(FindControl(GetFocus()));
         TWinControl* focus = FindControl(GetFocus());
@@ -93,6 +108,32 @@ protected:
         focused->SetText("");
         QTest::keyClicks(nullptr, "k");
         EXPECT_EQ(focused->Text(), "k") << road << ": typed keys";
+    }
+    // The user clicks a shown form (restored from the task bar when minimised), and the window
+    // manager activates it. False when the program shows no form that could take it.
+    bool ClickedBack()
+    {
+        for (auto& w : windows) {
+            TForm* f = w.alive ? w.w.form : nullptr;
+            if (!f || !f->Visible() || !f->Enabled() || !f->Peer()->isVisible())
+                continue;
+            if (f->Peer()->isMinimized())
+                f->Peer()->showNormal();
+            f->Peer()->windowHandle()->requestActivate();
+            SpinUntil([f] { return QApplication::activeWindow() == f->Peer() && QGuiApplication::focusWindow() == f->Peer()->windowHandle(); }, 1000);
+            return true;
+        }
+        return false;
+    }
+    // A window Qt names, for a failure's message: a form by its place, else its class.
+    std::string WindowNamed(QWindow* w)
+    {
+        if (!w)
+            return "none";
+        for (auto& h : windows)
+            if (h.alive && h.w.form->Peer() && h.w.form->Peer()->windowHandle() == w)
+                return "the form at " + std::to_string(h.w.form->Left()) + (w->isVisible() ? "" : " (hidden)");
+        return std::string(w->metaObject()->className()) + (w->isVisible() ? "" : " (hidden)");
     }
     struct Held {
         Window w;
@@ -384,6 +425,33 @@ TEST_F(VclActivationTest, ModalRefusalsHidingAndMinimisingLeaveAgreementAndNoWin
     }
 }
 
+// The only form hides while it is active: Qt deactivates it inside the hide, and its OnDeactivate
+// shows it again. The form stays shown (not a form that says it is visible over a hidden window
+// taking the keys) and active.
+TEST_F(VclActivationTest, AFormShownAgainByTheDeactivationOfItsOwnHidingStaysShown)
+{
+    const std::vector<std::pair<const char*, std::function<void(TForm*)>>> roads = {
+        {"Hide", [](TForm* f) { f->Hide(); }},
+        {"Visible false", [](TForm* f) { f->SetVisible(false); }},
+        {"Close", [](TForm* f) { f->Close(); }},
+    };
+    for (const auto& [road, hide] : roads) {
+        Window a = Add(100);
+        ASSERT_TRUE(Activate(a.form));
+        bool once = true;
+        a.form->OnDeactivate = [&](rtl::TObject*) {
+            if (std::exchange(once, false))
+                a.form->Show();
+        };
+        hide(a.form);
+        EXPECT_FALSE(once) << road << ": no deactivation";
+        EXPECT_TRUE(a.form->Visible()) << road;
+        EXPECT_TRUE(a.form->Peer()->isVisible()) << road;
+        ExpectAgreement(road);
+        FreeAll();
+    }
+}
+
 // Handlers of the forms' and fields' activation, focus and showing events take, at random, the
 // roads a handler can take to another activation: the loop run, a form shown and the loop run
 // (the window system's answer comes in it), the window system's notice, a click, a modal form or
@@ -392,7 +460,7 @@ TEST_F(VclActivationTest, ModalRefusalsHidingAndMinimisingLeaveAgreementAndNoWin
 // take the same roads from outside, and free an owner while a form it owns is active (at once,
 // inside a dispatch, by Release, by Close's caFree). Whatever comes inside, the end agrees with
 // Qt. ACTIVATION_SEEDS=first-last runs other seeds; ACTIVATION_TRACE prints each step and the
-// forms after it (v/h: Visible, V/H: the window shown, A: active, D: disabled).
+// forms after it (v/h: Visible, V/H: the window shown, m: minimised, A: active, D: disabled).
 TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndActivationAgreeing)
 {
     std::mt19937 random;
@@ -447,6 +515,15 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
     // window of ours that goes.
     QWindow elsewhere;
     elsewhere.setGeometry(700, 500, 50, 50);
+    // Told inactive while the stand-in holds the focus, the program is active again once the window
+    // system focuses a window of its own, as Qt makes it when it comes back from another program.
+    bool standInHolds = false;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &elsewhere, [&standInHolds, &elsewhere](QWindow* w) {
+        if (standInHolds && w && w != &elsewhere) {
+            standInHolds = false;
+            ApplicationStateFromWindowSystem(true);
+        }
+    });
     // A Qt box is owned, as the program's boxes are, by the active window when it shows, and held
     // as they are: a box whose owner goes while it runs goes with it. A window system gives the
     // activation back to the owner of a box that closes (or to another window when the owner
@@ -543,12 +620,19 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
                 // Another program takes the activation; the window system gives it back to a form.
                 // (A window of no widget stands for it: the widgets see no active window.)
                 note("another program active, then " + name(w.form));
-                // (Offscreen only the program is told it is inactive; a window manager tells it.)
+                // The stand-in is a window of this program: Qt, under a window manager too, keeps
+                // the program active while it holds the focus. It is told it is inactive, as
+                // another program's focus makes it; under a window manager the focus of the form
+                // the user comes back to makes it active again.
                 elsewhere.show();
                 elsewhere.requestActivate();
                 Application->ProcessMessages();
-                if (offscreen)
+                if (!offscreen)
+                    SpinUntil([&elsewhere] { return QGuiApplication::focusWindow() == &elsewhere; }, 200);
+                if (offscreen || QGuiApplication::focusWindow() == &elsewhere) {
                     ApplicationStateFromWindowSystem(false);
+                    standInHolds = !offscreen;
+                }
                 Application->ProcessMessages();
                 if (offscreen)
                     ApplicationStateFromWindowSystem(true);
@@ -721,7 +805,7 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
                 for (Held& h : windows)
                     if (h.alive)
                         vis += " " + name(h.w.form) + (h.w.form->Visible() ? "v" : "h") + (h.w.form->Peer()->isVisible() ? "V" : "H") +
-                               (h.w.form->Active() ? "A" : "") + (h.w.form->Enabled() ? "" : "D");
+                               (h.w.form->Peer()->isMinimized() ? "m" : "") + (h.w.form->Active() ? "A" : "") + (h.w.form->Enabled() ? "" : "D");
                 std::fprintf(stderr, "TRACE seed %u step %d: %s |%s\n", seed, step, log.c_str(), vis.c_str());
             }
             ExpectAgreement("seed " + std::to_string(seed) + ", step " + std::to_string(step) + ": " + log);

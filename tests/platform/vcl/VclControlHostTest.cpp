@@ -146,8 +146,13 @@ TEST_F(ControlHostTest, TheDialogsActivationIsTheForms)
     EXPECT_EQ(FocusNotices(TheRecorder().Take()), (std::vector<Recorded>{{"control", WM_KILLFOCUS}}));
     EXPECT_FALSE(LayerFocused());
 
+    // (A window manager focuses the window it maps in its own time: its answer comes first.)
+    if (QGuiApplication::platformName() != "offscreen")
+        SpinUntil([&other] { return QGuiApplication::focusWindow() == other.windowHandle(); }, 500);
+
     // Coming back with Qt's focus on a widget outside the host leaves it there.
     before->setFocus();
+    dialog->activateWindow();
     QApplication::setActiveWindow(dialog);
     ASSERT_TRUE(SpinUntil([this] { return host->Form()->Active(); }));
     EXPECT_EQ(QApplication::focusWidget(), before);

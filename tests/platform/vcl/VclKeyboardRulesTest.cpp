@@ -231,4 +231,46 @@ TEST_F(VclKeyboardRulesTest, MenuKeyAndShiftF10OpenTheEditsMenu)
     EXPECT_EQ(texts, (QStringList{"撤消(&U)", "", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除(&D)", "", "全选(&A)"}));
 }
 
+// A form's active control that left it (a panel lent to a drop-down window and given back, a
+// control moved to another form) is no longer the form's: activated again, the form keeps the
+// focus and the activation, and the arrows and Tab it takes as dialog keys find no such control.
+TEST_F(VclKeyboardRulesTest, AControlThatLeftItsFormIsNoLongerItsActiveControl)
+{
+    for (const bool toAnotherForm : {false, true}) {
+        SCOPED_TRACE(toAnotherForm ? "moved to another form" : "given back to no parent");
+        auto* lender = new TForm(nullptr);   // owns the control, as the editor owns its lent panel
+        lender->SetBounds(480, 100, 200, 120);
+        auto* lone = new TForm(nullptr);
+        lone->SetBounds(100, 400, 200, 120);
+        auto* lent = new TCheckBox(lender);
+        lent->SetBounds(10, 10, 120, 17);
+        lent->SetParent(lone);
+        ASSERT_TRUE(Activate(lone));
+        lent->SetFocus();
+        EXPECT_EQ(lone->ActiveControl(), lent);
+        ASSERT_TRUE(Activate(form));
+        if (toAnotherForm) {
+            lender->Show();
+            lent->SetParent(lender);
+            ASSERT_TRUE(Activate(form));
+        } else {
+            lent->SetParent(nullptr);
+        }
+        EXPECT_EQ(lone->ActiveControl(), nullptr);
+        EXPECT_EQ(lone->FocusedControl(), nullptr);
+
+        ASSERT_TRUE(Activate(lone));
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Tab, Qt::Key_Up}) {
+            Key(key);
+            EXPECT_TRUE(lone->Active());
+            EXPECT_FALSE(lender->Active());
+            EXPECT_EQ(Screen->ActiveForm(), lone);
+            EXPECT_EQ(FindControl(GetFocus()), lone);
+        }
+        lone->Free();
+        lender->Free();
+        SpinUntil([] { return false; }, 10);
+    }
+}
+
 } // namespace

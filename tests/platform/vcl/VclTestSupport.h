@@ -158,7 +158,20 @@ inline bool Activate(TCustomForm* form)
     QWidget* w = form->Peer();
     w->activateWindow();
     QApplication::setActiveWindow(w);
-    return SpinUntil([&] { return form->Active(); });
+    if (QGuiApplication::platformName() == "offscreen")
+        return SpinUntil([&] { return form->Active(); });
+    // A window manager answers in its own time, and may answer a window shown just before (it
+    // focuses the windows it maps) after this request: asked again until its focus stays here.
+    const auto held = [&] { return form->Active() && QGuiApplication::focusWindow() == w->windowHandle(); };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (SpinUntil(held, 500)) {
+            SpinUntil([] { return false; }, 50);
+            if (held())
+                return true;
+        }
+        w->activateWindow();
+    }
+    return form->Active();
 }
 
 // A picture for a look by eye (SaveTestPicture: only where AMMERLIN_TEST_PICTURES points),

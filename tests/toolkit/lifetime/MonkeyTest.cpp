@@ -132,6 +132,10 @@ const FixedSeed failedOnce[] = {
     // The list closed and its dialog with it: the window system's late notice for the dialog let the
     // main form's through inside its handler, and Qt told the main form last that it was inactive.
     {"editors_popup_editor", 36877386136990489u},
+    // The popup's window still named the panel given back to the editor as its active control:
+    // an arrow key to the window selected among the panel's (absent) siblings.
+    {"editors_popup_editor", 5003812838665912178u, 60},
+    {"editors_popup_editor", 10713619332021365071u, 60},
 };
 
 std::vector<std::uint64_t> ParseSeeds(const char* text)
