@@ -24,6 +24,21 @@
 
 namespace {
 
+// The seeds a seeded test plays: its fixed ones, or the range "first-last" the variable names
+// (for fresh seeds, or to replay one alone).
+std::vector<std::uint32_t> SeedsOr(const char* variable, std::vector<std::uint32_t> fixed)
+{
+    const char* given = std::getenv(variable);
+    if (!given)
+        return fixed;
+    std::uint32_t first = 0, last = 0;
+    std::sscanf(given, "%u-%u", &first, &last);
+    std::vector<std::uint32_t> seeds;
+    for (std::uint32_t seed = first; seed <= last; ++seed)
+        seeds.push_back(seed);
+    return seeds;
+}
+
 class VclActivationTest : public ::testing::Test, public VclFixture {
 protected:
     struct Window {
@@ -691,14 +706,7 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
         handled(Add(300, owner, 250));
     };
     // Two plain seeds and the seeds that once failed.
-    std::vector<std::uint32_t> seeds = {1, 2, 224, 1030, 1144, 1198, 1249, 1302};
-    if (const char* given = std::getenv("ACTIVATION_SEEDS")) {
-        std::uint32_t first = 0, last = 0;
-        std::sscanf(given, "%u-%u", &first, &last);
-        seeds.clear();
-        for (std::uint32_t seed = first; seed <= last; ++seed)
-            seeds.push_back(seed);
-    }
+    const std::vector<std::uint32_t> seeds = SeedsOr("ACTIVATION_SEEDS", {1, 2, 224, 1030, 1144, 1198, 1249, 1302});
     for (const std::uint32_t seed : seeds) {
         // Each seed starts afresh, so that one replays alone.
         FreeAll();
@@ -862,14 +870,7 @@ TEST_F(VclActivationTest, FocusMovedIntoAnotherFormByAnyRoadKeepsFocusAndActivat
     const bool offscreen = QGuiApplication::platformName() == "offscreen";
     QWindow elsewhere;
     elsewhere.setGeometry(700, 500, 50, 50);
-    std::vector<std::uint32_t> seeds = {1, 2, 3, 4};
-    if (const char* given = std::getenv("FOCUS_SEEDS")) {
-        std::uint32_t first = 0, last = 0;
-        std::sscanf(given, "%u-%u", &first, &last);
-        seeds.clear();
-        for (std::uint32_t seed = first; seed <= last; ++seed)
-            seeds.push_back(seed);
-    }
+    const std::vector<std::uint32_t> seeds = SeedsOr("FOCUS_SEEDS", {1, 2, 3, 4});
     for (const std::uint32_t seed : seeds) {
         FreeAll();
         random.seed(seed);

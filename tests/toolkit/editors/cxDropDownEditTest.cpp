@@ -945,18 +945,26 @@ TEST_F(DropDownTest, AListThatOpensUnderTheRestingPointerIgnoresItsFirstMove)
 } // namespace
 
 namespace {
+// Another form beside the editor's, shown, with one text field.
+TForm* ShowAnotherFormWithAField(TEdit*& field)
+{
+    auto* second = new TForm(nullptr);
+    second->SetBounds(500, 100, 200, 100);
+    field = new TEdit(second);
+    field->SetParent(second);
+    field->SetBounds(10, 10, 100, 24);
+    second->Show();
+    return second;
+}
+
 // The focus moved between the combo box's form and another form by a timer (as a handler of
 // either could): an open list closes as the other form takes the activation and the keys; the
 // combo focused again from the other form takes its form's activation, and the list it then
 // opens takes keys, Esc and a click on an item.
 TEST_F(DropDownTest, TheListFollowsTheFocusMovedBetweenFormsByATimer)
 {
-    auto* second = new TForm(nullptr);
-    second->SetBounds(500, 100, 200, 100);
-    auto* field = new TEdit(second);
-    field->SetParent(second);
-    field->SetBounds(10, 10, 100, 24);
-    second->Show();
+    TEdit* field = nullptr;
+    TForm* second = ShowAnotherFormWithAField(field);
     const auto focusLater = [](TWinControl* c) { QTimer::singleShot(0, c->Peer(), [c] { c->SetFocus(); }); };
     const auto typedInto = [](TEdit* e) {
         e->SetText("");
@@ -1010,12 +1018,8 @@ TEST_F(DropDownTest, TheListFollowsTheFocusMovedBetweenFormsByATimer)
 // a field of another form: that form takes the activation and the keys.
 TEST_F(PopupEditTest, APopupClosesWhenATimerFocusesAFieldOfAnotherForm)
 {
-    auto* second = new TForm(nullptr);
-    second->SetBounds(500, 100, 200, 100);
-    auto* field = new TEdit(second);
-    field->SetParent(second);
-    field->SetBounds(10, 10, 100, 24);
-    second->Show();
+    TEdit* field = nullptr;
+    TForm* second = ShowAnotherFormWithAField(field);
     ASSERT_TRUE(Activate(second));
     SpinUntil([] { return false; }, 200);
     ASSERT_TRUE(Activate(form));
