@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -284,23 +285,56 @@ TModalResult TCustomForm::ShowModal()
     const vcl::Alive backAlive(back);
     FormState.Include(fsModal);
     ++Application->modalLevel_;
+    // What the run changes (the modal level, the forms it disabled) is undone on every way out of
+    // it: a result, the form freed in its loop, or an exception from any step. Disabling a form
+    // takes the focus from its control, whose handlers may raise (an editor whose text does not
+    // validate as it leaves): the run then ends there, and nothing is left disabled or counted.
     std::vector<std::pair<TCustomForm*, vcl::Alive>> disabled;
-    for (TCustomForm* f : std::vector<TCustomForm*>(Screen->forms_)) {
-        if (f != this && f->Visible() && f->Enabled()) {
-            disabled.emplace_back(f, vcl::Alive(f));
-            f->SetEnabled(false);
-        }
-    }
     auto restore = [&] {
-        for (auto& [f, fAlive] : disabled)
-            if (fAlive)
-                f->SetEnabled(true);
         --Application->modalLevel_;
+        std::exception_ptr failed;
+        for (auto& [f, fAlive] : disabled) {
+            try {
+                if (fAlive)
+                    f->SetEnabled(true);
+            } catch (...) {
+                if (!failed)
+                    failed = std::current_exception();
+            }
+        }
+        disabled.clear();
+        return failed;
+    };
+    // A run that ends by an exception ends as a result would: the form unmarked and hidden, the
+    // activation back where it came from, and the focus back in that form if the form kept the
+    // activation (the run ended before this form showed). The exception told is the first one.
+    auto abandon = [&] {
+        if (alive) {
+            FormState.Exclude(fsModal);
+            const bool wasActive = active_;
+            try {
+                const rtl::DispatchScope hiding;
+                Hide();
+            } catch (...) {
+            }
+            if (wasActive)
+                ActivateFormBack(back, backAlive, alive ? this : nullptr);
+        } else {
+            ActivateFormBack(back, backAlive, nullptr);
+        }
+        if (backAlive && back->active_ && back->Enabled() && !::GetFocus())
+            back->SetWindowFocus();
     };
     // The form's own steps fire handlers (its showing, the close's queries, its popups closing as it
     // hides) that may free it: each step is a dispatch of its own, so that the form is destroyed
     // after the step, never inside it, even when ShowModal was called outside any dispatch.
     try {
+        for (TCustomForm* f : std::vector<TCustomForm*>(Screen->forms_)) {
+            if (f != this && f->Visible() && f->Enabled()) {
+                disabled.emplace_back(f, vcl::Alive(f));
+                f->SetEnabled(false);
+            }
+        }
         {
             const rtl::DispatchScope showing;
             Show();
@@ -319,10 +353,14 @@ TModalResult TCustomForm::ShowModal()
             vcl::GuardQtEntry(this, [&] { loop.processEvents(QEventLoop::WaitForMoreEvents); });
         }
     } catch (...) {
-        restore();
+        (void)restore();
+        abandon();
         throw;
     }
-    restore();
+    if (const std::exception_ptr failed = restore()) {
+        abandon();
+        std::rethrow_exception(failed);
+    }
     if (!alive) {
         // Freed or deleted inside its own loop: the forms it disabled were no candidates for the
         // activation then; now that they take input again, the one it came from gets it.

@@ -684,6 +684,70 @@ TEST_F(VclInputTest, AModalFormThatGoesGivesTheActivationBackToTheFormItOpenedFr
     other->Free();
 }
 
+// A modal run ended by an exception from one of its steps leaves nothing of the run behind: the
+// focused control of the form it disables refusing to let the focus go (an editor whose text does
+// not validate), the dialog's showing, or its close query. The form it came from is enabled,
+// active and focused again and takes keys, no modal level is left counted, and the dialog is
+// hidden and runs modally again.
+TEST_F(VclInputTest, AModalRunEndedByAnExceptionLeavesNothingOfItBehind)
+{
+    enum class Raise { FocusLeaving, Showing, CloseQuery };
+    for (Raise raise : {Raise::FocusLeaving, Raise::Showing, Raise::CloseQuery}) {
+        SCOPED_TRACE(int(raise));
+        ASSERT_TRUE(Activate(form));
+        a->SetFocus();
+        auto* dialog = new ProbeForm(nullptr, "D");
+        dialog->SetBounds(150, 150, 120, 80);
+        QObject timers;
+        bool armed = false;
+        auto refuse = [&](Raise at) {
+            if (armed && raise == at) {
+                armed = false;
+                throw rtl::Exception("refused");
+            }
+        };
+        std::vector<std::string> caught;
+        Application->OnException = [&](rtl::TObject*, rtl::Exception& e) { caught.push_back(e.Message); };
+        a->OnMessage = [&](TMessage& m) {
+            if (m.Msg == WM_KILLFOCUS)
+                refuse(Raise::FocusLeaving);
+        };
+        dialog->OnShow = [&](rtl::TObject*) {
+            refuse(Raise::Showing);
+            QTimer::singleShot(10, &timers, [dialog] { dialog->SetModalResult(mrOk); });
+            QTimer::singleShot(3000, &timers, [dialog] { dialog->SetModalResult(mrAbort); });   // never hang
+        };
+        dialog->OnCloseQuery = [&](rtl::TObject*, bool&) { refuse(Raise::CloseQuery); };
+        // Enter in the focused control opens the dialog.
+        a->OnKeyDown = [&](rtl::TObject*, std::uint16_t& key, TShiftState) {
+            if (key == VK_RETURN) {
+                armed = true;
+                dialog->ShowModal();
+            }
+        };
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        a->OnKeyDown = nullptr;
+        EXPECT_EQ(caught, std::vector<std::string>{"refused"});
+        EXPECT_EQ(Application->ModalLevel(), 0);
+        EXPECT_TRUE(form->Enabled());
+        EXPECT_FALSE(dialog->Visible());
+        EXPECT_FALSE(dialog->FormState.Contains(fsModal));
+        EXPECT_TRUE(SpinUntil([&] { return form->Active(); }, 1000));
+        EXPECT_TRUE(a->Focused());
+        TheRecorder().Take();
+        QTest::keyClicks(nullptr, "x");
+        std::string typedTo;
+        for (const Recorded& r : TheRecorder().Take())
+            if (r.msg == WM_KEYDOWN && typedTo.empty())
+                typedTo = r.who;
+        EXPECT_EQ(typedTo, "A");
+        EXPECT_EQ(dialog->ShowModal(), mrOk);
+        EXPECT_EQ(Application->ModalLevel(), 0);
+        EXPECT_TRUE(form->Enabled());
+        dialog->Free();
+    }
+}
+
 TEST_F(VclInputTest, PaintingShowsTheSurfaceOpaqueInThePeer)
 {
     ASSERT_TRUE(Activate(form));

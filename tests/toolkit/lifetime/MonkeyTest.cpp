@@ -136,6 +136,10 @@ const FixedSeed failedOnce[] = {
     // an arrow key to the window selected among the panel's (absent) siblings.
     {"editors_popup_editor", 5003812838665912178u, 60},
     {"editors_popup_editor", 10713619332021365071u, 60},
+    // A box shown by the in-place editor's validation disabled the form; the focus leaving the
+    // editor then raised a second validation error out of the modal run, which left the form
+    // disabled and a modal level counted with no modal window.
+    {"grids_spin_editor_in_place", 15737622225025816404u, 60},
 };
 
 std::vector<std::uint64_t> ParseSeeds(const char* text)
