@@ -311,7 +311,10 @@ TModalResult TCustomForm::ShowModal()
     auto abandon = [&] {
         if (alive) {
             FormState.Exclude(fsModal);
-            const bool wasActive = active_;
+            // Shown, its window has the activation or is about to be given it (a handler that
+            // raised as it showed stopped the form asking for it, not the window system).
+            const bool wasActive =
+                active_ || (Peer() && Peer()->isVisible()) || !QApplication::activeWindow();
             try {
                 const rtl::DispatchScope hiding;
                 Hide();
@@ -373,11 +376,19 @@ TModalResult TCustomForm::ShowModal()
     // Active, or no window holds the activation (a Qt box it ran went with its owner): the
     // window system gives it to the dialog's owner as the dialog goes.
     const bool wasActive = active_ || !QApplication::activeWindow();
-    ++modalFormsHiding;
-    const struct Hidden {
-        ~Hidden() { --modalFormsHiding; }
-    } hidden;
-    Hide();   // its OnHide may free it
+    {
+        ++modalFormsHiding;
+        const struct Hidden {
+            ~Hidden() { --modalFormsHiding; }
+        } hidden;
+        try {
+            Hide();   // its OnHide may free it, or raise once the form is hidden
+        } catch (...) {
+            if (wasActive)
+                ActivateFormBack(back, backAlive, alive ? this : nullptr);
+            throw;
+        }
+    }
     if (wasActive)
         ActivateFormBack(back, backAlive, alive ? this : nullptr);
     return result;
@@ -574,11 +585,14 @@ void TCustomForm::HandleActivate(TMessage& m)
     if (activating) {
         Screen->activeForm_ = this;
         FormState.Include(fsActivated);
-        const vcl::Alive alive(this);
-        Perform(CM_ACTIVATE);   // OnActivate may free the form
-        // Or let another window's activation through: the focus then stays where that one put it.
-        if (alive && active_)
-            SetWindowFocus();
+        // The focus comes into the form however its OnActivate ends (a handler that raises is
+        // told after it), unless the handler freed the form or let another window's activation
+        // through: the focus then stays where that one put it.
+        const vcl::UndoScope focus(this, [this] {
+            if (active_)
+                SetWindowFocus();
+        });
+        Perform(CM_ACTIVATE);
     } else {
         Perform(CM_DEACTIVATE);
     }

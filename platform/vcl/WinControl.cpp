@@ -17,6 +17,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -201,8 +202,20 @@ void TWinControl::UpdateShowing()
     // The window's show and hide handlers (a form's OnShow, OnHide) may free it, or show or hide
     // it again: the window then follows what they left, not the change that fired them.
     const vcl::Alive alive(this);
+    // A handler that raises does not stop the change: the window still follows what the control
+    // is (a form whose OnHide fails is hidden all the same, its owner takes the activation, its
+    // children show with it), and the first exception goes on once the whole change is made.
+    std::exception_ptr failed;
+    const auto tell = [&](auto&& step) {
+        try {
+            step();
+        } catch (...) {
+            if (!failed)
+                failed = std::current_exception();
+        }
+    };
     const auto show = [&](bool visible) {
-        vcl::SendMessage(handle_, WM_SHOWWINDOW, visible ? 1 : 0);
+        tell([&] { vcl::SendMessage(handle_, WM_SHOWWINDOW, visible ? 1 : 0); });
         if (!alive || Visible() != visible)
             return false;
         peer_->SetVisibleQuietly(visible);
@@ -220,49 +233,56 @@ void TWinControl::UpdateShowing()
         }
         return true;
     };
-    if (!parent_) {
-        // A top-level window: its visibility is the form's business (Show, Hide, ShowModal).
-        if (Visible()) {
-            HandleNeeded();
-            if (!show(true))
-                return;
-        } else if (handle_) {
-            // The window system hands the activation of an active window that hides to the window
-            // that owns it (a drop-down that took the focus gives it back to its form), which
-            // then focuses its own focused control again.
-            QWidget* owner = peer_->isActiveWindow() && peer_->parentWidget() ? peer_->parentWidget()->window() : nullptr;
-            const QPointer<QWidget> ownerAlive(owner);
-            if (!show(false))
-                return;
-            if (ownerAlive && owner->isVisible() && owner->isEnabled() && !owner->testAttribute(Qt::WA_ShowWithoutActivating) &&
-                (!QApplication::activeWindow() || QApplication::activeWindow() == peer_)) {
-                owner->activateWindow();
-                QApplication::setActiveWindow(owner);
-            } else if (QApplication::activeWindow() == peer_) {
-                // Qt keeps a window that hides active (and the handlers run as it hid may have
-                // activated it again): the activation goes on as the window system hands it.
-                vcl::input::GoneWindowActivated();
+    const auto change = [&] {
+        if (!parent_) {
+            // A top-level window: its visibility is the form's business (Show, Hide, ShowModal).
+            if (Visible()) {
+                HandleNeeded();
+                if (!show(true))
+                    return;
+            } else if (handle_) {
+                // The window system hands the activation of an active window that hides to the
+                // window that owns it (a drop-down that took the focus gives it back to its form),
+                // which then focuses its own focused control again.
+                QWidget* owner =
+                    peer_->isActiveWindow() && peer_->parentWidget() ? peer_->parentWidget()->window() : nullptr;
+                const QPointer<QWidget> ownerAlive(owner);
+                if (!show(false))
+                    return;
+                if (ownerAlive && owner->isVisible() && owner->isEnabled() &&
+                    !owner->testAttribute(Qt::WA_ShowWithoutActivating) &&
+                    (!QApplication::activeWindow() || QApplication::activeWindow() == peer_)) {
+                    owner->activateWindow();
+                    QApplication::setActiveWindow(owner);
+                } else if (QApplication::activeWindow() == peer_) {
+                    // Qt keeps a window that hides active (and the handlers run as it hid may have
+                    // activated it again): the activation goes on as the window system hands it.
+                    vcl::input::GoneWindowActivated();
+                }
             }
+            // A child shown while the window was hidden (a control lent to a closed popup and
+            // given back) has a hidden widget the window's showing does not show: show it now.
+        } else if (wanted && parent_->HandleAllocated()) {
+            HandleNeeded();
+            if (!peer_->isVisibleTo(parent_->peer_) && !show(true))
+                return;
+        } else if (handle_ && !Visible() && peer_->isVisibleTo(parent_->peer_) && !show(false)) {
+            return;
         }
-        // A child shown while the window was hidden (a control lent to a closed popup and
-        // given back) has a hidden widget the window's showing does not show: show it now.
-    } else if (wanted && parent_->HandleAllocated()) {
-        HandleNeeded();
-        if (!peer_->isVisibleTo(parent_->peer_) && !show(true))
-            return;
-    } else if (handle_ && !Visible() && peer_->isVisibleTo(parent_->peer_) && !show(false)) {
-        return;
-    }
-    std::vector<std::pair<TWinControl*, vcl::Alive>> children;
-    for (TControl* c : controls_)
-        if (auto* w = dynamic_cast<TWinControl*>(c))
-            children.emplace_back(w, vcl::Alive(w));
-    for (auto& [w, childAlive] : children) {
-        if (!alive)
-            return;
-        if (childAlive)
-            w->UpdateShowing();
-    }
+        std::vector<std::pair<TWinControl*, vcl::Alive>> children;
+        for (TControl* c : controls_)
+            if (auto* w = dynamic_cast<TWinControl*>(c))
+                children.emplace_back(w, vcl::Alive(w));
+        for (auto& [w, childAlive] : children) {
+            if (!alive)
+                return;
+            if (childAlive)
+                tell([child = w] { child->UpdateShowing(); });
+        }
+    };
+    change();
+    if (failed)
+        std::rethrow_exception(failed);
 }
 
 // ---------------------------------------------------------------------------------------------

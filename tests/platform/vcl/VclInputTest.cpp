@@ -748,6 +748,132 @@ TEST_F(VclInputTest, AModalRunEndedByAnExceptionLeavesNothingOfItBehind)
     }
 }
 
+// Every handler a modal run fires may raise: the dialog's and its owner form's activation, the
+// close, the hide on a result and on an abandoned run, a dialog freed or released by the handler
+// that raises, and a nested run that raises. The exception is told once, and the run leaves
+// nothing behind: no level counted, the form enabled, active and focused and taking keys, the
+// dialog's window hidden with the dialog, and the dialog runs modally again.
+TEST_F(VclInputTest, EveryHandlerOfAModalRunThatRaisesLeavesNothingOfItBehind)
+{
+    enum class Raise {
+        DialogHidesOnAResult,
+        DialogHidesAsTheRunIsAbandoned,
+        DialogCloses,
+        DialogActivated,
+        DialogDeactivated,
+        FormDeactivated,
+        FormActivatedAgain,
+        DialogReleasedByTheRaisingQuery,
+        DialogFreedByTheRaisingShow,
+        NestedRunRaises,
+    };
+    for (Raise raise :
+         {Raise::DialogHidesOnAResult, Raise::DialogHidesAsTheRunIsAbandoned, Raise::DialogCloses, Raise::DialogActivated,
+          Raise::DialogDeactivated, Raise::FormDeactivated, Raise::FormActivatedAgain,
+          Raise::DialogReleasedByTheRaisingQuery, Raise::DialogFreedByTheRaisingShow, Raise::NestedRunRaises}) {
+        SCOPED_TRACE(int(raise));
+        ASSERT_TRUE(Activate(form));
+        a->SetFocus();
+        auto* dialog = new ProbeForm(nullptr, "D");
+        dialog->SetBounds(150, 150, 120, 80);
+        const vcl::Alive dialogAlive(dialog);
+        QObject timers;
+        bool armed = false;
+        auto refuse = [&](Raise at) {
+            if (armed && raise == at) {
+                armed = false;
+                throw rtl::Exception("refused");
+            }
+        };
+        std::vector<std::string> caught;
+        Application->OnException = [&](rtl::TObject*, rtl::Exception& e) { caught.push_back(e.Message); };
+        dialog->OnShow = [&](rtl::TObject*) {
+            if (armed && raise == Raise::DialogFreedByTheRaisingShow)
+                dialog->Free();
+            refuse(Raise::DialogFreedByTheRaisingShow);
+            QTimer::singleShot(20, &timers, [dialog] { dialog->SetModalResult(mrOk); });
+            QTimer::singleShot(3000, &timers, [dialog] { dialog->SetModalResult(mrAbort); });   // never hang
+            if (armed && raise == Raise::NestedRunRaises) {
+                QTimer::singleShot(5, &timers, [&] {
+                    auto* inner = new ProbeForm(nullptr, "I");
+                    inner->SetBounds(170, 170, 80, 60);
+                    inner->OnShow = [&](rtl::TObject*) { refuse(Raise::NestedRunRaises); };
+                    try {
+                        inner->ShowModal();
+                    } catch (...) {
+                        inner->Free();
+                        throw;
+                    }
+                    inner->Free();
+                });
+            }
+        };
+        dialog->OnHide = [&](rtl::TObject*) {
+            refuse(Raise::DialogHidesOnAResult);
+            refuse(Raise::DialogHidesAsTheRunIsAbandoned);
+        };
+        dialog->OnCloseQuery = [&](rtl::TObject*, bool&) {
+            if (armed && raise == Raise::DialogHidesAsTheRunIsAbandoned) {
+                armed = false;
+                throw rtl::Exception("query refused");
+            }
+            if (armed && raise == Raise::DialogReleasedByTheRaisingQuery)
+                dialog->Release();
+            refuse(Raise::DialogReleasedByTheRaisingQuery);
+        };
+        dialog->OnClose = [&](rtl::TObject*, TCloseAction&) { refuse(Raise::DialogCloses); };
+        dialog->OnActivate = [&](rtl::TObject*) { refuse(Raise::DialogActivated); };
+        dialog->OnDeactivate = [&](rtl::TObject*) { refuse(Raise::DialogDeactivated); };
+        form->OnDeactivate = [&](rtl::TObject*) { refuse(Raise::FormDeactivated); };
+        form->OnActivate = [&](rtl::TObject*) {
+            if (Application->ModalLevel() == 0)
+                refuse(Raise::FormActivatedAgain);
+        };
+        a->OnKeyDown = [&](rtl::TObject*, std::uint16_t& key, TShiftState) {
+            if (key == VK_RETURN) {
+                armed = true;
+                dialog->ShowModal();
+            }
+        };
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        a->OnKeyDown = nullptr;
+        SpinUntil([] { return false; }, 50);
+        EXPECT_FALSE(armed);
+        if (raise == Raise::DialogHidesAsTheRunIsAbandoned) {
+            EXPECT_EQ(caught, std::vector<std::string>{"query refused"});
+        } else {
+            EXPECT_EQ(caught, std::vector<std::string>{"refused"});
+        }
+        EXPECT_EQ(Application->ModalLevel(), 0);
+        EXPECT_TRUE(form->Enabled());
+        EXPECT_TRUE(SpinUntil([&] { return form->Active(); }, 1000));
+        EXPECT_EQ(QApplication::activeWindow(), form->Peer());
+        EXPECT_TRUE(a->Focused());
+        TheRecorder().Take();
+        QTest::keyClicks(nullptr, "x");
+        std::string typedTo;
+        for (const Recorded& r : TheRecorder().Take())
+            if (r.msg == WM_KEYDOWN && typedTo.empty())
+                typedTo = r.who;
+        EXPECT_EQ(typedTo, "A");
+        form->OnActivate = nullptr;
+        form->OnDeactivate = nullptr;
+        if (raise == Raise::DialogReleasedByTheRaisingQuery) {
+            EXPECT_TRUE(SpinUntil([&] { return !dialogAlive; }, 1000));
+        }
+        if (!dialogAlive)
+            continue;
+        EXPECT_FALSE(dialog->Visible());
+        EXPECT_FALSE(dialog->Peer() && dialog->Peer()->isVisible());
+        EXPECT_FALSE(dialog->FormState.Contains(fsModal));
+        EXPECT_EQ(dialog->ShowModal(), mrOk);
+        EXPECT_EQ(Application->ModalLevel(), 0);
+        EXPECT_TRUE(form->Enabled());
+        EXPECT_TRUE(SpinUntil([&] { return form->Active(); }, 1000));
+        dialog->Free();
+    }
+}
+
 TEST_F(VclInputTest, PaintingShowsTheSurfaceOpaqueInThePeer)
 {
     ASSERT_TRUE(Activate(form));
