@@ -1,6 +1,7 @@
 // The controllers of an editing control: the editing controller (the one in-place editor), the
 // hot-track controller, the hit test, the cell navigator and the control controller.
 #include <algorithm>
+#include <utility>
 
 #include "platform/vcl/Peer.h"
 #include "toolkit/grid/cxInplaceContainer.h"
@@ -282,10 +283,24 @@ bool TcxEditingController::PrepareEdit(TcxCustomInplaceEditContainer* item, bool
         preparing_ = false;
         return false;
     }
-    controller_->BeforeShowEdit();
     // The editing and the editor's init handlers may free the control, this controller with it:
     // no editor opens then.
     const vcl::Alive alive(control);
+    // A step that raises (an editing or init handler refusing the cell) ends the edit it began:
+    // no editor is left in the cell with the grid's handlers on it, no item is left editing, and
+    // the next edit prepares as usual.
+    bool initStarted = false;
+    vcl::UndoScope failed(alive, [&] {
+        preparing_ = false;
+        if (inplaceEditor_) {
+            if (initStarted)
+                UnassignEditEvents();
+            std::exchange(inplaceEditor_, nullptr)->SetVisible(false);
+        }
+        item->SetEditing(false);
+        controller_->RefreshFocusedCellViewInfo(item);
+    });
+    controller_->BeforeShowEdit();
     item->SetEditing(controller_->GetFocusedCellViewInfo(item) != nullptr);
     if (!alive)
         return false;
@@ -296,33 +311,29 @@ bool TcxEditingController::PrepareEdit(TcxCustomInplaceEditContainer* item, bool
     if (granted && !properties) {
         // The properties went while the editing began (an editing-properties handler, a
         // layout change): no editor opens.
+        failed.Dismiss();
         preparing_ = false;
         item->SetEditing(false);
         return false;
     }
     if (granted) {
-        try {
-            item->EditingValueSource = properties->GetEditValueSource(true);
-            TcxCustomEditProperties* own = item->Properties();
-            const bool assignRepositoryItem = NeedAssignRepositoryItem(own, item->RepositoryItem(), properties);
-            inplaceEditor_ = editorCache_->GetEdit(properties);
-            if (assignRepositoryItem)
-                inplaceEditor_->SetRepositoryItem(item->RepositoryItem());
-            inplaceEditor_->SetVisible(false);
-            inplaceEditor_->SetParent(nullptr);
-            inplaceEditor_->SetParent(control);
-        } catch (...) {
-            preparing_ = false;
-            inplaceEditor_ = nullptr;
-            item->SetEditing(false);
-            throw;
-        }
+        item->EditingValueSource = properties->GetEditValueSource(true);
+        TcxCustomEditProperties* own = item->Properties();
+        const bool assignRepositoryItem = NeedAssignRepositoryItem(own, item->RepositoryItem(), properties);
+        inplaceEditor_ = editorCache_->GetEdit(properties);
+        if (assignRepositoryItem)
+            inplaceEditor_->SetRepositoryItem(item->RepositoryItem());
+        inplaceEditor_->SetVisible(false);
+        inplaceEditor_->SetParent(nullptr);
+        inplaceEditor_->SetParent(control);
         if (TcxEditCellViewInfo* cell = controller_->GetFocusedCellViewInfo(item))
             control->InvalidateRect(cell->Bounds, false);
+        initStarted = true;
         InitEdit();
         if (!alive)
             return false;
     }
+    failed.Dismiss();
     preparing_ = false;
     // The init handlers may also have closed the editor again (a modal box they showed took the
     // focus) or freed it: then no editor is there to activate.

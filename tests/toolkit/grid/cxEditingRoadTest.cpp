@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -118,6 +119,50 @@ TEST_F(EditingRoadTest, AnEditorClosedByItsInitHandlerIsNotActivated)
     TypeText(grid, "x");
     ASSERT_NE(grid->Editor(), nullptr);
     EXPECT_EQ(VarToStr(grid->Editor()->EditValue()), "x");
+}
+
+// An init handler that raises (it refuses the cell with a message) leaves no editor behind in the
+// cell and no edit half begun, whichever road opened it: the next edit opens as usual.
+TEST_F(EditingRoadTest, AnInitHandlerThatRaisesLeavesTheGridEditingAsBefore)
+{
+    bool refuse = true;
+    std::vector<std::string> told;
+    Application->OnException = [&](TObject*, rtl::Exception& e) { told.push_back(e.Message); };
+    grid->OnInitEdit = [&](TObject*, TcxCustomInplaceEditContainer*, TWinControl*) {
+        if (refuse)
+            throw rtl::Exception("locked");
+    };
+    const struct {
+        const char* road;
+        std::function<void()> open;
+    } roads[] = {
+        {"a typed letter", [&] { TypeText(grid, "a"); }},
+        {"F2", [&] { Type(grid, Qt::Key_F2); }},
+        {"a click", [&] { Click(grid, 70, 10); }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        told.clear();
+        refuse = true;
+        grid->Controller()->SetFocusedItem(b);
+        r.open();
+        // (A click asks on the press and again as the button comes up.)
+        EXPECT_FALSE(told.empty());
+        EXPECT_EQ(std::count(told.begin(), told.end(), "locked"), std::ptrdiff_t(told.size()));
+        EXPECT_EQ(grid->Editor(), nullptr);
+        EXPECT_EQ(grid->EditingController()->EditingItem(), nullptr);
+        EXPECT_TRUE(grid->Focused());
+        for (int i = 0; i < grid->ControlCount(); ++i) {
+            EXPECT_FALSE(grid->Controls(i)->Visible()) << "an editor stays in the cell";
+        }
+        refuse = false;
+        TypeText(grid, "x");
+        ASSERT_NE(grid->Editor(), nullptr);
+        EXPECT_EQ(VarToStr(grid->Editor()->EditValue()), "x");
+        Type(grid->Editor(), Qt::Key_Escape);
+        Type(grid, Qt::Key_Escape);
+    }
+    Application->OnException = nullptr;
 }
 
 // An init handler that moves the focus to another cell closes the editor it was handed: what
