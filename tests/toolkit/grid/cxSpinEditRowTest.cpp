@@ -2,13 +2,18 @@
 // the properties' class name and the keys, wheel and typed text go through its real field.
 #include "tests/toolkit/grid/VGridTestSupport.h"
 
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/EditBox.h"
+#include "platform/vcl/StdCtrls.h"
 #include "toolkit/editors/cxEditUtils.h"
 #include "toolkit/editors/cxSpinEdit.h"
 
 #include <QInputMethodEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
+
+#include <functional>
 
 namespace {
 
@@ -123,6 +128,83 @@ TEST_F(SpinRowTest, AStringRowHoldingANumberStepsFromIt)
     EXPECT_EQ(e->Text(), "301");
     Key(e, Qt::Key_Return, "\r");
     EXPECT_EQ(Value(row), "301");
+}
+
+// A validation handler that shows a modal box as the edit ends (Enter, a click on another field
+// of the form): the box runs (disabling the form takes the focus from the editor, and that focus
+// loss must not ask the same validation again), the refusal that follows is told once, and the
+// editor stays open on the refused text with the focus and keys. Afterwards no modal level is
+// counted and the form is enabled and active.
+TEST_F(SpinRowTest, AValidationThatShowsABoxLetsTheBoxRunAndKeepsTheEditorOpen)
+{
+    TcxEditorRow* row = SpinRow("Integer");
+    Show(300, 200);
+    auto* other = new TEdit(form);
+    other->SetParent(form);
+    other->SetBounds(10, 250, 100, 24);
+    ASSERT_TRUE(Activate(form));
+    const struct {
+        const char* road;
+        bool immediatePost;
+        std::function<void(TcxSpinEdit*)> end;
+    } roads[] = {
+        {"Enter", false, [&](TcxSpinEdit* e) { Key(e, Qt::Key_Return, "\r"); }},
+        {"a click on another field", false,
+         [&](TcxSpinEdit*) {
+             QTest::mouseClick(other->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+             vcl::DrainPostedMessages();
+         }},
+        {"a step posted at once", true,
+         [&](TcxSpinEdit* e) { Key(e, Qt::Key_PageUp); }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        row->Properties()->SetValue(Variant(r.immediatePost ? 998 : 10));
+        dynamic_cast<TcxSpinEditProperties*>(row->Properties()->EditProperties())->SetImmediatePost(r.immediatePost);
+        TcxSpinEdit* e = Open(row);
+        ASSERT_NE(e, nullptr);
+        int validations = 0, boxes = 0;
+        TModalResult boxResult = mrNone;
+        QObject timers;
+        e->ActiveProperties()->OnValidate = [&](TObject*, Variant& value, std::string& errorText, bool& error) {
+            ++validations;
+            if (boxes == 0) {
+                ++boxes;
+                QTimer::singleShot(30, &timers, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
+                boxResult = MessageDlg("check the delay", mtWarning, TMsgDlgButtons{mbOK}, 0);
+            }
+            if (VarToStr(value) == "999") {
+                error = true;
+                errorText = "too long";
+            }
+        };
+        shown.clear();
+        // Typed, or stepped from 998 (a typed text makes the step keys leave the row).
+        if (!r.immediatePost) {
+            Key(e, Qt::Key_End);
+            Key(e, Qt::Key_Backspace);
+            Key(e, Qt::Key_Backspace);
+            Type(e, "999");
+        }
+        r.end(e);
+        SpinUntil([] { return false; }, 100);
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(boxResult, mrOk);
+        EXPECT_EQ(validations, 1);
+        EXPECT_EQ(shown, std::vector<std::string>{"too long."});
+        EXPECT_EQ(Application->ModalLevel(), 0);
+        EXPECT_TRUE(form->Enabled());
+        EXPECT_TRUE(SpinUntil([&] { return form->Active(); }, 1000));
+        ASSERT_EQ(grid->Controller()->EditingController()->InplaceEditor(), e);
+        EXPECT_TRUE(e->IsEditFocused());
+        EXPECT_EQ(e->Text(), "999");
+        EXPECT_EQ(Value(row), r.immediatePost ? "998" : "10");
+        e->ActiveProperties()->OnValidate = nullptr;
+        QTest::keyClicks(QApplication::focusWidget(), "5");
+        vcl::DrainPostedMessages();
+        EXPECT_EQ(e->Text(), "5");
+        Key(e, Qt::Key_Escape);
+    }
 }
 
 } // namespace
