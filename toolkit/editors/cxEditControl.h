@@ -246,6 +246,8 @@ class TcxCustomEdit : public TcxContainer,
     void RestoreModified();
     int ModifiedStackDepth() const { return int(modifiedStack_.size()); }
     bool EditValidated() const { return editValidated_; }
+    // Whether a validation of the edited value runs (its handlers may be running a modal box).
+    bool Validating() const { return validating_; }
 
     // --- editing and posting
     bool DoEditing();

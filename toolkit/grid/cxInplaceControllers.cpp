@@ -493,6 +493,11 @@ void TcxEditingController::HideEdit(bool accept)
     TcxEditingControl* control = EditingControl();
     if (hiding_ || !IsEditing() || control->IsDestroying())
         return;
+    // An editor whose validation runs is not closed and accepted by what its handlers bring about
+    // (a modal box they show takes the focus from the grid): that would validate the same text
+    // again inside the first validation and end the box's run. The validation's outcome decides.
+    if (accept && inplaceEditor_ && inplaceEditor_->Validating())
+        return;
     hiding_ = true;
     // The handlers of the closing editor (its value changed, the edited notice) may free the
     // control, this controller and the editor with it: nothing of them is touched afterwards.

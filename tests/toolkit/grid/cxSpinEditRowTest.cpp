@@ -154,6 +154,16 @@ TEST_F(SpinRowTest, AValidationThatShowsABoxLetsTheBoxRunAndKeepsTheEditorOpen)
              QTest::mouseClick(other->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
              vcl::DrainPostedMessages();
          }},
+        {"a right click on the row's header", false,
+         [&](TcxSpinEdit*) {
+             QTest::mouseClick(grid->Peer(), Qt::RightButton, Qt::NoModifier, QPoint(10, 8));
+             vcl::DrainPostedMessages();
+         }},
+        {"a click on the grid below its rows", false,
+         [&](TcxSpinEdit*) {
+             QTest::mouseClick(grid->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 150));
+             vcl::DrainPostedMessages();
+         }},
         {"a step posted at once", true,
          [&](TcxSpinEdit* e) { Key(e, Qt::Key_PageUp); }},
     };
