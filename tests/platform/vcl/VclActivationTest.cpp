@@ -1046,23 +1046,6 @@ TEST_F(VclActivationTest, FocusMovedIntoAnotherFormByAnyRoadKeepsFocusAndActivat
         }
     }
 }
-} // namespace
-namespace {
-// A tool window a form owns, standing beside it (as a grid's customization window does).
-class OwnedToolForm : public TForm {
-public:
-    explicit OwnedToolForm(TForm* owner) : TForm(nullptr), owner_(owner) {}
-    void CreateParams(TCreateParams& params) override
-    {
-        TForm::CreateParams(params);
-        params.ExStyle |= WS_EX_TOOLWINDOW;
-        params.WndParent = owner_->Handle();
-    }
-
-private:
-    TForm* owner_;
-};
-
 // A field of a form that owns a standing tool window, focused by a timer while another form is
 // active: its form takes the activation (the tool window is no drop-down holding it for the
 // form) and the keys, and the tool window stays.
@@ -1083,9 +1066,7 @@ TEST_F(VclActivationTest, AFieldOfAFormWithAToolWindowStandingTakesItsFormsActiv
     EXPECT_TRUE(tool->Peer()->isVisible());
     tool->Free();
 }
-} // namespace
 
-namespace {
 // A popup menu stands over the active form when a timer focuses a field of another form: the
 // menu closes as that form takes the activation, which takes the keys.
 TEST_F(VclActivationTest, APopupMenuStandingClosesAsATimerFocusesAFieldOfAnotherForm)

@@ -338,20 +338,6 @@ TEST_F(VclDeferredReleaseTest, AWindowFreedByAPaintThatThenOpensAModalBoxGoesAft
 // itself, which nobody freed. Freed along with its owner, it goes only once its click is over.
 TEST_F(VclDeferredReleaseTest, AnOwnerFreedFromAModalLoopOfItsOwnedWindowLeavesThatWindowWhole)
 {
-    class Owned : public TForm {
-    public:
-        // Owned by `by`'s window, not by the component: only the window's tie is tried here.
-        explicit Owned(rtl::TComponent* by) : TForm(nullptr), by_(dynamic_cast<TWinControl*>(by)) {}
-        void CreateParams(TCreateParams& params) override
-        {
-            TForm::CreateParams(params);
-            params.ExStyle |= WS_EX_TOOLWINDOW;
-            params.WndParent = by_->Handle();
-        }
-
-    private:
-        TWinControl* by_;
-    };
     // The loop the click opens: a form of ours shown modally, or a loop of Qt's own (a Qt message
     // box's), which deletes what was posted for deletion inside it.
     for (const bool qtLoop : {false, true})
@@ -362,13 +348,13 @@ TEST_F(VclDeferredReleaseTest, AnOwnerFreedFromAModalLoopOfItsOwnedWindowLeavesT
         auto* owner = new Counted<TForm>(nullptr, destroyed);
         owner->SetBounds(400, 40, 200, 120);
         owner->Show();
-        auto* owned = new Counted<Owned>(owner, destroyed);
+        auto* owned = new Counted<OwnedToolForm>(owner, destroyed);
         owned->SetBounds(420, 200, 160, 80);
         auto* button = new TButton(owned);
         button->SetParent(owned);
         button->SetBounds(10, 10, 90, 30);
         owned->Show();
-        auto* sibling = new Owned(owner);   // a second window of the owner's, nobody frees it
+        auto* sibling = new OwnedToolForm(owner);   // a second window of the owner's, nobody frees it
         sibling->SetBounds(420, 300, 100, 40);
         sibling->Show();
         auto* box = new TForm(nullptr);

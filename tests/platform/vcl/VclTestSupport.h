@@ -202,6 +202,22 @@ inline int HighlightedPixels(QWidget* w)
     return n;
 }
 
+// A tool window owned by another window (as a grid's customization window stands beside its
+// form): tied to the owner's window only, not to the owner as a component.
+class OwnedToolForm : public TForm {
+public:
+    explicit OwnedToolForm(rtl::TComponent* by) : TForm(nullptr), by_(dynamic_cast<TWinControl*>(by)) {}
+    void CreateParams(TCreateParams& params) override
+    {
+        TForm::CreateParams(params);
+        params.ExStyle |= WS_EX_TOOLWINDOW;
+        params.WndParent = by_->Handle();
+    }
+
+private:
+    TWinControl* by_;
+};
+
 #include <dlfcn.h>
 
 // The program becomes active or inactive as the window system reports it (the entry the
