@@ -1306,3 +1306,79 @@ TEST_F(VGridEditorRowsTest, ADayPickedOutsideTheBoundsInPlaceIsNotPosted)
 }
 
 } // namespace
+
+// An in-place editor's list or popup is down when a timer focuses a field of another form (as a
+// handler of either form could): the list closes, the other form takes the activation and the
+// keys, and the grid, focused again, opens its editor as before.
+TEST_F(VGridEditorRowsTest, AnInPlaceListClosesWhenATimerFocusesAFieldOfAnotherForm)
+{
+    auto* panel = new TPanel(form);   // what the popup row drops
+    panel->SetParent(form);
+    panel->SetBounds(310, 40, 80, 60);
+    panel->SetVisible(false);
+    TcxEditorRow* combo = AddKind<TcxComboBoxProperties>("combo");
+    static_cast<TcxComboBoxProperties*>(combo->Properties()->EditProperties())->SetItems({"峰", "平", "谷"});
+    TcxEditorRow* date = AddKind<TcxDateEditProperties>("date");
+    TcxEditorRow* calc = AddKind<TcxCalcEditProperties>("calc");
+    TcxEditorRow* popup = AddKind<TcxPopupEditProperties>("popup");
+    static_cast<TcxPopupEditProperties*>(popup->Properties()->EditProperties())->SetPopupControl(panel);
+    auto* second = new TForm(nullptr);
+    second->SetBounds(500, 100, 200, 100);
+    auto* field = new TEdit(second);
+    field->SetParent(second);
+    field->SetBounds(10, 10, 100, 24);
+    ASSERT_TRUE(Activate(second));
+    SpinUntil([] { return false; }, 100);
+    ASSERT_TRUE(Activate(form));
+    ShowGrid();
+    for (TcxEditorRow* row : {combo, date, calc, popup}) {
+        SCOPED_TRACE(row->Properties()->GetCaption());
+        ASSERT_TRUE(Activate(form));
+        grid->SetFocus();
+        QObject timers;
+        bool wasDown = false;
+        // Fired inside the loop a popup runs while it is down (the popup row's drops as F2 opens
+        // its editor and runs its loop inside F2).
+        QTimer::singleShot(150, &timers, [&] {
+            auto* down = dynamic_cast<TcxCustomDropDownEdit*>(Editor());
+            wasDown = down && down->DroppedDown();
+            field->SetFocus();
+        });
+        TcxCustomEdit* opened = Open(row);
+        ASSERT_NE(opened, nullptr);
+        auto* edit = dynamic_cast<TcxCustomDropDownEdit*>(opened);
+        ASSERT_NE(edit, nullptr);
+        if (!edit->DroppedDown() && !second->Active())
+            Key(Qt::Key_F4);
+        SpinUntil([&] { return second->Active() && !edit->DroppedDown(); }, 1000);
+        SpinUntil([] { return false; }, 50);
+        EXPECT_TRUE(wasDown);
+        EXPECT_FALSE(edit->DroppedDown());
+        EXPECT_EQ(cxPopupWindowCount(), 0);
+        EXPECT_TRUE(second->Active());
+        EXPECT_FALSE(form->Active());
+        EXPECT_EQ(QApplication::activeWindow(), second->Peer());
+        EXPECT_EQ(GetFocus(), field->Handle());
+        field->SetText("");
+        QTest::keyClicks(nullptr, "k");
+        EXPECT_EQ(field->Text(), "k");
+        ASSERT_TRUE(Activate(form));
+        grid->SetFocus();
+        vcl::DrainPostedMessages();
+        // The editor opens again and takes the focus, or its popup does (closed by Esc).
+        bool editFocused = false;
+        QTimer::singleShot(150, &timers, [&] {
+            auto* down = dynamic_cast<TcxCustomDropDownEdit*>(Editor());
+            editFocused = down && (down->IsEditFocused() || down->DroppedDown());
+            if (QWidget* w = QApplication::focusWidget())
+                QTest::keyClick(w, Qt::Key_Escape);
+        });
+        ASSERT_NE(Open(row), nullptr);
+        SpinUntil([&] { return editFocused; }, 500);
+        EXPECT_TRUE(editFocused);
+        if (Editor()) {
+            Key(Qt::Key_Escape);
+        }
+    }
+    second->Free();
+}
