@@ -219,11 +219,17 @@ TEST_F(LogMemoTest, PanesFedAtOnceShowTheirLinesTogether)
     a.setGeometry(0, 0, 400, 300);
     b.setGeometry(400, 0, 400, 300);
     window.show();
-    std::vector<std::chrono::steady_clock::time_point> moments;
+    // A moment is one turn of the loop that changed a pane: the panes' changes in one turn count
+    // once however long they take (a loaded, sanitized run may take more than a few milliseconds
+    // for one pane's lines before the next pane's).
+    int moments = 0;
+    bool inTurn = false;
     const auto seen = [&] {
-        const auto now = std::chrono::steady_clock::now();
-        if (moments.empty() || now - moments.back() > std::chrono::milliseconds(5))
-            moments.push_back(now);
+        if (inTurn)
+            return;
+        inTurn = true;
+        ++moments;
+        QTimer::singleShot(0, &window, [&] { inTurn = false; });
     };
     QObject::connect(a.document(), &QTextDocument::contentsChanged, seen);
     QObject::connect(b.document(), &QTextDocument::contentsChanged, seen);
@@ -246,7 +252,7 @@ TEST_F(LogMemoTest, PanesFedAtOnceShowTheirLinesTogether)
 
     ASSERT_GT(nextB, 50);  // the traffic ran
     // (one for a's first lines before b's traffic, the first and last besides the interval's)
-    EXPECT_LE(moments.size(), 4 + seconds * 1000 / TLogMemo::FlushInterval.count());
+    EXPECT_LE(moments, 4 + seconds * 1000 / TLogMemo::FlushInterval.count());
     EXPECT_EQ(a.Lines(), Numbered(0, nextA));
     EXPECT_EQ(b.Lines(), Numbered(0, nextB));
     EXPECT_EQ(a.toPlainText().toStdString().size(), [&] {
