@@ -281,6 +281,9 @@ TEST_F(VclDeferredReleaseTest, FreedInsideAModalLoop)
     dialog->SetBounds(60, 300, 200, 100);
     timer = new TTimer(dialog);
     timer->SetInterval(10);
+    // It ticks only in the loop the click opens (activating the form may take a window manager
+    // longer than three ticks).
+    timer->SetEnabled(false);
     timer->SetOnTimer([&](rtl::TObject*) {
         if (++step == 1)
             doomed->Free();
@@ -292,6 +295,7 @@ TEST_F(VclDeferredReleaseTest, FreedInsideAModalLoop)
     auto* button = Make<TButton>("Open", {10, 10, 90, 34});
     int destroyedAfterLoop = -1;
     button->OnClick = [&](rtl::TObject*) {
+        timer->SetEnabled(true);
         dialog->ShowModal();
         destroyedAfterLoop = destroyed;
     };
