@@ -2,6 +2,7 @@
 
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Text.h"
+#include "platform/rtl/Updates.h"
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/MessageQueue.h"
@@ -292,18 +293,14 @@ TModalResult TCustomForm::ShowModal()
     std::vector<std::pair<TCustomForm*, vcl::Alive>> disabled;
     auto restore = [&] {
         --Application->modalLevel_;
-        std::exception_ptr failed;
-        for (auto& [f, fAlive] : disabled) {
-            try {
-                if (fAlive)
-                    f->SetEnabled(true);
-            } catch (...) {
-                if (!failed)
-                    failed = std::current_exception();
-            }
-        }
+        rtl::FirstFailure failure;
+        for (const auto& form : disabled)
+            failure.Run([&form] {
+                if (form.second)
+                    form.first->SetEnabled(true);
+            });
         disabled.clear();
-        return failed;
+        return failure.Failed();
     };
     // A run that ends by an exception ends as a result would: the form unmarked and hidden, the
     // activation back where it came from, and the focus back in that form if the form kept the

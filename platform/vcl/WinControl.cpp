@@ -2,6 +2,7 @@
 #include "platform/vcl/Controls.h"
 
 #include "platform/gdi/Draw.h"
+#include "platform/rtl/Updates.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/CanvasScope.h"
 #include "platform/vcl/Desktop.h"
@@ -17,7 +18,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <exception>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -205,17 +205,9 @@ void TWinControl::UpdateShowing()
     // A handler that raises does not stop the change: the window still follows what the control
     // is (a form whose OnHide fails is hidden all the same, its owner takes the activation, its
     // children show with it), and the first exception goes on once the whole change is made.
-    std::exception_ptr failed;
-    const auto tell = [&](auto&& step) {
-        try {
-            step();
-        } catch (...) {
-            if (!failed)
-                failed = std::current_exception();
-        }
-    };
+    rtl::FirstFailure failure;
     const auto show = [&](bool visible) {
-        tell([&] { vcl::SendMessage(handle_, WM_SHOWWINDOW, visible ? 1 : 0); });
+        failure.Run([&] { vcl::SendMessage(handle_, WM_SHOWWINDOW, visible ? 1 : 0); });
         if (!alive || Visible() != visible)
             return false;
         peer_->SetVisibleQuietly(visible);
@@ -277,12 +269,11 @@ void TWinControl::UpdateShowing()
             if (!alive)
                 return;
             if (childAlive)
-                tell([child = w] { child->UpdateShowing(); });
+                failure.Run([child = w] { child->UpdateShowing(); });
         }
     };
     change();
-    if (failed)
-        std::rethrow_exception(failed);
+    failure.Rethrow();
 }
 
 // ---------------------------------------------------------------------------------------------

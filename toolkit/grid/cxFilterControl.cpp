@@ -6,12 +6,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Updates.h"
 #include "toolkit/data/cxCustomData.h"
 #include "toolkit/editors/cxEdit.h"
 #include "toolkit/editors/cxEditControl.h"
@@ -689,21 +689,18 @@ void TcxCustomFilterControl::DoApplyFilter()
         return;
     BuildFromRows();
     bool other = hostCriteria != criteria_;
-    std::exception_ptr error;
+    rtl::FirstFailure failure;
     hostCriteria->BeginUpdate();
-    try {
+    failure.Run([&] {
         if (other)
             TakeOverKeepingHandlers(hostCriteria, criteria_);
         vcl::FireEvent(OnApplyFilter, this);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    });
     hostCriteria->EndUpdate();
     if (other)
         criteria_->Assign(hostCriteria, false);
     BuildFromCriteria();
-    if (error)
-        std::rethrow_exception(error);
+    failure.Rethrow();
 }
 
 std::string TcxCustomFilterControl::GetFilterCaption()
