@@ -120,9 +120,7 @@ protected:
                                     << (focus ? GetParentForm(focus)->Left() : 0) << "; Qt's focus on "
                                     << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
         EXPECT_EQ(GetParentForm(focused), qtForm) << road;
-        focused->SetText("");
-        QTest::keyClicks(nullptr, "k");
-        EXPECT_EQ(focused->Text(), "k") << road << ": typed keys";
+        EXPECT_EQ(TypedInto(focused), "k") << road << ": typed keys";
     }
     // The user clicks a shown form (restored from the task bar when minimised), and the window
     // manager activates it. False when the program shows no form that could take it.
@@ -349,9 +347,7 @@ TEST_F(VclActivationTest, AClickOnAFormDisabledUnderAQtBoxGivesTheActivationToTh
         if (!QApplication::activeWindow())
             modal->Peer()->windowHandle()->requestActivate();
         SpinUntil([] { return false; }, 30);
-        field->SetText("");
-        QTest::keyClicks(nullptr, "k");
-        typed = field->Text();
+        typed = TypedInto(field);
         modal->SetModalResult(mrOk);
     });
     modal->ShowModal();

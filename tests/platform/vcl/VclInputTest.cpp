@@ -323,13 +323,11 @@ TEST_F(VclInputTest, AShownFormFocusesItsActiveControlElseItsFirstInTabOrder)
         auto probe = [&] {
             TWinControl* f = FindControl(::GetFocus());
             focused = f == first ? "first" : f == second ? "second" : f == dialog ? "dialog" : "-";
-            TheRecorder().Take();
-            vcl::input::InjectKey('X', true, "x");
-            vcl::input::InjectKey('X', false);
-            vcl::DrainPostedMessages();
-            for (const Recorded& r : TheRecorder().Take())
-                if (r.msg == WM_KEYDOWN && typedTo.empty())
-                    typedTo = r.who;
+            typedTo = FirstKeyDownTo([] {
+                vcl::input::InjectKey('X', true, "x");
+                vcl::input::InjectKey('X', false);
+                vcl::DrainPostedMessages();
+            });
         };
         if (c.modal) {
             QObject timers;
@@ -671,15 +669,12 @@ TEST_F(VclInputTest, AModalFormThatGoesGivesTheActivationBackToTheFormItOpenedFr
         EXPECT_TRUE(form->Active());
         EXPECT_FALSE(other->Active());
         EXPECT_TRUE(b->Focused());
-        TheRecorder().Take();
-        vcl::input::InjectKey('X', true, "x");
-        vcl::input::InjectKey('X', false);
-        vcl::DrainPostedMessages();
-        std::string typedTo;
-        for (const Recorded& r : TheRecorder().Take())
-            if (r.msg == WM_KEYDOWN && typedTo.empty())
-                typedTo = r.who;
-        EXPECT_EQ(typedTo, "B");
+        EXPECT_EQ(FirstKeyDownTo([] {
+                      vcl::input::InjectKey('X', true, "x");
+                      vcl::input::InjectKey('X', false);
+                      vcl::DrainPostedMessages();
+                  }),
+                  "B");
     }
     other->Free();
 }
@@ -734,13 +729,7 @@ TEST_F(VclInputTest, AModalRunEndedByAnExceptionLeavesNothingOfItBehind)
         EXPECT_FALSE(dialog->FormState.Contains(fsModal));
         EXPECT_TRUE(SpinUntil([&] { return form->Active(); }, 1000));
         EXPECT_TRUE(a->Focused());
-        TheRecorder().Take();
-        QTest::keyClicks(nullptr, "x");
-        std::string typedTo;
-        for (const Recorded& r : TheRecorder().Take())
-            if (r.msg == WM_KEYDOWN && typedTo.empty())
-                typedTo = r.who;
-        EXPECT_EQ(typedTo, "A");
+        EXPECT_EQ(FirstKeyDownTo([] { QTest::keyClicks(nullptr, "x"); }), "A");
         EXPECT_EQ(dialog->ShowModal(), mrOk);
         EXPECT_EQ(Application->ModalLevel(), 0);
         EXPECT_TRUE(form->Enabled());
@@ -849,13 +838,7 @@ TEST_F(VclInputTest, EveryHandlerOfAModalRunThatRaisesLeavesNothingOfItBehind)
         EXPECT_TRUE(SpinUntil([&] { return form->Active(); }, 1000));
         EXPECT_EQ(QApplication::activeWindow(), form->Peer());
         EXPECT_TRUE(a->Focused());
-        TheRecorder().Take();
-        QTest::keyClicks(nullptr, "x");
-        std::string typedTo;
-        for (const Recorded& r : TheRecorder().Take())
-            if (r.msg == WM_KEYDOWN && typedTo.empty())
-                typedTo = r.who;
-        EXPECT_EQ(typedTo, "A");
+        EXPECT_EQ(FirstKeyDownTo([] { QTest::keyClicks(nullptr, "x"); }), "A");
         form->OnActivate = nullptr;
         form->OnDeactivate = nullptr;
         if (raise == Raise::DialogReleasedByTheRaisingQuery) {

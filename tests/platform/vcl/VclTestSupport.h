@@ -7,6 +7,7 @@
 #include "platform/vcl/Input.h"
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/Peer.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/common/TestPictures.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QImage>
 #include <QPalette>
 #include <QPointer>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
@@ -98,6 +100,18 @@ inline Recorder& TheRecorder()
 {
     static Recorder r;
     return r;
+}
+
+// The window that takes the first key down of what `type` sends (what was recorded before is
+// dropped); empty when none does.
+inline std::string FirstKeyDownTo(const std::function<void()>& type)
+{
+    TheRecorder().Take();
+    type();
+    for (const Recorded& r : TheRecorder().Take())
+        if (r.msg == WM_KEYDOWN)
+            return r.who;
+    return {};
 }
 
 // Records every message at the entry of its window procedure, then handles it as usual.
@@ -217,6 +231,27 @@ public:
 private:
     TWinControl* by_;
 };
+
+// Another form beside the test's, shown, with one text field.
+inline TForm* ShowAnotherFormWithAField(TEdit*& field)
+{
+    auto* second = new TForm(nullptr);
+    second->SetBounds(500, 100, 200, 100);
+    field = new TEdit(second);
+    field->SetParent(second);
+    field->SetBounds(10, 10, 100, 24);
+    second->Show();
+    return second;
+}
+
+// What typing leaves in a field that should have the keys: its text emptied, then `text` typed
+// into whatever has the focus.
+inline std::string TypedInto(TEdit* field, const char* text = "k")
+{
+    field->SetText("");
+    QTest::keyClicks(nullptr, text);
+    return field->Text();
+}
 
 #include <dlfcn.h>
 

@@ -945,18 +945,6 @@ TEST_F(DropDownTest, AListThatOpensUnderTheRestingPointerIgnoresItsFirstMove)
 } // namespace
 
 namespace {
-// Another form beside the editor's, shown, with one text field.
-TForm* ShowAnotherFormWithAField(TEdit*& field)
-{
-    auto* second = new TForm(nullptr);
-    second->SetBounds(500, 100, 200, 100);
-    field = new TEdit(second);
-    field->SetParent(second);
-    field->SetBounds(10, 10, 100, 24);
-    second->Show();
-    return second;
-}
-
 // The focus moved between the combo box's form and another form by a timer (as a handler of
 // either could): an open list closes as the other form takes the activation and the keys; the
 // combo focused again from the other form takes its form's activation, and the list it then
@@ -966,11 +954,6 @@ TEST_F(DropDownTest, TheListFollowsTheFocusMovedBetweenFormsByATimer)
     TEdit* field = nullptr;
     TForm* second = ShowAnotherFormWithAField(field);
     const auto focusLater = [](TWinControl* c) { QTimer::singleShot(0, c->Peer(), [c] { c->SetFocus(); }); };
-    const auto typedInto = [](TEdit* e) {
-        e->SetText("");
-        QTest::keyClicks(nullptr, "k");
-        return e->Text() == "k";
-    };
     // (A window manager activates the form shown in its own time.)
     ASSERT_TRUE(Activate(second));
     SpinUntil([] { return false; }, 200);
@@ -986,7 +969,7 @@ TEST_F(DropDownTest, TheListFollowsTheFocusMovedBetweenFormsByATimer)
     EXPECT_TRUE(second->Active());
     EXPECT_FALSE(form->Active());
     EXPECT_EQ(QApplication::activeWindow(), second->Peer());
-    EXPECT_TRUE(typedInto(field));
+    EXPECT_EQ(TypedInto(field), "k");
 
     combo->SetText("apple");
     combo->LookupData()->TextChanged();
@@ -1033,9 +1016,7 @@ TEST_F(PopupEditTest, APopupClosesWhenATimerFocusesAFieldOfAnotherForm)
     EXPECT_TRUE(second->Active());
     EXPECT_EQ(QApplication::activeWindow(), second->Peer());
     EXPECT_EQ(GetFocus(), field->Handle());
-    field->SetText("");
-    QTest::keyClicks(nullptr, "k");
-    EXPECT_EQ(field->Text(), "k");
+    EXPECT_EQ(TypedInto(field), "k");
     second->Free();
 }
 } // namespace

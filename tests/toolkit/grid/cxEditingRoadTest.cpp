@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -32,6 +33,19 @@ void TypeText(TWinControl* c, const char* text)
 {
     QTest::keyClicks(c->Peer(), QString::fromUtf8(text));
     vcl::DrainPostedMessages();
+}
+
+// The user's ways to open the editor of the grid's focused cell, the second column's: a typed
+// letter, F2 and a click on the cell.
+struct OpeningRoad {
+    const char* road;
+    std::function<void()> open;
+};
+std::vector<OpeningRoad> OpeningRoads(TWinControl* grid, const char* letter)
+{
+    return {{"a typed letter", [grid, letter] { TypeText(grid, letter); }},
+            {"F2", [grid] { Type(grid, Qt::Key_F2); }},
+            {"a click", [grid] { Click(grid, 70, 10); }}};
 }
 
 TEST_F(EditingRoadTest, StartingAnEditByKey)
@@ -99,15 +113,7 @@ TEST_F(EditingRoadTest, AnEditorClosedByItsInitHandlerIsNotActivated)
         if (close)
             grid->EditingController()->HideEdit(false);
     };
-    const struct {
-        const char* road;
-        std::function<void()> open;
-    } roads[] = {
-        {"a typed letter", [&] { TypeText(grid, "a"); }},
-        {"F2", [&] { Type(grid, Qt::Key_F2); }},
-        {"a click", [&] { Click(grid, 70, 10); }},
-    };
-    for (const auto& r : roads) {
+    for (const OpeningRoad& r : OpeningRoads(grid, "a")) {
         SCOPED_TRACE(r.road);
         grid->Controller()->SetFocusedItem(b);
         r.open();
@@ -132,15 +138,7 @@ TEST_F(EditingRoadTest, AnInitHandlerThatRaisesLeavesTheGridEditingAsBefore)
         if (refuse)
             throw rtl::Exception("locked");
     };
-    const struct {
-        const char* road;
-        std::function<void()> open;
-    } roads[] = {
-        {"a typed letter", [&] { TypeText(grid, "a"); }},
-        {"F2", [&] { Type(grid, Qt::Key_F2); }},
-        {"a click", [&] { Click(grid, 70, 10); }},
-    };
-    for (const auto& r : roads) {
+    for (const OpeningRoad& r : OpeningRoads(grid, "a")) {
         SCOPED_TRACE(r.road);
         told.clear();
         refuse = true;
@@ -174,15 +172,7 @@ TEST_F(EditingRoadTest, AnInitHandlerMovingTheFocusKeepsTheOpeningKeyOutOfTheOth
         if (move && item == b)
             grid->Controller()->SetFocusedItem(a);
     };
-    const struct {
-        const char* road;
-        std::function<void()> open;
-    } roads[] = {
-        {"a typed letter", [&] { TypeText(grid, "x"); }},
-        {"F2", [&] { Type(grid, Qt::Key_F2); }},
-        {"a click", [&] { Click(grid, 70, 10); }},
-    };
-    for (const auto& r : roads) {
+    for (const OpeningRoad& r : OpeningRoads(grid, "x")) {
         SCOPED_TRACE(r.road);
         grid->Controller()->SetFocusedItem(b);
         r.open();

@@ -83,6 +83,17 @@ protected:
         row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<P>());
         return row;
     }
+    // A popup row whose popup is a panel of the form, hidden until the row drops it.
+    TcxEditorRow* AddPopupRow(const std::string& caption)
+    {
+        auto* panel = new TPanel(form);
+        panel->SetParent(form);
+        panel->SetBounds(310, 40, 80, 60);
+        panel->SetVisible(false);
+        TcxEditorRow* row = AddKind<TcxPopupEditProperties>(caption);
+        static_cast<TcxPopupEditProperties*>(row->Properties()->EditProperties())->SetPopupControl(panel);
+        return row;
+    }
     void ShowGrid()
     {
         Show(300, 200);
@@ -716,14 +727,9 @@ TEST_F(VGridEditorRowsTest, BlobRowEditsItsMemoInThePopup)
 // reaches the editor and ends the edit.
 TEST_F(VGridEditorRowsTest, AFocusTakingPopupGivesTheKeysBackToItsEditorWhenItCloses)
 {
-    auto* panel = new TPanel(form);   // what the popup row drops
-    panel->SetParent(form);
-    panel->SetBounds(310, 40, 80, 60);
-    panel->SetVisible(false);
     TcxEditorRow* blob = AddKind<TcxBlobEditProperties>("blob");
     static_cast<TcxBlobEditProperties*>(blob->Properties()->EditProperties())->SetBlobEditKind(bekMemo);
-    TcxEditorRow* popup = AddKind<TcxPopupEditProperties>("popup");
-    static_cast<TcxPopupEditProperties*>(popup->Properties()->EditProperties())->SetPopupControl(panel);
+    TcxEditorRow* popup = AddPopupRow("popup");
     TcxEditorRow* date = AddKind<TcxDateEditProperties>("date");
     TcxEditorRow* calc = AddKind<TcxCalcEditProperties>("calc");
     ShowGrid();
@@ -802,11 +808,6 @@ TEST_F(VGridEditorRowsTest, EscWithADroppedListClosesOnlyTheList)
     cancel->SetBounds(310, 10, 60, 20);
     cancel->Cancel = true;
     cancel->OnClick = [&](TObject*) { ++cancels; };
-    auto* panel = new TPanel(form);   // what the popup row drops
-    panel->SetParent(form);
-    panel->SetBounds(310, 40, 80, 60);
-    panel->SetVisible(false);
-
     TcxEditorRow* combo = AddKind<TcxComboBoxProperties>("combo");
     static_cast<TcxComboBoxProperties*>(combo->Properties()->EditProperties())->SetItems({"峰", "平", "谷"});
     TcxEditorRow* image = AddKind<TcxImageComboBoxProperties>("image combo");
@@ -824,8 +825,7 @@ TEST_F(VGridEditorRowsTest, EscWithADroppedListClosesOnlyTheList)
     fixed->SetDropDownListStyle(lsFixedList);
     TcxEditorRow* date = AddKind<TcxDateEditProperties>("date");
     TcxEditorRow* calc = AddKind<TcxCalcEditProperties>("calc");
-    TcxEditorRow* popup = AddKind<TcxPopupEditProperties>("popup");
-    static_cast<TcxPopupEditProperties*>(popup->Properties()->EditProperties())->SetPopupControl(panel);
+    TcxEditorRow* popup = AddPopupRow("popup");
     TcxEditorRow* blob = AddKind<TcxBlobEditProperties>("blob");
     ShowGrid();
     for (TcxEditorRow* row : {combo, image, mru, lookup, date, calc, popup, blob}) {
@@ -1312,21 +1312,13 @@ TEST_F(VGridEditorRowsTest, ADayPickedOutsideTheBoundsInPlaceIsNotPosted)
 // keys, and the grid, focused again, opens its editor as before.
 TEST_F(VGridEditorRowsTest, AnInPlaceListClosesWhenATimerFocusesAFieldOfAnotherForm)
 {
-    auto* panel = new TPanel(form);   // what the popup row drops
-    panel->SetParent(form);
-    panel->SetBounds(310, 40, 80, 60);
-    panel->SetVisible(false);
     TcxEditorRow* combo = AddKind<TcxComboBoxProperties>("combo");
     static_cast<TcxComboBoxProperties*>(combo->Properties()->EditProperties())->SetItems({"峰", "平", "谷"});
     TcxEditorRow* date = AddKind<TcxDateEditProperties>("date");
     TcxEditorRow* calc = AddKind<TcxCalcEditProperties>("calc");
-    TcxEditorRow* popup = AddKind<TcxPopupEditProperties>("popup");
-    static_cast<TcxPopupEditProperties*>(popup->Properties()->EditProperties())->SetPopupControl(panel);
-    auto* second = new TForm(nullptr);
-    second->SetBounds(500, 100, 200, 100);
-    auto* field = new TEdit(second);
-    field->SetParent(second);
-    field->SetBounds(10, 10, 100, 24);
+    TcxEditorRow* popup = AddPopupRow("popup");
+    TEdit* field = nullptr;
+    TForm* second = ShowAnotherFormWithAField(field);
     ASSERT_TRUE(Activate(second));
     SpinUntil([] { return false; }, 100);
     ASSERT_TRUE(Activate(form));
@@ -1359,9 +1351,7 @@ TEST_F(VGridEditorRowsTest, AnInPlaceListClosesWhenATimerFocusesAFieldOfAnotherF
         EXPECT_FALSE(form->Active());
         EXPECT_EQ(QApplication::activeWindow(), second->Peer());
         EXPECT_EQ(GetFocus(), field->Handle());
-        field->SetText("");
-        QTest::keyClicks(nullptr, "k");
-        EXPECT_EQ(field->Text(), "k");
+        EXPECT_EQ(TypedInto(field), "k");
         ASSERT_TRUE(Activate(form));
         grid->SetFocus();
         vcl::DrainPostedMessages();
