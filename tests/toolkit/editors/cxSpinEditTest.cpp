@@ -155,7 +155,7 @@ TEST_F(SpinEditTest, AZeroIncrementSurvivesASaveAndLoad)
     EXPECT_EQ(target.LargeIncrement(), 0);
 }
 
-TEST_F(SpinEditTest, ValidationClampsOrRefusesAndAnUnparsableTextIsAlwaysAnError)
+TEST_F(SpinEditTest, ValidationClampsOrRefusesAndAnUnparsableTextFallsBackUnlessItRaises)
 {
     P()->SetValueType(vtInt);
     Bounds(-10, 5000);  // below zero, so that a minus can be typed
@@ -169,7 +169,7 @@ TEST_F(SpinEditTest, ValidationClampsOrRefusesAndAnUnparsableTextIsAlwaysAnError
         {true, "7000", true, "7000", "Value out of bounds"},
         {false, "-30", false, "-10", ""},
         {false, "99999999999999999999", false, "5000", ""},
-        {false, "5-", true, "5-", "Invalid numeric value"},
+        {false, "5-", false, "0", ""},   // back to the value, without a word
         {true, "5-", true, "5-", "Invalid numeric value"},
     };
     for (const Case& c : cases) {
