@@ -1112,6 +1112,8 @@ void TCustomEdit::DefaultHandler(TMessage& m)
         // result then arrives as typed characters.
         box_->ShowComposition((m.LParam & GCS_COMPSTR) && !readOnly_ ? vcl::input::CompositionString(GCS_COMPSTR)
                                                                      : std::u16string());
+        if (m.LParam & GCS_RESULTSTR)
+            TWinControl::DefaultHandler(m);
         return;
     case WM_IME_ENDCOMPOSITION: box_->ShowComposition({}); return;
     case EM_GETSEL: {
