@@ -1,5 +1,6 @@
 #include "MainWindowHarness.h"
 #include "PtyPair.h"
+#include "console/EditKeyFilter.h"
 #include "console/FDlgComSet.h"
 #include "console/FFrmMainConvert.h"
 #include "console/SerialLink.h"
@@ -574,7 +575,7 @@ TEST(MainWindow, ParameterEditHandlers)
     w.Rule07645->click();
     EXPECT_EQ(m.Protocol, 1);
     EXPECT_EQ(m.MaxTariff, 4);
-    EXPECT_EQ(w.EditStaRun[0]->maxLength(), 4);
+    EXPECT_EQ(FieldLength(w.EditStaRun[0]), 4);
     EXPECT_EQ(Text(w.EditStaRun[0]), "0000");
     EXPECT_FALSE(w.EditStaGrid->isEnabled());
     EXPECT_TRUE(w.EditStaRun[6]->isEnabled());
@@ -590,7 +591,7 @@ TEST(MainWindow, ParameterEditHandlers)
     EXPECT_FALSE(w.EdiMonth->isEnabled());
     EXPECT_TRUE(w.EditStaSelf->isEnabled());  // left as it was
     w.Rule97645->click();
-    EXPECT_EQ(w.EditStaRun[0]->maxLength(), 2);
+    EXPECT_EQ(FieldLength(w.EditStaRun[0]), 2);
     EXPECT_TRUE(w.EditStaGrid->isEnabled());
     EXPECT_FALSE(w.EditStaSelf->isEnabled());
     EXPECT_EQ(m.TotalEnergy[0], 0);
