@@ -904,7 +904,12 @@ void TFrmMain::SetupLogMemos(int cap)
             localtime_r(&now, &local);
             return LogPath(options_.LogFolder, kind, LogStamp(local));
         };
-        memos[i]->OnOverflowError = [this](const std::string& why) { Notify(why + ",记录暂留在窗口中"); };
+        TLogMemo* memo = memos[i];
+        memo->OnOverflowError = [this, memo](const std::string& cause) {
+            if (overflowTroubles_.Failed(memo, cause))
+                Notify(cause + ",记录暂留在窗口中");
+        };
+        memo->OnOverflowWritten = [this, memo] { overflowTroubles_.Recovered(memo); };
         // The panes show their lines around the replies, never in the way of one.
         memos[i]->NextDeadline = [this] { return Link->Receiver().NextDeadline(); };
     }

@@ -314,4 +314,5 @@ private:
     bool created_ = false;
     bool closed_ = false;
     bool routeDialogDue_ = false;  // the routing test began before the window was shown
+    TOverflowTroubles overflowTroubles_;  // what the panes' automatic log files could not take
 };
