@@ -834,16 +834,43 @@ void TFrmMain::FormClose()
     RouteDialog = nullptr;
 }
 
+void TFrmMain::NoteOnce(std::vector<std::string>& unsaved, const std::string& text)
+{
+    if (std::find(unsaved.begin(), unsaved.end(), text) == unsaved.end())
+        unsaved.push_back(text);
+}
+
+std::vector<std::string> TFrmMain::KeepSettings()
+{
+    std::vector<std::string> unsaved;
+    if (!created_ || closed_)
+        return unsaved;
+    const auto attempt = [&unsaved](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const rtl::EIniFileException& e) {
+            NoteOnce(unsaved, SettingsWriteErrorText(e));
+        } catch (const std::exception& e) {
+            NoteOnce(unsaved, e.what());
+        }
+    };
+    if (Composer && Composer->IsOpen()) {
+        attempt([this] {
+            rtl::TIniFile ini(IniPath());
+            Composer->SaveSettings(ini);
+        });
+    }
+    attempt([this] { WriteSettings(); });
+    return unsaved;
+}
+
 // The composer's section when it is open (its own close writes it, keeping its list) and the
 // window's settings. What could not be written is returned once per reason: both writes usually
 // fail for the same reason on the same file.
 std::vector<std::string> TFrmMain::WriteAtClose()
 {
     std::vector<std::string> unsaved;
-    const auto note = [&unsaved](const std::string& text) {
-        if (std::find(unsaved.begin(), unsaved.end(), text) == unsaved.end())
-            unsaved.push_back(text);
-    };
+    const auto note = [&unsaved](const std::string& text) { NoteOnce(unsaved, text); };
     if (Composer && Composer->IsOpen()) {
         auto tell = std::exchange(Composer->OnMessage, note);
         Composer->close();
