@@ -225,11 +225,15 @@ public:
         xcb_flush(connection_);
     }
     // Input as a person gives it, through the server (the XTEST extension): the pointer moved to
-    // a point of the screen and a button pressed and released there; a key by its keysym, with
-    // Control held when asked; ASCII text key by key. Each is on its way once this returns.
+    // a point of the screen and a button pressed and released there (`times` in a row: a double
+    // click); a key by its keysym, with Control held when asked; ASCII text key by key. Each is
+    // on its way once this returns. A click comes as a person's: later than the double-click
+    // time after the one before (the server holds it back that long), so that two clicks on two
+    // controls are never taken for a double click.
     void Click(int x, int y, int button = 1, int times = 1)
     {
-        xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(x),
+        constexpr std::uint32_t apart = 500;  // ms; Qt's double-click time is 400
+        xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, apart, root_, static_cast<std::int16_t>(x),
                             static_cast<std::int16_t>(y), 0);
         for (int i = 0; i < times; ++i) {
             xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, static_cast<std::uint8_t>(button), XCB_CURRENT_TIME, root_, 0, 0, 0);
@@ -243,6 +247,21 @@ public:
         std::unique_ptr<xcb_get_window_attributes_reply_t, FreeReply> a(
             xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr));
         return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+    // Whether no client holds the pointer (a popup grabs it while it stands, and lets it go after
+    // it has gone): asked by grabbing it for a moment.
+    bool PointerFree()
+    {
+        std::unique_ptr<xcb_grab_pointer_reply_t, FreeReply> grab(xcb_grab_pointer_reply(
+            connection_,
+            xcb_grab_pointer(connection_, 0, root_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                             XCB_CURRENT_TIME),
+            nullptr));
+        if (!grab || grab->status != XCB_GRAB_STATUS_SUCCESS)
+            return false;
+        xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
+        Sync();
+        return true;
     }
     // The window that has the keyboard.
     xcb_window_t Focus()

@@ -321,7 +321,7 @@ TEST(SettingsFile, WhatARunSetSurvivesItsDisplayEndingWithIt)
         replica.NotifyError = replica.Notify = [](const std::string&) {};
         replica.FormCreate();
         replica.show();
-        SpinFor(std::chrono::milliseconds(50));
+        QCoreApplication::processEvents();  // laid out
         const TXSession::TRect main = x.Geometry(run.Main());
         ASSERT_EQ(main.Width, replica.width());
         ASSERT_EQ(main.Height, replica.height()) << "the program's window is laid out as this one";
@@ -344,20 +344,19 @@ TEST(SettingsFile, WhatARunSetSurvivesItsDisplayEndingWithIt)
             x.Click(at.X + item.center().x(), at.Y + item.center().y());
             ASSERT_TRUE(WaitUntil([&] {
                 const std::vector<xcb_window_t> now = x.Popups();
-                return std::find(now.begin(), now.end(), shown) == now.end();
+                return std::find(now.begin(), now.end(), shown) == now.end() && x.PointerFree();
             }, std::chrono::seconds(10))) << "the popup stayed";
         };
         const auto choose = [&](QAction* item) {
             replica.PmPara->popup(QPoint());
-            SpinFor(std::chrono::milliseconds(20));
             const QRect at = replica.PmPara->actionGeometry(item);
             pick(replica.TbtnPara, main, replica.PmPara, at);
             replica.PmPara->hide();
-            item->trigger();  // the same here
+            item->trigger();  // the same here, laid out anew (the tool bar shows other buttons)
+            QCoreApplication::processEvents();
         };
         const auto chooseItem = [&](QComboBox* box, int index) {
             box->showPopup();
-            SpinFor(std::chrono::milliseconds(20));
             QWidget* list = box->view()->window();
             const QRect r = box->view()->visualRect(box->model()->index(index, 0));
             const QRect at(box->view()->viewport()->mapTo(list, r.topLeft()), r.size());
@@ -401,13 +400,14 @@ TEST(SettingsFile, WhatARunSetSurvivesItsDisplayEndingWithIt)
         ASSERT_TRUE(WaitUntil([&] { return run.Window("命令发送") != 0 && x.Viewable(run.Window("命令发送")); },
                               std::chrono::seconds(10)));
         replica.Composer->show();
-        SpinFor(std::chrono::milliseconds(50));
+        QCoreApplication::processEvents();
         const TXSession::TRect composer = x.Geometry(run.Window("命令发送"));
         ASSERT_EQ(composer.Width, replica.Composer->width());
         typeInto(replica.Composer->EditBh, composer, "000000000001", "000000000777");
         x.Key(0xFF0D);  // Return adds the number to the list
         // The program has handled all of it once it takes the selection made last.
         select(replica.Composer->EditBh, composer, "000000000777");
+        ASSERT_FALSE(HasFatalFailure());
 
         x.SignalServer(c.ServerSignal);
         if (c.ProgramSignal)
@@ -421,7 +421,6 @@ TEST(SettingsFile, WhatARunSetSurvivesItsDisplayEndingWithIt)
         EXPECT_EQ(kept.ReadInteger("电表", "表号使能1", 0), 1);
         EXPECT_EQ(kept.ReadInteger("电网输入", "A 相电压选择", 0), 3);
         EXPECT_EQ(kept.ReadString("命令帧信息", "通信表号1", ""), "000000000777") << run.Errors();
-        replica.NotifyError = [](const std::string&) {};
     }
 }
 
