@@ -109,31 +109,53 @@ TEST(LogSave, UnwritableFileStopsTheSaveThere)
 }
 
 #ifdef AMMERLIN_BIN
+namespace {
+
+// A working folder the ordinary user cannot write ("logs") beside a settings file whose section
+// "系统" holds `system`; Options() builds a window on both, its one-second timer left off.
+struct TClosedLogFolder {
+    explicit TClosedLogFolder(const std::string& system)
+    {
+        EnsureQtApp();
+        ::chmod(dir.path().toLocal8Bit().constData(), 0755);
+        logs = dir.filePath(QStringLiteral("logs")).toStdString();
+        QDir().mkpath(QString::fromStdString(logs));
+        if (::geteuid() != 0)
+            ::chmod(logs.c_str(), 0555);  // root's folder is closed to the user already
+        ini = dir.filePath(QStringLiteral("ammerlin.INI")).toStdString();
+        std::ofstream(ini, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n" + system);
+    }
+    ~TClosedLogFolder() { ::chmod(logs.c_str(), 0755); }
+    TFrmMainOptions Options() const
+    {
+        TFrmMainOptions options;
+        options.IniPath = ini;
+        options.LogFolder = logs;
+        options.StartTimers = false;
+        return options;
+    }
+    // The message that tells the folder as the cause of the panes' files that fail.
+    std::string Told() const { return "日志文件夹" + logs + "无法写入:没有权限,记录暂留在窗口中"; }
+
+    QTemporaryDir dir;
+    std::string logs, ini;
+};
+
+} // namespace
+
 // An ordinary user whose working folder is not theirs (the program started in data/ of a
 // checkout root built): "显示保存" says so in the program's words, as does the automatic log file
 // of a full pane, whose lines stay in the pane.
 TEST(LogSave, AFolderTheUserCannotWriteIsToldInTheProgramsWords)
 {
-    EnsureQtApp();
-    QTemporaryDir dir;
-    ::chmod(dir.path().toLocal8Bit().constData(), 0755);
-    const std::string logs = dir.filePath(QStringLiteral("logs")).toStdString();
-    QDir().mkpath(QString::fromStdString(logs));
-    if (::geteuid() != 0)
-        ::chmod(logs.c_str(), 0555);  // root's folder is closed to the user already
-    const std::string ini = dir.filePath(QStringLiteral("ammerlin.INI")).toStdString();
-    std::ofstream(ini, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n日志行数=5\r\n");
-
+    TClosedLogFolder folder("日志行数=5\r\n");
+    const std::string& logs = folder.logs;
     std::vector<std::string> told, errors;
     std::vector<std::string> pane;
     {
         TOrdinaryFileRights user;
         ASSERT_TRUE(user.Binding());
-        TFrmMainOptions options;
-        options.IniPath = ini;
-        options.LogFolder = logs;
-        options.StartTimers = false;
-        TFrmMain w(options);
+        TFrmMain w(folder.Options());
         w.Notify = [&](const std::string& text) { told.push_back(text); };
         w.NotifyError = [&](const std::string& text) { errors.push_back(text); };
         w.FormCreate();
@@ -150,11 +172,10 @@ TEST(LogSave, AFolderTheUserCannotWriteIsToldInTheProgramsWords)
             w.AddLog(w.MemoRes, "line " + std::to_string(i));
         ASSERT_TRUE(SpinUntil([&] { return !told.empty(); }, std::chrono::seconds(3)));
         // The folder is the cause, whichever pane's file met it first.
-        EXPECT_EQ(told[0], "日志文件夹" + logs + "无法写入:没有权限,记录暂留在窗口中");
+        EXPECT_EQ(told[0], folder.Told());
         pane = TFrmMain::MemoLines(w.MemoRes);
         w.FormClose();
     }
-    ::chmod(logs.c_str(), 0755);
     EXPECT_NE(std::find(pane.begin(), pane.end(), "line 9"), pane.end());
     EXPECT_NE(std::find(pane.begin(), pane.end(), "提示："), pane.end()) << "the oldest lines are kept";
 }
@@ -165,28 +186,14 @@ TEST(LogSave, AFolderTheUserCannotWriteIsToldInTheProgramsWords)
 // folder takes no file. The operator is told that once, in one box, not in a box per pane.
 TEST(LogSave, PanesThatFillInAFolderTheUserCannotWriteAreToldInOneBox)
 {
-    EnsureQtApp();
     PtyPair pty;
     ::chmod(pty.SlavePath().c_str(), 0666);  // the line is the user's to open
-    QTemporaryDir dir;
-    ::chmod(dir.path().toLocal8Bit().constData(), 0755);
-    const std::string logs = dir.filePath(QStringLiteral("logs")).toStdString();
-    QDir().mkpath(QString::fromStdString(logs));
-    if (::geteuid() != 0)
-        ::chmod(logs.c_str(), 0555);
-    const std::string ini = dir.filePath(QStringLiteral("ammerlin.INI")).toStdString();
-    std::ofstream(ini, std::ios::binary)
-        << rtl::Utf8ToGbk("[系统]\r\n测试类型=5\r\n日志行数=2\r\n串口设备=" + pty.SlavePath() + "\r\n");
-
+    TClosedLogFolder folder("测试类型=5\r\n日志行数=2\r\n串口设备=" + pty.SlavePath() + "\r\n");
     TBoxWatch boxes;
     {
         TOrdinaryFileRights user;
         ASSERT_TRUE(user.Binding());
-        TFrmMainOptions options;
-        options.IniPath = ini;
-        options.LogFolder = logs;
-        options.StartTimers = false;
-        TFrmMain w(options);
+        TFrmMain w(folder.Options());
         w.FormCreate();
         w.show();
         QTest::mouseClick(w.TbtnComOpen, Qt::LeftButton);
@@ -208,12 +215,11 @@ TEST(LogSave, PanesThatFillInAFolderTheUserCannotWriteAreToldInOneBox)
         w.NotifyError = [](const std::string&) {};  // the settings beside the test are root's
         w.FormClose();
     }
-    ::chmod(logs.c_str(), 0755);
     std::string told;
     for (const TBoxWatch::TBox& box : boxes.Boxes())
         told += box.Text + "\n";
     ASSERT_EQ(boxes.Boxes().size(), 1u) << told;
-    EXPECT_EQ(boxes.Boxes()[0].Text, "日志文件夹" + logs + "无法写入:没有权限,记录暂留在窗口中");
+    EXPECT_EQ(boxes.Boxes()[0].Text, folder.Told());
 }
 
 // A long run whose automatic log file cannot be created: the box that says so stands while the
@@ -221,26 +227,13 @@ TEST(LogSave, PanesThatFillInAFolderTheUserCannotWriteAreToldInOneBox)
 // copy of it over the last at every showing of the pane's lines.
 TEST(LogSave, AFullPaneThatCannotBeKeptIsToldOnceWhileTrafficGoesOn)
 {
-    EnsureQtApp();
-    QTemporaryDir dir;
-    ::chmod(dir.path().toLocal8Bit().constData(), 0755);
-    const std::string logs = dir.filePath(QStringLiteral("logs")).toStdString();
-    QDir().mkpath(QString::fromStdString(logs));
-    if (::geteuid() != 0)
-        ::chmod(logs.c_str(), 0555);
-    const std::string ini = dir.filePath(QStringLiteral("ammerlin.INI")).toStdString();
-    std::ofstream(ini, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n日志行数=5\r\n");
-
+    TClosedLogFolder folder("日志行数=5\r\n");
     std::size_t mostAtOnce = 0;
     std::vector<std::string> seen;
     {
         TOrdinaryFileRights user;
         ASSERT_TRUE(user.Binding());
-        TFrmMainOptions options;
-        options.IniPath = ini;
-        options.LogFolder = logs;
-        options.StartTimers = false;
-        TFrmMain w(options);
+        TFrmMain w(folder.Options());
         w.FormCreate();
         w.show();
         int n = 0;
@@ -274,9 +267,8 @@ TEST(LogSave, AFullPaneThatCannotBeKeptIsToldOnceWhileTrafficGoesOn)
         w.NotifyError = [](const std::string&) {};  // the settings beside the test are root's
         w.FormClose();
     }
-    ::chmod(logs.c_str(), 0755);
     EXPECT_EQ(mostAtOnce, 1u);
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0], "日志文件夹" + logs + "无法写入:没有权限,记录暂留在窗口中");
+    EXPECT_EQ(seen[0], folder.Told());
 }
 #endif
