@@ -303,12 +303,15 @@ TEST(PasteRoads, EveryRoadIntoAFilteredEditGivesTheTypedText)
     QTest::mouseClick(w.CheckBox2, Qt::LeftButton);
     w.TmiMeterMultiClick(3);
     ASSERT_FALSE(w.GroupBox23->isHidden());
-    // The status words of DL/T645-2007 ("运行2".."运行7", "自检") are the same kind of edit as
-    // "运行1" beside them; choosing that protocol asks for a tariff count in a dialog of its own.
+    // The status words of DL/T645-2007 ("运行2".."运行7", "自检") take input as that protocol
+    // enables them (choosing it asks for a tariff count in a dialog of its own).
+    for (int i = 1; i < 7; ++i)
+        w.EditStaRun[static_cast<std::size_t>(i)]->setEnabled(true);
+    w.EditStaSelf->setEnabled(true);
     const std::vector<QLineEdit*> main = FilteredEdits(&w);
-    // Rows, 密码, 时段1..4, the three counts, the three amounts, 运行1, 电网, 周休日, 事件标识, 开箱次数
-    // and the four event-report edits.
-    EXPECT_EQ(main.size(), 8u + 1u + 4u + 3u + 3u + 4u + 1u + 4u) << "filtered edits of the main window";
+    // Rows, 密码, 时段1..4, the three counts, the three amounts, 运行1..7, 电网, 周休日, 自检,
+    // 事件标识, 开箱次数 and the four event-report edits.
+    EXPECT_EQ(main.size(), 8u + 1u + 4u + 3u + 3u + 11u + 1u + 4u) << "filtered edits of the main window";
     CheckRoads("main window", main);
 
     // The composer, each kind of data field in turn.
