@@ -398,7 +398,12 @@ void TcxCustomTextEdit::EnterText(const std::u16string& given)
             int caret = 0;
             if ((text.empty() && !given.empty()) || !CanChangeSelText(Utf16ToUtf8(text), newText, caret) || !alive)
                 return;
-            // The judged result goes in (it may have been cut to fit or re-cased).
+            // The judged result goes in (it may have been cut to fit or re-cased). One that leaves
+            // the text as it was (the selection pasted over itself) is still the last change:
+            // undo does not reach past it to an earlier one.
+            TcxCustomInnerTextEdit* inner = InnerTextEditControl();
+            if (inner && inner->HandleAllocated() && inner->Box() && inner->Box()->Text() == Utf8ToUtf16(newText))
+                inner->Perform(EM_EMPTYUNDOBUFFER, 0, 0);
             ReplaceFieldText(Utf8ToUtf16(newText), caret);
             if (alive && focused)
                 SetModifiedAfterEnter(true);
@@ -412,8 +417,10 @@ void TcxCustomTextEdit::TakeCommit(const std::u16string& word)
 {
     // One character is what a key of the input method's full-width or punctuation mode types
     // (－, 。, ５): it goes in as that key would, the sign or the decimal point of a number included.
+    // A memo's field keeps every commit a step of its own to undo, as Qt's takes it.
     const bool oneCharacter = word.size() == 1 || (word.size() == 2 && IsHighSurrogate(word[0]));
-    if (!IsEditFocused() || (!oneCharacter && (TypesPastedText() || JudgesCommitsWhole()))) {
+    if (!IsEditFocused() || ActiveProperties()->IsMultiLine() ||
+        (!oneCharacter && (TypesPastedText() || JudgesCommitsWhole()))) {
         EnterText(word);
         return;
     }
@@ -429,6 +436,8 @@ void TcxCustomTextEdit::TakeChangeWithoutFocus()
 {
     if (IsEditFocused() || IsDestroying() || VarToStr(GetDisplayValue()) == VarToStr(EditValue()))
         return;
+    // Judged as leaving judges it, not as the user's change (whichever road called for it).
+    TcxUserChangeScope judged(this, false);
     SetModifiedAfterEnter(true);
     DoHideEdit(false);
 }
@@ -471,7 +480,7 @@ void MakeOneUndoStep(vcl::EditBox& box, const std::u16string& before)
     const int anchor = caret == start ? end : start;
     box.SetText(before);   // forgets the history
     box.SetSelection(int(change.Start), int(change.Start + change.OldLength));
-    box.ReplaceSelection(after.substr(change.Start, change.NewLength));
+    box.ReplaceSelection(after.substr(change.Start, change.NewLength), true);
     box.SetSelection(anchor, caret);
 }
 

@@ -210,6 +210,7 @@ TEST_F(SpinEditTest, AGetValueHandlerTurnsWordsIntoNumbersAndItsErrorsAreReporte
 {
     P()->SetValueType(vtInt);
     Bounds(0, 5000);
+    P()->SetExceptionOnInvalidInput(true);   // else an unread text falls back without a word
     P()->OnGetValue = [](TObject*, const std::string& text, Variant& value, std::string& errorText, bool& error) {
         if (text == "max") {
             value = Variant(5000);
@@ -245,6 +246,12 @@ TEST_F(SpinEditTest, AGetValueHandlerTurnsWordsIntoNumbersAndItsErrorsAreReporte
     Variant value;
     std::string message;
     EXPECT_THROW(edit->InternalPrepareEditValue(edit->GetDisplayValue(), true, value, message), EcxEditError);
+    // Without ExceptionOnInvalidInput the handler's own error text is no error: the value stays.
+    P()->SetExceptionOnInvalidInput(false);
+    edit->SetText("");
+    Type("min");
+    EXPECT_FALSE(edit->InternalPrepareEditValue(edit->GetDisplayValue(), false, value, message));
+    EXPECT_EQ(message, "");
 }
 
 // ---- the step on the control ------------------------------------------------------------------------
