@@ -401,9 +401,9 @@ void TcxCustomTextEdit::EnterText(const std::u16string& given)
             // The judged result goes in (it may have been cut to fit or re-cased). One that leaves
             // the text as it was (the selection pasted over itself) is still the last change:
             // undo does not reach past it to an earlier one.
-            TcxCustomInnerTextEdit* inner = InnerTextEditControl();
-            if (inner && inner->HandleAllocated() && inner->Box() && inner->Box()->Text() == Utf8ToUtf16(newText))
-                inner->Perform(EM_EMPTYUNDOBUFFER, 0, 0);
+            auto* field = InnerEdit() ? dynamic_cast<TCustomEdit*>(InnerEdit()->GetControl()) : nullptr;
+            if (field && field->HandleAllocated() && field->Box() && field->Box()->Text() == Utf8ToUtf16(newText))
+                field->Perform(EM_EMPTYUNDOBUFFER, 0, 0);
             ReplaceFieldText(Utf8ToUtf16(newText), caret);
             if (alive && focused)
                 SetModifiedAfterEnter(true);

@@ -850,9 +850,6 @@ std::string EditorReferenceTest::PlayBesideQt(Kind kind, const std::vector<Step>
             continue;
         }
         textBefore = before;
-        // A paste that left the text as it was is followed by no undo step: the memo's undo
-        // after it still takes back the change before it (not mended yet).
-        const bool noUndo = kind == Kind::Memo && StateOf(Field(e)).text == before;
         // Where the reference had to be set as the platform's rule leaves it, its history starts
         // again there, and so does the editor's.
         if (ApplyToQt(ref, steps[i], at))
@@ -865,8 +862,6 @@ std::string EditorReferenceTest::PlayBesideQt(Kind kind, const std::vector<Step>
             o << "step " << i << " (" << Describe(steps[i]) << "): the editor has " << ours << ", Qt's field " << theirs;
             failure = o.str();
         }
-        if (noUndo && i + 1 < steps.size() && steps[i + 1].op == Step::Undo)
-            ++i;
     }
     im_.reset();
     reference_.reset();

@@ -78,6 +78,24 @@ TEST_F(EditorTextRoadsTest, EveryChangeIsOneStepToUndo)
             }
 }
 
+// A paste of the selected text over itself changes nothing the user sees, yet it is the last thing
+// done: undo after it leaves the text, and does not take back the change before it.
+TEST_F(EditorTextRoadsTest, UndoDoesNotReachPastAPasteThatChangedNothing)
+{
+    for (Shown kind : {Shown::Text, Shown::Memo, Shown::Button, Shown::HyperLink}) {
+        TcxCustomTextEdit* e = MakeShown(*this, kind);
+        Key(e, Qt::Key_End, kind == Shown::Memo ? Qt::ControlModifier : Qt::NoModifier);
+        Key(e, Qt::Key_Left, Qt::ShiftModifier);
+        Give(e, QString::fromUtf8("值"), ByPaste);
+        Key(e, Qt::Key_Left, Qt::ShiftModifier);
+        Give(e, QString::fromUtf8("值"), ByPaste);
+        ASSERT_EQ(FieldText(e), "电表读值") << NameOf(kind);
+        UndoBy(e, ByCtrlZ);
+        EXPECT_EQ(FieldText(e), "电表读值") << NameOf(kind);
+        e->Free();
+    }
+}
+
 // An amount copied from elsewhere, with its group separators, is that amount when it is given
 // whole (pasted by any road, committed in one go or word by word), or it is refused whole: never a
 // thousandth of itself. The stored value is the whole text read once.
