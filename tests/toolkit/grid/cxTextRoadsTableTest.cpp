@@ -339,23 +339,7 @@ protected:
         vcl::DrainPostedMessages();
         const QString t = QString::fromUtf8(text.text);
         if (!GivesAtOnce(road) || road == Roads::ByOneCommit) {
-            QWidget* to = grid->Peer();
-            switch (road) {
-            case Roads::ByKeys:
-                for (QChar c : t)
-                    QTest::sendKeyEvent(QTest::Click, to, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
-                break;
-            case Roads::ByOneCommit: Ime(to, {}, t); break;
-            default: {
-                const int word = road == Roads::ByCommitEach ? 1 : 2;
-                for (int i = 0; i < t.size(); i += word) {
-                    Ime(to, "x", {});
-                    Ime(to, {}, t.mid(i, word));
-                }
-                break;
-            }
-            }
-            vcl::DrainPostedMessages();
+            TypeOrCommitTo(grid->Peer(), t, road);
             if (TcxCustomTextEdit* e = CellEditor())
                 g.shown = FieldText(e);
         } else {
@@ -372,6 +356,27 @@ protected:
         if (grid->GetIsEditing())
             grid->CancelEdit();
         return stored;
+    }
+    // A text typed by keys or committed by an input method (whole, a character or a word at a
+    // time) to a host, which opens its editor with the first of it.
+    static void TypeOrCommitTo(QWidget* to, const QString& t, Road road)
+    {
+        switch (road) {
+        case Roads::ByKeys:
+            for (QChar c : t)
+                QTest::sendKeyEvent(QTest::Click, to, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+            break;
+        case Roads::ByOneCommit: Ime(to, {}, t); break;
+        default: {
+            const int word = road == Roads::ByCommitEach ? 1 : 2;
+            for (int i = 0; i < t.size(); i += word) {
+                Ime(to, "x", {});
+                Ime(to, {}, t.mid(i, word));
+            }
+            break;
+        }
+        }
+        vcl::DrainPostedMessages();
     }
     // An input method's event, to the focus widget of the moment (as Qt sends it), else to `to`.
     static void Ime(QWidget* to, const QString& preedit, const QString& commit)
@@ -429,23 +434,7 @@ protected:
         vcl::DrainPostedMessages();
         const QString t = QString::fromUtf8(text.text);
         if (!GivesAtOnce(road) || road == Roads::ByOneCommit) {
-            QWidget* to = builder->Peer();
-            switch (road) {
-            case Roads::ByKeys:
-                for (QChar ch : t)
-                    QTest::sendKeyEvent(QTest::Click, to, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
-                break;
-            case Roads::ByOneCommit: Ime(to, {}, t); break;
-            default: {
-                const int word = road == Roads::ByCommitEach ? 1 : 2;
-                for (int i = 0; i < t.size(); i += word) {
-                    Ime(to, "x", {});
-                    Ime(to, {}, t.mid(i, word));
-                }
-                break;
-            }
-            }
-            vcl::DrainPostedMessages();
+            TypeOrCommitTo(builder->Peer(), t, road);
             if (TcxCustomTextEdit* e = ValueEditor())
                 g.shown = FieldText(e);
         } else {
