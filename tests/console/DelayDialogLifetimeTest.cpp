@@ -11,6 +11,7 @@
 
 #include "console/DelayRowsView.h"
 #include "console/FDlgDelayTime.h"
+#include "tests/console/ToolkitUnitsEnvironment.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -92,7 +93,7 @@ const std::vector<LayerKind>& ConsoleKinds()
 
 // ---- the table --------------------------------------------------------------------------------
 
-class HandlersFreeTheirControl : public EveryEventTable {
+class HandlersFreeTheirControl : public delay_test::AsTheConsoleKeepsTheUnits<EveryEventTable> {
 protected:
     const std::vector<LayerKind>& Kinds() const override { return ConsoleKinds(); }
 };
@@ -154,7 +155,7 @@ const FixedSeed failedOnce[] = {
     {"console_delay_dialog_s_grid", 12341893766907849914u, 60},  // a last middle click left the grid panning
 };
 
-class Plays : public MonkeyPlays, public ::testing::WithParamInterface<std::size_t> {
+class Plays : public delay_test::AsTheConsoleKeepsTheUnits<MonkeyPlays>, public ::testing::WithParamInterface<std::size_t> {
 protected:
     const MonkeyKind& TheKind() const override { return MonkeyKinds()[GetParam()]; }
     std::span<const FixedSeed> FailedOnce() const override { return failedOnce; }
