@@ -38,11 +38,11 @@ TEST(LayerRule, EverySourceStandsInAFolderOfTheMap)
                                   << Lines(problems);
 }
 
-TEST(LayerRule, OnlyTheUnitsOfTheMapsQtTableIncludeQt)
+TEST(LayerRule, OnlyWhatTheMapAllowsIncludesQt)
 {
     const auto problems = tree::UnmappedQtIncludes(ProjectRoot());
-    EXPECT_TRUE(problems.empty()) << "toolkit units that include Qt but are not in docs/architecture.md's "
-                                     "\"Qt in the toolkit\":\n"
+    EXPECT_TRUE(problems.empty()) << "Qt includes the map does not allow (docs/architecture.md: \"Qt in the toolkit\" "
+                                     "for a toolkit unit, the column \"depends on\" for any other folder):\n"
                                   << Lines(problems);
 }
 
