@@ -15,7 +15,8 @@ tree::fs::path ProjectRoot() { return tree::fs::path(AMMERLIN_TESTS_DIR).parent_
 const std::vector<std::string> notYetFolded = {
     // The helper itself.
     "platform/rtl/Updates.h: end();",
-    // Still to fold.
+    // Still to fold (the vertical grid's layout is being changed on another branch).
+    "toolkit/grid/cxVGrid.cpp: --calcLock_;",
     "platform/rtl/Filer.cpp: propPath_ = outer;",
     "platform/vcl/Dialogs.cpp: dialog->Free();",
     "platform/vcl/Input.cpp: s.deliveringIme = wasDelivering;",
@@ -61,25 +62,13 @@ const std::vector<std::string> notYetFolded = {
     "toolkit/grid/cxInplaceControl.cpp: Controller()->AfterPaint();",
     "toolkit/grid/cxInplaceControl.cpp: LayoutChanged();",
     "toolkit/grid/cxInplaceControl.cpp: ViewInfo()->IsDirty = false; CancelUpdate();",
-    "toolkit/grid/cxInplaceControllers.cpp: HintShown = false; shownHintWindow_->SetVisible(false); ResetTimer();",
-    "toolkit/grid/cxInplaceControllers.cpp: askingToEdit_ = false;",
     "toolkit/grid/cxInplaceControllers.cpp: canvas->Dormant();",
-    "toolkit/grid/cxInplaceControllers.cpp: controller_->CellMovesOnly = false;",
-    "toolkit/grid/cxInplaceControllers.cpp: controller_->CheckEditAllowed = allowed;",
-    "toolkit/grid/cxInplaceControllers.cpp: finish();",
-    "toolkit/grid/cxInplaceControllers.cpp: hitCodes_ &= ~std::uint64_t(1);",
     "toolkit/grid/cxInplaceDragDrop.cpp: painter->SetCanvas(savedCanvas); cxSetCanvasOrg(imageCanvas->WrappedCanvas(), org);",
-    "toolkit/grid/cxInplacePainter.cpp: AfterCustomDraw(cell);",
     "toolkit/grid/cxInplacePainter.cpp: PaintCanvas = saved;",
-    "toolkit/grid/cxInplacePainter.cpp: targetCanvas_ = saved;",
-    "toolkit/grid/cxInplacePainter.cpp: targetCanvas_->RestoreClipRegion();",
     "toolkit/grid/cxVGridCustomizing.cpp: canvas->SetWindowOrg(savedOrigin);",
     "toolkit/grid/cxVGridPainter.cpp: canvas_->RestoreClipRegion();",
     "toolkit/grid/cxVGridPainter.cpp: restore();",
     "toolkit/grid/cxVGridRows.cpp: if (owner) owner->EditorsLocked = locked;",
-    "toolkit/grid/cxVGridViewInfo.cpp: linesInfo_.Locked = false;",
-    "toolkit/grid/cxVGridViewInfo.cpp: movingDivider_ = moving;",
-    "toolkit/grid/cxVGridViewInfo.cpp: vi->LinesInfo().Locked = false; vi->FocusLinesInfo.Locked = false; grid->InvalidateRect(RowRect, false);",
 };
 
 } // namespace

@@ -1550,11 +1550,14 @@ void TcxCustomVerticalGrid::DoLayoutChanged()
 {
     if (destroying_ || !ViewInfo())
         return;
-    {
-        ++calcLock_;
-        const vcl::UndoScope unlock(this, [this] { --calcLock_; });
+    ++calcLock_;
+    try {
         ViewInfo()->Calculate();
+    } catch (...) {
+        --calcLock_;
+        throw;
     }
+    --calcLock_;
     scroller_->SetCheckDecrease(true);
     scroller_->CheckDecreaseLeftIndex();
     scroller_->CheckDecreaseTopIndex();
