@@ -3,7 +3,12 @@
 #include "tests/toolkit/editors/DropDownTestSupport.h"
 #include "tests/common/TestPictures.h"
 
+#include "platform/vcl/PictureDialogs.h"
 #include "toolkit/editors/cxBlobEdit.h"
+#include "toolkit/editors/cxImage.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <set>
 
@@ -386,6 +391,66 @@ TEST_F(BlobEditTest, APictureOpensInThePopupImage)
     WaitClosed();
     EXPECT_FALSE(edit->DroppedDown());
     EXPECT_EQ(VarToStr(edit->EditValue()), VarToStr(before));
+}
+
+// An empty picture file loaded into the picture popup (right click, Load) is no picture: the
+// editor says it cannot be read, the popup keeps the picture, and OK stores nothing new.
+TEST_F(BlobEditTest, AnEmptyFileLoadedIntoThePicturePopupKeepsThePicture)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto* bitmap = new TBitmap();
+    bitmap->SetPixelFormat(pf24bit);
+    bitmap->SetSize(40, 30);
+    TPicture picture;
+    picture.SetGraphic(bitmap);   // taken over
+    edit->Properties()->SetBlobEditKind(bekPict);
+    edit->Properties()->SetPictureGraphicClass(TGraphicClass::Of<TBitmap>());
+    edit->SetEditValue(Variant(SavePicture(&picture)));
+    const std::string before = VarToStr(edit->EditValue());
+    std::vector<std::string> shown;
+    Application->OnException = [&](TObject*, const Exception& e) { shown.push_back(e.Message); };
+    const TMenuPresenter previousPresenter = SetMenuPresenter([](TPopupMenu* menu, TPoint) -> TMenuItem* {
+        for (int i = 0; i < menu->Items()->Count(); ++i)
+            if (menu->Items()->Items(i)->Tag == pmiLoad)
+                return menu->Items()->Items(i);
+        return nullptr;
+    });
+    for (const char* name : {"empty.bmp", "empty.png"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        const TPictureDialogs previousDialogs = SetPictureDialogs({[&](const std::string&, std::string& chosen) {
+                                                                       chosen = path.toStdString();
+                                                                       return true;
+                                                                   },
+                                                                   {}});
+        shown.clear();
+        Focus(edit);
+        Key(edit, Qt::Key_F4);
+        SpinUntil([&] { return edit->DroppedDown(); }, 500);
+        ASSERT_TRUE(edit->DroppedDown());
+        auto* image = dynamic_cast<TcxPopupImage*>(edit->PopupControl());
+        ASSERT_TRUE(image);
+        QTest::mouseClick(image->Peer(), Qt::RightButton, {}, QPoint(10, 10));
+        vcl::DrainPostedMessages();
+        EXPECT_EQ(shown, std::vector<std::string>{cxGetResourceString(&cxSEditPictureNotReadable)});
+        ASSERT_TRUE(edit->DroppedDown());
+        EXPECT_EQ(image->Picture()->GetWidth(), 40);
+        ASSERT_TRUE(edit->OKButton());
+        if (edit->OKButton()->Enabled())
+            QTest::mouseClick(edit->OKButton()->Peer(), Qt::LeftButton);
+        else
+            QTest::keyClick(image->Peer(), Qt::Key_Return);
+        WaitClosed();
+        EXPECT_FALSE(edit->DroppedDown());
+        EXPECT_EQ(VarToStr(edit->EditValue()), before);
+        SetPictureDialogs(previousDialogs);
+    }
+    SetMenuPresenter(previousPresenter);
+    Application->OnException = nullptr;
 }
 
 TEST_F(BlobEditTest, TheGraphicClassChoice)
