@@ -349,14 +349,15 @@ void TcxCustomDateEditProperties::ParseValidated(Variant& displayValue, std::str
 {
     const std::string empty = GetEmptyDisplayValue(true);
     auto isEmpty = [&] { return VarToStr(displayValue) == empty || VarToStr(displayValue).empty(); };
-    if (!isEmpty()) {
-        error = !TextToDateEx(VarToStr(displayValue), date);
-        // The text the editor shows for its own value is that value, also where the readers refuse
-        // it (a date before the year 100 from the data): the user who leaves it as it is, or whose
-        // edit of it was refused and put back, is not held in the field.
-        if (error)
-            error = !ShowsOwnValue(dynamic_cast<TcxCustomDateEdit*>(edit), VarToStr(displayValue), date);
-    }
+    // The text the editor shows for its own value is that value, also where the readers refuse it
+    // (a date before the year 100 from the data): the user who leaves it as it is, or whose edit of
+    // it was refused and put back, is not held in the field.
+    auto read = [&] {
+        const std::string text = VarToStr(displayValue);
+        return TextToDateEx(text, date) || ShowsOwnValue(dynamic_cast<TcxCustomDateEdit*>(edit), text, date);
+    };
+    if (!isEmpty())
+        error = !read();
     if (edit && edit->IsOnValidateEventAssigned()) {
         if (!error && !isEmpty())
             displayValue = Variant(CanonicalText(date));
@@ -365,7 +366,7 @@ void TcxCustomDateEditProperties::ParseValidated(Variant& displayValue, std::str
         DoValidate(displayValue, errorText, error, edit, changed);
         handlerTextOwn = error && VarToStr(displayValue) != given;
         if (!error && !isEmpty())
-            error = !TextToDateEx(VarToStr(displayValue), date);
+            error = !read();
     } else if (error) {
         switch (dateOnError_) {
         case deNoChange: break;

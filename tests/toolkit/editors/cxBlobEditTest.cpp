@@ -33,6 +33,26 @@ protected:
         ASSERT_TRUE(Memo());
     }
     void WaitClosed() { SpinUntil([&] { return !edit->DroppedDown(); }, 500); }
+    // A picture editor holding a bitmap of the size.
+    void HoldPicture(int width, int height)
+    {
+        auto* bitmap = new TBitmap();
+        bitmap->SetPixelFormat(pf24bit);
+        bitmap->SetSize(width, height);
+        TPicture picture;
+        picture.SetGraphic(bitmap);   // taken over
+        edit->Properties()->SetBlobEditKind(bekPict);
+        edit->Properties()->SetPictureGraphicClass(TGraphicClass::Of<TBitmap>());
+        edit->SetEditValue(Variant(SavePicture(&picture)));
+    }
+    // F4 on the focused editor; the popup's picture.
+    TcxPopupImage* OpenPicture()
+    {
+        Focus(edit);
+        Key(edit, Qt::Key_F4);
+        SpinUntil([&] { return edit->DroppedDown(); }, 500);
+        return dynamic_cast<TcxPopupImage*>(edit->PopupControl());
+    }
 };
 
 TEST_F(BlobEditTest, IconsAndCellTextsByKind)
@@ -367,19 +387,9 @@ TEST_F(BlobEditTest, ACharacterTypedOnTheClosedEditorReplacesTheMemoText)
 
 TEST_F(BlobEditTest, APictureOpensInThePopupImage)
 {
-    auto* bitmap = new TBitmap();
-    bitmap->SetPixelFormat(pf24bit);
-    bitmap->SetSize(40, 30);
-    TPicture picture;
-    picture.SetGraphic(bitmap);   // taken over
-    edit->Properties()->SetBlobEditKind(bekPict);
-    edit->Properties()->SetPictureGraphicClass(TGraphicClass::Of<TBitmap>());
-    edit->SetEditValue(Variant(SavePicture(&picture)));
-    Focus(edit);
-    Key(edit, Qt::Key_F4);
-    SpinUntil([&] { return edit->DroppedDown(); }, 500);
+    HoldPicture(40, 30);
+    TcxPopupImage* image = OpenPicture();
     ASSERT_TRUE(edit->DroppedDown());
-    auto* image = dynamic_cast<TcxPopupImage*>(edit->PopupControl());
     ASSERT_TRUE(image);
     EXPECT_EQ(image->Picture()->GetWidth(), 40);
     EXPECT_EQ(edit->GetPopupWindowClientPreferredSize(), (TSize{44, 34}));
@@ -399,14 +409,7 @@ TEST_F(BlobEditTest, AnEmptyFileLoadedIntoThePicturePopupKeepsThePicture)
 {
     const QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    auto* bitmap = new TBitmap();
-    bitmap->SetPixelFormat(pf24bit);
-    bitmap->SetSize(40, 30);
-    TPicture picture;
-    picture.SetGraphic(bitmap);   // taken over
-    edit->Properties()->SetBlobEditKind(bekPict);
-    edit->Properties()->SetPictureGraphicClass(TGraphicClass::Of<TBitmap>());
-    edit->SetEditValue(Variant(SavePicture(&picture)));
+    HoldPicture(40, 30);
     const std::string before = VarToStr(edit->EditValue());
     std::vector<std::string> shown;
     Application->OnException = [&](TObject*, const Exception& e) { shown.push_back(e.Message); };
@@ -428,11 +431,8 @@ TEST_F(BlobEditTest, AnEmptyFileLoadedIntoThePicturePopupKeepsThePicture)
                                                                    },
                                                                    {}});
         shown.clear();
-        Focus(edit);
-        Key(edit, Qt::Key_F4);
-        SpinUntil([&] { return edit->DroppedDown(); }, 500);
+        TcxPopupImage* image = OpenPicture();
         ASSERT_TRUE(edit->DroppedDown());
-        auto* image = dynamic_cast<TcxPopupImage*>(edit->PopupControl());
         ASSERT_TRUE(image);
         QTest::mouseClick(image->Peer(), Qt::RightButton, {}, QPoint(10, 10));
         vcl::DrainPostedMessages();
@@ -491,10 +491,7 @@ TEST_F(BlobEditTest, APastedPictureIsStoredWithOKAndTold)
         EXPECT_EQ(picture->GetWidth(), 24);
     };
     edit->SetEditValue(Variant::MakeNull());
-    Focus(edit);
-    Key(edit, Qt::Key_F4);
-    SpinUntil([&] { return edit->DroppedDown(); }, 500);
-    auto* image = dynamic_cast<TcxPopupImage*>(edit->PopupControl());
+    TcxPopupImage* image = OpenPicture();
     ASSERT_TRUE(image);
     ASSERT_TRUE(edit->OKButton());
     EXPECT_FALSE(edit->OKButton()->Enabled());
