@@ -206,6 +206,26 @@ TEST(FieldTextRoads, ARefusedKeyLeavesTheSelectionForTheNextKey)
     }
 }
 
+// Text of which the field takes nothing, by any road, leaves the edit's undo history as it was:
+// Ctrl+Z still takes back the keys typed before it, and redo puts them in again.
+TEST(FieldTextRoads, TextTheFieldRefusesKeepsTheUndoOfTheKeysBefore)
+{
+    TFieldWindow f;
+    ASSERT_TRUE(f.focused);
+    const TStart start{"digits, caret at the end", TKeyFilterKind::Digit, 8, QStringLiteral("1234"), 4, 0};
+    for (const auto& [road, name] : Roads) {
+        SCOPED_TRACE(name);
+        f.Prepare(start);
+        Put(f.edit, TRoad::Keys, QStringLiteral("56"));
+        Put(f.edit, road, QStringLiteral("电z"));
+        EXPECT_EQ(f.edit->text().toStdString(), "123456");
+        Key(f.edit, Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A)));
+        EXPECT_EQ(f.edit->text().toStdString(), "1234") << "Ctrl+Z did not take back the keys";
+        Key(f.edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x1A)));
+        EXPECT_EQ(f.edit->text().toStdString(), "123456") << "redo did not put them in again";
+    }
+}
+
 // Ctrl+Z after text put in by any road gives back the text as it stood before.
 // Off until a change the filter alters is kept in the edit's undo history: the edit drops its
 // history when the filter hands back a text other than the one the change made.
