@@ -967,6 +967,8 @@ const std::uint64_t kFailedSeeds[] = {
     // A whole date pasted into the emptied date mask is that date (the reference typed it at the
     // caret), and a year under 1000 written with its four digits (it lost its leading place).
     3264867108348141634u, 6883033088151810742u,
+    // A whole date pasted by the middle button into the emptied date mask, the caret at its end.
+    12198512878551225718u,
 };
 
 const walk::Walk kReference("REFERENCE", "EveryKind/EditorReference.SeededSequences/*",

@@ -163,14 +163,6 @@ std::vector<Kind> Kinds()
         {"date mask", KIND_OF(TcxDateEdit), "DateTime", Dates,
          With<TcxDateEditProperties>([](TcxDateEditProperties* p) { p->SetInputKind(ikMask); })},
     };
-    // The dates written "24/3/5", "24年3月5日" and "2024.3.5" typed or committed, and the date
-    // mask's reading of a pasted year before 1000, are not yet what a paste of them gives.
-    for (Kind& kind : kinds) {
-        if (std::string(kind.name) == "date")
-            kind.notGiven = {"24/3/5", "24年3月5日", "2024.3.5"};
-        else if (std::string(kind.name) == "date mask")
-            kind.notGiven = {"2024-3-5", "24/3/5", "24年3月5日", "2024.3.5", "0100-01-01", "0999-12-31"};
-    }
     for (Kind& kind : kinds) {
         const std::string type = kind.valueType;
         if (type == "DateTime")
