@@ -486,25 +486,38 @@ void MakeOneUndoStep(vcl::EditBox& box, const std::u16string& before)
 
 } // namespace
 
+void TcxCustomTextEdit::AsOneChange(const std::function<void()>& change)
+{
+    TcxCustomInnerTextEdit* inner = InnerTextEditControl();
+    const bool field = inner && inner->HandleAllocated() && inner->Box();
+    const std::u16string before = field ? inner->Box()->Text() : std::u16string();
+    const vcl::Alive alive(this);   // the handlers of the writes may free the editor
+    LockChangeEvents(true);
+    const vcl::UndoScope unlock(alive, [this] { LockChangeEvents(false); });
+    change();
+    if (!alive || !field)
+        return;
+    inner = InnerTextEditControl();
+    if (inner && inner->HandleAllocated() && inner->Box())
+        MakeOneUndoStep(*inner->Box(), before);
+}
+
 void TcxCustomTextEdit::TypeCharacters(const std::u16string& text)
 {
     TcxCustomInnerTextEdit* inner = InnerTextEditControl();
     if (!inner || !inner->HandleAllocated())
         return;
-    const std::u16string before = inner->Box() ? inner->Box()->Text() : std::u16string();
     // Every character fires what typing it fires; the handlers may free the editor.
     const vcl::Alive alive(this);
-    LockChangeEvents(true);
-    const vcl::UndoScope unlock(alive, [this] { LockChangeEvents(false); });
-    for (char16_t ch : text) {
-        if (!IsTextChar(ch) || ch == 0x7F)
-            continue;
-        inner->Perform(WM_CHAR, ch, 0);
-        if (!alive)
-            return;
-    }
-    if (inner->Box())
-        MakeOneUndoStep(*inner->Box(), before);
+    AsOneChange([&] {
+        for (char16_t ch : text) {
+            if (!IsTextChar(ch) || ch == 0x7F)
+                continue;
+            inner->Perform(WM_CHAR, ch, 0);
+            if (!alive)
+                return;
+        }
+    });
 }
 
 // ---- values -------------------------------------------------------------------------------------
