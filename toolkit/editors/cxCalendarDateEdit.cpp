@@ -15,6 +15,7 @@
 #include "toolkit/editors/cxEditConsts.h"
 #include "toolkit/editors/cxFilterControlUtils.h"
 #include "toolkit/editors/cxMaskEditModes.h"
+#include "toolkit/editors/cxOneChange.h"
 
 namespace cx {
 
@@ -721,7 +722,7 @@ bool TcxCustomDateEdit::EndsDateField(char16_t ch)
         return false;
     const std::vector<TcxDatePart> parts = DateParts();
     bool taken = false;
-    AsOneChange([&] {
+    cxAsOneChange(this, [&] {
         const FlagScope typing(typingField_, true, vcl::Alive(this));
         if (auto* mode = dynamic_cast<TcxMaskEditStandardMode*>(Mode()); mode && kind == ikMask)
             taken = EndsPositionalField(*mode, parts);

@@ -698,10 +698,6 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
     // WM_CHAR); control characters are no text and are left out. One change notice at the end, and
     // one step for the field to undo.
     void TypeCharacters(const std::u16string& text);
-    // Runs one change of the user's that the editor makes by several writes of its field (the
-    // characters of a text given at once, a key the editor answers by writing out more than it):
-    // one change notice at the end, and one step the field can undo, back to the text before it.
-    void AsOneChange(const std::function<void()>& change);
 
     // --- a text given at once
     // The one road of a text the user gives at once, whatever brought it (a paste by Ctrl+V,

@@ -1,6 +1,7 @@
 // The text editor control: value and display synchronisation, selection and replacing it, the
 // clipboard through validation, text messages, properties changes and the inner edit's place.
 #include "toolkit/editors/cxTextEdit.h"
+#include "toolkit/editors/cxOneChange.h"
 
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Clipbrd.h"
@@ -486,18 +487,18 @@ void MakeOneUndoStep(vcl::EditBox& box, const std::u16string& before)
 
 } // namespace
 
-void TcxCustomTextEdit::AsOneChange(const std::function<void()>& change)
+void cxAsOneChange(TcxCustomTextEdit* edit, const std::function<void()>& change)
 {
-    TcxCustomInnerTextEdit* inner = InnerTextEditControl();
+    TcxCustomInnerTextEdit* inner = edit->InnerTextEditControl();
     const bool field = inner && inner->HandleAllocated() && inner->Box();
     const std::u16string before = field ? inner->Box()->Text() : std::u16string();
-    const vcl::Alive alive(this);   // the handlers of the writes may free the editor
-    LockChangeEvents(true);
-    const vcl::UndoScope unlock(alive, [this] { LockChangeEvents(false); });
+    const vcl::Alive alive(edit);   // the handlers of the writes may free the editor
+    edit->LockChangeEvents(true);
+    const vcl::UndoScope unlock(alive, [edit] { edit->LockChangeEvents(false); });
     change();
     if (!alive || !field)
         return;
-    inner = InnerTextEditControl();
+    inner = edit->InnerTextEditControl();
     if (inner && inner->HandleAllocated() && inner->Box())
         MakeOneUndoStep(*inner->Box(), before);
 }
@@ -509,7 +510,7 @@ void TcxCustomTextEdit::TypeCharacters(const std::u16string& text)
         return;
     // Every character fires what typing it fires; the handlers may free the editor.
     const vcl::Alive alive(this);
-    AsOneChange([&] {
+    cxAsOneChange(this, [&] {
         for (char16_t ch : text) {
             if (!IsTextChar(ch) || ch == 0x7F)
                 continue;
