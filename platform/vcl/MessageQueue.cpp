@@ -1,5 +1,6 @@
 #include "platform/vcl/MessageQueue.h"
 
+#include "platform/vcl/Alive.h"
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/SystemFacade.h"
 
@@ -383,14 +384,11 @@ void CollectPendingInput(bool wait)
     if (!QCoreApplication::instance())
         return;
     auto& s = S();
-    ++s.collectingInput;
-    try {
+    {
+        ++s.collectingInput;
+        const UndoScope collected(unwatched, [&s] { --s.collectingInput; });
         QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
-    } catch (...) {
-        --s.collectingInput;
-        throw;
     }
-    --s.collectingInput;
     ScheduleDrain();
 }
 

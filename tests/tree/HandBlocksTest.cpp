@@ -17,11 +17,6 @@ const std::vector<std::string> notYetFolded = {
     "platform/rtl/Updates.h: end();",
     // Still to fold (the vertical grid's layout is being changed on another branch).
     "toolkit/grid/cxVGrid.cpp: --calcLock_;",
-    "platform/rtl/Filer.cpp: propPath_ = outer;",
-    "platform/vcl/Dialogs.cpp: dialog->Free();",
-    "platform/vcl/Input.cpp: s.deliveringIme = wasDelivering;",
-    "platform/vcl/Input.cpp: s.finishing = false;",
-    "platform/vcl/MessageQueue.cpp: --s.collectingInput;",
     "toolkit/controls/cxContainerPopup.cpp: LockCMActivateMessages(false);",
     "toolkit/controls/cxContainerPopup.cpp: cxRemoveObjectLink(link);",
     "toolkit/controls/cxControls.cpp: lookers.pop_back(); endFlags.pop_back(); if (lookers.empty()) ReleaseHook(loopHook);",

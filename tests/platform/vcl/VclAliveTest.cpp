@@ -1,7 +1,7 @@
 // The one spelling for "did my object go?": an Alive answers false once its object's token
 // expired (a control withdrawn by a Free inside a dispatch, too), Fire fires nothing of an object
 // that went and answers whether it lives afterwards, and an UndoScope undoes its step on every way
-// out of the scope only while its object lives.
+// out of the scope only while its object lives (always, for a step on no object).
 #include "VclTestSupport.h"
 
 #include "platform/rtl/FreeDeferral.h"
@@ -51,6 +51,20 @@ TEST_F(VclAliveTest, UndoScopeUndoesOnEveryWayOutWhileItsObjectLives)
         } catch (const rtl::Exception&) {
         }
         EXPECT_EQ(undone, c.undone ? 1 : 0);
+    }
+    // A step on no object a handler can free is undone on both ways out, unless dismissed.
+    for (const char* how : {"ends", "fails", "dismissed"}) {
+        SCOPED_TRACE(how);
+        int undone = 0;
+        try {
+            vcl::UndoScope scope(vcl::unwatched, [&] { ++undone; });
+            if (std::string(how) == "fails")
+                throw rtl::Exception("failed");
+            if (std::string(how) == "dismissed")
+                scope.Dismiss();
+        } catch (const rtl::Exception&) {
+        }
+        EXPECT_EQ(undone, std::string(how) == "dismissed" ? 0 : 1);
     }
 }
 
