@@ -78,21 +78,11 @@ template <class T, class E, class... Args>
     return bool(alive);
 }
 
-// What an UndoScope of a step on no object a handler can free watches: the state of the run or of
-// a module (a nesting count, a flag of the input translator), or of an object the scope's own code
-// owns (a reader made for the scope, a canvas lent to it).
-struct Unwatched {
-};
-inline constexpr Unwatched unwatched{};
-
 // Undoes a step taken for the duration of a scope (a lock count raised, a state flag set) when
 // the scope ends, normally or by an exception, while the object it belongs to lives: a handler
-// called in the scope may free the object, which is then left as it is. A step on no such object
-// is undone whenever the scope ends.
+// called in the scope may free the object, which is then left as it is.
 //     LockChangeEvents(true);
 //     const vcl::UndoScope unlock(this, [this] { LockChangeEvents(false); });
-//     ++s.collectingInput;
-//     const vcl::UndoScope collected(vcl::unwatched, [&s] { --s.collectingInput; });
 // A step to undo only when the scope fails is dismissed once the work succeeded. The undo step
 // may run handlers itself (a lock released replays the events it held back). When it fails
 // while an exception leaves the scope, its failure goes to the application's handler and the
@@ -105,10 +95,9 @@ public:
     UndoScope(const T* object, Undo undo) : alive_(object), undo_(std::move(undo))
     {
     }
-    UndoScope(Unwatched, Undo undo) : undo_(std::move(undo)), watched_(false) {}
     ~UndoScope() noexcept(false)
     {
-        if (dismissed_ || (watched_ && !alive_))
+        if (!alive_)
             return;
         if (std::uncaught_exceptions() == exceptions_) {
             undo_();
@@ -124,13 +113,11 @@ public:
     UndoScope& operator=(const UndoScope&) = delete;
 
     // Nothing to undo any more.
-    void Dismiss() { dismissed_ = true; }
+    void Dismiss() { alive_ = Alive(); }
 
 private:
     Alive alive_;
     Undo undo_;
-    bool watched_ = true;
-    bool dismissed_ = false;
     int exceptions_ = std::uncaught_exceptions();
 };
 

@@ -1,13 +1,13 @@
 #include "platform/vcl/Input.h"
 
 #include "platform/rtl/Unicode.h"
-#include "platform/vcl/Alive.h"
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/Peer.h"
 #include "platform/vcl/SystemFacade.h"
+#include "platform/vcl/Unwatched.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -398,7 +398,7 @@ void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e)
     auto& s = St();
     const bool wasDelivering = s.deliveringIme;
     s.deliveringIme = true;
-    const UndoScope delivered(unwatched, [&s, wasDelivering] { s.deliveringIme = wasDelivering; });
+    const UndoScope delivered(Unwatched(), [&s, wasDelivering] { s.deliveringIme = wasDelivering; });
     DeliverInputMethodEvent(target, e);
 }
 
@@ -466,7 +466,7 @@ void FinishComposition()
         return;
     }
     s.finishing = true;
-    const UndoScope finished(unwatched, [&s] { s.finishing = false; });
+    const UndoScope finished(Unwatched(), [&s] { s.finishing = false; });
     const HWND wnd = s.composing;
     // The input method answers at once with its commit to the focus widget, the field that
     // composes; the characters are typed there before anything else happens.

@@ -1,8 +1,8 @@
 #include "platform/vcl/MessageQueue.h"
 
-#include "platform/vcl/Alive.h"
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/SystemFacade.h"
+#include "platform/vcl/Unwatched.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -386,7 +386,7 @@ void CollectPendingInput(bool wait)
     auto& s = S();
     {
         ++s.collectingInput;
-        const UndoScope collected(unwatched, [&s] { --s.collectingInput; });
+        const UndoScope collected(Unwatched(), [&s] { --s.collectingInput; });
         QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
     }
     ScheduleDrain();
