@@ -260,22 +260,6 @@ TEditState StateOf(const QLineEdit* edit)
     return s;
 }
 
-// The field menu's item chosen by its key (粘贴(&P), 撤消(&U), 重做(&R)).
-void ByMenu(QLineEdit* edit, Qt::Key item)
-{
-    const QPoint at(4, edit->height() / 2);
-    QContextMenuEvent open(QContextMenuEvent::Keyboard, at, edit->mapToGlobal(at));
-    QApplication::sendEvent(edit, &open);
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(SpinUntil([&] {
-        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        return menu && menu->isVisible();
-    }, 5s)) << "the field menu did not open";
-    QTest::keyClick(menu, item);
-    ASSERT_TRUE(SpinUntil([] { return QApplication::activePopupWidget() == nullptr; }, 5s)) << "the menu stayed open";
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
 // Redo after a paste over a selection leaves the edit with a selection it cannot have, and the
@@ -351,14 +335,14 @@ TEST(FieldTextRoads, AWalkOfKeysAndPastesGivesWhatTheFilterGivesKeyByKey)
             if (pick(2) == 0)
                 Key(f.edit, Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A)));
             else
-                ByMenu(f.edit, Qt::Key_U);
+                ChooseFromMenu(f.edit, Qt::Key_U, QContextMenuEvent::Keyboard);
             EXPECT_EQ(f.edit->text().toStdString(), before.Text) << "undo did not give back the text before the paste";
             if (!kRedoInWalk)
                 continue;
             if (pick(2) == 0)
                 Key(f.edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x1A)));
             else
-                ByMenu(f.edit, Qt::Key_R);
+                ChooseFromMenu(f.edit, Qt::Key_R, QContextMenuEvent::Keyboard);
             EXPECT_EQ(f.edit->text(), after) << "redo did not give back the paste";
         }
     }

@@ -306,21 +306,6 @@ TEST(PasteRoads, WhatTheLineCarriesIsWhatTypingGives)
 
 namespace {
 
-// The field menu's item chosen by its key: 撤消(&U).
-void UndoByMenu(QLineEdit* edit)
-{
-    const QPoint at(4, edit->height() / 2);
-    QContextMenuEvent open(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
-    QApplication::sendEvent(edit, &open);
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(SpinUntil([&] {
-        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        return menu && menu->isVisible();
-    }, 5s)) << "the field menu did not open";
-    QTest::keyClick(menu, Qt::Key_U);
-    ASSERT_TRUE(SpinUntil([] { return QApplication::activePopupWidget() == nullptr; }, 5s)) << "the field menu stayed open";
-}
-
 // In each edit: keys typed, then a text put in by the road at the caret or over a selection;
 // undo by Ctrl+Z or the menu's 撤消 gives back the text as it stood before the road's text.
 void CheckUndo(const std::string& host, const std::vector<QLineEdit*>& edits)
@@ -349,7 +334,7 @@ void CheckUndo(const std::string& host, const std::vector<QLineEdit*>& edits)
                         continue;  // nothing of it goes in
                     const QString after = edit->text();
                     if (menu)
-                        UndoByMenu(edit);
+                        ChooseFromMenu(edit, Qt::Key_U);
                     else
                         KeyClick(Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A)));
                     EXPECT_EQ(edit->text().toStdString(), before.toStdString()) << "undo did not give back the text before (\"" << after.toStdString() << "\")";
@@ -458,7 +443,7 @@ TEST(PasteRoads, WhatTheLineCarriesAfterAnUndoIsWhatTheFieldShows)
                     if (field.Edit->text() == before)
                         continue;  // no room for it
                     if (menu)
-                        UndoByMenu(field.Edit);
+                        ChooseFromMenu(field.Edit, Qt::Key_U);
                     else
                         KeyClick(Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A)));
                     KeyClick(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
