@@ -73,8 +73,9 @@ public:
             throw std::runtime_error("pty write timed out");
     }
 
-    // What the program sent, up to `count` bytes, waiting at most `timeout`.
-    std::vector<std::uint8_t> Read(std::size_t count, std::chrono::milliseconds timeout)
+    // What the program sent, up to `count` bytes, waiting at most `timeout` (bytes that are bound
+    // to come are waited for as long as any wait of a test).
+    std::vector<std::uint8_t> Read(std::size_t count, std::chrono::milliseconds timeout = testwait::kBound)
     {
         std::vector<std::uint8_t> out;
         for (const TimedByte& b : ReadTimed(count, timeout))
@@ -133,10 +134,12 @@ public:
 
     // The equipment as a process of its own, on its own clock: for each request in turn it writes
     // the request on the master end and reads one whole reply (an optional preamble, then 68 ..
-    // 16 of the length its L byte gives), waiting at most `each` for it. The test's thread runs
-    // the program meanwhile. Returns the replies read, an empty one for a request not answered.
+    // 16 of the length its L byte gives), waiting at most `each` for it (by default as long as any
+    // wait of a test: a reply that is bound to come is waited for, however loaded the machine).
+    // The test's thread runs the program meanwhile. Returns the replies read, an empty one for a
+    // request not answered.
     std::vector<std::vector<std::uint8_t>> Exchange(const std::vector<std::vector<std::uint8_t>>& requests,
-                                                    std::chrono::milliseconds each = std::chrono::seconds(2))
+                                                    std::chrono::milliseconds each = testwait::kBound)
     {
         int results[2];
         if (::pipe(results) != 0)
@@ -153,7 +156,8 @@ public:
         ::close(results[1]);
         ::fcntl(results[0], F_SETFL, ::fcntl(results[0], F_GETFL) | O_NONBLOCK);
         std::vector<std::uint8_t> got;
-        const bool ended = SpinUntil([&] {
+        // The child keeps its own deadlines; this only waits for it to end.
+        const bool ended = testwait::SpinAtMost([&] {
             std::uint8_t buf[4096];
             ssize_t n;
             while ((n = ::read(results[0], buf, sizeof buf)) > 0)

@@ -431,7 +431,7 @@ TEST(SettingsFile, APathThatIsAFolderIsToldWithWhereTheSettingsLive)
         if (run == 0) {
             window.show();
             window.EditPw->setFocus();
-            ASSERT_TRUE(SpinUntil([&] { return window.EditPw->hasFocus(); }, std::chrono::seconds(2)));
+            ASSERT_TRUE(SpinUntil([&] { return window.EditPw->hasFocus(); }));
             window.EditPw->selectAll();
             QTest::keyClicks(window.EditPw, "123456");
         } else {

@@ -23,11 +23,11 @@ protected:
     {
         Focus(edit);
         Key(edit, Qt::Key_F4);
-        SpinUntil([&] { return edit->DroppedDown() && Memo() && Memo()->IsEditFocused(); }, 500);
+        SpinUntil([&] { return edit->DroppedDown() && Memo() && Memo()->IsEditFocused(); });
         ASSERT_TRUE(edit->DroppedDown());
         ASSERT_TRUE(Memo());
     }
-    void WaitClosed() { SpinUntil([&] { return !edit->DroppedDown(); }, 500); }
+    void WaitClosed() { SpinUntil([&] { return !edit->DroppedDown(); }); }
 };
 
 TEST_F(BlobEditTest, IconsAndCellTextsByKind)
@@ -230,7 +230,7 @@ TEST_F(BlobEditTest, TheCellShowsTheKindsIconOrItsWord)
     p->SetBlobEditKind(bekMemo);
     edit->SetEditValue(Variant(std::string("x")));
     edit->Invalidate();
-    SpinUntil([] { return false; }, 20);
+    Settle();
     auto* vi = dynamic_cast<TcxBlobEditViewInfo*>(edit->EditViewInfo());
     ASSERT_TRUE(vi);
     EXPECT_EQ(vi->ImageIndex, 3);
@@ -245,7 +245,7 @@ TEST_F(BlobEditTest, TheCellShowsTheKindsIconOrItsWord)
     EXPECT_EQ(shot.pixelColor(QPoint(vi->IconRect.Left + 8, vi->IconRect.Top + 5)), QColor(Qt::white));
     EXPECT_EQ(shot.pixelColor(QPoint(vi->IconRect.Left + 3, vi->IconRect.Top + 5)), QColor(Qt::black));
     p->SetBlobPaintStyle(bpsDefault);
-    SpinUntil([] { return false; }, 20);
+    Settle();
     vi = dynamic_cast<TcxBlobEditViewInfo*>(edit->EditViewInfo());
     EXPECT_EQ(vi->ImageIndex, -1);
     EXPECT_EQ(vi->Text, u"(MEMO)");
@@ -260,7 +260,7 @@ TEST_F(BlobEditTest, TheEditorShowsItsStoredValueInEveryPaintStyle)
     edit->SetEditValue(Variant(std::string("WWWW\r\nsecond")));
     auto inkBesideTheIcon = [&] {
         edit->Update();
-        SpinUntil([] { return false; }, 20);
+        Settle();
         const QImage shot = edit->Peer()->grab().toImage();
         auto* vi = dynamic_cast<TcxBlobEditViewInfo*>(edit->EditViewInfo());
         const TRect c = vi->ClientRect;
@@ -301,7 +301,7 @@ TEST_F(BlobEditTest, TheIconIsDrawnOnTheBackgroundColourAndGreyedWhenDisabled)
     edit->Style()->SetColor(clYellow);
     auto icon = [&](TColor& background) {
         edit->Update();
-        SpinUntil([] { return false; }, 20);
+        Settle();
         const QImage shot = edit->Peer()->grab().toImage();
         auto* vi = dynamic_cast<TcxBlobEditViewInfo*>(edit->EditViewInfo());
         background = vi->BackgroundColor;
@@ -342,7 +342,7 @@ TEST_F(BlobEditTest, ACharacterTypedOnTheClosedEditorReplacesTheMemoText)
     edit->SetEditValue(Variant(std::string("old")));
     Focus(edit);
     Type(edit, "z");
-    SpinUntil([&] { return edit->DroppedDown() && Memo() && Memo()->Text() == "z"; }, 500);
+    SpinUntil([&] { return edit->DroppedDown() && Memo() && Memo()->Text() == "z"; });
     ASSERT_TRUE(edit->DroppedDown());
     EXPECT_EQ(Memo()->Text(), "z");
     EXPECT_TRUE(edit->OKButton()->Enabled());
@@ -353,7 +353,7 @@ TEST_F(BlobEditTest, ACharacterTypedOnTheClosedEditorReplacesTheMemoText)
     edit->Properties()->SetReadOnly(true);
     Focus(edit);
     Type(edit, "q");
-    SpinUntil([&] { return edit->DroppedDown(); }, 500);
+    SpinUntil([&] { return edit->DroppedDown(); });
     vcl::DrainPostedMessages();
     if (edit->DroppedDown()) {
         EXPECT_EQ(Memo()->Text(), "z");
@@ -372,7 +372,7 @@ TEST_F(BlobEditTest, APictureOpensInThePopupImage)
     edit->SetEditValue(Variant(SavePicture(&picture)));
     Focus(edit);
     Key(edit, Qt::Key_F4);
-    SpinUntil([&] { return edit->DroppedDown(); }, 500);
+    SpinUntil([&] { return edit->DroppedDown(); });
     ASSERT_TRUE(edit->DroppedDown());
     auto* image = dynamic_cast<TcxPopupImage*>(edit->PopupControl());
     ASSERT_TRUE(image);
@@ -428,7 +428,7 @@ TEST_F(BlobEditTest, APastedPictureIsStoredWithOKAndTold)
     edit->SetEditValue(Variant::MakeNull());
     Focus(edit);
     Key(edit, Qt::Key_F4);
-    SpinUntil([&] { return edit->DroppedDown(); }, 500);
+    SpinUntil([&] { return edit->DroppedDown(); });
     auto* image = dynamic_cast<TcxPopupImage*>(edit->PopupControl());
     ASSERT_TRUE(image);
     ASSERT_TRUE(edit->OKButton());

@@ -25,6 +25,7 @@
 #include <iostream>
 #include <random>
 #include <sstream>
+#include <tuple>
 
 using namespace cx;
 
@@ -805,32 +806,41 @@ std::string Report(std::uint64_t seed, const std::string& failure)
            "\n  replay: AMMERLIN_REFERENCE_SEED=" + std::to_string(seed);
 }
 
-class EditorReference : public EditorReferenceTest, public ::testing::WithParamInterface<Kind> {};
+// Each kind's fixed seeds are played in this many tests, every part one seed in so many, so that a
+// test takes a few seconds and ctest and the shards spread the kinds' seeds over the cores.
+constexpr int kParts = 4;
 
-// CI's fixed seeds of each kind, and every seed that failed once.
+class EditorReference : public EditorReferenceTest, public ::testing::WithParamInterface<std::tuple<Kind, int>> {};
+
+// CI's fixed seeds of each kind, and every seed that failed once, a part of them in each test.
 TEST_P(EditorReference, FixedSeeds)
 {
     if (std::getenv("AMMERLIN_REFERENCE_SECONDS") || std::getenv("AMMERLIN_REFERENCE_SEED"))
         GTEST_SKIP() << "fresh seeds or a replay asked for";
-    const int kind = int(GetParam());
+    const auto [kind, part] = GetParam();
     const int count = kSanitized ? 60 : 500;   // a sanitized step costs many times more
     std::vector<std::uint64_t> seeds;
     for (int i = 0; i < count; ++i)
-        seeds.push_back(std::uint64_t(kind + kKinds * i));
+        seeds.push_back(std::uint64_t(int(kind) + kKinds * i));
     for (std::uint64_t seed : kFailedSeeds)
-        if (KindOf(seed) == GetParam())
+        if (KindOf(seed) == kind)
             seeds.push_back(seed);
-    for (std::uint64_t seed : seeds) {
-        const std::string failure = Play(seed, false);
-        EXPECT_EQ(failure, "") << Report(seed, failure);
+    for (std::size_t i = std::size_t(part); i < seeds.size(); i += kParts) {
+        const std::string failure = Play(seeds[i], false);
+        EXPECT_EQ(failure, "") << Report(seeds[i], failure);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, EditorReference,
-                         ::testing::Values(Kind::Text, Kind::Memo, Kind::Positional, Kind::Digits, Kind::Expression,
-                                           Kind::ExpressionEx, Kind::SpinInt, Kind::SpinFloat, Kind::Time,
-                                           Kind::Currency, Kind::DateMask, Kind::Date),
-                         [](const ::testing::TestParamInfo<Kind>& info) { return std::string(KindName(info.param)); });
+                         ::testing::Combine(::testing::Values(Kind::Text, Kind::Memo, Kind::Positional, Kind::Digits,
+                                                              Kind::Expression, Kind::ExpressionEx, Kind::SpinInt,
+                                                              Kind::SpinFloat, Kind::Time, Kind::Currency,
+                                                              Kind::DateMask, Kind::Date),
+                                            ::testing::Range(0, kParts)),
+                         [](const ::testing::TestParamInfo<std::tuple<Kind, int>>& info) {
+                             return std::string(KindName(std::get<0>(info.param))) + "_" +
+                                    std::to_string(std::get<1>(info.param) + 1) + "of" + std::to_string(kParts);
+                         });
 
 // Fresh seeds for a given time (AMMERLIN_REFERENCE_SECONDS), or one seed replayed with its steps
 // (AMMERLIN_REFERENCE_SEED): what scripts/reference runs.

@@ -269,7 +269,7 @@ void EveryEvent::DragFromTo(TControl* from, TPoint a, TControl* to, TPoint b)
     });
     steps.start(40);
     QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, q);
-    SpinUntil([&step] { return step > 4; }, 3000);
+    SpinUntil([&step] { return step > 4; });
     steps.stop();
     Spin();
 }
@@ -334,15 +334,22 @@ void EveryEvent::DropDownBy(const std::function<void()>& open, const std::functi
     if (Gone())
         return;
     const auto done = std::make_shared<bool>(false);
-    QTimer::singleShot(300, QCoreApplication::instance(), [this, then, stillOpen, done] {
-        if (then && !Gone())
-            then(*this);
-        if (!Gone() && (stillOpen ? stillOpen() : cxPopupWindowCount() > 0))
-            KeyToFocus(Qt::Key_Escape);
-        *done = true;
-    });
+    const auto isOpen = [stillOpen] { return stillOpen ? stillOpen() : cxPopupWindowCount() > 0; };
+    // The user acts once the popup stands (in its own loop, or after the opening returned), or
+    // once the control went; an opening that opened nothing is acted on all the same.
+    bool opened = false;
+    testmodal::TModalAnswer answer("the drop-down's popup");
+    answer.Loop([this, isOpen, &opened] { return Gone() || isOpen() || opened; }, [] { KeyToFocus(Qt::Key_Escape); })
+        .Then([this, then, isOpen, done] {
+            if (then && !Gone())
+                then(*this);
+            if (!Gone() && isOpen())
+                KeyToFocus(Qt::Key_Escape);
+            *done = true;
+        });
     open();
-    SpinUntil([done] { return *done; }, 3000);
+    opened = true;
+    SpinUntil([done] { return *done; });
 }
 
 void PictureOnClipboard()
@@ -374,7 +381,7 @@ void EveryEvent::ResizeForm()
 
 void EveryEvent::WaitFor(const std::function<bool()>& done, int ms)
 {
-    SpinUntil([&] { return Gone() || done(); }, ms);
+    testwait::SpinAtMost([&] { return Gone() || done(); }, std::chrono::milliseconds(ms));
 }
 
 int RowSample()

@@ -290,7 +290,7 @@ protected:
         }
         if (!done && EditorOf(*this, s) && !EditorOf(*this, s)->DroppedDown())
             Key(Qt::Key_F4);
-        SpinUntil([&] { return done && cxPopupWindowCount() == 0; }, 3000);
+        SpinUntil([&] { return done && cxPopupWindowCount() == 0; });
         poll.stop();
         return opened;
     }
