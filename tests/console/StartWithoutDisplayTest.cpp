@@ -55,7 +55,7 @@ TRun RunProgram(const QString& program, const QStringList& args, const QProcessE
     process.setProcessEnvironment(env);
     process.start(program, args);
     TRun run;
-    if (!process.waitForFinished(20000)) {
+    if (!process.waitForFinished(int(testwait::kBound.count()))) {
         process.kill();
         process.waitForFinished(1000);
         return run;
