@@ -340,6 +340,31 @@ public:
         return std::nullopt;
     }
 
+    // A round trip through the window manager: it answers a request for the frame a window would
+    // get (by setting _NET_FRAME_EXTENTS on an unmapped window of the test's) in its turn, after
+    // everything sent to it before, so the mapping, placing, stacking and focusing of the windows
+    // it lists already is over once it has answered. False when no answer came within `bound`.
+    bool ManagerRoundTrip(std::chrono::milliseconds bound)
+    {
+        if (!probe_) {
+            probe_ = xcb_generate_id(connection_);
+            xcb_create_window(connection_, XCB_COPY_FROM_PARENT, probe_, root_, 0, 0, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        }
+        xcb_delete_property(connection_, probe_, Atom("_NET_FRAME_EXTENTS"));
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = probe_;
+        event.type = Atom("_NET_REQUEST_FRAME_EXTENTS");
+        xcb_send_event(connection_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(connection_);
+        return WaitUntil([this] { return Property(probe_, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL) != nullptr; },
+                         bound);
+    }
+
     // A window's title as the window manager shows it.
     std::string Title(xcb_window_t window)
     {
@@ -403,6 +428,7 @@ private:
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
     xcb_window_t own_ = 0;  // the test's window that asks for the selection
+    xcb_window_t probe_ = 0;  // the test's window whose frame the manager is asked for
     std::vector<std::pair<xcb_keysym_t, std::uint8_t>> keysyms_;
     bool ready_ = false;
 };

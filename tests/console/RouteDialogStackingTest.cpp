@@ -45,8 +45,8 @@ TEST(RouteDialogAtStart, StandsAboveTheMainWindow)
                titles.begin();
     };
     const bool both = WaitUntil(look, testwait::kBound);
-    // What the window manager does on mapping and focusing them is over by now.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // What the window manager does on mapping and focusing them is over once it has answered.
+    EXPECT_TRUE(x.ManagerRoundTrip(testwait::kBound)) << "the window manager did not answer";
     look();
     process.kill();
     process.waitForFinished(5000);

@@ -106,9 +106,9 @@ public:
         process_.setWorkingDirectory(QString::fromStdString(run.string()));
         const QStringList command = QStringList(user.Prefix) << QString::fromStdString(program);
         process_.start(command.first(), command.mid(1));
-        started_ = process_.waitForStarted(5000) && WaitUntil([this] { return Main() != 0; }, testwait::kBound);
-        // What the window manager does on mapping the window is over by now.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // What the window manager does on mapping the window is over once it has answered.
+        started_ = process_.waitForStarted(5000) && WaitUntil([this] { return Main() != 0; }, testwait::kBound) &&
+                   x.ManagerRoundTrip(testwait::kBound);
     }
     ~TUserRun()
     {
@@ -525,7 +525,7 @@ TEST(SettingsFile, TheBoxOfSettingsNotKeptStandsOverTheWindow)
         stacking = x.Stacking();
         return stacking.size() >= 2;
     }, testwait::kBound)) << run.Errors();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(x.ManagerRoundTrip(testwait::kBound)) << "the window manager did not answer";
     stacking = x.Stacking();
     ASSERT_EQ(stacking.size(), 2u);
     const auto [box, title] = stacking.back();  // the top of the stack
