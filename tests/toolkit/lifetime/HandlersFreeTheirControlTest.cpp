@@ -22,6 +22,8 @@
 #include "toolkit/editors/cxButtons.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 
 #include <cctype>
@@ -35,6 +37,26 @@ namespace {
 const std::vector<LayerKind>& AllLayerKinds() { return TableKinds(); }
 const Kind& KindAt(std::size_t index) { return AllLayerKinds()[index].kind; }
 std::size_t KindCount() { return AllLayerKinds().size(); }
+
+// The windows that have had a paint since it was installed on the application.
+class TPopupPaints : public QObject {
+public:
+    bool SeenOf(const QWidget* window) const
+    {
+        return std::any_of(painted_.begin(), painted_.end(), [window](const QPointer<QWidget>& w) { return w == window; });
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType())
+            if (QWidget* w = static_cast<QWidget*>(o)->window(); !SeenOf(w))
+                painted_.emplace_back(w);
+        return false;
+    }
+    void Forget() { painted_.clear(); }
+
+private:
+    std::vector<QPointer<QWidget>> painted_;
+};
 
 // One row: an event of the kind and a user action that fires it.
 struct TableRow {
@@ -163,16 +185,31 @@ protected:
         if (event.DeclaredBy() == &TBasicAction::StaticClass())
             s.control->SetAction(action_);
         // A popup that the action opened by the way (a typed key may drop one) and that stays open
-        // is closed with Esc, as a user would: it may run a loop of its own.
+        // is closed with Esc, as a user would: it may run a loop of its own. It stays open once it
+        // has been painted (its items are drawn in its paint, where a handler may free the control)
+        // and a few turns of the loop have run after that paint (what the handler set off): never
+        // on the clock, which a loaded machine makes a guess.
+        TPopupPaints paints;
+        qApp->installEventFilter(&paints);
         QTimer watchdog;
         int openTicks = 0;
-        QObject::connect(&watchdog, &QTimer::timeout, [&openTicks] {
+        QElapsedTimer unpainted;   // how long a popup has stood without a paint: a bound, failing loudly
+        QObject::connect(&watchdog, &QTimer::timeout, [&openTicks, &paints, &unpainted] {
             if (cxPopupWindowCount() == 0) {
                 openTicks = 0;
+                unpainted.invalidate();
+                paints.Forget();   // a popup opened again is painted anew
                 return;
             }
-            if (++openTicks < 3)
+            if (!paints.SeenOf(cxPopupWindow(cxPopupWindowCount() - 1)->Peer())) {
+                if (!unpainted.isValid())
+                    unpainted.start();
+                if (unpainted.elapsed() < testwait::kBound.count())
+                    return;
+                ADD_FAILURE() << "a popup stood " << testwait::kBound.count() / 1000 << " s without a paint";
+            } else if (++openTicks < 3) {
                 return;
+            }
             // The key goes to the focused widget, else to the popup itself (one that took no
             // focus: its control has none to give).
             QWidget* to = FocusWidget();
@@ -181,10 +218,11 @@ protected:
             if (to)
                 QTest::sendKeyEvent(QTest::Click, to, Qt::Key_Escape, QString(), Qt::NoModifier);
         });
-        watchdog.start(250);
+        watchdog.start(20);
         way.act(*this, s);
         Spin();
         watchdog.stop();
+        qApp->removeEventFilter(&paints);
         // (A paint's handlers may run again before the paint ends: the control goes then.)
         EXPECT_GE(Calls(), way.freeOnCall) << "the handler did not run as often as the row expects";
         EXPECT_TRUE(Gone()) << "the control was not freed";
