@@ -16,7 +16,6 @@
 #include <QMimeData>
 #include <QTest>
 
-#include <chrono>
 #include <functional>
 
 namespace {
@@ -27,17 +26,6 @@ const std::pair<TRoad, const char*> Roads[] = {
     {TRoad::Keys, "typed keys"},   {TRoad::CtrlV, "Ctrl+V"},   {TRoad::ShiftInsert, "Shift+Insert"},
     {TRoad::Menu, "the field menu"}, {TRoad::Drop, "a drop"}, {TRoad::InputMethod, "an input method's commit"},
 };
-
-bool SpinUntilTrue(const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 void Key(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text = {})
 {
@@ -67,12 +55,12 @@ void Put(QLineEdit* edit, TRoad road, const QString& text)
         QContextMenuEvent open(QContextMenuEvent::Keyboard, at, edit->mapToGlobal(at));
         QApplication::sendEvent(edit, &open);
         QMenu* menu = nullptr;
-        ASSERT_TRUE(SpinUntilTrue([&] {
+        ASSERT_TRUE(SpinUntil([&] {
             menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             return menu && menu->isVisible();
         })) << "the field menu did not open";
         QTest::keyClick(menu, Qt::Key_P);
-        ASSERT_TRUE(SpinUntilTrue([] { return QApplication::activePopupWidget() == nullptr; }));
+        ASSERT_TRUE(SpinUntil([] { return QApplication::activePopupWidget() == nullptr; }));
         break;
     }
     case TRoad::Drop: {
@@ -132,7 +120,7 @@ struct TFieldWindow {
         window.show();
         window.activateWindow();
         edit->setFocus();
-        focused = SpinUntilTrue([&] { return QApplication::focusWidget() == edit; });
+        focused = SpinUntil([&] { return QApplication::focusWidget() == edit; });
     }
     // The text, caret and selection of `s`.
     void Prepare(const TStart& s)
