@@ -234,7 +234,7 @@ void EveryEvent::HoldAt(TControl* c, TPoint p, int ms)
     const TPoint before = Fixed().GetCursorPos();
     Fixed().SetCursorPos(c->ClientToScreen(p));
     QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, q);
-    WaitFor([] { return false; }, ms);
+    WaitAtMost([] { return false; }, ms);
     QTest::mouseRelease(widget && !Gone() ? widget.data() : form->Peer(), Qt::LeftButton, Qt::NoModifier,
                         widget && !Gone() ? q : QPoint(5, 5));
     Fixed().SetCursorPos(before);
@@ -379,7 +379,12 @@ void EveryEvent::ResizeForm()
     Spin();
 }
 
-void EveryEvent::WaitFor(const std::function<bool()>& done, int ms)
+void EveryEvent::WaitFor(const std::function<bool()>& done, const char* file, int line)
+{
+    SpinUntil([&] { return Gone() || done(); }, file, line);
+}
+
+void EveryEvent::WaitAtMost(const std::function<bool()>& done, int ms)
 {
     testwait::SpinAtMost([&] { return Gone() || done(); }, std::chrono::milliseconds(ms));
 }

@@ -268,7 +268,7 @@ protected:
                     return true;
                 TcxCustomPopupWindow* p = cxPopupWindow(cxPopupWindowCount() - 1);
                 return !p->CaptureFocus() || QApplication::activeWindow() == p->Peer();
-            }, 2000);
+            });
             Spin();
             if (in.prepare)
                 in.prepare(*this, s);
@@ -276,7 +276,7 @@ protected:
             in.act(*this, s);
             // A popup closed by a press elsewhere closes from the queue, and a loaded machine may
             // take its time: the events of its closing are still the action's.
-            WaitFor([] { return cxPopupWindowCount() == 0; }, 3000);
+            WaitAtMost([] { return cxPopupWindowCount() == 0; }, 3000);
             Spin();
             state.inside = false;
         });
