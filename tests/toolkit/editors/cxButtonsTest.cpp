@@ -462,7 +462,7 @@ TEST_F(CxButtonTest, EnterClicksDefaultEscClicksCancelAndModalResultEndsTheDialo
     dialog->SetActiveControl(edit);
     for (const auto& [key, text, result] :
          {std::tuple{Qt::Key_Return, "\r", mrOk}, std::tuple{Qt::Key_Escape, "\x1b", mrCancel}}) {
-        const testmodal::TModalAnswer answer("the dialog", [dialog, key = key, text = text] {
+        const testmodal::TModalAnswer answer("the dialog", [key = key, text = text] {
             TWinControl* focused = FindControl(GetFocus());
             ASSERT_NE(focused, nullptr) << "no control of the dialog has the focus";
             QTest::sendKeyEvent(QTest::Click, focused->Peer(), key, QString(text), Qt::NoModifier);
