@@ -508,16 +508,25 @@ protected:
     {
         answer.Loop([this] { return edit->DroppedDown(); }, [this] { edit->HidePopup(edit, crUnknown); });
     }
+    // Whether the popup stands as a user sees it: shown, and active when it takes the focus.
+    bool PopupStands() const
+    {
+        TcxCustomEditPopupWindow* w = edit->PopupWindow();
+        return w && w->Peer() && w->Peer()->isVisible() &&
+               (!w->CaptureFocus() || QApplication::activeWindow() == w->Peer());
+    }
     // Opens the popup (its loop runs until closed) and runs `inside` within the loop.
     void OpenAndRun(std::function<void()> inside, const char* what = "")
     {
         bool ran = false;
         testmodal::TModalAnswer answer(std::string("the popup: ") + what);
         AnswerPopup(answer);
+        // A user acts once the popup stands (a key sent before that reaches a window that is not
+        // yet the popup's).
         answer.Then([&, inside] {
             inside();
             ran = true;
-        });
+        }, [this] { return PopupStands(); });
         edit->SetDroppedDown(true);
         SpinUntil([&] { return ran && !edit->DroppedDown(); });
         EXPECT_TRUE(ran);
@@ -839,7 +848,7 @@ TEST_F(PopupEditTest, ATypedCharacterOpensThePopupAndReachesItsFocusedControl)
         checked = true;
         EXPECT_EQ(inner->Text(), "k");
         edit->HidePopup(edit, crEnter);
-    });
+    }, [this] { return PopupStands(); });
     QTest::sendKeyEvent(QTest::Click, Field(edit), Qt::Key_K, "k", Qt::NoModifier);
     SpinUntil([&] { return checked && !edit->DroppedDown(); });
     EXPECT_TRUE(checked);
