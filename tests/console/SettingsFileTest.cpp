@@ -378,7 +378,7 @@ TEST(SettingsFile, WhatARunSetSurvivesItsDisplayEndingWithIt)
             std::optional<std::string> selected;
             ASSERT_TRUE(WaitUntil([&] { return (selected = x.PrimaryText(std::chrono::seconds(1))) == number; },
                                   testwait::kBound))
-                << "the program did not take the click: " << selected.value_or("(no selection)");
+                << "the program did not take the click: " << selected.value_or(x.SelectionWhy());
         };
         // Into an edit: its number selected, then typed over.
         const auto typeInto = [&](QWidget* at, const TXSession::TRect& window, const std::string& was,
@@ -656,7 +656,7 @@ TEST(SettingsFile, APasswordTypedOverItsSelectionAfterARefusedKeyIsThePasswordKe
         std::optional<std::string> selected;
         ASSERT_TRUE(WaitUntil([&] { return (selected = x.PrimaryText(std::chrono::seconds(1))) == number; },
                               testwait::kBound))
-            << "the program did not take the click: " << selected.value_or("(no selection)");
+            << "the program did not take the click: " << selected.value_or(x.SelectionWhy());
     };
     select(replica.EditPw, "123456");
     x.Type("g246813");
