@@ -425,7 +425,14 @@ TEST_F(DelayGrid, AGridFreedByItsHandlerLeavesTheDialogConfirmable)
 {
     const std::vector<std::pair<const char*, std::function<void(TDlgDelay&)>>> roads = {
         {"click on OK", [](TDlgDelay& d) { QTest::mouseClick(d.Button1, Qt::LeftButton); }},
-        {"Enter", [](TDlgDelay& d) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_Return); }},
+        // The grid that had the focus went with it: Enter goes where the window system sends a
+        // key then, which must be the dialog.
+        {"Enter",
+         [](TDlgDelay& d) {
+             QWidget* to = testkeys::Target();
+             ASSERT_TRUE(to && (to == &d || d.isAncestorOf(to))) << "Enter would go to " << testkeys::Describe(to);
+             QTest::keyClick(to, Qt::Key_Return);
+         }},
     };
     for (const auto& [name, confirm] : roads) {
         SCOPED_TRACE(name);
