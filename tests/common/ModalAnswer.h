@@ -121,9 +121,10 @@ inline bool KeyInBox(QWidget* box, Qt::Key key, Qt::KeyboardModifiers mods = Qt:
                      const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
     const QPointer<QWidget> b(box);
-    const auto inside = [&b] {
-        QWidget* f = QApplication::focusWidget();
-        return b && f && (f == b || b->isAncestorOf(f));
+    QWidget* focus = nullptr;
+    const auto inside = [&b, &focus] {
+        focus = QApplication::focusWidget();
+        return b && focus && (focus == b || b->isAncestorOf(focus));
     };
     QElapsedTimer clock;
     clock.start();
@@ -139,7 +140,7 @@ inline bool KeyInBox(QWidget* box, Qt::Key key, Qt::KeyboardModifiers mods = Qt:
         }
         testwait::Turn();
     }
-    QTest::keyClick(QApplication::focusWidget(), key, mods);
+    QTest::keyClick(focus, key, mods);
     return true;
 }
 
