@@ -1,5 +1,6 @@
 // The table's fixture: a fresh form per row and the user's actions.
 #include "tests/toolkit/lifetime/EveryEvent.h"
+#include "tests/toolkit/lifetime/WindowPaints.h"
 
 #include "platform/vcl/ExtCtrls.h"
 
@@ -335,11 +336,17 @@ void EveryEvent::DropDownBy(const std::function<void()>& open, const std::functi
         return;
     const auto done = std::make_shared<bool>(false);
     const auto isOpen = [stillOpen] { return stillOpen ? stillOpen() : cxPopupWindowCount() > 0; };
-    // The user acts once the popup stands (in its own loop, or after the opening returned), or
-    // once the control went; an opening that opened nothing is acted on all the same.
+    // The user acts once the popup stands and has been drawn (in its own loop, or after the
+    // opening returned), or once the control went; an opening that opened nothing is acted on all
+    // the same.
     bool opened = false;
+    const TWindowPaints paints;
+    const auto drawn = [&paints] {
+        return cxPopupWindowCount() == 0 || paints.SeenOf(cxPopupWindow(cxPopupWindowCount() - 1)->Peer());
+    };
     testmodal::TModalAnswer answer("the drop-down's popup");
-    answer.Loop([this, isOpen, &opened] { return Gone() || isOpen() || opened; }, [] { KeyToFocus(Qt::Key_Escape); })
+    answer.Loop([this, isOpen, drawn, &opened] { return Gone() || (isOpen() ? drawn() : opened); },
+                [] { KeyToFocus(Qt::Key_Escape); })
         .Then([this, then, isOpen, done] {
             if (then && !Gone())
                 then(*this);

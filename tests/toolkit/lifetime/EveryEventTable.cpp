@@ -1,5 +1,6 @@
 // The table's fixture: the rows of a kind, found from its events, and each row run.
 #include "tests/toolkit/lifetime/EveryEventTable.h"
+#include "tests/toolkit/lifetime/WindowPaints.h"
 
 #include "toolkit/editors/cxButtons.h"
 
@@ -8,35 +9,13 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 
 namespace lifetime {
 
-namespace {
-
-// The windows that have had a paint since it was installed on the application.
-class TPopupPaints : public QObject {
-public:
-    bool SeenOf(const QWidget* window) const
-    {
-        return std::any_of(painted_.begin(), painted_.end(), [window](const QPointer<QWidget>& w) { return w == window; });
-    }
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint && o->isWidgetType())
-            if (QWidget* w = static_cast<QWidget*>(o)->window(); !SeenOf(w))
-                painted_.emplace_back(w);
-        return false;
-    }
-    void Forget() { painted_.clear(); }
-
-private:
-    std::vector<QPointer<QWidget>> painted_;
-};
-
-}   // namespace
 
 // Every test starts with the pointer off the form, wherever the last one left it: a move to
 // the point the pointer is already at is no move, so a row whose hand travels to where the
@@ -153,26 +132,37 @@ void EveryEventTable::Run(const Kind& kind, std::size_t holder, const EventInfo&
     // has been painted (its items are drawn in its paint, where a handler may free the control)
     // and a few turns of the loop have run after that paint (what the handler set off): never
     // on the clock, which a loaded machine makes a guess.
-    TPopupPaints paints;
-    qApp->installEventFilter(&paints);
+    TWindowPaints paints;
     QTimer watchdog;
     int openTicks = 0;
+    int paintsSeen = 0;
     QElapsedTimer unpainted;   // how long a popup has stood without a paint: a bound, failing loudly
-    QObject::connect(&watchdog, &QTimer::timeout, [&openTicks, &paints, &unpainted] {
+    QObject::connect(&watchdog, &QTimer::timeout, [&openTicks, &paintsSeen, &paints, &unpainted] {
         if (cxPopupWindowCount() == 0) {
             openTicks = 0;
+            paintsSeen = 0;
             unpainted.invalidate();
             paints.Forget();   // a popup opened again is painted anew
             return;
         }
-        if (!paints.SeenOf(cxPopupWindow(cxPopupWindowCount() - 1)->Peer())) {
+        QWidget* popup = cxPopupWindow(cxPopupWindowCount() - 1)->Peer();
+        if (!paints.SeenOf(popup)) {
             if (!unpainted.isValid())
                 unpainted.start();
             if (unpainted.elapsed() < testwait::kBound.count())
                 return;
             ADD_FAILURE() << "a popup stood " << testwait::kBound.count() / 1000 << " s without a paint";
-        } else if (++openTicks < 3) {
-            return;
+        } else {
+            // Turns count once the popup's painting has stopped: a paint since the last turn, or
+            // one asked for and not yet done (its list filled and sized after it first showed),
+            // starts the count again.
+            if (paints.PaintsOf(popup) != paintsSeen || (popup && popup->testAttribute(Qt::WA_PendingUpdate))) {
+                paintsSeen = paints.PaintsOf(popup);
+                openTicks = 0;
+                return;
+            }
+            if (++openTicks < 3)
+                return;
         }
         // The key goes to the focused widget, else to the popup itself (one that took no
         // focus: its control has none to give).
@@ -186,7 +176,6 @@ void EveryEventTable::Run(const Kind& kind, std::size_t holder, const EventInfo&
     way.act(*this, s);
     Spin();
     watchdog.stop();
-    qApp->removeEventFilter(&paints);
     // (A paint's handlers may run again before the paint ends: the control goes then.)
     EXPECT_GE(Calls(), way.freeOnCall) << "the handler did not run as often as the row expects";
     EXPECT_TRUE(Gone()) << "the control was not freed";
