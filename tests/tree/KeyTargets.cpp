@@ -32,22 +32,6 @@ std::vector<std::string> Arguments(const std::string& code, std::size_t open)
     return {};
 }
 
-std::string OneLine(std::string text)
-{
-    std::string out;
-    for (char c : text) {
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            if (!out.empty() && out.back() != ' ')
-                out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
-}
-
 } // namespace
 
 std::vector<RawKeyTarget> RawKeyTargetsIn(const CodeFile& file)
@@ -85,7 +69,7 @@ std::vector<RawKeyTarget> RawKeyTargetsIn(const CodeFile& file)
                 break;
             std::string call = "QTest::" + called + "(";
             for (std::size_t k = 0; k < args.size(); ++k)
-                call += (k ? ", " : "") + OneLine(args[k]);
+                call += (k ? ", " : "") + Folded(args[k]);
             found.push_back({file.path, LineOf(code, at), call + ")"});
             break;
         }
