@@ -6,6 +6,7 @@
 #include "console/EditKeyFilter.h"
 #include "console/FFrmMainWidgets.h"
 #include "console/QtApp.h"
+#include "tests/common/FocusKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ struct TFieldWindow {
         window.show();
         window.activateWindow();
         edit->setFocus();
-        focused = SpinUntil([&] { return QApplication::focusWidget() == edit; }, 5s);
+        focused = SpinUntil([&] { return QApplication::focusWidget() == edit; });
     }
     // The text, caret and selection of `s`.
     void Prepare(const TStart& s)
@@ -215,12 +216,20 @@ TEST(FieldTextRoads, ThePasswordTypedOverItsSelectionAfterARefusedKeyIsTheMeters
     MainWindowHarness h(TMeterTime{}, true);
     TFrmMain& w = h.Shown();
     w.activateWindow();
-    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }, 5s));
+    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }));
     QTest::mouseClick(w.EditPw, Qt::LeftButton, Qt::NoModifier, QPoint(4, w.EditPw->height() / 2));
-    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.EditPw; }, 5s));
-    KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
-    Put(w.EditPw, TRoad::Keys, QStringLiteral("g123456"));
-    KeyClick(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.EditPw; }));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    Key(focus, Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+    // Each key where the focus is as it comes (checked there: none fails the test).
+    const auto atFocus = [](int key, const QString& text) {
+        if (QWidget* now = testkeys::Focus())
+            Key(now, key, Qt::NoModifier, text);
+    };
+    for (const QChar c : QStringLiteral("g123456"))
+        atFocus(Qt::Key_unknown, QString(c));
+    atFocus(Qt::Key_Tab, QStringLiteral("\t"));
     EXPECT_EQ(w.EditPw->text().toStdString(), "123456");
     const std::uint8_t* password = w.Meter->GetPassword();
     EXPECT_EQ(password[0], 0x56);

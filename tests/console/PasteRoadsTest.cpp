@@ -57,12 +57,12 @@ bool FocusAndEmpty(QLineEdit* edit)
     window->show();
     window->raise();
     window->activateWindow();
-    if (!SpinUntil([&] { return window->isActiveWindow(); }, 5s)) {
+    if (!SpinUntil([&] { return window->isActiveWindow(); })) {
         ADD_FAILURE() << "window not active";
         return false;
     }
     QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(4, edit->height() / 2));
-    if (!SpinUntil([&] { return QApplication::focusWidget() == edit; }, 5s)) {
+    if (!SpinUntil([&] { return QApplication::focusWidget() == edit; })) {
         ADD_FAILURE() << "no focus";
         return false;
     }

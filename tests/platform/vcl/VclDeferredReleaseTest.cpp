@@ -153,7 +153,7 @@ TEST_F(VclDeferredReleaseTest, AHandlerFreeingItsControlWithdrawsItAndItGoesWhen
                  timer->SetEnabled(false);
                  free();
              });
-             SpinUntil([&t] { return t.seen.seen; }, 1000);
+             SpinUntil([&t] { return t.seen.seen; });
          }},
     };
     for (const Road& road : roads) {
@@ -161,7 +161,7 @@ TEST_F(VclDeferredReleaseTest, AHandlerFreeingItsControlWithdrawsItAndItGoesWhen
         seen = {};
         destroyed = 0;
         road.act(*this);
-        SpinUntil([this] { return seen.seen; }, 500);
+        SpinUntil([this] { return seen.seen; });
         seen.Expect();
         EXPECT_EQ(destroyed, 1);
         EXPECT_EQ(rtl::PendingFreeCount(), 0);
@@ -200,7 +200,7 @@ TEST_F(VclDeferredReleaseTest, TheRestOfTheDispatchMeetsAnInertControl)
         EXPECT_EQ(destroyed, 0);
     };
     QTest::mouseClick(b->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
-    SpinUntil([] { return false; }, 50);
+    Settle();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(downs, 1);
     EXPECT_EQ(destroyed, 1);
@@ -236,12 +236,12 @@ TEST_F(VclDeferredReleaseTest, OwnedAndParentedControlsGoInOrder)
             EXPECT_NE(Screen->Forms(i), doomed);
         EXPECT_FALSE(doomed->HandleAllocated());
         const int before = ticks;
-        SpinUntil([] { return false; }, 40);
+        Settle();
         EXPECT_EQ(ticks, before);   // its timer stopped with it
     };
     ASSERT_TRUE(Activate(form));
     QTest::mouseClick(button->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
-    SpinUntil([this] { return destroyed == 3; }, 500);
+    SpinUntil([this] { return destroyed == 3; });
     EXPECT_EQ(destroyed, 3);
     ExpectTheFormWorks();
 }
@@ -301,7 +301,7 @@ TEST_F(VclDeferredReleaseTest, FreedInsideAModalLoop)
     };
     ASSERT_TRUE(Activate(form));
     QTest::mouseClick(button->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
-    SpinUntil([this] { return destroyed == 1; }, 1000);
+    SpinUntil([this] { return destroyed == 1; });
     EXPECT_EQ(destroyedInLoop, 0);
     EXPECT_EQ(destroyedAfterLoop, 0);
     EXPECT_EQ(destroyed, 1);
@@ -325,12 +325,12 @@ TEST_F(VclDeferredReleaseTest, AWindowFreedByAPaintThatThenOpensAModalBoxGoesAft
         doomed->Free();
         auto* box = new TForm(nullptr);
         box->SetBounds(60, 300, 200, 100);
-        QTimer::singleShot(30, [box] { box->SetModalResult(mrOk); });
+        const testmodal::TModalAnswer answer("the box the paint opens", [box] { box->SetModalResult(mrOk); });
         boxClosed = box->ShowModal() == mrOk;
         box->Free();
     };
     doomed->Show();
-    SpinUntil([&] { return destroyed == 1; }, 2000);
+    SpinUntil([&] { return destroyed == 1; });
     EXPECT_TRUE(boxClosed);
     EXPECT_EQ(destroyed, 1);
     ExpectTheFormWorks();
@@ -387,8 +387,8 @@ TEST_F(VclDeferredReleaseTest, AnOwnerFreedFromAModalLoopOfItsOwnedWindowLeavesT
         };
         QTest::mouseClick(button->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
         const int expected = ownedFreedToo ? 2 : 1;
-        SpinUntil([&] { return destroyed == expected; }, 1000);
-        SpinUntil([] { return false; }, 30);
+        SpinUntil([&] { return destroyed == expected; });
+        Settle();
         EXPECT_TRUE(clickEnded);
         EXPECT_EQ(destroyed, expected);
         box->Free();
@@ -415,7 +415,7 @@ TEST_F(VclDeferredReleaseTest, AnOwnerFreedFromAModalLoopOfItsOwnedWindowLeavesT
                 ++n;
         return n;
     };
-    EXPECT_TRUE(SpinUntil([&] { return detached() == 0; }, 1000));
+    EXPECT_TRUE(SpinUntil([&] { return detached() == 0; }));
     ExpectTheFormWorks();
 }
 
@@ -428,10 +428,10 @@ TEST_F(VclDeferredReleaseTest, ADragLosesItsSourceOrItsTarget)
         QPointer<QWidget> over = dynamic_cast<TWinControl*>(to)->Peer();
         for (int i = 1; i <= 4 && over; ++i) {
             QTest::mouseMove(over, QPoint(5 * i, 5 * i));
-            SpinUntil([] { return false; }, 5);
+            Settle();
         }
         QTest::mouseRelease(over ? over.data() : form->Peer(), Qt::LeftButton, {}, QPoint(20, 20));
-        SpinUntil([] { return false; }, 20);
+        Settle();
     };
     {
         SCOPED_TRACE("the target frees the source");

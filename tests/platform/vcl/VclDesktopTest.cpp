@@ -134,7 +134,7 @@ TEST_F(VclDesktopTest, APopupNeverTakesTheFocusAndClosesOnAPressElsewhere)
     HHOOK hook = vcl::SetWindowsHookEx(WH_MOUSE, &PopupCloser::Proc);
     auto reopen = [&] {
         popup->Show();
-        SpinUntil([] { return false; }, 30);
+        Settle();
         EXPECT_TRUE(popup->Peer()->isVisible());
         EXPECT_TRUE(a->Focused());
         EXPECT_TRUE(form->Active());
@@ -269,7 +269,7 @@ TEST_F(VclDesktopTest, EachFormIsActiveExactlyWhenItsWindowIsWhateverTheOrderOfT
                     forms[n]->Peer()->windowHandle()->requestActivate();
                 }
             }
-            SpinUntil([] { return false; }, 20);
+            Settle();
             TForm* active = nullptr;
             for (std::size_t n = 0; n < forms.size(); ++n) {
                 const bool qtActive = QApplication::activeWindow() == forms[n]->Peer();
@@ -531,7 +531,7 @@ TEST_F(VclHintTest, TheControlAndOnShowHintMayChangeOrRefuseTheHint)
     refuse = true;
     QTest::mouseMove(a->Peer(), QPoint(5, 5));
     SpinUntil([&] { return hintShows > 0; });
-    SpinUntil([] { return false; }, 30);
+    Settle();
     EXPECT_FALSE(HintShown());
     refuse = false;
     Application->OnShowHint = [](std::string& text, bool& canShow, THintInfo& info) {

@@ -159,17 +159,12 @@ TEST_F(VclDragDropTest, AModalBoxThatOpensInADragEndsItWithoutADrop)
     int answer = mrNone;
     QTimer::singleShot(0, qApp, [&] {
         TForm* box = CreateMessageDialog("电表已断开", mtInformation, TMsgDlgButtons{mbOK, mbCancel});
-        QTimer::singleShot(20, box->Peer(), [&, box] {
+        const testmodal::TModalAnswer answerBox("the box in the drag", [&, box] {
             draggingInBox = source->Dragging();
             QTest::mouseRelease(box->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
             for (int i = 0; i < box->ControlCount(); ++i)
                 if (auto* ok = dynamic_cast<TButton*>(box->Controls(i)); ok && ok->ModalResult == mrOk)
                     QTest::mouseClick(ok->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
-        });
-        const vcl::Alive alive(box);
-        QTimer::singleShot(1000, qApp, [alive, box] {
-            if (alive)
-                box->SetModalResult(mrAbort);   // the click never reached it: the test fails, not hangs
         });
         answer = ShowMessageDialog(box);
     });
@@ -206,7 +201,7 @@ TEST_F(VclDragDropTest, ABoxInTheDragsStartThatTookTheReleaseEndsTheDrag)
             return;
         asked = true;
         TForm* box = CreateMessageDialog("拖到哪里?", mtConfirmation, TMsgDlgButtons{mbOK});
-        QTimer::singleShot(20, box->Peer(), [&, box] {
+        const testmodal::TModalAnswer answer("the box in the drag's start", [&, box] {
             QTest::mouseRelease(window, Qt::LeftButton, {}, at(source, 8, 8));
             box->SetModalResult(mrOk);
         });
@@ -228,7 +223,7 @@ TEST_F(VclDragDropTest, ABoxInTheDragsStartThatTookTheReleaseEndsTheDrag)
         QTest::mouseMove(window, at(accepting, 5, 5));
         QTest::mouseClick(window, Qt::LeftButton, {}, at(accepting, 5, 5));
         EXPECT_TRUE(drops.empty());
-        QTest::qWait(500);   // the next press is no double click
+        vcl::input::ResetClickCount();   // the next press is no double click
     }
 }
 

@@ -399,7 +399,7 @@ TEST_F(CxContainerTest, KeysReachTheContainerFirst)
     vcl::input::InjectKey('A', false);
     vcl::input::InjectKey('B', true);
     vcl::input::InjectKey('B', false);
-    SpinUntil([] { return vcl::PendingMessageCount() == 0; }, 200);
+    SpinUntil([] { return vcl::PendingMessageCount() == 0; });
     EXPECT_EQ(seen, (std::vector<std::string>{"container key 65", "container key 66"}));
     EXPECT_EQ(inner->log, (std::vector<std::string>{"inner enter", "inner key 65", "inner char 97"}));
     // Key messages sent to the container itself go on to the inner control.

@@ -690,11 +690,11 @@ TEST_F(FilterInUseTest, EscWithADroppedValueListClosesOnlyTheList)
             auto* edit = dynamic_cast<TcxCustomDropDownEdit*>(fc->ValueEditor());
             ASSERT_TRUE(edit);
             KeyIn(EditorField(fc, __LINE__), Qt::Key_Down, Qt::AltModifier);
-            SpinUntil([&] { return edit->DroppedDown(); }, 500);
+            SpinUntil([&] { return edit->DroppedDown(); });
             ASSERT_TRUE(edit->DroppedDown());
             vcl::DrainPostedMessages();
             KeyIn(FocusedWidget(), Qt::Key_Escape);
-            SpinUntil([&] { return !edit->DroppedDown(); }, 500);
+            SpinUntil([&] { return !edit->DroppedDown(); });
             EXPECT_FALSE(edit->DroppedDown());
             EXPECT_EQ(fc->ValueEditor(), edit);
             EXPECT_EQ(d->ModalResult(), mrNone);

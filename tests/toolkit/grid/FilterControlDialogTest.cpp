@@ -264,17 +264,11 @@ TEST_F(FilterDialogTest, SaveProposesUntitledThenTheFileAndConfirmsReplacing)
         // Saving over it again: the replace question is answered No, nothing is written.
         QFile::remove(QString::fromStdString(first + ".flt"));
         std::ofstream(first + ".flt") << "old";
-        QTimer reply;
-        reply.setInterval(20);
-        QObject::connect(&reply, &QTimer::timeout, [&] {
-            if (auto* box = Screen->ActiveForm(); box && !dynamic_cast<TfmFilterControlDialog*>(box)) {
-                reply.stop();
-                box->SetModalResult(mrNo);
-            }
-        });
-        reply.start();
-        Press(d->btSave);
-        reply.stop();
+        {
+            const testmodal::TModalAnswer reply("the replace question",
+                                                [](QWidget* box) { testmodal::ModalFormOf(box)->SetModalResult(mrNo); });
+            Press(d->btSave);
+        }
         answer.clear();
         Press(d->btOpen);   // cancelled
         answer = second;
@@ -343,19 +337,14 @@ TEST_F(FilterDialogTest, SaveAsWritesThroughALinkAndRefusesAReadOnlyFile)
     Run([&](TfmFilterControlDialog* d) {
         AddReadingEquals(d->FilterControl, 5);
         // The replace question is answered Yes.
-        QTimer reply;
-        reply.setInterval(20);
-        QObject::connect(&reply, &QTimer::timeout, [&] {
-            if (auto* box = Screen->ActiveForm(); box && !dynamic_cast<TfmFilterControlDialog*>(box))
-                box->SetModalResult(mrYes);
-        });
-        reply.start();
         for (const std::string& name : {link, locked}) {
             answer = name;
+            testmodal::TModalAnswer reply("the replace question",
+                                          [](QWidget* box) { testmodal::ModalFormOf(box)->SetModalResult(mrYes); });
+            reply.MayEndFirst();
             Press(d->btSave);
             titles.push_back(d->Caption());
         }
-        reply.stop();
         d->SetModalResult(mrCancel);
     });
     struct stat st {};

@@ -411,10 +411,7 @@ TEST_F(VGridControllerTest, ACaptionsImageIsAnImageHit)
 
     // A press held and moved past the drag square, as a drag begins.
     auto pressAndMove = [this](const TPoint& p) {
-        QObject timers;
-        QTimer::singleShot(20, &timers, [this, p] { QTest::mouseMove(grid->Peer(), QPoint(p.X + 15, p.Y)); });
-        QTimer::singleShot(1500, &timers, [] { ReleaseCapture(); });
-        QTest::mousePress(grid->Peer(), Qt::LeftButton, {}, QPoint(p.X, p.Y));
+        testmodal::PressAndMoveInItsLoop(grid, QPoint(p.X, p.Y), QPoint(p.X + 15, p.Y));
         vcl::DrainPostedMessages();
     };
     pressAndMove(imageOf(b));
@@ -464,10 +461,7 @@ TEST_F(VGridControllerTest, AnAutomaticDragBeginsOnlyWhereARowCanMove)
     for (const Case& k : cases) {
         starts = ends = 0;
         const TPoint to{k.p.X + 15, k.p.Y + 15};
-        QObject timers;
-        QTimer::singleShot(20, &timers, [this, to] { QTest::mouseMove(grid->Peer(), QPoint(to.X, to.Y)); });
-        QTimer::singleShot(1500, &timers, [] { ReleaseCapture(); });
-        QTest::mousePress(grid->Peer(), Qt::LeftButton, {}, QPoint(k.p.X, k.p.Y));
+        testmodal::PressAndMoveInItsLoop(grid, QPoint(k.p.X, k.p.Y), QPoint(to.X, to.Y));
         vcl::DrainPostedMessages();
         QTest::mouseRelease(grid->Peer(), Qt::LeftButton, {}, QPoint(to.X, to.Y));
         vcl::DrainPostedMessages();
@@ -564,7 +558,7 @@ TEST_F(VGridControllerTest, EnterInAnOpenEditorStoresMovesOnAndOpensTheNextEdito
     const char* typed[] = {"x", "y", "z"};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
-        QTest::keyClicks(QApplication::focusWidget(), typed[i]);
+        testkeys::Keys(typed[i]);
         vcl::DrainPostedMessages();
         ASSERT_TRUE(grid->GetIsEditing());
         Key(grid->GetInplaceEditor(), Qt::Key_Return);
@@ -591,7 +585,7 @@ TEST_F(VGridControllerTest, ShiftEnterWithGoToNextCellOnEnterMovesBackARow)
     Key(grid, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(grid->GetFocusedRow(), rows[1]);
     ASSERT_TRUE(grid->GetIsEditing());
-    QTest::keyClicks(QApplication::focusWidget(), "x");
+    testkeys::Keys("x");
     vcl::DrainPostedMessages();
     Key(grid->GetInplaceEditor(), Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(VarToStr(rows[1]->Properties()->GetValue()), "x");

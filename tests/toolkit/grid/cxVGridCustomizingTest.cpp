@@ -276,10 +276,7 @@ TEST_F(VGridCustomizingTest, ARowDraggedOntoTheListIsHiddenAndDraggedBackShown)
     const TPoint press = HeaderPoint(power);
     {
         // The press waits for the drag square; the pointer leaves it meanwhile.
-        QObject timers;
-        QTimer::singleShot(20, &timers, [&] { QTest::mouseMove(g->Peer(), QPoint(press.X + 15, press.Y)); });
-        QTimer::singleShot(1500, &timers, [] { ReleaseCapture(); });
-        QTest::mousePress(g->Peer(), Qt::LeftButton, {}, QPoint(press.X, press.Y));
+        testmodal::PressAndMoveInItsLoop(g, QPoint(press.X, press.Y), QPoint(press.X + 15, press.Y));
     }
     ASSERT_TRUE(g->Dragging());
     EXPECT_EQ(g->GridController()->DragRow, power);
@@ -324,10 +321,7 @@ TEST_F(VGridCustomizingTest, RowsDroppedOnTheFormAndBackKeepTheirPlaces)
     auto drag = [&](TcxCustomRow* row, TWinControl* onto, TPoint at) {
         const TPoint press = HeaderPoint(row);
         {
-            QObject timers;
-            QTimer::singleShot(20, &timers, [&] { QTest::mouseMove(g->Peer(), QPoint(press.X + 15, press.Y)); });
-            QTimer::singleShot(1500, &timers, [] { ReleaseCapture(); });
-            QTest::mousePress(g->Peer(), Qt::LeftButton, {}, QPoint(press.X, press.Y));
+            testmodal::PressAndMoveInItsLoop(g, QPoint(press.X, press.Y), QPoint(press.X + 15, press.Y));
         }
         ASSERT_TRUE(g->Dragging());
         QTest::mouseMove(onto->Peer(), QPoint(at.X, at.Y));
@@ -416,7 +410,7 @@ TEST_F(VGridCustomizingTest, WatchdogFollowsTheApplicationAndTheGrid)
     EXPECT_TRUE(form->Active());
     // Hiding the grid switches the form off on the next tick of the real timer.
     g->SetVisible(false);
-    EXPECT_TRUE(SpinUntil([&] { return !C()->Visible(); }, 1000));
+    EXPECT_TRUE(SpinUntil([&] { return !C()->Visible(); }));
     EXPECT_EQ(C()->Form(), nullptr);
 }
 
@@ -483,16 +477,10 @@ TEST_F(CreateCategoryDialogTest, ShownModallyItGivesTheTypedCaptionOnOk)
     };
     for (const Case& c : {Case{Qt::Key_Return, "\r", true, "计量"}, Case{Qt::Key_Escape, "\x1b", false, "Old"}}) {
         std::string caption = "Old";
-        QObject timers;
-        // Types once the dialog is the active form: on a busy machine that takes longer than any
-        // fixed wait.
-        QTimer typing;
-        typing.setInterval(20);
-        QObject::connect(&typing, &QTimer::timeout, &timers, [&] {
+        // Types once the dialog stands as the active form.
+        const testmodal::TModalAnswer answer("the new category's dialog", [&] {
             auto* dialog = dynamic_cast<TfmCreateCategory*>(Screen->ActiveForm());
-            if (!dialog)
-                return;
-            typing.stop();
+            ASSERT_NE(dialog, nullptr) << "another form stands";
             TcxTextEdit* edit = dialog->edCaption;
             edit->SetFocus();
             QTest::sendKeyEvent(QTest::Click, Field(edit), Qt::Key_A, "a", Qt::ControlModifier);
@@ -501,11 +489,6 @@ TEST_F(CreateCategoryDialogTest, ShownModallyItGivesTheTypedCaptionOnOk)
             QCoreApplication::sendEvent(Field(edit), &commit);
             vcl::DrainPostedMessages();
             QTest::sendKeyEvent(QTest::Click, Field(edit), c.key, c.keyText, Qt::NoModifier);
-        });
-        typing.start();
-        QTimer::singleShot(10000, &timers, [] {
-            if (auto* dialog = dynamic_cast<TfmCreateCategory*>(Screen->ActiveForm()))
-                dialog->SetModalResult(mrAbort);
         });
         EXPECT_EQ(cxShowNewCategoryForm(form, caption, nullptr), c.result);
         EXPECT_EQ(caption, c.caption);
@@ -553,10 +536,7 @@ TEST_F(VGridCustomizingTest, ADraggedRowShowsItsHeaderAndTheFormIsHit)
     const TRect header = TcxCustomVerticalGrid::DragImageHeaderRect(g->ViewInfo()->GetRowViewInfo(power));
     EXPECT_FALSE(g->IsInternalDragging());
     {
-        QObject timers;
-        QTimer::singleShot(20, &timers, [&] { QTest::mouseMove(g->Peer(), QPoint(press.X + 15, press.Y)); });
-        QTimer::singleShot(1500, &timers, [] { ReleaseCapture(); });
-        QTest::mousePress(g->Peer(), Qt::LeftButton, {}, QPoint(press.X, press.Y));
+        testmodal::PressAndMoveInItsLoop(g, QPoint(press.X, press.Y), QPoint(press.X + 15, press.Y));
     }
     vcl::DrainPostedMessages();
     ASSERT_TRUE(g->Dragging());

@@ -43,10 +43,12 @@ public:
         EXPECT_TRUE(grid->GetIsEditing());
         auto* edit = dynamic_cast<TcxCustomDropDownEdit*>(grid->GetInplaceEditor());
         EXPECT_NE(edit, nullptr);
-        // The popup may run a loop of its own: F4 closes it from a timer.
-        QTimer::singleShot(300, [] { KeyToFocus(Qt::Key_F4); });
+        // The popup may run a loop of its own: F4 closes it once it stands.
+        testmodal::TModalAnswer answer("the editor's popup");
+        answer.Loop([edit] { return edit && edit->DroppedDown(); }, [] { KeyToFocus(Qt::Key_Escape); })
+            .Then([] { KeyToFocus(Qt::Key_F4); });
         KeyToFocus(Qt::Key_F4);
-        SpinUntil([edit] { return !edit->DroppedDown(); }, 1000);
+        SpinUntil([edit] { return !edit->DroppedDown(); });
         EXPECT_TRUE(grid->GetIsEditing());
         return [grid] { grid->Free(); };
     }
@@ -118,7 +120,7 @@ TEST_F(DestroyedWhileInUse, NothingEscapesItsDestructorAndTheFormWorksOn)
              combo->Properties()->SetItems({"一", "二"});
              t.TypeInto(combo, QString());
              t.KeyToFocus(Qt::Key_F4);
-             SpinUntil([combo] { return combo->DroppedDown(); }, 500);
+             SpinUntil([combo] { return combo->DroppedDown(); });
              t.TypeToFocus(QStringLiteral("x"));
              EXPECT_TRUE(combo->DroppedDown());
              return [combo] { combo->Free(); };
@@ -132,7 +134,7 @@ TEST_F(DestroyedWhileInUse, NothingEscapesItsDestructorAndTheFormWorksOn)
              auto* blob = t.Place(new TcxBlobEdit(t.form), 10);
              t.TypeInto(blob, QString());
              t.KeyToFocus(Qt::Key_F4);
-             SpinUntil([blob] { return blob->DroppedDown(); }, 500);
+             SpinUntil([blob] { return blob->DroppedDown(); });
              EXPECT_TRUE(blob->DroppedDown());
              t.TypeToFocus(QStringLiteral("memo"));
              return [blob] { blob->PopupWindow()->Free(); };

@@ -97,7 +97,7 @@ public:
         });
         steps.start(40);
         QTest::mousePress(w->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(a.X, a.Y));
-        SpinUntil([&done] { return done; }, 5000);
+        SpinUntil([&done] { return done; });
         steps.stop();
         Spin();
     }
