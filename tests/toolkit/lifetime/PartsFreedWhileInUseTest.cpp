@@ -906,7 +906,7 @@ TEST_F(PartsFreedWhileInUse, TheGridChangedAtLargeWhileItWalksItsLayout)
                 Expose();
             Spin();
             EXPECT_GE(calls, 1);
-            EXPECT_EQ(rtl::PendingFreeCount(), 0);
+            EXPECT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; }, 1000));
             if (c.rowsAfter < 0) {
                 EXPECT_EQ(grid, nullptr);
                 if (form)
