@@ -483,10 +483,11 @@ void TcxControl::DoScrolling()
         return;
     scrollingContent_ = true;
     const TPoint anchor = vcl::System().GetCursorPos();
-    panningAnchor_ = new TcxPanningAnchorWindow(h, v);
+    auto* anchorWindow = new TcxPanningAnchorWindow(h, v);
+    panningAnchor_ = anchorWindow;
     const int aw = cxPanningAnchorWidth;
-    panningAnchor_->SetBounds(anchor.X - aw / 2, anchor.Y - aw / 2, aw, aw);
-    panningAnchor_->SetVisible(true);
+    anchorWindow->SetBounds(anchor.X - aw / 2, anchor.Y - aw / 2, aw, aw);
+    anchorWindow->SetVisible(true);
     TcxPanningState st;
     st.Speed = 1;
     int ticks = 0;
@@ -501,12 +502,14 @@ void TcxControl::DoScrolling()
         if (::GetCapture() == wnd)
             ::ReleaseCapture();
         vcl::KillTimer(wnd, PanningTimerId);
-        if (panningAnchor_) {
-            panningAnchor_->Free();
-            panningAnchor_ = nullptr;
-        }
-        Screen->SetCursor(savedCursor);
+        panningAnchor_ = nullptr;
         scrollingContent_ = false;
+    });
+    // The anchor and the cursor are the application's: they go back when the panning ends,
+    // whether or not the control still lives (a handler may free it while it scrolls).
+    const vcl::UndoScope restore(vcl::Alive(anchorWindow), [&] {
+        anchorWindow->Free();
+        Screen->SetCursor(savedCursor);
     });
     detail::RunInspectingLoop(wnd, [&](const MSG& m) {
         detail::TcxLoopAction a;

@@ -3,6 +3,7 @@
 // update lock and layout, and the controllers and view info it owns. Included by
 // cxInplaceContainer.h; include that one.
 #include "toolkit/grid/cxInplaceContainer.h"
+#include "platform/rtl/FreeDeferral.h"
 
 namespace cx {
 
@@ -782,6 +783,8 @@ class TcxEditingControl : public TcxControl {
     // such a change frees (cells, a row's layout) withdraw and wait for the end of the dispatch
     // like a freed control, so the walk goes on over whole objects; a new layout asked meanwhile
     // runs when the outermost walk returns (or, while the control is locked, at its unlocking).
+    // A walk is a dispatch: what it frees waits whatever road reached it (the program's own call
+    // outside any event too), as the code that opened it may still hold it.
     class LayoutWalk {
     public:
         // A cell without a control walks nothing.
@@ -792,6 +795,8 @@ class TcxEditingControl : public TcxControl {
         LayoutWalk& operator=(const LayoutWalk&) = delete;
 
     private:
+        // First, so that it ends after the layout the walk's end runs.
+        rtl::DispatchScope dispatch_;
         TcxEditingControl* control_;
         int unwinding_;
     };

@@ -553,6 +553,34 @@ TEST_F(VclHintTest, TheControlAndOnShowHintMayChangeOrRefuseTheHint)
     Application->HintHidePause = 2500;
 }
 
+// A host that wants a fresh hint window frees the application's own from OnShowHint: the
+// application forgets it, the press that cancels the hint finds nothing gone, and the next hint
+// shows in a new window.
+TEST_F(VclHintTest, OnShowHintFreesTheHintWindowAndTheNextHintMakesANewOne)
+{
+    ASSERT_TRUE(Activate(form));
+    QTest::mouseMove(a->Peer(), QPoint(5, 5));
+    ASSERT_TRUE(SpinUntil([&] { return HintShown(); }));
+    bool freed = false;
+    Application->OnShowHint = [&freed](std::string&, bool&, THintInfo&) {
+        if (THintWindow* w = Application->HintWindow(); w && !freed) {
+            freed = true;
+            w->Free();
+        }
+    };
+    QTest::mouseMove(form->Peer(), QPoint(250, 150));
+    QTest::mouseMove(a->Peer(), QPoint(6, 6));
+    ASSERT_TRUE(SpinUntil([&] { return freed; }));
+    SpinUntil([] { return false; }, 20);
+    QTest::mousePress(a->Peer(), Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_FALSE(HintShown());
+    QTest::mouseRelease(a->Peer(), Qt::LeftButton, {}, QPoint(6, 6));
+    QTest::mouseMove(form->Peer(), QPoint(250, 150));
+    QTest::mouseMove(a->Peer(), QPoint(5, 5));
+    ASSERT_TRUE(SpinUntil([&] { return HintShown(); }));
+    EXPECT_EQ(Application->HintWindow()->Caption(), "电表设置");
+}
+
 } // namespace
 
 namespace {

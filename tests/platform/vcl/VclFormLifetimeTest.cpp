@@ -161,8 +161,8 @@ TEST_F(VclFormLifetimeTest, DeletingAModalFormEndsItsModalLoop)
 }
 
 // ShowModal called outside any dispatch (a program's start, a test): a handler of the form's own
-// steps frees it (its showing, the close's query, its hiding); the loop ends on a whole form and
-// the other form takes the keys again.
+// steps frees it (its showing, the close's query, its hiding); the loop ends on a whole form, which
+// goes once the program is back in its event loop, and the other form takes the keys again.
 TEST_F(VclFormLifetimeTest, AModalFormFreedByItsShowCloseOrHideHandlerEndsItsLoop)
 {
     enum class By { Show, CloseQuery, Hide };
@@ -190,7 +190,7 @@ TEST_F(VclFormLifetimeTest, AModalFormFreedByItsShowCloseOrHideHandlerEndsItsLoo
         answer.MayEndFirst();
         EXPECT_EQ(form->ShowModal(), c.result);
         EXPECT_FALSE(alive);
-        EXPECT_EQ(rtl::PendingFreeCount(), 0);
+        EXPECT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; }, 1000));
         EXPECT_TRUE(other->Enabled());
         ASSERT_TRUE(Activate(other));
         otherEdit->SetFocus();
