@@ -1,18 +1,35 @@
 #include "console/EditKeyFilter.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QClipboard>
-#include <QContextMenuEvent>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMouseEvent>
 
-TEditKeyFilter::TEditKeyFilter(QLineEdit* edit) : QObject(edit), edit_(edit)
+#include <algorithm>
+
+namespace {
+
+// The edit's own limit while the filter keeps the field's: high enough that nothing is cut
+// before the filter sees it.
+constexpr int kOpen = 32767;
+
+int CommonPrefix(const QString& a, const QString& b, int limit)
 {
-    edit->installEventFilter(this);
+    int n = 0;
+    while (n < limit && n < a.size() && n < b.size() && a.at(n) == b.at(n))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+TEditKeyFilter::TEditKeyFilter(QLineEdit* edit) : QValidator(edit), edit_(edit), maxLength_(edit->maxLength())
+{
+    edit->setValidator(this);
+    Remember(true);
+    // The edit tells its new text once the change is judged. The cursor and the selection it
+    // may tell while a change is still being made (an input method's commit), when its text is
+    // not the one judged last: only the edit at rest counts.
+    connect(edit, &QLineEdit::textChanged, this, [this] { Remember(true); });
+    connect(edit, &QLineEdit::cursorPositionChanged, this, [this] { Remember(false); });
+    connect(edit, &QLineEdit::selectionChanged, this, [this] { Remember(false); });
 }
 
 TEditKeyFilter* TEditKeyFilter::Attach(QLineEdit* edit)
@@ -34,6 +51,11 @@ TEditKeyFilter* TEditKeyFilter::Attach(QLineEdit* edit, Rule rule)
     return filter;
 }
 
+TEditKeyFilter* TEditKeyFilter::Of(const QLineEdit* edit)
+{
+    return edit ? qobject_cast<TEditKeyFilter*>(const_cast<QValidator*>(edit->validator())) : nullptr;
+}
+
 void TEditKeyFilter::SetKind(std::optional<TKeyFilterKind> kind)
 {
     kind_ = kind;
@@ -48,118 +70,182 @@ void TEditKeyFilter::SetRule(Rule rule)
     Changed();
 }
 
+// A filtered edit takes any length, and the filter keeps the field's (the length the edit had
+// until then); without a filter the edit limits itself again.
 void TEditKeyFilter::Changed()
 {
-    // A drop would put its text in unfiltered.
-    edit_->setAcceptDrops(!Filtered());
+    if (Filtered()) {
+        if (edit_->maxLength() != kOpen) {
+            maxLength_ = edit_->maxLength();
+            edit_->setMaxLength(kOpen);
+        }
+    } else if (edit_->maxLength() != maxLength_) {
+        edit_->setMaxLength(maxLength_);
+    }
 }
 
-bool TEditKeyFilter::Type(QChar c)
+// The field's length; the edit's own, should code have set one on the edit itself.
+int TEditKeyFilter::Limit() const
 {
-    if (c.unicode() < 32)
-        return false;
+    return std::min(maxLength_, edit_->maxLength());
+}
+
+int TEditKeyFilter::MaxLength() const
+{
+    return Filtered() ? maxLength_ : edit_->maxLength();
+}
+
+void TEditKeyFilter::SetMaxLength(int length)
+{
+    maxLength_ = std::max(length, 0);
     if (!Filtered()) {
-        const auto lengthBefore = edit_->text().size();
-        edit_->insert(QString(c));
-        return edit_->text().size() != lengthBefore;
+        edit_->setMaxLength(maxLength_);
+        return;
     }
-    // The filtered edits take ASCII only; pieces of other characters are dropped.
-    if (c.unicode() > 126)
-        return false;
-    const char key = static_cast<char>(c.unicode());
-    const std::string before = edit_->text().toStdString();
-    if (rule_) {
-        if (!rule_(before, key))
-            return false;
-        const auto lengthBefore = edit_->text().size();
-        const bool replaces = edit_->hasSelectedText();
-        edit_->insert(QString(c));
-        return edit_->text().size() != lengthBefore || replaces;
-    }
-    TEditState state;
-    state.Text = before;
-    state.Cursor = edit_->cursorPosition();
-    if (edit_->hasSelectedText()) {
-        state.SelStart = edit_->selectionStart();
-        state.SelLength = static_cast<int>(edit_->selectedText().size());
-    }
-    const TKeyResult result = FilterKey(*kind_, state, key);
-    if (!result.Accepted || static_cast<int>(result.Text.size()) > edit_->maxLength())
-        return false;  // the maximum length refuses the key, as typing would
-    edit_->setText(QString::fromStdString(result.Text));
-    edit_->setCursorPosition(result.Cursor);
-    return true;
+    // As the edit's own limit cuts its text; not while a change is judged (a rule that sets the
+    // length), where the text is the change's.
+    if (!validating_ && edit_->text().size() > maxLength_)
+        edit_->setText(edit_->text().left(maxLength_));
+}
+
+void TEditKeyFilter::Remember(bool text)
+{
+    if (text)
+        before_.Text = edit_->text();
+    else if (edit_->text() != before_.Text)
+        return;
+    before_.Cursor = edit_->cursorPosition();
+    before_.SelStart = edit_->hasSelectedText() ? edit_->selectionStart() : before_.Cursor;
+    before_.SelLength = edit_->hasSelectedText() ? static_cast<int>(edit_->selectedText().size()) : 0;
 }
 
 void TEditKeyFilter::Paste(const QString& text)
 {
-    for (const QChar c : text)
-        Type(c);
+    if (!edit_->isReadOnly())
+        edit_->insert(text);
 }
 
-void TEditKeyFilter::ShowContextMenu(const QPoint& globalPos)
+bool TEditKeyFilter::Type(TBefore& state, QChar c) const
 {
-    QMenu* menu = edit_->createStandardContextMenu();
-    // Pasting through the menu goes through the filter as well.
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String("edit-paste")) {
-            action->disconnect();
-            connect(action, &QAction::triggered, this, [this] {
-                if (!edit_->isReadOnly())
-                    Paste(QApplication::clipboard()->text());
-            });
-        }
-    }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(globalPos);
-}
-
-bool TEditKeyFilter::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched != edit_ || !Filtered())
-        return QObject::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Paste)) {
-            if (!edit_->isReadOnly())
-                Paste(QApplication::clipboard()->text());
-            return true;
-        }
-        const QString text = key->text();
-        // Text that comes with Alt is filtered too: the edit would insert it otherwise.
-        const bool printable = !text.isEmpty() && text.at(0).unicode() >= 32 && text.at(0).unicode() != 127;
-        if (!printable || edit_->isReadOnly())
-            return false;  // editing keys, Enter, shortcuts: the edit's own handling
-        Paste(text);
-        return true;
-    }
-    case QEvent::InputMethod: {
-        // A composition shows in the edit as it is; what the input method commits is typed
-        // through the filter like keys. The rest of the event (the composition's end) goes on
-        // without the committed text.
-        auto* im = static_cast<QInputMethodEvent*>(event);
-        if (im->commitString().isEmpty())
-            return false;
-        QInputMethodEvent rest(im->preeditString(), im->attributes());
-        QCoreApplication::sendEvent(edit_, &rest);
-        if (!edit_->isReadOnly())
-            Paste(im->commitString());
-        return true;
-    }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::MiddleButton)
-            return false;
-        if (event->type() == QEvent::MouseButtonRelease && !edit_->isReadOnly())
-            Paste(QApplication::clipboard()->text(QClipboard::Selection));
-        return true;
-    }
-    case QEvent::ContextMenu:
-        ShowContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
-        return true;
-    default:
+    // Control characters are no typing; the filtered edits take ASCII only, so pieces of other
+    // characters are dropped.
+    if (c.unicode() < 32 || c.unicode() > 126)
         return false;
+    const char key = static_cast<char>(c.unicode());
+    if (rule_) {
+        if (!rule_(state.Text.toStdString(), key))
+            return false;
+        QString text = state.Text;
+        int at = state.Cursor;
+        if (state.SelLength > 0) {
+            text.remove(state.SelStart, state.SelLength);
+            at = state.SelStart;
+        }
+        text.insert(at, c);
+        if (text.size() > Limit())  // the rule may have set the length
+            return false;
+        state = {text, at + 1, at + 1, 0};
+        return true;
     }
+    // The pure filters work on bytes: a character the program set beyond ASCII stands as one
+    // byte the filters take for no digit, and comes back in its place.
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(state.Text.size()));
+    for (const QChar t : state.Text)
+        bytes += t.unicode() < 128 ? static_cast<char>(t.unicode()) : '\x80';
+    TEditState edit;
+    edit.Text = bytes;
+    edit.Cursor = state.Cursor;
+    edit.SelStart = state.SelStart;
+    edit.SelLength = state.SelLength;
+    const TKeyResult result = FilterKey(*kind_, edit, key);
+    if (!result.Accepted || static_cast<int>(result.Text.size()) > Limit())
+        return false;
+    QString kept = state.Text;
+    if (state.SelLength > 0)
+        kept.remove(state.SelStart, state.SelLength);
+    QString text;
+    int k = 0;
+    for (const char b : result.Text) {
+        if (b != '\x80') {
+            text += QLatin1Char(b);
+            continue;
+        }
+        while (k < kept.size() && kept.at(k).unicode() < 128)
+            ++k;
+        text += k < kept.size() ? kept.at(k++) : QChar();
+    }
+    state = {text, result.Cursor, result.Cursor, 0};
+    return true;
+}
+
+QValidator::State TEditKeyFilter::validate(QString& input, int& pos) const
+{
+    // A text the program sets clears the edit's undo history and its modified flag first; every
+    // change the operator makes is a step of that history and marks the edit modified.
+    if (!Filtered() || !(edit_->isModified() || edit_->isUndoAvailable()))
+        return Acceptable;
+    const QString& before = before_.Text;
+    if (input == before)
+        return Acceptable;  // asked about the text as it stands
+    if (edit_->isReadOnly()) {
+        // An input method's event reaches even an edit the operator cannot change: nothing of it
+        // goes in.
+        input = before;
+        pos = std::clamp(before_.Cursor, 0, static_cast<int>(before.size()));
+        return Acceptable;
+    }
+    const int cursor = std::clamp(pos, 0, static_cast<int>(input.size()));
+    // The change replaced [start, end) of the text before by input[start, cursor): the edit puts
+    // the cursor after what it put in. The start is where the selection or the cursor stood,
+    // when the text before it is unchanged; else as far as both texts agree.
+    int start = 0, end = 0, insertedEnd = 0;
+    const int tail = static_cast<int>(input.size()) - cursor;
+    if (tail <= before.size() && QStringView(input).mid(cursor) == QStringView(before).mid(before.size() - tail)) {
+        end = static_cast<int>(before.size()) - tail;
+        insertedEnd = cursor;
+        const int was = before_.SelStart;
+        if (was <= end && was <= cursor && QStringView(input).left(was) == QStringView(before).left(was))
+            start = was;
+        else
+            start = CommonPrefix(before, input, std::min(end, cursor));
+    } else {
+        // The cursor stands elsewhere (an undone step): the one span where the texts differ.
+        start = CommonPrefix(before, input, static_cast<int>(std::min(before.size(), input.size())));
+        int suffix = 0;
+        while (suffix < before.size() - start && suffix < input.size() - start &&
+               before.at(before.size() - 1 - suffix) == input.at(input.size() - 1 - suffix))
+            ++suffix;
+        end = static_cast<int>(before.size()) - suffix;
+        insertedEnd = static_cast<int>(input.size()) - suffix;
+    }
+    const QString inserted = input.mid(start, insertedEnd - start);
+    if (inserted.isEmpty())
+        return Acceptable;  // a deletion, as the edit made it
+
+    // Typed one by one where the change went, over what it replaced.
+    validating_ = true;
+    TBefore state{before, start, start, end - start};
+    if (state.SelLength == 0)
+        state.SelStart = state.Cursor = start;
+    for (const QChar c : inserted)
+        Type(state, c);
+    validating_ = false;
+    input = state.Text;
+    pos = state.Cursor;
+    return Acceptable;
+}
+
+void SetFieldLength(QLineEdit* edit, int length)
+{
+    if (TEditKeyFilter* filter = TEditKeyFilter::Of(edit))
+        filter->SetMaxLength(length);
+    else
+        edit->setMaxLength(length);
+}
+
+int FieldLength(const QLineEdit* edit)
+{
+    const TEditKeyFilter* filter = TEditKeyFilter::Of(edit);
+    return filter ? filter->MaxLength() : edit->maxLength();
 }

@@ -1,14 +1,21 @@
 #pragma once
-// Wires the key filters of meter/FFunct.h into a QLineEdit: the one place where the console's
-// edits filter their keys (the composer's and dialogs' plain edits, and the main window's
-// TFilterEdit). Typed characters go through the filter; pasted, dropped and input-method
-// committed text goes through it character by character, as if typed, so a hex edit with blanks keeps its "12 34 56" form
-// whichever way text arrives. Backspace, Delete, the arrows, the other editing keys and the
-// Ctrl shortcuts work as the edit itself handles them. Without a filter the edit takes
-// everything as usual.
+// The key filters of meter/FFunct.h on a QLineEdit: the one place where the console's edits filter
+// what goes into them (the composer's and dialogs' plain edits, and the main window's
+// TFilterEdit). The filter is the edit's validator, which the edit asks about every change of its
+// text, whatever brought it: typed keys, Ctrl+V and Shift+Insert, the middle button, the field
+// menu's paste, a drop, an input method's commit. What the change put in is typed through the
+// filter character by character at the place it went, as if typed there, so a hex edit with
+// blanks keeps its "12 34 56" form whichever way text arrives, and what a road brings is never
+// taken whole. Deleting (Backspace, Delete, cut) stays as the edit does it; a text the program
+// sets itself (setText) is taken as it stands.
+//
+// The filter keeps the edit's maximum length itself: the edit would cut a paste to the room left
+// before the filter saw it, so a paste of "电表zz 12" into a six-digit edit lost its digits. Set
+// and read the length of a filtered edit with SetFieldLength and FieldLength, not with the edit's
+// own setMaxLength and maxLength.
 #include "meter/FFunct.h"
 
-#include <QObject>
+#include <QValidator>
 
 #include <functional>
 #include <optional>
@@ -16,7 +23,7 @@
 
 class QLineEdit;
 
-class TEditKeyFilter : public QObject {
+class TEditKeyFilter : public QValidator {
     Q_OBJECT
 public:
     // Decides a printable key on the text before it; a key that passes is inserted as typed.
@@ -26,6 +33,8 @@ public:
     static TEditKeyFilter* Attach(QLineEdit* edit);  // no filter until one is set
     static TEditKeyFilter* Attach(QLineEdit* edit, TKeyFilterKind kind);
     static TEditKeyFilter* Attach(QLineEdit* edit, Rule rule);
+    // The filter of an edit, if it has one.
+    static TEditKeyFilter* Of(const QLineEdit* edit);
 
     // A pure filter, or none (std::nullopt); replaces a rule.
     void SetKind(std::optional<TKeyFilterKind> kind);
@@ -33,20 +42,40 @@ public:
     void SetRule(Rule rule);
     bool Filtered() const { return kind_.has_value() || static_cast<bool>(rule_); }
 
-    // One character as if typed; false when the filter or the edit's maximum length drops it.
-    bool Type(QChar c);
-    // A text as if its characters were typed one after another.
+    // The edit's maximum length (the filter keeps it while it filters).
+    void SetMaxLength(int length);
+    int MaxLength() const;
+
+    // A text put in at the cursor as if its characters were typed one after another (replacing
+    // the selection), as a paste puts it in.
     void Paste(const QString& text);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    State validate(QString& input, int& pos) const override;
 
 private:
     explicit TEditKeyFilter(QLineEdit* edit);
     void Changed();
-    void ShowContextMenu(const QPoint& globalPos);
+    void Remember(bool text);
+
+    // The edit as it was before the change the edit asks about.
+    struct TBefore {
+        QString Text;
+        int Cursor = 0;
+        int SelStart = 0;
+        int SelLength = 0;
+    };
+    // A key typed into `state` as the filter allows it; false when it is dropped.
+    bool Type(TBefore& state, QChar c) const;
+    int Limit() const;
 
     QLineEdit* edit_;
     std::optional<TKeyFilterKind> kind_;
     Rule rule_;
+    int maxLength_;
+    TBefore before_;
+    mutable bool validating_ = false;  // a change is being judged
 };
+
+// The maximum length of an edit, kept by its filter when it has one.
+void SetFieldLength(QLineEdit* edit, int length);
+int FieldLength(const QLineEdit* edit);

@@ -25,7 +25,7 @@ TDlgKwhInput::TDlgKwhInput(QWidget* parent, const std::string& iniPath)
     auto* grid = new QGridLayout;
     edtIn = new QLineEdit(this);
     edtIn->setObjectName(QStringLiteral("edtIn"));
-    edtIn->setMaxLength(9);
+    SetFieldLength(edtIn, 9);
     TEditKeyFilter::Attach(edtIn, [this](const std::string& before, char key) {
         return edtInKeyPress(before, key);
     });
@@ -57,7 +57,7 @@ bool TDlgKwhInput::edtInKeyPress(const std::string& textBefore, char key)
     if (hasPoint)
         return false;
     if (textBefore.size() < 6)
-        edtIn->setMaxLength(static_cast<int>(textBefore.size()) + 3);
+        SetFieldLength(edtIn, static_cast<int>(textBefore.size()) + 3);
     return true;
 }
 
@@ -88,7 +88,7 @@ std::string TDlgKwhInput::NormalizeKwhText(const std::string& text)
 
 void TDlgKwhInput::BtnOkClick()
 {
-    edtIn->setMaxLength(9);
+    SetFieldLength(edtIn, 9);
     edtIn->setText(QString::fromStdString(NormalizeKwhText(edtIn->text().toStdString())));
 }
 

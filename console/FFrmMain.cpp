@@ -1,6 +1,7 @@
 #include "console/FFrmMain.h"
 
 #include "console/ErrorTexts.h"
+#include "console/EditKeyFilter.h"
 #include "console/CommandSequencer.h"
 #include "console/FDlgComSet.h"
 #include "console/FFrmMainPorts.h"
@@ -116,6 +117,32 @@ void TFrmMain::BuildForm()
     v->addLayout(h, 1);
     setCentralWidget(central);
     BuildStatusBar();
+
+    // The edits by their designed names, as messages and tests name them.
+    const auto name = [](QWidget* w, const std::string& text) { w->setObjectName(Q(text)); };
+    name(AddressEdits[0], "EditBh");
+    for (int r = 1; r < 8; ++r)
+        name(AddressEdits[r], "EditZj" + std::to_string(r));
+    name(EditPw, "EditPw");
+    name(EdtAmpN, "EdtAmpN");
+    for (int i = 0; i < 4; ++i)
+        name(EditTimeBegin[i], "EditTimeBegin" + std::to_string(i + 1));
+    name(EditRro, "EditRro");
+    name(EditMaxClear, "EditMaxClear");
+    name(EditAutoRead, "EditAutoRead");
+    name(EdiMonth, "EdiMonth");
+    name(EditMoney, "EditMoney");
+    name(EditMoney2, "EditMoney2");
+    for (int i = 0; i < 7; ++i)
+        name(EditStaRun[i], "EditStaRun" + std::to_string(i + 1));
+    name(EditStaGrid, "EditStaGrid");
+    name(EditStaWeek, "EditStaWeek");
+    name(EditStaSelf, "EditStaSelf");
+    name(EditEventFlag, "EditEventFlag");
+    name(EditKaiNum, "EditKaiNum");
+    const char* events[4] = {"EdtControlEventRep", "EdtDataEventRep", "EdtCancelEventRep", "EdtFinishedEventRep"};
+    for (int i = 0; i < 4; ++i)
+        name(EventEdits[i], events[i]);
 }
 
 void TFrmMain::BuildToolBar()
@@ -293,7 +320,7 @@ QWidget* TFrmMain::BuildUpperPanel()
     for (const char* s : panel::PulseItems)
         CbbxPulCnt->addItem(Q(s));
     EditPw = new TFilterEdit(misc);
-    EditPw->setMaxLength(6);
+    SetFieldLength(EditPw, 6);
     EditPw->SetFilter(TKeyFilterKind::Hex);
     EditPw->setFixedWidth(70);
     EdtAmpN = new TFilterEdit(misc);
@@ -342,7 +369,7 @@ QWidget* TFrmMain::BuildCustomData()
     g->setVerticalSpacing(2);
     const auto edit = [group](int width, const char* text, std::optional<TKeyFilterKind> kind) {
         auto* e = new TFilterEdit(group);
-        e->setMaxLength(width);
+        SetFieldLength(e, width);
         e->setText(Q(text));
         e->SetFilter(kind);
         e->setFixedWidth(width * 9 + 12);
@@ -434,7 +461,7 @@ QWidget* TFrmMain::BuildLeftPanel()
     for (int r = 0; r < 8; ++r) {
         LblBh[r] = new QLabel(list);
         AddressEdits[r] = new TFilterEdit(list);
-        AddressEdits[r]->setMaxLength(12);
+        SetFieldLength(AddressEdits[r], 12);
         AddressEdits[r]->SetFilter(TKeyFilterKind::Hex);
         AddressChecks[r] = new QCheckBox(list);
         lg->addWidget(LblBh[r], r, 0);
@@ -451,7 +478,7 @@ QWidget* TFrmMain::BuildLeftPanel()
     for (int i = 0; i < 4; ++i) {
         EventEdits[i] = new TFilterEdit(events);
         EventEdits[i]->SetFilter(TKeyFilterKind::HexSpaced);
-        EventEdits[i]->setMaxLength(767);
+        SetFieldLength(EventEdits[i], 767);
         eg->addWidget(new QLabel(Q(names[i]), events), i, 0);
         eg->addWidget(EventEdits[i], i, 1, 1, 3);
     }
@@ -469,7 +496,7 @@ QWidget* TFrmMain::BuildLeftPanel()
     auto* kx = new QHBoxLayout(GbxKx);
     kx->setContentsMargins(4, 2, 4, 2);
     EditKaiNum = new TFilterEdit(GbxKx);
-    EditKaiNum->setMaxLength(2);
+    SetFieldLength(EditKaiNum, 2);
     EditKaiNum->setText(Q("00"));
     EditKaiNum->SetFilter(TKeyFilterKind::Digit);
     EditKaiNum->setFixedWidth(40);
@@ -807,16 +834,43 @@ void TFrmMain::FormClose()
     RouteDialog = nullptr;
 }
 
+void TFrmMain::NoteOnce(std::vector<std::string>& unsaved, const std::string& text)
+{
+    if (std::find(unsaved.begin(), unsaved.end(), text) == unsaved.end())
+        unsaved.push_back(text);
+}
+
+std::vector<std::string> TFrmMain::KeepSettings()
+{
+    std::vector<std::string> unsaved;
+    if (!created_ || closed_)
+        return unsaved;
+    const auto attempt = [&unsaved](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const rtl::EIniFileException& e) {
+            NoteOnce(unsaved, SettingsWriteErrorText(e));
+        } catch (const std::exception& e) {
+            NoteOnce(unsaved, e.what());
+        }
+    };
+    if (Composer && Composer->IsOpen()) {
+        attempt([this] {
+            rtl::TIniFile ini(IniPath());
+            Composer->SaveSettings(ini);
+        });
+    }
+    attempt([this] { WriteSettings(); });
+    return unsaved;
+}
+
 // The composer's section when it is open (its own close writes it, keeping its list) and the
 // window's settings. What could not be written is returned once per reason: both writes usually
 // fail for the same reason on the same file.
 std::vector<std::string> TFrmMain::WriteAtClose()
 {
     std::vector<std::string> unsaved;
-    const auto note = [&unsaved](const std::string& text) {
-        if (std::find(unsaved.begin(), unsaved.end(), text) == unsaved.end())
-            unsaved.push_back(text);
-    };
+    const auto note = [&unsaved](const std::string& text) { NoteOnce(unsaved, text); };
     if (Composer && Composer->IsOpen()) {
         auto tell = std::exchange(Composer->OnMessage, note);
         Composer->close();
@@ -877,7 +931,12 @@ void TFrmMain::SetupLogMemos(int cap)
             localtime_r(&now, &local);
             return LogPath(options_.LogFolder, kind, LogStamp(local));
         };
-        memos[i]->OnOverflowError = [this](const std::string& why) { Notify(why + ",记录暂留在窗口中"); };
+        TLogMemo* memo = memos[i];
+        memo->OnOverflowError = [this, memo](const std::string& cause) {
+            if (overflowTroubles_.Failed(memo, cause))
+                Notify(cause + ",记录暂留在窗口中");
+        };
+        memo->OnOverflowWritten = [this, memo] { overflowTroubles_.Recovered(memo); };
         // The panes show their lines around the replies, never in the way of one.
         memos[i]->NextDeadline = [this] { return Link->Receiver().NextDeadline(); };
     }

@@ -73,6 +73,10 @@ public:
     std::string IniPath() const;
     void FormCreate();
     void FormClose();
+    // Writes now what the close writes (the settings, and the composer's list while it is open),
+    // without closing anything and without a box: for an end that may not reach the close (a
+    // display that ends with the program). Returns what could not be written, once per reason.
+    std::vector<std::string> KeepSettings();
 
     // Message boxes go through here (tests record them); errors show the error icon.
     std::function<void(const std::string& text)> Notify;
@@ -304,6 +308,7 @@ private:
     void ReadSettings();
     void WriteSettings();
     std::vector<std::string> WriteAtClose();
+    static void NoteOnce(std::vector<std::string>& unsaved, const std::string& text);
     void LayoutListenPages();
     void ResetEditsForProtocol();
 
@@ -314,4 +319,5 @@ private:
     bool created_ = false;
     bool closed_ = false;
     bool routeDialogDue_ = false;  // the routing test began before the window was shown
+    TOverflowTroubles overflowTroubles_;  // what the panes' automatic log files could not take
 };

@@ -5,6 +5,7 @@
 #include "console/FFrmMainConvert.h"
 #include "console/CommandSequencer.h"
 #include "console/ComposerModel.h"
+#include "console/EditKeyFilter.h"
 #include "console/FDlgKwhInput.h"
 #include "console/SerialLink.h"
 
@@ -24,7 +25,7 @@ namespace {
 // Pads the edit's text to its width, shows it and returns it.
 std::string PadEdit(QLineEdit* edit)
 {
-    const std::string text = panel::PadZeros(edit->text().toStdString(), edit->maxLength());
+    const std::string text = panel::PadZeros(edit->text().toStdString(), FieldLength(edit));
     edit->setText(QString::fromStdString(text));
     return text;
 }
@@ -163,7 +164,7 @@ void TFrmMain::DoCheckRule()
         SetToolVisible(ToolButtonBh, true);
         EdiMonth->setEnabled(true);
         const bool is2007 = protocol == 1;
-        EditStaRun[0]->setMaxLength(is2007 ? 4 : 2);
+        SetFieldLength(EditStaRun[0], is2007 ? 4 : 2);
         EditStaRun[0]->setText(QString::fromUtf8(is2007 ? "0000" : "00"));
         EditStaGrid->setEnabled(!is2007);
         for (int i = 1; i < 7; ++i)

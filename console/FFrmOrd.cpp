@@ -29,7 +29,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text, int 
 {
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
+    SetFieldLength(edit, maxLength);
     return edit;
 }
 
@@ -346,7 +346,7 @@ void TFrmSend::Ck07Click()
 {
     Protocol07 = !Protocol07;
     Ck07->setChecked(Protocol07);
-    EditBiaozhi->setMaxLength(Protocol07 ? 11 : 5);
+    SetFieldLength(EditBiaozhi, Protocol07 ? 11 : 5);
     EditBiaozhi->setText(Protocol07 ? QStringLiteral("00 01 00 00") : QStringLiteral("90 10"));
 }
 

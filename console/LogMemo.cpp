@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include <malloc.h>
 
@@ -301,6 +302,15 @@ void TLogMemo::RepaintChanged(const View& before, int scrolledByView)
         port->update(stale);
 }
 
+bool TOverflowTroubles::Failed(const void* pane, const std::string& cause)
+{
+    bool known = false;
+    for (const auto& [other, was] : failing_)
+        known = known || (other != pane && was == cause);
+    failing_[pane] = cause;
+    return !known;
+}
+
 // Appends the `count` oldest lines, shown and queued, to the overflow file; false when it cannot
 // be written.
 bool TLogMemo::MoveToFile(int count)
@@ -319,14 +329,15 @@ bool TLogMemo::MoveToFile(int count)
     if (!overflowFile_.empty()) {
         try {
             AppendLogLines(overflowFile_, lines);
-            reportedError_ = false;
+            if (std::exchange(reportedError_, false) && OnOverflowWritten)
+                OnOverflowWritten();
         } catch (const ELogSaveError& e) {
             // Reported before the call: the message may stand in an event loop of its own,
             // where this pane flushes again.
             const bool report = !reportedError_;
             reportedError_ = true;
             if (report && OnOverflowError)
-                OnOverflowError(e.what());
+                OnOverflowError(e.Cause());
             return false;  // kept in the pane until the file can be written
         }
     }

@@ -13,9 +13,23 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+// The causes the panes' overflow files met, told once each: panes that fail for one cause (a
+// working folder that takes no file) make one report; a cause is told again only after every
+// pane it stopped has written once more.
+class TOverflowTroubles {
+public:
+    // Notes that `pane` failed for `cause`; true when the cause is news.
+    bool Failed(const void* pane, const std::string& cause);
+    void Recovered(const void* pane) { failing_.erase(pane); }
+
+private:
+    std::map<const void*, std::string> failing_;
+};
 
 class TLogMemo : public QPlainTextEdit {
 public:
@@ -49,8 +63,10 @@ public:
 
     // The file the lines leaving the pane go to: asked once, when the first lines leave.
     std::function<std::string()> OverflowPath;
-    // Called when the overflow file cannot be written (once until a write succeeds again).
-    std::function<void(const std::string& why)> OnOverflowError;
+    // Called with the error's cause (ELogSaveError::Cause) when the overflow file cannot be
+    // written, once until a write succeeds again; OnOverflowWritten then tells that it did.
+    std::function<void(const std::string& cause)> OnOverflowError;
+    std::function<void()> OnOverflowWritten;
     // The next moment the line needs the event loop (a reply due), if any: scheduled flushes
     // keep clear of it.
     std::function<std::optional<Clock::time_point>()> NextDeadline;

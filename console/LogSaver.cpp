@@ -3,6 +3,8 @@
 #include "console/ErrorTexts.h"
 #include "platform/rtl/CodePage.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -31,23 +33,46 @@ std::string ShownPath(const std::string& path)
     return ec ? path : absolute.string();
 }
 
-// Writes (or appends) the lines as GBK with CR LF after each.
-void WriteLines(const std::string& path, const std::vector<std::string>& lines, const char* mode)
+std::string GbkLines(const std::vector<std::string>& lines)
 {
     std::string bytes;
     for (const auto& line : lines) {
         bytes += rtl::Utf8ToGbk(line);
         bytes += "\r\n";
     }
-    // The file name is GBK-free on Linux: paths stay UTF-8, only the contents are GBK.
-    std::FILE* file = std::fopen(path.c_str(), mode);
-    if (!file)
-        throw ELogSaveError("日志文件" + ShownPath(path) + "无法创建:" + SystemErrorText(errno));
+    return bytes;
+}
+
+// The error of a file that failed with `error`: the folder's cause when the folder takes no file
+// at all or its disk takes nothing more, the file's own otherwise.
+ELogSaveError FileError(const std::string& path, const std::string& message, int error)
+{
+    const std::string shown = ShownPath(path);
+    const std::string folder = std::filesystem::path(shown).parent_path().string();
+    int folderError = 0;
+    if (error == EROFS || error == ENOSPC || error == EDQUOT)
+        folderError = error;
+    else if (::euidaccess(folder.c_str(), W_OK | X_OK) != 0)
+        folderError = errno;
+    if (folderError == 0)
+        return ELogSaveError(message, message);
+    return ELogSaveError(message, "日志文件夹" + folder + "无法写入:" + SystemErrorText(folderError));
+}
+
+// Writes the bytes to an open file and closes it; throws with the file's name when it fails.
+void WriteAndClose(std::FILE* file, const std::string& path, const std::string& bytes)
+{
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const int writeError = written ? 0 : errno;
     const bool closed = std::fclose(file) == 0;
+    const int error = written ? errno : writeError;
     if (!written || !closed)
-        throw ELogSaveError("日志文件" + ShownPath(path) + "无法写入:" + SystemErrorText(written ? errno : writeError));
+        throw FileError(path, "日志文件" + ShownPath(path) + "无法写入:" + SystemErrorText(error), error);
+}
+
+[[noreturn]] void CannotCreate(const std::string& path, int error)
+{
+    throw FileError(path, "日志文件" + ShownPath(path) + "无法创建:" + SystemErrorText(error), error);
 }
 
 } // namespace
@@ -59,16 +84,26 @@ std::vector<std::string> SaveLogs(const std::vector<TLogPage>& pages, const std:
     for (const auto& page : pages) {
         if (page.Lines.empty())
             continue;
-        const std::string path = LogPath(folder, page.Kind, stamp);
-        WriteLines(path, page.Lines, "wb");
+        // A file of the name is there (a save in the same second, after the panes were emptied
+        // by "计数复位"): this one takes the next free name instead of replacing it.
+        std::string path;
+        std::FILE* file = nullptr;
+        for (int copy = 1; !file; ++copy) {
+            path = LogPath(folder, page.Kind, stamp, copy);
+            // The file name is GBK-free on Linux: paths stay UTF-8, only the contents are GBK.
+            file = std::fopen(path.c_str(), "wbx");
+            if (!file && errno != EEXIST)
+                CannotCreate(path, errno);
+        }
+        WriteAndClose(file, path, GbkLines(page.Lines));
         written.push_back(path);
     }
     return written;
 }
 
-std::string LogPath(const std::string& folder, const std::string& kind, const std::string& stamp)
+std::string LogPath(const std::string& folder, const std::string& kind, const std::string& stamp, int copy)
 {
-    std::string path = kind + stamp + ".log";
+    std::string path = kind + stamp + (copy > 1 ? "(" + std::to_string(copy) + ")" : "") + ".log";
     if (!folder.empty())
         path = folder + (folder.back() == '/' ? "" : "/") + path;
     return path;
@@ -76,5 +111,8 @@ std::string LogPath(const std::string& folder, const std::string& kind, const st
 
 void AppendLogLines(const std::string& path, const std::vector<std::string>& lines)
 {
-    WriteLines(path, lines, "ab");
+    std::FILE* file = std::fopen(path.c_str(), "ab");
+    if (!file)
+        CannotCreate(path, errno);
+    WriteAndClose(file, path, GbkLines(lines));
 }

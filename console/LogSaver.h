@@ -16,23 +16,33 @@ struct TLogPage {
 // The kind words of the ten logs, in the order they are saved.
 extern const char* const LogKinds[10];
 
-// A log file that could not be created or written; the message names the file.
+// A log file that could not be created or written; the message names the file. The cause is what
+// the file shares with the others that fail with it: a folder that takes no file (no right to
+// write it, a read-only or full disk) is "日志文件夹<folder>无法写入:<reason>", whichever file met
+// it; otherwise the message itself.
 class ELogSaveError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    ELogSaveError(const std::string& message, std::string cause)
+        : std::runtime_error(message), cause_(std::move(cause)) {}
+    const std::string& Cause() const { return cause_; }
+
+private:
+    std::string cause_;
 };
 
 // "yyyymmddhhnnss" of a local time.
 std::string LogStamp(const std::tm& local);
 
-// Writes every page that holds at least one line to "<folder>/<Kind><stamp>.log", replacing a
-// file of that name. A page that cannot be written stops the save there (the files written
-// before it stay) and throws ELogSaveError. Returns the paths written, in order.
+// Writes every page that holds at least one line to a new file "<folder>/<Kind><stamp>.log"; where
+// a file of that name is there already, to "<Kind><stamp>(2).log", "(3)" and so on: a save never
+// replaces a file. A page that cannot be written stops the save there (the files written before
+// it stay) and throws ELogSaveError. Returns the paths written, in order.
 std::vector<std::string> SaveLogs(const std::vector<TLogPage>& pages, const std::string& folder,
                                   const std::string& stamp);
 
-// "<folder>/<kind><stamp>.log" (the bare name for an empty folder).
-std::string LogPath(const std::string& folder, const std::string& kind, const std::string& stamp);
+// "<folder>/<kind><stamp>.log" (the bare name for an empty folder); the `copy`th file of that name
+// is "<kind><stamp>(<copy>).log".
+std::string LogPath(const std::string& folder, const std::string& kind, const std::string& stamp, int copy = 1);
 
 // Appends the lines to a log file (created when missing), GBK with CR LF; throws ELogSaveError
 // when the file cannot be opened or written.

@@ -2,6 +2,7 @@
 
 #include "console/ErrorTexts.h"
 
+#include <grp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -50,26 +52,50 @@ bool DeviceVanished(int fd, const std::string& device)
     return ::poll(&p, 1, 0) == 1 && (p.revents & POLLHUP) != 0;
 }
 
-bool AccessDenied(const std::string& device)
-{
-    return ::access(device.c_str(), R_OK | W_OK) != 0 && errno == EACCES;
-}
-
 } // namespace
 
-std::string OpenErrorText(const std::string& device, QSerialPort::SerialPortError error,
-                          bool accessDenied, const std::string& systemText)
+TPortPath DescribePortPath(const std::string& device)
+{
+    TPortPath path;
+    struct stat st {};
+    if (::stat(device.c_str(), &st) != 0)
+        return path;
+    if (S_ISDIR(st.st_mode))
+        path.Kind = TPortPath::TKind::Folder;
+    else if (S_ISREG(st.st_mode))
+        path.Kind = TPortPath::TKind::File;
+    else if (S_ISCHR(st.st_mode))
+        path.Kind = TPortPath::TKind::CharDevice;
+    else
+        path.Kind = TPortPath::TKind::Other;
+    const group* owner = ::getgrgid(st.st_gid);
+    path.DialoutGroup = owner && std::strcmp(owner->gr_name, "dialout") == 0;
+    // With the rights the open has.
+    path.AccessDenied = ::euidaccess(device.c_str(), R_OK | W_OK) != 0 && errno == EACCES;
+    return path;
+}
+
+std::string OpenErrorText(const std::string& device, QSerialPort::SerialPortError error, const TPortPath& path,
+                          const std::string& systemText)
 {
     const std::string head = "串口" + device + "打开失败:";
+    switch (path.Kind) {
+    case TPortPath::TKind::Folder: return head + "这是一个文件夹,不是串口设备";
+    case TPortPath::TKind::File: return head + "这是一个普通文件,不是串口设备";
+    case TPortPath::TKind::Other: return head + "不是串口设备";
+    default: break;
+    }
     switch (error) {
     case QSerialPort::DeviceNotFoundError:
         return head + "设备不存在";
     case QSerialPort::PermissionError:
-        if (accessDenied)
+        if (!path.AccessDenied)
+            return head + "设备正被其他程序使用";
+        if (path.DialoutGroup)
             // The command on a line of its own: a message box wraps long lines, and a command
             // broken in two is typed wrong.
             return head + "没有读写权限,用户须属于dialout组(加入后重新登录生效):\nsudo usermod -aG dialout 用户名";
-        return head + "设备正被其他程序使用";
+        return head + "没有读写权限";  // joining dialout would not help
     default:
         return head + SerialErrorText(error, systemText);
     }
@@ -116,10 +142,16 @@ bool TMSComm::Open()
         lastError_ = "没有选择串口";
         return false;
     }
+    // A folder or a file typed as the port is no line at all: said so, not opened.
+    if (const TPortPath path = DescribePortPath(device);
+        path.Kind != TPortPath::TKind::Missing && path.Kind != TPortPath::TKind::CharDevice) {
+        lastError_ = OpenErrorText(device, QSerialPort::UnknownError, path, {});
+        return false;
+    }
     ++session_;
     port_.setPortName(QString::fromStdString(device));
     if (!port_.open(QIODevice::ReadWrite)) {
-        lastError_ = OpenErrorText(device, port_.error(), AccessDenied(device), port_.errorString().toStdString());
+        lastError_ = OpenErrorText(device, port_.error(), DescribePortPath(device), port_.errorString().toStdString());
         port_.clearError();
         return false;
     }

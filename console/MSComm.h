@@ -93,6 +93,17 @@ private:
     std::optional<std::chrono::steady_clock::time_point> arrival_;  // while OnComm runs
 };
 
-// The text for a failed open; `accessDenied` tells a permission problem from a busy device.
-std::string OpenErrorText(const std::string& device, QSerialPort::SerialPortError error,
-                          bool accessDenied, const std::string& systemText);
+// What a port's path names, as far as the message of a failed open needs it.
+struct TPortPath {
+    enum class TKind { Missing, Folder, File, CharDevice, Other };
+    TKind Kind = TKind::Missing;
+    bool DialoutGroup = false;  // of the group dialout, which gives its members the serial lines
+    bool AccessDenied = false;  // the user may not read and write it
+};
+TPortPath DescribePortPath(const std::string& device);
+
+// The text for a failed open: a path that is no device is told as what it is; a permission
+// problem from a busy device by `path.AccessDenied`, with the advice to join the dialout group
+// only for a device of that group.
+std::string OpenErrorText(const std::string& device, QSerialPort::SerialPortError error, const TPortPath& path,
+                          const std::string& systemText);

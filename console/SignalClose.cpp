@@ -4,14 +4,19 @@
 #include <QDialog>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <utility>
 
 namespace {
 
@@ -45,15 +50,20 @@ void CloseWhenFree(QPointer<QWidget> window)
 
 } // namespace
 
-void CloseOnSignals(QWidget& window)
+void CloseOnSignals(QWidget& window, std::function<void()> keep)
 {
     if (Pipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, Pipe) != 0)
         return;  // the signals keep their default: the program ends where it stands
     auto* notifier = new QSocketNotifier(Pipe[1], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [target = QPointer<QWidget>(&window)] {
+    QObject::connect(notifier, &QSocketNotifier::activated, &window,
+                     [target = QPointer<QWidget>(&window), keep = std::move(keep)] {
         char bytes[16];
         while (::read(Pipe[1], bytes, sizeof bytes) > 0) {
         }
+        // The display may be ending with the program: closing a dialog or the window lets the
+        // event loop turn, where Qt ends the program once the display's connection is gone.
+        if (keep && target)
+            keep();
         CloseWhenFree(target);
     });
     struct sigaction action {};
@@ -62,4 +72,44 @@ void CloseOnSignals(QWidget& window)
     action.sa_flags = SA_RESTART;
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(signal, &action, nullptr);
+}
+
+bool DisplayConnectionBroken()
+{
+    const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    const auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 && x11->connection() && xcb_connection_has_error(x11->connection()) != 0;
+}
+
+namespace {
+
+QtMessageHandler MessagesBefore = nullptr;
+std::function<void()>* KeepOnDisplayEnd = nullptr;
+
+void WatchMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (KeepOnDisplayEnd && app && QThread::currentThread() == app->thread() && DisplayConnectionBroken()) {
+        // Once: what it writes may itself say something.
+        std::function<void()> keep = std::move(*KeepOnDisplayEnd);
+        delete std::exchange(KeepOnDisplayEnd, nullptr);
+        keep();
+    }
+    if (MessagesBefore)
+        MessagesBefore(type, context, text);
+}
+
+} // namespace
+
+TKeepWhenTheDisplayEnds::TKeepWhenTheDisplayEnds(std::function<void()> keep)
+{
+    delete std::exchange(KeepOnDisplayEnd, new std::function<void()>(std::move(keep)));
+    MessagesBefore = qInstallMessageHandler(WatchMessages);
+}
+
+TKeepWhenTheDisplayEnds::~TKeepWhenTheDisplayEnds()
+{
+    qInstallMessageHandler(MessagesBefore);
+    MessagesBefore = nullptr;
+    delete std::exchange(KeepOnDisplayEnd, nullptr);
 }

@@ -20,7 +20,7 @@ inline QLineEdit* AddEditRow(QDialog* dialog, QGridLayout* grid, int row, const 
 {
     auto* edit = new QLineEdit(dialog);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
+    SetFieldLength(edit, maxLength);
     TEditKeyFilter::Attach(edit, kind);
     grid->addWidget(new QLabel(label, dialog), row, 0);
     grid->addWidget(edit, row, 1);
@@ -53,7 +53,7 @@ QHBoxLayout* AddButtons(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel,
 inline void PadEdit(QLineEdit* edit)
 {
     const std::string text = edit->text().toStdString();
-    const int width = edit->maxLength();
+    const int width = FieldLength(edit);
     if (static_cast<int>(text.size()) < width)
         edit->setText(QString::fromStdString(std::string(static_cast<std::size_t>(width) - text.size(), '0') + text));
 }

@@ -51,7 +51,14 @@ int main(int argc, char** argv)
     try {
         TFrmMain window;
         window.FormCreate();
-        CloseOnSignals(window);
+        // What the close writes is written at the signal before anything else, and when the
+        // display's connection breaks: a session that ends takes its display with the program,
+        // and Qt ends the program when the connection goes, before the window could close.
+        CloseOnSignals(window, [&window] { window.KeepSettings(); });  // the close tells what failed
+        const TKeepWhenTheDisplayEnds keep([&window] {
+            for (const std::string& text : window.KeepSettings())
+                std::fprintf(stderr, "%s\n", text.c_str());  // no display is left to tell it
+        });
         window.show();
         app.exec();
     } catch (const std::exception& e) {

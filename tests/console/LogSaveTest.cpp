@@ -1,8 +1,12 @@
+#include "BoxWatch.h"
+#include "ListenTestFrames.h"
 #include "ProgramRun.h"
+#include "PtyPair.h"
 #include "QtApp.h"
 #include "console/FFrmMain.h"
 #include "console/LogMemo.h"
 #include "console/LogSaver.h"
+#include "console/SerialLink.h"
 #include "platform/rtl/CodePage.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +16,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -74,10 +79,17 @@ TEST(LogSave, NamesGbkCrlfAndEmptyLogsSkipped)
     EXPECT_EQ(first, "\xCC\xE1\xCA\xBE\xA3\xBA\r\n<-\xCA\xD5\xB5\xBD\xD2\xBB\xD6\xA1:\r\n");
     EXPECT_EQ(ReadFile(dir.filePath(QString::fromUtf8("C相侦听报文20110505135056.log"))), "C\r\n");
 
-    // A second save with the same stamp replaces the files.
+    // A second save with the same stamp replaces nothing: each of its files takes the next free
+    // name.
     pages[0].Lines = {"x"};
+    EXPECT_EQ(SaveLogs(pages, folder, "20110505135056"),
+              (std::vector<std::string>{folder + "/通信记录20110505135056(2).log", folder + "/C相侦听报文20110505135056(2).log"}));
+    EXPECT_EQ(ReadFile(dir.filePath(QString::fromUtf8("通信记录20110505135056.log"))), first);
+    EXPECT_EQ(ReadFile(dir.filePath(QString::fromUtf8("通信记录20110505135056(2).log"))), "x\r\n");
+    pages[0].Lines = {"y"};
     SaveLogs(pages, folder, "20110505135056");
-    EXPECT_EQ(ReadFile(dir.filePath(QString::fromUtf8("通信记录20110505135056.log"))), "x\r\n");
+    EXPECT_EQ(ReadFile(dir.filePath(QString::fromUtf8("通信记录20110505135056(3).log"))), "y\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 6);
 }
 
 TEST(LogSave, UnwritableFileStopsTheSaveThere)
@@ -86,41 +98,64 @@ TEST(LogSave, UnwritableFileStopsTheSaveThere)
     ASSERT_TRUE(dir.isValid());
     auto pages = EmptyPages();
     pages[0].Lines = {"a"};
-    pages[1].Lines = {"b"};
     pages[2].Lines = {"c"};
-    // A folder in the place of the second file.
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromUtf8("通信报文1.log")));
-    EXPECT_THROW(SaveLogs(pages, dir.path().toStdString(), "1"), ELogSaveError);
-    EXPECT_EQ(ReadFile(dir.filePath(QString::fromUtf8("通信记录1.log"))), "a\r\n");
-    EXPECT_EQ(ReadFile(dir.filePath(QString::fromUtf8("完整侦听记录1.log"))), "<missing>");
+    pages[3].Lines = {"d"};
+    // A stamp that leaves room in a file name for the four characters of "通信记录", not for the six
+    // of "完整侦听记录": the third file cannot be made.
+    const std::string stamp(255 - 4 - std::string("通信记录").size(), '1');
+    EXPECT_THROW(SaveLogs(pages, dir.path().toStdString(), stamp), ELogSaveError);
+    EXPECT_EQ(ReadFile(dir.filePath(QString::fromStdString("通信记录" + stamp + ".log"))), "a\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "the save stops at the file it cannot make";
 }
 
 #ifdef AMMERLIN_BIN
+namespace {
+
+// A working folder the ordinary user cannot write ("logs") beside a settings file whose section
+// "系统" holds `system`; Options() builds a window on both, its one-second timer left off.
+struct TClosedLogFolder {
+    explicit TClosedLogFolder(const std::string& system)
+    {
+        EnsureQtApp();
+        ::chmod(dir.path().toLocal8Bit().constData(), 0755);
+        logs = dir.filePath(QStringLiteral("logs")).toStdString();
+        QDir().mkpath(QString::fromStdString(logs));
+        if (::geteuid() != 0)
+            ::chmod(logs.c_str(), 0555);  // root's folder is closed to the user already
+        ini = dir.filePath(QStringLiteral("ammerlin.INI")).toStdString();
+        std::ofstream(ini, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n" + system);
+    }
+    ~TClosedLogFolder() { ::chmod(logs.c_str(), 0755); }
+    TFrmMainOptions Options() const
+    {
+        TFrmMainOptions options;
+        options.IniPath = ini;
+        options.LogFolder = logs;
+        options.StartTimers = false;
+        return options;
+    }
+    // The message that tells the folder as the cause of the panes' files that fail.
+    std::string Told() const { return "日志文件夹" + logs + "无法写入:没有权限,记录暂留在窗口中"; }
+
+    QTemporaryDir dir;
+    std::string logs, ini;
+};
+
+} // namespace
+
 // An ordinary user whose working folder is not theirs (the program started in data/ of a
 // checkout root built): "显示保存" says so in the program's words, as does the automatic log file
 // of a full pane, whose lines stay in the pane.
 TEST(LogSave, AFolderTheUserCannotWriteIsToldInTheProgramsWords)
 {
-    EnsureQtApp();
-    QTemporaryDir dir;
-    ::chmod(dir.path().toLocal8Bit().constData(), 0755);
-    const std::string logs = dir.filePath(QStringLiteral("logs")).toStdString();
-    QDir().mkpath(QString::fromStdString(logs));
-    if (::geteuid() != 0)
-        ::chmod(logs.c_str(), 0555);  // root's folder is closed to the user already
-    const std::string ini = dir.filePath(QStringLiteral("ammerlin.INI")).toStdString();
-    std::ofstream(ini, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n日志行数=5\r\n");
-
+    TClosedLogFolder folder("日志行数=5\r\n");
+    const std::string& logs = folder.logs;
     std::vector<std::string> told, errors;
     std::vector<std::string> pane;
     {
         TOrdinaryFileRights user;
         ASSERT_TRUE(user.Binding());
-        TFrmMainOptions options;
-        options.IniPath = ini;
-        options.LogFolder = logs;
-        options.StartTimers = false;
-        TFrmMain w(options);
+        TFrmMain w(folder.Options());
         w.Notify = [&](const std::string& text) { told.push_back(text); };
         w.NotifyError = [&](const std::string& text) { errors.push_back(text); };
         w.FormCreate();
@@ -136,14 +171,55 @@ TEST(LogSave, AFolderTheUserCannotWriteIsToldInTheProgramsWords)
         for (int i = 0; i < 10; ++i)
             w.AddLog(w.MemoRes, "line " + std::to_string(i));
         ASSERT_TRUE(SpinUntil([&] { return !told.empty(); }, std::chrono::seconds(3)));
-        EXPECT_EQ(told[0].rfind(head, 0), 0u) << told[0];
-        EXPECT_NE(told[0].find(".log无法创建:没有权限,记录暂留在窗口中"), std::string::npos) << told[0];
+        // The folder is the cause, whichever pane's file met it first.
+        EXPECT_EQ(told[0], folder.Told());
         pane = TFrmMain::MemoLines(w.MemoRes);
         w.FormClose();
     }
-    ::chmod(logs.c_str(), 0755);
     EXPECT_NE(std::find(pane.begin(), pane.end(), "line 9"), pane.end());
     EXPECT_NE(std::find(pane.begin(), pane.end(), "提示："), pane.end()) << "the oldest lines are kept";
+}
+
+// The listening test in a working folder the user cannot write, frames of the three phases on the
+// line: every pane that fills (the whole records, the whole frames, each phase's records, the
+// operation log with its start hints) has a file it cannot make, for the one cause that the
+// folder takes no file. The operator is told that once, in one box, not in a box per pane.
+TEST(LogSave, PanesThatFillInAFolderTheUserCannotWriteAreToldInOneBox)
+{
+    PtyPair pty;
+    ::chmod(pty.SlavePath().c_str(), 0666);  // the line is the user's to open
+    TClosedLogFolder folder("测试类型=5\r\n日志行数=2\r\n串口设备=" + pty.SlavePath() + "\r\n");
+    TBoxWatch boxes;
+    {
+        TOrdinaryFileRights user;
+        ASSERT_TRUE(user.Binding());
+        TFrmMain w(folder.Options());
+        w.FormCreate();
+        w.show();
+        QTest::mouseClick(w.TbtnComOpen, Qt::LeftButton);
+        ASSERT_TRUE(w.Link->Comm().PortOpen());
+        for (int round = 0; round < 2; ++round) {
+            for (std::uint8_t phase = 1; phase <= 3; ++phase) {
+                const int before = w.MemoLT->LineCount();  // kept in the pane: no file takes them
+                pty.Write(listen_test::Cat({listen_test::Dlt645({0x33, 0x34}), listen_test::QelTail(phase)}));
+                // Each burst ends at the frame gap before the next comes.
+                ASSERT_TRUE(SpinUntil([&] {
+                    return w.MemoLT->LineCount() > before;
+                }, std::chrono::seconds(3)));
+            }
+        }
+        TLogMemo* const filled[] = {w.MemoRes, w.MemoLT, w.MemoBw, w.MemoL[0], w.MemoL[1], w.MemoL[2]};
+        EXPECT_TRUE(SpinUntil([&] {
+            return std::all_of(std::begin(filled), std::end(filled), [](TLogMemo* m) { return !m->OverflowFile().empty(); });
+        }, std::chrono::seconds(5))) << "every pane tried its file";
+        w.NotifyError = [](const std::string&) {};  // the settings beside the test are root's
+        w.FormClose();
+    }
+    std::string told;
+    for (const TBoxWatch::TBox& box : boxes.Boxes())
+        told += box.Text + "\n";
+    ASSERT_EQ(boxes.Boxes().size(), 1u) << told;
+    EXPECT_EQ(boxes.Boxes()[0].Text, folder.Told());
 }
 
 // A long run whose automatic log file cannot be created: the box that says so stands while the
@@ -151,26 +227,13 @@ TEST(LogSave, AFolderTheUserCannotWriteIsToldInTheProgramsWords)
 // copy of it over the last at every showing of the pane's lines.
 TEST(LogSave, AFullPaneThatCannotBeKeptIsToldOnceWhileTrafficGoesOn)
 {
-    EnsureQtApp();
-    QTemporaryDir dir;
-    ::chmod(dir.path().toLocal8Bit().constData(), 0755);
-    const std::string logs = dir.filePath(QStringLiteral("logs")).toStdString();
-    QDir().mkpath(QString::fromStdString(logs));
-    if (::geteuid() != 0)
-        ::chmod(logs.c_str(), 0555);
-    const std::string ini = dir.filePath(QStringLiteral("ammerlin.INI")).toStdString();
-    std::ofstream(ini, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n日志行数=5\r\n");
-
+    TClosedLogFolder folder("日志行数=5\r\n");
     std::size_t mostAtOnce = 0;
     std::vector<std::string> seen;
     {
         TOrdinaryFileRights user;
         ASSERT_TRUE(user.Binding());
-        TFrmMainOptions options;
-        options.IniPath = ini;
-        options.LogFolder = logs;
-        options.StartTimers = false;
-        TFrmMain w(options);
+        TFrmMain w(folder.Options());
         w.FormCreate();
         w.show();
         int n = 0;
@@ -204,9 +267,8 @@ TEST(LogSave, AFullPaneThatCannotBeKeptIsToldOnceWhileTrafficGoesOn)
         w.NotifyError = [](const std::string&) {};  // the settings beside the test are root's
         w.FormClose();
     }
-    ::chmod(logs.c_str(), 0755);
     EXPECT_EQ(mostAtOnce, 1u);
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_NE(seen[0].find("无法创建:没有权限,记录暂留在窗口中"), std::string::npos) << seen[0];
+    EXPECT_EQ(seen[0], folder.Told());
 }
 #endif

@@ -1,5 +1,6 @@
 #include "MainWindowHarness.h"
 #include "PtyPair.h"
+#include "console/EditKeyFilter.h"
 #include "console/FDlgComSet.h"
 #include "console/FFrmMainConvert.h"
 #include "console/SerialLink.h"
@@ -15,6 +16,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QTest>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -574,7 +577,7 @@ TEST(MainWindow, ParameterEditHandlers)
     w.Rule07645->click();
     EXPECT_EQ(m.Protocol, 1);
     EXPECT_EQ(m.MaxTariff, 4);
-    EXPECT_EQ(w.EditStaRun[0]->maxLength(), 4);
+    EXPECT_EQ(FieldLength(w.EditStaRun[0]), 4);
     EXPECT_EQ(Text(w.EditStaRun[0]), "0000");
     EXPECT_FALSE(w.EditStaGrid->isEnabled());
     EXPECT_TRUE(w.EditStaRun[6]->isEnabled());
@@ -590,7 +593,7 @@ TEST(MainWindow, ParameterEditHandlers)
     EXPECT_FALSE(w.EdiMonth->isEnabled());
     EXPECT_TRUE(w.EditStaSelf->isEnabled());  // left as it was
     w.Rule97645->click();
-    EXPECT_EQ(w.EditStaRun[0]->maxLength(), 2);
+    EXPECT_EQ(FieldLength(w.EditStaRun[0]), 2);
     EXPECT_TRUE(w.EditStaGrid->isEnabled());
     EXPECT_FALSE(w.EditStaSelf->isEnabled());
     EXPECT_EQ(m.TotalEnergy[0], 0);
@@ -761,6 +764,39 @@ TEST(MainWindow, SavingInTheSecondOfAnOverflowKeepsEveryLine)
         all += std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     }
     EXPECT_EQ(all, TxLinesInGbk(0, 12));
+}
+
+// "显示保存", "计数复位" (which empties the panes), a frame, "显示保存" within one second: the second
+// save used to replace the first one's files, and what the first held was on disk nowhere.
+TEST(MainWindow, TwoSavesInOneSecondKeepBoth)
+{
+    MainWindowHarness h;
+    TFrmMain& w = h.Shown();
+    const QStringList kinds = {QString::fromUtf8("通信报文*.log")};
+    // The two saves must fall in one second, which a run may miss at a second's end: a few tries.
+    bool oneSecond = false;
+    for (int attempt = 0; attempt < 5 && !oneSecond; ++attempt) {
+        for (const QString& f : QDir(h.dir.path()).entryList({QStringLiteral("*.log")}, QDir::Files))
+            QFile::remove(h.dir.filePath(f));
+        for (int n = 0; n < 3; ++n)
+            w.AddLog(w.MemoTx, "<-first " + std::to_string(n));
+        QTest::mouseClick(w.BtnSaveMemo, Qt::LeftButton);
+        QTest::mouseClick(w.BtnTxCntClr, Qt::LeftButton);
+        w.AddLog(w.MemoTx, "<-second");
+        QTest::mouseClick(w.BtnSaveMemo, Qt::LeftButton);
+        const QStringList files = QDir(h.dir.path()).entryList(kinds, QDir::Files, QDir::Name);
+        ASSERT_FALSE(files.isEmpty());
+        const int named = static_cast<int>(QString::fromUtf8("通信报文").size()) + 14;  // the kind and the stamp
+        oneSecond = files.size() == 2 && files[0].left(named) == files[1].left(named);
+        std::string all;
+        for (const QString& f : files)
+            all += ReadAll(h.dir.filePath(f).toStdString());
+        EXPECT_NE(all.find("<-first 2\r\n"), std::string::npos) << "the first save's lines are kept";
+        EXPECT_NE(all.find("<-second\r\n"), std::string::npos);
+        w.BtnTxCntClrClick();
+    }
+    EXPECT_TRUE(oneSecond) << "no two saves fell in one second";
+    EXPECT_TRUE(h.errors.empty());
 }
 
 // "前导符FE" sits beside "通道芯片", is kept in the settings and puts FE FE FE FE before replies.

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -166,6 +167,9 @@ public:
     TXSession& operator=(const TXSession&) = delete;
 
     bool Ready() const { return ready_; }
+    // Sends the X server a signal (SIGHUP: the terminal it was started from hung up; SIGTERM: the
+    // session ends; SIGKILL: it dies).
+    void SignalServer(int signal) { ::kill(static_cast<pid_t>(server_.processId()), signal); }
     const std::string& Why() const { return why_; }
     const std::string& Display() const { return display_; }
 
@@ -220,6 +224,122 @@ public:
                        reinterpret_cast<const char*>(&event));
         xcb_flush(connection_);
     }
+    // Input as a person gives it, through the server (the XTEST extension): the pointer moved to
+    // a point of the screen and a button pressed and released there (`times` in a row: a double
+    // click); a key by its keysym, with Control held when asked; ASCII text key by key. Each is
+    // on its way once this returns. A click comes as a person's: later than the double-click
+    // time after the one before (the server holds it back that long), so that two clicks on two
+    // controls are never taken for a double click.
+    void Click(int x, int y, int button = 1, int times = 1)
+    {
+        constexpr std::uint32_t apart = 500;  // ms; Qt's double-click time is 400
+        xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, apart, root_, static_cast<std::int16_t>(x),
+                            static_cast<std::int16_t>(y), 0);
+        for (int i = 0; i < times; ++i) {
+            xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, static_cast<std::uint8_t>(button), XCB_CURRENT_TIME, root_, 0, 0, 0);
+            xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, static_cast<std::uint8_t>(button), XCB_CURRENT_TIME, root_, 0, 0, 0);
+        }
+        Sync();
+    }
+    // Whether a window is mapped and shown (a managed window once the manager has placed it).
+    bool Viewable(xcb_window_t window)
+    {
+        std::unique_ptr<xcb_get_window_attributes_reply_t, FreeReply> a(
+            xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr));
+        return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+    // Whether no client holds the pointer (a popup grabs it while it stands, and lets it go after
+    // it has gone): asked by grabbing it for a moment.
+    bool PointerFree()
+    {
+        std::unique_ptr<xcb_grab_pointer_reply_t, FreeReply> grab(xcb_grab_pointer_reply(
+            connection_,
+            xcb_grab_pointer(connection_, 0, root_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                             XCB_CURRENT_TIME),
+            nullptr));
+        if (!grab || grab->status != XCB_GRAB_STATUS_SUCCESS)
+            return false;
+        xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
+        Sync();
+        return true;
+    }
+    // The window that has the keyboard.
+    xcb_window_t Focus()
+    {
+        std::unique_ptr<xcb_get_input_focus_reply_t, FreeReply> focus(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        return focus ? focus->focus : 0;
+    }
+    // The windows shown over the others without the window manager (a menu, a drop-down list),
+    // as they stand now.
+    std::vector<xcb_window_t> Popups()
+    {
+        std::vector<xcb_window_t> popups;
+        std::unique_ptr<xcb_query_tree_reply_t, FreeReply> tree(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
+        if (!tree)
+            return popups;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            std::unique_ptr<xcb_get_window_attributes_reply_t, FreeReply> a(xcb_get_window_attributes_reply(
+                connection_, xcb_get_window_attributes(connection_, children[i]), nullptr));
+            if (a && a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE && children[i] != own_)
+                popups.push_back(children[i]);
+        }
+        return popups;
+    }
+    void Key(std::uint32_t keysym, bool control = false)
+    {
+        const std::uint8_t ctrl = KeyCode(0xFFE3);  // Control_L
+        if (control)
+            xcb_test_fake_input(connection_, XCB_KEY_PRESS, ctrl, XCB_CURRENT_TIME, root_, 0, 0, 0);
+        const std::uint8_t code = KeyCode(keysym);
+        xcb_test_fake_input(connection_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, root_, 0, 0, 0);
+        xcb_test_fake_input(connection_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, root_, 0, 0, 0);
+        if (control)
+            xcb_test_fake_input(connection_, XCB_KEY_RELEASE, ctrl, XCB_CURRENT_TIME, root_, 0, 0, 0);
+        Sync();
+    }
+    void Type(const std::string& ascii)
+    {
+        for (const char c : ascii)
+            Key(static_cast<std::uint8_t>(c));  // the keysyms of ASCII are its codes
+    }
+    // The text of the PRIMARY selection as its owner gives it, or nothing within `timeout`. The
+    // owner answers from its event loop, so the answer also tells that it has handled the input
+    // sent before the question.
+    std::optional<std::string> PrimaryText(std::chrono::milliseconds timeout)
+    {
+        if (!own_) {
+            own_ = xcb_generate_id(connection_);
+            xcb_create_window(connection_, XCB_COPY_FROM_PARENT, own_, root_, 0, 0, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        }
+        const xcb_atom_t text = Atom("UTF8_STRING"), into = Atom("AMMERLIN_SELECTION");
+        xcb_delete_property(connection_, own_, into);
+        xcb_convert_selection(connection_, own_, XCB_ATOM_PRIMARY, text, into, XCB_CURRENT_TIME);
+        xcb_flush(connection_);
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::unique_ptr<xcb_generic_event_t, FreeReply> event(xcb_poll_for_event(connection_));
+            if (!event) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+            if ((event->response_type & 0x7F) != XCB_SELECTION_NOTIFY)
+                continue;
+            const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
+            if (notify->property == XCB_ATOM_NONE)
+                return std::nullopt;
+            const auto reply = Property(own_, "AMMERLIN_SELECTION", text);
+            if (!reply)
+                return std::string();
+            return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                               static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+        }
+        return std::nullopt;
+    }
+
     // A window's title as the window manager shows it.
     std::string Title(xcb_window_t window)
     {
@@ -235,6 +355,33 @@ private:
         void operator()(void* p) const { std::free(p); }
     };
     using TPropertyReply = std::unique_ptr<xcb_get_property_reply_t, FreeReply>;
+
+    // A round trip: everything sent before has reached the server.
+    void Sync()
+    {
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+    std::uint8_t KeyCode(std::uint32_t keysym)
+    {
+        if (keysyms_.empty()) {
+            const xcb_setup_t* setup = xcb_get_setup(connection_);
+            const int count = setup->max_keycode - setup->min_keycode + 1;
+            std::unique_ptr<xcb_get_keyboard_mapping_reply_t, FreeReply> map(xcb_get_keyboard_mapping_reply(
+                connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, static_cast<std::uint8_t>(count)),
+                nullptr));
+            if (!map)
+                return 0;
+            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
+            for (int k = 0; k < count; ++k)
+                for (int j = 0; j < map->keysyms_per_keycode; ++j)
+                    keysyms_.emplace_back(syms[k * map->keysyms_per_keycode + j],
+                                          static_cast<std::uint8_t>(setup->min_keycode + k));
+        }
+        for (const auto& [sym, code] : keysyms_)
+            if (sym == keysym)
+                return code;
+        return 0;
+    }
 
     xcb_atom_t Atom(const char* name)
     {
@@ -255,6 +402,8 @@ private:
     std::string display_, why_;
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
+    xcb_window_t own_ = 0;  // the test's window that asks for the selection
+    std::vector<std::pair<xcb_keysym_t, std::uint8_t>> keysyms_;
     bool ready_ = false;
 };
 

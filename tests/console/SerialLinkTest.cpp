@@ -79,11 +79,14 @@ TEST_F(SerialLinkTest, AFailedOpenLeavesThePortClosedAndSaysWhy)
 
 TEST(OpenErrorText, NamesTheDialoutGroupForAPermissionProblem)
 {
-    EXPECT_NE(OpenErrorText("/dev/ttyUSB0", QSerialPort::PermissionError, true, "").find("dialout"),
+    using TKind = TPortPath::TKind;
+    EXPECT_NE(OpenErrorText("/dev/ttyUSB0", QSerialPort::PermissionError, {TKind::CharDevice, true, true}, "").find("dialout"),
               std::string::npos);
-    EXPECT_EQ(OpenErrorText("/dev/ttyUSB0", QSerialPort::PermissionError, false, ""),
+    EXPECT_EQ(OpenErrorText("/dev/ttyUSB0", QSerialPort::PermissionError, {TKind::CharDevice, false, true}, ""),
+              "串口/dev/ttyUSB0打开失败:没有读写权限");
+    EXPECT_EQ(OpenErrorText("/dev/ttyUSB0", QSerialPort::PermissionError, {TKind::CharDevice, true, false}, ""),
               "串口/dev/ttyUSB0打开失败:设备正被其他程序使用");
-    EXPECT_EQ(OpenErrorText("/dev/ttyS9", QSerialPort::DeviceNotFoundError, false, ""),
+    EXPECT_EQ(OpenErrorText("/dev/ttyS9", QSerialPort::DeviceNotFoundError, {}, ""),
               "串口/dev/ttyS9打开失败:设备不存在");
 }
 

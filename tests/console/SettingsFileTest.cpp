@@ -5,14 +5,24 @@
 #include "QtApp.h"
 #include "console/ErrorTexts.h"
 #include "console/FFrmMain.h"
+#include "console/FFrmOrd.h"
 #include "console/SettingsPath.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/IniFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
 #include <QProcess>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -117,8 +127,20 @@ public:
     // Whether the program ended by itself within `timeout`, with exit status 0.
     bool EndsWell(std::chrono::seconds timeout)
     {
-        return process_.waitForFinished(static_cast<int>(timeout.count() * 1000)) &&
-               process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+        return Ends(timeout) && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+    }
+    // Whether the program ended within `timeout`, however.
+    bool Ends(std::chrono::seconds timeout)
+    {
+        return process_.state() == QProcess::NotRunning || process_.waitForFinished(static_cast<int>(timeout.count() * 1000));
+    }
+    // The program's other window of that title (a dialog it shows), once there.
+    xcb_window_t Window(const std::string& title)
+    {
+        for (const auto& [w, t] : x_.Stacking())
+            if (t == title)
+                return w;
+        return 0;
     }
     std::string Errors() { return process_.readAllStandardError().toStdString(); }
     // Sends the program a signal, as the session's end, `kill` or its terminal do.
@@ -244,6 +266,161 @@ TEST(SettingsFile, ASignalClosesTheProgramAsItsWindowDoes)
         const rtl::TIniFile kept((tree.root / "home/.config/Ammerlin/ammerlin.INI").string());
         EXPECT_EQ(kept.ReadString("电表", "密码", ""), "123456");
         EXPECT_EQ(kept.ReadString("系统", "串口配置", "(not written)"), "9600,e,8,1");
+    }
+}
+
+// Where a widget of the program's window is on the screen: the same window made in this process,
+// on the same settings, in the same state, tells where it stands in the window.
+QPoint On(const TXSession::TRect& window, QWidget* replica)
+{
+    const QPoint at = replica->mapTo(replica->window(), replica->rect().center());
+    return {window.X + at.x(), window.Y + at.y()};
+}
+
+// The display ends with the program: the terminal of a headless session hangs up (SIGHUP to the X
+// server and the program alike), a session ends (SIGTERM to both), the X server dies first. What
+// the run set through the window (the test mode and "通道芯片" in the mode menu, the password and
+// the meter's number typed, a row checked, a voltage chosen) and the composer's list, open at the
+// end, are in the settings file: they were lost whenever Qt ended the program on the broken
+// connection before the window closed.
+TEST(SettingsFile, WhatARunSetSurvivesItsDisplayEndingWithIt)
+{
+    const TOrdinaryUser user = OrdinaryUser();
+    if (!user.Usable)
+        GTEST_SKIP() << user.Why;
+    struct Case {
+        const char* Name;
+        int ServerSignal;
+        int ProgramSignal;  // 0: none, the program learns it from the broken connection
+    };
+    const Case cases[] = {
+        {"the terminal hangs up: SIGHUP to both", SIGHUP, SIGHUP},
+        {"the session ends: SIGTERM to both", SIGTERM, SIGTERM},
+        {"the X server dies first", SIGKILL, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXSession x(true);
+        if (!x.Ready())
+            GTEST_SKIP() << x.Why();
+        TUserTree tree(user);
+        ASSERT_FALSE(tree.program.empty());
+        ASSERT_TRUE(tree.owned);
+        TUserRun run(x, user, tree.program, tree.root / "run", tree.root / "home");
+        ASSERT_TRUE(run.Started()) << run.Errors();
+
+        // The same window here, on a copy of the same settings.
+        QTemporaryDir here;
+        const std::string replicaIni = here.filePath(QStringLiteral("ammerlin.INI")).toStdString();
+        fs::copy_file(tree.root / "run/ammerlin.INI", replicaIni);
+        ::chmod(replicaIni.c_str(), 0644);
+        TFrmMainOptions options;
+        options.IniPath = replicaIni;
+        options.StartTimers = false;
+        TFrmMain replica(options);
+        replica.NotifyError = replica.Notify = [](const std::string&) {};
+        replica.FormCreate();
+        replica.show();
+        QCoreApplication::processEvents();  // laid out
+        const TXSession::TRect main = x.Geometry(run.Main());
+        ASSERT_EQ(main.Width, replica.width());
+        ASSERT_EQ(main.Height, replica.height()) << "the program's window is laid out as this one";
+
+        // A popup the program opens (a menu, a drop-down list) clicked at the place of `item`
+        // (where it stands in the same popup here); once the popup has gone, the next input
+        // reaches the window again.
+        const auto pick = [&](QWidget* opener, const TXSession::TRect& window, QWidget* popup, const QRect& item) {
+            const std::vector<xcb_window_t> before = x.Popups();
+            x.Click(On(window, opener).x(), On(window, opener).y());
+            xcb_window_t shown = 0;
+            ASSERT_TRUE(WaitUntil([&] {
+                for (const xcb_window_t w : x.Popups())
+                    if (std::find(before.begin(), before.end(), w) == before.end())
+                        shown = w;
+                return shown != 0;
+            }, std::chrono::seconds(10))) << "the popup did not open";
+            const TXSession::TRect at = x.Geometry(shown);
+            EXPECT_EQ(at.Height, popup->height()) << "the popup is laid out as this one";
+            x.Click(at.X + item.center().x(), at.Y + item.center().y());
+            ASSERT_TRUE(WaitUntil([&] {
+                const std::vector<xcb_window_t> now = x.Popups();
+                return std::find(now.begin(), now.end(), shown) == now.end() && x.PointerFree();
+            }, std::chrono::seconds(10))) << "the popup stayed";
+        };
+        const auto choose = [&](QAction* item) {
+            replica.PmPara->popup(QPoint());
+            const QRect at = replica.PmPara->actionGeometry(item);
+            pick(replica.TbtnPara, main, replica.PmPara, at);
+            replica.PmPara->hide();
+            item->trigger();  // the same here, laid out anew (the tool bar shows other buttons)
+            QCoreApplication::processEvents();
+        };
+        const auto chooseItem = [&](QComboBox* box, int index) {
+            box->showPopup();
+            QWidget* list = box->view()->window();
+            const QRect r = box->view()->visualRect(box->model()->index(index, 0));
+            const QRect at(box->view()->viewport()->mapTo(list, r.topLeft()), r.size());
+            pick(box, main, list, at);
+            box->hidePopup();
+            box->setCurrentIndex(index);
+        };
+        // A check box clicked on its box.
+        const auto check = [&](QCheckBox* box) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            const QPoint at = box->mapTo(box->window(), box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
+            x.Click(main.X + at.x(), main.Y + at.y());
+        };
+        // An edit's number selected by a double click, which makes it the display's selection; the
+        // program's answer with the number tells that it has handled the input given before.
+        const auto select = [&](QWidget* at, const TXSession::TRect& window, const std::string& number) {
+            x.Click(On(window, at).x(), On(window, at).y(), 1, 2);
+            std::optional<std::string> selected;
+            ASSERT_TRUE(WaitUntil([&] { return (selected = x.PrimaryText(std::chrono::seconds(1))) == number; },
+                                  std::chrono::seconds(10)))
+                << "the program did not take the click: " << selected.value_or("(no selection)");
+        };
+        // Into an edit: its number selected, then typed over.
+        const auto typeInto = [&](QWidget* at, const TXSession::TRect& window, const std::string& was,
+                                  const std::string& text) {
+            select(at, window, was);
+            x.Type(text);
+        };
+        // The white-list test: the title says the chip test, and "组命令帧" is on the tool bar.
+        choose(replica.TmiModes[1]);
+        ASSERT_TRUE(WaitUntil([&] { return x.Title(run.Main()).find("(芯片测试)") != std::string::npos; },
+                              std::chrono::seconds(10))) << x.Title(run.Main());
+        choose(replica.TmiChipKind);
+        typeInto(replica.EditPw, main, "123456", "246813");
+        typeInto(replica.AddressEdits[0], main, "888888888888", "123456789012");
+        check(replica.AddressChecks[0]);
+        chooseItem(replica.CbbxVolt[0], 3);  // "260V"
+        // The composer, with a meter added to its list; it stands open at the end.
+        x.Click(On(main, replica.TbtnCmdRd9010).x(), On(main, replica.TbtnCmdRd9010).y());
+        ASSERT_TRUE(WaitUntil([&] { return run.Window("命令发送") != 0 && x.Viewable(run.Window("命令发送")); },
+                              std::chrono::seconds(10)));
+        replica.Composer->show();
+        QCoreApplication::processEvents();
+        const TXSession::TRect composer = x.Geometry(run.Window("命令发送"));
+        ASSERT_EQ(composer.Width, replica.Composer->width());
+        typeInto(replica.Composer->EditBh, composer, "000000000001", "000000000777");
+        x.Key(0xFF0D);  // Return adds the number to the list
+        // The program has handled all of it once it takes the selection made last.
+        select(replica.Composer->EditBh, composer, "000000000777");
+        ASSERT_FALSE(HasFatalFailure());
+
+        x.SignalServer(c.ServerSignal);
+        if (c.ProgramSignal)
+            run.Signal(c.ProgramSignal);
+        EXPECT_TRUE(run.Ends(std::chrono::seconds(20))) << run.Errors();
+        const rtl::TIniFile kept((tree.root / "home/.config/Ammerlin/ammerlin.INI").string());
+        EXPECT_EQ(kept.ReadInteger("系统", "测试类型", 0), 2);
+        EXPECT_EQ(kept.ReadInteger("系统", "通道芯片", 0), 1);
+        EXPECT_EQ(kept.ReadString("电表", "密码", ""), "246813");
+        EXPECT_EQ(kept.ReadString("电表", "表号0", ""), "123456789012");
+        EXPECT_EQ(kept.ReadInteger("电表", "表号使能1", 0), 1);
+        EXPECT_EQ(kept.ReadInteger("电网输入", "A 相电压选择", 0), 3);
+        EXPECT_EQ(kept.ReadString("命令帧信息", "通信表号1", ""), "000000000777") << run.Errors();
     }
 }
 

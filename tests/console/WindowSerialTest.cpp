@@ -1,6 +1,7 @@
 // The console as it runs: the main window with its core on the real serial link, the test playing
 // the equipment at the master end of a pseudo-terminal.
 #include "MainWindowHarness.h"
+#include "ProgramRun.h"
 #include "PtyPair.h"
 #include "common/Frame645.h"
 #include "console/FDlgComSet.h"
@@ -27,15 +28,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
+#include <grp.h>
 #include <poll.h>
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 
@@ -132,6 +137,54 @@ TEST_F(WindowSerial, AFailedOpenLeavesThePortClosedAndSaysWhy)
     ASSERT_GE(op.size(), 2u);
     EXPECT_EQ(op[op.size() - 2], harness->messages[0]);
     EXPECT_EQ(op.back(), missing + "关闭");
+}
+
+// A path typed as the port that names no serial device is told so in the program's words (a
+// folder was "串口错误(Is a directory)"), and the advice to join the dialout group is given only for
+// a device of that group: an ordinary user's open of a file was sent to join it.
+TEST_F(WindowSerial, APathThatIsNoSerialDeviceIsToldSo)
+{
+    QTemporaryDir dir;
+    ::chmod(dir.path().toLocal8Bit().constData(), 0755);
+    const std::string folder = dir.filePath(QStringLiteral("端口")).toStdString();
+    const std::string file = dir.filePath(QStringLiteral("hostname")).toStdString();
+    std::filesystem::create_directory(folder);
+    std::ofstream(file) << "meter\n";
+    ::chmod(file.c_str(), 0444);
+    // Two lines the user may not open: one of the dialout group, one of another group.
+    PtyPair dialoutLine, rootLine;
+    const group* dialout = ::getgrnam("dialout");
+    const bool root = ::geteuid() == 0;
+    const std::string dialoutWords = "没有读写权限,用户须属于dialout组(加入后重新登录生效):\nsudo usermod -aG dialout 用户名";
+    struct Case {
+        std::string Path;
+        std::string Words;  // after "串口<path>打开失败:"
+        bool Run;
+    };
+    const Case cases[] = {
+        {folder, "这是一个文件夹,不是串口设备", true},
+        {file, "这是一个普通文件,不是串口设备", true},
+        {dialoutLine.SlavePath(), dialoutWords, root && dialout &&
+             ::chown(dialoutLine.SlavePath().c_str(), 0, dialout->gr_gid) == 0 &&
+             ::chmod(dialoutLine.SlavePath().c_str(), 0660) == 0},
+        {rootLine.SlavePath(), "没有读写权限", root && ::chown(rootLine.SlavePath().c_str(), 0, 0) == 0 &&
+             ::chmod(rootLine.SlavePath().c_str(), 0600) == 0},
+        {"/dev/ammerlin-no-such-tty", "设备不存在", true},
+    };
+    for (const Case& c : cases) {
+        if (!c.Run)
+            continue;  // only root gives a line to a group the test does not belong to
+        SCOPED_TRACE(c.Path);
+        Start(c.Path);
+        {
+            TOrdinaryFileRights user;
+            ASSERT_TRUE(user.Binding());
+            W().TbtnComOpenClick();
+        }
+        EXPECT_FALSE(W().Link->Comm().PortOpen());
+        ASSERT_EQ(harness->messages.size(), 1u);
+        EXPECT_EQ(harness->messages[0], "串口" + c.Path + "打开失败:" + c.Words);
+    }
 }
 
 TEST_F(WindowSerial, AReadIsAnsweredByteForByte)

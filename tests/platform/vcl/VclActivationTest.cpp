@@ -4,6 +4,8 @@
 // the screen agrees, the focus is in it and typed keys reach its focused field.
 #include "VclTestSupport.h"
 
+#include "common/SeededWalk.h"
+
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
@@ -23,21 +25,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The seeds a seeded test plays: its fixed ones, or the range "first-last" the variable names
-// (for fresh seeds, or to replay one alone).
-std::vector<std::uint32_t> SeedsOr(const char* variable, std::vector<std::uint32_t> fixed)
-{
-    const char* given = std::getenv(variable);
-    if (!given)
-        return fixed;
-    std::uint32_t first = 0, last = 0;
-    std::sscanf(given, "%u-%u", &first, &last);
-    std::vector<std::uint32_t> seeds;
-    for (std::uint32_t seed = first; seed <= last; ++seed)
-        seeds.push_back(seed);
-    return seeds;
-}
 
 class VclActivationTest : public ::testing::Test, public VclFixture {
 protected:
@@ -470,8 +457,11 @@ TEST_F(VclActivationTest, AFormShownAgainByTheDeactivationOfItsOwnHidingStaysSho
 // forms it owns), a Qt box whose owner goes while it runs. Between them the user and the program
 // take the same roads from outside, and free an owner while a form it owns is active (at once,
 // inside a dispatch, by Release, by Close's caFree). Whatever comes inside, the end agrees with
-// Qt. ACTIVATION_SEEDS=first-last runs other seeds; ACTIVATION_TRACE prints each step and the
+// Qt. It is the walk ACTIVATION (tests/common/SeededWalk.h); each step of its log ends with the
 // forms after it (v/h: Visible, V/H: the window shown, m: minimised, A: active, D: disabled).
+const walk::Walk kActivation("ACTIVATION", "VclActivationTest.HandlersThatLetOtherActivationsThroughLeaveFocusAndActivationAgreeing",
+                             {.seedBits = 32});
+
 TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndActivationAgreeing)
 {
     std::mt19937 random;
@@ -702,11 +692,10 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
         handled(Add(300, owner, 250));
     };
     // Two plain seeds and the seeds that once failed.
-    const std::vector<std::uint32_t> seeds = SeedsOr("ACTIVATION_SEEDS", {1, 2, 224, 1030, 1144, 1198, 1249, 1302});
-    for (const std::uint32_t seed : seeds) {
+    kActivation.Run({1, 2, 224, 1030, 1144, 1198, 1249, 1302}, [&](walk::Seed seed, walk::Log& steps) {
         // Each seed starts afresh, so that one replays alone.
         FreeAll();
-        random.seed(seed);
+        random.seed(std::uint32_t(seed));
         for (int step = 0; step < 10; ++step) {
             log.clear();
             // Three forms at least stand; a minimised one is restored.
@@ -804,17 +793,16 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
                 if (againAlive)
                     shownActivated(again.form);
             }
-            if (std::getenv("ACTIVATION_TRACE")) {
-                std::string vis;
-                for (Held& h : windows)
-                    if (h.alive)
-                        vis += " " + name(h.w.form) + (h.w.form->Visible() ? "v" : "h") + (h.w.form->Peer()->isVisible() ? "V" : "H") +
-                               (h.w.form->Peer()->isMinimized() ? "m" : "") + (h.w.form->Active() ? "A" : "") + (h.w.form->Enabled() ? "" : "D");
-                std::fprintf(stderr, "TRACE seed %u step %d: %s |%s\n", seed, step, log.c_str(), vis.c_str());
-            }
-            ExpectAgreement("seed " + std::to_string(seed) + ", step " + std::to_string(step) + ": " + log);
+            std::string vis;
+            for (Held& h : windows)
+                if (h.alive)
+                    vis += " " + name(h.w.form) + (h.w.form->Visible() ? "v" : "h") + (h.w.form->Peer()->isVisible() ? "V" : "H") +
+                           (h.w.form->Peer()->isMinimized() ? "m" : "") + (h.w.form->Active() ? "A" : "") + (h.w.form->Enabled() ? "" : "D");
+            steps.Step("step " + std::to_string(step) + ": " + log + " |" + vis);
+            ExpectAgreement("step " + std::to_string(step) + ": " + log);
         }
-    }
+        return std::string();
+    });
 }
 
 } // namespace
@@ -825,6 +813,9 @@ namespace {
 // field, a modal form running, a Qt box standing, another program active, a composition under
 // way, show and hide handlers that flip the form again. After each, the form Qt holds active is
 // the one active form, the screen names it, the focus is in it and typed keys reach that field.
+const walk::Walk kFocus("FOCUS", "VclActivationTest.FocusMovedIntoAnotherFormByAnyRoadKeepsFocusAndActivationTogether",
+                        {.seedBits = 32});
+
 TEST_F(VclActivationTest, FocusMovedIntoAnotherFormByAnyRoadKeepsFocusAndActivationTogether)
 {
     std::mt19937 random;
@@ -866,13 +857,13 @@ TEST_F(VclActivationTest, FocusMovedIntoAnotherFormByAnyRoadKeepsFocusAndActivat
     const bool offscreen = QGuiApplication::platformName() == "offscreen";
     QWindow elsewhere;
     elsewhere.setGeometry(700, 500, 50, 50);
-    const std::vector<std::uint32_t> seeds = SeedsOr("FOCUS_SEEDS", {1, 2, 3, 4});
-    for (const std::uint32_t seed : seeds) {
+    kFocus.Run({1, 2, 3, 4}, [&](walk::Seed seed, walk::Log& steps) {
         FreeAll();
-        random.seed(seed);
+        random.seed(std::uint32_t(seed));
         for (int i = 0; i < 3; ++i)
             add(100 + 200 * i, 100);
-        ASSERT_TRUE(Activate(windows.back().w.form));
+        if (!Activate(windows.back().w.form))
+            return std::string("the last form took no activation");
         for (int step = 0; step < 12; ++step) {
             for (Held& h : windows)
                 if (h.alive && !h.w.form->Visible())
@@ -954,7 +945,7 @@ TEST_F(VclActivationTest, FocusMovedIntoAnotherFormByAnyRoadKeepsFocusAndActivat
                 });
                 modal->ShowModal();
                 modal->Free();
-                EXPECT_TRUE(keysToModal) << "seed " << seed << ", step " << step << ": " << log;
+                EXPECT_TRUE(keysToModal) << "step " << step << ": " << log;
                 break;
             }
             case 8: {
@@ -978,7 +969,7 @@ TEST_F(VclActivationTest, FocusMovedIntoAnotherFormByAnyRoadKeepsFocusAndActivat
                 focus(x, xAlive);
                 SpinUntil([] { return false; }, 20);
                 if (offscreen) {
-                    EXPECT_EQ(QApplication::activeWindow(), nullptr) << "seed " << seed << ", step " << step << ": " << log;
+                    EXPECT_EQ(QApplication::activeWindow(), nullptr) << "step " << step << ": " << log;
                     ApplicationStateFromWindowSystem(true);
                 }
                 elsewhere.hide();
@@ -1030,17 +1021,16 @@ TEST_F(VclActivationTest, FocusMovedIntoAnotherFormByAnyRoadKeepsFocusAndActivat
                 if (!QApplication::activeWindow())
                     activatedBySystem(pick().form);
             }
-            if (std::getenv("ACTIVATION_TRACE")) {
-                std::string vis;
-                for (Held& h : windows)
-                    if (h.alive)
-                        vis += " " + name(h.w.form) + (h.w.form->Active() ? "A" : "") + (h.w.form->Peer() == QApplication::activeWindow() ? "Q" : "") +
-                               (Screen->ActiveForm() == h.w.form ? "S" : "") + (GetParentForm(FindControl(GetFocus())) == h.w.form ? "F" : "");
-                std::fprintf(stderr, "TRACE seed %u step %d: %s |%s\n", seed, step, log.c_str(), vis.c_str());
-            }
-            ExpectAgreement("seed " + std::to_string(seed) + ", step " + std::to_string(step) + ": " + log);
+            std::string vis;
+            for (Held& h : windows)
+                if (h.alive)
+                    vis += " " + name(h.w.form) + (h.w.form->Active() ? "A" : "") + (h.w.form->Peer() == QApplication::activeWindow() ? "Q" : "") +
+                           (Screen->ActiveForm() == h.w.form ? "S" : "") + (GetParentForm(FindControl(GetFocus())) == h.w.form ? "F" : "");
+            steps.Step("step " + std::to_string(step) + ": " + log + " |" + vis);
+            ExpectAgreement("step " + std::to_string(step) + ": " + log);
         }
-    }
+        return std::string();
+    });
 }
 // A field of a form that owns a standing tool window, focused by a timer while another form is
 // active: its form takes the activation (the tool window is no drop-down holding it for the

@@ -3,36 +3,23 @@
 // new-item row), an object is freed exactly once, when no record and no copy kept for Cancel
 // holds it any more.
 //
-// Seeded random sequences walk those operations; after every step no record holds a freed object
-// and every object still alive is held by some record. OBJECT_OWNERSHIP_SECONDS=N runs fresh
-// seeds for N seconds instead of the fixed ones (it prints the sequences and steps it ran);
-// OBJECT_OWNERSHIP_SEED=S runs one seed and prints its steps. A failure names its seed.
+// Seeded random sequences walk those operations (the walk OBJECT_OWNERSHIP, tests/common/SeededWalk.h);
+// after every step no record holds a freed object and every object still alive is held by some
+// record.
 #include "tests/toolkit/data/CountedObjectsTestSupport.h"
+
+#include "common/SeededWalk.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OWNERSHIP_SANITIZED 1
-#endif
-#elif defined(__SANITIZE_ADDRESS__)
-#define OWNERSHIP_SANITIZED 1
-#endif
-#ifdef OWNERSHIP_SANITIZED
-#include <sanitizer/common_interface_defs.h>
-#endif
 
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
@@ -50,7 +37,7 @@ std::int64_t HeldAddress(const Variant& v) { return v.IsNull() || v.IsEmpty() ? 
 // One seeded sequence over a controller with two Object columns and an Integer one.
 class TOwnershipRun {
 public:
-    TOwnershipRun(std::uint32_t seed, bool trace) : seed_(seed), random_(seed), trace_(trace) {}
+    TOwnershipRun(walk::Seed seed, walk::Log& log) : random_(std::uint32_t(seed)), log_(log) {}
 
     // Plays `steps` operations; false (with the reason in Failure) at the first broken rule.
     bool Play(int steps)
@@ -71,7 +58,6 @@ public:
     }
 
     std::string Failure;
-    int StepsPlayed() const { return step_; }
 
 private:
     static constexpr int kColumns = 3;   // 0 and 1: Object, 2: Integer
@@ -145,8 +131,7 @@ private:
         } catch (const rtl::Exception& e) {
             // A refused operation (no focused row, a record out of range) raises; the rules hold
             // all the same.
-            if (trace_)
-                std::printf("      refused: %s\n", e.what());
+            log_.Note(std::string("  refused: ") + e.what());
         }
     }
 
@@ -295,10 +280,10 @@ private:
     {
         std::vector<std::string> holders;
         const std::vector<std::int64_t> held = Held(&holders);
-        if (trace_)
+        if (log_.Traced())
             for (size_t i = 0; i < held.size(); ++i)
-                std::printf("      %s: #%d\n", holders[i].c_str(),
-                            census_.alive.count(held[i]) ? census_.alive[held[i]] : -1);
+                log_.Note("  " + holders[i] + ": #" +
+                          std::to_string(census_.alive.count(held[i]) ? census_.alive[held[i]] : -1));
         for (size_t i = 0; i < held.size(); ++i)
             if (!census_.alive.count(held[i]))
                 return Fail(holders[i] + " holds a freed object");
@@ -346,20 +331,12 @@ private:
              << dc_->GetFocusedRowIndex() << ", edited record "
              << (p->IsEditing() ? std::to_string(p->EditingRecordIndex()) : std::string("none")) << ", kept for Cancel "
              << p->SavedRecordIndex() << ")";
-        log_.push_back(line.str());
-        if (log_.size() > 12)
-            log_.erase(log_.begin());
-        if (trace_)
-            std::printf("  %s\n", line.str().c_str());
+        log_.Step(line.str());
     }
 
     bool Fail(const std::string& what)
     {
-        std::ostringstream text;
-        text << "seed " << seed_ << ", " << what << "; last steps:\n";
-        for (const std::string& line : log_)
-            text << "  " << line << "\n";
-        Failure = text.str();
+        Failure = what;
         return false;
     }
 
@@ -370,61 +347,31 @@ private:
         return false;
     }
 
-    std::uint32_t seed_;
     std::mt19937 random_;
-    bool trace_;
+    walk::Log& log_;
     int step_ = 0;
     TCensus census_;
     TTestDataController* dc_ = nullptr;
-    std::vector<std::string> log_;
 };
 
 constexpr int kSteps = 200;
 
-// The seed being played, named when a sanitizer stops the program (it ends before any check of
-// ours can say it).
-std::uint32_t playing = 0;
-void NameTheSeedOnDeath()
-{
-#ifdef OWNERSHIP_SANITIZED
-    __sanitizer_set_death_callback([] { std::fprintf(stderr, "object ownership: stopped in seed %u\n", playing); });
-#endif
-}
+const walk::Walk kOwnership("OBJECT_OWNERSHIP", "DataControllerObjects.EveryObjectIsFreedOnceWhenNoRecordHoldsIt",
+                            {.seedBits = 32});
 
 TEST(DataControllerObjects, EveryObjectIsFreedOnceWhenNoRecordHoldsIt)
 {
-    if (const char* one = std::getenv("OBJECT_OWNERSHIP_SEED")) {
-        TOwnershipRun run(std::uint32_t(std::strtoul(one, nullptr, 10)), true);
-        EXPECT_TRUE(run.Play(kSteps)) << run.Failure;
-        return;
-    }
-    if (const char* seconds = std::getenv("OBJECT_OWNERSHIP_SECONDS")) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(std::atol(seconds));
-        std::random_device fresh;
-        long sequences = 0, steps = 0;
-        NameTheSeedOnDeath();
-        while (std::chrono::steady_clock::now() < end) {
-            playing = fresh();
-            TOwnershipRun run(playing, false);
-            const bool ok = run.Play(kSteps);
-            ++sequences;
-            steps += run.StepsPlayed();
-            ASSERT_TRUE(ok) << run.Failure;
-        }
-        std::printf("object ownership: %ld sequences, %ld steps, no fault\n", sequences, steps);
-        return;
-    }
     // Seeds fresh runs found faults with, played before the fixed range:
     // 2825780712 leaves the focused row at -1 with an edit open, and a second Edit ends that edit;
     // 3607998056 changes the records while the rows are being worked out, and a later grouping
     // reads groups built for a longer record list.
-    std::vector<std::uint32_t> seeds = {2825780712u, 3607998056u};
-    for (std::uint32_t seed = 1; seed <= 300; ++seed)
+    std::vector<walk::Seed> seeds = {2825780712u, 3607998056u};
+    for (walk::Seed seed : walk::Range(1, 300))
         seeds.push_back(seed);
-    for (std::uint32_t seed : seeds) {
-        TOwnershipRun run(seed, false);
-        ASSERT_TRUE(run.Play(kSteps)) << run.Failure;
-    }
+    kOwnership.Run(seeds, [](walk::Seed seed, walk::Log& log) {
+        TOwnershipRun run(seed, log);
+        return run.Play(kSteps) ? std::string() : run.Failure;
+    });
 }
 
 // The roads a host takes most: an edit that puts the record's object back, a record deleted

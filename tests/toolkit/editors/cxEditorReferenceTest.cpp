@@ -8,11 +8,12 @@
 // - The masked, spin, time, currency and date editors have the same characters typed by keys as
 //   their reference: an input method's commit, a paste, or a drag over characters then typing must
 //   give what typing gives. The editor plays the sequence first, then a twin plays it with keys.
-// CI plays the fixed seeds below. With AMMERLIN_REFERENCE_SECONDS=N the test plays fresh seeds for
-// N seconds instead and prints every seed that failed; AMMERLIN_REFERENCE_SEED=S replays one seed
-// (of any kind) and prints its steps. scripts/reference runs it. Every seed that ever failed is
-// added to the fixed seeds of its kind.
+// It is the walk REFERENCE (tests/common/SeededWalk.h), one test per editor kind; a seed's kind is
+// the seed modulo the kinds. CI plays the fixed seeds below; scripts/reference (scripts/walk) plays
+// fresh ones. Every seed that ever failed is added to the fixed seeds of its kind.
 #include "tests/toolkit/editors/TextInputTestSupport.h"
+
+#include "common/SeededWalk.h"
 
 #include <QKeySequence>
 #include <QLineEdit>
@@ -20,9 +21,6 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 
-#include <chrono>
-#include <cstdlib>
-#include <iostream>
 #include <random>
 #include <sstream>
 
@@ -323,7 +321,7 @@ public:
     }
 
     // Plays one seed's sequence; the empty answer is a pass, otherwise what went wrong and where.
-    std::string Play(std::uint64_t seed, bool verbose);
+    std::string Play(std::uint64_t seed, walk::Log& log);
     static Kind KindOf(std::uint64_t seed) { return Kind(seed % kKinds); }
     static constexpr int kKinds = 12;
     static constexpr int kSteps = 40;
@@ -336,8 +334,8 @@ protected:
     };
     TcxCustomTextEdit* Make(Kind kind);
     QWidget* MakeQtReference(TcxCustomTextEdit* e);
-    std::string PlayBesideQt(Kind kind, const std::vector<Step>& steps, bool verbose);
-    std::string PlayAgainstTyping(Kind kind, const std::vector<Step>& steps, bool verbose);
+    std::string PlayBesideQt(Kind kind, const std::vector<Step>& steps, walk::Log& log);
+    std::string PlayAgainstTyping(Kind kind, const std::vector<Step>& steps, walk::Log& log);
     std::vector<State> PlayAlone(Kind kind, const std::vector<Step>& steps, bool typed);
     Pixels Resolve(TcxCustomTextEdit* e, const Step& s);
     bool TooLong(Kind kind, TcxCustomTextEdit* e);
@@ -682,7 +680,7 @@ void EditorReferenceTest::ApplyToQt(QWidget* w, const Step& s, const Pixels& at)
     }
 }
 
-std::string EditorReferenceTest::PlayBesideQt(Kind kind, const std::vector<Step>& steps, bool verbose)
+std::string EditorReferenceTest::PlayBesideQt(Kind kind, const std::vector<Step>& steps, walk::Log& log)
 {
     TcxCustomTextEdit* e = Make(kind);
     QWidget* ref = MakeQtReference(e);
@@ -700,14 +698,13 @@ std::string EditorReferenceTest::PlayBesideQt(Kind kind, const std::vector<Step>
                 ApplyToQt(ref, c, {});
             }
         const Pixels at = Resolve(e, steps[i]);
-        if (verbose)
-            std::cout << "  " << i << ": " << Describe(steps[i]) << " (pixels " << at.from.x() << " to " << at.to.x()
-                      << ")" << std::endl;
+        std::ostringstream line;
+        line << i << ": " << Describe(steps[i]) << " (pixels " << at.from.x() << " to " << at.to.x() << ")";
         Apply(kind, e, steps[i], at, false);
         ApplyToQt(ref, steps[i], at);
         const State ours = StateOf(Field(e)), theirs = StateOf(ref);
-        if (verbose)
-            std::cout << "     -> " << ours << std::endl;
+        line << " -> " << ours;
+        log.Step(line.str());
         if (!(ours == theirs)) {
             std::ostringstream o;
             o << "step " << i << " (" << Describe(steps[i]) << "): the editor has " << ours << ", Qt's field " << theirs;
@@ -741,13 +738,14 @@ std::vector<State> EditorReferenceTest::PlayAlone(Kind kind, const std::vector<S
     return states;
 }
 
-std::string EditorReferenceTest::PlayAgainstTyping(Kind kind, const std::vector<Step>& steps, bool verbose)
+std::string EditorReferenceTest::PlayAgainstTyping(Kind kind, const std::vector<Step>& steps, walk::Log& log)
 {
     const std::vector<State> given = PlayAlone(kind, steps, false);
     const std::vector<State> typed = PlayAlone(kind, steps, true);
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (verbose)
-            std::cout << "  " << i << ": " << Describe(steps[i]) << " -> " << given[i] << std::endl;
+        std::ostringstream line;
+        line << i << ": " << Describe(steps[i]) << " -> " << given[i];
+        log.Step(line.str());
         if (given[i] == typed[i])
             continue;
         std::ostringstream o;
@@ -758,12 +756,13 @@ std::string EditorReferenceTest::PlayAgainstTyping(Kind kind, const std::vector<
     return {};
 }
 
-std::string EditorReferenceTest::Play(std::uint64_t seed, bool verbose)
+std::string EditorReferenceTest::Play(std::uint64_t seed, walk::Log& log)
 {
     const Kind kind = KindOf(seed);
+    log.Note(std::string("kind ") + KindName(kind));
     Dice dice(seed);
     const std::vector<Step> steps = RandomSteps(kind, dice, kSteps);
-    return HasQtReference(kind) ? PlayBesideQt(kind, steps, verbose) : PlayAgainstTyping(kind, steps, verbose);
+    return HasQtReference(kind) ? PlayBesideQt(kind, steps, log) : PlayAgainstTyping(kind, steps, log);
 }
 
 // ---- the seeds --------------------------------------------------------------------------------
@@ -799,31 +798,24 @@ const std::uint64_t kFailedSeeds[] = {
     4669733138310985129u,
 };
 
-std::string Report(std::uint64_t seed, const std::string& failure)
-{
-    return "seed " + std::to_string(seed) + " (" + KindName(EditorReferenceTest::KindOf(seed)) + ") " + failure +
-           "\n  replay: AMMERLIN_REFERENCE_SEED=" + std::to_string(seed);
-}
+const walk::Walk kReference("REFERENCE", "EveryKind/EditorReference.SeededSequences/*",
+                            {.kinds = EditorReferenceTest::kKinds});
 
 class EditorReference : public EditorReferenceTest, public ::testing::WithParamInterface<Kind> {};
 
-// CI's fixed seeds of each kind, and every seed that failed once.
-TEST_P(EditorReference, FixedSeeds)
+// The kind's fixed seeds (fewer in the sanitized tree) and every seed of it that failed once, or
+// the seeds the walk's environment asks for.
+TEST_P(EditorReference, SeededSequences)
 {
-    if (std::getenv("AMMERLIN_REFERENCE_SECONDS") || std::getenv("AMMERLIN_REFERENCE_SEED"))
-        GTEST_SKIP() << "fresh seeds or a replay asked for";
     const int kind = int(GetParam());
     const int count = kSanitized ? 60 : 500;   // a sanitized step costs many times more
-    std::vector<std::uint64_t> seeds;
+    std::vector<walk::Seed> seeds;
     for (int i = 0; i < count; ++i)
-        seeds.push_back(std::uint64_t(kind + kKinds * i));
-    for (std::uint64_t seed : kFailedSeeds)
+        seeds.push_back(walk::Seed(kind + kKinds * i));
+    for (walk::Seed seed : kFailedSeeds)
         if (KindOf(seed) == GetParam())
             seeds.push_back(seed);
-    for (std::uint64_t seed : seeds) {
-        const std::string failure = Play(seed, false);
-        EXPECT_EQ(failure, "") << Report(seed, failure);
-    }
+    kReference.Run(seeds, [this](walk::Seed seed, walk::Log& log) { return Play(seed, log); }, walk::Seed(kind));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, EditorReference,
@@ -831,37 +823,5 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, EditorReference,
                                            Kind::ExpressionEx, Kind::SpinInt, Kind::SpinFloat, Kind::Time,
                                            Kind::Currency, Kind::DateMask, Kind::Date),
                          [](const ::testing::TestParamInfo<Kind>& info) { return std::string(KindName(info.param)); });
-
-// Fresh seeds for a given time (AMMERLIN_REFERENCE_SECONDS), or one seed replayed with its steps
-// (AMMERLIN_REFERENCE_SEED): what scripts/reference runs.
-TEST_F(EditorReferenceTest, FreshSeeds)
-{
-    if (const char* replay = std::getenv("AMMERLIN_REFERENCE_SEED")) {
-        const std::uint64_t seed = std::strtoull(replay, nullptr, 10);
-        std::cout << "seed " << seed << " (" << KindName(KindOf(seed)) << ")" << std::endl;
-        const std::string failure = Play(seed, true);
-        EXPECT_EQ(failure, "") << Report(seed, failure);
-        return;
-    }
-    const char* seconds = std::getenv("AMMERLIN_REFERENCE_SECONDS");
-    if (!seconds)
-        GTEST_SKIP() << "AMMERLIN_REFERENCE_SECONDS not set";
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(seconds));
-    std::random_device device;
-    long sequences = 0;
-    std::vector<std::string> failures;
-    while (std::chrono::steady_clock::now() < until) {
-        const std::uint64_t seed = (std::uint64_t(device()) << 32 | device()) >> 1;
-        const std::string failure = Play(seed, false);
-        ++sequences;
-        if (!failure.empty()) {
-            failures.push_back(Report(seed, failure));
-            std::cout << "reference: FAILED " << failures.back() << std::endl;
-        }
-    }
-    std::cout << "reference: " << sequences << " sequences of " << kSteps << " steps, " << failures.size()
-              << " failed" << std::endl;
-    EXPECT_TRUE(failures.empty());
-}
 
 } // namespace

@@ -3,11 +3,10 @@
 // navigator's buttons clicked at their pixels, the records sorted and filtered, and the grid freed
 // while a record is being edited. Every object the host put in is freed exactly once, when no
 // record and no copy kept for Cancel holds it, and nothing the user types into the row becomes an
-// object the grid frees.
-//
-// OBJECT_ROW_SECONDS=N walks fresh seeds for N seconds (prints the walks and steps played);
-// OBJECT_ROW_SEED=S walks one seed and prints its steps.
+// object the grid frees (the walk OBJECT_ROW, tests/common/SeededWalk.h).
 #include "VGridTestSupport.h"
+
+#include "common/SeededWalk.h"
 
 #include "platform/vcl/Messages.h"
 #include "toolkit/data/cxCustomData.h"
@@ -24,8 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <random>
@@ -199,7 +196,7 @@ TEST_F(VGridObjectRowTest, ANumberTypedIntoTheObjectRowIsNoObject)
 // then, as a row editor that picks objects would.
 class TObjectRowWalk {
 public:
-    TObjectRowWalk(VGridObjectRowTest& t, std::uint32_t seed, bool trace) : t_(t), seed_(seed), random_(seed), trace_(trace) {}
+    TObjectRowWalk(VGridObjectRowTest& t, walk::Seed seed, walk::Log& log) : t_(t), random_(std::uint32_t(seed)), log_(log) {}
 
     bool Play(int steps)
     {
@@ -209,8 +206,7 @@ public:
             try {
                 Do(op);
             } catch (const rtl::Exception& e) {
-                if (trace_)
-                    std::printf("      refused: %s\n", e.what());
+                log_.Note(std::string("  refused: ") + e.what());
             }
             const std::string broken = t_.Broken();
             if (!broken.empty())
@@ -224,7 +220,6 @@ public:
     }
 
     std::string Failure;
-    int steps() const { return step_; }
 
 private:
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
@@ -315,64 +310,38 @@ private:
         TcxCustomDataController* dc = t_.grid->DataController();
         line << "step " << step_ << ": op " << op << " (records " << t_.grid->GetRecordCount() << ", focused row "
              << dc->GetFocusedRowIndex() << ", editing " << dc->IsEditing() << ", editor " << t_.grid->GetIsEditing() << ")";
-        log_.push_back(line.str());
-        if (log_.size() > 12)
-            log_.erase(log_.begin());
-        if (trace_)
-            std::printf("  %s\n", line.str().c_str());
+        log_.Step(line.str());
     }
     bool Fail(const std::string& what)
     {
-        std::ostringstream text;
-        text << "seed " << seed_ << ", " << what << "; last steps:\n";
-        for (const std::string& line : log_)
-            text << "  " << line << "\n";
-        Failure = text.str();
+        Failure = what;
         return false;
     }
 
     VGridObjectRowTest& t_;
-    std::uint32_t seed_;
     std::mt19937 random_;
-    bool trace_;
+    walk::Log& log_;
     int step_ = 0;
-    std::vector<std::string> log_;
 };
 
 constexpr int kWalkSteps = 60;
 
+const walk::Walk kObjectRow("OBJECT_ROW", "VGridObjectRowTest.EveryObjectIsFreedOnceWhateverTheUserDoesToTheRecords",
+                            {.seedBits = 32});
+
 TEST_F(VGridObjectRowTest, EveryObjectIsFreedOnceWhateverTheUserDoesToTheRecords)
 {
-    auto walk = [this](std::uint32_t seed, bool trace, int& steps) {
+    kObjectRow.Run(walk::Range(1, 12), [this](walk::Seed seed, walk::Log& log) {
         census = {};
         Build(1 + int(seed % 4));
-        TObjectRowWalk w(*this, seed, trace);
+        TObjectRowWalk w(*this, seed, log);
         const bool ok = w.Play(kWalkSteps);
-        steps += w.steps();
         if (nav) {
             nav->Free();
             nav = nullptr;
         }
         return ok ? std::string() : w.Failure;
-    };
-    int steps = 0;
-    if (const char* one = std::getenv("OBJECT_ROW_SEED")) {
-        EXPECT_EQ(walk(std::uint32_t(std::strtoul(one, nullptr, 10)), true, steps), "");
-        return;
-    }
-    if (const char* seconds = std::getenv("OBJECT_ROW_SECONDS")) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(std::atol(seconds));
-        std::random_device fresh;
-        long walks = 0;
-        while (std::chrono::steady_clock::now() < end) {
-            ++walks;
-            ASSERT_EQ(walk(fresh(), false, steps), "");
-        }
-        std::printf("object row: %ld walks, %d steps, no fault\n", walks, steps);
-        return;
-    }
-    for (std::uint32_t seed = 1; seed <= 12; ++seed)
-        ASSERT_EQ(walk(seed, false, steps), "");
+    });
 }
 
 } // namespace

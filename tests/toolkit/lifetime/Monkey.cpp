@@ -10,59 +10,11 @@
 #include <QInputMethodEvent>
 #include <QWheelEvent>
 
-#include <csignal>
 #include <cstdio>
-#include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define MONKEY_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MONKEY_SANITIZED 1
-#endif
-#endif
-#ifdef MONKEY_SANITIZED
-#include <sanitizer/common_interface_defs.h>
-#endif
 
 namespace lifetime {
 
 namespace {
-
-Monkey* current = nullptr;
-
-// A dying process prints the log of the sequence it was playing: the seed's replay starts there.
-extern "C" void PrintTheLog()
-{
-    if (!current)
-        return;
-    const std::string text = "\n" + current->LogText() + "\n";
-    [[maybe_unused]] const auto written = ::write(2, text.data(), text.size());
-}
-
-#ifndef MONKEY_SANITIZED
-extern "C" void OnFatalSignal(int sig)
-{
-    PrintTheLog();
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-}
-#endif
-
-void PrintTheLogWhenDying()
-{
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-#ifdef MONKEY_SANITIZED
-    // The sanitizers report first, then call this as they end the process.
-    __sanitizer_set_death_callback(PrintTheLog);
-#else
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-        std::signal(sig, OnFatalSignal);
-#endif
-}
 
 // A window's name in the log: the class of the control it is, or of the Qt widget.
 std::string NameOf(QWidget* w)
@@ -167,11 +119,9 @@ const std::vector<Combo> combos = {
 
 } // namespace
 
-Monkey::Monkey(EveryEvent& t, std::uint64_t seed, int actions, int deadlineMs)
-    : t_(t), rng_(seed), actions_(actions), deadlineMs_(deadlineMs), self_(std::make_shared<Monkey*>(this))
+Monkey::Monkey(EveryEvent& t, std::uint64_t seed, int actions, int deadlineMs, walk::Log& log)
+    : t_(t), rng_(seed), actions_(actions), deadlineMs_(deadlineMs), self_(std::make_shared<Monkey*>(this)), log_(log)
 {
-    PrintTheLogWhenDying();
-    current = this;
     // A menu that opens offers its items, and the hand takes one of them, or none.
     oldPresenter_ = SetMenuPresenter([this](TPopupMenu* menu, TPoint) -> TMenuItem* {
         std::vector<TMenuItem*> items;
@@ -199,26 +149,6 @@ Monkey::~Monkey()
     SetMenuPresenter(oldPresenter_);
     if (elsewhere_)
         elsewhere_->Free();
-    if (current == this)
-        current = nullptr;
-}
-
-Monkey* Monkey::Current() { return current; }
-
-void Monkey::Note(const std::string& line)
-{
-    // The last lines tell what led to a failure; a long sequence keeps its head and its tail.
-    if (log_.size() > 600)
-        log_.erase(log_.begin() + 1, log_.begin() + 101);
-    log_.push_back(line);
-}
-
-std::string Monkey::LogText() const
-{
-    std::string text;
-    for (const std::string& line : log_)
-        text += line + "\n";
-    return text;
 }
 
 // ---- the hand ----------------------------------------------------------------------------------
@@ -337,7 +267,7 @@ void Monkey::NextAction()
         WindowSystemAction();
     else if (r < 95) {
         const int ms = 10 + Below(400);
-        Note("#" + std::to_string(played_) + " wait " + std::to_string(ms));
+        Act("#" + std::to_string(played_) + " wait " + std::to_string(ms));
         Wait(ms);
     } else
         UnwindAction();
@@ -552,7 +482,7 @@ void Monkey::KeyAction()
         mods = c.mods;
         name = c.name;
     }
-    Note("#" + std::to_string(played_) + " key " + name);
+    Act("#" + std::to_string(played_) + " key " + name);
     Add([this, key, mods, text] { SendKey(key, mods, text); });
 }
 
@@ -562,7 +492,7 @@ void Monkey::TextAction()
                                                QStringLiteral("5s"), QStringLiteral("0"),  QStringLiteral("http://a.example"),
                                                QStringLiteral("99999999"), QStringLiteral("电表"), QStringLiteral("a b")};
     const QString text = OneOf(texts);
-    Note("#" + std::to_string(played_) + " type '" + text.toStdString() + "'");
+    Act("#" + std::to_string(played_) + " type '" + text.toStdString() + "'");
     for (QChar c : text)
         Add([this, c] { SendKey(Qt::Key(c.toUpper().unicode()), Qt::NoModifier, QString(c)); });
 }
@@ -622,7 +552,7 @@ void Monkey::InputMethodAction()
         commit(QStringLiteral("12"));
         break;
     }
-    Note("#" + std::to_string(played_) + " ime " + how);
+    Act("#" + std::to_string(played_) + " ime " + how);
 }
 
 void Monkey::SendMouse(QEvent::Type type, QPointer<QWidget> window, QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods)
@@ -678,20 +608,20 @@ void Monkey::MouseAction()
     const int kind = Below(100);
     const char* const buttonName = button == Qt::LeftButton ? "L" : button == Qt::RightButton ? "R" : "M";
     if (kind < 70) {
-        Note("#" + std::to_string(played_) + " click " + ModsOf(mods) + buttonName + " " + Where(window, p));
+        Act("#" + std::to_string(played_) + " click " + ModsOf(mods) + buttonName + " " + Where(window, p));
         Add([this, window, p, button, mods] { SendMouse(QEvent::MouseButtonPress, window, p, button, mods); });
         Add([this, window, p, button, mods] { SendMouse(QEvent::MouseButtonRelease, window, p, button, mods); });
     } else if (kind < 88) {
         // As the window system gives it: a press and a release, then the second press (the
         // double click) and its release.
-        Note("#" + std::to_string(played_) + " double click " + ModsOf(mods) + buttonName + " " + Where(window, p));
+        Act("#" + std::to_string(played_) + " double click " + ModsOf(mods) + buttonName + " " + Where(window, p));
         Add([this, window, p, button, mods] { SendMouse(QEvent::MouseButtonPress, window, p, button, mods); });
         Add([this, window, p, button, mods] { SendMouse(QEvent::MouseButtonRelease, window, p, button, mods); });
         Add([this, window, p, button, mods] { SendMouse(QEvent::MouseButtonDblClick, window, p, button, mods); });
         Add([this, window, p, button, mods] { SendMouse(QEvent::MouseButtonRelease, window, p, button, mods); });
     } else {
         const int ms = 50 + Below(700);
-        Note("#" + std::to_string(played_) + " hold " + buttonName + " " + Where(window, p) + " " + std::to_string(ms) + " ms");
+        Act("#" + std::to_string(played_) + " hold " + buttonName + " " + Where(window, p) + " " + std::to_string(ms) + " ms");
         Add([this, window, p, button, mods] { SendMouse(QEvent::MouseButtonPress, window, p, button, mods); });
         Wait(ms);
         Add([this, window, p, button, mods] { SendMouse(QEvent::MouseButtonRelease, window, p, button, mods); });
@@ -710,7 +640,7 @@ void Monkey::DragAction()
         b += QPoint(Below(120) - 60, Below(120) - 60);
     const int moves = 2 + Below(5);
     const Qt::MouseButton button = Chance(85) ? Qt::LeftButton : Qt::RightButton;
-    Note("#" + std::to_string(played_) + " drag " + (button == Qt::LeftButton ? "L " : "R ") + Where(window, a) + " -> (" +
+    Act("#" + std::to_string(played_) + " drag " + (button == Qt::LeftButton ? "L " : "R ") + Where(window, a) + " -> (" +
          std::to_string(b.x()) + "," + std::to_string(b.y()) + ") in " + std::to_string(moves) + " moves");
     Add([this, window, a, button] { SendMouse(QEvent::MouseButtonPress, window, a, button, Qt::NoModifier); });
     for (int i = 1; i <= moves; ++i) {
@@ -732,7 +662,7 @@ void Monkey::WheelAction()
     static const std::vector<int> deltas = {30, 120, 240, -30, -120, -240};
     const int delta = OneOf(deltas);
     const Qt::KeyboardModifiers mods = Chance(15) ? (Chance(50) ? Qt::ControlModifier : Qt::ShiftModifier) : Qt::NoModifier;
-    Note("#" + std::to_string(played_) + " wheel " + ModsOf(mods) + std::to_string(delta) + " " + Where(window, p));
+    Act("#" + std::to_string(played_) + " wheel " + ModsOf(mods) + std::to_string(delta) + " " + Where(window, p));
     Add([window, p, delta, mods] {
         if (!window || !window->isVisible())
             return;
@@ -749,7 +679,7 @@ void Monkey::HoverAction()
     if (!window)
         return;
     const int moves = 1 + Below(4);
-    Note("#" + std::to_string(played_) + " hover " + NameOf(window) + " " + std::to_string(moves) + " moves");
+    Act("#" + std::to_string(played_) + " hover " + NameOf(window) + " " + std::to_string(moves) + " moves");
     for (int i = 0; i < moves; ++i) {
         const QPoint p = PickPoint(window);
         Add([this, window, p] { SendMouse(QEvent::MouseMove, window, p, Qt::NoButton, Qt::NoModifier); });
@@ -763,13 +693,13 @@ void Monkey::FocusElsewhereAction()
     // Under a modal window no other of the program's windows takes the activation: the program
     // loses it to another program's.
     if (ModalForm() || QApplication::activeModalWidget() || Chance(40)) {
-        Note("#" + std::to_string(played_) + " another program active for " + std::to_string(ms) + " ms");
+        Act("#" + std::to_string(played_) + " another program active for " + std::to_string(ms) + " ms");
         Add([] { ApplicationStateFromWindowSystem(false); });
         Wait(ms);
         Add([] { ApplicationStateFromWindowSystem(true); });
         return;
     }
-    Note("#" + std::to_string(played_) + " another window active for " + std::to_string(ms) + " ms");
+    Act("#" + std::to_string(played_) + " another window active for " + std::to_string(ms) + " ms");
     auto back = std::make_shared<QPointer<QWidget>>();
     Add([this, back] {
         *back = QApplication::activeWindow();
@@ -796,12 +726,12 @@ void Monkey::ClipboardAction()
     static const std::vector<QString> texts = {QStringLiteral("12"), QStringLiteral("电表"), QStringLiteral("ab\r\ncd"), QString(),
                                                QStringLiteral("-5"), QString(300, QChar('x'))};
     if (Chance(20)) {
-        Note("#" + std::to_string(played_) + " clipboard: a picture");
+        Act("#" + std::to_string(played_) + " clipboard: a picture");
         Add([] { PictureOnClipboard(); });
         return;
     }
     const QString text = OneOf(texts);
-    Note("#" + std::to_string(played_) + " clipboard: '" + text.left(12).toStdString() + "'");
+    Act("#" + std::to_string(played_) + " clipboard: '" + text.left(12).toStdString() + "'");
     Add([text] { QApplication::clipboard()->setText(text); });
 }
 
@@ -809,7 +739,7 @@ void Monkey::WindowSystemAction()
 {
     const bool resize = Chance(50);
     const int dw = Below(61) - 30, dh = Below(61) - 30;
-    Note("#" + std::to_string(played_) + (resize ? " window resized by " + std::to_string(dw) + "," + std::to_string(dh) : " windows repainted"));
+    Act("#" + std::to_string(played_) + (resize ? " window resized by " + std::to_string(dw) + "," + std::to_string(dh) : " windows repainted"));
     Add([resize, dw, dh] {
         QWidget* w = QApplication::activeWindow();
         if (!w)
@@ -831,7 +761,7 @@ void Monkey::WindowSystemAction()
 void Monkey::UnwindAction()
 {
     const int r = Below(3);
-    Note("#" + std::to_string(played_) + (r == 0 ? " key Esc (unwinding)" : r == 1 ? " key Enter (unwinding)" : " close the top modal window"));
+    Act("#" + std::to_string(played_) + (r == 0 ? " key Esc (unwinding)" : r == 1 ? " key Enter (unwinding)" : " close the top modal window"));
     if (r == 0)
         Add([this] { SendKey(Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b")); });
     else if (r == 1)

@@ -6,9 +6,12 @@
 //
 // The hand acts from a timer, one step of an action per tick, so that it goes on acting inside
 // any loop a control runs of its own (a popup's, a modal box's, a drag's wait): the user's hand
-// does too. Every action is logged in a compact form; the log is printed when the sequence fails,
-// also from a crash, so that the seed that failed shows what it did.
+// does too. Every action is a step of the walk's log in a compact form (tests/common/SeededWalk.h),
+// printed when the sequence fails, also from a crash, so that the seed that failed shows what it
+// did.
 #include "tests/toolkit/lifetime/EveryEvent.h"
+
+#include "common/SeededWalk.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -32,8 +35,8 @@ enum class Effect { FreeControl, FreeForm, FreeSibling, FreeGrid, ModalBox };
 class Monkey {
 public:
     // `actions`: how many user actions a sequence plays; `deadline`: how long it may take before
-    // the monkey calls it a hang.
-    Monkey(EveryEvent& t, std::uint64_t seed, int actions, int deadlineMs);
+    // the monkey calls it a hang; `log`: the seed's step log.
+    Monkey(EveryEvent& t, std::uint64_t seed, int actions, int deadlineMs, walk::Log& log);
     ~Monkey();
     Monkey(const Monkey&) = delete;
     Monkey& operator=(const Monkey&) = delete;
@@ -50,12 +53,7 @@ public:
     int ActionsPlayed() const { return played_; }
     int Sprung() const { return sprung_; }
 
-    const std::vector<std::string>& Log() const { return log_; }
-    std::string LogText() const;
-    void Note(const std::string& line);
-
-    // The monkey whose log a crash prints (the one playing now).
-    static Monkey* Current();
+    void Note(const std::string& line) { log_.Note(line); }
 
 private:
     struct Trap {
@@ -72,6 +70,8 @@ private:
     void Finish();
     void Watch();
     void Add(Step step) { steps_.push_back(std::move(step)); }
+    // An action the hand plays, a step of the log.
+    void Act(const std::string& line) { log_.Step(line); }
     void Wait(int ms);
 
     // ---- what the hand acts on ----
@@ -140,7 +140,7 @@ private:
     bool finishing_ = false;
     bool done_ = false;
     bool hung_ = false;
-    std::vector<std::string> log_;
+    walk::Log& log_;
     TMenuPresenter oldPresenter_;
 };
 

@@ -7,11 +7,9 @@
 // dialog, the editors in place stand in a grid of one record, in bands or in a multi-record grid,
 // the delay dialog is shown as the console shows it (modally) or on its own.
 //
-// MONKEY_SEEDS=<seed>,<seed>... plays those seeds (a failure prints its seed and the line that
-// replays it); MONKEY_SECONDS=<s> plays fresh seeds on each kind for that long; without either the
-// fixed seeds play: 1 and 2 on every kind, and every seed that ever failed on its kind.
-// MONKEY_ACTIONS=<n> sets the actions of a sequence (40, or the length a fixed seed failed in);
-// MONKEY_TRACE=1 prints every sequence's log.
+// It is the walk MONKEY (tests/common/SeededWalk.h: MONKEY_SEEDS, MONKEY_SECONDS, MONKEY_TRACE);
+// its fixed seeds are 1 and 2 on every kind, and every seed that ever failed on its kind.
+// MONKEY_ACTIONS=<n> sets the actions of a sequence (40, or the length a fixed seed failed in).
 #include "tests/toolkit/lifetime/Monkey.h"
 
 #include "console/FDlgDelayTime.h"
@@ -23,12 +21,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <random>
-#include <sstream>
 #include <thread>
 
 using namespace lifetime;
@@ -142,17 +137,6 @@ const FixedSeed failedOnce[] = {
     {"grids_spin_editor_in_place", 15737622225025816404u, 60},
 };
 
-std::vector<std::uint64_t> ParseSeeds(const char* text)
-{
-    std::vector<std::uint64_t> seeds;
-    std::stringstream in(text);
-    std::string item;
-    while (std::getline(in, item, ','))
-        if (!item.empty())
-            seeds.push_back(std::strtoull(item.c_str(), nullptr, 0));
-    return seeds;
-}
-
 int EnvInt(const char* name, int fallback)
 {
     const char* v = std::getenv(name);
@@ -160,18 +144,16 @@ int EnvInt(const char* name, int fallback)
 }
 
 // A hang that stops the event loop itself (a loop that never returns to it) is found by a thread:
-// it prints the log and ends the process.
+// it prints the seed's log and ends the process.
 class HangGuard {
 public:
-    HangGuard(Monkey& m, int ms) : thread_([this, &m, ms] {
+    explicit HangGuard(int ms) : thread_([this, ms] {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (!stop_ && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (stop_)
             return;
-        const std::string text = "\nmonkey: the program stopped answering\n" + m.LogText();
-        std::fwrite(text.data(), 1, text.size(), stderr);
-        std::fflush(stderr);
+        walk::PrintTheSeedBeingPlayed("the program stopped answering");
         std::_Exit(3);
     })
     {
@@ -210,17 +192,14 @@ protected:
     }
 
     // One sequence: the kind built where the seed puts it, played, and the form (or a new one if
-    // a handler freed it) still taking keys. Answers the number of actions played.
-    int Play(std::uint64_t seed)
+    // a handler freed it) still taking keys.
+    void Play(std::uint64_t seed, walk::Log& log)
     {
         const MonkeyKind& mk = TheKind();
         const Stand place = mk.places[seed % mk.places.size()];
         const int actions = EnvInt("MONKEY_ACTIONS", ActionsOf(seed));
         // A sanitized program runs slower; a loaded machine too.
         const int deadline = EnvInt("MONKEY_DEADLINE_MS", 60000);
-        char head[256];
-        std::snprintf(head, sizeof head, "monkey: kind %s, %s, seed %" PRIu64, mk.name.c_str(), StandName(place), seed);
-        const std::string replay = "replay: MONKEY_SEEDS=" + std::to_string(seed) + " toolkit_tests --gtest_filter='Monkey/Plays.*/" + mk.name + "'";
         // Each sequence starts as a session of its own, so that its seed replays it alone: no button
         // or key held, no click to count as the first of a double click, the pointer off the windows.
         vcl::input::ResetClickCount();
@@ -228,10 +207,9 @@ protected:
         ReleaseCapture();
         QTestPrivate::qtestMouseButtons = Qt::NoButton;
         QCursor::setPos(0, 0);
-        Monkey m(*this, seed, actions, deadline);
-        m.Note(head);
-        m.Note(replay);
-        HangGuard guard(m, deadline + 60000);
+        Monkey m(*this, seed, actions, deadline, log);
+        m.Note("kind " + mk.name + ", " + StandName(place));
+        HangGuard guard(deadline + 60000);
         SetInplaceLayout(place == Stand::BandsGrid         ? GridLayout::Bands
                          : place == Stand::MultiRecordGrid ? GridLayout::MultiRecord
                                                            : GridLayout::SingleRecord);
@@ -278,14 +256,11 @@ protected:
             }
         }
         SpinUntil([&m] { return m.Done(); }, deadline + 30000);
-        EXPECT_TRUE(m.Done()) << "the sequence did not end\n" << m.LogText();
-        EXPECT_FALSE(m.Hung()) << "what the hand left open did not close\n" << m.LogText();
-        ExpectTheFormStillTakesKeys(m);
+        EXPECT_TRUE(m.Done()) << "the sequence did not end";
+        EXPECT_FALSE(m.Hung()) << "what the hand left open did not close";
+        ExpectTheFormStillTakesKeys();
         if (qtDialog)
             delete qtDialog.data();
-        if (HasFailure() || std::getenv("MONKEY_TRACE"))
-            std::fprintf(stderr, "%s\n%s", HasFailure() ? "monkey: FAILED" : "", m.LogText().c_str());
-        return m.ActionsPlayed();
     }
 
     QDialog* FindDialog() const
@@ -326,10 +301,9 @@ protected:
 
     // The monkey's forms may have gone; the main form (a new one if a handler freed it) takes the
     // focus into a field and typed text, and nothing is left open.
-    void ExpectTheFormStillTakesKeys(Monkey& m)
+    void ExpectTheFormStillTakesKeys()
     {
-        SCOPED_TRACE(m.Log().front());
-        EXPECT_EQ(cx::cxPopupWindowCount(), 0) << m.LogText();
+        EXPECT_EQ(cx::cxPopupWindowCount(), 0);
         const bool dialog = main_ != nullptr;
         if (!mainAlive_) {
             // A handler freed the main form: a new one.
@@ -352,7 +326,7 @@ protected:
         }
         if (other_ && !otherAlive_)
             other_ = nullptr;
-        ASSERT_TRUE(Activate(form)) << "the form took no activation after the sequence (" << State() << ")\n" << m.LogText();
+        ASSERT_TRUE(Activate(form)) << "the form took no activation after the sequence (" << State() << ")";
         if (!other_) {
             // A field of its own, clear of what the form holds.
             other_ = new TEdit(form);
@@ -369,9 +343,9 @@ protected:
             KeyToFocus(Qt::Key_Escape);
             FocusOther();
         }
-        EXPECT_TRUE(other_->Focused()) << "the field took no focus after the sequence (" << State() << ")\n" << m.LogText();
+        EXPECT_TRUE(other_->Focused()) << "the field took no focus after the sequence (" << State() << ")";
         TypeToFocus(QStringLiteral("ok"));
-        EXPECT_EQ(other_->Text(), "ok") << "the form took no keys after the sequence (" << State() << ")\n" << m.LogText();
+        EXPECT_EQ(other_->Text(), "ok") << "the form took no keys after the sequence (" << State() << ")";
     }
 
     // Where the focus, the mouse and the activation are, for a failure's message.
@@ -395,35 +369,14 @@ protected:
     vcl::Alive formAlive_, mainAlive_, otherAlive_;
 };
 
+const walk::Walk kMonkey("MONKEY", "Monkey/Plays.SeededSequencesEndCleanly/*", {.logLines = 600});
+
 TEST_P(Plays, SeededSequencesEndCleanly)
 {
-    const int seconds = EnvInt("MONKEY_SECONDS", 0);
-    std::vector<std::uint64_t> seeds;
-    if (const char* given = std::getenv("MONKEY_SEEDS"))
-        seeds = ParseSeeds(given);
-    else if (seconds == 0)
-        seeds = FixedSeeds();
-    std::random_device fresh;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    int sequences = 0, actions = 0;
-    for (std::size_t i = 0; !HasFailure(); ++i) {
-        std::uint64_t seed;
-        if (seconds > 0) {
-            if (std::chrono::steady_clock::now() >= until)
-                break;
-            seed = (std::uint64_t(fresh()) << 32) | fresh();
-        } else if (i < seeds.size()) {
-            seed = seeds[i];
-        } else {
-            break;
-        }
-        actions += Play(seed);
-        ++sequences;
-    }
-    RecordProperty("sequences", sequences);
-    RecordProperty("actions", actions);
-    if (seconds > 0)
-        std::fprintf(stderr, "monkey: kind %s, %d sequences, %d actions\n", TheKind().name.c_str(), sequences, actions);
+    kMonkey.Run(FixedSeeds(), [this](walk::Seed seed, walk::Log& log) {
+        Play(seed, log);
+        return std::string();
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Monkey, Plays, ::testing::Range<std::size_t>(0, MonkeyKinds().size()),

@@ -1,0 +1,135 @@
+// The seeded-walk harness: which seeds a run plays, and what a failing seed tells.
+#include "common/SeededWalk.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Sets an environment variable for the scope.
+class Env {
+public:
+    Env(const char* name, const char* value) : name_(name) { ::setenv(name, value, 1); }
+    ~Env() { ::unsetenv(name_); }
+    Env(const Env&) = delete;
+    Env& operator=(const Env&) = delete;
+
+private:
+    const char* name_;
+};
+
+std::string ThisTest()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "." + info->name();
+}
+
+TEST(SeededWalk, ReadsListsAndRangesOfSeeds)
+{
+    const struct {
+        const char* text;
+        std::vector<walk::Seed> seeds;
+    } cases[] = {
+        {"", {}},
+        {"7", {7}},
+        {"1-3,9", {1, 2, 3, 9}},
+        {"5,,0x10", {5, 16}},
+        {"18446744073709551615", {18446744073709551615u}},
+        {"4-2", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(walk::ParseSeeds(c.text), c.seeds) << c.text;
+}
+
+// The failure names the walk, the seed and what broke, shows the first and the last lines of the
+// step log, and gives the line that replays the seed in this very test; no seed plays after it.
+TEST(SeededWalk, AFailingSeedTellsWhatBrokeItsLastStepsAndItsReplayAndEndsTheWalk)
+{
+    const walk::Walk w("WALKTEST_FAILING", ThisTest(), {.logLines = 3});
+    std::vector<walk::Seed> played;
+    ::testing::TestPartResultArray failures;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter catcher(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        w.Run({4, 5, 6}, [&](walk::Seed seed, walk::Log& log) {
+            played.push_back(seed);
+            for (int i = 0; i < 10; ++i)
+                log.Step("step " + std::to_string(i));
+            return seed == 5 ? std::string("the rule broke") : std::string();
+        });
+    }
+    EXPECT_EQ(played, (std::vector<walk::Seed>{4, 5}));
+    ASSERT_EQ(failures.size(), 1);
+    const std::string text = failures.GetTestPartResult(0).message();
+    for (const std::string& part :
+         {std::string("walk WALKTEST_FAILING, seed 5: the rule broke\nits last steps:\nwalk WALKTEST_FAILING, seed 5\n"
+                      "  ... (7 lines left out)\n  step 7\n  step 8\n  step 9\n"),
+          std::string("replay: WALKTEST_FAILING_SEEDS=5 "), "--gtest_filter='" + ThisTest() + "'"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\nnot in\n" << text;
+}
+
+// A check of the test's own inside a seed carries the seed and its replay line.
+TEST(SeededWalk, ACheckFailingInsideASeedNamesTheSeedAndItsReplay)
+{
+    const walk::Walk w("WALKTEST_CHECK", ThisTest());
+    ::testing::TestPartResultArray failures;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter catcher(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        w.Run({12}, [](walk::Seed, walk::Log&) {
+            ADD_FAILURE() << "a check";
+            return std::string();
+        });
+    }
+    ASSERT_EQ(failures.size(), 1);
+    const std::string text = failures.GetTestPartResult(0).message();
+    EXPECT_NE(text.find("walk WALKTEST_CHECK, seed 12\nreplay: WALKTEST_CHECK_SEEDS=12 "), std::string::npos) << text;
+}
+
+// NAME_SEEDS replaces the fixed seeds, and a test plays only the seeds of its own kind; fresh seeds
+// are of its kind and below the bits the walk's generator takes.
+TEST(SeededWalk, GivenAndFreshSeedsAreOfTheTestsKind)
+{
+    const walk::Walk w("WALKTEST_KINDS", ThisTest(), {.seedBits = 8, .kinds = 3});
+    std::vector<walk::Seed> played;
+    const auto play = [&](walk::Seed seed, walk::Log&) {
+        played.push_back(seed);
+        return std::string();
+    };
+    {
+        const Env seeds("WALKTEST_KINDS_SEEDS", "1-7,300");
+        w.Run({2}, play, 1);
+    }
+    EXPECT_EQ(played, (std::vector<walk::Seed>{1, 4, 7}));
+    played.clear();
+    {
+        const Env seconds("WALKTEST_KINDS_SECONDS", "1");
+        w.Run({2}, play, 2);
+    }
+    ASSERT_FALSE(played.empty());
+    for (walk::Seed seed : played)
+        EXPECT_TRUE(seed < 256 && seed % 3 == 2) << seed;
+    played.clear();
+    w.Run({2, 5}, play, 2);
+    EXPECT_EQ(played, (std::vector<walk::Seed>{2, 5}));
+}
+
+// A walk run from a test its filter does not name would be missed by scripts/walk.
+TEST(SeededWalk, AWalkRunFromATestItsFilterMissesFails)
+{
+    EXPECT_FATAL_FAILURE(
+        {
+            const walk::Walk other("WALKTEST_ELSEWHERE", "SomeOtherSuite.*");
+            other.Run({1}, [](walk::Seed, walk::Log&) { return std::string(); });
+        },
+        "does not name SeededWalk.AWalkRunFromATestItsFilterMissesFails");
+    EXPECT_TRUE(walk::FilterNames("A.b:Monkey/Plays.*/grids_*", "Monkey/Plays.SeededSequencesEndCleanly/grids_memo"));
+    EXPECT_FALSE(walk::FilterNames("A.b:Monkey/Plays.*/grids_*", "Monkey/Plays.SeededSequencesEndCleanly/editors_memo"));
+    EXPECT_TRUE(walk::FilterNames("A.?", "A.b"));
+}
+
+} // namespace

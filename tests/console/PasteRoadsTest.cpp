@@ -1,0 +1,455 @@
+// Every road that puts text into a filtered edit of the console (typed keys, Ctrl+V, Shift+Insert,
+// the middle button, the field menu's paste, a drop, an input method's commit) gives the text that
+// typing the same characters gives, before and after the edit is left; and what the meter and the
+// composer then put on the line is what they put after the typing. The field menu's paste used to
+// put any text in (Chinese and letters in the meter's number, its password, the money registers,
+// the event report, the composer's command), and a paste longer than the room left was cut before
+// it was filtered.
+#include "MainWindowHarness.h"
+#include "ProgramRun.h"
+#include "PtyPair.h"
+#include "common/Frame645.h"
+#include "console/EditKeyFilter.h"
+#include "console/FDlgAutoBack.h"
+#include "console/FDlgCircleNum.h"
+#include "console/FDlgComSet.h"
+#include "console/FDlgKwhInput.h"
+#include "console/FDlgSelfBack.h"
+#include "console/FDlgSuccesNum.h"
+#include "console/FFrmOrd.h"
+#include "console/SerialLink.h"
+#include "platform/rtl/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <fstream>
+#include <functional>
+#include <map>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+enum class TRoad { Keys, CtrlV, ShiftInsert, MiddleButton, Menu, Drop, InputMethod };
+
+struct TRoadName {
+    TRoad Road;
+    const char* Name;
+};
+
+// The reference road first: the others must give what it gives.
+const TRoadName Roads[] = {
+    {TRoad::Keys, "typed keys"},          {TRoad::CtrlV, "Ctrl+V"},
+    {TRoad::ShiftInsert, "Shift+Insert"}, {TRoad::MiddleButton, "the middle button"},
+    {TRoad::Menu, "the field menu"},      {TRoad::Drop, "a drop"},
+    {TRoad::InputMethod, "an input method's commit"},
+};
+
+// What an operator copies from elsewhere: the audit's text, and one longer than any field with
+// the characters each kind of field takes far into it (a paste cut to the room left lost them).
+const QString Texts[] = {
+    QStringLiteral("电表zz 12"),
+    QStringLiteral("1.5ab 电表电表电表电表电表电表 9 ７ 6F 0.1"),
+};
+
+// The widget that has the keyboard: checked, since keys sent to nobody prove nothing.
+QWidget* Focused()
+{
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_NE(focus, nullptr) << "no widget has the keyboard";
+    return focus;
+}
+
+// A key as the X server's keyboard gives it to the program, with its text (Ctrl+A carries the
+// control character 01, not "a").
+void KeyClick(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+{
+    if (QWidget* focus = Focused())
+        QTest::sendKeyEvent(QTest::Click, focus, static_cast<Qt::Key>(key), text, modifiers);
+}
+
+// Into the edit as an operator gets there: its window in front, a click into the edit; then
+// everything in it selected and deleted.
+bool FocusAndEmpty(QLineEdit* edit)
+{
+    QWidget* window = edit->window();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (!SpinUntil([&] { return window->isActiveWindow(); }, 5s)) {
+        ADD_FAILURE() << "window not active";
+        return false;
+    }
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(4, edit->height() / 2));
+    if (!SpinUntil([&] { return QApplication::focusWidget() == edit; }, 5s)) {
+        ADD_FAILURE() << "no focus";
+        return false;
+    }
+    KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+    KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+    if (!edit->text().isEmpty())
+        ADD_FAILURE() << "not empty: " << edit->text().toStdString();
+    return edit->text().isEmpty();
+}
+
+// The field menu as the right button opens it; its paste item chosen by its key, P ("粘贴(&P)").
+void PasteByMenu(QLineEdit* edit)
+{
+    const QPoint at(4, edit->height() / 2);
+    QContextMenuEvent open(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+    QApplication::sendEvent(edit, &open);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(SpinUntil([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && menu->isVisible();
+    }, 5s)) << "the field menu did not open";
+    QTest::keyClick(menu, Qt::Key_P);
+    ASSERT_TRUE(SpinUntil([] { return QApplication::activePopupWidget() == nullptr; }, 5s))
+        << "the field menu stayed open";
+}
+
+// A drop as the window system hands it on: only to a widget that takes drops.
+void Drop(QLineEdit* edit, const QString& text)
+{
+    if (!edit->acceptDrops())
+        return;
+    QMimeData mime;
+    mime.setText(text);
+    const QPoint at(4, edit->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    if (!enter.isAccepted())
+        return;
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &drop);
+}
+
+// Puts `text` into the focused, empty edit by the road.
+void Put(QLineEdit* edit, TRoad road, const QString& text)
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    switch (road) {
+    case TRoad::Keys:
+        for (const QChar c : text) {
+            if (QWidget* focus = Focused())
+                QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        break;
+    case TRoad::CtrlV:
+        clipboard->setText(text);
+        KeyClick(Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+        break;
+    case TRoad::ShiftInsert:
+        clipboard->setText(text);
+        KeyClick(Qt::Key_Insert, Qt::ShiftModifier);
+        break;
+    case TRoad::MiddleButton:
+        clipboard->setText(text, QClipboard::Selection);
+        QTest::mouseClick(edit, Qt::MiddleButton, Qt::NoModifier, QPoint(4, edit->height() / 2));
+        break;
+    case TRoad::Menu:
+        clipboard->setText(text);
+        PasteByMenu(edit);
+        break;
+    case TRoad::Drop:
+        Drop(edit, text);
+        break;
+    case TRoad::InputMethod: {
+        QInputMethodEvent composing(QStringLiteral("dianbiao"), {});
+        QApplication::sendEvent(edit, &composing);
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(edit, &commit);
+        break;
+    }
+    }
+    // What the road posted (a paste from the window system's clipboard) has arrived.
+    QCoreApplication::processEvents();
+}
+
+// The text a road leaves in the edit, and after the edit is left with Tab (its exit handler
+// normalises it).
+struct TResult {
+    QString Put, Left;
+    bool operator==(const TResult& o) const { return Put == o.Put && Left == o.Left; }
+};
+
+std::ostream& operator<<(std::ostream& out, const TResult& r)
+{
+    return out << "\"" << r.Put.toStdString() << "\", left: \"" << r.Left.toStdString() << "\"";
+}
+
+TResult Apply(QLineEdit* edit, TRoad road, const QString& text)
+{
+    TResult r;
+    if (!FocusAndEmpty(edit)) {
+        ADD_FAILURE() << edit->objectName().toStdString() << ": could not be focused and emptied";
+        return r;
+    }
+    Put(edit, road, text);
+    r.Put = edit->text();
+    KeyClick(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    r.Left = edit->text();
+    return r;
+}
+
+// The edits of `top` a filter guards that an operator can type into now.
+std::vector<QLineEdit*> FilteredEdits(QWidget* top)
+{
+    std::vector<QLineEdit*> edits;
+    for (QLineEdit* edit : top->findChildren<QLineEdit*>()) {
+        const auto* filter = edit->findChild<TEditKeyFilter*>(QString(), Qt::FindDirectChildrenOnly);
+        if (filter && filter->Filtered() && edit->isVisibleTo(top) && edit->isEnabled() && !edit->isReadOnly())
+            edits.push_back(edit);
+    }
+    return edits;
+}
+
+// A name for the messages: the edit's object name, else its place among the host's edits.
+std::string NameOf(QLineEdit* edit, const std::string& host, std::size_t index)
+{
+    const std::string name = edit->objectName().toStdString();
+    return host + ":" + (name.empty() ? "edit " + std::to_string(index) : name);
+}
+
+// Checks every road against the typed keys for every text on each edit; returns how many edits
+// were checked.
+std::size_t CheckRoads(const std::string& host, const std::vector<QLineEdit*>& edits)
+{
+    const bool middle = QApplication::clipboard()->supportsSelection();
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        QLineEdit* edit = edits[i];
+        for (const QString& text : Texts) {
+            const TResult typed = Apply(edit, TRoad::Keys, text);
+            for (const TRoadName& road : Roads) {
+                if (road.Road == TRoad::Keys || (road.Road == TRoad::MiddleButton && !middle))
+                    continue;
+                EXPECT_EQ(Apply(edit, road.Road, text), typed)
+                    << NameOf(edit, host, i) << " by " << road.Name << " of \"" << text.toStdString() << "\"";
+            }
+        }
+    }
+    return edits.size();
+}
+
+#ifdef AMMERLIN_BIN
+// The middle button pastes the selection only where the window system keeps one (X11; not the
+// offscreen screen the tests run on): there this test program runs the test again on an X server
+// of its own, and answers for it.
+bool RunOnX(const char* test)
+{
+    if (QApplication::clipboard()->supportsSelection())
+        return false;
+    TXSession x(false);
+    if (!x.Ready()) {
+        ADD_FAILURE() << "no X server for the middle button: " << x.Why();
+        return true;
+    }
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(x.Display()));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_OUTPUT", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=%1").arg(QString::fromLatin1(test)), QStringLiteral("--gtest_brief=1")});
+    const bool ended = run.waitForFinished(10 * 60 * 1000);
+    if (!ended)
+        run.kill();
+    run.waitForFinished(5000);
+    const std::string output = run.readAll().toStdString();
+    EXPECT_TRUE(ended) << "the run on X did not end within ten minutes:\n" << output;
+    EXPECT_TRUE(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    return true;
+}
+#endif
+
+} // namespace
+
+TEST(PasteRoads, EveryRoadIntoAFilteredEditGivesTheTypedText)
+{
+#ifdef AMMERLIN_BIN
+    if (RunOnX("PasteRoads.EveryRoadIntoAFilteredEditGivesTheTypedText"))
+        return;
+#endif
+    // The main window in the white-list test (every address row editable, the composer at hand),
+    // with "自定义数据" open and the box-open monitor's count shown.
+    MainWindowHarness h(TMeterTime{}, false);
+    std::ofstream(h.iniPath, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n测试类型=2\r\n");
+    h.Create();
+    TFrmMain& w = h.Shown();
+    QTest::mouseClick(w.CheckBox2, Qt::LeftButton);
+    w.TmiMeterMultiClick(3);
+    ASSERT_FALSE(w.GroupBox23->isHidden());
+    // The status words of DL/T645-2007 ("运行2".."运行7", "自检") take input as that protocol
+    // enables them (choosing it asks for a tariff count in a dialog of its own).
+    for (int i = 1; i < 7; ++i)
+        w.EditStaRun[static_cast<std::size_t>(i)]->setEnabled(true);
+    w.EditStaSelf->setEnabled(true);
+    const std::vector<QLineEdit*> main = FilteredEdits(&w);
+    // Rows, 密码, 时段1..4, the three counts, the three amounts, 运行1..7, 电网, 周休日, 自检,
+    // 事件标识, 开箱次数 and the four event-report edits.
+    EXPECT_EQ(main.size(), 8u + 1u + 4u + 3u + 3u + 11u + 1u + 4u) << "filtered edits of the main window";
+    CheckRoads("main window", main);
+
+    // The composer, each kind of data field in turn.
+    QTest::mouseClick(w.TbtnCmdRd9010, Qt::LeftButton);
+    TFrmSend& composer = *w.Composer;
+    ASSERT_TRUE(composer.isVisible());
+    std::size_t composerEdits = 0;
+    for (QRadioButton* kind : {composer.RadioButton1, composer.RadioButton2, composer.RadioButton3}) {
+        QTest::mouseClick(kind, Qt::LeftButton);
+        ASSERT_TRUE(kind->isChecked());
+        composerEdits += CheckRoads("composer " + kind->text().toStdString(), FilteredEdits(&composer));
+    }
+    // 通信表号 and 控制码 in each kind; 数据标识; 抄读表号, 控制码 and 数据内容; 自定义数据.
+    EXPECT_EQ(composerEdits, 2u * 3u + 1u + 3u + 1u);
+    composer.close();
+
+    // The parameter dialogs.
+    TDlgKwhInput kwh;
+    TDlgBackNum backNum;
+    TDlgCircleNum circle;
+    TDlgSelfBack self;
+    TDlgSucNum sucNum;
+    const std::pair<const char*, QDialog*> dialogs[] = {
+        {"电能数据", &kwh}, {"长帧测试", &backNum}, {"循环回复", &circle}, {"自设回复", &self}, {"可变速率", &sucNum},
+    };
+    std::size_t dialogEdits = 0;
+    for (const auto& [name, dialog] : dialogs) {
+        dialogEdits += CheckRoads(name, FilteredEdits(dialog));
+        dialog->hide();
+    }
+    EXPECT_EQ(dialogEdits, 1u + 2u + 2u + 3u + 1u);
+
+    // The serial dialog's two delays come from the settings file alone: no road reaches them.
+    TDlgComSet comSet;
+    for (QLineEdit* delay : {comSet.edtDelayInter, comSet.edtDelayCmd})
+        EXPECT_TRUE(delay->isReadOnly() && !delay->isEnabled());
+}
+
+namespace {
+
+// A DL/T 645 frame to `address` (as typed, twelve digits) with the data as the meter reads it.
+Bytes FrameTo(const std::string& address, std::uint8_t control, const Bytes& data)
+{
+    std::uint8_t bytes[6] = {};
+    HexToBytesReversed(address, bytes, 6);
+    return testsupport::MakeFrame(Bytes(bytes, bytes + 6), control, data);
+}
+
+const Bytes Broadcast = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
+
+} // namespace
+
+// The fields whose value the line carries, each with what the equipment does to see it: the meter
+// answers at the number typed in "表号名单1", takes a write with the password typed in "密码",
+// answers a read of "剩余金额" and the event-report read of "响应" with what they hold, and the
+// composer sends its "数据标识" and "控制码". Every road gives the bytes typing gives; the
+// equipment is a process of its own on the pseudo-terminal's other end.
+TEST(PasteRoads, WhatTheLineCarriesIsWhatTypingGives)
+{
+#ifdef AMMERLIN_BIN
+    if (RunOnX("PasteRoads.WhatTheLineCarriesIsWhatTypingGives"))
+        return;
+#endif
+    PtyPair pty;
+    MainWindowHarness h(TMeterTime{}, false);
+    // The black-list test with no row checked: every address answered.
+    std::ofstream(h.iniPath, std::ios::binary)
+        << rtl::Utf8ToGbk("[系统]\r\n测试类型=3\r\n通道芯片=1\r\n串口设备=" + pty.SlavePath() + "\r\n");
+    h.Create();
+    TFrmMain& w = h.Shown();
+    QTest::mouseClick(w.TbtnComOpen, Qt::LeftButton);
+    ASSERT_TRUE(w.Link->Comm().PortOpen());
+    QTest::mouseClick(w.CheckBox2, Qt::LeftButton);  // "自定义数据"
+    QTest::mouseClick(w.CheckIO, Qt::LeftButton);    // "硬件设置", then "事件使能": the meter
+    QTest::mouseClick(w.BbtnEventEn, Qt::LeftButton);  // answers the read of the event
+    ASSERT_TRUE(w.Meter->EventReportEnabled);
+
+    const auto exchange = [&pty](const Bytes& request) {
+        const auto replies = pty.Exchange({request});
+        return replies.empty() ? Bytes() : replies[0];
+    };
+    struct TField {
+        const char* Name;
+        QLineEdit* Edit;
+        // What the line carries once the road's text stands, given the typed road's text.
+        std::function<Bytes(const QString& typed)> Line;
+    };
+    const TField meterFields[] = {
+        {"表号名单1", w.AddressEdits[0], [&](const QString&) { return exchange(testsupport::MakeFrame(Broadcast, 0x13, {})); }},
+        {"密码", w.EditPw, [&](const QString& typed) {
+             // A 2007 write of the date with the password typed.
+             Bytes data = {0x01, 0x01, 0x00, 0x04, 0x02};
+             std::uint8_t password[3] = {};
+             HexToBytesReversed(typed.toStdString(), password, 3);
+             data.insert(data.end(), password, password + 3);
+             data.insert(data.end(), {0x00, 0x00, 0x00, 0x00, 0x02, 0x15, 0x03, 0x26});
+             return exchange(FrameTo(w.AddressEdits[0]->text().toStdString(), 0x14, data));
+         }},
+        {"剩余金额", w.EditMoney, [&](const QString&) {
+             return exchange(FrameTo(w.AddressEdits[0]->text().toStdString(), 0x11, {0x00, 0x02, 0x90, 0x00}));
+         }},
+        {"响应", w.EventEdits[1], [&](const QString&) {
+             return exchange(testsupport::MakeLineFrame(Broadcast, 0xE1, {}));
+         }},
+    };
+    const bool middle = QApplication::clipboard()->supportsSelection();
+    const auto check = [&](const TField& field) {
+        for (const QString& text : Texts) {
+            const TResult typed = Apply(field.Edit, TRoad::Keys, text);
+            const Bytes typedLine = field.Line(typed.Left);
+            ASSERT_FALSE(typedLine.empty()) << field.Name << ": nothing on the line after typing";
+            for (const TRoadName& road : Roads) {
+                if (road.Road == TRoad::Keys || (road.Road == TRoad::MiddleButton && !middle))
+                    continue;
+                SCOPED_TRACE(std::string(field.Name) + " by " + road.Name + " of \"" + text.toStdString() + "\"");
+                EXPECT_EQ(Apply(field.Edit, road.Road, text), typed);
+                EXPECT_EQ(field.Line(typed.Left), typedLine);
+            }
+        }
+    };
+    for (const TField& field : meterFields)
+        check(field);
+
+    // The composer in the white-list test, one meter in its list; each command leaves by "组命令帧"
+    // after "确认", "强制取消" frees the button for the next, and "取消" the confirmation.
+    w.TmiTstHmdClick(2);
+    QTest::mouseClick(w.TbtnCmdRd9010, Qt::LeftButton);
+    TFrmSend& composer = *w.Composer;
+    ASSERT_TRUE(composer.isVisible());
+    QTest::mouseClick(composer.BitBtnMeterAdd, Qt::LeftButton);
+    const auto command = [&](const QString&) {
+        QTest::mouseClick(composer.BitBtn2, Qt::LeftButton);  // "确认"
+        QTest::mouseClick(w.TBtCancel, Qt::LeftButton);       // "强制取消"
+        QTest::mouseClick(w.TbtnCmdRd9010, Qt::LeftButton);   // "组命令帧"
+        const Bytes sent = exchange({});
+        QTest::mouseClick(composer.BitBtn3, Qt::LeftButton);  // "取消"
+        return sent;
+    };
+    check({"数据标识", composer.EditBiaozhi, command});
+    check({"控制码", composer.Edit6, command});
+}
