@@ -132,6 +132,11 @@ void TcxCustomControlViewInfo::RemoveCell(TcxEditCellViewInfo* cell)
     cell->Free();
 }
 
+bool TcxCustomControlViewInfo::Withdrawn() const
+{
+    return withdrawn_ || (owner_ && !vcl::AliveControl(owner_));
+}
+
 bool TcxCustomControlViewInfo::DefersFree() const { return owner_ && owner_->LayoutWalking(); }
 
 void TcxCustomControlViewInfo::Withdraw()

@@ -348,7 +348,7 @@ int TcxvgMultiRecordsScrollStrategy::GetVisibleValueCount()
     return std::min(DataController()->GetRowCount(), count);
 }
 
-void TcxvgMultiRecordsScrollStrategy::CheckDecreaseLeftIndex()
+void TcxvgCustomScrollStrategy::CheckDecreaseLeftIndex()
 {
     int recordCount = DataController()->GetRowCount();
     if (recordCount < leftVisibleRecord_ + GetVisibleValueCount())
