@@ -1,5 +1,6 @@
-// Frames per second through the meter's frame engine over a mixed set of read requests, the 1997
-// reads on their own, and the loading of the identifier names.
+// Frames per second through the meter's frame engine over a mixed set of read requests and the
+// 1997 reads on their own (the identifier names from the fixture's CSV copy: the engine links no
+// database library; reading the database is idnames_bench's).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "meter/FFunct.h"
 #include "meter/FMeter.h"
+#include "tests/meter/DataIdsFixture.h"
 
 namespace {
 
@@ -131,25 +133,12 @@ void BM_Read97(benchmark::State& state)
     static std::uint8_t rx[TZbSxMeter::kFrameBufferSize];
     TZbSxMeter& meter = FixedMeter(rx);
     meter.AddrText = "000000123456";
-    TDmId645 names(AMMERLIN_FIXTURES_DIR "/DIData.mdb");
-    names.LoadDataCodes(meter.DataIdList);
+    meter.DataIdList = FixtureDataIds();
     meter.DetailTexts = state.range(0) != 0;
     RunRequests(state, meter, rx, Reads97());
 }
 // 1: every text, as the meter builds them by default; 0: the console's texts only.
 BENCHMARK(BM_Read97)->Arg(1)->Arg(0);
-
-// Reading the identifier names once, as the meter does when it is built.
-void BM_LoadDataIdNames(benchmark::State& state)
-{
-    for (auto _ : state) {
-        std::vector<_StIdRdHlj97> list;
-        TDmId645 names(AMMERLIN_FIXTURES_DIR "/DIData.mdb");
-        names.LoadDataCodes(list);
-        benchmark::DoNotOptimize(list.data());
-    }
-}
-BENCHMARK(BM_LoadDataIdNames)->Unit(benchmark::kMillisecond);
 
 void BM_TickSecond(benchmark::State& state)
 {

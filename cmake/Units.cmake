@@ -44,13 +44,17 @@ function(ammerlin_library name)
   endif()
 endfunction()
 
-# One GoogleTest executable per test folder; every .cpp in it is part of it.
+# One GoogleTest executable per test folder; every .cpp in it is part of it, but those EXCLUDE
+# names (regular expressions: the support a test library builds).
 function(ammerlin_tests name)
-  cmake_parse_arguments(ARG "" "LABEL" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "DIRS;LIBS;EXCLUDE" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
     list(APPEND sources ${found})
+  endforeach()
+  foreach(ex ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "${ex}")
   endforeach()
   if(NOT sources)
     return()

@@ -188,6 +188,9 @@ QValidator::State TEditKeyFilter::validate(QString& input, int& pos) const
     const QString& before = before_.Text;
     if (input == before)
         return Acceptable;  // asked about the text as it stands
+    // An undone or redone step gives back a text the edit held: it stands as it was.
+    if (edit_->isRedoAvailable())
+        return Acceptable;
     if (edit_->isReadOnly()) {
         // An input method's event reaches even an edit the operator cannot change: nothing of it
         // goes in.
@@ -228,9 +231,15 @@ QValidator::State TEditKeyFilter::validate(QString& input, int& pos) const
     TBefore state{before, start, start, end - start};
     if (state.SelLength == 0)
         state.SelStart = state.Cursor = start;
+    bool took = false;
     for (const QChar c : inserted)
-        Type(state, c);
+        took = Type(state, c) || took;
     validating_ = false;
+    // Nothing of it goes in: the edit takes the change back itself, so its selection, caret and
+    // undo history stand as before the change, as if the keys had never reached it. (Setting the
+    // text before afresh would drop the selection, and the next key would not replace it.)
+    if (!took)
+        return Invalid;
     input = state.Text;
     pos = state.Cursor;
     return Acceptable;

@@ -6,8 +6,10 @@
 // menu's paste, a drop, an input method's commit. What the change put in is typed through the
 // filter character by character at the place it went, as if typed there, so a hex edit with
 // blanks keeps its "12 34 56" form whichever way text arrives, and what a road brings is never
-// taken whole. Deleting (Backspace, Delete, cut) stays as the edit does it; a text the program
-// sets itself (setText) is taken as it stands.
+// taken whole. A change of which nothing passes is refused whole, and the edit takes it back
+// itself: its selection, caret and undo history stand as if the keys had never reached it.
+// Deleting (Backspace, Delete, cut) stays as the edit does it; a text the program sets itself
+// (setText), and one Ctrl+Z or redo gives back, is taken as it stands.
 //
 // The filter keeps the edit's maximum length itself: the edit would cut a paste to the room left
 // before the filter saw it, so a paste of "电表zz 12" into a six-digit edit lost its digits. Set

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "idnames/FDbId645.h"
 #include "meter/FFunct.h"
 
 namespace {
@@ -38,7 +39,7 @@ std::string ByteLine(const char* prefix, const std::uint8_t* bytes, int count)
 }
 
 TConsoleCore::TConsoleCore(const TConsolePorts& ports, TTimeSource meterTime, QObject* parent)
-    : QObject(parent), Meter(std::make_unique<TZbSxMeter>(std::move(meterTime))), Ports(ports)
+    : QObject(parent), Meter(std::make_unique<TZbSxMeter>(std::move(meterTime), DatabaseDataIds())), Ports(ports)
 {
     const std::uint8_t meterConst[3] = {0x00, 0x32, 0x00};  // 3200 impulses per kWh
     CopyBytes(Meter->GetMeterConstant(), meterConst, 3);

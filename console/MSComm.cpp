@@ -38,6 +38,15 @@ bool IsPseudoTerminal(int fd)
         && major(st.st_rdev) <= 143;
 }
 
+// The path the serial layer opens for a port's name: a name without a folder ("ttyUSB0",
+// "pts/3") is one of /dev, as the serial layer takes it; a path stands as it is.
+std::string PortLocation(const std::string& device)
+{
+    if (device.rfind('/', 0) == 0 || device.rfind("./", 0) == 0 || device.rfind("../", 0) == 0)
+        return device;
+    return "/dev/" + device;
+}
+
 // Whether the device of an open port went away: its path names no device now (or another one), or
 // the line hung up (the other end of a pseudo-terminal closed, a USB adapter pulled out). The
 // port's error then says only how the next read or ioctl failed.
@@ -46,7 +55,7 @@ bool DeviceVanished(int fd, const std::string& device)
     struct stat opened {}, named {};
     if (fd < 0 || ::fstat(fd, &opened) != 0)
         return false;
-    if (::stat(device.c_str(), &named) != 0 || named.st_rdev != opened.st_rdev)
+    if (::stat(PortLocation(device).c_str(), &named) != 0 || named.st_rdev != opened.st_rdev)
         return true;
     pollfd p{fd, 0, 0};
     return ::poll(&p, 1, 0) == 1 && (p.revents & POLLHUP) != 0;
@@ -57,8 +66,9 @@ bool DeviceVanished(int fd, const std::string& device)
 TPortPath DescribePortPath(const std::string& device)
 {
     TPortPath path;
+    const std::string location = PortLocation(device);
     struct stat st {};
-    if (::stat(device.c_str(), &st) != 0)
+    if (::stat(location.c_str(), &st) != 0)
         return path;
     if (S_ISDIR(st.st_mode))
         path.Kind = TPortPath::TKind::Folder;
@@ -71,7 +81,7 @@ TPortPath DescribePortPath(const std::string& device)
     const group* owner = ::getgrgid(st.st_gid);
     path.DialoutGroup = owner && std::strcmp(owner->gr_name, "dialout") == 0;
     // With the rights the open has.
-    path.AccessDenied = ::euidaccess(device.c_str(), R_OK | W_OK) != 0 && errno == EACCES;
+    path.AccessDenied = ::euidaccess(location.c_str(), R_OK | W_OK) != 0 && errno == EACCES;
     return path;
 }
 

@@ -93,7 +93,8 @@ private:
     std::optional<std::chrono::steady_clock::time_point> arrival_;  // while OnComm runs
 };
 
-// What a port's path names, as far as the message of a failed open needs it.
+// What a port's path names, as far as the message of a failed open needs it (a name without a
+// folder is told by the path the serial layer opens, under /dev).
 struct TPortPath {
     enum class TKind { Missing, Folder, File, CharDevice, Other };
     TKind Kind = TKind::Missing;

@@ -52,7 +52,7 @@ TMeterTime PcLocalTime()
 
 // ---- Construction ---------------------------------------------------------------------------
 
-TZbSxMeter::TZbSxMeter(TTimeSource timeSource)
+TZbSxMeter::TZbSxMeter(TTimeSource timeSource, const TDataIdSource& dataIds)
     : TimeSource(timeSource ? std::move(timeSource) : TTimeSource(PcLocalTime))
 {
     TxFrame = OwnTxBuffer;
@@ -61,7 +61,7 @@ TZbSxMeter::TZbSxMeter(TTimeSource timeSource)
     LongFrameReadId = OwnLongFrameIds[1];
 
     AcInput = std::make_unique<THdlAcInput>();
-    DataIdLoadFailed = !LoadDataIdList();
+    DataIdLoadFailed = !LoadDataIdList(dataIds);
 
     InitialiseClock(TimeSource());
 

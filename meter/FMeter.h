@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "meter/FDbId645.h"
+#include "meter/FDataIds.h"
 #include "meter/FHdlAcInput.h"
 
 // Status code of a handled frame; the console sends a built reply only when it is msOk.
@@ -120,8 +120,9 @@ public:
     using TAddressCheckEvent = std::function<void()>;
     using TMeterNotifyEvent = std::function<void(int)>;
 
-    // The clock is taken from timeSource (the PC clock when none is given).
-    explicit TZbSxMeter(TTimeSource timeSource = {});
+    // The clock is taken from timeSource (the PC clock when none is given); the identifier names
+    // from dataIds, once, as the meter is built (none when none is given).
+    explicit TZbSxMeter(TTimeSource timeSource = {}, const TDataIdSource& dataIds = {});
     ~TZbSxMeter();
     TZbSxMeter(const TZbSxMeter&) = delete;
     TZbSxMeter& operator=(const TZbSxMeter&) = delete;
@@ -254,7 +255,7 @@ public:
     void SetNeutralCurrent(const std::uint8_t* current);
 
     // ---- Display texts and identifier names (FMeterText.cpp) --------------------------------
-    bool LoadDataIdList();
+    bool LoadDataIdList(const TDataIdSource& dataIds);
     bool FindDataIdName(const std::string& idText);
     static std::string FormatEnergy(const std::uint8_t* value);
     static std::string FormatEnergyBlock(const std::uint8_t* values);
@@ -390,7 +391,7 @@ public:
     bool AppendPhase = false;
     bool FePreamble = false;
     bool DataIdLoadFailed = false;
-    // Why DIData.mdb gave no identifier names, for the operation log ("" when it opened).
+    // Why the identifier names' source gave none, for the operation log ("" when it opened).
     std::string DataIdError;
     std::uint8_t EventRepMode = 0;
     std::uint8_t Protocol = mpDlt645_1997;

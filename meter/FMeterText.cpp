@@ -25,17 +25,17 @@ const std::array<const char*, 69> EnergyKindNames = {
     "C 相铜损有功", "C 相铁损有功",
 };
 
-bool TZbSxMeter::LoadDataIdList()
+bool TZbSxMeter::LoadDataIdList(const TDataIdSource& dataIds)
 {
+    if (!dataIds)
+        return true;
     try {
-        TDmId645 module;
-        if (!module.LoadDataCodes(DataIdList) && !module.Error().empty())
-            DataIdError = module.DatabasePath() + "打开失败:" + module.Error();
+        DataIdError = dataIds(DataIdList);
         return true;
     } catch (const std::exception& e) {
         // Whatever failed, the meter works on without identifier names.
         DataIdList.clear();
-        DataIdError = std::string("DIData.mdb打开失败:") + e.what();
+        DataIdError = e.what();
         return false;
     }
 }

@@ -368,9 +368,14 @@ std::string FormatDateTimeNested(std::string_view format, TDateTime value, unsig
         }
         std::size_t n = run(i, lc);
         switch (lc) {
-        case 'y':
-            out += n <= 2 ? two(y % 100) : std::to_string(y);
+        case 'y': {
+            // "yyyy" is four digits: the year 100 is "0100", as every reader takes it back (a year
+            // written short would be windowed into this century, or read as a month).
+            char b[8];
+            std::snprintf(b, sizeof b, "%04d", y);
+            out += n <= 2 ? two(y % 100) : std::string(b);
             break;
+        }
         case 'd':
             if (n == 1) out += std::to_string(d);
             else if (n == 2) out += two(d);
@@ -447,6 +452,13 @@ std::string DateTimeToStr(TDateTime value)
     return s;
 }
 
+int ExpandTwoDigitYear(int year)
+{
+    if (year < 0 || year >= 100)
+        return year;
+    return year + (year < FormatSettings().TwoDigitYearCenturyWindow ? 2000 : 1900);
+}
+
 bool TryStrToDateTime(std::string_view text, TDateTime& value)
 {
     // Date part in the order of the short date format (year, month, day for this locale),
@@ -483,8 +495,8 @@ bool TryStrToDateTime(std::string_view text, TDateTime& value)
         else if (pm < pd && pd < py) { m = parts[0]; d = parts[1]; y = parts[2]; yearDigits = digits[2]; }
         // Only a year written short ("24", "5") is taken into the century window: "0024" is the
         // year 24 as written, not 2024.
-        if (y < 100 && yearDigits <= 2)
-            y += y < fs.TwoDigitYearCenturyWindow ? 2000 : 1900;
+        if (yearDigits <= 2)
+            y = ExpandTwoDigitYear(y);
         if (!TryEncodeDate(y, m, d, date))
             return false;
         haveDate = true;

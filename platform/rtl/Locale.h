@@ -161,6 +161,9 @@ std::string FormatDateTime(std::string_view format, TDateTime value);
 std::string DateToStr(TDateTime value);
 std::string TimeToStr(TDateTime value);
 std::string DateTimeToStr(TDateTime value);
+// A year written with one or two digits ("24") taken into the settings' century window (2024);
+// a year written with more digits is that year ("0024" is the year 24).
+int ExpandTwoDigitYear(int year);
 bool TryStrToDateTime(std::string_view text, TDateTime& value);
 TDateTime StrToDateTime(std::string_view text);   // EConvertError when not a date-time
 

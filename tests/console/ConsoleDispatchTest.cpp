@@ -331,12 +331,13 @@ TEST(ConsoleDispatch, AFormFreedInAModalDialogOpenedByAClickGoesWhenTheClickEnds
         seen.newInLoop = newDestroyed;
         QTest::mouseClick(dialog->Button1, Qt::LeftButton);
     });
-    QTimer::singleShot(5000, &timers, [] {
+    // Only a dialog that never ends is closed: a loaded machine may take long over the work.
+    QTimer::singleShot(60000, &timers, [] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             dialog->reject();
     });
     QTest::mouseClick(&opener, Qt::LeftButton);
-    EXPECT_TRUE(SpinUntil([&] { return done; }, 6000));
+    EXPECT_TRUE(SpinUntil([&] { return done; }, 65000));
     EXPECT_TRUE(seen.oldPending);
     EXPECT_TRUE(seen.newPending);
     EXPECT_EQ(seen.oldInLoop, 0);

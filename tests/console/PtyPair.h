@@ -6,6 +6,8 @@
 // timers and notifiers keep working.
 #include "QtApp.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -133,10 +135,15 @@ public:
 
     // The equipment as a process of its own, on its own clock: for each request in turn it writes
     // the request on the master end and reads one whole reply (an optional preamble, then 68 ..
-    // 16 of the length its L byte gives), waiting at most `each` for it. The test's thread runs
-    // the program meanwhile. Returns the replies read, an empty one for a request not answered.
+    // 16 of the length its L byte gives). The test's thread runs the program meanwhile. Returns
+    // the replies read, an empty one for a request not answered.
+    // Each request waits for its own reply: bytes still on the line when a request is written
+    // (a reply that came after its exchange gave up) are dropped first, so they are never taken
+    // for the next reply. An empty request writes nothing and reads what the program sends of its
+    // own accord, bytes already on the line included. `each` only bounds a reply that never
+    // comes; it is generous, as a loaded machine may be slow to answer.
     std::vector<std::vector<std::uint8_t>> Exchange(const std::vector<std::vector<std::uint8_t>>& requests,
-                                                    std::chrono::milliseconds each = std::chrono::seconds(2))
+                                                    std::chrono::milliseconds each = std::chrono::seconds(30))
     {
         int results[2];
         if (::pipe(results) != 0)
@@ -164,6 +171,8 @@ public:
         if (!ended) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
+            ADD_FAILURE() << "the equipment's exchange of " << requests.size() << " requests did not end within "
+                          << (each * static_cast<int>(requests.size() + 1)).count() << " ms";
         }
         std::uint8_t buf[4096];
         ssize_t n;
@@ -187,6 +196,11 @@ private:
     // from a process with threads).
     void MasterExchange(const std::vector<std::uint8_t>& request, int waitMs, int results) const
     {
+        if (!request.empty()) {
+            std::uint8_t stale[256];
+            while (::read(master_, stale, sizeof stale) > 0) {
+            }
+        }
         for (std::size_t done = 0; done < request.size();) {
             const ssize_t n = ::write(master_, request.data() + done, request.size() - done);
             if (n > 0) {

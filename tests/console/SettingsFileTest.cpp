@@ -619,4 +619,53 @@ TEST(SettingsFile, APathThatIsAFolderIsToldWithWhereTheSettingsLive)
     }
 }
 
+// The operator selects the password with a double click (the program's own window, real X input,
+// an ordinary user), slips on a key the field refuses, types the new password and ends the run:
+// the run keeps the password typed. A refused key used to leave the selection for the next key.
+TEST(SettingsFile, APasswordTypedOverItsSelectionAfterARefusedKeyIsThePasswordKept)
+{
+    const TOrdinaryUser user = OrdinaryUser();
+    if (!user.Usable)
+        GTEST_SKIP() << user.Why;
+    TXSession x(true);
+    if (!x.Ready())
+        GTEST_SKIP() << x.Why();
+    TUserTree tree(user);
+    ASSERT_FALSE(tree.program.empty());
+    ASSERT_TRUE(tree.owned);
+    TUserRun run(x, user, tree.program, tree.root / "run", tree.root / "home");
+    ASSERT_TRUE(run.Started()) << run.Errors();
+
+    QTemporaryDir here;
+    const std::string replicaIni = here.filePath(QStringLiteral("ammerlin.INI")).toStdString();
+    fs::copy_file(tree.root / "run/ammerlin.INI", replicaIni);
+    ::chmod(replicaIni.c_str(), 0644);
+    TFrmMainOptions options;
+    options.IniPath = replicaIni;
+    options.StartTimers = false;
+    TFrmMain replica(options);
+    replica.NotifyError = replica.Notify = [](const std::string&) {};
+    replica.FormCreate();
+    replica.show();
+    SpinFor(std::chrono::milliseconds(50));
+    const TXSession::TRect main = x.Geometry(run.Main());
+    ASSERT_EQ(main.Width, replica.width());
+    ASSERT_EQ(main.Height, replica.height());
+    const auto select = [&](QWidget* at, const std::string& number) {
+        x.Click(On(main, at).x(), On(main, at).y(), 1, 2);
+        std::optional<std::string> selected;
+        ASSERT_TRUE(WaitUntil([&] { return (selected = x.PrimaryText(std::chrono::seconds(1))) == number; },
+                              std::chrono::seconds(10)))
+            << "the program did not take the click: " << selected.value_or("(no selection)");
+    };
+    select(replica.EditPw, "123456");
+    x.Type("g246813");
+    // The program has handled the keys once it takes the next selection.
+    select(replica.AddressEdits[0], "888888888888");
+    run.Signal(SIGTERM);
+    EXPECT_TRUE(run.EndsWell(std::chrono::seconds(20))) << run.Errors();
+    const rtl::TIniFile kept((tree.root / "home/.config/Ammerlin/ammerlin.INI").string());
+    EXPECT_EQ(kept.ReadString("电表", "密码", ""), "246813");
+}
+
 } // namespace

@@ -187,6 +187,37 @@ TEST_F(WindowSerial, APathThatIsNoSerialDeviceIsToldSo)
     }
 }
 
+// A line named as the serial library names it, without "/dev/" (the way "ttyUSB0" is written):
+// the words are those of the same line named by its whole path.
+TEST_F(WindowSerial, ALineNamedWithoutItsFolderIsToldAsByItsPath)
+{
+    const group* dialout = ::getgrnam("dialout");
+    if (::geteuid() != 0 || !dialout)
+        GTEST_SKIP() << "only root gives a line to the dialout group";
+    PtyPair line;
+    ASSERT_EQ(::chown(line.SlavePath().c_str(), 0, dialout->gr_gid), 0);
+    ASSERT_EQ(::chmod(line.SlavePath().c_str(), 0660), 0);
+    ASSERT_EQ(line.SlavePath().rfind("/dev/", 0), 0u);
+    const std::string bare = line.SlavePath().substr(5);  // "pts/N"
+    std::string words[2];
+    const std::string paths[2] = {line.SlavePath(), bare};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(paths[i]);
+        Start(paths[i]);
+        {
+            TOrdinaryFileRights user;
+            ASSERT_TRUE(user.Binding());
+            W().TbtnComOpenClick();
+        }
+        EXPECT_FALSE(W().Link->Comm().PortOpen());
+        ASSERT_EQ(harness->messages.size(), 1u);
+        const std::string head = "串口" + paths[i] + "打开失败:";
+        ASSERT_EQ(harness->messages[0].rfind(head, 0), 0u) << harness->messages[0];
+        words[i] = harness->messages[0].substr(head.size());
+    }
+    EXPECT_EQ(words[1], words[0]) << "the line without its folder";
+}
+
 TEST_F(WindowSerial, AReadIsAnsweredByteForByte)
 {
     Start(pty.SlavePath());

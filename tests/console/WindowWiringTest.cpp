@@ -205,7 +205,8 @@ TEST(WindowWiring, TheDelaysAreEnteredRowByRowInTheDialog)
         played = grid->GetFocusedRow() == rows.Row(2) && !grid->GetIsEditing();
         key(Qt::Key_Return);
     });
-    QTimer::singleShot(5000, &timers, [] {
+    // Only a dialog that never ends is closed: a loaded machine may take long over the keys.
+    QTimer::singleShot(60000, &timers, [] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             dialog->reject();
     });

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/Frame645.h"
-#include "meter/FDbId645.h"
+#include "DataIdsFixture.h"
 #include "meter/FFunct.h"
 #include "meter/FMeter.h"
 
@@ -152,10 +152,8 @@ TEST(MeterTexts, EveryTextIsAsRecorded)
 {
     auto owner = std::make_unique<Bench>();  // the meter is large for the stack
     Bench& b = *owner;
-    b.meter.DataIdList.clear();
-    TDmId645 names(AMMERLIN_FIXTURES_DIR "/DIData.mdb");
-    names.LoadDataCodes(b.meter.DataIdList);
-    ASSERT_FALSE(b.meter.DataIdList.empty());
+    b.meter.DataIdList = FixtureDataIds();
+    ASSERT_EQ(b.meter.DataIdList.size(), 102u);
 
     std::vector<std::string> lines;
     for (const TStep& step : Steps())

@@ -50,7 +50,7 @@ inline Bytes Id(std::uint16_t id)
 // A meter on buffers of its own that accepts every address.
 class MeterRig {
 public:
-    MeterRig() : meter(FixedTime)
+    explicit MeterRig(const TDataIdSource& dataIds = {}) : meter(FixedTime, dataIds)
     {
         meter.SetTxBuffer(tx);
         meter.SetFrameBuffer(rx);

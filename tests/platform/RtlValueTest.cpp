@@ -43,6 +43,33 @@ TEST(RtlMath, CurrencyAndDates)
     EXPECT_THROW(EncodeDate(2011, 2, 29), EConvertError);
 }
 
+// "yyyy" writes the year with four digits, so that every year from 1 to 9999 reads back as
+// itself: "100-1-10" would read as the year 100 windowed or as a month, "1-1-1" as 2001.
+TEST(RtlLocale, FourYearDigitsReadBackAsTheYearWritten)
+{
+    struct Row {
+        int y, m, d;
+        const char* long_, *short_;
+    } rows[] = {
+        {1, 1, 1, "0001-1-1", "01-1-1"},     {99, 12, 31, "0099-12-31", "99-12-31"},
+        {100, 1, 10, "0100-1-10", "00-1-10"}, {999, 12, 31, "0999-12-31", "99-12-31"},
+        {1000, 1, 1, "1000-1-1", "00-1-1"},  {9999, 12, 31, "9999-12-31", "99-12-31"},
+    };
+    for (const Row& r : rows) {
+        const TDateTime date = EncodeDate(r.y, r.m, r.d);
+        EXPECT_EQ(FormatDateTime("yyyy-m-d", date), r.long_);
+        EXPECT_EQ(FormatDateTime("yy-m-d", date), r.short_);
+        TDateTime back = 0;
+        EXPECT_TRUE(TryStrToDateTime(r.long_, back)) << r.long_;
+        EXPECT_DOUBLE_EQ(back, date) << r.long_;
+    }
+    // One or two digits are windowed into the century; more digits are the year written.
+    EXPECT_EQ(ExpandTwoDigitYear(24), 2024);
+    EXPECT_EQ(ExpandTwoDigitYear(5), 2005);
+    EXPECT_EQ(ExpandTwoDigitYear(99), 1999);
+    EXPECT_EQ(ExpandTwoDigitYear(100), 100);
+}
+
 TEST(RtlLocale, ReplaceableServiceMakesTextsDeterministic)
 {
     auto fixed = std::make_unique<FixedLocaleService>(EncodeDate(2011, 5, 5) + EncodeTime(13, 50, 56, 0));

@@ -14,11 +14,11 @@ struct Include {
     bool angled;        // <...>
 };
 
-// The #include lines of a file's code (not those inside comments or string literals).
+// The #include lines of a file's code (not those inside comments, string literals or #if 0).
 std::vector<Include> Includes(const std::string& text)
 {
     std::vector<Include> includes;
-    const std::string code = Blank(text, false);
+    const std::string code = BlankDisabled(Blank(text, false));
     std::size_t at = 0;
     while ((at = code.find("#", at)) != std::string::npos) {
         std::size_t i = at + 1;
@@ -42,62 +42,157 @@ std::vector<Include> Includes(const std::string& text)
     return includes;
 }
 
-constexpr int neutral = -1;
+bool IsQt(const Include& inc) { return inc.angled && !inc.name.empty() && inc.name[0] == 'Q'; }
 
-// Where each file of the tree stands: 2i for the sources of layer i, 2i + 1 for its tests, 2n
-// above everything; the shared test headers have no place of their own.
-class Ranks {
-public:
-    explicit Ranks(std::vector<Layer> layers) : layers_(std::move(layers)) {}
-
-    int Of(const std::string& path) const
-    {
-        if (const int i = LayerOf(path); i >= 0)
-            return 2 * i;
-        if (path.rfind("tests/", 0) != 0)
-            return Top();
-        const std::string rest = path.substr(6);
-        if (rest.rfind("common/", 0) == 0)
-            return neutral;
-        if (const int i = LayerOf(rest); i >= 0)
-            return 2 * i + 1;
-        // A file directly in tests/<name>/ stands with the highest layer under <name>/.
-        const std::size_t slash = rest.find('/');
-        if (slash != std::string::npos && rest.find('/', slash + 1) == std::string::npos) {
-            int highest = -1;
-            for (int i = 0; i < int(layers_.size()); ++i)
-                if (layers_[std::size_t(i)].folder.rfind(rest.substr(0, slash + 1), 0) == 0)
-                    highest = i;
-            if (highest >= 0)
-                return 2 * highest + 1;
+// The words of a cell of the map: names, paths and dotted file names.
+std::vector<std::string> Words(const std::string& cell)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : cell + " ") {
+        if (IsNameChar(c) || c == '/') {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
         }
-        return Top();
     }
-    std::string Name(int rank) const
+    return words;
+}
+
+// The map's table read as a graph: which layers each layer stands on, transitively.
+class Graph {
+public:
+    explicit Graph(std::vector<Layer> layers) : layers_(std::move(layers)), closure_(layers_.size()), qt_(layers_.size())
     {
-        if (rank >= Top())
-            return "above every layer";
-        const std::string& folder = layers_[std::size_t(rank / 2)].folder;
-        return rank % 2 ? "the tests of " + folder : folder;
+        std::vector<std::set<int>> named(layers_.size());
+        for (std::size_t i = 0; i < layers_.size(); ++i)
+            for (const std::string& word : Words(layers_[i].dependsOn)) {
+                const std::set<int> layersNamed = Named(word);
+                named[i].insert(layersNamed.begin(), layersNamed.end());
+                if (word == "Qt")
+                    qt_[i] = true;
+            }
+        for (std::size_t i = 0; i < layers_.size(); ++i) {
+            std::vector<int> todo = {int(i)};
+            while (!todo.empty()) {
+                const int at = todo.back();
+                todo.pop_back();
+                if (!closure_[i].insert(at).second)
+                    continue;
+                todo.insert(todo.end(), named[std::size_t(at)].begin(), named[std::size_t(at)].end());
+            }
+        }
     }
 
-private:
-    int Top() const { return 2 * int(layers_.size()); }
+    int Count() const { return int(layers_.size()); }
+    const std::string& Folder(int i) const { return layers_[std::size_t(i)].folder; }
+    // The layer itself and every layer it stands on.
+    const std::set<int>& Closure(int i) const { return closure_[std::size_t(i)]; }
+    // Whether a layer's row, or the row of a layer it stands on, names Qt.
+    bool NamesQt(int i) const
+    {
+        return std::any_of(Closure(i).begin(), Closure(i).end(), [this](int j) { return qt_[std::size_t(j)]; });
+    }
+    // The layer whose folder holds a path (the longest such folder), or -1.
     int LayerOf(const std::string& path) const
     {
         int found = -1;
         std::size_t longest = 0;
-        for (int i = 0; i < int(layers_.size()); ++i) {
-            const std::string& folder = layers_[std::size_t(i)].folder;
-            if (path.rfind(folder + "/", 0) == 0 && folder.size() > longest) {
+        for (int i = 0; i < Count(); ++i)
+            if (path.rfind(Folder(i) + "/", 0) == 0 && Folder(i).size() > longest) {
                 found = i;
-                longest = folder.size();
+                longest = Folder(i).size();
             }
-        }
         return found;
     }
+    // The layers whose folders stand under a folder ("platform": platform/rtl, gdi and vcl).
+    std::set<int> Under(const std::string& folder) const
+    {
+        std::set<int> under;
+        for (int i = 0; i < Count(); ++i)
+            if (Folder(i).rfind(folder + "/", 0) == 0)
+                under.insert(i);
+        return under;
+    }
+
+private:
+    // The layers a word of a "depends on" cell names: a folder by its path or its last part, or
+    // every folder under a first part ("toolkit").
+    std::set<int> Named(const std::string& word) const
+    {
+        std::set<int> named;
+        for (int i = 0; i < Count(); ++i) {
+            const std::string& f = Folder(i);
+            const std::size_t slash = f.rfind('/');
+            if (word == f || word == f.substr(slash == std::string::npos ? 0 : slash + 1) || f.rfind(word + "/", 0) == 0)
+                named.insert(i);
+        }
+        return named;
+    }
+
     std::vector<Layer> layers_;
+    std::vector<std::set<int>> closure_;
+    std::vector<bool> qt_;
 };
+
+// Where a file stands: the sources of a layer, the tests of some layers, above every layer, or,
+// for a shared test header, wherever what it includes reaches.
+struct Place {
+    enum Kind { Source, Tests, Top, Shared } kind = Top;
+    std::set<int> layers;   // a Source's layer; the layers Tests test
+};
+
+Place PlaceOf(const Graph& g, const std::string& path)
+{
+    if (const int i = g.LayerOf(path); i >= 0)
+        return {Place::Source, {i}};
+    if (path.rfind("tests/", 0) != 0)
+        return {};
+    const std::string rest = path.substr(6);
+    if (rest.rfind("common/", 0) == 0)
+        return {Place::Shared, {}};
+    if (const int i = g.LayerOf(rest); i >= 0)
+        return {Place::Tests, {i}};
+    if (const std::size_t slash = rest.find('/'); slash != std::string::npos)
+        if (std::set<int> under = g.Under(rest.substr(0, slash)); !under.empty())
+            return {Place::Tests, under};
+    return {};
+}
+
+// The layers a place stands on.
+std::set<int> Reach(const Graph& g, const Place& p)
+{
+    std::set<int> reach;
+    for (int i : p.layers)
+        reach.insert(g.Closure(i).begin(), g.Closure(i).end());
+    return reach;
+}
+
+bool Allowed(const Graph& g, const Place& from, const Place& to)
+{
+    if (from.kind == Place::Top)
+        return true;
+    if (to.kind == Place::Top || (from.kind == Place::Source && to.kind == Place::Tests))
+        return false;
+    const std::set<int> reach = Reach(g, from);
+    const std::set<int> needed = Reach(g, to);
+    return std::includes(reach.begin(), reach.end(), needed.begin(), needed.end());
+}
+
+std::string NameOf(const Graph& g, const Place& p)
+{
+    if (p.kind == Place::Top || p.kind == Place::Shared)
+        return "above every layer";
+    // The highest of the layers: those no other of them stands on.
+    std::string names;
+    for (int i : p.layers) {
+        const bool below = std::any_of(p.layers.begin(), p.layers.end(), [&](int j) { return j != i && g.Closure(j).count(i); });
+        if (!below)
+            names += (names.empty() ? "" : " and ") + g.Folder(i);
+    }
+    return p.kind == Place::Tests ? "the tests of " + names : names;
+}
 
 struct Edge {
     int line;
@@ -131,38 +226,39 @@ std::map<std::string, std::vector<Edge>> IncludeGraph(const std::vector<CodeFile
     return graph;
 }
 
-// How high a shared test header reaches: the highest place of what it includes, and through
-// which file.
-class Reach {
+// The places a shared test header reaches through what it includes, each with the file that
+// stands there.
+class SharedReach {
 public:
-    Reach(const Ranks& ranks, const std::map<std::string, std::vector<Edge>>& graph) : ranks_(ranks), graph_(graph) {}
+    SharedReach(const Graph& g, const std::map<std::string, std::vector<Edge>>& graph) : g_(g), graph_(graph) {}
 
-    // The place of a file and, for a shared header, the file that sets it.
-    std::pair<int, std::string> Of(const std::string& path)
+    std::vector<std::pair<Place, std::string>> Of(const std::string& path)
     {
-        const int own = ranks_.Of(path);
-        if (own != neutral)
-            return {own, path};
         if (const auto known = memo_.find(path); known != memo_.end())
             return known->second;
-        memo_[path] = {0, path};  // a cycle of shared headers adds nothing
-        std::pair<int, std::string> highest{0, path};
-        const auto edges = graph_.find(path);
-        if (edges != graph_.end())
+        memo_[path] = {};   // a cycle of shared headers adds nothing
+        std::vector<std::pair<Place, std::string>> reach;
+        if (const auto edges = graph_.find(path); edges != graph_.end())
             for (const Edge& e : edges->second) {
-                const auto reach = Of(e.target);
-                if (reach.first > highest.first)
-                    highest = reach;
+                const Place p = PlaceOf(g_, e.target);
+                if (p.kind != Place::Shared) {
+                    reach.push_back({p, e.target});
+                    continue;
+                }
+                for (auto& deeper : Of(e.target))
+                    reach.push_back(std::move(deeper));
             }
-        memo_[path] = highest;
-        return highest;
+        memo_[path] = reach;
+        return reach;
     }
 
 private:
-    const Ranks& ranks_;
+    const Graph& g_;
     const std::map<std::string, std::vector<Edge>>& graph_;
-    std::map<std::string, std::pair<int, std::string>> memo_;
+    std::map<std::string, std::vector<std::pair<Place, std::string>>> memo_;
 };
+
+constexpr const char* kNotDependedOn = ": a layer it does not depend on";
 
 } // namespace
 
@@ -171,22 +267,28 @@ std::vector<std::string> UpwardIncludes(const fs::path& root)
     const std::vector<Layer> layers = Layers(root);
     if (layers.empty())
         return {"docs/architecture.md has no table of layers under \"## Layers, bottom up\""};
-    const Ranks ranks(layers);
+    const Graph g(layers);
     const auto graph = IncludeGraph(CodeFiles(root, CodeFolders(layers)));
-    Reach reach(ranks, graph);
+    SharedReach shared(g, graph);
     std::vector<std::string> problems;
     for (const auto& [path, edges] : graph) {
-        const int own = ranks.Of(path);
-        if (own == neutral)
-            continue;  // judged where it is included
+        const Place own = PlaceOf(g, path);
+        if (own.kind == Place::Shared)
+            continue;   // judged where it is included
+        const std::string head = path + ":";
         for (const Edge& e : edges) {
-            const auto [target, through] = reach.Of(e.target);
-            if (target <= own)
+            const Place target = PlaceOf(g, e.target);
+            const std::string where = head + std::to_string(e.line) + " (" + NameOf(g, own) + ") includes " + e.target;
+            if (target.kind != Place::Shared) {
+                if (!Allowed(g, own, target))
+                    problems.push_back(where + " (" + NameOf(g, target) + ")" + kNotDependedOn);
                 continue;
-            std::string message = path + ":" + std::to_string(e.line) + " (" + ranks.Name(own) + ") includes " + e.target;
-            message += through == e.target ? " (" + ranks.Name(target) + ")"
-                                           : ", which reaches " + ranks.Name(target) + " through " + through;
-            problems.push_back(message + ": a layer above it");
+            }
+            for (const auto& [reached, through] : shared.Of(e.target))
+                if (!Allowed(g, own, reached)) {
+                    problems.push_back(where + ", which reaches " + NameOf(g, reached) + " through " + through + kNotDependedOn);
+                    break;
+                }
         }
     }
     return problems;
@@ -195,23 +297,42 @@ std::vector<std::string> UpwardIncludes(const fs::path& root)
 std::vector<std::string> UnmappedQtIncludes(const fs::path& root)
 {
     const std::vector<Layer> layers = Layers(root);
+    const Graph g(layers);
     std::set<std::string> named;
     for (const auto& cells : SectionTable(ReadText(root / "docs" / "architecture.md"), "### Qt in the toolkit"))
         if (!cells.empty())
             for (const std::string& span : BacktickSpans(cells[0]))
                 named.insert(fs::path(span).stem().string());
-    std::vector<std::string> toolkit;
-    for (const Layer& layer : layers)
-        if (layer.folder.rfind("toolkit/", 0) == 0)
-            toolkit.push_back(layer.folder);
+    const auto toolkit = [&g](int i) { return g.Folder(i).rfind("toolkit/", 0) == 0; };
     std::vector<std::string> problems;
-    for (const CodeFile& f : CodeFiles(root, toolkit)) {
+    for (const CodeFile& f : CodeFiles(root, CodeFolders(layers))) {
+        const Place p = PlaceOf(g, f.path);
+        if (p.kind == Place::Top || p.kind == Place::Shared)
+            continue;
         const std::string unit = fs::path(f.path).stem().string();
-        for (const Include& inc : Includes(f.text))
-            if (inc.angled && !inc.name.empty() && inc.name[0] == 'Q' && !named.count(unit))
-                problems.push_back(f.path + ":" + std::to_string(inc.line) + " includes <" + inc.name +
-                                   ">, and docs/architecture.md (\"Qt in the toolkit\") names no unit " + unit);
+        const bool toolkitUnit = p.kind == Place::Source && toolkit(*p.layers.begin());
+        const std::set<int> reach = Reach(g, p);
+        const bool qtAllowed = toolkitUnit ? named.count(unit) > 0
+                                           : std::any_of(reach.begin(), reach.end(), [&](int i) { return toolkit(i) || g.NamesQt(i); });
+        if (qtAllowed)
+            continue;
+        for (const Include& inc : Includes(f.text)) {
+            if (!IsQt(inc))
+                continue;
+            const std::string where = f.path + ":" + std::to_string(inc.line) + " includes <" + inc.name + ">, and ";
+            problems.push_back(toolkitUnit ? where + "docs/architecture.md (\"Qt in the toolkit\") names no unit " + unit
+                                           : where + "the map's \"depends on\" of " + NameOf(g, p) + " names no Qt");
+        }
     }
+    return problems;
+}
+
+std::vector<std::string> SourcesOffTheMap(const fs::path& root)
+{
+    const std::vector<Layer> layers = Layers(root);
+    std::vector<std::string> problems;
+    for (const std::string& path : CodeFilesOutside(root, CodeFolders(layers)))
+        problems.push_back(path + ": in no folder of docs/architecture.md's table of layers, nor under tests, bench or fuzz");
     return problems;
 }
 

@@ -1,9 +1,13 @@
 #pragma once
-// The map's layer rule (docs/architecture.md, "Layers, bottom up"): a folder includes only from
-// the folders below it in the table. The tests of a layer (tests/<layer>) stand just above the
-// layer; tests/platform, with the tests of rtl and gdi beside the folder of vcl's, stands with the
-// highest platform layer; the headers of tests/common reach as high as what they include; the
-// benchmarks, the fuzz targets and the test folders that mirror no layer stand above them all.
+// The map's layer rule (docs/architecture.md, "Layers, bottom up"), read as a graph: a folder
+// includes only from itself and the folders its row's "depends on" names, and theirs in turn (a
+// word of the cell names a folder by its path, by its last part, or by its first part for every
+// folder under it: "the toolkit"). The tests of a layer (tests/<layer>) stand on what the layer
+// stands on and on the tests of the layers below it; a test folder that mirrors no layer but
+// stands in one's first part (tests/platform, tests/toolkit/lifetime) tests every layer under it;
+// the headers of tests/common reach as far as what they include; the benchmarks, the fuzz targets
+// and the test folders that mirror nothing (tests/gallery) stand on everything. Includes that
+// #if 0 leaves out do not count.
 #include "tree/TreeScan.h"
 
 #include <string>
@@ -11,11 +15,15 @@
 
 namespace tree {
 
-// Every include under root that reaches above its file's layer, one message each
-// ("file:line (its layer) includes ...").
+// Every include under root of a layer its file does not depend on, one message each
+// ("file:line (its place) includes ...").
 std::vector<std::string> UpwardIncludes(const fs::path& root);
-// Every include of a Qt header by a toolkit unit that the map's "Qt in the toolkit" does not name:
-// the toolkit reaches Qt through the platform layer but for the units that table lists.
+// Every include of a Qt header that the map does not allow: a toolkit unit only if the map's
+// "Qt in the toolkit" names it; any other folder (and its tests) only if its row, or a row it
+// depends on, names Qt.
 std::vector<std::string> UnmappedQtIncludes(const fs::path& root);
+// Every .h and .cpp file under root that stands in no folder of the map and not under tests,
+// bench or fuzz: the rule would not read it.
+std::vector<std::string> SourcesOffTheMap(const fs::path& root);
 
 } // namespace tree

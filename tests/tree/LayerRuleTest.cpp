@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,20 +21,28 @@ std::string Lines(const std::vector<std::string>& lines)
 
 } // namespace
 
-TEST(LayerRule, NoIncludeReachesALayerAbove)
+TEST(LayerRule, NoIncludeReachesALayerItDoesNotDependOn)
 {
     ASSERT_GE(tree::Layers(ProjectRoot()).size(), 10u) << "the map's table of layers was not read";
     const auto problems = tree::UpwardIncludes(ProjectRoot());
-    EXPECT_TRUE(problems.empty()) << "includes that reach a layer above their own (docs/architecture.md, "
-                                     "\"Layers, bottom up\"):\n"
+    EXPECT_TRUE(problems.empty()) << "includes of layers their own does not depend on (docs/architecture.md, "
+                                     "\"Layers, bottom up\", the column \"depends on\"):\n"
                                   << Lines(problems);
 }
 
-TEST(LayerRule, OnlyTheUnitsOfTheMapsQtTableIncludeQt)
+TEST(LayerRule, EverySourceStandsInAFolderOfTheMap)
+{
+    const auto problems = tree::SourcesOffTheMap(ProjectRoot());
+    EXPECT_TRUE(problems.empty()) << "sources the layer rule does not read (add their folder to the map's table, or "
+                                     "move them):\n"
+                                  << Lines(problems);
+}
+
+TEST(LayerRule, OnlyWhatTheMapAllowsIncludesQt)
 {
     const auto problems = tree::UnmappedQtIncludes(ProjectRoot());
-    EXPECT_TRUE(problems.empty()) << "toolkit units that include Qt but are not in docs/architecture.md's "
-                                     "\"Qt in the toolkit\":\n"
+    EXPECT_TRUE(problems.empty()) << "Qt includes the map does not allow (docs/architecture.md: \"Qt in the toolkit\" "
+                                     "for a toolkit unit, the column \"depends on\" for any other folder):\n"
                                   << Lines(problems);
 }
 
@@ -60,12 +69,12 @@ TEST(LayerRule, FindsTheIncludesThatReachUp)
     EXPECT_EQ(tree::UpwardIncludes(t.Root()),
               (std::vector<std::string>{
                   "tests/toolkit/core/CoreTest.cpp:1 (the tests of toolkit/core) includes tests/common/Shared.h, "
-                  "which reaches toolkit/grid through toolkit/grid/Local.h: a layer above it",
-                  "toolkit/core/Angled.cpp:2 (toolkit/core) includes toolkit/grid/Grid.h (toolkit/grid): a layer above it",
-                  "toolkit/core/Angled.cpp:3 (toolkit/core) includes toolkit/grid/Local.h (toolkit/grid): a layer above it",
+                  "which reaches toolkit/grid through toolkit/grid/Local.h: a layer it does not depend on",
+                  "toolkit/core/Angled.cpp:2 (toolkit/core) includes toolkit/grid/Grid.h (toolkit/grid): a layer it does not depend on",
+                  "toolkit/core/Angled.cpp:3 (toolkit/core) includes toolkit/grid/Local.h (toolkit/grid): a layer it does not depend on",
                   "toolkit/core/Tested.cpp:1 (toolkit/core) includes tests/toolkit/core/Support.h (the tests of "
-                  "toolkit/core): a layer above it",
-                  "toolkit/core/Up.cpp:2 (toolkit/core) includes toolkit/grid/Grid.h (toolkit/grid): a layer above it"}));
+                  "toolkit/core): a layer it does not depend on",
+                  "toolkit/core/Up.cpp:2 (toolkit/core) includes toolkit/grid/Grid.h (toolkit/grid): a layer it does not depend on"}));
 }
 
 TEST(LayerRule, FindsQtIncludedByAUnitTheMapDoesNotName)
@@ -79,4 +88,118 @@ TEST(LayerRule, FindsQtIncludedByAUnitTheMapDoesNotName)
     EXPECT_EQ(tree::UnmappedQtIncludes(t.Root()),
               (std::vector<std::string>{"toolkit/grid/cxGrid.cpp:3 includes <QUrl>, and docs/architecture.md (\"Qt in "
                                         "the toolkit\") names no unit cxGrid"}));
+}
+
+// A map with layers side by side and an engine that stands on nothing of the project.
+const char* GraphMap()
+{
+    return R"(# Architecture
+
+## Layers, bottom up
+
+| folder | owns | depends on | page |
+|---|---|---|---|
+| `platform/rtl` | run-time library | Qt Core | [p.md](p.md) |
+| `toolkit/core` | the foundation | rtl | [c.md](c.md) |
+| `toolkit/data` | records | core | [d.md](d.md) |
+| `toolkit/controls` | controls | core | [k.md](k.md) |
+| `meter` | the engine; plain C++, no Qt | mdbtools | [m.md](m.md) |
+| `console` | the program | meter, Qt Widgets, the toolkit (`console/Units.cpp`) | [o.md](o.md) |
+
+### Qt in the toolkit
+
+| units | Qt | why |
+|---|---|---|
+)";
+}
+
+// Each case: a file, the include it makes, and whether the rule refuses it.
+TEST(LayerRule, ReadsTheMapsDependsOnAsAGraph)
+{
+    FakeTree t;
+    t.Write("docs/architecture.md", GraphMap());
+    for (const char* header : {"platform/rtl/R.h", "toolkit/core/C.h", "toolkit/data/D.h", "toolkit/controls/K.h", "meter/M.h",
+                               "console/O.h", "tests/toolkit/data/DSupport.h", "tests/toolkit/lifetime/LSupport.h"})
+        t.Write(header, "#pragma once\n");
+    const struct {
+        const char* file;
+        const char* include;
+        bool refused;
+    } cases[] = {
+        {"toolkit/data/D1.cpp", "platform/rtl/R.h", false},              // through core
+        {"toolkit/controls/K1.cpp", "toolkit/data/D.h", true},           // side by side
+        {"meter/M1.cpp", "toolkit/core/C.h", true},                      // the engine stands on nothing
+        {"meter/M2.cpp", "platform/rtl/R.h", true},
+        {"console/O1.cpp", "toolkit/data/D.h", false},                   // "the toolkit"
+        {"console/O2.cpp", "meter/M.h", false},
+        {"tests/meter/MTest.cpp", "toolkit/core/C.h", true},             // a layer's tests stand on what it does
+        {"tests/toolkit/lifetime/L1.cpp", "toolkit/controls/K.h", false},  // tests of the whole toolkit
+        {"tests/toolkit/lifetime/L2.cpp", "console/O.h", true},
+        {"tests/toolkit/lifetime/L3.cpp", "tests/toolkit/data/DSupport.h", false},
+        {"tests/toolkit/data/D2Test.cpp", "tests/toolkit/lifetime/LSupport.h", true},
+        {"tests/gallery/G.cpp", "console/O.h", false},                   // mirrors no layer: above all
+    };
+    for (const auto& c : cases)
+        t.Write(c.file, std::string("#include \"") + c.include + "\"\n");
+    // Includes an #if 0 leaves out do not count; those of its #else do.
+    t.Write("meter/M3.cpp", "#if 0\n#include \"console/O.h\"\n#if X\n#endif\n#elif 1\n#include \"toolkit/core/C.h\"\n#endif\n"
+                            "#if 0 // not built\n#include \"console/O.h\"\n#endif\n");
+
+    const std::vector<std::string> problems = tree::UpwardIncludes(t.Root());
+    for (const auto& c : cases) {
+        const std::string head = std::string(c.file) + ":1 ";
+        const bool refused = std::any_of(problems.begin(), problems.end(), [&](const std::string& p) { return p.rfind(head, 0) == 0; });
+        EXPECT_EQ(refused, c.refused) << c.file << " including " << c.include << "\n" << Lines(problems);
+    }
+    EXPECT_EQ(std::count_if(problems.begin(), problems.end(), [](const std::string& p) { return p.rfind("meter/M3.cpp:", 0) == 0; }), 1)
+        << Lines(problems);
+    EXPECT_NE(std::find(problems.begin(), problems.end(),
+                        "meter/M3.cpp:6 (meter) includes toolkit/core/C.h (toolkit/core): a layer it does not depend on"),
+              problems.end())
+        << Lines(problems);
+    EXPECT_NE(std::find(problems.begin(), problems.end(),
+                        "tests/toolkit/data/D2Test.cpp:1 (the tests of toolkit/data) includes tests/toolkit/lifetime/LSupport.h "
+                        "(the tests of toolkit/data and toolkit/controls): a layer it does not depend on"),
+              problems.end())
+        << Lines(problems);
+}
+
+TEST(LayerRule, FindsQtWhereNoRowOnTheWayNamesIt)
+{
+    FakeTree t;
+    t.Write("docs/architecture.md", GraphMap());
+    t.Write("meter/FMeter.cpp", "#include <string>\n#include <QString>\n");
+    t.Write("tests/meter/FMeterTest.cpp", "#include <QtCore/QByteArray>\n");
+    t.Write("console/Main.cpp", "#include <QWidget>\n");
+    t.Write("platform/rtl/Strings.cpp", "#include <QString>\n");
+    t.Write("tests/toolkit/data/DTest.cpp", "#include <QTest>\n");
+
+    EXPECT_EQ(tree::UnmappedQtIncludes(t.Root()),
+              (std::vector<std::string>{
+                  "meter/FMeter.cpp:2 includes <QString>, and the map's \"depends on\" of meter names no Qt",
+                  "tests/meter/FMeterTest.cpp:1 includes <QtCore/QByteArray>, and the map's \"depends on\" of the tests of meter "
+                  "names no Qt"}));
+}
+
+// A source in a folder the map does not name would escape the rule; build trees and hidden
+// folders are no sources.
+TEST(LayerRule, NamesSourcesInNoFolderOfTheMap)
+{
+    FakeTree t;
+    t.Write("docs/architecture.md", GraphMap());
+    t.Write("toolkit/core/cxGeometry.cpp", "#include \"toolkit/util/Helper.h\"\n");
+    t.Write("toolkit/util/Helper.h", "#include \"console/O.h\"\n");
+    t.Write("meter/demo/meter_demo.cpp", "");
+    t.Write("scripts/tool.cpp", "");
+    t.Write("bench/b.cpp", "");
+    t.Write("build-x/CMakeCache.txt", "");
+    t.Write("build-x/moc_x.cpp", "");
+    t.Write("elsewhere/b/CMakeCache.txt", "");
+    t.Write("elsewhere/b/gen.cpp", "");
+    t.Write(".ci/x.cpp", "");
+
+    EXPECT_EQ(tree::SourcesOffTheMap(t.Root()),
+              (std::vector<std::string>{
+                  "scripts/tool.cpp: in no folder of docs/architecture.md's table of layers, nor under tests, bench or fuzz",
+                  "toolkit/util/Helper.h: in no folder of docs/architecture.md's table of layers, nor under tests, bench or fuzz"}));
 }

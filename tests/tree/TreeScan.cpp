@@ -89,6 +89,53 @@ std::string Blank(const std::string& text, bool keepStrings)
     return s;
 }
 
+std::string BlankDisabled(const std::string& code)
+{
+    std::string s = code;
+    // Open conditionals, inner first: whether each leaves its lines out.
+    std::vector<bool> open;
+    std::size_t disabledFrom = std::string::npos;
+    std::size_t at = 0;
+    while (at < s.size()) {
+        const std::size_t end = std::min(s.find('\n', at), s.size());
+        std::size_t i = s.find_first_not_of(" \t", at);
+        if (i < end && s[i] == '#') {
+            i = s.find_first_not_of(" \t", i + 1);
+            std::size_t wordEnd = i;
+            while (wordEnd < end && IsNameChar(s[wordEnd]))
+                ++wordEnd;
+            const std::string word = i < end ? s.substr(i, wordEnd - i) : std::string();
+            std::string rest = s.substr(wordEnd, end - wordEnd);
+            rest.erase(0, rest.find_first_not_of(" \t"));
+            rest.erase(rest.find_last_not_of(" \t\r") + 1);
+            const bool outside = std::find(open.begin(), open.end(), true) == open.end();
+            if (word == "if" || word == "ifdef" || word == "ifndef") {
+                const bool off = word == "if" && (rest == "0" || rest == "false");
+                if (outside && off)
+                    disabledFrom = at;
+                open.push_back(off);
+            } else if ((word == "else" || word == "elif") && !open.empty() && open.back()) {
+                open.back() = false;
+                if (std::find(open.begin(), open.end(), true) == open.end()) {
+                    BlankRange(s, disabledFrom, at);
+                    disabledFrom = std::string::npos;
+                }
+            } else if (word == "endif" && !open.empty()) {
+                const bool wasOff = open.back();
+                open.pop_back();
+                if (wasOff && std::find(open.begin(), open.end(), true) == open.end()) {
+                    BlankRange(s, disabledFrom, end);
+                    disabledFrom = std::string::npos;
+                }
+            }
+        }
+        at = end + 1;
+    }
+    if (disabledFrom != std::string::npos)
+        BlankRange(s, disabledFrom, s.size());
+    return s;
+}
+
 int LineOf(const std::string& text, std::size_t offset)
 {
     return 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(std::min(offset, text.size())), '\n'));
@@ -114,6 +161,40 @@ std::vector<CodeFile> CodeFiles(const fs::path& root, const std::vector<std::str
     files.erase(std::unique(files.begin(), files.end(), [](const CodeFile& a, const CodeFile& b) { return a.path == b.path; }),
                 files.end());
     return files;
+}
+
+namespace {
+
+bool UnderAny(const std::string& path, const std::vector<std::string>& folders)
+{
+    for (const std::string& folder : folders)
+        if (path.rfind(folder + "/", 0) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<std::string> CodeFilesOutside(const fs::path& root, const std::vector<std::string>& folders)
+{
+    std::vector<std::string> outside;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        const fs::path& p = it->path();
+        const std::string path = p.lexically_relative(root).generic_string();
+        if (it->is_directory()) {
+            const std::string name = p.filename().string();
+            const bool buildTree = fs::exists(p / "CMakeCache.txt") ||
+                                   (it.depth() == 0 && name.rfind("build", 0) == 0);
+            if (name.empty() || name[0] == '.' || buildTree)
+                it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file() && (p.extension() == ".h" || p.extension() == ".cpp") && !UnderAny(path, folders))
+            outside.push_back(path);
+    }
+    std::sort(outside.begin(), outside.end());
+    return outside;
 }
 
 namespace {
@@ -210,7 +291,7 @@ std::vector<Layer> Layers(const fs::path& root)
         const std::string page = open == std::string::npos || close == std::string::npos
                                      ? std::string()
                                      : link.substr(open + 2, close - open - 2);
-        layers.push_back({folder.front(), page});
+        layers.push_back({folder.front(), page, cells[2]});
     }
     return layers;
 }

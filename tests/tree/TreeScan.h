@@ -16,10 +16,12 @@ struct CodeFile {
     std::string text;
 };
 
-// A layer of the map's table "Layers, bottom up": its folder and the page that describes it.
+// A layer of the map's table "Layers, bottom up": its folder, what its row says it depends on,
+// and the page that describes it.
 struct Layer {
     std::string folder;
     std::string page;
+    std::string dependsOn;
 };
 
 bool IsNameChar(char c);
@@ -27,11 +29,17 @@ std::string ReadText(const fs::path& file);
 // The text with its comments blanked, and its string and character literals too unless
 // keepStrings; line breaks stay, so offsets and lines are the file's own.
 std::string Blank(const std::string& text, bool keepStrings);
+// A text of code (comments blanked) with the lines that #if 0 leaves out blanked too, up to its
+// #else, #elif or #endif; line breaks stay.
+std::string BlankDisabled(const std::string& code);
 // The line (from 1) of an offset into a text.
 int LineOf(const std::string& text, std::size_t offset);
 // Every .h and .cpp file under the given folders of root, sorted by path; those of tests/tree,
 // the checks' own, are left out.
 std::vector<CodeFile> CodeFiles(const fs::path& root, const std::vector<std::string>& folders);
+// Every .h and .cpp file under root that stands in none of the given folders, sorted; hidden
+// folders and build trees (a folder holding CMakeCache.txt, or build* at the root) are not read.
+std::vector<std::string> CodeFilesOutside(const fs::path& root, const std::vector<std::string>& folders);
 
 // The rows of the first table under a heading of a Markdown page (up to the next heading), each
 // cut into its cells; the header row and the rule under it are left out.

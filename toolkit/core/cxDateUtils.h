@@ -393,6 +393,12 @@ std::string DateTimeToText(TDateTime date, bool fourDigitYear = false);
 std::string DateTimeToTextEx(TDateTime date, bool masked, bool dateTimeEdit = false, bool fourDigitYear = false);
 
 // --- dates from text ------------------------------------------------------------------------------
+// What a character of a date stands for: a Chinese input method's full-width forms (the digits
+// ０ to ９, ／ ． － ： and the other full-width ASCII forms, the ideographic space and full stop 。)
+// as their ASCII forms; any other character as it is. The readers below and the date editor's
+// typed characters read a date through it, so that "２０２４／３／５" is 5 March 2024 however it came.
+char16_t cxNarrowDateChar(char16_t ch);
+std::string cxNarrowDateText(const std::string& text);
 TcxDateTime cxStrToDate(const std::string& text, const TFormatSettings& settings, const TcxCustomCalendarTable* table);
 TcxDateTime cxStrToDate(const std::string& text, const TcxCustomCalendarTable* table);
 // NullDate when the text names no valid date of that calendar.

@@ -659,6 +659,29 @@ bool SmartTextToDate(const std::string& text, TDateTime& date)
     return true;
 }
 
+char16_t cxNarrowDateChar(char16_t ch)
+{
+    if (ch >= u'\uFF01' && ch <= u'\uFF5E')
+        return char16_t(ch - 0xFEE0);   // the full-width forms of ASCII
+    if (ch == u'\u3000')
+        return u' ';   // the ideographic space
+    if (ch == u'\u3002')
+        return u'.';   // 。, the "." key of a Chinese input method
+    return ch;
+}
+
+std::string cxNarrowDateText(const std::string& text)
+{
+    std::u16string wide = Utf8ToUtf16(text);
+    bool changed = false;
+    for (char16_t& ch : wide) {
+        const char16_t narrow = cxNarrowDateChar(ch);
+        changed = changed || narrow != ch;
+        ch = narrow;
+    }
+    return changed ? Utf16ToUtf8(wide) : text;
+}
+
 bool TextToDateEx(const std::string& text, TDateTime& date)
 {
     date = cxTextToDateTime(text, cxFormatController()->UseDelphiDateTimeFormats());
@@ -667,7 +690,7 @@ bool TextToDateEx(const std::string& text, TDateTime& date)
 
 TDateTime cxTextToDateTime(const std::string& text, bool libraryFormats)
 {
-    std::string s = Trim(text);
+    std::string s = Trim(cxNarrowDateText(text));
     if (s.empty())
         return NullDate;
     try {
@@ -688,11 +711,12 @@ bool cxStrToDateTime(const std::string& text, bool oleConversion, TDateTime& dat
 {
     date = NullDate;
     try {
+        const std::string narrow = cxNarrowDateText(text);
         if (cxIsGregorianCalendar()) {
-            std::string cleaned = CleanInput(text, oleConversion);
+            std::string cleaned = CleanInput(narrow, oleConversion);
             date = oleConversion ? ParseVariantDate(cleaned) : rtl::StrToDateTime(cleaned);
         } else {
-            date = cxLocalFormatStrToDate(text);
+            date = cxLocalFormatStrToDate(narrow);
         }
         return true;
     } catch (const Exception&) {

@@ -3,7 +3,9 @@
 // filter helper and the unit's start-up.
 #include "toolkit/editors/cxDateEdit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/rtl/Unicode.h"
 #include "platform/rtl/Updates.h"
@@ -323,13 +325,39 @@ bool TcxCustomDateEditProperties::IsValueBoundsDefined()
     return IsValueBoundDefined(evbMin) || IsValueBoundDefined(evbMax);
 }
 
+bool TcxCustomDateEditProperties::ShowsOwnValue(TcxCustomDateEdit* edit, const std::string& text, TDateTime& date)
+{
+    if (!edit)
+        return false;
+    const Variant value = edit->EditValue();
+    if (!(VarIsDate(value) || VarIsNumericEx(value)) || VarIsNullDate(value))
+        return false;
+    Variant shown;
+    try {
+        PrepareDisplayValue(value, shown, true);
+    } catch (const Exception&) {
+        return false;
+    }
+    if (VarToStr(shown) != text)
+        return false;
+    date = value.ToDouble();
+    return true;
+}
+
 void TcxCustomDateEditProperties::ParseValidated(Variant& displayValue, std::string& errorText, bool& error,
                                                  IcxEditValidationTarget* edit, TDateTime& date, bool& handlerTextOwn)
 {
     const std::string empty = GetEmptyDisplayValue(true);
     auto isEmpty = [&] { return VarToStr(displayValue) == empty || VarToStr(displayValue).empty(); };
+    // The text the editor shows for its own value is that value, also where the readers refuse it
+    // (a date before the year 100 from the data): the user who leaves it as it is, or whose edit of
+    // it was refused and put back, is not held in the field.
+    auto read = [&] {
+        const std::string text = VarToStr(displayValue);
+        return TextToDateEx(text, date) || ShowsOwnValue(dynamic_cast<TcxCustomDateEdit*>(edit), text, date);
+    };
     if (!isEmpty())
-        error = !TextToDateEx(VarToStr(displayValue), date);
+        error = !read();
     if (edit && edit->IsOnValidateEventAssigned()) {
         if (!error && !isEmpty())
             displayValue = Variant(CanonicalText(date));
@@ -338,7 +366,7 @@ void TcxCustomDateEditProperties::ParseValidated(Variant& displayValue, std::str
         DoValidate(displayValue, errorText, error, edit, changed);
         handlerTextOwn = error && VarToStr(displayValue) != given;
         if (!error && !isEmpty())
-            error = !TextToDateEx(VarToStr(displayValue), date);
+            error = !read();
     } else if (error) {
         switch (dateOnError_) {
         case deNoChange: break;
@@ -607,7 +635,9 @@ void TcxCustomDateEdit::PasteFromClipboard()
 
 void TcxCustomDateEdit::DoEditKeyPress(char16_t& key)
 {
-    if (EndsPositionalField(key)) {
+    // A full-width digit or separator stands for its ASCII form, as the date readers take it.
+    key = cxNarrowDateChar(key);
+    if (!typingField_ && EndsDateField(key)) {
         key = 0;
         return;
     }
@@ -625,19 +655,79 @@ bool IsLongDateWordChar(char16_t ch)
             return ch != u' ' && ch != char16_t(cxGetDateSeparator());
     return false;
 }
+
+// What a user writes between the parts of a date, as the date readers take it: the blank, "/",
+// ".", "-", the locale's separator and the words of the long date form.
+bool IsDatePartSeparator(char16_t ch)
+{
+    if (ch >= u'0' && ch <= u'9')
+        return false;
+    return ch == u' ' || ch == u'/' || ch == u'.' || ch == u'-' || ch == char16_t(rtl::FormatSettings().DateSeparator) ||
+           IsLongDateWordChar(ch);
+}
+
+// The parts of a date as the format controller writes them.
+std::vector<TcxDatePart> DateParts()
+{
+    std::vector<TcxDatePart> parts;
+    for (const TcxDateTimeFormatItem& item : cxFormatController()->DateFormatInfo().Items) {
+        if (item.Kind == dtikYear || item.Kind == dtikMonth || item.Kind == dtikDay)
+            parts.push_back({item.Kind, {}});
+        else if (parts.empty())
+            continue;
+        else if (item.Kind == dtikDateSeparator)
+            parts.back().After += char16_t(rtl::FormatSettings().DateSeparator);
+        else if (item.Kind == dtikString)
+            parts.back().After += Utf8ToUtf16(item.Data);
+    }
+    if (!parts.empty())
+        parts.back().After.clear();
+    return parts;
+}
+
+// A year ended after fewer than four digits, written with four as the readers take it: one or
+// two digits are windowed into the century ("24" is 2024), three are that year ("999" is 0999).
+std::u16string FourDigitYear(const std::u16string& digits)
+{
+    int year = 0;
+    for (char16_t c : digits)
+        year = year * 10 + (c - u'0');
+    if (digits.size() <= 2)
+        year = rtl::ExpandTwoDigitYear(year);
+    char text[8];
+    std::snprintf(text, sizeof text, "%04d", year);
+    return Utf8ToUtf16(text);
+}
+
+bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
 } // namespace
 
-// The positional mask fills its fields digit by digit; the long date form ("2024年3月5日", what
-// the editor shows of a date that reads back no other way) writes a word after each number
-// instead. Such a word ends the field it is typed in: its digits move to the field's end behind
-// zeros (3 becomes 03) and the caret goes on to the next field; after a full field it is taken
-// and does nothing. So that form, typed or committed, reads as its date here as elsewhere.
-bool TcxCustomDateEdit::EndsPositionalField(char16_t ch)
+// A user writes the parts of a date in other forms than the field's own: "24/3/5", "2024.3.5",
+// "24年3月5日", each part as short as it is. The masks would take such a text only in part (a
+// "/" is no character of "2024-3-5", a year of two digits fills half the year), while the same
+// text pasted reads as its date. So a separator typed after a part ends that part, in the
+// positional and the expression mask alike: a year ended short is written with four digits as
+// the readers read it, and what follows goes on in the next part; after a part that is ended
+// already (full, or followed by its separator) the separator is taken and does nothing.
+bool TcxCustomDateEdit::EndsDateField(char16_t ch)
 {
-    auto* mode = dynamic_cast<TcxMaskEditStandardMode*>(Mode());
-    if (!mode || ActiveProperties()->InputKind() != ikMask || !IsLongDateWordChar(ch))
+    const TcxInputKind kind = ActiveProperties()->InputKind();
+    if (kind == ikStandard || !IsDatePartSeparator(ch))
         return false;
-    const TcxStandardMask& mask = mode->StandardMask();
+    const std::vector<TcxDatePart> parts = DateParts();
+    const FlagScope typing(typingField_, true, vcl::Alive(this));
+    if (auto* mode = dynamic_cast<TcxMaskEditStandardMode*>(Mode()); mode && kind == ikMask)
+        return EndsPositionalField(*mode, parts);
+    if (Mode() && kind == ikRegExpr)
+        return EndsExpressionField(ch, parts);
+    return false;
+}
+
+// The positional mask fills its fields digit by digit: the ended field's digits move to its end
+// behind zeros (3 becomes 03; a year is written whole) and the caret goes on to the next field.
+bool TcxCustomDateEdit::EndsPositionalField(TcxMaskEditStandardMode& mode, const std::vector<TcxDatePart>& parts)
+{
+    const TcxStandardMask& mask = mode.StandardMask();
     auto editable = [&](int pos) { return pos >= 0 && pos < mask.Count() && !mask.IsLiteral(pos); };
     const std::u16string text = Utf8ToUtf16(VarToStr(GetDisplayValue()));
     const int caret = SelStart();
@@ -645,24 +735,106 @@ bool TcxCustomDateEdit::EndsPositionalField(char16_t ch)
     while (editable(start - 1))
         --start;
     if (start == caret || !editable(caret))
-        return true;   // the field before is full (or there is none): the word ends nothing
+        return true;   // the field before is full (or there is none): the separator ends nothing
+    int field = 0;
+    for (int i = 0; i < start; ++i)
+        if (editable(i) && !editable(i - 1))
+            ++field;
+    if (field >= int(parts.size()))
+        return false;   // a part of the time: its own rules
     int end = caret;
     while (editable(end))
         ++end;
     std::u16string digits;
     for (int i = start; i < caret; ++i)
-        if (text[std::size_t(i)] != mode->GetBlank(i))
+        if (text[std::size_t(i)] != mode.GetBlank(i))
             digits += text[std::size_t(i)];
     if (digits.empty() || !DoEditing())
         return true;
-    const std::u16string field = std::u16string(std::size_t(end - start) - digits.size(), u'0') + digits;
+    const std::size_t width = std::size_t(end - start);
+    if (parts[std::size_t(field)].Kind == dtikYear && width == 4 && digits.size() < 4 &&
+        std::all_of(digits.begin(), digits.end(), IsDigit))
+        digits = FourDigitYear(digits);
+    const std::u16string typed = std::u16string(width - std::min(width, digits.size()), u'0') + digits;
     // Typed over the field as the mask types a key's characters (their handlers' Free waits for
     // the key to end): the caret ends on the next field.
     const vcl::QueryScope feeding(this);
     SetSelStart(start);
     SetSelLength(1);
-    for (char16_t c : field)
-        mode->PressSymbol(c);
+    for (char16_t c : typed)
+        mode.PressSymbol(c);
+    return true;
+}
+
+// The expression mask takes the parts as typed, as long as they are: a year ended short gets its
+// leading digits, and the separator goes in as the field's own ("-").
+bool TcxCustomDateEdit::EndsExpressionField(char16_t ch, const std::vector<TcxDatePart>& parts)
+{
+    if (SelLength() != 0)
+        return false;
+    const std::u16string text = Utf8ToUtf16(VarToStr(GetDisplayValue()));
+    const int caret = std::min(SelStart(), int(text.size()));
+    int start = caret;
+    while (start > 0 && IsDigit(text[std::size_t(start - 1)]))
+        --start;
+    // Only a date being written part by part: digits and the parts' own separators before.
+    int part = 0;
+    for (int i = 0; i < start; ++i) {
+        const char16_t c = text[std::size_t(i)];
+        if (IsDigit(c)) {
+            if (i == 0 || !IsDigit(text[std::size_t(i - 1)]))
+                ++part;
+            continue;
+        }
+        const bool separator = std::any_of(parts.begin(), parts.end(), [c](const TcxDatePart& p) {
+            return p.After.find(c) != std::u16string::npos;
+        });
+        if (!separator)
+            return false;
+    }
+    if (part >= int(parts.size()))
+        return false;
+    if (start == caret)
+        return start > 0;   // right after a part's separator: the part is ended already
+    const TcxDatePart& p = parts[std::size_t(part)];
+    const std::u16string digits = text.substr(std::size_t(start), std::size_t(caret - start));
+    std::u16string lead;
+    if (p.Kind == dtikYear && digits.size() < 4) {
+        const std::u16string year = FourDigitYear(digits);
+        lead = year.substr(0, year.size() - digits.size());
+    }
+    const bool last = part + 1 == int(parts.size());
+    if (lead.empty() && (last ? !IsLongDateWordChar(ch) : p.After == std::u16string(1, ch)))
+        return false;   // as the mask takes it
+    const vcl::Alive alive(this);
+    if (!DoEditing() || !alive)
+        return true;
+    const vcl::QueryScope feeding(this);
+    TcxMaskEditCustomMode* mode = Mode();
+    if (!lead.empty()) {
+        SetSelStart(start);
+        SetSelLength(0);
+        for (char16_t c : lead)
+            if (alive)
+                mode->PressSymbol(c);
+        if (!alive)
+            return true;
+        SetSelStart(caret + int(lead.size()));
+        SetSelLength(0);
+    }
+    if (last)
+        return IsLongDateWordChar(ch);   // the day's word ends the date; anything else goes on
+    for (char16_t c : p.After) {
+        const std::u16string now = Utf8ToUtf16(VarToStr(GetDisplayValue()));
+        const int at = SelStart();
+        if (at < int(now.size()) && now[std::size_t(at)] == c) {
+            SetSelStart(at + 1);   // the mask wrote it already
+            continue;
+        }
+        char16_t typed = c;
+        if (alive)
+            mode->PressSymbol(typed);
+    }
     return true;
 }
 

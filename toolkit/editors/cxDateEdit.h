@@ -18,6 +18,14 @@ enum TDateOnError { deNoChange, deToday, deNull };
 bool VarIsNullDate(const Variant& v);
 
 class TcxCustomDateEdit;
+class TcxMaskEditStandardMode;
+
+// A part of a date in the order the locale writes the parts (year, month, day), with what the
+// editor's text writes after it before the next part (the separator; nothing after the last).
+struct TcxDatePart {
+    TcxDateTimeFormatItemKind Kind;
+    std::u16string After;
+};
 
 class TcxDateEditPropertiesValues : public TcxTextEditPropertiesValues {
     RTL_CLASS(TcxDateEditPropertiesValues, TcxTextEditPropertiesValues)
@@ -122,6 +130,8 @@ private:
         field = value;
         Changed();
     }
+    // Whether the text is what the editor shows, focused, for its own date value (then the date).
+    bool ShowsOwnValue(TcxCustomDateEdit* edit, const std::string& text, TDateTime& date);
     // Steps 2-4 of the validation: parse, ask OnValidate, fall back by DateOnError.
     void ParseValidated(Variant& displayValue, std::string& errorText, bool& error, IcxEditValidationTarget* edit,
                         TDateTime& date, bool& handlerTextOwn);
@@ -205,14 +215,17 @@ private:
     // Whether the date of a text the editor shows lies within MinDate and MaxDate, judged as
     // the validation of a typed text judges it.
     bool WithinBounds(const std::string& text);
-    // A word of the long date form typed into the positional mask ends the field it stands in;
-    // true when the character was taken so.
-    bool EndsPositionalField(char16_t ch);
+    // A separator typed after a part of the date ends that part in either mask; true when the
+    // character was taken so.
+    bool EndsDateField(char16_t ch);
+    bool EndsPositionalField(TcxMaskEditStandardMode& mode, const std::vector<TcxDatePart>& parts);
+    bool EndsExpressionField(char16_t ch, const std::vector<TcxDatePart>& parts);
     TcxPopupCalendar* calendar_ = nullptr;
     vcl::Alive calendarAlive_;
     TDateTime savedTime_ = 0;
     TDateTime dropDownDate_ = NullDate;
     bool restoringMask_ = false;
+    bool typingField_ = false;   // the separator rule types through the mask itself
 };
 
 class TcxDateEdit : public TcxCustomDateEdit {

@@ -693,6 +693,10 @@ protected:
     void SetupPopupWindow() override;
     void SavePopupControlData();
     void RestorePopupControlData();
+    // Freed while its popup is open, by a handler or with its owner, the editor gives the borrowed
+    // control back before it withdraws: its popup then leaves the screen empty.
+    void Withdraw() override;
+    void OwnerGoing() override;
 
 private:
     struct Saved {

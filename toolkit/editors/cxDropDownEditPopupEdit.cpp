@@ -97,6 +97,21 @@ TcxCustomPopupEdit::~TcxCustomPopupEdit()
     RestorePopupControlData();
 }
 
+// A Free during a dispatch withdraws the editor at once and destroys it later: its properties and
+// its popup window (which would take the borrowed control off the screen with it) go first. So
+// the control goes home now, by every road that frees the editor: its own Free, its owner's.
+void TcxCustomPopupEdit::Withdraw()
+{
+    RestorePopupControlData();
+    TcxCustomDropDownEdit::Withdraw();
+}
+
+void TcxCustomPopupEdit::OwnerGoing()
+{
+    RestorePopupControlData();
+    TcxCustomDropDownEdit::OwnerGoing();
+}
+
 void TcxCustomPopupEdit::HidePopup(TObject*, TcxEditCloseUpReason reason)
 {
     SetCloseUpReason(reason);

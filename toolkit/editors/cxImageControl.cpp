@@ -542,12 +542,17 @@ void TcxCustomImage::LoadFromFile()
 }
 
 // A damaged picture file fails deep in its decoder (a bitmap's check, the image library's assertion
-// with its unit and line, a stream read short); the user is told in words of the editor's own that
-// the picture cannot be read. The picture and the value stay as they were.
+// with its unit and line, a stream read short), and a file that holds nothing (a download that
+// failed, a file cut to nothing) reads as an empty picture; either way the user is told in words
+// of the editor's own that the picture cannot be read. The picture and the value stay as they were.
 void TcxCustomImage::LoadPictureFile(const std::string& fileName)
 {
     try {
-        picture_->LoadFromFile(fileName);
+        TPicture loaded;
+        loaded.LoadFromFile(fileName);
+        if (loaded.IsEmpty())
+            throw EInvalidGraphic(cxGetResourceString(&cxSEditPictureNotReadable));
+        picture_->Assign(&loaded);
     } catch (const EInvalidGraphic&) {
         throw EInvalidGraphic(cxGetResourceString(&cxSEditPictureNotReadable));
     } catch (const rtl::EAssertionFailed&) {

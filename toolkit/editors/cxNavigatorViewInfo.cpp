@@ -14,6 +14,54 @@ namespace {
 constexpr unsigned kFirstRepeatDelay = 400, kRepeatInterval = 100, kHintPause = 500;
 
 std::string ShortHint(const std::string& hint) { return hint.substr(0, hint.find('|')); }
+
+// While a navigator's hint shows, a hook hears of the activation moving: the navigator's form
+// deactivated (another form of the program activated), another window activated, or the program
+// deactivated. The hint then goes, as for a press or a key: it would stay over the window the user
+// works in now. One hint shows at a time (the pointer rests on one button).
+struct HintWatch {
+    TcxNavigatorViewInfo* owner = nullptr;
+    HWND form = nullptr;
+    HHOOK hook = nullptr;
+};
+HintWatch& Watch()
+{
+    static HintWatch watch;
+    return watch;
+}
+
+LRESULT HintActivationHook(int code, WPARAM, LPARAM lParam)
+{
+    HintWatch& w = Watch();
+    if (code != HC_ACTION || !w.owner)
+        return 0;
+    const CWPSTRUCT& m = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+    const bool moved = (m.message == WM_ACTIVATE && (m.hwnd != w.form || LoWord(m.wParam) == WA_INACTIVE)) ||
+                       (m.message == WM_ACTIVATEAPP && m.wParam == 0);
+    if (moved)
+        w.owner->HintActivate(false);
+    return 0;
+}
+
+void WatchHint(TcxNavigatorViewInfo* owner, TWinControl* control)
+{
+    HintWatch& w = Watch();
+    w.owner = owner;
+    TCustomForm* form = control ? GetParentForm(control) : nullptr;
+    w.form = form && form->HandleAllocated() ? form->Handle() : nullptr;
+    if (!w.hook)
+        SetHook(w.hook, WH_CALLWNDPROC, &HintActivationHook);
+}
+
+void StopWatchingHint(TcxNavigatorViewInfo* owner)
+{
+    HintWatch& w = Watch();
+    if (w.owner != owner)
+        return;
+    w.owner = nullptr;
+    w.form = nullptr;
+    ReleaseHook(w.hook);
+}
 } // namespace
 
 TcxNavigatorViewInfo::TcxNavigatorViewInfo(IcxNavigatorOwner* navigator, bool inPlaceMode)
@@ -30,6 +78,7 @@ TcxNavigatorViewInfo::TcxNavigatorViewInfo(IcxNavigatorOwner* navigator, bool in
 
 TcxNavigatorViewInfo::~TcxNavigatorViewInfo()
 {
+    StopWatchingHint(this);
     pressTimer_->Free();
     hintTimer_->Free();
     if (hintWindow_)
@@ -369,6 +418,7 @@ void TcxNavigatorViewInfo::HintActivate(bool show)
     }
     hintTimer_->SetEnabled(false);
     hintShowing_ = false;
+    StopWatchingHint(this);
     if (!show || !hotButton_)
         return;
     const std::string text = ShortHint(hotButton_->CachedHint);
@@ -385,6 +435,7 @@ void TcxNavigatorViewInfo::HintActivate(bool show)
     r = cxRectOffset(r, p.X, p.Y);
     cxActivateHint(hintWindow_, r, text);
     hintShowing_ = true;
+    WatchHint(this, control);
 }
 
 void TcxNavigatorViewInfo::HintTimerTick(TObject*) { HintActivate(true); }

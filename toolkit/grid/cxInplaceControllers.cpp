@@ -517,45 +517,35 @@ void TcxEditingController::HideEdit(bool accept)
     // The handlers of the closing editor (its value changed, the edited notice) may free the
     // control, this controller and the editor with it: nothing of them is touched afterwards.
     const vcl::Alive alive(control);
-    auto finish = [&] {
-        if (!alive)
-            return;
+    const vcl::UndoScope finish(alive, [this, control] {
         hiding_ = false;
         if (control->ViewInfo()->IsDirty)
             control->LayoutChanged();
-    };
-    try {
-        TcxCustomInplaceEditContainer* item = editingItem_;
-        if (accept && inplaceEditor_) {
-            const bool valid = inplaceEditor_->Deactivate();
-            if (!alive)
-                return;
-            if (!valid)
-                throw EAbort("");
-            control->DataController()->PostEditingData();
-            if (controller_->IsImmediatePost())
-                control->DataController()->Post(false);
-            if (!editingItem_) {
-                finish();
-                return;
-            }
-            if (controller_->GetFocusedCellViewInfo(item))
-                inplaceEditor_->ActiveProperties()->Update(item->GetPropertiesValue());
-        }
-        if (!control->IsDestroying()) {
-            control->DoEdited(item);
-            if (!alive)
-                return;
-        }
-        editingItem_ = nullptr;
-        controller_->RefreshFocusedCellViewInfo(item);
-        HideInplaceEditor();
-        exitFailed_ = false;
-    } catch (...) {
-        finish();
-        throw;
+    });
+    TcxCustomInplaceEditContainer* item = editingItem_;
+    if (accept && inplaceEditor_) {
+        const bool valid = inplaceEditor_->Deactivate();
+        if (!alive)
+            return;
+        if (!valid)
+            throw EAbort("");
+        control->DataController()->PostEditingData();
+        if (controller_->IsImmediatePost())
+            control->DataController()->Post(false);
+        if (!editingItem_)
+            return;
+        if (controller_->GetFocusedCellViewInfo(item))
+            inplaceEditor_->ActiveProperties()->Update(item->GetPropertiesValue());
     }
-    finish();
+    if (!control->IsDestroying()) {
+        control->DoEdited(item);
+        if (!alive)
+            return;
+    }
+    editingItem_ = nullptr;
+    controller_->RefreshFocusedCellViewInfo(item);
+    HideInplaceEditor();
+    exitFailed_ = false;
 }
 
 void TcxEditingController::HideInplaceEditor()
@@ -564,15 +554,11 @@ void TcxEditingController::HideInplaceEditor()
         return;
     UnassignEditEvents();
     inplaceEditor_->SetModified(false);
-    const bool allowed = controller_->CheckEditAllowed;
-    controller_->CheckEditAllowed = false;
-    try {
+    {
+        // The focus change's handlers may free the control, this controller with it.
+        const cx::FlagScope noEditCheck(controller_->CheckEditAllowed, false, vcl::Alive(EditingControl()));
         controller_->SetFocus();
-    } catch (...) {
-        controller_->CheckEditAllowed = allowed;
-        throw;
     }
-    controller_->CheckEditAllowed = allowed;
     inplaceEditor_->SetVisible(false);
     inplaceEditor_->SetRepositoryItem(nullptr);
     inplaceEditor_ = nullptr;
@@ -652,14 +638,13 @@ void TcxEditingController::EditKeyDown(TObject*, std::uint16_t& key, TShiftState
         if (!alive)
             return;
         if (controller_->GetGoToNextCellOnEnter()) {
-            controller_->CellMovesOnly = true;
-            try {
+            {
+                controller_->CellMovesOnly = true;
+                const vcl::UndoScope moved(alive, [this] { controller_->CellMovesOnly = false; });
                 controller_->KeyDown(key, shift);
-            } catch (...) {
-                controller_->CellMovesOnly = false;
-                throw;
             }
-            controller_->CellMovesOnly = false;
+            if (!alive)
+                return;
             ShowEdit(nullptr);
         } else
             controller_->CheckEdit();
@@ -725,13 +710,8 @@ void TcxEditingController::EditValueChanged(TObject* sender)
 void TcxEditingController::EditEditing(TObject*, bool& canEdit)
 {
     askingToEdit_ = true;
-    try {
-        canEdit = editingItem_ && editingItem_->CanInitEditing();
-    } catch (...) {
-        askingToEdit_ = false;
-        throw;
-    }
-    askingToEdit_ = false;
+    const vcl::UndoScope asked(EditingControl(), [this] { askingToEdit_ = false; });
+    canEdit = editingItem_ && editingItem_->CanInitEditing();
 }
 
 void TcxEditingController::EditDblClick(TObject*) { controller_->DoEditDblClick(); }
@@ -937,17 +917,13 @@ void TcxHotTrackController::InternalHideHint()
 {
     if (!HintVisible())
         return;
-    try {
-        DoHideHint();
-    } catch (...) {
+    // The hint's handlers may free the control, this controller with it.
+    const vcl::UndoScope hidden(control_, [this] {
         HintShown = false;
         shownHintWindow_->SetVisible(false);
         ResetTimer();
-        throw;
-    }
-    HintShown = false;
-    shownHintWindow_->SetVisible(false);
-    ResetTimer();
+    });
+    DoHideHint();
 }
 
 // ---- hit test -----------------------------------------------------------------------------------
@@ -970,13 +946,8 @@ void TcxCustomHitTestController::RecalculateOnMouseEvent(int x, int y, TShiftSta
 {
     HitShift = shift;
     hitCodes_ |= 1;
-    try {
-        ReCalculate(TPoint{x, y});
-    } catch (...) {
-        hitCodes_ &= ~std::uint64_t(1);
-        throw;
-    }
-    hitCodes_ &= ~std::uint64_t(1);
+    const vcl::UndoScope mouseEvent(controller_->EditingControl(), [this] { hitCodes_ &= ~std::uint64_t(1); });
+    ReCalculate(TPoint{x, y});
 }
 
 void TcxCustomHitTestController::DoCalculate()

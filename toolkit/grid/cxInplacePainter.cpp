@@ -482,13 +482,11 @@ void TcxCustomControlPainter::Paint(TcxCanvas* canvas)
             bufferCanvas_->SetClipRegion(canvas->GetClipRegion(), roSet);
         targetCanvas_ = bufferCanvas_;
     }
-    try {
+    {
+        // The paint's handlers (custom draw) may free the control, this painter with it.
+        const vcl::UndoScope restore(control_, [this, saved] { targetCanvas_ = saved; });
         DoPaint();
-    } catch (...) {
-        targetCanvas_ = saved;
-        throw;
     }
-    targetCanvas_ = saved;
     if (buffered_)
         canvas->CopyRect(TRect{0, 0, control_->Width(), control_->Height()}, bufferBitmap_->Canvas(),
                          TRect{0, 0, control_->Width(), control_->Height()});
@@ -511,14 +509,9 @@ void TcxCustomControlPainter::PaintCells()
             continue;
         if (cell->IsClipped) {
             targetCanvas_->SaveClipRegion();
-            try {
-                targetCanvas_->IntersectClipRect(cell->VisibleBounds);
-                DrawCell(cell);
-            } catch (...) {
-                targetCanvas_->RestoreClipRegion();
-                throw;
-            }
-            targetCanvas_->RestoreClipRegion();
+            const vcl::UndoScope restore(control_, [this] { targetCanvas_->RestoreClipRegion(); });
+            targetCanvas_->IntersectClipRect(cell->VisibleBounds);
+            DrawCell(cell);
         } else
             DrawCell(cell);
     }
@@ -550,13 +543,8 @@ void TcxCustomControlPainter::DrawCell(TcxEditCellViewInfo* cell)
     // The cell's text is drawn on the device context: its font must be the selected one (a fresh
     // buffer bitmap still has the stock font).
     targetCanvas_->WrappedCanvas()->RequiredState();
-    try {
-        cell->Draw(targetCanvas_);
-    } catch (...) {
-        AfterCustomDraw(cell);
-        throw;
-    }
-    AfterCustomDraw(cell);
+    const vcl::UndoScope drawn(control_, [this, cell] { AfterCustomDraw(cell); });
+    cell->Draw(targetCanvas_);
 }
 
 void TcxCustomControlPainter::DoPaintEditCell(TcxEditCellViewInfo* cell, bool excludeFromClipping)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/Updates.h"
 #include "platform/vcl/QueryScope.h"
 #include "toolkit/core/cxGraphics.h"
 #include "toolkit/grid/cxVGridController.h"
@@ -540,17 +541,11 @@ void SetExpandedDeep(TcxCustomRow* row, bool value, bool recurse)
 void ExpandRow(TcxCustomRow* row, bool value, bool recurse)
 {
     TcxVerticalGridRows* rows = row->GetOwnerRows();
-    if (rows)
-        rows->BeginUpdate();
-    try {
+    if (!rows) {
         SetExpandedDeep(row, value, recurse);
-    } catch (...) {
-        if (rows)
-            rows->EndUpdate();
-        throw;
+        return;
     }
-    if (rows)
-        rows->EndUpdate();
+    rtl::ChangeInUpdate(*rows, [&] { SetExpandedDeep(row, value, recurse); }, [rows] { rows->EndUpdate(); });
 }
 
 } // namespace
@@ -911,18 +906,16 @@ void TcxVerticalGridRows::Remove(TcxCustomRow*)
 
 void TcxVerticalGridRows::Clear()
 {
-    BeginUpdate();
-    try {
-        owner_->SetFocusedRow(nullptr);
-        TcxCustomRow* root = GetRoot();
-        while (root->GetCount() > 0)
-            FreeObject(root->GetRow(0));
-        UnprepareList();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    rtl::ChangeInUpdate(
+        *this,
+        [this] {
+            owner_->SetFocusedRow(nullptr);
+            TcxCustomRow* root = GetRoot();
+            while (root->GetCount() > 0)
+                FreeObject(root->GetRow(0));
+            UnprepareList();
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxVerticalGridRows::EndUpdate()
@@ -986,8 +979,7 @@ void TcxVerticalGridRows::AssignRows(TcxVerticalGridRows* rows)
 {
     if (!rows)
         cxVerticalGridError(cxGetResourceString(&cxSvgAssignRowsError));
-    BeginUpdate();
-    try {
+    rtl::ChangeInUpdate(*this, [this, rows] {
         Clear();
         std::vector<std::pair<TcxCustomRow*, TcxCustomRow*>> copies;   // source, copy
         for (int i = 0; i < rows->GetCount(); ++i) {
@@ -1006,11 +998,7 @@ void TcxVerticalGridRows::AssignRows(TcxVerticalGridRows* rows)
         // The copies carry their sources' IDs: new rows continue above them.
         for (auto& [s, c] : copies)
             nextID_ = std::max(nextID_, c->RowID() + 1);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    }, [this] { EndUpdate(); });
 }
 
 // --- options ----------------------------------------------------------------------------------
@@ -1134,7 +1122,9 @@ void TcxvgOptionsView::Assign(TPersistent* source)
     TcxCustomVerticalGrid* grid = Grid();
     if (grid)
         grid->BeginUpdate();
-    try {
+    {
+        // Ends the update on every way out while the grid lives (none without a grid).
+        const vcl::UndoScope update(grid, [grid] { grid->EndUpdate(); });
         TcxControlOptionsView::Assign(source);
         SetPaintStyle(src->paintStyle_);
         gridLineColor_ = src->gridLineColor_;
@@ -1156,13 +1146,7 @@ void TcxvgOptionsView::Assign(TPersistent* source)
             viewInfo->ViewHeaderWidth = 0;
             viewInfo->ViewValueWidth = 0;
         }
-    } catch (...) {
-        if (grid)
-            grid->EndUpdate();
-        throw;
     }
-    if (grid)
-        grid->EndUpdate();
 }
 
 TcxCustomVerticalGrid* TcxvgOptionsBehavior::Grid() const
@@ -1331,18 +1315,12 @@ TcxCustomRow* TcxCustomVerticalGrid::AddChild(TcxCustomRow* parent, TcxCustomRow
 void TcxCustomVerticalGrid::ClearRows()
 {
     BeginUpdate();
+    const vcl::UndoScope update(this, [this] { EndUpdate(); });
     DataController()->BeginUpdateFields();
-    try {
-        Controller()->Clear();
-        SetFocusedRow(nullptr);
-        rows_->Clear();
-    } catch (...) {
-        DataController()->EndUpdateFields();
-        EndUpdate();
-        throw;
-    }
-    DataController()->EndUpdateFields();
-    EndUpdate();
+    const vcl::UndoScope fields(this, [this] { DataController()->EndUpdateFields(); });
+    Controller()->Clear();
+    SetFocusedRow(nullptr);
+    rows_->Clear();
 }
 
 void TcxCustomVerticalGrid::AssignRows(TcxCustomVerticalGrid* grid)
@@ -1624,17 +1602,14 @@ void TcxCustomVerticalGrid::RecreateViewInfo()
     }
     HideEdit();
     int top = scroller_->GetTopVisibleRowIndex();
-    ++calcLock_;
-    try {
+    {
+        ++calcLock_;
+        const vcl::UndoScope unlock(this, [this] { --calcLock_; });
         if (TcxvgCustomViewInfo* old = ViewInfo())
             old->ClearLinesAndRows();
         TcxExtEditingControl::RecreateViewInfo();
         ViewInfo();
-    } catch (...) {
-        --calcLock_;
-        throw;
     }
-    --calcLock_;
     scroller_->SetTopVisibleRowIndex(top);
 }
 
@@ -1815,14 +1790,11 @@ void TcxCustomVerticalGrid::DataChanged()
     // the rows that are going too.
     if (calcLock_ > 0 || destroying_ || IsDestroying())
         return;
-    ++calcLock_;
-    try {
+    {
+        ++calcLock_;
+        const vcl::UndoScope unlock(this, [this] { --calcLock_; });
         TcxExtEditingControl::DataChanged();
-    } catch (...) {
-        --calcLock_;
-        throw;
     }
-    --calcLock_;
     LayoutChanged();
     Controller()->MakeFocusedRecordVisible();
 }

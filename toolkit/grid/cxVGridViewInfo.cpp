@@ -197,17 +197,12 @@ void TcxCustomRowViewInfo::Update()
     }
     vi->LinesInfo().Locked = true;
     vi->FocusLinesInfo.Locked = true;
-    try {
-        Calc(RowRect, vi, grid->NextVisibleRow(row_));
-    } catch (...) {
+    const vcl::UndoScope unlock(grid, [this, vi, grid] {
         vi->LinesInfo().Locked = false;
         vi->FocusLinesInfo.Locked = false;
         grid->InvalidateRect(RowRect, false);
-        throw;
-    }
-    vi->LinesInfo().Locked = false;
-    vi->FocusLinesInfo.Locked = false;
-    grid->InvalidateRect(RowRect, false);
+    });
+    Calc(RowRect, vi, grid->NextVisibleRow(row_));
 }
 
 void TcxCustomRowViewInfo::UpdateRecord(int recordIndex)
@@ -431,14 +426,11 @@ void TcxvgCustomViewInfo::ChangeFocusedRow(TcxCustomRow* newRow, TcxCustomRow* o
         return;
     const TcxEditingControl::LayoutWalk walk(grid_);
     TRect updateRect{};
-    linesInfo_.Locked = true;
-    try {
+    {
+        linesInfo_.Locked = true;
+        const vcl::UndoScope unlock(grid_, [this] { linesInfo_.Locked = false; });
         calcHelper_->ChangeFocusedRow(newRow, oldRow, updateRect);
-    } catch (...) {
-        linesInfo_.Locked = false;
-        throw;
     }
-    linesInfo_.Locked = false;
     updateRect.Bottom += horzLineWidth_;
     grid_->InvalidateRect(updateRect, false);
 }
@@ -925,18 +917,11 @@ void TcxBandsViewInfo::LayoutStyleChanged()
 
 void TcxBandsViewInfo::SetDividerPos(int pos)
 {
-    const bool moving = movingDivider_;
-    movingDivider_ = true;
-    try {
-        if (Grid()->OptionsView()->AutoScaleBands())
-            TcxvgCustomViewInfo::SetDividerPos(pos);
-        else
-            Grid()->OptionsView()->SetRowHeaderWidth(std::min(pos, ClipRect().Right - 4));
-    } catch (...) {
-        movingDivider_ = moving;
-        throw;
-    }
-    movingDivider_ = moving;
+    const FlagScope moving(movingDivider_, true, vcl::Alive(Grid()));
+    if (Grid()->OptionsView()->AutoScaleBands())
+        TcxvgCustomViewInfo::SetDividerPos(pos);
+    else
+        Grid()->OptionsView()->SetRowHeaderWidth(std::min(pos, ClipRect().Right - 4));
 }
 
 void TcxBandsViewInfo::CalcBandRects()

@@ -3,7 +3,12 @@
 #include "tests/toolkit/editors/DropDownTestSupport.h"
 #include "tests/common/TestPictures.h"
 
+#include "platform/vcl/PictureDialogs.h"
 #include "toolkit/editors/cxBlobEdit.h"
+#include "toolkit/editors/cxImage.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <set>
 
@@ -28,6 +33,26 @@ protected:
         ASSERT_TRUE(Memo());
     }
     void WaitClosed() { SpinUntil([&] { return !edit->DroppedDown(); }, 500); }
+    // A picture editor holding a bitmap of the size.
+    void HoldPicture(int width, int height)
+    {
+        auto* bitmap = new TBitmap();
+        bitmap->SetPixelFormat(pf24bit);
+        bitmap->SetSize(width, height);
+        TPicture picture;
+        picture.SetGraphic(bitmap);   // taken over
+        edit->Properties()->SetBlobEditKind(bekPict);
+        edit->Properties()->SetPictureGraphicClass(TGraphicClass::Of<TBitmap>());
+        edit->SetEditValue(Variant(SavePicture(&picture)));
+    }
+    // F4 on the focused editor; the popup's picture.
+    TcxPopupImage* OpenPicture()
+    {
+        Focus(edit);
+        Key(edit, Qt::Key_F4);
+        SpinUntil([&] { return edit->DroppedDown(); }, 500);
+        return dynamic_cast<TcxPopupImage*>(edit->PopupControl());
+    }
 };
 
 TEST_F(BlobEditTest, IconsAndCellTextsByKind)
@@ -362,19 +387,9 @@ TEST_F(BlobEditTest, ACharacterTypedOnTheClosedEditorReplacesTheMemoText)
 
 TEST_F(BlobEditTest, APictureOpensInThePopupImage)
 {
-    auto* bitmap = new TBitmap();
-    bitmap->SetPixelFormat(pf24bit);
-    bitmap->SetSize(40, 30);
-    TPicture picture;
-    picture.SetGraphic(bitmap);   // taken over
-    edit->Properties()->SetBlobEditKind(bekPict);
-    edit->Properties()->SetPictureGraphicClass(TGraphicClass::Of<TBitmap>());
-    edit->SetEditValue(Variant(SavePicture(&picture)));
-    Focus(edit);
-    Key(edit, Qt::Key_F4);
-    SpinUntil([&] { return edit->DroppedDown(); }, 500);
+    HoldPicture(40, 30);
+    TcxPopupImage* image = OpenPicture();
     ASSERT_TRUE(edit->DroppedDown());
-    auto* image = dynamic_cast<TcxPopupImage*>(edit->PopupControl());
     ASSERT_TRUE(image);
     EXPECT_EQ(image->Picture()->GetWidth(), 40);
     EXPECT_EQ(edit->GetPopupWindowClientPreferredSize(), (TSize{44, 34}));
@@ -386,6 +401,56 @@ TEST_F(BlobEditTest, APictureOpensInThePopupImage)
     WaitClosed();
     EXPECT_FALSE(edit->DroppedDown());
     EXPECT_EQ(VarToStr(edit->EditValue()), VarToStr(before));
+}
+
+// An empty picture file loaded into the picture popup (right click, Load) is no picture: the
+// editor says it cannot be read, the popup keeps the picture, and OK stores nothing new.
+TEST_F(BlobEditTest, AnEmptyFileLoadedIntoThePicturePopupKeepsThePicture)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    HoldPicture(40, 30);
+    const std::string before = VarToStr(edit->EditValue());
+    std::vector<std::string> shown;
+    Application->OnException = [&](TObject*, const Exception& e) { shown.push_back(e.Message); };
+    const TMenuPresenter previousPresenter = SetMenuPresenter([](TPopupMenu* menu, TPoint) -> TMenuItem* {
+        for (int i = 0; i < menu->Items()->Count(); ++i)
+            if (menu->Items()->Items(i)->Tag == pmiLoad)
+                return menu->Items()->Items(i);
+        return nullptr;
+    });
+    for (const char* name : {"empty.bmp", "empty.png"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        const TPictureDialogs previousDialogs = SetPictureDialogs({[&](const std::string&, std::string& chosen) {
+                                                                       chosen = path.toStdString();
+                                                                       return true;
+                                                                   },
+                                                                   {}});
+        shown.clear();
+        TcxPopupImage* image = OpenPicture();
+        ASSERT_TRUE(edit->DroppedDown());
+        ASSERT_TRUE(image);
+        QTest::mouseClick(image->Peer(), Qt::RightButton, {}, QPoint(10, 10));
+        vcl::DrainPostedMessages();
+        EXPECT_EQ(shown, std::vector<std::string>{cxGetResourceString(&cxSEditPictureNotReadable)});
+        ASSERT_TRUE(edit->DroppedDown());
+        EXPECT_EQ(image->Picture()->GetWidth(), 40);
+        ASSERT_TRUE(edit->OKButton());
+        if (edit->OKButton()->Enabled())
+            QTest::mouseClick(edit->OKButton()->Peer(), Qt::LeftButton);
+        else
+            QTest::keyClick(image->Peer(), Qt::Key_Return);
+        WaitClosed();
+        EXPECT_FALSE(edit->DroppedDown());
+        EXPECT_EQ(VarToStr(edit->EditValue()), before);
+        SetPictureDialogs(previousDialogs);
+    }
+    SetMenuPresenter(previousPresenter);
+    Application->OnException = nullptr;
 }
 
 TEST_F(BlobEditTest, TheGraphicClassChoice)
@@ -426,10 +491,7 @@ TEST_F(BlobEditTest, APastedPictureIsStoredWithOKAndTold)
         EXPECT_EQ(picture->GetWidth(), 24);
     };
     edit->SetEditValue(Variant::MakeNull());
-    Focus(edit);
-    Key(edit, Qt::Key_F4);
-    SpinUntil([&] { return edit->DroppedDown(); }, 500);
-    auto* image = dynamic_cast<TcxPopupImage*>(edit->PopupControl());
+    TcxPopupImage* image = OpenPicture();
     ASSERT_TRUE(image);
     ASSERT_TRUE(edit->OKButton());
     EXPECT_FALSE(edit->OKButton()->Enabled());

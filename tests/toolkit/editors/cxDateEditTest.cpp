@@ -273,6 +273,88 @@ TEST_F(DateEditTest, ATextIsReadAsADateOnlyWhenItIsOne)
     Application->OnException = nullptr;
 }
 
+// One text gives one date whatever road brought it into the field: typed, committed by an input
+// method, pasted by Ctrl+V, Shift+Insert, the middle button or the field menu's 粘贴, in every
+// input kind. The reference is the whole text read once: years 100 to 9999 are those years
+// (written with their leading zeros), a year before 100 is refused, a year of two digits is
+// windowed, and the forms a Chinese user writes ("/", ".", the long form's words, full-width
+// digits) read as the date they name.
+TEST_F(DateEditTest, EveryRoadGivesTheDateTheWholeTextReads)
+{
+    enum Road { typed, committed, ctrlV, shiftInsert, middleButton, menu };
+    const char* const roadNames[] = {"typed", "committed", "Ctrl+V", "Shift+Insert", "middle button", "menu"};
+    struct Text {
+        const char* text;
+        TDateTime date;   // 0: refused
+    } texts[] = {
+        {"0001-01-01", 0},
+        {"0099-12-31", 0},
+        {"0100-1-1", D(100, 1, 1)},
+        {"0999-12-31", D(999, 12, 31)},
+        {"1000-1-1", D(1000, 1, 1)},
+        {"9999-12-31", D(9999, 12, 31)},
+        {"24-3-5", D(2024, 3, 5)},
+        {"24/3/5", D(2024, 3, 5)},
+        {"24年3月5日", D(2024, 3, 5)},
+        {"2024.3.5", D(2024, 3, 5)},
+        {"２０２４年３月５日", D(2024, 3, 5)},
+        {"２４／３／５", D(2024, 3, 5)},
+        {"0999年12月31日", D(999, 12, 31)},
+    };
+    std::vector<std::string> shown;
+    Application->OnException = [&](TObject*, const Exception& e) { shown.push_back(e.Message); };
+    TMenuItem* pasteItem = nullptr;
+    const TMenuPresenter previousPresenter = SetMenuPresenter([&](TPopupMenu* m, TPoint) -> TMenuItem* {
+        for (int i = 0; i < m->Items()->Count(); ++i)
+            if (m->Items()->Items(i)->Caption == "粘贴(&P)")
+                pasteItem = m->Items()->Items(i);
+        return pasteItem;
+    });
+    edit->Properties()->SetSaveTime(false);
+    for (TcxInputKind kind : {ikRegExpr, ikMask, ikStandard}) {
+        edit->Properties()->SetInputKind(kind);
+        for (const Text& t : texts) {
+            for (Road road : {typed, committed, ctrlV, shiftInsert, middleButton, menu}) {
+                SCOPED_TRACE(testing::Message() << "kind " << kind << " " << roadNames[road] << " " << t.text);
+                edit->SetEditValue(Variant::FromDate(D(2023, 1, 1)));
+                shown.clear();
+                Focus(edit);
+                const std::string before = edit->Text();
+                Key(edit, Qt::Key_A, Qt::ControlModifier);
+                const QString text = QString::fromUtf8(t.text);
+                Clipboard()->SetAsText(t.text);
+                pasteItem = nullptr;
+                switch (road) {
+                case typed: Type(edit, text); break;
+                case committed: Commit(edit, text); break;
+                case ctrlV: Key(edit, Qt::Key_V, Qt::ControlModifier, "v"); break;
+                case shiftInsert: Key(edit, Qt::Key_Insert, Qt::ShiftModifier); break;
+                case middleButton:
+                    QTest::mouseClick(Field(edit), Qt::MiddleButton, {}, QPoint(5, 5));
+                    vcl::DrainPostedMessages();
+                    break;
+                case menu:
+                    QTest::mouseClick(Field(edit), Qt::RightButton, {}, QPoint(5, 5));
+                    vcl::DrainPostedMessages();
+                    EXPECT_NE(pasteItem, nullptr);
+                    break;
+                }
+                const std::string entered = edit->Text();
+                QTest::mouseClick(Field(other), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+                vcl::DrainPostedMessages();
+                const bool refused = shown == std::vector<std::string>{cxGetResourceString(&cxSDateError)};
+                const bool held = t.date == 0 ? refused && edit->Date() == D(2023, 1, 1) && edit->Text() == before
+                                              : shown.empty() && edit->Date() == t.date;
+                EXPECT_TRUE(held) << "kind " << kind << ", " << roadNames[road] << " \"" << t.text << "\": the field had \""
+                                  << entered << "\", then \"" << edit->Text() << "\""
+                                  << (shown.empty() ? "" : ", told \"" + shown[0] + "\"");
+            }
+        }
+    }
+    SetMenuPresenter(previousPresenter);
+    Application->OnException = nullptr;
+}
+
 TEST_F(DateEditTest, DateOnErrorGivesWayToAnOnValidateHandler)
 {
     edit->Properties()->SetInputKind(ikStandard);
@@ -456,6 +538,76 @@ TEST_F(DateEditDropDownTest, PickingADayCommitsItAndKeepsTheTime)
     EXPECT_NEAR(edit->Date(), picked + T(14, 30), 1e-8);
     EXPECT_EQ(edit->Text(), VarToStr(Variant(DateTimeToTextEx(picked, false))));
     EXPECT_EQ(cxPopupWindowCount(), 0);
+}
+
+// A date of the first centuries is shown with its year's four digits in every input kind, focused
+// or not, so that what the user sees reads back as that date: a day of the year 100 picked in the
+// calendar or edited is stored without a word, and an edit of a date before the year 100 (a value
+// some data sources use for "no date") is refused, never moved into this century.
+TEST_F(DateEditDropDownTest, TheFirstCenturiesAreShownAsTheyAreAndEditedOrRefused)
+{
+    std::vector<std::string> shown;
+    Application->OnException = [&](TObject*, const Exception& e) { shown.push_back(e.Message); };
+    edit->Properties()->SetSaveTime(false);
+    struct Row {
+        TcxInputKind kind;
+        TDateTime value;
+        const char* focused;   // the text a focused editor shows
+        const char* typed;     // typed after End and Backspace
+        TDateTime stored;      // 0: refused, the value kept
+    } rows[] = {
+        {ikRegExpr, D(100, 1, 10), "0100-1-10", "1", D(100, 1, 11)},
+        {ikMask, D(100, 1, 10), "0100-01-10", "1", D(100, 1, 11)},
+        {ikStandard, D(100, 1, 10), "0100-1-10", "1", D(100, 1, 11)},
+        {ikRegExpr, D(500, 6, 5), "0500-6-5", "6", D(500, 6, 6)},
+        {ikRegExpr, D(1, 1, 1), "0001-1-1", "2", 0},
+        {ikMask, D(1, 1, 1), "0001-01-01", "2", 0},
+        {ikStandard, D(1, 1, 1), "0001-1-1", "2", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "kind " << r.kind << " " << r.focused);
+        edit->Properties()->SetInputKind(r.kind);
+        edit->SetEditValue(Variant::FromDate(r.value));
+        EXPECT_EQ(edit->Text().substr(0, 4), std::string(r.focused).substr(0, 4));   // not focused
+        shown.clear();
+        Focus(edit);
+        EXPECT_EQ(edit->Text(), r.focused);
+        Key(edit, Qt::Key_End);
+        Key(edit, Qt::Key_Backspace);
+        Type(edit, r.typed);
+        QTest::mouseClick(Field(other), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        vcl::DrainPostedMessages();
+        if (r.stored == 0) {
+            EXPECT_EQ(shown, std::vector<std::string>{cxGetResourceString(&cxSDateError)});
+            EXPECT_DOUBLE_EQ(edit->Date(), r.value);
+        } else {
+            EXPECT_TRUE(shown.empty()) << (shown.empty() ? "" : shown[0]);
+            EXPECT_DOUBLE_EQ(edit->Date(), r.stored);
+        }
+        // Focused again and left unchanged: nothing is said, the value stays.
+        shown.clear();
+        const TDateTime kept = edit->Date();
+        Focus(edit);
+        QTest::mouseClick(Field(other), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        vcl::DrainPostedMessages();
+        EXPECT_TRUE(shown.empty());
+        EXPECT_DOUBLE_EQ(edit->Date(), kept);
+    }
+    // A day of January 100 picked in the calendar of the default editor is stored, and leaving
+    // says nothing.
+    edit->Properties()->SetInputKind(ikRegExpr);
+    edit->SetEditValue(Variant::FromDate(D(100, 1, 10)));
+    shown.clear();
+    Open();
+    CalendarKey(Qt::Key_Right);
+    CalendarKey(Qt::Key_Return);
+    SpinUntil([&] { return !edit->DroppedDown(); }, 500);
+    EXPECT_EQ(edit->Text(), "0100-1-11");
+    QTest::mouseClick(Field(other), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    vcl::DrainPostedMessages();
+    EXPECT_TRUE(shown.empty()) << (shown.empty() ? "" : shown[0]);
+    EXPECT_DOUBLE_EQ(edit->Date(), D(100, 1, 11));
+    Application->OnException = nullptr;
 }
 
 TEST_F(DateEditDropDownTest, EnterCommitsTheCalendarsDateAndEscKeepsTheValue)

@@ -451,10 +451,25 @@ void EditorReferenceTest::TypeText(TcxCustomTextEdit* e, const QString& text)
 // A paste's reference: its characters typed by keys. Ctrl+V is a key that may change the text, so
 // it starts the editing at its key-down (the editor asks DoEditing), also when nothing of what it
 // pastes is taken; the reference starts it too, and leaves the clipboard as the paste does.
+// A date editor reads a whole date pasted over its whole text (or into its empty field) as that
+// date, in whatever form it was written ("2024年3月5日", " 203-03-13"): its reference types the
+// field's own text of the date over the whole field. (A mask typing the characters as they come
+// would keep only the part it can take, at the caret.)
 void EditorReferenceTest::PasteByKeys(TcxCustomTextEdit* e, const QString& text)
 {
     Clipboard()->SetAsText(text.toStdString());
     e->DoEditing();
+    if (auto* date = dynamic_cast<TcxCustomDateEdit*>(e)) {
+        const int length = int(Utf8ToUtf16(date->Text()).size());
+        const bool whole = date->SelLength() >= length || date->Text() == date->ActiveProperties()->GetEmptyDisplayValue(true);
+        TDateTime read = NullDate;
+        if (whole && TextToDateEx(text.toStdString(), read)) {
+            Key(e, Qt::Key_Home);
+            Key(e, Qt::Key_End, Qt::ShiftModifier);
+            TypeText(e, QString::fromStdString(date->ActiveProperties()->CanonicalText(read)));
+            return;
+        }
+    }
     TypeText(e, text);
 }
 
@@ -796,6 +811,9 @@ const std::uint64_t kFailedSeeds[] = {
     3524236759316478841u, 1947970278763670401u, 461137430152547605u, 4100785083364282657u,
     3019839186385305661u, 598470173505208981u, 8420476244244030781u, 1746799587400456957u,
     4669733138310985129u,
+    // A whole date pasted into the emptied date mask is that date (the reference typed it at the
+    // caret), and a year under 1000 written with its four digits (it lost its leading place).
+    3264867108348141634u, 6883033088151810742u,
 };
 
 const walk::Walk kReference("REFERENCE", "EveryKind/EditorReference.SeededSequences/*",

@@ -385,6 +385,8 @@ TEST_F(CxImageEditorTest, ADamagedPictureFileSaysThePictureCannotBeRead)
     const std::pair<const char*, QByteArray> files[] = {
         {"cut.png", png.left(png.size() / 2)},
         {"text.bmp", QByteArray("not a picture at all")},
+        {"empty.bmp", QByteArray()},   // a download that failed, a file cut to nothing
+        {"empty.png", QByteArray()},
     };
     std::vector<std::string> shown;
     Application->OnException = [&](TObject*, const Exception& e) { shown.push_back(e.Message); };

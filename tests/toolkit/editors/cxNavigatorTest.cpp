@@ -351,6 +351,38 @@ TEST_F(CxNavigatorTest, HintsShowAfterTheirPauseCutAtTheBar)
     EXPECT_EQ(nav->Perform(CM_HINTSHOW), 1);
 }
 
+// A hint shown over the navigator goes when another window takes the activation (another form of
+// the program, or another program: the application deactivated), as a press or a key hides it;
+// it does not stay over the window the user works in now.
+TEST_F(CxNavigatorTest, AHintGoesWhenAnotherWindowTakesTheActivation)
+{
+    ASSERT_TRUE(Activate(form));
+    nav->ShowHint = true;
+    TcxNavigatorViewInfo* vi = nav->ViewInfo();
+    auto showHint = [&] {
+        Fixed().SetCursorPos(CentreOf(nbiPrior));
+        vcl::input::InjectMouse(WM_MOUSEMOVE, CentreOf(nbiPrior), 0);
+        vi->HintTimer()->TimeOut();
+    };
+    showHint();
+    ASSERT_TRUE(vi->HintShowing());
+    ASSERT_TRUE(vi->ButtonHintWindow()->Visible());
+    TEdit* field = nullptr;
+    TForm* second = ShowAnotherFormWithAField(field);
+    ASSERT_TRUE(Activate(second));
+    EXPECT_FALSE(vi->HintShowing());
+    EXPECT_EQ(vi->ButtonHintWindow(), nullptr);
+    // Back on the navigator's form the hint comes again when the pointer rests; the program
+    // deactivated takes it away too.
+    ASSERT_TRUE(Activate(form));
+    showHint();
+    ASSERT_TRUE(vi->HintShowing());
+    ApplicationStateFromWindowSystem(false);
+    EXPECT_FALSE(vi->HintShowing());
+    ApplicationStateFromWindowSystem(true);
+    second->Free();
+}
+
 // ---- the link to a navigable control ----
 
 TEST_F(CxNavigatorTest, EnabledButtonsFollowTheControlsState)

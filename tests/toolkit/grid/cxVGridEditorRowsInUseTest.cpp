@@ -216,6 +216,58 @@ TEST_F(VGridEditorRowsTest, DateRowTypedPostedAndUndoneByEsc)
     EXPECT_DOUBLE_EQ((Value(date)).ToDate(), D(2024, 5, 1));
 }
 
+// In place, a date cell takes a date as the stand-alone editor does, by keys, an input method's
+// commit or a paste: the years 100 to 9999 written with their leading zeros, short years and the
+// forms a Chinese user writes. A year before 100 is refused and the cell keeps its value.
+TEST_F(VGridEditorRowsTest, ADateCellTakesEveryYearAndFormByEveryRoad)
+{
+    TcxEditorRow* date = AddKind<TcxDateEditProperties>("date");
+    AddKind<TcxTextEditProperties>("text");
+    ShowGrid();
+    std::vector<std::string> shown;
+    Application->OnException = [&](TObject*, const Exception& e) { shown.push_back(e.Message); };
+    enum Road { typed, committed, pasted };
+    const struct {
+        const char* text;
+        TDateTime date;   // 0: refused
+    } rows[] = {
+        {"0100-1-1", D(100, 1, 1)},   {"0999-12-31", D(999, 12, 31)}, {"1000-1-1", D(1000, 1, 1)},
+        {"0001-01-01", 0},            {"24/3/5", D(2024, 3, 5)},      {"24年3月5日", D(2024, 3, 5)},
+        {"２０２４年３月５日", D(2024, 3, 5)},
+    };
+    for (const auto& row : rows) {
+        for (Road road : {typed, committed, pasted}) {
+            SCOPED_TRACE(testing::Message() << row.text << " road " << road);
+            date->Properties()->SetValue(Variant::FromDate(D(2023, 1, 1)));
+            shown.clear();
+            ASSERT_NE(Open(date), nullptr);
+            Key(Qt::Key_A, Qt::ControlModifier);
+            const QString text = QString::fromUtf8(row.text);
+            switch (road) {
+            case typed: Type(text); break;
+            case committed: Commit(text); break;
+            case pasted:
+                Clipboard()->SetAsText(row.text);
+                Key(Qt::Key_V, Qt::ControlModifier);
+                break;
+            }
+            Key(Qt::Key_Return);
+            ASSERT_FALSE(Value(date).IsNull());
+            if (row.date == 0) {
+                EXPECT_EQ(shown, std::vector<std::string>{cxGetResourceString(&cxSDateError)});
+                EXPECT_DOUBLE_EQ(Value(date).ToDate(), D(2023, 1, 1));
+                if (grid->GetIsEditing())
+                    Key(Qt::Key_Escape);
+            } else {
+                EXPECT_TRUE(shown.empty());
+                EXPECT_DOUBLE_EQ(Value(date).ToDate(), row.date);
+            }
+            EXPECT_FALSE(grid->GetIsEditing());
+        }
+    }
+    Application->OnException = nullptr;
+}
+
 TEST_F(VGridEditorRowsTest, DateRowDropsDownAndClosesByEveryKey)
 {
     TcxEditorRow* date = AddKind<TcxDateEditProperties>("date");

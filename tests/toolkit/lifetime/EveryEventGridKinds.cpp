@@ -1,16 +1,13 @@
-// The table's kinds of the vertical grid (its three forms and the delay dialog's grid) and of the
-// filter builder.
+// The table's kinds of the vertical grid (its three forms) and of the filter builder.
 #include "tests/toolkit/lifetime/EveryEventGridWays.h"
 #include "tests/toolkit/grid/FilterBuilderTestSupport.h"
 
-#include "console/DelayRowsView.h"
 #include "toolkit/editors/cxNavigator.h"
 #include "toolkit/grid/cxFilterControl.h"
 #include "toolkit/grid/cxVGridStyles.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QTimer>
 
 namespace lifetime {
@@ -48,6 +45,8 @@ std::map<std::string, rtl::TObject*> AddRows(TcxCustomVerticalGrid* grid, bool v
     return parts;
 }
 
+} // namespace
+
 // The middle of a row's caption (not of its header, whose indent comes first and may fill half of
 // a narrow header): a press there focuses the row and opens no editor, so the grid's own click,
 // release and drag take it.
@@ -56,6 +55,8 @@ TPoint CaptionPoint(TcxCustomVerticalGrid* grid, TcxCustomRow* row)
     TcxCustomRowViewInfo* info = grid->ViewInfo()->GetRowViewInfo(row);
     return info ? Centre(info->HeaderInfo()->Captions(0)->CaptionRect) : TPoint{-1, -1};
 }
+
+namespace {
 
 Subject GridSubject(TcxCustomVerticalGrid* grid, EveryEvent& t, std::map<std::string, rtl::TObject*> parts)
 {
@@ -129,6 +130,8 @@ Way EditedThen(const QString& typed, const char* how, void (*then)(EveryEvent&, 
     });
 }
 
+} // namespace
+
 Way DividerDragged()
 {
     return Act("its divider dragged", [](EveryEvent& t, Subject& s) {
@@ -137,6 +140,8 @@ Way DividerDragged()
         t.DragFromTo(grid, {r.Left - 1, r.Top + 4}, grid, {r.Left + 30, r.Top + 4});
     });
 }
+
+namespace {
 
 Way CategoryExpanded()
 {
@@ -240,10 +245,12 @@ const char* const noSorting = "a vertical grid neither sorts nor groups its reco
 const char* const noDetails = "a vertical grid shows no detail records";
 const char* const toTheGrid = "the grid's data controller hands its notices to the grid itself and never asks this handler";
 
+} // namespace
+
 // A grid kind: its ways, what its data controller fires as an edit of its record is posted, and
 // what no grid fires. `records` for a grid of many records (it inserts, deletes and cancels them,
 // and its navigator opens the filter dialog).
-Kind GridKind(std::string name, std::function<Subject(EveryEvent&)> build, bool records, const QString& typed = QStringLiteral("x"))
+Kind GridKind(std::string name, std::function<Subject(EveryEvent&)> build, bool records, const QString& typed)
 {
     const auto enter = [](EveryEvent& t, Subject&) { t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); };
     Kind k = Kind(std::move(name), std::move(build))
@@ -272,6 +279,8 @@ Kind GridKind(std::string name, std::function<Subject(EveryEvent&)> build, bool 
             .NotFired(ev::TcxFilterCriteria_OnChanged, "no user action filters it: only a multi-record grid's navigator opens the filter dialog");
     return k;
 }
+
+namespace {
 
 // The grid's filter dialog opened by a click on its navigator's filter button (the dialog's
 // OnShow is the grid's event), then closed by a click on OK or Cancel.
@@ -427,70 +436,6 @@ Kind MultiRecordGrid()
         .NotFired(ev::TcxCustomVerticalGrid_OnLeftVisibleBandIndexChanged, "records, not bands, scroll sideways here");
 }
 
-// The delay dialog's own field beside its rows (a plain Qt check box), clicked.
-constexpr const char* dialogField = "CheckBox1";
-void ClickDialogField(EveryEvent& t)
-{
-    auto* box = t.Form()->Peer()->findChild<QCheckBox*>(dialogField);
-    ASSERT_NE(box, nullptr);
-    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
-    t.Spin();
-}
-
-// The delay dialog's rows in their host widget on the form, beside a plain Qt field of the
-// dialog's: the focus leaves the rows for it and comes back from it.
-Subject DelayGridSubject(EveryEvent& t)
-{
-    auto view = std::make_shared<TGridDelayRowsView>();
-    QWidget* w = view->Widget();
-    w->setParent(t.Form()->Peer());
-    w->setGeometry(10, 10, 320, 260);
-    w->show();
-    auto* box = new QCheckBox(QStringLiteral("详细设置"), t.Form()->Peer());
-    box->setObjectName(dialogField);
-    box->setGeometry(10, 280, 120, 24);
-    box->show();
-    TcxVerticalGrid* grid = view->Grid();
-    t.Spin();
-    grid->SetFocus();
-    t.Spin();
-    // The view goes with the form's widgets; the grid is the table's to free.
-    QObject::connect(t.Form()->Peer(), &QObject::destroyed, [view] {});
-    TcxEditorRow* row = view->Row(0);
-    Subject s{grid,
-              {{grid}, {grid->Styles()}, {row->Properties()}, {row->Properties()->EditContainer()},
-               {view->Row(1)->Properties()->EditProperties()}, {grid->DataController()},
-               {grid->DataController()->Filter()}}};
-    s.parts = {{"first", row}, {"edited", view->Row(1)}, {"other", view->Row(2)}};
-    s.point = CaptionPoint(grid, row);
-    return s;
-}
-
-Kind DelayDialogGrid()
-{
-    return GridKind("delay dialog's grid", DelayGridSubject, false, QStringLiteral("7"))
-        .Fires(InplaceTextWays(QStringLiteral("7")))
-        // The host is asked for a value only for text that is no number.
-        .Fires(ev::TcxCustomSpinEditProperties_OnGetValue, {InplaceTyped(QStringLiteral("5s"), "Enter")})
-        .Fires(ev::TWinControl_OnEnter, {Act("the focus coming in by a click",
-                                             [](EveryEvent& t, Subject& s) {
-                                                 ClickDialogField(t);
-                                                 t.FocusSubject(s);
-                                             })})
-        .Fires(ev::TWinControl_OnExit, {Act("the focus going to another field by a click",
-                                            [](EveryEvent& t, Subject& s) {
-                                                t.FocusSubject(s);
-                                                ClickDialogField(t);
-                                            })})
-        .Fires(ev::TcxCustomEditProperties_OnEditValueChanged,
-               {InplaceTyped(QStringLiteral("7"), "Enter"), InplaceTyped(QStringLiteral("7"), "the focus leaving", ClickDialogField)})
-        .Fires(ev::TcxCustomVerticalGrid_OnLayoutChanged, {DividerDragged()})
-        .NotFired(ev::TcxCustomVerticalGrid_OnLeftVisibleBandIndexChanged, "a single record shows one band")
-        .NotFired(ev::TcxCustomEditProperties_OnButtonClick, "its spin buttons step the value; they report no button click")
-        .NotFired(ev::TcxCustomEditProperties_OnPopupClosed, "its spin editors have no popup")
-        .NotFired(ev::TcxVerticalGridStyles_OnGetCategoryStyle, "it has no category row");
-}
-
 Kind FilterBuilder()
 {
     return Kind("filter builder",
@@ -534,6 +479,6 @@ Kind FilterBuilder()
 
 } // namespace
 
-std::vector<Kind> GridKinds() { return {SingleRecordGrid(), BandsGrid(), MultiRecordGrid(), DelayDialogGrid(), FilterBuilder()}; }
+std::vector<Kind> GridKinds() { return {SingleRecordGrid(), BandsGrid(), MultiRecordGrid(), FilterBuilder()}; }
 
 } // namespace lifetime

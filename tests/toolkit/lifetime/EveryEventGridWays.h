@@ -27,6 +27,15 @@ Way InplaceDropped(const char* how, std::function<void(EveryEvent&)> close);
 // The same for an editor that drops its popup as it opens (a BLOB, a popup editor).
 Way InplaceOpenedDropped(const char* how, std::function<void(EveryEvent&)> close);
 
+// The middle of a row's caption: a press there focuses the row and opens no editor.
+TPoint CaptionPoint(cx::TcxCustomVerticalGrid* grid, cx::TcxCustomRow* row);
+// The grid's divider between captions and values dragged.
+Way DividerDragged();
+// A grid kind: its ways, what its data controller fires as an edit of its record is posted, and
+// what no grid fires. `records` for a grid of many records (it inserts, deletes and cancels them,
+// and its navigator opens the filter dialog); `typed` is text its rows take.
+Kind GridKind(std::string name, std::function<Subject(EveryEvent&)> build, bool records, const QString& typed = QStringLiteral("x"));
+
 // What an editor in place fires for its text; `post` is the key that posts it: Enter, or
 // Ctrl+Enter in a memo, where Enter makes a new line.
 EventWays InplaceTextWays(const QString& text, const char* post = "Enter");

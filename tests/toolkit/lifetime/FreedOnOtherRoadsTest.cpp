@@ -8,6 +8,7 @@
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ListBox.h"
+#include "platform/vcl/StdCtrls.h"
 #include "toolkit/editors/cxNavigator.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
@@ -480,19 +481,39 @@ TEST_F(MultiRecordGridFreed, ByItsRecordKeysAndItsNavigatorsButtons)
 
 // ---- a popup editor's lent control ---------------------------------------------------------------
 
-TEST_F(FreedOnOtherRoads, APopupEditorFreedByItsLentPanelsResize)
+// A popup editor freed while its popup shows a panel of the form: whatever frees it (a handler of
+// the panel or of a control on it, its owner going), the panel comes back to its form where it
+// was, shown, and the editor on it takes keys.
+TEST_F(FreedOnOtherRoads, APopupEditorFreedWhileOpenGivesItsLentPanelBack)
 {
+    struct Parts {
+        TcxPopupEdit* edit;
+        TPanel* panel;
+        TButton* button;
+        TcxTextEdit* inner;
+        TPanel* keeper;   // the popup editor's owner
+    };
+    enum Freed { theEditor, itsOwner };
     struct Road {
         const char* how;
-        std::function<void(FreedOnOtherRoads&, TcxPopupEdit*, TcxTextEdit* inner)> act;
+        Freed freed;
+        std::function<void(FreedOnOtherRoads&, const Parts&)> act;
+    };
+    const auto clickButton = [](FreedOnOtherRoads& t, const Parts& p) {
+        OnEvent(p.button->OnClick, t.Handler());
+        t.ClickAt(p.button, {10, 8});
     };
     const Road roads[] = {
-        {"Esc in the editor on the panel", [](FreedOnOtherRoads& t, TcxPopupEdit*, TcxTextEdit* inner) {
-             t.ClickAt(inner->InnerEdit()->GetControl(), {6, 6});
+        {"Esc in the editor on the panel, the panel's OnResize", theEditor,
+         [](FreedOnOtherRoads& t, const Parts& p) {
+             OnEvent(p.panel->OnResize, t.Handler());
+             t.ClickAt(p.inner->InnerEdit()->GetControl(), {6, 6});
              t.Key(Qt::Key_Escape);
          }},
-        {"the popup's corner dragged", [](FreedOnOtherRoads& t, TcxPopupEdit* edit, TcxTextEdit*) {
-             TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+        {"the popup's corner dragged, the panel's OnResize", theEditor,
+         [](FreedOnOtherRoads& t, const Parts& p) {
+             OnEvent(p.panel->OnResize, t.Handler());
+             TcxCustomEditPopupWindow* popup = p.edit->PopupWindow();
              ASSERT_NE(popup, nullptr);
              const TPoint corner{popup->Width() - 1, popup->Height() - 1};
              QTest::mousePress(popup->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(corner.X, corner.Y));
@@ -504,32 +525,65 @@ TEST_F(FreedOnOtherRoads, APopupEditorFreedByItsLentPanelsResize)
              QTest::mouseRelease(t.Form()->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
              t.Spin();
          }},
+        {"the panel's button clicked", theEditor, clickButton},
+        {"text typed into the editor on the panel", theEditor,
+         [](FreedOnOtherRoads& t, const Parts& p) {
+             OnEvent(p.inner->Properties()->OnChange, t.Handler());
+             t.ClickAt(p.inner->InnerEdit()->GetControl(), {6, 6});
+             t.Type("x");
+         }},
+        {"a click into the editor on the panel", theEditor,
+         [](FreedOnOtherRoads& t, const Parts& p) {
+             OnEvent(p.inner->OnEnter, t.Handler());
+             t.ClickAt(p.inner->InnerEdit()->GetControl(), {6, 6});
+         }},
+        {"the panel's button frees the popup editor's owner", itsOwner, clickButton},
     };
     for (const Road& road : roads) {
+        SCOPED_TRACE(road.how);
         NewForm();
-        auto* panel = new TPanel(form);
-        panel->SetBounds(220, 200, 160, 80);
-        panel->SetParent(form);
-        auto* inner = new TcxTextEdit(form);
-        inner->SetParent(panel);
-        inner->SetBounds(8, 8, 120, 24);
-        auto* edit = Place(new TcxPopupEdit(form), 10);
-        edit->Properties()->SetPopupControl(panel);
-        edit->Properties()->SetPopupSizeable(true);
-        TypeInto(edit, QString());
+        Parts p{};
+        p.panel = new TPanel(form);
+        p.panel->SetBounds(220, 150, 160, 80);
+        p.panel->SetParent(form);
+        p.button = new TButton(form);
+        p.button->SetParent(p.panel);
+        p.button->SetBounds(8, 44, 60, 24);
+        p.inner = new TcxTextEdit(form);
+        p.inner->SetParent(p.panel);
+        p.inner->SetBounds(8, 8, 120, 24);
+        p.keeper = new TPanel(form);
+        p.edit = new TcxPopupEdit(road.freed == itsOwner ? static_cast<TComponent*>(p.keeper) : form);
+        p.edit->SetParent(form);
+        p.edit->SetBounds(10, 10, 200, 24);
+        p.edit->Properties()->SetPopupControl(p.panel);
+        p.edit->Properties()->SetPopupSizeable(true);
+        const vcl::Alive editAlive(p.edit);
+        TypeInto(p.edit, QString());
         bool dropped = false;
-        // The popup may run a loop of its own: the road is taken from inside it.
-        Arm(edit, 0);
-        DropDown(edit, [&](EveryEvent& t) {
-            dropped = edit->DroppedDown();
+        Arm(p.edit, 0);
+        DropDown(p.edit, [&](EveryEvent& t) {
+            dropped = p.edit->DroppedDown();
             if (!dropped)
                 return;
-            OnEvent(panel->OnResize, t.Handler());
-            t.Arm(edit, 1);
-            road.act(*this, edit, inner);
+            t.Arm(road.freed == theEditor ? static_cast<TControl*>(p.edit) : static_cast<TControl*>(p.keeper), 1);
+            road.act(*this, p);
         });
-        ASSERT_TRUE(dropped) << road.how;
+        ASSERT_TRUE(dropped);
         ExpectGoneAndTheFormWorks(road.how);
+        EXPECT_FALSE(editAlive);
+        // The panel is back where it was, shown, and the editor on it takes keys.
+        EXPECT_EQ(p.panel->Parent(), form);
+        EXPECT_EQ(p.panel->BoundsRect(), (TRect{220, 150, 380, 230}));
+        EXPECT_TRUE(p.panel->Visible());
+        EXPECT_TRUE(p.panel->Showing());
+        p.inner->SetEditValue(Variant(std::string()));
+        auto* field = static_cast<TCustomEdit*>(p.inner->InnerEdit()->GetControl());
+        QTest::mouseClick(field->Box()->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
+        Spin();
+        ASSERT_TRUE(field->Focused());
+        TypeToFocus(QStringLiteral("ok"));
+        EXPECT_EQ(p.inner->Text(), "ok");
     }
 }
 

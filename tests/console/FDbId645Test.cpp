@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Meter97Support.h"
-#include "meter/FDbId645.h"
+#include "idnames/FDbId645.h"
+#include "tests/meter/Meter97Support.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ TEST(DataIdDatabase, MeterStartsAndAnswersWithAnyDatabase)
         else if (c.fixture)
             std::ofstream(dir.Path() / "DIData.mdb") << "not a database";
 
-        meter97::MeterRig rig;
+        meter97::MeterRig rig(DatabaseDataIds());
         EXPECT_EQ(rig.meter.DataIdList.size(), c.rows);
         EXPECT_FALSE(rig.meter.DataIdLoadFailed);
         EXPECT_EQ(rig.meter.DataIdError, c.error);

@@ -2,13 +2,14 @@
 // shows them) instead of a Qt dialog: Enter and Esc that the grid leaves go up to the host's
 // parent, our window, which hands them to its focused control, the grid, again. They end there
 // instead of going round until the stack runs out.
+#include "tests/console/ToolkitUnitsEnvironment.h"
 #include "tests/toolkit/lifetime/LifetimeTestSupport.h"
 
 #include "console/DelayRowsView.h"
 
 namespace {
 
-class RowsHostedInOurWindow : public lifetime::LifetimeTest {};
+class RowsHostedInOurWindow : public delay_test::AsTheConsoleKeepsTheUnits<lifetime::LifetimeTest> {};
 
 TEST_F(RowsHostedInOurWindow, EnterAndEscapeTheGridLeavesEnd)
 {

@@ -1,14 +1,11 @@
 #pragma once
 // The data-identifier names: identifier texts and their meanings from table T_DataCode645 of the
-// database "DIData.mdb".
+// database "DIData.mdb", read with mdbtools. The console gives the meter the reader
+// (DatabaseDataIds), so that the engine itself links no database library.
+#include "meter/FDataIds.h"
+
 #include <string>
 #include <vector>
-
-// One identifier and its meaning.
-struct _StIdRdHlj97 {
-    std::string Di_Name;
-    std::string Di_Meanings;
-};
 
 class TDmId645 {
 public:
@@ -29,3 +26,8 @@ private:
     std::string Path;
     std::string LastError;
 };
+
+// The names of the database as the meter takes them when it is built: the reason it gave none is
+// "<path>打开失败:<why>", and an exception of the database library is raised again with the
+// same head.
+TDataIdSource DatabaseDataIds(std::string databasePath = "DIData.mdb");

@@ -1,5 +1,5 @@
 // Reading the identifier names out of the Access database with mdbtools.
-#include "meter/FDbId645.h"
+#include "idnames/FDbId645.h"
 
 #include <glib.h>  // before the mdbtools headers, which wrap their own includes in extern "C"
 
@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -79,4 +80,19 @@ bool TDmId645::LoadDataCodes(std::vector<_StIdRdHlj97>& list)
 
     list.insert(list.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     return !rows.empty();
+}
+
+TDataIdSource DatabaseDataIds(std::string databasePath)
+{
+    return [path = std::move(databasePath)](std::vector<_StIdRdHlj97>& list) -> std::string {
+        const std::string head = path + "打开失败:";
+        try {
+            TDmId645 module(path);
+            if (!module.LoadDataCodes(list) && !module.Error().empty())
+                return head + module.Error();
+            return {};
+        } catch (const std::exception& e) {
+            throw std::runtime_error(head + e.what());
+        }
+    };
 }

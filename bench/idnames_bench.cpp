@@ -1,0 +1,21 @@
+// Reading the identifier names of DIData.mdb once, as the console does for the meter it builds.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "idnames/FDbId645.h"
+
+namespace {
+
+void BM_LoadDataIdNames(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::vector<_StIdRdHlj97> list;
+        TDmId645 names(AMMERLIN_FIXTURES_DIR "/DIData.mdb");
+        names.LoadDataCodes(list);
+        benchmark::DoNotOptimize(list.data());
+    }
+}
+BENCHMARK(BM_LoadDataIdNames)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// The undo written out by hand: `try { ... } catch (...) { X; throw; } X;`, a step undone on both
+// ways out of a block. The helpers say it once and hold where the hand-written form does not (a
+// handler in the block that freed the object: vcl::UndoScope and cx::FlagScope given an Alive
+// leave it alone; an undo that throws while an exception leaves: the first exception goes on).
+#include "tree/TreeScan.h"
+
+#include <string>
+#include <vector>
+
+namespace tree {
+
+// One hand-written block: where its catch stands and its undo step X, spaces folded ("EndUpdate();").
+struct HandBlock {
+    std::string path;
+    int line = 0;
+    std::string undo;
+};
+
+// The blocks of a text of code: a catch (...) whose block ends in `throw;` after one or more
+// statements, and whose next code begins with the same statements.
+std::vector<HandBlock> HandBlocksIn(const CodeFile& file);
+// The blocks of every file of the map's layers under root (the tests, benchmarks and fuzz targets
+// not read), one message each; an entry of `allowed` ("path: undo") leaves out one block of its
+// file with that undo step.
+std::vector<std::string> HandWrittenUndoBlocks(const fs::path& root, const std::vector<std::string>& allowed);
+
+} // namespace tree
