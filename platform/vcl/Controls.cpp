@@ -618,7 +618,7 @@ void TControl::BringToFront()
     // Only the z order changes: removing and inserting the child would destroy its window.
     if (parent_)
         parent_->MoveChildToFront(this);
-    if (auto* w = dynamic_cast<TWinControl*>(this))
+    else if (auto* w = dynamic_cast<TWinControl*>(this))
         vcl::input::RaisePeer(w);
 }
 

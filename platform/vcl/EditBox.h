@@ -29,8 +29,9 @@ public:
     virtual void GetSelection(int& start, int& end) const = 0;
     // end < 0 is the end of the text; start < 0 removes the selection (the caret stays).
     virtual void SetSelection(int start, int end) = 0;
-    // Replaces the selection; undoable.
-    virtual void ReplaceSelection(const std::u16string& s) = 0;
+    // Replaces the selection; undoable: as an operation of its own (a paste, a cut, a text the
+    // program replaces), or joined to the typing before it (a typed character).
+    virtual void ReplaceSelection(const std::u16string& s, bool ownStep) = 0;
     virtual bool CanUndo() const = 0;
     virtual void Undo() = 0;
     virtual void ClearUndo() = 0;

@@ -425,11 +425,10 @@ void DeliverInputMethodEvent(HWND target, QInputMethodEvent* e)
     if (!commit.empty()) {
         s.result = commit;
         s.composition.clear();
+        // The window's default handling queues the result as characters (PostResultCharacters);
+        // a window may take the result itself instead. A composition that goes on shows only
+        // after they are typed, where they went.
         SendMessage(target, WM_IME_COMPOSITION, commit.back(), GCS_RESULTSTR);
-        // The result as characters, through the queue like typed ones (a parent may refuse
-        // them). A composition that goes on shows only after they are typed, where they went.
-        for (char16_t unit : commit)
-            PostMessage(target, WM_CHAR, unit, 1);
         if (!preedit.empty())
             DrainPostedMessages();
     }
@@ -446,6 +445,12 @@ void DeliverInputMethodEvent(HWND target, QInputMethodEvent* e)
 std::u16string CompositionString(unsigned which)
 {
     return which == GCS_RESULTSTR ? St().result : St().composition;
+}
+
+void PostResultCharacters(HWND wnd)
+{
+    for (char16_t unit : St().result)
+        PostMessage(wnd, WM_CHAR, unit, 1);
 }
 
 HWND ComposingWindow()

@@ -36,12 +36,16 @@ void KeyEvent(TWidgetPeer* peer, QKeyEvent* e);
 // An input method's preedit and commit, to the window of the peer the event was sent to (the
 // focus may have moved on meanwhile): WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION (GCS_COMPSTR
 // while composing, GCS_RESULTSTR with the commit), WM_IME_ENDCOMPOSITION when the preedit is
-// gone, then one queued WM_CHAR per UTF-16 unit of the committed text (typed at once when a new
-// composition follows the commit in the same event, before that composition shows). Committed
-// text is text: control characters in it are not typed.
+// gone. The default handling of the commit's message queues one WM_CHAR per UTF-16 unit of the
+// committed text (typed at once when a new composition follows the commit in the same event,
+// before that composition shows); a window that takes the result string itself types none.
+// Committed text is text: control characters in it are not typed.
 void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e);
 // The composition string (GCS_COMPSTR) or the last result string (GCS_RESULTSTR).
 std::u16string CompositionString(unsigned which);
+// Queues the last result string to the window as typed characters: the default handling of
+// WM_IME_COMPOSITION with GCS_RESULTSTR.
+void PostResultCharacters(HWND wnd);
 // The window whose composition is open (null when none is).
 HWND ComposingWindow();
 // Ends an open composition in its own window, before input goes anywhere else: the input method

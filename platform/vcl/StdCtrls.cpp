@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -177,6 +178,10 @@ QString FromWin(const std::u16string& s)
     return out;
 }
 
+// Set while a typed character goes in: it joins the typing before it in one step to undo, where any
+// other replacement (a paste, a cut, a text the program replaces) is a step of its own.
+bool typingNow = false;
+
 // An edit control draws its text right at its margins; QLineEdit keeps two pixels more.
 constexpr int kQtTextInset = 2;
 
@@ -230,7 +235,27 @@ public:
         else
             setSelection(start, end - start);
     }
-    void ReplaceSelection(const std::u16string& s) override { insert(QString::fromStdU16String(s)); }
+    void ReplaceSelection(const std::u16string& s, bool ownStep) override
+    {
+        if (ownStep && !hasSelectedText())
+            EndStep();
+        insert(QString::fromStdU16String(s));
+        if (ownStep)
+            EndStep();
+    }
+    // Qt's field joins inserts in a row into one step to undo and begins a new step where its
+    // cursor moves: a move there and back ends the step before. An empty field has nowhere to
+    // move: what went before is forgotten (undo is one level deep, so nothing is lost).
+    void EndStep()
+    {
+        if (text().isEmpty()) {
+            setText(QString());
+            return;
+        }
+        const int cursor = cursorPosition();
+        setCursorPosition(cursor > 0 ? cursor - 1 : cursor + 1);
+        setCursorPosition(cursor);
+    }
     bool CanUndo() const override { return isUndoAvailable(); }
     void Undo() override { undo(); }
     void ClearUndo() override
@@ -386,10 +411,15 @@ public:
         }
         setTextCursor(c);
     }
-    void ReplaceSelection(const std::u16string& s) override
+    void ReplaceSelection(const std::u16string& s, bool ownStep) override
     {
+        // An edit block is a step of its own; a plain insert joins the typing before it.
         QTextCursor c = textCursor();
+        if (ownStep)
+            c.beginEditBlock();
         c.insertText(FromWin(s));
+        if (ownStep)
+            c.endEditBlock();
         setTextCursor(c);
     }
     bool CanUndo() const override { return document()->isUndoAvailable(); }
@@ -903,7 +933,7 @@ void TCustomEdit::ReplaceSelection(std::u16string text, bool limited, bool canUn
                 return;
         }
     }
-    box_->ReplaceSelection(text);
+    box_->ReplaceSelection(text, !vcl::typingNow);
     if (!canUndo)
         box_->ClearUndo();
 }
@@ -912,7 +942,11 @@ void TCustomEdit::TypeText(std::u16string text)
 {
     if (readOnly_ || !box_)
         return;
-    ReplaceSelection(Cased(std::move(text)), true, true);
+    // Typed characters join the typing before them in one step to undo, as the system edit's.
+    {
+        const QScopedValueRollback typing(vcl::typingNow, true);
+        ReplaceSelection(Cased(std::move(text)), true, true);
+    }
     TextEdited(true);
 }
 
@@ -1112,6 +1146,8 @@ void TCustomEdit::DefaultHandler(TMessage& m)
         // result then arrives as typed characters.
         box_->ShowComposition((m.LParam & GCS_COMPSTR) && !readOnly_ ? vcl::input::CompositionString(GCS_COMPSTR)
                                                                      : std::u16string());
+        if (m.LParam & GCS_RESULTSTR)
+            TWinControl::DefaultHandler(m);
         return;
     case WM_IME_ENDCOMPOSITION: box_->ShowComposition({}); return;
     case EM_GETSEL: {

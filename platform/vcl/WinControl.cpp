@@ -314,7 +314,11 @@ void TWinControl::MoveChildToFront(TControl* control)
         return;
     controls_.erase(it);
     controls_.push_back(control);
-    if (!dynamic_cast<TWinControl*>(control))
+    // A windowed child's window goes on top of its siblings' windows (a window made later, such
+    // as a field recreated for a new style, would otherwise cover it).
+    if (auto* w = dynamic_cast<TWinControl*>(control))
+        vcl::input::RaisePeer(w);
+    else
         control->Invalidate();
 }
 
@@ -553,6 +557,11 @@ void TWinControl::DefaultHandler(TMessage& m)
             m.Result = parent_ && parent_->handle_ ? vcl::SendMessage(parent_->handle_, m.Msg, m.WParam, m.LParam) : 0;
             if (m.Result == 0)
                 m.Result = MA_ACTIVATE;
+            return;
+        case WM_IME_COMPOSITION:
+            // What the input method committed is typed here as characters.
+            if (m.LParam & GCS_RESULTSTR)
+                vcl::input::PostResultCharacters(handle_);
             return;
         default:
             m.Result = vcl::DefWindowProc(handle_, m.Msg, m.WParam, m.LParam);

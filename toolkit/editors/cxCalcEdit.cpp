@@ -11,6 +11,7 @@
 #include "toolkit/data/cxVariants.h"
 #include "toolkit/editors/cxCurrencyEdit.h"
 #include "toolkit/editors/cxEditConsts.h"
+#include "toolkit/editors/cxNumericChars.h"
 
 namespace cx {
 
@@ -407,8 +408,26 @@ bool TcxCustomCalcEdit::IsValidChar(char16_t key)
     return ActiveProperties()->StrToFloatEx(Utf16ToUtf8(rest), d);
 }
 
+std::u16string TcxCustomCalcEdit::PrepareEnteredText(const std::u16string& text)
+{
+    const rtl::TFormatSettings& fs = rtl::FormatSettings();
+    return NumericEnteredText(TcxCustomPopupEdit::PrepareEnteredText(text),
+                              char16_t(static_cast<unsigned char>(fs.ThousandSeparator)),
+                              char16_t(static_cast<unsigned char>(fs.DecimalSeparator)));
+}
+
+bool TcxCustomCalcEdit::CanChangeSelText(const std::string& value, std::string& newText, int& newCaret)
+{
+    if (!TcxCustomPopupEdit::CanChangeSelText(value, newText, newCaret))
+        return false;
+    double d = 0;
+    return !IsUserChange() || rtl::Trim(newText).empty() || ActiveProperties()->StrToFloatEx(newText, d);
+}
+
 void TcxCustomCalcEdit::KeyPress(char16_t& key)
 {
+    // The full-width digits, signs and stops of a Chinese input method are the number's own.
+    key = NumericTypedChar(key);
     if (key == u'.' || key == u',')
         key = char16_t(rtl::FormatSettings().DecimalSeparator);
     // Dropped here so that the beep follows BeepOnError.

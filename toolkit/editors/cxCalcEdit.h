@@ -117,6 +117,11 @@ class TcxCustomCalcEdit : public TcxCustomPopupEdit {
     bool IsValidChar(char16_t key) override;
     void PropertiesChanged(TObject* sender) override;
     void PasteFromClipboard() override;
+    // A number pasted or committed is read whole, its group separators left out, and taken only
+    // where the text it leaves reads as a number, as every typed character must leave one.
+    std::u16string PrepareEnteredText(const std::u16string& text) override;
+    bool JudgesCommitsWhole() override { return true; }
+    bool CanChangeSelText(const std::string& value, std::string& newText, int& newCaret) override;
     void PopupWindowShowed(TObject* sender) override;
     void PopupWindowClosed(TObject* sender) override;
     // Enter reaches the calculator first: it evaluates ("=") and then closes with the result.

@@ -625,10 +625,13 @@ void TcxCustomDateEdit::PasteFromClipboard()
     const vcl::Alive alive(this);   // the editing and change handlers may free the editor
     if (!DoEditing() || !alive)
         return;
-    const std::string text = ActiveProperties()->CanonicalText(date);
+    const std::u16string text = Utf8ToUtf16(ActiveProperties()->CanonicalText(date));
     LockChangeEvents(true);
     const vcl::UndoScope unlock(alive, [this] { LockChangeEvents(false); });
-    SetInternalDisplayValue(Variant(text));
+    // A step the field can undo, as every paste is.
+    ReplaceFieldText(text, int(text.size()));
+    if (!alive)
+        return;
     SetModifiedAfterEnter(true);
     SetSelStart(int(Utf8ToUtf16(Text()).size()));
 }

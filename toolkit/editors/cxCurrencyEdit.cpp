@@ -309,10 +309,11 @@ void TcxCustomCurrencyEdit::PasteFromClipboard()
         TcxCustomTextEdit::PasteFromClipboard();
 }
 
-bool TcxCustomCurrencyEdit::TypesPastedText()
+std::u16string TcxCustomCurrencyEdit::PrepareEnteredText(const std::u16string& text)
 {
-    TcxCustomInnerTextEdit* inner = InnerTextEditControl();
-    return inner && inner->HandleAllocated();
+    const rtl::TFormatSettings& fs = rtl::FormatSettings();
+    return NumericEnteredText(TcxCustomTextEdit::PrepareEnteredText(text), char16_t(static_cast<unsigned char>(fs.ThousandSeparator)),
+                              char16_t(static_cast<unsigned char>(fs.DecimalSeparator)));
 }
 
 void TcxCustomCurrencyEdit::KeyPress(char16_t& key)

@@ -88,8 +88,9 @@ class TcxCustomCurrencyEdit : public TcxCustomTextEdit {
     bool IsValidChar(char16_t key) override;
     void PropertiesChanged(TObject* sender) override;
     void PasteFromClipboard() override;
-    // An amount is judged character by character: pasted text goes in as typed.
-    bool TypesPastedText() override;
+    // An amount given at once (pasted, committed) is read whole, its group separators left out.
+    std::u16string PrepareEnteredText(const std::u16string& text) override;
+    bool JudgesCommitsWhole() override { return true; }
     void CheckEditValue() override;
 
 protected:

@@ -34,23 +34,11 @@ public:
             edit_->DataBinding()->SetDisplayValue(Variant(Utf16ToUtf8(text)));
             return;
         }
-        const std::u16string old = GetText();
-        std::size_t prefix = 0;
-        while (prefix < old.size() && prefix < text.size() && old[prefix] == text[prefix])
-            ++prefix;
-        std::size_t suffix = 0;
-        while (suffix < old.size() - prefix && suffix < text.size() - prefix &&
-               old[old.size() - 1 - suffix] == text[text.size() - 1 - suffix])
-            ++suffix;
-        // Never split a surrogate pair between the kept and the replaced stretch.
-        if (prefix > 0 && IsHighSurrogate(old[prefix - 1]))
-            --prefix;
-        if (suffix > 0 && IsLowSurrogate(old[old.size() - suffix]))
-            --suffix;
-        if (prefix == old.size() && prefix == text.size())
+        const TcxTextChange change = cxTextChange(GetText(), text);
+        if (change.Empty())
             return;
-        SetSelection(int(prefix), int(old.size() - prefix - suffix));
-        const std::string replacement = Utf16ToUtf8(text.substr(prefix, text.size() - prefix - suffix));
+        SetSelection(int(change.Start), int(change.OldLength));
+        const std::string replacement = Utf16ToUtf8(text.substr(change.Start, change.NewLength));
         inner->Perform(EM_REPLACESEL, 1, LPARAM(replacement.c_str()));
     }
     int GetSelStart() override { return edit_->InnerTextEdit() ? edit_->InnerTextEdit()->GetSelStart() : 0; }

@@ -472,14 +472,15 @@ void TcxCustomMemo::PropertiesChanged(TObject* sender)
     SetScrollBarsParameters();
 }
 
-void TcxCustomMemo::PasteFromClipboard()
+std::u16string TcxCustomMemo::PrepareEnteredText(const std::u16string& text)
 {
-    if (!Clipboard()->HasFormat(CF_TEXT))
-        return;
-    const std::string text = Utf16ToUtf8(NormalizeMemoLineBreaks(Utf8ToUtf16(Clipboard()->AsText())));
-    // The whole text stays within MaxLength (the text editor's rule for a replaced selection).
-    TcxUserChangeScope userChange(this, IsEditFocused());
-    SetSelText(text);
+    // Line breaks stay, and tabs where a typed Tab types one; other control characters are no text.
+    const bool tabs = ActiveProperties()->WantTabs();
+    std::u16string out;
+    for (char16_t ch : NormalizeMemoLineBreaks(text))
+        if (ch == u'\r' || ch == u'\n' || (ch == u'\t' && tabs) || (IsTextChar(ch) && ch != 0x7F))
+            out.push_back(ch);
+    return out;
 }
 
 // ---- filter helper and start-up -------------------------------------------------------------------------

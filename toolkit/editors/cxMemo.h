@@ -167,7 +167,7 @@ class TcxCustomMemo : public TcxCustomTextEdit {
     bool SendActivationKey(char16_t key) override { return key != u'\r'; }
     void AdjustInnerEditPosition() override;
     void PropertiesChanged(TObject* sender) override;
-    void PasteFromClipboard() override;
+    std::u16string PrepareEnteredText(const std::u16string& text) override;
 
 protected:
     TcxCustomMemo(TComponent* owner, bool isInplace, const TcxEditClasses& classes);

@@ -4,6 +4,7 @@
 // for the "." key (the comma ， for ",") in its Chinese punctuation mode: where a field takes
 // digits, and a decimal or group separator, these mean their ASCII forms, so that 12。5 typed into
 // an amount is 12.5 and not 125 with the stop refused, and －5 is -5, not 5.
+#include <string>
 
 namespace cx {
 
@@ -32,6 +33,28 @@ constexpr char16_t NumericTypedChar(char16_t ch)
     default:
         return NarrowDigit(ch);
     }
+}
+
+// A number given as a whole text (pasted, committed, dropped), as a number is read whole: the
+// full-width forms as their ASCII ones, the group separators left out (1,234.50 is 1234.50, never
+// 1.23 nor 1.234.50), and the blanks around it dropped.
+inline std::u16string NumericEnteredText(const std::u16string& text, char16_t groupSeparator, char16_t decimalSeparator)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    for (char16_t ch : text) {
+        const char16_t c = NumericTypedChar(ch);
+        if (c == groupSeparator && c != decimalSeparator)
+            continue;
+        out.push_back(c);
+    }
+    const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\u3000' || c == u'\u00A0'; };
+    std::size_t first = 0, last = out.size();
+    while (first < last && blank(out[first]))
+        ++first;
+    while (last > first && blank(out[last - 1]))
+        --last;
+    return out.substr(first, last - first);
 }
 
 } // namespace cx

@@ -54,12 +54,26 @@ EcxRegExprError::EcxRegExprError(TcxRegExprErrors errors)
 
 // ---- character items --------------------------------------------------------------------------
 
+// Where an expression takes a digit, a point, a comma or a sign (a literal, a range, \d), the
+// full-width forms a Chinese input method types stand for the ASCII ones and go in as those.
 bool TcxRegExprSymbol::Check(char16_t& ch, bool caseInsensitive) const
 {
     const bool match = caseInsensitive ? UpperChar(ch) == UpperChar(ch_) : ch == ch_;
-    if (match)
-        ch = ch_;
-    return match;
+    if (!match && NumericTypedChar(ch) != ch_)
+        return false;
+    ch = ch_;
+    return true;
+}
+
+bool TcxRegExprSubrange::Check(char16_t& ch, bool) const
+{
+    if (ch >= start_ && ch <= finish_)
+        return true;
+    const char16_t ascii = NumericTypedChar(ch);
+    if (ascii == ch || ascii < start_ || ascii > finish_)
+        return false;
+    ch = ascii;
+    return true;
 }
 
 std::unique_ptr<TcxRegExprItem> TcxRegExprUserEnumeration::Clone() const

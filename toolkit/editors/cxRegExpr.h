@@ -87,7 +87,7 @@ private:
 class TcxRegExprSubrange : public TcxRegExprItem {
 public:
     TcxRegExprSubrange(char16_t start, char16_t finish) : start_(start), finish_(finish) {}
-    bool Check(char16_t& ch, bool) const override { return ch >= start_ && ch <= finish_; }
+    bool Check(char16_t& ch, bool) const override;
     std::unique_ptr<TcxRegExprItem> Clone() const override { return std::make_unique<TcxRegExprSubrange>(start_, finish_); }
 
 private:
@@ -97,7 +97,17 @@ private:
 class TcxRegExprEnumeration : public TcxRegExprItem {
 public:
     explicit TcxRegExprEnumeration(bool inverse) : inverse_(inverse) {}
-    bool Check(char16_t& ch, bool caseInsensitive) const override { return Matches(ch, caseInsensitive) != inverse_; }
+    // A character the class takes may stand for another (a full-width digit for its digit): it goes
+    // in as that one; a character an inverse class takes stays as it was.
+    bool Check(char16_t& ch, bool caseInsensitive) const override
+    {
+        char16_t taken = ch;
+        if (Matches(taken, caseInsensitive) == inverse_)
+            return false;
+        if (!inverse_)
+            ch = taken;
+        return true;
+    }
     bool Inverse() const { return inverse_; }
 
 protected:

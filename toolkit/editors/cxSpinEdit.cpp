@@ -219,6 +219,10 @@ void TcxCustomSpinEditProperties::ValidateDisplayValue(Variant& displayValue, st
         error = !rules.PrepareTextValue(VarToStr(displayValue), rules.ZeroInBounds(), false,
                                         exceptionOnInvalidInput_, false, nullptr, value, errorText);
     }
+    // A text that does not read, without ExceptionOnInvalidInput, has fallen back on the value
+    // without a word (an error a value handler raised still has its message).
+    if (error && errorText.empty() && !exceptionOnInvalidInput_)
+        error = false;
     if (!error) {
         error = rules.ValidateValue(value, exceptionOnInvalidInput_, errorText);
         if (!error)

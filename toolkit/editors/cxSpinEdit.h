@@ -257,8 +257,11 @@ class TcxCustomSpinEdit : public TcxCustomMaskEdit {
     void ChangeHandler(TObject* sender) override;
     void CutToClipboard() override;
     void PasteFromClipboard() override;
-    // A number is judged character by character: pasted text goes in as typed.
-    bool TypesPastedText() override;
+    // A number given at once (pasted, committed) is read whole, its group separators left out, as
+    // the typing of the user (the text is read on leaving).
+    void EnterText(const std::u16string& text) override;
+    std::u16string PrepareEnteredText(const std::u16string& text) override;
+    bool JudgesCommitsWhole() override { return true; }
     void ClearSelection() override;
     void PrepareEditValue(const Variant& displayValue, Variant& editValue, bool editFocused) override;
     bool DoRefreshContainer(const TPoint& p, TcxMouseButton button, TShiftState shift, bool isMouseEvent) override;

@@ -256,10 +256,16 @@ void TcxCustomSpinEdit::PasteFromClipboard()
     WithKeyTyping([this] { TcxCustomMaskEdit::PasteFromClipboard(); });
 }
 
-bool TcxCustomSpinEdit::TypesPastedText()
+void TcxCustomSpinEdit::EnterText(const std::u16string& text)
 {
-    TcxCustomInnerTextEdit* inner = InnerTextEditControl();
-    return inner && inner->HandleAllocated();
+    WithKeyTyping([&] { TcxCustomMaskEdit::EnterText(text); });
+}
+
+std::u16string TcxCustomSpinEdit::PrepareEnteredText(const std::u16string& text)
+{
+    const rtl::TFormatSettings& fs = rtl::FormatSettings();
+    return NumericEnteredText(TcxCustomMaskEdit::PrepareEnteredText(text), char16_t(static_cast<unsigned char>(fs.ThousandSeparator)),
+                              char16_t(static_cast<unsigned char>(fs.DecimalSeparator)));
 }
 
 void TcxCustomSpinEdit::PropertiesChanged(TObject* sender)
@@ -363,8 +369,10 @@ void TcxCustomSpinEdit::DoEditKeyPress(char16_t& key)
     const vcl::Alive alive(this);   // the key handlers may free the editor
     TcxCustomMaskEdit::DoEditKeyPress(key);
     // A key that types counts as typed also where it leaves the text as it was (a digit typed
-    // over the same digit selected): no change notice comes then.
-    if (alive && typing && key != 0)
+    // over the same digit selected): no change notice comes then. A command's character (Ctrl+V,
+    // Ctrl+Z) types nothing itself: what it changes is told by the change it makes (a paste
+    // refused whole leaves the editor as it was).
+    if (alive && typing && key != 0 && (key >= u' ' || key == u'\b'))
         typedText_ = true;
 }
 

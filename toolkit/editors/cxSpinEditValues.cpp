@@ -378,6 +378,9 @@ bool TcxSpinEditValueRules::PrepareTextValue(const std::string& text, const Vari
         errorText = cxGetResourceString(&cxSSpinEditInvalidNumericValue);
     if (raise && exceptionOnInvalidInput)
         throw EcxEditError(errorText);
+    // Without ExceptionOnInvalidInput the text falls back on the value silently: no error to tell.
+    if (!exceptionOnInvalidInput)
+        errorText.clear();
     value = SetVariantType(internalValue);
     return false;
 }

@@ -626,6 +626,14 @@ bool RouteFieldTyping(TcxCustomTextEdit* editor, IcxInnerTextEdit* field, TMessa
 bool AcceptsTextDrop(TCustomEdit* field, TObject* source);
 void DropTextInto(TcxCustomTextEdit* editor, TCustomEdit* field, TObject* source, int x, int y);
 
+// The stretch by which one text differs from another: from Start, OldLength units of the old text
+// become NewLength units of the new (a surrogate pair is never split between kept and replaced).
+struct TcxTextChange {
+    std::size_t Start = 0, OldLength = 0, NewLength = 0;
+    bool Empty() const { return OldLength == 0 && NewLength == 0; }
+};
+TcxTextChange cxTextChange(const std::u16string& before, const std::u16string& after);
+
 // Saved text and selection of an inner edit, to tell whether a message changed them.
 struct TcxCustomInnerTextEditPrevState {
     bool IsTextSaved = false;
@@ -682,13 +690,38 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
     void CopyToClipboard() override;
     void CutToClipboard() override;
     void PasteFromClipboard() override;
-    // Whether pasted text goes in as typed: each character through the editor's character rules,
-    // so that a paste gives what typing it gives (kinds that judge characters one by one: masks,
-    // numbers). The plain text editor pastes its text whole, as its field does.
+    // Whether a text given at once goes in as typed: each character through the editor's character
+    // rules, so that it gives what typing it gives (kinds that judge characters one by one: the
+    // masks). The other kinds judge the text whole, as their field would hold it.
     virtual bool TypesPastedText() { return false; }
     // Types the characters of a text one by one on the road of a key's character (the field's
-    // WM_CHAR); control characters are no text and are left out. One change notice at the end.
+    // WM_CHAR); control characters are no text and are left out. One change notice at the end, and
+    // one step for the field to undo.
     void TypeCharacters(const std::u16string& text);
+
+    // --- a text given at once
+    // The one road of a text the user gives at once, whatever brought it (a paste by Ctrl+V,
+    // Shift+Insert, the middle button or the field's menu, an input method's commit, a drop): a
+    // kind that types it (TypesPastedText) takes its characters as typed; any other judges the
+    // text it would hold (CanChangeSelText of PrepareEnteredText's form) and takes it as one step
+    // the field can undo, or refuses all of it. An editor that has no focus (a word an input method
+    // sends after the focus left, a middle-button paste) takes the result as its value at once, as
+    // leaving it would.
+    virtual void EnterText(const std::u16string& text);
+    // The form of a given text the kind judges: control characters are no text (as typed
+    // Ctrl+letters and committed words have none); a kind may read more into it.
+    virtual std::u16string PrepareEnteredText(const std::u16string& text);
+    // Whether an input method's commit is a text given at once here (a number is read whole)
+    // rather than characters typed one by one.
+    virtual bool JudgesCommitsWhole() { return false; }
+    // A word an input method committed to the field: a text given at once (EnterText) where the
+    // kind types given texts or reads commits whole, or where the editor no longer has the focus;
+    // otherwise, and for a word of one character (what a key of the input method's full-width or
+    // punctuation mode types), its characters are typed as keys type them.
+    void TakeCommit(const std::u16string& word);
+    // Writes a text the user changed into the field as one step the field can undo (only the
+    // stretch that differs is replaced), then puts the caret.
+    void ReplaceFieldText(const std::u16string& text, int caret);
 
     // --- values
     Variant GetDisplayValue() override;
@@ -757,6 +790,8 @@ protected:
 
 private:
     void Construct();
+    // A change the user made while the editor has no focus is judged and taken as leaving would.
+    void TakeChangeWithoutFocus();
     bool IncrementalComplete(std::string& text, bool& found);
     // Moves through the lookup list; false when a handler it called freed the editor.
     [[nodiscard]] bool ScrollLookup(TcxEditLookupDataGoDirection direction);

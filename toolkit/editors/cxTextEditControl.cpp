@@ -5,6 +5,7 @@
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/EditBox.h"
+#include "platform/vcl/MessageQueue.h"
 #include "toolkit/data/cxVariants.h"
 
 namespace cx {
@@ -283,11 +284,23 @@ void TcxCustomTextEdit::ClearSelection()
     const int start = SelStart();
     std::u16string text = Utf8ToUtf16(InternalGetText());
     text.erase(std::size_t(start), std::size_t(SelLength()));
-    if (SetDisplayText(Utf16ToUtf8(text))) {
-        SetSelection(start, 0);
-        if (IsUserChange())
-            SetModifiedAfterEnter(true);
+    if (!IsUserChange() || TypesPastedText()) {
+        // A masked text takes the deletion through its mask.
+        if (SetDisplayText(Utf16ToUtf8(text))) {
+            SetSelection(start, 0);
+            if (IsUserChange())
+                SetModifiedAfterEnter(true);
+        }
+        return;
     }
+    // The user's deletion is a step the field can undo.
+    Variant v(Utf16ToUtf8(text));
+    if (!ActiveProperties()->IsDisplayValueValid(v, InternalFocused()) || !DoEditing())
+        return;
+    const vcl::Alive alive(this);   // the change handlers may free the editor
+    ReplaceFieldText(Utf8ToUtf16(VarToStr(v)), start);
+    if (alive)
+        SetModifiedAfterEnter(true);
 }
 
 void TcxCustomTextEdit::SetEditingText(const std::string& value)
@@ -333,26 +346,120 @@ void TcxCustomTextEdit::PasteFromClipboard()
         return;
     std::string text = Clipboard()->AsText();
     // One line takes the clipboard's first line, as the field itself would paste it.
-    if (const auto cut = text.find_first_of("\r\n"); cut != std::string::npos)
-        text.resize(cut);
-    if (TypesPastedText()) {
+    if (!ActiveProperties()->IsMultiLine())
+        if (const auto cut = text.find_first_of("\r\n"); cut != std::string::npos)
+            text.resize(cut);
+    EnterText(Utf8ToUtf16(text));
+}
+
+// ---- a text given at once --------------------------------------------------------------------------
+
+TcxTextChange cxTextChange(const std::u16string& before, const std::u16string& after)
+{
+    std::size_t head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head])
+        ++head;
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    if (head > 0 && IsHighSurrogate(before[head - 1]))
+        --head;
+    if (tail > 0 && tail <= before.size() - head && IsLowSurrogate(before[before.size() - tail]))
+        --tail;
+    if (head == before.size() && head == after.size())
+        return {};
+    return {head, before.size() - head - tail, after.size() - head - tail};
+}
+
+std::u16string TcxCustomTextEdit::PrepareEnteredText(const std::u16string& text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    for (char16_t ch : text)
+        if (IsTextChar(ch) && ch != 0x7F)
+            out.push_back(ch);
+    return out;
+}
+
+void TcxCustomTextEdit::EnterText(const std::u16string& given)
+{
+    const vcl::Alive alive(this);   // the editing and change handlers may free the editor
+    const bool focused = IsEditFocused();
+    {
         TcxUserChangeScope userChange(this, true);
-        TypeCharacters(Utf8ToUtf16(text));
+        if (TypesPastedText()) {
+            TypeCharacters(given);
+        } else {
+            // A text of which the kind keeps nothing (a number's group separator alone) changes
+            // nothing, not even the selection it was given over.
+            const std::u16string text = PrepareEnteredText(given);
+            std::string newText;
+            int caret = 0;
+            if ((text.empty() && !given.empty()) || !CanChangeSelText(Utf16ToUtf8(text), newText, caret) || !alive)
+                return;
+            // The judged result goes in (it may have been cut to fit or re-cased). One that leaves
+            // the text as it was (the selection pasted over itself) is still the last change:
+            // undo does not reach past it to an earlier one.
+            auto* field = InnerEdit() ? dynamic_cast<TCustomEdit*>(InnerEdit()->GetControl()) : nullptr;
+            if (field && field->HandleAllocated() && field->Box() && field->Box()->Text() == Utf8ToUtf16(newText))
+                field->Perform(EM_EMPTYUNDOBUFFER, 0, 0);
+            ReplaceFieldText(Utf8ToUtf16(newText), caret);
+            if (alive && focused)
+                SetModifiedAfterEnter(true);
+        }
+    }
+    if (alive && !focused)
+        TakeChangeWithoutFocus();
+}
+
+void TcxCustomTextEdit::TakeCommit(const std::u16string& word)
+{
+    // One character is what a key of the input method's full-width or punctuation mode types
+    // (－, 。, ５): it goes in as that key would, the sign or the decimal point of a number included.
+    // A memo's field keeps every commit a step of its own to undo, as Qt's takes it.
+    const bool oneCharacter = word.size() == 1 || (word.size() == 2 && IsHighSurrogate(word[0]));
+    if (!IsEditFocused() || ActiveProperties()->IsMultiLine() ||
+        (!oneCharacter && (TypesPastedText() || JudgesCommitsWhole()))) {
+        EnterText(word);
         return;
     }
-    if (IsEditFocused()) {
-        TcxUserChangeScope userChange(this, true);
-        std::string newText;
-        int caret = 0;
-        if (!CanChangeSelText(text, newText, caret))
-            return;
-        // Put the validated result in place (it may have been trimmed to fit or re-cased).
-        InternalSetDisplayValue(Variant(newText));
+    TWinControl* field = InnerEdit() ? InnerEdit()->GetControl() : nullptr;
+    if (!field || !field->HandleAllocated())
+        return;
+    // Queued like the characters of keys, after what is queued already.
+    for (char16_t unit : word)
+        vcl::PostMessage(field->Handle(), WM_CHAR, unit, 1);
+}
+
+void TcxCustomTextEdit::TakeChangeWithoutFocus()
+{
+    if (IsEditFocused() || IsDestroying() || VarToStr(GetDisplayValue()) == VarToStr(EditValue()))
+        return;
+    // Judged as leaving judges it, not as the user's change (whichever road called for it).
+    TcxUserChangeScope judged(this, false);
+    SetModifiedAfterEnter(true);
+    DoHideEdit(false);
+}
+
+void TcxCustomTextEdit::ReplaceFieldText(const std::u16string& text, int caret)
+{
+    auto* field = InnerEdit() ? dynamic_cast<TCustomEdit*>(InnerEdit()->GetControl()) : nullptr;
+    if (!field || !field->HandleAllocated() || !field->Box()) {
+        InternalSetDisplayValue(Variant(Utf16ToUtf8(text)));
         SetSelection(caret, 0);
-        SetModifiedAfterEnter(true);
-    } else {
-        SetSelText(text);
+        return;
     }
+    const TcxTextChange change = cxTextChange(field->Box()->Text(), text);
+    if (!change.Empty()) {
+        const vcl::Alive alive(this);   // the change handlers may free the editor
+        SetSelection(int(change.Start), int(change.OldLength));
+        const std::string replacement = Utf16ToUtf8(text.substr(change.Start, change.NewLength));
+        field->Perform(EM_REPLACESEL, 1, LPARAM(replacement.c_str()));
+        if (!alive)
+            return;
+    }
+    SetSelection(caret, 0);
 }
 
 namespace {
@@ -364,22 +471,16 @@ namespace {
 void MakeOneUndoStep(vcl::EditBox& box, const std::u16string& before)
 {
     const std::u16string after = box.Text();
-    if (after == before)
+    const TcxTextChange change = cxTextChange(before, after);
+    if (change.Empty())
         return;
     int start = 0, end = 0;
     box.GetSelection(start, end);
     const int caret = box.CaretIndex();
     const int anchor = caret == start ? end : start;
-    std::size_t head = 0;
-    while (head < before.size() && head < after.size() && before[head] == after[head])
-        ++head;
-    std::size_t tail = 0;
-    while (tail < before.size() - head && tail < after.size() - head &&
-           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
-        ++tail;
     box.SetText(before);   // forgets the history
-    box.SetSelection(int(head), int(before.size() - tail));
-    box.ReplaceSelection(after.substr(head, after.size() - head - tail));
+    box.SetSelection(int(change.Start), int(change.Start + change.OldLength));
+    box.ReplaceSelection(after.substr(change.Start, change.NewLength), true);
     box.SetSelection(anchor, caret);
 }
 

@@ -6,6 +6,8 @@
 
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/EditBox.h"
+#include "platform/vcl/MessageQueue.h"
+#include "platform/vcl/Input.h"
 #include "platform/vcl/Menus.h"
 
 namespace cx {
@@ -194,15 +196,8 @@ void DropTextInto(TcxCustomTextEdit* c, TCustomEdit* field, TObject* source, int
         const int pos = LoWord(std::uintptr_t(field->Perform(EM_CHARFROMPOS, 0, MakeLParam(x, y))));
         field->SetSelStart(pos);
     }
-    // A drop is the user's change: the editor may refuse it like typing.
-    TcxUserChangeScope userChange(c, true);
-    std::string newText;
-    int caret = 0;
-    if (!c->CanChangeSelText(text, newText, caret))
-        return;
-    c->InternalSetDisplayValue(Variant(newText));
-    c->SetSelection(caret, 0);
-    c->SetModifiedAfterEnter(true);
+    // A drop is a text the user gives at once: the editor may refuse it like typing.
+    c->EnterText(Utf8ToUtf16(text));
 }
 
 bool RouteFieldInput(TcxCustomTextEdit* c, TCustomEdit* field, TMessage& m, const std::function<void(TMessage&)>& inherited)
@@ -244,6 +239,14 @@ bool RouteFieldInput(TcxCustomTextEdit* c, TCustomEdit* field, TMessage& m, cons
         return true;
     }
     case WM_IME_COMPOSITION:
+        // What the input method commits goes in once the composition shown has ended, by the
+        // editor's rule for a committed word.
+        if (m.LParam & GCS_RESULTSTR) {
+            if (field->Box())
+                field->Box()->ShowComposition({});
+            c->TakeCommit(vcl::input::CompositionString(GCS_RESULTSTR));
+            return true;
+        }
         // A composition shows only while the editor lets the user change the text; its end is
         // always shown.
         if (!(m.LParam & GCS_COMPSTR) || c->DoEditing())

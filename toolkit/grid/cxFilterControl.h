@@ -527,6 +527,7 @@ class TcxCustomFilterControl : public TcxControl,
     void MouseLeave(TControl* control) override;
     void KeyDown(std::uint16_t& key, TShiftState shift) override;
     void KeyPress(char16_t& key) override;
+    void Dispatch(TMessage& msg) override;
     // IcxFormatControllerListener
     void FormatChanged() override;
     // IcxMouseTrackingCaller

@@ -405,6 +405,35 @@ void TcxCustomFilterControl::KeyDown(std::uint16_t& key, TShiftState shift)
     }
 }
 
+void TcxCustomFilterControl::Dispatch(TMessage& msg)
+{
+    const auto editorFocused = [this] {
+        return valueEditor_ && state_ == fcsSelectingValue && valueEditor_->IsEditFocused();
+    };
+    switch (msg.Msg) {
+    case WM_IME_STARTCOMPOSITION:
+        // A composition on a value opens the value's editor, which shows it and takes what the
+        // input method commits (an amount is read whole, not a character at a time).
+        if (FocusedPart() == fhtValue && !editorFocused()) {
+            const vcl::Alive alive(this);
+            SelectValue(aveEnter, 0);
+            if (!alive)
+                return;
+        }
+        break;
+    case WM_IME_COMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+        if (editorFocused()) {
+            TWinControl* field = valueEditor_->GetInnerEditControl();
+            msg.Result = (field ? field : valueEditor_)->Perform(msg.Msg, msg.WParam, msg.LParam);
+            return;
+        }
+        break;
+    default: break;
+    }
+    TcxControl::Dispatch(msg);
+}
+
 void TcxCustomFilterControl::KeyPress(char16_t& key)
 {
     const vcl::Alive alive(this);

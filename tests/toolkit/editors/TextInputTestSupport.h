@@ -8,8 +8,11 @@
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Unicode.h"
 #include "toolkit/core/cxFormats.h"
+#include "platform/vcl/Menus.h"
+#include "toolkit/editors/cxButtonEdit.h"
 #include "toolkit/editors/cxCurrencyEdit.h"
 #include "toolkit/editors/cxDateEdit.h"
+#include "toolkit/editors/cxHyperLinkEdit.h"
 #include "toolkit/editors/cxMaskEdit.h"
 #include "toolkit/editors/cxMemo.h"
 #include "toolkit/editors/cxSpinEdit.h"
@@ -30,7 +33,8 @@ protected:
     TextInputTest()
         : TextFamilyTest({cx::cxMaskEditUnit::Initialize, cx::cxSpinEditUnit::Initialize, cx::cxTimeEditUnit::Initialize,
                           cx::cxCurrencyEditUnit::Initialize, cx::cxDropDownEditUnit::Initialize,
-                          cx::cxDateEditUnit::Initialize, cx::cxMemoUnit::Initialize})
+                          cx::cxDateEditUnit::Initialize, cx::cxMemoUnit::Initialize, cx::cxHyperLinkEditUnit::Initialize,
+                          cx::cxButtonEditUnit::Initialize})
     {
     }
     void SetUp() override
@@ -65,7 +69,83 @@ protected:
         Clipboard()->SetAsText(text.toStdString());
         Key(e, Qt::Key_V, Qt::ControlModifier, "v");
     }
+    // Chooses the item of the field's own menu with this caption: the menu opened by a right click
+    // on the field, answered as a user would (a greyed item cannot be chosen). Answers whether the
+    // item was there to choose.
+    static bool ChooseInFieldMenu(cx::TcxCustomTextEdit* e, const std::string& caption)
+    {
+        bool chosen = false;
+        const TMenuPresenter old = SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
+            for (int i = 0; i < menu->Items()->Count(); ++i) {
+                TMenuItem* item = menu->Items()->Items(i);
+                if (item->Caption == caption && item->Enabled) {
+                    chosen = true;
+                    return item;
+                }
+            }
+            return nullptr;
+        });
+        QTest::mouseClick(Field(e), Qt::RightButton, Qt::NoModifier, CharPoint(e, 0));
+        vcl::DrainPostedMessages();
+        SetMenuPresenter(old);
+        return chosen;
+    }
+
 public:
+    // The roads a text takes into a focused editor: typed by keys; committed by an input method in
+    // one go, a character at a time, or in words of two; pasted by Ctrl+V, Shift+Insert, the middle
+    // button or the field menu's 粘贴.
+    enum TextRoad { ByKeys, ByOneCommit, ByCommitEach, ByCommitWords, ByPaste, ByShiftInsert, ByMiddleButton, ByMenuPaste };
+    static constexpr TextRoad kEveryRoad[] = {ByKeys,  ByOneCommit,   ByCommitEach,   ByCommitWords,
+                                          ByPaste, ByShiftInsert, ByMiddleButton, ByMenuPaste};
+    static constexpr TextRoad kPasteRoads[] = {ByPaste, ByShiftInsert, ByMiddleButton, ByMenuPaste};
+    static const char* RoadName(TextRoad road)
+    {
+        const char* names[] = {"keys", "one commit", "a commit each", "a commit a word", "Ctrl+V", "Shift+Insert",
+                               "the middle button", "the menu's 粘贴"};
+        return names[road];
+    }
+    static void Give(cx::TcxCustomTextEdit* e, const QString& text, TextRoad road)
+    {
+        switch (road) {
+        case ByKeys: Type(e, text); break;
+        case ByOneCommit: Commit(e, text); break;
+        case ByCommitEach:
+        case ByCommitWords: {
+            const int word = road == ByCommitEach ? 1 : 2;
+            for (int i = 0; i < text.size(); i += word) {
+                Ime(e, "x");
+                Ime(e, "", text.mid(i, word));
+            }
+            break;
+        }
+        case ByPaste: Paste(e, text); break;
+        case ByShiftInsert:
+            Clipboard()->SetAsText(text.toStdString());
+            Key(e, Qt::Key_Insert, Qt::ShiftModifier);
+            break;
+        case ByMiddleButton:
+            Clipboard()->SetAsText(text.toStdString());
+            QTest::mouseClick(Field(e), Qt::MiddleButton, Qt::NoModifier, CharPoint(e, 0));
+            vcl::DrainPostedMessages();
+            break;
+        case ByMenuPaste:
+            Clipboard()->SetAsText(text.toStdString());
+            EXPECT_TRUE(ChooseInFieldMenu(e, "粘贴(&P)")) << "no 粘贴 to choose";
+            break;
+        }
+    }
+    // The two roads of undo: Ctrl+Z and the field menu's 撤消.
+    enum UndoRoad { ByCtrlZ, ByMenuUndo };
+    static const char* UndoName(UndoRoad road) { return road == ByCtrlZ ? "Ctrl+Z" : "the menu's 撤消"; }
+    static void UndoBy(cx::TcxCustomTextEdit* e, UndoRoad road)
+    {
+        if (road == ByCtrlZ)
+            Key(e, Qt::Key_Z, Qt::ControlModifier);
+        else
+            EXPECT_TRUE(ChooseInFieldMenu(e, "撤消(&U)")) << "no 撤消 to choose";
+    }
+
     // A masked editor holding a value, focused, its caret moved from the start by a number of Right
     // keys (or to the end, for -1).
     cx::TcxMaskEdit* Masked(cx::TcxEditMaskKind kind, const char* mask, const char* value, int rights, int top = 10)

@@ -17,27 +17,6 @@ protected:
         QTest::sendKeyEvent(QTest::Release, Field(e), key, QString(), Qt::NoModifier);
         vcl::DrainPostedMessages();
     }
-    // Characters the editor is given by one road.
-    enum Road { ByKeys, ByOneCommit, ByCommitEach, ByPaste };
-    static const char* RoadName(Road road)
-    {
-        const char* names[] = {"keys", "one commit", "a commit each", "paste"};
-        return names[road];
-    }
-    static void Give(TcxCustomTextEdit* e, const QString& text, Road road)
-    {
-        switch (road) {
-        case ByKeys: Type(e, text); break;
-        case ByOneCommit: Commit(e, text); break;
-        case ByCommitEach:
-            for (QChar c : text) {
-                Ime(e, "x");
-                Ime(e, "", QString(c));
-            }
-            break;
-        case ByPaste: Paste(e, text); break;
-        }
-    }
 };
 
 // The editors the tables below play on, each made focused with its caret placed.
@@ -116,7 +95,7 @@ TEST_F(EditorInputTest, CharactersAfterShiftKeysFillPositionsAsTypingDoes)
             EXPECT_EQ(reference, row.expected) << NameOf(row.editor);
         }
         typed->Free();
-        for (Road road : {ByOneCommit, ByCommitEach, ByPaste}) {
+        for (TextRoad road : {ByOneCommit, ByCommitEach, ByPaste}) {
             TcxCustomTextEdit* e = Make(*this, row.editor);
             before(e, row.before);
             Give(e, word, road);
@@ -185,7 +164,7 @@ TEST_F(EditorInputTest, APasteFillsOnlyThePositionsThatTakeIt)
         {"CCCC;1;_", "abcd", 1, false, "电表读数", "a电表读"},
     };
     for (const Row& row : rows) {
-        for (Road road : {ByKeys, ByPaste}) {
+        for (TextRoad road : {ByKeys, ByPaste}) {
             TcxMaskEdit* e = Masked(emkStandard, row.mask, row.value, row.rights);
             if (row.selectAll)
                 Key(e, Qt::Key_End, Qt::ShiftModifier);
@@ -245,7 +224,7 @@ TEST_F(EditorInputTest, FullWidthDigitsAndTheChineseFullStopStandForTheirAsciiFo
         {Editor::IntSpin, "－４２", "-42"},
     };
     for (const Row& row : rows) {
-        for (Road road : {ByKeys, ByOneCommit, ByPaste}) {
+        for (TextRoad road : {ByKeys, ByOneCommit, ByPaste}) {
             TcxCustomTextEdit* e = Make(*this, row.editor);
             Give(e, QString::fromUtf8(row.typed), road);
             EXPECT_EQ(FieldText(e), row.expected) << NameOf(row.editor) << " by " << RoadName(road);

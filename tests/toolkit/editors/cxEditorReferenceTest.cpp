@@ -5,15 +5,23 @@
 // text, the caret and the selection must be the same.
 // - The text editor and the memo are played beside a plain QLineEdit and QPlainTextEdit set up as
 //   their fields are (font, margins, size, style), step by step.
-// - The masked, spin, time, currency and date editors have the same characters typed by keys as
-//   their reference: an input method's commit, a paste, or a drag over characters then typing must
-//   give what typing gives. The editor plays the sequence first, then a twin plays it with keys.
+// - The masked, time and date editors have the same characters typed by keys as their reference:
+//   an input method's commit, a paste, or a drag over characters then typing must give what typing
+//   gives. The editor plays the sequence first, then a twin plays it with keys.
+// - The spin and currency editors read a text given at once (pasted, a word of more than one
+//   character committed) whole: their twin types what such a text leaves (its full-width forms as
+//   ASCII, its group separators out) only where the whole text it makes reads as a number, and
+//   nothing of it otherwise.
+// - A paste takes any of its roads (Ctrl+V, Shift+Insert, the middle button, the field menu's
+//   粘贴), and in the text editor and the memo a paste is now and then undone at once (Ctrl+Z or
+//   the menu's 撤消).
 // It is the walk REFERENCE (tests/common/SeededWalk.h), one test per editor kind; a seed's kind is
 // the seed modulo the kinds. CI plays the fixed seeds below; scripts/reference (scripts/walk) plays
 // fresh ones. Every seed that ever failed is added to the fixed seeds of its kind.
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 
 #include "common/SeededWalk.h"
+#include "toolkit/editors/cxNumericChars.h"
 
 #include <QKeySequence>
 #include <QLineEdit>
@@ -41,6 +49,8 @@ const char* KindName(Kind k)
 
 // Played beside a Qt field; the other kinds have typed keys as their reference.
 bool HasQtReference(Kind k) { return k == Kind::Text || k == Kind::Memo; }
+// Kinds that read a text given at once whole (a number), not character by character.
+bool ReadsWhole(Kind k) { return k == Kind::SpinInt || k == Kind::SpinFloat || k == Kind::Currency; }
 // Kinds whose caret is a one-character selection (a positional mask).
 bool IsPositional(Kind k) { return k == Kind::Positional || k == Kind::Digits || k == Kind::Time || k == Kind::DateMask; }
 
@@ -83,8 +93,12 @@ struct Point {
     bool after = false;
 };
 
+// How a paste is asked for, and how an undo.
+enum class PasteBy { CtrlV, ShiftInsert, MiddleButton, Menu };
+enum class UndoBy { CtrlZ, Menu };
+
 struct Step {
-    enum Op { Key, Type, Compose, Click, Drag, Paste, PasteClipboard, Away } op = Key;
+    enum Op { Key, Type, Compose, Click, Drag, Paste, PasteClipboard, Away, Undo } op = Key;
     Qt::Key key = Qt::Key_unknown;
     Qt::KeyboardModifiers mods;
     QString text;                  // Type: the characters; Compose: the committed word; Paste
@@ -93,6 +107,8 @@ struct Step {
     Ending ending = Ending::Commit;
     Point from, to;
     bool shift = false;            // Click with Shift
+    PasteBy pasteBy = PasteBy::CtrlV;
+    UndoBy undoBy = UndoBy::CtrlZ;
 };
 
 Step KeyStep(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -120,9 +136,10 @@ std::string Describe(const Step& s)
         break;
     case Step::Click: o << (s.shift ? "shift-click " : "click ") << point(s.to); break;
     case Step::Drag: o << "drag " << point(s.from) << " to " << point(s.to); break;
-    case Step::Paste: o << "paste \"" << s.text.toStdString() << "\""; break;
-    case Step::PasteClipboard: o << "paste the clipboard"; break;
+    case Step::Paste: o << "paste \"" << s.text.toStdString() << "\" by " << int(s.pasteBy); break;
+    case Step::PasteClipboard: o << "paste the clipboard by " << int(s.pasteBy); break;
     case Step::Away: o << "focus away and back at " << point(s.to); break;
+    case Step::Undo: o << "undo by " << int(s.undoBy); break;
     }
     return o.str();
 }
@@ -244,6 +261,29 @@ std::vector<Step> RandomSteps(Kind kind, Dice& dice, int count)
     return steps;
 }
 
+// The roads added to a sequence, drawn from dice of their own (so that a seed's steps stay what
+// they were): the road of each paste, and for the editors played beside Qt now and then an undo
+// right after a paste, which takes back the paste and nothing else. (Where undo steps begin and end
+// around typing and commits is the Qt fields' own bookkeeping, which the editors do not copy.)
+void AddRoads(Kind kind, std::uint64_t seed, std::vector<Step>& steps)
+{
+    Dice dice(seed ^ 0x9E3779B97F4A7C15u);
+    std::vector<Step> out;
+    for (Step& s : steps) {
+        const bool paste = s.op == Step::Paste || s.op == Step::PasteClipboard;
+        if (paste)
+            s.pasteBy = PasteBy(dice(4));
+        out.push_back(s);
+        if (HasQtReference(kind) && paste && dice.Chance(40)) {
+            Step undo;
+            undo.op = Step::Undo;
+            undo.undoBy = UndoBy(dice(2));
+            out.push_back(undo);
+        }
+    }
+    steps = std::move(out);
+}
+
 // ---- the fields' states -----------------------------------------------------------------------
 
 struct State {
@@ -269,6 +309,19 @@ State StateOf(QWidget* w)
     auto* memo = qobject_cast<QPlainTextEdit*>(w);
     const QTextCursor c = memo->textCursor();
     return {memo->toPlainText().toStdU16String(), c.anchor(), c.position()};
+}
+
+// Moves the caret without a selection, keeping the text and what the field can undo.
+void SetCaret(QWidget* w, int pos)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        line->setCursorPosition(pos);
+        return;
+    }
+    auto* memo = qobject_cast<QPlainTextEdit*>(w);
+    QTextCursor c = memo->textCursor();
+    c.setPosition(pos);
+    memo->setTextCursor(c);
 }
 
 void SetState(QWidget* w, const State& s)
@@ -340,10 +393,13 @@ protected:
     Pixels Resolve(TcxCustomTextEdit* e, const Step& s);
     bool TooLong(Kind kind, TcxCustomTextEdit* e);
     void Apply(Kind kind, TcxCustomTextEdit* e, const Step& s, const Pixels& at, bool typed);
-    void ApplyToQt(QWidget* w, const Step& s, const Pixels& at);
+    // Answers whether the Qt field's history of what it can undo was reset by the step.
+    bool ApplyToQt(QWidget* w, const Step& s, const Pixels& at);
     void TypeText(TcxCustomTextEdit* e, const QString& text);
-    void PasteByKeys(TcxCustomTextEdit* e, const QString& text);
+    void PasteByKeys(TcxCustomTextEdit* e, Kind kind, const QString& text, PasteBy by);
+    void NumberByKeys(TcxCustomTextEdit* e, Kind kind, const QString& text);
     void DragByKeys(TcxCustomTextEdit* e, Kind kind, QPoint from, QPoint to);
+    static void PasteByRoad(TcxCustomTextEdit* e, PasteBy by);
     std::unique_ptr<QWidget> reference_;
     std::unique_ptr<TestInputMethod> im_;
 };
@@ -449,16 +505,19 @@ void EditorReferenceTest::TypeText(TcxCustomTextEdit* e, const QString& text)
 }
 
 // A paste's reference: its characters typed by keys. Ctrl+V is a key that may change the text, so
-// it starts the editing at its key-down (the editor asks DoEditing), also when nothing of what it
-// pastes is taken; the reference starts it too, and leaves the clipboard as the paste does.
+// its character starts the editing (the editor asks DoEditing), also when nothing of what it
+// pastes is taken; the reference starts it too, and leaves the clipboard as the paste does. The
+// other roads of a paste start it only with what they type.
 // A date editor reads a whole date pasted over its whole text (or into its empty field) as that
 // date, in whatever form it was written ("2024年3月5日", " 203-03-13"): its reference types the
 // field's own text of the date over the whole field. (A mask typing the characters as they come
 // would keep only the part it can take, at the caret.)
-void EditorReferenceTest::PasteByKeys(TcxCustomTextEdit* e, const QString& text)
+void EditorReferenceTest::PasteByKeys(TcxCustomTextEdit* e, Kind kind, const QString& text, PasteBy by)
 {
     Clipboard()->SetAsText(text.toStdString());
-    e->DoEditing();
+    // Ctrl+V is a key that types a character: the editing starts with it, whatever is taken.
+    if (by == PasteBy::CtrlV)
+        e->DoEditing();
     if (auto* date = dynamic_cast<TcxCustomDateEdit*>(e)) {
         const int length = int(Utf8ToUtf16(date->Text()).size());
         const bool whole = date->SelLength() >= length || date->Text() == date->ActiveProperties()->GetEmptyDisplayValue(true);
@@ -470,7 +529,57 @@ void EditorReferenceTest::PasteByKeys(TcxCustomTextEdit* e, const QString& text)
             return;
         }
     }
-    TypeText(e, text);
+    if (ReadsWhole(kind))
+        NumberByKeys(e, kind, text);
+    else
+        TypeText(e, text);
+}
+
+// What a text given at once leaves in a number's field: its full-width forms as ASCII, its group
+// separators and the blanks around it left out; taken only where the whole text it makes there
+// reads as a number (the kind's own reading of a text), typed then by keys. A currency's decimals
+// beyond its places cannot be typed: its field takes that text as the editor's paste does.
+void EditorReferenceTest::NumberByKeys(TcxCustomTextEdit* e, Kind kind, const QString& text)
+{
+    std::u16string number;
+    for (QChar c : text) {
+        const char16_t ascii = NumericTypedChar(c.unicode());
+        if (ascii != u',')
+            number.push_back(ascii);
+    }
+    const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\u3000' || c == u'\u00A0'; };
+    while (!number.empty() && blank(number.front()))
+        number.erase(number.begin());
+    while (!number.empty() && blank(number.back()))
+        number.pop_back();
+    if (number.empty())
+        return;
+    const State now = StateOf(e);
+    const auto low = std::size_t(std::min(now.anchor, now.caret)), high = std::size_t(std::max(now.anchor, now.caret));
+    Variant whole(rtl::Utf16ToUtf8(now.text.substr(0, low) + number + now.text.substr(high)));
+    if (!e->ActiveProperties()->IsDisplayValueValid(whole, true) || !e->DoEditing())
+        return;
+    if (kind == Kind::Currency) {
+        const std::string typed = rtl::Utf16ToUtf8(number);
+        e->InnerEdit()->GetControl()->Perform(EM_REPLACESEL, 1, LPARAM(typed.c_str()));
+        return;
+    }
+    TypeText(e, QString::fromStdU16String(number));
+}
+
+// The clipboard pasted by one of the roads a paste takes.
+void EditorReferenceTest::PasteByRoad(TcxCustomTextEdit* e, PasteBy by)
+{
+    switch (by) {
+    case PasteBy::CtrlV: Key(e, Qt::Key_V, Qt::ControlModifier, "v"); break;
+    case PasteBy::ShiftInsert: Key(e, Qt::Key_Insert, Qt::ShiftModifier); break;
+    case PasteBy::MiddleButton:
+        vcl::input::ResetClickCount();
+        QTest::mouseClick(Field(e), Qt::MiddleButton, Qt::NoModifier, CharPoint(e, 0));
+        vcl::DrainPostedMessages();
+        break;
+    case PasteBy::Menu: ChooseInFieldMenu(e, "粘贴(&P)"); break;
+    }
 }
 
 // The characters a drag goes over, selected by keys from a click: Shift+Right from a click on the
@@ -521,7 +630,9 @@ void EditorReferenceTest::Apply(Kind kind, TcxCustomTextEdit* e, const Step& s, 
     case Step::Type:
         if (typed || s.road == Road::Keys || HasQtReference(kind)) {
             if (typed && s.road == Road::Paste) {
-                PasteByKeys(e, s.text);
+                PasteByKeys(e, kind, s.text, PasteBy::CtrlV);
+            } else if (typed && ReadsWhole(kind) && s.road == Road::OneCommit && s.text.size() > 1) {
+                NumberByKeys(e, kind, s.text);
             } else {
                 if (typed && s.road == Road::CommitEach)
                     e->DoEditing();   // each character was composed first: see Step::Compose
@@ -543,7 +654,10 @@ void EditorReferenceTest::Apply(Kind kind, TcxCustomTextEdit* e, const Step& s, 
             // The editor's editing starts with a composition (the inner edit asks DoEditing before
             // it shows one), also with one that commits nothing: so it does for the reference.
             e->DoEditing();
-            if (CommitsWord(s.ending))
+            // A word of one character is what a key of the input method's full-width mode types.
+            if (CommitsWord(s.ending) && ReadsWhole(kind) && s.text.size() > 1)
+                NumberByKeys(e, kind, s.text);
+            else if (CommitsWord(s.ending))
                 TypeText(e, s.text);
         } else {
             for (const QString& p : s.preedits)
@@ -583,32 +697,41 @@ void EditorReferenceTest::Apply(Kind kind, TcxCustomTextEdit* e, const Step& s, 
             Drag(e, at.from, at.to);
         break;
     case Step::Paste:
-        if (typed)
-            PasteByKeys(e, s.text);
-        else
-            Paste(e, s.text);
+        if (typed) {
+            PasteByKeys(e, kind, s.text, s.pasteBy);
+        } else {
+            Clipboard()->SetAsText(s.text.toStdString());
+            PasteByRoad(e, s.pasteBy);
+        }
         break;
     case Step::PasteClipboard:
         if (typed) {
             // What a paste takes: the clipboard's first line.
             const QString text = QString::fromStdString(Clipboard()->AsText());
             const int end = int(text.indexOf(QRegularExpression("[\r\n]")));
-            PasteByKeys(e, end < 0 ? text : text.left(end));
+            PasteByKeys(e, kind, end < 0 ? text : text.left(end), s.pasteBy);
         } else {
-            Key(e, Qt::Key_V, Qt::ControlModifier, "v");
+            PasteByRoad(e, s.pasteBy);
         }
         break;
     case Step::Away:
         Click(other, at.away);
         Click(e, at.to);
         break;
+    case Step::Undo:
+        if (s.undoBy == UndoBy::CtrlZ)
+            Key(e, Qt::Key_Z, Qt::ControlModifier);
+        else
+            ChooseInFieldMenu(e, "撤消(&U)");
+        break;
     }
 }
 
 // The same step into the plain Qt field. Where the fields' rules differ (narrow exceptions, each
 // with its reason), the reference is made to follow the platform's rule.
-void EditorReferenceTest::ApplyToQt(QWidget* w, const Step& s, const Pixels& at)
+bool EditorReferenceTest::ApplyToQt(QWidget* w, const Step& s, const Pixels& at)
 {
+    bool historyReset = false;
     QWidget* target = w;
     QPoint offset;
     if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
@@ -646,7 +769,7 @@ void EditorReferenceTest::ApplyToQt(QWidget* w, const Step& s, const Pixels& at)
             const State now = StateOf(w);
             if (now.anchor != now.caret) {
                 const int end = s.key == Qt::Key_Left ? std::min(now.anchor, now.caret) : std::max(now.anchor, now.caret);
-                SetState(w, {now.text, end, end});
+                SetCaret(w, end);
                 break;
             }
         }
@@ -667,8 +790,10 @@ void EditorReferenceTest::ApplyToQt(QWidget* w, const Step& s, const Pixels& at)
         // finishes the composition first wherever the press lands, so the reference's is finished
         // before the click too (with the word the input method commits, or without).
         ime({}, CommitsWord(s.ending) ? s.text : QString());
-        if (!CommitsWord(s.ending) && before.anchor != before.caret)
+        if (!CommitsWord(s.ending) && before.anchor != before.caret) {
             SetState(w, before);
+            historyReset = true;   // Qt's field forgot what it could undo
+        }
         if (s.ending >= Ending::ClickCommits)
             click(at.to);
         break;
@@ -692,7 +817,10 @@ void EditorReferenceTest::ApplyToQt(QWidget* w, const Step& s, const Pixels& at)
         // system edit does). The click back decides the selection anyway.
         click(at.to);
         break;
+    case Step::Undo:
+        break;   // judged by what the paste before it replaced (PlayBesideQt)
     }
+    return historyReset;
 }
 
 std::string EditorReferenceTest::PlayBesideQt(Kind kind, const std::vector<Step>& steps, walk::Log& log)
@@ -706,8 +834,10 @@ std::string EditorReferenceTest::PlayBesideQt(Kind kind, const std::vector<Step>
     const Qt::KeyboardModifiers ctrl = kind == Kind::Memo ? Qt::ControlModifier : Qt::NoModifier;
     const Step clear[] = {KeyStep(Qt::Key_Home, ctrl), KeyStep(Qt::Key_End, ctrl | Qt::ShiftModifier),
                           KeyStep(Qt::Key_Delete)};
+    std::u16string textBefore;   // the editor's text before the step just played
     for (std::size_t i = 0; i < steps.size() && failure.empty(); ++i) {
-        if (TooLong(kind, e))
+        const bool undo = steps[i].op == Step::Undo;
+        if (!undo && TooLong(kind, e))
             for (const Step& c : clear) {
                 Apply(kind, e, c, {}, false);
                 ApplyToQt(ref, c, {});
@@ -715,8 +845,30 @@ std::string EditorReferenceTest::PlayBesideQt(Kind kind, const std::vector<Step>
         const Pixels at = Resolve(e, steps[i]);
         std::ostringstream line;
         line << i << ": " << Describe(steps[i]) << " (pixels " << at.from.x() << " to " << at.to.x() << ")";
+        const std::u16string before = StateOf(Field(e)).text;
         Apply(kind, e, steps[i], at, false);
-        ApplyToQt(ref, steps[i], at);
+        if (undo) {
+            // An undo right after a paste gives back the text before the paste, whatever it
+            // replaced. The selection it leaves is the platform edit's (the replaced characters
+            // selected again); the reference is set so, and both histories begin there.
+            const State ours = StateOf(Field(e));
+            line << " -> " << ours;
+            log.Step(line.str());
+            if (ours.text != textBefore) {
+                std::ostringstream o;
+                o << "step " << i << " (" << Describe(steps[i]) << "): the editor has " << ours
+                  << ", before the paste it had \"" << rtl::Utf16ToUtf8(textBefore) << "\"";
+                failure = o.str();
+            }
+            SetState(ref, ours);
+            e->InnerEdit()->GetControl()->Perform(EM_EMPTYUNDOBUFFER, 0, 0);
+            continue;
+        }
+        textBefore = before;
+        // Where the reference had to be set as the platform's rule leaves it, its history starts
+        // again there, and so does the editor's.
+        if (ApplyToQt(ref, steps[i], at))
+            e->InnerEdit()->GetControl()->Perform(EM_EMPTYUNDOBUFFER, 0, 0);
         const State ours = StateOf(Field(e)), theirs = StateOf(ref);
         line << " -> " << ours;
         log.Step(line.str());
@@ -776,7 +928,8 @@ std::string EditorReferenceTest::Play(std::uint64_t seed, walk::Log& log)
     const Kind kind = KindOf(seed);
     log.Note(std::string("kind ") + KindName(kind));
     Dice dice(seed);
-    const std::vector<Step> steps = RandomSteps(kind, dice, kSteps);
+    std::vector<Step> steps = RandomSteps(kind, dice, kSteps);
+    AddRoads(kind, seed, steps);
     return HasQtReference(kind) ? PlayBesideQt(kind, steps, log) : PlayAgainstTyping(kind, steps, log);
 }
 
@@ -814,6 +967,8 @@ const std::uint64_t kFailedSeeds[] = {
     // A whole date pasted into the emptied date mask is that date (the reference typed it at the
     // caret), and a year under 1000 written with its four digits (it lost its leading place).
     3264867108348141634u, 6883033088151810742u,
+    // A whole date pasted by the middle button into the emptied date mask, the caret at its end.
+    12198512878551225718u,
 };
 
 const walk::Walk kReference("REFERENCE", "EveryKind/EditorReference.SeededSequences/*",

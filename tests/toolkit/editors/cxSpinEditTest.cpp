@@ -155,7 +155,7 @@ TEST_F(SpinEditTest, AZeroIncrementSurvivesASaveAndLoad)
     EXPECT_EQ(target.LargeIncrement(), 0);
 }
 
-TEST_F(SpinEditTest, ValidationClampsOrRefusesAndAnUnparsableTextIsAlwaysAnError)
+TEST_F(SpinEditTest, ValidationClampsOrRefusesAndAnUnparsableTextFallsBackUnlessItRaises)
 {
     P()->SetValueType(vtInt);
     Bounds(-10, 5000);  // below zero, so that a minus can be typed
@@ -169,7 +169,7 @@ TEST_F(SpinEditTest, ValidationClampsOrRefusesAndAnUnparsableTextIsAlwaysAnError
         {true, "7000", true, "7000", "Value out of bounds"},
         {false, "-30", false, "-10", ""},
         {false, "99999999999999999999", false, "5000", ""},
-        {false, "5-", true, "5-", "Invalid numeric value"},
+        {false, "5-", false, "0", ""},   // back to the value, without a word
         {true, "5-", true, "5-", "Invalid numeric value"},
     };
     for (const Case& c : cases) {
@@ -210,6 +210,7 @@ TEST_F(SpinEditTest, AGetValueHandlerTurnsWordsIntoNumbersAndItsErrorsAreReporte
 {
     P()->SetValueType(vtInt);
     Bounds(0, 5000);
+    P()->SetExceptionOnInvalidInput(true);   // else an unread text falls back without a word
     P()->OnGetValue = [](TObject*, const std::string& text, Variant& value, std::string& errorText, bool& error) {
         if (text == "max") {
             value = Variant(5000);
@@ -245,6 +246,12 @@ TEST_F(SpinEditTest, AGetValueHandlerTurnsWordsIntoNumbersAndItsErrorsAreReporte
     Variant value;
     std::string message;
     EXPECT_THROW(edit->InternalPrepareEditValue(edit->GetDisplayValue(), true, value, message), EcxEditError);
+    // Without ExceptionOnInvalidInput the handler's own error text is no error: the value stays.
+    P()->SetExceptionOnInvalidInput(false);
+    edit->SetText("");
+    Type("min");
+    EXPECT_FALSE(edit->InternalPrepareEditValue(edit->GetDisplayValue(), false, value, message));
+    EXPECT_EQ(message, "");
 }
 
 // ---- the step on the control ------------------------------------------------------------------------

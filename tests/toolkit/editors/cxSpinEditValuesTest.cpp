@@ -188,8 +188,13 @@ TEST_F(SpinValues, IncrementsAndUnparsableText)
     Variant value;
     std::string error;
     const Variant internal(std::int64_t(42));
+    // Without ExceptionOnInvalidInput the text falls back on the value silently; with it, the
+    // error is told.
     EXPECT_FALSE(r.PrepareTextValue("5-", internal, false, false, false, nullptr, value, error));
-    EXPECT_EQ(error, "Invalid numeric value");   // reported whatever the exception flag
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(value.ToInt64(), 42);
+    EXPECT_FALSE(r.PrepareTextValue("5-", internal, false, true, false, nullptr, value, error));
+    EXPECT_EQ(error, "Invalid numeric value");
     EXPECT_EQ(value.ToInt64(), 42);
     EXPECT_NO_THROW(r.PrepareTextValue("5-", internal, true, false, false, nullptr, value, error));
     EXPECT_THROW(r.PrepareTextValue("5-", internal, true, true, false, nullptr, value, error), EcxEditError);

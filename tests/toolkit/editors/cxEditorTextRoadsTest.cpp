@@ -1,0 +1,275 @@
+// What the text editors do with a text a user gives them, by each road a text takes: every change
+// is a step Ctrl+Z and the menu's 撤消 take back; an amount given whole is read whole; full-width
+// digits are digits wherever an expression takes digits; a word an input method commits after the
+// focus left its field is that field's value; a float that does not read falls back silently; the
+// memo's bars show whatever order its settings came in.
+#include "tests/toolkit/editors/TextInputTestSupport.h"
+
+#include <QImage>
+
+using namespace cx;
+
+namespace {
+
+class EditorTextRoadsTest : public TextInputTest {};
+
+// The editors that show their text in a field of their own, each holding 电表读数, focused, with the
+// last character selected (Shift+Left from the end).
+enum class Shown { Text, Memo, Button, HyperLink };
+
+const char* NameOf(Shown k)
+{
+    const char* names[] = {"text editor", "memo", "button editor", "hyperlink editor"};
+    return names[int(k)];
+}
+
+TcxCustomTextEdit* MakeShown(EditorTextRoadsTest& t, Shown kind)
+{
+    TcxCustomTextEdit* e = nullptr;
+    switch (kind) {
+    case Shown::Text: e = t.Place(new TcxTextEdit(t.form), 10); break;
+    case Shown::Memo: e = t.Place(new TcxMemo(t.form), 10, 80); break;
+    case Shown::Button: e = t.Place(new TcxButtonEdit(t.form), 10); break;
+    case Shown::HyperLink: {
+        auto* link = t.Place(new TcxHyperLinkEdit(t.form), 10);
+        link->Properties()->SetUsePrefix(upNever);
+        e = link;
+        break;
+    }
+    }
+    e->SetEditValue(Variant(std::string("电表读数")));
+    t.Focus(e);
+    return e;
+}
+
+// A paste by any road, a cut and the menu's 删除 each change the text by one step: one Ctrl+Z or
+// one 撤消 gives the text back as it was, the replaced characters included.
+TEST_F(EditorTextRoadsTest, EveryChangeIsOneStepToUndo)
+{
+    struct Change {
+        const char* name;
+        std::function<void(TcxCustomTextEdit*)> act;
+        const char* changed;
+    };
+    const std::vector<Change> changes = {
+        {"Ctrl+V", [](TcxCustomTextEdit* e) { Give(e, QString::fromUtf8("值"), ByPaste); }, "电表读值"},
+        {"Shift+Insert", [](TcxCustomTextEdit* e) { Give(e, QString::fromUtf8("值"), ByShiftInsert); }, "电表读值"},
+        {"the middle button", [](TcxCustomTextEdit* e) { Give(e, QString::fromUtf8("值"), ByMiddleButton); }, "电表读值"},
+        {"the menu's 粘贴", [](TcxCustomTextEdit* e) { Give(e, QString::fromUtf8("值"), ByMenuPaste); }, "电表读值"},
+        {"a commit", [](TcxCustomTextEdit* e) { Give(e, QString::fromUtf8("值"), ByOneCommit); }, "电表读值"},
+        {"Ctrl+X", [](TcxCustomTextEdit* e) { Key(e, Qt::Key_X, Qt::ControlModifier); }, "电表读"},
+        {"the menu's 删除", [](TcxCustomTextEdit* e) { EXPECT_TRUE(ChooseInFieldMenu(e, "删除(&D)")); }, "电表读"},
+    };
+    for (Shown kind : {Shown::Text, Shown::Memo, Shown::Button, Shown::HyperLink})
+        for (const Change& change : changes)
+            for (UndoRoad undo : {ByCtrlZ, ByMenuUndo}) {
+                const std::string row = std::string(NameOf(kind)) + ", " + change.name + ", " + UndoName(undo);
+                TcxCustomTextEdit* e = MakeShown(*this, kind);
+                Key(e, Qt::Key_End, kind == Shown::Memo ? Qt::ControlModifier : Qt::NoModifier);
+                Key(e, Qt::Key_Left, Qt::ShiftModifier);
+                change.act(e);
+                EXPECT_EQ(FieldText(e), change.changed) << row;
+                UndoBy(e, undo);
+                EXPECT_EQ(FieldText(e), "电表读数") << row;
+                // The text given back is the value on leaving.
+                Focus(other);
+                EXPECT_EQ(VarToStr(e->EditValue()), "电表读数") << row;
+                e->Free();
+            }
+}
+
+// A paste of the selected text over itself changes nothing the user sees, yet it is the last thing
+// done: undo after it leaves the text, and does not take back the change before it.
+TEST_F(EditorTextRoadsTest, UndoDoesNotReachPastAPasteThatChangedNothing)
+{
+    for (Shown kind : {Shown::Text, Shown::Memo, Shown::Button, Shown::HyperLink}) {
+        TcxCustomTextEdit* e = MakeShown(*this, kind);
+        Key(e, Qt::Key_End, kind == Shown::Memo ? Qt::ControlModifier : Qt::NoModifier);
+        Key(e, Qt::Key_Left, Qt::ShiftModifier);
+        Give(e, QString::fromUtf8("值"), ByPaste);
+        Key(e, Qt::Key_Left, Qt::ShiftModifier);
+        Give(e, QString::fromUtf8("值"), ByPaste);
+        ASSERT_EQ(FieldText(e), "电表读值") << NameOf(kind);
+        UndoBy(e, ByCtrlZ);
+        EXPECT_EQ(FieldText(e), "电表读值") << NameOf(kind);
+        e->Free();
+    }
+}
+
+// An amount copied from elsewhere, with its group separators, is that amount when it is given
+// whole (pasted by any road, committed in one go or word by word), or it is refused whole: never a
+// thousandth of itself. The stored value is the whole text read once.
+TEST_F(EditorTextRoadsTest, AGroupedAmountGivenWholeIsThatAmountOrRefusedWhole)
+{
+    struct Row {
+        bool currency;   // else a float spin editor
+        const char* given;
+        const char* shown;   // the field's text after it (null: as before); the value as it reads
+        double stored;
+    };
+    const Row rows[] = {
+        {true, "1,234.50", "1234.50", 1234.5},  {true, "1，234。50", "1234.50", 1234.5},
+        {true, "12,345", "12345", 12345},       {true, "－1,234", "-1234", -1234},
+        {false, "12,345", "12345", 12345},      {false, "1,234.5", "1234.5", 1234.5},
+        {false, "１２，３４５。５", "12345.5", 12345.5},
+        // Not an amount: refused whole, the amount before stays (words committed one by one are
+        // texts of their own, each taken or refused).
+        {true, "1,2a3", nullptr, 7},            {false, "1.2.3", nullptr, 7},
+    };
+    for (const Row& row : rows)
+        for (TextRoad road : {ByOneCommit, ByCommitWords, ByPaste, ByShiftInsert, ByMiddleButton, ByMenuPaste}) {
+            if (!row.shown && road == ByCommitWords)
+                continue;
+            const std::string name = std::string(row.currency ? "currency " : "float spin ") + row.given + " by " +
+                                     RoadName(road);
+            TcxCustomTextEdit* e = nullptr;
+            if (row.currency) {
+                auto* amount = Place(new TcxCurrencyEdit(form), 10);
+                amount->SetValue(7);
+                e = amount;
+            } else {
+                auto* spin = Place(new TcxSpinEdit(form), 10);
+                spin->Properties()->SetValueType(vtFloat);
+                spin->SetValue(Variant(7.0));
+                e = spin;
+            }
+            Focus(e);
+            e->SelectAll();
+            const std::string before = FieldText(e);
+            Give(e, QString::fromUtf8(row.given), road);
+            EXPECT_EQ(FieldText(e), row.shown ? row.shown : before) << name;
+            Focus(other);
+            EXPECT_DOUBLE_EQ(e->EditValue().ToDouble(), row.stored) << name;
+            e->Free();
+        }
+}
+
+// A Chinese input method in its full-width mode types ０-９, 。 and －: an expression mask takes
+// them wherever it takes a digit, a point or a sign, by a class, a range, a literal or \d, typed or
+// committed, as the ASCII characters they stand for.
+TEST_F(EditorTextRoadsTest, ExpressionMasksTakeFullWidthDigitsPointsAndSigns)
+{
+    struct Row {
+        TcxEditMaskKind kind;
+        const char* mask;
+        const char* given;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {emkRegExpr, "[0-9]{4}", "２０２５", "2025"},
+        {emkRegExpr, "1[3-9]\\d{9}", "１３８００１３８０００", "13800138000"},
+        {emkRegExpr, "\\d+\\.\\d\\d", "１２。５０", "12.50"},
+        {emkRegExprEx, "[0-9]{3}-[0-9]{2}", "１２３４５", "123-45"},
+        {emkRegExpr, "\\d{3}-\\d{2}", "１２３－４５", "123-45"},
+        {emkRegExpr, "[+-]?\\d+", "－４２", "-42"},
+        {emkRegExpr, "[^0-9]+", "５a", "a"},   // a full-width digit is no "not a digit"
+        {emkRegExpr, "[A-Z]{2}", "ＡＢ", ""},   // letters stay what they are
+    };
+    for (const Row& row : rows)
+        for (TextRoad road : {ByKeys, ByOneCommit, ByCommitEach, ByPaste}) {
+            TcxMaskEdit* e = Masked(row.kind, row.mask, "", -1);
+            Give(e, QString::fromUtf8(row.given), road);
+            EXPECT_EQ(FieldText(e), row.expected) << row.mask << " " << row.given << " by " << RoadName(road);
+            e->Free();
+        }
+}
+
+// A word an input method sends to a field after the focus left it (an input method that answers
+// the platform's commit request late) goes into that field and is its editor's value; a click back
+// into the field keeps it, and typing goes on from there.
+TEST_F(EditorTextRoadsTest, AWordCommittedAfterTheFocusLeftIsTheFieldsValue)
+{
+    struct Row {
+        const char* name;
+        std::function<TcxCustomTextEdit*()> make;
+        const char* committed;   // what the field shows, and its value
+        int clickAt;
+        const char* typed;       // after a click there and an x typed
+    };
+    const std::vector<Row> rows = {
+        {"CCCC mask", [&] { return Masked(emkStandard, "CCCC;1;_", "abcd", 1); }, "a电表d", 3, "a电表x"},
+        {"text editor",
+         [&] {
+             auto* e = Place(new TcxTextEdit(form), 10);
+             e->SetEditValue(Variant(std::string("ab")));
+             Focus(e);
+             Key(e, Qt::Key_End);
+             return e;
+         },
+         "ab电表", 4, "ab电表x"},
+    };
+    for (const Row& row : rows) {
+        TcxCustomTextEdit* e = row.make();
+        TestInputMethod im(TestInputMethod::DropsLater);
+        im.Compose(QString::fromUtf8("dianbiao"));
+        Click(other, CharPoint(other, 0));
+        ASSERT_TRUE(other->InnerEdit()->GetControl()->Focused()) << row.name;
+        Ime(e, "", QString::fromUtf8("电表"));
+        EXPECT_EQ(FieldText(e), row.committed) << row.name;
+        EXPECT_EQ(FieldText(other), "") << row.name;
+        EXPECT_EQ(VarToStr(e->EditValue()), row.committed) << row.name;
+        Click(e, CharPoint(e, row.clickAt));
+        Type(e, "x");
+        EXPECT_EQ(FieldText(e), row.typed) << row.name;
+        e->Free();
+        other->SetEditValue(Variant(std::string()));
+    }
+}
+
+// With ExceptionOnInvalidInput False (its default) a float spin editor whose text does not read as
+// a number goes back to its value when the focus leaves, without a word.
+TEST_F(EditorTextRoadsTest, AnUnreadableFloatFallsBackSilentlyOnLeaving)
+{
+    auto* e = Place(new TcxSpinEdit(form), 10);
+    e->Properties()->SetValueType(vtFloat);
+    e->SetValue(Variant(7.0));
+    ASSERT_FALSE(e->Properties()->ExceptionOnInvalidInput());
+    Focus(e);
+    e->SelectAll();
+    Type(e, "1.2.3");
+    EXPECT_EQ(FieldText(e), "1.2.3");
+    Key(e, Qt::Key_Tab);
+    EXPECT_EQ(shown, std::vector<std::string>{});   // no error box
+    EXPECT_FALSE(e->InnerEdit()->GetControl()->Focused());
+    EXPECT_DOUBLE_EQ(e->EditValue().ToDouble(), 7.0);
+    EXPECT_EQ(FieldText(e), "7");
+}
+
+// The memo's scroll bars are drawn where they lie, whichever order its bars, its word wrap and its
+// text were set in: what the form shows there is what the bars paint.
+TEST_F(EditorTextRoadsTest, TheMemosBarsShowWhateverOrderItsSettingsCameIn)
+{
+    std::string lines;
+    for (int i = 0; i < 40; ++i)
+        lines += "第 " + std::to_string(i) + " 行 " + std::string(60, 'w') + "\r\n";
+    enum Step { Bars, Wrap, Value };
+    const std::vector<std::vector<Step>> orders = {
+        {Value, Bars, Wrap}, {Bars, Wrap, Value}, {Wrap, Bars, Value}, {Bars, Value, Wrap}, {Wrap, Value, Bars}};
+    for (const auto& order : orders) {
+        std::string name;
+        for (Step s : order)
+            name += s == Bars ? "bars " : s == Wrap ? "wrap " : "value ";
+        auto* memo = Place(new TcxMemo(form), 10, 120);
+        for (Step s : order) {
+            if (s == Bars)
+                memo->Properties()->SetScrollBars(ssBoth);
+            else if (s == Wrap)
+                memo->Properties()->SetWordWrap(false);
+            else
+                memo->SetEditValue(Variant(lines));
+        }
+        vcl::DrainPostedMessages();
+        for (TcxControlScrollBar* bar : {memo->VScrollBar(), memo->HScrollBar()}) {
+            ASSERT_NE(bar, nullptr) << name;
+            ASSERT_TRUE(bar->Visible()) << name;
+            const QImage drawn = bar->Peer()->grab().toImage();
+            const QPoint at = bar->Peer()->mapTo(form->Peer(), QPoint(0, 0));
+            const QImage shown = form->Peer()->grab(QRect(at, bar->Peer()->size())).toImage();
+            EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32))
+                << name << (bar == memo->VScrollBar() ? "vertical" : "horizontal");
+        }
+        memo->Free();
+    }
+}
+
+} // namespace

@@ -1,0 +1,546 @@
+// One text gives one value by every road. Every editor kind that takes typed text, a table of texts
+// a Chinese user enters (amounts with group separators, dates in the forms they are written and at
+// the years 1 to 9999, full-width digits and signs, ideographs, control characters, over-long
+// texts) and every road a text takes (typed keys; an input method's commit whole, a character at a
+// time or a word at a time; Ctrl+V, Shift+Insert, the middle button and the field menu's 粘贴), on
+// a form, in place in a vertical grid's cell and as a filter builder's value: what is stored is
+// what the reference road stores (the whole text pasted, read once), and one Ctrl+Z after a text
+// given at once gives back the text before it.
+#include "tests/toolkit/editors/TextInputTestSupport.h"
+#include "tests/toolkit/grid/FilterBuilderTestSupport.h"
+
+#include "platform/rtl/Locale.h"
+
+#include <QApplication>
+#include "toolkit/core/cxFormats.h"
+#include "toolkit/editors/cxCalcEdit.h"
+#include "toolkit/editors/cxMRUEdit.h"
+#include "toolkit/grid/cxFilterControl.h"
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <type_traits>
+
+using namespace fbtest;
+
+namespace {
+
+// The roads of the editors' own tests (keys, commits, the paste roads, undo), reached here.
+struct Roads : TextInputTest {
+    using TextFamilyTest::Field;
+    using TextFamilyTest::Key;
+    using TextInputTest::Give;
+    using TextInputTest::RoadName;
+    using TextInputTest::TextRoad;
+    using TextInputTest::UndoBy;
+};
+using Road = Roads::TextRoad;
+constexpr Road kRoads[] = {Roads::ByKeys,       Roads::ByOneCommit,   Roads::ByCommitEach,   Roads::ByCommitWords,
+                           Roads::ByPaste,      Roads::ByShiftInsert, Roads::ByMiddleButton, Roads::ByMenuPaste};
+// The reference: the whole text pasted into the emptied field and read once.
+constexpr Road kReference = Roads::ByPaste;
+
+// Roads that give the text in one action: one Ctrl+Z takes all of it back. The others give it in
+// pieces (keys; an input method's commits a character or a word at a time), each piece judged on
+// its own: they store the reference's value where the kind takes the whole text, and typed keys and
+// characters committed one at a time (the keys of an input method's full-width mode) store the
+// same wherever.
+bool GivesAtOnce(Road road) { return road != Roads::ByKeys && road != Roads::ByCommitEach && road != Roads::ByCommitWords; }
+
+// What a user enters, by kind of text.
+enum Texts : unsigned { Words = 1, Amounts = 2, Dates = 4, Times = 8, Digits = 16 };
+
+struct Text {
+    const char* text;
+    unsigned kinds;   // which editors are given it
+    bool typeable;    // a user can type it by keys (no control characters)
+};
+
+std::string LongText()
+{
+    std::string s;
+    for (int i = 0; i < 30; ++i)
+        s += "电表0123456789";
+    return s;
+}
+
+const std::string kLong = LongText();
+
+const Text kTexts[] = {
+    {"电表读数", Words | Amounts | Dates | Digits, true},
+    {"Meter 12", Words, true},
+    {"a\tb\x01" "c", Words | Digits, false},
+    {kLong.c_str(), Words | Amounts | Digits, true},
+    {"1,234.50", Words | Amounts, true},
+    {"1，234。50", Amounts, true},
+    {"12,345", Amounts | Digits, true},
+    {"－42", Amounts | Digits, true},
+    {"１２。５", Amounts, true},
+    {"１２３４５", Amounts | Digits, true},
+    {"2024-3-5", Dates, true},
+    {"24/3/5", Dates, true},
+    {"24年3月5日", Dates, true},
+    {"2024.3.5", Dates, true},
+    {"２０２４－０３－０５", Dates, true},
+    {"0001-01-01", Dates, true},
+    {"0099-12-31", Dates, true},
+    {"0100-01-01", Dates, true},
+    {"0999-12-31", Dates, true},
+    {"1000-01-01", Dates, true},
+    {"9999-12-31", Dates, true},
+    {"09:15", Times, true},
+    {"０９：１５", Times, true},
+};
+
+// An editor kind: the editor on a form, its properties as a row's (a value type for the row's
+// data), how both are set up, and the texts it is given.
+struct Kind {
+    const char* name;
+    std::function<TcxCustomTextEdit*(TComponent*)> make;
+    TcxCustomEditPropertiesClass properties;
+    const char* valueType;
+    unsigned texts;
+    std::function<void(TcxCustomEditProperties*)> setUp;
+    // A number: a typed "," is its decimal key, where a text given at once has group separators.
+    bool number = false;
+    // In a grid's cell the key that opens the editor goes to its popup, not to its field.
+    bool firstKeyToPopup = false;
+    // The value the editor holds before it is given a text (all of it selected).
+    Variant initial = Variant();
+    // Texts the kind is not given.
+    std::vector<std::string> notGiven = {};
+};
+
+template <class E>
+struct Of {
+    using Properties = std::remove_pointer_t<decltype(std::declval<E>().Properties())>;
+    static TcxCustomTextEdit* Make(TComponent* owner) { return new E(owner); }
+    static TcxCustomEditPropertiesClass Class() { return TcxCustomEditPropertiesClass::Of<Properties>(); }
+};
+
+#define KIND_OF(E) Of<E>::Make, Of<E>::Class()
+
+template <class P>
+std::function<void(TcxCustomEditProperties*)> With(std::function<void(P*)> f)
+{
+    return [f](TcxCustomEditProperties* p) { f(static_cast<P*>(p)); };
+}
+
+std::vector<Kind> Kinds()
+{
+    std::vector<Kind> kinds = {
+        {"text", KIND_OF(TcxTextEdit), "String", Words, {}},
+        {"memo", KIND_OF(TcxMemo), "String", Words, {}},
+        {"hyperlink", KIND_OF(TcxHyperLinkEdit), "String", Words, {}},
+        {"button", KIND_OF(TcxButtonEdit), "String", Words, {}},
+        {"combo", KIND_OF(TcxComboBox), "String", Words,
+         With<TcxComboBoxProperties>([](TcxComboBoxProperties* p) { p->SetImmediateDropDown(false); })},
+        {"mru", KIND_OF(TcxMRUEdit), "String", Words, {}},
+        {"popup", KIND_OF(TcxPopupEdit), "String", Words, {}, false, true},
+        {"mask 0000-00", KIND_OF(TcxMaskEdit), "String", Digits, With<TcxMaskEditProperties>([](TcxMaskEditProperties* p) {
+             p->SetMaskKind(emkStandard);
+             p->SetEditMask("0000-00;1;_");
+         })},
+        {"mask \\d{3}-\\d{2}", KIND_OF(TcxMaskEdit), "String", Digits,
+         With<TcxMaskEditProperties>([](TcxMaskEditProperties* p) {
+             p->SetMaskKind(emkRegExprEx);
+             p->SetEditMask("\\d{3}-\\d{2}");
+         })},
+        {"mask [0-9]+(\\.[0-9]{1,2})?", KIND_OF(TcxMaskEdit), "String", Digits | Amounts,
+         With<TcxMaskEditProperties>([](TcxMaskEditProperties* p) {
+             p->SetMaskKind(emkRegExpr);
+             p->SetEditMask("[0-9]+(\\.[0-9]{1,2})?");
+         })},
+        {"integer spin", KIND_OF(TcxSpinEdit), "Integer", Amounts | Digits,
+         With<TcxSpinEditProperties>([](TcxSpinEditProperties* p) { p->SetValueType(vtInt); }), true},
+        {"float spin", KIND_OF(TcxSpinEdit), "Float", Amounts | Digits,
+         With<TcxSpinEditProperties>([](TcxSpinEditProperties* p) { p->SetValueType(vtFloat); }), true},
+        {"currency", KIND_OF(TcxCurrencyEdit), "Float", Amounts | Digits, {}, true},
+        {"calculator", KIND_OF(TcxCalcEdit), "Float", Amounts | Digits, {}, true},
+        {"time", KIND_OF(TcxTimeEdit), "DateTime", Times, {}},
+        {"date", KIND_OF(TcxDateEdit), "DateTime", Dates, {}},
+        {"date mask", KIND_OF(TcxDateEdit), "DateTime", Dates,
+         With<TcxDateEditProperties>([](TcxDateEditProperties* p) { p->SetInputKind(ikMask); })},
+    };
+    for (Kind& kind : kinds) {
+        const std::string type = kind.valueType;
+        if (type == "DateTime")
+            kind.initial = std::string(kind.name) == "time" ? Variant::FromDate(rtl::EncodeTime(10, 30, 0, 0))
+                                                            : Variant::FromDate(rtl::EncodeDate(2024, 3, 13));
+        else if (type == "String")
+            kind.initial = Variant(std::string(std::string(kind.name).rfind("mask", 0) == 0 ? "12345" : "原值"));
+        else
+            kind.initial = Variant(7);
+    }
+    return kinds;
+}
+
+std::string Shown(const Variant& v)
+{
+    if (v.IsNull() || v.IsEmpty())
+        return "(null)";
+    if (VarType(v) == varDate) {
+        std::ostringstream o;
+        o.precision(12);
+        o << "date " << v.ToDate();
+        return o.str();
+    }
+    if (VarIsNumeric(v)) {
+        std::ostringstream o;
+        o.precision(15);
+        o << v.ToDouble();
+        return o.str();
+    }
+    const QString t = QString::fromStdString(VarToStr(v));
+    return "\"" + (t.size() > 40 ? (t.left(36) + "...").toStdString() + std::to_string(t.size()) : t.toStdString()) + "\"";
+}
+
+class TextRoadsTable : public VGridTest {
+protected:
+    TextRoadsTable()
+        : VGridTest({cxTextEditUnit::Initialize, cxMemoUnit::Initialize, cxHyperLinkEditUnit::Initialize,
+                     cxButtonEditUnit::Initialize, cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize,
+                     cxTimeEditUnit::Initialize, cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize,
+                     cxMRUEditUnit::Initialize, cxCalcEditUnit::Initialize, cxDateEditUnit::Initialize,
+                     cxFilterControlDialogUnit::Initialize})
+    {
+    }
+    void SetUp() override
+    {
+        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
+        cxFormatsUnit::Finalize();
+        VGridTest::SetUp();
+        form->SetBounds(100, 100, 520, 320);
+        other = new TcxTextEdit(form);
+        other->SetParent(form);
+        other->SetBounds(10, 280, 150, 24);
+    }
+    void TearDown() override
+    {
+        if (form)
+            form->Free();
+        form = nullptr;
+        VGridTest::TearDown();
+        cxFormatsUnit::Finalize();
+        rtl::SetLocaleService(std::move(previousLocale));
+    }
+    static bool Takes(const Kind& kind, const Text& text)
+    {
+        return (kind.texts & text.kinds) != 0 &&
+               std::find(kind.notGiven.begin(), kind.notGiven.end(), text.text) == kind.notGiven.end();
+    }
+
+    // The field of an editor, focused, emptied and all selected, given a text by one road; what the
+    // field then shows, and (for a text given at once) whether one Ctrl+Z gave back the text before.
+    struct Given {
+        std::string shown;
+        bool undone = true;
+    };
+    Given GiveTo(TcxCustomTextEdit* e, const Text& text, Road road)
+    {
+        Given g;
+        const std::string before = FieldText(e);
+        g.shown = before;
+        const QString t = QString::fromUtf8(text.text);
+        if (t.isEmpty())
+            return g;   // nothing given: the value the editor keeps
+        const int start = e->SelStart(), length = e->SelLength();
+        Roads::Give(e, t, road);
+        g.shown = FieldText(e);
+        if (GivesAtOnce(road) && g.shown != before && e->IsEditFocused()) {
+            Roads::UndoBy(e, Roads::ByCtrlZ);
+            g.undone = FieldText(e) == before;
+            // Given again over the same selection, as the user would, for the value.
+            e->SetSelection(start, length);
+            Roads::Give(e, t, road);
+        }
+        return g;
+    }
+    static std::string FieldText(TcxCustomTextEdit* e)
+    {
+        return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text();
+    }
+    void FocusField(TcxCustomTextEdit* e)
+    {
+        e->InnerEdit()->GetControl()->SetFocus();
+        ASSERT_TRUE(SpinUntil([&] { return e->InnerEdit()->GetControl()->Focused(); }, 1000));
+    }
+
+    // ---- a form: the editor stands on its own
+    Variant OnAForm(const Kind& kind, const Text& text, Road road, Given& g)
+    {
+        TcxCustomTextEdit* e = kind.make(form);
+        if (kind.setUp)
+            kind.setUp(e->Properties());
+        e->SetParent(form);
+        e->SetBounds(10, 10, 300, dynamic_cast<TcxMemo*>(e) ? 80 : 24);
+        e->SetEditValue(kind.initial);
+        FocusField(e);
+        e->SelectAll();
+        g = GiveTo(e, text, road);
+        const Variant stored = Leave(e, [&] { return e->EditValue(); });
+        e->Free();
+        return stored;
+    }
+    // The focus leaves the editor for the other field: the stored value, or what the editor's
+    // refusal to let the focus go leaves in its field.
+    Variant Leave(TcxCustomTextEdit* e, const std::function<Variant()>& stored)
+    {
+        try {
+            other->InnerEdit()->GetControl()->SetFocus();
+            vcl::DrainPostedMessages();
+        } catch (const Exception& x) {
+            return Variant("(refused: \"" + (e ? FieldText(e) : std::string()) + "\" " + x.Message + ")");
+        }
+        return stored();
+    }
+
+    // ---- a vertical grid's cell: the editor in place, one row for each kind
+    void MakeGrid()
+    {
+        grid = new TcxVerticalGrid(form);
+        grid->SetBounds(10, 10, 480, 260);
+        grid->SetParent(form);
+        for (const Kind& kind : Kinds()) {
+            auto* row = grid->Add<TcxEditorRow>();
+            row->Properties()->SetCaption(kind.name);
+            row->Properties()->DataBinding()->SetValueType(kind.valueType);
+            row->Properties()->SetEditPropertiesClass(kind.properties);
+            if (kind.setUp)
+                kind.setUp(row->Properties()->EditProperties());
+            rows[kind.name] = row;
+        }
+        grid->DataController()->SetRecordCount(1);
+        grid->HandleNeeded();
+        grid->LayoutChanged();
+    }
+    TcxCustomTextEdit* CellEditor()
+    {
+        return grid->GetIsEditing() ? dynamic_cast<TcxCustomTextEdit*>(grid->GetInplaceEditor()) : nullptr;
+    }
+    // The roads of typing and committing go to the grid itself: its first character (or the
+    // composition) opens the cell's editor, which takes the rest. A paste goes to the editor
+    // opened by F2, all of its text selected.
+    Variant InAGridCell(const Kind& kind, const Text& text, Road road, Given& g)
+    {
+        TcxEditorRow* row = rows[kind.name];
+        row->Properties()->SetValue(kind.initial);
+        grid->SetFocus();
+        grid->SetFocusedRow(row);
+        vcl::DrainPostedMessages();
+        const QString t = QString::fromUtf8(text.text);
+        if (!GivesAtOnce(road) || road == Roads::ByOneCommit) {
+            TypeOrCommitTo(grid->Peer(), t, road);
+            if (TcxCustomTextEdit* e = CellEditor())
+                g.shown = FieldText(e);
+        } else {
+            // F2 leaves the field as a typed key finds it (all selected, or the caret at the start
+            // where the kind does not select on entry).
+            QTest::keyClick(grid->Peer(), Qt::Key_F2);
+            vcl::DrainPostedMessages();
+            TcxCustomTextEdit* e = CellEditor();
+            EXPECT_NE(e, nullptr) << kind.name << ": F2 opened no editor";
+            if (e)
+                g = GiveTo(e, text, road);
+        }
+        const Variant stored = Leave(CellEditor(), [&] { return row->Properties()->GetValue(); });
+        if (grid->GetIsEditing())
+            grid->CancelEdit();
+        return stored;
+    }
+    // A text typed by keys or committed by an input method (whole, a character or a word at a
+    // time) to a host, which opens its editor with the first of it.
+    static void TypeOrCommitTo(QWidget* to, const QString& t, Road road)
+    {
+        switch (road) {
+        case Roads::ByKeys:
+            for (QChar c : t)
+                QTest::sendKeyEvent(QTest::Click, to, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+            break;
+        case Roads::ByOneCommit: Ime(to, {}, t); break;
+        default: {
+            const int word = road == Roads::ByCommitEach ? 1 : 2;
+            for (int i = 0; i < t.size(); i += word) {
+                Ime(to, "x", {});
+                Ime(to, {}, t.mid(i, word));
+            }
+            break;
+        }
+        }
+        vcl::DrainPostedMessages();
+    }
+    // An input method's event, to the focus widget of the moment (as Qt sends it), else to `to`.
+    static void Ime(QWidget* to, const QString& preedit, const QString& commit)
+    {
+        QInputMethodEvent ev(preedit, {});
+        ev.setCommitString(commit);
+        QCoreApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : to, &ev);
+        vcl::DrainPostedMessages();
+    }
+
+    // ---- the filter builder: a condition on the host grid's row of the kind, its value edited
+    void MakeBuilder()
+    {
+        host = new HostGrid(form);
+        for (const Kind& kind : Kinds()) {
+            auto* row = host->Add<TcxEditorRow>();
+            row->Properties()->SetCaption(kind.name);
+            row->Properties()->DataBinding()->SetValueType(kind.valueType);
+            row->Properties()->SetEditPropertiesClass(kind.properties);
+            if (kind.setUp)
+                kind.setUp(row->Properties()->EditProperties());
+        }
+        builder = new TcxFilterControl(form);
+        builder->SetBounds(0, 0, 480, 260);
+        builder->SetParent(form);
+        builder->HandleNeeded();
+        builder->SetLinkComponent(host);
+    }
+    bool Filterable(const Kind& kind)
+    {
+        return FilterEditsController()->FindHelper(kind.properties.Meta()) != nullptr;
+    }
+    TcxCustomTextEdit* ValueEditor() { return dynamic_cast<TcxCustomTextEdit*>(builder->ValueEditor()); }
+    Variant InTheFilterBuilder(int index, const Kind& kind, const Text& text, Road road, Given& g)
+    {
+        builder->Clear();
+        builder->AddCondition(nullptr);
+        auto* c = dynamic_cast<TcxConditionViewInfo*>(builder->Rows(1));
+        EXPECT_NE(c, nullptr);
+        if (!c)
+            return {};
+        c->SetItem(index);
+        for (TcxFilterControlOperator op : {fcoEqual, fcoLike})
+            if (c->SupportedOperators().Contains(op)) {
+                c->SetOperator(op);
+                break;
+            }
+        c->InitValues(false);
+        c->Values()->Items(0)->Value = kind.initial;
+        c->Values()->Items(0)->ValueText = VarToStr(kind.initial);
+        builder->LayoutChanged();
+        builder->SetFocus();
+        builder->SetFocusedRow(c);
+        builder->RowNavigate(fhtValue, 0);
+        vcl::DrainPostedMessages();
+        const QString t = QString::fromUtf8(text.text);
+        if (!GivesAtOnce(road) || road == Roads::ByOneCommit) {
+            TypeOrCommitTo(builder->Peer(), t, road);
+            if (TcxCustomTextEdit* e = ValueEditor())
+                g.shown = FieldText(e);
+        } else {
+            // Enter leaves the field as a typed key finds it.
+            QTest::keyClick(builder->Peer(), Qt::Key_Return);
+            vcl::DrainPostedMessages();
+            TcxCustomTextEdit* e = ValueEditor();
+            EXPECT_NE(e, nullptr) << kind.name << ": Enter opened no value editor";
+            if (e)
+                g = GiveTo(e, text, road);
+        }
+        // Enter takes the value (Ctrl+Enter in a memo, where Enter is a line break); a value the
+        // editor refuses keeps it open, and Esc gives it up.
+        if (TcxCustomTextEdit* e = ValueEditor()) {
+            QTest::keyClick(Roads::Field(e), Qt::Key_Return,
+                            dynamic_cast<TcxMemo*>(e) ? Qt::ControlModifier : Qt::NoModifier);
+            vcl::DrainPostedMessages();
+        }
+        if (TcxCustomTextEdit* e = ValueEditor()) {
+            const Variant refused("(refused: \"" + FieldText(e) + "\")");
+            QTest::keyClick(Roads::Field(e), Qt::Key_Escape);
+            vcl::DrainPostedMessages();
+            EXPECT_EQ(builder->ValueEditor(), nullptr) << kind.name << ": Esc did not end the value's editor";
+            return refused;
+        }
+        return c->Values()->Items(0)->Value;
+    }
+
+    std::unique_ptr<rtl::ILocaleService> previousLocale;
+    TcxTextEdit* other = nullptr;
+    TcxVerticalGrid* grid = nullptr;
+    std::map<std::string, TcxEditorRow*> rows;
+    HostGrid* host = nullptr;
+    TcxFilterControl* builder = nullptr;
+
+    // Plays the table on one host: every kind and text, the reference road first. `grid`: the
+    // host opens the editor by the first key (the popup's own key is its popup's).
+    void PlayTable(const std::function<Variant(int, const Kind&, const Text&, Road, Given&)>& on,
+                   const std::function<bool(const Kind&)>& hosts = {}, bool grid = false)
+    {
+        const std::vector<Kind> kinds = Kinds();
+        const Text nothing{"", 0, true};
+        for (int k = 0; k < int(kinds.size()); ++k) {
+            const Kind& kind = kinds[std::size_t(k)];
+            if (hosts && !hosts(kind))
+                continue;
+            Given none;
+            const std::string untouched = Shown(on(k, kind, nothing, kReference, none));
+            for (const Text& text : kTexts) {
+                if (!Takes(kind, text))
+                    continue;
+                const std::string row = std::string(kind.name) + " \"" + Short(text.text) + "\" by ";
+                Given ref;
+                const std::string reference = Shown(on(k, kind, text, kReference, ref));
+                EXPECT_TRUE(ref.undone) << row << "the reference road: one Ctrl+Z did not give the text back";
+                // Where the kind takes nothing of the whole text, its pieces are texts of their own.
+                const bool takenWhole = reference != untouched;
+                const bool keypad = kind.number && (QString::fromUtf8(text.text).contains(u',') ||
+                                                    QString::fromUtf8(text.text).contains(QChar(0xFF0C)));
+                std::string typed;
+                for (Road road : kRoads) {
+                    if (road == kReference || (road == Roads::ByKeys && !text.typeable) ||
+                        (road == Roads::ByKeys && grid && kind.firstKeyToPopup))
+                        continue;
+                    Given g;
+                    const std::string stored = Shown(on(k, kind, text, road, g));
+                    const std::string trace = row + Roads::RoadName(road) + " (shown \"" + Short(g.shown.c_str()) +
+                                              "\", untouched " + untouched + ")";
+                    const bool keys = road == Roads::ByKeys || road == Roads::ByCommitEach;
+                    if (GivesAtOnce(road) || (takenWhole && !(keys && keypad))) {
+                        EXPECT_EQ(stored, reference) << trace << " stored " << stored << ", the reference " << reference;
+                    }
+                    // Typed keys and characters committed one at a time are the same keys.
+                    if (road == Roads::ByKeys) {
+                        typed = stored;
+                    } else if (road == Roads::ByCommitEach && text.typeable && !(grid && kind.firstKeyToPopup)) {
+                        EXPECT_EQ(stored, typed) << trace << " stored " << stored << ", typed " << typed;
+                    }
+                    EXPECT_TRUE(g.undone) << trace << ": one Ctrl+Z did not give the text back";
+                }
+            }
+        }
+    }
+    static std::string Short(const char* text)
+    {
+        const QString t = QString::fromUtf8(text);
+        return t.size() > 16 ? (t.left(12) + "...").toStdString() : t.toStdString();
+    }
+};
+
+TEST_F(TextRoadsTable, OnAForm)
+{
+    ASSERT_TRUE(Activate(form));
+    PlayTable([this](int, const Kind& kind, const Text& text, Road road, Given& g) {
+        return OnAForm(kind, text, road, g);
+    });
+}
+
+TEST_F(TextRoadsTable, InAVerticalGridsCell)
+{
+    MakeGrid();
+    ASSERT_TRUE(Activate(form));
+    PlayTable([this](int, const Kind& kind, const Text& text, Road road, Given& g) {
+        return InAGridCell(kind, text, road, g);
+    }, {}, true);
+}
+
+TEST_F(TextRoadsTable, AsAFilterBuildersValue)
+{
+    MakeBuilder();
+    ASSERT_TRUE(Activate(form));
+    PlayTable([this](int index, const Kind& kind, const Text& text, Road road, Given& g) {
+        return InTheFilterBuilder(index, kind, text, road, g);
+    }, [this](const Kind& kind) { return Filterable(kind); });
+}
+
+} // namespace
