@@ -385,6 +385,38 @@ TEST_F(BlobEditTest, ACharacterTypedOnTheClosedEditorReplacesTheMemoText)
     }
 }
 
+// The memo popup's scroll bars, asked for with its word wrap off, are drawn where they lie: what
+// the popup shows there is what the bars paint, the second opening as the first.
+TEST_F(BlobEditTest, TheMemoPopupsBarsAreDrawnWhereTheyLie)
+{
+    std::string lines;
+    for (int i = 0; i < 40; ++i)
+        lines += "第 " + std::to_string(i) + " 行 " + std::string(60, 'w') + "\r\n";
+    edit->Properties()->SetBlobEditKind(bekMemo);
+    edit->Properties()->SetMemoScrollBars(ssBoth);
+    edit->Properties()->SetMemoWordWrap(false);
+    edit->SetEditValue(Variant(lines));
+    for (int opening = 1; opening <= 2; ++opening) {
+        Open();
+        vcl::DrainPostedMessages();
+        TcxPopupMemo* memo = Memo();
+        QWidget* window = edit->PopupWindow()->Peer();
+        for (TcxControlScrollBar* bar : {memo->VScrollBar(), memo->HScrollBar()}) {
+            const char* which = bar == memo->VScrollBar() ? "vertical" : "horizontal";
+            ASSERT_NE(bar, nullptr) << which;
+            ASSERT_TRUE(bar->Visible()) << which << ", opening " << opening;
+            const QImage drawn = bar->Peer()->grab().toImage();
+            const QPoint at = bar->Peer()->mapTo(window, QPoint(0, 0));
+            const QImage shown = window->grab(QRect(at, bar->Peer()->size())).toImage();
+            EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32))
+                << which << ", opening " << opening;
+        }
+        SaveTestPicture(window->grab().toImage(), opening == 1 ? "blob-memo-popup-bars.png" : "blob-memo-popup-bars-2.png");
+        Key(Memo(), Qt::Key_Escape);
+        WaitClosed();
+    }
+}
+
 TEST_F(BlobEditTest, APictureOpensInThePopupImage)
 {
     HoldPicture(40, 30);

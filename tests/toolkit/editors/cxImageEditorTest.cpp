@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -415,6 +416,69 @@ TEST_F(CxImageEditorTest, ADamagedPictureFileSaysThePictureCannotBeRead)
         vcl::DrainPostedMessages();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0], cxGetResourceString(&cxSEditPictureNotReadable));
+        EXPECT_EQ(image->Picture()->GetWidth(), 9);
+        EXPECT_EQ(VarToStr(image->EditValue()), VarToStr(value));
+    }
+    Application->OnException = nullptr;
+}
+
+// A file chosen in the load dialog that is no picture file at all (a folder, a file the user may
+// not read, a file gone since, a link to nothing): the user is told in the editor's words, and the
+// picture and the value stay.
+TEST_F(CxImageEditorTest, AChosenFileThatIsNoPictureFileSaysSoAndKeepsThePicture)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        picture.save(&buffer, "PNG");
+    }
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return dir.filePath(name);
+    };
+    QDir(dir.path()).mkdir("folder.png");
+    const QString locked = write("locked.png", png);
+    QFile::setPermissions(locked, QFileDevice::WriteOwner);
+    QFile::link(dir.filePath("nowhere.png"), dir.filePath("dangling.png"));
+    const std::pair<const char*, QString> files[] = {
+        {"a folder named .png", dir.filePath("folder.png")},
+        {"a file the user may not read", locked},
+        {"a file gone since", dir.filePath("gone.png")},
+        {"a link to nothing", dir.filePath("dangling.png")},
+    };
+    std::vector<std::string> told;
+    Application->OnException = [&](TObject*, const Exception& e) { told.push_back(e.Message); };
+    SetMenuPresenter([](TPopupMenu* menu, TPoint) -> TMenuItem* {
+        for (int i = 0; i < menu->Items()->Count(); ++i)
+            if (menu->Items()->Items(i)->Tag == pmiLoad)
+                return menu->Items()->Items(i);
+        return nullptr;
+    });
+    SetPicture(9, 7, clBlue);
+    const Variant value = image->EditValue();
+    for (const auto& file : files) {
+        const char* name = file.first;
+        const QString path = file.second;
+        SCOPED_TRACE(name);
+        if (std::string(name) == "a file the user may not read" && QFileInfo(path).isReadable())
+            continue;   // the superuser reads every file
+        SetPictureDialogs({[&](const std::string&, std::string& chosen) {
+                               chosen = path.toStdString();
+                               return true;
+                           },
+                           {}});
+        told.clear();
+        QTest::mouseClick(image->Peer(), Qt::RightButton, {}, QPoint(30, 30));
+        vcl::DrainPostedMessages();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], cxGetResourceString(&cxSEditPictureNotReadable));
         EXPECT_EQ(image->Picture()->GetWidth(), 9);
         EXPECT_EQ(VarToStr(image->EditValue()), VarToStr(value));
     }
