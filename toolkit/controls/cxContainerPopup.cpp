@@ -551,6 +551,9 @@ void TcxCustomPopupWindow::RunModalLoop()
         if (vcl::PeekMessage(m, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE) &&
             (m.wParam == VK_RETURN || m.wParam == VK_MENU || m.wParam == VK_SPACE))
             vcl::PeekMessage(m, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_REMOVE);
+        // Looking at the queue runs the hooks of the input it collects, which may free the popup.
+        if (!alive)
+            break;
         if (ModalResult() != mrNone) {
             const bool canClose = CloseQuery();   // a handler may free the popup's editor
             if (!alive)

@@ -303,6 +303,39 @@ TEST_F(VGridCustomizingTest, ARowDraggedOntoTheListIsHiddenAndDraggedBackShown)
     EXPECT_EQ(Listed(list), std::vector<TcxCustomRow*>{hiddenRow});
 }
 
+// The form moved over the grid's right half, as a user does when the grid fills the screen: a row
+// dragged from the part of the grid left free and dropped on the form's list where the form stands
+// over the grid goes to the form, not to the grid under it (the press on the grid activated the
+// grid's form, which the form stays above).
+TEST_F(VGridCustomizingTest, ARowDroppedOnTheFormStandingOverTheGridGoesToTheForm)
+{
+    Build();
+    Open();
+    TcxVerticalGridItemsCustomizeListBox* list = C()->RowList();
+    const TPoint gridOrigin = g->ClientToScreen({0, 0});
+    C()->Form()->SetBounds(gridOrigin.X + 100, gridOrigin.Y - 20, C()->Form()->Width(), C()->Form()->Height());
+    vcl::DrainPostedMessages();
+    TcxCustomRow* power = g->RowByCaption("Power");
+    const TPoint press = HeaderPoint(power);
+    ASSERT_LT(press.X, 100);
+    // A point of the list that lies over the grid's rows.
+    const TPoint drop = list->ScreenToClient(g->ClientToScreen({150, 40}));
+    ASSERT_TRUE(cxRectPtIn(list->GetClientRect(), drop));
+    {
+        QObject timers;
+        QTimer::singleShot(20, &timers, [&] { QTest::mouseMove(g->Peer(), QPoint(press.X + 15, press.Y)); });
+        QTimer::singleShot(1500, &timers, [] { ReleaseCapture(); });
+        QTest::mousePress(g->Peer(), Qt::LeftButton, {}, QPoint(press.X, press.Y));
+    }
+    ASSERT_TRUE(g->Dragging());
+    ASSERT_TRUE(form->Active());
+    QTest::mouseMove(g->Peer(), QPoint(150, 40));
+    QTest::mouseRelease(g->Peer(), Qt::LeftButton, {}, QPoint(150, 40));
+    EXPECT_FALSE(g->Dragging());
+    EXPECT_FALSE(power->Visible());
+    EXPECT_EQ(Listed(list), (std::vector<TcxCustomRow*>{power, hiddenRow}));
+}
+
 // A category dropped on the form takes the descendants that may go with it; one that may not
 // moves up to the category's parent and stays in the grid. A row dragged back from the form onto
 // another row's indent (the insert cursor) lands before that row.
