@@ -226,10 +226,9 @@ TEST(FieldTextRoads, TextTheFieldRefusesKeepsTheUndoOfTheKeysBefore)
     }
 }
 
-// Ctrl+Z after text put in by any road gives back the text as it stood before.
-// Off until a change the filter alters is kept in the edit's undo history: the edit drops its
-// history when the filter hands back a text other than the one the change made.
-TEST(FieldTextRoads, DISABLED_UndoAfterEachRoadGivesBackTheTextBefore)
+// Ctrl+Z after text put in by any road gives back the text as it stood before, the changes the
+// filter alters (a paste it takes in part, a byte after which it adds a blank) as well.
+TEST(FieldTextRoads, UndoAfterEachRoadGivesBackTheTextBefore)
 {
     TFieldWindow f;
     ASSERT_TRUE(f.focused);
@@ -248,6 +247,30 @@ TEST(FieldTextRoads, DISABLED_UndoAfterEachRoadGivesBackTheTextBefore)
     }
 }
 
+// A paste the filter takes in part is a step of its own, as one it takes whole: Ctrl+Z after the
+// keys typed next takes back those keys, and only the second Ctrl+Z the paste.
+TEST(FieldTextRoads, APasteTheFilterAltersIsAStepOfItsOwn)
+{
+    TFieldWindow f;
+    ASSERT_TRUE(f.focused);
+    const TStart start{"digits, caret at the end", TKeyFilterKind::Digit, 12, QStringLiteral("12"), 2, 0};
+    for (const auto& [road, name] : Roads) {
+        if (road == TRoad::Keys || road == TRoad::InputMethod || road == TRoad::Drop)
+            continue;  // typed keys and the edit's own drop or commit join the typing around them
+        for (const QString& text : {QStringLiteral("45"), QStringLiteral("4电z5")}) {
+            SCOPED_TRACE(std::string(name) + " of \"" + text.toStdString() + "\"");
+            f.Prepare(start);
+            Put(f.edit, TRoad::Keys, QStringLiteral("3"));
+            Put(f.edit, road, text);
+            Put(f.edit, TRoad::Keys, QStringLiteral("6"));
+            ASSERT_EQ(f.edit->text().toStdString(), "123456");
+            Key(f.edit, Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A)));
+            EXPECT_EQ(f.edit->text().toStdString(), "12345") << "Ctrl+Z took back more than the key after the paste";
+            Key(f.edit, Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A)));
+            EXPECT_EQ(f.edit->text().toStdString(), "123") << "the second Ctrl+Z did not take back the paste alone";
+        }
+    }
+}
 
 // The same in the main window: the operator clicks into "密码", selects it with Ctrl+A, slips on
 // a key the field refuses, types the new password and leaves with Tab; the meter takes the new
