@@ -219,17 +219,9 @@ TEST(FieldTextRoads, ThePasswordTypedOverItsSelectionAfterARefusedKeyIsTheMeters
     ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }));
     QTest::mouseClick(w.EditPw, Qt::LeftButton, Qt::NoModifier, QPoint(4, w.EditPw->height() / 2));
     ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.EditPw; }));
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    Key(focus, Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
-    // Each key where the focus is as it comes (checked there: none fails the test).
-    const auto atFocus = [](int key, const QString& text) {
-        if (QWidget* now = testkeys::Focus())
-            Key(now, key, Qt::NoModifier, text);
-    };
-    for (const QChar c : QStringLiteral("g123456"))
-        atFocus(Qt::Key_unknown, QString(c));
-    atFocus(Qt::Key_Tab, QStringLiteral("\t"));
+    KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+    Put(w.EditPw, TRoad::Keys, QStringLiteral("g123456"));
+    KeyClick(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
     EXPECT_EQ(w.EditPw->text().toStdString(), "123456");
     const std::uint8_t* password = w.Meter->GetPassword();
     EXPECT_EQ(password[0], 0x56);

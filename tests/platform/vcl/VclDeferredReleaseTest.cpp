@@ -327,7 +327,7 @@ TEST_F(VclDeferredReleaseTest, AHandlerThatTheProgramsOwnCallFiresFreesItsContro
         auto* next = Make<TEdit>("Next", {10, 100, 130, 124});
         next->Free();
         EXPECT_EQ(destroyed, 1);
-        EXPECT_TRUE(SpinUntil([this] { return destroyed == 2; }, 1000));
+        EXPECT_TRUE(SpinUntil([this] { return destroyed == 2; }));
         EXPECT_EQ(rtl::PendingFreeCount(), 0);
         ExpectTheFormWorks();
         other->SetText("");
@@ -369,7 +369,7 @@ TEST_F(VclDeferredReleaseTest, AFormWhoseOnDestroyRaisesIsTornDownInOrderAndTheF
         Application->OnException = [&told](rtl::TObject*, rtl::Exception& e) { told.push_back(e.Message); };
         ASSERT_TRUE(Activate(doomed));
         road.free(*this, doomed);
-        EXPECT_TRUE(SpinUntil([&] { return order.size() == 2; }, 1000));
+        EXPECT_TRUE(SpinUntil([&] { return order.size() == 2; }));
         EXPECT_EQ(order, (std::vector<std::string>{"field", "form"}));
         EXPECT_EQ(told, std::vector<std::string>{"设置无法保存"});
         Application->OnException = nullptr;
@@ -399,7 +399,7 @@ TEST_F(VclDeferredReleaseTest, FreedInsideAModalLoop)
     });
     EXPECT_EQ(dialog->ShowModal(), mrOk);
     EXPECT_EQ(destroyedInLoop, 0);
-    EXPECT_TRUE(SpinUntil([this] { return destroyed == 1; }, 1000));
+    EXPECT_TRUE(SpinUntil([this] { return destroyed == 1; }));
     dialog->Free();
 
     // Opened by a click: the freed form waits for the click to end.

@@ -571,7 +571,7 @@ TEST_F(VclHintTest, OnShowHintFreesTheHintWindowAndTheNextHintMakesANewOne)
     QTest::mouseMove(form->Peer(), QPoint(250, 150));
     QTest::mouseMove(a->Peer(), QPoint(6, 6));
     ASSERT_TRUE(SpinUntil([&] { return freed; }));
-    SpinUntil([] { return false; }, 20);
+    ASSERT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; }));   // the freed hint window has gone
     QTest::mousePress(a->Peer(), Qt::LeftButton, {}, QPoint(6, 6));
     EXPECT_FALSE(HintShown());
     QTest::mouseRelease(a->Peer(), Qt::LeftButton, {}, QPoint(6, 6));

@@ -190,7 +190,7 @@ TEST_F(VclFormLifetimeTest, AModalFormFreedByItsShowCloseOrHideHandlerEndsItsLoo
         answer.MayEndFirst();
         EXPECT_EQ(form->ShowModal(), c.result);
         EXPECT_FALSE(alive);
-        EXPECT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; }, 1000));
+        EXPECT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; }));
         EXPECT_TRUE(other->Enabled());
         ASSERT_TRUE(Activate(other));
         otherEdit->SetFocus();

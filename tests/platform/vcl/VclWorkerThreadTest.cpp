@@ -93,7 +93,7 @@ TEST_F(VclWorkerThreadTest, AWorkerFreesAtOnceWhileTheMainThreadDefersItsControl
             ++waited;
         ++ticks;
     });
-    const bool enough = SpinUntil([&] { return ticks >= 200 && worker.rounds >= 2000; }, 20000);
+    const bool enough = SpinUntil([&] { return ticks >= 200 && worker.rounds >= 2000; });
     timer->SetEnabled(false);
     worker.Terminate();
     worker.WaitFor();
@@ -101,7 +101,7 @@ TEST_F(VclWorkerThreadTest, AWorkerFreesAtOnceWhileTheMainThreadDefersItsControl
     EXPECT_EQ(waited, ticks);
     EXPECT_EQ(worker.late, 0);
     EXPECT_EQ(worker.destroyed, 2 * worker.rounds);
-    SpinUntil([] { return rtl::PendingFreeCount() == 0; }, 1000);
+    SpinUntil([] { return rtl::PendingFreeCount() == 0; });
     EXPECT_EQ(rtl::PendingFreeCount(), 0);
     form->Free();
 }

@@ -556,7 +556,7 @@ TEST_F(CxContainerTest, TheInnerControlOutlivesItsContainer)
     };
     SendKey(edit->Box()->Widget(), Qt::Key_A, "a");
     EXPECT_EQ(c, nullptr);
-    EXPECT_TRUE(SpinUntil([edit] { return edit->Parent() == nullptr; }, 1000));
+    EXPECT_TRUE(SpinUntil([edit] { return edit->Parent() == nullptr; }));
     edit->SetParent(form);
     edit->SetFocus();
     SendKey(edit->Box()->Widget(), Qt::Key_B, "b");

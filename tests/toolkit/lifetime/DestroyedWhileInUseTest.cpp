@@ -200,7 +200,7 @@ TEST_F(DestroyedWhileInUse, AGridFreedWhileTheUserPansItLeavesNoAnchorAndNoPanni
         EXPECT_EQ(shownAnchors(), 0);
         EXPECT_EQ(Screen->Cursor(), crDefault);
         EXPECT_EQ(GetCapture(), nullptr);
-        SpinUntil([] { return rtl::PendingFreeCount() == 0; }, 1000);
+        SpinUntil([] { return rtl::PendingFreeCount() == 0; });
         ExpectTheFormWorks();
     }
 }

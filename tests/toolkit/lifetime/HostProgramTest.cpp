@@ -139,7 +139,7 @@ public:
             if (alive)
                 object->Free();
         loose_.clear();
-        SpinUntil([] { return rtl::PendingFreeCount() == 0; }, 1000);
+        SpinUntil([] { return rtl::PendingFreeCount() == 0; });
     }
     // An object of the row that no form owns (a data controller): freed after the row unless a
     // handler freed it.
@@ -177,7 +177,7 @@ public:
                 made = true;
                 call();
             });
-            EXPECT_TRUE(SpinUntil([&made] { return made; }, 2000)) << "the timer never ticked";
+            EXPECT_TRUE(SpinUntil([&made] { return made; })) << "the timer never ticked";
             timer->Free();
             break;
         }
@@ -244,7 +244,7 @@ public:
         if (freedByTheCall)
             RecordProperty("freedByTheCall", "yes");
         EXPECT_FALSE(rtl::Dispatching());
-        EXPECT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; }, 2000)) << "what was freed never went";
+        EXPECT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; })) << "what was freed never went";
         if (component) {
             EXPECT_TRUE(watcher.told || fired == 0) << "the freed object never went";
         }

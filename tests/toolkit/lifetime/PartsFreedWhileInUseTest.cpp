@@ -908,8 +908,7 @@ TEST_F(PartsFreedWhileInUse, TheGridChangedAtLargeWhileItWalksItsLayout)
             // nothing waiting (a handler asking for a layout every time it is read must not
             // make every layout paint and every paint lay out again).
             int before = -1;
-            EXPECT_TRUE(SpinUntil([&] { return std::exchange(before, calls) == calls && rtl::PendingFreeCount() == 0; },
-                                  5000))
+            EXPECT_TRUE(SpinUntil([&] { return std::exchange(before, calls) == calls && rtl::PendingFreeCount() == 0; }))
                 << "the grid lays itself out and paints without end (" << calls << " calls of the handler)";
             if (c.rowsAfter < 0) {
                 EXPECT_EQ(grid, nullptr);
