@@ -1,6 +1,7 @@
 // The vertical grid's hit test, cell navigator and controller, driven by real Qt input where
 // input is concerned.
 #include "tests/toolkit/grid/VGridPaintTestSupport.h"
+#include "tests/common/FocusKeys.h"
 
 #include <QTest>
 #include <QTimer>
@@ -614,7 +615,7 @@ TEST_F(VGridControllerTest, ARefusedValueKeepsTheFocusedRowWithItsEditorOnEveryR
             Focus();
             Key(grid, Qt::Key_F2);   // the value selected whole: what is typed takes its place
             ASSERT_TRUE(grid->GetIsEditing());
-            QTest::keyClicks(QApplication::focusWidget(), refused ? "999" : "5");
+            testkeys::Keys(refused ? QStringLiteral("999") : QStringLiteral("5"));
             vcl::DrainPostedMessages();
             const std::string typed = VarToStr(grid->GetInplaceEditor()->GetEditingValue());
             shown.clear();

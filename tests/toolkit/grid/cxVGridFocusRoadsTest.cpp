@@ -3,6 +3,7 @@
 // in each layout of the grid. After each move the focused record is shown, and what the user
 // types then opens its editor there and is stored in that record alone.
 #include "tests/toolkit/grid/VGridTestSupport.h"
+#include "tests/common/FocusKeys.h"
 
 #include "toolkit/editors/cxNavigator.h"
 #include "toolkit/editors/cxTextEdit.h"
@@ -188,7 +189,7 @@ TEST_F(VGridFocusRoadsTest, TheFocusedRecordIsShownAndTakesTypedKeysWhateverMove
             vcl::DrainPostedMessages();
             ASSERT_TRUE(vgrid->GetIsEditing());
             EXPECT_TRUE(FocusedRecordShown());
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            testkeys::Key(Qt::Key_Return);
             vcl::DrainPostedMessages();
             vgrid->DataController()->Post(false);
             for (int r = 0; r < vgrid->DataController()->GetRowCount(); ++r)
