@@ -1,9 +1,11 @@
 #include "platform/rtl/Object.h"
 #include "platform/rtl/FreeDeferral.h"
+#include "platform/rtl/LoopFrees.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThread>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -57,7 +59,19 @@ struct PendingFrees {
     bool finishing = false;
     std::vector<TObject*> order;
     std::unordered_map<const TObject*, std::size_t> slot;
+    // When each object of the kinds that note it was made (LoopFrees.h).
+    std::uint64_t made = 0;
+    std::unordered_map<const TObject*, std::uint64_t> madeAt;
+    // The event loops run inside a dispatch (a dialog's), innermost last: the loop's level, the
+    // depth of the dispatch that runs it and what had been made when it began.
+    struct Loop {
+        int level, depth;
+        std::uint64_t made;
+    };
+    std::vector<Loop> loops;
 };
+
+void FinishMadeSinceIn(PendingFrees& p, std::uint64_t mark);
 
 PendingFrees& P()
 {
@@ -66,6 +80,26 @@ PendingFrees& P()
 }
 
 void (*releaseFailureHandler)() = nullptr;
+
+// The delayed destruction of one object; a teardown that fails goes to the application's
+// handler, and the object is deleted all the same.
+void Destroy(TObject* object)
+{
+    try {
+        object->BeforeDestruction();
+    } catch (...) {
+        try {
+            if (!releaseFailureHandler)
+                throw;
+            releaseFailureHandler();
+        } catch (const std::exception& e) {
+            qWarning("rtl: a teardown failed: %s", e.what());
+        } catch (...) {
+            qWarning("rtl: a teardown failed");
+        }
+    }
+    delete object;
+}
 
 // Destroys what waits, in the order it was freed, as a Free outside any dispatch would: what
 // one of them frees on its way is freed at once. Objects withdrawn meanwhile (by a dispatch
@@ -78,23 +112,8 @@ void FinishPendingFrees()
         return;
     p.finishing = true;
     for (std::size_t i = 0; i < p.order.size(); ++i) {
-        TObject* object = p.order[i];
-        if (!object)
-            continue;
-        try {
-            object->BeforeDestruction();
-        } catch (...) {
-            try {
-                if (!releaseFailureHandler)
-                    throw;
-                releaseFailureHandler();
-            } catch (const std::exception& e) {
-                qWarning("rtl: a teardown failed: %s", e.what());
-            } catch (...) {
-                qWarning("rtl: a teardown failed");
-            }
-        }
-        delete object;
+        if (TObject* object = p.order[i])
+            Destroy(object);
     }
     p.order.clear();
     p.finishing = false;
@@ -102,10 +121,27 @@ void FinishPendingFrees()
 
 // The event loop tells when it wakes and before it waits; with no dispatch running then, none
 // of the program's code that was running when the objects were freed is left on the stack.
+// A loop run inside a dispatch (a dialog opened by a click) tells the same between its turns: the
+// code that runs it holds nothing made since it began, so what was made and dropped since goes
+// (LoopFrees.h); a notice from inside a handler (a deeper dispatch) changes nothing.
 void FinishWhenIdle()
 {
-    if (P().depth == 0)
+    auto& p = P();
+    if (p.depth == 0) {
+        p.loops.clear();
         FinishPendingFrees();
+        return;
+    }
+    const int level = QThread::currentThread()->loopLevel();
+    while (!p.loops.empty() && p.loops.back().level > level)
+        p.loops.pop_back();
+    if (p.loops.empty() || p.loops.back().level < level || p.loops.back().depth != p.depth) {
+        if (!p.loops.empty() && p.loops.back().level == level)
+            p.loops.pop_back();
+        p.loops.push_back({level, p.depth, p.made});
+        return;
+    }
+    FinishMadeSinceIn(p, p.loops.back().made);
 }
 
 // Whether the main thread's event loop will destroy what waits (there is an application).
@@ -149,9 +185,48 @@ int PendingFreeCount() { return int(P().slot.size()); }
 
 void SetReleaseFailureHandler(void (*handler)()) { releaseFailureHandler = handler; }
 
+void NoteMade(const TObject* object)
+{
+    if (OnEventThread()) {
+        auto& p = P();
+        p.madeAt[object] = ++p.made;
+    }
+}
+
+std::uint64_t MadeMark() { return P().made; }
+
+void FinishMadeSince(std::uint64_t mark) { FinishMadeSinceIn(P(), mark); }
+
+namespace {
+void FinishMadeSinceIn(PendingFrees& p, std::uint64_t mark)
+{
+    if (p.finishing || p.slot.empty() || p.madeAt.empty())
+        return;
+    p.finishing = true;
+    // What one of them frees on its way waits behind it in the list and is taken in turn.
+    for (std::size_t i = 0; i < p.order.size(); ++i) {
+        TObject* object = p.order[i];
+        if (!object)
+            continue;
+        const auto made = p.madeAt.find(object);
+        if (made == p.madeAt.end() || made->second <= mark)
+            continue;
+        p.order[i] = nullptr;
+        p.slot.erase(object);
+        Destroy(object);
+    }
+    // Nothing waits any more: the list starts again.
+    if (p.slot.empty())
+        p.order.clear();
+    p.finishing = false;
+}
+} // namespace
+
 TObject::~TObject()
 {
     auto& p = P();
+    if (!p.madeAt.empty())
+        p.madeAt.erase(this);
     if (p.slot.empty())
         return;
     // A waiting object destroyed by other means (a plain delete) is not destroyed again.

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Text.h"
+#include "platform/rtl/LoopFrees.h"
 #include "platform/rtl/Updates.h"
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/Input.h"
@@ -346,7 +347,11 @@ TModalResult TCustomForm::ShowModal()
         if (alive)
             modalResult_ = mrNone;
         QEventLoop loop;
+        const std::uint64_t loopBegan = rtl::MadeMark();
         for (;;) {
+            // Between two turns: what the turns made and dropped does not pile up for the
+            // whole session (LoopFrees.h).
+            rtl::FinishMadeSince(loopBegan);
             if (!alive || Application->Terminated())
                 break;
             if (modalResult_ != mrNone) {
