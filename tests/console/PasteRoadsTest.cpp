@@ -425,7 +425,6 @@ TEST(PasteRoads, WhatTheLineCarriesAfterAnUndoIsWhatTheFieldShows)
         return replies.empty() ? Bytes() : replies[0];
     };
     struct TField {
-        const char* Id;  // the test's name for it
         const char* Name;
         QLineEdit* Edit;
         QString Typed;
