@@ -470,7 +470,7 @@ TEST(PasteRoads, WhatTheLineCarriesAfterAnUndoIsWhatTheFieldShows)
             }
         }
     };
-    check({"Password", "密码", w.EditPw, QStringLiteral("123456"), writeDate});
+    check({"密码", w.EditPw, QStringLiteral("123456"), writeDate});
 
     w.TmiTstHmdClick(2);
     QTest::mouseClick(w.TbtnCmdRd9010, Qt::LeftButton);
