@@ -69,6 +69,8 @@ struct PendingFrees {
         std::uint64_t made;
     };
     std::vector<Loop> loops;
+    // The level of event loops each running dispatch began at, innermost last.
+    std::vector<int> levelAtEntry;
 };
 
 void FinishMadeSinceIn(PendingFrees& p, std::uint64_t mark);
@@ -133,6 +135,10 @@ void FinishWhenIdle()
         return;
     }
     const int level = QThread::currentThread()->loopLevel();
+    // Only a loop the innermost dispatch started (its code waits in it), not a dispatch's own
+    // look at the queue, whose code goes on after it.
+    if (p.levelAtEntry.empty() || level <= p.levelAtEntry.back())
+        return;
     while (!p.loops.empty() && p.loops.back().level > level)
         p.loops.pop_back();
     if (p.loops.empty() || p.loops.back().level < level || p.loops.back().depth != p.depth) {
@@ -166,11 +172,17 @@ bool OnEventThread() { return TThread::IsMainThread(); }
 
 } // namespace
 
-DispatchScope::DispatchScope() { ++P().depth; }
+DispatchScope::DispatchScope()
+{
+    auto& p = P();
+    ++p.depth;
+    p.levelAtEntry.push_back(QThread::currentThread()->loopLevel());
+}
 
 DispatchScope::~DispatchScope()
 {
     auto& p = P();
+    p.levelAtEntry.pop_back();
     // With no event loop to come back to, the outermost dispatch is the last point where
     // nothing of it runs.
     if (--p.depth == 0 && !p.order.empty() && !LoopFinishes())
