@@ -7,6 +7,7 @@
 #include "platform/vcl/Input.h"
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/Peer.h"
+#include "platform/vcl/Stacking.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -82,13 +83,44 @@ void ActivateNextForm(TCustomForm* leaving)
         QApplication::setActiveWindow(next->Peer());
 }
 
+// The form that takes the activation a window left as it went or hid, as the window system
+// hands it on: the form of the control the program focused meanwhile (the keys go where it put
+// the focus), else the form standing highest in the stacking order, the one that was below the
+// window that went (a drop-down's own form, not whichever form was made last). Null when no
+// shown form of ours can take it.
+TCustomForm* FormTakingTheActivation()
+{
+    auto candidate = [](TCustomForm* f) {
+        return f && f->Visible() && f->Enabled() && f->Peer() && f->Peer()->isWindow() && f->Peer()->isVisible() &&
+               !f->ComponentState().Contains(rtl::csDestroying) && !f->Peer()->testAttribute(Qt::WA_ShowWithoutActivating);
+    };
+    if (TWinControl* focused = FindControl(::GetFocus())) {
+        TCustomForm* form = nullptr;
+        for (TWinControl* c = focused; c; c = c->Parent())
+            if (auto* f = dynamic_cast<TCustomForm*>(c))
+                form = f;
+        if (candidate(form))
+            return form;
+    }
+    for (QWidget* top : vcl::StackedWindows())
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            if (TCustomForm* f = Screen->Forms(i); f->Peer() == top && candidate(f))
+                return f;
+    return nullptr;
+}
+
 // A late activation of a window that went leaves the program with no usable active window: the
 // window system's choice takes it. Handed on later, once Qt's notices are told (should the user
 // have turned to another program by then, the activation stays there).
 [[maybe_unused]] const bool goneWindowsHandOn = (vcl::input::SetGoneWindowActivated([] {
                                     QWidget* active = QApplication::activeWindow();
-                                    if (!active || !active->isVisible())
-                                        ActivateNextForm(nullptr);
+                                    if ((active && active->isVisible()) || !Screen || !vcl::ApplicationActive())
+                                        return;
+                                    TCustomForm* next = FormTakingTheActivation();
+                                    if (!next)
+                                        return;
+                                    next->Peer()->activateWindow();
+                                    QApplication::setActiveWindow(next->Peer());
                                 }),
                                 true);
 
