@@ -54,44 +54,16 @@ TCustomForm::TCustomForm(rtl::TComponent* owner) : TWinControl(owner)
 }
 
 namespace {
-// The window system activates another window when the active one goes: the main form when it
-// can take the activation, else the newest shown form that can. A form hosted inside a Qt
-// window is no window of its own and is never chosen. Only while the program is active: the
-// user who turned to another program meanwhile keeps it (the window system hands nothing back).
-void ActivateNextForm(TCustomForm* leaving)
+// The form that takes the activation a window left as it went or hid (`leaving`, when it is a
+// form), as the window system hands it on: the form of the control the program focused meanwhile
+// (the keys go where it put the focus), else the form standing highest in the stacking order, the
+// one that was below the window that went (a drop-down's own form, not whichever form was made
+// last). A form hosted inside a Qt window is no window of its own and is never chosen. Null when
+// no shown form of ours can take it.
+TCustomForm* FormTakingTheActivation(TCustomForm* leaving)
 {
-    if (!Screen || !vcl::ApplicationActive())
-        return;
     auto candidate = [leaving](TCustomForm* f) {
-        return f && f != leaving && f->Visible() && f->Enabled() && f->Peer() && f->Peer()->isWindow() &&
-               f->Peer()->isVisible() &&
-               !f->ComponentState().Contains(rtl::csDestroying) &&
-               !f->Peer()->testAttribute(Qt::WA_ShowWithoutActivating);
-    };
-    TCustomForm* next = Application && candidate(Application->MainForm) ? Application->MainForm : nullptr;
-    for (int i = Screen->FormCount() - 1; !next && i >= 0; --i)
-        if (candidate(Screen->Forms(i)))
-            next = Screen->Forms(i);
-    if (!next)
-        return;
-    next->Peer()->activateWindow();
-    // The window system may hold that window focused already (the going form's activation was
-    // ours alone, not its answer yet): it would tell nothing. While the program is active and
-    // no other window holds the activation, it is told now.
-    QWidget* active = QApplication::activeWindow();
-    if (!active || !active->isVisible() || (leaving && active == leaving->Peer()))
-        QApplication::setActiveWindow(next->Peer());
-}
-
-// The form that takes the activation a window left as it went or hid, as the window system
-// hands it on: the form of the control the program focused meanwhile (the keys go where it put
-// the focus), else the form standing highest in the stacking order, the one that was below the
-// window that went (a drop-down's own form, not whichever form was made last). Null when no
-// shown form of ours can take it.
-TCustomForm* FormTakingTheActivation()
-{
-    auto candidate = [](TCustomForm* f) {
-        return f && f->Visible() && f->Enabled() && f->Peer() && f->Peer()->isWindow() && f->Peer()->isVisible() &&
+        return f && f != leaving && f->Visible() && f->Enabled() && f->Peer() && f->Peer()->isWindow() && f->Peer()->isVisible() &&
                !f->ComponentState().Contains(rtl::csDestroying) && !f->Peer()->testAttribute(Qt::WA_ShowWithoutActivating);
     };
     if (TWinControl* focused = FindControl(::GetFocus())) {
@@ -109,18 +81,32 @@ TCustomForm* FormTakingTheActivation()
     return nullptr;
 }
 
+// The window system activates another window when the active one goes (`FormTakingTheActivation`).
+// Only while the program is active: the user who turned to another program meanwhile keeps it
+// (the window system hands nothing back).
+void ActivateNextForm(TCustomForm* leaving)
+{
+    if (!Screen || !vcl::ApplicationActive())
+        return;
+    TCustomForm* next = FormTakingTheActivation(leaving);
+    if (!next)
+        return;
+    next->Peer()->activateWindow();
+    // The window system may hold that window focused already (the going form's activation was
+    // ours alone, not its answer yet): it would tell nothing. While the program is active and
+    // no other window holds the activation, it is told now.
+    QWidget* active = QApplication::activeWindow();
+    if (!active || !active->isVisible() || (leaving && active == leaving->Peer()))
+        QApplication::setActiveWindow(next->Peer());
+}
+
 // A late activation of a window that went leaves the program with no usable active window: the
 // window system's choice takes it. Handed on later, once Qt's notices are told (should the user
 // have turned to another program by then, the activation stays there).
 [[maybe_unused]] const bool goneWindowsHandOn = (vcl::input::SetGoneWindowActivated([] {
                                     QWidget* active = QApplication::activeWindow();
-                                    if ((active && active->isVisible()) || !Screen || !vcl::ApplicationActive())
-                                        return;
-                                    TCustomForm* next = FormTakingTheActivation();
-                                    if (!next)
-                                        return;
-                                    next->Peer()->activateWindow();
-                                    QApplication::setActiveWindow(next->Peer());
+                                    if (!active || !active->isVisible())
+                                        ActivateNextForm(nullptr);
                                 }),
                                 true);
 
