@@ -256,6 +256,9 @@ void TObject::Free()
     if (p.depth > 0 && DefersFree() && OnEventThread()) {
         p.slot.emplace(this, p.order.size());
         p.order.push_back(this);
+        // The event loop's notices, which destroy what waits, are heard from the first wait on
+        // (a loop run inside this dispatch acts on them before it ends).
+        (void)LoopFinishes();
         FreeStarting();
         Withdraw();
         return;
