@@ -169,6 +169,8 @@ void Apply(TPair& p, const QString& op)
     case 'D':
         for (QLineEdit* e : both) {
             const QString text = e == p.plain ? DigitsOf(arg) : arg;
+            if (text.isEmpty())
+                continue;  // nothing to paste: the plain edit never gets it
             const TRoad road = op.at(0) == QLatin1Char('S') ? TRoad::ShiftInsert : op.at(0) == QLatin1Char('P') ? TRoad::Menu : TRoad::Drop;
             if (road == TRoad::ShiftInsert) {
                 QApplication::clipboard()->setText(text);
