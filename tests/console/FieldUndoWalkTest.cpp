@@ -3,6 +3,7 @@
 // mouse, deleting keys, pastes, input-method commits, and undo and redo by keys and by the field
 // menu. The plain edit is the operator's reference: a refused key does nothing.
 #include "FieldRoads.h"
+#include "MainWindowHarness.h"
 #include "console/EditKeyFilter.h"
 #include "console/FFrmMainWidgets.h"
 #include "console/QtApp.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -208,6 +210,8 @@ void RunScripts(TPair& p, QStringList scripts)
         for (const QString& op : script.split(QStringLiteral(" | "))) {
             Apply(p, op);
             ++n;
+            if (qEnvironmentVariableIsSet("FIELD_UNDO_TRACE"))
+                std::printf("%d %s: %s / %s\n", n, op.toUtf8().constData(), Describe(p.filtered).c_str(), Describe(p.plain).c_str());
             EXPECT_EQ(Describe(p.filtered), Describe(p.plain)) << "after step " << n << " (" << op.toStdString() << ")";
             if (Describe(p.filtered) != Describe(p.plain))
                 break;
@@ -235,4 +239,153 @@ TEST(FieldUndoWalk, ARefusedChangeAfterAStepEndedKeepsTheStepsOfThePlainEdit)
                       QStringLiteral("k7 | P 5z | k4 | u | u"),
                       QStringLiteral("k7 | D5 | rz | k4 | u | u"),
                   });
+}
+
+// A seeded walk in a digit field: digits go to both edits; letters, blanks and ideographs to the
+// filtered one alone; a paste or a committed word to the filtered edit as typed, to the plain one
+// its digits. Undo and redo (Ctrl+Z, Ctrl+Shift+Z, the menu's 撤消 and 重做) interleave with all of
+// it. After every step both edits hold the same text, caret, selection and undo/redo state.
+TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
+{
+    TPair p;
+    ASSERT_TRUE(p.focused);
+    ASSERT_EQ(Focused(), p.filtered);
+    const int seed = qEnvironmentVariableIsSet("FIELD_UNDO_WALK_SEED") ? qEnvironmentVariableIntValue("FIELD_UNDO_WALK_SEED") : 1;
+    std::mt19937 random(static_cast<unsigned>(seed));
+    const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const QString refused = QStringLiteral("zg. 电A");
+    // Without undo and redo the walk judges the texts alone.
+    const bool noUndo = qEnvironmentVariableIsSet("FIELD_UNDO_WALK_NO_UNDO");
+    const auto mixed = [&](int most) {
+        QString text;
+        for (int n = 1 + pick(most); n > 0; --n)
+            text += pick(2) ? QString(QChar('0' + pick(10))) : QString(refused.at(pick(static_cast<int>(refused.size()))));
+        return text;
+    };
+    for (int round = 0; round < 4 && !HasFailure(); ++round) {
+        p.Start(TKeyFilterKind::Digit, 12, QStringLiteral("123456"));
+        QStringList ops;
+        for (int step = 0; step < 150 && !HasFailure(); ++step) {
+            const int what = pick(20);
+            QString op;
+            if (what < 4)
+                op = QStringLiteral("k") + QChar('0' + pick(10));
+            else if (what < 7)
+                op = QStringLiteral("r") + refused.at(pick(static_cast<int>(refused.size())));
+            else if (what < 11)
+                op = QStringLiteral("m%1").arg(pick(static_cast<int>(std::size(Moves))));
+            else if (what < 13 && !noUndo)
+                op = pick(3) == 0 ? (pick(2) ? QStringLiteral("mr") : QStringLiteral("mu")) : (pick(2) ? QStringLiteral("U") : QStringLiteral("u"));
+            else if (what < 15)
+                op = (pick(4) == 0 ? QStringLiteral("d%1") : QStringLiteral("c%1")).arg(2 + pick(120));
+            else if (what < 18) {
+                const QString text = mixed(4);
+                if (DigitsOf(text).isEmpty())
+                    continue;  // a paste of nothing over a selection deletes it in the plain edit
+                op = QString(QStringLiteral("pSPD").at(pick(4) == 0 ? 1 + pick(3) : 0)) + text;
+            } else {
+                op = (pick(2) ? QStringLiteral("i") : QStringLiteral("I")) + mixed(3);
+            }
+            ops << op;
+            Apply(p, op);
+            ASSERT_EQ(Describe(p.filtered), Describe(p.plain))
+                << "seed " << seed << " round " << round << " from \"123456\" caret 6: " << ops.join(QStringLiteral(" | ")).toStdString();
+        }
+    }
+}
+
+
+// A key, a paste or a word the field refuses, typed after an undo, leaves the undone step for redo
+// (Ctrl+Shift+Z or the menu's 重做), as it leaves everything else.
+TEST(FieldUndoWalk, ARefusedChangeAfterAnUndoKeepsTheRedo)
+{
+    TPair p;
+    ASSERT_TRUE(p.focused);
+    ASSERT_EQ(Focused(), p.filtered);
+    RunScripts(p, {
+                      QStringLiteral("k9 | u | rz | U"),
+                      QStringLiteral("k9 | u | pzz | U"),
+                      QStringLiteral("k9 | u | Pz | U"),
+                      QStringLiteral("k9 | u | izz | U"),
+                      QStringLiteral("k7 | mu | r电 | mr"),
+                  });
+}
+
+// A paste ends the step of typing before it and is a step of its own; a key the field refuses
+// after it keeps it so: Ctrl+Z after the next key takes back that key alone, not the paste too.
+TEST(FieldUndoWalk, ARefusedKeyAfterAPasteLeavesThePasteAStepOfItsOwn)
+{
+    TPair p;
+    ASSERT_TRUE(p.focused);
+    ASSERT_EQ(Focused(), p.filtered);
+    RunScripts(p, {
+                      QStringLiteral("p5 | rz | k5 | u"),
+                      QStringLiteral("S5 | rz | k5 | u"),
+                      QStringLiteral("P5 | rz | k5 | u"),
+                      QStringLiteral("p5 | i电 | k5 | u"),
+                      QStringLiteral("k9 | m2 | m3 | p5 | rz | k5 | u"),
+                  });
+}
+
+// A word committed clean joins the typing around it; the same word with a character the filter
+// drops does too.
+TEST(FieldUndoWalk, AWordTheFilterAltersJoinsTheTypingAsTheSameWordClean)
+{
+    TPair p;
+    ASSERT_TRUE(p.focused);
+    ASSERT_EQ(Focused(), p.filtered);
+    RunScripts(p, {QStringLiteral("k7 | i 5 | k4 | u")});
+}
+
+// The edit's redo can leave its caret past the end of its text (a key typed, a paste undone, the
+// key selected and undone, then redone). Whatever comes next by any road, a digit field holds
+// digits: the digit typed or pasted goes at the end, a refused key changes nothing.
+TEST(FieldUndoWalk, AfterARedoThatLeavesTheCaretPastTheEndTheFieldHoldsOnlyWhatItTakes)
+{
+    TPair p;
+    ASSERT_TRUE(p.focused);
+    ASSERT_EQ(Focused(), p.filtered);
+    const std::pair<QString, std::string> lasts[] = {
+        {QStringLiteral("k0"), "12345670"}, {QStringLiteral("p0"), "12345670"}, {QStringLiteral("S0"), "12345670"},
+        {QStringLiteral("P0"), "12345670"}, {QStringLiteral("i0"), "12345670"}, {QStringLiteral("rz"), "1234567"},
+        {QStringLiteral("pz"), "1234567"},
+    };
+    for (const auto& [last, expected] : lasts) {
+        SCOPED_TRACE(last.toStdString());
+        p.Start(TKeyFilterKind::Digit, 12, QStringLiteral("123456"));
+        for (const QString& op : {QStringLiteral("k7"), QStringLiteral("p89"), QStringLiteral("u"), QStringLiteral("m0"), QStringLiteral("m5"),
+                                  QStringLiteral("u"), QStringLiteral("U"), last})
+            Apply(p, op);
+        EXPECT_EQ(p.filtered->text().toStdString(), expected);
+    }
+}
+
+// The same in the main window's password: the operator types, pastes, undoes, selects a digit,
+// undoes and redoes, slips on a key and leaves; the meter's password is the digits shown.
+TEST(FieldUndoWalk, ThePasswordAfterARedoAndASlipIsTheDigitsTyped)
+{
+    MainWindowHarness h(TMeterTime{}, true);
+    TFrmMain& w = h.Shown();
+    w.activateWindow();
+    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }, 5s));
+    QTest::mouseClick(w.EditPw, Qt::LeftButton, Qt::NoModifier, QPoint(4, w.EditPw->height() / 2));
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.EditPw; }, 5s));
+    KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+    KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+    Put(w.EditPw, TRoad::Keys, QStringLiteral("12"));
+    Put(w.EditPw, TRoad::CtrlV, QStringLiteral("34"));
+    Undo();
+    KeyClick(Qt::Key_Left);
+    KeyClick(Qt::Key_Right, Qt::ShiftModifier);
+    Undo();
+    KeyClick(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x1A)));
+    ASSERT_EQ(w.EditPw->text().toStdString(), "12");
+    Put(w.EditPw, TRoad::Keys, QStringLiteral("z"));
+    EXPECT_EQ(w.EditPw->text().toStdString(), "12") << "a key the password refuses changed it";
+    KeyClick(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    EXPECT_EQ(w.EditPw->text().toStdString(), "000012");
+    const std::uint8_t* password = w.Meter->GetPassword();
+    EXPECT_EQ(password[0], 0x12);
+    EXPECT_EQ(password[1], 0x00);
+    EXPECT_EQ(password[2], 0x00);
 }

@@ -1,6 +1,6 @@
 // A path typed as the port that is no serial line the ordinary user can open is told in the
 // program's words with its own cause: a folder, a file, nothing there, a pipe, a device the user
-// may not use. The dialout advice is given only
+// may not use, a path behind a folder the user may not enter. The dialout advice is given only
 // for a device of that group, and "in use by another program" only for a device that is.
 #include "ProgramRun.h"
 #include "console/MSComm.h"
@@ -24,6 +24,8 @@ TEST(PortPathWords, APathThatIsNoSerialLineIsToldWithItsOwnCause)
     const std::string root = dir.path().toStdString();
     ::chmod(root.c_str(), 0755);
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("locked")));
+    ::chmod((root + "/locked").c_str(), 0700);  // the ordinary user may not enter it
     {
         FILE* f = std::fopen((root + "/file").c_str(), "w");
         ASSERT_NE(f, nullptr);
@@ -40,6 +42,8 @@ TEST(PortPathWords, APathThatIsNoSerialLineIsToldWithItsOwnCause)
         {root + "/pipe", "不是串口设备"},
         {root + "/missing", "设备不存在"},
         {"/dev/kmsg", "没有读写权限"},  // a device only root may write
+        {root + "/locked/ttyS0", "没有"},  // behind a folder the user may not enter: no right, not "in use"
+        {root + "/locked/ttyS9", "没有"},
     };
     TOrdinaryFileRights user;
     ASSERT_TRUE(user.Binding());
