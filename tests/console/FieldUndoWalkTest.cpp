@@ -212,6 +212,8 @@ void RunScripts(TPair& p, QStringList scripts)
             ++n;
             if (qEnvironmentVariableIsSet("FIELD_UNDO_TRACE"))
                 std::printf("%d %s: %s / %s\n", n, op.toUtf8().constData(), Describe(p.filtered).c_str(), Describe(p.plain).c_str());
+            if (qEnvironmentVariableIsSet("FIELD_UNDO_TRACE"))
+                continue;
             EXPECT_EQ(Describe(p.filtered), Describe(p.plain)) << "after step " << n << " (" << op.toStdString() << ")";
             if (Describe(p.filtered) != Describe(p.plain))
                 break;
@@ -256,6 +258,7 @@ TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
     const QString refused = QStringLiteral("zg. 电A");
     // Without undo and redo the walk judges the texts alone.
     const bool noUndo = qEnvironmentVariableIsSet("FIELD_UNDO_WALK_NO_UNDO");
+    const bool digitsOnly = qEnvironmentVariableIsSet("FIELD_UNDO_WALK_DIGITS_ONLY");
     const auto mixed = [&](int most) {
         QString text;
         for (int n = 1 + pick(most); n > 0; --n)
@@ -288,6 +291,13 @@ TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
             }
             ops << op;
             Apply(p, op);
+            if (digitsOnly) {
+                // The field's own promise alone: digits, within its length.
+                const QString t = p.filtered->text();
+                ASSERT_TRUE(t.size() <= 12 && DigitsOf(t) == t)
+                    << "\"" << t.toStdString() << "\" seed " << seed << " round " << round << ": " << ops.join(QStringLiteral(" | ")).toStdString();
+                continue;
+            }
             ASSERT_EQ(Describe(p.filtered), Describe(p.plain))
                 << "seed " << seed << " round " << round << " from \"123456\" caret 6: " << ops.join(QStringLiteral(" | ")).toStdString();
         }
@@ -387,5 +397,54 @@ TEST(FieldUndoWalk, ThePasswordAfterARedoAndASlipIsTheDigitsTyped)
     const std::uint8_t* password = w.Meter->GetPassword();
     EXPECT_EQ(password[0], 0x12);
     EXPECT_EQ(password[1], 0x00);
+    EXPECT_EQ(password[2], 0x00);
+}
+
+// A paste the filter altered, a Backspace undone, a slip, the paste undone and redone: the redo
+// puts the caret before the pasted digit, the filter refuses the redo's text, and the edit keeps
+// it with its input marked unacceptable, after which it no longer takes back what the filter
+// refuses. Whatever comes next by any road, the field takes only what the filter takes.
+TEST(FieldUndoWalk, AfterARedoOfAnAlteredPasteTheFieldStillFiltersEveryRoad)
+{
+    TPair p;
+    ASSERT_TRUE(p.focused);
+    ASSERT_EQ(Focused(), p.filtered);
+    const QString lasts[] = {QStringLiteral("rz"), QStringLiteral("pzz"), QStringLiteral("Szz"), QStringLiteral("P电表"),
+                             QStringLiteral("i电表"), QStringLiteral("Dzz")};
+    for (const QString& last : lasts) {
+        SCOPED_TRACE(last.toStdString());
+        p.Start(TKeyFilterKind::Digit, 12, QStringLiteral("123456"));
+        for (const QString& op : {QStringLiteral("p0z"), QStringLiteral("m8"), QStringLiteral("u"), QStringLiteral("rz"), QStringLiteral("u"),
+                                  QStringLiteral("U"), last})
+            Apply(p, op);
+        EXPECT_EQ(p.filtered->text().toStdString(), "1234560");
+    }
+}
+
+// The same in the main window's password: the meter keeps the password of the digits shown.
+TEST(FieldUndoWalk, ThePasswordAfterARedoOfAnAlteredPasteTakesNoLetters)
+{
+    MainWindowHarness h(TMeterTime{}, true);
+    TFrmMain& w = h.Shown();
+    w.activateWindow();
+    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }, 5s));
+    QTest::mouseClick(w.EditPw, Qt::LeftButton, Qt::NoModifier, QPoint(4, w.EditPw->height() / 2));
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.EditPw; }, 5s));
+    KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+    KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+    Put(w.EditPw, TRoad::Keys, QStringLiteral("12"));
+    Put(w.EditPw, TRoad::CtrlV, QStringLiteral("0z"));
+    ASSERT_EQ(w.EditPw->text().toStdString(), "120");
+    KeyClick(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+    Undo();
+    Put(w.EditPw, TRoad::Keys, QStringLiteral("z"));
+    Undo();
+    KeyClick(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x1A)));
+    Put(w.EditPw, TRoad::Keys, QStringLiteral("zz"));
+    EXPECT_EQ(w.EditPw->text().toStdString(), "120") << "the password took letters";
+    KeyClick(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    const std::uint8_t* password = w.Meter->GetPassword();
+    EXPECT_EQ(password[0], 0x20);
+    EXPECT_EQ(password[1], 0x01);
     EXPECT_EQ(password[2], 0x00);
 }
