@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace fieldroads;
 using namespace std::chrono_literals;
@@ -39,7 +40,7 @@ struct TPair {
         window.show();
         window.activateWindow();
         filtered->setFocus();
-        focused = SpinUntil([&] { return QApplication::focusWidget() == filtered; }, 5s);
+        focused = SpinUntil([&] { return QApplication::focusWidget() == filtered; });
     }
     void Start(TKeyFilterKind kind, int length, const QString& text)
     {
@@ -102,12 +103,25 @@ QString DigitsOf(const QString& text)
 }
 
 
+// Qt's redo can leave a plain edit's caret past the end of its text (the next key then puts blanks
+// before it) or a selection that starts before the text (the next key takes away characters far
+// from the caret). The field leaves both out, its caret at the end and no selection; the
+// reference does too, or it would hold blanks a digit field never takes.
+void KeepInText(QLineEdit* e)
+{
+    const int size = static_cast<int>(e->text().size());
+    if (e->hasSelectedText() && (e->selectionStart() < 0 || e->selectionEnd() > size))
+        e->deselect();
+    if (e->cursorPosition() > size)
+        e->setSelection(size, 0);
+}
+
 // One step of an operator on both edits: "k5" a digit key, "rz" a key the field refuses (to the
 // filtered edit only), "m<n>" the n-th moving or deleting key, "u"/"U" undo/redo by keys, "mu"/"mr"
 // undo/redo by the menu, "c<x>"/"d<x>" a click/double click at pixel x, "p<text>" a paste by
 // Ctrl+V (the plain edit gets its digits; "S", "P" and "D" the same by Shift+Insert, the field
 // menu's 粘贴 and a drop), "i<text>" an input method's commit, "I<text>" one with a word still
-// composed after it.
+// composed after it; "t<text>" a text the program sets, "l<n>" a field length the program sets.
 const std::pair<int, Qt::KeyboardModifiers> Moves[] = {
     {Qt::Key_Left, Qt::NoModifier},    {Qt::Key_Right, Qt::NoModifier},   {Qt::Key_Home, Qt::NoModifier},
     {Qt::Key_End, Qt::NoModifier},     {Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier},
@@ -135,6 +149,7 @@ void Apply(TPair& p, const QString& op)
                 if (redo ? e->isRedoAvailable() : e->isUndoAvailable())
                     ChooseFromMenu(e, redo ? Qt::Key_R : Qt::Key_U);
             }
+            KeepInText(p.plain);
         } else {
             const auto& [key, mods] = Moves[arg.toInt()];
             const QString text = key == Qt::Key_Backspace ? QStringLiteral("\b")
@@ -150,6 +165,7 @@ void Apply(TPair& p, const QString& op)
         for (QLineEdit* e : both)
             Send(e, Qt::Key_Z, op.at(0) == QLatin1Char('U') ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier,
                  QString(QChar(0x1A)));
+        KeepInText(p.plain);
         break;
     case 'c':
     case 'd':
@@ -190,6 +206,14 @@ void Apply(TPair& p, const QString& op)
     case 'I':
         Commit(p.filtered, arg, op.at(0) == QLatin1Char('I'));
         Commit(p.plain, DigitsOf(arg), op.at(0) == QLatin1Char('I'));
+        break;
+    case 't':
+        for (QLineEdit* e : both)
+            e->setText(arg);
+        break;
+    case 'l':
+        SetFieldLength(p.filtered, arg.toInt());
+        p.plain->setMaxLength(arg.toInt());
         break;
     }
 }
@@ -377,9 +401,9 @@ TEST(FieldUndoWalk, ThePasswordAfterARedoAndASlipIsTheDigitsTyped)
     MainWindowHarness h(TMeterTime{}, true);
     TFrmMain& w = h.Shown();
     w.activateWindow();
-    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }, 5s));
+    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }));
     QTest::mouseClick(w.EditPw, Qt::LeftButton, Qt::NoModifier, QPoint(4, w.EditPw->height() / 2));
-    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.EditPw; }, 5s));
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.EditPw; }));
     KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
     KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
     Put(w.EditPw, TRoad::Keys, QStringLiteral("12"));
@@ -427,9 +451,9 @@ TEST(FieldUndoWalk, ThePasswordAfterARedoOfAnAlteredPasteTakesNoLetters)
     MainWindowHarness h(TMeterTime{}, true);
     TFrmMain& w = h.Shown();
     w.activateWindow();
-    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }, 5s));
+    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }));
     QTest::mouseClick(w.EditPw, Qt::LeftButton, Qt::NoModifier, QPoint(4, w.EditPw->height() / 2));
-    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.EditPw; }, 5s));
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.EditPw; }));
     KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
     KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
     Put(w.EditPw, TRoad::Keys, QStringLiteral("12"));
@@ -447,4 +471,53 @@ TEST(FieldUndoWalk, ThePasswordAfterARedoOfAnAlteredPasteTakesNoLetters)
     EXPECT_EQ(password[0], 0x20);
     EXPECT_EQ(password[1], 0x01);
     EXPECT_EQ(password[2], 0x00);
+}
+
+// A text the program sets, the same text again among them, and a new field length clear what the
+// field can undo and redo, as they clear a plain edit's.
+TEST(FieldUndoWalk, ATextOrLengthTheProgramSetsClearsTheHistoryAsInThePlainEdit)
+{
+    TPair p;
+    ASSERT_TRUE(p.focused);
+    ASSERT_EQ(Focused(), p.filtered);
+    RunScripts(p, {
+                      QStringLiteral("k7 | t1234567 | u | k8 | u"),
+                      QStringLiteral("k7 | rz | t99 | u | U"),
+                      QStringLiteral("k7 | u | t123456 | U | rz | k5 | u"),
+                      QStringLiteral("p78 | m0 | l10 | u | k1 | u"),
+                      QStringLiteral("k7 | m2 | m5 | l4 | u | mu"),
+                  });
+}
+
+// What the field tells its handlers (the meter's settings are written from them) is only ever a
+// text it holds: never a refused character, never a step of how the field is made to show its
+// history, once for each change.
+TEST(FieldUndoWalk, TheFieldTellsOnlyTheTextsItHolds)
+{
+    TPair p;
+    ASSERT_TRUE(p.focused);
+    ASSERT_EQ(Focused(), p.filtered);
+    p.Start(TKeyFilterKind::Digit, 12, QStringLiteral("123456"));
+    QStringList told;
+    std::vector<std::string> wrong;
+    const auto tell = [&](const QString& text) {
+        told << text;
+        if (text != p.filtered->text() || DigitsOf(text) != text)
+            wrong.push_back(text.toStdString() + " while the field held " + p.filtered->text().toStdString());
+    };
+    QObject::connect(p.filtered, &QLineEdit::textChanged, p.filtered, tell);
+    const QString steps[] = {QStringLiteral("k7"), QStringLiteral("rz"),  QStringLiteral("p8z9"), QStringLiteral("u"),
+                             QStringLiteral("U"),  QStringLiteral("mu"), QStringLiteral("i 5"),  QStringLiteral("I电4"),
+                             QStringLiteral("m4"), QStringLiteral("D1z"), QStringLiteral("u"),   QStringLiteral("u"),
+                             QStringLiteral("mr"), QStringLiteral("S2电"), QStringLiteral("m8")};
+    for (const QString& step : steps) {
+        SCOPED_TRACE(step.toStdString());
+        const QString was = p.filtered->text();
+        const qsizetype before = told.size();
+        Apply(p, step);
+        EXPECT_EQ(told.size() - before, p.filtered->text() != was ? 1 : 0) << "told " << told.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(Describe(p.filtered), Describe(p.plain));
+    }
+    for (const std::string& w : wrong)
+        ADD_FAILURE() << "told " << w;
 }
