@@ -663,7 +663,10 @@ QValidator::State TEditKeyFilter::Judge(QString& input, int& pos)
         }
         if (paste)
             EndModelStep();
-        return Settle(input, pos);
+        const State settled = Settle(input, pos);
+        if (settled == Invalid && inInputMethod_ && !composing_.Preedit.isEmpty())
+            put_ = TPut{start, end, QString(), model_->cursorPosition(), composing_};
+        return settled;
     }
 
     // Typed one by one where the change went, over what it replaced.
