@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QStyleHints>
 #include <QTest>
 
 #include <chrono>
@@ -29,6 +30,12 @@ struct TPair {
     TPair()
     {
         EnsureQtApp();
+        // A click soon after a double click at the same place is a triple click (everything
+        // selected) for as long as the edit's own timer for it runs; clicked one after the other,
+        // one edit could still count it and the other no longer. With no such time the timer ends
+        // on the next turn of the event loop, which every step runs: no click is a triple click.
+        doubleClick = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
         window.resize(420, 80);
         filtered = new TFilterEdit(&window);
         plain = new QLineEdit(&window);
@@ -50,6 +57,8 @@ struct TPair {
         plain->setMaxLength(length);
         plain->setText(text);
     }
+    ~TPair() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(doubleClick); }
+    int doubleClick = 0;
     QWidget window;
     TFilterEdit* filtered = nullptr;
     QLineEdit* plain = nullptr;
