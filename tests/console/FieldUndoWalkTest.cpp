@@ -285,54 +285,59 @@ TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
     TPair p;
     ASSERT_TRUE(p.focused);
     ASSERT_EQ(Focused(), p.filtered);
-    const int seed = qEnvironmentVariableIsSet("FIELD_UNDO_WALK_SEED") ? qEnvironmentVariableIntValue("FIELD_UNDO_WALK_SEED") : 1;
-    std::mt19937 random(static_cast<unsigned>(seed));
-    const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    const QString refused = QStringLiteral("zg. 电A");
-    // Without undo and redo the walk judges the texts alone.
-    const bool noUndo = qEnvironmentVariableIsSet("FIELD_UNDO_WALK_NO_UNDO");
-    const bool digitsOnly = qEnvironmentVariableIsSet("FIELD_UNDO_WALK_DIGITS_ONLY");
-    const auto mixed = [&](int most) {
-        QString text;
-        for (int n = 1 + pick(most); n > 0; --n)
-            text += pick(2) ? QString(QChar('0' + pick(10))) : QString(refused.at(pick(static_cast<int>(refused.size()))));
-        return text;
-    };
-    for (int round = 0; round < 4 && !HasFailure(); ++round) {
-        p.Start(TKeyFilterKind::Digit, 12, QStringLiteral("123456"));
-        QStringList ops;
-        for (int step = 0; step < 150 && !HasFailure(); ++step) {
-            const int what = pick(20);
-            QString op;
-            if (what < 4)
-                op = QStringLiteral("k") + QChar('0' + pick(10));
-            else if (what < 7)
-                op = QStringLiteral("r") + refused.at(pick(static_cast<int>(refused.size())));
-            else if (what < 11)
-                op = QStringLiteral("m%1").arg(pick(static_cast<int>(std::size(Moves))));
-            else if (what < 13 && !noUndo)
-                op = pick(3) == 0 ? (pick(2) ? QStringLiteral("mr") : QStringLiteral("mu")) : (pick(2) ? QStringLiteral("U") : QStringLiteral("u"));
-            else if (what < 15)
-                op = (pick(4) == 0 ? QStringLiteral("d%1") : QStringLiteral("c%1")).arg(2 + pick(120));
-            else if (what < 18) {
-                const QString text = mixed(4);
-                if (DigitsOf(text).isEmpty())
-                    continue;  // a paste of nothing over a selection deletes it in the plain edit
-                op = QString(QStringLiteral("pSPD").at(pick(4) == 0 ? 1 + pick(3) : 0)) + text;
-            } else {
-                op = (pick(2) ? QStringLiteral("i") : QStringLiteral("I")) + mixed(3);
+    // The seeds of walks that once failed, or the one the environment names.
+    std::vector<int> seeds = {1, 2, 3, 7, 84198179};
+    if (qEnvironmentVariableIsSet("FIELD_UNDO_WALK_SEED"))
+        seeds = {qEnvironmentVariableIntValue("FIELD_UNDO_WALK_SEED")};
+    for (const int seed : seeds) {
+        std::mt19937 random(static_cast<unsigned>(seed));
+        const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        const QString refused = QStringLiteral("zg. 电A");
+        // Without undo and redo the walk judges the texts alone.
+        const bool noUndo = qEnvironmentVariableIsSet("FIELD_UNDO_WALK_NO_UNDO");
+        const bool digitsOnly = qEnvironmentVariableIsSet("FIELD_UNDO_WALK_DIGITS_ONLY");
+        const auto mixed = [&](int most) {
+            QString text;
+            for (int n = 1 + pick(most); n > 0; --n)
+                text += pick(2) ? QString(QChar('0' + pick(10))) : QString(refused.at(pick(static_cast<int>(refused.size()))));
+            return text;
+        };
+        for (int round = 0; round < 4 && !HasFailure(); ++round) {
+            p.Start(TKeyFilterKind::Digit, 12, QStringLiteral("123456"));
+            QStringList ops;
+            for (int step = 0; step < 150 && !HasFailure(); ++step) {
+                const int what = pick(20);
+                QString op;
+                if (what < 4)
+                    op = QStringLiteral("k") + QChar('0' + pick(10));
+                else if (what < 7)
+                    op = QStringLiteral("r") + refused.at(pick(static_cast<int>(refused.size())));
+                else if (what < 11)
+                    op = QStringLiteral("m%1").arg(pick(static_cast<int>(std::size(Moves))));
+                else if (what < 13 && !noUndo)
+                    op = pick(3) == 0 ? (pick(2) ? QStringLiteral("mr") : QStringLiteral("mu")) : (pick(2) ? QStringLiteral("U") : QStringLiteral("u"));
+                else if (what < 15)
+                    op = (pick(4) == 0 ? QStringLiteral("d%1") : QStringLiteral("c%1")).arg(2 + pick(120));
+                else if (what < 18) {
+                    const QString text = mixed(4);
+                    if (DigitsOf(text).isEmpty())
+                        continue;  // a paste of nothing over a selection deletes it in the plain edit
+                    op = QString(QStringLiteral("pSPD").at(pick(4) == 0 ? 1 + pick(3) : 0)) + text;
+                } else {
+                    op = (pick(2) ? QStringLiteral("i") : QStringLiteral("I")) + mixed(3);
+                }
+                ops << op;
+                Apply(p, op);
+                if (digitsOnly) {
+                    // The field's own promise alone: digits, within its length.
+                    const QString t = p.filtered->text();
+                    ASSERT_TRUE(t.size() <= 12 && DigitsOf(t) == t)
+                        << "\"" << t.toStdString() << "\" seed " << seed << " round " << round << ": " << ops.join(QStringLiteral(" | ")).toStdString();
+                    continue;
+                }
+                ASSERT_EQ(Describe(p.filtered), Describe(p.plain))
+                    << "seed " << seed << " round " << round << " from \"123456\" caret 6: " << ops.join(QStringLiteral(" | ")).toStdString();
             }
-            ops << op;
-            Apply(p, op);
-            if (digitsOnly) {
-                // The field's own promise alone: digits, within its length.
-                const QString t = p.filtered->text();
-                ASSERT_TRUE(t.size() <= 12 && DigitsOf(t) == t)
-                    << "\"" << t.toStdString() << "\" seed " << seed << " round " << round << ": " << ops.join(QStringLiteral(" | ")).toStdString();
-                continue;
-            }
-            ASSERT_EQ(Describe(p.filtered), Describe(p.plain))
-                << "seed " << seed << " round " << round << " from \"123456\" caret 6: " << ops.join(QStringLiteral(" | ")).toStdString();
         }
     }
 }
