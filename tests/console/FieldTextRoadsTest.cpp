@@ -78,7 +78,7 @@ struct TFieldWindow {
 // middle button and a drop land at the caret and replace no selection, as the edit takes them).
 TEST(FieldTextRoads, IntoTextThatStandsEveryRoadGivesTheTypedText)
 {
-#ifdef AMMERLIN_BIN
+#ifdef AMMERLIN_HAS_PROGRAM
     if (RunOnX("FieldTextRoads.IntoTextThatStandsEveryRoadGivesTheTypedText"))
         return;
 #endif
@@ -166,7 +166,7 @@ TEST(FieldTextRoads, TextTheFieldRefusesKeepsTheUndoOfTheKeysBefore)
 // filter alters (a paste it takes in part, a byte after which it adds a blank) as well.
 TEST(FieldTextRoads, UndoAfterEachRoadGivesBackTheTextBefore)
 {
-#ifdef AMMERLIN_BIN
+#ifdef AMMERLIN_HAS_PROGRAM
     if (RunOnX("FieldTextRoads.UndoAfterEachRoadGivesBackTheTextBefore"))
         return;
 #endif
@@ -193,7 +193,7 @@ TEST(FieldTextRoads, UndoAfterEachRoadGivesBackTheTextBefore)
 // keys typed next takes back those keys, and only the second Ctrl+Z the paste.
 TEST(FieldTextRoads, APasteTheFilterAltersIsAStepOfItsOwn)
 {
-#ifdef AMMERLIN_BIN
+#ifdef AMMERLIN_HAS_PROGRAM
     if (RunOnX("FieldTextRoads.APasteTheFilterAltersIsAStepOfItsOwn"))
         return;
 #endif
