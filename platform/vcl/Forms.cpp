@@ -2,13 +2,11 @@
 
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Text.h"
-#include "platform/rtl/LoopFrees.h"
 #include "platform/rtl/Updates.h"
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/Peer.h"
-#include "platform/vcl/Stacking.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -55,41 +53,24 @@ TCustomForm::TCustomForm(rtl::TComponent* owner) : TWinControl(owner)
 }
 
 namespace {
-// The form that takes the activation a window left as it went or hid (`leaving`, when it is a
-// form), as the window system hands it on: the form of the control the program focused meanwhile
-// (the keys go where it put the focus), else the form standing highest in the stacking order, the
-// one that was below the window that went (a drop-down's own form, not whichever form was made
-// last). A form hosted inside a Qt window is no window of its own and is never chosen. Null when
-// no shown form of ours can take it.
-TCustomForm* FormTakingTheActivation(TCustomForm* leaving)
-{
-    auto candidate = [leaving](TCustomForm* f) {
-        return f && f != leaving && f->Visible() && f->Enabled() && f->Peer() && f->Peer()->isWindow() && f->Peer()->isVisible() &&
-               !f->ComponentState().Contains(rtl::csDestroying) && !f->Peer()->testAttribute(Qt::WA_ShowWithoutActivating);
-    };
-    if (TWinControl* focused = FindControl(::GetFocus())) {
-        TCustomForm* form = nullptr;
-        for (TWinControl* c = focused; c; c = c->Parent())
-            if (auto* f = dynamic_cast<TCustomForm*>(c))
-                form = f;
-        if (candidate(form))
-            return form;
-    }
-    for (QWidget* top : vcl::StackedWindows())
-        for (int i = 0; i < Screen->FormCount(); ++i)
-            if (TCustomForm* f = Screen->Forms(i); f->Peer() == top && candidate(f))
-                return f;
-    return nullptr;
-}
-
-// The window system activates another window when the active one goes (`FormTakingTheActivation`).
-// Only while the program is active: the user who turned to another program meanwhile keeps it
-// (the window system hands nothing back).
+// The window system activates another window when the active one goes: the main form when it
+// can take the activation, else the newest shown form that can. A form hosted inside a Qt
+// window is no window of its own and is never chosen. Only while the program is active: the
+// user who turned to another program meanwhile keeps it (the window system hands nothing back).
 void ActivateNextForm(TCustomForm* leaving)
 {
     if (!Screen || !vcl::ApplicationActive())
         return;
-    TCustomForm* next = FormTakingTheActivation(leaving);
+    auto candidate = [leaving](TCustomForm* f) {
+        return f && f != leaving && f->Visible() && f->Enabled() && f->Peer() && f->Peer()->isWindow() &&
+               f->Peer()->isVisible() &&
+               !f->ComponentState().Contains(rtl::csDestroying) &&
+               !f->Peer()->testAttribute(Qt::WA_ShowWithoutActivating);
+    };
+    TCustomForm* next = Application && candidate(Application->MainForm) ? Application->MainForm : nullptr;
+    for (int i = Screen->FormCount() - 1; !next && i >= 0; --i)
+        if (candidate(Screen->Forms(i)))
+            next = Screen->Forms(i);
     if (!next)
         return;
     next->Peer()->activateWindow();
@@ -169,14 +150,8 @@ void TCustomForm::ForgetForm()
 
 void TCustomForm::BeforeDestruction()
 {
-    // Also a form withdrawn during a dispatch (which fires nothing else) hears of its end. What
-    // OnDestroy raises goes to the application's handler, as any handler's failure does, and the
-    // teardown goes on: the owned controls go while the form is whole.
-    try {
-        rtl::CallEvent(OnDestroy, this);
-    } catch (...) {
-        vcl::HandleCurrentException(this);
-    }
+    // Also a form withdrawn during a dispatch (which fires nothing else) hears of its end.
+    rtl::CallEvent(OnDestroy, this);
     const bool wasActive = active_ || (Screen && Screen->activeForm_ == this);
     ForgetForm();
     TWinControl::BeforeDestruction();
@@ -301,11 +276,6 @@ TModalResult TCustomForm::ShowModal()
 {
     if (Visible() || !Enabled() || FormState.Contains(fsModal))
         throw rtl::EInvalidOperation("Cannot make a visible window modal");
-    // The run is a dispatch from its first step to its last (FreeDeferral.h): the form, or
-    // anything else a handler frees in its steps or its loop, is destroyed once the program is
-    // back in its event loop, never while this code goes on, even when ShowModal was called
-    // outside any event.
-    const rtl::DispatchScope run;
     // The mouse belongs to nobody while a modal window opens.
     if (HWND cap = GetCapture()) {
         vcl::SendMessage(cap, WM_CANCELMODE);
@@ -343,6 +313,7 @@ TModalResult TCustomForm::ShowModal()
             const bool wasActive =
                 active_ || (Peer() && Peer()->isVisible()) || !QApplication::activeWindow();
             try {
+                const rtl::DispatchScope hiding;
                 Hide();
             } catch (...) {
             }
@@ -354,6 +325,9 @@ TModalResult TCustomForm::ShowModal()
         if (backAlive && back->active_ && back->Enabled() && !::GetFocus())
             back->SetWindowFocus();
     };
+    // The form's own steps fire handlers (its showing, the close's queries, its popups closing as it
+    // hides) that may free it: each step is a dispatch of its own, so that the form is destroyed
+    // after the step, never inside it, even when ShowModal was called outside any dispatch.
     try {
         for (TCustomForm* f : std::vector<TCustomForm*>(Screen->forms_)) {
             if (f != this && f->Visible() && f->Enabled()) {
@@ -361,18 +335,17 @@ TModalResult TCustomForm::ShowModal()
                 f->SetEnabled(false);
             }
         }
-        Show();
-        if (alive)
+        {
+            const rtl::DispatchScope showing;
+            Show();
             modalResult_ = mrNone;
+        }
         QEventLoop loop;
-        const std::uint64_t loopBegan = rtl::MadeMark();
         for (;;) {
-            // Between two turns: what the turns made and dropped does not pile up for the
-            // whole session (LoopFrees.h).
-            rtl::FinishMadeSince(loopBegan);
             if (!alive || Application->Terminated())
                 break;
             if (modalResult_ != mrNone) {
+                const rtl::DispatchScope closing;
                 CloseModal();
                 if (modalResult_ != mrNone)
                     break;
@@ -394,6 +367,7 @@ TModalResult TCustomForm::ShowModal()
         ActivateFormBack(back, backAlive, nullptr);
         return mrCancel;
     }
+    const rtl::DispatchScope hiding;
     FormState.Exclude(fsModal);
     const TModalResult result = modalResult_;
     // Active, or no window holds the activation (a Qt box it ran went with its owner): the
@@ -727,14 +701,12 @@ TApplication::TApplication(rtl::TComponent* owner) : rtl::TComponent(owner)
 
 TApplication::~TApplication() = default;
 
-// The application's main loop is the one loop that is no dispatch: between its turns no code of
-// the program runs, and what handlers freed is destroyed (FreeDeferral.h).
 void TApplication::Run()
 {
     if (MainForm)
         MainForm->Show();
     while (!terminated_)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        HandleMessage();
 }
 
 void TApplication::Terminate()
@@ -744,18 +716,14 @@ void TApplication::Terminate()
         d->wakeUp();
 }
 
-// A loop the program runs inside a piece of work of its own (a control waiting for its popup, a
-// pause for the screen): a dispatch, so that what its messages free waits until that work is over.
 void TApplication::ProcessMessages()
 {
-    const rtl::DispatchScope pumping;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     vcl::DrainPostedMessages();
 }
 
 void TApplication::HandleMessage()
 {
-    const rtl::DispatchScope pumping;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
@@ -822,15 +790,6 @@ void TApplication::HintMessage(const MSG& msg)
         QObject::connect(hintTimer_, &QTimer::timeout, [this] { vcl::GuardQtEntry(this, [this] { HintTimerExpired(); }); });
     }
     hintTimer_->start(wasShowing ? HintShortPause : HintPause);
-}
-
-void TApplication::Notification(rtl::TComponent* component, rtl::TOperation operation)
-{
-    rtl::TComponent::Notification(component, operation);
-    if (operation == rtl::opRemove && component && component == hintWindow_) {
-        hintWindow_ = nullptr;
-        hintShowing_ = false;
-    }
 }
 
 void TApplication::HintTimerExpired()
@@ -940,12 +899,10 @@ void TApplication::ShowException(const rtl::Exception& e)
         notifier_(text, Title);
         return;
     }
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        const rtl::DispatchScope boxShown;   // the box's loop
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         QMessageBox::critical(nullptr, QString::fromStdString(Title), QString::fromStdString(text));
-    } else {
+    else
         qCWarning(lcVclMsg) << text.c_str();
-    }
 }
 
 TMessageNotifier TApplication::SetMessageNotifier(TMessageNotifier notifier)

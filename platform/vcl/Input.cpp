@@ -159,9 +159,10 @@ void EndCaptureOfAReleasedPress(UINT down, HWND captureBefore)
         ReleaseCapture();
 }
 
-// The window the window system delivered an event to lies on top at its point: the window system
-// knows best, so only a point outside that window (a drag past its edge), or input we synthesise
-// ourselves, is looked up in the stacking order we keep.
+// The window the window system delivered an event to lies on top at its point: our own list of
+// windows has no stacking order, so looking the point up there could pick a window underneath
+// (the form under an open popup). Only a point outside that window (a drag past its edge), or
+// input we synthesise ourselves, is looked up.
 TWidgetPeer* PeerUnder(const TPoint& screen, TWidgetPeer* delivered)
 {
     QWidget* top = delivered ? delivered->window() : nullptr;

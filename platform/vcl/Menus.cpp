@@ -1,6 +1,5 @@
 #include "platform/vcl/Menus.h"
 
-#include "platform/rtl/FreeDeferral.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/MessageQueue.h"
 
@@ -120,11 +119,7 @@ TMenuItem* QtPresenter(TPopupMenu* menu, TPoint screen)
     QMenu qmenu;
     std::vector<TMenuItem*> items;
     Fill(&qmenu, menu->Items(), items);
-    QAction* a = nullptr;
-    {
-        const rtl::DispatchScope shown;   // the menu's loop
-        a = qmenu.exec(QPoint(screen.X, screen.Y));
-    }
+    QAction* a = qmenu.exec(QPoint(screen.X, screen.Y));
     if (!a)
         return nullptr;
     const int index = a->data().toInt();

@@ -384,9 +384,6 @@ void CollectPendingInput(bool wait)
     if (!QCoreApplication::instance())
         return;
     auto& s = S();
-    // A look-ahead inside a piece of work (a loop reading the queue): a dispatch, so that what
-    // the input it lets through frees waits until that work is over.
-    const rtl::DispatchScope collecting;
     {
         ++s.collectingInput;
         const UndoScope collected(Unwatched(), [&s] { --s.collectingInput; });
@@ -529,13 +526,7 @@ HWND AllocateHWnd(WindowProcedure proc)
 void DeallocateHWnd(HWND wnd) { UnregisterWindow(wnd); }
 
 // ---------------------------------------------------------------------------------------------
-void SetExceptionSink(std::function<void(rtl::TObject*)> sink)
-{
-    S().exceptionSink = std::move(sink);
-    // A teardown that fails after its dispatch is over (a form's OnDestroy) is told as any
-    // handler's failure is.
-    rtl::SetReleaseFailureHandler([] { HandleCurrentException(nullptr); });
-}
+void SetExceptionSink(std::function<void(rtl::TObject*)> sink) { S().exceptionSink = std::move(sink); }
 
 void HandleCurrentException(rtl::TObject* sender)
 {

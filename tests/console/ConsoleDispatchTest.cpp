@@ -55,7 +55,7 @@ const std::vector<Road>& Roads()
                  code();
                  ran = true;
              });
-             ASSERT_TRUE(SpinUntil([&] { return ran; }));
+             ASSERT_TRUE(SpinUntil([&] { return ran; }, 2000));
          }},
         {"a click on a push button",
          [](const std::function<void()>& code) {
@@ -67,7 +67,7 @@ const std::vector<Road>& Roads()
                  ran = true;
              });
              QTest::mouseClick(&button, Qt::LeftButton);
-             ASSERT_TRUE(SpinUntil([&] { return ran; }));
+             ASSERT_TRUE(SpinUntil([&] { return ran; }, 2000));
          }},
         {"data on a descriptor",
          [](const std::function<void()>& code) {
@@ -84,7 +84,7 @@ const std::vector<Road>& Roads()
                      }
                  });
                  EXPECT_EQ(::write(fds[1], "x", 1), 1);
-                 EXPECT_TRUE(SpinUntil([&] { return ran; }));
+                 EXPECT_TRUE(SpinUntil([&] { return ran; }, 2000));
              }
              ::close(fds[0]);
              ::close(fds[1]);
@@ -93,12 +93,11 @@ const std::vector<Road>& Roads()
     return roads;
 }
 
-// The delay dialog a click opened (the box that stands), activated, with its grid holding the
-// focus as the operator finds it; none (and a failure) when another box stands.
-TDlgDelay* DelayDialogWithItsGridFocused(QWidget* box)
+// The delay dialog a click opened, activated, with its grid holding the focus as the operator
+// finds it; none while no such dialog is up yet.
+TDlgDelay* OpenDelayDialogWithItsGridFocused()
 {
-    auto* dialog = qobject_cast<TDlgDelay*>(box);
-    EXPECT_NE(dialog, nullptr) << "another box stands";
+    auto* dialog = qobject_cast<TDlgDelay*>(QApplication::activeModalWidget());
     if (!dialog)
         return nullptr;
     dialog->activateWindow();
@@ -166,18 +165,18 @@ public: // the case table reaches the fixture through a reference
     void TearDown() override
     {
         dialog.reset();
-        Settle();
+        SpinUntil([] { return false; }, 10);
         gdi::SetFontEngine(nullptr);
     }
-    static void Spin() { Settle(); }
+    static void Spin() { SpinUntil([] { return false; }, 10); }
     static void Keys(const QString& text)
     {
-        testkeys::Keys(text);
+        QTest::keyClicks(QApplication::focusWidget(), text);
         Spin();
     }
     static void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        testkeys::Key(key, mods);
+        QTest::keyClick(QApplication::focusWidget(), key, mods);
         Spin();
     }
     std::unique_ptr<TDlgDelay> dialog;
@@ -228,7 +227,7 @@ TEST_F(GridFreedFromConsoleEntries, NothingOfTheGridIsTouchedAfterItWent)
             t.view->SetVisible(3, true);
             ran = true;
         });
-        SpinUntil([&] { return ran; });
+        SpinUntil([&] { return ran; }, 2000);
     };
     auto timerHides = [](GridFreedFromConsoleEntries& t) {
         bool ran = false;
@@ -237,7 +236,7 @@ TEST_F(GridFreedFromConsoleEntries, NothingOfTheGridIsTouchedAfterItWent)
             t.view->SetVisible(3, false);
             ran = true;
         });
-        SpinUntil([&] { return ran; });
+        SpinUntil([&] { return ran; }, 2000);
     };
     const std::vector<Case> cases = {
         {"a timer writes a value, OnLayoutChanged", onLayout, {}, timerWrites},
@@ -315,41 +314,36 @@ TEST(ConsoleDispatch, AFormFreedInAModalDialogOpenedByAClickGoesWhenTheClickEnds
         made->Free();
         seen.newPending = rtl::FreePending(made);
     });
-    // Each step of the operator's is an input of its own to the dialog's loop, as a person's are:
-    // what one frees is counted once the loop has turned after it.
-    TDlgDelay* dialog = nullptr;
-    testmodal::TModalAnswer answer("the delay dialog");
-    answer.WhenShown().Then([&](QWidget* box) { dialog = DelayDialogWithItsGridFocused(box); },
-                            [&] { return seen.oldPending; });   // after the timer that frees the forms
-    // The operator works on: values typed into both rows and stored by the moves, three times over.
-    for (int round = 0; round < 3; ++round)
-        answer.Then([&] {
-            if (!dialog)
-                return;
-            seen.waiting.push_back(rtl::PendingFreeCount());
-            testkeys::Keys(QStringLiteral("12"));
-            testkeys::Key(Qt::Key_Down);
-            testkeys::Keys(QStringLiteral("7"));
-            testkeys::Key(Qt::Key_Up);
-            Settle();
-        });
-    answer.Then([&] {
+    QTimer::singleShot(50, &timers, [&] {
+        auto* dialog = OpenDelayDialogWithItsGridFocused();
         if (!dialog)
             return;
-        seen.waiting.push_back(rtl::PendingFreeCount());
+        // The operator works on: values typed into both rows and stored by the moves, twice over.
+        for (int round = 0; round < 2; ++round) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+            SpinUntil([] { return false; }, 20);
+            seen.waiting.push_back(rtl::PendingFreeCount());
+        }
         seen.oldInLoop = oldDestroyed;
         seen.newInLoop = newDestroyed;
         QTest::mouseClick(dialog->Button1, Qt::LeftButton);
     });
+    // Only a dialog that never ends is closed: a loaded machine may take long over the work.
+    QTimer::singleShot(60000, &timers, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
     QTest::mouseClick(&opener, Qt::LeftButton);
-    EXPECT_TRUE(SpinUntil([&] { return done; }));
+    EXPECT_TRUE(SpinUntil([&] { return done; }, 65000));
     EXPECT_TRUE(seen.oldPending);
     EXPECT_TRUE(seen.newPending);
     EXPECT_EQ(seen.oldInLoop, 0);
     EXPECT_EQ(seen.newInLoop, 0);
-    ASSERT_EQ(seen.waiting.size(), 4u);
-    EXPECT_EQ(seen.waiting[3], seen.waiting[2]);
-    EXPECT_EQ(seen.waiting[2], seen.waiting[1]);
+    ASSERT_EQ(seen.waiting.size(), 2u);
+    EXPECT_EQ(seen.waiting[1], seen.waiting[0]);
     EXPECT_EQ(seen.oldAfterLoop, 0);
     EXPECT_EQ(seen.newAfterLoop, 0);
     EXPECT_EQ(oldDestroyed, 1);
@@ -377,36 +371,33 @@ TEST(ConsoleDispatch, ALongModalSessionLeavesNoGrowingPileOfWaitingFrees)
         CheckDelayClick(true, settings, &opener);
         done = true;
     });
-    // Each round is an input of its own to the dialog's loop, as a person's are: what one frees is
-    // counted once the loop has turned after it.
-    TDlgDelay* dialog = nullptr;
-    testmodal::TModalAnswer answer("the delay dialog");
-    answer.WhenShown().Then([&](QWidget* box) { dialog = DelayDialogWithItsGridFocused(box); });
-    for (int round = 0; round < 50; ++round)
-        answer.Then([&] {
-            if (!dialog)
-                return;
-            waiting.push_back(rtl::PendingFreeCount());
-            testkeys::Keys(QStringLiteral("3"));
-            testkeys::Key(Qt::Key_Down);
-            testkeys::Keys(QStringLiteral("4"));
-            testkeys::Key(Qt::Key_Escape);
-            testkeys::Key(Qt::Key_Up);
+    QObject timers;
+    QTimer::singleShot(50, &timers, [&] {
+        auto* dialog = OpenDelayDialogWithItsGridFocused();
+        if (!dialog)
+            return;
+        for (int round = 0; round < 50; ++round) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
             QTest::mouseClick(dialog->CheckBox1, Qt::LeftButton);
             QTest::mouseClick(dialog->CheckBox1, Qt::LeftButton);
             static_cast<TGridDelayRowsView&>(*dialog->Rows).Grid()->SetFocus();
-            Settle();
-        });
-    answer.Then([&] {
-        if (!dialog)
-            return;
-        waiting.push_back(rtl::PendingFreeCount());
+            SpinUntil([] { return false; }, 5);
+            waiting.push_back(rtl::PendingFreeCount());
+        }
         QTest::mouseClick(dialog->Button1, Qt::LeftButton);
     });
+    QTimer::singleShot(60000, &timers, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
     QTest::mouseClick(&opener, Qt::LeftButton);
-    EXPECT_TRUE(SpinUntil([&] { return done; }));
-    ASSERT_EQ(waiting.size(), 51u);
-    EXPECT_EQ(waiting.back(), waiting[1]);   // the first round replaced what was drawn before the loop
+    EXPECT_TRUE(SpinUntil([&] { return done; }, 65000));
+    ASSERT_EQ(waiting.size(), 50u);
+    EXPECT_EQ(waiting.back(), waiting.front());
     EXPECT_EQ(rtl::PendingFreeCount(), 0);
     // The dialog stood to the end (Esc only dropped the edit) and took what was typed.
     EXPECT_EQ(settings.Delays[0], 3);

@@ -7,7 +7,6 @@
 #include "console/SettingsKeys.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/IniFiles.h"
-#include "tests/common/ModalAnswer.h"
 
 #include <gtest/gtest.h>
 
@@ -217,9 +216,11 @@ TEST(DlgComSet, ShowsThePortsSettingsForEveryParity)
         TFrmMain& w = h.Shown();
         std::vector<std::string> notShown;
         bool looked = false;
-        testmodal::TModalAnswer answer("the port dialog");
-        answer.WhenShown().Then([&] {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
             TDlgComSet* dialog = w.ComSetDialog;
+            if (looked || !dialog->isVisible())
+                return;
             looked = true;
             QComboBox* boxes[] = {dialog->CbbxBps, dialog->CbbxChk, dialog->CbbxDataBit, dialog->CbbxStopBit};
             for (int i = 0; i < 4; ++i)
@@ -230,6 +231,7 @@ TEST(DlgComSet, ShowsThePortsSettingsForEveryParity)
                             ("comset-" + QString::fromLatin1(c.Settings).replace(',', '-') + ".png").toUtf8().constData());
             QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);  // "打开"
         });
+        poll.start(10);
         QTest::mouseClick(w.ToolButton1, Qt::LeftButton);  // "串口设置"
         EXPECT_TRUE(looked);
         EXPECT_TRUE(notShown.empty()) << "not shown: " << notShown.front();

@@ -93,9 +93,9 @@ inline void ChooseFromMenu(QLineEdit* edit, Qt::Key item,
     ASSERT_TRUE(SpinUntil([&] {
         menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         return menu && menu->isVisible();
-    })) << "the field menu did not open";
+    }, std::chrono::seconds(5))) << "the field menu did not open";
     QTest::keyClick(menu, item);
-    ASSERT_TRUE(SpinUntil([] { return QApplication::activePopupWidget() == nullptr; }))
+    ASSERT_TRUE(SpinUntil([] { return QApplication::activePopupWidget() == nullptr; }, std::chrono::seconds(5)))
         << "the field menu stayed open";
 }
 

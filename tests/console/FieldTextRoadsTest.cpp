@@ -6,7 +6,6 @@
 #include "console/EditKeyFilter.h"
 #include "console/FFrmMainWidgets.h"
 #include "console/QtApp.h"
-#include "tests/common/FocusKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +53,7 @@ struct TFieldWindow {
         window.show();
         window.activateWindow();
         edit->setFocus();
-        focused = SpinUntil([&] { return QApplication::focusWidget() == edit; });
+        focused = SpinUntil([&] { return QApplication::focusWidget() == edit; }, 5s);
     }
     // The text, caret and selection of `s`.
     void Prepare(const TStart& s)
@@ -226,9 +225,9 @@ TEST(FieldTextRoads, ThePasswordTypedOverItsSelectionAfterARefusedKeyIsTheMeters
     MainWindowHarness h(TMeterTime{}, true);
     TFrmMain& w = h.Shown();
     w.activateWindow();
-    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }));
+    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }, 5s));
     QTest::mouseClick(w.EditPw, Qt::LeftButton, Qt::NoModifier, QPoint(4, w.EditPw->height() / 2));
-    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.EditPw; }));
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.EditPw; }, 5s));
     KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
     Put(w.EditPw, TRoad::Keys, QStringLiteral("g123456"));
     KeyClick(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));

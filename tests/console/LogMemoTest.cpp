@@ -1,7 +1,6 @@
 // The log panes: lines shown once per turn of the event loop, at most a cap of them, the oldest
 // moved to the automatic log file first, so the pane and the file together hold every line.
 #include "console/LogMemo.h"
-#include "console/LogPaneWaits.h"
 #include "console/QtApp.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +83,7 @@ TEST_F(LogMemoTest, LinesAreShownOnTheNextTurnOfTheLoopAllAtOnce)
     Add(0, 5);
     EXPECT_TRUE(memo.toPlainText().isEmpty());
     EXPECT_EQ(memo.Lines(), Numbered(0, 5));  // queued lines count for the save
-    Settle();
+    SpinFor(std::chrono::milliseconds(1));
     EXPECT_EQ(memo.toPlainText().toStdString(), "行0\n行1\n行2\n行3\n行4");
     EXPECT_EQ(memo.Lines(), Numbered(0, 5));
     EXPECT_LE(changes, 1);
@@ -92,7 +91,7 @@ TEST_F(LogMemoTest, LinesAreShownOnTheNextTurnOfTheLoopAllAtOnce)
     memo.ClearLines();
     memo.Add("x");
     memo.ClearLines();
-    Settle();
+    SpinFor(std::chrono::milliseconds(1));
     EXPECT_TRUE(memo.Lines().empty());
     EXPECT_TRUE(memo.toPlainText().isEmpty());
     EXPECT_EQ(pathAsked, 0);
@@ -168,7 +167,7 @@ TEST_F(LogMemoTest, BusyTrafficIsShownAFewTimesASecondAndNothingIsLost)
     memo.resize(400, 300);
     memo.show();
     Add(0, 200);
-    WaitShown(memo);
+    SpinFor(std::chrono::milliseconds(300));
     PaintCounter counter;
     memo.viewport()->installEventFilter(&counter);
     // Changes of the document within a few milliseconds are one flush (the append and the trim).
@@ -186,10 +185,10 @@ TEST_F(LogMemoTest, BusyTrafficIsShownAFewTimesASecondAndNothingIsLost)
     QObject::connect(&traffic, &QTimer::timeout, [&] { Add(next, next + 1), ++next; });
     traffic.start(10);
     const auto start = std::chrono::steady_clock::now();
-    SpinUntil([&] { return next >= 320; });   // 120 lines, over a second at the traffic's pace
+    SpinFor(std::chrono::milliseconds(1200));
     traffic.stop();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    WaitShown(memo);
+    SpinFor(std::chrono::milliseconds(300));
 
     ASSERT_GT(next, 250);  // the traffic ran
     // About 120 lines came.
@@ -242,15 +241,14 @@ TEST_F(LogMemoTest, PanesFedAtOnceShowTheirLinesTogether)
     QObject::connect(&trafficA, &QTimer::timeout, [&] { a.Add("行" + std::to_string(nextA++)); });
     QObject::connect(&trafficB, &QTimer::timeout, [&] { b.Add("行" + std::to_string(nextB++)); });
     trafficA.start(10);
-    SpinUntil([&] { return nextA >= 12; });  // b's first lines come while a's wait
+    SpinFor(std::chrono::milliseconds(120));  // b's first lines come while a's wait
     trafficB.start(7);
     const auto start = std::chrono::steady_clock::now();
-    SpinUntil([&] { return nextB >= 143; });   // about a second at b's pace
+    SpinFor(std::chrono::milliseconds(1000));
     trafficA.stop();
     trafficB.stop();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    WaitShown(a);
-    WaitShown(b);
+    SpinFor(std::chrono::milliseconds(300));
 
     ASSERT_GT(nextB, 50);  // the traffic ran
     // (one for a's first lines before b's traffic, the first and last besides the interval's)
@@ -297,19 +295,19 @@ TEST_F(LogMemoTest, TheScreenAfterAFlushIsAFreshPaint)
         for (int n = 0; n < c.before; ++n)
             pane.Add(line(n));
         pane.Flush();
-        Settle();
+        SpinFor(std::chrono::milliseconds(50));
         if (c.scrolledUp)
             pane.verticalScrollBar()->setValue(pane.verticalScrollBar()->maximum() / 2);
         if (c.hidden)
             pane.hide();
-        Settle();
+        SpinFor(std::chrono::milliseconds(20));
         const int top = pane.verticalScrollBar()->value();
         for (int n = c.before; n < c.before + c.added; ++n)
             pane.Add(line(n));
         pane.Flush();
         if (c.hidden)
             pane.show();
-        Settle();
+        SpinFor(std::chrono::milliseconds(50));
 
         QScrollBar* bar = pane.verticalScrollBar();
         if (c.scrolledUp)
@@ -326,7 +324,7 @@ TEST_F(LogMemoTest, TheScreenAfterAFlushIsAFreshPaint)
 TEST_F(LogMemoTest, EmptyLinesAreKept)
 {
     memo.Add("");
-    Settle();
+    SpinFor(std::chrono::milliseconds(1));
     EXPECT_EQ(memo.Lines(), Lines{""});
     memo.Add("a");
     memo.Add("");
@@ -347,7 +345,7 @@ TEST_F(LogMemoTest, LinesWaitUntilTheReplyDueHasLeft)
     std::chrono::steady_clock::time_point shownAt;
     QObject::connect(memo.document(), &QTextDocument::contentsChanged, [&] { shownAt = std::chrono::steady_clock::now(); });
     Add(0, 3);
-    ASSERT_TRUE(SpinUntil([&] { return !memo.toPlainText().isEmpty(); }));
+    ASSERT_TRUE(SpinUntil([&] { return !memo.toPlainText().isEmpty(); }, std::chrono::milliseconds(1000)));
     EXPECT_GE(shownAt, due);
     EXPECT_EQ(memo.toPlainText().toStdString(), "行0\n行1\n行2");
 }

@@ -39,7 +39,7 @@ struct MainWindowHarness {
     TFrmMain& Shown()
     {
         window->show();
-        Exposed(window.get());
+        SpinFor(std::chrono::milliseconds(50));
         return *window;
     }
 

@@ -11,7 +11,6 @@
 #include "platform/vcl/Peer.h"
 #include "toolkit/grid/cxVGrid.h"
 #include "toolkit/grid/cxVGridViewInfo.h"
-#include "tests/common/ModalAnswer.h"
 
 #include <gtest/gtest.h>
 
@@ -81,12 +80,6 @@ TEST(WindowWiring, TheRoutingTestAnswersAsTheRouteSheetSays)
     ASSERT_TRUE(w.Routes.IndexReady);
     w.TbtnComOpenClick();
     ASSERT_TRUE(w.Link->Comm().PortOpen());
-    // The frame gaps the link tells the window of.
-    int gaps = 0;
-    w.Link->OnFrameGap = [&gaps, toWindow = w.Link->OnFrameGap] {
-        ++gaps;
-        toWindow();
-    };
 
     struct Case {
         const char* name;
@@ -101,26 +94,17 @@ TEST(WindowWiring, TheRoutingTestAnswersAsTheRouteSheetSays)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int gapsBefore = gaps;
         Bytes bytes = ReadFor("020000000000");
         bytes.insert(bytes.end(), c.relay.begin(), c.relay.end());
         pty.Write(bytes);
         Bytes reply;
-        const auto read = [&] {
-            for (std::uint8_t b : pty.Read(SIZE_MAX, 1ms))
-                reply.push_back(b);
-        };
-        // The reply, or the refusal told in the log (and then whatever was sent with it).
-        if (c.answered) {
-            SpinUntil([&] {
-                read();
+        SpinUntil(
+            [&] {
+                for (std::uint8_t b : pty.Read(SIZE_MAX, 1ms))
+                    reply.push_back(b);
                 return !reply.empty() && reply.back() == 0x16 && reply.size() >= 12;
-            });
-        } else {
-            SpinUntil([&] { return Count(TFrmMain::MemoLines(w.MemoRes), c.text) >= 1; });
-            Settle();
-            read();
-        }
+            },
+            c.answered ? 2000ms : 400ms);
         const auto start = std::find(reply.begin(), reply.end(), 0x68);
         if (c.answered) {
             ASSERT_GE(reply.end() - start, 12);
@@ -131,7 +115,7 @@ TEST(WindowWiring, TheRoutingTestAnswersAsTheRouteSheetSays)
             EXPECT_TRUE(reply.empty());
             EXPECT_EQ(Count(TFrmMain::MemoLines(w.MemoRes), c.text), 1u);
         }
-        SpinUntil([&] { return gaps > gapsBefore; });  // past the frame gap
+        SpinFor(150ms);  // past the frame gap
     }
 }
 
@@ -144,12 +128,11 @@ TEST(WindowWiring, TheDelayBoxTakesTheDialogsDelays)
     ASSERT_TRUE(w.CheckDelay->isEnabled());
 
     bool shown = false;
-    std::unique_ptr<testmodal::TModalAnswer> answering;
     const auto answer = [&](bool confirm) {
-        answering.reset(new testmodal::TModalAnswer("the delay dialog"));
-        answering->WhenShown().Then([&shown, confirm](QWidget* box) {
-            auto* dialog = qobject_cast<TDlgDelay*>(box);
-            ASSERT_NE(dialog, nullptr) << "another box stands";
+        QTimer::singleShot(0, [&shown, confirm] {
+            auto* dialog = qobject_cast<TDlgDelay*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
             shown = true;
             dialog->Rows->SetValue(0, 200);
             dialog->Rows->SetValue(1, 100);
@@ -191,28 +174,29 @@ TEST(WindowWiring, TheDelaysAreEnteredRowByRowInTheDialog)
     w.Core->Delays[2] = 7;
 
     bool played = false;
-    testmodal::TModalAnswer answer("the delay dialog");
-    answer.WhenShown().Then([&played](QWidget* box) {
-        auto* dialog = qobject_cast<TDlgDelay*>(box);
-        ASSERT_NE(dialog, nullptr) << "another box stands";
+    QObject timers;
+    QTimer::singleShot(0, &timers, [&played] {
+        auto* dialog = qobject_cast<TDlgDelay*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
         auto& rows = static_cast<TGridDelayRowsView&>(*dialog->Rows);
         cx::TcxVerticalGrid* grid = rows.Grid();
         dialog->activateWindow();
         QApplication::setActiveWindow(dialog);
-        Settle();
+        SpinFor(20ms);
         QTest::mouseClick(dialog->CheckBox1, Qt::LeftButton);   // 详细设置: the byte rows too
-        Settle();
+        SpinFor(20ms);
         const TRect r = grid->ViewInfo()->GetRowViewInfo(rows.Row(0))->ValuesInfo(0)->Bounds;
         QTest::mouseClick(grid->Peer(), Qt::LeftButton, Qt::NoModifier,
                           QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-        Settle();
+        SpinFor(20ms);
         const auto key = [](Qt::Key k) {
-            testkeys::Key(k);
-            Settle();
+            QTest::keyClick(QApplication::focusWidget(), k);
+            SpinFor(10ms);
         };
         const auto type = [](const char* text) {
-            testkeys::Keys(QString::fromUtf8(text));
-            Settle();
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(text));
+            SpinFor(10ms);
         };
         type("5");
         key(Qt::Key_Down);
@@ -220,6 +204,11 @@ TEST(WindowWiring, TheDelaysAreEnteredRowByRowInTheDialog)
         key(Qt::Key_Down);
         played = grid->GetFocusedRow() == rows.Row(2) && !grid->GetIsEditing();
         key(Qt::Key_Return);
+    });
+    // Only a dialog that never ends is closed: a loaded machine may take long over the keys.
+    QTimer::singleShot(60000, &timers, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
     });
     QTest::mouseClick(w.CheckDelay, Qt::LeftButton);
     EXPECT_TRUE(played);

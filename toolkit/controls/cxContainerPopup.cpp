@@ -2,7 +2,6 @@
 // closing on deactivation, and the hooks that close open popups on outside activity.
 #include "toolkit/controls/cxContainerPopup.h"
 
-#include "platform/rtl/LoopFrees.h"
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/SystemFacade.h"
 #include "platform/vcl/Unwatched.h"
@@ -546,17 +545,12 @@ void TcxCustomPopupWindow::RunModalLoop()
     TcxObjectLink* link = cxAddObjectLink(this);
     const vcl::UndoScope unlink(vcl::Unwatched(), [link] { cxRemoveObjectLink(link); });
     const vcl::Alive alive(this);
-    const std::uint64_t loopBegan = rtl::MadeMark();
     while (alive && link->Target && Visible() && IsVisible() && !Application->Terminated()) {
-        rtl::FinishMadeSince(loopBegan);   // what the turns made and dropped (LoopFrees.h)
         // Alt with Enter, Alt itself or Alt+Space would reach the system menu of the owner's form.
         MSG m{};
         if (vcl::PeekMessage(m, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE) &&
             (m.wParam == VK_RETURN || m.wParam == VK_MENU || m.wParam == VK_SPACE))
             vcl::PeekMessage(m, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_REMOVE);
-        // Looking at the queue runs the hooks of the input it collects, which may free the popup.
-        if (!alive)
-            break;
         if (ModalResult() != mrNone) {
             const bool canClose = CloseQuery();   // a handler may free the popup's editor
             if (!alive)

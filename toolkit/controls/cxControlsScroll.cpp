@@ -483,11 +483,10 @@ void TcxControl::DoScrolling()
         return;
     scrollingContent_ = true;
     const TPoint anchor = vcl::System().GetCursorPos();
-    auto* anchorWindow = new TcxPanningAnchorWindow(h, v);
-    panningAnchor_ = anchorWindow;
+    panningAnchor_ = new TcxPanningAnchorWindow(h, v);
     const int aw = cxPanningAnchorWidth;
-    anchorWindow->SetBounds(anchor.X - aw / 2, anchor.Y - aw / 2, aw, aw);
-    anchorWindow->SetVisible(true);
+    panningAnchor_->SetBounds(anchor.X - aw / 2, anchor.Y - aw / 2, aw, aw);
+    panningAnchor_->SetVisible(true);
     TcxPanningState st;
     st.Speed = 1;
     int ticks = 0;
@@ -502,14 +501,12 @@ void TcxControl::DoScrolling()
         if (::GetCapture() == wnd)
             ::ReleaseCapture();
         vcl::KillTimer(wnd, PanningTimerId);
-        panningAnchor_ = nullptr;
-        scrollingContent_ = false;
-    });
-    // The anchor and the cursor are the application's: they go back when the panning ends,
-    // whether or not the control still lives (a handler may free it while it scrolls).
-    const vcl::UndoScope restore(vcl::Alive(anchorWindow), [&] {
-        anchorWindow->Free();
+        if (panningAnchor_) {
+            panningAnchor_->Free();
+            panningAnchor_ = nullptr;
+        }
         Screen->SetCursor(savedCursor);
+        scrollingContent_ = false;
     });
     detail::RunInspectingLoop(wnd, [&](const MSG& m) {
         detail::TcxLoopAction a;

@@ -174,10 +174,6 @@ int ListDepth(const TcxFilterCriteriaItemList* list)
 
 void TcxFilterCriteriaItemList::ReadChildren(TStream* stream, int count)
 {
-    // A count below zero is no list: the stream is something else (a picture, a text), and reading
-    // no children from it would take it for an empty filter.
-    if (count < 0)
-        throw EReadError(LoadResString(&cxSDataReadError));
     for (int i = 0; i < count; ++i) {
         TcxCustomFilterCriteriaItem* child;
         if (ReadBooleanFunc(stream)) {

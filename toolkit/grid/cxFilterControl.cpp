@@ -14,7 +14,6 @@
 #include "platform/rtl/Updates.h"
 #include "platform/vcl/Unwatched.h"
 #include "toolkit/data/cxCustomData.h"
-#include "toolkit/data/cxDataConsts.h"
 #include "toolkit/editors/cxEdit.h"
 #include "toolkit/editors/cxEditControl.h"
 #include "toolkit/editors/cxTextEdit.h"
@@ -762,10 +761,6 @@ void TcxCustomFilterControl::LoadFromStream(TStream* stream)
     // Read and build aside, so that a malformed stream leaves the rows and the criteria as they were.
     std::unique_ptr<TcxFilterControlCriteria> loaded(GetFilterControlCriteriaClass().Create(this));
     ReadFilterStream(loaded.get(), stream);
-    // A filter is the whole stream: bytes left after it mean something else that only began like
-    // a filter (a picture, random data), and is refused as unreadable.
-    if (stream->Position() != stream->Size())
-        throw EReadError(LoadResString(&cxSDataReadError));
     std::unique_ptr<TcxGroupViewInfo> probe(new TcxGroupViewInfo(this, nullptr, loaded->Root()));
     BuildGroup(this, probe.get(), loaded->Root());
     probe.reset();

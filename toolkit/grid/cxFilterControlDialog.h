@@ -85,6 +85,7 @@ class TfmFilterControlDialog : public TForm {
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    void Dispatch(TMessage& msg) override;
     void Resize() override;
 
 private:

@@ -453,11 +453,8 @@ void TcxEditingControl::CancelUpdate()
     --updateLockCount_;
     // Lays nothing out, but a layout asked meanwhile (a data notice the data controller held
     // until its update ended just above, a handler) stays owed: the paint asked here runs it, if
-    // nothing runs it before (a walk's end, EndUpdate, a click). Within a layout pass the layout
-    // asked is the next pass, and after the last one RunLayout decides the repaint: a display
-    // text that asks for a layout every time it is read would otherwise make every layout paint
-    // and every paint lay the control out again, without end.
-    if (LayoutOwed() && !IsLocked() && !layingOut_)
+    // nothing runs it before (a walk's end, EndUpdate, a click).
+    if (LayoutOwed() && !IsLocked())
         Invalidate();
 }
 

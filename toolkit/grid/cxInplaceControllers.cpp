@@ -133,11 +133,6 @@ void TcxCustomControlViewInfo::RemoveCell(TcxEditCellViewInfo* cell)
     cell->Free();
 }
 
-bool TcxCustomControlViewInfo::Withdrawn() const
-{
-    return withdrawn_ || (owner_ && !vcl::AliveControl(owner_));
-}
-
 bool TcxCustomControlViewInfo::DefersFree() const { return owner_ && owner_->LayoutWalking(); }
 
 void TcxCustomControlViewInfo::Withdraw()
@@ -326,22 +321,12 @@ bool TcxEditingController::PrepareEdit(TcxCustomInplaceEditContainer* item, bool
         item->EditingValueSource = properties->GetEditValueSource(true);
         TcxCustomEditProperties* own = item->Properties();
         const bool assignRepositoryItem = NeedAssignRepositoryItem(own, item->RepositoryItem(), properties);
-        TcxCustomEdit* editor = editorCache_->GetEdit(properties);
-        inplaceEditor_ = editor;
-        // Placing the editor runs what its window's change brings along (the window system's
-        // notices waiting meanwhile, a focus change): the edit may have been ended by them, and
-        // then no editor opens.
-        const auto ended = [&] { return !alive || inplaceEditor_ != editor || editingItem_ != item; };
+        inplaceEditor_ = editorCache_->GetEdit(properties);
         if (assignRepositoryItem)
-            editor->SetRepositoryItem(item->RepositoryItem());
-        if (!ended())
-            editor->SetVisible(false);
-        if (!ended())
-            editor->SetParent(nullptr);
-        if (!ended())
-            editor->SetParent(control);
-        if (ended())
-            return false;
+            inplaceEditor_->SetRepositoryItem(item->RepositoryItem());
+        inplaceEditor_->SetVisible(false);
+        inplaceEditor_->SetParent(nullptr);
+        inplaceEditor_->SetParent(control);
         if (TcxEditCellViewInfo* cell = controller_->GetFocusedCellViewInfo(item))
             control->InvalidateRect(cell->Bounds, false);
         initStarted = true;
@@ -1247,27 +1232,13 @@ void TcxCustomControlController::SetFocusedRecordItem(int recordIndex, TcxCustom
     SuppressCellRefresh = false;
 }
 
-// Every move of the focused record ends here, whatever made it: a key, a click, a navigator's
-// button, the program's call or a change of the data. The record it moved to is shown here, once,
-// so that what the user types next goes into an editor on it.
 void TcxCustomControlController::FocusedRecordChanged(int, int)
 {
     TcxEditingController* editing = EditingController();
-    // The closing editor's handlers and those of the scroll may free the control.
-    const vcl::Alive alive(owner_);
-    if (editing->GetHideEditOnFocusedRecordChange()) {
+    if (editing->GetHideEditOnFocusedRecordChange())
         editing->HideEdit(true);
-        if (!alive)
-            return;
-    }
-    if (!owner_->IsLoading() && !owner_->IsDestroying()) {
-        MakeFocusedRecordVisible();
-        if (!alive)
-            return;
-    }
     CheckEdit();
-    if (alive)
-        editing->UpdateEditValue();
+    editing->UpdateEditValue();
 }
 
 TcxEditCellViewInfo* TcxCustomControlController::GetFocusedCellViewInfo(TcxCustomInplaceEditContainer* item)
@@ -1628,7 +1599,7 @@ void TcxCustomControlController::FocusChanged()
         else if (!editor || editor->IsEditFocused() || GetAlwaysShowEditor()) {
             if (GetAlwaysShowEditor() && !editing->IsEditing() && GetImmediateEditor())
                 editing->ShowEdit(nullptr);
-        } else if (!editing->EditPreparing())   // an editor being prepared has not had the focus yet
+        } else
             editing->HideEdit(true);
     }
     if (focused != focused_) {

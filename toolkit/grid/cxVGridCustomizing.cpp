@@ -298,12 +298,6 @@ TcxVerticalGridItemsCustomizeListBox::TcxVerticalGridItemsCustomizeListBox(TComp
 
 TcxVerticalGridItemsCustomizeListBox::~TcxVerticalGridItemsCustomizeListBox() = default;
 
-void TcxVerticalGridItemsCustomizeListBox::Withdraw()
-{
-    TcxCustomizeListBox::Withdraw();
-    rowViewInfos_.clear();
-}
-
 void TcxVerticalGridItemsCustomizeListBox::RefreshList()
 {
     const int selected = ItemIndex();

@@ -83,8 +83,6 @@ void TcxCustomVerticalGrid::Paint()
         UniqueObject<TcxvgPainter> painter(GetPainterClass().Create(Canvas(), this));
         painter->DoPaint();
     }
-    if (!alive)
-        return;
     if (!laidOut || ShownChangedSincePaint()) {
         // A handler the drawing ran changed the records or rows: what was drawn may show some
         // that went, and the layout, run as the paint returns, paints the grid again.
@@ -447,9 +445,8 @@ void TcxvgPainter::DrawRow(TcxCustomRowViewInfo* rowViewInfo)
 {
     TcxCustomRowHeaderInfo* header = rowViewInfo->HeaderInfo();
     bool done = false;
-    vcl::FireEvent(grid_->OnDrawRowHeader, grid_, canvas_, this, rowViewInfo, done);
-    if (!vcl::AliveControl(grid_))
-        return;
+    if (grid_->OnDrawRowHeader)
+        grid_->OnDrawRowHeader(grid_, canvas_, this, rowViewInfo, done);
     if (dynamic_cast<TcxCategoryRow*>(rowViewInfo->Row())) {
         if (!done)
             DrawCategoryRowHeader(rowViewInfo);
@@ -551,7 +548,8 @@ void TcxvgPainter::DrawValue(TcxCustomRowViewInfo* rowViewInfo, int valueIndex)
     });
     canvas_->SetParams(cell->ViewParams);
     bool done = false;
-    vcl::FireEvent(grid_->OnDrawValue, grid_, canvas_, this, rowViewInfo, valueIndex, done);
+    if (grid_->OnDrawValue)
+        grid_->OnDrawValue(grid_, canvas_, this, rowViewInfo, valueIndex, done);
     if (!done) {
         // What a handler left on the canvas is the cell's look for this paint.
         cell->ViewParams.Color = canvas_->GetBrush()->GetColor();

@@ -180,14 +180,10 @@ void TcxCustomEditorRowProperties::GetDisplayText(int recordIndex, std::string& 
 
 void TcxCustomEditorRowProperties::DoGetDisplayTextEvent(int recordIndex, std::string& text)
 {
-    if (!OnGetDisplayText)
-        return;
-    TcxCustomVerticalGrid* grid = Row() ? Row()->VerticalGrid() : nullptr;
-    // A grid that a handler freed while it was laid out or painted asks nothing more.
-    if (grid && !vcl::AliveControl(grid))
-        return;
-    const vcl::QueryScope asking(grid);   // asked while the grid paints
-    OnGetDisplayText(this, recordIndex, text);
+    if (OnGetDisplayText) {
+        const vcl::QueryScope asking(Row() ? Row()->VerticalGrid() : nullptr);   // asked while the grid paints
+        OnGetDisplayText(this, recordIndex, text);
+    }
 }
 
 void TcxCustomEditorRowProperties::Assign(TPersistent* source)

@@ -107,8 +107,7 @@ TEST_F(VclAliveTest, FireAnswersWhetherTheControlLivesAndOneThatWentFiresNothing
         EXPECT_FALSE(vcl::Fire(button, button->OnClick, button));
         EXPECT_EQ(calls, 1);
     }
-    // It goes once the event loop turns.
-    EXPECT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; }));
+    EXPECT_EQ(rtl::PendingFreeCount(), 0);
     EXPECT_FALSE(vcl::Alive(static_cast<TControl*>(nullptr)));
     EXPECT_FALSE(vcl::Alive());
     form->Free();

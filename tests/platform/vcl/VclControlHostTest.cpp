@@ -47,15 +47,15 @@ protected:
         ASSERT_TRUE(SpinUntil([this] { return dialog->isActiveWindow(); }));
         ASSERT_TRUE(SpinUntil([this] { return host->Form()->Active(); }));
         before->setFocus();
-        Settle();
+        SpinUntil([] { return false; }, 20);
         TheRecorder().Take();
     }
     void TearDown() override { delete dialog; }
 
     static void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        testkeys::Key(Qt::Key(key), mods);
-        Settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
+        SpinUntil([] { return false; }, 10);
     }
     bool LayerFocused() const { return ::GetFocus() == control->Handle(); }
     bool QtFocusInHost() const { return host->isAncestorOf(QApplication::focusWidget()); }
@@ -103,13 +103,13 @@ TEST_F(ControlHostTest, TabEntersAndLeavesThroughQtsChain)
 TEST_F(ControlHostTest, AClickFocusesTheControlAndAClickOutsideLeavesIt)
 {
     QTest::mouseClick(control->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    Settle();
+    SpinUntil([] { return false; }, 10);
     EXPECT_TRUE(LayerFocused());
     EXPECT_TRUE(QtFocusInHost());
     TheRecorder().Take();
 
     QTest::mouseClick(before, Qt::LeftButton);
-    Settle();
+    SpinUntil([] { return false; }, 10);
     EXPECT_EQ(QApplication::focusWidget(), before);
     EXPECT_EQ(FocusNotices(TheRecorder().Take()),
               (std::vector<Recorded>{{"control", WM_KILLFOCUS}, {"control", CM_EXIT}}));
@@ -148,8 +148,7 @@ TEST_F(ControlHostTest, TheDialogsActivationIsTheForms)
 
     // (A window manager focuses the window it maps in its own time: its answer comes first.)
     if (QGuiApplication::platformName() != "offscreen")
-        testwait::SpinAtMost([&other] { return QGuiApplication::focusWindow() == other.windowHandle(); },
-                             testwait::kWindowManagerAnswer);
+        SpinUntil([&other] { return QGuiApplication::focusWindow() == other.windowHandle(); }, 500);
 
     // Coming back with Qt's focus on a widget outside the host leaves it there.
     before->setFocus();
@@ -168,11 +167,11 @@ TEST_F(ControlHostTest, TheDialogBroughtBackInsideAnotherFormsActivationKeepsThe
 {
     QTest::mouseClick(control->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     ASSERT_TRUE(SpinUntil([this] { return LayerFocused(); }));
-    Settle();
+    SpinUntil([] { return false; }, 20);
     auto* form = new TForm(nullptr);
     form->SetBounds(400, 100, 160, 100);
     form->Show();
-    Settle();
+    SpinUntil([] { return false; }, 20);
     QApplication::setActiveWindow(dialog);
     ASSERT_TRUE(SpinUntil([this] { return host->Form()->Active() && LayerFocused(); }));
     bool once = true;
@@ -183,15 +182,14 @@ TEST_F(ControlHostTest, TheDialogBroughtBackInsideAnotherFormsActivationKeepsThe
         }
     };
     form->Peer()->windowHandle()->requestActivate();
-    Settle();
+    SpinUntil([] { return false; }, 50);
     EXPECT_EQ(QApplication::activeWindow(), dialog);
     EXPECT_TRUE(host->Form()->Active());
     EXPECT_FALSE(form->Active());
     EXPECT_EQ(Screen->ActiveForm(), host->Form());
     EXPECT_TRUE(LayerFocused());
     TheRecorder().Take();
-    if (QWidget* w = testkeys::Target())
-        QTest::keyClick(w, Qt::Key_A);
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A);
     const auto keys = TheRecorder().Take();
     EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [](const Recorded& r) { return r.who == "control" && r.msg == WM_KEYDOWN; }));
     form->OnActivate = nullptr;
@@ -238,7 +236,7 @@ TEST_F(ControlHostTest, AFormFreedByAHandlerLeavesTheHostEmpty)
             control->SetFocus();
             host->Form()->Free();
         }
-        Settle();
+        SpinUntil([] { return false; }, 10);
         EXPECT_FALSE(alive);
         EXPECT_EQ(host->Form(), nullptr);
         EXPECT_EQ(host->Control(), nullptr);
@@ -249,7 +247,7 @@ TEST_F(ControlHostTest, AFormFreedByAHandlerLeavesTheHostEmpty)
         host->show();
         host->setFocus();
         Key(Qt::Key_Tab);
-        Settle();
+        SpinUntil([] { return false; }, 10);
         EXPECT_EQ(::GetFocus(), nullptr);
         before->setFocus();
         QTest::keyClicks(before, QStringLiteral("ok"));

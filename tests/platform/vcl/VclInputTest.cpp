@@ -44,7 +44,6 @@ protected:
     ProbeForm* form = nullptr;
     ProbeControl* a = nullptr;
     ProbeControl* b = nullptr;
-    class RaisingModalRun;
 };
 
 TEST_F(VclInputTest, CreateShowAndActivateInOrder)
@@ -253,19 +252,20 @@ TEST_F(VclInputTest, ModalLoopEndsOnModalResultUnlessTheCloseQueryRefuses)
     auto* dialog = new ProbeForm(nullptr, "D");
     int queries = 0;
     dialog->OnCloseQuery = [&](rtl::TObject*, bool& canClose) { canClose = ++queries > 1; };
+    QObject timers; // the timers die with the test, never after the dialog
+    dialog->OnShow = [&](rtl::TObject*) {
+        // The first result is refused by the close query, the second accepted.
+        QTimer::singleShot(10, &timers, [dialog] { dialog->SetModalResult(mrOk); });
+        QTimer::singleShot(40, &timers, [dialog] { dialog->SetModalResult(mrYes); });
+        QTimer::singleShot(3000, &timers, [dialog] { dialog->SetModalResult(mrAbort); }); // never hang
+    };
     bool formEnabledInside = true;
     dialog->OnCloseQuery = [&](rtl::TObject*, bool& canClose) {
         formEnabledInside = form->Enabled();
         canClose = ++queries > 1;
     };
     TheRecorder().Take();
-    {
-        // The first result is refused by the close query, the second accepted.
-        testmodal::TModalAnswer answer("the dialog whose close query refuses once");
-        answer.Then([dialog] { dialog->SetModalResult(mrOk); })
-            .Then([dialog] { dialog->SetModalResult(mrYes); }, [&] { return queries == 1; });
-        EXPECT_EQ(dialog->ShowModal(), mrYes);
-    }
+    EXPECT_EQ(dialog->ShowModal(), mrYes);
     EXPECT_EQ(queries, 2);
     EXPECT_FALSE(formEnabledInside);
     EXPECT_TRUE(form->Enabled());
@@ -280,6 +280,7 @@ TEST_F(VclInputTest, ModalLoopEndsOnModalResultUnlessTheCloseQueryRefuses)
     }), log.end());
     EXPECT_EQ(log, (Log{{"D", WM_CREATE}, {"D", WM_SHOWWINDOW}, {"D", WM_ACTIVATE}, {"D", WM_SHOWWINDOW}, {"D", WM_ACTIVATE}}));
     // A modal form cannot be shown modally again while visible.
+    dialog->OnShow = nullptr;
     dialog->Show();
     EXPECT_THROW(dialog->ShowModal(), rtl::EInvalidOperation);
     dialog->Free();
@@ -329,10 +330,18 @@ TEST_F(VclInputTest, AShownFormFocusesItsActiveControlElseItsFirstInTabOrder)
             });
         };
         if (c.modal) {
-            const testmodal::TModalAnswer answer("the dialog shown modally", [&] {
+            QObject timers;
+            QTimer poll;
+            poll.setInterval(10);
+            QObject::connect(&poll, &QTimer::timeout, &timers, [&] {
+                if (!dialog->Active())
+                    return;
+                poll.stop();
                 vcl::GuardQtEntry(dialog, [&] { probe(); });
                 dialog->SetModalResult(mrOk);
             });
+            poll.start();
+            QTimer::singleShot(3000, &timers, [dialog] { dialog->SetModalResult(mrAbort); });   // never hang
             EXPECT_EQ(dialog->ShowModal(), mrOk);
         } else {
             ASSERT_TRUE(Activate(dialog));
@@ -350,7 +359,8 @@ TEST_F(VclInputTest, ShowModalCancelsTheCaptureFirst)
     vcl::input::InjectMouse(WM_LBUTTONDOWN, ScreenOf(a, 5, 5), MK_LBUTTON);
     ASSERT_EQ(GetCapture(), a->Handle());
     auto* dialog = new TForm(nullptr);
-    const testmodal::TModalAnswer answer("the dialog", [dialog] { dialog->Close(); });
+    QObject timers;
+    dialog->OnShow = [&](rtl::TObject*) { QTimer::singleShot(0, &timers, [dialog] { dialog->Close(); }); };
     TheRecorder().Take();
     EXPECT_EQ(dialog->ShowModal(), mrCancel);
     auto log = TheRecorder().Take();
@@ -379,13 +389,14 @@ TEST_F(VclInputTest, ACaptureTakenAfterAQtDialogThatTookTheReleaseEnds)
     Release release = Release::WhereItWasPressed;
     a->OnMouseDown = [&](rtl::TObject*, TMouseButton, TShiftState, int, int) {
         QMessageBox box(QMessageBox::Information, "电表", "电表已断开", QMessageBox::Ok, form->Peer());
-        const testmodal::TModalAnswer answer("Qt's box in the press", [&] {
+        QTimer::singleShot(20, &box, [&] {
             if (release == Release::WhereItWasPressed)
                 QTest::mouseRelease(window, Qt::LeftButton, {}, at(a));
             else if (release == Release::OnTheDialog)
                 QTest::mouseRelease(box.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
             QTest::keyClick(&box, Qt::Key_Escape);
         });
+        QTimer::singleShot(1000, &box, [&] { box.done(0); });   // never hang
         box.exec();
         a->SetMouseCapture(true);
     };
@@ -443,15 +454,16 @@ TEST_F(VclInputTest, SeededBoxesInPressesLeaveTheMouseFree)
         shown = true;
         if (road.qtBox) {
             QMessageBox box(QMessageBox::Warning, "电表", "串口已断开", QMessageBox::Ok, form->Peer());
-            const testmodal::TModalAnswer answer("Qt's box", [&] {
+            QTimer::singleShot(10, &box, [&] {
                 release(box.windowHandle());
                 QTest::keyClick(&box, Qt::Key_Escape);
             });
+            QTimer::singleShot(1000, &box, [&] { box.done(0); });   // never hang
             box.exec();
             return;
         }
         TForm* box = CreateMessageDialog("串口已断开", mtWarning, TMsgDlgButtons{mbOK});
-        const testmodal::TModalAnswer answer("our box", [&, box] {
+        QTimer::singleShot(10, box->Peer(), [&, box] {
             release(box->Peer()->windowHandle());
             box->SetModalResult(mrOk);
         });
@@ -529,13 +541,14 @@ TEST_F(VclInputTest, AReleaseOurWindowsNeverSawLeavesNoButtonHeld)
         bool shown = false;
         QTimer::singleShot(0, qApp, [&] {
             QMessageBox box(QMessageBox::Warning, "电表", "串口已断开", QMessageBox::Ok, form->Peer());
-            const testmodal::TModalAnswer answer("Qt's box while the button is held", [&] {
+            QTimer::singleShot(20, &box, [&] {
                 if (onTheDialog)
                     QTest::mouseRelease(box.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
                 else
                     QTest::mouseRelease(window, Qt::LeftButton, {}, at(window, a));
                 QTest::keyClick(&box, Qt::Key_Escape);
             });
+            QTimer::singleShot(1000, &box, [&] { box.done(0); });   // never hang
             box.exec();
             shown = true;
         });
@@ -551,7 +564,7 @@ TEST_F(VclInputTest, AReleaseOurWindowsNeverSawLeavesNoButtonHeld)
         ASSERT_TRUE(Activate(over));
         const TPoint s = ScreenOf(c, 5, 5);
         QTest::mousePress(over->Peer()->windowHandle(), Qt::LeftButton, {}, at(over->Peer()->windowHandle(), c));
-        Settle();
+        SpinUntil([] { return false; }, 20);
         QTest::mouseRelease(window, Qt::LeftButton, {}, window->mapFromGlobal(QPoint(s.X, s.Y)));
     };
     const char* roads[] = {"released on a Qt dialog", "released where pressed under a Qt dialog",
@@ -592,7 +605,7 @@ TEST_F(VclInputTest, AButtonHeldStaysHeldThroughWhatComesDuringTheHold)
              QTest::keyRelease(a->Peer(), Qt::Key_Shift);
          }},
         {"Ctrl+C typed to the window", [&] { QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier); }},
-        {"a timer's tick", [&] { Settle(); }},
+        {"a timer's tick", [&] { SpinUntil([] { return false; }, 30); }},
         {"a move sent to the widget", [&] { QTest::mouseMove(a->Peer(), QPoint(20, 8)); }},
         {"a move sent to the window", [&] { QTest::mouseMove(window, at + QPoint(40, 3)); }},
         {"a move over another window", [&] { QTest::mouseMove(other->Peer()->windowHandle(), QPoint(10, 10)); }},
@@ -633,19 +646,26 @@ TEST_F(VclInputTest, AModalFormThatGoesGivesTheActivationBackToTheFormItOpenedFr
         auto* dialog = new ProbeForm(nullptr, "D");
         dialog->SetBounds(150, 150, 120, 80);
         const vcl::Alive dialogAlive(dialog);
-        const testmodal::TModalAnswer answer("the dialog", [dialog, end] {
-            if (end == End::Result)
-                dialog->SetModalResult(mrOk);
-            else if (end == End::Closed)
-                dialog->Close();
-            else
-                dialog->Free();
-        });
+        QObject timers;
+        dialog->OnShow = [&](rtl::TObject*) {
+            QTimer::singleShot(10, &timers, [dialog, end] {
+                if (end == End::Result)
+                    dialog->SetModalResult(mrOk);
+                else if (end == End::Closed)
+                    dialog->Close();
+                else
+                    dialog->Free();
+            });
+            QTimer::singleShot(3000, &timers, [dialog, dialogAlive] {   // never hang
+                if (dialogAlive)
+                    dialog->SetModalResult(mrAbort);
+            });
+        };
         dialog->ShowModal();
         if (dialogAlive)
             dialog->Free();
-        EXPECT_TRUE(SpinUntil([&] { return form->Active(); }));
-        Settle();
+        EXPECT_TRUE(SpinUntil([&] { return form->Active(); }, 1000));
+        SpinUntil([] { return false; }, 30);
         EXPECT_TRUE(form->Active());
         EXPECT_FALSE(other->Active());
         EXPECT_TRUE(b->Focused());
@@ -673,7 +693,7 @@ TEST_F(VclInputTest, AModalRunEndedByAnExceptionLeavesNothingOfItBehind)
         a->SetFocus();
         auto* dialog = new ProbeForm(nullptr, "D");
         dialog->SetBounds(150, 150, 120, 80);
-        std::unique_ptr<testmodal::TModalAnswer> answer;   // each run's own
+        QObject timers;
         bool armed = false;
         auto refuse = [&](Raise at) {
             if (armed && raise == at) {
@@ -687,31 +707,29 @@ TEST_F(VclInputTest, AModalRunEndedByAnExceptionLeavesNothingOfItBehind)
             if (m.Msg == WM_KILLFOCUS)
                 refuse(Raise::FocusLeaving);
         };
-        dialog->OnShow = [&](rtl::TObject*) { refuse(Raise::Showing); };
-        const auto arm = [&] {
-            answer.reset(new testmodal::TModalAnswer("the dialog", [dialog] { dialog->SetModalResult(mrOk); }));
-            answer->MayEndFirst();   // a refusal may end the run first
+        dialog->OnShow = [&](rtl::TObject*) {
+            refuse(Raise::Showing);
+            QTimer::singleShot(10, &timers, [dialog] { dialog->SetModalResult(mrOk); });
+            QTimer::singleShot(3000, &timers, [dialog] { dialog->SetModalResult(mrAbort); });   // never hang
         };
         dialog->OnCloseQuery = [&](rtl::TObject*, bool&) { refuse(Raise::CloseQuery); };
         // Enter in the focused control opens the dialog.
         a->OnKeyDown = [&](rtl::TObject*, std::uint16_t& key, TShiftState) {
             if (key == VK_RETURN) {
                 armed = true;
-                arm();
                 dialog->ShowModal();
             }
         };
-        testkeys::Key(Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         a->OnKeyDown = nullptr;
         EXPECT_EQ(caught, std::vector<std::string>{"refused"});
         EXPECT_EQ(Application->ModalLevel(), 0);
         EXPECT_TRUE(form->Enabled());
         EXPECT_FALSE(dialog->Visible());
         EXPECT_FALSE(dialog->FormState.Contains(fsModal));
-        EXPECT_TRUE(SpinUntil([&] { return form->Active(); }));
+        EXPECT_TRUE(SpinUntil([&] { return form->Active(); }, 1000));
         EXPECT_TRUE(a->Focused());
-        EXPECT_EQ(FirstKeyDownTo([] { testkeys::TypeToTarget("x"); }), "A");
-        arm();
+        EXPECT_EQ(FirstKeyDownTo([] { QTest::keyClicks(nullptr, "x"); }), "A");
         EXPECT_EQ(dialog->ShowModal(), mrOk);
         EXPECT_EQ(Application->ModalLevel(), 0);
         EXPECT_TRUE(form->Enabled());
@@ -719,10 +737,13 @@ TEST_F(VclInputTest, AModalRunEndedByAnExceptionLeavesNothingOfItBehind)
     }
 }
 
-// One modal run of a dialog, started by Enter in a field of the form, in which the handler
-// `raise` names raises once.
-class VclInputTest::RaisingModalRun {
-public:
+// Every handler a modal run fires may raise: the dialog's and its owner form's activation, the
+// close, the hide on a result and on an abandoned run, a dialog freed or released by the handler
+// that raises, and a nested run that raises. The exception is told once, and the run leaves
+// nothing behind: no level counted, the form enabled, active and focused and taking keys, the
+// dialog's window hidden with the dialog, and the dialog runs modally again.
+TEST_F(VclInputTest, EveryHandlerOfAModalRunThatRaisesLeavesNothingOfItBehind)
+{
     enum class Raise {
         DialogHidesOnAResult,
         DialogHidesAsTheRunIsAbandoned,
@@ -735,156 +756,104 @@ public:
         DialogFreedByTheRaisingShow,
         NestedRunRaises,
     };
-    RaisingModalRun(VclInputTest& test, Raise raise) : t_(test), raise_(raise) {}
-
-    void Play()
-    {
-        ASSERT_TRUE(Activate(t_.form));
-        t_.a->SetFocus();
-        dialog_ = new ProbeForm(nullptr, "D");
-        dialog_->SetBounds(150, 150, 120, 80);
-        dialogAlive_ = vcl::Alive(dialog_);
-        Application->OnException = [this](rtl::TObject*, rtl::Exception& e) { caught_.push_back(e.Message); };
-        HookTheDialog();
-        HookTheForm();
-        t_.a->OnKeyDown = [this](rtl::TObject*, std::uint16_t& key, TShiftState) {
-            if (key == VK_RETURN) {
-                armed_ = true;
-                Arm();
-                dialog_->ShowModal();
-            }
-        };
-        testkeys::Key(Qt::Key_Return);
-        t_.a->OnKeyDown = nullptr;
-        Settle();
-        ExpectToldOnceAndNothingLeftBehind();
-        t_.form->OnActivate = nullptr;
-        t_.form->OnDeactivate = nullptr;
-        if (raise_ == Raise::DialogReleasedByTheRaisingQuery) {
-            EXPECT_TRUE(SpinUntil([this] { return !dialogAlive_; }));
-        }
-        if (dialogAlive_)
-            ExpectTheDialogRunsAgain();
-    }
-
-private:
-    // The handler `at` raises, once, while the run is armed.
-    void Refuse(Raise at)
-    {
-        if (armed_ && raise_ == at) {
-            armed_ = false;
-            throw rtl::Exception("refused");
-        }
-    }
-    void HookTheDialog()
-    {
-        dialog_->OnShow = [this](rtl::TObject*) {
-            if (armed_ && raise_ == Raise::DialogFreedByTheRaisingShow)
-                dialog_->Free();
-            Refuse(Raise::DialogFreedByTheRaisingShow);
-        };
-        dialog_->OnHide = [this](rtl::TObject*) {
-            Refuse(Raise::DialogHidesOnAResult);
-            Refuse(Raise::DialogHidesAsTheRunIsAbandoned);
-        };
-        dialog_->OnCloseQuery = [this](rtl::TObject*, bool&) {
-            if (armed_ && raise_ == Raise::DialogHidesAsTheRunIsAbandoned) {
-                armed_ = false;
-                throw rtl::Exception("query refused");
-            }
-            if (armed_ && raise_ == Raise::DialogReleasedByTheRaisingQuery)
-                dialog_->Release();
-            Refuse(Raise::DialogReleasedByTheRaisingQuery);
-        };
-        dialog_->OnClose = [this](rtl::TObject*, TCloseAction&) { Refuse(Raise::DialogCloses); };
-        dialog_->OnActivate = [this](rtl::TObject*) { Refuse(Raise::DialogActivated); };
-        dialog_->OnDeactivate = [this](rtl::TObject*) { Refuse(Raise::DialogDeactivated); };
-    }
-    void HookTheForm()
-    {
-        t_.form->OnDeactivate = [this](rtl::TObject*) { Refuse(Raise::FormDeactivated); };
-        t_.form->OnActivate = [this](rtl::TObject*) {
-            if (Application->ModalLevel() == 0)
-                Refuse(Raise::FormActivatedAgain);
-        };
-    }
-    // Each run's own answer: the dialog given a result, after a nested run when that raises.
-    void Arm()
-    {
-        answer_.reset(new testmodal::TModalAnswer("the dialog"));
-        answer_->MayEndFirst();   // a handler that raises may end the run first
-        if (armed_ && raise_ == Raise::NestedRunRaises) {
-            answer_->Then([this] {
-                auto* inner = new ProbeForm(nullptr, "I");
-                inner->SetBounds(170, 170, 80, 60);
-                inner->OnShow = [this](rtl::TObject*) { Refuse(Raise::NestedRunRaises); };
-                try {
-                    inner->ShowModal();
-                } catch (...) {
-                    inner->Free();
-                    throw;
-                }
-                inner->Free();
-            });
-        }
-        answer_->Then([dialog = dialog_] { dialog->SetModalResult(mrOk); });
-    }
-    // The exception is told once; no level counted, the form enabled, active and focused and
-    // taking keys.
-    void ExpectToldOnceAndNothingLeftBehind()
-    {
-        EXPECT_FALSE(armed_);
-        if (raise_ == Raise::DialogHidesAsTheRunIsAbandoned) {
-            EXPECT_EQ(caught_, std::vector<std::string>{"query refused"});
-        } else {
-            EXPECT_EQ(caught_, std::vector<std::string>{"refused"});
-        }
-        EXPECT_EQ(Application->ModalLevel(), 0);
-        EXPECT_TRUE(t_.form->Enabled());
-        EXPECT_TRUE(SpinUntil([this] { return t_.form->Active(); }));
-        EXPECT_EQ(QApplication::activeWindow(), t_.form->Peer());
-        EXPECT_TRUE(t_.a->Focused());
-        EXPECT_EQ(FirstKeyDownTo([] { testkeys::TypeToTarget("x"); }), "A");
-    }
-    // The dialog's window hidden with the dialog, and the dialog runs modally again.
-    void ExpectTheDialogRunsAgain()
-    {
-        EXPECT_FALSE(dialog_->Visible());
-        EXPECT_FALSE(dialog_->Peer() && dialog_->Peer()->isVisible());
-        EXPECT_FALSE(dialog_->FormState.Contains(fsModal));
-        Arm();
-        EXPECT_EQ(dialog_->ShowModal(), mrOk);
-        EXPECT_EQ(Application->ModalLevel(), 0);
-        EXPECT_TRUE(t_.form->Enabled());
-        EXPECT_TRUE(SpinUntil([this] { return t_.form->Active(); }));
-        dialog_->Free();
-    }
-
-    VclInputTest& t_;
-    const Raise raise_;
-    ProbeForm* dialog_ = nullptr;
-    vcl::Alive dialogAlive_;
-    std::unique_ptr<testmodal::TModalAnswer> answer_;
-    bool armed_ = false;
-    std::vector<std::string> caught_;
-};
-
-// Every handler a modal run fires may raise: the dialog's and its owner form's activation, the
-// close, the hide on a result and on an abandoned run, a dialog freed or released by the handler
-// that raises, and a nested run that raises. The exception is told once, and the run leaves
-// nothing behind: no level counted, the form enabled, active and focused and taking keys, the
-// dialog's window hidden with the dialog, and the dialog runs modally again.
-TEST_F(VclInputTest, EveryHandlerOfAModalRunThatRaisesLeavesNothingOfItBehind)
-{
-    using Raise = RaisingModalRun::Raise;
     for (Raise raise :
          {Raise::DialogHidesOnAResult, Raise::DialogHidesAsTheRunIsAbandoned, Raise::DialogCloses, Raise::DialogActivated,
           Raise::DialogDeactivated, Raise::FormDeactivated, Raise::FormActivatedAgain,
           Raise::DialogReleasedByTheRaisingQuery, Raise::DialogFreedByTheRaisingShow, Raise::NestedRunRaises}) {
         SCOPED_TRACE(int(raise));
-        RaisingModalRun(*this, raise).Play();
-        if (HasFatalFailure())
-            return;
+        ASSERT_TRUE(Activate(form));
+        a->SetFocus();
+        auto* dialog = new ProbeForm(nullptr, "D");
+        dialog->SetBounds(150, 150, 120, 80);
+        const vcl::Alive dialogAlive(dialog);
+        QObject timers;
+        bool armed = false;
+        auto refuse = [&](Raise at) {
+            if (armed && raise == at) {
+                armed = false;
+                throw rtl::Exception("refused");
+            }
+        };
+        std::vector<std::string> caught;
+        Application->OnException = [&](rtl::TObject*, rtl::Exception& e) { caught.push_back(e.Message); };
+        dialog->OnShow = [&](rtl::TObject*) {
+            if (armed && raise == Raise::DialogFreedByTheRaisingShow)
+                dialog->Free();
+            refuse(Raise::DialogFreedByTheRaisingShow);
+            QTimer::singleShot(20, &timers, [dialog] { dialog->SetModalResult(mrOk); });
+            QTimer::singleShot(3000, &timers, [dialog] { dialog->SetModalResult(mrAbort); });   // never hang
+            if (armed && raise == Raise::NestedRunRaises) {
+                QTimer::singleShot(5, &timers, [&] {
+                    auto* inner = new ProbeForm(nullptr, "I");
+                    inner->SetBounds(170, 170, 80, 60);
+                    inner->OnShow = [&](rtl::TObject*) { refuse(Raise::NestedRunRaises); };
+                    try {
+                        inner->ShowModal();
+                    } catch (...) {
+                        inner->Free();
+                        throw;
+                    }
+                    inner->Free();
+                });
+            }
+        };
+        dialog->OnHide = [&](rtl::TObject*) {
+            refuse(Raise::DialogHidesOnAResult);
+            refuse(Raise::DialogHidesAsTheRunIsAbandoned);
+        };
+        dialog->OnCloseQuery = [&](rtl::TObject*, bool&) {
+            if (armed && raise == Raise::DialogHidesAsTheRunIsAbandoned) {
+                armed = false;
+                throw rtl::Exception("query refused");
+            }
+            if (armed && raise == Raise::DialogReleasedByTheRaisingQuery)
+                dialog->Release();
+            refuse(Raise::DialogReleasedByTheRaisingQuery);
+        };
+        dialog->OnClose = [&](rtl::TObject*, TCloseAction&) { refuse(Raise::DialogCloses); };
+        dialog->OnActivate = [&](rtl::TObject*) { refuse(Raise::DialogActivated); };
+        dialog->OnDeactivate = [&](rtl::TObject*) { refuse(Raise::DialogDeactivated); };
+        form->OnDeactivate = [&](rtl::TObject*) { refuse(Raise::FormDeactivated); };
+        form->OnActivate = [&](rtl::TObject*) {
+            if (Application->ModalLevel() == 0)
+                refuse(Raise::FormActivatedAgain);
+        };
+        a->OnKeyDown = [&](rtl::TObject*, std::uint16_t& key, TShiftState) {
+            if (key == VK_RETURN) {
+                armed = true;
+                dialog->ShowModal();
+            }
+        };
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        a->OnKeyDown = nullptr;
+        SpinUntil([] { return false; }, 50);
+        EXPECT_FALSE(armed);
+        if (raise == Raise::DialogHidesAsTheRunIsAbandoned) {
+            EXPECT_EQ(caught, std::vector<std::string>{"query refused"});
+        } else {
+            EXPECT_EQ(caught, std::vector<std::string>{"refused"});
+        }
+        EXPECT_EQ(Application->ModalLevel(), 0);
+        EXPECT_TRUE(form->Enabled());
+        EXPECT_TRUE(SpinUntil([&] { return form->Active(); }, 1000));
+        EXPECT_EQ(QApplication::activeWindow(), form->Peer());
+        EXPECT_TRUE(a->Focused());
+        EXPECT_EQ(FirstKeyDownTo([] { QTest::keyClicks(nullptr, "x"); }), "A");
+        form->OnActivate = nullptr;
+        form->OnDeactivate = nullptr;
+        if (raise == Raise::DialogReleasedByTheRaisingQuery) {
+            EXPECT_TRUE(SpinUntil([&] { return !dialogAlive; }, 1000));
+        }
+        if (!dialogAlive)
+            continue;
+        EXPECT_FALSE(dialog->Visible());
+        EXPECT_FALSE(dialog->Peer() && dialog->Peer()->isVisible());
+        EXPECT_FALSE(dialog->FormState.Contains(fsModal));
+        EXPECT_EQ(dialog->ShowModal(), mrOk);
+        EXPECT_EQ(Application->ModalLevel(), 0);
+        EXPECT_TRUE(form->Enabled());
+        EXPECT_TRUE(SpinUntil([&] { return form->Active(); }, 1000));
+        dialog->Free();
     }
 }
 

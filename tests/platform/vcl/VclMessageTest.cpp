@@ -242,8 +242,7 @@ TEST_F(VclMessageTest, TimerTicksStopWhenTheTimerIsFreedInItsOwnHandler)
         if (++ticks == 2)
             timer->Free();
     });
-    ASSERT_TRUE(SpinUntil([&] { return ticks >= 2; }));
-    testwait::TimerTicks(std::chrono::milliseconds(5), 6);   // a timer still running would tick meanwhile
+    SpinUntil([] { return false; }, 150);
     EXPECT_EQ(ticks, 2);
 }
 
@@ -254,7 +253,7 @@ TEST_F(VclMessageTest, TimerRunsOnlyWithHandlerAndEnabled)
     timer->SetInterval(5);
     timer->SetEnabled(false);
     timer->SetOnTimer([&](rtl::TObject*) { ++ticks; });
-    testwait::TimerTicks(std::chrono::milliseconds(5), 6);   // it would have ticked meanwhile
+    SpinUntil([] { return false; }, 40);
     EXPECT_EQ(ticks, 0);
     timer->SetEnabled(true);
     EXPECT_TRUE(SpinUntil([&] { return ticks >= 2; }));

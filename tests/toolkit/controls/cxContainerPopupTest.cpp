@@ -55,6 +55,7 @@ protected:
     }
     void TearDown() override
     {
+        timers.reset();
         ControlBaseTest::TearDown();
         EXPECT_EQ(cxPopupWindowCount(), 0);
     }
@@ -64,6 +65,7 @@ protected:
         p->SetCaptureFocus(captureFocus);
         return p;
     }
+    void At(int ms, std::function<void()> f) { QTimer::singleShot(ms, timers.get(), std::move(f)); }
     static void Press(TWinControl* c, QPoint p = {5, 5})
     {
         QTest::mouseClick(c->Peer(), Qt::LeftButton, {}, p);
@@ -75,6 +77,8 @@ public: // the case tables reach the fixture through a reference
     TCustomControl* owner = nullptr;
     TCustomControl* other = nullptr;
     std::vector<std::string> log;
+    // Every timer dies with the test.
+    std::unique_ptr<QObject> timers = std::make_unique<QObject>();
 };
 } // namespace
 
@@ -95,7 +99,7 @@ TEST_F(PopupTest, WhatClosesADropDownThatLeavesTheFocusInTheEditor)
         {"program deactivated",
          [](PopupTest&, TestPopup*) {
              ApplicationStateFromWindowSystem(false);
-             SpinUntil([] { return cxPopupWindowCount() == 0; });
+             SpinUntil([] { return cxPopupWindowCount() == 0; }, 500);
              ApplicationStateFromWindowSystem(true);
          },
          true},
@@ -219,13 +223,7 @@ TEST_F(PopupTest, TheModalLoopEndsInEveryCase)
         field->TabStop = true;
         const vcl::Alive alive(p);
         bool wasActive = false, fieldFocused = false, hadCapture = false, stillOpenAfterCaptureEscape = false;
-        // Once the popup stands active.
-        testmodal::TModalAnswer answer(std::string("the popup: ") + c.what);
-        answer.Loop([&] { return alive && p->Visible(); }, [&] {
-            if (alive)
-                p->CloseUp();
-        });
-        answer.Then([&] {
+        At(30, [&] {
             wasActive = p->Active();
             fieldFocused = GetFocus() == field->Handle();
             // Escape while the window holds the mouse capture only releases the capture.
@@ -235,7 +233,11 @@ TEST_F(PopupTest, TheModalLoopEndsInEveryCase)
             vcl::DrainPostedMessages();
             stillOpenAfterCaptureEscape = p->IsVisible() && !p->HasCapture();
             c.act(*this, p);
-        }, [&] { return alive && p->Active(); });
+        });
+        At(3000, [&] {
+            if (alive)
+                p->CloseUp(); // never hang
+        });
         p->Popup(field); // returns when the loop ends
         EXPECT_TRUE(wasActive) << c.what;
         EXPECT_TRUE(fieldFocused) << c.what;
@@ -247,6 +249,7 @@ TEST_F(PopupTest, TheModalLoopEndsInEveryCase)
             p->Free();
         }
         EXPECT_EQ(Screen->CustomFormCount(), forms) << c.what; // no window left behind
+        timers = std::make_unique<QObject>();
     }
 }
 

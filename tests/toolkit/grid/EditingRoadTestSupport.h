@@ -167,7 +167,7 @@ protected:
         form->Show();
         form->SetFocus();
         grid->SetFocus();
-        SpinUntil([this] { return grid->Focused(); });
+        SpinUntil([this] { return grid->Focused(); }, 500);
         grid->LayoutChanged();
     }
     void Key(TWinControl* target, std::uint16_t vk, TShiftState shift = {})

@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 
 #include <functional>
 #include <string>
@@ -24,25 +23,26 @@ namespace fbtest {
 using namespace cx;
 using namespace vgtest;
 
-// Runs `open`, which shows a form of class F modally, and the script once such a form stands as
-// the active one and is on its screen: the answer's tick may come before the window system's news
-// that the form is exposed (a loaded machine makes the gap long), and a form painted before that
-// has no pixels to look at. Answers what `open` answers.
+// Runs `open`, which shows a form of class F modally, and the script once such a form is the
+// active one; a form still open after ten seconds is aborted. Answers what `open` answers.
 template <class F>
 bool RunModal(const std::function<bool()>& open, const std::function<void(F*)>& script)
 {
-    testmodal::TModalAnswer answer("the modal form");
-    answer.Then(
-        [&] {
-            auto* form = dynamic_cast<F*>(Screen->ActiveForm());
-            ASSERT_NE(form, nullptr) << "another form stands";
-            vcl::GuardQtEntry(form, [&] { script(form); });
-        },
-        [] {
-            TCustomForm* form = Screen->ActiveForm();
-            QWindow* window = form && form->Peer() ? form->Peer()->windowHandle() : nullptr;
-            return window && window->isExposed();
-        });
+    QObject timers;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &timers, [&] {
+        auto* form = dynamic_cast<F*>(Screen->ActiveForm());
+        if (!form)
+            return;
+        poll.stop();
+        vcl::GuardQtEntry(form, [&] { script(form); });
+    });
+    poll.start();
+    QTimer::singleShot(10000, &timers, [] {
+        if (auto* form = dynamic_cast<F*>(Screen->ActiveForm()))
+            form->SetModalResult(mrAbort);
+    });
     return open();
 }
 

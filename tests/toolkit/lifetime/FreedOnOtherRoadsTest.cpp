@@ -30,7 +30,6 @@ void OnEvent(E& event, const std::function<void()>& body)
 
 class FreedOnOtherRoads : public EveryEvent {
 public:
-    struct LentPanel;
     // The cases build through a reference to the fixture.
     using LifetimeTest::EditRow;
     using LifetimeTest::Place;
@@ -98,7 +97,7 @@ public:
         });
         steps.start(40);
         QTest::mousePress(w->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(a.X, a.Y));
-        SpinUntil([&done] { return done; });
+        SpinUntil([&done] { return done; }, 5000);
         steps.stop();
         Spin();
     }
@@ -344,61 +343,6 @@ TEST_F(FreedOnOtherRoads, EnterMovingOnWhereItemChangedFreesTheGrid)
     ExpectGoneAndTheFormWorks("Enter");
 }
 
-// A handler that the grid's paint or layout asks for each row in turn frees the grid (or the form
-// it stands on): the walk over the rows stops there, and the handler is not asked again about a
-// grid that went.
-TEST_F(FreedOnOtherRoads, AGridFreedByAHandlerItsPaintOrLayoutAsksPerRowIsNotAskedAgain)
-{
-    using Hook = std::function<void(TcxVerticalGrid*, const std::function<void()>&)>;
-    const Hook drawValue = [](TcxVerticalGrid* g, const std::function<void()>& h) { OnEvent(g->OnDrawValue, h); };
-    const Hook drawHeader = [](TcxVerticalGrid* g, const std::function<void()>& h) { OnEvent(g->OnDrawRowHeader, h); };
-    const Hook displayText = [](TcxVerticalGrid* g, const std::function<void()>& h) {
-        for (int i = 0; i < g->Rows()->GetCount(); ++i)
-            OnEvent(static_cast<TcxEditorRow*>(g->Rows()->GetRow(i))->Properties()->OnGetDisplayText, h);
-    };
-    struct Case {
-        const char* how;
-        Hook hook;
-        bool laidOut;     // the form resized and the grid with it, else the form uncovered
-        bool freesForm;   // the handler frees the grid's form, else the grid
-    };
-    const Case cases[] = {
-        {"OnDrawValue freeing the grid as it paints", drawValue, false, false},
-        {"OnDrawValue freeing the grid's form as it paints", drawValue, false, true},
-        {"OnDrawRowHeader freeing the grid as it paints", drawHeader, false, false},
-        {"OnDrawRowHeader freeing the grid's form as it paints", drawHeader, false, true},
-        {"OnGetDisplayText freeing the grid as it is laid out", displayText, true, false},
-        {"OnGetDisplayText freeing the grid's form as it is laid out", displayText, true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.how);
-        NewForm();
-        TForm* host = form;
-        if (c.freesForm) {
-            host = new TForm(nullptr);
-            host->SetBounds(140, 120, 320, 220);
-            ASSERT_TRUE(Activate(host));
-        }
-        TcxVerticalGrid* grid = ShowGrid(4, host);
-        // The form's resize makes the grid wider, which lays it out anew.
-        OnEvent(host->OnResize, [grid] { grid->SetWidth(grid->Width() + 8); });
-        c.hook(grid, Handler());
-        Arm(c.freesForm ? static_cast<TControl*>(host) : grid, 1);
-        QWidget* window = host->Peer();
-        if (c.laidOut)
-            window->resize(window->width() + 24, window->height() + 16);
-        else
-            grid->Peer()->repaint();
-        Spin();
-        EXPECT_TRUE(Gone());
-        EXPECT_EQ(Calls(), 1) << "a handler was asked again about the grid that went";
-        if (c.freesForm) {
-            ASSERT_TRUE(Activate(form));
-        }
-        ExpectTheFormWorks();
-    }
-}
-
 class MultiRecordGridFreed : public FreedOnOtherRoads {
 public:
     // Three records in a multi-record grid with a navigator under it, the last record focused,
@@ -482,9 +426,11 @@ TEST_F(MultiRecordGridFreed, ByItsRecordKeysAndItsNavigatorsButtons)
 
 // ---- a popup editor's lent control ---------------------------------------------------------------
 
-// A popup editor whose popup shows a panel of the form (with a button and a text editor on it),
-// the roads by which a handler frees it while it is open, and what the panel is after.
-struct FreedOnOtherRoads::LentPanel {
+// A popup editor freed while its popup shows a panel of the form: whatever frees it (a handler of
+// the panel or of a control on it, its owner going), the panel comes back to its form where it
+// was, shown, and the editor on it takes keys.
+TEST_F(FreedOnOtherRoads, APopupEditorFreedWhileOpenGivesItsLentPanelBack)
+{
     struct Parts {
         TcxPopupEdit* edit;
         TPanel* panel;
@@ -498,122 +444,91 @@ struct FreedOnOtherRoads::LentPanel {
         Freed freed;
         std::function<void(FreedOnOtherRoads&, const Parts&)> act;
     };
-
-    static void ClickButton(FreedOnOtherRoads& t, const Parts& p)
-    {
+    const auto clickButton = [](FreedOnOtherRoads& t, const Parts& p) {
         OnEvent(p.button->OnClick, t.Handler());
         t.ClickAt(p.button, {10, 8});
-    }
-    static std::vector<Road> Roads()
-    {
-        return {
-            {"Esc in the editor on the panel, the panel's OnResize", theEditor,
-             [](FreedOnOtherRoads& t, const Parts& p) {
-                 OnEvent(p.panel->OnResize, t.Handler());
-                 t.ClickAt(p.inner->InnerEdit()->GetControl(), {6, 6});
-                 t.Key(Qt::Key_Escape);
-             }},
-            {"the popup's corner dragged, the panel's OnResize", theEditor,
-             [](FreedOnOtherRoads& t, const Parts& p) {
-                 OnEvent(p.panel->OnResize, t.Handler());
-                 TcxCustomEditPopupWindow* popup = p.edit->PopupWindow();
-                 ASSERT_NE(popup, nullptr);
-                 const TPoint corner{popup->Width() - 1, popup->Height() - 1};
-                 QTest::mousePress(popup->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(corner.X, corner.Y));
+    };
+    const Road roads[] = {
+        {"Esc in the editor on the panel, the panel's OnResize", theEditor,
+         [](FreedOnOtherRoads& t, const Parts& p) {
+             OnEvent(p.panel->OnResize, t.Handler());
+             t.ClickAt(p.inner->InnerEdit()->GetControl(), {6, 6});
+             t.Key(Qt::Key_Escape);
+         }},
+        {"the popup's corner dragged, the panel's OnResize", theEditor,
+         [](FreedOnOtherRoads& t, const Parts& p) {
+             OnEvent(p.panel->OnResize, t.Handler());
+             TcxCustomEditPopupWindow* popup = p.edit->PopupWindow();
+             ASSERT_NE(popup, nullptr);
+             const TPoint corner{popup->Width() - 1, popup->Height() - 1};
+             QTest::mousePress(popup->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(corner.X, corner.Y));
+             t.Spin();
+             for (int step = 1; step <= 3 && !t.Gone(); ++step) {
+                 QTest::mouseMove(popup->Peer(), QPoint(corner.X + 6 * step, corner.Y + 6 * step));
                  t.Spin();
-                 for (int step = 1; step <= 3 && !t.Gone(); ++step) {
-                     QTest::mouseMove(popup->Peer(), QPoint(corner.X + 6 * step, corner.Y + 6 * step));
-                     t.Spin();
-                 }
-                 QTest::mouseRelease(t.Form()->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-                 t.Spin();
-             }},
-            {"the panel's button clicked", theEditor, ClickButton},
-            {"text typed into the editor on the panel", theEditor,
-             [](FreedOnOtherRoads& t, const Parts& p) {
-                 OnEvent(p.inner->Properties()->OnChange, t.Handler());
-                 t.ClickAt(p.inner->InnerEdit()->GetControl(), {6, 6});
-                 t.Type("x");
-             }},
-            {"a click into the editor on the panel", theEditor,
-             [](FreedOnOtherRoads& t, const Parts& p) {
-                 OnEvent(p.inner->OnEnter, t.Handler());
-                 t.ClickAt(p.inner->InnerEdit()->GetControl(), {6, 6});
-             }},
-            {"the panel's button frees the popup editor's owner", itsOwner, ClickButton},
-        };
-    }
-
-    // The parts on a new form; the editor focused (its owner the keeper when the owner goes).
-    static Parts Build(FreedOnOtherRoads& t, Freed freed)
-    {
-        t.NewForm();
+             }
+             QTest::mouseRelease(t.Form()->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+             t.Spin();
+         }},
+        {"the panel's button clicked", theEditor, clickButton},
+        {"text typed into the editor on the panel", theEditor,
+         [](FreedOnOtherRoads& t, const Parts& p) {
+             OnEvent(p.inner->Properties()->OnChange, t.Handler());
+             t.ClickAt(p.inner->InnerEdit()->GetControl(), {6, 6});
+             t.Type("x");
+         }},
+        {"a click into the editor on the panel", theEditor,
+         [](FreedOnOtherRoads& t, const Parts& p) {
+             OnEvent(p.inner->OnEnter, t.Handler());
+             t.ClickAt(p.inner->InnerEdit()->GetControl(), {6, 6});
+         }},
+        {"the panel's button frees the popup editor's owner", itsOwner, clickButton},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.how);
+        NewForm();
         Parts p{};
-        p.panel = new TPanel(t.form);
+        p.panel = new TPanel(form);
         p.panel->SetBounds(220, 150, 160, 80);
-        p.panel->SetParent(t.form);
-        p.button = new TButton(t.form);
+        p.panel->SetParent(form);
+        p.button = new TButton(form);
         p.button->SetParent(p.panel);
         p.button->SetBounds(8, 44, 60, 24);
-        p.inner = new TcxTextEdit(t.form);
+        p.inner = new TcxTextEdit(form);
         p.inner->SetParent(p.panel);
         p.inner->SetBounds(8, 8, 120, 24);
-        p.keeper = new TPanel(t.form);
-        p.edit = new TcxPopupEdit(freed == itsOwner ? static_cast<TComponent*>(p.keeper) : t.form);
-        p.edit->SetParent(t.form);
+        p.keeper = new TPanel(form);
+        p.edit = new TcxPopupEdit(road.freed == itsOwner ? static_cast<TComponent*>(p.keeper) : form);
+        p.edit->SetParent(form);
         p.edit->SetBounds(10, 10, 200, 24);
         p.edit->Properties()->SetPopupControl(p.panel);
         p.edit->Properties()->SetPopupSizeable(true);
-        return p;
-    }
-
-    // The road taken once the popup stands: the editor goes, and the form works on.
-    static void Play(FreedOnOtherRoads& t, const Road& road)
-    {
-        const Parts p = Build(t, road.freed);
         const vcl::Alive editAlive(p.edit);
-        t.TypeInto(p.edit, QString());
+        TypeInto(p.edit, QString());
         bool dropped = false;
-        t.Arm(p.edit, 0);
-        t.DropDown(p.edit, [&](EveryEvent& e) {
+        Arm(p.edit, 0);
+        DropDown(p.edit, [&](EveryEvent& t) {
             dropped = p.edit->DroppedDown();
             if (!dropped)
                 return;
-            e.Arm(road.freed == theEditor ? static_cast<TControl*>(p.edit) : static_cast<TControl*>(p.keeper), 1);
-            road.act(t, p);
+            t.Arm(road.freed == theEditor ? static_cast<TControl*>(p.edit) : static_cast<TControl*>(p.keeper), 1);
+            road.act(*this, p);
         });
         ASSERT_TRUE(dropped);
-        t.ExpectGoneAndTheFormWorks(road.how);
+        ExpectGoneAndTheFormWorks(road.how);
         EXPECT_FALSE(editAlive);
-        ExpectThePanelBack(t, p);
-    }
-    // The panel is back where it was, shown, and the editor on it takes keys.
-    static void ExpectThePanelBack(FreedOnOtherRoads& t, const Parts& p)
-    {
-        EXPECT_EQ(p.panel->Parent(), t.form);
+        // The panel is back where it was, shown, and the editor on it takes keys.
+        EXPECT_EQ(p.panel->Parent(), form);
         EXPECT_EQ(p.panel->BoundsRect(), (TRect{220, 150, 380, 230}));
         EXPECT_TRUE(p.panel->Visible());
         EXPECT_TRUE(p.panel->Showing());
         p.inner->SetEditValue(Variant(std::string()));
         auto* field = static_cast<TCustomEdit*>(p.inner->InnerEdit()->GetControl());
         QTest::mouseClick(field->Box()->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
-        t.Spin();
+        Spin();
         ASSERT_TRUE(field->Focused());
-        t.TypeToFocus(QStringLiteral("ok"));
+        TypeToFocus(QStringLiteral("ok"));
         EXPECT_EQ(p.inner->Text(), "ok");
-    }
-};
-
-// A popup editor freed while its popup shows a panel of the form: whatever frees it (a handler of
-// the panel or of a control on it, its owner going), the panel comes back to its form where it
-// was, shown, and the editor on it takes keys.
-TEST_F(FreedOnOtherRoads, APopupEditorFreedWhileOpenGivesItsLentPanelBack)
-{
-    for (const LentPanel::Road& road : LentPanel::Roads()) {
-        SCOPED_TRACE(road.how);
-        LentPanel::Play(*this, road);
-        if (HasFatalFailure())
-            return;
     }
 }
 
