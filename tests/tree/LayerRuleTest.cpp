@@ -262,3 +262,33 @@ TEST(LayerRule, TheProjectsMapHoldsTheMeterAndTheToolkitBelowTheConsole)
         EXPECT_TRUE(std::any_of(qt.begin(), qt.end(), [&](const std::string& p) { return p.rfind(file, 0) == 0; })) << file << "\n" << Lines(qt);
     EXPECT_FALSE(std::any_of(qt.begin(), qt.end(), [](const std::string& p) { return p.rfind("console/", 0) == 0; })) << Lines(qt);
 }
+
+// Roads to the same includes the rule should see: Qt by its lower-case headers, a production
+// source that includes the shared test headers, and sources the scan of the tree passes over
+// (another extension, a folder whose name begins like a build tree's).
+TEST(LayerRule, SeesQtAndTestHeadersByEveryNameAndEverySourceOffTheMap)
+{
+    FakeTree t;
+    t.Write("docs/architecture.md", GraphMap());
+    t.Write("meter/FMeter.cpp", "#include <qstring.h>\n");
+    t.Write("toolkit/core/cxUtils.cpp", "#include <qglobal.h>\n");
+    const std::vector<std::string> qt = tree::UnmappedQtIncludes(t.Root());
+    for (const char* file : {"meter/FMeter.cpp:1 ", "toolkit/core/cxUtils.cpp:1 "})
+        EXPECT_TRUE(std::any_of(qt.begin(), qt.end(), [&](const std::string& p) { return p.rfind(file, 0) == 0; }))
+            << file << "includes a Qt header by its lower-case name\n" << Lines(qt);
+
+    t.Write("tests/common/Plain.h", "#pragma once\n#include <string>\n");
+    t.Write("toolkit/core/cxPaths.cpp", "#include \"tests/common/Plain.h\"\n");
+    t.Write("meter/FPaths.cpp", "#include \"tests/common/Plain.h\"\n");
+    const std::vector<std::string> up = tree::UpwardIncludes(t.Root());
+    for (const char* file : {"toolkit/core/cxPaths.cpp:1 ", "meter/FPaths.cpp:1 "})
+        EXPECT_TRUE(std::any_of(up.begin(), up.end(), [&](const std::string& p) { return p.rfind(file, 0) == 0; }))
+            << file << "(a source of a layer) includes a test header\n" << Lines(up);
+
+    t.Write("toolkit/util/Helper.hpp", "#pragma once\n#include \"console/O.h\"\n");
+    t.Write("buildinfo/Version.h", "#pragma once\n");
+    const std::vector<std::string> off = tree::SourcesOffTheMap(t.Root());
+    for (const char* file : {"toolkit/util/Helper.hpp:", "buildinfo/Version.h:"})
+        EXPECT_TRUE(std::any_of(off.begin(), off.end(), [&](const std::string& p) { return p.rfind(file, 0) == 0; }))
+            << file << " stands in no folder of the map\n" << Lines(off);
+}
