@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/SeededWalk.h"
+
 using namespace fieldroads;
 using namespace std::chrono_literals;
 
@@ -280,16 +282,15 @@ TEST(FieldUndoWalk, ARefusedChangeAfterAStepEndedKeepsTheStepsOfThePlainEdit)
 // filtered one alone; a paste or a committed word to the filtered edit as typed, to the plain one
 // its digits. Undo and redo (Ctrl+Z, Ctrl+Shift+Z, the menu's 撤消 and 重做) interleave with all of
 // it. After every step both edits hold the same text, caret, selection and undo/redo state.
+const walk::Walk kFieldUndo("FIELD_UNDO", "FieldUndoWalk.ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt", {.seedBits = 32});
+
 TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
 {
     TPair p;
     ASSERT_TRUE(p.focused);
     ASSERT_EQ(Focused(), p.filtered);
-    // The seeds of walks that once failed, or the one the environment names.
-    std::vector<int> seeds = {1, 2, 3, 7, 84198179};
-    if (qEnvironmentVariableIsSet("FIELD_UNDO_WALK_SEED"))
-        seeds = {qEnvironmentVariableIntValue("FIELD_UNDO_WALK_SEED")};
-    for (const int seed : seeds) {
+    // The seeds of walks that once failed.
+    kFieldUndo.Run({1, 2, 3, 7, 84198179}, [&](walk::Seed seed, walk::Log&) {
         std::mt19937 random(static_cast<unsigned>(seed));
         const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
         const QString refused = QStringLiteral("zg. 电A");
@@ -339,7 +340,7 @@ TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
                     << "seed " << seed << " round " << round << " from \"123456\" caret 6: " << ops.join(QStringLiteral(" | ")).toStdString();
             }
         }
-    }
+    });
 }
 
 
