@@ -332,14 +332,17 @@ TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
                 if (digitsOnly) {
                     // The field's own promise alone: digits, within its length.
                     const QString t = p.filtered->text();
-                    ASSERT_TRUE(t.size() <= 12 && DigitsOf(t) == t)
-                        << "\"" << t.toStdString() << "\" seed " << seed << " round " << round << ": " << ops.join(QStringLiteral(" | ")).toStdString();
+                    if (!(t.size() <= 12 && DigitsOf(t) == t))
+                        return "\"" + t.toStdString() + "\" round " + std::to_string(round) + ": " + ops.join(QStringLiteral(" | ")).toStdString();
                     continue;
                 }
-                ASSERT_EQ(Describe(p.filtered), Describe(p.plain))
-                    << "seed " << seed << " round " << round << " from \"123456\" caret 6: " << ops.join(QStringLiteral(" | ")).toStdString();
+                const std::string filtered = Describe(p.filtered), plain = Describe(p.plain);
+                if (filtered != plain)
+                    return "round " + std::to_string(round) + " from \"123456\" caret 6: " + ops.join(QStringLiteral(" | ")).toStdString() +
+                           ": the field " + filtered + ", the plain edit " + plain;
             }
         }
+        return std::string();
     });
 }
 
