@@ -418,11 +418,7 @@ TEST(FieldUndoWalk, ThePasswordAfterARedoAndASlipIsTheDigitsTyped)
 {
     MainWindowHarness h(TMeterTime{}, true);
     TFrmMain& w = h.Shown();
-    w.activateWindow();
-    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }));
-    QTest::mouseClick(w.EditPw, Qt::LeftButton, Qt::NoModifier, QPoint(4, w.EditPw->height() / 2));
-    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.EditPw; }));
-    KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+    ASSERT_TRUE(ClickedInAndSelected(&w, w.EditPw));
     KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
     Put(w.EditPw, TRoad::Keys, QStringLiteral("12"));
     Put(w.EditPw, TRoad::CtrlV, QStringLiteral("34"));
@@ -468,11 +464,7 @@ TEST(FieldUndoWalk, ThePasswordAfterARedoOfAnAlteredPasteTakesNoLetters)
 {
     MainWindowHarness h(TMeterTime{}, true);
     TFrmMain& w = h.Shown();
-    w.activateWindow();
-    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }));
-    QTest::mouseClick(w.EditPw, Qt::LeftButton, Qt::NoModifier, QPoint(4, w.EditPw->height() / 2));
-    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.EditPw; }));
-    KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+    ASSERT_TRUE(ClickedInAndSelected(&w, w.EditPw));
     KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
     Put(w.EditPw, TRoad::Keys, QStringLiteral("12"));
     Put(w.EditPw, TRoad::CtrlV, QStringLiteral("0z"));

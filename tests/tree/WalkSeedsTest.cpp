@@ -22,3 +22,21 @@ TEST(WalkSeeds, NoTestReadsASeedOfItsOwnFromTheEnvironment)
     }
     EXPECT_TRUE(found.empty()) << "seeded walks outside the harness:\n" << found;
 }
+
+// docs/build.md's table of walks is where a developer finds the walks to run fresh seeds of; a
+// walk missing there is one nobody runs (the harness's own tests' walks are not walks of the system).
+TEST(WalkSeeds, EveryWalkHasARowInTheBuildDocument)
+{
+    const tree::fs::path root = tree::fs::path(testpaths::TestsDir()).parent_path();
+    const std::string doc = tree::ReadText(root / "docs" / "build.md");
+    const std::regex walk(R"(walk::Walk\s+\w+\s*\(\s*"(\w+)\")");
+    std::string missing;
+    for (const tree::CodeFile& f : tree::CodeFiles(root, {"tests"})) {
+        for (std::sregex_iterator it(f.text.begin(), f.text.end(), walk), end; it != end; ++it) {
+            const std::string name = (*it)[1].str();
+            if (name.rfind("WALKTEST_", 0) != 0 && doc.find("| `" + name + "` |") == std::string::npos)
+                missing += f.path + ":" + std::to_string(tree::LineOf(f.text, std::size_t(it->position()))) + " " + name + "\n";
+        }
+    }
+    EXPECT_TRUE(missing.empty()) << "walks without a row in docs/build.md:\n" << missing;
+}
