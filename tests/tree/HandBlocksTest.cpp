@@ -83,3 +83,21 @@ TEST(HandBlocks, FindsTheUndoWrittenTwiceWithCodeBetween)
     for (const char* code : cases)
         EXPECT_EQ(tree::HandBlocksIn({"toolkit/grid/A.cpp", code}).size(), 1u) << code;
 }
+
+// The spellings of one hand-written undo that the check reads as the same step: the exception
+// handed on by std::rethrow_exception, the step through this-> or (*this)., a step as an if's or a
+// return's, the try inside a do loop, a step after a nested block of the code after it.
+TEST(HandBlocks, FindsTheUndoWhateverItsSpelling)
+{
+    const char* cases[] = {
+        "try { Work(); } catch (...) { EndUpdate(); std::rethrow_exception(std::current_exception()); } EndUpdate();",
+        "try { Work(); } catch (...) { this->EndUpdate(); throw; } EndUpdate();",
+        "try { Work(); } catch (...) { EndUpdate(); throw; } (*this).EndUpdate();",
+        "try { Work(); } catch (...) { if (grid_) grid_->EndUpdate(); throw; }\nif (grid_) grid_->EndUpdate();",
+        "bool F() {\n  try { Work(); } catch (...) { Unlock(); throw; }\n  return Unlock();\n}",
+        "do {\n  try { Pass(); } catch (...) { --depth_; throw; }\n} while (More());\n--depth_;",
+        "try { Work(); } catch (...) { busy_ = false; throw; }\nif (ok) {\n  busy_ = false;\n}",
+    };
+    for (const char* code : cases)
+        EXPECT_EQ(tree::HandBlocksIn({"toolkit/grid/A.cpp", code}).size(), 1u) << code;
+}
