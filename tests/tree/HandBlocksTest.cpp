@@ -101,3 +101,20 @@ TEST(HandBlocks, FindsTheUndoWhateverItsSpelling)
     for (const char* code : cases)
         EXPECT_EQ(tree::HandBlocksIn({"toolkit/grid/A.cpp", code}).size(), 1u) << code;
 }
+
+// A step undone by hand on both ways out, beside what only a failure does or written where the
+// check does not look: a failure's own step (putting back what was read, a row index) before the
+// repeated one, the repeat after the plain block that holds the try, the repeat as the try's last
+// statement, the repeat checked after the block. Each still ends an update or a state twice by hand.
+TEST(HandBlocks, FindsTheUndoBesideAFailuresOwnStepsAndOutsideTheTrysBlock)
+{
+    const char* cases[] = {
+        "try { Read(stream); } catch (...) {\n  Restore(saved);\n  EndUpdate();\n  throw;\n}\nEndUpdate();",
+        "try { Sort(); } catch (...) { keys_.Clear(); EndHandleCache(); Unprepare(); throw; }\nEndHandleCache();\nUnprepare();",
+        "{\n  const Hidden hidden;\n  try { Hide(); } catch (...) { if (wasActive) ActivateBack(); throw; }\n}\nif (wasActive) ActivateBack();",
+        "try {\n  Remove(item);\n  EndUpdate();\n} catch (...) {\n  EndUpdate();\n  throw;\n}",
+        "try { fill(graphics); } catch (...) { DeleteGraphics(graphics); throw; }\nCheck(DeleteGraphics(graphics));",
+    };
+    for (const char* code : cases)
+        EXPECT_EQ(tree::HandBlocksIn({"toolkit/grid/A.cpp", code}).size(), 1u) << code;
+}
