@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 #include <string>
 #include "tests/common/TestPaths.h"
 
@@ -23,20 +24,32 @@ TEST(WalkSeeds, NoTestReadsASeedOfItsOwnFromTheEnvironment)
     EXPECT_TRUE(found.empty()) << "seeded walks outside the harness:\n" << found;
 }
 
-// docs/build.md's table of walks is where a developer finds the walks to run fresh seeds of; a
-// walk missing there is one nobody runs (the harness's own tests' walks are not walks of the system).
-TEST(WalkSeeds, EveryWalkHasARowInTheBuildDocument)
+// The build page's table of walks names every walk of the tests, and only those: a walk without a
+// row is one nobody knows to run for minutes with fresh seeds.
+TEST(WalkSeeds, TheBuildPageListsEveryWalk)
 {
     const tree::fs::path root = tree::fs::path(testpaths::TestsDir()).parent_path();
-    const std::string doc = tree::ReadText(root / "docs" / "build.md");
-    const std::regex walk(R"(walk::Walk\s+\w+\s*\(\s*"(\w+)\")");
-    std::string missing;
+    const std::regex made(R"(walk::Walk\s+\w+\s*\(\s*"(\w+)\")");
+    std::set<std::string> walks;
     for (const tree::CodeFile& f : tree::CodeFiles(root, {"tests"})) {
-        for (std::sregex_iterator it(f.text.begin(), f.text.end(), walk), end; it != end; ++it) {
-            const std::string name = (*it)[1].str();
-            if (name.rfind("WALKTEST_", 0) != 0 && doc.find("| `" + name + "` |") == std::string::npos)
-                missing += f.path + ":" + std::to_string(tree::LineOf(f.text, std::size_t(it->position()))) + " " + name + "\n";
-        }
+        if (f.path.rfind("tests/common/SeededWalk", 0) == 0)
+            continue;   // the harness's own tests' walks
+        for (std::sregex_iterator it(f.text.begin(), f.text.end(), made), end; it != end; ++it)
+            walks.insert((*it)[1].str());
     }
-    EXPECT_TRUE(missing.empty()) << "walks without a row in docs/build.md:\n" << missing;
+    ASSERT_GE(walks.size(), 5u) << "the walks of the tests were not found";
+    std::set<std::string> rows;
+    for (const auto& cells : tree::SectionTable(tree::ReadText(root / "docs" / "build.md"), "## Seeded walks"))
+        if (!cells.empty())
+            for (const std::string& name : tree::BacktickSpans(cells[0]))
+                rows.insert(name);
+    std::string missing, stale;
+    for (const std::string& w : walks)
+        if (!rows.count(w))
+            missing += " " + w;
+    for (const std::string& r : rows)
+        if (!walks.count(r))
+            stale += " " + r;
+    EXPECT_TRUE(missing.empty()) << "walks with no row in docs/build.md (\"Seeded walks\"):" << missing;
+    EXPECT_TRUE(stale.empty()) << "rows of docs/build.md (\"Seeded walks\") that name no walk:" << stale;
 }
