@@ -47,6 +47,8 @@ TEST(HandBlocks, FindsTheUndoWrittenTwice)
         {"try { Work(); } catch (...) { throw; } EndUpdate();", ""},
         {"try { Work(); } catch (const E&) { EndUpdate(); throw; } EndUpdate();", ""},
         {"try { Work(); } catch (...) { EndUpdate(); } EndUpdate();", ""},
+        // Repeated only on the other way a failure takes.
+        {"try { Work(); } catch (...) { Abandon(); throw; }\nif (failed) { Abandon(); std::rethrow_exception(failed); }", ""},
         // In a comment, or left out by #if 0.
         {"// try { Work(); } catch (...) { EndUpdate(); throw; } EndUpdate();\n", ""},
         {"#if 0\ntry { Work(); } catch (...) { EndUpdate(); throw; } EndUpdate();\n#endif\n", ""},
