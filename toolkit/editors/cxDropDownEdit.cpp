@@ -347,12 +347,13 @@ void TcxCustomDropDownEdit::DropDown()
 {
     if (!HandleAllocated() || !Showing())
         return;
-    dropAskedFocused_ = IsEditFocused();
     const vcl::Alive alive(this);
-    DoInitPopup();   // OnInitPopup may free the editor, or take the focus away
+    DoInitPopup();   // OnInitPopup may free the editor
     if (!alive)
         return;
-    if (!CanDropDown() || FocusLeftSinceDropAsked()) {
+    // Whether the focus is where the popup may stand is asked when the queued show arrives: a press
+    // that asks for the popup may give the editor the focus after it asked.
+    if (!CanDropDown()) {
         DoFinalizePopup();
         return;
     }
@@ -363,9 +364,9 @@ void TcxCustomDropDownEdit::DropDown()
     vcl::PostMessage(w->Handle(), CM_SHOWPOPUPWINDOW);
 }
 
-bool TcxCustomDropDownEdit::FocusLeftSinceDropAsked()
+bool TcxCustomDropDownEdit::LacksTheFocus()
 {
-    if (!dropAskedFocused_ || IsEditFocused())
+    if (IsEditFocused())
         return false;
     // A popup that takes the focus itself keeps it for its editor.
     TWinControl* focused = FindControl(::GetFocus());
@@ -536,7 +537,7 @@ void TcxCustomDropDownEdit::PopupWindowShowed(TObject*)
         return;
     // The focus went elsewhere while the popup showed (a handler measuring or drawing its items
     // showed a box): the popup closes as it does when the focus leaves an open one.
-    if (FocusLeftSinceDropAsked()) {
+    if (LacksTheFocus()) {
         CloseUp(crUnknown);
         return;
     }

@@ -800,6 +800,51 @@ TEST_F(DropDownTest, AMiddleButtonPasteIntoTheComboWithoutTheFocusOpensNoList)
     EXPECT_TRUE(other->InnerTextEditControl()->Focused());
 }
 
+// A list stands only while its editor has the focus: a list open beside the focus stands where no
+// key reaches it (Esc goes to the focused field). By whatever road its show comes while the focus is
+// elsewhere, it does not show; a press that gives the editor the focus opens it.
+TEST_F(DropDownTest, AListStandsOnlyWhileItsEditorHasTheFocus)
+{
+    combo->Properties()->SetDropDownListStyle(lsFixedList);
+    const TRect button = combo->EditViewInfo()->ButtonsInfo[0]->Bounds;
+    const QPoint onButton(button.Left + 3, button.Top + 3);
+    struct Road {
+        const char* name;
+        std::function<void()> act;   // with the focus in the other field
+        bool opens;
+    };
+    const std::vector<Road> roads = {
+        {"code opens it", [&] { combo->SetDroppedDown(true); }, false},
+        {"F4, then the focus moved on before the list showed",
+         [&] {
+             Focus(combo);
+             QTest::sendKeyEvent(QTest::Click, Field(combo), Qt::Key_F4, QString(), Qt::NoModifier);
+             other->InnerTextEditControl()->SetFocus();
+         },
+         false},
+        {"a press on the button of the editor",
+         [&] {
+             QTest::mouseClick(combo->Peer(), Qt::LeftButton, {}, onButton);
+         },
+         true},
+        {"a double click in the text of the editor", [&] { QTest::mouseDClick(Field(combo), Qt::LeftButton, {}, QPoint(10, 5)); },
+         true},
+    };
+    for (const Road& road : roads) {
+        Focus(other);
+        road.act();
+        Settle();
+        if (road.opens) {
+            EXPECT_TRUE(Open()) << road.name;
+            EXPECT_TRUE(combo->IsEditFocused()) << road.name;
+            Key(Qt::Key_Escape);
+        }
+        EXPECT_FALSE(combo->DroppedDown()) << road.name;
+        EXPECT_EQ(cxPopupWindowCount(), 0) << road.name;
+        EXPECT_EQ(combo->PopupInitialized(), false) << road.name;
+    }
+}
+
 TEST_F(DropDownTest, InPlaceActivationOpensAtOnceAndDeactivationDropsAQueuedShow)
 {
     auto* inplace = new TcxComboBox(form, true);
