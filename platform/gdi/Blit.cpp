@@ -67,8 +67,18 @@ void PatternRow(const Dc& dc, const Brush& b, int y, int x, int n, std::uint32_t
 }
 
 // A row of one colour; the wide-register version is picked at load time where the processor
-// has it.
+// has it. ThreadSanitizer's run-time is not up yet when the loader picks it, so its tree has the
+// one version.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define AMMERLIN_ONE_VERSION
+#endif
+#endif
+#ifdef AMMERLIN_ONE_VERSION
+void FillWords(std::uint32_t* d, std::uint32_t v, int n)
+#else
 [[gnu::target_clones("avx2", "default")]] void FillWords(std::uint32_t* d, std::uint32_t v, int n)
+#endif
 {
     for (int i = 0; i < n; ++i)
         d[i] = v;

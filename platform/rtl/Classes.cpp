@@ -47,10 +47,11 @@ namespace {
 // A component withdrawn by a deferred Free has told its free-notification partners that it goes,
 // and they forgot it; but until the dispatch ends it is whole and still points at them, and its
 // own teardown reaches for them. So each partner owes it word of its own going, as the link did:
-// (partner, withdrawn) pairs, few and short-lived (they go when either side goes).
+// (partner, withdrawn) pairs, few and short-lived (they go when either side goes). Deferral is the
+// event thread's, so is this list: a component another thread frees reads only its own (empty) one.
 std::vector<std::pair<TComponent*, TComponent*>>& Owed()
 {
-    static std::vector<std::pair<TComponent*, TComponent*>> owed;
+    thread_local std::vector<std::pair<TComponent*, TComponent*>> owed;
     return owed;
 }
 

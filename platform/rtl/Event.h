@@ -2,6 +2,8 @@
 // Events: a method pointer ("procedure of object") is an Event<Sig>. It may be unassigned, is
 // called like a function, and compares equal to another event bound to the same method of the
 // same object (or the same free function), which multicast lists rely on.
+#include "platform/rtl/FreeDeferral.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -69,10 +71,13 @@ public:
     const void* Object() const { return object_; }
 
     // The call holds the handler: a handler that frees the object holding this event (and so the
-    // event) runs to its end on a closure that is still whole.
+    // event) runs to its end on a closure that is still whole. Calling a handler is a dispatch
+    // (FreeDeferral.h): whatever it frees stays whole until the code that called it, and the code
+    // that called that, has returned to the event loop, whatever road led here.
     R operator()(Args... args) const
     {
         const std::shared_ptr<const Function> running = fn_;
+        const DispatchScope dispatch;
         return (*running)(std::forward<Args>(args)...);
     }
 

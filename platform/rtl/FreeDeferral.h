@@ -1,12 +1,17 @@
 #pragma once
-// Freeing while the program dispatches. Every entry into the program's code (a window
-// message, an event of the window system, a timer tick, a notification handed to listeners)
-// runs inside a DispatchScope. A Free asked for while one runs, of an object that defers its
-// release (a control), does at once what the rest of the program can see: the object leaves
-// what holds it (its parent, its owner) and stops acting (TObject::Withdraw). Its memory and
-// the rest of its destruction wait until the outermost dispatch has returned, so the code that
-// fired the handler that freed it goes on over a whole, inert object instead of freed memory.
-// Outside any dispatch Free stays immediate.
+// Freeing while the program's code runs. Every entry into the program's code (a window message,
+// an event of the window system, a timer tick, a notification handed to listeners), every call
+// of a handler (rtl::Event) and every loop the platform runs for a piece of work is a dispatch,
+// a DispatchScope. A Free asked for while one runs, of an object that defers its release (a
+// control), does at once what the rest of the program can see: the object leaves what holds it
+// (its parent, its owner) and stops acting (TObject::Withdraw). Its memory and the rest of its
+// destruction wait until the event loop has the control again with no dispatch running, so the
+// code that fired the handler that freed it goes on over a whole, inert object instead of freed
+// memory, whatever road led to the handler (an event, the program's own call outside any event,
+// a timer). Outside any dispatch Free stays immediate.
+//
+// Deferral belongs to the thread that runs the events (the main thread): on any other thread
+// Free is immediate and the dispatch state is the thread's own.
 namespace rtl {
 
 class TObject;
@@ -19,11 +24,16 @@ public:
     DispatchScope& operator=(const DispatchScope&) = delete;
 };
 
-// Whether a dispatch runs.
+// Whether a dispatch runs on this thread.
 bool Dispatching();
-// Whether the object was freed and its destruction waits for the end of the dispatch.
+// Whether the object was freed and its destruction waits.
 bool FreePending(const TObject* object);
-// How many objects wait.
+// How many objects wait on this thread.
 int PendingFreeCount();
+
+// Called inside a catch block when the delayed destruction of an object fails (its
+// BeforeDestruction raised): the application hands it to its exception handler. Without one the
+// failure is logged.
+void SetReleaseFailureHandler(void (*handler)());
 
 } // namespace rtl

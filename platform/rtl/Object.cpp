@@ -1,6 +1,9 @@
 #include "platform/rtl/Object.h"
 #include "platform/rtl/FreeDeferral.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Threads.h"
 
 namespace rtl {
 
@@ -45,8 +49,9 @@ const TClassMeta& TObject::StaticClass()
 
 namespace {
 
-// The objects whose Free waits for the end of the dispatch, in the order they were freed (a
-// slot is cleared when its object is destroyed), with each one's slot.
+// The objects whose Free waits for the event loop, in the order they were freed (a slot is
+// cleared when its object is destroyed), with each one's slot. Each thread has its own: only the
+// main thread defers, and no thread reads another's.
 struct PendingFrees {
     int depth = 0;
     bool finishing = false;
@@ -56,13 +61,16 @@ struct PendingFrees {
 
 PendingFrees& P()
 {
-    static PendingFrees pending;
+    thread_local PendingFrees pending;
     return pending;
 }
 
+void (*releaseFailureHandler)() = nullptr;
+
 // Destroys what waits, in the order it was freed, as a Free outside any dispatch would: what
 // one of them frees on its way is freed at once. Objects withdrawn meanwhile (by a dispatch
-// their teardown runs) are taken in turn.
+// their teardown runs) are taken in turn. A teardown that fails goes to the application's
+// handler; the object is deleted all the same and the others follow.
 void FinishPendingFrees()
 {
     auto& p = P();
@@ -75,10 +83,16 @@ void FinishPendingFrees()
             continue;
         try {
             object->BeforeDestruction();
-        } catch (const std::exception& e) {
-            qWarning("rtl: a teardown failed: %s", e.what());
         } catch (...) {
-            qWarning("rtl: a teardown failed");
+            try {
+                if (!releaseFailureHandler)
+                    throw;
+                releaseFailureHandler();
+            } catch (const std::exception& e) {
+                qWarning("rtl: a teardown failed: %s", e.what());
+            } catch (...) {
+                qWarning("rtl: a teardown failed");
+            }
         }
         delete object;
     }
@@ -86,13 +100,44 @@ void FinishPendingFrees()
     p.finishing = false;
 }
 
+// The event loop tells when it wakes and before it waits; with no dispatch running then, none
+// of the program's code that was running when the objects were freed is left on the stack.
+void FinishWhenIdle()
+{
+    if (P().depth == 0)
+        FinishPendingFrees();
+}
+
+// Whether the main thread's event loop will destroy what waits (there is an application).
+bool LoopFinishes()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!QCoreApplication::instance() || !dispatcher)
+        return false;
+    static QPointer<QAbstractEventDispatcher> watched;
+    if (watched != dispatcher) {
+        watched = dispatcher;
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, FinishWhenIdle);
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, FinishWhenIdle);
+        // What still waits when the application ends (freed after its last turn) goes with it.
+        static const bool atEnd = (qAddPostRoutine(FinishWhenIdle), true);
+        (void)atEnd;
+    }
+    return true;
+}
+
+bool OnEventThread() { return TThread::IsMainThread(); }
+
 } // namespace
 
 DispatchScope::DispatchScope() { ++P().depth; }
 
 DispatchScope::~DispatchScope()
 {
-    if (--P().depth == 0)
+    auto& p = P();
+    // With no event loop to come back to, the outermost dispatch is the last point where
+    // nothing of it runs.
+    if (--p.depth == 0 && !p.order.empty() && !LoopFinishes())
         FinishPendingFrees();
 }
 
@@ -101,6 +146,8 @@ bool Dispatching() { return P().depth > 0; }
 bool FreePending(const TObject* object) { return !P().slot.empty() && P().slot.count(object) != 0; }
 
 int PendingFreeCount() { return int(P().slot.size()); }
+
+void SetReleaseFailureHandler(void (*handler)()) { releaseFailureHandler = handler; }
 
 TObject::~TObject()
 {
@@ -119,7 +166,7 @@ void TObject::Free()
     if (FreePending(this))
         return;
     auto& p = P();
-    if (p.depth > 0 && DefersFree()) {
+    if (p.depth > 0 && DefersFree() && OnEventThread()) {
         p.slot.emplace(this, p.order.size());
         p.order.push_back(this);
         FreeStarting();

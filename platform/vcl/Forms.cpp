@@ -150,8 +150,14 @@ void TCustomForm::ForgetForm()
 
 void TCustomForm::BeforeDestruction()
 {
-    // Also a form withdrawn during a dispatch (which fires nothing else) hears of its end.
-    rtl::CallEvent(OnDestroy, this);
+    // Also a form withdrawn during a dispatch (which fires nothing else) hears of its end. What
+    // OnDestroy raises goes to the application's handler, as any handler's failure does, and the
+    // teardown goes on: the owned controls go while the form is whole.
+    try {
+        rtl::CallEvent(OnDestroy, this);
+    } catch (...) {
+        vcl::HandleCurrentException(this);
+    }
     const bool wasActive = active_ || (Screen && Screen->activeForm_ == this);
     ForgetForm();
     TWinControl::BeforeDestruction();
@@ -276,6 +282,11 @@ TModalResult TCustomForm::ShowModal()
 {
     if (Visible() || !Enabled() || FormState.Contains(fsModal))
         throw rtl::EInvalidOperation("Cannot make a visible window modal");
+    // The run is a dispatch from its first step to its last (FreeDeferral.h): the form, or
+    // anything else a handler frees in its steps or its loop, is destroyed once the program is
+    // back in its event loop, never while this code goes on, even when ShowModal was called
+    // outside any event.
+    const rtl::DispatchScope run;
     // The mouse belongs to nobody while a modal window opens.
     if (HWND cap = GetCapture()) {
         vcl::SendMessage(cap, WM_CANCELMODE);
@@ -313,7 +324,6 @@ TModalResult TCustomForm::ShowModal()
             const bool wasActive =
                 active_ || (Peer() && Peer()->isVisible()) || !QApplication::activeWindow();
             try {
-                const rtl::DispatchScope hiding;
                 Hide();
             } catch (...) {
             }
@@ -325,9 +335,6 @@ TModalResult TCustomForm::ShowModal()
         if (backAlive && back->active_ && back->Enabled() && !::GetFocus())
             back->SetWindowFocus();
     };
-    // The form's own steps fire handlers (its showing, the close's queries, its popups closing as it
-    // hides) that may free it: each step is a dispatch of its own, so that the form is destroyed
-    // after the step, never inside it, even when ShowModal was called outside any dispatch.
     try {
         for (TCustomForm* f : std::vector<TCustomForm*>(Screen->forms_)) {
             if (f != this && f->Visible() && f->Enabled()) {
@@ -335,17 +342,14 @@ TModalResult TCustomForm::ShowModal()
                 f->SetEnabled(false);
             }
         }
-        {
-            const rtl::DispatchScope showing;
-            Show();
+        Show();
+        if (alive)
             modalResult_ = mrNone;
-        }
         QEventLoop loop;
         for (;;) {
             if (!alive || Application->Terminated())
                 break;
             if (modalResult_ != mrNone) {
-                const rtl::DispatchScope closing;
                 CloseModal();
                 if (modalResult_ != mrNone)
                     break;
@@ -367,7 +371,6 @@ TModalResult TCustomForm::ShowModal()
         ActivateFormBack(back, backAlive, nullptr);
         return mrCancel;
     }
-    const rtl::DispatchScope hiding;
     FormState.Exclude(fsModal);
     const TModalResult result = modalResult_;
     // Active, or no window holds the activation (a Qt box it ran went with its owner): the
@@ -701,12 +704,14 @@ TApplication::TApplication(rtl::TComponent* owner) : rtl::TComponent(owner)
 
 TApplication::~TApplication() = default;
 
+// The application's main loop is the one loop that is no dispatch: between its turns no code of
+// the program runs, and what handlers freed is destroyed (FreeDeferral.h).
 void TApplication::Run()
 {
     if (MainForm)
         MainForm->Show();
     while (!terminated_)
-        HandleMessage();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void TApplication::Terminate()
@@ -716,14 +721,18 @@ void TApplication::Terminate()
         d->wakeUp();
 }
 
+// A loop the program runs inside a piece of work of its own (a control waiting for its popup, a
+// pause for the screen): a dispatch, so that what its messages free waits until that work is over.
 void TApplication::ProcessMessages()
 {
+    const rtl::DispatchScope pumping;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     vcl::DrainPostedMessages();
 }
 
 void TApplication::HandleMessage()
 {
+    const rtl::DispatchScope pumping;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
@@ -790,6 +799,15 @@ void TApplication::HintMessage(const MSG& msg)
         QObject::connect(hintTimer_, &QTimer::timeout, [this] { vcl::GuardQtEntry(this, [this] { HintTimerExpired(); }); });
     }
     hintTimer_->start(wasShowing ? HintShortPause : HintPause);
+}
+
+void TApplication::Notification(rtl::TComponent* component, rtl::TOperation operation)
+{
+    rtl::TComponent::Notification(component, operation);
+    if (operation == rtl::opRemove && component && component == hintWindow_) {
+        hintWindow_ = nullptr;
+        hintShowing_ = false;
+    }
 }
 
 void TApplication::HintTimerExpired()
@@ -899,10 +917,12 @@ void TApplication::ShowException(const rtl::Exception& e)
         notifier_(text, Title);
         return;
     }
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        const rtl::DispatchScope boxShown;   // the box's loop
         QMessageBox::critical(nullptr, QString::fromStdString(Title), QString::fromStdString(text));
-    else
+    } else {
         qCWarning(lcVclMsg) << text.c_str();
+    }
 }
 
 TMessageNotifier TApplication::SetMessageNotifier(TMessageNotifier notifier)

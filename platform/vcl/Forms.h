@@ -196,6 +196,10 @@ class TApplication : public rtl::TComponent {
     // The notifier behind ShowException; a message box by default. Gives the previous one.
     TMessageNotifier SetMessageNotifier(TMessageNotifier notifier);
 
+protected:
+    // A hint window that goes (a handler freed it) is forgotten: the next hint makes a new one.
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
+
 private:
     friend class TCustomForm;
     void HintTimerExpired();

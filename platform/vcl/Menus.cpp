@@ -1,5 +1,6 @@
 #include "platform/vcl/Menus.h"
 
+#include "platform/rtl/FreeDeferral.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/MessageQueue.h"
 
@@ -119,7 +120,11 @@ TMenuItem* QtPresenter(TPopupMenu* menu, TPoint screen)
     QMenu qmenu;
     std::vector<TMenuItem*> items;
     Fill(&qmenu, menu->Items(), items);
-    QAction* a = qmenu.exec(QPoint(screen.X, screen.Y));
+    QAction* a = nullptr;
+    {
+        const rtl::DispatchScope shown;   // the menu's loop
+        a = qmenu.exec(QPoint(screen.X, screen.Y));
+    }
     if (!a)
         return nullptr;
     const int index = a->data().toInt();

@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/SystemFacade.h"
+#include "platform/vcl/Unwatched.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -383,14 +384,14 @@ void CollectPendingInput(bool wait)
     if (!QCoreApplication::instance())
         return;
     auto& s = S();
-    ++s.collectingInput;
-    try {
+    // A look-ahead inside a piece of work (a loop reading the queue): a dispatch, so that what
+    // the input it lets through frees waits until that work is over.
+    const rtl::DispatchScope collecting;
+    {
+        ++s.collectingInput;
+        const UndoScope collected(Unwatched(), [&s] { --s.collectingInput; });
         QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
-    } catch (...) {
-        --s.collectingInput;
-        throw;
     }
-    --s.collectingInput;
     ScheduleDrain();
 }
 
@@ -528,7 +529,13 @@ HWND AllocateHWnd(WindowProcedure proc)
 void DeallocateHWnd(HWND wnd) { UnregisterWindow(wnd); }
 
 // ---------------------------------------------------------------------------------------------
-void SetExceptionSink(std::function<void(rtl::TObject*)> sink) { S().exceptionSink = std::move(sink); }
+void SetExceptionSink(std::function<void(rtl::TObject*)> sink)
+{
+    S().exceptionSink = std::move(sink);
+    // A teardown that fails after its dispatch is over (a form's OnDestroy) is told as any
+    // handler's failure is.
+    rtl::SetReleaseFailureHandler([] { HandleCurrentException(nullptr); });
+}
 
 void HandleCurrentException(rtl::TObject* sender)
 {

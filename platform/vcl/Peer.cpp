@@ -192,6 +192,59 @@ void TWidgetPeer::InvalidateArea(const QRect& r)
     update(r);
 }
 
+namespace {
+// The windows from the bottom up in the order the window system stacks them. Not every platform
+// tells it (the offscreen one stacks nothing), so it is kept here by the window system's rules: a
+// window shown, activated (the window system raises the window it activates, a press included)
+// or raised goes on top, and the windows it owns go on top above it, as an owned window always
+// stands over its owner.
+std::vector<QPointer<QWidget>> stacking;
+
+QWidget* OwnerOf(const QWidget* top)
+{
+    QWidget* parent = top->parentWidget();
+    return parent ? parent->window() : nullptr;
+}
+
+bool Owns(const QWidget* owner, const QWidget* top)
+{
+    for (QWidget* o = OwnerOf(top); o; o = OwnerOf(o))
+        if (o == owner)
+            return true;
+    return false;
+}
+
+bool StaysOnTop(const QWidget* top)
+{
+    return top->windowType() == Qt::ToolTip || top->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void WindowRaised(QWidget* top)
+{
+    if (!top || !top->isWindow())
+        return;
+    std::erase_if(stacking, [top](const QPointer<QWidget>& w) { return !w || w == top; });
+    stacking.emplace_back(top);
+    std::stable_partition(stacking.begin(), stacking.end(),
+                          [top](const QPointer<QWidget>& w) { return !Owns(top, w); });
+}
+
+std::vector<QWidget*> StackedWindows()
+{
+    std::vector<QWidget*> order;
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
+        if (*it && (*it)->isWindow())
+            order.push_back(it->data());
+    // Windows never shown through us lie below, in the order Qt lists them.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (std::find(order.begin(), order.end(), top) == order.end())
+            order.push_back(top);
+    // Windows that stay on top (popups, hints) lie above all the others.
+    std::stable_partition(order.begin(), order.end(), StaysOnTop);
+    return order;
+}
+} // namespace
+
 bool TWidgetPeer::event(QEvent* e)
 {
     // What a handler frees stays whole until the event is over (the code below reads the control),
@@ -229,6 +282,10 @@ bool TWidgetPeer::event(QEvent* e)
                     QApplication::setActiveWindow(self.data());
             },
             Qt::QueuedConnection);
+    // Raised (a raise tells the window so), shown or activated: on top of the stacking order.
+    if (isWindow() && (e->type() == QEvent::Show || e->type() == QEvent::ZOrderChange ||
+                       (e->type() == QEvent::WindowActivate && QApplication::activeWindow() == this)))
+        WindowRaised(this);
     if (!control_)
         return QWidget::event(e);
     // A control being freed takes no input (its teardown may pump the events Qt holds): what
@@ -386,24 +443,18 @@ TWidgetPeer* LivePeerAbove(QWidget* w)
 TWidgetPeer* PeerAt(const TPoint& screen)
 {
     const QPoint g(screen.X, screen.Y);
-    auto probe = [&](QWidget* top) -> TWidgetPeer* {
-        if (!top || !top->isVisible() || top->testAttribute(Qt::WA_TransparentForMouseEvents) ||
+    for (QWidget* top : StackedWindows()) {
+        if (!top->isVisible() || top->testAttribute(Qt::WA_TransparentForMouseEvents) ||
             !top->geometry().contains(g))
-            return nullptr;
-        QWidget* child = top->childAt(top->mapFromGlobal(g));
-        return LivePeerAbove(child ? child : top);
-    };
-    // Windows that stay on top (popups, hints) lie above the active window.
-    const QWidgetList tops = QApplication::topLevelWidgets();
-    for (QWidget* top : tops)
-        if (top->windowType() == Qt::ToolTip || top->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-            if (TWidgetPeer* p = probe(top))
-                return p;
-    if (TWidgetPeer* p = probe(QApplication::activeWindow()))
-        return p;
-    for (QWidget* top : tops)
-        if (TWidgetPeer* p = probe(top))
+            continue;
+        const QPoint local = top->mapFromGlobal(g);
+        // A window's region is where it shows and takes the pointer.
+        if (!top->mask().isEmpty() && !top->mask().contains(local))
+            continue;
+        QWidget* child = top->childAt(local);
+        if (TWidgetPeer* p = LivePeerAbove(child ? child : top))
             return p;
+    }
     return nullptr;
 }
 

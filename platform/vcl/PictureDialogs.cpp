@@ -1,5 +1,7 @@
 #include "platform/vcl/PictureDialogs.h"
 
+#include "platform/rtl/FreeDeferral.h"
+
 #include <QFileDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -73,6 +75,7 @@ bool ExecuteFileDialog(bool save, const std::string& title, const std::string& f
     if (!folder.empty())
         start = QDir(QString::fromStdString(folder)).filePath(QFileInfo(start).fileName());
     const QFileDialog::Options options = confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
+    const rtl::DispatchScope shown;   // the dialog's loop
     const QString name = save ? QFileDialog::getSaveFileName(nullptr, QString::fromStdString(title), start,
                                                              QtFilter(filter), nullptr, options)
                               : QFileDialog::getOpenFileName(nullptr, QString::fromStdString(title), start,

@@ -7,28 +7,21 @@
 // feeding the field the characters of one key, a spin editor turning its text into a value).
 // Such calls run inside a QueryScope of the control: a dispatch (rtl/FreeDeferral.h), also when
 // the program's own code asked for the paint or the layout, so that a Free of the control (or of
-// any control) asked meanwhile withdraws it at once and destroys it behind the event being
-// handled, since the work that asked goes on after the scope.
+// any control) asked meanwhile withdraws it at once and destroys it once the program is back in
+// its event loop.
+#include "platform/rtl/FreeDeferral.h"
 #include "platform/vcl/Controls.h"
-
-#include <memory>
-
-namespace rtl {
-class DispatchScope;
-}
 
 namespace vcl {
 
 class QueryScope {
 public:
-    explicit QueryScope(const TControl* control);
-    ~QueryScope();
+    explicit QueryScope(const TControl*) {}
     QueryScope(const QueryScope&) = delete;
     QueryScope& operator=(const QueryScope&) = delete;
 
 private:
-    bool outermost_;
-    std::unique_ptr<rtl::DispatchScope> dispatch_;
+    rtl::DispatchScope dispatch_;
 };
 
 } // namespace vcl

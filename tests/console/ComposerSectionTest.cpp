@@ -6,6 +6,7 @@
 #include "console/FFrmOrd.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/IniFiles.h"
+#include "tests/common/ModalAnswer.h"
 
 #include <gtest/gtest.h>
 
@@ -28,21 +29,27 @@ namespace {
 void ChooseFromMenu(QToolButton* button, const QString& item)
 {
     bool chosen = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || chosen)
-            return;
-        for (QAction* action : menu->actions()) {
-            if (action->text() == item) {
-                chosen = true;
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    const auto menu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+    testmodal::TModalAnswer answer("the button's menu");
+    answer
+        .Loop([menu] { return menu() != nullptr; },
+              [menu] {
+                  if (QMenu* m = menu())
+                      m->close();
+              })
+        .Then([&] {
+            QMenu* m = menu();
+            for (QAction* action : m->actions()) {
+                if (action->text() == item) {
+                    chosen = true;
+                    QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(action).center());
+                    return;
+                }
             }
-        }
-    });
-    poll.start(10);
+            m->close();   // no such item: the assertion below says so
+        });
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(SpinUntil([&] { return chosen && !QApplication::activePopupWidget(); }, 5s)) << "no item " << item.toStdString();
+    ASSERT_TRUE(SpinUntil([&] { return chosen && !QApplication::activePopupWidget(); })) << "no item " << item.toStdString();
 }
 
 // The window shown and active, as after the operator clicked into it.
@@ -50,7 +57,7 @@ void Activate(QWidget* window)
 {
     window->activateWindow();
     // (isActiveWindow() holds for a main window while its dialog is active: ask the application.)
-    ASSERT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == window; }, 2s));
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == window; }));
 }
 
 // A main window in the white-list test (it offers "组命令帧"), shown.
@@ -64,7 +71,7 @@ TFrmMain& WhiteListWindow(MainWindowHarness& h)
 TFrmSend& OpenComposer(TFrmMain& w)
 {
     QTest::mouseClick(w.TbtnCmdRd9010, Qt::LeftButton);  // "组命令帧"
-    EXPECT_TRUE(SpinUntil([&] { return w.Composer->isVisible(); }, 2s));
+    EXPECT_TRUE(SpinUntil([&] { return w.Composer->isVisible(); }));
     return *w.Composer;
 }
 
@@ -118,7 +125,7 @@ TEST(ComposerSection, AModeChoiceWritesOnlyAComposerThatWasOpened)
         TBoxWatch boxes;
         ChooseFromMenu(w.TbtnPara, QStringLiteral("白名单测试"));
         ASSERT_TRUE(w.TmiModes[1]->isChecked());
-        SpinFor(50ms);
+        Settle();
         ASSERT_TRUE(boxes.Boxes().empty()) << boxes.Boxes()[0].Title << ": " << boxes.Boxes()[0].Text;
     }
     TFrmSend& composer = OpenComposer(w);
@@ -129,7 +136,7 @@ TEST(ComposerSection, AModeChoiceWritesOnlyAComposerThatWasOpened)
     TBoxWatch boxes;
     ChooseFromMenu(w.TbtnPara, QStringLiteral("黑名单测试"));
     EXPECT_FALSE(composer.isVisible());
-    ASSERT_TRUE(SpinUntil([&] { return !boxes.Boxes().empty(); }, 2s));
+    ASSERT_TRUE(SpinUntil([&] { return !boxes.Boxes().empty(); }));
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     const TBoxWatch::TBox& box = boxes.Boxes()[0];
     EXPECT_EQ(box.Title, "Ammerlin");

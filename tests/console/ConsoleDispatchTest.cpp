@@ -55,7 +55,7 @@ const std::vector<Road>& Roads()
                  code();
                  ran = true;
              });
-             ASSERT_TRUE(SpinUntil([&] { return ran; }, 2000));
+             ASSERT_TRUE(SpinUntil([&] { return ran; }));
          }},
         {"a click on a push button",
          [](const std::function<void()>& code) {
@@ -67,7 +67,7 @@ const std::vector<Road>& Roads()
                  ran = true;
              });
              QTest::mouseClick(&button, Qt::LeftButton);
-             ASSERT_TRUE(SpinUntil([&] { return ran; }, 2000));
+             ASSERT_TRUE(SpinUntil([&] { return ran; }));
          }},
         {"data on a descriptor",
          [](const std::function<void()>& code) {
@@ -84,7 +84,7 @@ const std::vector<Road>& Roads()
                      }
                  });
                  EXPECT_EQ(::write(fds[1], "x", 1), 1);
-                 EXPECT_TRUE(SpinUntil([&] { return ran; }, 2000));
+                 EXPECT_TRUE(SpinUntil([&] { return ran; }));
              }
              ::close(fds[0]);
              ::close(fds[1]);
@@ -93,11 +93,12 @@ const std::vector<Road>& Roads()
     return roads;
 }
 
-// The delay dialog a click opened, activated, with its grid holding the focus as the operator
-// finds it; none while no such dialog is up yet.
-TDlgDelay* OpenDelayDialogWithItsGridFocused()
+// The delay dialog a click opened (the box that stands), activated, with its grid holding the
+// focus as the operator finds it; none (and a failure) when another box stands.
+TDlgDelay* DelayDialogWithItsGridFocused(QWidget* box)
 {
-    auto* dialog = qobject_cast<TDlgDelay*>(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<TDlgDelay*>(box);
+    EXPECT_NE(dialog, nullptr) << "another box stands";
     if (!dialog)
         return nullptr;
     dialog->activateWindow();
@@ -165,18 +166,18 @@ public: // the case table reaches the fixture through a reference
     void TearDown() override
     {
         dialog.reset();
-        SpinUntil([] { return false; }, 10);
+        Settle();
         gdi::SetFontEngine(nullptr);
     }
-    static void Spin() { SpinUntil([] { return false; }, 10); }
+    static void Spin() { Settle(); }
     static void Keys(const QString& text)
     {
-        QTest::keyClicks(QApplication::focusWidget(), text);
+        testkeys::Keys(text);
         Spin();
     }
     static void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        QTest::keyClick(QApplication::focusWidget(), key, mods);
+        testkeys::Key(key, mods);
         Spin();
     }
     std::unique_ptr<TDlgDelay> dialog;
@@ -227,7 +228,7 @@ TEST_F(GridFreedFromConsoleEntries, NothingOfTheGridIsTouchedAfterItWent)
             t.view->SetVisible(3, true);
             ran = true;
         });
-        SpinUntil([&] { return ran; }, 2000);
+        SpinUntil([&] { return ran; });
     };
     auto timerHides = [](GridFreedFromConsoleEntries& t) {
         bool ran = false;
@@ -236,7 +237,7 @@ TEST_F(GridFreedFromConsoleEntries, NothingOfTheGridIsTouchedAfterItWent)
             t.view->SetVisible(3, false);
             ran = true;
         });
-        SpinUntil([&] { return ran; }, 2000);
+        SpinUntil([&] { return ran; });
     };
     const std::vector<Case> cases = {
         {"a timer writes a value, OnLayoutChanged", onLayout, {}, timerWrites},
@@ -314,30 +315,26 @@ TEST(ConsoleDispatch, AFormFreedInAModalDialogOpenedByAClickGoesWhenTheClickEnds
         made->Free();
         seen.newPending = rtl::FreePending(made);
     });
-    QTimer::singleShot(50, &timers, [&] {
-        auto* dialog = OpenDelayDialogWithItsGridFocused();
+    testmodal::TModalAnswer answer("the delay dialog");
+    answer.WhenShown().Then([&](QWidget* box) {
+        auto* dialog = DelayDialogWithItsGridFocused(box);
         if (!dialog)
             return;
         // The operator works on: values typed into both rows and stored by the moves, twice over.
         for (int round = 0; round < 2; ++round) {
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
-            SpinUntil([] { return false; }, 20);
+            testkeys::Keys(QStringLiteral("12"));
+            testkeys::Key(Qt::Key_Down);
+            testkeys::Keys(QStringLiteral("7"));
+            testkeys::Key(Qt::Key_Up);
+            Settle();
             seen.waiting.push_back(rtl::PendingFreeCount());
         }
         seen.oldInLoop = oldDestroyed;
         seen.newInLoop = newDestroyed;
         QTest::mouseClick(dialog->Button1, Qt::LeftButton);
-    });
-    // Only a dialog that never ends is closed: a loaded machine may take long over the work.
-    QTimer::singleShot(60000, &timers, [] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            dialog->reject();
-    });
+    }, [&] { return seen.oldPending; });   // after the timer that frees the forms
     QTest::mouseClick(&opener, Qt::LeftButton);
-    EXPECT_TRUE(SpinUntil([&] { return done; }, 65000));
+    EXPECT_TRUE(SpinUntil([&] { return done; }));
     EXPECT_TRUE(seen.oldPending);
     EXPECT_TRUE(seen.newPending);
     EXPECT_EQ(seen.oldInLoop, 0);
@@ -371,31 +368,27 @@ TEST(ConsoleDispatch, ALongModalSessionLeavesNoGrowingPileOfWaitingFrees)
         CheckDelayClick(true, settings, &opener);
         done = true;
     });
-    QObject timers;
-    QTimer::singleShot(50, &timers, [&] {
-        auto* dialog = OpenDelayDialogWithItsGridFocused();
+    testmodal::TModalAnswer answer("the delay dialog");
+    answer.WhenShown().Then([&](QWidget* box) {
+        auto* dialog = DelayDialogWithItsGridFocused(box);
         if (!dialog)
             return;
         for (int round = 0; round < 50; ++round) {
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+            testkeys::Keys(QStringLiteral("3"));
+            testkeys::Key(Qt::Key_Down);
+            testkeys::Keys(QStringLiteral("4"));
+            testkeys::Key(Qt::Key_Escape);
+            testkeys::Key(Qt::Key_Up);
             QTest::mouseClick(dialog->CheckBox1, Qt::LeftButton);
             QTest::mouseClick(dialog->CheckBox1, Qt::LeftButton);
             static_cast<TGridDelayRowsView&>(*dialog->Rows).Grid()->SetFocus();
-            SpinUntil([] { return false; }, 5);
+            Settle();
             waiting.push_back(rtl::PendingFreeCount());
         }
         QTest::mouseClick(dialog->Button1, Qt::LeftButton);
     });
-    QTimer::singleShot(60000, &timers, [] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            dialog->reject();
-    });
     QTest::mouseClick(&opener, Qt::LeftButton);
-    EXPECT_TRUE(SpinUntil([&] { return done; }, 65000));
+    EXPECT_TRUE(SpinUntil([&] { return done; }));
     ASSERT_EQ(waiting.size(), 50u);
     EXPECT_EQ(waiting.back(), waiting.front());
     EXPECT_EQ(rtl::PendingFreeCount(), 0);

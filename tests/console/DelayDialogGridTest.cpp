@@ -12,6 +12,7 @@
 #include "toolkit/editors/cxTextEdit.h"
 #include "toolkit/grid/cxVGrid.h"
 #include "toolkit/grid/cxVGridViewInfo.h"
+#include "tests/common/ModalAnswer.h"
 
 #include <QCheckBox>
 #include <QMessageBox>
@@ -46,7 +47,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
-        SpinUntil([] { return false; }, 10);
+        Settle();
         gdi::SetFontEngine(nullptr);
     }
     void Open()
@@ -57,15 +58,15 @@ protected:
         ASSERT_TRUE(SpinUntil([this] { return view->Host()->Form()->Active() && grid->Focused(); }));
         ASSERT_EQ(grid->GetFocusedRow(), view->Row(0));
     }
-    static void Spin() { SpinUntil([] { return false; }, 10); }
+    static void Spin() { Settle(); }
     static void Keys(const QString& text)
     {
-        QTest::keyClicks(QApplication::focusWidget(), text);
+        testkeys::Keys(text);
         Spin();
     }
     static void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        QTest::keyClick(QApplication::focusWidget(), key, mods);
+        testkeys::Key(key, mods);
         Spin();
     }
     // A left click in the middle of a row's value.
@@ -354,7 +355,7 @@ TEST_F(DelayGrid, TheDetailedRowsScrollAndTheOpenEditorFollows)
     EXPECT_TRUE(editor->IsEditFocused());
     EXPECT_EQ(editor->Left(), 30000);
     grid->SetTopVisibleRowIndex(top);
-    SpinUntil([&] { return editor->Left() != 30000; }, 300);
+    SpinUntil([&] { return editor->Left() != 30000; });
     EXPECT_EQ(Editor(), editor);
     EXPECT_NE(editor->Left(), 30000);
     EXPECT_EQ(editor->Left(), ValueCell(focusedIndex).Left + 1);   // inside the value's content offset
@@ -424,7 +425,14 @@ TEST_F(DelayGrid, AGridFreedByItsHandlerLeavesTheDialogConfirmable)
 {
     const std::vector<std::pair<const char*, std::function<void(TDlgDelay&)>>> roads = {
         {"click on OK", [](TDlgDelay& d) { QTest::mouseClick(d.Button1, Qt::LeftButton); }},
-        {"Enter", [](TDlgDelay& d) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_Return); }},
+        // The grid that had the focus went with it: Enter goes where the window system sends a
+        // key then, which must be the dialog.
+        {"Enter",
+         [](TDlgDelay& d) {
+             QWidget* to = testkeys::Target();
+             ASSERT_TRUE(to && (to == &d || d.isAncestorOf(to))) << "Enter would go to " << testkeys::Describe(to);
+             QTest::keyClick(to, Qt::Key_Return);
+         }},
     };
     for (const auto& [name, confirm] : roads) {
         SCOPED_TRACE(name);
@@ -667,24 +675,19 @@ TEST(DelayGridModal, StoredDelaysShownAndATypedValueConfirmed)
     settings.Delays[0] = 100;
     settings.Delays[1] = 20;
     bool played = false;
-    QObject timers;
-    QTimer::singleShot(0, &timers, [&played] {
-        auto* dialog = qobject_cast<TDlgDelay*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    testmodal::TModalAnswer answer("the delay dialog");
+    answer.WhenShown().Then([&played](QWidget* box) {
+        auto* dialog = qobject_cast<TDlgDelay*>(box);
+        ASSERT_NE(dialog, nullptr) << "another box stands";
         auto& rows = static_cast<TGridDelayRowsView&>(*dialog->Rows);
         dialog->activateWindow();
         QApplication::setActiveWindow(dialog);
         if (!SpinUntil([&rows] { return rows.Grid()->Focused(); }))
             return;
         played = rows.GetValue(0) == 100 && rows.GetValue(1) == 20 && rows.GetValue(2) == 0;
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("150"));
-        SpinUntil([] { return false; }, 10);
+        testkeys::Keys(QStringLiteral("150"));
+        Settle();
         QTest::mouseClick(dialog->Button1, Qt::LeftButton);
-    });
-    QTimer::singleShot(5000, &timers, [] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            dialog->reject();
     });
     EXPECT_TRUE(CheckDelayClick(true, settings, nullptr));
     EXPECT_TRUE(played);
@@ -707,8 +710,8 @@ TEST(ToolkitUnitsAtExit, AProgramThatLeavesThemStartedEndsCleanly)
             {
                 TDlgDelay dialog;
                 dialog.show();
-                SpinUntil([] { return false; }, 50);
-                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+                Settle();
+                testkeys::Keys(QStringLiteral("12"));
             }
             std::exit(0);
         },
@@ -765,14 +768,11 @@ TEST_F(DelayGrid, TheOpenEditorTakesTheKeysAgainAfterTheActivationWentAndCameBac
     otherProgram.show();
     const auto box = [this](const std::function<void(QMessageBox&)>& close) {
         return [this, close] {
-            QTimer::singleShot(20, dialog.get(), [close] {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) {
-                        // A window manager activates the box a moment after it shows.
-                        SpinUntil([b] { return QApplication::activeWindow() == b; });
-                        close(*b);
-                        return;
-                    }
+            // Closed once it stands active (a window manager activates it a moment after it shows).
+            const testmodal::TModalAnswer answer("the box over the dialog", [close](QWidget* w) {
+                auto* b = qobject_cast<QMessageBox*>(w);
+                ASSERT_NE(b, nullptr) << "another box stands";
+                close(*b);
             });
             ShowMessageBox(dialog.get(), TMessageKind::Error, "串口打开失败");
             if (!QApplication::activeWindow())
@@ -780,16 +780,16 @@ TEST_F(DelayGrid, TheOpenEditorTakesTheKeysAgainAfterTheActivationWentAndCameBac
         };
     };
     const std::vector<std::pair<const char*, std::function<void()>>> roads = {
-        {"a box closed by Enter", box([](QMessageBox&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); })},
-        {"a box closed by Esc", box([](QMessageBox&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); })},
+        {"a box closed by Enter", box([](QMessageBox&) { testkeys::Key(Qt::Key_Return); })},
+        {"a box closed by Esc", box([](QMessageBox&) { testkeys::Key(Qt::Key_Escape); })},
         {"a box closed by a click", box([](QMessageBox& b) { QTest::mouseClick(b.button(QMessageBox::Ok), Qt::LeftButton); })},
         {"a click on the main window under the box",
          box([&mainWindow](QMessageBox& b) {
              QApplication::setActiveWindow(&mainWindow);
-             SpinUntil([] { return false; }, 20);
+             Settle();
              b.activateWindow();
              QApplication::setActiveWindow(&b);
-             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+             testkeys::Key(Qt::Key_Return);
          })},
         {"another program",
          [&otherProgram, this] {
@@ -814,7 +814,7 @@ TEST_F(DelayGrid, TheOpenEditorTakesTheKeysAgainAfterTheActivationWentAndCameBac
         Editor()->SetText("7");
         Editor()->SetSelStart(1);
         take();
-        SpinUntil([] { return false; }, 40);
+        Settle();
         EXPECT_EQ(QApplication::activeWindow(), dialog.get()) << road;
         EXPECT_TRUE(view->Host()->Form()->Active()) << road;
         EXPECT_EQ(Screen->ActiveForm(), view->Host()->Form()) << road;

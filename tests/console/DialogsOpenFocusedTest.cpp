@@ -49,7 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        SpinUntil([] { return false; }, 10);
+        Settle();
         gdi::SetFontEngine(nullptr);
     }
     std::string Ini() const { return dir.filePath("ammerlin.INI").toStdString(); }
@@ -122,13 +122,8 @@ TEST_F(DialogsOpenFocused, EachOpensModallyOnAControlThatTakesTheKeys)
         QWidget* expected = nullptr;
         QString typed;
         bool typedThere = false;
-        QObject timers;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, &timers, [&] {
-            if (QApplication::activeModalWidget() != dialog.get() || !dialog->isActiveWindow())
-                return;
-            poll.stop();
+        const testmodal::TModalAnswer answer("the dialog", [&](QWidget* box) {
+            ASSERT_EQ(box, dialog.get()) << "another box stands";
             focused = QApplication::focusWidget();
             expected = chosen ? chosen : FirstInTabOrder(dialog.get());
             // A commit of the input method lands in a focused text field.
@@ -142,8 +137,6 @@ TEST_F(DialogsOpenFocused, EachOpensModallyOnAControlThatTakesTheKeys)
             }
             dialog->reject();
         });
-        poll.start();
-        QTimer::singleShot(5000, &timers, [&] { dialog->reject(); });   // never hang
         dialog->exec();
         ASSERT_NE(focused, nullptr);
         // The control itself or, for a control made of several widgets (the delay dialog's

@@ -7,6 +7,7 @@
 #include "console/SettingsKeys.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/IniFiles.h"
+#include "tests/common/ModalAnswer.h"
 
 #include <gtest/gtest.h>
 
@@ -216,11 +217,9 @@ TEST(DlgComSet, ShowsThePortsSettingsForEveryParity)
         TFrmMain& w = h.Shown();
         std::vector<std::string> notShown;
         bool looked = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
+        testmodal::TModalAnswer answer("the port dialog");
+        answer.WhenShown().Then([&] {
             TDlgComSet* dialog = w.ComSetDialog;
-            if (looked || !dialog->isVisible())
-                return;
             looked = true;
             QComboBox* boxes[] = {dialog->CbbxBps, dialog->CbbxChk, dialog->CbbxDataBit, dialog->CbbxStopBit};
             for (int i = 0; i < 4; ++i)
@@ -231,7 +230,6 @@ TEST(DlgComSet, ShowsThePortsSettingsForEveryParity)
                             ("comset-" + QString::fromLatin1(c.Settings).replace(',', '-') + ".png").toUtf8().constData());
             QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);  // "打开"
         });
-        poll.start(10);
         QTest::mouseClick(w.ToolButton1, Qt::LeftButton);  // "串口设置"
         EXPECT_TRUE(looked);
         EXPECT_TRUE(notShown.empty()) << "not shown: " << notShown.front();

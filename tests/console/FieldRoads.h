@@ -81,21 +81,26 @@ inline QPoint AtTheCaret(QLineEdit* edit)
     return {edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(), edit->height() / 2};
 }
 
-// The field menu as the right button opens it; its paste item chosen by its key, P ("粘贴(&P)").
-inline void PasteByMenu(QLineEdit* edit)
+// The field menu as the right button (or the menu key) opens it, and one of its items chosen by its
+// key: P for 粘贴(&P), U for 撤消(&U), R for 重做(&R).
+inline void ChooseFromMenu(QLineEdit* edit, Qt::Key item,
+                           QContextMenuEvent::Reason reason = QContextMenuEvent::Mouse)
 {
     const QPoint at(4, edit->height() / 2);
-    QContextMenuEvent open(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+    QContextMenuEvent open(reason, at, edit->mapToGlobal(at));
     QApplication::sendEvent(edit, &open);
     QMenu* menu = nullptr;
     ASSERT_TRUE(SpinUntil([&] {
         menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         return menu && menu->isVisible();
-    }, std::chrono::seconds(5))) << "the field menu did not open";
-    QTest::keyClick(menu, Qt::Key_P);
-    ASSERT_TRUE(SpinUntil([] { return QApplication::activePopupWidget() == nullptr; }, std::chrono::seconds(5)))
+    })) << "the field menu did not open";
+    QTest::keyClick(menu, item);
+    ASSERT_TRUE(SpinUntil([] { return QApplication::activePopupWidget() == nullptr; }))
         << "the field menu stayed open";
 }
+
+// The field menu's paste.
+inline void PasteByMenu(QLineEdit* edit) { ChooseFromMenu(edit, Qt::Key_P); }
 
 // A drop at the caret as the window system hands it on: only to a widget that takes drops.
 inline void Drop(QLineEdit* edit, const QString& text)

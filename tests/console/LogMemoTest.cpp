@@ -1,6 +1,7 @@
 // The log panes: lines shown once per turn of the event loop, at most a cap of them, the oldest
 // moved to the automatic log file first, so the pane and the file together hold every line.
 #include "console/LogMemo.h"
+#include "console/LogPaneWaits.h"
 #include "console/QtApp.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,7 @@ TEST_F(LogMemoTest, LinesAreShownOnTheNextTurnOfTheLoopAllAtOnce)
     Add(0, 5);
     EXPECT_TRUE(memo.toPlainText().isEmpty());
     EXPECT_EQ(memo.Lines(), Numbered(0, 5));  // queued lines count for the save
-    SpinFor(std::chrono::milliseconds(1));
+    Settle();
     EXPECT_EQ(memo.toPlainText().toStdString(), "行0\n行1\n行2\n行3\n行4");
     EXPECT_EQ(memo.Lines(), Numbered(0, 5));
     EXPECT_LE(changes, 1);
@@ -91,7 +92,7 @@ TEST_F(LogMemoTest, LinesAreShownOnTheNextTurnOfTheLoopAllAtOnce)
     memo.ClearLines();
     memo.Add("x");
     memo.ClearLines();
-    SpinFor(std::chrono::milliseconds(1));
+    Settle();
     EXPECT_TRUE(memo.Lines().empty());
     EXPECT_TRUE(memo.toPlainText().isEmpty());
     EXPECT_EQ(pathAsked, 0);
@@ -167,7 +168,7 @@ TEST_F(LogMemoTest, BusyTrafficIsShownAFewTimesASecondAndNothingIsLost)
     memo.resize(400, 300);
     memo.show();
     Add(0, 200);
-    SpinFor(std::chrono::milliseconds(300));
+    WaitShown(memo);
     PaintCounter counter;
     memo.viewport()->installEventFilter(&counter);
     // Changes of the document within a few milliseconds are one flush (the append and the trim).
@@ -185,10 +186,10 @@ TEST_F(LogMemoTest, BusyTrafficIsShownAFewTimesASecondAndNothingIsLost)
     QObject::connect(&traffic, &QTimer::timeout, [&] { Add(next, next + 1), ++next; });
     traffic.start(10);
     const auto start = std::chrono::steady_clock::now();
-    SpinFor(std::chrono::milliseconds(1200));
+    SpinUntil([&] { return next >= 320; });   // 120 lines, over a second at the traffic's pace
     traffic.stop();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    SpinFor(std::chrono::milliseconds(300));
+    WaitShown(memo);
 
     ASSERT_GT(next, 250);  // the traffic ran
     // About 120 lines came.
@@ -241,14 +242,15 @@ TEST_F(LogMemoTest, PanesFedAtOnceShowTheirLinesTogether)
     QObject::connect(&trafficA, &QTimer::timeout, [&] { a.Add("行" + std::to_string(nextA++)); });
     QObject::connect(&trafficB, &QTimer::timeout, [&] { b.Add("行" + std::to_string(nextB++)); });
     trafficA.start(10);
-    SpinFor(std::chrono::milliseconds(120));  // b's first lines come while a's wait
+    SpinUntil([&] { return nextA >= 12; });  // b's first lines come while a's wait
     trafficB.start(7);
     const auto start = std::chrono::steady_clock::now();
-    SpinFor(std::chrono::milliseconds(1000));
+    SpinUntil([&] { return nextB >= 143; });   // about a second at b's pace
     trafficA.stop();
     trafficB.stop();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    SpinFor(std::chrono::milliseconds(300));
+    WaitShown(a);
+    WaitShown(b);
 
     ASSERT_GT(nextB, 50);  // the traffic ran
     // (one for a's first lines before b's traffic, the first and last besides the interval's)
@@ -295,19 +297,19 @@ TEST_F(LogMemoTest, TheScreenAfterAFlushIsAFreshPaint)
         for (int n = 0; n < c.before; ++n)
             pane.Add(line(n));
         pane.Flush();
-        SpinFor(std::chrono::milliseconds(50));
+        Settle();
         if (c.scrolledUp)
             pane.verticalScrollBar()->setValue(pane.verticalScrollBar()->maximum() / 2);
         if (c.hidden)
             pane.hide();
-        SpinFor(std::chrono::milliseconds(20));
+        Settle();
         const int top = pane.verticalScrollBar()->value();
         for (int n = c.before; n < c.before + c.added; ++n)
             pane.Add(line(n));
         pane.Flush();
         if (c.hidden)
             pane.show();
-        SpinFor(std::chrono::milliseconds(50));
+        Settle();
 
         QScrollBar* bar = pane.verticalScrollBar();
         if (c.scrolledUp)
@@ -324,7 +326,7 @@ TEST_F(LogMemoTest, TheScreenAfterAFlushIsAFreshPaint)
 TEST_F(LogMemoTest, EmptyLinesAreKept)
 {
     memo.Add("");
-    SpinFor(std::chrono::milliseconds(1));
+    Settle();
     EXPECT_EQ(memo.Lines(), Lines{""});
     memo.Add("a");
     memo.Add("");
@@ -345,7 +347,7 @@ TEST_F(LogMemoTest, LinesWaitUntilTheReplyDueHasLeft)
     std::chrono::steady_clock::time_point shownAt;
     QObject::connect(memo.document(), &QTextDocument::contentsChanged, [&] { shownAt = std::chrono::steady_clock::now(); });
     Add(0, 3);
-    ASSERT_TRUE(SpinUntil([&] { return !memo.toPlainText().isEmpty(); }, std::chrono::milliseconds(1000)));
+    ASSERT_TRUE(SpinUntil([&] { return !memo.toPlainText().isEmpty(); }));
     EXPECT_GE(shownAt, due);
     EXPECT_EQ(memo.toPlainText().toStdString(), "行0\n行1\n行2");
 }

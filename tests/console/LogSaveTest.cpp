@@ -164,7 +164,7 @@ TEST(LogSave, AFolderTheUserCannotWriteIsToldInTheProgramsWords)
         w.NotifyError = [&](const std::string& text) { errors.push_back(text); };
         w.FormCreate();
         w.show();
-        SpinFor(std::chrono::milliseconds(50));
+        Exposed(&w);
 
         QTest::mouseClick(w.BtnSaveMemo, Qt::LeftButton);  // "显示保存"
         ASSERT_EQ(errors.size(), 1u);
@@ -174,7 +174,7 @@ TEST(LogSave, AFolderTheUserCannotWriteIsToldInTheProgramsWords)
 
         for (int i = 0; i < 10; ++i)
             w.AddLog(w.MemoRes, "line " + std::to_string(i));
-        ASSERT_TRUE(SpinUntil([&] { return !told.empty(); }, std::chrono::seconds(3)));
+        ASSERT_TRUE(SpinUntil([&] { return !told.empty(); }));
         // The folder is the cause, whichever pane's file met it first.
         EXPECT_EQ(told[0], folder.Told());
         pane = TFrmMain::MemoLines(w.MemoRes);
@@ -209,13 +209,13 @@ TEST(LogSave, PanesThatFillInAFolderTheUserCannotWriteAreToldInOneBox)
                 // Each burst ends at the frame gap before the next comes.
                 ASSERT_TRUE(SpinUntil([&] {
                     return w.MemoLT->LineCount() > before;
-                }, std::chrono::seconds(3)));
+                }));
             }
         }
         TLogMemo* const filled[] = {w.MemoRes, w.MemoLT, w.MemoBw, w.MemoL[0], w.MemoL[1], w.MemoL[2]};
         EXPECT_TRUE(SpinUntil([&] {
             return std::all_of(std::begin(filled), std::end(filled), [](TLogMemo* m) { return !m->OverflowFile().empty(); });
-        }, std::chrono::seconds(5))) << "every pane tried its file";
+        })) << "every pane tried its file";
         w.NotifyError = [](const std::string&) {};  // the settings beside the test are root's
         w.FormClose();
     }
@@ -244,9 +244,9 @@ TEST(LogSave, AFullPaneThatCannotBeKeptIsToldOnceWhileTrafficGoesOn)
         QTimer traffic;  // a read's lines every 30 ms, box or no box
         QObject::connect(&traffic, &QTimer::timeout, [&] { w.AddLog(w.MemoRes, "line " + std::to_string(n++)); });
         traffic.start(30);
-        std::optional<std::chrono::steady_clock::time_point> firstBox;
+        std::optional<int> firstBox;   // the lines that had come when the first box stood
         bool closed = false;
-        QTimer look;  // the operator reads for a second and a half, then clicks the boxes away
+        QTimer look;  // the operator reads while fifty more lines come, then clicks the boxes away
         QObject::connect(&look, &QTimer::timeout, [&] {
             std::vector<QMessageBox*> boxes;
             for (QWidget* top : QApplication::topLevelWidgets())
@@ -257,8 +257,8 @@ TEST(LogSave, AFullPaneThatCannotBeKeptIsToldOnceWhileTrafficGoesOn)
                 if (std::find(seen.begin(), seen.end(), box->text().toStdString()) == seen.end())
                     seen.push_back(box->text().toStdString());
             if (!boxes.empty() && !firstBox)
-                firstBox = std::chrono::steady_clock::now();
-            if (firstBox && std::chrono::steady_clock::now() - *firstBox > std::chrono::milliseconds(1500)) {
+                firstBox = n;
+            if (firstBox && n - *firstBox >= 50) {
                 traffic.stop();
                 for (QMessageBox* box : boxes)
                     box->done(QMessageBox::Ok);
@@ -266,7 +266,7 @@ TEST(LogSave, AFullPaneThatCannotBeKeptIsToldOnceWhileTrafficGoesOn)
             }
         });
         look.start(10);
-        EXPECT_TRUE(SpinUntil([&] { return closed; }, std::chrono::seconds(10)));
+        EXPECT_TRUE(SpinUntil([&] { return closed; }));
         look.stop();
         w.NotifyError = [](const std::string&) {};  // the settings beside the test are root's
         w.FormClose();

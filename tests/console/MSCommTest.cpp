@@ -21,7 +21,7 @@ TEST(MSComm, BytesWrittenByTheProgramArriveAtTheOtherEnd)
     int events = 0;
     comm.OnComm = [&] { ++events; };
     pty.Write({0xFE, 0x68});
-    ASSERT_TRUE(SpinUntil([&] { return comm.InBufferCount() == 2; }, 1000ms));
+    ASSERT_TRUE(SpinUntil([&] { return comm.InBufferCount() == 2; }));
     EXPECT_GE(events, 1);
     EXPECT_EQ(comm.CommEvent(), TMSComm::CommEventReceive);
     comm.SetInputLen(1);
@@ -39,7 +39,7 @@ TEST(MSComm, ClosingTheOtherEndClosesThePort)
     std::string lost;
     comm.OnLost = [&](const std::string& why) { lost = why; };
     pty.CloseMaster();
-    ASSERT_TRUE(SpinUntil([&] { return !lost.empty(); }, 2000ms));
+    ASSERT_TRUE(SpinUntil([&] { return !lost.empty(); }));
     EXPECT_FALSE(comm.PortOpen());
     EXPECT_NE(lost.find(pty.SlavePath()), std::string::npos) << lost;
 }

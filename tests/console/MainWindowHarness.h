@@ -39,7 +39,7 @@ struct MainWindowHarness {
     TFrmMain& Shown()
     {
         window->show();
-        SpinFor(std::chrono::milliseconds(50));
+        Exposed(window.get());
         return *window;
     }
 

@@ -36,8 +36,7 @@ TEST(MainWindowLine, ReadRequestIsAnsweredOnTheLine)
             for (std::uint8_t b : pty.Read(SIZE_MAX, std::chrono::milliseconds(1)))
                 reply.push_back(b);
             return !reply.empty() && reply.back() == 0x16 && reply.size() >= 18;
-        },
-        std::chrono::seconds(3)));
+        }));
     // Skip a preamble; then 68, the address, 68, 81H (read reply), L.
     std::size_t start = 0;
     while (start < reply.size() && reply[start] == 0xFE)
@@ -49,7 +48,7 @@ TEST(MainWindowLine, ReadRequestIsAnsweredOnTheLine)
     EXPECT_GE(reply[start + 9], 0x06);  // identifier and 4 energy bytes (and the phase byte)
     EXPECT_EQ(reply.size() - start, reply[start + 9] + 12u);
 
-    ASSERT_TRUE(SpinUntil([&] { return w.PanelText(5) == "TSuc:1"; }, std::chrono::seconds(2)));
+    ASSERT_TRUE(SpinUntil([&] { return w.PanelText(5) == "TSuc:1"; }));
     const auto op = TFrmMain::MemoLines(w.MemoRes);
     const auto raw = TFrmMain::MemoLines(w.MemoTx);
     const auto has = [](const std::vector<std::string>& lines, const std::string& part) {

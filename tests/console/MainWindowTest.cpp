@@ -498,29 +498,29 @@ TEST(MainWindow, EditsActWhenTheFocusMovesOn)
     EXPECT_EQ(w.Panel8->height(), 240);
     w.show();
     w.activateWindow();
-    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }, std::chrono::seconds(2)));
+    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }));
 
     w.EditRro->setFocus();
-    ASSERT_TRUE(SpinUntil([&] { return w.EditRro->hasFocus(); }, std::chrono::seconds(2)));
+    ASSERT_TRUE(SpinUntil([&] { return w.EditRro->hasFocus(); }));
     w.EditRro->selectAll();
     w.EditRro->TypeText("1x2");
     EXPECT_EQ(Text(w.EditRro), "12");
     EXPECT_EQ(w.Meter->ProgramCount[0], 0x00);  // nothing while typing
     w.EditMaxClear->setFocus();
-    ASSERT_TRUE(SpinUntil([&] { return w.EditMaxClear->hasFocus(); }, std::chrono::seconds(2)));
+    ASSERT_TRUE(SpinUntil([&] { return w.EditMaxClear->hasFocus(); }));
     EXPECT_EQ(Text(w.EditRro), "0012");
     EXPECT_EQ(w.Meter->ProgramCount[0], 0x12);
 
     // Password: pasted text goes through the hex filter; padded on exit.
     QApplication::clipboard()->setText("12xy34");
     w.EditPw->setFocus();
-    ASSERT_TRUE(SpinUntil([&] { return w.EditPw->hasFocus(); }, std::chrono::seconds(2)));
+    ASSERT_TRUE(SpinUntil([&] { return w.EditPw->hasFocus(); }));
     w.EditPw->clear();
     QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
     QApplication::sendEvent(w.EditPw, &paste);
     EXPECT_EQ(Text(w.EditPw), "1234");
     w.AddressEdits[1]->setFocus();
-    ASSERT_TRUE(SpinUntil([&] { return w.AddressEdits[1]->hasFocus(); }, std::chrono::seconds(2)));
+    ASSERT_TRUE(SpinUntil([&] { return w.AddressEdits[1]->hasFocus(); }));
     EXPECT_EQ(Text(w.EditPw), "001234");
     EXPECT_EQ(w.Meter->Password[2], 0x00);
     EXPECT_EQ(w.Meter->Password[0], 0x34);
@@ -529,7 +529,7 @@ TEST(MainWindow, EditsActWhenTheFocusMovesOn)
     w.AddressEdits[1]->clear();
     w.AddressEdits[1]->TypeText("abz");
     w.AddressEdits[0]->setFocus();
-    ASSERT_TRUE(SpinUntil([&] { return w.AddressEdits[0]->hasFocus(); }, std::chrono::seconds(2)));
+    ASSERT_TRUE(SpinUntil([&] { return w.AddressEdits[0]->hasFocus(); }));
     EXPECT_EQ(Text(w.AddressEdits[1]), "0000000000AB");
     EXPECT_EQ(w.Core->AddressRows[1], "0000000000AB");
     w.hide();
@@ -683,9 +683,9 @@ TEST(MainWindow, AltKeysReachTheWindowFirst)
     TFrmMain& w = *h.window;
     w.show();
     w.activateWindow();
-    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }, std::chrono::seconds(2)));
+    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }));
     w.EditPw->setFocus();
-    ASSERT_TRUE(SpinUntil([&] { return w.EditPw->hasFocus(); }, std::chrono::seconds(2)));
+    ASSERT_TRUE(SpinUntil([&] { return w.EditPw->hasFocus(); }));
     w.TmiBySelf->setChecked(true);
     w.Core->Options.SelfReply = true;
     QKeyEvent altA(QEvent::ShortcutOverride, Qt::Key_A, Qt::AltModifier, "a");
@@ -694,7 +694,7 @@ TEST(MainWindow, AltKeysReachTheWindowFirst)
     QApplication::sendEvent(w.EditPw, &altA);
     if (!altA.isAccepted())
         QApplication::sendEvent(w.EditPw, &altAPress);
-    SpinFor(std::chrono::milliseconds(20));
+    Settle();
     EXPECT_TRUE(w.TmiCircleBack->isChecked());
     EXPECT_TRUE(w.Core->Options.CycleReply);
     EXPECT_FALSE(w.TmiBySelf->isChecked());
@@ -714,7 +714,7 @@ void OverflowTheTxPane(MainWindowHarness& h)
     h.Create();
     for (int n = 0; n < 12; ++n)
         h.window->AddLog(h.window->MemoTx, "报文" + std::to_string(n));
-    SpinFor(std::chrono::milliseconds(1));
+    Settle();
 }
 
 // "报文<from>" .. "报文<to - 1>" as a log file holds them.

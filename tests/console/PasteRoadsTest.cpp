@@ -57,12 +57,12 @@ bool FocusAndEmpty(QLineEdit* edit)
     window->show();
     window->raise();
     window->activateWindow();
-    if (!SpinUntil([&] { return window->isActiveWindow(); }, 5s)) {
+    if (!SpinUntil([&] { return window->isActiveWindow(); })) {
         ADD_FAILURE() << "window not active";
         return false;
     }
     QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(4, edit->height() / 2));
-    if (!SpinUntil([&] { return QApplication::focusWidget() == edit; }, 5s)) {
+    if (!SpinUntil([&] { return QApplication::focusWidget() == edit; })) {
         ADD_FAILURE() << "no focus";
         return false;
     }
@@ -302,4 +302,172 @@ TEST(PasteRoads, WhatTheLineCarriesIsWhatTypingGives)
     };
     check({"数据标识", composer.EditBiaozhi, command});
     check({"控制码", composer.Edit6, command});
+}
+
+namespace {
+
+// In each edit: keys typed, then a text put in by the road at the caret or over a selection;
+// undo by Ctrl+Z or the menu's 撤消 gives back the text as it stood before the road's text.
+void CheckUndo(const std::string& host, const std::vector<QLineEdit*>& edits)
+{
+    const bool middle = QApplication::clipboard()->supportsSelection();
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        QLineEdit* edit = edits[i];
+        for (const TRoadName& road : Roads) {
+            // Typed keys with a refused one among them: see the field-text tests.
+            if ((road.Road == TRoad::MiddleButton && !middle) || road.Road == TRoad::Keys)
+                continue;
+            for (const bool selection : {false, true}) {
+                for (const bool menu : {false, true}) {
+                    SCOPED_TRACE(NameOf(edit, host, i) + " by " + road.Name + (selection ? " over a selection" : " at the caret") +
+                                 (menu ? ", undone by the menu" : ", undone by Ctrl+Z"));
+                    if (!FocusAndEmpty(edit))
+                        return;
+                    Put(edit, TRoad::Keys, QStringLiteral("12"));
+                    KeyClick(Qt::Key_Home);
+                    KeyClick(Qt::Key_End);
+                    if (selection)
+                        KeyClick(Qt::Key_Left, Qt::ShiftModifier);
+                    const QString before = edit->text();
+                    Put(edit, road.Road, QStringLiteral("电表zz 9a"));
+                    if (edit->text() == before)
+                        continue;  // nothing of it goes in
+                    const QString after = edit->text();
+                    if (menu)
+                        ChooseFromMenu(edit, Qt::Key_U);
+                    else
+                        KeyClick(Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A)));
+                    EXPECT_EQ(edit->text().toStdString(), before.toStdString()) << "undo did not give back the text before (\"" << after.toStdString() << "\")";
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST(PasteRoads, UndoAfterEveryRoadInEveryFilteredEditGivesBackTheTextBefore)
+{
+#ifdef AMMERLIN_BIN
+    if (RunOnX("PasteRoads.UndoAfterEveryRoadInEveryFilteredEditGivesBackTheTextBefore"))
+        return;
+#endif
+    MainWindowHarness h(TMeterTime{}, false);
+    std::ofstream(h.iniPath, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n测试类型=2\r\n");
+    h.Create();
+    TFrmMain& w = h.Shown();
+    QTest::mouseClick(w.CheckBox2, Qt::LeftButton);
+    w.TmiMeterMultiClick(3);
+    for (int i = 1; i < 7; ++i)
+        w.EditStaRun[static_cast<std::size_t>(i)]->setEnabled(true);
+    w.EditStaSelf->setEnabled(true);
+    CheckUndo("main window", FilteredEdits(&w));
+
+    QTest::mouseClick(w.TbtnCmdRd9010, Qt::LeftButton);
+    TFrmSend& composer = *w.Composer;
+    ASSERT_TRUE(composer.isVisible());
+    for (QRadioButton* kind : {composer.RadioButton1, composer.RadioButton2, composer.RadioButton3}) {
+        QTest::mouseClick(kind, Qt::LeftButton);
+        CheckUndo("composer " + kind->text().toStdString(), FilteredEdits(&composer));
+    }
+    composer.close();
+
+    TDlgKwhInput kwh;
+    TDlgBackNum backNum;
+    TDlgCircleNum circle;
+    TDlgSelfBack self;
+    TDlgSucNum sucNum;
+    const std::pair<const char*, QDialog*> dialogs[] = {
+        {"电能数据", &kwh}, {"长帧测试", &backNum}, {"循环回复", &circle}, {"自设回复", &self}, {"可变速率", &sucNum},
+    };
+    for (const auto& [name, dialog] : dialogs) {
+        CheckUndo(name, FilteredEdits(dialog));
+        dialog->hide();
+    }
+}
+
+// After a road's text is taken back by Ctrl+Z or the menu's 撤消, the line carries what the field
+// then shows: the meter takes a write with the password typed before, the composer sends the
+// identifier and control code typed before.
+TEST(PasteRoads, WhatTheLineCarriesAfterAnUndoIsWhatTheFieldShows)
+{
+#ifdef AMMERLIN_BIN
+    if (RunOnX("PasteRoads.WhatTheLineCarriesAfterAnUndoIsWhatTheFieldShows"))
+        return;
+#endif
+    PtyPair pty;
+    MainWindowHarness h(TMeterTime{}, false);
+    std::ofstream(h.iniPath, std::ios::binary)
+        << rtl::Utf8ToGbk("[系统]\r\n测试类型=3\r\n通道芯片=1\r\n串口设备=" + pty.SlavePath() + "\r\n");
+    h.Create();
+    TFrmMain& w = h.Shown();
+    QTest::mouseClick(w.TbtnComOpen, Qt::LeftButton);
+    ASSERT_TRUE(w.Link->Comm().PortOpen());
+    const auto exchange = [&pty](const Bytes& request) {
+        const auto replies = pty.Exchange({request});
+        return replies.empty() ? Bytes() : replies[0];
+    };
+    struct TField {
+        const char* Name;
+        QLineEdit* Edit;
+        QString Typed;
+        std::function<Bytes()> Line;
+    };
+    const auto writeDate = [&] {
+        Bytes data = {0x01, 0x01, 0x00, 0x04, 0x02, 0x56, 0x34, 0x12, 0x00, 0x00, 0x00, 0x00, 0x02, 0x15, 0x03, 0x26};
+        return exchange(FrameTo(w.AddressEdits[0]->text().toStdString(), 0x14, data));
+    };
+    const bool middle = QApplication::clipboard()->supportsSelection();
+    const auto check = [&](const TField& field) {
+        ASSERT_TRUE(FocusAndEmpty(field.Edit));
+        Put(field.Edit, TRoad::Keys, field.Typed);
+        KeyClick(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        const QString typed = field.Edit->text();
+        const Bytes typedLine = field.Line();
+        ASSERT_FALSE(typedLine.empty()) << field.Name << ": nothing on the line after typing";
+        for (const TRoadName& road : Roads) {
+            if (road.Road == TRoad::MiddleButton && !middle)
+                continue;
+            for (const bool selection : {false, true}) {
+                for (const bool menu : {false, true}) {
+                    SCOPED_TRACE(std::string(field.Name) + " by " + road.Name + (selection ? " over the text" : " at its end") +
+                                 (menu ? ", undone by the menu" : ", undone by Ctrl+Z"));
+                    ASSERT_TRUE(FocusAndEmpty(field.Edit));
+                    Put(field.Edit, TRoad::Keys, field.Typed);
+                    KeyClick(Qt::Key_Home);
+                    KeyClick(Qt::Key_End);
+                    if (selection)
+                        KeyClick(Qt::Key_Home, Qt::ShiftModifier);
+                    const QString before = field.Edit->text();
+                    Put(field.Edit, road.Road, QStringLiteral("电表zz 9a"));
+                    if (field.Edit->text() == before)
+                        continue;  // no room for it
+                    if (menu)
+                        ChooseFromMenu(field.Edit, Qt::Key_U);
+                    else
+                        KeyClick(Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A)));
+                    KeyClick(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+                    EXPECT_EQ(field.Edit->text().toStdString(), typed.toStdString());
+                    EXPECT_EQ(field.Line(), typedLine);
+                }
+            }
+        }
+    };
+    check({"密码", w.EditPw, QStringLiteral("123456"), writeDate});
+
+    w.TmiTstHmdClick(2);
+    QTest::mouseClick(w.TbtnCmdRd9010, Qt::LeftButton);
+    TFrmSend& composer = *w.Composer;
+    ASSERT_TRUE(composer.isVisible());
+    QTest::mouseClick(composer.BitBtnMeterAdd, Qt::LeftButton);
+    const auto command = [&] {
+        QTest::mouseClick(composer.BitBtn2, Qt::LeftButton);  // "确认"
+        QTest::mouseClick(w.TBtCancel, Qt::LeftButton);       // "强制取消"
+        QTest::mouseClick(w.TbtnCmdRd9010, Qt::LeftButton);   // "组命令帧"
+        const Bytes sent = exchange({});
+        QTest::mouseClick(composer.BitBtn3, Qt::LeftButton);  // "取消"
+        return sent;
+    };
+    check({"数据标识", composer.EditBiaozhi, QStringLiteral("C010"), command});
+    check({"控制码", composer.Edit6, QStringLiteral("11"), command});
 }

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -128,7 +129,7 @@ public:
         if (!server_.waitForStarted(5000) || !WaitUntil([this] {
                 server_.waitForReadyRead(20);
                 return server_.canReadLine();
-            }, std::chrono::seconds(10))) {
+            }, testwait::kBound)) {
             why_ = "Xvfb did not start";
             return;
         }
@@ -145,7 +146,7 @@ public:
             manager_.setProcessEnvironment(env);
             manager_.start(openbox, {QStringLiteral("--sm-disable")});
             // A manager in charge names its check window on the root window.
-            if (!WaitUntil([this] { return !Windows("_NET_SUPPORTING_WM_CHECK").empty(); }, std::chrono::seconds(10))) {
+            if (!WaitUntil([this] { return !Windows("_NET_SUPPORTING_WM_CHECK").empty(); }, testwait::kBound)) {
                 why_ = "openbox did not take charge of the display";
                 return;
             }
@@ -305,10 +306,12 @@ public:
         for (const char c : ascii)
             Key(static_cast<std::uint8_t>(c));  // the keysyms of ASCII are its codes
     }
-    // The text of the PRIMARY selection as its owner gives it, or nothing within `timeout`. The
-    // owner answers from its event loop, so the answer also tells that it has handled the input
-    // sent before the question.
-    std::optional<std::string> PrimaryText(std::chrono::milliseconds timeout)
+    // The text of the PRIMARY selection as its owner gives it, or nothing within `bound` (then
+    // SelectionWhy() says why: no answer in time, an answer without text, a broken connection).
+    // The owner answers from its event loop, so the answer also tells that it has handled the
+    // input sent before the question. The wait sleeps on the connection until something comes
+    // from the server or the bound passes.
+    std::optional<std::string> PrimaryText(std::chrono::milliseconds bound)
     {
         if (!own_) {
             own_ = xcb_generate_id(connection_);
@@ -319,25 +322,63 @@ public:
         xcb_delete_property(connection_, own_, into);
         xcb_convert_selection(connection_, own_, XCB_ATOM_PRIMARY, text, into, XCB_CURRENT_TIME);
         xcb_flush(connection_);
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::unique_ptr<xcb_generic_event_t, FreeReply> event(xcb_poll_for_event(connection_));
-            if (!event) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                continue;
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        for (;;) {
+            // What the connection has read already first: the descriptor tells only of what is new.
+            while (std::unique_ptr<xcb_generic_event_t, FreeReply> event{xcb_poll_for_event(connection_)}) {
+                if ((event->response_type & 0x7F) != XCB_SELECTION_NOTIFY)
+                    continue;
+                const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
+                if (notify->property == XCB_ATOM_NONE) {
+                    selectionWhy_ = "the selection's owner gave no text (or there is no owner)";
+                    return std::nullopt;
+                }
+                const auto reply = Property(own_, "AMMERLIN_SELECTION", text);
+                if (!reply)
+                    return std::string();
+                return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                                   static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
             }
-            if ((event->response_type & 0x7F) != XCB_SELECTION_NOTIFY)
-                continue;
-            const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
-            if (notify->property == XCB_ATOM_NONE)
+            if (xcb_connection_has_error(connection_)) {
+                selectionWhy_ = "the connection to the X server broke";
                 return std::nullopt;
-            const auto reply = Property(own_, "AMMERLIN_SELECTION", text);
-            if (!reply)
-                return std::string();
-            return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                               static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+            }
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                selectionWhy_ = "no answer for the selection within " + std::to_string(bound.count()) + " ms";
+                return std::nullopt;
+            }
+            pollfd connection{xcb_get_file_descriptor(connection_), POLLIN, 0};
+            ::poll(&connection, 1, static_cast<int>(left.count()));   // an interruption only turns the loop
         }
-        return std::nullopt;
+    }
+    // Why the last PrimaryText gave nothing.
+    const std::string& SelectionWhy() const { return selectionWhy_; }
+
+    // A round trip through the window manager: it answers a request for the frame a window would
+    // get (by setting _NET_FRAME_EXTENTS on an unmapped window of the test's) in its turn, after
+    // everything sent to it before, so the mapping, placing, stacking and focusing of the windows
+    // it lists already is over once it has answered. False when no answer came within `bound`.
+    bool ManagerRoundTrip(std::chrono::milliseconds bound)
+    {
+        if (!probe_) {
+            probe_ = xcb_generate_id(connection_);
+            xcb_create_window(connection_, XCB_COPY_FROM_PARENT, probe_, root_, 0, 0, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        }
+        xcb_delete_property(connection_, probe_, Atom("_NET_FRAME_EXTENTS"));
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = probe_;
+        event.type = Atom("_NET_REQUEST_FRAME_EXTENTS");
+        xcb_send_event(connection_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(connection_);
+        return WaitUntil([this] { return Property(probe_, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL) != nullptr; },
+                         bound);
     }
 
     // A window's title as the window manager shows it.
@@ -401,8 +442,10 @@ private:
     QProcess server_, manager_;
     std::string display_, why_;
     xcb_connection_t* connection_ = nullptr;
+    std::string selectionWhy_;
     xcb_window_t root_ = 0;
     xcb_window_t own_ = 0;  // the test's window that asks for the selection
+    xcb_window_t probe_ = 0;  // the test's window whose frame the manager is asked for
     std::vector<std::pair<xcb_keysym_t, std::uint8_t>> keysyms_;
     bool ready_ = false;
 };

@@ -75,8 +75,9 @@ public:
             throw std::runtime_error("pty write timed out");
     }
 
-    // What the program sent, up to `count` bytes, waiting at most `timeout`.
-    std::vector<std::uint8_t> Read(std::size_t count, std::chrono::milliseconds timeout)
+    // What the program sent, up to `count` bytes, waiting at most `timeout` (bytes that are bound
+    // to come are waited for as long as any wait of a test).
+    std::vector<std::uint8_t> Read(std::size_t count, std::chrono::milliseconds timeout = testwait::kBound)
     {
         std::vector<std::uint8_t> out;
         for (const TimedByte& b : ReadTimed(count, timeout))
@@ -141,9 +142,9 @@ public:
     // (a reply that came after its exchange gave up) are dropped first, so they are never taken
     // for the next reply. An empty request writes nothing and reads what the program sends of its
     // own accord, bytes already on the line included. `each` only bounds a reply that never
-    // comes; it is generous, as a loaded machine may be slow to answer.
+    // comes: by default as long as any wait of a test, as a loaded machine may be slow to answer.
     std::vector<std::vector<std::uint8_t>> Exchange(const std::vector<std::vector<std::uint8_t>>& requests,
-                                                    std::chrono::milliseconds each = std::chrono::seconds(30))
+                                                    std::chrono::milliseconds each = testwait::kBound)
     {
         int results[2];
         if (::pipe(results) != 0)
@@ -160,7 +161,8 @@ public:
         ::close(results[1]);
         ::fcntl(results[0], F_SETFL, ::fcntl(results[0], F_GETFL) | O_NONBLOCK);
         std::vector<std::uint8_t> got;
-        const bool ended = SpinUntil([&] {
+        // The child keeps its own deadlines; this only waits for it to end.
+        const bool ended = testwait::SpinAtMost([&] {
             std::uint8_t buf[4096];
             ssize_t n;
             while ((n = ::read(results[0], buf, sizeof buf)) > 0)

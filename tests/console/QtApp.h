@@ -3,12 +3,9 @@
 // program), created before the first test: serial notifiers and timers need its event dispatcher,
 // dialogs need the widget application. Kept until the process ends.
 #include "console/ConsoleApplication.h"
+#include "tests/common/Waits.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <functional>
-#include <thread>
 
 inline void EnsureQtApp()
 {
@@ -31,23 +28,3 @@ public:
     void SetUp() override { EnsureQtApp(); }
 };
 inline ::testing::Environment* const consoleApp = ::testing::AddGlobalTestEnvironment(new ConsoleAppEnvironment);
-
-// Runs the event loop until `done` holds or `timeout` has passed; true when it held.
-inline bool SpinUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
-{
-    EnsureQtApp();
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (done())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
-inline void SpinFor(std::chrono::milliseconds time)
-{
-    SpinUntil([] { return false; }, time);
-}

@@ -44,9 +44,9 @@ TEST(RouteDialogAtStart, StandsAboveTheMainWindow)
         return std::find_if(titles.begin(), titles.end(), [&](const std::string& t) { return t.rfind(start, 0) == 0; }) -
                titles.begin();
     };
-    const bool both = WaitUntil(look, std::chrono::seconds(30));
-    // What the window manager does on mapping and focusing them is over by now.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const bool both = WaitUntil(look, testwait::kBound);
+    // What the window manager does on mapping and focusing them is over once it has answered.
+    EXPECT_TRUE(x.ManagerRoundTrip(testwait::kBound)) << "the window manager did not answer";
     look();
     process.kill();
     process.waitForFinished(5000);

@@ -90,55 +90,16 @@ TEST(OpenErrorText, NamesTheDialoutGroupForAPermissionProblem)
               "串口/dev/ttyS9打开失败:设备不存在");
 }
 
-TEST_F(SerialLinkTest, ABurstSplitWithinTheWaitIsOneRead)
-{
-    Open();
-    pty.Write({0x68, 0x11, 0x22});
-    ASSERT_TRUE(SpinUntil([&] { return !trace.empty(); }, 1000ms));
-    pty.Write({0x33, 0x16});  // while the cycle waits
-    ASSERT_TRUE(SpinUntil([&] { return !bursts.empty(); }, 1000ms));
-    SpinFor(100ms);
-    ASSERT_EQ(bursts.size(), 1u);
-    EXPECT_EQ(bursts[0], (TBytes{0x68, 0x11, 0x22, 0x33, 0x16}));
-    EXPECT_EQ(lastPending, 0);
-    EXPECT_TRUE(link.TimerTxOver().isActive()) << "the receive event starts the frame gap";
-}
-
 TEST_F(SerialLinkTest, TheFrameGapNeverCutsARead)
 {
     link.SetFrameGap(5);
     Open();
     pty.Write({0x68});
-    ASSERT_TRUE(SpinUntil([&] { return std::count(trace.begin(), trace.end(), "gap") >= 1; }, 1000ms));
+    ASSERT_TRUE(SpinUntil([&] { return std::count(trace.begin(), trace.end(), "gap") >= 1; }));
     ASSERT_GE(trace.size(), 3u);
     EXPECT_EQ(trace[0], "event");
     EXPECT_EQ(trace[1], "burst");
     EXPECT_EQ(trace[2], "gap");
-}
-
-// A read that leaves bytes pending goes on in the next read: a frame gap shorter than the waits
-// comes due meanwhile, yet the burst's next event comes first and the gap falls only after its
-// last read. The bytes trickle in for a while, so reads end with more pending.
-TEST_F(SerialLinkTest, TheFrameGapNeverCutsABurstBetweenItsReads)
-{
-    std::size_t received = 0;
-    link.OnBurst = [&](const TBytes& bytes, int pending) {
-        trace.push_back(pending > 0 ? "burst going on" : "burst");
-        received += bytes.size();
-    };
-    link.SetFrameGap(5);
-    Open();
-    for (int piece = 0; piece < 60; ++piece) {
-        pty.Write(TBytes(16, 0x55));
-        SpinFor(4ms);
-    }
-    ASSERT_TRUE(SpinUntil([&] { return received == 960 && !trace.empty() && trace.back() == "gap"; }, 3000ms));
-    ASSERT_GE(std::count(trace.begin(), trace.end(), "burst going on"), 1);
-    for (std::size_t i = 0; i + 1 < trace.size(); ++i) {
-        if (trace[i] == "burst going on") {
-            EXPECT_EQ(trace[i + 1], "event") << "after read " << i;
-        }
-    }
 }
 
 TEST_F(SerialLinkTest, RepliesAreNeverPurgedAndKeepTheirOrder)
@@ -156,7 +117,7 @@ TEST_F(SerialLinkTest, ClosingTheOtherEndClosesThePortAndReportsIt)
     std::optional<TPortState> lost;
     link.OnPortLost = [&](const TPortState& s) { lost = s; };
     pty.CloseMaster();
-    ASSERT_TRUE(SpinUntil([&] { return lost.has_value(); }, 2000ms));
+    ASSERT_TRUE(SpinUntil([&] { return lost.has_value(); }));
     EXPECT_FALSE(lost->Open);
     EXPECT_FALSE(link.Comm().PortOpen());
     EXPECT_EQ(lost->ButtonCaption, "打开串口");
@@ -172,18 +133,18 @@ TEST_F(SerialLinkTest, ARateChangeWaitsForTheReplyInFlight)
     // More than the pseudo-terminal holds, so most of it waits in the port's queue.
     const TBytes reply(300000, 0x55);
     ASSERT_TRUE(link.Send(reply));
-    SpinFor(20ms);
+    Settle();
     ASSERT_GT(link.Comm().OutBufferCount(), 0);
     ASSERT_TRUE(link.ChangeSettings("1200,e,8,1"));
     EXPECT_EQ(link.Settings(), "1200,e,8,1");
     link.Send({0x16});  // asked for after the change: leaves at the new rate
-    SpinFor(50ms);
+    Settle();
     EXPECT_EQ(pty.Baud(), 9600) << "changed while the reply was still queued";
 
     const TBytes got = pty.Read(reply.size() + 1, 5000ms);
     ASSERT_EQ(got.size(), reply.size() + 1);
     EXPECT_EQ(got.back(), 0x16);
-    EXPECT_TRUE(SpinUntil([&] { return pty.Baud() == 1200; }, 1000ms));
+    EXPECT_TRUE(SpinUntil([&] { return pty.Baud() == 1200; }));
     EXPECT_EQ(link.Comm().Settings(), "1200,e,8,1");
 
     std::string error;

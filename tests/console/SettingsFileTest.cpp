@@ -78,7 +78,7 @@ TEST(SettingsFile, TheSeededCopyOfAReadOnlyFileIsWritableByTheUser)
     ASSERT_TRUE(process.waitForStarted(5000));
     const fs::path copy = root / "home/.config/Ammerlin/ammerlin.INI";
     const bool seeded = WaitUntil([&] { return fs::exists(copy) || process.state() == QProcess::NotRunning; },
-                                  std::chrono::seconds(20));
+                                  testwait::kBound);
     process.kill();
     process.waitForFinished(5000);
     ASSERT_TRUE(seeded && fs::exists(copy)) << process.readAllStandardError().toStdString();
@@ -107,9 +107,9 @@ public:
         process_.setWorkingDirectory(QString::fromStdString(run.string()));
         const QStringList command = QStringList(user.Prefix) << QString::fromStdString(program);
         process_.start(command.first(), command.mid(1));
-        started_ = process_.waitForStarted(5000) && WaitUntil([this] { return Main() != 0; }, std::chrono::seconds(30));
-        // What the window manager does on mapping the window is over by now.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // What the window manager does on mapping the window is over once it has answered.
+        started_ = process_.waitForStarted(5000) && WaitUntil([this] { return Main() != 0; }, testwait::kBound) &&
+                   x.ManagerRoundTrip(testwait::kBound);
     }
     ~TUserRun()
     {
@@ -126,14 +126,14 @@ public:
         return 0;
     }
     // Whether the program ended by itself within `timeout`, with exit status 0.
-    bool EndsWell(std::chrono::seconds timeout)
+    bool EndsWell(std::chrono::milliseconds timeout)
     {
         return Ends(timeout) && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
     }
     // Whether the program ended within `timeout`, however.
-    bool Ends(std::chrono::seconds timeout)
+    bool Ends(std::chrono::milliseconds timeout)
     {
-        return process_.state() == QProcess::NotRunning || process_.waitForFinished(static_cast<int>(timeout.count() * 1000));
+        return process_.state() == QProcess::NotRunning || process_.waitForFinished(static_cast<int>(timeout.count()));
     }
     // The program's other window of that title (a dialog it shows), once there.
     xcb_window_t Window(const std::string& title)
@@ -199,7 +199,7 @@ TEST(SettingsFile, AReadOnlyCopyLeftInTheConfigFolderKeepsTheSettings)
     TUserRun run(x, user, tree.program, tree.root / "run", tree.root / "home");
     ASSERT_TRUE(run.Started()) << run.Errors();
     x.Close(run.Main());
-    const bool ended = run.EndsWell(std::chrono::seconds(20));
+    const bool ended = run.EndsWell(testwait::kBound);
     std::string others;
     for (const auto& [w, title] : x.Stacking())
         others += "\"" + title + "\" ";
@@ -255,10 +255,10 @@ TEST(SettingsFile, ASignalClosesTheProgramAsItsWindowDoes)
             ASSERT_TRUE(WaitUntil([&] {
                 const auto stacking = x.Stacking();
                 return !stacking.empty() && stacking.back().second == "Ammerlin";
-            }, std::chrono::seconds(20))) << run.Errors();
+            }, testwait::kBound)) << run.Errors();
         }
         run.Signal(c.Signal);
-        const bool ended = run.EndsWell(std::chrono::seconds(20));
+        const bool ended = run.EndsWell(testwait::kBound);
         std::string others;
         for (const auto& [w, title] : x.Stacking())
             others += "\"" + title + "\" ";
@@ -296,7 +296,7 @@ struct TRunAndReplica {
         Replica->NotifyError = Replica->Notify = [](const std::string&) {};
         Replica->FormCreate();
         Replica->show();
-        QCoreApplication::processEvents();  // laid out
+        Shown = Exposed(Replica.get());
         Main = x.Geometry(Run.Main());
     }
     // What keeps the test from going on; empty when nothing does.
@@ -308,6 +308,8 @@ struct TRunAndReplica {
             return "the folders could not be given to the user";
         if (!Run.Started())
             return "the program did not start: " + Run.Errors();
+        if (!Shown)
+            return "the replica was not shown";
         if (Main.Width != Replica->width() || Main.Height != Replica->height())
             return "the program's window is not laid out as this one: " + std::to_string(Main.Width) + "x" +
                    std::to_string(Main.Height) + ", here " + std::to_string(Replica->width()) + "x" +
@@ -318,6 +320,7 @@ struct TRunAndReplica {
     TUserRun Run;
     QTemporaryDir Here;  // the replica's settings
     std::unique_ptr<TFrmMain> Replica;
+    bool Shown = false;
     TXSession::TRect Main{};
 };
 
@@ -366,14 +369,14 @@ TEST(SettingsFile, WhatARunSetSurvivesItsDisplayEndingWithIt)
                     if (std::find(before.begin(), before.end(), w) == before.end())
                         shown = w;
                 return shown != 0;
-            }, std::chrono::seconds(10))) << "the popup did not open";
+            }, testwait::kBound)) << "the popup did not open";
             const TXSession::TRect at = x.Geometry(shown);
             EXPECT_EQ(at.Height, popup->height()) << "the popup is laid out as this one";
             x.Click(at.X + item.center().x(), at.Y + item.center().y());
             ASSERT_TRUE(WaitUntil([&] {
                 const std::vector<xcb_window_t> now = x.Popups();
                 return std::find(now.begin(), now.end(), shown) == now.end() && x.PointerFree();
-            }, std::chrono::seconds(10))) << "the popup stayed";
+            }, testwait::kBound)) << "the popup stayed";
         };
         const auto choose = [&](QAction* item) {
             replica.PmPara->popup(QPoint());
@@ -405,8 +408,8 @@ TEST(SettingsFile, WhatARunSetSurvivesItsDisplayEndingWithIt)
             x.Click(On(window, at).x(), On(window, at).y(), 1, 2);
             std::optional<std::string> selected;
             ASSERT_TRUE(WaitUntil([&] { return (selected = x.PrimaryText(std::chrono::seconds(1))) == number; },
-                                  std::chrono::seconds(10)))
-                << "the program did not take the click: " << selected.value_or("(no selection)");
+                                  testwait::kBound))
+                << "the program did not take the click: " << selected.value_or(x.SelectionWhy());
         };
         // Into an edit: its number selected, then typed over.
         const auto typeInto = [&](QWidget* at, const TXSession::TRect& window, const std::string& was,
@@ -417,7 +420,7 @@ TEST(SettingsFile, WhatARunSetSurvivesItsDisplayEndingWithIt)
         // The white-list test: the title says the chip test, and "组命令帧" is on the tool bar.
         choose(replica.TmiModes[1]);
         ASSERT_TRUE(WaitUntil([&] { return x.Title(run.Main()).find("(芯片测试)") != std::string::npos; },
-                              std::chrono::seconds(10))) << x.Title(run.Main());
+                              testwait::kBound)) << x.Title(run.Main());
         choose(replica.TmiChipKind);
         typeInto(replica.EditPw, main, "123456", "246813");
         typeInto(replica.AddressEdits[0], main, "888888888888", "123456789012");
@@ -426,7 +429,7 @@ TEST(SettingsFile, WhatARunSetSurvivesItsDisplayEndingWithIt)
         // The composer, with a meter added to its list; it stands open at the end.
         x.Click(On(main, replica.TbtnCmdRd9010).x(), On(main, replica.TbtnCmdRd9010).y());
         ASSERT_TRUE(WaitUntil([&] { return run.Window("命令发送") != 0 && x.Viewable(run.Window("命令发送")); },
-                              std::chrono::seconds(10)));
+                              testwait::kBound));
         replica.Composer->show();
         QCoreApplication::processEvents();
         const TXSession::TRect composer = x.Geometry(run.Window("命令发送"));
@@ -440,7 +443,7 @@ TEST(SettingsFile, WhatARunSetSurvivesItsDisplayEndingWithIt)
         x.SignalServer(c.ServerSignal);
         if (c.ProgramSignal)
             run.Signal(c.ProgramSignal);
-        EXPECT_TRUE(run.Ends(std::chrono::seconds(20))) << run.Errors();
+        EXPECT_TRUE(run.Ends(testwait::kBound)) << run.Errors();
         const rtl::TIniFile kept((tree.root / "home/.config/Ammerlin/ammerlin.INI").string());
         EXPECT_EQ(kept.ReadInteger("系统", "测试类型", 0), 2);
         EXPECT_EQ(kept.ReadInteger("系统", "通道芯片", 0), 1);
@@ -552,8 +555,8 @@ TEST(SettingsFile, TheBoxOfSettingsNotKeptStandsOverTheWindow)
     ASSERT_TRUE(WaitUntil([&] {
         stacking = x.Stacking();
         return stacking.size() >= 2;
-    }, std::chrono::seconds(20))) << run.Errors();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }, testwait::kBound)) << run.Errors();
+    ASSERT_TRUE(x.ManagerRoundTrip(testwait::kBound)) << "the window manager did not answer";
     stacking = x.Stacking();
     ASSERT_EQ(stacking.size(), 2u);
     const auto [box, title] = stacking.back();  // the top of the stack
@@ -567,7 +570,7 @@ TEST(SettingsFile, TheBoxOfSettingsNotKeptStandsOverTheWindow)
     EXPECT_LE(std::abs(at.CentreX() - over.CentreX()), 40);
     EXPECT_LE(std::abs(at.CentreY() - over.CentreY()), 40);
     x.Close(box);
-    EXPECT_TRUE(run.EndsWell(std::chrono::seconds(20))) << run.Errors();
+    EXPECT_TRUE(run.EndsWell(testwait::kBound)) << run.Errors();
 }
 #endif
 
@@ -636,7 +639,7 @@ TEST(SettingsFile, APathThatIsAFolderIsToldWithWhereTheSettingsLive)
         if (run == 0) {
             window.show();
             window.EditPw->setFocus();
-            ASSERT_TRUE(SpinUntil([&] { return window.EditPw->hasFocus(); }, std::chrono::seconds(2)));
+            ASSERT_TRUE(SpinUntil([&] { return window.EditPw->hasFocus(); }));
             window.EditPw->selectAll();
             QTest::keyClicks(window.EditPw, "123456");
         } else {
@@ -668,15 +671,15 @@ TEST(SettingsFile, APasswordTypedOverItsSelectionAfterARefusedKeyIsThePasswordKe
         x.Click(On(main, at).x(), On(main, at).y(), 1, 2);
         std::optional<std::string> selected;
         ASSERT_TRUE(WaitUntil([&] { return (selected = x.PrimaryText(std::chrono::seconds(1))) == number; },
-                              std::chrono::seconds(10)))
-            << "the program did not take the click: " << selected.value_or("(no selection)");
+                              testwait::kBound))
+            << "the program did not take the click: " << selected.value_or(x.SelectionWhy());
     };
     select(replica.EditPw, "123456");
     x.Type("g246813");
     // The program has handled the keys once it takes the next selection.
     select(replica.AddressEdits[0], "888888888888");
     run.Signal(SIGTERM);
-    EXPECT_TRUE(run.EndsWell(std::chrono::seconds(20))) << run.Errors();
+    EXPECT_TRUE(run.EndsWell(testwait::kBound)) << run.Errors();
     const rtl::TIniFile kept((tree.root / "home/.config/Ammerlin/ammerlin.INI").string());
     EXPECT_EQ(kept.ReadString("电表", "密码", ""), "246813");
 }

@@ -55,7 +55,7 @@ TRun RunProgram(const QString& program, const QStringList& args, const QProcessE
     process.setProcessEnvironment(env);
     process.start(program, args);
     TRun run;
-    if (!process.waitForFinished(20000)) {
+    if (!process.waitForFinished(int(testwait::kBound.count()))) {
         process.kill();
         process.waitForFinished(1000);
         return run;
@@ -145,7 +145,8 @@ protected:
         QDir().mkpath(bin);
         QDir().mkpath(dir.filePath(QStringLiteral("build/console")));
         Script(bin + "/cmake", "echo \"$*\" >> \"" + CmakeLog() + "\"");
-        Script(bin + "/dpkg-query", "echo 'install ok installed'");
+        // Every package asked for counts as installed (the options come first, then the names).
+        Script(bin + "/dpkg-query", "for p; do case \"$p\" in -*) ;; *) printf '%s\\tinstall ok installed\\n' \"$p\" ;; esac; done");
         Script(dir.filePath(QStringLiteral("build/console/ammerlin")), "echo started");
         env = WithDisplay({});
         env.insert(QStringLiteral("PATH"), bin + ":" + env.value(QStringLiteral("PATH")));

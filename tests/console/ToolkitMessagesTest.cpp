@@ -20,7 +20,7 @@ TEST(ToolkitMessages, StandOverTheActiveWindowTitledWithTheProgram)
     TDlgDelay dialog;
     dialog.show();
     dialog.activateWindow();
-    ASSERT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == &dialog; }, 2s));
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == &dialog; }));
     TBoxWatch boxes;
     Application->ShowException(rtl::Exception("\"abc\"不是有效的整数"));
     Application->SetMessageNotifier(before);
@@ -39,9 +39,9 @@ TEST(ToolkitMessages, ABoxWhoseWindowGoesWhileItStandsIsFreedOnce)
     window->resize(300, 200);
     window->show();
     window->activateWindow();
-    ASSERT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == window; }, 2s));
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == window; }));
     bool boxSeen = false;
-    QTimer::singleShot(50, [&] {
+    const testmodal::TModalAnswer answer("the box over the window", [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             boxSeen = boxSeen || (qobject_cast<QMessageBox*>(w) && w->isVisible());
         delete window;
@@ -60,18 +60,14 @@ TEST(ToolkitMessages, ABoxOverAFormFreedWhileItStandsIsFreedOnce)
     form->Show();
     form->Peer()->activateWindow();
     QApplication::setActiveWindow(form->Peer());
-    ASSERT_TRUE(SpinUntil([&] { return form->Active(); }, 2s));
+    ASSERT_TRUE(SpinUntil([&] { return form->Active(); }));
     bool boxSeen = false;
-    QTimer::singleShot(50, [&] {
+    const testmodal::TModalAnswer answer("the box over the form", [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             boxSeen = boxSeen || (qobject_cast<QMessageBox*>(w) && w->isVisible());
         form->Free();
     });
-    QTimer::singleShot(2000, [] {
-        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            box->reject();   // the box stayed: the test fails, not hangs
-    });
     ShowMessageBox(form->Peer(), TMessageKind::Error, "端口已关闭");
     EXPECT_TRUE(boxSeen);
-    SpinUntil([] { return false; }, 100);
+    Settle();
 }

@@ -2,6 +2,7 @@
 // measured with the font's metrics. With AMMERLIN_SCREENSHOTS set to a folder, the screenshots of
 // docs/ are taken again into it.
 #include "DialogsTestApp.h"
+#include "LogPaneWaits.h"
 #include "MainWindowHarness.h"
 #include "console/DelayRowsView.h"
 #include "console/FDlgComSet.h"
@@ -34,6 +35,7 @@
 #include "platform/vcl/ControlHost.h"
 #include "toolkit/grid/cxVGrid.h"
 #include "toolkit/grid/cxVGridViewInfo.h"
+#include "tests/common/ModalAnswer.h"
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -67,11 +69,11 @@ TEST(WindowLooks, Screenshots)
     TFrmMain& w = *h.window;
     w.show();
     w.TimerSecTimer();
-    SpinFor(std::chrono::milliseconds(50));
+    Exposed(&w);
     Save(&w, "console.png");
 
     w.Composer->show();
-    SpinFor(std::chrono::milliseconds(50));
+    Exposed(w.Composer);
     Save(w.Composer, "composer.png");
     w.Composer->close();
 
@@ -79,10 +81,10 @@ TEST(WindowLooks, Screenshots)
     for (int row = 0; row < DelayCount; ++row)
         delay.Rows->SetValue(row, row == 0 ? 100 : row == 1 ? 20 : row * 37 % 300);
     delay.show();
-    SpinFor(std::chrono::milliseconds(50));
+    Exposed(&delay);
     Save(&delay, "delay-dialog-compact.png");
     delay.CheckBox1->click();
-    SpinFor(std::chrono::milliseconds(50));
+    Settle();
     Save(&delay, "delay-dialog-detailed.png");
     h.Close();
 }
@@ -92,13 +94,13 @@ TEST(WindowLooks, CustomDataBackToTheDesignedHeight)
     MainWindowHarness h;
     TFrmMain& w = *h.window;
     w.show();
-    SpinFor(std::chrono::milliseconds(20));
+    Exposed(&w);
     EXPECT_EQ(w.height(), 687);
     w.CheckBox2->click();
-    SpinFor(std::chrono::milliseconds(20));
+    Settle();
     EXPECT_EQ(w.height(), 817);
     w.CheckBox2->click();
-    SpinFor(std::chrono::milliseconds(20));
+    Settle();
     EXPECT_EQ(w.height(), 687);
     EXPECT_FALSE(w.GroupBox23->isVisible());
     h.Close();
@@ -136,18 +138,18 @@ TEST(WindowLooks, LogFollowsNewLines)
     w.AddLog(w.MemoRes, burst);
     for (int i = 0; i < 5; ++i)
         w.AddLog(w.MemoRes, "after " + std::to_string(i));
-    SpinFor(std::chrono::milliseconds(20));
+    WaitShown(*w.MemoRes);
     ASSERT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_GT(w.MemoRes->horizontalScrollBar()->maximum(), 0);  // the burst line is wider than the pane
 
     bar->setValue(0);  // the operator scrolls up
     w.AddLog(w.MemoRes, "later");
-    SpinFor(std::chrono::milliseconds(20));
+    WaitShown(*w.MemoRes);
     EXPECT_EQ(bar->value(), 0);
     bar->setValue(bar->maximum());
     w.AddLog(w.MemoRes, "again");
-    SpinFor(std::chrono::milliseconds(20));
+    WaitShown(*w.MemoRes);
     EXPECT_EQ(bar->value(), bar->maximum());
     h.Close();
 }
@@ -184,7 +186,7 @@ TEST(WindowLooks, DialogWidthsHoldTheirTexts)
 
     TFrmSend& composer = *w.Composer;
     composer.show();
-    SpinFor(std::chrono::milliseconds(20));
+    Exposed(&composer);
     EXPECT_GE(TextRoom(composer.EditBh), Advance(composer.EditBh, "000000000000"));
     EXPECT_GE(TextRoom(composer.EditBh1), Advance(composer.EditBh1, "000000000000"));
     EXPECT_GE(TextRoom(composer.EditData1), Advance(composer.EditData1, "04 00 01 01 00 00 00 00 00 00"));
@@ -198,7 +200,7 @@ TEST(WindowLooks, DialogWidthsHoldTheirTexts)
     TDlgDelay delay(&w);
     delay.show();
     delay.CheckBox1->click();
-    SpinFor(std::chrono::milliseconds(20));
+    Settle();
     auto& grid = static_cast<TGridDelayRowsView&>(*delay.Rows);
     EXPECT_EQ(grid.Host()->width(), delay.width());
     EXPECT_EQ(grid.Grid()->ViewInfo()->ViewHeaderWidth, TGridDelayRowsView::RowHeaderWidth);
@@ -207,7 +209,7 @@ TEST(WindowLooks, DialogWidthsHoldTheirTexts)
     // "选择会响应的命令": whole frames, the bytes that tell them apart included.
     TSelectBw answers(&w);
     answers.show();
-    SpinFor(std::chrono::milliseconds(20));
+    Exposed(&answers);
     QListWidget* list = answers.CheckListBox1;
     for (int i = 0; i < list->count(); ++i) {
         const QRect item = list->visualItemRect(list->item(i));
@@ -246,7 +248,7 @@ TEST(WindowLooks, MessageBoxes)
                                     QString::fromUtf8("没有选择串口"));
     EXPECT_EQ(box->icon(), QMessageBox::Critical);
     box->show();
-    SpinFor(std::chrono::milliseconds(20));
+    Exposed(box.get());
     EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->windowTitle()) + 100);
     box->hide();
     EXPECT_EQ(MakeMessageBox(nullptr, TMessageKind::Information, "a", "b")->icon(), QMessageBox::Information);
@@ -286,7 +288,7 @@ TEST(WindowLooks, ThePermissionMessageKeepsItsCommandOnOneLine)
         ASSERT_TRUE(text.contains(command)) << text.toStdString();
         const auto box = MakeMessageBox(nullptr, TMessageKind::Error, QString::fromUtf8(AppTitle), text);
         box->show();
-        SpinFor(std::chrono::milliseconds(20));
+        Exposed(box.get());
         const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         ASSERT_NE(label, nullptr);
         QTextDocument laid;
@@ -318,7 +320,7 @@ TEST(WindowLooks, StartsCentred)
     EXPECT_LE((w.frameGeometry().center() - screen.center()).manhattanLength(), 2);
     EXPECT_FALSE(w.RouteDialog->isVisible());
     h.Shown();
-    ASSERT_TRUE(SpinUntil([&] { return w.RouteDialog->isVisible(); }, std::chrono::seconds(1)));
+    ASSERT_TRUE(SpinUntil([&] { return w.RouteDialog->isVisible(); }));
     EXPECT_TRUE(w.geometry().contains(w.RouteDialog->geometry().center()));
     h.Close();
 }
@@ -336,9 +338,10 @@ TEST(WindowLooks, TheFileDialogSpeaksChinese)
     w.Composer->show();
     QStringList cells;
     bool elided = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    testmodal::TModalAnswer answer("the file dialog");
+    answer.WhenShown().Then([&](QWidget* box) {
+        auto* dialog = qobject_cast<QFileDialog*>(box);
+        ASSERT_NE(dialog, nullptr) << "another box stands";
         dialog->setDirectory(h.dir.path());
         auto* view = dialog->findChild<QTreeView*>();
         ASSERT_NE(view, nullptr);
@@ -348,8 +351,14 @@ TEST(WindowLooks, TheFileDialogSpeaksChinese)
             QAbstractItemModel* m = view->model();
             return m->match(m->index(0, 0, view->rootIndex()), Qt::DisplayRole, QStringLiteral("meters.txt")).value(0);
         };
-        SpinUntil([&] { return find().isValid(); }, std::chrono::milliseconds(2000));
-        SpinFor(std::chrono::milliseconds(100));
+        // The name comes first; the size, type and date follow as the model reads them.
+        SpinUntil([&] {
+            const QModelIndex name = find();
+            for (int c = 0; c < 4; ++c)
+                if (!name.isValid() || name.siblingAtColumn(c).data().toString().isEmpty())
+                    return false;
+            return true;
+        });
         const QModelIndex name = find();
         for (int c = 0; c < 4; ++c) {
             const QModelIndex cell = name.siblingAtColumn(c);
@@ -380,7 +389,7 @@ TEST(WindowLooks, TheBoxMonitorFitsTheWindow)
     EXPECT_EQ(width, 955);
     const QPoint pause = w.BtnPause->mapTo(&w, QPoint());
     w.TmiKinds[2]->trigger();  // "开箱监视器"
-    SpinFor(std::chrono::milliseconds(50));
+    Settle();
     Save(&w, "box-monitor.png");
     EXPECT_TRUE(w.GbxKx->isVisible());
     EXPECT_EQ(w.width(), width);
@@ -391,7 +400,7 @@ TEST(WindowLooks, TheBoxMonitorFitsTheWindow)
     EXPECT_TRUE(w.rect().contains(check));
     EXPECT_GE(w.GbxKx->width(), w.GbxKx->sizeHint().width());
     w.TmiKinds[0]->trigger();  // "新载波表"
-    SpinFor(std::chrono::milliseconds(50));
+    Settle();
     EXPECT_FALSE(w.GbxKx->isVisible());
     EXPECT_EQ(w.width(), width);
     EXPECT_EQ(w.BtnPause->mapTo(&w, QPoint()), pause);
@@ -407,8 +416,9 @@ TEST(WindowLooks, MenuButtonsDialogFramesAndTheRouteList)
     TFrmMain& w = h.Shown();
     EXPECT_EQ(w.TbtnPara->popupMode(), w.TbtnCmdRd9010->popupMode());
     bool opened = false;
-    QTimer::singleShot(100, [&] {
-        opened = w.PmPara->isVisible();
+    testmodal::TModalAnswer answer("the mode button's menu");
+    answer.Loop([&] { return w.PmPara->isVisible(); }, [&] { w.PmPara->close(); }).Then([&] {
+        opened = true;
         w.PmPara->close();
     });
     QTest::mouseClick(w.TbtnPara, Qt::LeftButton, Qt::NoModifier, QPoint(8, w.TbtnPara->height() / 2));
@@ -424,7 +434,7 @@ TEST(WindowLooks, MenuButtonsDialogFramesAndTheRouteList)
     TDlgTstRoute& route = *w.RouteDialog;
     route.OpenSheet(std::string(AMMERLIN_FIXTURES_DIR) + "/route-2100.xls");
     route.show();
-    SpinFor(std::chrono::milliseconds(50));
+    Exposed(&route);
     Save(&route, "route-2100.png");
     ASSERT_EQ(route.LVMeterInfo->topLevelItemCount(), 2049);
     EXPECT_TRUE(route.LVMeterInfo->verticalScrollBar()->isVisible());

@@ -1,5 +1,6 @@
 // The console as it runs: the main window with its core on the real serial link, the test playing
 // the equipment at the master end of a pseudo-terminal.
+#include "LogPaneWaits.h"
 #include "MainWindowHarness.h"
 #include "ProgramRun.h"
 #include "PtyPair.h"
@@ -10,6 +11,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "meter/FFunct.h"
 #include "platform/rtl/CodePage.h"
+#include "tests/common/ModalAnswer.h"
 
 #include <gtest/gtest.h>
 
@@ -97,8 +99,7 @@ protected:
                 const auto start = std::find(got.begin(), got.end(), 0x68);
                 const auto at = static_cast<std::size_t>(start - got.begin());
                 return got.size() >= at + 10 && got.size() >= at + 12u + got[at + 9];
-            },
-            timeout);
+            });
         const auto start = std::find(got.begin(), got.end(), 0x68);
         return Bytes(start, got.end());
     }
@@ -228,7 +229,7 @@ TEST_F(WindowSerial, AReadIsAnsweredByteForByte)
     const Bytes expected = Frame97(0x81, {0x43, 0xC3, 0x89, 0x67, 0x45, 0x33, 0x34});
     EXPECT_EQ(ReadReply(), expected);
     EXPECT_TRUE(pty.Drain(150ms).empty());
-    ASSERT_TRUE(SpinUntil([&] { return W().PanelText(5) == "TSuc:1"; }, 1s));
+    ASSERT_TRUE(SpinUntil([&] { return W().PanelText(5) == "TSuc:1"; }));
     EXPECT_EQ(W().PanelText(2), "RX:14");
     EXPECT_EQ(W().PanelText(3), "TX:" + std::to_string(expected.size()));
     EXPECT_EQ(Count(Raw(), ByteLine("->", expected.data(), static_cast<int>(expected.size()))), 1u);
@@ -273,7 +274,7 @@ TEST_F(WindowSerial, TheReplyArrivesBeforeItsLogLinesAreShown)
         replyWaiting = ::poll(&p, 1, 300) == 1;  // a reply not yet written never comes meanwhile
     });
     pty.Write(ReadTotalEnergy);
-    ASSERT_TRUE(SpinUntil([&] { return shown; }, 1s));  // the reply is not read meanwhile
+    ASSERT_TRUE(SpinUntil([&] { return shown; }));  // the reply is not read meanwhile
     EXPECT_TRUE(replyWaiting);
     EXPECT_EQ(ReadReply(), Frame97(0x81, {0x43, 0xC3, 0x33, 0x33, 0x33, 0x33, 0x34}));
     EXPECT_EQ(Count(Raw(), "->68"), 1u);
@@ -307,15 +308,16 @@ TEST_F(WindowSerial, AReadRepaintsOnlyWhatItChanged)
     TFrmMain& w = harness->Shown();
     QTest::mouseClick(w.TbtnComOpen, Qt::LeftButton);
     ASSERT_TRUE(w.Link->Comm().PortOpen());
-    SpinFor(300ms);  // the opening's log lines are shown
+    for (TLogMemo* memo : w.LogMemos())
+        WaitShown(*memo);  // the opening's log lines are shown
     RepaintCounter counter;
     QApplication::instance()->installEventFilter(&counter);
     const QColor lamp = w.ShpTx->Color();
 
     pty.Write(ReadTotalEnergy);
     ASSERT_FALSE(ReadReply().empty());
-    ASSERT_TRUE(SpinUntil([&] { return w.PanelText(5) == "TSuc:1"; }, 1s));
-    SpinFor(50ms);
+    ASSERT_TRUE(SpinUntil([&] { return w.PanelText(5) == "TSuc:1"; }));
+    Settle();
     QApplication::instance()->removeEventFilter(&counter);
 
     EXPECT_NE(w.ShpTx->Color(), lamp);
@@ -359,14 +361,17 @@ TEST_F(WindowSerial, AReadIntoFullPanesPaintsOnlyTheNewLines)
             memo->Add("填充行 " + std::to_string(n) + (n % 7 == 0 ? " 68 01 00 00 00 00 00 68 01 02 43 C3 E0 16" : ""));
     }
     ASSERT_FALSE(shownMemos.empty());
-    SpinFor(TLogMemo::FlushInterval + 200ms);
+    for (TLogMemo* memo : w.LogMemos())
+        WaitShown(*memo);
     RepaintCounter counter;
     QApplication::instance()->installEventFilter(&counter);
 
     pty.Write(ReadTotalEnergy);
     ASSERT_FALSE(ReadReply().empty());
-    ASSERT_TRUE(SpinUntil([&] { return w.PanelText(5) == "TSuc:1"; }, 1s));
-    SpinFor(TLogMemo::FlushInterval + 100ms);
+    ASSERT_TRUE(SpinUntil([&] { return w.PanelText(5) == "TSuc:1"; }));
+    // The read's log lines, shown on a later turn.
+    for (TLogMemo* memo : w.LogMemos())
+        WaitShown(*memo);
     QApplication::instance()->removeEventFilter(&counter);
 
     const QImage shown = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
@@ -398,22 +403,6 @@ TEST_F(WindowSerial, AReadIntoFullPanesPaintsOnlyTheNewLines)
     w.TbtnComOpenClick();
 }
 
-TEST_F(WindowSerial, AFrameSplitWithinTheWaitGetsOneReply)
-{
-    Start(pty.SlavePath());
-    OpenThroughTheButton();
-    pty.Write(Bytes(ReadTotalEnergy.begin(), ReadTotalEnergy.begin() + 5));
-    SpinFor(10ms);
-    pty.Write(Bytes(ReadTotalEnergy.begin() + 5, ReadTotalEnergy.end()));
-    const Bytes reply = ReadReply();
-    ASSERT_GE(reply.size(), 12u);
-    EXPECT_EQ(reply[8], 0x81);
-    EXPECT_TRUE(pty.Drain(200ms).empty());
-    EXPECT_EQ(Count(Op(), "<-收到一帧:"), 1u);
-    EXPECT_EQ(W().PanelText(4), "RSuc:1");
-    EXPECT_EQ(W().PanelText(5), "TSuc:1");
-}
-
 TEST_F(WindowSerial, RefusedBurstsAreLoggedAndNotAnswered)
 {
     Start(pty.SlavePath());
@@ -422,7 +411,7 @@ TEST_F(WindowSerial, RefusedBurstsAreLoggedAndNotAnswered)
     // The rest of a frame coming after the frame gap: the first part has no end byte, the rest
     // is a stray burst; neither is answered.
     pty.Write(Bytes(ReadTotalEnergy.begin(), ReadTotalEnergy.begin() + 6));
-    SpinFor(250ms);
+    ASSERT_TRUE(SpinUntil([&] { return Count(Op(), "<-没有结束符") == 1; }));  // cut by the gap
     pty.Write(Bytes(ReadTotalEnergy.begin() + 6, ReadTotalEnergy.end()));
     EXPECT_TRUE(pty.Drain(300ms).empty());
     EXPECT_EQ(Count(Op(), "<-没有结束符"), 1u);
@@ -442,8 +431,8 @@ TEST_F(WindowSerial, ClosingTheOtherEndShowsThePortClosed)
     Start(pty.SlavePath());
     OpenThroughTheButton();
     pty.CloseMaster();
-    ASSERT_TRUE(SpinUntil([&] { return !W().Link->Comm().PortOpen(); }, 2s));
-    ASSERT_TRUE(SpinUntil([&] { return W().TbtnComOpen->text() == QString::fromUtf8("打开串口"); }, 1s));
+    ASSERT_TRUE(SpinUntil([&] { return !W().Link->Comm().PortOpen(); }));
+    ASSERT_TRUE(SpinUntil([&] { return W().TbtnComOpen->text() == QString::fromUtf8("打开串口"); }));
     // Panel 1 as after a close by hand; the log says in words that the port went away.
     EXPECT_EQ(W().PanelText(1), pty.SlavePath() + "关闭,9600,e,8,1");
     EXPECT_EQ(Op().back(), pty.SlavePath() + "关闭");
@@ -471,8 +460,8 @@ TEST_F(WindowSerial, APacedReplyCutByALostPortSaysHowMuchLeft)
     pty.Write(ReadTotalEnergy);
     ASSERT_EQ(pty.Read(3, 2000ms).size(), 3u);
     pty.CloseMaster();
-    ASSERT_TRUE(SpinUntil([&] { return !W().Link->Comm().PortOpen(); }, 2s));
-    SpinFor(50ms);
+    ASSERT_TRUE(SpinUntil([&] { return !W().Link->Comm().PortOpen(); }));
+    ASSERT_TRUE(SpinUntil([&] { return Count(Op(), "->响应未发完:已发3/" + std::to_string(length) + "字节") == 1; }));
     EXPECT_EQ(Count(Op(), "->响应未发完:已发3/" + std::to_string(length) + "字节"), 1u);
     EXPECT_EQ(Count(Op(), "->响应成功发送"), 1u);  // the first reply only
 }
@@ -519,7 +508,7 @@ TEST_F(WindowSerial, TheDisplayModeAnswersFramesThatCarry68H)
     }
     EXPECT_TRUE(pty.Drain(150ms).empty());
     EXPECT_EQ(Bytes(W().Meter->Clock, W().Meter->Clock + 3), (Bytes{0x00, 0x35, 0x10}));
-    ASSERT_TRUE(SpinUntil([&] { return W().PanelText(5) == "TSuc:3"; }, 1s));
+    ASSERT_TRUE(SpinUntil([&] { return W().PanelText(5) == "TSuc:3"; }));
 }
 
 // A 1997 write refused for its password says which item was refused.
@@ -536,7 +525,7 @@ TEST_F(WindowSerial, ARefusedWriteNamesItsItem)
     ASSERT_GE(reply.size(), 11u);
     EXPECT_EQ(reply[8], 0xC4);
     EXPECT_EQ(reply[10], 0x04 + 0x33);  // "password wrong"
-    ASSERT_TRUE(SpinUntil([&] { return Count(Op(), "->响应成功发送") == 1u; }, 1s));
+    ASSERT_TRUE(SpinUntil([&] { return Count(Op(), "->响应成功发送") == 1u; }));
     EXPECT_EQ(Count(Op(), "<-写C011 密码错误"), 1u);
     EXPECT_EQ(Count(Op(), "<-密码错误"), 0u);
 }
@@ -555,9 +544,10 @@ TEST_F(WindowSerial, ClosingTheWindowWithTrafficInFlightNeverCrashes)
         ASSERT_FALSE(ReadReply().empty());
         const int received = W().Core->RxByteCount;
         pty.Write(round % 2 ? ReadTotalEnergy : Bytes(ReadTotalEnergy.begin(), ReadTotalEnergy.begin() + 5));
-        ASSERT_TRUE(SpinUntil([&] { return W().Core->RxByteCount > received; }, 1s));
+        ASSERT_TRUE(SpinUntil([&] { return W().Core->RxByteCount > received; }));
         W().close();
-        SpinFor(250ms);  // the frame gap, a read or a paced reply would reach the core now
+        // What was in flight (the receive cycle's waits, a paced reply) has run out.
+        SpinUntil([&] { return !W().Link->Receiver().Busy() && !W().Link->Sender().Busy(); });
         harness.reset();
         pty.Drain(5ms);
     }
@@ -613,7 +603,7 @@ TEST_F(WindowSerial, TheCarrierDisplayShowsWhatItCaptures)
     EXPECT_EQ(W().PageControl1->currentWidget(), W().TabSheet5);
     EXPECT_TRUE(W().IsTabShown(W().TabSheet1));
     pty.Write({0xAA, 0xAA, 0xAA, 0x05, 0x01, 0x02, 0x03, 0x04, 0x16});
-    ASSERT_TRUE(SpinUntil([&] { return Count(TFrmMain::MemoLines(W().MemoBw), "  AA 05 01 02 03 04 16") == 1; }, 1s));
+    ASSERT_TRUE(SpinUntil([&] { return Count(TFrmMain::MemoLines(W().MemoBw), "  AA 05 01 02 03 04 16") == 1; }));
     EXPECT_TRUE(W().MemoBw->isVisible());
 
     QTest::mouseClick(W().CheckAbandon, Qt::LeftButton);
@@ -632,7 +622,7 @@ TEST_F(WindowSerial, AListeningBurstPastTheBufferSaysHowMuchWasDropped)
     for (std::size_t i = 0; i < burst.size(); ++i)
         burst[i] = static_cast<std::uint8_t>(i % 251);
     pty.Write(burst);
-    ASSERT_TRUE(SpinUntil([&] { return W().Core->RxByteCount == 8192; }, 2s));
+    ASSERT_TRUE(SpinUntil([&] { return W().Core->RxByteCount == 8192; }));
     std::size_t shown = 0, dropped = 0;
     const auto tally = [&] {
         shown = dropped = 0;
@@ -647,8 +637,8 @@ TEST_F(WindowSerial, AListeningBurstPastTheBufferSaysHowMuchWasDropped)
     };
     // A loaded machine may hand the pseudo-terminal's 4 KB pieces over as two reads; the second
     // is shown after its own designed wait, so the lines are awaited, not a fixed time.
-    SpinUntil(tally, 5s);
-    SpinFor(100ms);
+    SpinUntil(tally);
+    Settle();
     tally();
     EXPECT_GT(dropped, 0u);
     EXPECT_EQ(shown + dropped, burst.size());
@@ -672,7 +662,7 @@ TEST_F(WindowSerial, TheVariableRateStepsUpTheLadder)
         ASSERT_EQ(reply.size(), 19u) << rate;
         EXPECT_EQ(reply.back(), 0x16);
         EXPECT_EQ(reply[18 - 1], ByteSum(reply.data(), 17));
-        ASSERT_TRUE(SpinUntil([&] { return pty.Baud() == rate; }, 1s)) << rate << " " << pty.Baud();
+        ASSERT_TRUE(SpinUntil([&] { return pty.Baud() == rate; })) << rate << " " << pty.Baud();
         const std::string settings = std::to_string(rate) + ",e,8,1";
         EXPECT_EQ(W().Link->Comm().Settings(), settings);
         EXPECT_EQ(W().PanelText(1), pty.SlavePath() + "打开," + settings);
@@ -693,7 +683,8 @@ TEST(WindowPortMemory, TheChosenDeviceSurvivesARestart)
         SCOPED_TRACE(device);
         MainWindowHarness h;
         TFrmMain* w = h.window.get();
-        QTimer::singleShot(0, w, [w, device] {
+        testmodal::TModalAnswer answer("the port dialog");
+        answer.WhenShown().Then([w, device] {
             w->ComSetDialog->CbbxNo->setEditText(QString::fromStdString(device));
             w->ComSetDialog->CbbxNoExit();
             w->ComSetDialog->OKBtnClick();

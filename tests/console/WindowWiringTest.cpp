@@ -11,6 +11,7 @@
 #include "platform/vcl/Peer.h"
 #include "toolkit/grid/cxVGrid.h"
 #include "toolkit/grid/cxVGridViewInfo.h"
+#include "tests/common/ModalAnswer.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,12 @@ TEST(WindowWiring, TheRoutingTestAnswersAsTheRouteSheetSays)
     ASSERT_TRUE(w.Routes.IndexReady);
     w.TbtnComOpenClick();
     ASSERT_TRUE(w.Link->Comm().PortOpen());
+    // The frame gaps the link tells the window of.
+    int gaps = 0;
+    w.Link->OnFrameGap = [&gaps, toWindow = w.Link->OnFrameGap] {
+        ++gaps;
+        toWindow();
+    };
 
     struct Case {
         const char* name;
@@ -94,17 +101,26 @@ TEST(WindowWiring, TheRoutingTestAnswersAsTheRouteSheetSays)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const int gapsBefore = gaps;
         Bytes bytes = ReadFor("020000000000");
         bytes.insert(bytes.end(), c.relay.begin(), c.relay.end());
         pty.Write(bytes);
         Bytes reply;
-        SpinUntil(
-            [&] {
-                for (std::uint8_t b : pty.Read(SIZE_MAX, 1ms))
-                    reply.push_back(b);
+        const auto read = [&] {
+            for (std::uint8_t b : pty.Read(SIZE_MAX, 1ms))
+                reply.push_back(b);
+        };
+        // The reply, or the refusal told in the log (and then whatever was sent with it).
+        if (c.answered) {
+            SpinUntil([&] {
+                read();
                 return !reply.empty() && reply.back() == 0x16 && reply.size() >= 12;
-            },
-            c.answered ? 2000ms : 400ms);
+            });
+        } else {
+            SpinUntil([&] { return Count(TFrmMain::MemoLines(w.MemoRes), c.text) >= 1; });
+            Settle();
+            read();
+        }
         const auto start = std::find(reply.begin(), reply.end(), 0x68);
         if (c.answered) {
             ASSERT_GE(reply.end() - start, 12);
@@ -115,7 +131,7 @@ TEST(WindowWiring, TheRoutingTestAnswersAsTheRouteSheetSays)
             EXPECT_TRUE(reply.empty());
             EXPECT_EQ(Count(TFrmMain::MemoLines(w.MemoRes), c.text), 1u);
         }
-        SpinFor(150ms);  // past the frame gap
+        SpinUntil([&] { return gaps > gapsBefore; });  // past the frame gap
     }
 }
 
@@ -128,11 +144,12 @@ TEST(WindowWiring, TheDelayBoxTakesTheDialogsDelays)
     ASSERT_TRUE(w.CheckDelay->isEnabled());
 
     bool shown = false;
+    std::unique_ptr<testmodal::TModalAnswer> answering;
     const auto answer = [&](bool confirm) {
-        QTimer::singleShot(0, [&shown, confirm] {
-            auto* dialog = qobject_cast<TDlgDelay*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
+        answering.reset(new testmodal::TModalAnswer("the delay dialog"));
+        answering->WhenShown().Then([&shown, confirm](QWidget* box) {
+            auto* dialog = qobject_cast<TDlgDelay*>(box);
+            ASSERT_NE(dialog, nullptr) << "another box stands";
             shown = true;
             dialog->Rows->SetValue(0, 200);
             dialog->Rows->SetValue(1, 100);
@@ -174,29 +191,28 @@ TEST(WindowWiring, TheDelaysAreEnteredRowByRowInTheDialog)
     w.Core->Delays[2] = 7;
 
     bool played = false;
-    QObject timers;
-    QTimer::singleShot(0, &timers, [&played] {
-        auto* dialog = qobject_cast<TDlgDelay*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    testmodal::TModalAnswer answer("the delay dialog");
+    answer.WhenShown().Then([&played](QWidget* box) {
+        auto* dialog = qobject_cast<TDlgDelay*>(box);
+        ASSERT_NE(dialog, nullptr) << "another box stands";
         auto& rows = static_cast<TGridDelayRowsView&>(*dialog->Rows);
         cx::TcxVerticalGrid* grid = rows.Grid();
         dialog->activateWindow();
         QApplication::setActiveWindow(dialog);
-        SpinFor(20ms);
+        Settle();
         QTest::mouseClick(dialog->CheckBox1, Qt::LeftButton);   // 详细设置: the byte rows too
-        SpinFor(20ms);
+        Settle();
         const TRect r = grid->ViewInfo()->GetRowViewInfo(rows.Row(0))->ValuesInfo(0)->Bounds;
         QTest::mouseClick(grid->Peer(), Qt::LeftButton, Qt::NoModifier,
                           QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-        SpinFor(20ms);
+        Settle();
         const auto key = [](Qt::Key k) {
-            QTest::keyClick(QApplication::focusWidget(), k);
-            SpinFor(10ms);
+            testkeys::Key(k);
+            Settle();
         };
         const auto type = [](const char* text) {
-            QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(text));
-            SpinFor(10ms);
+            testkeys::Keys(QString::fromUtf8(text));
+            Settle();
         };
         type("5");
         key(Qt::Key_Down);
@@ -204,11 +220,6 @@ TEST(WindowWiring, TheDelaysAreEnteredRowByRowInTheDialog)
         key(Qt::Key_Down);
         played = grid->GetFocusedRow() == rows.Row(2) && !grid->GetIsEditing();
         key(Qt::Key_Return);
-    });
-    // Only a dialog that never ends is closed: a loaded machine may take long over the keys.
-    QTimer::singleShot(60000, &timers, [] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            dialog->reject();
     });
     QTest::mouseClick(w.CheckDelay, Qt::LeftButton);
     EXPECT_TRUE(played);

@@ -2,10 +2,14 @@
 // upper bounds only need to allow for scheduling.
 #include "console/PtyPair.h"
 #include "console/SerialLink.h"
+#include "console_timing/TimedSpin.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -54,7 +58,7 @@ TEST_F(SerialTiming, TheReadWaitsTwiceThirtyMilliseconds)
     link.OnEvent = [&] { event = Clock::now(); };
     link.OnBurst = [&](const TBytes&, int) { burst = Clock::now(); };
     pty.Write({0x68});
-    ASSERT_TRUE(SpinUntil([&] { return burst != Clock::time_point{}; }, 1000ms));
+    ASSERT_TRUE(SpinUntil([&] { return burst != Clock::time_point{}; }));
     EXPECT_GE(MsBetween(event, burst), 60);
     EXPECT_LE(MsBetween(event, burst), 200);
 }
@@ -70,7 +74,7 @@ TEST_F(SerialTiming, TheWaitsCountFromTheArrivalNotFromABusyEventLoop)
     const auto written = Clock::now();
     pty.Write({0x68});
     std::this_thread::sleep_for(50ms);  // the event loop does not turn meanwhile
-    ASSERT_TRUE(SpinUntil([&] { return burst != Clock::time_point{}; }, 1000ms));
+    ASSERT_TRUE(SpinUntil([&] { return burst != Clock::time_point{}; }));
     EXPECT_GE(MsBetween(written, event), 50);
     EXPECT_GE(MsBetween(written, burst), 60);
     EXPECT_LE(MsBetween(written, burst), 95) << "the busy loop was added to the wait";
@@ -81,10 +85,10 @@ TEST_F(SerialTiming, BytesArrivingDuringTheSecondWaitAreReportedPending)
     std::vector<std::pair<TBytes, int>> bursts;
     link.OnBurst = [&](const TBytes& bytes, int pending) { bursts.emplace_back(bytes, pending); };
     pty.Write({0x01});
-    ASSERT_TRUE(SpinUntil([&] { return link.Receiver().Busy(); }, 1000ms));
+    ASSERT_TRUE(SpinUntil([&] { return link.Receiver().Busy(); }));
     SpinFor(45ms);  // after the read at 30 ms, before the look at 60 ms
     pty.Write({0x02});
-    ASSERT_TRUE(SpinUntil([&] { return bursts.size() == 2; }, 1000ms));
+    ASSERT_TRUE(SpinUntil([&] { return bursts.size() == 2; }));
     EXPECT_EQ(bursts[0], std::make_pair(TBytes{0x01}, 1));
     EXPECT_EQ(bursts[1], std::make_pair(TBytes{0x02}, 0));
 }
@@ -100,7 +104,51 @@ TEST_F(SerialTiming, ARateChangeWaitsForTheByteByByteReply)
     const auto second = pty.ReadTimed(1, 1000ms);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0].Byte, 0x02);
-    EXPECT_TRUE(SpinUntil([&] { return pty.Baud() == 2400; }, 1000ms));
+    EXPECT_TRUE(SpinUntil([&] { return pty.Baud() == 2400; }));
+}
+
+// A burst whose second part comes while the cycle waits after the first is one read.
+TEST_F(SerialTiming, ABurstSplitWithinTheWaitIsOneRead)
+{
+    std::vector<std::string> trace;
+    std::vector<std::pair<TBytes, int>> bursts;
+    link.OnEvent = [&] { trace.push_back("event"); };
+    link.OnBurst = [&](const TBytes& bytes, int pending) { bursts.emplace_back(bytes, pending); };
+    pty.Write({0x68, 0x11, 0x22});
+    ASSERT_TRUE(SpinUntil([&] { return !trace.empty(); }));
+    pty.Write({0x33, 0x16});  // while the cycle waits
+    ASSERT_TRUE(SpinUntil([&] { return !bursts.empty(); }));
+    SpinFor(100ms);
+    ASSERT_EQ(bursts.size(), 1u);
+    EXPECT_EQ(bursts[0], std::make_pair(TBytes{0x68, 0x11, 0x22, 0x33, 0x16}, 0));
+    EXPECT_TRUE(link.TimerTxOver().isActive()) << "the receive event starts the frame gap";
+}
+
+// A read that leaves bytes pending goes on in the next read: a frame gap shorter than the waits
+// comes due meanwhile, yet the burst's next event comes first and the gap falls only after its
+// last read. The bytes trickle in for a while, so reads end with more pending.
+TEST_F(SerialTiming, TheFrameGapNeverCutsABurstBetweenItsReads)
+{
+    std::vector<std::string> trace;
+    std::size_t received = 0;
+    link.OnEvent = [&] { trace.push_back("event"); };
+    link.OnBurst = [&](const TBytes& bytes, int pending) {
+        trace.push_back(pending > 0 ? "burst going on" : "burst");
+        received += bytes.size();
+    };
+    link.OnFrameGap = [&] { trace.push_back("gap"); };
+    link.SetFrameGap(5);
+    for (int piece = 0; piece < 60; ++piece) {
+        pty.Write(TBytes(16, 0x55));
+        SpinFor(4ms);
+    }
+    ASSERT_TRUE(SpinUntil([&] { return received == 960 && !trace.empty() && trace.back() == "gap"; }));
+    ASSERT_GE(std::count(trace.begin(), trace.end(), "burst going on"), 1);
+    for (std::size_t i = 0; i + 1 < trace.size(); ++i) {
+        if (trace[i] == "burst going on") {
+            EXPECT_EQ(trace[i + 1], "event") << "after read " << i;
+        }
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "console/FDlgDelayTime.h"
 #include "console/FFrmOrd.h"
 #include "console/SerialLink.h"
+#include "console_timing/TimedSpin.h"
 #include "meter/FFunct.h"
 #include "platform/rtl/CodePage.h"
 
@@ -66,8 +67,7 @@ protected:
                 while (!got.empty() && got.front().Byte != 0x68)
                     got.erase(got.begin());
                 return got.size() >= 10 && got.size() >= 12u + got[9].Byte;
-            },
-            timeout);
+            });
         if (got.empty())
             return {};
         Bytes bytes;
@@ -123,7 +123,7 @@ TEST_F(WindowTiming, ContinuousSendingWorksThroughTheList)
             EXPECT_GE(MsBetween(answered, nextAt), 1000);
             EXPECT_LE(MsBetween(answered, nextAt), 1800);
         } else {
-            ASSERT_TRUE(SpinUntil([&] { return !harness->messages.empty(); }, 3s));
+            ASSERT_TRUE(SpinUntil([&] { return !harness->messages.empty(); }));
             EXPECT_GE(MsBetween(answered, Clock::now()), 1000);
         }
     }
@@ -175,7 +175,27 @@ TEST_F(WindowTiming, DisplayRepliesKeepTheDelaysOfTheDialog)
         }
     }
     EXPECT_LE(MsBetween(sent, got[18].Time), 200 + 18 * 100 + 900);
-    ASSERT_TRUE(SpinUntil([&] { return w.PanelText(5) == "TSuc:1"; }, 1s));
+    ASSERT_TRUE(SpinUntil([&] { return w.PanelText(5) == "TSuc:1"; }));
+}
+
+// A frame whose second part comes within the read's wait is one frame, answered once.
+TEST_F(WindowTiming, AFrameSplitWithinTheWaitGetsOneReply)
+{
+    Start(3);
+    const Bytes read = Frame97(0x01, 0x01, {0x43, 0xC3});  // read 9010
+    pty.Write(Bytes(read.begin(), read.begin() + 5));
+    SpinFor(10ms);
+    pty.Write(Bytes(read.begin() + 5, read.end()));
+    const Bytes reply = NextFrame(2000ms).first;
+    ASSERT_GE(reply.size(), 12u);
+    EXPECT_EQ(reply[8], 0x81);
+    EXPECT_TRUE(pty.Drain(200ms).empty());
+    const std::vector<std::string> op = TFrmMain::MemoLines(W().MemoRes);
+    EXPECT_EQ(std::count_if(op.begin(), op.end(),
+                            [](const std::string& l) { return l.find("<-收到一帧:") != std::string::npos; }),
+              1);
+    EXPECT_EQ(W().PanelText(4), "RSuc:1");
+    EXPECT_EQ(W().PanelText(5), "TSuc:1");
 }
 
 } // namespace

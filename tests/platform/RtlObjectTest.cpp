@@ -11,6 +11,8 @@
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/rtl/Strings.h"
 
+#include <QCoreApplication>
+
 using namespace rtl;
 
 namespace {
@@ -251,6 +253,9 @@ TEST(RtlObject, AWithdrawnComponentHearsWhenAPartnerGoesBeforeIt)
         SCOPED_TRACE(c.how);
         journal.clear();
         c.play(new TLinker(nullptr, "linker"));
+        // What waits goes once the event loop turns (at the dispatch's end with no application).
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
         EXPECT_EQ(PendingFreeCount(), 0);
         EXPECT_EQ(count("partner told linker died"), 1);
         EXPECT_EQ(count("linker told partner died"), 1);

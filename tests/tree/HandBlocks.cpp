@@ -7,23 +7,6 @@ namespace tree {
 
 namespace {
 
-// The text with every run of white space one space, none at either end.
-std::string Folded(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            if (!out.empty() && out.back() != ' ')
-                out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    if (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
-}
-
 // The offset of the brace that closes the one at open, or npos.
 std::size_t Closing(const std::string& code, std::size_t open)
 {

@@ -136,6 +136,22 @@ std::string BlankDisabled(const std::string& code)
     return s;
 }
 
+std::string Folded(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            if (!out.empty() && out.back() != ' ')
+                out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    if (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
 int LineOf(const std::string& text, std::size_t offset)
 {
     return 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(std::min(offset, text.size())), '\n'));

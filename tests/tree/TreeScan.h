@@ -32,6 +32,8 @@ std::string Blank(const std::string& text, bool keepStrings);
 // A text of code (comments blanked) with the lines that #if 0 leaves out blanked too, up to its
 // #else, #elif or #endif; line breaks stay.
 std::string BlankDisabled(const std::string& code);
+// The text with every run of white space one space, none at either end.
+std::string Folded(const std::string& text);
 // The line (from 1) of an offset into a text.
 int LineOf(const std::string& text, std::size_t offset);
 // Every .h and .cpp file under the given folders of root, sorted by path; those of tests/tree,

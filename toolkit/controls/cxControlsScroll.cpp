@@ -3,6 +3,7 @@
 
 #include "platform/gdi/GdiConsts.h"
 #include "platform/gdi/Region.h"
+#include "platform/vcl/Alive.h"
 #include "platform/vcl/Desktop.h"
 
 #include <algorithm>
@@ -290,44 +291,38 @@ void TcxControl::UpdateScrollBars()
     }
     const bool savedUpdating = updatingScrollBars_;
     updatingScrollBars_ = true;
-    auto restore = [&] {
+    const vcl::UndoScope restore(this, [this, outermost, savedUpdating] {
         if (outermost)
             initialScrollBarsParams_ = false;
         updatingScrollBars_ = savedUpdating;
-    };
-    try {
-        const bool hBefore = hScrollBar_->Visible(), vBefore = vScrollBar_->Visible();
-        if (!initialScrollBarsParams_) {
-            if (!calculatingScrollBarsParams_)
-                ComputeScrollBarsParameters();
-            if (!outermost && hScrollBar_->Data.Visible == initialHScrollBarVisible_ &&
-                vScrollBar_->Data.Visible == initialVScrollBarVisible_) {
-                // A bar whose need flips with its own presence stays, disabled, instead of flickering.
-                initialScrollBarsParams_ = true;
-                for (auto [bar, initial] : {std::pair{hScrollBar_, initialHScrollBarVisible_},
-                                            std::pair{vScrollBar_, initialVScrollBarVisible_}})
-                    if (bar->Visible() != initial) {
-                        bar->SetEnabled(false);
-                        bar->SetVisible(true);
-                    }
-            } else {
-                hScrollBar_->ApplyData();
-                vScrollBar_->ApplyData();
-            }
-        }
-        if (hScrollBar_->Visible() != hBefore || vScrollBar_->Visible() != vBefore) {
-            BoundsChanged();
+    });
+    const bool hBefore = hScrollBar_->Visible(), vBefore = vScrollBar_->Visible();
+    if (!initialScrollBarsParams_) {
+        if (!calculatingScrollBarsParams_)
+            ComputeScrollBarsParameters();
+        if (!outermost && hScrollBar_->Data.Visible == initialHScrollBarVisible_ &&
+            vScrollBar_->Data.Visible == initialVScrollBarVisible_) {
+            // A bar whose need flips with its own presence stays, disabled, instead of flickering.
+            initialScrollBarsParams_ = true;
+            for (auto [bar, initial] : {std::pair{hScrollBar_, initialHScrollBarVisible_},
+                                        std::pair{vScrollBar_, initialVScrollBarVisible_}})
+                if (bar->Visible() != initial) {
+                    bar->SetEnabled(false);
+                    bar->SetVisible(true);
+                }
         } else {
-            sizeGrip_->SetVisible(hScrollBar_->Visible() && vScrollBar_->Visible());
-            SetInternalControlsBounds();
-            if (NeedsToBringInternalControlsToFront())
-                BringInternalControlsToFront();
+            hScrollBar_->ApplyData();
+            vScrollBar_->ApplyData();
         }
-    } catch (...) {
-        restore();
-        throw;
     }
-    restore();
+    if (hScrollBar_->Visible() != hBefore || vScrollBar_->Visible() != vBefore) {
+        BoundsChanged();
+    } else {
+        sizeGrip_->SetVisible(hScrollBar_->Visible() && vScrollBar_->Visible());
+        SetInternalControlsBounds();
+        if (NeedsToBringInternalControlsToFront())
+            BringInternalControlsToFront();
+    }
 }
 
 void TcxControl::LockScrollBars()
@@ -488,10 +483,11 @@ void TcxControl::DoScrolling()
         return;
     scrollingContent_ = true;
     const TPoint anchor = vcl::System().GetCursorPos();
-    panningAnchor_ = new TcxPanningAnchorWindow(h, v);
+    auto* anchorWindow = new TcxPanningAnchorWindow(h, v);
+    panningAnchor_ = anchorWindow;
     const int aw = cxPanningAnchorWidth;
-    panningAnchor_->SetBounds(anchor.X - aw / 2, anchor.Y - aw / 2, aw, aw);
-    panningAnchor_->SetVisible(true);
+    anchorWindow->SetBounds(anchor.X - aw / 2, anchor.Y - aw / 2, aw, aw);
+    anchorWindow->SetVisible(true);
     TcxPanningState st;
     st.Speed = 1;
     int ticks = 0;
@@ -506,12 +502,14 @@ void TcxControl::DoScrolling()
         if (::GetCapture() == wnd)
             ::ReleaseCapture();
         vcl::KillTimer(wnd, PanningTimerId);
-        if (panningAnchor_) {
-            panningAnchor_->Free();
-            panningAnchor_ = nullptr;
-        }
-        Screen->SetCursor(savedCursor);
+        panningAnchor_ = nullptr;
         scrollingContent_ = false;
+    });
+    // The anchor and the cursor are the application's: they go back when the panning ends,
+    // whether or not the control still lives (a handler may free it while it scrolls).
+    const vcl::UndoScope restore(vcl::Alive(anchorWindow), [&] {
+        anchorWindow->Free();
+        Screen->SetCursor(savedCursor);
     });
     detail::RunInspectingLoop(wnd, [&](const MSG& m) {
         detail::TcxLoopAction a;

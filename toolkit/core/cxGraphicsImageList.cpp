@@ -151,6 +151,16 @@ public:
 
     void ChargeItem() { pixels_ += kItemPixels; }
 
+    // The images of the system list an older stream carries ("Bitmap"): the list images made
+    // already, and the item each becomes in the collection (its picture and its mask of the
+    // list's size).
+    void ChargeListImages(std::int64_t count)
+    {
+        const std::int64_t cell = std::int64_t(list_->GetWidth()) * list_->GetHeight();
+        pixels_ += count * (kItemPixels + 2 * cell + cell + cell / 4 + kImagePixels);
+        images_ += count;
+    }
+
     void ChargePicture(const TSize& picture, bool cutIntoImages)
     {
         // A side beyond any picture a reader takes is refused all the same: held below 2^20, the
@@ -763,8 +773,18 @@ bool TcxImageList::ReadData(const std::string& name, TReader* reader)
         info_->Clear();
         info_->ReadItems(reader);
         SynchronizeHanle();
-    } else if (TDragImageList::ReadData(name, reader)) {
-        SynchronizeImageInfo(); // an older stream carries the system list's own data
+    } else if (name == "Bitmap") {
+        // An older stream carries the system list's own data, whose images become items of the
+        // collection: charged to the stream's bytes before the collection is built.
+        const std::int64_t start = reader->Position();
+        {
+            const FlagScope later(synchronizing_, true);   // not as the handle changes: below
+            TDragImageList::ReadData(name, reader);
+        }
+        TDecodeBudget budget(this);
+        budget.ChargeListImages(Count());
+        budget.Check(reader->Position() - start);
+        SynchronizeImageInfo();
     } else {
         return false;
     }

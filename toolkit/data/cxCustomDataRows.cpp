@@ -7,6 +7,9 @@
 
 namespace cx {
 
+// The scans stop at the ends of the part being sorted, not only at the pivot: a compare handler
+// whose answers are no order (a value that changes while the rows are sorted) would otherwise
+// carry them past it. The list then comes out in some order, every item once.
 void QuickSortList(int* list, int l, int r, int (*compare)(void* info, int a, int b), void* info)
 {
     int i, j;
@@ -15,9 +18,9 @@ void QuickSortList(int* list, int l, int r, int (*compare)(void* info, int a, in
         j = r;
         int pivot = list[(l + r) >> 1];
         do {
-            while (compare(info, list[i], pivot) < 0)
+            while (i < r && compare(info, list[i], pivot) < 0)
                 ++i;
-            while (compare(info, list[j], pivot) > 0)
+            while (j > l && compare(info, list[j], pivot) > 0)
                 --j;
             if (i <= j) {
                 std::swap(list[i], list[j]);

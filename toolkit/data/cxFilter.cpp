@@ -8,6 +8,7 @@
 #include "platform/rtl/TypInfo.h"
 #include "platform/rtl/Unicode.h"
 #include "platform/rtl/Updates.h"
+#include "platform/vcl/Unwatched.h"
 #include "toolkit/core/cxClasses.h"
 #include "toolkit/core/cxSortedSearch.h"
 #include "toolkit/data/cxDataConsts.h"
@@ -173,6 +174,10 @@ int ListDepth(const TcxFilterCriteriaItemList* list)
 
 void TcxFilterCriteriaItemList::ReadChildren(TStream* stream, int count)
 {
+    // A count below zero is no list: the stream is something else (a picture, a text), and reading
+    // no children from it would take it for an empty filter.
+    if (count < 0)
+        throw EReadError(LoadResString(&cxSDataReadError));
     for (int i = 0; i < count; ++i) {
         TcxCustomFilterCriteriaItem* child;
         if (ReadBooleanFunc(stream)) {
@@ -666,16 +671,14 @@ void TcxFilterCriteria::AssignItems(TcxFilterCriteria* source, bool limitToVersi
         [&] {
             Clear();
             TMemoryStream stream;
-            Byte sourceVersion = source->version_;
-            if (limitToVersion2)
-                source->version_ = std::min<Byte>(sourceVersion, 2);
-            try {
+            {
+                const Byte sourceVersion = source->version_;
+                if (limitToVersion2)
+                    source->version_ = std::min<Byte>(sourceVersion, 2);
+                const vcl::UndoScope restore(vcl::Unwatched(),
+                                             [source, sourceVersion] { source->version_ = sourceVersion; });
                 source->WriteData(&stream, version_);
-            } catch (...) {
-                source->version_ = sourceVersion;
-                throw;
             }
-            source->version_ = sourceVersion;
             stream.SetPosition(0);
             ReadData(&stream);
             // Reached only once the items were read: a failed read put the old ones back.

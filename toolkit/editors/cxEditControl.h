@@ -472,6 +472,7 @@ private:
     void HandleClipboardMessage(TMessage& msg);
     void HandleHintShow(TMessage& msg);
     void HandleDialogChar(TMessage& msg);
+    bool TakeEscapeFromInside(TMessage& msg);
     // Runs an operation with change events locked, released with or without replay afterwards
     // (also when the operation raises).
     template <class F>

@@ -617,6 +617,11 @@ void TcxCustomEdit::Dispatch(TMessage& msg)
         return HandleHintShow(msg);
     case CM_DIALOGCHAR:
         return HandleDialogChar(msg);
+    case CM_CHILDKEY:
+        if (TakeEscapeFromInside(msg))
+            return;
+        TcxContainer::Dispatch(msg);
+        return;
     case CM_SHOWINGCHANGED:
         TcxContainer::Dispatch(msg);
         if (Showing())
@@ -637,6 +642,30 @@ void TcxCustomEdit::Dispatch(TMessage& msg)
     default:
         TcxContainer::Dispatch(msg);
     }
+}
+
+// Esc belongs to an open popup first and, in place, to the editor's own rule (it gives the
+// cell's value back and closes the editor), whichever control inside the editor holds the focus.
+// A control that does not claim the key itself (a radio button of a group, the text field of an
+// editor standing on a form) would hand it to the form first, to its Cancel button, and the
+// editor would never see it: the editor takes it here, before the form is asked, and runs it
+// through its own key handling as if its own field had it. A control that claims the key brings
+// it to that handling anyway.
+bool TcxCustomEdit::TakeEscapeFromInside(TMessage& msg)
+{
+    auto* from = reinterpret_cast<TWinControl*>(msg.LParam);
+    const TShiftState shift = KeyboardStateToShiftState();
+    if (msg.WParam != VK_ESCAPE || shift.Contains(ssAlt) || !from || IsDestroying() || !(isInplace_ || HasPopupWindow()))
+        return false;
+    if (from->Perform(CM_WANTSPECIALKEY, VK_ESCAPE) != 0 || (from->Perform(WM_GETDLGCODE) & DLGC_WANTALLKEYS) != 0)
+        return false;
+    const vcl::Alive alive(this);
+    std::uint16_t key = VK_ESCAPE;
+    KeyDown(key, shift);
+    // In place the key is spent either way: an Esc the editor left went on to the form from its
+    // own handling.
+    msg.Result = !alive || isInplace_ || key == 0 ? 1 : 0;
+    return msg.Result != 0;
 }
 
 void TcxCustomEdit::DefaultHandler(TMessage& msg)

@@ -312,6 +312,10 @@ class TcxCustomEditViewData : public TPersistent {
     virtual void InitCacheData();
 
 protected:
+    // Its drawing asks handlers (a display text) that may free the item or the editor it draws
+    // for, and with them this view data, while its own code goes on: freed while a handler runs,
+    // it waits for the event loop as they do.
+    bool DefersFree() const override { return true; }
     virtual std::string InternalEditValueToDisplayText(const Variant& value) { return {}; }
     virtual TSize InternalGetEditConstantPartSize(TcxCanvas* canvas, bool isInplace,
                                                   const TcxEditSizeProperties& sizeProperties,

@@ -12,7 +12,9 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Updates.h"
+#include "platform/vcl/Unwatched.h"
 #include "toolkit/data/cxCustomData.h"
+#include "toolkit/data/cxDataConsts.h"
 #include "toolkit/editors/cxEdit.h"
 #include "toolkit/editors/cxEditControl.h"
 #include "toolkit/editors/cxTextEdit.h"
@@ -606,20 +608,10 @@ void BuildList(TcxGroupViewInfo* group, TcxFilterCriteriaItemList* list)
 void TcxCustomFilterControl::BuildFromCriteria()
 {
     BeginUpdate();
-    try {
-        ClearRows();
-        try {
-            BuildGroup(this, root_, criteria_->Root());
-        } catch (...) {
-            RebuildRowList();
-            throw;
-        }
-        RebuildRowList();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    const vcl::UndoScope update(this, [this] { EndUpdate(); });
+    ClearRows();
+    const vcl::UndoScope rebuild(this, [this] { RebuildRowList(); });
+    BuildGroup(this, root_, criteria_->Root());
 }
 
 // The message names what the first incomplete row lacks.
@@ -641,15 +633,10 @@ void TcxCustomFilterControl::BuildFromRows()
     ValueEditorHide(true);
     CheckRowsReady();
     criteria_->BeginUpdate();
-    try {
-        criteria_->Clear();
-        BuildList(root_, criteria_->Root());
-        criteria_->Prepare();
-    } catch (...) {
-        criteria_->EndUpdate();
-        throw;
-    }
-    criteria_->EndUpdate();
+    const vcl::UndoScope update(this, [this] { criteria_->EndUpdate(); });
+    criteria_->Clear();
+    BuildList(root_, criteria_->Root());
+    criteria_->Prepare();
 }
 
 void TcxCustomFilterControl::Clear()
@@ -724,27 +711,21 @@ void ReadFilterStream(TcxFilterCriteria* criteria, TStream* stream)
 {
     const std::int64_t start = stream->Position();
     std::vector<std::string> texts;
-    auto reset = [criteria] {
+    const vcl::UndoScope reset(vcl::Unwatched(), [criteria] {
         criteria->StreamTexts = nullptr;
         criteria->StreamTextEncoding = TcxFilterCriteria::steUtf8;
-    };
-    try {
-        criteria->StreamTexts = &texts;
+    });
+    criteria->StreamTexts = &texts;
+    criteria->ReadData(stream);
+    criteria->StreamTexts = nullptr;
+    std::string all;
+    for (const std::string& text : texts)
+        all += text + '\n';
+    if (IsGbkStoredText(all)) {
+        stream->SetPosition(start);
+        criteria->StreamTextEncoding = TcxFilterCriteria::steGbk;
         criteria->ReadData(stream);
-        criteria->StreamTexts = nullptr;
-        std::string all;
-        for (const std::string& text : texts)
-            all += text + '\n';
-        if (IsGbkStoredText(all)) {
-            stream->SetPosition(start);
-            criteria->StreamTextEncoding = TcxFilterCriteria::steGbk;
-            criteria->ReadData(stream);
-        }
-    } catch (...) {
-        reset();
-        throw;
     }
-    reset();
 }
 
 // Texts GBK cannot hold, or would not give back as they were, are written as UTF-8 instead:
@@ -752,23 +733,16 @@ void ReadFilterStream(TcxFilterCriteria* criteria, TStream* stream)
 void WriteFilterStream(TcxFilterCriteria* criteria, TStream* stream)
 {
     std::vector<std::string> texts;
-    auto reset = [criteria] {
+    const vcl::UndoScope reset(vcl::Unwatched(), [criteria] {
         criteria->StreamTexts = nullptr;
         criteria->StreamTextEncoding = TcxFilterCriteria::steUtf8;
-    };
-    try {
-        TMemoryStream probe;
-        criteria->StreamTexts = &texts;
-        criteria->WriteData(&probe);
-        criteria->StreamTexts = nullptr;
-        criteria->StreamTextEncoding = GbkKeepsStoredTexts(texts) ? TcxFilterCriteria::steGbk
-                                                                 : TcxFilterCriteria::steUtf8;
-        criteria->WriteData(stream);
-    } catch (...) {
-        reset();
-        throw;
-    }
-    reset();
+    });
+    TMemoryStream probe;
+    criteria->StreamTexts = &texts;
+    criteria->WriteData(&probe);
+    criteria->StreamTexts = nullptr;
+    criteria->StreamTextEncoding = GbkKeepsStoredTexts(texts) ? TcxFilterCriteria::steGbk : TcxFilterCriteria::steUtf8;
+    criteria->WriteData(stream);
 }
 } // namespace
 
@@ -788,20 +762,19 @@ void TcxCustomFilterControl::LoadFromStream(TStream* stream)
     // Read and build aside, so that a malformed stream leaves the rows and the criteria as they were.
     std::unique_ptr<TcxFilterControlCriteria> loaded(GetFilterControlCriteriaClass().Create(this));
     ReadFilterStream(loaded.get(), stream);
+    // A filter is the whole stream: bytes left after it mean something else that only began like
+    // a filter (a picture, random data), and is refused as unreadable.
+    if (stream->Position() != stream->Size())
+        throw EReadError(LoadResString(&cxSDataReadError));
     std::unique_ptr<TcxGroupViewInfo> probe(new TcxGroupViewInfo(this, nullptr, loaded->Root()));
     BuildGroup(this, probe.get(), loaded->Root());
     probe.reset();
     ValueEditorHide(false);
     BeginUpdate();
-    try {
-        ClearRows();
-        criteria_->Assign(loaded.get(), false);
-        BuildFromCriteria();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    const vcl::UndoScope update(this, [this] { EndUpdate(); });
+    ClearRows();
+    criteria_->Assign(loaded.get(), false);
+    BuildFromCriteria();
 }
 
 void TcxCustomFilterControl::LoadFromFile(const std::string& fileName)

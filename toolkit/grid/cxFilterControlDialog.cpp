@@ -129,16 +129,6 @@ bool TfmFilterControlDialog::ActiveControlHasPopup() const
     return false;
 }
 
-// Esc with a drop-down open goes to the drop-down, not to the Cancel button.
-void TfmFilterControlDialog::Dispatch(TMessage& msg)
-{
-    if (msg.Msg == CM_DIALOGKEY && msg.WParam == VK_ESCAPE && ActiveControlHasPopup()) {
-        msg.Result = 0;
-        return;
-    }
-    TForm::Dispatch(msg);
-}
-
 void TfmFilterControlDialog::SetBounds(int left, int top, int width, int height)
 {
     TForm::SetBounds(left, top, std::max(width, MinWidth - FrameWidth), std::max(height, MinHeight - FrameHeight));
@@ -257,7 +247,9 @@ void TfmFilterControlDialog::FormKeyDown(TObject*, std::uint16_t&, TShiftState)
     PopupWasOpen = ActiveControlHasPopup();
 }
 
-// Esc first closes an open drop-down of the builder; only the next one closes the dialog.
+// Esc first closes an open drop-down of the builder (the drop-down takes the key itself before the
+// form's Cancel button is asked); the dialog's own look at the keys first leaves that Esc alone,
+// and only the next one closes the dialog.
 void TfmFilterControlDialog::FormKeyPress(TObject*, char16_t& key)
 {
     if (key == 27 && !PopupWasOpen)

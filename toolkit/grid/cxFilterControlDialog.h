@@ -85,7 +85,6 @@ class TfmFilterControlDialog : public TForm {
 
 protected:
     void CreateParams(TCreateParams& params) override;
-    void Dispatch(TMessage& msg) override;
     void Resize() override;
 
 private:

@@ -3,6 +3,7 @@
 // update lock and layout, and the controllers and view info it owns. Included by
 // cxInplaceContainer.h; include that one.
 #include "toolkit/grid/cxInplaceContainer.h"
+#include "platform/rtl/FreeDeferral.h"
 
 namespace cx {
 
@@ -144,9 +145,10 @@ class TcxCustomControlViewInfo : public TObject {
     // the control meanwhile are forgotten until it runs (the cells of a part that left went with
     // it).
     virtual void ForgetLayout() {}
-    // True once freed while its control walked it (a handler changed the layout's class): it
-    // lays out nothing more and waits for the end of the dispatch.
-    bool Withdrawn() const { return withdrawn_; }
+    // True once freed while its control walked it (a handler changed the layout's class), or
+    // once a handler asked on the way freed the control itself: it lays out nothing more and
+    // waits for the end of the dispatch.
+    bool Withdrawn() const;
     virtual void UpdateSelection();
     // Calculates when the layout is dirty.
     void ValidateDirty();
@@ -782,6 +784,8 @@ class TcxEditingControl : public TcxControl {
     // such a change frees (cells, a row's layout) withdraw and wait for the end of the dispatch
     // like a freed control, so the walk goes on over whole objects; a new layout asked meanwhile
     // runs when the outermost walk returns (or, while the control is locked, at its unlocking).
+    // A walk is a dispatch: what it frees waits whatever road reached it (the program's own call
+    // outside any event too), as the code that opened it may still hold it.
     class LayoutWalk {
     public:
         // A cell without a control walks nothing.
@@ -792,6 +796,8 @@ class TcxEditingControl : public TcxControl {
         LayoutWalk& operator=(const LayoutWalk&) = delete;
 
     private:
+        // First, so that it ends after the layout the walk's end runs.
+        rtl::DispatchScope dispatch_;
         TcxEditingControl* control_;
         int unwinding_;
     };
@@ -805,9 +811,13 @@ class TcxEditingControl : public TcxControl {
     bool LayoutReadyToPaint();
     // What the layout shows changed (a data notice, a row added, moved or removed) since the
     // paint began, or the data controller holds changes in an update: the rest of what the paint
-    // draws may name records or rows that went. A layout merely asked (a handler changed a
-    // height or a style) leaves the drawing as it is.
-    bool ShownChangedSincePaint() { return shownChanges_ != paintMark_ || DataChangesHeld(); }
+    // draws may name records or rows that went; or a handler freed the control itself, which
+    // then asks nothing more. A layout merely asked (a handler changed a height or a style)
+    // leaves the drawing as it is.
+    bool ShownChangedSincePaint()
+    {
+        return !vcl::AliveControl(this) || shownChanges_ != paintMark_ || DataChangesHeld();
+    }
     void ShownChanged() { ++shownChanges_; }
 
     // --- editing events

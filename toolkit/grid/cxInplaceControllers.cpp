@@ -9,6 +9,7 @@
 #include "platform/gdi/SysParams.h"
 #include "platform/rtl/Unicode.h"
 #include "platform/rtl/Updates.h"
+#include "platform/vcl/Unwatched.h"
 #include "toolkit/core/cxGraphicsShared.h"
 
 namespace cx {
@@ -130,6 +131,11 @@ void TcxCustomControlViewInfo::RemoveCell(TcxEditCellViewInfo* cell)
         return;
     cells_.erase(it);
     cell->Free();
+}
+
+bool TcxCustomControlViewInfo::Withdrawn() const
+{
+    return withdrawn_ || (owner_ && !vcl::AliveControl(owner_));
 }
 
 bool TcxCustomControlViewInfo::DefersFree() const { return owner_ && owner_->LayoutWalking(); }
@@ -320,12 +326,22 @@ bool TcxEditingController::PrepareEdit(TcxCustomInplaceEditContainer* item, bool
         item->EditingValueSource = properties->GetEditValueSource(true);
         TcxCustomEditProperties* own = item->Properties();
         const bool assignRepositoryItem = NeedAssignRepositoryItem(own, item->RepositoryItem(), properties);
-        inplaceEditor_ = editorCache_->GetEdit(properties);
+        TcxCustomEdit* editor = editorCache_->GetEdit(properties);
+        inplaceEditor_ = editor;
+        // Placing the editor runs what its window's change brings along (the window system's
+        // notices waiting meanwhile, a focus change): the edit may have been ended by them, and
+        // then no editor opens.
+        const auto ended = [&] { return !alive || inplaceEditor_ != editor || editingItem_ != item; };
         if (assignRepositoryItem)
-            inplaceEditor_->SetRepositoryItem(item->RepositoryItem());
-        inplaceEditor_->SetVisible(false);
-        inplaceEditor_->SetParent(nullptr);
-        inplaceEditor_->SetParent(control);
+            editor->SetRepositoryItem(item->RepositoryItem());
+        if (!ended())
+            editor->SetVisible(false);
+        if (!ended())
+            editor->SetParent(nullptr);
+        if (!ended())
+            editor->SetParent(control);
+        if (ended())
+            return false;
         if (TcxEditCellViewInfo* cell = controller_->GetFocusedCellViewInfo(item))
             control->InvalidateRect(cell->Bounds, false);
         initStarted = true;
@@ -848,29 +864,24 @@ bool TcxHotTrackController::HintNeeded()
     THintWindow* window = CellHintWindow();
     HintText.clear();
     TcxScreenCanvas* canvas = cxScreenCanvas();
+    const vcl::UndoScope dormant(vcl::Unwatched(), [canvas] { canvas->Dormant(); });
     bool needHint = false;
-    try {
-        bool isMultiLine = false, atCursor = false;
-        TRect textRect;
-        needHint = element->IsNeedHint(canvas, HotPoint, HintText, isMultiLine, textRect, atCursor);
-        if (needHint)
-            control_->DoGetCellHint(HotElement, HintText, needHint);
-        if (needHint) {
-            TPoint origin = control_->ClientToScreen(element->GetOrigin());
-            if (atCursor)
-                origin.Y += gdi::GetSystemMetrics(SM_CYCURSOR);
-            if (dynamic_cast<TcxEditCellViewInfo*>(HotElement)) {
-                --origin.X;
-                --origin.Y;
-            }
-            window->Font()->Assign(canvas->GetFont());
-            HintBounds = cxRectOffset(window->CalcHintRect(Screen->Width(), HintText), origin.X, origin.Y);
+    bool isMultiLine = false, atCursor = false;
+    TRect textRect;
+    needHint = element->IsNeedHint(canvas, HotPoint, HintText, isMultiLine, textRect, atCursor);
+    if (needHint)
+        control_->DoGetCellHint(HotElement, HintText, needHint);
+    if (needHint) {
+        TPoint origin = control_->ClientToScreen(element->GetOrigin());
+        if (atCursor)
+            origin.Y += gdi::GetSystemMetrics(SM_CYCURSOR);
+        if (dynamic_cast<TcxEditCellViewInfo*>(HotElement)) {
+            --origin.X;
+            --origin.Y;
         }
-    } catch (...) {
-        canvas->Dormant();
-        throw;
+        window->Font()->Assign(canvas->GetFont());
+        HintBounds = cxRectOffset(window->CalcHintRect(Screen->Width(), HintText), origin.X, origin.Y);
     }
-    canvas->Dormant();
     return needHint;
 }
 
@@ -1236,13 +1247,27 @@ void TcxCustomControlController::SetFocusedRecordItem(int recordIndex, TcxCustom
     SuppressCellRefresh = false;
 }
 
+// Every move of the focused record ends here, whatever made it: a key, a click, a navigator's
+// button, the program's call or a change of the data. The record it moved to is shown here, once,
+// so that what the user types next goes into an editor on it.
 void TcxCustomControlController::FocusedRecordChanged(int, int)
 {
     TcxEditingController* editing = EditingController();
-    if (editing->GetHideEditOnFocusedRecordChange())
+    // The closing editor's handlers and those of the scroll may free the control.
+    const vcl::Alive alive(owner_);
+    if (editing->GetHideEditOnFocusedRecordChange()) {
         editing->HideEdit(true);
+        if (!alive)
+            return;
+    }
+    if (!owner_->IsLoading() && !owner_->IsDestroying()) {
+        MakeFocusedRecordVisible();
+        if (!alive)
+            return;
+    }
     CheckEdit();
-    editing->UpdateEditValue();
+    if (alive)
+        editing->UpdateEditValue();
 }
 
 TcxEditCellViewInfo* TcxCustomControlController::GetFocusedCellViewInfo(TcxCustomInplaceEditContainer* item)
@@ -1603,7 +1628,7 @@ void TcxCustomControlController::FocusChanged()
         else if (!editor || editor->IsEditFocused() || GetAlwaysShowEditor()) {
             if (GetAlwaysShowEditor() && !editing->IsEditing() && GetImmediateEditor())
                 editing->ShowEdit(nullptr);
-        } else
+        } else if (!editing->EditPreparing())   // an editor being prepared has not had the focus yet
             editing->HideEdit(true);
     }
     if (focused != focused_) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Updates.h"
+#include "platform/vcl/Alive.h"
 #include "platform/vcl/QueryScope.h"
 #include "toolkit/core/cxGraphics.h"
 #include "toolkit/grid/cxVGridController.h"
@@ -1466,11 +1467,18 @@ void TcxCustomVerticalGrid::SetFocusedRow(TcxCustomRow* row)
 {
     if (focusedRow_ == row)
         return;
+    // The closing editor's handlers and those of the scroll that shows the row may free the grid.
+    const vcl::Alive alive(this);
+    // The edit ends before the row changes: a value the editor refuses keeps the editor open and
+    // the focused row with it (the refusal propagates, silent).
+    if (!destroying_ && GetIsEditing()) {
+        HideEdit();
+        if (!alive || focusedRow_ == row)
+            return;
+    }
     TcxCustomRow* old = focusedRow_;
     focusedRow_ = row;
     // The editing road works on the focused item: it follows the row's first value.
-    // The closing editor's handlers and those of the scroll that shows the row may free the grid.
-    const vcl::Alive alive(this);
     if (!destroying_ && layoutReady_) {
         Controller()->SetFocusedItem(row ? row->GetEditContainer(0) : nullptr);
         if (!alive)
@@ -1550,17 +1558,20 @@ void TcxCustomVerticalGrid::DoLayoutChanged()
 {
     if (destroying_ || !ViewInfo())
         return;
-    ++calcLock_;
-    try {
+    const auto calculate = [this] {
+        ++calcLock_;
+        const vcl::UndoScope unlock(this, [this] { --calcLock_; });
         ViewInfo()->Calculate();
-    } catch (...) {
-        --calcLock_;
-        throw;
-    }
-    --calcLock_;
+    };
+    calculate();
+    // Fewer records or rows than the first shown one leaves room for (the last record deleted):
+    // the view moves back to fill the room, and is laid out again from there.
+    const int left = scroller_->GetLeftVisibleRecord(), top = scroller_->GetTopVisibleRowIndex();
     scroller_->SetCheckDecrease(true);
     scroller_->CheckDecreaseLeftIndex();
     scroller_->CheckDecreaseTopIndex();
+    if (scroller_->GetLeftVisibleRecord() != left || scroller_->GetTopVisibleRowIndex() != top)
+        calculate();
     if (customizing_)
         CustomizingLayoutChanged();
     // Told in the middle of the layout, which goes on after the handler (and so do the many

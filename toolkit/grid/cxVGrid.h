@@ -637,7 +637,9 @@ class TcxvgCustomScrollStrategy : public TObject {
     virtual void ScrollV(TScrollCode code, int& pos);
     virtual void SetLeftVisibleBand(int index) = 0;
     virtual void SetLeftVisibleRecord(int index);
-    virtual void CheckDecreaseLeftIndex() {}
+    // Fewer records than the first shown one leaves room for (records deleted): the view moves
+    // back to fill the room.
+    void CheckDecreaseLeftIndex();
     virtual void CheckDecreaseTopIndex(int height);
     virtual int CheckTopVisibleIndex(int index, int direction);
     virtual int GetBandIndexByRowIndex(int rowIndex) = 0;
@@ -697,7 +699,6 @@ class TcxvgMultiRecordsScrollStrategy : public TcxvgCustomScrollStrategy {
     int GetVisibleBandCount() override { return 1; }
     int GetVisibleValueCount() override;
     void SetLeftVisibleBand(int) override {}
-    void CheckDecreaseLeftIndex() override;
 };
 
 class TcxvgBandsScrollStrategy : public TcxvgCustomScrollStrategy {

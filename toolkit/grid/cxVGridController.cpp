@@ -287,9 +287,16 @@ void TcxvgController::DoUpdateRowAndCell(TcxCustomRow* row, int cellIndex)
 {
     TcxCustomRow* oldRow = FocusedRow();
     const int oldCell = CellIndex();
-    cellIndex_ = row ? cellIndex : -1;
     // The item-changed handler may free the grid, and this controller with it.
     const vcl::Alive alive(grid_);
+    // The edit ends before the focus moves, whatever asked for the move: a value the editor
+    // refuses keeps the editor open and the focus with it (the refusal propagates, silent).
+    if (grid_->GetIsEditing() && (row != oldRow || (row ? cellIndex : -1) != oldCell)) {
+        grid_->HideEdit();
+        if (!alive)
+            return;
+    }
+    cellIndex_ = row ? cellIndex : -1;
     if (row != oldRow)
         grid_->SetFocusedRow(row);   // raises the item-changed notice
     else if (cellIndex_ != oldCell)
@@ -321,11 +328,10 @@ void TcxvgController::FocusRecordCell(int recordIndex, int cellIndex)
     grid_->HideEdit();
     if (!alive)
         return;
+    // The record is shown by the focus change itself (FocusedRecordChanged).
     if (recordIndex != data->GetFocusedRowIndex() && (!data->ChangeFocusedRowIndex(recordIndex) || !alive))
         return;
     SetFocusedRowAndCell(row, cellIndex);
-    if (alive)
-        MakeRecordVisible(recordIndex);
 }
 
 void TcxvgController::MakeFocusedItemVisible()

@@ -74,6 +74,9 @@ protected:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void Dispatch(TMessage& msg) override;
+    // Freed while a handler runs, the list waits for the event loop, and the grid may go before
+    // it: its row view infos, which reach for their rows when destroyed, go at once.
+    void Withdraw() override;
 
 private:
     TcxCustomRowViewInfo* RowViewInfoAt(int index) const;

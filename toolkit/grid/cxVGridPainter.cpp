@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/vcl/Alive.h"
 #include "platform/vcl/ImgList.h"
 #include "toolkit/core/cxDrawTextUtils.h"
 #include "toolkit/core/cxGeometry.h"
@@ -82,6 +83,8 @@ void TcxCustomVerticalGrid::Paint()
         UniqueObject<TcxvgPainter> painter(GetPainterClass().Create(Canvas(), this));
         painter->DoPaint();
     }
+    if (!alive)
+        return;
     if (!laidOut || ShownChangedSincePaint()) {
         // A handler the drawing ran changed the records or rows: what was drawn may show some
         // that went, and the layout, run as the paint returns, paints the grid again.
@@ -444,8 +447,9 @@ void TcxvgPainter::DrawRow(TcxCustomRowViewInfo* rowViewInfo)
 {
     TcxCustomRowHeaderInfo* header = rowViewInfo->HeaderInfo();
     bool done = false;
-    if (grid_->OnDrawRowHeader)
-        grid_->OnDrawRowHeader(grid_, canvas_, this, rowViewInfo, done);
+    vcl::FireEvent(grid_->OnDrawRowHeader, grid_, canvas_, this, rowViewInfo, done);
+    if (!vcl::AliveControl(grid_))
+        return;
     if (dynamic_cast<TcxCategoryRow*>(rowViewInfo->Row())) {
         if (!done)
             DrawCategoryRowHeader(rowViewInfo);
@@ -520,15 +524,10 @@ void TcxvgPainter::DrawImage(TcxRowCaptionInfo* caption)
     if (cxRectIsEmpty(clip))
         return;
     canvas_->SaveClipRegion();
-    try {
-        canvas_->IntersectClipRect(clip);
-        caption->Images->Draw(canvas_->WrappedCanvas(), caption->ImageRect.Left, caption->ImageRect.Top,
-                              caption->ImageIndex, true);
-    } catch (...) {
-        canvas_->RestoreClipRegion();
-        throw;
-    }
-    canvas_->RestoreClipRegion();
+    const vcl::UndoScope restore(grid_, [this] { canvas_->RestoreClipRegion(); });
+    canvas_->IntersectClipRect(clip);
+    caption->Images->Draw(canvas_->WrappedCanvas(), caption->ImageRect.Left, caption->ImageRect.Top,
+                          caption->ImageIndex, true);
 }
 
 void TcxvgPainter::DrawValue(TcxCustomRowViewInfo* rowViewInfo, int valueIndex)
@@ -540,7 +539,8 @@ void TcxvgPainter::DrawValue(TcxCustomRowViewInfo* rowViewInfo, int valueIndex)
     canvas_->SaveState();
     TFont* savedFont = cell->CellEditViewInfo ? cell->CellEditViewInfo->Font : nullptr;
     const TcxViewParams saved = cell->ViewParams;
-    auto restore = [&] {
+    // A handler of the paint may free the grid, and its cells with it.
+    const vcl::UndoScope restore(grid_, [&] {
         cell->ViewParams = saved;
         if (cell->CellEditViewInfo) {
             cell->CellEditViewInfo->Font = savedFont;
@@ -548,28 +548,21 @@ void TcxvgPainter::DrawValue(TcxCustomRowViewInfo* rowViewInfo, int valueIndex)
             cell->CellEditViewInfo->BackgroundColor = saved.Color;
         }
         canvas_->RestoreState();
-    };
-    try {
-        canvas_->SetParams(cell->ViewParams);
-        bool done = false;
-        if (grid_->OnDrawValue)
-            grid_->OnDrawValue(grid_, canvas_, this, rowViewInfo, valueIndex, done);
-        if (!done) {
-            // What a handler left on the canvas is the cell's look for this paint.
-            cell->ViewParams.Color = canvas_->GetBrush()->GetColor();
-            cell->ViewParams.TextColor = canvas_->GetFont()->GetColor();
-            if (cell->CellEditViewInfo) {
-                cell->CellEditViewInfo->Font = canvas_->GetFont();
-                cell->CellEditViewInfo->TextColor = cell->ViewParams.TextColor;
-                cell->CellEditViewInfo->BackgroundColor = cell->ViewParams.Color;
-            }
-            DrawRowValueCell(rowViewInfo, valueIndex);
+    });
+    canvas_->SetParams(cell->ViewParams);
+    bool done = false;
+    vcl::FireEvent(grid_->OnDrawValue, grid_, canvas_, this, rowViewInfo, valueIndex, done);
+    if (!done) {
+        // What a handler left on the canvas is the cell's look for this paint.
+        cell->ViewParams.Color = canvas_->GetBrush()->GetColor();
+        cell->ViewParams.TextColor = canvas_->GetFont()->GetColor();
+        if (cell->CellEditViewInfo) {
+            cell->CellEditViewInfo->Font = canvas_->GetFont();
+            cell->CellEditViewInfo->TextColor = cell->ViewParams.TextColor;
+            cell->CellEditViewInfo->BackgroundColor = cell->ViewParams.Color;
         }
-    } catch (...) {
-        restore();
-        throw;
+        DrawRowValueCell(rowViewInfo, valueIndex);
     }
-    restore();
 }
 
 void TcxvgPainter::DrawRowValueCell(TcxCustomRowViewInfo* rowViewInfo, int valueIndex)

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/QueryScope.h"
+#include "platform/vcl/Unwatched.h"
 #include "toolkit/grid/cxVGridViewInfo.h"
 
 namespace cx {
@@ -179,10 +180,14 @@ void TcxCustomEditorRowProperties::GetDisplayText(int recordIndex, std::string& 
 
 void TcxCustomEditorRowProperties::DoGetDisplayTextEvent(int recordIndex, std::string& text)
 {
-    if (OnGetDisplayText) {
-        const vcl::QueryScope asking(Row() ? Row()->VerticalGrid() : nullptr);   // asked while the grid paints
-        OnGetDisplayText(this, recordIndex, text);
-    }
+    if (!OnGetDisplayText)
+        return;
+    TcxCustomVerticalGrid* grid = Row() ? Row()->VerticalGrid() : nullptr;
+    // A grid that a handler freed while it was laid out or painted asks nothing more.
+    if (grid && !vcl::AliveControl(grid))
+        return;
+    const vcl::QueryScope asking(grid);   // asked while the grid paints
+    OnGetDisplayText(this, recordIndex, text);
 }
 
 void TcxCustomEditorRowProperties::Assign(TPersistent* source)
@@ -312,18 +317,16 @@ void TcxCollectionItemEditorRowProperties::SetCollection(TCollection* value)
     }
     TcxMultiEditorRowProperties* owner = MultiPropertiesOf(row);
     const bool locked = owner && owner->EditorsLocked;
-    if (owner)
-        owner->EditorsLocked = true;
-    try {
+    {
+        if (owner)
+            owner->EditorsLocked = true;
+        const vcl::UndoScope unlock(vcl::Unwatched(), [owner, locked] {
+            if (owner)
+                owner->EditorsLocked = locked;
+        });
         TcxCustomEditorRowProperties::SetCollection(value);
         EditContainer()->SetEditingControl(row ? row->VerticalGrid() : nullptr);
-    } catch (...) {
-        if (owner)
-            owner->EditorsLocked = locked;
-        throw;
     }
-    if (owner)
-        owner->EditorsLocked = locked;
     if (row)
         Changed();
 }

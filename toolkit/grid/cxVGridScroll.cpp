@@ -348,7 +348,7 @@ int TcxvgMultiRecordsScrollStrategy::GetVisibleValueCount()
     return std::min(DataController()->GetRowCount(), count);
 }
 
-void TcxvgMultiRecordsScrollStrategy::CheckDecreaseLeftIndex()
+void TcxvgCustomScrollStrategy::CheckDecreaseLeftIndex()
 {
     int recordCount = DataController()->GetRowCount();
     if (recordCount < leftVisibleRecord_ + GetVisibleValueCount())
@@ -612,7 +612,7 @@ void TcxvgScroller::SetLeftVisibleRecord(int index)
 
 bool TcxvgScroller::SetRecordVisible(int recordIndex)
 {
-    if (recordIndex < 0 || recordIndex >= grid_->GetRecordCount())
+    if (!strategy_ || recordIndex < 0 || recordIndex >= grid_->GetRecordCount())
         return false;
     int left = strategy_->LeftVisibleRecord();
     int count = strategy_->GetVisibleValueCount();

@@ -125,13 +125,13 @@ TEST_F(VclActionsTest, AChildShownWhileItsWindowWasHiddenShowsWithTheWindow)
     auto* child = new TButton(panel);
     child->SetParent(panel);
     panel->Show();
-    SpinUntil([&] { return child->Peer() && child->Peer()->isVisible(); }, 500);
+    SpinUntil([&] { return child->Peer() && child->Peer()->isVisible(); });
     ASSERT_TRUE(child->Peer()->isVisible());
     panel->Hide();
     child->SetVisible(false);
     child->SetVisible(true);
     panel->Show();
-    SpinUntil([&] { return child->Peer()->isVisible(); }, 500);
+    SpinUntil([&] { return child->Peer()->isVisible(); });
     EXPECT_TRUE(child->Peer()->isVisible());
     panel->Free();
 }
@@ -145,16 +145,16 @@ TEST_F(VclActionsTest, AFormPlacedInAWindowShowsInsideItWithoutTakingTheActivati
     guest->BorderStyle = bsDialog;
     guest->SetParent(form);
     guest->SetVisible(true);
-    SpinUntil([&] { return guest->Peer() && guest->Peer()->isVisible(); }, 500);
+    SpinUntil([&] { return guest->Peer() && guest->Peer()->isVisible(); });
     ASSERT_TRUE(guest->Peer() && guest->Peer()->isVisible());
     EXPECT_FALSE(guest->Peer()->isWindow());
     EXPECT_EQ(guest->Peer()->window(), form->Peer());
-    SpinUntil([] { return false; }, 30);
+    Settle();
     EXPECT_TRUE(form->Active());
     guest->SetVisible(false);
     guest->SetParent(nullptr);
     guest->Show();
-    SpinUntil([&] { return guest->Peer() && guest->Peer()->isVisible(); }, 500);
+    SpinUntil([&] { return guest->Peer() && guest->Peer()->isVisible(); });
     ASSERT_TRUE(guest->Peer());
     EXPECT_TRUE(guest->Peer()->isWindow());
     guest->Free();

@@ -45,7 +45,7 @@ protected:
         for (auto& w : windows)
             if (w.alive)
                 w.w.form->Free();
-        SpinUntil([] { return false; }, 10);
+        Settle();
         windows.clear();
     }
     Window& Add(int x, TForm* owner = nullptr, int y = 100)
@@ -63,14 +63,17 @@ protected:
     // one; the screen names it; the focus is in it; typed keys reach its focused field.
     void ExpectAgreement(const std::string& road)
     {
-        SpinUntil([] { return false; }, 30);
-        // A window manager answers in its own time.
-        SpinUntil([] { return QApplication::activeWindow() && QApplication::activeWindow()->isVisible(); }, 500);
+        Settle();
         const bool offscreen = QGuiApplication::platformName() == "offscreen";
-        // The keys go to the window the window system focuses: the program may activate a form
-        // before the window manager's answer (or its own choice) comes; the check waits for it.
-        if (!offscreen)
-            SpinUntil([] { return !QApplication::activeWindow() || QApplication::activeWindow()->windowHandle() == QGuiApplication::focusWindow(); }, 500);
+        // A window manager answers in its own time. The keys go to the window the window system
+        // focuses: the program may activate a form before the window manager's answer (or its own
+        // choice) comes; the check waits for it.
+        if (!offscreen) {
+            testwait::SpinAtMost([] { return QApplication::activeWindow() && QApplication::activeWindow()->isVisible(); },
+                                 testwait::kWindowManagerAnswer);
+            testwait::SpinAtMost([] { return !QApplication::activeWindow() || QApplication::activeWindow()->windowHandle() == QGuiApplication::focusWindow(); },
+                                 testwait::kWindowManagerAnswer);
+        }
         QWidget* active = QApplication::activeWindow();
         // A window manager may leave the focus to no window of the program (the active one
         // minimised, a focused window gone while no other could take the focus): the program
@@ -120,7 +123,8 @@ protected:
             if (f->Peer()->isMinimized())
                 f->Peer()->showNormal();
             f->Peer()->windowHandle()->requestActivate();
-            SpinUntil([f] { return QApplication::activeWindow() == f->Peer() && QGuiApplication::focusWindow() == f->Peer()->windowHandle(); }, 1000);
+            testwait::SpinAtMost([f] { return QApplication::activeWindow() == f->Peer() && QGuiApplication::focusWindow() == f->Peer()->windowHandle(); },
+                                 testwait::kWindowManagerAnswer);
             return true;
         }
         return false;
@@ -151,7 +155,7 @@ TEST_F(VclActivationTest, AFormBroughtBackByItsOwnDeactivationKeepsTheFocus)
     Window a = Add(100), b = Add(300);
     ASSERT_TRUE(Activate(a.form));
     a.edit->SetFocus();
-    SpinUntil([] { return false; }, 30);
+    Settle();
     bool once = true;
     a.form->OnDeactivate = [&](rtl::TObject*) {
         if (std::exchange(once, false)) {
@@ -201,7 +205,7 @@ TEST_F(VclActivationTest, ALateActivationOfAGoneFormTakesNothingFromAProgramChos
         b.form->Show();
         b.form->Free();
     }
-    SpinUntil([] { return false; }, 50);
+    Settle();
     EXPECT_EQ(QGuiApplication::focusWindow(), &elsewhere);
     EXPECT_EQ(QApplication::activeWindow(), nullptr);
     EXPECT_FALSE(a.form->Active());
@@ -247,7 +251,7 @@ TEST_F(VclActivationTest, NothingOfTheProgramTakesTheActivationFromAProgramChose
     const auto leave = [&elsewhere] {
         elsewhere.requestActivate();
         ApplicationStateFromWindowSystem(false);
-        SpinUntil([] { return false; }, 20);
+        Settle();
     };
     // Each road gets the form that was active and another shown form; the user leaves, the road's
     // code runs, and the road answers the form the user comes back to.
@@ -267,8 +271,9 @@ TEST_F(VclActivationTest, NothingOfTheProgramTakesTheActivationFromAProgramChose
             auto* field = new TEdit(m);
             field->SetParent(m);
             const vcl::Alive mAlive(m);
-            QTimer::singleShot(10, m->Peer(), leave);
-            QTimer::singleShot(60, m->Peer(), [m, freed] {
+            // The user leaves once the form stands; the program ends it afterwards.
+            testmodal::TModalAnswer answer("the modal form the user leaves");
+            answer.Then(leave).WhenShown().Then([m, freed] {
                 if (freed)
                     m->Free();
                 else
@@ -293,7 +298,7 @@ TEST_F(VclActivationTest, NothingOfTheProgramTakesTheActivationFromAProgramChose
         Window a = Add(100), b = Add(300);
         ASSERT_TRUE(Activate(a.form));
         TForm* back = take(a, b);
-        SpinUntil([] { return false; }, 40);
+        Settle();
         EXPECT_EQ(QGuiApplication::focusWindow(), &elsewhere) << road;
         EXPECT_EQ(QApplication::activeWindow(), nullptr) << road;
         ApplicationStateFromWindowSystem(true);
@@ -317,23 +322,27 @@ TEST_F(VclActivationTest, AClickOnAFormDisabledUnderAQtBoxGivesTheActivationToTh
     field->SetBounds(10, 10, 100, 24);
     std::string activeUnderBox;
     std::string typed;
-    QTimer::singleShot(20, modal->Peer(), [&] {
+    testmodal::TModalAnswer answerModal("the modal form", [&] {
         QMessageBox box(QMessageBox::Information, "t", "m", QMessageBox::Ok, modal->Peer());
-        QTimer::singleShot(20, &box, [&] {
-            QApplication::setActiveWindow(a.form->Peer());
-            SpinUntil([] { return false; }, 50);
-            QWidget* active = QApplication::activeWindow();
-            activeUnderBox = active ? active->metaObject()->className() : "none";
-            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+        testmodal::TModalAnswer answerBox("the Qt box over the modal form");
+        answerBox
+            .Then([&] {
+                QApplication::setActiveWindow(a.form->Peer());
+                Settle();
+                QWidget* active = QApplication::activeWindow();
+                activeUnderBox = active ? active->metaObject()->className() : "none";
+                testkeys::Key(Qt::Key_Return);
+            })
             // Should Enter have gone elsewhere, the box still closes.
-            QTimer::singleShot(50, &box, [&] { box.done(0); });
-        });
+            .WhenShown()
+            .Then([&] { box.done(0); })
+            .MayEndFirst();
         box.exec();
         // A window system gives the activation back to the owner of a box that closes; the
         // offscreen platform leaves none active.
         if (!QApplication::activeWindow())
             modal->Peer()->windowHandle()->requestActivate();
-        SpinUntil([] { return false; }, 30);
+        Settle();
         typed = TypedInto(field);
         modal->SetModalResult(mrOk);
     });
@@ -360,8 +369,9 @@ TEST_F(VclActivationTest, ModalRefusalsHidingAndMinimisingLeaveAgreementAndNoWin
             field->SetParent(m);
             int asked = 0;
             refuse(*m, asked);
-            QTimer::singleShot(20, m->Peer(), [m] { m->Close(); });
-            QTimer::singleShot(60, m->Peer(), [m] { m->Close(); });
+            // The first close is refused; the second, once the refusal was told, closes it.
+            testmodal::TModalAnswer answer("the modal form that refuses to close once");
+            answer.Then([m] { m->Close(); }).Then([m] { m->Close(); }, [&asked] { return asked == 1; });
             m->ShowModal();
             EXPECT_EQ(asked, 2);
             m->Free();
@@ -381,7 +391,7 @@ TEST_F(VclActivationTest, ModalRefusalsHidingAndMinimisingLeaveAgreementAndNoWin
          [&] {
              ASSERT_TRUE(Activate(b.form));
              b.form->Hide();
-             SpinUntil([] { return false; }, 30);
+             Settle();
              EXPECT_TRUE(a.form->Active());
              b.form->Show();
          }},
@@ -390,7 +400,7 @@ TEST_F(VclActivationTest, ModalRefusalsHidingAndMinimisingLeaveAgreementAndNoWin
              ASSERT_TRUE(Activate(a.form));
              b.form->Hide();
              QTest::mouseClick(b.edit->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
-             SpinUntil([] { return false; }, 30);
+             Settle();
              EXPECT_TRUE(a.form->Active());
              EXPECT_FALSE(b.form->Active());
              b.form->Show();
@@ -398,7 +408,7 @@ TEST_F(VclActivationTest, ModalRefusalsHidingAndMinimisingLeaveAgreementAndNoWin
         {"a form minimised and restored",
          [&] {
              b.form->Peer()->showMinimized();
-             SpinUntil([] { return false; }, 30);
+             Settle();
              b.form->Peer()->showNormal();
              b.form->Peer()->windowHandle()->requestActivate();
          }},
@@ -414,7 +424,7 @@ TEST_F(VclActivationTest, ModalRefusalsHidingAndMinimisingLeaveAgreementAndNoWin
          }},
     };
     ASSERT_TRUE(Activate(a.form));
-    SpinUntil([] { return false; }, 30);
+    Settle();
     const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
     for (const auto& [road, take] : roads) {
         take();
@@ -531,8 +541,13 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
     // went); the offscreen platform leaves none active.
     const auto qtBox = [&](QWidget* owner, const std::function<void()>& meanwhile) {
         const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Information, "t", "m", QMessageBox::Ok, owner);
-        QTimer::singleShot(10, box, meanwhile);
-        QTimer::singleShot(20, box, [box] { box->done(0); });
+        // What happens meanwhile may take the box along with its owner. (A box shown by a
+        // handler of an activation gets no activation of its own until that handler returns.)
+        testmodal::TModalAnswer answer("a Qt box of the walk");
+        answer.WhenShown().Then(meanwhile).Then([box] {
+            if (box)
+                box->done(0);
+        }).MayEndFirst();
         const QPointer<QWidget> ownerAlive(owner);
         box->exec();
         delete box.data();
@@ -588,22 +603,25 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
                 field->SetParent(modal);
                 const vcl::Alive modalAlive(modal);
                 const vcl::Alive otherAlive(other->form);
-                QTimer::singleShot(10, modal->Peer(), [other, meanwhile, otherAlive] {
-                    if (!otherAlive)
-                        return;
-                    if (meanwhile == 1)
-                        other->form->Hide();
-                    else if (meanwhile == 2)
-                        other->form->Free();
-                    else if (meanwhile == 3)
-                        other->form->Show();
-                });
-                QTimer::singleShot(20, modal->Peer(), [modal, freed] {
-                    if (freed)
-                        modal->Free();
-                    else
-                        modal->SetModalResult(mrOk);
-                });
+                testmodal::TModalAnswer answer("a modal form of the walk");
+                answer
+                    .WhenShown()
+                    .Then([other, meanwhile, otherAlive] {
+                        if (!otherAlive)
+                            return;
+                        if (meanwhile == 1)
+                            other->form->Hide();
+                        else if (meanwhile == 2)
+                            other->form->Free();
+                        else if (meanwhile == 3)
+                            other->form->Show();
+                    })
+                    .Then([modal, freed] {
+                        if (freed)
+                            modal->Free();
+                        else
+                            modal->SetModalResult(mrOk);
+                    });
                 modal->ShowModal();
                 if (modalAlive)
                     modal->Free();
@@ -629,7 +647,8 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
                 elsewhere.requestActivate();
                 Application->ProcessMessages();
                 if (!offscreen)
-                    SpinUntil([&elsewhere] { return QGuiApplication::focusWindow() == &elsewhere; }, 200);
+                    testwait::SpinAtMost([&elsewhere] { return QGuiApplication::focusWindow() == &elsewhere; },
+                                         testwait::kWindowManagerAnswer);
                 if (offscreen || QGuiApplication::focusWindow() == &elsewhere) {
                     ApplicationStateFromWindowSystem(false);
                     standInHolds = !offscreen;
@@ -742,7 +761,7 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
                 QTest::mousePress(peer, Qt::LeftButton, {}, QPoint(5, 5));
                 if (wAlive)
                     shownActivated(w.form);
-                SpinUntil([] { return false; }, 20);
+                Settle();
                 if (peer)
                     QTest::mouseRelease(peer, Qt::LeftButton, {}, QPoint(5, 5));
                 break;
@@ -771,7 +790,7 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
                         owned.form->Show();
                         if (ownedAlive)
                             shownActivated(owned.form);
-                        SpinUntil([] { return false; }, 20);
+                        Settle();
                     }
                 }
                 ownerGroup();
@@ -779,7 +798,7 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
             default: log += "the window system activates " + name(w.form); shownActivated(w.form);
             }
             depth = 0;
-            SpinUntil([] { return false; }, 60);
+            Settle();
             depth = 2;
             // Nothing visible is left: the user starts a form again.
             if (std::none_of(windows.begin(), windows.end(), [](Held& h) { return h.alive && h.w.form->Visible(); })) {
@@ -868,7 +887,7 @@ TEST_F(VclActivationTest, FocusMovedIntoAnotherFormByAnyRoadKeepsFocusAndActivat
             for (Held& h : windows)
                 if (h.alive && !h.w.form->Visible())
                     h.w.form->Show();
-            SpinUntil([] { return false; }, 20);
+            Settle();
             Window& x = pick();
             Window& y = pick();
             const vcl::Alive xAlive(x.form), yAlive(y.form);
@@ -898,7 +917,7 @@ TEST_F(VclActivationTest, FocusMovedIntoAnotherFormByAnyRoadKeepsFocusAndActivat
                 log += "x's OnActivate focuses y, the window system activates x";
                 once(x.form->OnActivate, [y, yAlive, focus] { focus(y, yAlive); });
                 activatedBySystem(x.form);
-                SpinUntil([] { return false; }, 20);
+                Settle();
                 x.form->OnActivate = nullptr;
                 break;
             case 5:
@@ -906,7 +925,7 @@ TEST_F(VclActivationTest, FocusMovedIntoAnotherFormByAnyRoadKeepsFocusAndActivat
                 if (auto* active = dynamic_cast<TForm*>(Screen->ActiveForm()))
                     once(active->OnDeactivate, [y, yAlive, focus] { focus(y, yAlive); });
                 activatedBySystem(x.form);
-                SpinUntil([] { return false; }, 20);
+                Settle();
                 for (Held& h : windows)
                     if (h.alive)
                         h.w.form->OnDeactivate = nullptr;
@@ -919,7 +938,7 @@ TEST_F(VclActivationTest, FocusMovedIntoAnotherFormByAnyRoadKeepsFocusAndActivat
                         break;
                     last->SetFocus();
                     once(last->OnExit, [y, yAlive, focus] { focus(y, yAlive); });
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    testkeys::Key(Qt::Key_Tab);
                     last->OnExit = nullptr;
                 }
                 break;
@@ -931,15 +950,15 @@ TEST_F(VclActivationTest, FocusMovedIntoAnotherFormByAnyRoadKeepsFocusAndActivat
                 auto* field = new TEdit(modal);
                 field->SetParent(modal);
                 bool keysToModal = false;
-                QTimer::singleShot(20, modal->Peer(), [&, x, xAlive] {
+                const testmodal::TModalAnswer answer("the modal form a field is focused under", [&, x, xAlive] {
                     if (xAlive)
                         try {
                             x.edit->SetFocus();
                         } catch (const rtl::EInvalidOperation&) {
                         }
-                    SpinUntil([] { return false; }, 20);
+                    Settle();
                     field->SetText("");
-                    QTest::keyClicks(nullptr, "m");
+                    testkeys::Keys("m");
                     keysToModal = field->Text() == "m";
                     modal->SetModalResult(mrOk);
                 });
@@ -951,8 +970,11 @@ TEST_F(VclActivationTest, FocusMovedIntoAnotherFormByAnyRoadKeepsFocusAndActivat
             case 8: {
                 log += "a Qt box stands, x focused meanwhile";
                 const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Information, "t", "m", QMessageBox::Ok, QApplication::activeWindow());
-                QTimer::singleShot(10, box, [x, xAlive, focus] { focus(x, xAlive); });
-                QTimer::singleShot(30, box, [box] { box->done(0); });
+                testmodal::TModalAnswer answer("a Qt box while a field is focused");
+                answer.Then([x, xAlive, focus] { focus(x, xAlive); }).WhenShown().Then([box] {
+                    if (box)
+                        box->done(0);
+                });
                 box->exec();
                 delete box.data();
                 if (!QApplication::activeWindow())
@@ -963,11 +985,11 @@ TEST_F(VclActivationTest, FocusMovedIntoAnotherFormByAnyRoadKeepsFocusAndActivat
                 log += "another program active, x focused, the user comes back to y";
                 elsewhere.show();
                 elsewhere.requestActivate();
-                SpinUntil([] { return false; }, 20);
+                Settle();
                 if (offscreen)
                     ApplicationStateFromWindowSystem(false);
                 focus(x, xAlive);
-                SpinUntil([] { return false; }, 20);
+                Settle();
                 if (offscreen) {
                     EXPECT_EQ(QApplication::activeWindow(), nullptr) << "step " << step << ": " << log;
                     ApplicationStateFromWindowSystem(true);
@@ -981,7 +1003,7 @@ TEST_F(VclActivationTest, FocusMovedIntoAnotherFormByAnyRoadKeepsFocusAndActivat
                 if (QWidget* f = QApplication::focusWidget())
                     QCoreApplication::sendEvent(f, &preedit);
                 QTimer::singleShot(0, x.form->Peer(), [x, xAlive, focus] { focus(x, xAlive); });
-                SpinUntil([] { return false; }, 20);
+                Settle();
                 QInputMethodEvent commit;
                 commit.setCommitString("c");
                 if (QWidget* f = QApplication::focusWidget())
@@ -1008,7 +1030,7 @@ TEST_F(VclActivationTest, FocusMovedIntoAnotherFormByAnyRoadKeepsFocusAndActivat
                     });
                     activatedBySystem(x.form);
                 }
-                SpinUntil([] { return false; }, 20);
+                Settle();
                 x.form->OnHide = x.form->OnShow = x.form->OnActivate = nullptr;
                 focus(y, yAlive);
                 break;
@@ -1017,7 +1039,7 @@ TEST_F(VclActivationTest, FocusMovedIntoAnotherFormByAnyRoadKeepsFocusAndActivat
             if (std::none_of(windows.begin(), windows.end(), [](Held& h) { return h.alive && h.w.form->Visible(); }))
                 windows.front().w.form->Show();
             if (!QApplication::activeWindow()) {
-                SpinUntil([] { return false; }, 30);
+                Settle();
                 if (!QApplication::activeWindow())
                     activatedBySystem(pick().form);
             }
@@ -1043,10 +1065,10 @@ TEST_F(VclActivationTest, AFieldOfAFormWithAToolWindowStandingTakesItsFormsActiv
     tool->Show();
     // (A window manager activates the window shown in its own time.)
     ASSERT_TRUE(Activate(tool));
-    SpinUntil([] { return false; }, 200);
+    Settle();
     ASSERT_TRUE(Activate(b.form));
     QTimer::singleShot(0, a.form->Peer(), [a] { a.edit->SetFocus(); });
-    SpinUntil([] { return false; }, 20);
+    Settle();
     ExpectAgreement("a field of the form that owns the tool window");
     EXPECT_TRUE(a.form->Active());
     EXPECT_TRUE(tool->Peer()->isVisible());
@@ -1065,14 +1087,22 @@ TEST_F(VclActivationTest, APopupMenuStandingClosesAsATimerFocusesAFieldOfAnother
     item->Caption = "item";
     menu->Items()->Add(item);
     bool stayedOpen = false;
-    QObject scope;
-    QTimer::singleShot(50, &scope, [b] { b.edit->SetFocus(); });
-    QTimer::singleShot(600, &scope, [&] {
-        if (QWidget* open = QApplication::activePopupWidget()) {
-            stayedOpen = true;
-            open->close();
-        }
-    });
+    // Once the menu stands a timer focuses b's field; what that set off has run when the menu is
+    // looked at again.
+    testmodal::TModalAnswer answer("the popup menu");
+    answer.Loop([] { return QApplication::activePopupWidget() != nullptr; },
+                [] {
+                    if (QWidget* open = QApplication::activePopupWidget())
+                        open->close();
+                })
+        .Then([&] {
+            b.edit->SetFocus();
+            Settle();
+            if (QWidget* open = QApplication::activePopupWidget()) {
+                stayedOpen = true;
+                open->close();
+            }
+        });
     menu->Popup(150, 150);
     EXPECT_FALSE(stayedOpen);
     ExpectAgreement("a field of another form focused under a popup menu");

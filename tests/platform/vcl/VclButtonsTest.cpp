@@ -130,7 +130,7 @@ TEST_F(VclButtonsTest, LabelSizesToItsCaptionAndPanelPaintsItsBevel)
     panel->SetBounds(150, 40, 100, 50);
     panel->SetParent(form);
     panel->Update();
-    SpinUntil([] { return false; }, 20);
+    Settle();
     const QImage& img = panel->Surface().Image();
     auto rgb = [&](int x, int y) { return img.pixel(x, y) & 0xFFFFFF; };
     EXPECT_EQ(rgb(0, 0), QColor(Qt::white).rgb() & 0xFFFFFF);         // highlight at the top left

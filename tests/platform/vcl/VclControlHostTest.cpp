@@ -47,15 +47,15 @@ protected:
         ASSERT_TRUE(SpinUntil([this] { return dialog->isActiveWindow(); }));
         ASSERT_TRUE(SpinUntil([this] { return host->Form()->Active(); }));
         before->setFocus();
-        SpinUntil([] { return false; }, 20);
+        Settle();
         TheRecorder().Take();
     }
     void TearDown() override { delete dialog; }
 
     static void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
-        SpinUntil([] { return false; }, 10);
+        testkeys::Key(Qt::Key(key), mods);
+        Settle();
     }
     bool LayerFocused() const { return ::GetFocus() == control->Handle(); }
     bool QtFocusInHost() const { return host->isAncestorOf(QApplication::focusWidget()); }
@@ -103,13 +103,13 @@ TEST_F(ControlHostTest, TabEntersAndLeavesThroughQtsChain)
 TEST_F(ControlHostTest, AClickFocusesTheControlAndAClickOutsideLeavesIt)
 {
     QTest::mouseClick(control->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    SpinUntil([] { return false; }, 10);
+    Settle();
     EXPECT_TRUE(LayerFocused());
     EXPECT_TRUE(QtFocusInHost());
     TheRecorder().Take();
 
     QTest::mouseClick(before, Qt::LeftButton);
-    SpinUntil([] { return false; }, 10);
+    Settle();
     EXPECT_EQ(QApplication::focusWidget(), before);
     EXPECT_EQ(FocusNotices(TheRecorder().Take()),
               (std::vector<Recorded>{{"control", WM_KILLFOCUS}, {"control", CM_EXIT}}));
@@ -148,7 +148,8 @@ TEST_F(ControlHostTest, TheDialogsActivationIsTheForms)
 
     // (A window manager focuses the window it maps in its own time: its answer comes first.)
     if (QGuiApplication::platformName() != "offscreen")
-        SpinUntil([&other] { return QGuiApplication::focusWindow() == other.windowHandle(); }, 500);
+        testwait::SpinAtMost([&other] { return QGuiApplication::focusWindow() == other.windowHandle(); },
+                             testwait::kWindowManagerAnswer);
 
     // Coming back with Qt's focus on a widget outside the host leaves it there.
     before->setFocus();
@@ -167,11 +168,11 @@ TEST_F(ControlHostTest, TheDialogBroughtBackInsideAnotherFormsActivationKeepsThe
 {
     QTest::mouseClick(control->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     ASSERT_TRUE(SpinUntil([this] { return LayerFocused(); }));
-    SpinUntil([] { return false; }, 20);
+    Settle();
     auto* form = new TForm(nullptr);
     form->SetBounds(400, 100, 160, 100);
     form->Show();
-    SpinUntil([] { return false; }, 20);
+    Settle();
     QApplication::setActiveWindow(dialog);
     ASSERT_TRUE(SpinUntil([this] { return host->Form()->Active() && LayerFocused(); }));
     bool once = true;
@@ -182,14 +183,15 @@ TEST_F(ControlHostTest, TheDialogBroughtBackInsideAnotherFormsActivationKeepsThe
         }
     };
     form->Peer()->windowHandle()->requestActivate();
-    SpinUntil([] { return false; }, 50);
+    Settle();
     EXPECT_EQ(QApplication::activeWindow(), dialog);
     EXPECT_TRUE(host->Form()->Active());
     EXPECT_FALSE(form->Active());
     EXPECT_EQ(Screen->ActiveForm(), host->Form());
     EXPECT_TRUE(LayerFocused());
     TheRecorder().Take();
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A);
+    if (QWidget* w = testkeys::Target())
+        QTest::keyClick(w, Qt::Key_A);
     const auto keys = TheRecorder().Take();
     EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [](const Recorded& r) { return r.who == "control" && r.msg == WM_KEYDOWN; }));
     form->OnActivate = nullptr;
@@ -236,7 +238,7 @@ TEST_F(ControlHostTest, AFormFreedByAHandlerLeavesTheHostEmpty)
             control->SetFocus();
             host->Form()->Free();
         }
-        SpinUntil([] { return false; }, 10);
+        Settle();
         EXPECT_FALSE(alive);
         EXPECT_EQ(host->Form(), nullptr);
         EXPECT_EQ(host->Control(), nullptr);
@@ -247,7 +249,7 @@ TEST_F(ControlHostTest, AFormFreedByAHandlerLeavesTheHostEmpty)
         host->show();
         host->setFocus();
         Key(Qt::Key_Tab);
-        SpinUntil([] { return false; }, 10);
+        Settle();
         EXPECT_EQ(::GetFocus(), nullptr);
         before->setFocus();
         QTest::keyClicks(before, QStringLiteral("ok"));

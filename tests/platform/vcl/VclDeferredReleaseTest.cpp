@@ -1,12 +1,14 @@
-// A control freed while the program dispatches (a handler of its key, click, timer, paste, drag)
-// withdraws at once: it leaves its parent and owner, its window goes, its token expires, it takes
-// no further part in a drag and fires nothing; its memory and the rest of its destruction wait
-// until the outermost dispatch is over. Freed outside any dispatch it goes at once.
+// A control freed while the program dispatches (a handler of its key, click, timer, paste, drag,
+// or a handler the program's own code called outside any event) withdraws at once: it leaves its
+// parent and owner, its window goes, its token expires, it takes no further part in a drag and
+// fires nothing; its memory and the rest of its destruction wait until the program is back in its
+// event loop. Freed outside any dispatch it goes at once.
 #include "VclTestSupport.h"
 
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ListBox.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <QEventLoop>
@@ -14,6 +16,7 @@
 #include <QTimer>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,21 @@ public:
 
 private:
     int& destroyed_;
+};
+
+// Notes its destruction in a shared log, so a test sees the order.
+template <class Base>
+class Logged : public Base {
+public:
+    Logged(rtl::TComponent* owner, std::vector<std::string>& log, std::string name)
+        : Base(owner), log_(log), name_(std::move(name))
+    {
+    }
+    ~Logged() override { log_.push_back(name_); }
+
+private:
+    std::vector<std::string>& log_;
+    std::string name_;
 };
 
 // What the code that freed a control sees of it right after the Free.
@@ -153,7 +171,7 @@ TEST_F(VclDeferredReleaseTest, AHandlerFreeingItsControlWithdrawsItAndItGoesWhen
                  timer->SetEnabled(false);
                  free();
              });
-             SpinUntil([&t] { return t.seen.seen; }, 1000);
+             SpinUntil([&t] { return t.seen.seen; });
          }},
     };
     for (const Road& road : roads) {
@@ -161,7 +179,7 @@ TEST_F(VclDeferredReleaseTest, AHandlerFreeingItsControlWithdrawsItAndItGoesWhen
         seen = {};
         destroyed = 0;
         road.act(*this);
-        SpinUntil([this] { return seen.seen; }, 500);
+        SpinUntil([this] { return seen.seen; });
         seen.Expect();
         EXPECT_EQ(destroyed, 1);
         EXPECT_EQ(rtl::PendingFreeCount(), 0);
@@ -200,7 +218,7 @@ TEST_F(VclDeferredReleaseTest, TheRestOfTheDispatchMeetsAnInertControl)
         EXPECT_EQ(destroyed, 0);
     };
     QTest::mouseClick(b->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
-    SpinUntil([] { return false; }, 50);
+    Settle();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(downs, 1);
     EXPECT_EQ(destroyed, 1);
@@ -236,19 +254,131 @@ TEST_F(VclDeferredReleaseTest, OwnedAndParentedControlsGoInOrder)
             EXPECT_NE(Screen->Forms(i), doomed);
         EXPECT_FALSE(doomed->HandleAllocated());
         const int before = ticks;
-        SpinUntil([] { return false; }, 40);
+        Settle();
         EXPECT_EQ(ticks, before);   // its timer stopped with it
     };
     ASSERT_TRUE(Activate(form));
     QTest::mouseClick(button->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
-    SpinUntil([this] { return destroyed == 3; }, 500);
+    SpinUntil([this] { return destroyed == 3; });
     EXPECT_EQ(destroyed, 3);
     ExpectTheFormWorks();
 }
 
-// A form freed inside a modal loop goes when the dispatch that freed it is over, while the loop
-// still runs (the loop was entered outside any dispatch); one freed inside a loop that a click
-// handler opened waits for that click to end.
+// A handler that the program's own code fires outside any event (a text or a state it sets, a
+// click it asks for, a message it sends) frees the control: the call returns over a whole, inert
+// control, which goes once the program is back in its event loop. No dispatch runs after the call,
+// so what the program frees next goes at once.
+TEST_F(VclDeferredReleaseTest, AHandlerThatTheProgramsOwnCallFiresFreesItsControl)
+{
+    struct Road {
+        const char* how;
+        // Builds the control with a handler that frees it (`free`) and makes the call.
+        std::function<void(VclDeferredReleaseTest&, const std::function<void()>& free)> call;
+    };
+    const Road roads[] = {
+        {"an edit's text set (OnChange)", [](VclDeferredReleaseTest& t, const std::function<void()>& free) {
+             auto* e = t.Make<TEdit>("Doomed", {10, 10, 130, 34});
+             e->OnChange = [free](rtl::TObject*) { free(); };
+             e->SetText("新值");
+         }},
+        {"a check box checked (OnClick)", [](VclDeferredReleaseTest& t, const std::function<void()>& free) {
+             auto* c = t.Make<TCheckBox>("Doomed", {10, 10, 130, 34});
+             c->OnClick = [free](rtl::TObject*) { free(); };
+             c->SetChecked(true);
+         }},
+        {"a button's Click", [](VclDeferredReleaseTest& t, const std::function<void()>& free) {
+             auto* b = t.Make<TButton>("Doomed", {10, 10, 90, 34});
+             b->OnClick = [free](rtl::TObject*) { free(); };
+             b->Click();
+         }},
+        {"a paste sent as a message (OnChange)", [](VclDeferredReleaseTest& t, const std::function<void()>& free) {
+             auto* e = t.Make<TEdit>("Doomed", {10, 10, 130, 34});
+             e->OnChange = [free](rtl::TObject*) { free(); };
+             Clipboard()->SetAsText("粘贴");
+             vcl::SendMessage(e->Handle(), WM_PASTE, 0, 0);
+         }},
+        {"an item measured as the program fills an owner-drawn list (OnMeasureItem)",
+         [](VclDeferredReleaseTest& t, const std::function<void()>& free) {
+             auto* l = t.Make<TListBox>("Doomed", {10, 10, 130, 80});
+             l->SetStyle(lbOwnerDrawVariable);
+             l->OnMeasureItem = [free](TWinControl*, int, int& height) {
+                 height = 18;
+                 free();
+             };
+             l->Items()->Add("一");
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.how);
+        destroyed = 0;
+        TControl* doomed = nullptr;
+        int destroyedAtFree = -1;
+        road.call(*this, [&] {
+            if (doomed || !(doomed = dynamic_cast<TControl*>(form->FindComponent("Doomed"))))
+                return;
+            doomed->Free();
+            destroyedAtFree = destroyed;
+        });
+        ASSERT_NE(doomed, nullptr);
+        EXPECT_EQ(destroyedAtFree, 0);
+        EXPECT_EQ(destroyed, 0);
+        EXPECT_TRUE(rtl::FreePending(doomed));
+        EXPECT_FALSE(rtl::Dispatching());
+        auto* next = Make<TEdit>("Next", {10, 100, 130, 124});
+        next->Free();
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_TRUE(SpinUntil([this] { return destroyed == 2; }));
+        EXPECT_EQ(rtl::PendingFreeCount(), 0);
+        ExpectTheFormWorks();
+        other->SetText("");
+    }
+}
+
+// A form whose OnDestroy raises (the settings it saves could not be written), freed by each road:
+// the failure reaches the application's handler as any handler's does, and the teardown goes on in
+// order: the field the form owns goes while the form is whole, before it.
+TEST_F(VclDeferredReleaseTest, AFormWhoseOnDestroyRaisesIsTornDownInOrderAndTheFailureIsTold)
+{
+    struct Road {
+        const char* how;
+        std::function<void(VclDeferredReleaseTest&, TForm*)> free;
+    };
+    const Road roads[] = {
+        {"the user closes it and OnClose frees it", [](VclDeferredReleaseTest&, TForm* f) {
+             f->OnClose = [](rtl::TObject*, TCloseAction& action) { action = caFree; };
+             f->Peer()->close();
+         }},
+        {"a click on it frees it", [](VclDeferredReleaseTest&, TForm* f) {
+             auto* b = new TButton(f);
+             b->SetParent(f);
+             b->SetBounds(10, 50, 90, 30);
+             b->OnClick = [f](rtl::TObject*) { f->Free(); };
+             QTest::mouseClick(b->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+         }},
+        {"the program frees it outside any event", [](VclDeferredReleaseTest&, TForm* f) { f->Free(); }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.how);
+        std::vector<std::string> order, told;
+        auto* doomed = new Logged<TForm>(nullptr, order, "form");
+        doomed->SetBounds(400, 40, 200, 120);
+        auto* field = new Logged<TEdit>(doomed, order, "field");
+        field->SetParent(doomed);
+        field->SetBounds(10, 10, 100, 24);
+        doomed->OnDestroy = [](rtl::TObject*) { throw rtl::Exception("设置无法保存"); };
+        Application->OnException = [&told](rtl::TObject*, rtl::Exception& e) { told.push_back(e.Message); };
+        ASSERT_TRUE(Activate(doomed));
+        road.free(*this, doomed);
+        EXPECT_TRUE(SpinUntil([&] { return order.size() == 2; }));
+        EXPECT_EQ(order, (std::vector<std::string>{"field", "form"}));
+        EXPECT_EQ(told, std::vector<std::string>{"设置无法保存"});
+        Application->OnException = nullptr;
+    }
+    ExpectTheFormWorks();
+}
+
+// A form freed inside a modal loop goes once the program is back in its event loop: after the
+// modal run when the program's own code opened it, after the click when a click handler did.
 TEST_F(VclDeferredReleaseTest, FreedInsideAModalLoop)
 {
     auto* dialog = new TForm(nullptr);
@@ -268,7 +398,8 @@ TEST_F(VclDeferredReleaseTest, FreedInsideAModalLoop)
         }
     });
     EXPECT_EQ(dialog->ShowModal(), mrOk);
-    EXPECT_EQ(destroyedInLoop, 1);
+    EXPECT_EQ(destroyedInLoop, 0);
+    EXPECT_TRUE(SpinUntil([this] { return destroyed == 1; }));
     dialog->Free();
 
     // Opened by a click: the freed form waits for the click to end.
@@ -301,7 +432,7 @@ TEST_F(VclDeferredReleaseTest, FreedInsideAModalLoop)
     };
     ASSERT_TRUE(Activate(form));
     QTest::mouseClick(button->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
-    SpinUntil([this] { return destroyed == 1; }, 1000);
+    SpinUntil([this] { return destroyed == 1; });
     EXPECT_EQ(destroyedInLoop, 0);
     EXPECT_EQ(destroyedAfterLoop, 0);
     EXPECT_EQ(destroyed, 1);
@@ -325,12 +456,12 @@ TEST_F(VclDeferredReleaseTest, AWindowFreedByAPaintThatThenOpensAModalBoxGoesAft
         doomed->Free();
         auto* box = new TForm(nullptr);
         box->SetBounds(60, 300, 200, 100);
-        QTimer::singleShot(30, [box] { box->SetModalResult(mrOk); });
+        const testmodal::TModalAnswer answer("the box the paint opens", [box] { box->SetModalResult(mrOk); });
         boxClosed = box->ShowModal() == mrOk;
         box->Free();
     };
     doomed->Show();
-    SpinUntil([&] { return destroyed == 1; }, 2000);
+    SpinUntil([&] { return destroyed == 1; });
     EXPECT_TRUE(boxClosed);
     EXPECT_EQ(destroyed, 1);
     ExpectTheFormWorks();
@@ -387,8 +518,8 @@ TEST_F(VclDeferredReleaseTest, AnOwnerFreedFromAModalLoopOfItsOwnedWindowLeavesT
         };
         QTest::mouseClick(button->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
         const int expected = ownedFreedToo ? 2 : 1;
-        SpinUntil([&] { return destroyed == expected; }, 1000);
-        SpinUntil([] { return false; }, 30);
+        SpinUntil([&] { return destroyed == expected; });
+        Settle();
         EXPECT_TRUE(clickEnded);
         EXPECT_EQ(destroyed, expected);
         box->Free();
@@ -415,7 +546,7 @@ TEST_F(VclDeferredReleaseTest, AnOwnerFreedFromAModalLoopOfItsOwnedWindowLeavesT
                 ++n;
         return n;
     };
-    EXPECT_TRUE(SpinUntil([&] { return detached() == 0; }, 1000));
+    EXPECT_TRUE(SpinUntil([&] { return detached() == 0; }));
     ExpectTheFormWorks();
 }
 
@@ -428,10 +559,10 @@ TEST_F(VclDeferredReleaseTest, ADragLosesItsSourceOrItsTarget)
         QPointer<QWidget> over = dynamic_cast<TWinControl*>(to)->Peer();
         for (int i = 1; i <= 4 && over; ++i) {
             QTest::mouseMove(over, QPoint(5 * i, 5 * i));
-            SpinUntil([] { return false; }, 5);
+            Settle();
         }
         QTest::mouseRelease(over ? over.data() : form->Peer(), Qt::LeftButton, {}, QPoint(20, 20));
-        SpinUntil([] { return false; }, 20);
+        Settle();
     };
     {
         SCOPED_TRACE("the target frees the source");

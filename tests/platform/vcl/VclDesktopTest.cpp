@@ -134,7 +134,7 @@ TEST_F(VclDesktopTest, APopupNeverTakesTheFocusAndClosesOnAPressElsewhere)
     HHOOK hook = vcl::SetWindowsHookEx(WH_MOUSE, &PopupCloser::Proc);
     auto reopen = [&] {
         popup->Show();
-        SpinUntil([] { return false; }, 30);
+        Settle();
         EXPECT_TRUE(popup->Peer()->isVisible());
         EXPECT_TRUE(a->Focused());
         EXPECT_TRUE(form->Active());
@@ -269,7 +269,7 @@ TEST_F(VclDesktopTest, EachFormIsActiveExactlyWhenItsWindowIsWhateverTheOrderOfT
                     forms[n]->Peer()->windowHandle()->requestActivate();
                 }
             }
-            SpinUntil([] { return false; }, 20);
+            Settle();
             TForm* active = nullptr;
             for (std::size_t n = 0; n < forms.size(); ++n) {
                 const bool qtActive = QApplication::activeWindow() == forms[n]->Peer();
@@ -531,7 +531,7 @@ TEST_F(VclHintTest, TheControlAndOnShowHintMayChangeOrRefuseTheHint)
     refuse = true;
     QTest::mouseMove(a->Peer(), QPoint(5, 5));
     SpinUntil([&] { return hintShows > 0; });
-    SpinUntil([] { return false; }, 30);
+    Settle();
     EXPECT_FALSE(HintShown());
     refuse = false;
     Application->OnShowHint = [](std::string& text, bool& canShow, THintInfo& info) {
@@ -551,6 +551,34 @@ TEST_F(VclHintTest, TheControlAndOnShowHintMayChangeOrRefuseTheHint)
     ASSERT_TRUE(SpinUntil([&] { return HintShown(); }));
     EXPECT_TRUE(SpinUntil([&] { return !HintShown(); }));
     Application->HintHidePause = 2500;
+}
+
+// A host that wants a fresh hint window frees the application's own from OnShowHint: the
+// application forgets it, the press that cancels the hint finds nothing gone, and the next hint
+// shows in a new window.
+TEST_F(VclHintTest, OnShowHintFreesTheHintWindowAndTheNextHintMakesANewOne)
+{
+    ASSERT_TRUE(Activate(form));
+    QTest::mouseMove(a->Peer(), QPoint(5, 5));
+    ASSERT_TRUE(SpinUntil([&] { return HintShown(); }));
+    bool freed = false;
+    Application->OnShowHint = [&freed](std::string&, bool&, THintInfo&) {
+        if (THintWindow* w = Application->HintWindow(); w && !freed) {
+            freed = true;
+            w->Free();
+        }
+    };
+    QTest::mouseMove(form->Peer(), QPoint(250, 150));
+    QTest::mouseMove(a->Peer(), QPoint(6, 6));
+    ASSERT_TRUE(SpinUntil([&] { return freed; }));
+    ASSERT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; }));   // the freed hint window has gone
+    QTest::mousePress(a->Peer(), Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_FALSE(HintShown());
+    QTest::mouseRelease(a->Peer(), Qt::LeftButton, {}, QPoint(6, 6));
+    QTest::mouseMove(form->Peer(), QPoint(250, 150));
+    QTest::mouseMove(a->Peer(), QPoint(5, 5));
+    ASSERT_TRUE(SpinUntil([&] { return HintShown(); }));
+    EXPECT_EQ(Application->HintWindow()->Caption(), "电表设置");
 }
 
 } // namespace

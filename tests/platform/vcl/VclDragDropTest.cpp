@@ -145,6 +145,72 @@ TEST_F(VclDragDropTest, TheDragImageFollowsThePointer)
     EXPECT_EQ(drops.size(), 1u);
 }
 
+// A window standing over another at the drop point takes the drop, in the order the window system
+// stacks them: a window the form owns (a tool window) stays over it when a press on the form
+// activates it, a window of its own goes under the form that press raises, and a window that stays
+// on top stays there. Only the point of the drop is covered; the drag starts where the form shows.
+TEST_F(VclDragDropTest, TheWindowStackedOnTopAtTheDropPointTakesTheDrop)
+{
+    class OverForm : public ProbeForm {
+    public:
+        using ProbeForm::ProbeForm;
+        TWinControl* owner = nullptr;
+        void CreateParams(TCreateParams& params) override
+        {
+            ProbeForm::CreateParams(params);
+            if (owner) {
+                params.ExStyle |= WS_EX_TOOLWINDOW;
+                params.WndParent = owner->Handle();
+            }
+        }
+    };
+    enum Over { Owned, Unowned, StaysOnTop };
+    struct Case {
+        const char* name;
+        Over over;
+        bool overTakesTheDrop;
+    };
+    const Case cases[] = {
+        {"a tool window the form owns", Owned, true},
+        {"a form of its own", Unowned, false},
+        {"a form that stays on top", StaysOnTop, true},
+    };
+    ASSERT_TRUE(Activate(form));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drops.clear();
+        auto* over = new OverForm(nullptr, "O");
+        if (c.over == Owned)
+            over->owner = form;
+        if (c.over == StaysOnTop)
+            over->FormStyle = fsStayOnTop;
+        std::vector<rtl::TObject*> overDrops;
+        auto* spot = new Spot(over);
+        spot->SetBounds(0, 0, 80, 60);
+        spot->SetParent(over);
+        spot->OnDragOver = [&](rtl::TObject*, rtl::TObject*, int, int, TDragState, bool& accept) { accept = true; };
+        spot->OnDragDrop = [&](rtl::TObject*, rtl::TObject* src, int, int) { overDrops.push_back(src); };
+        // Over the form's accepting spot, its left part and the source left free.
+        const TPoint target = ScreenOf(accepting, 20, 20);
+        over->SetBounds(target.X - 10, target.Y - 10, 80, 60);
+        over->Show();
+        ASSERT_TRUE(SpinUntil([&] { return over->Peer()->windowHandle() && over->Peer()->windowHandle()->isExposed(); }));
+        const TPoint local = over->ScreenToClient(target);
+        ASSERT_EQ(spot, over->ControlAtPos(local, false));
+        // The press activates the form again.
+        QTest::mousePress(source->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_TRUE(SpinUntil([&] { return form->Active(); }));
+        ASSERT_TRUE(source->Dragging());
+        const QPoint at = form->Peer()->mapFromGlobal(QPoint(target.X, target.Y));
+        QTest::mouseMove(form->Peer(), at);
+        QTest::mouseRelease(form->Peer(), Qt::LeftButton, {}, at);
+        EXPECT_FALSE(source->Dragging());
+        EXPECT_EQ(overDrops.size(), c.overTakesTheDrop ? 1u : 0u);
+        EXPECT_EQ(drops.size(), c.overTakesTheDrop ? 0u : 1u);
+        over->Free();
+    }
+}
+
 // A modal box opening while the button is held over a target that accepts (a timer's message)
 // takes the mouse, and the drag ends there without a drop. The release that follows, on the box,
 // drops nothing, and the box's own button answers the click that follows it.
@@ -159,17 +225,12 @@ TEST_F(VclDragDropTest, AModalBoxThatOpensInADragEndsItWithoutADrop)
     int answer = mrNone;
     QTimer::singleShot(0, qApp, [&] {
         TForm* box = CreateMessageDialog("电表已断开", mtInformation, TMsgDlgButtons{mbOK, mbCancel});
-        QTimer::singleShot(20, box->Peer(), [&, box] {
+        const testmodal::TModalAnswer answerBox("the box in the drag", [&, box] {
             draggingInBox = source->Dragging();
             QTest::mouseRelease(box->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
             for (int i = 0; i < box->ControlCount(); ++i)
                 if (auto* ok = dynamic_cast<TButton*>(box->Controls(i)); ok && ok->ModalResult == mrOk)
                     QTest::mouseClick(ok->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
-        });
-        const vcl::Alive alive(box);
-        QTimer::singleShot(1000, qApp, [alive, box] {
-            if (alive)
-                box->SetModalResult(mrAbort);   // the click never reached it: the test fails, not hangs
         });
         answer = ShowMessageDialog(box);
     });
@@ -206,7 +267,7 @@ TEST_F(VclDragDropTest, ABoxInTheDragsStartThatTookTheReleaseEndsTheDrag)
             return;
         asked = true;
         TForm* box = CreateMessageDialog("拖到哪里?", mtConfirmation, TMsgDlgButtons{mbOK});
-        QTimer::singleShot(20, box->Peer(), [&, box] {
+        const testmodal::TModalAnswer answer("the box in the drag's start", [&, box] {
             QTest::mouseRelease(window, Qt::LeftButton, {}, at(source, 8, 8));
             box->SetModalResult(mrOk);
         });
@@ -228,7 +289,7 @@ TEST_F(VclDragDropTest, ABoxInTheDragsStartThatTookTheReleaseEndsTheDrag)
         QTest::mouseMove(window, at(accepting, 5, 5));
         QTest::mouseClick(window, Qt::LeftButton, {}, at(accepting, 5, 5));
         EXPECT_TRUE(drops.empty());
-        QTest::qWait(500);   // the next press is no double click
+        vcl::input::ResetClickCount();   // the next press is no double click
     }
 }
 

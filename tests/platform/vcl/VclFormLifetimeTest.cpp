@@ -96,7 +96,7 @@ TEST_F(VclFormLifetimeTest, DeletingAShownFormAloneOrHiddenAgainIsSafe)
         for (int i = 0; i < Screen->FormCount(); ++i)
             EXPECT_NE(Screen->Forms(i), doomed);
         EXPECT_EQ(GetFocus(), nullptr) << hideFirst;
-        SpinUntil([] { return false; }, 20);
+        Settle();
     }
 }
 
@@ -109,7 +109,7 @@ TEST_F(VclFormLifetimeTest, DeletingAnInactiveShownFormKeepsTheActiveOne)
     delete doomed;
     EXPECT_EQ(Screen->ActiveForm(), other);
     EXPECT_EQ(GetFocus(), otherEdit->Handle());
-    SpinUntil([] { return false; }, 20);
+    Settle();
     EXPECT_TRUE(other->Active());
     QTest::keyClicks(otherEdit->Peer(), "q");
     EXPECT_EQ(otherEdit->Text(), "q");
@@ -150,13 +150,8 @@ TEST_F(VclFormLifetimeTest, DeletingAModalFormEndsItsModalLoop)
     button->SetParent(form);
     button->SetBounds(10, 10, 80, 24);
     button->OnClick = [form](rtl::TObject*) { delete form; };
-    QTimer::singleShot(0, [&] {
-        SpinUntil([&] { return !other->Enabled(); });
+    const testmodal::TModalAnswer answer("the modal form deleted from its button", [&] {
         QTest::mouseClick(button->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
-    });
-    QTimer::singleShot(3000, [&] {
-        if (Application->ModalLevel() > 0)
-            form->SetModalResult(mrAbort);
     });
     EXPECT_EQ(form->ShowModal(), mrCancel);
     EXPECT_TRUE(other->Enabled());
@@ -166,8 +161,8 @@ TEST_F(VclFormLifetimeTest, DeletingAModalFormEndsItsModalLoop)
 }
 
 // ShowModal called outside any dispatch (a program's start, a test): a handler of the form's own
-// steps frees it (its showing, the close's query, its hiding); the loop ends on a whole form and
-// the other form takes the keys again.
+// steps frees it (its showing, the close's query, its hiding); the loop ends on a whole form, which
+// goes once the program is back in its event loop, and the other form takes the keys again.
 TEST_F(VclFormLifetimeTest, AModalFormFreedByItsShowCloseOrHideHandlerEndsItsLoop)
 {
     enum class By { Show, CloseQuery, Hide };
@@ -187,15 +182,15 @@ TEST_F(VclFormLifetimeTest, AModalFormFreedByItsShowCloseOrHideHandlerEndsItsLoo
         case By::CloseQuery: form->OnCloseQuery = [form](rtl::TObject*, bool&) { form->Free(); }; break;
         case By::Hide: form->OnHide = [form](rtl::TObject*) { form->Free(); }; break;
         }
-        // The timer may fire after this case ended (a form freed by OnShow ends the loop at
-        // once): it holds its own watch of the form, not this case's.
-        QTimer::singleShot(50, [alive, form] {
+        // A form freed by OnShow ends the loop at once, before it stands.
+        testmodal::TModalAnswer answer("the modal form", [alive, form] {
             if (alive)
                 form->SetModalResult(mrOk);
         });
+        answer.MayEndFirst();
         EXPECT_EQ(form->ShowModal(), c.result);
         EXPECT_FALSE(alive);
-        EXPECT_EQ(rtl::PendingFreeCount(), 0);
+        EXPECT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; }));
         EXPECT_TRUE(other->Enabled());
         ASSERT_TRUE(Activate(other));
         otherEdit->SetFocus();

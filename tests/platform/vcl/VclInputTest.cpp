@@ -252,20 +252,19 @@ TEST_F(VclInputTest, ModalLoopEndsOnModalResultUnlessTheCloseQueryRefuses)
     auto* dialog = new ProbeForm(nullptr, "D");
     int queries = 0;
     dialog->OnCloseQuery = [&](rtl::TObject*, bool& canClose) { canClose = ++queries > 1; };
-    QObject timers; // the timers die with the test, never after the dialog
-    dialog->OnShow = [&](rtl::TObject*) {
-        // The first result is refused by the close query, the second accepted.
-        QTimer::singleShot(10, &timers, [dialog] { dialog->SetModalResult(mrOk); });
-        QTimer::singleShot(40, &timers, [dialog] { dialog->SetModalResult(mrYes); });
-        QTimer::singleShot(3000, &timers, [dialog] { dialog->SetModalResult(mrAbort); }); // never hang
-    };
     bool formEnabledInside = true;
     dialog->OnCloseQuery = [&](rtl::TObject*, bool& canClose) {
         formEnabledInside = form->Enabled();
         canClose = ++queries > 1;
     };
     TheRecorder().Take();
-    EXPECT_EQ(dialog->ShowModal(), mrYes);
+    {
+        // The first result is refused by the close query, the second accepted.
+        testmodal::TModalAnswer answer("the dialog whose close query refuses once");
+        answer.Then([dialog] { dialog->SetModalResult(mrOk); })
+            .Then([dialog] { dialog->SetModalResult(mrYes); }, [&] { return queries == 1; });
+        EXPECT_EQ(dialog->ShowModal(), mrYes);
+    }
     EXPECT_EQ(queries, 2);
     EXPECT_FALSE(formEnabledInside);
     EXPECT_TRUE(form->Enabled());
@@ -280,7 +279,6 @@ TEST_F(VclInputTest, ModalLoopEndsOnModalResultUnlessTheCloseQueryRefuses)
     }), log.end());
     EXPECT_EQ(log, (Log{{"D", WM_CREATE}, {"D", WM_SHOWWINDOW}, {"D", WM_ACTIVATE}, {"D", WM_SHOWWINDOW}, {"D", WM_ACTIVATE}}));
     // A modal form cannot be shown modally again while visible.
-    dialog->OnShow = nullptr;
     dialog->Show();
     EXPECT_THROW(dialog->ShowModal(), rtl::EInvalidOperation);
     dialog->Free();
@@ -330,18 +328,10 @@ TEST_F(VclInputTest, AShownFormFocusesItsActiveControlElseItsFirstInTabOrder)
             });
         };
         if (c.modal) {
-            QObject timers;
-            QTimer poll;
-            poll.setInterval(10);
-            QObject::connect(&poll, &QTimer::timeout, &timers, [&] {
-                if (!dialog->Active())
-                    return;
-                poll.stop();
+            const testmodal::TModalAnswer answer("the dialog shown modally", [&] {
                 vcl::GuardQtEntry(dialog, [&] { probe(); });
                 dialog->SetModalResult(mrOk);
             });
-            poll.start();
-            QTimer::singleShot(3000, &timers, [dialog] { dialog->SetModalResult(mrAbort); });   // never hang
             EXPECT_EQ(dialog->ShowModal(), mrOk);
         } else {
             ASSERT_TRUE(Activate(dialog));
@@ -359,8 +349,7 @@ TEST_F(VclInputTest, ShowModalCancelsTheCaptureFirst)
     vcl::input::InjectMouse(WM_LBUTTONDOWN, ScreenOf(a, 5, 5), MK_LBUTTON);
     ASSERT_EQ(GetCapture(), a->Handle());
     auto* dialog = new TForm(nullptr);
-    QObject timers;
-    dialog->OnShow = [&](rtl::TObject*) { QTimer::singleShot(0, &timers, [dialog] { dialog->Close(); }); };
+    const testmodal::TModalAnswer answer("the dialog", [dialog] { dialog->Close(); });
     TheRecorder().Take();
     EXPECT_EQ(dialog->ShowModal(), mrCancel);
     auto log = TheRecorder().Take();
@@ -389,14 +378,13 @@ TEST_F(VclInputTest, ACaptureTakenAfterAQtDialogThatTookTheReleaseEnds)
     Release release = Release::WhereItWasPressed;
     a->OnMouseDown = [&](rtl::TObject*, TMouseButton, TShiftState, int, int) {
         QMessageBox box(QMessageBox::Information, "电表", "电表已断开", QMessageBox::Ok, form->Peer());
-        QTimer::singleShot(20, &box, [&] {
+        const testmodal::TModalAnswer answer("Qt's box in the press", [&] {
             if (release == Release::WhereItWasPressed)
                 QTest::mouseRelease(window, Qt::LeftButton, {}, at(a));
             else if (release == Release::OnTheDialog)
                 QTest::mouseRelease(box.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
             QTest::keyClick(&box, Qt::Key_Escape);
         });
-        QTimer::singleShot(1000, &box, [&] { box.done(0); });   // never hang
         box.exec();
         a->SetMouseCapture(true);
     };
@@ -454,16 +442,15 @@ TEST_F(VclInputTest, SeededBoxesInPressesLeaveTheMouseFree)
         shown = true;
         if (road.qtBox) {
             QMessageBox box(QMessageBox::Warning, "电表", "串口已断开", QMessageBox::Ok, form->Peer());
-            QTimer::singleShot(10, &box, [&] {
+            const testmodal::TModalAnswer answer("Qt's box", [&] {
                 release(box.windowHandle());
                 QTest::keyClick(&box, Qt::Key_Escape);
             });
-            QTimer::singleShot(1000, &box, [&] { box.done(0); });   // never hang
             box.exec();
             return;
         }
         TForm* box = CreateMessageDialog("串口已断开", mtWarning, TMsgDlgButtons{mbOK});
-        QTimer::singleShot(10, box->Peer(), [&, box] {
+        const testmodal::TModalAnswer answer("our box", [&, box] {
             release(box->Peer()->windowHandle());
             box->SetModalResult(mrOk);
         });
@@ -541,14 +528,13 @@ TEST_F(VclInputTest, AReleaseOurWindowsNeverSawLeavesNoButtonHeld)
         bool shown = false;
         QTimer::singleShot(0, qApp, [&] {
             QMessageBox box(QMessageBox::Warning, "电表", "串口已断开", QMessageBox::Ok, form->Peer());
-            QTimer::singleShot(20, &box, [&] {
+            const testmodal::TModalAnswer answer("Qt's box while the button is held", [&] {
                 if (onTheDialog)
                     QTest::mouseRelease(box.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
                 else
                     QTest::mouseRelease(window, Qt::LeftButton, {}, at(window, a));
                 QTest::keyClick(&box, Qt::Key_Escape);
             });
-            QTimer::singleShot(1000, &box, [&] { box.done(0); });   // never hang
             box.exec();
             shown = true;
         });
@@ -564,7 +550,7 @@ TEST_F(VclInputTest, AReleaseOurWindowsNeverSawLeavesNoButtonHeld)
         ASSERT_TRUE(Activate(over));
         const TPoint s = ScreenOf(c, 5, 5);
         QTest::mousePress(over->Peer()->windowHandle(), Qt::LeftButton, {}, at(over->Peer()->windowHandle(), c));
-        SpinUntil([] { return false; }, 20);
+        Settle();
         QTest::mouseRelease(window, Qt::LeftButton, {}, window->mapFromGlobal(QPoint(s.X, s.Y)));
     };
     const char* roads[] = {"released on a Qt dialog", "released where pressed under a Qt dialog",
@@ -605,7 +591,7 @@ TEST_F(VclInputTest, AButtonHeldStaysHeldThroughWhatComesDuringTheHold)
              QTest::keyRelease(a->Peer(), Qt::Key_Shift);
          }},
         {"Ctrl+C typed to the window", [&] { QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier); }},
-        {"a timer's tick", [&] { SpinUntil([] { return false; }, 30); }},
+        {"a timer's tick", [&] { Settle(); }},
         {"a move sent to the widget", [&] { QTest::mouseMove(a->Peer(), QPoint(20, 8)); }},
         {"a move sent to the window", [&] { QTest::mouseMove(window, at + QPoint(40, 3)); }},
         {"a move over another window", [&] { QTest::mouseMove(other->Peer()->windowHandle(), QPoint(10, 10)); }},
@@ -646,26 +632,19 @@ TEST_F(VclInputTest, AModalFormThatGoesGivesTheActivationBackToTheFormItOpenedFr
         auto* dialog = new ProbeForm(nullptr, "D");
         dialog->SetBounds(150, 150, 120, 80);
         const vcl::Alive dialogAlive(dialog);
-        QObject timers;
-        dialog->OnShow = [&](rtl::TObject*) {
-            QTimer::singleShot(10, &timers, [dialog, end] {
-                if (end == End::Result)
-                    dialog->SetModalResult(mrOk);
-                else if (end == End::Closed)
-                    dialog->Close();
-                else
-                    dialog->Free();
-            });
-            QTimer::singleShot(3000, &timers, [dialog, dialogAlive] {   // never hang
-                if (dialogAlive)
-                    dialog->SetModalResult(mrAbort);
-            });
-        };
+        const testmodal::TModalAnswer answer("the dialog", [dialog, end] {
+            if (end == End::Result)
+                dialog->SetModalResult(mrOk);
+            else if (end == End::Closed)
+                dialog->Close();
+            else
+                dialog->Free();
+        });
         dialog->ShowModal();
         if (dialogAlive)
             dialog->Free();
-        EXPECT_TRUE(SpinUntil([&] { return form->Active(); }, 1000));
-        SpinUntil([] { return false; }, 30);
+        EXPECT_TRUE(SpinUntil([&] { return form->Active(); }));
+        Settle();
         EXPECT_TRUE(form->Active());
         EXPECT_FALSE(other->Active());
         EXPECT_TRUE(b->Focused());
@@ -693,7 +672,7 @@ TEST_F(VclInputTest, AModalRunEndedByAnExceptionLeavesNothingOfItBehind)
         a->SetFocus();
         auto* dialog = new ProbeForm(nullptr, "D");
         dialog->SetBounds(150, 150, 120, 80);
-        QObject timers;
+        std::unique_ptr<testmodal::TModalAnswer> answer;   // each run's own
         bool armed = false;
         auto refuse = [&](Raise at) {
             if (armed && raise == at) {
@@ -707,29 +686,31 @@ TEST_F(VclInputTest, AModalRunEndedByAnExceptionLeavesNothingOfItBehind)
             if (m.Msg == WM_KILLFOCUS)
                 refuse(Raise::FocusLeaving);
         };
-        dialog->OnShow = [&](rtl::TObject*) {
-            refuse(Raise::Showing);
-            QTimer::singleShot(10, &timers, [dialog] { dialog->SetModalResult(mrOk); });
-            QTimer::singleShot(3000, &timers, [dialog] { dialog->SetModalResult(mrAbort); });   // never hang
+        dialog->OnShow = [&](rtl::TObject*) { refuse(Raise::Showing); };
+        const auto arm = [&] {
+            answer.reset(new testmodal::TModalAnswer("the dialog", [dialog] { dialog->SetModalResult(mrOk); }));
+            answer->MayEndFirst();   // a refusal may end the run first
         };
         dialog->OnCloseQuery = [&](rtl::TObject*, bool&) { refuse(Raise::CloseQuery); };
         // Enter in the focused control opens the dialog.
         a->OnKeyDown = [&](rtl::TObject*, std::uint16_t& key, TShiftState) {
             if (key == VK_RETURN) {
                 armed = true;
+                arm();
                 dialog->ShowModal();
             }
         };
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        testkeys::Key(Qt::Key_Return);
         a->OnKeyDown = nullptr;
         EXPECT_EQ(caught, std::vector<std::string>{"refused"});
         EXPECT_EQ(Application->ModalLevel(), 0);
         EXPECT_TRUE(form->Enabled());
         EXPECT_FALSE(dialog->Visible());
         EXPECT_FALSE(dialog->FormState.Contains(fsModal));
-        EXPECT_TRUE(SpinUntil([&] { return form->Active(); }, 1000));
+        EXPECT_TRUE(SpinUntil([&] { return form->Active(); }));
         EXPECT_TRUE(a->Focused());
-        EXPECT_EQ(FirstKeyDownTo([] { QTest::keyClicks(nullptr, "x"); }), "A");
+        EXPECT_EQ(FirstKeyDownTo([] { testkeys::TypeToTarget("x"); }), "A");
+        arm();
         EXPECT_EQ(dialog->ShowModal(), mrOk);
         EXPECT_EQ(Application->ModalLevel(), 0);
         EXPECT_TRUE(form->Enabled());
@@ -766,7 +747,7 @@ TEST_F(VclInputTest, EveryHandlerOfAModalRunThatRaisesLeavesNothingOfItBehind)
         auto* dialog = new ProbeForm(nullptr, "D");
         dialog->SetBounds(150, 150, 120, 80);
         const vcl::Alive dialogAlive(dialog);
-        QObject timers;
+        std::unique_ptr<testmodal::TModalAnswer> answer;   // each run's own
         bool armed = false;
         auto refuse = [&](Raise at) {
             if (armed && raise == at) {
@@ -780,10 +761,12 @@ TEST_F(VclInputTest, EveryHandlerOfAModalRunThatRaisesLeavesNothingOfItBehind)
             if (armed && raise == Raise::DialogFreedByTheRaisingShow)
                 dialog->Free();
             refuse(Raise::DialogFreedByTheRaisingShow);
-            QTimer::singleShot(20, &timers, [dialog] { dialog->SetModalResult(mrOk); });
-            QTimer::singleShot(3000, &timers, [dialog] { dialog->SetModalResult(mrAbort); });   // never hang
+        };
+        const auto arm = [&] {
+            answer.reset(new testmodal::TModalAnswer("the dialog"));
+            answer->MayEndFirst();   // a handler that raises may end the run first
             if (armed && raise == Raise::NestedRunRaises) {
-                QTimer::singleShot(5, &timers, [&] {
+                answer->Then([&] {
                     auto* inner = new ProbeForm(nullptr, "I");
                     inner->SetBounds(170, 170, 80, 60);
                     inner->OnShow = [&](rtl::TObject*) { refuse(Raise::NestedRunRaises); };
@@ -796,6 +779,7 @@ TEST_F(VclInputTest, EveryHandlerOfAModalRunThatRaisesLeavesNothingOfItBehind)
                     inner->Free();
                 });
             }
+            answer->Then([dialog] { dialog->SetModalResult(mrOk); });
         };
         dialog->OnHide = [&](rtl::TObject*) {
             refuse(Raise::DialogHidesOnAResult);
@@ -821,12 +805,13 @@ TEST_F(VclInputTest, EveryHandlerOfAModalRunThatRaisesLeavesNothingOfItBehind)
         a->OnKeyDown = [&](rtl::TObject*, std::uint16_t& key, TShiftState) {
             if (key == VK_RETURN) {
                 armed = true;
+                arm();
                 dialog->ShowModal();
             }
         };
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        testkeys::Key(Qt::Key_Return);
         a->OnKeyDown = nullptr;
-        SpinUntil([] { return false; }, 50);
+        Settle();
         EXPECT_FALSE(armed);
         if (raise == Raise::DialogHidesAsTheRunIsAbandoned) {
             EXPECT_EQ(caught, std::vector<std::string>{"query refused"});
@@ -835,24 +820,25 @@ TEST_F(VclInputTest, EveryHandlerOfAModalRunThatRaisesLeavesNothingOfItBehind)
         }
         EXPECT_EQ(Application->ModalLevel(), 0);
         EXPECT_TRUE(form->Enabled());
-        EXPECT_TRUE(SpinUntil([&] { return form->Active(); }, 1000));
+        EXPECT_TRUE(SpinUntil([&] { return form->Active(); }));
         EXPECT_EQ(QApplication::activeWindow(), form->Peer());
         EXPECT_TRUE(a->Focused());
-        EXPECT_EQ(FirstKeyDownTo([] { QTest::keyClicks(nullptr, "x"); }), "A");
+        EXPECT_EQ(FirstKeyDownTo([] { testkeys::TypeToTarget("x"); }), "A");
         form->OnActivate = nullptr;
         form->OnDeactivate = nullptr;
         if (raise == Raise::DialogReleasedByTheRaisingQuery) {
-            EXPECT_TRUE(SpinUntil([&] { return !dialogAlive; }, 1000));
+            EXPECT_TRUE(SpinUntil([&] { return !dialogAlive; }));
         }
         if (!dialogAlive)
             continue;
         EXPECT_FALSE(dialog->Visible());
         EXPECT_FALSE(dialog->Peer() && dialog->Peer()->isVisible());
         EXPECT_FALSE(dialog->FormState.Contains(fsModal));
+        arm();
         EXPECT_EQ(dialog->ShowModal(), mrOk);
         EXPECT_EQ(Application->ModalLevel(), 0);
         EXPECT_TRUE(form->Enabled());
-        EXPECT_TRUE(SpinUntil([&] { return form->Active(); }, 1000));
+        EXPECT_TRUE(SpinUntil([&] { return form->Active(); }));
         dialog->Free();
     }
 }

@@ -214,19 +214,20 @@ TEST_F(VclKeyboardRulesTest, MenuKeyAndShiftF10OpenTheEditsMenu)
     // The window system's menu shows the same items.
     SetMenuPresenter(old);
     QStringList texts;
-    QObject timers;
-    QTimer::singleShot(50, &timers, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+    testmodal::TModalAnswer answer("the window system's menu");
+    answer
+        .Loop([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+              [] {
+                  if (QWidget* w = QApplication::activePopupWidget())
+                      w->close();
+              })
+        .Then([&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             for (QAction* a : menu->actions())
                 texts << a->text();
             SavePicture(menu->grab().toImage(), "edit-menu.png", 2);
             menu->close();
-        }
-    });
-    QTimer::singleShot(2000, &timers, [] {
-        if (QWidget* w = QApplication::activePopupWidget())
-            w->close();
-    });
+        });
     Key(Qt::Key_Menu);
     EXPECT_EQ(texts, (QStringList{"撤消(&U)", "", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除(&D)", "", "全选(&A)"}));
 }
@@ -269,7 +270,7 @@ TEST_F(VclKeyboardRulesTest, AControlThatLeftItsFormIsNoLongerItsActiveControl)
         }
         lone->Free();
         lender->Free();
-        SpinUntil([] { return false; }, 10);
+        Settle();
     }
 }
 

@@ -146,7 +146,7 @@ TEST_F(VclListBoxTest, TypedAndCommittedTextSelectsTheItemItBegins)
     int clicks = 0;
     list->OnClick = [&](rtl::TObject*) { ++clicks; };
     list->SetFocus();
-    ASSERT_TRUE(SpinUntil([&] { return list->Focused(); }, 500));
+    ASSERT_TRUE(SpinUntil([&] { return list->Focused(); }));
     auto type = [&](const QString& s) {
         for (QChar c : s)
             QTest::sendKeyEvent(QTest::Click, list->Peer(), Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);

@@ -242,7 +242,8 @@ TEST_F(VclMessageTest, TimerTicksStopWhenTheTimerIsFreedInItsOwnHandler)
         if (++ticks == 2)
             timer->Free();
     });
-    SpinUntil([] { return false; }, 150);
+    ASSERT_TRUE(SpinUntil([&] { return ticks >= 2; }));
+    testwait::TimerTicks(std::chrono::milliseconds(5), 6);   // a timer still running would tick meanwhile
     EXPECT_EQ(ticks, 2);
 }
 
@@ -253,7 +254,7 @@ TEST_F(VclMessageTest, TimerRunsOnlyWithHandlerAndEnabled)
     timer->SetInterval(5);
     timer->SetEnabled(false);
     timer->SetOnTimer([&](rtl::TObject*) { ++ticks; });
-    SpinUntil([] { return false; }, 40);
+    testwait::TimerTicks(std::chrono::milliseconds(5), 6);   // it would have ticked meanwhile
     EXPECT_EQ(ticks, 0);
     timer->SetEnabled(true);
     EXPECT_TRUE(SpinUntil([&] { return ticks >= 2; }));

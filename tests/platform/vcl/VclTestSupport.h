@@ -8,7 +8,10 @@
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/Peer.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/common/FocusKeys.h"
+#include "tests/common/ModalAnswer.h"
 #include "tests/common/TestPictures.h"
+#include "tests/common/Waits.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,23 +36,6 @@ inline void EnsureVclApp()
     static char name[] = "platform_tests";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
-}
-
-// Spins Qt and our FIFO until `done` or `ms` passed; true when done held.
-inline bool SpinUntil(const std::function<bool()>& done, int ms = 2000)
-{
-    QElapsedTimer t;
-    t.start();
-    for (;;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        // Outside a running event loop Qt keeps deferred deletions until asked.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        vcl::DrainPostedMessages();
-        if (done())
-            return true;
-        if (t.elapsed() > ms)
-            return false;
-    }
 }
 
 struct Recorded {
@@ -153,7 +139,7 @@ public:
         Application->OnException = nullptr;
         ReleaseCapture();
         vcl::SetSystemFacade(std::move(old_));
-        SpinUntil([] { return false; }, 10);
+        Settle();
     }
     vcl::FixedSystemFacade& Fixed() { return static_cast<vcl::FixedSystemFacade&>(vcl::System()); }
     std::vector<std::string> shown;
@@ -178,8 +164,8 @@ inline bool Activate(TCustomForm* form)
     // focuses the windows it maps) after this request: asked again until its focus stays here.
     const auto held = [&] { return form->Active() && QGuiApplication::focusWindow() == w->windowHandle(); };
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (SpinUntil(held, 500)) {
-            SpinUntil([] { return false; }, 50);
+        if (testwait::SpinAtMost(held, testwait::kWindowManagerAnswer)) {
+            Settle();
             if (held())
                 return true;
         }
@@ -249,7 +235,7 @@ inline TForm* ShowAnotherFormWithAField(TEdit*& field)
 inline std::string TypedInto(TEdit* field, const char* text = "k")
 {
     field->SetText("");
-    QTest::keyClicks(nullptr, text);
+    testkeys::TypeToTarget(text);
     return field->Text();
 }
 

@@ -399,7 +399,7 @@ TEST_F(CxContainerTest, KeysReachTheContainerFirst)
     vcl::input::InjectKey('A', false);
     vcl::input::InjectKey('B', true);
     vcl::input::InjectKey('B', false);
-    SpinUntil([] { return vcl::PendingMessageCount() == 0; }, 200);
+    SpinUntil([] { return vcl::PendingMessageCount() == 0; });
     EXPECT_EQ(seen, (std::vector<std::string>{"container key 65", "container key 66"}));
     EXPECT_EQ(inner->log, (std::vector<std::string>{"inner enter", "inner key 65", "inner char 97"}));
     // Key messages sent to the container itself go on to the inner control.
@@ -548,14 +548,15 @@ TEST_F(CxContainerTest, TheInnerControlOutlivesItsContainer)
     c->SetFocus();
     ASSERT_TRUE(edit->Focused());
     // A key handler of the container that frees it: the edit control's window goes with its
-    // parent's (so the key types nothing), and nothing touches the freed container.
+    // parent's (so the key types nothing), and nothing touches the freed container, which goes
+    // once the loop turns and leaves the edit without a parent.
     c->OnKeyPress = [&](TObject*, char16_t&) {
         c->Free();
         c = nullptr;
     };
     SendKey(edit->Box()->Widget(), Qt::Key_A, "a");
     EXPECT_EQ(c, nullptr);
-    EXPECT_EQ(edit->Parent(), nullptr);
+    EXPECT_TRUE(SpinUntil([edit] { return edit->Parent() == nullptr; }));
     edit->SetParent(form);
     edit->SetFocus();
     SendKey(edit->Box()->Widget(), Qt::Key_B, "b");

@@ -239,23 +239,25 @@ TEST_F(CxControlScrollTest, MiddleClickPansUntilTheNextClick)
     int scrollsWhilePanning = 0;
     TRect anchorBounds;
     bool anchorShown = false;
-    // Timers die with the test: a late one must not reach a later test (or dead locals).
-    QObject timers;
-    QTimer::singleShot(20, &timers, [&] {
-        if (TWinControl* anchor = c->PanningAnchorWindow()) {
-            anchorBounds = anchor->BoundsRect();
-            anchorShown = anchor->Peer() && anchor->Peer()->isVisible() && anchor->Peer()->windowType() == Qt::ToolTip;
-        }
-        // Release without moving: panning goes on hands-free.
-        vcl::input::InjectMouse(WM_MBUTTONUP, at, 0);
-        stillPanningAfterRelease = c->ScrollingContent();
-        vcl::input::InjectMouse(WM_MOUSEMOVE, {at.X, at.Y + 100}, 0);
-    });
-    QTimer::singleShot(200, &timers, [&] {
-        scrollsWhilePanning = int(c->scrolls.size());
-        vcl::input::InjectMouse(WM_LBUTTONDOWN, {at.X, at.Y + 100}, MK_LBUTTON);
-    });
-    QTimer::singleShot(2000, &timers, [] { ReleaseCapture(); }); // bounds the test
+    testmodal::TModalAnswer answer("the panning's loop");
+    answer.Loop([this] { return c->ScrollingContent(); }, [] { ReleaseCapture(); })
+        .Then([&] {
+            if (TWinControl* anchor = c->PanningAnchorWindow()) {
+                anchorBounds = anchor->BoundsRect();
+                anchorShown = anchor->Peer() && anchor->Peer()->isVisible() && anchor->Peer()->windowType() == Qt::ToolTip;
+            }
+            // Release without moving: panning goes on hands-free.
+            vcl::input::InjectMouse(WM_MBUTTONUP, at, 0);
+            stillPanningAfterRelease = c->ScrollingContent();
+            vcl::input::InjectMouse(WM_MOUSEMOVE, {at.X, at.Y + 100}, 0);
+        })
+        // Once the pointer below the anchor scrolled the content, a click ends the panning.
+        .Then(
+            [&] {
+                scrollsWhilePanning = int(c->scrolls.size());
+                vcl::input::InjectMouse(WM_LBUTTONDOWN, {at.X, at.Y + 100}, MK_LBUTTON);
+            },
+            [this] { return !c->scrolls.empty(); });
     vcl::input::InjectMouse(WM_MBUTTONDOWN, at, MK_MBUTTON);
     EXPECT_TRUE(stillPanningAfterRelease);
     // The anchor marked the starting point while panning ran.

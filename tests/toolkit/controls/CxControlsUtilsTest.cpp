@@ -98,11 +98,11 @@ TEST_F(ControlBaseTest, HintWindowStaysOnTheWorkAreaAndAnimatesOnlyShortHints)
 namespace {
 TcxDragDetect DetectWith(TControl* c, std::function<void()> input)
 {
-    // Timers die with the call: a late one must not end a later test's capture.
-    QObject timers;
-    QTimer::singleShot(20, &timers, input);
-    QTimer::singleShot(1500, &timers, [] { ReleaseCapture(); }); // bounds the wait if the input went astray
-    return DragDetect(static_cast<TWinControl*>(c)->Handle());
+    // The input comes once the detection's loop holds the mouse.
+    const HWND wnd = static_cast<TWinControl*>(c)->Handle();
+    testmodal::TModalAnswer answer("the drag detection's loop");
+    answer.Loop([wnd] { return GetCapture() == wnd; }, [] { ReleaseCapture(); }).Then(input);
+    return DragDetect(wnd);
 }
 } // namespace
 
@@ -140,22 +140,14 @@ TEST_F(ControlBaseTest, MessageDialogAnswersWithTheButtonPressed)
     for (const Case& c : {Case{TMsgDlgButtons{mbOK, mbCancel}, Qt::Key_Return, "\r", mrOk},
                           Case{TMsgDlgButtons{mbYes, mbNo}, Qt::Key_Escape, "\x1b", mrNo}}) {
         std::string caption;
-        QObject timers;
-        // Once the dialog is up, a real key to whatever Qt widget has the focus.
-        QTimer::singleShot(20, &timers, [&] {
-            TCustomForm* dialog = nullptr;
-            for (int i = 0; i < Screen->CustomFormCount(); ++i)
-                if (Screen->CustomForms(i)->FormState.Contains(fsModal))
-                    dialog = Screen->CustomForms(i);
-            if (!dialog || !Activate(dialog))
-                return;
+        // Once the dialog stands, a real key to the control that has the focus.
+        const testmodal::TModalAnswer answer("the message dialog", [&] {
+            TCustomForm* dialog = Screen->ActiveCustomForm();
+            ASSERT_TRUE(dialog && dialog->FormState.Contains(fsModal));
             caption = dialog->Caption();
-            if (TWinControl* focused = FindControl(GetFocus()))
-                QTest::sendKeyEvent(QTest::Click, focused->Peer(), c.key, QString(c.text), Qt::NoModifier);
-        });
-        QTimer::singleShot(3000, &timers, [] {
-            if (TCustomForm* f = Screen->ActiveCustomForm())
-                f->SetModalResult(mrAbort); // never hang
+            TWinControl* focused = FindControl(GetFocus());
+            ASSERT_NE(focused, nullptr) << "no control of the dialog has the focus";
+            QTest::sendKeyEvent(QTest::Click, focused->Peer(), c.key, QString(c.text), Qt::NoModifier);
         });
         EXPECT_EQ(cxMessageDlg("Delete the row?", "Rows", mtConfirmation, c.buttons, 0), c.result);
         EXPECT_EQ(caption, "Rows");
@@ -196,18 +188,18 @@ TEST_F(ControlBaseTest, PopupMenuHeightIsTheShownMenusHeight)
     }
     menu.Items()->Items(1)->Visible = false;
     int shown = -1;
-    QObject timers;
-    QTimer::singleShot(50, &timers, [&] {
-        if (QWidget* popup = QApplication::activePopupWidget()) {
+    testmodal::TModalAnswer answer("the popup menu");
+    answer.Loop([] { return QApplication::activePopupWidget() != nullptr; },
+                [] {
+                    if (QWidget* popup = QApplication::activePopupWidget())
+                        popup->close();
+                })
+        .Then([&] {
+            QWidget* popup = QApplication::activePopupWidget();
             shown = popup->height();
             SavePicture(popup->grab().toImage(), "popup-menu.png", 2);
             popup->close();
-        }
-    });
-    QTimer::singleShot(2000, &timers, [] {
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-    });
+        });
     menu.Popup(100, 100);
     ASSERT_GT(shown, 0);
     EXPECT_EQ(GetPopupMenuHeight(&menu), shown);

@@ -20,7 +20,7 @@ TEST_F(CxTimerTest, RunsOnlyWithHandlerAndIgnoresZeroInterval)
     t->SetEnabled(false);
     EXPECT_FALSE(t->TimerOn());
     const int seen = ticks;
-    SpinUntil([] { return false; }, 40);
+    Settle();
     EXPECT_EQ(ticks, seen);
 }
 
@@ -65,11 +65,11 @@ TEST_F(CxTimerTest, TrackingTellsTheCallerWhenThePointerLeavesTheRectangle)
     BeginMouseTracking(c, {0, 0, 20, 20}, &caller);
     BeginMouseTracking(c, {0, 0, 50, 50}, &caller); // already tracked: ignored
     EXPECT_TRUE(IsMouseTracking(&caller));
-    SpinUntil([] { return false; }, 30);
+    Settle();
     EXPECT_EQ(caller.leaves, 0);
     // Out of the rectangle but still over the control: the caller hears it, the control not.
     Fixed().SetCursorPos(c->ClientToScreen({30, 30}));
-    EXPECT_TRUE(SpinUntil([&] { return caller.leaves == 1; }, 500));
+    EXPECT_TRUE(SpinUntil([&] { return caller.leaves == 1; }));
     EXPECT_FALSE(IsMouseTracking(&caller));
     EXPECT_EQ(controlLeaves, 0);
 }
@@ -87,7 +87,7 @@ TEST_F(CxTimerTest, DisablingTheTrackedControlEndsTrackingWithAMouseLeave)
     Fixed().SetCursorPos(c->ClientToScreen({5, 5}));
     BeginMouseTracking(c, {0, 0, 20, 20}, &caller);
     form->SetEnabled(false);
-    EXPECT_TRUE(SpinUntil([&] { return caller.leaves == 1; }, 500));
+    EXPECT_TRUE(SpinUntil([&] { return caller.leaves == 1; }));
     EXPECT_EQ(controlLeaves, 1);
     form->SetEnabled(true);
 }

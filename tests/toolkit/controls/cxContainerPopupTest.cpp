@@ -55,7 +55,6 @@ protected:
     }
     void TearDown() override
     {
-        timers.reset();
         ControlBaseTest::TearDown();
         EXPECT_EQ(cxPopupWindowCount(), 0);
     }
@@ -65,7 +64,6 @@ protected:
         p->SetCaptureFocus(captureFocus);
         return p;
     }
-    void At(int ms, std::function<void()> f) { QTimer::singleShot(ms, timers.get(), std::move(f)); }
     static void Press(TWinControl* c, QPoint p = {5, 5})
     {
         QTest::mouseClick(c->Peer(), Qt::LeftButton, {}, p);
@@ -77,8 +75,6 @@ public: // the case tables reach the fixture through a reference
     TCustomControl* owner = nullptr;
     TCustomControl* other = nullptr;
     std::vector<std::string> log;
-    // Every timer dies with the test.
-    std::unique_ptr<QObject> timers = std::make_unique<QObject>();
 };
 } // namespace
 
@@ -99,7 +95,7 @@ TEST_F(PopupTest, WhatClosesADropDownThatLeavesTheFocusInTheEditor)
         {"program deactivated",
          [](PopupTest&, TestPopup*) {
              ApplicationStateFromWindowSystem(false);
-             SpinUntil([] { return cxPopupWindowCount() == 0; }, 500);
+             SpinUntil([] { return cxPopupWindowCount() == 0; });
              ApplicationStateFromWindowSystem(true);
          },
          true},
@@ -223,7 +219,13 @@ TEST_F(PopupTest, TheModalLoopEndsInEveryCase)
         field->TabStop = true;
         const vcl::Alive alive(p);
         bool wasActive = false, fieldFocused = false, hadCapture = false, stillOpenAfterCaptureEscape = false;
-        At(30, [&] {
+        // Once the popup stands active.
+        testmodal::TModalAnswer answer(std::string("the popup: ") + c.what);
+        answer.Loop([&] { return alive && p->Visible(); }, [&] {
+            if (alive)
+                p->CloseUp();
+        });
+        answer.Then([&] {
             wasActive = p->Active();
             fieldFocused = GetFocus() == field->Handle();
             // Escape while the window holds the mouse capture only releases the capture.
@@ -233,11 +235,7 @@ TEST_F(PopupTest, TheModalLoopEndsInEveryCase)
             vcl::DrainPostedMessages();
             stillOpenAfterCaptureEscape = p->IsVisible() && !p->HasCapture();
             c.act(*this, p);
-        });
-        At(3000, [&] {
-            if (alive)
-                p->CloseUp(); // never hang
-        });
+        }, [&] { return alive && p->Active(); });
         p->Popup(field); // returns when the loop ends
         EXPECT_TRUE(wasActive) << c.what;
         EXPECT_TRUE(fieldFocused) << c.what;
@@ -249,7 +247,6 @@ TEST_F(PopupTest, TheModalLoopEndsInEveryCase)
             p->Free();
         }
         EXPECT_EQ(Screen->CustomFormCount(), forms) << c.what; // no window left behind
-        timers = std::make_unique<QObject>();
     }
 }
 

@@ -143,7 +143,7 @@ TEST_F(DragTest, ABoxInTheDragsStartThatTookTheReleaseEndsTheDrag)
     RecordingDragObject::onBegin = [w] {
         RecordingDragObject::onBegin = nullptr;
         TForm* box = CreateMessageDialog("值无效", mtError, TMsgDlgButtons{mbOK});
-        QTimer::singleShot(20, box->Peer(), [w, box] {
+        const testmodal::TModalAnswer answer("the box in the drag's start", [w, box] {
             QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(30, 20));
             box->SetModalResult(mrOk);
         });

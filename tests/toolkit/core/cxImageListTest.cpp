@@ -403,6 +403,45 @@ TEST(cxImageListStream, OlderStreamWithTheSystemListDataFillsTheCollection)
     EXPECT_EQ(Firsts(list), (std::vector<std::uint32_t>{R, G}));
 }
 
+// An older stream of `images` one-pixel images in the system list's own data ("Bitmap"), as a
+// plain image list writes it.
+void WriteOlderStream(int images, TMemoryStream& stream)
+{
+    TMemoryStream data;
+    rtl::WriteLE<std::uint32_t>(&data, 0x314C4D49);   // the system list's signature
+    for (const std::int32_t v : {1, 1, 0, 0, images})   // width, height, flags, background, count
+        rtl::WriteLE<std::int32_t>(&data, v);
+    const std::vector<Byte> pixels(std::size_t(images) * 5, 1);   // 4 bytes of colour and a mask byte each
+    data.WriteBuffer(pixels.data(), std::int64_t(pixels.size()));
+    data.SetPosition(0);
+    TImageList plain(nullptr);
+    plain.SetHandle(ImageList_Read(&data));
+    rtl::TWriter writer(&stream, 4096);
+    plain.WriteState(&writer);
+}
+
+// The older data keeps to the list's budget as ImageInfo does: each of its images becomes an item
+// of the collection (two pictures of the list's size, a couple of kilobytes), charged to the
+// stream's bytes before the collection is built. A megabyte of one-pixel images, some 200,000
+// items, is refused as a stream that stands for more than it can hold, and the list keeps what it
+// had; a few thousand are read.
+TEST(cxImageListStream, OlderSystemListDataKeepsToTheListsBudget)
+{
+    TcxImageList list(nullptr);
+    list.Add(Strip({R, G}).get(), nullptr);
+    TMemoryStream big;
+    WriteOlderStream(200000, big);
+    EXPECT_THROW(Read(list, big), rtl::EReadError);
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.ImageInfoCollection()->Count(), 2);
+
+    TMemoryStream some;
+    WriteOlderStream(3000, some);
+    Read(list, some);
+    EXPECT_EQ(list.Count(), 3000);
+    EXPECT_EQ(list.ImageInfoCollection()->Count(), 3000);
+}
+
 TEST(cxImageListStream, DamagedStreamsRaiseReadErrors)
 {
     TcxImageList list(nullptr);

@@ -106,6 +106,9 @@ struct TReproducer {
     std::string Name;   // starts with the reader's name: "imagelist-" or "component-"
     Reader Target;
     std::function<std::vector<Byte>()> Bytes;
+    // Read, drawn and written whole it takes many seconds (a picture of the largest size): a run
+    // that samples (the Release stage of CI) leaves it to the run that does not.
+    bool Heavy = false;
 };
 
 inline std::vector<Byte> FilterComponent(const std::string& name, const std::function<void(rtl::TWriter&)>& properties)
@@ -145,15 +148,16 @@ inline std::vector<TReproducer> Reproducers()
 {
     using namespace imagestreams;
     std::vector<TReproducer> r;
-    const auto image = [&r](const std::string& name, std::function<std::vector<Byte>()> bytes) {
-        r.push_back({"imagelist-" + name, Reader::ImageList, std::move(bytes)});
+    const auto image = [&r](const std::string& name, std::function<std::vector<Byte>()> bytes, bool heavy = false) {
+        r.push_back({"imagelist-" + name, Reader::ImageList, std::move(bytes), heavy});
     };
     const auto component = [&r](const std::string& name, std::function<std::vector<Byte>()> bytes) {
         r.push_back({"component-" + name, Reader::Component, std::move(bytes)});
     };
+    // (Only the first is read whole: the budget refuses the others.)
     for (int items : {1, 4, 16, 64})
         image("many-items-" + std::to_string(items),
-              [items] { return ListOfPictures(MaxImageSide, items, MaxImageSide, MaxImageSide); });
+              [items] { return ListOfPictures(MaxImageSide, items, MaxImageSide, MaxImageSide); }, items == 1);
     image("many-items-16-cut", [] { return ListOfPictures(16, 16, MaxImageSide, MaxImageSide); });
     image("row-pictures-16", [] { return ListOfPictures(MaxImageSide, 16, MaxImageSide, 1); });
     image("cells-1x1-padded", [] { return Padded(ListOfPictures(1, 1, MaxImageSide, MaxImageSide), 1100000); });

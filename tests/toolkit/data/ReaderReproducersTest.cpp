@@ -1,7 +1,9 @@
 // The inputs that once broke a stream reader's promise (read, or refuse with EReadError), run
-// through the same checks as the fuzz targets: one test each.
+// through the same checks as the fuzz targets: one test each. READER_SAMPLE=1 (CI's Release stage)
+// leaves out the heavy ones, which the sanitized stage runs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,8 @@ TEST_P(ReaderReproducers, ReadOrAreRefusedWithTheReadError)
     for (const TReproducer& r : Reproducers()) {
         if (r.Name != GetParam())
             continue;
+        if (r.Heavy && std::getenv("READER_SAMPLE") && std::string(std::getenv("READER_SAMPLE")) == "1")
+            GTEST_SKIP() << "a heavy reproducer: the sanitized stage runs it";
         const std::vector<Byte> bytes = r.Bytes();
         const std::string broken = r.Target == Reader::ImageList ? ImageListStream(bytes) : FilterComponentStream(bytes);
         EXPECT_EQ(broken, "") << r.Name << " (" << bytes.size() << " bytes)";

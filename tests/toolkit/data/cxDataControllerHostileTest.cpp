@@ -6,7 +6,9 @@
 #include "tests/toolkit/data/DataControllerTestHelpers.h"
 #include "tests/toolkit/data/FilterTestCriteria.h"
 
+#include <algorithm>
 #include <functional>
+#include <random>
 
 using namespace cx;
 using namespace cxtest;
@@ -38,6 +40,32 @@ TEST(DataControllerFaults, DeletingARecordBeforeTheEditedOneKeepsTheOthers)
     dc.DeleteRecord(0);
     dc.Cancel();
     EXPECT_EQ(Ints(dc, a), (std::vector<int>{11, 12, 99, 14}));
+}
+
+// A compare handler whose answers are no order (a value that changes while the rows are sorted;
+// here answers drawn at random) keeps the sort inside the records: every record comes out once, in
+// some order, round after round.
+TEST(DataControllerFaults, ACompareHandlerThatIsNoOrderSortsEveryRecordOnce)
+{
+    TTestDataController dc;
+    const int a = dc.AddColumn(TcxIntegerValueType::Class());
+    std::vector<Variant> values;
+    std::vector<int> records;
+    for (int i = 0; i < 92; ++i) {
+        values.emplace_back(i);
+        records.push_back(i);
+    }
+    Fill(dc, a, values);
+    std::mt19937 random(187);
+    dc.OnCompare = [&random](TcxCustomDataController*, int, int, int, const Variant&, const Variant&, int& c) {
+        c = int(random() % 3) - 1;
+    };
+    for (int round = 0; round < 400; ++round) {
+        dc.ChangeSorting(a, round % 2 ? soAscending : soDescending);
+        std::vector<int> rows = dc.RowRecords();
+        std::sort(rows.begin(), rows.end());
+        ASSERT_EQ(rows, records) << "round " << round;
+    }
 }
 
 TEST(DataControllerFaults, RecordEditedInAGroupedViewStaysInItsGroupUntilPost)

@@ -133,7 +133,7 @@ protected:
         if (!Activate(form))
             return false;
         c->SetFocus();
-        return SpinUntil([c] { return c->Focused(); }, 500);
+        return SpinUntil([c] { return c->Focused(); });
     }
     const EditorUnits units;
     TForm* form = nullptr;

@@ -57,7 +57,7 @@ protected:
     void Focus(cx::TcxCustomTextEdit* e)
     {
         e->InnerEdit()->GetControl()->SetFocus();
-        SpinUntil([&] { return e->InnerEdit()->GetControl()->Focused(); }, 500);
+        SpinUntil([&] { return e->InnerEdit()->GetControl()->Focused(); });
     }
     static QWidget* Field(cx::TcxCustomTextEdit* e)
     {

@@ -28,11 +28,11 @@ protected:
     {
         Focus(edit);
         Key(edit, Qt::Key_F4);
-        SpinUntil([&] { return edit->DroppedDown() && Memo() && Memo()->IsEditFocused(); }, 500);
+        SpinUntil([&] { return edit->DroppedDown() && Memo() && Memo()->IsEditFocused(); });
         ASSERT_TRUE(edit->DroppedDown());
         ASSERT_TRUE(Memo());
     }
-    void WaitClosed() { SpinUntil([&] { return !edit->DroppedDown(); }, 500); }
+    void WaitClosed() { SpinUntil([&] { return !edit->DroppedDown(); }); }
     // A picture editor holding a bitmap of the size.
     void HoldPicture(int width, int height)
     {
@@ -50,7 +50,7 @@ protected:
     {
         Focus(edit);
         Key(edit, Qt::Key_F4);
-        SpinUntil([&] { return edit->DroppedDown(); }, 500);
+        SpinUntil([&] { return edit->DroppedDown(); });
         return dynamic_cast<TcxPopupImage*>(edit->PopupControl());
     }
 };
@@ -255,7 +255,7 @@ TEST_F(BlobEditTest, TheCellShowsTheKindsIconOrItsWord)
     p->SetBlobEditKind(bekMemo);
     edit->SetEditValue(Variant(std::string("x")));
     edit->Invalidate();
-    SpinUntil([] { return false; }, 20);
+    Settle();
     auto* vi = dynamic_cast<TcxBlobEditViewInfo*>(edit->EditViewInfo());
     ASSERT_TRUE(vi);
     EXPECT_EQ(vi->ImageIndex, 3);
@@ -270,7 +270,7 @@ TEST_F(BlobEditTest, TheCellShowsTheKindsIconOrItsWord)
     EXPECT_EQ(shot.pixelColor(QPoint(vi->IconRect.Left + 8, vi->IconRect.Top + 5)), QColor(Qt::white));
     EXPECT_EQ(shot.pixelColor(QPoint(vi->IconRect.Left + 3, vi->IconRect.Top + 5)), QColor(Qt::black));
     p->SetBlobPaintStyle(bpsDefault);
-    SpinUntil([] { return false; }, 20);
+    Settle();
     vi = dynamic_cast<TcxBlobEditViewInfo*>(edit->EditViewInfo());
     EXPECT_EQ(vi->ImageIndex, -1);
     EXPECT_EQ(vi->Text, u"(MEMO)");
@@ -285,7 +285,7 @@ TEST_F(BlobEditTest, TheEditorShowsItsStoredValueInEveryPaintStyle)
     edit->SetEditValue(Variant(std::string("WWWW\r\nsecond")));
     auto inkBesideTheIcon = [&] {
         edit->Update();
-        SpinUntil([] { return false; }, 20);
+        Settle();
         const QImage shot = edit->Peer()->grab().toImage();
         auto* vi = dynamic_cast<TcxBlobEditViewInfo*>(edit->EditViewInfo());
         const TRect c = vi->ClientRect;
@@ -326,7 +326,7 @@ TEST_F(BlobEditTest, TheIconIsDrawnOnTheBackgroundColourAndGreyedWhenDisabled)
     edit->Style()->SetColor(clYellow);
     auto icon = [&](TColor& background) {
         edit->Update();
-        SpinUntil([] { return false; }, 20);
+        Settle();
         const QImage shot = edit->Peer()->grab().toImage();
         auto* vi = dynamic_cast<TcxBlobEditViewInfo*>(edit->EditViewInfo());
         background = vi->BackgroundColor;
@@ -367,7 +367,7 @@ TEST_F(BlobEditTest, ACharacterTypedOnTheClosedEditorReplacesTheMemoText)
     edit->SetEditValue(Variant(std::string("old")));
     Focus(edit);
     Type(edit, "z");
-    SpinUntil([&] { return edit->DroppedDown() && Memo() && Memo()->Text() == "z"; }, 500);
+    SpinUntil([&] { return edit->DroppedDown() && Memo() && Memo()->Text() == "z"; });
     ASSERT_TRUE(edit->DroppedDown());
     EXPECT_EQ(Memo()->Text(), "z");
     EXPECT_TRUE(edit->OKButton()->Enabled());
@@ -378,7 +378,7 @@ TEST_F(BlobEditTest, ACharacterTypedOnTheClosedEditorReplacesTheMemoText)
     edit->Properties()->SetReadOnly(true);
     Focus(edit);
     Type(edit, "q");
-    SpinUntil([&] { return edit->DroppedDown(); }, 500);
+    SpinUntil([&] { return edit->DroppedDown(); });
     vcl::DrainPostedMessages();
     if (edit->DroppedDown()) {
         EXPECT_EQ(Memo()->Text(), "z");

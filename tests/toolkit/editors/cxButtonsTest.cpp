@@ -460,16 +460,13 @@ TEST_F(CxButtonTest, EnterClicksDefaultEscClicksCancelAndModalResultEndsTheDialo
     edit->SetParent(dialog);
     edit->SetBounds(10, 50, 100, 21);
     dialog->SetActiveControl(edit);
-    QObject timers;
     for (const auto& [key, text, result] :
          {std::tuple{Qt::Key_Return, "\r", mrOk}, std::tuple{Qt::Key_Escape, "\x1b", mrCancel}}) {
-        QTimer::singleShot(20, &timers, [dialog, key = key, text = text] {
-            if (!Activate(dialog))
-                return;
-            if (TWinControl* focused = FindControl(GetFocus()))
-                QTest::sendKeyEvent(QTest::Click, focused->Peer(), key, QString(text), Qt::NoModifier);
+        const testmodal::TModalAnswer answer("the dialog", [key = key, text = text] {
+            TWinControl* focused = FindControl(GetFocus());
+            ASSERT_NE(focused, nullptr) << "no control of the dialog has the focus";
+            QTest::sendKeyEvent(QTest::Click, focused->Peer(), key, QString(text), Qt::NoModifier);
         });
-        QTimer::singleShot(3000, &timers, [dialog] { dialog->SetModalResult(mrAbort); });
         EXPECT_EQ(dialog->ShowModal(), result);
     }
     dialog->Free();

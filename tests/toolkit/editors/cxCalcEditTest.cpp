@@ -25,7 +25,7 @@ protected:
     {
         Focus(edit);
         Key(edit, key, mods);
-        SpinUntil([&] { return edit->DroppedDown() && edit->Calculator()->Focused(); }, 500);
+        SpinUntil([&] { return edit->DroppedDown() && edit->Calculator()->Focused(); });
         ASSERT_TRUE(edit->DroppedDown());
     }
     void CalcKeys(const char* text)
@@ -38,7 +38,7 @@ protected:
     {
         QTest::keyClick(edit->Calculator()->Peer(), key, mods);
         vcl::DrainPostedMessages();
-        SpinUntil([&] { return !edit->DroppedDown(); }, 300);
+        SpinUntil([&] { return !edit->DroppedDown(); });
     }
 };
 
@@ -209,7 +209,7 @@ TEST_F(CalcEditTest, QuickCloseOnEquals)
     edit->Properties()->SetQuickClose(true);
     Open();
     CalcKeys("5*5=");
-    SpinUntil([&] { return !edit->DroppedDown(); }, 300);
+    SpinUntil([&] { return !edit->DroppedDown(); });
     EXPECT_FALSE(edit->DroppedDown());
     EXPECT_EQ(edit->Text(), "25");
 }
@@ -270,7 +270,7 @@ TEST_F(CalcEditTest, AReadOnlyEditorDoesNotDropDown)
     edit->Properties()->SetReadOnly(true);
     Focus(edit);
     Key(edit, Qt::Key_F4);
-    SpinUntil([] { return false; }, 50);
+    Settle();
     EXPECT_FALSE(edit->DroppedDown());
 }
 
@@ -337,7 +337,7 @@ TEST_F(CalcEditTest, TheDroppedCalculatorIsDrawnAtTheEditorsFontAndTakesClicks)
     click(cbEqual);
     EXPECT_EQ(edit->Text(), "15");
     edit->HidePopup(edit, crUnknown);
-    SpinUntil([&] { return !edit->DroppedDown(); }, 300);
+    SpinUntil([&] { return !edit->DroppedDown(); });
 
     // A font twice as high: the buttons grow with it.
     const int before = calc->ButtonHeight();

@@ -237,11 +237,11 @@ TEST_F(CxCheckBoxEditorTest, EscGivesBackTheStateTheBoxHadWhenTheFocusCameIn)
     Click(7, 10);
     Click(7, 10);
     ASSERT_EQ(box->State(), cbsChecked);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    testkeys::Key(Qt::Key_Escape);
     vcl::DrainPostedMessages();
     EXPECT_EQ(box->State(), cbsUnchecked);
     EXPECT_TRUE(box->Focused());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    testkeys::Key(Qt::Key_Escape);
     vcl::DrainPostedMessages();
     EXPECT_EQ(box->State(), cbsUnchecked);
 }
@@ -399,7 +399,7 @@ TEST_F(CxCheckBoxEditorTest, FilterHelperListsTheCheckedAndUncheckedTexts)
 
     // Picking the second item with the keyboard gives the unchecked value.
     combo->InnerTextEditControl()->SetFocus();
-    SpinUntil([&] { return combo->InnerTextEditControl()->Focused(); }, 500);
+    SpinUntil([&] { return combo->InnerTextEditControl()->Focused(); });
     QWidget* field = combo->InnerTextEditControl()->Box()->Widget();
     QTest::keyClick(field, Qt::Key_Down);
     QTest::keyClick(field, Qt::Key_Down);

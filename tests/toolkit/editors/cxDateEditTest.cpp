@@ -502,7 +502,7 @@ protected:
     {
         Focus(edit);
         Key(edit, Qt::Key_F4);
-        SpinUntil([&] { return edit->DroppedDown() && edit->Calendar() && edit->Calendar()->Showing(); }, 500);
+        SpinUntil([&] { return edit->DroppedDown() && edit->Calendar() && edit->Calendar()->Showing(); });
         ASSERT_TRUE(edit->DroppedDown());
     }
     void CalendarKey(Qt::Key key)
@@ -517,7 +517,7 @@ protected:
         QTest::mouseMove(edit->Calendar()->Peer(), at);
         QTest::mouseClick(edit->Calendar()->Peer(), Qt::LeftButton, Qt::NoModifier, at);
         vcl::DrainPostedMessages();
-        SpinUntil([&] { return !edit->DroppedDown(); }, 500);
+        SpinUntil([&] { return !edit->DroppedDown(); });
     }
 };
 
@@ -601,7 +601,7 @@ TEST_F(DateEditDropDownTest, TheFirstCenturiesAreShownAsTheyAreAndEditedOrRefuse
     Open();
     CalendarKey(Qt::Key_Right);
     CalendarKey(Qt::Key_Return);
-    SpinUntil([&] { return !edit->DroppedDown(); }, 500);
+    SpinUntil([&] { return !edit->DroppedDown(); });
     EXPECT_EQ(edit->Text(), "0100-1-11");
     QTest::mouseClick(Field(other), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     vcl::DrainPostedMessages();
@@ -616,14 +616,14 @@ TEST_F(DateEditDropDownTest, EnterCommitsTheCalendarsDateAndEscKeepsTheValue)
     Open();
     CalendarKey(Qt::Key_Right);
     CalendarKey(Qt::Key_Return);
-    SpinUntil([&] { return !edit->DroppedDown(); }, 500);
+    SpinUntil([&] { return !edit->DroppedDown(); });
     EXPECT_FALSE(edit->DroppedDown());
     EXPECT_NEAR(edit->Date(), D(2024, 3, 14) + T(14, 30), 1e-8);
     reasons.clear();
     Open();
     CalendarKey(Qt::Key_Right);
     CalendarKey(Qt::Key_Escape);
-    SpinUntil([&] { return !edit->DroppedDown(); }, 500);
+    SpinUntil([&] { return !edit->DroppedDown(); });
     EXPECT_FALSE(edit->DroppedDown());
     ASSERT_EQ(reasons.size(), 1u);
     EXPECT_EQ(reasons[0], crCancel);
@@ -788,7 +788,7 @@ TEST_F(DateEditDropDownTest, SeededWalksNeverLeaveTheCalendarsRange)
         if (edit->DroppedDown()) {
             QTest::keyClick(edit->Calendar()->Peer(), Qt::Key_Return);
             vcl::DrainPostedMessages();
-            SpinUntil([&] { return !edit->DroppedDown(); }, 500);
+            SpinUntil([&] { return !edit->DroppedDown(); });
         }
         EXPECT_GE(edit->Date(), first);
         EXPECT_LT(edit->Date(), last + 1);
@@ -867,7 +867,7 @@ TEST_F(DateEditDropDownTest, ADateTimeEditorTakesTheClocksTime)
     EXPECT_EQ(edit->Calendar()->CalendarButtons(), (TDateButtons{btnClear, btnNow}));
     CalendarKey(Qt::Key_Down);
     CalendarKey(Qt::Key_Return);
-    SpinUntil([&] { return !edit->DroppedDown(); }, 500);
+    SpinUntil([&] { return !edit->DroppedDown(); });
     EXPECT_NEAR(edit->Date(), D(2024, 3, 20) + T(9, 45), 1e-8);
     EXPECT_EQ(edit->Text(), "2024-03-20 09:45:00");
 }
@@ -900,7 +900,7 @@ TEST_F(DateEditDropDownTest, TheTimeIsSetInTheDropDownByKeysAndByTheMouse)
     EXPECT_EQ(time->Text(), "11:30:00");
     EXPECT_NEAR(cal->Clock()->Time(), T(11, 30), 1e-8);
     Key(time, Qt::Key_Return);
-    SpinUntil([&] { return !edit->DroppedDown(); }, 500);
+    SpinUntil([&] { return !edit->DroppedDown(); });
     ASSERT_FALSE(edit->DroppedDown());
     EXPECT_NEAR(edit->Date(), D(2024, 3, 20) + T(11, 30), 1e-8);
     EXPECT_EQ(edit->Text(), "2024-03-20 11:30:00");
@@ -921,7 +921,7 @@ TEST_F(DateEditDropDownTest, TheTimeIsSetInTheDropDownByKeysAndByTheMouse)
     TcxButton* ok = cal->OKButton();
     QTest::mouseClick(ok->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(ok->Width() / 2, ok->Height() / 2));
     vcl::DrainPostedMessages();
-    SpinUntil([&] { return !edit->DroppedDown(); }, 500);
+    SpinUntil([&] { return !edit->DroppedDown(); });
     ASSERT_FALSE(edit->DroppedDown());
     EXPECT_NEAR(edit->Date(), D(2024, 3, 20) + T(12, 30), 1e-8);
 }
@@ -933,7 +933,7 @@ TEST_F(DateEditDropDownTest, TheCalendarOpensOnTheTypedDate)
     edit->SelectAll();
     Type(edit, "2024-5-1");
     Key(edit, Qt::Key_F4);
-    SpinUntil([&] { return edit->DroppedDown(); }, 500);
+    SpinUntil([&] { return edit->DroppedDown(); });
     ASSERT_TRUE(edit->DroppedDown());
     EXPECT_DOUBLE_EQ(edit->Calendar()->SelectDate(), D(2024, 5, 1));
     EXPECT_NEAR(edit->DropDownDate(), D(2024, 5, 1) + T(14, 30), 1e-8);
@@ -980,7 +980,7 @@ TEST_F(DateEditDropDownTest, TheFieldHasTheFocusAgainAfterTheCalendarCloses)
         Open();
         QTest::keyClick(edit->Calendar()->Peer(), c.key, c.m);
         vcl::DrainPostedMessages();
-        SpinUntil([&] { return !edit->DroppedDown(); }, 500);
+        SpinUntil([&] { return !edit->DroppedDown(); });
         ASSERT_FALSE(edit->DroppedDown());
         EXPECT_TRUE(edit->InnerEdit()->GetControl()->Focused());
         EXPECT_FALSE(edit->Calendar()->Focused());

@@ -58,27 +58,26 @@ protected:
     void Focus(TcxCustomTextEdit* e)
     {
         e->InnerTextEditControl()->SetFocus();
-        SpinUntil([&] { return e->InnerTextEditControl()->Focused(); }, 500);
+        SpinUntil([&] { return e->InnerTextEditControl()->Focused(); });
     }
     QWidget* Field(TcxCustomTextEdit* e) { return e->InnerTextEditControl()->Box()->Widget(); }
     void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
     {
         QTest::sendKeyEvent(QTest::Click, Field(combo), key, text, mods);
-        SpinUntil([] { return false; }, 20);
+        Settle();
     }
     void Type(const QString& s)
     {
         for (QChar c : s)
             QTest::sendKeyEvent(QTest::Click, Field(combo), Qt::Key(c.toUpper().unicode()), QString(c),
                                 Qt::NoModifier);
-        SpinUntil([] { return false; }, 20);
+        Settle();
     }
-    bool Open() { return SpinUntil([&] { return combo->DroppedDown(); }, 500); }
-    void Settle() { SpinUntil([] { return false; }, 30); }
+    bool Open() { return SpinUntil([&] { return combo->DroppedDown(); }); }
     static void Click(TWinControl* c, QPoint p = {5, 5})
     {
         QTest::mouseClick(c->Peer(), Qt::LeftButton, {}, p);
-        SpinUntil([] { return false; }, 20);
+        Settle();
     }
 
     const EditorUnits units{cxTextEditUnit::Initialize, cxDropDownEditUnit::Initialize};
@@ -432,7 +431,7 @@ TEST_F(DropDownTest, SizeTheUserGaveIsKeptInThePropertiesOrInTheEditData)
     TcxCustomEditData* data = nullptr;
     inplace->Activate(data);
     inplace->SetDroppedDown(true);
-    ASSERT_TRUE(SpinUntil([&] { return inplace->DroppedDown(); }, 500));
+    ASSERT_TRUE(SpinUntil([&] { return inplace->DroppedDown(); }));
     TcxCustomEditPopupWindow* iw = inplace->PopupWindow();
     const TRect ir = iw->BoundsRect();
     iw->ResizePopupWindow({ir.Left, ir.Top, ir.Right + 25, ir.Bottom + 15});
@@ -504,34 +503,39 @@ protected:
         panel->SetBounds(5, 6, 70, 80);
         panel->Align = alBottom;
     }
-    void At(int ms, std::function<void()> f) { QTimer::singleShot(ms, timers.get(), std::move(f)); }
+    // The popup's run: it stands while the popup is open, and the watchdog closes it.
+    void AnswerPopup(testmodal::TModalAnswer& answer)
+    {
+        answer.Loop([this] { return edit->DroppedDown(); }, [this] { edit->HidePopup(edit, crUnknown); });
+    }
+    // Whether the popup stands as a user sees it: shown, and active when it takes the focus.
+    bool PopupStands() const
+    {
+        TcxCustomEditPopupWindow* w = edit->PopupWindow();
+        return w && w->Peer() && w->Peer()->isVisible() &&
+               (!w->CaptureFocus() || QApplication::activeWindow() == w->Peer());
+    }
     // Opens the popup (its loop runs until closed) and runs `inside` within the loop.
     void OpenAndRun(std::function<void()> inside, const char* what = "")
     {
         bool ran = false;
-        QObject scope;   // the timers die with this call
-        QTimer::singleShot(30, &scope, [&, inside] {
+        testmodal::TModalAnswer answer(std::string("the popup: ") + what);
+        AnswerPopup(answer);
+        // A user acts once the popup stands (a key sent before that reaches a window that is not
+        // yet the popup's).
+        answer.Then([&, inside] {
             inside();
             ran = true;
-        });
-        bool rescued = false;
-        QTimer::singleShot(1500, &scope, [&] {
-            if (edit->DroppedDown()) {
-                rescued = true;
-                edit->HidePopup(edit, crUnknown);
-            }
-        });
+        }, [this] { return PopupStands(); });
         edit->SetDroppedDown(true);
-        SpinUntil([&] { return ran && !edit->DroppedDown(); }, 2500);
+        SpinUntil([&] { return ran && !edit->DroppedDown(); });
         EXPECT_TRUE(ran);
-        EXPECT_FALSE(rescued) << "the popup stayed open: " << what;
     }
 
 public: // the case tables reach the fixture through a reference
     TcxPopupEdit* edit = nullptr;
     TPanel* holder = nullptr;
     TPanel* panel = nullptr;
-    std::unique_ptr<QObject> timers = std::make_unique<QObject>();
 };
 
 TEST_F(PopupEditTest, APanelIsBorrowedFillingTheClientAndGivenBack)
@@ -750,7 +754,7 @@ TEST_F(DropDownTest, ListRowsTakeTheirOwnHeights)
     QTest::mouseMove(list->Peer(), QPoint(20, third.Top + 3));
     Settle();
     Click(list, QPoint(20, third.Bottom - 3));
-    SpinUntil([&] { return !combo->DroppedDown(); }, 500);
+    SpinUntil([&] { return !combo->DroppedDown(); });
     EXPECT_FALSE(combo->DroppedDown());
     EXPECT_EQ(combo->Text(), "采集器");
 }
@@ -854,7 +858,7 @@ TEST_F(DropDownTest, InPlaceActivationOpensAtOnceAndDeactivationDropsAQueuedShow
     inplace->Properties()->SetImmediatePopup(true);
     TcxCustomEditData* data = nullptr;
     inplace->Activate(data);
-    EXPECT_TRUE(SpinUntil([&] { return inplace->DroppedDown(); }, 500));
+    EXPECT_TRUE(SpinUntil([&] { return inplace->DroppedDown(); }));
     inplace->Deactivate();
     Settle();
     EXPECT_FALSE(inplace->DroppedDown());
@@ -882,18 +886,16 @@ TEST_F(PopupEditTest, ATypedCharacterOpensThePopupAndReachesItsFocusedControl)
     edit->Properties()->SetImmediatePopup(false);
     Focus(edit);
     bool checked = false;
-    At(60, [&] {
+    testmodal::TModalAnswer answer("the popup the typed character opens");
+    AnswerPopup(answer);
+    answer.Then([&] {
+        Settle();   // the character, posted after the key
         checked = true;
-        EXPECT_TRUE(edit->DroppedDown());
         EXPECT_EQ(inner->Text(), "k");
         edit->HidePopup(edit, crEnter);
-    });
-    At(1500, [&] {
-        if (edit->DroppedDown())
-            edit->HidePopup(edit, crUnknown);
-    });
+    }, [this] { return PopupStands(); });
     QTest::sendKeyEvent(QTest::Click, Field(edit), Qt::Key_K, "k", Qt::NoModifier);
-    SpinUntil([&] { return checked && !edit->DroppedDown(); }, 2500);
+    SpinUntil([&] { return checked && !edit->DroppedDown(); });
     EXPECT_TRUE(checked);
     EXPECT_EQ(edit->Text(), "");
     EXPECT_EQ(inner->Parent(), holder);
@@ -1001,13 +1003,13 @@ TEST_F(DropDownTest, TheListFollowsTheFocusMovedBetweenFormsByATimer)
     const auto focusLater = [](TWinControl* c) { QTimer::singleShot(0, c->Peer(), [c] { c->SetFocus(); }); };
     // (A window manager activates the form shown in its own time.)
     ASSERT_TRUE(Activate(second));
-    SpinUntil([] { return false; }, 200);
+    Settle();
     ASSERT_TRUE(Activate(form));
     Focus(combo);
     Key(Qt::Key_F4);
     ASSERT_TRUE(Open());
     focusLater(field);
-    SpinUntil([&] { return second->Active(); }, 500);
+    SpinUntil([&] { return second->Active(); });
     Settle();
     EXPECT_FALSE(combo->DroppedDown());
     EXPECT_EQ(cxPopupWindowCount(), 0);
@@ -1019,7 +1021,7 @@ TEST_F(DropDownTest, TheListFollowsTheFocusMovedBetweenFormsByATimer)
     combo->SetText("apple");
     combo->LookupData()->TextChanged();
     focusLater(combo->InnerTextEditControl());
-    SpinUntil([&] { return form->Active(); }, 500);
+    SpinUntil([&] { return form->Active(); });
     Settle();
     EXPECT_TRUE(form->Active());
     EXPECT_EQ(QApplication::activeWindow(), form->Peer());
@@ -1049,7 +1051,7 @@ TEST_F(PopupEditTest, APopupClosesWhenATimerFocusesAFieldOfAnotherForm)
     TEdit* field = nullptr;
     TForm* second = ShowAnotherFormWithAField(field);
     ASSERT_TRUE(Activate(second));
-    SpinUntil([] { return false; }, 200);
+    Settle();
     ASSERT_TRUE(Activate(form));
     form->SetBounds(100, 100, 320, 130);
     edit->Properties()->SetPopupControl(panel);

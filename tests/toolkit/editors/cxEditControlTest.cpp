@@ -537,7 +537,7 @@ TEST_F(EditKeysTest, InPlaceTabAndNavigationKeysGoToTheHostAfterKeyDown)
     };
     TcxCustomEditData* data = nullptr;
     e->Activate(data);
-    ASSERT_TRUE(SpinUntil([e] { return e->Focused(); }, 500));
+    ASSERT_TRUE(SpinUntil([e] { return e->Focused(); }));
     for (Qt::Key k : {Qt::Key_Tab, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_Home})
         Type(e, k);
     EXPECT_EQ(seen, (std::vector<std::uint16_t>{VK_TAB, VK_DOWN, VK_PRIOR, VK_HOME}));
@@ -603,7 +603,7 @@ TEST_F(EditControlTest, ActivateByKeyMakesTheCharacterTheFirstInput)
     e->ActivateByKey(u'x', data);
     vcl::DrainPostedMessages();
     EXPECT_TRUE(e->Visible());
-    EXPECT_TRUE(SpinUntil([e] { return e->Focused(); }, 500));
+    EXPECT_TRUE(SpinUntil([e] { return e->Focused(); }));
     EXPECT_EQ(e->text, "x");
     EXPECT_TRUE(e->ModifiedAfterEnter());
     EXPECT_EQ(editings, 1);
@@ -624,7 +624,7 @@ TEST_F(EditControlTest, ASecondClickSoonAfterActivateByMouseIsADoubleClick)
         e->ActivateByMouse(TShiftState{ssLeft}, 20, 20, data);
         EXPECT_TRUE(e->DblClickTimer()->Enabled());
         if (!soon) {
-            EXPECT_TRUE(SpinUntil([e] { return !e->DblClickTimer()->Enabled(); }, 500));
+            EXPECT_TRUE(SpinUntil([e] { return !e->DblClickTimer()->Enabled(); }));
         }
         Press(e, 12, 10);
         Release(e, 12, 10);
@@ -944,7 +944,7 @@ TEST_F(EditControlTest, AHostEditsACellAndGetsExactlyOnePostOfTheNewValue)
         t = "No exclamation marks";
     };
     host.ShowByKey(u'a');
-    ASSERT_TRUE(SpinUntil([&] { return host.Editor()->Focused(); }, 500));
+    ASSERT_TRUE(SpinUntil([&] { return host.Editor()->Focused(); }));
     TypeText(host.Editor(), "bc");
     EXPECT_EQ(host.Editor()->text, "vabc");
     EXPECT_TRUE(host.Hide());
@@ -955,7 +955,7 @@ TEST_F(EditControlTest, AHostEditsACellAndGetsExactlyOnePostOfTheNewValue)
     // An invalid value keeps the editor active and posts nothing.
     host.posts.clear();
     host.ShowByKey(u'!');
-    ASSERT_TRUE(SpinUntil([&] { return host.Editor()->Focused(); }, 500));
+    ASSERT_TRUE(SpinUntil([&] { return host.Editor()->Focused(); }));
     EXPECT_FALSE(host.Hide());
     EXPECT_TRUE(host.posts.empty());
     EXPECT_TRUE(host.Editor()->Visible());

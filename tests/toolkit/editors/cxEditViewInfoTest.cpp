@@ -436,7 +436,7 @@ TEST_F(EditViewRepaint, OnlyTheChangedButtonIsInvalidated)
     TcxCustomEditViewInfo v, old;
     Calc(v, {50, 10});   // hot, over the text
     SpinUntil([&] { return !probe->painted.empty(); });   // the first paint of the shown window
-    SpinUntil([] { return false; }, 20);
+    Settle();
     probe->painted.clear();
 
     old.Assign(&v);
@@ -451,7 +451,7 @@ TEST_F(EditViewRepaint, OnlyTheChangedButtonIsInvalidated)
     old.Assign(&v);
     Calc(v, {82, 10});
     EXPECT_FALSE(v.Repaint(probe, v.ClientRect, &old));
-    SpinUntil([] { return false; }, 50);
+    Settle();
     EXPECT_TRUE(probe->painted.empty());
 
     // The editor's state changes (the mouse leaves): the frame around the client area goes too.

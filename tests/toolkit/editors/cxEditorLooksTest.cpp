@@ -26,7 +26,7 @@ protected:
     // The editor as the screen shows it, its field included.
     static QImage Shot(TWinControl* e)
     {
-        SpinUntil([] { return false; }, 20);
+        Settle();
         return e->Peer()->grab().toImage();
     }
     static int Count(const QImage& image, const TRect& r, const QColor& want)
@@ -48,7 +48,7 @@ protected:
         const TPoint p = ScreenOf(c, c->Width() / 2, c->Height() / 2);
         Fixed().SetCursorPos(p);
         vcl::input::InjectMouse(WM_MOUSEMOVE, p, 0);
-        SpinUntil([] { return false; }, 20);
+        Settle();
     }
 };
 

@@ -29,8 +29,10 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 
+#include <cstdlib>
 #include <random>
 #include <sstream>
+#include <tuple>
 
 using namespace cx;
 
@@ -974,27 +976,41 @@ const std::uint64_t kFailedSeeds[] = {
 const walk::Walk kReference("REFERENCE", "EveryKind/EditorReference.SeededSequences/*",
                             {.kinds = EditorReferenceTest::kKinds});
 
-class EditorReference : public EditorReferenceTest, public ::testing::WithParamInterface<Kind> {};
+// Each kind's fixed seeds are played in this many tests, every part one seed in so many, so that a
+// test takes a few seconds and ctest and the shards spread the kinds' seeds over the cores.
+constexpr int kParts = 4;
 
-// The kind's fixed seeds (fewer in the sanitized tree) and every seed of it that failed once, or
-// the seeds the walk's environment asks for.
+class EditorReference : public EditorReferenceTest, public ::testing::WithParamInterface<std::tuple<Kind, int>> {};
+
+// The kind's fixed seeds (fewer in the sanitized tree) and every seed of it that failed once, a
+// part of them in each test; or the seeds the walk's environment asks for, in the first part.
 TEST_P(EditorReference, SeededSequences)
 {
-    const int kind = int(GetParam());
+    const auto [kind, part] = GetParam();
+    if (part > 0 && (kReference.FreshSeconds() > 0 || std::getenv("REFERENCE_SEEDS")))
+        GTEST_SKIP() << "fresh or given seeds play in the kind's first part";
     const int count = kSanitized ? 60 : 500;   // a sanitized step costs many times more
-    std::vector<walk::Seed> seeds;
+    std::vector<walk::Seed> all;
     for (int i = 0; i < count; ++i)
-        seeds.push_back(walk::Seed(kind + kKinds * i));
+        all.push_back(walk::Seed(int(kind) + kKinds * i));
     for (walk::Seed seed : kFailedSeeds)
-        if (KindOf(seed) == GetParam())
-            seeds.push_back(seed);
+        if (KindOf(seed) == kind)
+            all.push_back(seed);
+    std::vector<walk::Seed> seeds;
+    for (std::size_t i = std::size_t(part); i < all.size(); i += kParts)
+        seeds.push_back(all[i]);
     kReference.Run(seeds, [this](walk::Seed seed, walk::Log& log) { return Play(seed, log); }, walk::Seed(kind));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, EditorReference,
-                         ::testing::Values(Kind::Text, Kind::Memo, Kind::Positional, Kind::Digits, Kind::Expression,
-                                           Kind::ExpressionEx, Kind::SpinInt, Kind::SpinFloat, Kind::Time,
-                                           Kind::Currency, Kind::DateMask, Kind::Date),
-                         [](const ::testing::TestParamInfo<Kind>& info) { return std::string(KindName(info.param)); });
+                         ::testing::Combine(::testing::Values(Kind::Text, Kind::Memo, Kind::Positional, Kind::Digits,
+                                                              Kind::Expression, Kind::ExpressionEx, Kind::SpinInt,
+                                                              Kind::SpinFloat, Kind::Time, Kind::Currency,
+                                                              Kind::DateMask, Kind::Date),
+                                            ::testing::Range(0, kParts)),
+                         [](const ::testing::TestParamInfo<std::tuple<Kind, int>>& info) {
+                             return std::string(KindName(std::get<0>(info.param))) + "_" +
+                                    std::to_string(std::get<1>(info.param) + 1) + "of" + std::to_string(kParts);
+                         });
 
 } // namespace

@@ -44,11 +44,11 @@ TEST_F(EditorsFocusTest, TabWalksTheEditorsAlsoAfterACalendarClosed)
 
     // Esc closes an open calendar and the focus is back in the date field, not on the calendar.
     Key(date, Qt::Key_F4);
-    SpinUntil([&] { return date->DroppedDown(); }, 500);
+    SpinUntil([&] { return date->DroppedDown(); });
     ASSERT_TRUE(date->DroppedDown());
     QTest::keyClick(date->Calendar()->Peer(), Qt::Key_Escape);
     vcl::DrainPostedMessages();
-    SpinUntil([&] { return !date->DroppedDown(); }, 500);
+    SpinUntil([&] { return !date->DroppedDown(); });
     EXPECT_FALSE(date->DroppedDown());
     EXPECT_TRUE(HasFocus(date));
     Key(date, Qt::Key_Tab);

@@ -66,7 +66,7 @@ TEST_F(EditorsInHandTest, EveryTabOutOfARefusedValueValidatesAgain)
     Type(edit, "bad");
     for (int attempt = 1; attempt <= 3; ++attempt) {
         Key(edit, Qt::Key_Tab);
-        SpinUntil([] { return false; }, 20);
+        Settle();
         EXPECT_EQ(validations, attempt);
         EXPECT_TRUE(HasFocus(edit)) << "attempt " << attempt;
         EXPECT_FALSE(HasFocus(other));
@@ -166,7 +166,7 @@ TEST_F(EditorsInHandTest, AButtonsHintShowsWithoutAnEditorHint)
     QTest::mouseMove(edit->Peer(), QPoint(p.X, p.Y));
     vcl::DrainPostedMessages();
     const bool shown = SpinUntil(
-        [] { return Application->HintWindow() && Application->HintWindow()->Visible(); }, 1000);
+        [] { return Application->HintWindow() && Application->HintWindow()->Visible(); });
     Application->HintPause = oldPause;
     ASSERT_TRUE(shown);
     THintWindow* hint = Application->HintWindow();
@@ -271,7 +271,7 @@ TEST_F(EditorsInHandTest, OnlyTheFocusedFieldDrawsACaret)
         EXPECT_EQ(caretPixels(editors[i]), 0) << i;
     }
     // The focused one blinks: its caret shows within a blink.
-    EXPECT_TRUE(SpinUntil([&] { return caretPixels(last) > 5; }, 1500));
+    EXPECT_TRUE(SpinUntil([&] { return caretPixels(last) > 5; }));
     SavePicture(form->Peer()->grab().toImage(), "editors-one-caret.png", 2);
 }
 

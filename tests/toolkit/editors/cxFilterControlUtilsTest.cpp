@@ -231,7 +231,7 @@ TEST_F(FilterControlUtilsTest, DialogsTakeTheActiveFormAsParentUnlessAFormStaysO
     TForm* form = new TForm(nullptr);
     form->Show();
     form->SetFocus();
-    SpinUntil([] { return Screen->ActiveForm() != nullptr; }, 500);
+    SpinUntil([] { return Screen->ActiveForm() != nullptr; });
     TCustomForm* active = Screen->ActiveForm();
     ASSERT_EQ(active, form);
     TCreateParams params;

@@ -59,15 +59,15 @@ protected:
         if (!Activate(form))
             return false;
         edit->InnerTextEditControl()->SetFocus();
-        if (!SpinUntil([&] { return edit->InnerTextEditControl()->Focused(); }, 500))
+        if (!SpinUntil([&] { return edit->InnerTextEditControl()->Focused(); }))
             return false;
         Key(Qt::Key_F4);
-        return SpinUntil([&] { return edit->DroppedDown(); }, 500);
+        return SpinUntil([&] { return edit->DroppedDown(); });
     }
     void Key(Qt::Key k)
     {
         QTest::sendKeyEvent(QTest::Click, edit->InnerTextEditControl()->Box()->Widget(), k, QString(), Qt::NoModifier);
-        SpinUntil([] { return false; }, 20);
+        Settle();
     }
     TcxImageComboBoxViewInfo* ViewInfo() { return static_cast<TcxImageComboBoxViewInfo*>(edit->EditViewInfo()); }
     const EditorUnits units{cxTextEditUnit::Initialize, cxImageComboBoxUnit::Initialize};
@@ -128,19 +128,19 @@ TEST_F(ImageComboBoxTest, LayoutWithTheImage)
     ASSERT_TRUE(Activate(form));
     edit->SetEditValue(Variant(2));
     edit->Invalidate();
-    SpinUntil([] { return false; }, 20);
+    Settle();
     TcxImageComboBoxViewInfo* vi = ViewInfo();
     EXPECT_EQ(vi->ImageIndex, 1);
     EXPECT_EQ(vi->ImageRect.Width(), 12);
     EXPECT_GE(vi->TextRect.Left, vi->ImageRect.Right + 2);   // text right of the image
 
     p->SetImageAlign(iaRight);
-    SpinUntil([] { return false; }, 20);
+    Settle();
     EXPECT_LE(vi->TextRect.Right, vi->ImageRect.Left - 2);
 
     // Without descriptions: the image centred, no text, typed text finds nothing.
     p->SetShowDescriptions(false);
-    SpinUntil([] { return false; }, 20);
+    Settle();
     const TRect c = vi->ClientRect;
     EXPECT_NEAR((vi->ImageRect.Left + vi->ImageRect.Right) / 2, (c.Left + c.Right) / 2, 2);
     EXPECT_TRUE(vi->Text.empty());
@@ -149,7 +149,7 @@ TEST_F(ImageComboBoxTest, LayoutWithTheImage)
     // An image wider than the client area leaves no room for the text.
     p->SetShowDescriptions(true);
     images->SetWidth(400);
-    SpinUntil([] { return false; }, 20);
+    Settle();
     EXPECT_EQ(vi->TextRect.Width(), 0);
 }
 
@@ -181,7 +181,7 @@ TEST_F(ImageComboBoxTest, TheImageShowsBesideTheField)
         SCOPED_TRACE(style);
         p->SetDropDownListStyle(style);
         edit->SetFocus();
-        SpinUntil([] { return false; }, 20);
+        Settle();
         const QImage shot = edit->Peer()->grab().toImage();
         const TRect image = ViewInfo()->ImageRect;
         const TRect field = edit->InnerEdit()->GetControl()->BoundsRect();

@@ -109,13 +109,13 @@ TEST_F(MRUEditTest, EnterOnTheFieldAddsTheTypedValueAndTheEllipsisClicks)
     edit->Properties()->SetLookupItems({"one", "two"});
     ASSERT_TRUE(Activate(form));
     edit->InnerTextEditControl()->SetFocus();
-    ASSERT_TRUE(SpinUntil([&] { return edit->InnerTextEditControl()->Focused(); }, 500));
+    ASSERT_TRUE(SpinUntil([&] { return edit->InnerTextEditControl()->Focused(); }));
     edit->Properties()->SetImmediateDropDown(false);
     QWidget* field = edit->InnerTextEditControl()->Box()->Widget();
     for (QChar c : QString("three"))
         QTest::sendKeyEvent(QTest::Click, field, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
     QTest::sendKeyEvent(QTest::Click, field, Qt::Key_Return, QString(), Qt::NoModifier);
-    SpinUntil([] { return false; }, 20);
+    Settle();
     EXPECT_EQ(edit->Properties()->LookupItems(), (Items{"three", "one", "two"}));
 
     int clicks = 0;
@@ -127,7 +127,7 @@ TEST_F(MRUEditTest, EnterOnTheFieldAddsTheTypedValueAndTheEllipsisClicks)
     ASSERT_EQ(vi->ButtonCount(), 2);
     const TRect b = vi->ButtonsInfo[1]->Bounds;
     QTest::mouseClick(edit->Peer(), Qt::LeftButton, {}, QPoint((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2));
-    SpinUntil([] { return false; }, 20);
+    Settle();
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(edit->DroppedDown());
 }
@@ -139,16 +139,16 @@ TEST_F(MRUEditTest, AnEmptyListRecordsTheFirstTypedValue)
     ASSERT_TRUE(Activate(form));
     edit->Properties()->SetImmediateDropDown(false);
     edit->InnerTextEditControl()->SetFocus();
-    ASSERT_TRUE(SpinUntil([&] { return edit->InnerTextEditControl()->Focused(); }, 500));
+    ASSERT_TRUE(SpinUntil([&] { return edit->InnerTextEditControl()->Focused(); }));
     QWidget* field = edit->InnerTextEditControl()->Box()->Widget();
     for (QChar c : QString("COM3"))
         QTest::sendKeyEvent(QTest::Click, field, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
     QTest::sendKeyEvent(QTest::Click, field, Qt::Key_Return, QString(), Qt::NoModifier);
-    SpinUntil([] { return false; }, 20);
+    Settle();
     EXPECT_EQ(edit->Properties()->LookupItems(), (Items{"COM3"}));
     // Confirmed again, the value is already the most recent: no second row.
     QTest::sendKeyEvent(QTest::Click, field, Qt::Key_Return, QString(), Qt::NoModifier);
-    SpinUntil([] { return false; }, 20);
+    Settle();
     EXPECT_EQ(edit->Properties()->LookupItems(), (Items{"COM3"}));
 }
 

@@ -35,7 +35,7 @@ protected:
         edit->SetBounds(10, 10, 150, 24);
         ASSERT_TRUE(Activate(form));
         edit->InnerTextEditControl()->SetFocus();
-        SpinUntil([&] { return edit->InnerTextEditControl()->Focused(); }, 500);
+        SpinUntil([&] { return edit->InnerTextEditControl()->Focused(); });
         P()->SetBeepOnError(true);
     }
     void TearDown() override

@@ -204,7 +204,7 @@ TEST_F(MemoTest, TheContainersBarsMirrorTheMemo)
     ASSERT_TRUE(hbar->Visible());
     EXPECT_EQ(hbar->BoundsRect(), cxRectOffset(inner->ScrollBarState(sbHorizontal).Rect, inner->Left(), inner->Top()));
     // Qt measures the long line a little later; the bar takes the new range when it comes.
-    ASSERT_TRUE(SpinUntil([&] { return hbar->Max() == inner->ScrollBarState(sbHorizontal).Max && hbar->Enabled(); }, 1000));
+    ASSERT_TRUE(SpinUntil([&] { return hbar->Max() == inner->ScrollBarState(sbHorizontal).Max && hbar->Enabled(); }));
     EXPECT_GT(hbar->Max(), hbar->PageSize());
     int hpos = 0;
     memo->Scroll(sbHorizontal, scPageDown, hpos);
@@ -225,7 +225,7 @@ TEST_F(MemoTest, BarsAskedForBeforeTheWindowExists)
     Place(early, 140, 60);
     vcl::DrainPostedMessages();
     ASSERT_NE(early->VScrollBar(), nullptr);
-    ASSERT_TRUE(SpinUntil([&] { return early->VScrollBar()->Visible() && early->VScrollBar()->Enabled(); }, 1000));
+    ASSERT_TRUE(SpinUntil([&] { return early->VScrollBar()->Visible() && early->VScrollBar()->Enabled(); }));
     EXPECT_EQ(early->VScrollBar()->Parent(), early);
     EXPECT_EQ(early->VScrollBar()->Max(), early->InnerMemo()->ScrollBarState(sbVertical).Max);
 }

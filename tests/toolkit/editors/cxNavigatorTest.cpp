@@ -87,27 +87,21 @@ protected:
     // Answers the next modal dialog with the key, and gives its message text.
     void AnswerNextDialog(Qt::Key key, const char* text, std::string& message)
     {
-        QTimer::singleShot(20, &timers, [key, text, &message] {
-            for (int i = 0; i < Screen->CustomFormCount(); ++i) {
-                TCustomForm* f = Screen->CustomForms(i);
-                if (!f->FormState.Contains(fsModal) || !Activate(f))
-                    continue;
-                for (int c = 0; c < f->ControlCount(); ++c)
-                    if (f->Controls(c)->Caption().find('?') != std::string::npos)
-                        message = f->Controls(c)->Caption();
-                if (TWinControl* focused = FindControl(GetFocus()))
-                    QTest::sendKeyEvent(QTest::Click, focused->Peer(), key, QString(text), Qt::NoModifier);
-            }
-        });
-        QTimer::singleShot(3000, &timers, [] {
-            if (TCustomForm* f = Screen->ActiveCustomForm())
-                f->SetModalResult(mrAbort); // never hang
-        });
+        answer.reset(new testmodal::TModalAnswer("the navigator's question", [key, text, &message] {
+            TCustomForm* f = Screen->ActiveCustomForm();
+            ASSERT_TRUE(f && f->FormState.Contains(fsModal));
+            for (int c = 0; c < f->ControlCount(); ++c)
+                if (f->Controls(c)->Caption().find('?') != std::string::npos)
+                    message = f->Controls(c)->Caption();
+            TWinControl* focused = FindControl(GetFocus());
+            ASSERT_NE(focused, nullptr) << "no control of the dialog has the focus";
+            QTest::sendKeyEvent(QTest::Click, focused->Peer(), key, QString(text), Qt::NoModifier);
+        }));
     }
 
     TcxNavigator* nav = nullptr;
     FakeGrid* grid = nullptr;
-    QObject timers;
+    std::unique_ptr<testmodal::TModalAnswer> answer;
 };
 
 // ---- buttons, pictures and layout ----

@@ -151,11 +151,11 @@ TEST_F(CxRadioGroupTest, EscGivesBackTheButtonCheckedWhenTheFocusCameIn)
     QTest::keyClick(form->Peer(), Qt::Key_Tab);
     vcl::DrainPostedMessages();
     ASSERT_TRUE(group->RadioButton(0)->Focused());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    testkeys::Key(Qt::Key_Down);
+    testkeys::Key(Qt::Key_Down);
     vcl::DrainPostedMessages();
     ASSERT_EQ(group->ItemIndex(), 2);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    testkeys::Key(Qt::Key_Escape);
     vcl::DrainPostedMessages();
     EXPECT_EQ(group->ItemIndex(), 0);
     EXPECT_EQ(group->EditValue().ToInteger(), 1);
@@ -194,7 +194,7 @@ TEST_F(CxRadioGroupTest, FocusGivenToTheGroupGoesToItsCheckedButton)
     label->SetFocusControl(group);
     const auto altF = [&] {
         before->SetFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+        testkeys::Key(Qt::Key_F, Qt::AltModifier);
         vcl::DrainPostedMessages();
     };
     altF();
@@ -204,7 +204,7 @@ TEST_F(CxRadioGroupTest, FocusGivenToTheGroupGoesToItsCheckedButton)
     group->SetItemIndex(1);
     altF();
     ASSERT_TRUE(group->RadioButton(1)->Focused());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    testkeys::Key(Qt::Key_Down);
     vcl::DrainPostedMessages();
     EXPECT_TRUE(group->RadioButton(2)->Focused());
     EXPECT_EQ(group->ItemIndex(), 2);   // a stand-alone group checks the button the arrows reach

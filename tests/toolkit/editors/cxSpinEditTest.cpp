@@ -50,7 +50,7 @@ protected:
     void Focus(TcxCustomTextEdit* e)
     {
         e->InnerTextEditControl()->SetFocus();
-        SpinUntil([&] { return e->InnerTextEditControl()->Focused(); }, 500);
+        SpinUntil([&] { return e->InnerTextEditControl()->Focused(); });
     }
     QWidget* Field() { return edit->InnerTextEditControl()->Box()->Widget(); }
     void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, QTest::KeyAction action = QTest::Click)

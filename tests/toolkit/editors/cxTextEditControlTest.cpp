@@ -53,7 +53,7 @@ protected:
     void Focus(TcxCustomTextEdit* e)
     {
         e->InnerTextEditControl()->SetFocus();
-        SpinUntil([&] { return e->InnerTextEditControl()->Focused(); }, 500);
+        SpinUntil([&] { return e->InnerTextEditControl()->Focused(); });
     }
     QWidget* Field(TcxCustomTextEdit* e) { return e->InnerTextEditControl()->Box()->Widget(); }
     void Type(const QString& s, TcxCustomTextEdit* e = nullptr)

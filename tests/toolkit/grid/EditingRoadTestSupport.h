@@ -167,7 +167,7 @@ protected:
         form->Show();
         form->SetFocus();
         grid->SetFocus();
-        SpinUntil([this] { return grid->Focused(); }, 500);
+        SpinUntil([this] { return grid->Focused(); });
         grid->LayoutChanged();
     }
     void Key(TWinControl* target, std::uint16_t vk, TShiftState shift = {})

@@ -690,11 +690,11 @@ TEST_F(FilterInUseTest, EscWithADroppedValueListClosesOnlyTheList)
             auto* edit = dynamic_cast<TcxCustomDropDownEdit*>(fc->ValueEditor());
             ASSERT_TRUE(edit);
             KeyIn(EditorField(fc, __LINE__), Qt::Key_Down, Qt::AltModifier);
-            SpinUntil([&] { return edit->DroppedDown(); }, 500);
+            SpinUntil([&] { return edit->DroppedDown(); });
             ASSERT_TRUE(edit->DroppedDown());
             vcl::DrainPostedMessages();
             KeyIn(FocusedWidget(), Qt::Key_Escape);
-            SpinUntil([&] { return !edit->DroppedDown(); }, 500);
+            SpinUntil([&] { return !edit->DroppedDown(); });
             EXPECT_FALSE(edit->DroppedDown());
             EXPECT_EQ(fc->ValueEditor(), edit);
             EXPECT_EQ(d->ModalResult(), mrNone);
@@ -737,6 +737,61 @@ TEST_F(FilterInUseTest, AnOpenedValueEditorShowsItsValue)
     EXPECT_GT(ink, 20);
     SaveTestPicture(image.scaled(image.width() * 2, image.height() * 2), "filter_value_editor.png");
     Key(Qt::Key_Escape, Qt::NoModifier, Field(editor));
+}
+
+} // namespace
+
+namespace {
+
+// The builder standing on a program's form with a Default and a Cancel button: Esc on its open
+// lists (the item list, the operator list, a group's operator list) closes the list and never
+// reaches the form; the next Esc is the form's, once.
+TEST_F(FilterInUseTest, ABuilderOnAFormWithACancelButtonKeepsEscForItsOpenLists)
+{
+    int cancels = 0, defaults = 0;
+    for (bool isCancel : {false, true}) {
+        auto* button = new TButton(form);
+        button->SetParent(form);
+        button->SetBounds(10, 270, 60, 20);
+        (isCancel ? button->Cancel : button->Default) = true;
+        int& count = isCancel ? cancels : defaults;
+        button->OnClick = [&count](TObject*) { ++count; };
+    }
+    TcxFilterControl* fc = NewBuilder();
+    QWidget* w = fc->Peer();
+    KeyIn(w, Qt::Key_Insert);
+    ASSERT_EQ(fc->RowCount(), 2);
+    struct Part {
+        const char* name;
+        std::function<void()> focus;
+    };
+    const Part parts[] = {
+        {"the item list", [&] { fc->SetFocusedRow(fc->Rows(1)); }},
+        {"the operator list", [&] {
+             fc->SetFocusedRow(fc->Rows(1));
+             KeyIn(w, Qt::Key_Right);
+         }},
+        {"the group's operator list", [&] { fc->SetFocusedRow(fc->Rows(0)); }},
+    };
+    for (const Part& part : parts) {
+        SCOPED_TRACE(part.name);
+        fc->SetFocus();
+        part.focus();
+        cancels = defaults = 0;
+        KeyIn(w, Qt::Key_Return);
+        ASSERT_TRUE(fc->ComboBox()->DroppedDown());
+        QWidget* focused = FocusedWidget();
+        ASSERT_NE(focused, nullptr);
+        KeyIn(focused, Qt::Key_Escape);
+        EXPECT_FALSE(fc->ComboBox()->DroppedDown());
+        EXPECT_EQ(cancels, 0);
+        EXPECT_EQ(fc->RowCount(), 2);
+        focused = FocusedWidget();
+        ASSERT_NE(focused, nullptr);
+        KeyIn(focused, Qt::Key_Escape);
+        EXPECT_EQ(cancels, 1);
+        EXPECT_EQ(defaults, 0);
+    }
 }
 
 } // namespace

@@ -23,25 +23,15 @@ namespace fbtest {
 using namespace cx;
 using namespace vgtest;
 
-// Runs `open`, which shows a form of class F modally, and the script once such a form is the
-// active one; a form still open after ten seconds is aborted. Answers what `open` answers.
+// Runs `open`, which shows a form of class F modally, and the script once such a form stands as
+// the active one. Answers what `open` answers.
 template <class F>
 bool RunModal(const std::function<bool()>& open, const std::function<void(F*)>& script)
 {
-    QObject timers;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, &timers, [&] {
+    const testmodal::TModalAnswer answer("the modal form", [&] {
         auto* form = dynamic_cast<F*>(Screen->ActiveForm());
-        if (!form)
-            return;
-        poll.stop();
+        ASSERT_NE(form, nullptr) << "another form stands";
         vcl::GuardQtEntry(form, [&] { script(form); });
-    });
-    poll.start();
-    QTimer::singleShot(10000, &timers, [] {
-        if (auto* form = dynamic_cast<F*>(Screen->ActiveForm()))
-            form->SetModalResult(mrAbort);
     });
     return open();
 }

@@ -264,17 +264,11 @@ TEST_F(FilterDialogTest, SaveProposesUntitledThenTheFileAndConfirmsReplacing)
         // Saving over it again: the replace question is answered No, nothing is written.
         QFile::remove(QString::fromStdString(first + ".flt"));
         std::ofstream(first + ".flt") << "old";
-        QTimer reply;
-        reply.setInterval(20);
-        QObject::connect(&reply, &QTimer::timeout, [&] {
-            if (auto* box = Screen->ActiveForm(); box && !dynamic_cast<TfmFilterControlDialog*>(box)) {
-                reply.stop();
-                box->SetModalResult(mrNo);
-            }
-        });
-        reply.start();
-        Press(d->btSave);
-        reply.stop();
+        {
+            const testmodal::TModalAnswer reply("the replace question",
+                                                [](QWidget* box) { testmodal::ModalFormOf(box)->SetModalResult(mrNo); });
+            Press(d->btSave);
+        }
         answer.clear();
         Press(d->btOpen);   // cancelled
         answer = second;
@@ -343,19 +337,14 @@ TEST_F(FilterDialogTest, SaveAsWritesThroughALinkAndRefusesAReadOnlyFile)
     Run([&](TfmFilterControlDialog* d) {
         AddReadingEquals(d->FilterControl, 5);
         // The replace question is answered Yes.
-        QTimer reply;
-        reply.setInterval(20);
-        QObject::connect(&reply, &QTimer::timeout, [&] {
-            if (auto* box = Screen->ActiveForm(); box && !dynamic_cast<TfmFilterControlDialog*>(box))
-                box->SetModalResult(mrYes);
-        });
-        reply.start();
         for (const std::string& name : {link, locked}) {
             answer = name;
+            testmodal::TModalAnswer reply("the replace question",
+                                          [](QWidget* box) { testmodal::ModalFormOf(box)->SetModalResult(mrYes); });
+            reply.MayEndFirst();
             Press(d->btSave);
             titles.push_back(d->Caption());
         }
-        reply.stop();
         d->SetModalResult(mrCancel);
     });
     struct stat st {};
@@ -527,6 +516,72 @@ TEST_F(FilterDialogTest, RendersATwoConditionFilter)
         EXPECT_TRUE(bounds.Left <= item.Left && bounds.Top <= item.Top && bounds.Right >= item.Right &&
                     bounds.Bottom >= item.Bottom);
         EXPECT_EQ(combo->Properties()->DropDownRows(), 2);
+        d->SetModalResult(mrCancel);
+    });
+}
+
+} // namespace
+
+namespace {
+
+// What a user may pick by mistake in Open, beside a filter: a JPEG picture, random bytes whose
+// first four read as a negative number (half of all files), a count of no conditions followed by
+// more, and a real filter with bytes after it. Each is refused with the read error, one message,
+// and the builder keeps its conditions and the title its file; a real filter still opens.
+TEST_F(FilterDialogTest, FilesThatAreNoFiltersAreRefusedAndTheConditionsAndTitleKept)
+{
+    const auto write = [this](const char* name, const std::string& bytes) {
+        const std::string path = dir.filePath(name).toStdString();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    const std::string jfif("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xFF\xDB\x00\x43\x00", 25);
+    std::string random;
+    std::uint32_t seed = 83;
+    for (int i = 0; i < 4096; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        random += char(seed >> 24);
+    }
+    random[3] = char(0x80 | random[3]);   // the first integer negative
+    const std::string good = dir.filePath("good.flt").toStdString();
+    std::string goodBytes;
+    struct Case {
+        const char* name;
+        std::function<std::string()> path;
+    };
+    const Case cases[] = {
+        {"a JPEG picture", [&] { return write("photo.jpg", jfif + std::string(2000, '\x55')); }},
+        {"random bytes", [&] { return write("random.bin", random); }},
+        {"no conditions, then more", [&] { return write("zero.flt", std::string(4, '\0') + "more text"); }},
+        {"a filter with bytes after it", [&] { return write("tail.flt", goodBytes + "tail"); }},
+    };
+    std::vector<std::string> titles;
+    std::vector<int> rowCounts;
+    Run([&](TfmFilterControlDialog* d) {
+        AddReadingEquals(d->FilterControl, 5);
+        answer = good;
+        Press(d->btSave);
+        std::ifstream in(good, std::ios::binary);
+        goodBytes.assign(std::istreambuf_iterator<char>(in), {});
+        const std::string title = d->Caption();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            shown.clear();
+            answer = c.path();
+            QTest::keyClick(FocusedWidget(), Qt::Key_O, Qt::AltModifier);
+            vcl::DrainPostedMessages();
+            EXPECT_EQ(shown, std::vector<std::string>{"Stream read error."});
+            EXPECT_EQ(d->FilterControl->RowCount(), 2);
+            EXPECT_EQ(d->Caption(), title);
+            ASSERT_EQ(d->FilterControl->HasItems(), true);
+        }
+        d->FilterControl->Clear();
+        shown.clear();
+        answer = good;
+        QTest::keyClick(FocusedWidget(), Qt::Key_O, Qt::AltModifier);
+        vcl::DrainPostedMessages();
+        EXPECT_TRUE(shown.empty());
+        EXPECT_EQ(d->FilterControl->RowCount(), 2);
         d->SetModalResult(mrCancel);
     });
 }

@@ -196,7 +196,7 @@ TEST_F(EditingRoadTest, WithoutImmediateEditorTheSecondClickOpensAfterTheDoubleC
     Click(grid, 70, 10);     // a second single click on the focused cell
     EXPECT_TRUE(grid->EditingController()->EditShowingTimerActive());
     EXPECT_EQ(grid->Editor(), nullptr);
-    EXPECT_TRUE(SpinUntil([this] { return grid->Editor() != nullptr; }, 2000));
+    EXPECT_TRUE(SpinUntil([this] { return grid->Editor() != nullptr; }));
     EXPECT_FALSE(grid->EditingController()->EditShowingTimerActive());
     Type(grid->Editor(), Qt::Key_Escape);
 
@@ -240,7 +240,7 @@ TEST_F(EditingRoadTest, APressOnACellsSpinButtonStepsTheValue)
         EXPECT_EQ(grid->EditingController()->EditingItem(), b);
         auto text = [this] { return dynamic_cast<TcxCustomTextEdit*>(grid->Editor())->Text(); };
         EXPECT_EQ(text(), "6");
-        SpinUntil([] { return false; }, 600);   // longer than the repeat delay: no more steps
+        Settle();   // longer than the repeat delay: no more steps
         EXPECT_EQ(text(), "6");
         Type(grid->Editor(), Qt::Key_Return);
         EXPECT_EQ(Value(b), "6");
@@ -307,10 +307,7 @@ TEST_F(EditingRoadTest, AfterTheGridsOwnDragTheEditorOpensAgain)
     Type(grid, Qt::Key_F2);
     ASSERT_NE(grid->Editor(), nullptr);
     TypeText(grid->Editor(), "x");
-    QObject timers;   // a late timer must not reach a later test
-    QTimer::singleShot(20, &timers, [this] { QTest::mouseMove(grid->Peer(), QPoint(100, 60)); });
-    QTimer::singleShot(1500, &timers, [] { ReleaseCapture(); });
-    QTest::mousePress(grid->Peer(), Qt::LeftButton, {}, QPoint(70, 10));   // on b
+    testmodal::PressAndMoveInItsLoop(grid, QPoint(70, 10), QPoint(100, 60));   // on b
     ASSERT_TRUE(grid->Dragging());
     EXPECT_EQ(grid->Editor(), nullptr);
     EXPECT_EQ(Value(a), "x");
@@ -336,10 +333,10 @@ TEST_F(EditingRoadTest, AlwaysShowEditorOpensOnFocus)
     other->SetParent(form);
     other->SetBounds(0, 200, 50, 20);
     other->SetFocus();
-    SpinUntil([other] { return other->Focused(); }, 500);
+    SpinUntil([other] { return other->Focused(); });
     grid->OptionsBehavior()->SetAlwaysShowEditor(true);
     grid->SetFocus();
-    SpinUntil([this] { return grid->Editor() != nullptr; }, 500);
+    SpinUntil([this] { return grid->Editor() != nullptr; });
     ASSERT_NE(grid->Editor(), nullptr);
     EXPECT_EQ(grid->EditingController()->EditingItem(), a);
 }
@@ -437,7 +434,7 @@ TEST_F(EditingRoadTest, APostFailingOnFocusLossRefocusesTheEditorAndTheClickDoes
     ASSERT_NE(editor, nullptr);
     shown.clear();
     Click(grid, 130, 10);   // on c: the editor loses the focus and refuses its value
-    SpinUntil([] { return false; }, 50);
+    Settle();
     EXPECT_EQ(grid->Editor(), editor);
     EXPECT_TRUE(editor->Focused());
     EXPECT_EQ(grid->Controller()->FocusedItem(), a);

@@ -136,8 +136,8 @@ TEST_F(InplaceDragTest, DraggingIntoTheBottomStripScrollsEvery50msUpToTheLastPag
     TcxAutoScrollingObject* scroller = Object()->AutoScrollObjects(0);
     EXPECT_TRUE(scroller->ScrollTimer()->Enabled());
     EXPECT_EQ(scroller->ScrollTimer()->Interval(), 50u);
-    EXPECT_TRUE(SpinUntil([this] { return drag->scrolls.size() >= 3; }, 1000));
-    SpinUntil([] { return false; }, 150);
+    EXPECT_TRUE(SpinUntil([this] { return drag->scrolls.size() >= 3; }));
+    Settle();
     // 30 per tick, clamped to Max - PageSize + 1 = 90, then no further calls.
     EXPECT_EQ(drag->scrolls, (std::vector<int>{30, 60, 90}));
     // Back out of the strip: the timer stops; the drop ends every scroller.

@@ -64,7 +64,7 @@ TEST_F(InplaceHintTest, NoHintWithoutTheOptionOrOverTheEditedCell)
     MoveMouse(80, 10);
     grid->OptionsBehavior()->SetCellHints(true);
     grid->SetFocus();
-    ASSERT_TRUE(SpinUntil([this] { return grid->Focused(); }, 500));
+    ASSERT_TRUE(SpinUntil([this] { return grid->Focused(); }));
     grid->Controller()->SetFocusedItem(longItem);
     grid->EditingController()->ShowEdit(longItem);
     ASSERT_TRUE(grid->EditingController()->IsEditing());
@@ -78,7 +78,7 @@ TEST_F(InplaceHintTest, HintHidesAfterThePauseAndWithTheCellsOfTheOldLayout)
     Application->HintHidePause = 60;
     MoveMouse(20, 10);
     ASSERT_TRUE(HintOnScreen());
-    EXPECT_TRUE(SpinUntil([this] { return !HintOnScreen(); }, 1000));
+    EXPECT_TRUE(SpinUntil([this] { return !HintOnScreen(); }));
     // Still over the same cell: it is not shown again.
     MoveMouse(25, 10);
     EXPECT_FALSE(HintOnScreen());

@@ -277,7 +277,7 @@ TEST_F(InplacePaintTest, ATextButtonHasTheSameWidthInTheCellAndInItsEditor)
     const int width = cell->CellEditViewInfo->ButtonsInfo[0]->Bounds.Width();
     EXPECT_EQ(width, 32 + 7);
     grid->SetFocus();
-    ASSERT_TRUE(SpinUntil([this] { return grid->Focused(); }, 500));
+    ASSERT_TRUE(SpinUntil([this] { return grid->Focused(); }));
     grid->Controller()->SetFocusedItem(item);
     grid->EditingController()->ShowEdit(item);
     TcxCustomEdit* editor = grid->EditingController()->InplaceEditor();

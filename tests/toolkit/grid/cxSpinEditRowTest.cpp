@@ -10,7 +10,6 @@
 
 #include <QInputMethodEvent>
 #include <QTest>
-#include <QTimer>
 #include <QWheelEvent>
 
 #include <functional>
@@ -175,12 +174,12 @@ TEST_F(SpinRowTest, AValidationThatShowsABoxLetsTheBoxRunAndKeepsTheEditorOpen)
         ASSERT_NE(e, nullptr);
         int validations = 0, boxes = 0;
         TModalResult boxResult = mrNone;
-        QObject timers;
         e->ActiveProperties()->OnValidate = [&](TObject*, Variant& value, std::string& errorText, bool& error) {
             ++validations;
             if (boxes == 0) {
                 ++boxes;
-                QTimer::singleShot(30, &timers, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
+                const testmodal::TModalAnswer answer("the box the validation shows",
+                                                     [](QWidget* box) { testmodal::KeyInBox(box, Qt::Key_Return); });
                 boxResult = MessageDlg("check the delay", mtWarning, TMsgDlgButtons{mbOK}, 0);
             }
             if (VarToStr(value) == "999") {
@@ -197,20 +196,20 @@ TEST_F(SpinRowTest, AValidationThatShowsABoxLetsTheBoxRunAndKeepsTheEditorOpen)
             Type(e, "999");
         }
         r.end(e);
-        SpinUntil([] { return false; }, 100);
+        Settle();
         EXPECT_EQ(boxes, 1);
         EXPECT_EQ(boxResult, mrOk);
         EXPECT_EQ(validations, 1);
         EXPECT_EQ(shown, std::vector<std::string>{"too long."});
         EXPECT_EQ(Application->ModalLevel(), 0);
         EXPECT_TRUE(form->Enabled());
-        EXPECT_TRUE(SpinUntil([&] { return form->Active(); }, 1000));
+        EXPECT_TRUE(SpinUntil([&] { return form->Active(); }));
         ASSERT_EQ(grid->Controller()->EditingController()->InplaceEditor(), e);
         EXPECT_TRUE(e->IsEditFocused());
         EXPECT_EQ(e->Text(), "999");
         EXPECT_EQ(Value(row), r.immediatePost ? "998" : "10");
         e->ActiveProperties()->OnValidate = nullptr;
-        QTest::keyClicks(QApplication::focusWidget(), "5");
+        testkeys::Keys("5");
         vcl::DrainPostedMessages();
         EXPECT_EQ(e->Text(), "5");
         Key(e, Qt::Key_Escape);

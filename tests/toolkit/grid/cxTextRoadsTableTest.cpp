@@ -262,7 +262,7 @@ protected:
     void FocusField(TcxCustomTextEdit* e)
     {
         e->InnerEdit()->GetControl()->SetFocus();
-        ASSERT_TRUE(SpinUntil([&] { return e->InnerEdit()->GetControl()->Focused(); }, 1000));
+        ASSERT_TRUE(SpinUntil([&] { return e->InnerEdit()->GetControl()->Focused(); }));
     }
 
     // ---- a form: the editor stands on its own

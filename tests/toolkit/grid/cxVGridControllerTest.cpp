@@ -1,9 +1,12 @@
 // The vertical grid's hit test, cell navigator and controller, driven by real Qt input where
 // input is concerned.
 #include "tests/toolkit/grid/VGridPaintTestSupport.h"
+#include "tests/common/FocusKeys.h"
 
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 #include "toolkit/editors/cxTextEdit.h"
 
@@ -411,10 +414,7 @@ TEST_F(VGridControllerTest, ACaptionsImageIsAnImageHit)
 
     // A press held and moved past the drag square, as a drag begins.
     auto pressAndMove = [this](const TPoint& p) {
-        QObject timers;
-        QTimer::singleShot(20, &timers, [this, p] { QTest::mouseMove(grid->Peer(), QPoint(p.X + 15, p.Y)); });
-        QTimer::singleShot(1500, &timers, [] { ReleaseCapture(); });
-        QTest::mousePress(grid->Peer(), Qt::LeftButton, {}, QPoint(p.X, p.Y));
+        testmodal::PressAndMoveInItsLoop(grid, QPoint(p.X, p.Y), QPoint(p.X + 15, p.Y));
         vcl::DrainPostedMessages();
     };
     pressAndMove(imageOf(b));
@@ -464,10 +464,7 @@ TEST_F(VGridControllerTest, AnAutomaticDragBeginsOnlyWhereARowCanMove)
     for (const Case& k : cases) {
         starts = ends = 0;
         const TPoint to{k.p.X + 15, k.p.Y + 15};
-        QObject timers;
-        QTimer::singleShot(20, &timers, [this, to] { QTest::mouseMove(grid->Peer(), QPoint(to.X, to.Y)); });
-        QTimer::singleShot(1500, &timers, [] { ReleaseCapture(); });
-        QTest::mousePress(grid->Peer(), Qt::LeftButton, {}, QPoint(k.p.X, k.p.Y));
+        testmodal::PressAndMoveInItsLoop(grid, QPoint(k.p.X, k.p.Y), QPoint(to.X, to.Y));
         vcl::DrainPostedMessages();
         QTest::mouseRelease(grid->Peer(), Qt::LeftButton, {}, QPoint(to.X, to.Y));
         vcl::DrainPostedMessages();
@@ -564,13 +561,82 @@ TEST_F(VGridControllerTest, EnterInAnOpenEditorStoresMovesOnAndOpensTheNextEdito
     const char* typed[] = {"x", "y", "z"};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
-        QTest::keyClicks(QApplication::focusWidget(), typed[i]);
+        testkeys::Keys(typed[i]);
         vcl::DrainPostedMessages();
         ASSERT_TRUE(grid->GetIsEditing());
         Key(grid->GetInplaceEditor(), Qt::Key_Return);
         EXPECT_EQ(VarToStr(rows[i]->Properties()->GetValue()), typed[i]);
         EXPECT_EQ(grid->GetFocusedRow(), rows[std::min(i + 1, rows.size() - 1)]);
         EXPECT_TRUE(grid->GetIsEditing());
+    }
+}
+
+// A value the row refuses ends no edit, whatever key or click asked to leave the row: the
+// editor stays open on the refused text, the refusal is told once, and the focused row stays the
+// edited one (one row drawn focused), so the next key counts from there; the same move with an
+// accepted value leaves the row and stores it.
+TEST_F(VGridControllerTest, ARefusedValueKeepsTheFocusedRowWithItsEditorOnEveryRoad)
+{
+    std::vector<TcxEditorRow*> rows;
+    for (const char* caption : {"a", "b", "c"}) {
+        rows.push_back(AddEditor(caption));
+        rows.back()->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+        rows.back()->Properties()->EditProperties()->OnValidate = [](TObject*, Variant& value, std::string& text, bool& error) {
+            if (VarToStr(value) == "999") {
+                error = true;
+                text = "refused";
+            }
+        };
+    }
+    grid->OptionsBehavior()->SetGoToNextCellOnEnter(true);
+    grid->OptionsBehavior()->SetGoToNextCellOnTab(true);
+    Show(220, 120);
+    Focus();
+    struct Road {
+        const char* name;
+        std::function<void()> leave;
+        TcxEditorRow* to;   // where an accepted value leaves for
+    };
+    const Road roads[] = {
+        {"Down", [&] { Key(grid->GetInplaceEditor(), Qt::Key_Down); }, rows[2]},
+        {"Up", [&] { Key(grid->GetInplaceEditor(), Qt::Key_Up); }, rows[0]},
+        {"Tab", [&] { Key(grid->GetInplaceEditor(), Qt::Key_Tab); }, rows[2]},
+        {"Shift+Tab", [&] { Key(grid->GetInplaceEditor(), Qt::Key_Backtab, Qt::ShiftModifier); }, rows[0]},
+        {"Enter", [&] { Key(grid->GetInplaceEditor(), Qt::Key_Return); }, rows[2]},
+        {"a click on another row", [&] { Click(grid, Value(rows[2]).Left + 5, Value(rows[2]).Top + 5); }, rows[2]},
+    };
+    for (const Road& road : roads) {
+        for (bool refused : {true, false}) {
+            SCOPED_TRACE(testing::Message() << road.name << (refused ? ", refused" : ", accepted"));
+            if (grid->GetIsEditing())
+                grid->CancelEdit();
+            rows[1]->Properties()->SetValue(Variant(std::string("old")));
+            grid->SetFocusedRow(rows[1]);
+            Focus();
+            Key(grid, Qt::Key_F2);   // the value selected whole: what is typed takes its place
+            ASSERT_TRUE(grid->GetIsEditing());
+            testkeys::Keys(refused ? QStringLiteral("999") : QStringLiteral("5"));
+            vcl::DrainPostedMessages();
+            const std::string typed = VarToStr(grid->GetInplaceEditor()->GetEditingValue());
+            shown.clear();
+            road.leave();
+            if (!refused) {
+                EXPECT_EQ(grid->GetFocusedRow(), road.to);
+                EXPECT_EQ(VarToStr(rows[1]->Properties()->GetValue()), typed);
+                EXPECT_TRUE(shown.empty());
+                continue;
+            }
+            EXPECT_EQ(shown, std::vector<std::string>{"refused."});
+            ASSERT_TRUE(grid->GetIsEditing());
+            EXPECT_EQ(VarToStr(grid->GetInplaceEditor()->GetEditingValue()), typed);
+            EXPECT_EQ(grid->GetFocusedRow(), rows[1]);
+            EXPECT_EQ(grid->Controller()->FocusedItem(), rows[1]->Properties()->EditContainer());
+            EXPECT_EQ(VarToStr(rows[1]->Properties()->GetValue()), "old");
+            // The next key counts from the edited row.
+            Key(grid->GetInplaceEditor(), Qt::Key_Escape);
+            Key(grid, Qt::Key_Down);
+            EXPECT_EQ(grid->GetFocusedRow(), rows[2]);
+        }
     }
 }
 
@@ -591,7 +657,7 @@ TEST_F(VGridControllerTest, ShiftEnterWithGoToNextCellOnEnterMovesBackARow)
     Key(grid, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(grid->GetFocusedRow(), rows[1]);
     ASSERT_TRUE(grid->GetIsEditing());
-    QTest::keyClicks(QApplication::focusWidget(), "x");
+    testkeys::Keys("x");
     vcl::DrainPostedMessages();
     Key(grid->GetInplaceEditor(), Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(VarToStr(rows[1]->Properties()->GetValue()), "x");

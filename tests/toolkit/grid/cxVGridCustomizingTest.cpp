@@ -276,10 +276,7 @@ TEST_F(VGridCustomizingTest, ARowDraggedOntoTheListIsHiddenAndDraggedBackShown)
     const TPoint press = HeaderPoint(power);
     {
         // The press waits for the drag square; the pointer leaves it meanwhile.
-        QObject timers;
-        QTimer::singleShot(20, &timers, [&] { QTest::mouseMove(g->Peer(), QPoint(press.X + 15, press.Y)); });
-        QTimer::singleShot(1500, &timers, [] { ReleaseCapture(); });
-        QTest::mousePress(g->Peer(), Qt::LeftButton, {}, QPoint(press.X, press.Y));
+        testmodal::PressAndMoveInItsLoop(g, QPoint(press.X, press.Y), QPoint(press.X + 15, press.Y));
     }
     ASSERT_TRUE(g->Dragging());
     EXPECT_EQ(g->GridController()->DragRow, power);
@@ -306,6 +303,39 @@ TEST_F(VGridCustomizingTest, ARowDraggedOntoTheListIsHiddenAndDraggedBackShown)
     EXPECT_EQ(Listed(list), std::vector<TcxCustomRow*>{hiddenRow});
 }
 
+// The form moved over the grid's right half, as a user does when the grid fills the screen: a row
+// dragged from the part of the grid left free and dropped on the form's list where the form stands
+// over the grid goes to the form, not to the grid under it (the press on the grid activated the
+// grid's form, which the form stays above).
+TEST_F(VGridCustomizingTest, ARowDroppedOnTheFormStandingOverTheGridGoesToTheForm)
+{
+    Build();
+    Open();
+    TcxVerticalGridItemsCustomizeListBox* list = C()->RowList();
+    const TPoint gridOrigin = g->ClientToScreen({0, 0});
+    C()->Form()->SetBounds(gridOrigin.X + 100, gridOrigin.Y - 20, C()->Form()->Width(), C()->Form()->Height());
+    vcl::DrainPostedMessages();
+    TcxCustomRow* power = g->RowByCaption("Power");
+    const TPoint press = HeaderPoint(power);
+    ASSERT_LT(press.X, 100);
+    // A point of the list that lies over the grid's rows.
+    const TPoint drop = list->ScreenToClient(g->ClientToScreen({150, 40}));
+    ASSERT_TRUE(cxRectPtIn(list->GetClientRect(), drop));
+    {
+        QObject timers;
+        QTimer::singleShot(20, &timers, [&] { QTest::mouseMove(g->Peer(), QPoint(press.X + 15, press.Y)); });
+        QTimer::singleShot(1500, &timers, [] { ReleaseCapture(); });
+        QTest::mousePress(g->Peer(), Qt::LeftButton, {}, QPoint(press.X, press.Y));
+    }
+    ASSERT_TRUE(g->Dragging());
+    ASSERT_TRUE(form->Active());
+    QTest::mouseMove(g->Peer(), QPoint(150, 40));
+    QTest::mouseRelease(g->Peer(), Qt::LeftButton, {}, QPoint(150, 40));
+    EXPECT_FALSE(g->Dragging());
+    EXPECT_FALSE(power->Visible());
+    EXPECT_EQ(Listed(list), (std::vector<TcxCustomRow*>{power, hiddenRow}));
+}
+
 // A category dropped on the form takes the descendants that may go with it; one that may not
 // moves up to the category's parent and stays in the grid. A row dragged back from the form onto
 // another row's indent (the insert cursor) lands before that row.
@@ -324,10 +354,7 @@ TEST_F(VGridCustomizingTest, RowsDroppedOnTheFormAndBackKeepTheirPlaces)
     auto drag = [&](TcxCustomRow* row, TWinControl* onto, TPoint at) {
         const TPoint press = HeaderPoint(row);
         {
-            QObject timers;
-            QTimer::singleShot(20, &timers, [&] { QTest::mouseMove(g->Peer(), QPoint(press.X + 15, press.Y)); });
-            QTimer::singleShot(1500, &timers, [] { ReleaseCapture(); });
-            QTest::mousePress(g->Peer(), Qt::LeftButton, {}, QPoint(press.X, press.Y));
+            testmodal::PressAndMoveInItsLoop(g, QPoint(press.X, press.Y), QPoint(press.X + 15, press.Y));
         }
         ASSERT_TRUE(g->Dragging());
         QTest::mouseMove(onto->Peer(), QPoint(at.X, at.Y));
@@ -416,7 +443,7 @@ TEST_F(VGridCustomizingTest, WatchdogFollowsTheApplicationAndTheGrid)
     EXPECT_TRUE(form->Active());
     // Hiding the grid switches the form off on the next tick of the real timer.
     g->SetVisible(false);
-    EXPECT_TRUE(SpinUntil([&] { return !C()->Visible(); }, 1000));
+    EXPECT_TRUE(SpinUntil([&] { return !C()->Visible(); }));
     EXPECT_EQ(C()->Form(), nullptr);
 }
 
@@ -483,16 +510,10 @@ TEST_F(CreateCategoryDialogTest, ShownModallyItGivesTheTypedCaptionOnOk)
     };
     for (const Case& c : {Case{Qt::Key_Return, "\r", true, "计量"}, Case{Qt::Key_Escape, "\x1b", false, "Old"}}) {
         std::string caption = "Old";
-        QObject timers;
-        // Types once the dialog is the active form: on a busy machine that takes longer than any
-        // fixed wait.
-        QTimer typing;
-        typing.setInterval(20);
-        QObject::connect(&typing, &QTimer::timeout, &timers, [&] {
+        // Types once the dialog stands as the active form.
+        const testmodal::TModalAnswer answer("the new category's dialog", [&] {
             auto* dialog = dynamic_cast<TfmCreateCategory*>(Screen->ActiveForm());
-            if (!dialog)
-                return;
-            typing.stop();
+            ASSERT_NE(dialog, nullptr) << "another form stands";
             TcxTextEdit* edit = dialog->edCaption;
             edit->SetFocus();
             QTest::sendKeyEvent(QTest::Click, Field(edit), Qt::Key_A, "a", Qt::ControlModifier);
@@ -501,11 +522,6 @@ TEST_F(CreateCategoryDialogTest, ShownModallyItGivesTheTypedCaptionOnOk)
             QCoreApplication::sendEvent(Field(edit), &commit);
             vcl::DrainPostedMessages();
             QTest::sendKeyEvent(QTest::Click, Field(edit), c.key, c.keyText, Qt::NoModifier);
-        });
-        typing.start();
-        QTimer::singleShot(10000, &timers, [] {
-            if (auto* dialog = dynamic_cast<TfmCreateCategory*>(Screen->ActiveForm()))
-                dialog->SetModalResult(mrAbort);
         });
         EXPECT_EQ(cxShowNewCategoryForm(form, caption, nullptr), c.result);
         EXPECT_EQ(caption, c.caption);
@@ -553,10 +569,7 @@ TEST_F(VGridCustomizingTest, ADraggedRowShowsItsHeaderAndTheFormIsHit)
     const TRect header = TcxCustomVerticalGrid::DragImageHeaderRect(g->ViewInfo()->GetRowViewInfo(power));
     EXPECT_FALSE(g->IsInternalDragging());
     {
-        QObject timers;
-        QTimer::singleShot(20, &timers, [&] { QTest::mouseMove(g->Peer(), QPoint(press.X + 15, press.Y)); });
-        QTimer::singleShot(1500, &timers, [] { ReleaseCapture(); });
-        QTest::mousePress(g->Peer(), Qt::LeftButton, {}, QPoint(press.X, press.Y));
+        testmodal::PressAndMoveInItsLoop(g, QPoint(press.X, press.Y), QPoint(press.X + 15, press.Y));
     }
     vcl::DrainPostedMessages();
     ASSERT_TRUE(g->Dragging());

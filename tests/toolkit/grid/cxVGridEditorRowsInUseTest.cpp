@@ -171,21 +171,16 @@ protected:
         return radio;
     }
     // Shows one of the program's own message boxes and waits in its loop. Once the box stands,
-    // the user does `inside` (if any) and presses Esc to the widget with the focus; a box Esc
-    // never reached is closed after a second, so that the test fails instead of hanging.
+    // the user does `inside` (if any) and presses Esc to the widget with the focus.
     static void ShowOurBoxClosedByEsc(TMsgDlgButtons buttons, std::function<void()> inside = {})
     {
         TForm* box = CreateMessageDialog("电表已断开", mtInformation, buttons);
-        QTimer::singleShot(30, box->Peer(), [inside] {
+        const testmodal::TModalAnswer answer("our box", [inside] {
             if (inside)
                 inside();
-            if (QWidget* w = FocusedWidget())
-                QTest::keyClick(w, Qt::Key_Escape);
-        });
-        const vcl::Alive alive(box);
-        QTimer::singleShot(1000, qApp, [alive, box] {
-            if (alive)
-                box->SetModalResult(mrCancel);
+            QWidget* w = FocusedWidget();
+            ASSERT_NE(w, nullptr) << "no widget has the focus to take Esc";
+            QTest::keyClick(w, Qt::Key_Escape);
         });
         ShowMessageDialog(box);
     }
@@ -289,13 +284,13 @@ TEST_F(VGridEditorRowsTest, DateRowDropsDownAndClosesByEveryKey)
         auto* edit = As<TcxDateEdit>();
         ASSERT_NE(edit, nullptr);
         Key(Qt::Key_Down, Qt::AltModifier);
-        SpinUntil([&] { return edit->DroppedDown() && edit->Calendar() && edit->Calendar()->Showing(); }, 500);
+        SpinUntil([&] { return edit->DroppedDown() && edit->Calendar() && edit->Calendar()->Showing(); });
         ASSERT_TRUE(edit->DroppedDown());
         QTest::keyClick(edit->Calendar()->Peer(), Qt::Key_Right);
         vcl::DrainPostedMessages();
         QTest::keyClick(edit->Calendar()->Peer(), c.key, c.m);
         vcl::DrainPostedMessages();
-        SpinUntil([&] { return !edit->DroppedDown(); }, 500);
+        SpinUntil([&] { return !edit->DroppedDown(); });
         EXPECT_FALSE(edit->DroppedDown());
         EXPECT_EQ(cxPopupWindowCount(), 0);
         ASSERT_TRUE(grid->GetIsEditing());   // the popup closed, the editor stays
@@ -317,12 +312,12 @@ TEST_F(VGridEditorRowsTest, ClickOutsideClosesTheDroppedCalendarAndTheEditor)
     ASSERT_NE(Open(date), nullptr);
     auto* edit = As<TcxDateEdit>();
     Key(Qt::Key_F4);
-    SpinUntil([&] { return edit->DroppedDown(); }, 500);
+    SpinUntil([&] { return edit->DroppedDown(); });
     ASSERT_TRUE(edit->DroppedDown());
     const TRect r = RowInfo(text)->ValuesInfo(0)->Bounds;
     QTest::mouseClick(grid->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(r.Left + 5, r.Top + 5));
     vcl::DrainPostedMessages();
-    SpinUntil([&] { return cxPopupWindowCount() == 0; }, 500);
+    SpinUntil([&] { return cxPopupWindowCount() == 0; });
     EXPECT_EQ(cxPopupWindowCount(), 0);
     EXPECT_EQ(grid->GetFocusedRow(), text);
     EXPECT_DOUBLE_EQ((Value(date)).ToDate(), D(2024, 3, 13));
@@ -366,19 +361,13 @@ TEST_F(VGridEditorRowsTest, ABoxShownAsAClickClosedTheListLeavesTheMouseFree)
         });
     };
     const auto qtDialog = [&] {
-        QObject standing;   // the timers end with the box
-        QTimer::singleShot(30, &standing, [&] {
+        const testmodal::TModalAnswer answer("Qt's box", [&](QWidget* box) {
             QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, inWindow());
             if (doubleClick) {
                 QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, inWindow());
                 QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, inWindow());
             }
-            if (QWidget* box = QApplication::activeModalWidget())
-                QTest::keyClick(box, Qt::Key_Escape);
-        });
-        QTimer::singleShot(1000, &standing, [] {
-            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                box->reject();
+            QTest::keyClick(box, Qt::Key_Escape);
         });
         QMessageBox box(QMessageBox::Critical, QString(), QStringLiteral("电表已断开"), QMessageBox::Ok, form->Peer());
         box.exec();
@@ -408,7 +397,7 @@ TEST_F(VGridEditorRowsTest, ABoxShownAsAClickClosedTheListLeavesTheMouseFree)
                 grid->SetFocus();
                 ASSERT_NE(Open(combo), nullptr);
                 Key(Qt::Key_F4);
-                SpinUntil([&] { return cxPopupWindowCount() > 0; }, 500);
+                SpinUntil([&] { return cxPopupWindowCount() > 0; });
                 ASSERT_GT(cxPopupWindowCount(), 0);
                 const TRect r = place.bounds();
                 at = QPoint(r.Left + 5, r.Top + 5);
@@ -416,7 +405,7 @@ TEST_F(VGridEditorRowsTest, ABoxShownAsAClickClosedTheListLeavesTheMouseFree)
                     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, inWindow());
                 else
                     QTest::mousePress(grid->Peer(), Qt::LeftButton, Qt::NoModifier, at);
-                SpinUntil([] { return Application->ModalLevel() == 0 && !QApplication::activeModalWidget(); }, 2000);
+                SpinUntil([] { return Application->ModalLevel() == 0 && !QApplication::activeModalWidget(); });
                 vcl::DrainPostedMessages();
                 ASSERT_TRUE(shown) << "the list closed without its handler";
                 EXPECT_EQ(cxPopupWindowCount(), 0);
@@ -426,7 +415,7 @@ TEST_F(VGridEditorRowsTest, ABoxShownAsAClickClosedTheListLeavesTheMouseFree)
                 EXPECT_EQ(clicks, 1) << "the click elsewhere did not reach its button";
                 if (grid->GetIsEditing())
                     grid->CancelEdit();
-                QTest::qWait(600);   // the next press is not the second of a double click
+                vcl::input::ResetClickCount();   // the next press is not the second of a double click
             }
         }
     }
@@ -441,14 +430,14 @@ TEST_F(VGridEditorRowsTest, CalcRowComputesInItsPopupAndPosts)
     ASSERT_NE(edit, nullptr);
     Type("12");
     Key(Qt::Key_F4);
-    SpinUntil([&] { return edit->DroppedDown(); }, 500);
+    SpinUntil([&] { return edit->DroppedDown(); });
     ASSERT_TRUE(edit->DroppedDown());
     QWidget* calcPeer = edit->Calculator()->Peer();
     for (QChar ch : QString("*3"))
         QTest::sendKeyEvent(QTest::Click, calcPeer, Qt::Key(ch.unicode()), QString(ch), Qt::NoModifier);
     QTest::keyClick(calcPeer, Qt::Key_Return);
     vcl::DrainPostedMessages();
-    SpinUntil([&] { return !edit->DroppedDown(); }, 500);
+    SpinUntil([&] { return !edit->DroppedDown(); });
     EXPECT_FALSE(edit->DroppedDown());
     EXPECT_EQ(edit->Text(), "36");
     Key(Qt::Key_Return);
@@ -464,14 +453,14 @@ TEST_F(VGridEditorRowsTest, CalcRowEscClosesThePopupThenUndoes)
     ASSERT_NE(Open(calc), nullptr);
     auto* edit = As<TcxCalcEdit>();
     Key(Qt::Key_Down, Qt::AltModifier);
-    SpinUntil([&] { return edit->DroppedDown(); }, 500);
+    SpinUntil([&] { return edit->DroppedDown(); });
     ASSERT_TRUE(edit->DroppedDown());
     QWidget* calcPeer = edit->Calculator()->Peer();
     QTest::sendKeyEvent(QTest::Click, calcPeer, Qt::Key_Plus, QString("+"), Qt::NoModifier);
     QTest::sendKeyEvent(QTest::Click, calcPeer, Qt::Key_2, QString("2"), Qt::NoModifier);
     QTest::keyClick(calcPeer, Qt::Key_Escape);
     vcl::DrainPostedMessages();
-    SpinUntil([&] { return !edit->DroppedDown(); }, 500);
+    SpinUntil([&] { return !edit->DroppedDown(); });
     EXPECT_FALSE(edit->DroppedDown());
     EXPECT_TRUE(grid->GetIsEditing());
     EXPECT_EQ(cxPopupWindowCount(), 0);
@@ -606,7 +595,7 @@ TEST_F(VGridEditorRowsTest, ARadioGroupOpenedByF2FocusesItsCheckedButton)
     radio->Properties()->SetValue(Variant(3));   // the third item: the second column's first
     ShowGrid();
     const auto focusKey = [](Qt::Key key) {
-        QTest::keyClick(QApplication::focusWidget(), key);
+        testkeys::Key(key);
         vcl::DrainPostedMessages();
     };
     ASSERT_NE(Open(radio), nullptr);
@@ -754,7 +743,7 @@ TEST_F(VGridEditorRowsTest, BlobRowEditsItsMemoInThePopup)
     ASSERT_NE(Open(blob), nullptr);
     auto* edit = As<TcxBlobEdit>();
     ASSERT_NE(edit, nullptr);
-    SpinUntil([&] { return edit->DroppedDown(); }, 500);
+    SpinUntil([&] { return edit->DroppedDown(); });
     ASSERT_TRUE(edit->DroppedDown());   // a BLOB cell drops its memo at once
     vcl::DrainPostedMessages();
     auto* popupMemo = dynamic_cast<TcxCustomMemo*>(edit->PopupControl());
@@ -767,7 +756,7 @@ TEST_F(VGridEditorRowsTest, BlobRowEditsItsMemoInThePopup)
     vcl::DrainPostedMessages();
     QTest::keyClick(focus, Qt::Key_Return, Qt::ControlModifier);   // OK
     vcl::DrainPostedMessages();
-    SpinUntil([&] { return !edit->DroppedDown(); }, 500);
+    SpinUntil([&] { return !edit->DroppedDown(); });
     EXPECT_FALSE(edit->DroppedDown());
     Key(Qt::Key_Return);
     EXPECT_FALSE(grid->GetIsEditing());
@@ -796,27 +785,30 @@ TEST_F(VGridEditorRowsTest, AFocusTakingPopupGivesTheKeysBackToItsEditorWhenItCl
                  {calc, Qt::Key_Escape, Qt::NoModifier}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row->Properties()->GetCaption());
-        // The popup may run its own loop while it is down: the keys come from a timer.
+        // The popup may run its own loop while it is down: the keys come from inside it, once the
+        // user has seen it down.
         TcxCustomDropDownEdit* edit = nullptr;
         bool closed = false;
-        QTimer user;
-        user.setInterval(10);
         int droppedTicks = 0;
-        QObject::connect(&user, &QTimer::timeout, [&] {
-            if (!edit)
-                edit = dynamic_cast<TcxCustomDropDownEdit*>(Editor());
-            droppedTicks = edit && edit->DroppedDown() ? droppedTicks + 1 : 0;
-            if (droppedTicks < 3)
-                return;
-            user.stop();
-            QWidget* focused = QApplication::focusWidget();
-            ASSERT_NE(focused, nullptr);
-            if (c.row == blob)
-                QTest::keyClicks(focused, "ab");
-            QTest::keyClick(focused, c.key, c.modifiers);
-            closed = true;
-        });
-        user.start();
+        testmodal::TModalAnswer answer("the row's popup");
+        answer
+            .Loop(
+                [&] {
+                    if (!edit)
+                        edit = dynamic_cast<TcxCustomDropDownEdit*>(Editor());
+                    return edit && edit->DroppedDown();
+                },
+                [] { testkeys::Key(Qt::Key_Escape); })
+            .Then(
+                [&] {
+                    QWidget* focused = testkeys::Focus();
+                    ASSERT_NE(focused, nullptr);
+                    if (c.row == blob)
+                        QTest::keyClicks(focused, "ab");
+                    QTest::keyClick(focused, c.key, c.modifiers);
+                    closed = true;
+                },
+                [&] { return ++droppedTicks >= 3; });
         grid->SetFocusedRow(c.row);
         QTest::keyClick(grid->Peer(), Qt::Key_F2);   // the BLOB and popup rows drop at once
         if (!edit)
@@ -824,8 +816,8 @@ TEST_F(VGridEditorRowsTest, AFocusTakingPopupGivesTheKeysBackToItsEditorWhenItCl
         ASSERT_NE(edit, nullptr);
         vcl::DrainPostedMessages();
         if (!closed && !edit->DroppedDown())
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
-        SpinUntil([&] { return closed && !edit->DroppedDown(); }, 1000);
+            testkeys::Key(Qt::Key_F4);
+        SpinUntil([&] { return closed && !edit->DroppedDown(); });
         vcl::DrainPostedMessages();
         ASSERT_TRUE(closed);
         ASSERT_FALSE(edit->DroppedDown());
@@ -886,22 +878,24 @@ TEST_F(VGridEditorRowsTest, EscWithADroppedListClosesOnlyTheList)
         // down (the popup row's) gets it from inside that loop.
         TcxCustomDropDownEdit* edit = nullptr;
         bool sent = false, editingAfterList = false;
-        QObject timers;
-        QTimer esc;
-        esc.setInterval(10);
         int droppedTicks = 0;   // the user sees the list before pressing Esc
-        QObject::connect(&esc, &QTimer::timeout, &timers, [&] {
-            if (!edit)   // a popup that drops as the editor opens runs its loop inside F2
-                edit = dynamic_cast<TcxCustomDropDownEdit*>(Editor());
-            droppedTicks = edit && edit->DroppedDown() ? droppedTicks + 1 : 0;
-            if (droppedTicks < 3)
-                return;
-            esc.stop();
-            sent = true;
-            if (QWidget* focused = FocusedWidget())
-                QTest::keyClick(focused, Qt::Key_Escape);
-        });
-        esc.start();
+        testmodal::TModalAnswer answer("the row's list");
+        answer
+            .Loop(
+                [&] {
+                    if (!edit)   // a popup that drops as the editor opens runs its loop inside F2
+                        edit = dynamic_cast<TcxCustomDropDownEdit*>(Editor());
+                    return edit && edit->DroppedDown();
+                },
+                [] { testkeys::Key(Qt::Key_Escape); })
+            .Then(
+                [&] {
+                    sent = true;
+                    QWidget* focused = FocusedWidget();
+                    ASSERT_NE(focused, nullptr) << "no widget has the focus to take Esc";
+                    QTest::keyClick(focused, Qt::Key_Escape);
+                },
+                [&] { return ++droppedTicks >= 3; });
         grid->SetFocusedRow(row);
         QTest::keyClick(grid->Peer(), Qt::Key_F2);   // a BLOB row drops its memo at once
         if (!edit)
@@ -910,7 +904,7 @@ TEST_F(VGridEditorRowsTest, EscWithADroppedListClosesOnlyTheList)
         vcl::DrainPostedMessages();
         if (!sent && !edit->DroppedDown())
             Key(Qt::Key_F4);
-        SpinUntil([&] { return sent && !edit->DroppedDown(); }, 1000);
+        SpinUntil([&] { return sent && !edit->DroppedDown(); });
         vcl::DrainPostedMessages();
         ASSERT_TRUE(sent);
         EXPECT_FALSE(edit->DroppedDown());
@@ -1004,8 +998,8 @@ TEST_F(VGridEditorRowsTest, AListWhoseHandlerTookTheFocusOpensOnlyWhereEscReache
                 effect = e;
                 armed = true;
                 road.ask();
-                SpinUntil([] { return Application->ModalLevel() == 0; }, 2000);
-                SpinUntil([] { return false; }, 50);
+                SpinUntil([] { return Application->ModalLevel() == 0; });
+                Settle();
                 vcl::DrainPostedMessages();
                 ASSERT_FALSE(armed) << "the handler never ran";
                 ASSERT_EQ(Application->ModalLevel(), 0);
@@ -1309,7 +1303,7 @@ TEST_F(VGridEditorRowsTest, EscInAChangedEditorOfAnyKindDropsTheEditAndClosesIt)
             Commit(QString::fromUtf8(k.typed));
         else
             Type(QString::fromUtf8(k.typed));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        testkeys::Key(Qt::Key_Escape);
         vcl::DrainPostedMessages();
         EXPECT_FALSE(grid->GetIsEditing());
         EXPECT_EQ(cancels, 0);
@@ -1372,20 +1366,23 @@ TEST_F(VGridEditorRowsTest, AnInPlaceListClosesWhenATimerFocusesAFieldOfAnotherF
     TEdit* field = nullptr;
     TForm* second = ShowAnotherFormWithAField(field);
     ASSERT_TRUE(Activate(second));
-    SpinUntil([] { return false; }, 100);
+    Settle();
     ASSERT_TRUE(Activate(form));
     ShowGrid();
     for (TcxEditorRow* row : {combo, date, calc, popup}) {
         SCOPED_TRACE(row->Properties()->GetCaption());
         ASSERT_TRUE(Activate(form));
         grid->SetFocus();
-        QObject timers;
         bool wasDown = false;
-        // Fired inside the loop a popup runs while it is down (the popup row's drops as F2 opens
+        // Played inside the loop a popup runs while it is down (the popup row's drops as F2 opens
         // its editor and runs its loop inside F2).
-        QTimer::singleShot(150, &timers, [&] {
-            auto* down = dynamic_cast<TcxCustomDropDownEdit*>(Editor());
-            wasDown = down && down->DroppedDown();
+        const auto down = [this] {
+            auto* e = dynamic_cast<TcxCustomDropDownEdit*>(Editor());
+            return e && e->DroppedDown();
+        };
+        testmodal::TModalAnswer answer("the editor's popup");
+        answer.Loop(down, [] { testkeys::Key(Qt::Key_Escape); }).Then([&] {
+            wasDown = down();
             field->SetFocus();
         });
         TcxCustomEdit* opened = Open(row);
@@ -1394,8 +1391,8 @@ TEST_F(VGridEditorRowsTest, AnInPlaceListClosesWhenATimerFocusesAFieldOfAnotherF
         ASSERT_NE(edit, nullptr);
         if (!edit->DroppedDown() && !second->Active())
             Key(Qt::Key_F4);
-        SpinUntil([&] { return second->Active() && !edit->DroppedDown(); }, 1000);
-        SpinUntil([] { return false; }, 50);
+        SpinUntil([&] { return second->Active() && !edit->DroppedDown(); });
+        Settle();
         EXPECT_TRUE(wasDown);
         EXPECT_FALSE(edit->DroppedDown());
         EXPECT_EQ(cxPopupWindowCount(), 0);
@@ -1409,14 +1406,19 @@ TEST_F(VGridEditorRowsTest, AnInPlaceListClosesWhenATimerFocusesAFieldOfAnotherF
         vcl::DrainPostedMessages();
         // The editor opens again and takes the focus, or its popup does (closed by Esc).
         bool editFocused = false;
-        QTimer::singleShot(150, &timers, [&] {
-            auto* down = dynamic_cast<TcxCustomDropDownEdit*>(Editor());
-            editFocused = down && (down->IsEditFocused() || down->DroppedDown());
-            if (QWidget* w = QApplication::focusWidget())
-                QTest::keyClick(w, Qt::Key_Escape);
+        const auto focusedOrDown = [this] {
+            auto* e = dynamic_cast<TcxCustomDropDownEdit*>(Editor());
+            return e && (e->IsEditFocused() || e->DroppedDown());
+        };
+        testmodal::TModalAnswer again("the editor opened again");
+        again.Loop(focusedOrDown, [] { testkeys::Key(Qt::Key_Escape); }).Then([&] {
+            editFocused = true;
+            QWidget* w = FocusedWidget();
+            ASSERT_NE(w, nullptr) << "no widget has the focus to take Esc";
+            QTest::keyClick(w, Qt::Key_Escape);
         });
         ASSERT_NE(Open(row), nullptr);
-        SpinUntil([&] { return editFocused; }, 500);
+        SpinUntil([&] { return editFocused; });
         EXPECT_TRUE(editFocused);
         if (Editor()) {
             Key(Qt::Key_Escape);

@@ -170,8 +170,8 @@ TEST_F(VGridObjectRowTest, ANumberTypedIntoTheObjectRowIsNoObject)
              if (QWidget* w = QApplication::focusWidget())
                  QTest::keyClicks(w, "4096");
          }},
-        {"typed into the cell, Enter", [&] { QTest::keyClicks(QApplication::focusWidget(), "4096"); }},
-        {"pasted, Enter", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier); }},
+        {"typed into the cell, Enter", [&] { testkeys::Keys("4096"); }},
+        {"pasted, Enter", [&] { testkeys::Key(Qt::Key_V, Qt::ControlModifier); }},
     };
     for (int r = 0; r < 3; ++r) {
         SCOPED_TRACE(roads[r].name);
@@ -179,7 +179,7 @@ TEST_F(VGridObjectRowTest, ANumberTypedIntoTheObjectRowIsNoObject)
         grid->SetFocusedRecordIndex(r);
         grid->GridController()->SetFocusedRowAndCell(objects, 0);
         roads[r].type();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        testkeys::Key(Qt::Key_Return);
         vcl::DrainPostedMessages();
         Key(grid, Qt::Key_Down);
         EXPECT_EQ(grid->DataController()->GetValue(r, Item(objects)).ToInt64(), held);

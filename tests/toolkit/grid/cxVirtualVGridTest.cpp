@@ -628,7 +628,7 @@ TEST_F(VirtualVGridKeysTest, EscDropsEveryPendingEditWhateverWasDoneInTheOtherRo
             GridKey(vgrid, Qt::Key_F2);
             ASSERT_TRUE(vgrid->GetIsEditing());
             GridType(vgrid->GetInplaceEditor(), v.typed);
-            QTest::keyClick(QApplication::focusWidget(), v.closing);
+            testkeys::Key(v.closing);
             vcl::DrainPostedMessages();
             if (vgrid->GetIsEditing())   // a changed editor's first Esc only gives its value back
                 GridKey(vgrid->GetInplaceEditor(), Qt::Key_Escape);
@@ -718,7 +718,7 @@ TEST_F(VirtualVGridKeysTest, CtrlDeleteInAnOpenEditorDeletesTheRecord)
         C()->SetFocusedRowAndCell(name, 0);
         GridKey(vgrid, Qt::Key_F2);
         ASSERT_TRUE(vgrid->GetIsEditing());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+        testkeys::Key(Qt::Key_Delete, Qt::ControlModifier);
         vcl::DrainPostedMessages();
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(vgrid->GetRecordCount(), c.records);

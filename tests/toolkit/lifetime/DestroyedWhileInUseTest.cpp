@@ -6,6 +6,9 @@
 
 #include <QTimer>
 
+#include "platform/rtl/FreeDeferral.h"
+#include "platform/vcl/Input.h"
+
 #include <functional>
 
 using namespace lifetime;
@@ -43,10 +46,12 @@ public:
         EXPECT_TRUE(grid->GetIsEditing());
         auto* edit = dynamic_cast<TcxCustomDropDownEdit*>(grid->GetInplaceEditor());
         EXPECT_NE(edit, nullptr);
-        // The popup may run a loop of its own: F4 closes it from a timer.
-        QTimer::singleShot(300, [] { KeyToFocus(Qt::Key_F4); });
+        // The popup may run a loop of its own: F4 closes it once it stands.
+        testmodal::TModalAnswer answer("the editor's popup");
+        answer.Loop([edit] { return edit && edit->DroppedDown(); }, [] { KeyToFocus(Qt::Key_Escape); })
+            .Then([] { KeyToFocus(Qt::Key_F4); });
         KeyToFocus(Qt::Key_F4);
-        SpinUntil([edit] { return !edit->DroppedDown(); }, 1000);
+        SpinUntil([edit] { return !edit->DroppedDown(); });
         EXPECT_TRUE(grid->GetIsEditing());
         return [grid] { grid->Free(); };
     }
@@ -118,7 +123,7 @@ TEST_F(DestroyedWhileInUse, NothingEscapesItsDestructorAndTheFormWorksOn)
              combo->Properties()->SetItems({"一", "二"});
              t.TypeInto(combo, QString());
              t.KeyToFocus(Qt::Key_F4);
-             SpinUntil([combo] { return combo->DroppedDown(); }, 500);
+             SpinUntil([combo] { return combo->DroppedDown(); });
              t.TypeToFocus(QStringLiteral("x"));
              EXPECT_TRUE(combo->DroppedDown());
              return [combo] { combo->Free(); };
@@ -132,7 +137,7 @@ TEST_F(DestroyedWhileInUse, NothingEscapesItsDestructorAndTheFormWorksOn)
              auto* blob = t.Place(new TcxBlobEdit(t.form), 10);
              t.TypeInto(blob, QString());
              t.KeyToFocus(Qt::Key_F4);
-             SpinUntil([blob] { return blob->DroppedDown(); }, 500);
+             SpinUntil([blob] { return blob->DroppedDown(); });
              EXPECT_TRUE(blob->DroppedDown());
              t.TypeToFocus(QStringLiteral("memo"));
              return [blob] { blob->PopupWindow()->Free(); };
@@ -153,6 +158,49 @@ TEST_F(DestroyedWhileInUse, NothingEscapesItsDestructorAndTheFormWorksOn)
         ASSERT_FALSE(HasFatalFailure());
         destroy();
         Spin();
+        ExpectTheFormWorks();
+    }
+}
+
+// A grid freed while the user pans it with the middle button (a row scrolled in by the panning
+// frees it, or a timer of the host's): the anchor window and the panning cursor are the
+// application's, and go when the panning ends whether or not the grid lives.
+TEST_F(DestroyedWhileInUse, AGridFreedWhileTheUserPansItLeavesNoAnchorAndNoPanningCursor)
+{
+    const auto shownAnchors = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += w->isVisible() && w->windowType() == Qt::ToolTip;
+        return n;
+    };
+    for (const bool byTimer : {false, true}) {
+        SCOPED_TRACE(byTimer ? "a timer frees it" : "its OnTopRowIndexChanged frees it");
+        TcxVerticalGrid* grid = ShowGrid(60);
+        const vcl::Alive alive(grid);
+        const TPoint at = grid->ClientToScreen({100, 60});
+        Fixed().SetCursorPos(at);
+        int anchorsWhilePanning = 0;
+        QObject timers;   // its timers go with the case
+        if (byTimer)
+            QTimer::singleShot(200, &timers, [grid, alive] {
+                if (alive)
+                    grid->Free();
+            });
+        else
+            grid->OnTopRowIndexChanged = [grid](TObject*) { grid->Free(); };
+        QTimer::singleShot(20, &timers, [&] {
+            anchorsWhilePanning = shownAnchors();
+            vcl::input::InjectMouse(WM_MOUSEMOVE, {at.X, at.Y + 100}, MK_MBUTTON);
+        });
+        QTimer::singleShot(3000, &timers, [] { ReleaseCapture(); });   // bounds the case
+        vcl::input::InjectMouse(WM_MBUTTONDOWN, at, MK_MBUTTON);
+        vcl::input::InjectMouse(WM_MBUTTONUP, at, 0);
+        EXPECT_EQ(anchorsWhilePanning, 1);
+        EXPECT_FALSE(alive);
+        EXPECT_EQ(shownAnchors(), 0);
+        EXPECT_EQ(Screen->Cursor(), crDefault);
+        EXPECT_EQ(GetCapture(), nullptr);
+        SpinUntil([] { return rtl::PendingFreeCount() == 0; });
         ExpectTheFormWorks();
     }
 }

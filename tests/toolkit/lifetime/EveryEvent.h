@@ -240,8 +240,12 @@ public:
     // The window system resizes the form by a few pixels.
     void ResizeForm();
     void Spin() { LifetimeTest::Spin(); }
-    // Waits until `done` or the time passed (stops at once when the control went).
-    void WaitFor(const std::function<bool()>& done, int ms = 500);
+    // Waits until `done` holds or the control went; a wait that ends neither way fails the test
+    // at the caller's line after the bound of every condition wait.
+    void WaitFor(const std::function<bool()>& done, const char* file = __builtin_FILE(), int line = __builtin_LINE());
+    // Lets the loop run until `done` holds, the control went or `ms` passed: for what may or may not
+    // come (a popup that an action inside it may close), and for a hand held down that long.
+    void WaitAtMost(const std::function<bool()>& done, int ms);
 
     // The form is whole: no popup is left, the other field takes the focus and typed text.
     void ExpectTheFormWorks();

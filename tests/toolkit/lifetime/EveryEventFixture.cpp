@@ -1,5 +1,6 @@
 // The table's fixture: a fresh form per row and the user's actions.
 #include "tests/toolkit/lifetime/EveryEvent.h"
+#include "tests/toolkit/lifetime/WindowPaints.h"
 
 #include "platform/vcl/ExtCtrls.h"
 
@@ -234,7 +235,7 @@ void EveryEvent::HoldAt(TControl* c, TPoint p, int ms)
     const TPoint before = Fixed().GetCursorPos();
     Fixed().SetCursorPos(c->ClientToScreen(p));
     QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, q);
-    WaitFor([] { return false; }, ms);
+    WaitAtMost([] { return false; }, ms);
     QTest::mouseRelease(widget && !Gone() ? widget.data() : form->Peer(), Qt::LeftButton, Qt::NoModifier,
                         widget && !Gone() ? q : QPoint(5, 5));
     Fixed().SetCursorPos(before);
@@ -269,7 +270,7 @@ void EveryEvent::DragFromTo(TControl* from, TPoint a, TControl* to, TPoint b)
     });
     steps.start(40);
     QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, q);
-    SpinUntil([&step] { return step > 4; }, 3000);
+    SpinUntil([&step] { return step > 4; });
     steps.stop();
     Spin();
 }
@@ -334,15 +335,28 @@ void EveryEvent::DropDownBy(const std::function<void()>& open, const std::functi
     if (Gone())
         return;
     const auto done = std::make_shared<bool>(false);
-    QTimer::singleShot(300, QCoreApplication::instance(), [this, then, stillOpen, done] {
-        if (then && !Gone())
-            then(*this);
-        if (!Gone() && (stillOpen ? stillOpen() : cxPopupWindowCount() > 0))
-            KeyToFocus(Qt::Key_Escape);
-        *done = true;
-    });
+    const auto isOpen = [stillOpen] { return stillOpen ? stillOpen() : cxPopupWindowCount() > 0; };
+    // The user acts once the popup stands and has been drawn (in its own loop, or after the
+    // opening returned), or once the control went; an opening that opened nothing is acted on all
+    // the same.
+    bool opened = false;
+    const TWindowPaints paints;
+    const auto drawn = [&paints] {
+        return cxPopupWindowCount() == 0 || paints.SeenOf(cxPopupWindow(cxPopupWindowCount() - 1)->Peer());
+    };
+    testmodal::TModalAnswer answer("the drop-down's popup");
+    answer.Loop([this, isOpen, drawn, &opened] { return Gone() || (isOpen() ? drawn() : opened); },
+                [] { KeyToFocus(Qt::Key_Escape); })
+        .Then([this, then, isOpen, done] {
+            if (then && !Gone())
+                then(*this);
+            if (!Gone() && isOpen())
+                KeyToFocus(Qt::Key_Escape);
+            *done = true;
+        });
     open();
-    SpinUntil([done] { return *done; }, 3000);
+    opened = true;
+    SpinUntil([done] { return *done; });
 }
 
 void PictureOnClipboard()
@@ -372,9 +386,14 @@ void EveryEvent::ResizeForm()
     Spin();
 }
 
-void EveryEvent::WaitFor(const std::function<bool()>& done, int ms)
+void EveryEvent::WaitFor(const std::function<bool()>& done, const char* file, int line)
 {
-    SpinUntil([&] { return Gone() || done(); }, ms);
+    SpinUntil([&] { return Gone() || done(); }, file, line);
+}
+
+void EveryEvent::WaitAtMost(const std::function<bool()>& done, int ms)
+{
+    testwait::SpinAtMost([&] { return Gone() || done(); }, std::chrono::milliseconds(ms));
 }
 
 int RowSample()

@@ -1,16 +1,21 @@
 // The table's fixture: the rows of a kind, found from its events, and each row run.
 #include "tests/toolkit/lifetime/EveryEventTable.h"
+#include "tests/toolkit/lifetime/WindowPaints.h"
 
 #include "toolkit/editors/cxButtons.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 
 namespace lifetime {
+
 
 // Every test starts with the pointer off the form, wherever the last one left it: a move to
 // the point the pointer is already at is no move, so a row whose hand travels to where the
@@ -123,16 +128,42 @@ void EveryEventTable::Run(const Kind& kind, std::size_t holder, const EventInfo&
     if (event.DeclaredBy() == &TBasicAction::StaticClass())
         s.control->SetAction(action_);
     // A popup that the action opened by the way (a typed key may drop one) and that stays open
-    // is closed with Esc, as a user would: it may run a loop of its own.
+    // is closed with Esc, as a user would: it may run a loop of its own. It stays open once it
+    // has been painted (its items are drawn in its paint, where a handler may free the control)
+    // and a few turns of the loop have run after that paint (what the handler set off): never
+    // on the clock, which a loaded machine makes a guess.
+    TWindowPaints paints;
     QTimer watchdog;
     int openTicks = 0;
-    QObject::connect(&watchdog, &QTimer::timeout, [&openTicks] {
+    int paintsSeen = 0;
+    QElapsedTimer unpainted;   // how long a popup has stood without a paint: a bound, failing loudly
+    QObject::connect(&watchdog, &QTimer::timeout, [&openTicks, &paintsSeen, &paints, &unpainted] {
         if (cxPopupWindowCount() == 0) {
             openTicks = 0;
+            paintsSeen = 0;
+            unpainted.invalidate();
+            paints.Forget();   // a popup opened again is painted anew
             return;
         }
-        if (++openTicks < 3)
-            return;
+        QWidget* popup = cxPopupWindow(cxPopupWindowCount() - 1)->Peer();
+        if (!paints.SeenOf(popup)) {
+            if (!unpainted.isValid())
+                unpainted.start();
+            if (unpainted.elapsed() < testwait::kBound.count())
+                return;
+            ADD_FAILURE() << "a popup stood " << testwait::kBound.count() / 1000 << " s without a paint";
+        } else {
+            // Turns count once the popup's painting has stopped: a paint since the last turn, or
+            // one asked for and not yet done (its list filled and sized after it first showed),
+            // starts the count again.
+            if (paints.PaintsOf(popup) != paintsSeen || (popup && popup->testAttribute(Qt::WA_PendingUpdate))) {
+                paintsSeen = paints.PaintsOf(popup);
+                openTicks = 0;
+                return;
+            }
+            if (++openTicks < 3)
+                return;
+        }
         // The key goes to the focused widget, else to the popup itself (one that took no
         // focus: its control has none to give).
         QWidget* to = FocusWidget();
@@ -141,7 +172,7 @@ void EveryEventTable::Run(const Kind& kind, std::size_t holder, const EventInfo&
         if (to)
             QTest::sendKeyEvent(QTest::Click, to, Qt::Key_Escape, QString(), Qt::NoModifier);
     });
-    watchdog.start(250);
+    watchdog.start(20);
     way.act(*this, s);
     Spin();
     watchdog.stop();

@@ -97,7 +97,7 @@ public:
         });
         steps.start(40);
         QTest::mousePress(w->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(a.X, a.Y));
-        SpinUntil([&done] { return done; }, 5000);
+        SpinUntil([&done] { return done; });
         steps.stop();
         Spin();
     }
@@ -341,6 +341,61 @@ TEST_F(FreedOnOtherRoads, EnterMovingOnWhereItemChangedFreesTheGrid)
     Arm(grid, 1);
     Key(Qt::Key_Return);
     ExpectGoneAndTheFormWorks("Enter");
+}
+
+// A handler that the grid's paint or layout asks for each row in turn frees the grid (or the form
+// it stands on): the walk over the rows stops there, and the handler is not asked again about a
+// grid that went.
+TEST_F(FreedOnOtherRoads, AGridFreedByAHandlerItsPaintOrLayoutAsksPerRowIsNotAskedAgain)
+{
+    using Hook = std::function<void(TcxVerticalGrid*, const std::function<void()>&)>;
+    const Hook drawValue = [](TcxVerticalGrid* g, const std::function<void()>& h) { OnEvent(g->OnDrawValue, h); };
+    const Hook drawHeader = [](TcxVerticalGrid* g, const std::function<void()>& h) { OnEvent(g->OnDrawRowHeader, h); };
+    const Hook displayText = [](TcxVerticalGrid* g, const std::function<void()>& h) {
+        for (int i = 0; i < g->Rows()->GetCount(); ++i)
+            OnEvent(static_cast<TcxEditorRow*>(g->Rows()->GetRow(i))->Properties()->OnGetDisplayText, h);
+    };
+    struct Case {
+        const char* how;
+        Hook hook;
+        bool laidOut;     // the form resized and the grid with it, else the form uncovered
+        bool freesForm;   // the handler frees the grid's form, else the grid
+    };
+    const Case cases[] = {
+        {"OnDrawValue freeing the grid as it paints", drawValue, false, false},
+        {"OnDrawValue freeing the grid's form as it paints", drawValue, false, true},
+        {"OnDrawRowHeader freeing the grid as it paints", drawHeader, false, false},
+        {"OnDrawRowHeader freeing the grid's form as it paints", drawHeader, false, true},
+        {"OnGetDisplayText freeing the grid as it is laid out", displayText, true, false},
+        {"OnGetDisplayText freeing the grid's form as it is laid out", displayText, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        NewForm();
+        TForm* host = form;
+        if (c.freesForm) {
+            host = new TForm(nullptr);
+            host->SetBounds(140, 120, 320, 220);
+            ASSERT_TRUE(Activate(host));
+        }
+        TcxVerticalGrid* grid = ShowGrid(4, host);
+        // The form's resize makes the grid wider, which lays it out anew.
+        OnEvent(host->OnResize, [grid] { grid->SetWidth(grid->Width() + 8); });
+        c.hook(grid, Handler());
+        Arm(c.freesForm ? static_cast<TControl*>(host) : grid, 1);
+        QWidget* window = host->Peer();
+        if (c.laidOut)
+            window->resize(window->width() + 24, window->height() + 16);
+        else
+            grid->Peer()->repaint();
+        Spin();
+        EXPECT_TRUE(Gone());
+        EXPECT_EQ(Calls(), 1) << "a handler was asked again about the grid that went";
+        if (c.freesForm) {
+            ASSERT_TRUE(Activate(form));
+        }
+        ExpectTheFormWorks();
+    }
 }
 
 class MultiRecordGridFreed : public FreedOnOtherRoads {

@@ -177,27 +177,36 @@ protected:
                                   [](const TcxToolkitUnit& u) { return u.Initialize == cxEditConstsUnit::Initialize; });
         return all.subspan(std::size_t(first - all.begin()));
     }
+    // What takes a key now: the focused widget, or the active window when none has the focus;
+    // when neither is there, the focus is waited for (a failure names what stood instead).
     static QWidget* FocusWidget()
     {
         QWidget* w = QApplication::focusWidget();
-        return w ? w : QApplication::activeWindow();
+        if (!w)
+            w = QApplication::activeWindow();
+        return w ? w : testkeys::Focus();
     }
     static void KeyToFocus(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
     {
-        QTest::sendKeyEvent(QTest::Click, FocusWidget(), key, text, mods);
+        if (QWidget* w = FocusWidget())
+            QTest::sendKeyEvent(QTest::Click, w, key, text, mods);
         Spin();
     }
     static void TypeToFocus(const QString& s)
     {
         for (QChar c : s)
-            QTest::sendKeyEvent(QTest::Click, FocusWidget(), Qt::Key(c.toUpper().unicode()), QString(c),
-                                Qt::NoModifier);
+            if (QWidget* w = FocusWidget())
+                QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
         Spin();
     }
+    // What the user's step set off runs, and the controls' own quick timers (the mouse tracking's
+    // 10 ms, which tells a control the pointer left) come round once.
     static void Spin()
     {
         vcl::DrainPostedMessages();
-        SpinUntil([] { return false; }, 10);
+        Settle();
+        testwait::TimerTicks(std::chrono::milliseconds(10), 1);
+        Settle();
     }
 
 };

@@ -2,11 +2,13 @@
 #include "tests/toolkit/lifetime/Monkey.h"
 
 #include "platform/vcl/Dialogs.h"
+#include "tests/common/ModalAnswer.h"
 #include "toolkit/editors/cxButtons.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QWheelEvent>
 
@@ -856,21 +858,29 @@ void Monkey::ShowModalBox()
     const int ms = 30 + Below(500);
     const bool byKey = Chance(70);
     const Qt::Key key = Chance(50) ? Qt::Key_Return : Qt::Key_Escape;
-    // The user closes it after a while: a key, else a click on its close button (its modal
-    // result), as the window system's close does.
-    QTimer::singleShot(ms, qApp, [alive, box, byKey, key] {
-        if (!alive)
-            return;
-        QWidget* w = QApplication::focusWidget();
-        if (byKey && w && box->Peer()->isAncestorOf(w))
-            QTest::sendKeyEvent(QTest::Click, w, key, key == Qt::Key_Return ? QStringLiteral("\r") : QStringLiteral("\x1b"), Qt::NoModifier);
-        else
-            box->SetModalResult(mrCancel);
-    });
-    QTimer::singleShot(ms + 500, qApp, [alive, box] {
-        if (alive)
-            box->SetModalResult(mrCancel);
-    });
+    // The user reads it for a while, then closes it: a key, else a click on its close button (its
+    // modal result), as the window system's close does.
+    QElapsedTimer reading;
+    testmodal::TModalAnswer answer("the hand's message box");
+    answer
+        .Then([&reading] { reading.start(); })
+        .Then(
+            [alive, box, byKey, key] {
+                if (!alive)
+                    return;
+                QWidget* w = QApplication::focusWidget();
+                if (byKey && w && box->Peer()->isAncestorOf(w))
+                    QTest::sendKeyEvent(QTest::Click, w, key, key == Qt::Key_Return ? QStringLiteral("\r") : QStringLiteral("\x1b"),
+                                        Qt::NoModifier);
+                else
+                    box->SetModalResult(mrCancel);
+            },
+            [&reading, ms] { return reading.elapsed() >= ms; })
+        // A key the box did not take: the close button.
+        .WhenShown()
+        .Then([alive, box] { box->SetModalResult(mrCancel); },
+              [alive, box] { return alive && box->ModalResult() == mrNone; })
+        .MayEndFirst();
     ++boxes_;
     ShowMessageDialog(box);
     --boxes_;

@@ -163,7 +163,8 @@ void MonkeyPlays::Play(std::uint64_t seed, walk::Log& log)
             begin();
         }
     }
-    SpinUntil([&m] { return m.Done(); }, deadline + 30000);
+    // The hand keeps its own deadline, and the guard above watches a loop that stops.
+    testwait::SpinAtMost([&m] { return m.Done(); }, std::chrono::milliseconds(deadline + 30000));
     EXPECT_TRUE(m.Done()) << "the sequence did not end";
     EXPECT_FALSE(m.Hung()) << "what the hand left open did not close";
     ExpectTheFormStillTakesKeys();
@@ -234,7 +235,7 @@ void MonkeyPlays::ExpectTheFormStillTakesKeys()
         other_->SetParent(form);
     }
     // A user clicks on a field once it shows.
-    SpinUntil([this] { return other_->HandleAllocated() && other_->Peer()->isVisible(); }, 2000);
+    SpinUntil([this] { return other_->HandleAllocated() && other_->Peer()->isVisible(); });
     other_->SetText("");
     // As a user would: a click on the field; where an editor keeps the focus (its text does
     // not validate), Esc gives its old value back and the click comes again.

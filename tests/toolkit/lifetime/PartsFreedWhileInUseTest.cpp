@@ -194,9 +194,9 @@ TEST_F(PartsFreedWhileInUse, ATimerFreeingItselfOrItsForm)
             free();
         }));
         timer->SetEnabled(true);
-        WaitFor([&] { return freed == nullptr; }, 1000);
+        SpinUntil([&] { return freed == nullptr; });
         const int after = ticks;
-        QTest::qWait(60);
+        testwait::TimerTicks(std::chrono::milliseconds(10), 6);   // a timer still running would tick meanwhile
         EXPECT_EQ(freed, nullptr);
         EXPECT_EQ(ticks, after);
         if (theForm)
@@ -628,8 +628,8 @@ TEST_F(PartsFreedWhileInUse, ATimerFreedByItsOwnTickStopsAtOnce)
             runsInside = runs();
             pendingInside = rtl::PendingFreeCount();
         }, again, runs);
-        WaitFor([&] { return ticks > 0; }, 1000);
-        QTest::qWait(60);
+        SpinUntil([&] { return ticks > 0; });
+        testwait::TimerTicks(std::chrono::milliseconds(10), 6);   // a timer still running would tick meanwhile
         EXPECT_EQ(ticks, 1);
         EXPECT_FALSE(runsInside);
         EXPECT_GE(pendingInside, 1);
@@ -856,16 +856,14 @@ TEST_F(PartsFreedWhileInUse, TheGridChangedAtLargeWhileItWalksItsLayout)
              if (!first)
                  return;
              TForm* box = CreateMessageDialog("电表已断开", mtInformation, TMsgDlgButtons{mbOK});
-             const vcl::Alive alive(box);
              // The grid repaints and lays itself out inside the box's loop.
-             QTimer::singleShot(20, qApp, [g] {
-                 g->LayoutChanged();
-                 g->Invalidate();
-             });
-             QTimer::singleShot(80, qApp, [alive, box] {
-                 if (alive)
-                     box->SetModalResult(mrOk);
-             });
+             testmodal::TModalAnswer answer("the box of the paint's handler");
+             answer
+                 .Then([g] {
+                     g->LayoutChanged();
+                     g->Invalidate();
+                 })
+                 .Then([box] { box->SetModalResult(mrOk); });
              ShowMessageDialog(box);
              box->Free();
          }, 3},
@@ -906,7 +904,12 @@ TEST_F(PartsFreedWhileInUse, TheGridChangedAtLargeWhileItWalksItsLayout)
                 Expose();
             Spin();
             EXPECT_GE(calls, 1);
-            EXPECT_EQ(rtl::PendingFreeCount(), 0);
+            // The grid settles: a pass of the event loop asks the handler no more and leaves
+            // nothing waiting (a handler asking for a layout every time it is read must not
+            // make every layout paint and every paint lay out again).
+            int before = -1;
+            EXPECT_TRUE(SpinUntil([&] { return std::exchange(before, calls) == calls && rtl::PendingFreeCount() == 0; }))
+                << "the grid lays itself out and paints without end (" << calls << " calls of the handler)";
             if (c.rowsAfter < 0) {
                 EXPECT_EQ(grid, nullptr);
                 if (form)
@@ -1041,14 +1044,10 @@ TEST_F(PartsFreedWhileInUse, TheRecordCountChangedWhileTheGridWalksItsLayout)
                  if (std::exchange(*shown, true))
                      return;
                  TForm* box = CreateMessageDialog("电表已断开", mtInformation, TMsgDlgButtons{mbOK});
-                 const vcl::Alive alive(box);
-                 QTimer::singleShot(10, qApp, change);
-                 // The grid is painted behind the box while its layout waits.
-                 QTimer::singleShot(40, qApp, [&t] { t.Expose(); });
-                 QTimer::singleShot(80, qApp, [alive, box] {
-                     if (alive)
-                         box->SetModalResult(mrOk);
-                 });
+                 // A timer changes the data; the grid is painted behind the box while its layout
+                 // waits.
+                 testmodal::TModalAnswer answer("the display text's box");
+                 answer.Then(change).Then([&t] { t.Expose(); }).Then([box] { box->SetModalResult(mrOk); });
                  ShowMessageDialog(box);
                  box->Free();
              });
@@ -1121,10 +1120,10 @@ TEST_F(PartsFreedWhileInUse, AGridWhoseDrawingAsksForALayoutOnEveryPaintShowsIts
             grid->LayoutChanged();
         };
         Expose();
-        SpinUntil([] { return false; }, 100);
+        Settle();
         // Idle: no paint asks for the next one.
         draws = 0;
-        SpinUntil([] { return false; }, 200);
+        Settle();
         EXPECT_EQ(draws, 0);
         // The values are drawn: every value cell of the layout reaches the handler in one paint.
         int cells = 0;
@@ -1164,12 +1163,8 @@ TEST_F(PartsFreedWhileInUse, AGridWhoseDataStaysInAnUpdateWhileAModalBoxStandsIs
             grid->DataController()->BeginUpdate();
             grid->DataController()->SetRecordCount(2);
             TForm* box = CreateMessageDialog("记录已删除", mtInformation, TMsgDlgButtons{mbOK});
-            const vcl::Alive alive(box);
-            QTimer::singleShot(30, qApp, [this] { Expose(); });
-            QTimer::singleShot(80, qApp, [alive, box] {
-                if (alive)
-                    box->SetModalResult(mrOk);
-            });
+            testmodal::TModalAnswer answer("the box of the focus change");
+            answer.Then([this] { Expose(); }).Then([box] { box->SetModalResult(mrOk); });
             ShowMessageDialog(box);
             box->Free();
             grid->DataController()->EndUpdate();

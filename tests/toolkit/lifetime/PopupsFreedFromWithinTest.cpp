@@ -57,6 +57,7 @@ struct Inside {
     std::function<void(EveryEvent&, Subject&)> act;
     std::function<void(EveryEvent&, Subject&)> prepare = {};
     std::function<void(Subject&)> setup = {};
+    bool keepsItOpen = false;   // the popup stays after the action (a step inside it, not a choice)
 };
 
 Inside Keyed(std::string how, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, QString text = {})
@@ -102,8 +103,9 @@ const auto sevenPlusSeven = [](EveryEvent& t, Subject& s) {
 
 std::vector<Inside> Calculator()
 {
-    return With({{"a click on its 7", [](EveryEvent& t, Subject& s) { ClickCalculator(t, s, cbNum7); }},
-                  {"a click on its = after 7 + 7", [](EveryEvent& t, Subject& s) { ClickCalculator(t, s, cbEqual); }, sevenPlusSeven},
+    return With({{"a click on its 7", [](EveryEvent& t, Subject& s) { ClickCalculator(t, s, cbNum7); }, {}, {}, true},
+                  {"a click on its = after 7 + 7", [](EveryEvent& t, Subject& s) { ClickCalculator(t, s, cbEqual); }, sevenPlusSeven,
+                   {}, true},
                   {"= typed after 7 + 7 (closing at once)", [](EveryEvent& t, Subject&) { t.Type(QStringLiteral("=")); },
                    sevenPlusSeven, [](Subject& s) { PropertiesOf<TcxCustomCalcEditProperties>(s)->SetQuickClose(true); }},
                   {"Enter after 7 + 7", [](EveryEvent& t, Subject&) { t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); },
@@ -151,7 +153,8 @@ std::vector<Inside> Calendar()
                        const TPoint item{list->Width() / 2, 1 + list->ItemHeight() / 2};
                        t.MoveTo(list, item);
                        t.ReleaseAt(list, item);
-                   }}});
+                   },
+                   {}, {}, true}});
 }
 
 // ---- the lists of the combo boxes ----
@@ -268,15 +271,18 @@ protected:
                     return true;
                 TcxCustomPopupWindow* p = cxPopupWindow(cxPopupWindowCount() - 1);
                 return !p->CaptureFocus() || QApplication::activeWindow() == p->Peer();
-            }, 2000);
+            });
             Spin();
             if (in.prepare)
                 in.prepare(*this, s);
             state.inside = true;
             in.act(*this, s);
             // A popup closed by a press elsewhere closes from the queue, and a loaded machine may
-            // take its time: the events of its closing are still the action's.
-            WaitFor([] { return cxPopupWindowCount() == 0; }, 3000);
+            // take its time: the events of its closing are still the action's. An action that
+            // chooses, or closes the popup, is over once the popup went (or the control with it);
+            // one that keeps it open once what it queued has run.
+            if (!in.keepsItOpen)
+                WaitFor([] { return cxPopupWindowCount() == 0; });
             Spin();
             state.inside = false;
         });
@@ -290,7 +296,7 @@ protected:
         }
         if (!done && EditorOf(*this, s) && !EditorOf(*this, s)->DroppedDown())
             Key(Qt::Key_F4);
-        SpinUntil([&] { return done && cxPopupWindowCount() == 0; }, 3000);
+        SpinUntil([&] { return done && cxPopupWindowCount() == 0; });
         poll.stop();
         return opened;
     }

@@ -1,7 +1,9 @@
+// Timed: the guard's hold-off is measured against the clock (label "timing", run alone).
 // A window's repaint never starts just before a reply is due: it waits until the reply has left,
 // then paints everything that was asked meanwhile, once.
 #include "console/PaintGuard.h"
 #include "console/QtApp.h"
+#include "console_timing/TimedSpin.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +33,12 @@ TEST(PaintGuard, RepaintsWaitUntilTheReplyDueHasLeft)
     new TPaintGuard(&window, [&] { return due; });
     window.resize(200, 100);
     window.show();
-    ASSERT_TRUE(SpinUntil([&] { return !window.paints.empty(); }, 1000ms));
+    ASSERT_TRUE(SpinUntil([&] { return !window.paints.empty(); }));
 
     // Nothing due: painted on the next turn of the loop.
     window.paints.clear();
     window.update();
-    ASSERT_TRUE(SpinUntil([&] { return !window.paints.empty(); }, 1000ms));
+    ASSERT_TRUE(SpinUntil([&] { return !window.paints.empty(); }));
 
     // A reply due in 6 ms: two requests to repaint are one paint, after that moment.
     window.paints.clear();
@@ -44,7 +46,7 @@ TEST(PaintGuard, RepaintsWaitUntilTheReplyDueHasLeft)
     window.update(0, 0, 10, 10);
     SpinFor(1ms);
     window.update(50, 50, 10, 10);
-    ASSERT_TRUE(SpinUntil([&] { return !window.paints.empty(); }, 1000ms));
+    ASSERT_TRUE(SpinUntil([&] { return !window.paints.empty(); }));
     SpinFor(20ms);
     ASSERT_EQ(window.paints.size(), 1u);
     EXPECT_GE(window.paints[0], *due);
@@ -53,7 +55,7 @@ TEST(PaintGuard, RepaintsWaitUntilTheReplyDueHasLeft)
     window.paints.clear();
     due = Clock::now() + 500ms;
     window.update();
-    ASSERT_TRUE(SpinUntil([&] { return !window.paints.empty(); }, 1000ms));
+    ASSERT_TRUE(SpinUntil([&] { return !window.paints.empty(); }));
     EXPECT_LT(window.paints[0], *due - 400ms);
 }
 

@@ -1,0 +1,256 @@
+// Esc in an in-place editor, as a road table: every kind the grid edits in place, changed or
+// not, Esc once and twice, in every host the grid has (one record, bands, records side by side),
+// on a form with a Default and a Cancel button. A changed editor takes the first Esc: it closes,
+// the cell keeps its value and the form never hears of the key. An unchanged one closes and
+// leaves the key to the form (its Cancel button). An editor whose popup drops as it opens gives
+// the first Esc to the popup. Whatever holds the focus inside the editor (its field, a radio
+// button of a group) changes nothing of this.
+#include "tests/toolkit/grid/InplaceKindsTestSupport.h"
+
+#include "toolkit/controls/cxContainerPopup.h"
+#include "toolkit/grid/cxVirtualVGrid.h"
+
+#include <optional>
+
+namespace {
+
+using namespace vgtest;
+using namespace kindtest;
+
+enum class Host { OneRecord, Bands, Records };
+
+const char* HostName(Host h)
+{
+    switch (h) {
+    case Host::OneRecord: return "one record";
+    case Host::Bands: return "bands";
+    case Host::Records: return "records side by side";
+    }
+    return "";
+}
+
+class InplaceEscRoadsTest : public VGridTest {
+protected:
+    InplaceEscRoadsTest() : VGridTest(INPLACE_KIND_UNITS) {}
+    void SetUp() override
+    {
+        VGridTest::SetUp();
+        grid->Free();
+        grid = nullptr;
+        form->SetBounds(100, 100, 520, 700);
+        for (bool isCancel : {false, true}) {
+            auto* button = new TButton(form);
+            button->SetParent(form);
+            button->SetBounds(420, isCancel ? 40 : 10, 80, 24);
+            (isCancel ? button->Cancel : button->Default) = true;
+            int& count = isCancel ? cancels : defaults;
+            button->OnClick = [&count](TObject*) { ++count; };
+        }
+    }
+    void TearDown() override
+    {
+        if (host && host->GetIsEditing())
+            host->CancelEdit();
+        VGridTest::TearDown();
+        EXPECT_EQ(cxPopupWindowCount(), 0);
+    }
+    // A grid of the host's kind with a row of every kind, the values set, shown and focused.
+    void MakeHost(Host h, const std::vector<Kind>& kinds)
+    {
+        if (host)
+            host->Free();
+        TcxCustomVerticalGrid* g = nullptr;
+        if (h == Host::Records) {
+            auto* v = new TcxVirtualVerticalGrid(form);
+            v->SetLayoutStyle(lsMultiRecordView);
+            v->OptionsView()->SetValueWidth(120);
+            g = v;
+        } else {
+            auto* u = new TcxVerticalGrid(form);
+            u->SetLayoutStyle(h == Host::Bands ? ulsBandsView : ulsSingleRecordView);
+            g = u;
+        }
+        host = g;
+        g->Font()->SetHeight(-16);
+        g->OptionsView()->SetRowHeaderWidth(100);
+        rows.clear();
+        for (const Kind& k : kinds)
+            rows.push_back(k.add(g));
+        if (auto* v = dynamic_cast<TcxVirtualVerticalGrid*>(g)) {
+            v->DataController()->SetRecordCount(2);
+            v->DataController()->ChangeFocusedRowIndex(1);
+        }
+        // Bands: the rows wrap into a second band.
+        g->SetBounds(0, 0, 400, h == Host::Bands ? 300 : 660);
+        g->SetParent(form);
+        g->HandleNeeded();
+        ASSERT_TRUE(Activate(form));
+        g->LayoutChanged();
+    }
+    Variant Value(TcxEditorRow* row) { return row->Properties()->EditContainer()->GetValue(host->DataController()->GetFocusedRowIndex()); }
+    void SetValue(TcxEditorRow* row, const Variant& v)
+    {
+        row->Properties()->EditContainer()->SetValue(host->DataController()->GetFocusedRowIndex(), v);
+    }
+    // The row focused and its editor opened by F2 to the grid, as a user opens it.
+    TcxCustomEdit* Open(TcxEditorRow* row)
+    {
+        host->SetFocus();
+        vcl::DrainPostedMessages();
+        host->FocusRow(row, 0);
+        vcl::DrainPostedMessages();
+        EXPECT_TRUE(host->Focused());
+        KeyToFocus(Qt::Key_F2);
+        return host->GetIsEditing() ? host->GetInplaceEditor() : nullptr;
+    }
+    // What one Esc left: whether an editor is open, a popup down, the cell's value, and what the
+    // form's buttons heard.
+    struct After {
+        bool editing;
+        bool dropped;
+        std::string value;
+        int cancels, defaults;
+        friend bool operator==(const After&, const After&) = default;
+        friend std::ostream& operator<<(std::ostream& os, const After& a)
+        {
+            return os << "{editing " << a.editing << ", dropped " << a.dropped << ", value " << a.value << ", cancels "
+                      << a.cancels << ", defaults " << a.defaults << "}";
+        }
+    };
+    After Esc(TcxEditorRow* row)
+    {
+        KeyToFocus(Qt::Key_Escape);
+        return {host->GetIsEditing(), cxPopupWindowCount() > 0, VarToStr(Value(row)), cancels, defaults};
+    }
+
+    TcxCustomVerticalGrid* host = nullptr;
+    std::vector<TcxEditorRow*> rows;
+    int cancels = 0, defaults = 0;
+};
+
+// Esc after Esc until the editor has closed, and once more: each checked against the rule for
+// what stood when it was pressed. The Esc after the editor closed is the grid's; it gives what it
+// gives after a changed text editor (the reference road) on the same host.
+TEST_F(InplaceEscRoadsTest, EscAfterEscInEveryKindAndHostKeepsTheRule)
+{
+    const std::vector<Kind> kinds = InplaceKinds();
+    for (Host h : {Host::OneRecord, Host::Bands, Host::Records}) {
+        MakeHost(h, kinds);
+        std::optional<After> reference;   // the grid's Esc after a changed text editor
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            const Kind& k = kinds[i];
+            TcxEditorRow* row = rows[i];
+            for (bool changed : {true, false}) {
+                SCOPED_TRACE(testing::Message() << HostName(h) << ", " << k.name << (changed ? ", changed" : ", unchanged"));
+                if (host->DataController()->GetEditState().Contains(dceEdit))
+                    host->DataController()->Cancel();
+                SetValue(row, k.value);
+                const std::string before = VarToStr(Value(row));
+                cancels = defaults = 0;
+                TcxCustomEdit* editor = Open(row);
+                ASSERT_NE(editor, nullptr);
+                EXPECT_EQ(cxPopupWindowCount() > 0, k.dropsAtOnce);
+                if (changed) {
+                    k.change(editor);
+                    ASSERT_TRUE(host->GetIsEditing());
+                    ASSERT_TRUE(editor->ModifiedAfterEnter() || cxPopupWindowCount() > 0);
+                }
+                std::vector<std::string> steps;
+                for (int esc = 0; esc < 5; ++esc) {
+                    const bool dropped = cxPopupWindowCount() > 0, editing = host->GetIsEditing();
+                    const bool modified = editing && host->GetInplaceEditor()->ModifiedAfterEnter();
+                    const After now = Esc(row);
+                    if (dropped) {
+                        steps.push_back("popup");
+                        EXPECT_EQ(now, (After{true, false, before, 0, 0})) << "Esc " << esc + 1 << " on the open popup";
+                    } else if (editing) {
+                        steps.push_back(modified ? "changed editor" : "unchanged editor");
+                        EXPECT_EQ(now, (After{false, false, before, modified ? 0 : 1, 0})) << "Esc " << esc + 1 << " in the editor";
+                    } else {
+                        steps.push_back("grid");
+                        EXPECT_EQ(now.value, before);
+                        if (!reference)
+                            reference = now;
+                        After same = *reference;
+                        same.value = before;
+                        EXPECT_EQ(now, same) << "Esc " << esc + 1 << " on the grid";
+                        break;
+                    }
+                    cancels = defaults = 0;
+                }
+                // The roads the kinds take: the popup first where one is down, then the editor.
+                std::vector<std::string> expected;
+                if (k.dropsAtOnce)
+                    expected.push_back("popup");
+                expected.push_back(changed && !k.dropsAtOnce ? "changed editor" : "unchanged editor");
+                expected.push_back("grid");
+                if (!k.dropsAtOnce && changed && !steps.empty() && steps[0] == "popup")
+                    steps.erase(steps.begin());   // a list the change left down (typing drops it)
+                EXPECT_EQ(steps, expected);
+            }
+        }
+    }
+}
+
+
+// An open drop-down takes the first Esc, whatever control inside the editor holds the focus: an
+// editor standing on a form with a Cancel button, its list or popup dropped by F4 (the list kinds
+// keep the focus in their text field, the others give it to their popup). The first Esc closes
+// only the popup and the form never hears of it; the next one is the form's.
+TEST_F(InplaceEscRoadsTest, AnOpenDropDownOnAFormTakesTheFirstEscBeforeTheCancelButton)
+{
+    struct StandAlone {
+        const char* name;
+        std::function<TcxCustomDropDownEdit*()> make;
+    };
+    const StandAlone kinds[] = {
+        {"combo", [&] {
+             auto* e = new TcxComboBox(form);
+             e->Properties()->SetItems({"峰", "平", "谷"});
+             return e;
+         }},
+        {"fixed list", [&] {
+             auto* e = new TcxComboBox(form);
+             e->Properties()->SetItems({"A", "B"});
+             e->Properties()->SetDropDownListStyle(lsFixedList);
+             return e;
+         }},
+        {"mru", [&] {
+             auto* e = new TcxMRUEdit(form);
+             e->Properties()->SetItems({"东区", "西区"});
+             return e;
+         }},
+        {"image combo", [&] {
+             auto* e = new TcxImageComboBox(form);
+             TcxImageComboBoxItem* item = e->Properties()->Items()->Add();
+             item->SetValue(Variant(1));
+             item->SetDescription("one");
+             return e;
+         }},
+        {"date", [&] { return new TcxDateEdit(form); }},
+        {"calc", [&] { return new TcxCalcEdit(form); }},
+        {"blob", [&] { return new TcxBlobEdit(form); }},
+    };
+    for (const StandAlone& k : kinds) {
+        SCOPED_TRACE(k.name);
+        TcxCustomDropDownEdit* edit = k.make();
+        edit->SetParent(form);
+        edit->SetBounds(10, 10, 160, 24);
+        ASSERT_TRUE(Activate(form));
+        edit->SetFocus();
+        Turn();
+        cancels = defaults = 0;
+        KeyToFocus(Qt::Key_F4);
+        ASSERT_TRUE(edit->DroppedDown());
+        KeyToFocus(Qt::Key_Escape);
+        EXPECT_FALSE(edit->DroppedDown());
+        EXPECT_EQ(cancels, 0);
+        KeyToFocus(Qt::Key_Escape);
+        EXPECT_EQ(cancels, 1);
+        EXPECT_EQ(defaults, 0);
+        edit->Free();
+        Turn();
+    }
+}
+
+} // namespace

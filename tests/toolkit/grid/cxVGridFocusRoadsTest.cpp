@@ -1,0 +1,200 @@
+// The focused record moved by every road, as a table: keys, a click, the wheel, a bound
+// navigator's buttons clicked at their pixels, the program's own calls and changes of the data,
+// in each layout of the grid. After each move the focused record is shown, and what the user
+// types then opens its editor there and is stored in that record alone.
+#include "tests/toolkit/grid/VGridTestSupport.h"
+#include "tests/common/FocusKeys.h"
+
+#include "toolkit/editors/cxNavigator.h"
+#include "toolkit/editors/cxTextEdit.h"
+#include "toolkit/grid/cxVGridController.h"
+#include "toolkit/grid/cxVGridViewInfo.h"
+#include "toolkit/grid/cxVirtualVGrid.h"
+
+#include <QTest>
+#include <QWheelEvent>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vgtest;
+
+class FocusRoadsGrid : public TcxVirtualVerticalGrid {
+    RTL_CLASS(FocusRoadsGrid, TcxVirtualVerticalGrid)
+    explicit FocusRoadsGrid(TComponent* owner) : TcxVirtualVerticalGrid(owner) { RecreateViewInfo(); }
+    TcxvgCustomPaintStyleCalcHelperClass GetCalcHelperClass() const override
+    {
+        return TcxvgCustomPaintStyleCalcHelperClass::Of<DotNetCalcHelper>();
+    }
+};
+
+class VGridFocusRoadsTest : public VGridTest {
+protected:
+    VGridFocusRoadsTest() : VGridTest({cxTextEditUnit::Initialize, cxNavigatorUnit::Initialize}) {}
+    void SetUp() override
+    {
+        VGridTest::SetUp();
+        form->SetBounds(100, 100, 520, 300);
+        vgrid = new FocusRoadsGrid(form);
+        vgrid->Font()->SetHeight(-16);
+        vgrid->OptionsView()->SetRowHeaderWidth(60);
+        vgrid->OptionsView()->SetValueWidth(50);
+        for (const char* caption : {"Name", "Serial"}) {
+            auto* row = vgrid->Add<TcxEditorRow>();
+            row->Properties()->SetCaption(caption);
+            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+            rows.push_back(row);
+        }
+        vgrid->OptionsData()->DeletingConfirmation = false;
+        navigator = new TcxNavigator(form);
+        navigator->SetParent(form);
+        navigator->SetBounds(10, 250, 400, 25);
+        navigator->SetControl(vgrid);
+        for (int i = 0; i <= 8; ++i)
+            navigator->CustomButtons()->Buttons(i)->SetVisible(true);
+        navigator->CustomButtons()->SetConfirmDelete(false);
+    }
+    void TearDown() override
+    {
+        form->Free();
+        form = nullptr;
+        VGridTest::TearDown();
+    }
+    void ShowGrid(TcxvgLayoutStyle style, int records)
+    {
+        vgrid->SetLayoutStyle(style);
+        vgrid->DataController()->SetRecordCount(records);
+        for (int r = 0; r < records; ++r)
+            for (TcxEditorRow* row : rows)
+                SetText(row, r, "");
+        // Six records side by side: the header and six values of 51 pixels.
+        vgrid->SetBounds(0, 0, 60 + 1 + 6 * 51 + 2, 200);
+        vgrid->SetParent(form);
+        vgrid->HandleNeeded();
+        ASSERT_TRUE(Activate(form));
+        vgrid->LayoutChanged();
+        vgrid->SetFocus();
+        vcl::DrainPostedMessages();
+    }
+    void SetText(TcxEditorRow* row, int record, const char* text)
+    {
+        vgrid->DataController()->SetValue(record, row->Properties()->EditContainer()->DataItemIndex(), Variant(text));
+    }
+    std::string Text(TcxEditorRow* row, int record)
+    {
+        return VarToStr(vgrid->DataController()->GetValue(record, row->Properties()->EditContainer()->DataItemIndex()));
+    }
+    int Focused() { return vgrid->DataController()->GetFocusedRowIndex(); }
+    // Whether the focused record's value of the focused row is laid out on the screen.
+    bool FocusedRecordShown()
+    {
+        TcxCustomRowViewInfo* info = vgrid->ViewInfo()->GetRowViewInfo(vgrid->GetFocusedRow());
+        for (int i = 0; info && i < info->ValueCount(); ++i)
+            if (info->ValuesInfo(i)->RecordIndex == Focused() && info->ValuesInfo(i)->Visible)
+                return true;
+        return false;
+    }
+    void ClickButton(int index)
+    {
+        TcxNavigatorViewInfo* vi = navigator->ViewInfo();
+        vi->Calculate();
+        for (int i = 0; i < vi->Count(); ++i)
+            if (vi->ButtonViewInfos(i)->NavButton->ButtonIndex() == index) {
+                const TRect b = vi->ButtonViewInfos(i)->ButtonBounds;
+                QTest::mouseClick(navigator->Peer(), Qt::LeftButton, Qt::NoModifier,
+                                  QPoint((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2));
+                vcl::DrainPostedMessages();
+                return;
+            }
+        ADD_FAILURE() << "no navigator button " << index;
+    }
+    void GridKey(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        ASSERT_TRUE(vgrid->Focused());
+        QTest::keyClick(vgrid->Peer(), key, m);
+        vcl::DrainPostedMessages();
+    }
+    void Wheel(int delta)
+    {
+        const QPoint at(120, 20);
+        QWheelEvent e(QPointF(at), QPointF(vgrid->Peer()->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(vgrid->Peer(), &e);
+        vcl::DrainPostedMessages();
+    }
+    FocusRoadsGrid* vgrid = nullptr;
+    TcxNavigator* navigator = nullptr;
+    std::vector<TcxEditorRow*> rows;
+};
+
+// Navigator buttons: 0 first, 1 page back, 2 prior, 3 next, 4 page on, 5 last, 6 insert, 7 append,
+// 8 delete.
+TEST_F(VGridFocusRoadsTest, TheFocusedRecordIsShownAndTakesTypedKeysWhateverMovedIt)
+{
+    struct Road {
+        const char* name;
+        int from;                      // the focused record before the move
+        std::function<void()> move;
+        int to;                        // the focused record after it (-1: the last, -2: a page before `from`)
+    };
+    const std::vector<Road> roads = {
+        {"Right", 5, [&] { GridKey(Qt::Key_Right); }, 6},
+        {"Left", 6, [&] { GridKey(Qt::Key_Left); }, 5},
+        {"navigator next, six times", 0, [&] { for (int i = 0; i < 6; ++i) ClickButton(3); }, 6},
+        {"navigator last", 0, [&] { ClickButton(5); }, -1},
+        {"navigator page on, twice", 0, [&] { ClickButton(4); ClickButton(4); }, -3},
+        {"navigator prior", 7, [&] { ClickButton(2); }, 6},
+        {"navigator first", 11, [&] { ClickButton(0); }, 0},
+        {"navigator page back", 11, [&] { ClickButton(1); }, -2},
+        {"navigator append", 0, [&] { ClickButton(7); }, -1},
+        {"navigator insert", 11, [&] { ClickButton(6); }, 11},
+        {"navigator delete", 11, [&] { ClickButton(8); }, -1},
+        {"the program's SetFocusedRecordIndex", 0, [&] { vgrid->SetFocusedRecordIndex(9); }, 9},
+        {"the data controller's focus", 0, [&] { vgrid->DataController()->ChangeFocusedRowIndex(8); }, 8},
+        {"the data controller's Last", 0, [&] { vgrid->DataController()->GotoLast(); }, -1},
+        {"the program's append", 0, [&] { vgrid->DataController()->Append(); }, -1},
+        {"the program deletes the focused record", 11, [&] { vgrid->DataController()->DeleteFocused(); }, -1},
+        {"a record inserted before the shown ones", 11, [&] { vgrid->DataController()->InsertRecord(0); }, 11},
+        {"the wheel, the focus left in place", 0, [&] { Wheel(-120); Wheel(-120); Wheel(-120); }, 0},
+    };
+    for (TcxvgLayoutStyle style : {lsMultiRecordView, lsSingleRecordView, lsBandsView})
+        for (const Road& road : roads) {
+            SCOPED_TRACE(testing::Message() << "layout " << style << ", " << road.name);
+            if (vgrid->DataController()->GetEditState().Contains(dceInsert) ||
+                vgrid->DataController()->GetEditState().Contains(dceEdit))
+                vgrid->DataController()->Cancel();
+            ShowGrid(style, 12);
+            vgrid->FocusRow(rows[1], 0);
+            vgrid->SetFocusedRecordIndex(road.from);
+            ASSERT_EQ(Focused(), road.from);
+            ASSERT_TRUE(FocusedRecordShown());
+            // A page is as many records as stand side by side (one where one record is shown).
+            const int page = style == lsMultiRecordView ? vgrid->Scroller()->GetVisibleValueCount() : 1;
+            road.move();
+            vgrid->SetFocus();
+            vcl::DrainPostedMessages();
+            const int last = vgrid->DataController()->GetRowCount() - 1;
+            const int to = road.to >= 0 ? road.to : road.to == -1 ? last : road.to == -2 ? road.from - page : 2 * page;
+            EXPECT_EQ(Focused(), to);
+            EXPECT_TRUE(FocusedRecordShown());
+            // Typed into the grid: the focused record's editor opens with the keys.
+            const int record = Focused();
+            std::vector<std::string> before;
+            for (int r = 0; r < vgrid->DataController()->GetRowCount(); ++r)
+                before.push_back(Text(rows[1], r));
+            QTest::keyClicks(vgrid->Peer(), "new");
+            vcl::DrainPostedMessages();
+            ASSERT_TRUE(vgrid->GetIsEditing());
+            EXPECT_TRUE(FocusedRecordShown());
+            testkeys::Key(Qt::Key_Return);
+            vcl::DrainPostedMessages();
+            vgrid->DataController()->Post(false);
+            for (int r = 0; r < vgrid->DataController()->GetRowCount(); ++r)
+                EXPECT_EQ(Text(rows[1], r), r == record ? "new" : before[std::size_t(r)]) << "record " << r;
+        }
+}
+
+} // namespace

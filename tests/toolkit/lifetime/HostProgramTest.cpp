@@ -1,0 +1,635 @@
+// The host program's own calls of the toolkit: a value, a text or a state set, a paste, a style
+// changed, a grid row focused, a record posted. A handler the call fires frees what the call works
+// on (the editor, the grid, the data controller), its parent panel, its form or a part of it (its
+// style controller, a row), and the call is made inside an event (a click on the host's panel),
+// outside any event (the host's own code) or from a timer. Whatever the road, the call returns
+// without touching freed memory (the sanitized tree runs every row), what was freed goes once the
+// program is back in its event loop, and the form, when it stays, goes on taking keys.
+//
+// The events a call fires are found, not listed: each call is made once with a counting handler
+// on every event of the objects it works on, and every event that fired then gets its rows (event
+// x what the handler frees x road). One test per call (HostProgram/EveryCall.*/<call>), so that
+// ctest and the shards spread the table. HOST_ROWS=<text> runs only the rows whose description
+// holds the text (texts separated by '|'), HOST_TRACE=1 prints each row; LIFETIME_SAMPLE=<n>
+// runs every n-th row of a call, as for the other tables.
+#include "tests/toolkit/lifetime/EveryEvent.h"
+#include "tests/toolkit/data/DataControllerTestHelpers.h"
+
+#include "platform/rtl/FreeDeferral.h"
+#include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/ExtCtrls.h"
+
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace lifetime;
+
+namespace {
+
+// Events of the host's own components that no control kind carries (the table lists them among
+// the other events), which the calls here fire.
+#define HOST_FIELD_EVENT(C, E)                                                                      \
+    const EventInfo C##_##E{&C::StaticClass, #E, [](rtl::TObject* o, const std::function<void()>& body) { \
+        auto& e = dynamic_cast<C&>(*o).E;                                                           \
+        Chainer<std::remove_reference_t<decltype(e)>>::Set(e, body);                                \
+    }};
+HOST_FIELD_EVENT(TcxStyleController, OnStyleChanged)
+#undef HOST_FIELD_EVENT
+const EventInfo* const kHostEvents[] = {&TcxStyleController_OnStyleChanged};
+
+// The events of the holders: those of the table's list and the host's own, walked up each
+// holder's class chain.
+std::vector<std::pair<std::size_t, const EventInfo*>> HostEventsOf(const std::vector<Holder>& holders)
+{
+    std::vector<std::pair<std::size_t, const EventInfo*>> events = EventsOf(Subject(nullptr, holders));
+    for (std::size_t i = 0; i < holders.size(); ++i)
+        for (const EventInfo* e : kHostEvents)
+            if (holders[i].object->InheritsFrom(*e->DeclaredBy()))
+                events.emplace_back(i, e);
+    return events;
+}
+
+class HostProgram;
+
+// What a call works on: the objects whose events it may fire, and what a handler may free,
+// by name ("the editor", "its panel", "its form", "its style controller"...).
+struct HostSubject {
+    std::vector<Holder> holders;
+    std::vector<std::pair<std::string, rtl::TObject*>> targets;
+};
+
+struct HostCall {
+    std::string name;
+    std::function<HostSubject(HostProgram&)> build;
+    std::function<void(HostSubject&)> call;
+};
+
+enum class Road { InsideAnEvent, OutsideAnyEvent, FromATimer };
+const std::pair<Road, const char*> kRoads[] = {
+    {Road::InsideAnEvent, "inside an event"}, {Road::OutsideAnyEvent, "outside any event"}, {Road::FromATimer, "from a timer"}};
+
+// What a handler may free, watched until it is destroyed: a component tells its free-notification
+// partners; a control or a data controller has a token too.
+class Watcher : public rtl::TComponent {
+public:
+    Watcher() : rtl::TComponent(nullptr) {}
+    void Watch(rtl::TObject* o)
+    {
+        if (auto* c = dynamic_cast<rtl::TComponent*>(o))
+            c->FreeNotification(this);
+    }
+    bool told = false;
+
+protected:
+    void Notification(rtl::TComponent* c, rtl::TOperation op) override
+    {
+        rtl::TComponent::Notification(c, op);
+        if (op == rtl::opRemove)
+            told = true;
+    }
+};
+
+class HostProgram : public LifetimeTest {
+public:
+    void TearDown() override
+    {
+        ClearForm();
+        LifetimeTest::TearDown();
+    }
+
+    // A fresh form: a panel that holds what the call works on, a field that shows the form still
+    // takes keys, and the host's own panel whose click makes the call inside an event (a panel
+    // takes no focus: the click leaves the focus where the call finds it).
+    void NewForm()
+    {
+        ClearForm();
+        form = new TForm(nullptr);
+        form->SetBounds(100, 100, 420, 360);
+        panel_ = new TPanel(form);
+        panel_->SetParent(form);
+        panel_->SetBounds(0, 0, 420, 260);
+        other_ = new TEdit(form);
+        other_->SetParent(form);
+        other_->SetBounds(10, 326, 120, 24);
+        host_ = new TPanel(form);
+        host_->SetParent(form);
+        host_->SetBounds(200, 300, 80, 40);
+        ASSERT_TRUE(Activate(form));
+    }
+    TPanel* Panel() const { return panel_; }
+    TForm* Form() const { return form; }
+    // For the builders: the window system catches up; keys typed to the focus.
+    static void Settle() { Spin(); }
+    static void Type(const QString& text) { TypeToFocus(text); }
+
+    // What is left of the last row goes.
+    void ClearForm()
+    {
+        if (form)
+            form->Free();
+        form = nullptr;
+        for (auto& [alive, object] : loose_)
+            if (alive)
+                object->Free();
+        loose_.clear();
+        SpinUntil([] { return rtl::PendingFreeCount() == 0; });
+    }
+    // An object of the row that no form owns (a data controller): freed after the row unless a
+    // handler freed it.
+    template <class T>
+    T* Loose(T* object)
+    {
+        loose_.emplace_back(vcl::Alive(object), object);
+        return object;
+    }
+
+    // The call by the road.
+    void MakeCall(Road road, const std::function<void()>& call)
+    {
+        switch (road) {
+        case Road::OutsideAnyEvent:
+            ASSERT_FALSE(rtl::Dispatching());
+            call();
+            break;
+        case Road::InsideAnEvent: {
+            bool made = false;
+            host_->OnClick = [&made, call](rtl::TObject*) {
+                made = true;
+                call();
+            };
+            QTest::mouseClick(host_->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+            ASSERT_TRUE(made) << "the host's panel took no click";
+            break;
+        }
+        case Road::FromATimer: {
+            bool made = false;
+            auto* timer = new TTimer(nullptr);
+            timer->SetInterval(1);
+            timer->SetOnTimer([&made, timer, call](rtl::TObject*) {
+                timer->SetEnabled(false);
+                made = true;
+                call();
+            });
+            EXPECT_TRUE(SpinUntil([&made] { return made; })) << "the timer never ticked";
+            timer->Free();
+            break;
+        }
+        }
+    }
+
+    // The events the call fires, in the order they first fire.
+    std::vector<std::pair<std::size_t, const EventInfo*>> EventsFired(const HostCall& c)
+    {
+        NewForm();
+        HostSubject s = c.build(*this);
+        const auto events = HostEventsOf(s.holders);
+        std::vector<int> firstFired(events.size(), -1);
+        int order = 0;
+        bool counting = false;
+        for (std::size_t i = 0; i < events.size(); ++i)
+            events[i].second->hook(s.holders[events[i].first].object, [&, i] {
+                if (counting && firstFired[i] < 0)
+                    firstFired[i] = order++;
+            });
+        counting = true;
+        c.call(s);
+        counting = false;
+        std::vector<std::pair<int, std::size_t>> fired;
+        for (std::size_t i = 0; i < events.size(); ++i)
+            if (firstFired[i] >= 0)
+                fired.emplace_back(firstFired[i], i);
+        std::sort(fired.begin(), fired.end());
+        std::vector<std::pair<std::size_t, const EventInfo*>> result;
+        for (const auto& [when, i] : fired)
+            result.push_back(events[i]);
+        ClearForm();
+        return result;
+    }
+
+    // One row: the handler of `event` frees the target the first time the call fires it.
+    void RunRow(const HostCall& c, std::size_t holder, const EventInfo& event, std::size_t target, Road road)
+    {
+        NewForm();
+        HostSubject s = c.build(*this);
+        ASSERT_LT(target, s.targets.size());
+        rtl::TObject* doomed = s.targets[target].second;
+        const bool component = dynamic_cast<rtl::TComponent*>(doomed) != nullptr;
+        Watcher watcher;
+        watcher.Watch(doomed);
+        const vcl::Alive formAlive(form);
+        bool armed = false, freedByTheCall = false;
+        int fired = 0;
+        event.hook(s.holders[holder].object, [&] {
+            if (!armed)
+                return;
+            armed = false;
+            ++fired;
+            // The call itself may have ended what the handler would free (a row it removes).
+            if (watcher.told)
+                freedByTheCall = true;
+            else
+                doomed->Free();
+        });
+        armed = true;
+        MakeCall(road, [&] { c.call(s); });
+        armed = false;
+        EXPECT_EQ(fired, 1) << "the call did not fire the handler on this road";
+        if (freedByTheCall)
+            RecordProperty("freedByTheCall", "yes");
+        EXPECT_FALSE(rtl::Dispatching());
+        EXPECT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; })) << "what was freed never went";
+        if (component) {
+            EXPECT_TRUE(watcher.told || fired == 0) << "the freed object never went";
+        }
+        if (formAlive)
+            ExpectTheFormTakesKeys();
+        else
+            form = nullptr;
+        ClearForm();
+    }
+
+    void ExpectTheFormTakesKeys()
+    {
+        EXPECT_EQ(cxPopupWindowCount(), 0);
+        ASSERT_TRUE(Activate(form));
+        other_->SetFocus();
+        Spin();
+        ASSERT_EQ(QApplication::focusWidget(), other_->Box()->Widget()) << "the form's field took no focus";
+        TypeToFocus(QStringLiteral("ok"));
+        EXPECT_EQ(other_->Text(), "ok");
+    }
+
+private:
+    TPanel* panel_ = nullptr;
+    TPanel* host_ = nullptr;
+    TEdit* other_ = nullptr;
+    std::vector<std::pair<vcl::Alive, rtl::TObject*>> loose_;
+};
+
+// ---- what the calls work on ----
+
+// An editor of class E on the panel, styled by a style controller of the form's.
+template <class E>
+HostSubject EditorOn(HostProgram& t, const std::function<void(E*)>& setup = nullptr)
+{
+    auto* controller = new TcxEditStyleController(t.Form());
+    auto* e = new E(t.Form());
+    e->SetParent(t.Panel());
+    e->SetBounds(10, 10, 220, std::is_base_of_v<TcxRadioGroup, E> ? 90 : 24);
+    e->EditStyle()->SetStyleController(controller);
+    if (setup)
+        setup(e);
+    e->HandleNeeded();
+    HostProgram::Settle();
+    return HostSubject{{{e}, {e->Properties()}, {controller}},
+                       {{"the editor", e}, {"its panel", t.Panel()}, {"its form", t.Form()}, {"its style controller", controller}}};
+}
+
+template <class E>
+E* EditorOf(HostSubject& s)
+{
+    return dynamic_cast<E*>(s.holders[0].object);
+}
+
+// The editors, each with a value to set and how to build it.
+struct EditorKindOf {
+    std::string name;
+    Variant value;
+    std::function<HostSubject(HostProgram&)> build;
+};
+
+std::vector<EditorKindOf> Editors()
+{
+    auto withItems = [](TcxComboBox* e) { e->Properties()->SetItems({"一", "二", "三"}); };
+    return {
+        {"text editor", Variant(std::string("新值")), [](HostProgram& t) { return EditorOn<TcxTextEdit>(t); }},
+        {"mask editor", Variant(std::string("12")),
+         [](HostProgram& t) {
+             return EditorOn<TcxMaskEdit>(t, [](TcxMaskEdit* e) { e->Properties()->SetEditMask("99;1;_"); });
+         }},
+        {"spin editor", Variant(7), [](HostProgram& t) { return EditorOn<TcxSpinEdit>(t); }},
+        {"currency editor", Variant(12.5), [](HostProgram& t) { return EditorOn<TcxCurrencyEdit>(t); }},
+        {"date editor", Variant::FromDate(45000.0), [](HostProgram& t) { return EditorOn<TcxDateEdit>(t); }},
+        {"time editor", Variant::FromDate(0.5), [](HostProgram& t) { return EditorOn<TcxTimeEdit>(t); }},
+        {"combo box", Variant(std::string("二")),
+         [withItems](HostProgram& t) { return EditorOn<TcxComboBox>(t, withItems); }},
+        {"MRU editor", Variant(std::string("最近")), [](HostProgram& t) { return EditorOn<TcxMRUEdit>(t); }},
+        {"button editor", Variant(std::string("新值")), [](HostProgram& t) { return EditorOn<TcxButtonEdit>(t); }},
+        {"calculator editor", Variant(3.0), [](HostProgram& t) { return EditorOn<TcxCalcEdit>(t); }},
+        {"hyperlink editor", Variant(std::string("www.example.com")), [](HostProgram& t) { return EditorOn<TcxHyperLinkEdit>(t); }},
+        {"memo", Variant(std::string("第一行\n第二行")), [](HostProgram& t) { return EditorOn<TcxMemo>(t); }},
+        {"image combo box", Variant(2),
+         [](HostProgram& t) {
+             return EditorOn<TcxImageComboBox>(t, [](TcxImageComboBox* e) {
+                 for (auto [value, text] : {std::pair{1, "one"}, std::pair{2, "two"}}) {
+                     TcxImageComboBoxItem* item = e->Properties()->Items()->Add();
+                     item->SetValue(Variant(value));
+                     item->SetDescription(text);
+                 }
+             });
+         }},
+        {"check box", Variant(true), [](HostProgram& t) { return EditorOn<TcxCheckBox>(t); }},
+        {"radio group", Variant(1),
+         [](HostProgram& t) {
+             return EditorOn<TcxRadioGroup>(t, [](TcxRadioGroup* e) {
+                 e->Properties()->AddItem("甲", Variant(0));
+                 e->Properties()->AddItem("乙", Variant(1));
+             });
+         }},
+    };
+}
+
+// The text editors' field with all of its text selected (what a cut or a clear takes).
+void SelectAllOf(HostSubject& s)
+{
+    if (auto* e = EditorOf<TcxCustomTextEdit>(s))
+        e->SelectAll();
+}
+
+std::vector<HostCall> EditorCalls()
+{
+    std::vector<HostCall> calls;
+    for (const EditorKindOf& kind : Editors()) {
+        const Variant value = kind.value;
+        calls.push_back({kind.name + ": SetEditValue", kind.build,
+                         [value](HostSubject& s) { EditorOf<TcxCustomEdit>(s)->SetEditValue(value); }});
+        // Clear empties a value that was set first.
+        calls.push_back({kind.name + ": Clear",
+                         [build = kind.build, value](HostProgram& t) {
+                             HostSubject s = build(t);
+                             EditorOf<TcxCustomEdit>(s)->SetEditValue(value);
+                             return s;
+                         },
+                         [](HostSubject& s) { EditorOf<TcxCustomEdit>(s)->Clear(); }});
+        calls.push_back({kind.name + ": the style controller's colour", kind.build, [](HostSubject& s) {
+                             dynamic_cast<TcxEditStyleController*>(s.holders[2].object)->Style()->SetColor(clYellow);
+                         }});
+    }
+    // The text family: the clipboard and the selection.
+    for (const EditorKindOf& kind : Editors()) {
+        if (kind.name == "check box" || kind.name == "radio group" || kind.name == "image combo box")
+            continue;
+        const Variant value = kind.value;
+        const std::string text = VarToStr(value);
+        // What a paste or a typed selection puts in place of the value: its text again, with a
+        // digit more (a number stays a number, a date a date).
+        const std::string other = kind.name == "date editor"   ? VarToStr(Variant::FromDate(45001.0))
+                                  : kind.name == "time editor" ? VarToStr(Variant::FromDate(0.75))
+                                                               : text + "1";
+        auto withText = [build = kind.build, value](HostProgram& t) {
+            HostSubject s = build(t);
+            EditorOf<TcxCustomEdit>(s)->SetEditValue(value);
+            SelectAllOf(s);
+            return s;
+        };
+        calls.push_back({kind.name + ": SetText", kind.build,
+                         [text](HostSubject& s) { EditorOf<TcxCustomTextEdit>(s)->SetText(text); }});
+        calls.push_back({kind.name + ": PasteFromClipboard", withText, [other](HostSubject& s) {
+                             Clipboard()->SetAsText(other);
+                             EditorOf<TcxCustomTextEdit>(s)->PasteFromClipboard();
+                         }});
+        calls.push_back({kind.name + ": SetSelText", withText,
+                         [other](HostSubject& s) { EditorOf<TcxCustomTextEdit>(s)->SetSelText(other); }});
+        if (kind.name != "time editor")   // its mask keeps every place of a time: nothing to clear
+            calls.push_back({kind.name + ": ClearSelection", withText,
+                             [](HostSubject& s) { EditorOf<TcxCustomTextEdit>(s)->ClearSelection(); }});
+        calls.push_back({kind.name + ": CutToClipboard", withText,
+                         [](HostSubject& s) { EditorOf<TcxCustomTextEdit>(s)->CutToClipboard(); }});
+    }
+    // Each kind's own setters, and the posting of a value the user would have typed.
+    auto kindOf = [](const std::string& name) {
+        for (const EditorKindOf& k : Editors())
+            if (k.name == name)
+                return k.build;
+        return std::function<HostSubject(HostProgram&)>();
+    };
+    calls.push_back({"spin editor: SetValue", kindOf("spin editor"), [](HostSubject& s) { EditorOf<TcxSpinEdit>(s)->SetValue(Variant(9)); }});
+    calls.push_back({"currency editor: SetValue", kindOf("currency editor"),
+                     [](HostSubject& s) { EditorOf<TcxCurrencyEdit>(s)->SetValue(99.5); }});
+    calls.push_back({"calculator editor: SetValue", kindOf("calculator editor"),
+                     [](HostSubject& s) { EditorOf<TcxCalcEdit>(s)->SetValue(42.0); }});
+    calls.push_back({"date editor: SetDate", kindOf("date editor"), [](HostSubject& s) { EditorOf<TcxDateEdit>(s)->SetDate(45100.0); }});
+    calls.push_back({"time editor: SetTime", kindOf("time editor"), [](HostSubject& s) { EditorOf<TcxTimeEdit>(s)->SetTime(0.25); }});
+    calls.push_back({"combo box: SetItemIndex", kindOf("combo box"), [](HostSubject& s) { EditorOf<TcxComboBox>(s)->SetItemIndex(2); }});
+    calls.push_back({"check box: SetChecked", kindOf("check box"), [](HostSubject& s) { EditorOf<TcxCheckBox>(s)->SetChecked(true); }});
+    calls.push_back({"check box: Toggle", kindOf("check box"), [](HostSubject& s) { EditorOf<TcxCheckBox>(s)->Toggle(); }});
+    calls.push_back({"radio group: SetItemIndex", kindOf("radio group"),
+                     [](HostSubject& s) { EditorOf<TcxRadioGroup>(s)->SetItemIndex(1); }});
+    for (const char* name : {"text editor", "spin editor", "currency editor"}) {
+        calls.push_back({std::string(name) + ": PostEditValue after a typed value",
+                         [build = kindOf(name)](HostProgram& t) {
+                             HostSubject s = build(t);
+                             auto* e = EditorOf<TcxCustomTextEdit>(s);
+                             e->SetFocus();
+                             HostProgram::Settle();
+                             HostProgram::Type(QStringLiteral("3"));
+                             return s;
+                         },
+                         [](HostSubject& s) { EditorOf<TcxCustomEdit>(s)->PostEditValue(); }});
+        calls.push_back({std::string(name) + ": ValidateEdit after a typed value",
+                         [build = kindOf(name)](HostProgram& t) {
+                             HostSubject s = build(t);
+                             auto* e = EditorOf<TcxCustomTextEdit>(s);
+                             e->SetFocus();
+                             HostProgram::Settle();
+                             HostProgram::Type(QStringLiteral("4"));
+                             return s;
+                         },
+                         [](HostSubject& s) { EditorOf<TcxCustomEdit>(s)->ValidateEdit(false); }});
+    }
+    return calls;
+}
+
+// A container on the panel styled by a style controller.
+HostSubject ContainerOn(HostProgram& t)
+{
+    auto* controller = new TcxStyleController(t.Form());
+    auto* c = new TcxContainer(t.Form());
+    c->SetParent(t.Panel());
+    c->SetBounds(10, 10, 200, 100);
+    c->Style()->SetStyleController(controller);
+    c->HandleNeeded();
+    HostProgram::Settle();
+    return HostSubject{{{c}, {controller}},
+                       {{"the container", c}, {"its panel", t.Panel()}, {"its form", t.Form()}, {"its style controller", controller}}};
+}
+
+std::vector<HostCall> ContainerCalls()
+{
+    auto controller = [](HostSubject& s) { return dynamic_cast<TcxStyleController*>(s.holders[1].object); };
+    return {
+        {"container: the style controller's colour", ContainerOn, [controller](HostSubject& s) { controller(s)->GetStyle()->SetColor(clYellow); }},
+        {"container: the style controller's border", ContainerOn,
+         [controller](HostSubject& s) { controller(s)->GetStyle()->SetBorderStyle(cbsThick); }},
+    };
+}
+
+// A vertical grid on the panel with a category of three text rows holding their captions.
+HostSubject GridOn(HostProgram& t)
+{
+    auto* grid = new TcxVerticalGrid(t.Form());
+    grid->SetParent(t.Panel());
+    grid->SetBounds(0, 0, 300, 200);
+    auto* category = grid->Add<TcxCategoryRow>();
+    category->Properties()->SetCaption("分类");
+    std::vector<Holder> holders{{grid}};
+    for (int i = 0; i < 3; ++i) {
+        auto* row = grid->AddChild<TcxEditorRow>(category);
+        const std::string name(1, char('a' + i));
+        row->Properties()->SetCaption(name);
+        row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+        row->Properties()->SetValue(Variant(name));
+        holders.push_back({row->Properties()});
+    }
+    grid->HandleNeeded();
+    grid->LayoutChanged();
+    HostProgram::Settle();
+    auto* row = grid->Rows()->GetRow(2);
+    return HostSubject{holders, {{"the grid", grid}, {"its panel", t.Panel()}, {"its form", t.Form()}, {"a row", row}}};
+}
+
+TcxVerticalGrid* GridOf(HostSubject& s) { return dynamic_cast<TcxVerticalGrid*>(s.holders[0].object); }
+TcxEditorRow* RowOf(HostSubject& s, int index) { return dynamic_cast<TcxEditorRow*>(GridOf(s)->Rows()->GetRow(index)); }
+
+std::vector<HostCall> GridCalls()
+{
+    auto editing = [](HostProgram& t) {
+        HostSubject s = GridOn(t);
+        GridOf(s)->SetFocus();
+        GridOf(s)->FocusRow(RowOf(s, 2));
+        GridOf(s)->ShowEdit();
+        HostProgram::Settle();
+        return s;
+    };
+    return {
+        {"vertical grid: SetFocusedRow", GridOn, [](HostSubject& s) { GridOf(s)->SetFocusedRow(RowOf(s, 2)); }},
+        {"vertical grid: FocusRow", GridOn, [](HostSubject& s) { GridOf(s)->FocusRow(RowOf(s, 3)); }},
+        {"vertical grid: SetTopVisibleRowIndex", GridOn, [](HostSubject& s) { GridOf(s)->SetTopVisibleRowIndex(2); }},
+        {"vertical grid: Add", GridOn, [](HostSubject& s) { GridOf(s)->Add<TcxEditorRow>()->Properties()->SetCaption("新"); }},
+        {"vertical grid: Remove", GridOn, [](HostSubject& s) { GridOf(s)->Remove(RowOf(s, 1)); }},
+        {"vertical grid: ClearRows", GridOn, [](HostSubject& s) { GridOf(s)->ClearRows(); }},
+        {"vertical grid: FullCollapse", GridOn, [](HostSubject& s) { GridOf(s)->FullCollapse(); }},
+        {"vertical grid: a row's SetValue", GridOn, [](HostSubject& s) { RowOf(s, 2)->Properties()->SetValue(Variant(std::string("新值"))); }},
+        {"vertical grid: a row's SetVisible", GridOn, [](HostSubject& s) { RowOf(s, 2)->SetVisible(false); }},
+        {"vertical grid: ShowEdit", [](HostProgram& t) {
+             HostSubject s = GridOn(t);
+             GridOf(s)->SetFocus();
+             GridOf(s)->FocusRow(RowOf(s, 2));
+             HostProgram::Settle();
+             return s;
+         },
+         [](HostSubject& s) { GridOf(s)->ShowEdit(); }},
+        {"vertical grid: HideEdit", editing, [](HostSubject& s) { GridOf(s)->HideEdit(); }},
+        {"vertical grid: CancelEdit", editing, [](HostSubject& s) { GridOf(s)->CancelEdit(); }},
+        {"vertical grid: its editor's SetEditValue", editing,
+         [](HostSubject& s) { GridOf(s)->GetInplaceEditor()->SetEditValue(Variant(std::string("新值"))); }},
+        {"vertical grid: its data controller's SetValue", GridOn,
+         [](HostSubject& s) { GridOf(s)->DataController()->SetValue(0, 1, Variant(std::string("新值"))); }},
+    };
+}
+
+// A data controller of the host's own (no control shows it): two fields, three records, the
+// first focused.
+HostSubject DataControllerOf(HostProgram& t)
+{
+    auto* dc = t.Loose(new cxtest::TTestDataController);
+    dc->AddColumn(TcxStringValueType::Class());
+    dc->AddColumn(TcxIntegerValueType::Class());
+    dc->SetRecordCount(3);
+    for (int r = 0; r < 3; ++r) {
+        dc->SetValue(r, 0, Variant(std::string(1, char('c' - r))));
+        dc->SetValue(r, 1, Variant(r));
+    }
+    dc->ChangeFocusedRecordIndex(0);
+    return HostSubject{{{dc}, {dc->Filter()}}, {{"the data controller", dc}}};
+}
+
+cxtest::TTestDataController* ControllerOf(HostSubject& s) { return dynamic_cast<cxtest::TTestDataController*>(s.holders[0].object); }
+
+std::vector<HostCall> DataControllerCalls()
+{
+    // (A value the host sets in a record of its own is posted at once: SetEditValue posts.)
+    return {
+        {"data controller: SetEditValue", DataControllerOf,
+         [](HostSubject& s) { ControllerOf(s)->SetEditValue(0, Variant(std::string("新")), evsValue); }},
+        {"data controller: Append", DataControllerOf, [](HostSubject& s) { ControllerOf(s)->Append(); }},
+        {"data controller: Insert", DataControllerOf, [](HostSubject& s) { ControllerOf(s)->Insert(); }},
+        {"data controller: DeleteFocused", DataControllerOf, [](HostSubject& s) { ControllerOf(s)->DeleteFocused(); }},
+        {"data controller: DeleteRecord", DataControllerOf, [](HostSubject& s) { ControllerOf(s)->DeleteRecord(1); }},
+        {"data controller: AppendRecord", DataControllerOf, [](HostSubject& s) { ControllerOf(s)->AppendRecord(); }},
+        {"data controller: SetRecordCount", DataControllerOf, [](HostSubject& s) { ControllerOf(s)->SetRecordCount(5); }},
+        {"data controller: SetValue", DataControllerOf, [](HostSubject& s) { ControllerOf(s)->SetValue(2, 0, Variant(std::string("a"))); }},
+        {"data controller: ChangeSorting", DataControllerOf, [](HostSubject& s) { ControllerOf(s)->ChangeSorting(0, soAscending); }},
+        {"data controller: ChangeFocusedRecordIndex", DataControllerOf,
+         [](HostSubject& s) { ControllerOf(s)->ChangeFocusedRecordIndex(2); }},
+        {"data controller: Refresh", DataControllerOf, [](HostSubject& s) { ControllerOf(s)->Refresh(); }},
+        {"data controller: EndUpdate", [](HostProgram& t) {
+             HostSubject s = DataControllerOf(t);
+             ControllerOf(s)->BeginUpdate();
+             ControllerOf(s)->SetValue(1, 0, Variant(std::string("z")));
+             return s;
+         },
+         [](HostSubject& s) { ControllerOf(s)->EndUpdate(); }},
+    };
+}
+
+const std::vector<HostCall>& AllCalls()
+{
+    static const std::vector<HostCall> all = [] {
+        std::vector<HostCall> calls;
+        for (auto family : {EditorCalls, ContainerCalls, GridCalls, DataControllerCalls})
+            for (HostCall& c : family())
+                calls.push_back(std::move(c));
+        return calls;
+    }();
+    return all;
+}
+
+class EveryCall : public HostProgram, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(EveryCall, HandlersThatFreeWhatTheCallWorksOnLeaveItWholeUntilTheLoop)
+{
+    const HostCall& c = AllCalls()[GetParam()];
+    const char* only = std::getenv("HOST_ROWS");
+    const bool trace = std::getenv("HOST_TRACE") != nullptr;
+    const auto events = EventsFired(c);
+    if (events.empty())
+        GTEST_SKIP() << c.name << " fires no handler";
+    std::vector<std::string> targets;
+    NewForm();
+    for (const auto& target : c.build(*this).targets)
+        targets.push_back(target.first);
+    ClearForm();
+    const int sample = RowSample();
+    int candidate = 0, rows = 0;
+    for (const auto& [holder, event] : events) {
+        for (std::size_t target = 0; target < targets.size(); ++target)
+            for (const auto& [road, how] : kRoads) {
+                const std::string row = c.name + ": " + event->Key() + " frees " + targets[target] + ", " + how;
+                if (only && !Matches(row, only))
+                    continue;
+                if (candidate++ % sample != 0)
+                    continue;
+                if (trace)
+                    std::fprintf(stderr, "row: %s\n", row.c_str());
+                SCOPED_TRACE(row);
+                RunRow(c, holder, *event, target, road);
+                ++rows;
+                if (HasFatalFailure())
+                    return;
+            }
+    }
+    RecordProperty("rows", rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(HostProgram, EveryCall, ::testing::Range<std::size_t>(0, AllCalls().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) { return TestNameOf(AllCalls()[info.param].name); });
+
+} // namespace
