@@ -320,8 +320,20 @@ void TcxCustomDropDownEdit::SetDroppedDown(bool value)
     if (value == DroppedDown())
         return;
     if (value) {
-        if (!IsShowPopupQueued())
-            DropDown();
+        if (IsShowPopupQueued())
+            return;
+        // A list stands only while its editor has the focus: the program's open gives the editor
+        // the focus first. One that cannot take it (hidden, disabled, its form not shown), or whose
+        // focus handlers sent the focus on, opens nothing.
+        if (!IsEditFocused()) {
+            if (!CanFocus())
+                return;
+            const vcl::Alive alive(this);
+            SetFocus();   // the focus handlers may free the editor
+            if (!alive || !IsEditFocused())
+                return;
+        }
+        DropDown();
     } else {
         CloseUp(crUnknown);
     }

@@ -345,11 +345,11 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
     // Whether neither the editor nor (for a popup that takes the focus itself) its popup has the
     // focus. A popup stands only while its editor has the focus, since a list open beside the
     // focus would stand where no key of the user reaches it (Esc goes to the focused field): one
-    // whose queued show finds the focus elsewhere is not shown, whether the focus left after it was
-    // asked for (to a box a handler showed, say) or never came (code opening the list of an editor
-    // the user is not in, a press whose handlers gave the focus to another field), and one whose
-    // showing handlers take the focus away closes at once, as an open one closes when the focus
-    // leaves its editor.
+    // whose queued show finds the focus elsewhere is not shown (the focus left after it was asked
+    // for, to a box a handler showed, say, or a press's handlers gave it to another field; the
+    // program's open gives the editor the focus before it asks), and one whose showing handlers
+    // take the focus away closes at once, as an open one closes when the focus leaves its
+    // editor.
     bool LacksTheFocus();
     // The owner rectangle the popup hangs from (the editor's parent's client coordinates).
     virtual TRect GetPopupWindowOwnerControlBounds();

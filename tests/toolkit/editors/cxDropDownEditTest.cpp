@@ -805,8 +805,9 @@ TEST_F(DropDownTest, AMiddleButtonPasteIntoTheComboWithoutTheFocusOpensNoList)
 }
 
 // A list stands only while its editor has the focus: a list open beside the focus stands where no
-// key reaches it (Esc goes to the focused field). By whatever road its show comes while the focus is
-// elsewhere, it does not show; a press that gives the editor the focus opens it.
+// key reaches it (Esc goes to the focused field). The program's open and a press give the editor
+// the focus and open; a show whose editor lost the focus before it came, or an editor that cannot
+// take the focus, opens nothing and leaves nothing behind.
 TEST_F(DropDownTest, AListStandsOnlyWhileItsEditorHasTheFocus)
 {
     combo->Properties()->SetDropDownListStyle(lsFixedList);
@@ -816,9 +817,22 @@ TEST_F(DropDownTest, AListStandsOnlyWhileItsEditorHasTheFocus)
         const char* name;
         std::function<void()> act;   // with the focus in the other field
         bool opens;
+        std::function<void()> undo = [] {};
     };
     const std::vector<Road> roads = {
-        {"code opens it", [&] { combo->SetDroppedDown(true); }, false},
+        {"the program opens it", [&] { combo->SetDroppedDown(true); }, true},
+        {"the program opens it while it is disabled",
+         [&] {
+             combo->SetEnabled(false);
+             combo->SetDroppedDown(true);
+         },
+         false, [&] { combo->SetEnabled(true); }},
+        {"the program opens it while it is hidden",
+         [&] {
+             combo->SetVisible(false);
+             combo->SetDroppedDown(true);
+         },
+         false, [&] { combo->SetVisible(true); }},
         {"F4, then the focus moved on before the list showed",
          [&] {
              Focus(combo);
@@ -836,13 +850,19 @@ TEST_F(DropDownTest, AListStandsOnlyWhileItsEditorHasTheFocus)
     };
     for (const Road& road : roads) {
         Focus(other);
+        combo->SetText("banana");
         road.act();
         Settle();
         if (road.opens) {
             EXPECT_TRUE(Open()) << road.name;
             EXPECT_TRUE(combo->IsEditFocused()) << road.name;
             Key(Qt::Key_Escape);
+        } else {
+            EXPECT_TRUE(other->InnerTextEditControl()->Focused()) << road.name;
+            EXPECT_EQ(combo->Text(), "banana") << road.name;
         }
+        road.undo();
+        Settle();
         EXPECT_FALSE(combo->DroppedDown()) << road.name;
         EXPECT_EQ(cxPopupWindowCount(), 0) << road.name;
         EXPECT_EQ(combo->PopupInitialized(), false) << road.name;
