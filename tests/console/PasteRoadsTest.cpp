@@ -314,8 +314,7 @@ void CheckUndo(const std::string& host, const std::vector<QLineEdit*>& edits)
     for (std::size_t i = 0; i < edits.size(); ++i) {
         QLineEdit* edit = edits[i];
         for (const TRoadName& road : Roads) {
-            // Typed keys with a refused one among them: see the field-text tests.
-            if ((road.Road == TRoad::MiddleButton && !middle) || road.Road == TRoad::Keys)
+            if (road.Road == TRoad::MiddleButton && !middle)
                 continue;
             for (const bool selection : {false, true}) {
                 for (const bool menu : {false, true}) {
