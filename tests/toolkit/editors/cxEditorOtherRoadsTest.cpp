@@ -27,7 +27,7 @@ protected:
     {
         source->SetText(text);
         source->SelectAll();
-        const QPoint at(4, Field(e)->height() / 2);
+        const QPoint at(1, Field(e)->height() / 2);
         QTest::mousePress(source->Box()->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mouseMove(Field(e), at - QPoint(1, 0));
         QTest::mouseMove(Field(e), at);
@@ -138,7 +138,7 @@ TEST_F(EditorOtherRoadsTest, ATextGivenByAnyRoadIsTheValueCtrlVGives)
                     Drop(e, text);
                     break;
                 case Other::PasteAtAClick:
-                    Click(e, QPoint(4, Field(e)->height() / 2));
+                    Click(e, QPoint(1, Field(e)->height() / 2));
                     Paste(e, t);
                     break;
                 case Other::LateCommit:
@@ -286,6 +286,61 @@ TEST_F(EditorOtherRoadsTest, ADropOrALateWordIsOneStepToUndoBackInTheField)
                 EXPECT_EQ(stored, valueBefore) << name << ", undone to \"" << undone << "\"";
                 e->Free();
             }
+}
+
+// A text dropped or pasted by the middle button over an editor that holds a value and has not the
+// focus goes in where a click there and Ctrl+V would put it: into the text the user edits, not
+// into the formatted text shown while the focus is elsewhere (a currency's symbol, a date's form).
+TEST_F(EditorOtherRoadsTest, ATextGivenToAnEditorWithoutTheFocusGoesIntoTheTextTheUserEdits)
+{
+    struct Row {
+        const char* kind;
+        Variant value;
+        const char* given;
+    };
+    const Row rows[] = {
+        {"currency", Variant(77.0), "1"},       {"float spin", Variant(77.0), "1"},
+        {"date mask", Variant::FromDate(rtl::EncodeDate(2023, 1, 1)), "1"},
+        {"text", Variant(std::string("77")), "1"},
+    };
+    const std::vector<Kind> kinds = Kinds();
+    for (const Row& row : rows) {
+        const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == std::string(row.kind); });
+        std::string reference;
+        for (int road = 0; road < 3; ++road) {
+            const char* roadName[] = {"a click and Ctrl+V", "a drop", "the middle button"};
+            TcxCustomTextEdit* e = Place(kind.make(form), 10);
+            e->SetEditValue(row.value);
+            Focus(other);
+            const std::string shownBefore = FieldText(e);
+            const QPoint at(1, Field(e)->height() / 2);   // before the first character
+            if (road == 0) {
+                Click(e, at);
+                Paste(e, QString::fromUtf8(row.given));
+            } else if (road == 1) {
+                Drop(e, row.given);
+            } else {
+                Clipboard()->SetAsText(row.given);
+                QTest::mouseClick(Field(e), Qt::MiddleButton, Qt::NoModifier, at);
+                vcl::DrainPostedMessages();
+            }
+            const std::string shownThen = FieldText(e);
+            std::string stored;
+            try {
+                Focus(other);
+                stored = Shown(e->EditValue());
+            } catch (const Exception& x) {
+                stored = "(refused: " + x.Message + ")";
+                Key(e, Qt::Key_Escape);
+            }
+            if (road == 0)
+                reference = stored;
+            else
+                EXPECT_EQ(stored, reference) << row.kind << " \"" << row.given << "\" by " << roadName[road]
+                                             << " (shown before \"" << shownBefore << "\", then \"" << shownThen << "\")";
+            e->Free();
+        }
+    }
 }
 
 // What the user gave while the editor had the focus is one step to undo, by Ctrl+Z and by the
