@@ -343,6 +343,53 @@ TEST_F(EditorOtherRoadsTest, ATextGivenToAnEditorWithoutTheFocusGoesIntoTheTextT
     }
 }
 
+// A number beyond the editor's bounds gives the same value typed, committed or pasted.
+TEST_F(EditorOtherRoadsTest, ANumberBeyondTheBoundsGivesOneValueByEveryRoad)
+{
+    struct Row {
+        const char* kind;
+        const char* given;
+    };
+    const Row rows[] = {{"integer spin", "150"}, {"integer spin", "-5"}, {"float spin", "150.5"},
+                        {"currency", "150"},     {"currency", "-5"}};
+    const std::vector<Kind> kinds = Kinds();
+    for (const Row& row : rows) {
+        const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == std::string(row.kind); });
+        std::string typed;
+        for (TextRoad road : kEveryRoad) {
+            TcxCustomTextEdit* e = Place(kind.make(form), 10);
+            if (auto* spin = dynamic_cast<TcxSpinEdit*>(e)) {
+                spin->Properties()->SetMinValue(0);
+                spin->Properties()->SetMaxValue(100);
+                spin->SetValue(Variant(7));
+            } else if (auto* amount = dynamic_cast<TcxCurrencyEdit*>(e)) {
+                amount->Properties()->SetMinValue(0.0);
+                amount->Properties()->SetMaxValue(100.0);
+                amount->SetValue(7);
+            }
+            Focus(e);
+            e->SelectAll();
+            Give(e, QString::fromUtf8(row.given), road);
+            const std::string shownThen = FieldText(e);
+            std::string stored;
+            try {
+                Focus(other);
+                stored = Shown(e->EditValue());
+            } catch (const Exception& x) {
+                stored = "(refused: " + x.Message + ")";
+                Key(e, Qt::Key_Escape);
+            }
+            if (road == ByKeys)
+                typed = stored;
+            else
+                EXPECT_EQ(stored, typed) << row.kind << " \"" << row.given << "\" by " << RoadName(road)
+                                         << " (shown \"" << shownThen << "\")";
+            e->Free();
+            shown.clear();
+        }
+    }
+}
+
 // What the user gave while the editor had the focus is one step to undo, by Ctrl+Z and by the
 // menu's 撤消 alike, in every kind: the text before it comes back.
 TEST_F(EditorOtherRoadsTest, EveryTextGivenAtOnceIsOneStepForCtrlZAndTheMenusUndo)
