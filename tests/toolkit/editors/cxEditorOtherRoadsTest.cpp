@@ -390,6 +390,40 @@ TEST_F(EditorOtherRoadsTest, ANumberBeyondTheBoundsGivesOneValueByEveryRoad)
     }
 }
 
+// Ctrl+Z or 撤消 after typing gives back a text the field showed before, never one it never showed.
+TEST_F(EditorOtherRoadsTest, UndoAfterTypingGivesBackATextTheFieldShowed)
+{
+    struct Row {
+        const char* kind;
+        const char* typed;
+    };
+    const Row rows[] = {{"date", "2024-3"}, {"date", "2024-"}, {"date", "24/3/5"}, {"date mask", "2024-3"},
+                        {"date mask", "2024."}, {"currency", "12.5"}, {"mask [0-9]{4}", "20"}};
+    const std::vector<Kind> kinds = Kinds();
+    for (const Row& row : rows)
+        for (UndoRoad undo : {ByCtrlZ, ByMenuUndo}) {
+            const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == std::string(row.kind); });
+            TcxCustomTextEdit* e = Place(kind.make(form), 10);
+            Focus(e);
+            e->SelectAll();
+            std::vector<std::string> seen{FieldText(e)};
+            for (QChar c : QString::fromUtf8(row.typed)) {
+                Type(e, QString(c));
+                seen.push_back(FieldText(e));
+            }
+            UndoBy(e, undo);
+            const std::string undone = FieldText(e);
+            std::string trail;
+            for (const std::string& t : seen)
+                trail += "\"" + t + "\" ";
+            EXPECT_NE(std::find(seen.begin(), seen.end(), undone), seen.end())
+                << row.kind << " \"" << row.typed << "\" then " << UndoName(undo) << ": \"" << undone
+                << "\", never shown (shown: " << trail << ")";
+            Key(e, Qt::Key_Escape);
+            e->Free();
+        }
+}
+
 // What the user gave while the editor had the focus is one step to undo, by Ctrl+Z and by the
 // menu's 撤消 alike, in every kind: the text before it comes back.
 TEST_F(EditorOtherRoadsTest, EveryTextGivenAtOnceIsOneStepForCtrlZAndTheMenusUndo)
