@@ -205,8 +205,9 @@ TEST_F(EditorOtherRoadsTest, AProgramsTextGivenToAnEditorWithoutTheFocusIsItsVal
     for (const Row& row : rows) {
         const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == std::string(row.kind); });
         std::string reference;
-        for (int road = 0; road < 3; ++road) {
-            const char* roadName[] = {"Ctrl+V (focused)", "the program's SelText", "the program's PasteFromClipboard"};
+        for (int road = 0; road < 4; ++road) {
+            const char* roadName[] = {"Ctrl+V (focused)", "the program's SelText", "the program's PasteFromClipboard",
+                                      "a 粘贴 button of the form clicked (its OnClick pastes into the editor)"};
             TcxCustomTextEdit* e = Place(kind.make(form), 10);
             Focus(e);
             e->SelectAll();
@@ -217,15 +218,34 @@ TEST_F(EditorOtherRoadsTest, AProgramsTextGivenToAnEditorWithoutTheFocusIsItsVal
                 e->SelectAll();
                 if (road == 1)
                     e->SetSelText(row.text);
-                else {
+                else if (road == 2) {
                     Clipboard()->SetAsText(row.text);
                     e->PasteFromClipboard();
+                } else {
+                    auto* button = new TButton(form);
+                    button->SetParent(form);
+                    button->SetBounds(220, 10, 60, 24);
+                    button->SetCaption("粘贴");
+                    button->OnClick = [e](TObject*) { e->PasteFromClipboard(); };
+                    Clipboard()->SetAsText(row.text);
+                    QTest::mouseClick(button->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 12));
+                    vcl::DrainPostedMessages();
+                    button->Free();
                 }
                 vcl::DrainPostedMessages();
             }
             const std::string shownThen = FieldText(e);
             Focus(other);
             const std::string stored = Shown(e->EditValue());
+            // The user visits the field afterwards: what it shows then, and the value on leaving.
+            Focus(e);
+            const std::string visited = FieldText(e);
+            Focus(other);
+            const std::string afterVisit = Shown(e->EditValue());
+            if (road != 0) {
+                EXPECT_EQ(afterVisit, reference) << row.kind << " by " << roadName[road] << ", visited (showing \""
+                                                 << visited << "\") and left";
+            }
             if (road == 0)
                 reference = stored;
             else
