@@ -39,6 +39,26 @@ protected:
         cxFormatsUnit::Finalize();
         rtl::SetLocaleService(std::move(previousLocale));
     }
+    // Chooses the item of the editor's field menu (opened by a right click) with this caption.
+    static bool ChooseInMenu(TcxCustomTextEdit* e, const std::string& caption)
+    {
+        bool chosen = false;
+        const TMenuPresenter old = SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
+            for (int i = 0; i < menu->Items()->Count(); ++i) {
+                TMenuItem* item = menu->Items()->Items(i);
+                if (item->Caption == caption && item->Enabled) {
+                    chosen = true;
+                    return item;
+                }
+            }
+            return nullptr;
+        });
+        QWidget* w = static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Box()->Widget();
+        QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, QPoint(4, w->height() / 2));
+        vcl::DrainPostedMessages();
+        SetMenuPresenter(old);
+        return chosen;
+    }
     std::unique_ptr<rtl::ILocaleService> previousLocale;
     TcxTextEdit* other = nullptr;
 };
