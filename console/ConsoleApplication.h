@@ -7,6 +7,8 @@
 // handler is shown in a message box and the event loop goes on.
 #include <QApplication>
 
+#include <functional>
+
 class TConsoleApplication : public QApplication {
 public:
     TConsoleApplication(int& argc, char** argv);
@@ -15,4 +17,10 @@ public:
 
     // The box an exception escaping a handler (or the start) is shown in; `text` may be empty.
     static void ShowError(const char* text);
+
+    // Runs `action` once the event this thread now delivers has been handled whole, before its
+    // delivery returns (a widget that is asked about a change while it makes it acts on it
+    // there, at rest again). False when no event is being delivered through this object's
+    // `notify`: the caller then acts otherwise.
+    static bool WhenEventHandled(std::function<void()> action);
 };

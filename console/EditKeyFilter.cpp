@@ -1,6 +1,9 @@
 #include "console/EditKeyFilter.h"
 
+#include "console/ConsoleApplication.h"
+
 #include <QLineEdit>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -14,6 +17,14 @@ int CommonPrefix(const QString& a, const QString& b, int limit)
 {
     int n = 0;
     while (n < limit && n < a.size() && n < b.size() && a.at(n) == b.at(n))
+        ++n;
+    return n;
+}
+
+int CommonSuffix(const QString& a, const QString& b, int limit)
+{
+    int n = 0;
+    while (n < limit && n < a.size() && n < b.size() && a.at(a.size() - 1 - n) == b.at(b.size() - 1 - n))
         ++n;
     return n;
 }
@@ -121,8 +132,10 @@ void TEditKeyFilter::Remember(bool text)
 
 void TEditKeyFilter::Paste(const QString& text)
 {
-    if (!edit_->isReadOnly())
-        edit_->insert(text);
+    if (edit_->isReadOnly())
+        return;
+    edit_->insert(text);
+    PutFiltered();  // the caller reads the text next
 }
 
 bool TEditKeyFilter::Type(TBefore& state, QChar c) const
@@ -181,6 +194,8 @@ bool TEditKeyFilter::Type(TBefore& state, QChar c) const
 
 QValidator::State TEditKeyFilter::validate(QString& input, int& pos) const
 {
+    if (putting_)
+        return Acceptable;  // the filter's own insert of a change it altered
     // A text the program sets clears the edit's undo history and its modified flag first; every
     // change the operator makes is a step of that history and marks the edit modified.
     if (!Filtered() || !(edit_->isModified() || edit_->isUndoAvailable()))
@@ -240,9 +255,58 @@ QValidator::State TEditKeyFilter::validate(QString& input, int& pos) const
     // text before afresh would drop the selection, and the next key would not replace it.)
     if (!took)
         return Invalid;
-    input = state.Text;
-    pos = state.Cursor;
-    return Acceptable;
+    if (state.Text == input && state.Cursor == cursor)
+        return Acceptable;  // taken as it came
+    // Altered: the edit would take the filter's text as one the program set and drop its undo
+    // history. It takes the change back instead, and what the filter made of it goes in as the
+    // edit's own insert of the piece that differs, the caret after it where it can be.
+    const int prefix = std::min(start, CommonPrefix(before, state.Text, static_cast<int>(before.size())));
+    const int room = static_cast<int>(std::min(before.size() - std::max(end, prefix), state.Text.size() - std::max(state.Cursor, prefix)));
+    const int suffix = CommonSuffix(before, state.Text, std::max(room, 0));
+    Defer({before, prefix, static_cast<int>(before.size()) - suffix, state.Text.mid(prefix, state.Text.size() - suffix - prefix), state.Cursor, inserted.size() > 1});
+    return Invalid;
+}
+
+// The filtered change goes in once the edit is at rest again: when the event that brought the
+// change has been handled (the key, the paste's click, the drop, the input method's commit),
+// before anything else reaches the program; on the event loop's next turn when the change came
+// from no event (code that inserts).
+void TEditKeyFilter::Defer(TFiltered filtered) const
+{
+    auto* self = const_cast<TEditKeyFilter*>(this);
+    filtered_ = std::move(filtered);
+    const QPointer<TEditKeyFilter> alive(self);
+    const auto put = [alive] {
+        if (alive)
+            alive->PutFiltered();
+    };
+    if (!TConsoleApplication::WhenEventHandled(put))
+        QMetaObject::invokeMethod(self, put, Qt::QueuedConnection);
+}
+
+void TEditKeyFilter::PutFiltered()
+{
+    if (!filtered_)
+        return;
+    const TFiltered f = std::move(*filtered_);
+    filtered_.reset();
+    // The text was set anew, or the edit locked, in the meantime: the change has no place.
+    if (edit_->text() != f.Before || edit_->isReadOnly() || !Filtered())
+        return;
+    putting_ = true;
+    // Selecting is no move of the caret, which would end the step of typing before it: the
+    // insert joins the typing before it as a typed key does, or follows the step a paste began.
+    edit_->setSelection(f.Start, f.End - f.Start);
+    edit_->insert(f.Text);
+    putting_ = false;
+    // A move of the caret ends the step, so that the next key is one of its own.
+    const int at = edit_->cursorPosition();
+    if (at != f.Cursor) {
+        edit_->setCursorPosition(f.Cursor);
+    } else if (f.Step) {
+        edit_->setCursorPosition(at > 0 ? at - 1 : at + 1);
+        edit_->setCursorPosition(at);
+    }
 }
 
 void SetFieldLength(QLineEdit* edit, int length)

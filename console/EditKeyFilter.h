@@ -8,6 +8,11 @@
 // blanks keeps its "12 34 56" form whichever way text arrives, and what a road brings is never
 // taken whole. A change of which nothing passes is refused whole, and the edit takes it back
 // itself: its selection, caret and undo history stand as if the keys had never reached it.
+// A change the filter alters (a paste it takes in part, a byte key after which it adds a blank)
+// is refused too, and what the filter makes of it then goes in as the edit's own insert, the
+// moment the edit has taken the change back (when the event that brought the change has been
+// handled): the edit drops its undo history when its validator hands back another text, and
+// this way Ctrl+Z gives back the text before the change, whatever road brought it.
 // Deleting (Backspace, Delete, cut) stays as the edit does it; a text the program sets itself
 // (setText), and one Ctrl+Z or redo gives back, is taken as it stands.
 //
@@ -70,12 +75,29 @@ private:
     bool Type(TBefore& state, QChar c) const;
     int Limit() const;
 
+    // What the filter made of a change it refused: [Start, End) of the text Before replaced by
+    // Text, the caret then at Cursor; a step of its own in the edit's undo history when the
+    // change brought more than one character (a paste, a drop, a committed word), else it joins
+    // the typing around it as a typed key does.
+    struct TFiltered {
+        QString Before;
+        int Start = 0;
+        int End = 0;
+        QString Text;
+        int Cursor = 0;
+        bool Step = false;
+    };
+    void Defer(TFiltered filtered) const;
+    void PutFiltered();
+
     QLineEdit* edit_;
     std::optional<TKeyFilterKind> kind_;
     Rule rule_;
     int maxLength_;
     TBefore before_;
     mutable bool validating_ = false;  // a change is being judged
+    mutable std::optional<TFiltered> filtered_;  // to go in once the edit took the change back
+    bool putting_ = false;  // the filtered change is going in
 };
 
 // The maximum length of an edit, kept by its filter when it has one.

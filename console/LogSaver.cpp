@@ -103,7 +103,8 @@ std::vector<std::string> SaveLogs(const std::vector<TLogPage>& pages, const std:
 
 std::string LogPath(const std::string& folder, const std::string& kind, const std::string& stamp, int copy)
 {
-    std::string path = kind + stamp + (copy > 1 ? "(" + std::to_string(copy) + ")" : "") + ".log";
+    // "_" sorts after ".": a listing by name shows the saves of one second in the order made.
+    std::string path = kind + stamp + (copy > 1 ? "_" + std::to_string(copy) : "") + ".log";
     if (!folder.empty())
         path = folder + (folder.back() == '/' ? "" : "/") + path;
     return path;

@@ -34,14 +34,14 @@ private:
 std::string LogStamp(const std::tm& local);
 
 // Writes every page that holds at least one line to a new file "<folder>/<Kind><stamp>.log"; where
-// a file of that name is there already, to "<Kind><stamp>(2).log", "(3)" and so on: a save never
+// a file of that name is there already, to "<Kind><stamp>_2.log", "_3" and so on: a save never
 // replaces a file. A page that cannot be written stops the save there (the files written before
 // it stay) and throws ELogSaveError. Returns the paths written, in order.
 std::vector<std::string> SaveLogs(const std::vector<TLogPage>& pages, const std::string& folder,
                                   const std::string& stamp);
 
 // "<folder>/<kind><stamp>.log" (the bare name for an empty folder); the `copy`th file of that name
-// is "<kind><stamp>(<copy>).log".
+// is "<kind><stamp>_<copy>.log".
 std::string LogPath(const std::string& folder, const std::string& kind, const std::string& stamp, int copy = 1);
 
 // Appends the lines to a log file (created when missing), GBK with CR LF; throws ELogSaveError

@@ -1,6 +1,7 @@
 // A filtered edit that already holds text: whatever road puts text in at the caret or over a
 // selection gives the text typing the same characters there gives, and Ctrl+Z afterwards gives
 // back the text as it stood before, as it does after typing.
+#include "FieldRoads.h"
 #include "MainWindowHarness.h"
 #include "console/EditKeyFilter.h"
 #include "console/FFrmMainWidgets.h"
@@ -8,100 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QApplication>
-#include <QClipboard>
-#include <QContextMenuEvent>
-#include <QDropEvent>
-#include <QInputMethodEvent>
-#include <QMenu>
-#include <QMimeData>
 #include <QTest>
 
 #include <chrono>
-#include <functional>
+
+using namespace fieldroads;
+using namespace std::chrono_literals;
 
 namespace {
-
-enum class TRoad { Keys, CtrlV, ShiftInsert, Menu, Drop, InputMethod };
-
-const std::pair<TRoad, const char*> Roads[] = {
-    {TRoad::Keys, "typed keys"},   {TRoad::CtrlV, "Ctrl+V"},   {TRoad::ShiftInsert, "Shift+Insert"},
-    {TRoad::Menu, "the field menu"}, {TRoad::Drop, "a drop"}, {TRoad::InputMethod, "an input method's commit"},
-};
-
-bool SpinUntilTrue(const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void Key(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text = {})
-{
-    QTest::sendKeyEvent(QTest::Click, w, static_cast<Qt::Key>(key), text, mods);
-}
-
-// Puts `text` in at the edit's caret (over its selection) by the road.
-void Put(QLineEdit* edit, TRoad road, const QString& text)
-{
-    QClipboard* clipboard = QApplication::clipboard();
-    switch (road) {
-    case TRoad::Keys:
-        for (const QChar c : text)
-            Key(edit, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        break;
-    case TRoad::CtrlV:
-        clipboard->setText(text);
-        Key(edit, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
-        break;
-    case TRoad::ShiftInsert:
-        clipboard->setText(text);
-        Key(edit, Qt::Key_Insert, Qt::ShiftModifier);
-        break;
-    case TRoad::Menu: {
-        clipboard->setText(text);
-        const QPoint at(4, edit->height() / 2);
-        QContextMenuEvent open(QContextMenuEvent::Keyboard, at, edit->mapToGlobal(at));
-        QApplication::sendEvent(edit, &open);
-        QMenu* menu = nullptr;
-        ASSERT_TRUE(SpinUntilTrue([&] {
-            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            return menu && menu->isVisible();
-        })) << "the field menu did not open";
-        QTest::keyClick(menu, Qt::Key_P);
-        ASSERT_TRUE(SpinUntilTrue([] { return QApplication::activePopupWidget() == nullptr; }));
-        break;
-    }
-    case TRoad::Drop: {
-        // Dropped where the caret stands (a drop moves the caret to the point it lands at).
-        QMimeData mime;
-        mime.setText(text);
-        const int x = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-        const QPoint at(x, edit->height() / 2);
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(edit, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(edit, &move);
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(edit, &drop);
-        break;
-    }
-    case TRoad::InputMethod: {
-        QInputMethodEvent composing(QStringLiteral("dianbiao"), {});
-        QApplication::sendEvent(edit, &composing);
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        QApplication::sendEvent(edit, &commit);
-        break;
-    }
-    }
-    QCoreApplication::processEvents();
-}
 
 struct TStart {
     const char* Name;
@@ -134,7 +50,7 @@ struct TFieldWindow {
         window.show();
         window.activateWindow();
         edit->setFocus();
-        focused = SpinUntilTrue([&] { return QApplication::focusWidget() == edit; });
+        focused = SpinUntil([&] { return QApplication::focusWidget() == edit; }, 5s);
     }
     // The text, caret and selection of `s`.
     void Prepare(const TStart& s)
@@ -154,10 +70,14 @@ struct TFieldWindow {
 
 } // namespace
 
-// Into the middle of a field and over a selection, each road gives what typing gives there (a
-// drop lands at the caret and replaces no selection, as the edit drops).
+// Into the middle of a field and over a selection, each road gives what typing gives there (the
+// middle button and a drop land at the caret and replace no selection, as the edit takes them).
 TEST(FieldTextRoads, IntoTextThatStandsEveryRoadGivesTheTypedText)
 {
+#ifdef AMMERLIN_BIN
+    if (RunOnX("FieldTextRoads.IntoTextThatStandsEveryRoadGivesTheTypedText"))
+        return;
+#endif
     TFieldWindow f;
     ASSERT_TRUE(f.focused);
     for (const TStart& s : Starts) {
@@ -170,7 +90,7 @@ TEST(FieldTextRoads, IntoTextThatStandsEveryRoadGivesTheTypedText)
             Put(f.edit, TRoad::Keys, text);
             const std::string typed = f.edit->text().toStdString();
             for (const auto& [road, name] : Roads) {
-                if (road == TRoad::Drop && selection)
+                if (!Open(road) || (AtAPoint(road) && selection))
                     continue;
                 SCOPED_TRACE(std::string(s.Name) + " by " + name + " of \"" + text.toStdString() + "\"");
                 f.Prepare(s);
@@ -214,40 +134,75 @@ TEST(FieldTextRoads, TextTheFieldRefusesKeepsTheUndoOfTheKeysBefore)
     ASSERT_TRUE(f.focused);
     const TStart start{"digits, caret at the end", TKeyFilterKind::Digit, 8, QStringLiteral("1234"), 4, 0};
     for (const auto& [road, name] : Roads) {
+        if (!Open(road))
+            continue;
         SCOPED_TRACE(name);
         f.Prepare(start);
         Put(f.edit, TRoad::Keys, QStringLiteral("56"));
         Put(f.edit, road, QStringLiteral("电z"));
         EXPECT_EQ(f.edit->text().toStdString(), "123456");
-        Key(f.edit, Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A)));
+        Undo();
         EXPECT_EQ(f.edit->text().toStdString(), "1234") << "Ctrl+Z did not take back the keys";
-        Key(f.edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x1A)));
+        KeyClick(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x1A)));  // redo
         EXPECT_EQ(f.edit->text().toStdString(), "123456") << "redo did not put them in again";
     }
 }
 
-// Ctrl+Z after text put in by any road gives back the text as it stood before.
-// Off until a change the filter alters is kept in the edit's undo history: the edit drops its
-// history when the filter hands back a text other than the one the change made.
-TEST(FieldTextRoads, DISABLED_UndoAfterEachRoadGivesBackTheTextBefore)
+// Ctrl+Z after text put in by any road gives back the text as it stood before, the changes the
+// filter alters (a paste it takes in part, a byte after which it adds a blank) as well.
+TEST(FieldTextRoads, UndoAfterEachRoadGivesBackTheTextBefore)
 {
+#ifdef AMMERLIN_BIN
+    if (RunOnX("FieldTextRoads.UndoAfterEachRoadGivesBackTheTextBefore"))
+        return;
+#endif
     TFieldWindow f;
     ASSERT_TRUE(f.focused);
     for (const TStart& s : Starts) {
         for (const QString& text : {QStringLiteral("电表zz 9a"), QStringLiteral("7")}) {
             for (const auto& [road, name] : Roads) {
+                if (!Open(road))
+                    continue;
                 SCOPED_TRACE(std::string(s.Name) + " by " + name + " of \"" + text.toStdString() + "\"");
                 f.Prepare(s);
                 Put(f.edit, road, text);
                 if (f.edit->text() == s.Text)
                     continue;  // nothing went in
-                Key(f.edit, Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A)));
+                Undo();
                 EXPECT_EQ(f.edit->text().toStdString(), s.Text.toStdString()) << "Ctrl+Z did not give back the text before";
             }
         }
     }
 }
 
+// A paste the filter takes in part is a step of its own, as one it takes whole: Ctrl+Z after the
+// keys typed next takes back those keys, and only the second Ctrl+Z the paste.
+TEST(FieldTextRoads, APasteTheFilterAltersIsAStepOfItsOwn)
+{
+#ifdef AMMERLIN_BIN
+    if (RunOnX("FieldTextRoads.APasteTheFilterAltersIsAStepOfItsOwn"))
+        return;
+#endif
+    TFieldWindow f;
+    ASSERT_TRUE(f.focused);
+    const TStart start{"digits, caret at the end", TKeyFilterKind::Digit, 12, QStringLiteral("12"), 2, 0};
+    for (const auto& [road, name] : Roads) {
+        if (road == TRoad::Keys || road == TRoad::InputMethod || road == TRoad::Drop || !Open(road))
+            continue;  // typed keys and the edit's own drop or commit join the typing around them
+        for (const QString& text : {QStringLiteral("45"), QStringLiteral("4电z5")}) {
+            SCOPED_TRACE(std::string(name) + " of \"" + text.toStdString() + "\"");
+            f.Prepare(start);
+            Put(f.edit, TRoad::Keys, QStringLiteral("3"));
+            Put(f.edit, road, text);
+            Put(f.edit, TRoad::Keys, QStringLiteral("6"));
+            ASSERT_EQ(f.edit->text().toStdString(), "123456");
+            Undo();
+            EXPECT_EQ(f.edit->text().toStdString(), "12345") << "Ctrl+Z took back more than the key after the paste";
+            Undo();
+            EXPECT_EQ(f.edit->text().toStdString(), "123") << "the second Ctrl+Z did not take back the paste alone";
+        }
+    }
+}
 
 // The same in the main window: the operator clicks into "密码", selects it with Ctrl+A, slips on
 // a key the field refuses, types the new password and leaves with Tab; the meter takes the new
@@ -257,15 +212,12 @@ TEST(FieldTextRoads, ThePasswordTypedOverItsSelectionAfterARefusedKeyIsTheMeters
     MainWindowHarness h(TMeterTime{}, true);
     TFrmMain& w = h.Shown();
     w.activateWindow();
-    ASSERT_TRUE(SpinUntilTrue([&] { return w.isActiveWindow(); }));
+    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }, 5s));
     QTest::mouseClick(w.EditPw, Qt::LeftButton, Qt::NoModifier, QPoint(4, w.EditPw->height() / 2));
-    ASSERT_TRUE(SpinUntilTrue([&] { return QApplication::focusWidget() == w.EditPw; }));
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    Key(focus, Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
-    for (const QChar c : QStringLiteral("g123456"))
-        Key(QApplication::focusWidget(), Qt::Key_unknown, Qt::NoModifier, QString(c));
-    Key(QApplication::focusWidget(), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.EditPw; }, 5s));
+    KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+    Put(w.EditPw, TRoad::Keys, QStringLiteral("g123456"));
+    KeyClick(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
     EXPECT_EQ(w.EditPw->text().toStdString(), "123456");
     const std::uint8_t* password = w.Meter->GetPassword();
     EXPECT_EQ(password[0], 0x56);

@@ -83,13 +83,17 @@ TEST(LogSave, NamesGbkCrlfAndEmptyLogsSkipped)
     // name.
     pages[0].Lines = {"x"};
     EXPECT_EQ(SaveLogs(pages, folder, "20110505135056"),
-              (std::vector<std::string>{folder + "/通信记录20110505135056(2).log", folder + "/C相侦听报文20110505135056(2).log"}));
+              (std::vector<std::string>{folder + "/通信记录20110505135056_2.log", folder + "/C相侦听报文20110505135056_2.log"}));
     EXPECT_EQ(ReadFile(dir.filePath(QString::fromUtf8("通信记录20110505135056.log"))), first);
-    EXPECT_EQ(ReadFile(dir.filePath(QString::fromUtf8("通信记录20110505135056(2).log"))), "x\r\n");
+    EXPECT_EQ(ReadFile(dir.filePath(QString::fromUtf8("通信记录20110505135056_2.log"))), "x\r\n");
     pages[0].Lines = {"y"};
     SaveLogs(pages, folder, "20110505135056");
-    EXPECT_EQ(ReadFile(dir.filePath(QString::fromUtf8("通信记录20110505135056(3).log"))), "y\r\n");
+    EXPECT_EQ(ReadFile(dir.filePath(QString::fromUtf8("通信记录20110505135056_3.log"))), "y\r\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 6);
+    // Listed by name, the saves of the second stand in the order they were made.
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("通信记录*")}, QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("通信记录20110505135056.log"), QStringLiteral("通信记录20110505135056_2.log"),
+                           QStringLiteral("通信记录20110505135056_3.log")}));
 }
 
 TEST(LogSave, UnwritableFileStopsTheSaveThere)

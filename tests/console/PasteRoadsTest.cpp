@@ -5,6 +5,7 @@
 // put any text in (Chinese and letters in the meter's number, its password, the money registers,
 // the event report, the composer's command), and a paste longer than the room left was cut before
 // it was filtered.
+#include "FieldRoads.h"
 #include "MainWindowHarness.h"
 #include "ProgramRun.h"
 #include "PtyPair.h"
@@ -24,14 +25,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
-#include <QContextMenuEvent>
-#include <QDropEvent>
 #include <QGroupBox>
-#include <QInputMethodEvent>
-#include <QMenu>
-#include <QMimeData>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -42,25 +36,11 @@
 #include <map>
 
 using namespace std::chrono_literals;
+using namespace fieldroads;
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-enum class TRoad { Keys, CtrlV, ShiftInsert, MiddleButton, Menu, Drop, InputMethod };
-
-struct TRoadName {
-    TRoad Road;
-    const char* Name;
-};
-
-// The reference road first: the others must give what it gives.
-const TRoadName Roads[] = {
-    {TRoad::Keys, "typed keys"},          {TRoad::CtrlV, "Ctrl+V"},
-    {TRoad::ShiftInsert, "Shift+Insert"}, {TRoad::MiddleButton, "the middle button"},
-    {TRoad::Menu, "the field menu"},      {TRoad::Drop, "a drop"},
-    {TRoad::InputMethod, "an input method's commit"},
-};
 
 // What an operator copies from elsewhere: the audit's text, and one longer than any field with
 // the characters each kind of field takes far into it (a paste cut to the room left lost them).
@@ -68,22 +48,6 @@ const QString Texts[] = {
     QStringLiteral("电表zz 12"),
     QStringLiteral("1.5ab 电表电表电表电表电表电表 9 ７ 6F 0.1"),
 };
-
-// The widget that has the keyboard: checked, since keys sent to nobody prove nothing.
-QWidget* Focused()
-{
-    QWidget* focus = QApplication::focusWidget();
-    EXPECT_NE(focus, nullptr) << "no widget has the keyboard";
-    return focus;
-}
-
-// A key as the X server's keyboard gives it to the program, with its text (Ctrl+A carries the
-// control character 01, not "a").
-void KeyClick(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
-{
-    if (QWidget* focus = Focused())
-        QTest::sendKeyEvent(QTest::Click, focus, static_cast<Qt::Key>(key), text, modifiers);
-}
 
 // Into the edit as an operator gets there: its window in front, a click into the edit; then
 // everything in it selected and deleted.
@@ -107,83 +71,6 @@ bool FocusAndEmpty(QLineEdit* edit)
     if (!edit->text().isEmpty())
         ADD_FAILURE() << "not empty: " << edit->text().toStdString();
     return edit->text().isEmpty();
-}
-
-// The field menu as the right button opens it; its paste item chosen by its key, P ("粘贴(&P)").
-void PasteByMenu(QLineEdit* edit)
-{
-    const QPoint at(4, edit->height() / 2);
-    QContextMenuEvent open(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
-    QApplication::sendEvent(edit, &open);
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(SpinUntil([&] {
-        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        return menu && menu->isVisible();
-    }, 5s)) << "the field menu did not open";
-    QTest::keyClick(menu, Qt::Key_P);
-    ASSERT_TRUE(SpinUntil([] { return QApplication::activePopupWidget() == nullptr; }, 5s))
-        << "the field menu stayed open";
-}
-
-// A drop as the window system hands it on: only to a widget that takes drops.
-void Drop(QLineEdit* edit, const QString& text)
-{
-    if (!edit->acceptDrops())
-        return;
-    QMimeData mime;
-    mime.setText(text);
-    const QPoint at(4, edit->height() / 2);
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(edit, &enter);
-    if (!enter.isAccepted())
-        return;
-    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(edit, &move);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(edit, &drop);
-}
-
-// Puts `text` into the focused, empty edit by the road.
-void Put(QLineEdit* edit, TRoad road, const QString& text)
-{
-    QClipboard* clipboard = QApplication::clipboard();
-    switch (road) {
-    case TRoad::Keys:
-        for (const QChar c : text) {
-            if (QWidget* focus = Focused())
-                QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-        break;
-    case TRoad::CtrlV:
-        clipboard->setText(text);
-        KeyClick(Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
-        break;
-    case TRoad::ShiftInsert:
-        clipboard->setText(text);
-        KeyClick(Qt::Key_Insert, Qt::ShiftModifier);
-        break;
-    case TRoad::MiddleButton:
-        clipboard->setText(text, QClipboard::Selection);
-        QTest::mouseClick(edit, Qt::MiddleButton, Qt::NoModifier, QPoint(4, edit->height() / 2));
-        break;
-    case TRoad::Menu:
-        clipboard->setText(text);
-        PasteByMenu(edit);
-        break;
-    case TRoad::Drop:
-        Drop(edit, text);
-        break;
-    case TRoad::InputMethod: {
-        QInputMethodEvent composing(QStringLiteral("dianbiao"), {});
-        QApplication::sendEvent(edit, &composing);
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        QApplication::sendEvent(edit, &commit);
-        break;
-    }
-    }
-    // What the road posted (a paste from the window system's clipboard) has arrived.
-    QCoreApplication::processEvents();
 }
 
 // The text a road leaves in the edit, and after the edit is left with Tab (its exit handler
@@ -235,13 +122,12 @@ std::string NameOf(QLineEdit* edit, const std::string& host, std::size_t index)
 // were checked.
 std::size_t CheckRoads(const std::string& host, const std::vector<QLineEdit*>& edits)
 {
-    const bool middle = QApplication::clipboard()->supportsSelection();
     for (std::size_t i = 0; i < edits.size(); ++i) {
         QLineEdit* edit = edits[i];
         for (const QString& text : Texts) {
             const TResult typed = Apply(edit, TRoad::Keys, text);
             for (const TRoadName& road : Roads) {
-                if (road.Road == TRoad::Keys || (road.Road == TRoad::MiddleButton && !middle))
+                if (road.Road == TRoad::Keys || !Open(road.Road))
                     continue;
                 EXPECT_EQ(Apply(edit, road.Road, text), typed)
                     << NameOf(edit, host, i) << " by " << road.Name << " of \"" << text.toStdString() << "\"";
@@ -250,41 +136,6 @@ std::size_t CheckRoads(const std::string& host, const std::vector<QLineEdit*>& e
     }
     return edits.size();
 }
-
-#ifdef AMMERLIN_BIN
-// The middle button pastes the selection only where the window system keeps one (X11; not the
-// offscreen screen the tests run on): there this test program runs the test again on an X server
-// of its own, and answers for it.
-bool RunOnX(const char* test)
-{
-    if (QApplication::clipboard()->supportsSelection())
-        return false;
-    TXSession x(false);
-    if (!x.Ready()) {
-        ADD_FAILURE() << "no X server for the middle button: " << x.Why();
-        return true;
-    }
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(x.Display()));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_OUTPUT", "WAYLAND_DISPLAY"})
-        env.remove(QString::fromLatin1(name));
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=%1").arg(QString::fromLatin1(test)), QStringLiteral("--gtest_brief=1")});
-    const bool ended = run.waitForFinished(10 * 60 * 1000);
-    if (!ended)
-        run.kill();
-    run.waitForFinished(5000);
-    const std::string output = run.readAll().toStdString();
-    EXPECT_TRUE(ended) << "the run on X did not end within ten minutes:\n" << output;
-    EXPECT_TRUE(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
-    return true;
-}
-#endif
 
 } // namespace
 
@@ -417,14 +268,13 @@ TEST(PasteRoads, WhatTheLineCarriesIsWhatTypingGives)
              return exchange(testsupport::MakeLineFrame(Broadcast, 0xE1, {}));
          }},
     };
-    const bool middle = QApplication::clipboard()->supportsSelection();
     const auto check = [&](const TField& field) {
         for (const QString& text : Texts) {
             const TResult typed = Apply(field.Edit, TRoad::Keys, text);
             const Bytes typedLine = field.Line(typed.Left);
             ASSERT_FALSE(typedLine.empty()) << field.Name << ": nothing on the line after typing";
             for (const TRoadName& road : Roads) {
-                if (road.Road == TRoad::Keys || (road.Road == TRoad::MiddleButton && !middle))
+                if (road.Road == TRoad::Keys || !Open(road.Road))
                     continue;
                 SCOPED_TRACE(std::string(field.Name) + " by " + road.Name + " of \"" + text.toStdString() + "\"");
                 EXPECT_EQ(Apply(field.Edit, road.Road, text), typed);

@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -277,6 +278,49 @@ QPoint On(const TXSession::TRect& window, QWidget* replica)
     return {window.X + at.x(), window.Y + at.y()};
 }
 
+// The program run as an ordinary user on `x` (a folder tree of its own), and the same main window
+// made here on a copy of the same settings (Replica, see On), laid out as the program's (Main).
+struct TRunAndReplica {
+    TRunAndReplica(TXSession& x, const TOrdinaryUser& user)
+        : Tree(user), Run(x, user, Tree.program, Tree.root / "run", Tree.root / "home")
+    {
+        if (Tree.program.empty() || !Tree.owned || !Run.Started())
+            return;
+        const std::string ini = Here.filePath(QStringLiteral("ammerlin.INI")).toStdString();
+        fs::copy_file(Tree.root / "run/ammerlin.INI", ini);
+        ::chmod(ini.c_str(), 0644);
+        TFrmMainOptions options;
+        options.IniPath = ini;
+        options.StartTimers = false;
+        Replica = std::make_unique<TFrmMain>(options);
+        Replica->NotifyError = Replica->Notify = [](const std::string&) {};
+        Replica->FormCreate();
+        Replica->show();
+        QCoreApplication::processEvents();  // laid out
+        Main = x.Geometry(Run.Main());
+    }
+    // What keeps the test from going on; empty when nothing does.
+    std::string Fault()
+    {
+        if (Tree.program.empty())
+            return "the program could not be copied";
+        if (!Tree.owned)
+            return "the folders could not be given to the user";
+        if (!Run.Started())
+            return "the program did not start: " + Run.Errors();
+        if (Main.Width != Replica->width() || Main.Height != Replica->height())
+            return "the program's window is not laid out as this one: " + std::to_string(Main.Width) + "x" +
+                   std::to_string(Main.Height) + ", here " + std::to_string(Replica->width()) + "x" +
+                   std::to_string(Replica->height());
+        return {};
+    }
+    TUserTree Tree;
+    TUserRun Run;
+    QTemporaryDir Here;  // the replica's settings
+    std::unique_ptr<TFrmMain> Replica;
+    TXSession::TRect Main{};
+};
+
 // The display ends with the program: the terminal of a headless session hangs up (SIGHUP to the X
 // server and the program alike), a session ends (SIGTERM to both), the X server dies first. What
 // the run set through the window (the test mode and "通道芯片" in the mode menu, the password and
@@ -303,28 +347,12 @@ TEST(SettingsFile, WhatARunSetSurvivesItsDisplayEndingWithIt)
         TXSession x(true);
         if (!x.Ready())
             GTEST_SKIP() << x.Why();
-        TUserTree tree(user);
-        ASSERT_FALSE(tree.program.empty());
-        ASSERT_TRUE(tree.owned);
-        TUserRun run(x, user, tree.program, tree.root / "run", tree.root / "home");
-        ASSERT_TRUE(run.Started()) << run.Errors();
-
-        // The same window here, on a copy of the same settings.
-        QTemporaryDir here;
-        const std::string replicaIni = here.filePath(QStringLiteral("ammerlin.INI")).toStdString();
-        fs::copy_file(tree.root / "run/ammerlin.INI", replicaIni);
-        ::chmod(replicaIni.c_str(), 0644);
-        TFrmMainOptions options;
-        options.IniPath = replicaIni;
-        options.StartTimers = false;
-        TFrmMain replica(options);
-        replica.NotifyError = replica.Notify = [](const std::string&) {};
-        replica.FormCreate();
-        replica.show();
-        QCoreApplication::processEvents();  // laid out
-        const TXSession::TRect main = x.Geometry(run.Main());
-        ASSERT_EQ(main.Width, replica.width());
-        ASSERT_EQ(main.Height, replica.height()) << "the program's window is laid out as this one";
+        TRunAndReplica both(x, user);
+        ASSERT_EQ(both.Fault(), "");
+        TUserTree& tree = both.Tree;
+        TUserRun& run = both.Run;
+        TFrmMain& replica = *both.Replica;
+        const TXSession::TRect main = both.Main;
 
         // A popup the program opens (a menu, a drop-down list) clicked at the place of `item`
         // (where it stands in the same popup here); once the popup has gone, the next input
@@ -630,27 +658,12 @@ TEST(SettingsFile, APasswordTypedOverItsSelectionAfterARefusedKeyIsThePasswordKe
     TXSession x(true);
     if (!x.Ready())
         GTEST_SKIP() << x.Why();
-    TUserTree tree(user);
-    ASSERT_FALSE(tree.program.empty());
-    ASSERT_TRUE(tree.owned);
-    TUserRun run(x, user, tree.program, tree.root / "run", tree.root / "home");
-    ASSERT_TRUE(run.Started()) << run.Errors();
-
-    QTemporaryDir here;
-    const std::string replicaIni = here.filePath(QStringLiteral("ammerlin.INI")).toStdString();
-    fs::copy_file(tree.root / "run/ammerlin.INI", replicaIni);
-    ::chmod(replicaIni.c_str(), 0644);
-    TFrmMainOptions options;
-    options.IniPath = replicaIni;
-    options.StartTimers = false;
-    TFrmMain replica(options);
-    replica.NotifyError = replica.Notify = [](const std::string&) {};
-    replica.FormCreate();
-    replica.show();
-    SpinFor(std::chrono::milliseconds(50));
-    const TXSession::TRect main = x.Geometry(run.Main());
-    ASSERT_EQ(main.Width, replica.width());
-    ASSERT_EQ(main.Height, replica.height());
+    TRunAndReplica both(x, user);
+    ASSERT_EQ(both.Fault(), "");
+    const TUserTree& tree = both.Tree;
+    TUserRun& run = both.Run;
+    TFrmMain& replica = *both.Replica;
+    const TXSession::TRect main = both.Main;
     const auto select = [&](QWidget* at, const std::string& number) {
         x.Click(On(main, at).x(), On(main, at).y(), 1, 2);
         std::optional<std::string> selected;

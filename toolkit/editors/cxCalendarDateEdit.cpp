@@ -15,6 +15,7 @@
 #include "toolkit/editors/cxEditConsts.h"
 #include "toolkit/editors/cxFilterControlUtils.h"
 #include "toolkit/editors/cxMaskEditModes.h"
+#include "toolkit/editors/cxOneChange.h"
 
 namespace cx {
 
@@ -711,19 +712,24 @@ bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
 // text pasted reads as its date. So a separator typed after a part ends that part, in the
 // positional and the expression mask alike: a year ended short is written with four digits as
 // the readers read it, and what follows goes on in the next part; after a part that is ended
-// already (full, or followed by its separator) the separator is taken and does nothing.
+// already (full, or followed by its separator) the separator is taken and does nothing. The key is
+// one change however many writes of the mask its answer takes: Ctrl+Z after it gives back the text
+// before it ("24", not a "2024" never shown).
 bool TcxCustomDateEdit::EndsDateField(char16_t ch)
 {
     const TcxInputKind kind = ActiveProperties()->InputKind();
     if (kind == ikStandard || !IsDatePartSeparator(ch))
         return false;
     const std::vector<TcxDatePart> parts = DateParts();
-    const FlagScope typing(typingField_, true, vcl::Alive(this));
-    if (auto* mode = dynamic_cast<TcxMaskEditStandardMode*>(Mode()); mode && kind == ikMask)
-        return EndsPositionalField(*mode, parts);
-    if (Mode() && kind == ikRegExpr)
-        return EndsExpressionField(ch, parts);
-    return false;
+    bool taken = false;
+    cxAsOneChange(this, [&] {
+        const FlagScope typing(typingField_, true, vcl::Alive(this));
+        if (auto* mode = dynamic_cast<TcxMaskEditStandardMode*>(Mode()); mode && kind == ikMask)
+            taken = EndsPositionalField(*mode, parts);
+        else if (Mode() && kind == ikRegExpr)
+            taken = EndsExpressionField(ch, parts);
+    });
+    return taken;
 }
 
 // The positional mask fills its fields digit by digit: the ended field's digits move to its end

@@ -1,6 +1,7 @@
 // The text editor control: value and display synchronisation, selection and replacing it, the
 // clipboard through validation, text messages, properties changes and the inner edit's place.
 #include "toolkit/editors/cxTextEdit.h"
+#include "toolkit/editors/cxOneChange.h"
 
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Clipbrd.h"
@@ -486,25 +487,38 @@ void MakeOneUndoStep(vcl::EditBox& box, const std::u16string& before)
 
 } // namespace
 
+void cxAsOneChange(TcxCustomTextEdit* edit, const std::function<void()>& change)
+{
+    TcxCustomInnerTextEdit* inner = edit->InnerTextEditControl();
+    const bool field = inner && inner->HandleAllocated() && inner->Box();
+    const std::u16string before = field ? inner->Box()->Text() : std::u16string();
+    const vcl::Alive alive(edit);   // the handlers of the writes may free the editor
+    edit->LockChangeEvents(true);
+    const vcl::UndoScope unlock(alive, [edit] { edit->LockChangeEvents(false); });
+    change();
+    if (!alive || !field)
+        return;
+    inner = edit->InnerTextEditControl();
+    if (inner && inner->HandleAllocated() && inner->Box())
+        MakeOneUndoStep(*inner->Box(), before);
+}
+
 void TcxCustomTextEdit::TypeCharacters(const std::u16string& text)
 {
     TcxCustomInnerTextEdit* inner = InnerTextEditControl();
     if (!inner || !inner->HandleAllocated())
         return;
-    const std::u16string before = inner->Box() ? inner->Box()->Text() : std::u16string();
     // Every character fires what typing it fires; the handlers may free the editor.
     const vcl::Alive alive(this);
-    LockChangeEvents(true);
-    const vcl::UndoScope unlock(alive, [this] { LockChangeEvents(false); });
-    for (char16_t ch : text) {
-        if (!IsTextChar(ch) || ch == 0x7F)
-            continue;
-        inner->Perform(WM_CHAR, ch, 0);
-        if (!alive)
-            return;
-    }
-    if (inner->Box())
-        MakeOneUndoStep(*inner->Box(), before);
+    cxAsOneChange(this, [&] {
+        for (char16_t ch : text) {
+            if (!IsTextChar(ch) || ch == 0x7F)
+                continue;
+            inner->Perform(WM_CHAR, ch, 0);
+            if (!alive)
+                return;
+        }
+    });
 }
 
 // ---- values -------------------------------------------------------------------------------------

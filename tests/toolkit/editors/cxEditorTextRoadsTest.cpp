@@ -96,6 +96,50 @@ TEST_F(EditorTextRoadsTest, UndoDoesNotReachPastAPasteThatChangedNothing)
     }
 }
 
+// A date is written in the forms users write it ("24/3/5", "24年3月5日", "2024.3.5", full-width),
+// and the date editor answers a separator by writing the part before it out ("24" becomes "2024-"):
+// however many writes an answer takes, every change is one step, and Ctrl+Z or 撤消 after it gives
+// back a text the field showed before it (the very text before it, where the text came at once),
+// by each input kind and each road.
+TEST_F(EditorTextRoadsTest, EveryChangeInADateEditorUndoesToATextShownBefore)
+{
+    const char* const texts[] = {"24/3/5", "24年3月5日", "2024.3.5", "２４／３／５", "999-1-1"};
+    for (TcxInputKind kind : {ikRegExpr, ikMask, ikStandard})
+        for (const char* text : texts)
+            for (TextRoad road : kEveryRoad) {
+                const QString t = QString::fromUtf8(text);
+                // The pieces the road gives the text in: one at a time for keys and an input
+                // method's characters, two for its words, all of it for the rest.
+                const int step = road == ByKeys || road == ByCommitEach ? 1 : road == ByCommitWords ? 2 : int(t.size());
+                // Each piece in turn is the change undone, on a field given the pieces before it.
+                for (int at = 0; at < t.size(); at += step) {
+                    const UndoRoad undo = at % 2 == 0 ? ByCtrlZ : ByMenuUndo;
+                    const std::string row = "kind " + std::to_string(kind) + ", \"" + text + "\" by " + RoadName(road) +
+                                            ", " + UndoName(undo) + " after \"" + t.mid(at, step).toStdString() + "\"";
+                    auto* e = Place(new TcxDateEdit(form), 10);
+                    e->Properties()->SetInputKind(kind);
+                    e->SetEditValue(Variant::MakeNull());
+                    Focus(e);
+                    Key(e, Qt::Key_A, Qt::ControlModifier);
+                    std::vector<std::string> shownBefore = {FieldText(e)};
+                    for (int i = 0; i < at; i += step) {
+                        Give(e, t.mid(i, step), road);
+                        shownBefore.push_back(FieldText(e));
+                    }
+                    Give(e, t.mid(at, step), road);
+                    const std::string changed = FieldText(e);
+                    UndoBy(e, undo);
+                    const std::string undone = FieldText(e);
+                    if (step == int(t.size()) && changed != shownBefore.back())
+                        EXPECT_EQ(undone, shownBefore.back()) << row << " (changed to \"" << changed << "\")";
+                    else
+                        EXPECT_NE(std::find(shownBefore.begin(), shownBefore.end(), undone), shownBefore.end())
+                            << row << ": \"" << changed << "\" undone to \"" << undone << "\", a text never shown";
+                    e->Free();
+                }
+            }
+}
+
 // An amount copied from elsewhere, with its group separators, is that amount when it is given
 // whole (pasted by any road, committed in one go or word by word), or it is refused whole: never a
 // thousandth of itself. The stored value is the whole text read once.

@@ -12,6 +12,7 @@
 #include "platform/rtl/Locale.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include "toolkit/core/cxFormats.h"
 #include "toolkit/editors/cxCalcEdit.h"
 #include "toolkit/editors/cxMRUEdit.h"
@@ -218,9 +219,6 @@ protected:
     }
     void TearDown() override
     {
-        if (form)
-            form->Free();
-        form = nullptr;
         VGridTest::TearDown();
         cxFormatsUnit::Finalize();
         rtl::SetLocaleService(std::move(previousLocale));
@@ -297,20 +295,27 @@ protected:
     }
 
     // ---- a vertical grid's cell: the editor in place, one row for each kind
-    void MakeGrid()
+    // A row of each kind, its properties as the kind's editor on a form has them.
+    static std::map<std::string, TcxEditorRow*> AddKindRows(TcxCustomVerticalGrid* to)
     {
-        grid = new TcxVerticalGrid(form);
-        grid->SetBounds(10, 10, 480, 260);
-        grid->SetParent(form);
+        std::map<std::string, TcxEditorRow*> added;
         for (const Kind& kind : Kinds()) {
-            auto* row = grid->Add<TcxEditorRow>();
+            auto* row = to->Add<TcxEditorRow>();
             row->Properties()->SetCaption(kind.name);
             row->Properties()->DataBinding()->SetValueType(kind.valueType);
             row->Properties()->SetEditPropertiesClass(kind.properties);
             if (kind.setUp)
                 kind.setUp(row->Properties()->EditProperties());
-            rows[kind.name] = row;
+            added[kind.name] = row;
         }
+        return added;
+    }
+    void MakeGrid()
+    {
+        grid = new TcxVerticalGrid(form);
+        grid->SetBounds(10, 10, 480, 260);
+        grid->SetParent(form);
+        rows = AddKindRows(grid);
         grid->DataController()->SetRecordCount(1);
         grid->HandleNeeded();
         grid->LayoutChanged();
@@ -329,25 +334,32 @@ protected:
         grid->SetFocus();
         grid->SetFocusedRow(row);
         vcl::DrainPostedMessages();
-        const QString t = QString::fromUtf8(text.text);
-        if (!GivesAtOnce(road) || road == Roads::ByOneCommit) {
-            TypeOrCommitTo(grid->Peer(), t, road);
-            if (TcxCustomTextEdit* e = CellEditor())
-                g.shown = FieldText(e);
-        } else {
-            // F2 leaves the field as a typed key finds it (all selected, or the caret at the start
-            // where the kind does not select on entry).
-            QTest::keyClick(grid->Peer(), Qt::Key_F2);
-            vcl::DrainPostedMessages();
-            TcxCustomTextEdit* e = CellEditor();
-            EXPECT_NE(e, nullptr) << kind.name << ": F2 opened no editor";
-            if (e)
-                g = GiveTo(e, text, road);
-        }
+        // F2 leaves the field as a typed key finds it (all selected, or the caret at the start
+        // where the kind does not select on entry).
+        GiveInPlace(grid->Peer(), Qt::Key_F2, [this] { return CellEditor(); }, kind, text, road, g);
         const Variant stored = Leave(CellEditor(), [&] { return row->Properties()->GetValue(); });
         if (grid->GetIsEditing())
             grid->CancelEdit();
         return stored;
+    }
+    // A text given to a host that edits in place: typed or committed to the host, which opens its
+    // editor with the first of it; or, on the roads that give a text at once, given to the editor
+    // the host's own key (`opens`) opened. What the editor's field shows after it, in `g`.
+    void GiveInPlace(QWidget* host, Qt::Key opens, const std::function<TcxCustomTextEdit*()>& editor, const Kind& kind,
+                     const Text& text, Road road, Given& g)
+    {
+        if (!GivesAtOnce(road) || road == Roads::ByOneCommit) {
+            TypeOrCommitTo(host, QString::fromUtf8(text.text), road);
+            if (TcxCustomTextEdit* e = editor())
+                g.shown = FieldText(e);
+            return;
+        }
+        QTest::keyClick(host, opens);
+        vcl::DrainPostedMessages();
+        TcxCustomTextEdit* e = editor();
+        EXPECT_NE(e, nullptr) << kind.name << ": " << QKeySequence(opens).toString().toStdString() << " opened no editor";
+        if (e)
+            g = GiveTo(e, text, road);
     }
     // A text typed by keys or committed by an input method (whole, a character or a word at a
     // time) to a host, which opens its editor with the first of it.
@@ -383,14 +395,7 @@ protected:
     void MakeBuilder()
     {
         host = new HostGrid(form);
-        for (const Kind& kind : Kinds()) {
-            auto* row = host->Add<TcxEditorRow>();
-            row->Properties()->SetCaption(kind.name);
-            row->Properties()->DataBinding()->SetValueType(kind.valueType);
-            row->Properties()->SetEditPropertiesClass(kind.properties);
-            if (kind.setUp)
-                kind.setUp(row->Properties()->EditProperties());
-        }
+        AddKindRows(host);
         builder = new TcxFilterControl(form);
         builder->SetBounds(0, 0, 480, 260);
         builder->SetParent(form);
@@ -424,20 +429,8 @@ protected:
         builder->SetFocusedRow(c);
         builder->RowNavigate(fhtValue, 0);
         vcl::DrainPostedMessages();
-        const QString t = QString::fromUtf8(text.text);
-        if (!GivesAtOnce(road) || road == Roads::ByOneCommit) {
-            TypeOrCommitTo(builder->Peer(), t, road);
-            if (TcxCustomTextEdit* e = ValueEditor())
-                g.shown = FieldText(e);
-        } else {
-            // Enter leaves the field as a typed key finds it.
-            QTest::keyClick(builder->Peer(), Qt::Key_Return);
-            vcl::DrainPostedMessages();
-            TcxCustomTextEdit* e = ValueEditor();
-            EXPECT_NE(e, nullptr) << kind.name << ": Enter opened no value editor";
-            if (e)
-                g = GiveTo(e, text, road);
-        }
+        // Enter leaves the field as a typed key finds it.
+        GiveInPlace(builder->Peer(), Qt::Key_Return, [this] { return ValueEditor(); }, kind, text, road, g);
         // Enter takes the value (Ctrl+Enter in a memo, where Enter is a line break); a value the
         // editor refuses keeps it open, and Esc gives it up.
         if (TcxCustomTextEdit* e = ValueEditor()) {
