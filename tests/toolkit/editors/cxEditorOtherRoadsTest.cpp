@@ -5,6 +5,7 @@
 // stores; what was given while the editor had the focus is one step Ctrl+Z and the menu's 撤消 take
 // back.
 #include "tests/toolkit/editors/TextInputTestSupport.h"
+#include "tests/common/TestPictures.h"
 
 #include <sstream>
 
@@ -345,6 +346,9 @@ TEST_F(EditorOtherRoadsTest, ATextGivenToAnEditorWithoutTheFocusGoesIntoTheTextT
                 vcl::DrainPostedMessages();
             }
             const std::string shownThen = FieldText(e);
+            if (row.kind == std::string("currency"))
+                SaveTestPicture(e->Peer()->grab().toImage().scaled(600, 72),
+                                (std::string("currency-given-") + std::to_string(road) + ".png").c_str());
             std::string stored;
             try {
                 Focus(other);
