@@ -8,6 +8,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
+#include "platform/rtl/Updates.h"
 
 namespace rtl {
 
@@ -251,14 +252,13 @@ void TWriter::WritePublished(TPersistent* instance)
                 continue;
             const std::string outer = propPath_;
             propPath_ += p->Name + ".";
-            try {
+            FirstFailure failure;
+            failure.Run([&] {
                 WritePublished(persistent);
                 persistent->DefineProperties(this);
-            } catch (...) {
-                propPath_ = outer;
-                throw;
-            }
+            });
             propPath_ = outer;
+            failure.Rethrow();
             continue;
         }
         if (!p->Get)

@@ -1,5 +1,6 @@
 #include "platform/vcl/Dialogs.h"
 
+#include "platform/vcl/Alive.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <algorithm>
@@ -97,15 +98,8 @@ int ShowMessageDialog(TForm* dialog)
 {
     dialog->Position = poScreenCenter;
     CenterOnScreen(dialog);
-    int result = mrNone;
-    try {
-        result = dialog->ShowModal();
-    } catch (...) {
-        dialog->Free();
-        throw;
-    }
-    dialog->Free();
-    return result;
+    const vcl::UndoScope freed(dialog, [dialog] { dialog->Free(); });
+    return dialog->ShowModal();
 }
 
 int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int)

@@ -7,6 +7,7 @@
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/Peer.h"
 #include "platform/vcl/SystemFacade.h"
+#include "platform/vcl/Unwatched.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -397,13 +398,8 @@ void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e)
     auto& s = St();
     const bool wasDelivering = s.deliveringIme;
     s.deliveringIme = true;
-    try {
-        DeliverInputMethodEvent(target, e);
-    } catch (...) {
-        s.deliveringIme = wasDelivering;
-        throw;
-    }
-    s.deliveringIme = wasDelivering;
+    const UndoScope delivered(Unwatched(), [&s, wasDelivering] { s.deliveringIme = wasDelivering; });
+    DeliverInputMethodEvent(target, e);
 }
 
 namespace {
@@ -470,22 +466,17 @@ void FinishComposition()
         return;
     }
     s.finishing = true;
+    const UndoScope finished(Unwatched(), [&s] { s.finishing = false; });
     const HWND wnd = s.composing;
-    try {
-        // The input method answers at once with its commit to the focus widget, the field that
-        // composes; the characters are typed there before anything else happens.
-        if (s.commitRequest)
-            s.commitRequest();
-        else if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            app->inputMethod()->commit();
-        DrainPostedMessages();
-        if (s.composing == wnd)
-            DropComposition();
-    } catch (...) {
-        s.finishing = false;
-        throw;
-    }
-    s.finishing = false;
+    // The input method answers at once with its commit to the focus widget, the field that
+    // composes; the characters are typed there before anything else happens.
+    if (s.commitRequest)
+        s.commitRequest();
+    else if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        app->inputMethod()->commit();
+    DrainPostedMessages();
+    if (s.composing == wnd)
+        DropComposition();
 }
 
 CommitRequest SetCommitRequest(CommitRequest request)

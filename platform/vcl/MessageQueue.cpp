@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/SystemFacade.h"
+#include "platform/vcl/Unwatched.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -383,14 +384,11 @@ void CollectPendingInput(bool wait)
     if (!QCoreApplication::instance())
         return;
     auto& s = S();
-    ++s.collectingInput;
-    try {
+    {
+        ++s.collectingInput;
+        const UndoScope collected(Unwatched(), [&s] { --s.collectingInput; });
         QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
-    } catch (...) {
-        --s.collectingInput;
-        throw;
     }
-    --s.collectingInput;
     ScheduleDrain();
 }
 

@@ -10,77 +10,21 @@ namespace {
 
 tree::fs::path ProjectRoot() { return tree::fs::path(AMMERLIN_TESTS_DIR).parent_path(); }
 
-// The hand-written blocks still in the tree, "file: undo". Fold one into vcl::UndoScope,
-// cx::FlagScope, rtl::ChangeInUpdate or vcl::CanvasScope and take it off; add none.
-const std::vector<std::string> notYetFolded = {
-    // The helper itself.
-    "platform/rtl/Updates.h: end();",
-    // Still to fold (the vertical grid's layout is being changed on another branch).
-    "toolkit/grid/cxVGrid.cpp: --calcLock_;",
-    "platform/rtl/Filer.cpp: propPath_ = outer;",
-    "platform/vcl/Dialogs.cpp: dialog->Free();",
-    "platform/vcl/Input.cpp: s.deliveringIme = wasDelivering;",
-    "platform/vcl/Input.cpp: s.finishing = false;",
-    "platform/vcl/MessageQueue.cpp: --s.collectingInput;",
-    "toolkit/controls/cxContainerPopup.cpp: LockCMActivateMessages(false);",
-    "toolkit/controls/cxContainerPopup.cpp: cxRemoveObjectLink(link);",
-    "toolkit/controls/cxControls.cpp: lookers.pop_back(); endFlags.pop_back(); if (lookers.empty()) ReleaseHook(loopHook);",
-    "toolkit/controls/cxControls.cpp: release();",
-    "toolkit/controls/cxControlsScroll.cpp: restore();",
-    "toolkit/controls/cxControlsTimers.cpp: modifying_ = false;",
-    "toolkit/core/cxClasses.cpp: state_.Exclude(cisSorting);",
-    "toolkit/core/cxClasses.cpp: state_.Exclude(cisUpdating);",
-    "toolkit/core/cxClassesDialogs.cpp: exception_ = nullptr;",
-    "toolkit/core/cxGraphicsShared.cpp: control->ControlState.Exclude(csPaintCopy); RestoreDC(*dc, saved);",
-    "toolkit/core/cxGraphicsShared.cpp: wrapped->Unlock();",
-    "toolkit/core/cxLookAndFeelPaintersContent.cpp: canvas->RestoreClipRegion();",
-    "toolkit/core/cxStorage.cpp: reader->EndRead();",
-    "toolkit/core/cxStorage.cpp: writer->EndWrite();",
-    "toolkit/data/cxCustomDataEdit.cpp: if (link->Ref) provider_->InsertedRecordIndex = -1; RemoveListenerLink(link);",
-    "toolkit/data/cxCustomDataSource.cpp: reader->Free();",
-    "toolkit/data/cxCustomDataSource.cpp: reader->Free();",
-    "toolkit/data/cxFilter.cpp: source->version_ = sourceVersion;",
-    "toolkit/editors/cxCalendarDateEdit.cpp: LockUpdate(false); buildingMask_ = false;",
-    "toolkit/editors/cxEditControl.cpp: LockClick(false); LockChangeEvents(false, false);",
-    "toolkit/editors/cxEditControl.cpp: LockClick(false);",
-    "toolkit/editors/cxEditControl.cpp: SetModifiedAfterEnterValue(false);",
-    "toolkit/editors/cxEditControl.cpp: properties->EndUpdate(false);",
-    "toolkit/editors/cxEditControlView.cpp: handleCreating_ = false;",
-    "toolkit/editors/cxEditProperties.cpp: --changingCount_;",
-    "toolkit/editors/cxEditViewInfo.cpp: canvas->SetWindowOrg(origin);",
-    "toolkit/editors/cxGroupBoxButtons.cpp: ItemChanged = false;",
-    "toolkit/editors/cxMaskEditControl.cpp: p->LockUpdate(false); modeUpdating_ = false;",
-    "toolkit/editors/cxSpinEditControl.cpp: LockChangeEvents(false);",
-    "toolkit/grid/cxFilterControl.cpp: EndUpdate();",
-    "toolkit/grid/cxFilterControl.cpp: EndUpdate();",
-    "toolkit/grid/cxFilterControl.cpp: RebuildRowList();",
-    "toolkit/grid/cxFilterControl.cpp: criteria_->EndUpdate();",
-    "toolkit/grid/cxFilterControl.cpp: reset();",
-    "toolkit/grid/cxFilterControl.cpp: reset();",
-    "toolkit/grid/cxFilterControlInput.cpp: --lockCount_;",
-    "toolkit/grid/cxInplaceContainer.cpp: properties->LockUpdate(false);",
-    "toolkit/grid/cxInplaceControl.cpp: Controller()->AfterPaint();",
-    "toolkit/grid/cxInplaceControl.cpp: LayoutChanged();",
-    "toolkit/grid/cxInplaceControl.cpp: ViewInfo()->IsDirty = false; CancelUpdate();",
-    "toolkit/grid/cxInplaceControllers.cpp: canvas->Dormant();",
-    "toolkit/grid/cxInplaceDragDrop.cpp: painter->SetCanvas(savedCanvas); cxSetCanvasOrg(imageCanvas->WrappedCanvas(), org);",
-    "toolkit/grid/cxInplacePainter.cpp: PaintCanvas = saved;",
-    "toolkit/grid/cxVGridCustomizing.cpp: canvas->SetWindowOrg(savedOrigin);",
-    "toolkit/grid/cxVGridPainter.cpp: canvas_->RestoreClipRegion();",
-    "toolkit/grid/cxVGridPainter.cpp: restore();",
-    "toolkit/grid/cxVGridRows.cpp: if (owner) owner->EditorsLocked = locked;",
-};
+// The one block the check leaves: rtl::ChangeInUpdate, the helper itself (it stands below the
+// scopes that watch an object). Add none.
+const std::vector<std::string> helpers = {"platform/rtl/Updates.h: end();"};
 
 } // namespace
 
 TEST(HandBlocks, NoUndoIsWrittenOutOnBothWaysOutOfABlock)
 {
-    const auto problems = tree::HandWrittenUndoBlocks(ProjectRoot(), notYetFolded);
+    const auto problems = tree::HandWrittenUndoBlocks(ProjectRoot(), helpers);
     std::string text;
     for (const std::string& p : problems)
         text += p + "\n";
     EXPECT_TRUE(text.empty()) << "a step undone by hand on both ways out of a block: write it once with "
-                                 "vcl::UndoScope, cx::FlagScope, rtl::ChangeInUpdate or vcl::CanvasScope "
+                                 "vcl::UndoScope (given vcl::Unwatched() for a step on no object a handler can free), cx::FlagScope, "
+                                 "rtl::ChangeInUpdate, rtl::FirstFailure or vcl::CanvasScope "
                                  "(docs/platform.md, \"Lifetime\"):\n"
                               << text;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/SystemFacade.h"
+#include "platform/vcl/Unwatched.h"
 
 #include <cassert>
 
@@ -542,31 +543,26 @@ void TcxCustomPopupWindow::Popup(TWinControl* focusedControl)
 void TcxCustomPopupWindow::RunModalLoop()
 {
     TcxObjectLink* link = cxAddObjectLink(this);
+    const vcl::UndoScope unlink(vcl::Unwatched(), [link] { cxRemoveObjectLink(link); });
     const vcl::Alive alive(this);
-    try {
-        while (alive && link->Target && Visible() && IsVisible() && !Application->Terminated()) {
-            // Alt with Enter, Alt itself or Alt+Space would reach the system menu of the owner's form.
-            MSG m{};
-            if (vcl::PeekMessage(m, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE) &&
-                (m.wParam == VK_RETURN || m.wParam == VK_MENU || m.wParam == VK_SPACE))
-                vcl::PeekMessage(m, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_REMOVE);
-            if (ModalResult() != mrNone) {
-                const bool canClose = CloseQuery();   // a handler may free the popup's editor
-                if (!alive)
-                    break;
-                if (canClose)
-                    ModalCloseUp();
-                else
-                    SetModalResult(mrNone);
-                continue;
-            }
-            Application->HandleMessage();
+    while (alive && link->Target && Visible() && IsVisible() && !Application->Terminated()) {
+        // Alt with Enter, Alt itself or Alt+Space would reach the system menu of the owner's form.
+        MSG m{};
+        if (vcl::PeekMessage(m, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE) &&
+            (m.wParam == VK_RETURN || m.wParam == VK_MENU || m.wParam == VK_SPACE))
+            vcl::PeekMessage(m, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_REMOVE);
+        if (ModalResult() != mrNone) {
+            const bool canClose = CloseQuery();   // a handler may free the popup's editor
+            if (!alive)
+                break;
+            if (canClose)
+                ModalCloseUp();
+            else
+                SetModalResult(mrNone);
+            continue;
         }
-    } catch (...) {
-        cxRemoveObjectLink(link);
-        throw;
+        Application->HandleMessage();
     }
-    cxRemoveObjectLink(link);
 }
 
 void TcxCustomPopupWindow::CloseUp()
@@ -574,8 +570,9 @@ void TcxCustomPopupWindow::CloseUp()
     if (!IsVisible())
         return;
     const vcl::Alive alive(this);
-    LockCMActivateMessages(true);
-    try {
+    {
+        LockCMActivateMessages(true);
+        const vcl::UndoScope unlock(vcl::Unwatched(), [] { LockCMActivateMessages(false); });
         RemoveVisiblePopupWindow(this);
         DoClosing();
         // Hiding gives the focus back to the owner, whose handlers may free it and this window.
@@ -591,11 +588,7 @@ void TcxCustomPopupWindow::CloseUp()
                     break;
                 }
         }
-    } catch (...) {
-        LockCMActivateMessages(false);
-        throw;
     }
-    LockCMActivateMessages(false);
     if (cxPopupWindowCount() > 0)
         return;
     // The owner's form draws its caption inactive again when it is not the active one.

@@ -5,6 +5,7 @@
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Keys.h"
+#include "platform/vcl/Unwatched.h"
 
 #include <cstdlib>
 
@@ -121,20 +122,14 @@ void RunInspectingLoop(HWND captureWnd, const std::function<TcxLoopAction(const 
     endFlags.push_back(&ended);
     if (!loopHook)
         SetHook(loopHook, WH_GETMESSAGE, LoopHookProc);
-    try {
-        while (!ended && ::GetCapture() == captureWnd && !Application->Terminated())
-            Application->ProcessMessages();
-    } catch (...) {
+    const vcl::UndoScope left(vcl::Unwatched(), [] {
         lookers.pop_back();
         endFlags.pop_back();
         if (lookers.empty())
             ReleaseHook(loopHook);
-        throw;
-    }
-    lookers.pop_back();
-    endFlags.pop_back();
-    if (lookers.empty())
-        ReleaseHook(loopHook);
+    });
+    while (!ended && ::GetCapture() == captureWnd && !Application->Terminated())
+        Application->ProcessMessages();
 }
 
 } // namespace detail
@@ -146,41 +141,35 @@ TcxDragDetect DragDetect(HWND wnd)
     const TPoint c = vcl::System().GetCursorPos();
     const TRect area{c.X - t, c.Y - t, c.X + t, c.Y + t};
     ::SetCapture(wnd);
-    auto release = [&] {
+    const vcl::UndoScope release(vcl::Unwatched(), [wnd] {
         if (::GetCapture() == wnd)
             ::ReleaseCapture();
-    };
-    try {
-        detail::RunInspectingLoop(wnd, [&](const MSG& m) {
-            detail::TcxLoopAction a;
-            switch (m.message) {
-            case WM_KEYDOWN:
-            case WM_KEYUP:
-                if (m.wParam == VK_ESCAPE)
-                    result = ddCancel, a.End = true;
-                break;
-            case WM_MOUSEMOVE:
-                if (m.hwnd == wnd) {
-                    TPoint p{XFromLParam(m.lParam), YFromLParam(m.lParam)};
-                    if (TWinControl* c = ::FindControl(wnd))
-                        p = c->ClientToScreen(p);
-                    if (!cxRectPtIn(area, p))
-                        result = ddDrag, a.End = true;
-                }
-                break;
-            case WM_LBUTTONUP:
-            case WM_RBUTTONUP:
-            case WM_MBUTTONUP:
-                result = ddNone, a.End = true;
-                break;
+    });
+    detail::RunInspectingLoop(wnd, [&](const MSG& m) {
+        detail::TcxLoopAction a;
+        switch (m.message) {
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+            if (m.wParam == VK_ESCAPE)
+                result = ddCancel, a.End = true;
+            break;
+        case WM_MOUSEMOVE:
+            if (m.hwnd == wnd) {
+                TPoint p{XFromLParam(m.lParam), YFromLParam(m.lParam)};
+                if (TWinControl* c = ::FindControl(wnd))
+                    p = c->ClientToScreen(p);
+                if (!cxRectPtIn(area, p))
+                    result = ddDrag, a.End = true;
             }
-            return a;
-        });
-    } catch (...) {
-        release();
-        throw;
-    }
-    release();
+            break;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP:
+            result = ddNone, a.End = true;
+            break;
+        }
+        return a;
+    });
     return result;
 }
 

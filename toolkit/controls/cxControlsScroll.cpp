@@ -3,6 +3,7 @@
 
 #include "platform/gdi/GdiConsts.h"
 #include "platform/gdi/Region.h"
+#include "platform/vcl/Alive.h"
 #include "platform/vcl/Desktop.h"
 
 #include <algorithm>
@@ -290,44 +291,38 @@ void TcxControl::UpdateScrollBars()
     }
     const bool savedUpdating = updatingScrollBars_;
     updatingScrollBars_ = true;
-    auto restore = [&] {
+    const vcl::UndoScope restore(this, [this, outermost, savedUpdating] {
         if (outermost)
             initialScrollBarsParams_ = false;
         updatingScrollBars_ = savedUpdating;
-    };
-    try {
-        const bool hBefore = hScrollBar_->Visible(), vBefore = vScrollBar_->Visible();
-        if (!initialScrollBarsParams_) {
-            if (!calculatingScrollBarsParams_)
-                ComputeScrollBarsParameters();
-            if (!outermost && hScrollBar_->Data.Visible == initialHScrollBarVisible_ &&
-                vScrollBar_->Data.Visible == initialVScrollBarVisible_) {
-                // A bar whose need flips with its own presence stays, disabled, instead of flickering.
-                initialScrollBarsParams_ = true;
-                for (auto [bar, initial] : {std::pair{hScrollBar_, initialHScrollBarVisible_},
-                                            std::pair{vScrollBar_, initialVScrollBarVisible_}})
-                    if (bar->Visible() != initial) {
-                        bar->SetEnabled(false);
-                        bar->SetVisible(true);
-                    }
-            } else {
-                hScrollBar_->ApplyData();
-                vScrollBar_->ApplyData();
-            }
-        }
-        if (hScrollBar_->Visible() != hBefore || vScrollBar_->Visible() != vBefore) {
-            BoundsChanged();
+    });
+    const bool hBefore = hScrollBar_->Visible(), vBefore = vScrollBar_->Visible();
+    if (!initialScrollBarsParams_) {
+        if (!calculatingScrollBarsParams_)
+            ComputeScrollBarsParameters();
+        if (!outermost && hScrollBar_->Data.Visible == initialHScrollBarVisible_ &&
+            vScrollBar_->Data.Visible == initialVScrollBarVisible_) {
+            // A bar whose need flips with its own presence stays, disabled, instead of flickering.
+            initialScrollBarsParams_ = true;
+            for (auto [bar, initial] : {std::pair{hScrollBar_, initialHScrollBarVisible_},
+                                        std::pair{vScrollBar_, initialVScrollBarVisible_}})
+                if (bar->Visible() != initial) {
+                    bar->SetEnabled(false);
+                    bar->SetVisible(true);
+                }
         } else {
-            sizeGrip_->SetVisible(hScrollBar_->Visible() && vScrollBar_->Visible());
-            SetInternalControlsBounds();
-            if (NeedsToBringInternalControlsToFront())
-                BringInternalControlsToFront();
+            hScrollBar_->ApplyData();
+            vScrollBar_->ApplyData();
         }
-    } catch (...) {
-        restore();
-        throw;
     }
-    restore();
+    if (hScrollBar_->Visible() != hBefore || vScrollBar_->Visible() != vBefore) {
+        BoundsChanged();
+    } else {
+        sizeGrip_->SetVisible(hScrollBar_->Visible() && vScrollBar_->Visible());
+        SetInternalControlsBounds();
+        if (NeedsToBringInternalControlsToFront())
+            BringInternalControlsToFront();
+    }
 }
 
 void TcxControl::LockScrollBars()

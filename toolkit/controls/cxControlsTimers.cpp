@@ -281,15 +281,9 @@ void TcxDesignController::DesignerModified(TCustomForm* form)
 {
     if (lockCount_ > 0 || modifying_)
         return;
-    modifying_ = true;
-    try {
-        if (form && OnDesignerModified)
-            OnDesignerModified(form);
-    } catch (...) {
-        modifying_ = false;
-        throw;
-    }
-    modifying_ = false;
+    const FlagScope modifying(modifying_, true);
+    if (form && OnDesignerModified)
+        OnDesignerModified(form);
 }
 
 void TcxDesignController::UnLockDesignerModified()

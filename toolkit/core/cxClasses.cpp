@@ -1,6 +1,7 @@
 #include "toolkit/core/cxClasses.h"
 
 #include "platform/rtl/Updates.h"
+#include "platform/vcl/Unwatched.h"
 
 #include <algorithm>
 
@@ -167,17 +168,12 @@ void TcxOwnedInterfacedCollection::Update(TCollectionItem* item)
     if (state_.Contains(cisUpdating))
         return;
     state_.Include(cisUpdating);
-    try {
-        if (sorted_ && !item)
-            Sort();
-        TOwnedCollection::Update(item);
-        if (OnItemsChanged.Assigned() && !GetIsDestroying())
-            OnItemsChanged(this, item);
-    } catch (...) {
-        state_.Exclude(cisUpdating);
-        throw;
-    }
-    state_.Exclude(cisUpdating);
+    const vcl::UndoScope updated(vcl::Unwatched(), [this] { state_.Exclude(cisUpdating); });
+    if (sorted_ && !item)
+        Sort();
+    TOwnedCollection::Update(item);
+    if (OnItemsChanged.Assigned() && !GetIsDestroying())
+        OnItemsChanged(this, item);
 }
 
 void TcxOwnedInterfacedCollection::Sort()
@@ -185,24 +181,19 @@ void TcxOwnedInterfacedCollection::Sort()
     if (UpdateCount() > 0 || state_.Contains(cisSorting))
         return;
     state_.Include(cisSorting);
+    const vcl::UndoScope sorted(vcl::Unwatched(), [this] { state_.Exclude(cisSorting); });
     TcxStringList list;
-    try {
-        for (int i = 0; i < Count(); ++i)
-            list.AddObject(std::to_string(i), Items(i));
-        list.OnCompare = Event<int(TStringList*, int, int)>(this, &TcxOwnedInterfacedCollection::CompareItems);
-        list.Sort();
-        rtl::ChangeInUpdate(
-            *this,
-            [&] {
-                for (int i = 0; i < list.Count(); ++i)
-                    static_cast<TCollectionItem*>(list.GetObject(i))->SetIndex(i);
-            },
-            [this] { EndUpdate(); });
-    } catch (...) {
-        state_.Exclude(cisSorting);
-        throw;
-    }
-    state_.Exclude(cisSorting);
+    for (int i = 0; i < Count(); ++i)
+        list.AddObject(std::to_string(i), Items(i));
+    list.OnCompare = Event<int(TStringList*, int, int)>(this, &TcxOwnedInterfacedCollection::CompareItems);
+    list.Sort();
+    rtl::ChangeInUpdate(
+        *this,
+        [&] {
+            for (int i = 0; i < list.Count(); ++i)
+                static_cast<TCollectionItem*>(list.GetObject(i))->SetIndex(i);
+        },
+        [this] { EndUpdate(); });
 }
 
 int TcxOwnedInterfacedCollection::CompareItems(TStringList* list, int index1, int index2)

@@ -1,5 +1,7 @@
 #include "toolkit/core/cxClassesDialogs.h"
 
+#include "platform/vcl/Unwatched.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -87,23 +89,18 @@ void cxFreeDialogsMetricsStore() { store.reset(); }
 void TcxThread::HandleException()
 {
     exception_ = std::current_exception();
+    const vcl::UndoScope handled(vcl::Unwatched(), [this] { exception_ = nullptr; });
+    if (!exception_)
+        return;
+    bool silent = false;
     try {
-        if (exception_) {
-            bool silent = false;
-            try {
-                std::rethrow_exception(exception_);
-            } catch (const rtl::EAbort&) {
-                silent = true;
-            } catch (...) {
-            }
-            if (!silent)
-                Synchronize([this] { DoHandleException(); });
-        }
+        std::rethrow_exception(exception_);
+    } catch (const rtl::EAbort&) {
+        silent = true;
     } catch (...) {
-        exception_ = nullptr;
-        throw;
     }
-    exception_ = nullptr;
+    if (!silent)
+        Synchronize([this] { DoHandleException(); });
 }
 
 void TcxThread::DoHandleException()

@@ -4,6 +4,7 @@
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/SysParams.h"
 #include "platform/vcl/Messages.h"
+#include "platform/vcl/Unwatched.h"
 #include "toolkit/core/cxGeometry.h"
 
 using namespace gdi;
@@ -171,8 +172,9 @@ void PaintTree(TWinControl* control, TcxCanvas* canvas, int dx, int dy, const TR
     if (drawNonClient)
         PaintWindowEdge(control, canvas, dx, dy);
     TCanvas* wrapped = canvas->WrappedCanvas();
-    wrapped->Lock();
-    try {
+    {
+        wrapped->Lock();
+        const vcl::UndoScope unlock(vcl::Unwatched(), [wrapped] { wrapped->Unlock(); });
         canvas->SaveClipRegion();
         if (control->HandleAllocated()) {
             gdi::Region windowRegion;
@@ -184,11 +186,7 @@ void PaintTree(TWinControl* control, TcxCanvas* canvas, int dx, int dy, const TR
         control->Perform(WM_ERASEBKGND, WPARAM(dc), LPARAM(dc));
         control->Perform(WM_PAINT, WPARAM(dc), 0);
         canvas->RestoreClipRegion();
-    } catch (...) {
-        wrapped->Unlock();
-        throw;
     }
-    wrapped->Unlock();
     for (int i = 0; i < control->ControlCount(); ++i) {
         TControl* child = control->Controls(i);
         if (exclusions && exclusions->IndexOf(child) >= 0)
@@ -215,15 +213,10 @@ void cxPaintControlTo(TWinControl* control, TcxCanvas* canvas, int dx, int dy, c
     const int saved = SaveDC(*dc);
     const TPoint org = canvas->GetWindowOrg();
     canvas->SetWindowOrg({org.X - dx, org.Y - dy});
-    try {
-        PaintTree(control, canvas, dx, dy, r, drawNonClient, exclusions);
-    } catch (...) {
-        control->ControlState.Exclude(csPaintCopy);
-        RestoreDC(*dc, saved);
-        throw;
-    }
-    control->ControlState.Exclude(csPaintCopy);
-    RestoreDC(*dc, saved);
+    // The device context is the canvas's and goes back whatever became of the control.
+    const vcl::UndoScope restoreDC(vcl::Unwatched(), [dc, saved] { RestoreDC(*dc, saved); });
+    const vcl::UndoScope uncopy(control, [control] { control->ControlState.Exclude(csPaintCopy); });
+    PaintTree(control, canvas, dx, dy, r, drawNonClient, exclusions);
 }
 
 void cxDrawTransparentControlBackground(TWinControl* control, TcxCanvas* canvas, const TRect& r, bool)

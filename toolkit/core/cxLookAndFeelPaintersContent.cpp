@@ -2,6 +2,7 @@
 // the filter panel and its buttons, indicators and the calendar's month header.
 #include "toolkit/core/cxLookAndFeelPainters.h"
 
+#include "platform/vcl/Unwatched.h"
 #include "toolkit/core/cxGeometry.h"
 
 using namespace cx;
@@ -296,15 +297,10 @@ void TcxCustomLookAndFeelPainter::DrawFooterPanel(TcxCanvas* canvas, const TRect
                                                   const TcxViewParams& viewParams, TcxBorders borders) const
 {
     canvas->SaveClipRegion();
-    try {
-        canvas->IntersectClipRect(bounds);
-        DrawFooterContent(canvas, bounds, viewParams);
-        DrawFooterBorderEx(canvas, bounds, borders);
-    } catch (...) {
-        canvas->RestoreClipRegion();
-        throw;
-    }
-    canvas->RestoreClipRegion();
+    const vcl::UndoScope restore(vcl::Unwatched(), [canvas] { canvas->RestoreClipRegion(); });
+    canvas->IntersectClipRect(bounds);
+    DrawFooterContent(canvas, bounds, viewParams);
+    DrawFooterBorderEx(canvas, bounds, borders);
 }
 
 // ---- filter parts ----

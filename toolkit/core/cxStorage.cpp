@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/rtl/Locale.h"
+#include "platform/vcl/Unwatched.h"
 
 namespace cx {
 
@@ -160,25 +161,18 @@ void TcxStorage::RestoreWithExistingReader(TObject* object, TcxCustomReader* rea
         return;
     SetStoredObject(object);
     reader->BeginRead();
+    const vcl::UndoScope endRead(vcl::Unwatched(), [reader] { reader->EndRead(); });
     try {
         InternalRestoreFrom(reader, "");
     } catch (const EReadError&) {
-        reader->EndRead();
         throw;
     } catch (const EAbort&) {
-        reader->EndRead();
         throw;
     } catch (const Exception& e) {
-        reader->EndRead();
         throw EReadError("Error reading " + GetObjectName() + ": " + e.Message);
     } catch (const std::bad_alloc&) {
-        reader->EndRead();
         throw EReadError("Error reading " + GetObjectName() + ": Out of memory");
-    } catch (...) {
-        reader->EndRead();
-        throw;
     }
-    reader->EndRead();
 }
 
 void TcxStorage::StoreTo(TObject* object, TcxCustomWriterClass writerClass)
@@ -193,13 +187,8 @@ void TcxStorage::StoreWithExistingWriter(TObject* object, TcxCustomWriter* write
         return;
     SetStoredObject(object);
     writer->BeginWrite();
-    try {
-        InternalStoreTo(writer, "");
-    } catch (...) {
-        writer->EndWrite();
-        throw;
-    }
-    writer->EndWrite();
+    const vcl::UndoScope endWrite(vcl::Unwatched(), [writer] { writer->EndWrite(); });
+    InternalStoreTo(writer, "");
 }
 
 std::string TcxStorage::ObjectPath(const std::string& name)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Updates.h"
+#include "platform/vcl/Unwatched.h"
 #include "toolkit/data/cxCustomData.h"
 #include "toolkit/data/cxTextSearch.h"
 
@@ -357,20 +358,16 @@ void TcxCustomDataController::Edit()
 
 void TcxCustomDataController::Post(bool force)
 {
+    // The link tells whether the controller lives when the post ends; it goes in any case.
     TcxDataListenerLink* link = AddListenerLink(this);
-    try {
-        CheckFocusingAfterFilter = true;
-        if (provider_->IsEditing())
-            provider_->Post(force);
-    } catch (...) {
+    const vcl::UndoScope unlink(vcl::Unwatched(), [this, link] {
         if (link->Ref)
             provider_->InsertedRecordIndex = -1;
         RemoveListenerLink(link);
-        throw;
-    }
-    if (link->Ref)
-        provider_->InsertedRecordIndex = -1;
-    RemoveListenerLink(link);
+    });
+    CheckFocusingAfterFilter = true;
+    if (provider_->IsEditing())
+        provider_->Post(force);
 }
 
 void TcxCustomDataController::Cancel()

@@ -3,6 +3,8 @@
 // LoadStorage, UpdateFields, CheckMode and the smart-load operations).
 #include "toolkit/data/cxCustomData.h"
 
+#include "platform/vcl/Alive.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -443,19 +445,13 @@ void TcxCustomDataController::LoadStorage()
                     if (IsProviderMode())
                         provider_->LoadRecordHandles();
                     else {
-                        TcxValueDefReader* reader = provider_->GetValueDefReaderClass().Create();
-                        try {
-                            while (!provider_->IsEOF()) {
-                                int r = storage_->AppendRecord();
-                                storage_->ReadRecord(r, reader);
-                                DoReadRecord(r);
-                                provider_->Next();
-                            }
-                        } catch (...) {
-                            reader->Free();
-                            throw;
+                        const UniqueObject<TcxValueDefReader> reader(provider_->GetValueDefReaderClass().Create());
+                        while (!provider_->IsEOF()) {
+                            int r = storage_->AppendRecord();
+                            storage_->ReadRecord(r, reader.get());
+                            DoReadRecord(r);
+                            provider_->Next();
                         }
-                        reader->Free();
                     }
                 }
                 LoadedStorage = provider_->ActiveChanging;
@@ -539,15 +535,11 @@ int TcxCustomDataController::AppendInSmartLoad()
         CustomDataSource()->SetCurrentProvider(provider_);
         return LoadRecord(CustomDataSource()->AppendRecord());
     }
-    TcxValueDefReader* reader = provider_->GetValueDefReaderClass().Create();
     int r;
-    try {
-        r = LoadRecord(reinterpret_cast<TcxDataRecordHandle>(reader));
-    } catch (...) {
-        reader->Free();
-        throw;
+    {
+        const UniqueObject<TcxValueDefReader> reader(provider_->GetValueDefReaderClass().Create());
+        r = LoadRecord(reinterpret_cast<TcxDataRecordHandle>(reader.get()));
     }
-    reader->Free();
     DataChanged(dcNew, -1, -1);
     return r;
 }

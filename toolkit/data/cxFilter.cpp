@@ -8,6 +8,7 @@
 #include "platform/rtl/TypInfo.h"
 #include "platform/rtl/Unicode.h"
 #include "platform/rtl/Updates.h"
+#include "platform/vcl/Unwatched.h"
 #include "toolkit/core/cxClasses.h"
 #include "toolkit/core/cxSortedSearch.h"
 #include "toolkit/data/cxDataConsts.h"
@@ -666,16 +667,14 @@ void TcxFilterCriteria::AssignItems(TcxFilterCriteria* source, bool limitToVersi
         [&] {
             Clear();
             TMemoryStream stream;
-            Byte sourceVersion = source->version_;
-            if (limitToVersion2)
-                source->version_ = std::min<Byte>(sourceVersion, 2);
-            try {
+            {
+                const Byte sourceVersion = source->version_;
+                if (limitToVersion2)
+                    source->version_ = std::min<Byte>(sourceVersion, 2);
+                const vcl::UndoScope restore(vcl::Unwatched(),
+                                             [source, sourceVersion] { source->version_ = sourceVersion; });
                 source->WriteData(&stream, version_);
-            } catch (...) {
-                source->version_ = sourceVersion;
-                throw;
             }
-            source->version_ = sourceVersion;
             stream.SetPosition(0);
             ReadData(&stream);
             // Reached only once the items were read: a failed read put the old ones back.

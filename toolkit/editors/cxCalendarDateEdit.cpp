@@ -11,6 +11,7 @@
 #include "platform/rtl/Updates.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/QueryScope.h"
+#include "platform/vcl/Unwatched.h"
 #include "toolkit/data/cxVariants.h"
 #include "toolkit/editors/cxEditConsts.h"
 #include "toolkit/editors/cxFilterControlUtils.h"
@@ -147,19 +148,12 @@ void TcxCustomDateEditProperties::BuildEditMask()
 {
     if (buildingMask_)
         return;
-    buildingMask_ = true;
+    const FlagScope building(buildingMask_, true);
     LockUpdate(true);
-    try {
-        if (InputKind() != ikStandard)
-            SetMaskKind(InputKind() == ikMask ? emkStandard : emkRegExprEx);
-        SetEditMask(ExpectedEditMask());
-    } catch (...) {
-        LockUpdate(false);
-        buildingMask_ = false;
-        throw;
-    }
-    LockUpdate(false);
-    buildingMask_ = false;
+    const vcl::UndoScope unlock(vcl::Unwatched(), [this] { LockUpdate(false); });
+    if (InputKind() != ikStandard)
+        SetMaskKind(InputKind() == ikMask ? emkStandard : emkRegExprEx);
+    SetEditMask(ExpectedEditMask());
 }
 
 std::string TcxCustomDateEditProperties::ExpectedEditMask()

@@ -4,6 +4,8 @@
 // and posting.
 #include "toolkit/editors/cxEditControl.h"
 
+#include "platform/rtl/Updates.h"
+#include "platform/vcl/Alive.h"
 #include "platform/vcl/Forms.h"
 
 namespace cx {
@@ -36,14 +38,9 @@ void TcxEditDataBinding::DefaultValuesChanged()
         return;
     }
     // The item's properties serve other editors too: only this editor hears of the change.
-    properties->BeginUpdate();
-    try {
-        properties->DefaultValuesChanged(nullptr);
-    } catch (...) {
-        properties->EndUpdate(false);
-        throw;
-    }
-    properties->EndUpdate(false);
+    rtl::ChangeInUpdate(
+        *properties, [properties] { properties->DefaultValuesChanged(nullptr); },
+        [properties] { properties->EndUpdate(false); });
     edit_->PropertiesChanged(properties);
 }
 
@@ -376,14 +373,9 @@ void TcxCustomEdit::SetEditValue(const Variant& value)
     if (editValueChangingLockCount_ > 0)
         return;
     LockClick(true);
-    try {
-        if (!isUserChange_ || DoEditing())
-            InternalSetEditValue(value, true);
-    } catch (...) {
-        LockClick(false);
-        throw;
-    }
-    LockClick(false);
+    const vcl::UndoScope unlock(this, [this] { LockClick(false); });
+    if (!isUserChange_ || DoEditing())
+        InternalSetEditValue(value, true);
 }
 
 void TcxCustomEdit::SetInternalEditValue(const Variant& value)
@@ -648,13 +640,8 @@ void TcxCustomEdit::InternalPostValue()
         return;
     SetModifiedAfterEnter(true);
     editValidated_ = true;
-    try {
-        InternalPostEditValue(false);
-    } catch (...) {
-        SetModifiedAfterEnterValue(false);
-        throw;
-    }
-    SetModifiedAfterEnterValue(false);
+    const vcl::UndoScope posted(this, [this] { SetModifiedAfterEnterValue(false); });
+    InternalPostEditValue(false);
 }
 
 void TcxCustomEdit::InternalPostEditValue(bool validateEdit)
@@ -726,21 +713,17 @@ void TcxCustomEdit::Loaded()
     TcxContainer::Loaded();
     LockChangeEvents(true);
     LockClick(true);
-    try {
-        dataBinding_->UpdateNotConnectedDBEditDisplayValue();
-        ShortRefreshContainer(false);
-        if (!repositoryItem_)
-            properties_->OnPropertiesChanged = PropertiesChangedHandler();
-        PropertiesChanged(ActiveProperties());
-        ViewInfo()->Shadow = false;
-        ContainerStyleChanged(Style());
-    } catch (...) {
+    const vcl::UndoScope unlock(this, [this] {
         LockClick(false);
         LockChangeEvents(false, false);
-        throw;
-    }
-    LockClick(false);
-    LockChangeEvents(false, false);
+    });
+    dataBinding_->UpdateNotConnectedDBEditDisplayValue();
+    ShortRefreshContainer(false);
+    if (!repositoryItem_)
+        properties_->OnPropertiesChanged = PropertiesChangedHandler();
+    PropertiesChanged(ActiveProperties());
+    ViewInfo()->Shadow = false;
+    ContainerStyleChanged(Style());
 }
 
 void TcxCustomEdit::SetParent(TWinControl* parent)

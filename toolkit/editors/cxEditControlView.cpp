@@ -274,14 +274,8 @@ void TcxCustomEdit::CheckHandle()
 {
     if (handleCreating_ || HandleAllocated() || IsDestroying() || !CanAllocateHandle(this))
         return;
-    handleCreating_ = true;
-    try {
-        HandleNeeded();
-    } catch (...) {
-        handleCreating_ = false;
-        throw;
-    }
-    handleCreating_ = false;
+    const FlagScope creating(handleCreating_, true, vcl::Alive(this));
+    HandleNeeded();
 }
 
 void TcxCustomEdit::AdjustInnerEditPosition()

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/TypInfo.h"
 #include "platform/rtl/Updates.h"
+#include "platform/vcl/Unwatched.h"
 
 #include <algorithm>
 #include <iterator>
@@ -336,13 +337,8 @@ void TcxCustomEditProperties::Changed()
     if (!OnPropertiesChanged.Assigned())
         return;
     ++changingCount_;
-    try {
-        OnPropertiesChanged(this);
-    } catch (...) {
-        --changingCount_;
-        throw;
-    }
-    --changingCount_;
+    const vcl::UndoScope changed(vcl::Unwatched(), [this] { --changingCount_; });
+    OnPropertiesChanged(this);
 }
 
 // ---- plain settings -------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Unwatched.h"
 #include "toolkit/core/cxGraphicsImages.h"
 #include "toolkit/core/cxGraphicsShared.h"
 #include "toolkit/core/dxOffice11.h"
@@ -162,15 +163,8 @@ bool TcxCustomEditViewInfo::DrawBackground(TcxCanvas* canvas, const TPoint& p)
 {
     const TPoint origin = canvas->GetWindowOrg();
     canvas->SetWindowOrg({origin.X - p.X, origin.Y - p.Y});
-    bool handled = false;
-    try {
-        handled = DrawBackground(canvas);
-    } catch (...) {
-        canvas->SetWindowOrg(origin);
-        throw;
-    }
-    canvas->SetWindowOrg(origin);
-    return handled;
+    const vcl::UndoScope restore(vcl::Unwatched(), [canvas, origin] { canvas->SetWindowOrg(origin); });
+    return DrawBackground(canvas);
 }
 
 TcxDrawBackgroundStyle TcxCustomEditViewInfo::GetDrawBackgroundStyle() const

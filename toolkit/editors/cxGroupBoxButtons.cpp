@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Updates.h"
 #include "platform/vcl/SystemFacade.h"
+#include "platform/vcl/Unwatched.h"
 #include "toolkit/core/cxGeometry.h"
 
 #include <algorithm>
@@ -57,13 +58,8 @@ void TcxButtonGroupItems::ReportChange(bool single, int index, TcxCollectionOper
     ItemChanged = single;
     ChangedItemIndex = index;
     ChangedItemOperation = operation;
-    try {
-        properties->Changed();
-    } catch (...) {
-        ItemChanged = false;
-        throw;
-    }
-    ItemChanged = false;
+    const vcl::UndoScope reported(vcl::Unwatched(), [this] { ItemChanged = false; });
+    properties->Changed();
 }
 
 // ---- properties -------------------------------------------------------------------------------

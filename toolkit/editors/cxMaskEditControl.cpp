@@ -7,6 +7,7 @@
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/QueryScope.h"
 #include "platform/vcl/SystemFacade.h"
+#include "platform/vcl/Unwatched.h"
 #include "toolkit/data/cxVariants.h"
 
 namespace cx {
@@ -187,19 +188,14 @@ void TcxCustomMaskEdit::PropertiesChanged(TObject* sender)
     }
     TcxCustomMaskEditProperties* p = ActiveProperties();
     bool changed = false;
-    modeUpdating_ = true;
-    p->LockUpdate(true);
-    try {
+    {
+        const FlagScope updating(modeUpdating_, true, vcl::Alive(this));
+        p->LockUpdate(true);
+        const vcl::UndoScope unlock(vcl::Unwatched(), [p] { p->LockUpdate(false); });
         changed = UpdateMode();
         if (mode_ && !PropertiesChangeLocked() && !EditValue().IsNull())
             mode_->UpdateEditValue();
-    } catch (...) {
-        p->LockUpdate(false);
-        modeUpdating_ = false;
-        throw;
     }
-    p->LockUpdate(false);
-    modeUpdating_ = false;
     TcxCustomTextEdit::PropertiesChanged(sender);
     if (changed)
         maskText_ = mode_ ? Utf16ToUtf8(mode_->GetUpdatedText(InnerText())) : std::string();

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Unicode.h"
+#include "platform/vcl/Alive.h"
 #include "platform/vcl/QueryScope.h"
 #include "platform/vcl/SystemFacade.h"
 #include "toolkit/data/cxVariants.h"
@@ -127,34 +128,30 @@ bool TcxCustomSpinEdit::Increment(TcxSpinEditButton button)
 {
     bool result = false;
     LockChangeEvents(true);
-    try {
-        Variant value;
-        if (DoEditing() && NewStepValue(button, value)) {
-            TcxCustomSpinEditProperties* p = ActiveProperties();
-            const std::string before = Text();
-            const int selStart = SelStart(), selLength = SelLength();
-            const std::string shown = IncrementValueToStr(value);
-            internalValue_ = p->SetVariantType(value);
-            {
-                TcxUserChangeScope scope(this, true);
-                SetInternalDisplayValue(Variant(shown));
-            }
-            result = Text() != before;
-            SetModifiedAfterEnter(true);
-            if (p->PreserveSelection())
-                SetSelection(selStart, selLength);
-            else
-                SetSelection(int(Utf8ToUtf16(Text()).size()), 0);
-            if (p->ImmediatePost() && CanPostEditValue() && ValidateEdit(true)) {
-                InternalPostEditValue();
-                SynchronizeDisplayValue();
-            }
+    // Its end fires the held change events: the editor may be gone after it.
+    const vcl::UndoScope unlock(this, [this] { LockChangeEvents(false); });
+    Variant value;
+    if (DoEditing() && NewStepValue(button, value)) {
+        TcxCustomSpinEditProperties* p = ActiveProperties();
+        const std::string before = Text();
+        const int selStart = SelStart(), selLength = SelLength();
+        const std::string shown = IncrementValueToStr(value);
+        internalValue_ = p->SetVariantType(value);
+        {
+            TcxUserChangeScope scope(this, true);
+            SetInternalDisplayValue(Variant(shown));
         }
-    } catch (...) {
-        LockChangeEvents(false);
-        throw;
+        result = Text() != before;
+        SetModifiedAfterEnter(true);
+        if (p->PreserveSelection())
+            SetSelection(selStart, selLength);
+        else
+            SetSelection(int(Utf8ToUtf16(Text()).size()), 0);
+        if (p->ImmediatePost() && CanPostEditValue() && ValidateEdit(true)) {
+            InternalPostEditValue();
+            SynchronizeDisplayValue();
+        }
     }
-    LockChangeEvents(false);   // fires the held change events: the editor may be gone after this
     return result;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Updates.h"
+#include "platform/vcl/Unwatched.h"
 #include "toolkit/data/cxCustomData.h"
 #include "toolkit/editors/cxEdit.h"
 #include "toolkit/editors/cxEditControl.h"
@@ -606,20 +607,10 @@ void BuildList(TcxGroupViewInfo* group, TcxFilterCriteriaItemList* list)
 void TcxCustomFilterControl::BuildFromCriteria()
 {
     BeginUpdate();
-    try {
-        ClearRows();
-        try {
-            BuildGroup(this, root_, criteria_->Root());
-        } catch (...) {
-            RebuildRowList();
-            throw;
-        }
-        RebuildRowList();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    const vcl::UndoScope update(this, [this] { EndUpdate(); });
+    ClearRows();
+    const vcl::UndoScope rebuild(this, [this] { RebuildRowList(); });
+    BuildGroup(this, root_, criteria_->Root());
 }
 
 // The message names what the first incomplete row lacks.
@@ -641,15 +632,10 @@ void TcxCustomFilterControl::BuildFromRows()
     ValueEditorHide(true);
     CheckRowsReady();
     criteria_->BeginUpdate();
-    try {
-        criteria_->Clear();
-        BuildList(root_, criteria_->Root());
-        criteria_->Prepare();
-    } catch (...) {
-        criteria_->EndUpdate();
-        throw;
-    }
-    criteria_->EndUpdate();
+    const vcl::UndoScope update(this, [this] { criteria_->EndUpdate(); });
+    criteria_->Clear();
+    BuildList(root_, criteria_->Root());
+    criteria_->Prepare();
 }
 
 void TcxCustomFilterControl::Clear()
@@ -724,27 +710,21 @@ void ReadFilterStream(TcxFilterCriteria* criteria, TStream* stream)
 {
     const std::int64_t start = stream->Position();
     std::vector<std::string> texts;
-    auto reset = [criteria] {
+    const vcl::UndoScope reset(vcl::Unwatched(), [criteria] {
         criteria->StreamTexts = nullptr;
         criteria->StreamTextEncoding = TcxFilterCriteria::steUtf8;
-    };
-    try {
-        criteria->StreamTexts = &texts;
+    });
+    criteria->StreamTexts = &texts;
+    criteria->ReadData(stream);
+    criteria->StreamTexts = nullptr;
+    std::string all;
+    for (const std::string& text : texts)
+        all += text + '\n';
+    if (IsGbkStoredText(all)) {
+        stream->SetPosition(start);
+        criteria->StreamTextEncoding = TcxFilterCriteria::steGbk;
         criteria->ReadData(stream);
-        criteria->StreamTexts = nullptr;
-        std::string all;
-        for (const std::string& text : texts)
-            all += text + '\n';
-        if (IsGbkStoredText(all)) {
-            stream->SetPosition(start);
-            criteria->StreamTextEncoding = TcxFilterCriteria::steGbk;
-            criteria->ReadData(stream);
-        }
-    } catch (...) {
-        reset();
-        throw;
     }
-    reset();
 }
 
 // Texts GBK cannot hold, or would not give back as they were, are written as UTF-8 instead:
@@ -752,23 +732,16 @@ void ReadFilterStream(TcxFilterCriteria* criteria, TStream* stream)
 void WriteFilterStream(TcxFilterCriteria* criteria, TStream* stream)
 {
     std::vector<std::string> texts;
-    auto reset = [criteria] {
+    const vcl::UndoScope reset(vcl::Unwatched(), [criteria] {
         criteria->StreamTexts = nullptr;
         criteria->StreamTextEncoding = TcxFilterCriteria::steUtf8;
-    };
-    try {
-        TMemoryStream probe;
-        criteria->StreamTexts = &texts;
-        criteria->WriteData(&probe);
-        criteria->StreamTexts = nullptr;
-        criteria->StreamTextEncoding = GbkKeepsStoredTexts(texts) ? TcxFilterCriteria::steGbk
-                                                                 : TcxFilterCriteria::steUtf8;
-        criteria->WriteData(stream);
-    } catch (...) {
-        reset();
-        throw;
-    }
-    reset();
+    });
+    TMemoryStream probe;
+    criteria->StreamTexts = &texts;
+    criteria->WriteData(&probe);
+    criteria->StreamTexts = nullptr;
+    criteria->StreamTextEncoding = GbkKeepsStoredTexts(texts) ? TcxFilterCriteria::steGbk : TcxFilterCriteria::steUtf8;
+    criteria->WriteData(stream);
 }
 } // namespace
 
@@ -793,15 +766,10 @@ void TcxCustomFilterControl::LoadFromStream(TStream* stream)
     probe.reset();
     ValueEditorHide(false);
     BeginUpdate();
-    try {
-        ClearRows();
-        criteria_->Assign(loaded.get(), false);
-        BuildFromCriteria();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    const vcl::UndoScope update(this, [this] { EndUpdate(); });
+    ClearRows();
+    criteria_->Assign(loaded.get(), false);
+    BuildFromCriteria();
 }
 
 void TcxCustomFilterControl::LoadFromFile(const std::string& fileName)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/vcl/Alive.h"
 #include "platform/vcl/Forms.h"
 #include "platform/gdi/Text.h"
 #include "platform/vcl/Menus.h"
@@ -146,13 +147,8 @@ void TcxCustomFilterControl::LayoutChanged()
         (comboBox_ && comboBox_->DroppedDown()))
         return;
     BeginUpdate();
-    try {
-        DoLayoutChange();
-    } catch (...) {
-        --lockCount_;
-        throw;
-    }
-    --lockCount_;
+    const vcl::UndoScope unlock(this, [this] { --lockCount_; });
+    DoLayoutChange();
 }
 
 void TcxCustomFilterControl::DoLayoutChange()

@@ -3,6 +3,7 @@
 #include "platform/vcl/QueryScope.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Updates.h"
+#include "platform/vcl/Unwatched.h"
 #include "toolkit/core/cxGraphicsShared.h"
 
 #include <cstdlib>
@@ -477,13 +478,8 @@ void TcxCustomInplaceEditContainer::InitProperties(TcxCustomEditProperties* prop
     if (!properties)
         return;
     properties->LockUpdate(true);
-    try {
-        properties->SetIDefaultValuesProvider(DataBinding()->GetDefaultValuesProvider());
-    } catch (...) {
-        properties->LockUpdate(false);
-        throw;
-    }
-    properties->LockUpdate(false);
+    const vcl::UndoScope unlock(vcl::Unwatched(), [properties] { properties->LockUpdate(false); });
+    properties->SetIDefaultValuesProvider(DataBinding()->GetDefaultValuesProvider());
 }
 
 TcxCustomEditProperties* TcxCustomInplaceEditContainer::GetPropertiesValue()

@@ -1,5 +1,6 @@
 #include "toolkit/grid/cxInplaceContainer.h"
 #include "platform/rtl/Updates.h"
+#include "platform/vcl/Alive.h"
 #include "toolkit/grid/cxInplaceDragDrop.h"
 
 #include <algorithm>
@@ -340,15 +341,10 @@ void TcxEditingControl::Notification(TComponent* component, TOperation operation
 
 void TcxEditingControl::DoInplaceEditContainerItemAdded(TcxCustomInplaceEditContainer* item)
 {
-    try {
-        itemList_.push_back(item);
-        UpdateIndexes(itemList_.size() - 1);
-        DataController()->AddItem(item);
-    } catch (...) {
-        LayoutChanged();
-        throw;
-    }
-    LayoutChanged();
+    const vcl::UndoScope laidOut(this, [this] { LayoutChanged(); });
+    itemList_.push_back(item);
+    UpdateIndexes(itemList_.size() - 1);
+    DataController()->AddItem(item);
 }
 
 void TcxEditingControl::DoInplaceEditContainerItemRemoved(TcxCustomInplaceEditContainer* item)
@@ -534,15 +530,11 @@ void TcxEditingControl::LayoutPass()
     // the layout they ask for is the next pass, not a request a locked control lets fall.
     layingOut_ = true;
     const vcl::UndoScope laid(this, [this] { layingOut_ = false; });
-    try {
-        DoLayoutChanged();
-    } catch (...) {
+    const vcl::UndoScope unlock(this, [this] {
         ViewInfo()->IsDirty = false;
         CancelUpdate();
-        throw;
-    }
-    ViewInfo()->IsDirty = false;
-    CancelUpdate();
+    });
+    DoLayoutChanged();
 }
 
 bool TcxEditingControl::LayoutReadyToPaint()
@@ -776,14 +768,9 @@ void TcxEditingControl::Paint()
 {
     const LayoutWalk walk(this);
     Controller()->BeforePaint();
-    try {
-        TcxControl::Paint();
-        Painter()->Paint(Canvas());
-    } catch (...) {
-        Controller()->AfterPaint();
-        throw;
-    }
-    Controller()->AfterPaint();
+    const vcl::UndoScope painted(this, [this] { Controller()->AfterPaint(); });
+    TcxControl::Paint();
+    Painter()->Paint(Canvas());
 }
 
 void TcxEditingControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)

@@ -9,6 +9,7 @@
 #include "platform/gdi/SysParams.h"
 #include "platform/rtl/Unicode.h"
 #include "platform/rtl/Updates.h"
+#include "platform/vcl/Unwatched.h"
 #include "toolkit/core/cxGraphicsShared.h"
 
 namespace cx {
@@ -848,29 +849,24 @@ bool TcxHotTrackController::HintNeeded()
     THintWindow* window = CellHintWindow();
     HintText.clear();
     TcxScreenCanvas* canvas = cxScreenCanvas();
+    const vcl::UndoScope dormant(vcl::Unwatched(), [canvas] { canvas->Dormant(); });
     bool needHint = false;
-    try {
-        bool isMultiLine = false, atCursor = false;
-        TRect textRect;
-        needHint = element->IsNeedHint(canvas, HotPoint, HintText, isMultiLine, textRect, atCursor);
-        if (needHint)
-            control_->DoGetCellHint(HotElement, HintText, needHint);
-        if (needHint) {
-            TPoint origin = control_->ClientToScreen(element->GetOrigin());
-            if (atCursor)
-                origin.Y += gdi::GetSystemMetrics(SM_CYCURSOR);
-            if (dynamic_cast<TcxEditCellViewInfo*>(HotElement)) {
-                --origin.X;
-                --origin.Y;
-            }
-            window->Font()->Assign(canvas->GetFont());
-            HintBounds = cxRectOffset(window->CalcHintRect(Screen->Width(), HintText), origin.X, origin.Y);
+    bool isMultiLine = false, atCursor = false;
+    TRect textRect;
+    needHint = element->IsNeedHint(canvas, HotPoint, HintText, isMultiLine, textRect, atCursor);
+    if (needHint)
+        control_->DoGetCellHint(HotElement, HintText, needHint);
+    if (needHint) {
+        TPoint origin = control_->ClientToScreen(element->GetOrigin());
+        if (atCursor)
+            origin.Y += gdi::GetSystemMetrics(SM_CYCURSOR);
+        if (dynamic_cast<TcxEditCellViewInfo*>(HotElement)) {
+            --origin.X;
+            --origin.Y;
         }
-    } catch (...) {
-        canvas->Dormant();
-        throw;
+        window->Font()->Assign(canvas->GetFont());
+        HintBounds = cxRectOffset(window->CalcHintRect(Screen->Width(), HintText), origin.X, origin.Y);
     }
-    canvas->Dormant();
     return needHint;
 }
 

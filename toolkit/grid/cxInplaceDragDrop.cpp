@@ -3,6 +3,7 @@
 #include "toolkit/grid/cxInplaceDragDrop.h"
 
 #include "platform/vcl/MessageQueue.h"
+#include "platform/vcl/Unwatched.h"
 #include "toolkit/controls/cxControlsTimers.h"
 
 #include <algorithm>
@@ -182,18 +183,13 @@ void TcxCustomControlDragAndDropObject::DrawDragImage()
     TcxCanvas* imageCanvas = floatingImage_->Canvas();
     TRect org = r;
     cxSetCanvasOrg(imageCanvas->WrappedCanvas(), org);
+    const vcl::UndoScope restoreOrg(vcl::Unwatched(),
+                                    [imageCanvas, &org] { cxSetCanvasOrg(imageCanvas->WrappedCanvas(), org); });
     TcxCustomControlPainter* painter = control->Painter();
     TcxCanvas* savedCanvas = painter->Canvas();
     painter->SetCanvas(imageCanvas);
-    try {
-        Paint();
-    } catch (...) {
-        painter->SetCanvas(savedCanvas);
-        cxSetCanvasOrg(imageCanvas->WrappedCanvas(), org);
-        throw;
-    }
-    painter->SetCanvas(savedCanvas);
-    cxSetCanvasOrg(imageCanvas->WrappedCanvas(), org);
+    const vcl::UndoScope restoreCanvas(control, [painter, savedCanvas] { painter->SetCanvas(savedCanvas); });
+    Paint();
 }
 
 void TcxCustomControlDragAndDropObject::DragAndDrop(const TPoint& p, bool& accepted)

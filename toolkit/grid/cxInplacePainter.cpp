@@ -7,6 +7,7 @@
 #include "platform/rtl/Updates.h"
 #include "platform/vcl/QueryScope.h"
 #include "platform/rtl/Unicode.h"
+#include "platform/vcl/Unwatched.h"
 #include "toolkit/editors/cxTextEdit.h"
 
 namespace cx {
@@ -252,13 +253,8 @@ void TcxEditCellViewInfo::Draw(TcxCanvas* canvas)
     CheckVisibleInfo();
     TcxCanvas* saved = PaintCanvas;
     PaintCanvas = canvas;
-    try {
-        DoDraw(canvas);
-    } catch (...) {
-        PaintCanvas = saved;
-        throw;
-    }
-    PaintCanvas = saved;
+    const vcl::UndoScope restore(vcl::Unwatched(), [this, saved] { PaintCanvas = saved; });
+    DoDraw(canvas);
 }
 
 void TcxEditCellViewInfo::DoDraw(TcxCanvas* canvas)

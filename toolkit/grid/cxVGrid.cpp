@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Updates.h"
+#include "platform/vcl/Alive.h"
 #include "platform/vcl/QueryScope.h"
 #include "toolkit/core/cxGraphics.h"
 #include "toolkit/grid/cxVGridController.h"
@@ -1550,14 +1551,11 @@ void TcxCustomVerticalGrid::DoLayoutChanged()
 {
     if (destroying_ || !ViewInfo())
         return;
-    ++calcLock_;
-    try {
+    {
+        ++calcLock_;
+        const vcl::UndoScope unlock(this, [this] { --calcLock_; });
         ViewInfo()->Calculate();
-    } catch (...) {
-        --calcLock_;
-        throw;
     }
-    --calcLock_;
     scroller_->SetCheckDecrease(true);
     scroller_->CheckDecreaseLeftIndex();
     scroller_->CheckDecreaseTopIndex();

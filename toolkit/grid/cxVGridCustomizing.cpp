@@ -7,6 +7,7 @@
 #include "platform/rtl/Updates.h"
 #include "platform/vcl/Peer.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Unwatched.h"
 #include "toolkit/core/cxGraphics.h"
 #include "toolkit/editors/cxButtons.h"
 #include "toolkit/editors/cxTextEdit.h"
@@ -132,14 +133,9 @@ void TcxCustomVerticalGrid::DrawDragDropImage(TBitmap*, TcxCanvas* canvas)
     const TRect header = DragImageHeaderRect(row);
     const TPoint savedOrigin = canvas->GetWindowOrg();
     canvas->SetWindowOrg(TPoint{header.Left, header.Top});
-    try {
-        UniqueObject<TcxvgPainter> painter(GetPainterClass().Create(canvas, this));
-        painter->DrawHeaderDragImage(row);
-    } catch (...) {
-        canvas->SetWindowOrg(savedOrigin);
-        throw;
-    }
-    canvas->SetWindowOrg(savedOrigin);
+    const vcl::UndoScope restore(vcl::Unwatched(), [canvas, savedOrigin] { canvas->SetWindowOrg(savedOrigin); });
+    UniqueObject<TcxvgPainter> painter(GetPainterClass().Create(canvas, this));
+    painter->DrawHeaderDragImage(row);
 }
 
 TcxDragImageHelper* TcxCustomVerticalGrid::CreateDragImageHelper()

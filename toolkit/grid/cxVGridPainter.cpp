@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/vcl/Alive.h"
 #include "platform/vcl/ImgList.h"
 #include "toolkit/core/cxDrawTextUtils.h"
 #include "toolkit/core/cxGeometry.h"
@@ -520,15 +521,10 @@ void TcxvgPainter::DrawImage(TcxRowCaptionInfo* caption)
     if (cxRectIsEmpty(clip))
         return;
     canvas_->SaveClipRegion();
-    try {
-        canvas_->IntersectClipRect(clip);
-        caption->Images->Draw(canvas_->WrappedCanvas(), caption->ImageRect.Left, caption->ImageRect.Top,
-                              caption->ImageIndex, true);
-    } catch (...) {
-        canvas_->RestoreClipRegion();
-        throw;
-    }
-    canvas_->RestoreClipRegion();
+    const vcl::UndoScope restore(grid_, [this] { canvas_->RestoreClipRegion(); });
+    canvas_->IntersectClipRect(clip);
+    caption->Images->Draw(canvas_->WrappedCanvas(), caption->ImageRect.Left, caption->ImageRect.Top,
+                          caption->ImageIndex, true);
 }
 
 void TcxvgPainter::DrawValue(TcxCustomRowViewInfo* rowViewInfo, int valueIndex)
@@ -540,7 +536,8 @@ void TcxvgPainter::DrawValue(TcxCustomRowViewInfo* rowViewInfo, int valueIndex)
     canvas_->SaveState();
     TFont* savedFont = cell->CellEditViewInfo ? cell->CellEditViewInfo->Font : nullptr;
     const TcxViewParams saved = cell->ViewParams;
-    auto restore = [&] {
+    // A handler of the paint may free the grid, and its cells with it.
+    const vcl::UndoScope restore(grid_, [&] {
         cell->ViewParams = saved;
         if (cell->CellEditViewInfo) {
             cell->CellEditViewInfo->Font = savedFont;
@@ -548,28 +545,22 @@ void TcxvgPainter::DrawValue(TcxCustomRowViewInfo* rowViewInfo, int valueIndex)
             cell->CellEditViewInfo->BackgroundColor = saved.Color;
         }
         canvas_->RestoreState();
-    };
-    try {
-        canvas_->SetParams(cell->ViewParams);
-        bool done = false;
-        if (grid_->OnDrawValue)
-            grid_->OnDrawValue(grid_, canvas_, this, rowViewInfo, valueIndex, done);
-        if (!done) {
-            // What a handler left on the canvas is the cell's look for this paint.
-            cell->ViewParams.Color = canvas_->GetBrush()->GetColor();
-            cell->ViewParams.TextColor = canvas_->GetFont()->GetColor();
-            if (cell->CellEditViewInfo) {
-                cell->CellEditViewInfo->Font = canvas_->GetFont();
-                cell->CellEditViewInfo->TextColor = cell->ViewParams.TextColor;
-                cell->CellEditViewInfo->BackgroundColor = cell->ViewParams.Color;
-            }
-            DrawRowValueCell(rowViewInfo, valueIndex);
+    });
+    canvas_->SetParams(cell->ViewParams);
+    bool done = false;
+    if (grid_->OnDrawValue)
+        grid_->OnDrawValue(grid_, canvas_, this, rowViewInfo, valueIndex, done);
+    if (!done) {
+        // What a handler left on the canvas is the cell's look for this paint.
+        cell->ViewParams.Color = canvas_->GetBrush()->GetColor();
+        cell->ViewParams.TextColor = canvas_->GetFont()->GetColor();
+        if (cell->CellEditViewInfo) {
+            cell->CellEditViewInfo->Font = canvas_->GetFont();
+            cell->CellEditViewInfo->TextColor = cell->ViewParams.TextColor;
+            cell->CellEditViewInfo->BackgroundColor = cell->ViewParams.Color;
         }
-    } catch (...) {
-        restore();
-        throw;
+        DrawRowValueCell(rowViewInfo, valueIndex);
     }
-    restore();
 }
 
 void TcxvgPainter::DrawRowValueCell(TcxCustomRowViewInfo* rowViewInfo, int valueIndex)

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/QueryScope.h"
+#include "platform/vcl/Unwatched.h"
 #include "toolkit/grid/cxVGridViewInfo.h"
 
 namespace cx {
@@ -312,18 +313,16 @@ void TcxCollectionItemEditorRowProperties::SetCollection(TCollection* value)
     }
     TcxMultiEditorRowProperties* owner = MultiPropertiesOf(row);
     const bool locked = owner && owner->EditorsLocked;
-    if (owner)
-        owner->EditorsLocked = true;
-    try {
+    {
+        if (owner)
+            owner->EditorsLocked = true;
+        const vcl::UndoScope unlock(vcl::Unwatched(), [owner, locked] {
+            if (owner)
+                owner->EditorsLocked = locked;
+        });
         TcxCustomEditorRowProperties::SetCollection(value);
         EditContainer()->SetEditingControl(row ? row->VerticalGrid() : nullptr);
-    } catch (...) {
-        if (owner)
-            owner->EditorsLocked = locked;
-        throw;
     }
-    if (owner)
-        owner->EditorsLocked = locked;
     if (row)
         Changed();
 }

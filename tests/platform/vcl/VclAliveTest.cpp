@@ -1,12 +1,13 @@
 // The one spelling for "did my object go?": an Alive answers false once its object's token
 // expired (a control withdrawn by a Free inside a dispatch, too), Fire fires nothing of an object
 // that went and answers whether it lives afterwards, and an UndoScope undoes its step on every way
-// out of the scope only while its object lives.
+// out of the scope only while its object lives (always, for a step on no object: vcl::Unwatched).
 #include "VclTestSupport.h"
 
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Unwatched.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,20 @@ TEST_F(VclAliveTest, UndoScopeUndoesOnEveryWayOutWhileItsObjectLives)
         } catch (const rtl::Exception&) {
         }
         EXPECT_EQ(undone, c.undone ? 1 : 0);
+    }
+    // A step on no object a handler can free is undone on both ways out, unless dismissed.
+    for (const std::string how : {"ends", "fails", "dismissed"}) {
+        SCOPED_TRACE(how);
+        int undone = 0;
+        try {
+            vcl::UndoScope scope(vcl::Unwatched(), [&] { ++undone; });
+            if (how == "fails")
+                throw rtl::Exception("failed");
+            if (how == "dismissed")
+                scope.Dismiss();
+        } catch (const rtl::Exception&) {
+        }
+        EXPECT_EQ(undone, how == "dismissed" ? 0 : 1);
     }
 }
 
