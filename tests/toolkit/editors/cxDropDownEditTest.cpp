@@ -1021,4 +1021,78 @@ TEST_F(PopupEditTest, APopupClosesWhenATimerFocusesAFieldOfAnotherForm)
     EXPECT_EQ(TypedInto(field), "k");
     second->Free();
 }
+
+// The lent control comes back to its place whatever the host program does with the editor while
+// its popup is open: another control lent in its stead, none lent any more, the editor freed or
+// its properties assigned from other ones, from inside the popup's loop.
+TEST_F(PopupEditTest, TheLentPanelComesBackWhateverTheProgramDoesWhileItIsOpen)
+{
+    struct Road {
+        const char* name;
+        std::function<void(PopupEditTest&, TPanel* another)> act;
+    };
+    const std::vector<Road> roads = {
+        {"another panel lent in its stead, then Esc",
+         [](PopupEditTest& t, TPanel* another) {
+             t.edit->Properties()->SetPopupControl(another);
+             QTest::keyClick(t.edit->PopupWindow()->Peer(), Qt::Key_Escape);
+         }},
+        {"no panel lent any more, then Esc",
+         [](PopupEditTest& t, TPanel*) {
+             t.edit->Properties()->SetPopupControl(nullptr);
+             if (t.edit->DroppedDown())
+                 QTest::keyClick(t.edit->PopupWindow()->Peer(), Qt::Key_Escape);
+         }},
+        {"the properties assigned from ones lending another panel, then Esc",
+         [](PopupEditTest& t, TPanel* another) {
+             TcxPopupEditProperties from(nullptr);
+             from.SetPopupControl(another);
+             t.edit->Properties()->Assign(&from);
+             if (t.edit->DroppedDown())
+                 QTest::keyClick(t.edit->PopupWindow()->Peer(), Qt::Key_Escape);
+         }},
+        {"the editor freed by the program",
+         [](PopupEditTest& t, TPanel*) {
+             t.edit->Free();
+             t.edit = nullptr;
+         }},
+    };
+    for (const Road& road : roads) {
+        if (!edit) {
+            edit = new TcxPopupEdit(form);
+            edit->SetParent(form);
+            edit->SetBounds(10, 100, 150, 24);
+        }
+        auto* another = new TPanel(form);
+        another->SetParent(form);
+        another->SetBounds(10, 140, 60, 40);
+        edit->Properties()->SetPopupControl(panel);
+        Focus(edit);
+        TcxPopupEdit* const opened = edit;
+        bool ran = false;
+        QObject scope;
+        QTimer::singleShot(30, &scope, [&] {
+            if (opened->DroppedDown())
+                road.act(*this, another);
+            ran = true;
+        });
+        QTimer::singleShot(1500, &scope, [&] {
+            if (edit && edit->DroppedDown())
+                edit->HidePopup(edit, crUnknown);
+        });
+        opened->SetDroppedDown(true);
+        SpinUntil([&] { return ran && !(edit && edit->DroppedDown()); }, 2500);
+        Settle();
+        EXPECT_TRUE(ran) << road.name;
+        EXPECT_EQ(panel->Parent(), holder) << road.name;
+        EXPECT_EQ(panel->BoundsRect(), (TRect{5, 6, 75, 86})) << road.name;
+        EXPECT_EQ(panel->Align, alBottom) << road.name;
+        EXPECT_TRUE(panel->Visible()) << road.name;
+        EXPECT_EQ(another->Parent(), form) << road.name;
+        EXPECT_EQ(cxPopupWindowCount(), 0) << road.name;
+        if (edit)
+            edit->Properties()->SetPopupControl(nullptr);
+        another->Free();
+    }
+}
 } // namespace
