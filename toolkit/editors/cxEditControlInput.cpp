@@ -2,6 +2,7 @@
 // activation and deactivation, focus entry and exit, keys, mouse and button clicks, the wheel,
 // the clipboard messages, hints and accelerators.
 #include "toolkit/editors/cxEditControl.h"
+#include "toolkit/editors/cxEditAsFocused.h"
 
 #include <cwctype>
 
@@ -224,21 +225,27 @@ void TcxCustomEdit::DoShowEdit()
 {
     SaveModified();
     const vcl::Alive alive(this);
-    const vcl::UndoScope restore(alive, [this] {
+    bool keepsGivenText = false;
+    const vcl::UndoScope restore(alive, [this, &keepsGivenText] {
         RestoreModified();
-        SetModifiedAfterEnterValue(false);
+        SetModifiedAfterEnterValue(keepsGivenText);
     });
     TcxContainer::DoEnter();
     if (!alive)
         return;   // OnEnter freed the editor
-    if (UpdateContentOnFocusChanging())
-        dataBinding_->UpdateDisplayValue();   // its change handler may free the editor
-    if (!alive)
-        return;
-    if (ActiveProperties()->IsResetEditClass())
+    // A text the user gave without the focus that did not read stays, the user's change to finish.
+    keepsGivenText = cxTakeBackGivenText(this, [&] {
+        if (UpdateContentOnFocusChanging())
+            dataBinding_->UpdateDisplayValue();   // its change handler may free the editor
+        if (!alive)
+            return;
+        if (ActiveProperties()->IsResetEditClass())
+            prevEditValue_ = GetEditValue();
+        if (UpdateContentOnFocusChanging())
+            SynchronizeDisplayValue();
+    });
+    if (alive && keepsGivenText && ActiveProperties()->IsResetEditClass())
         prevEditValue_ = GetEditValue();
-    if (UpdateContentOnFocusChanging())
-        SynchronizeDisplayValue();
 }
 
 void TcxCustomEdit::DoExit()

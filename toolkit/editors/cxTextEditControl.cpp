@@ -1,6 +1,7 @@
 // The text editor control: value and display synchronisation, selection and replacing it, the
 // clipboard through validation, text messages, properties changes and the inner edit's place.
 #include "toolkit/editors/cxTextEdit.h"
+#include "toolkit/editors/cxEditAsFocused.h"
 #include "toolkit/editors/cxOneChange.h"
 
 #include "platform/rtl/Unicode.h"
@@ -266,15 +267,20 @@ bool TcxCustomTextEdit::CanChangeSelText(const std::string& value, std::string& 
 
 void TcxCustomTextEdit::SetSelText(const std::string& value)
 {
-    TcxUserChangeScope userChange(this, IsEditFocused());
-    std::string newText;
-    int caret = 0;
-    if (!CanChangeSelText(value, newText, caret))
-        return;
-    InternalSetDisplayValue(Variant(newText));
-    SetSelection(caret, 0);
-    if (IsUserChange())
-        SetModifiedAfterEnter(true);
+    // The program gives the text on the user's behalf (a form's 粘贴 button): without the focus
+    // it goes into the text the user edits and is the value, as the user's own would be.
+    const bool focused = IsEditFocused();
+    cxEditAsFocused(this, [&] {
+        TcxUserChangeScope userChange(this, focused);
+        std::string newText;
+        int caret = 0;
+        if (!CanChangeSelText(value, newText, caret))
+            return;
+        InternalSetDisplayValue(Variant(newText));
+        SetSelection(caret, 0);
+        if (IsUserChange())
+            SetModifiedAfterEnter(true);
+    });
 }
 
 void TcxCustomTextEdit::ClearSelection()
@@ -386,32 +392,29 @@ std::u16string TcxCustomTextEdit::PrepareEnteredText(const std::u16string& text)
 void TcxCustomTextEdit::EnterText(const std::u16string& given)
 {
     const vcl::Alive alive(this);   // the editing and change handlers may free the editor
-    const bool focused = IsEditFocused();
-    {
+    cxEditAsFocused(this, [&] {
         TcxUserChangeScope userChange(this, true);
         if (TypesPastedText()) {
             TypeCharacters(given);
-        } else {
-            // A text of which the kind keeps nothing (a number's group separator alone) changes
-            // nothing, not even the selection it was given over.
-            const std::u16string text = PrepareEnteredText(given);
-            std::string newText;
-            int caret = 0;
-            if ((text.empty() && !given.empty()) || !CanChangeSelText(Utf16ToUtf8(text), newText, caret) || !alive)
-                return;
-            // The judged result goes in (it may have been cut to fit or re-cased). One that leaves
-            // the text as it was (the selection pasted over itself) is still the last change:
-            // undo does not reach past it to an earlier one.
-            auto* field = InnerEdit() ? dynamic_cast<TCustomEdit*>(InnerEdit()->GetControl()) : nullptr;
-            if (field && field->HandleAllocated() && field->Box() && field->Box()->Text() == Utf8ToUtf16(newText))
-                field->Perform(EM_EMPTYUNDOBUFFER, 0, 0);
-            ReplaceFieldText(Utf8ToUtf16(newText), caret);
-            if (alive && focused)
-                SetModifiedAfterEnter(true);
+            return;
         }
-    }
-    if (alive && !focused)
-        TakeChangeWithoutFocus();
+        // A text of which the kind keeps nothing (a number's group separator alone) changes
+        // nothing, not even the selection it was given over.
+        const std::u16string text = PrepareEnteredText(given);
+        std::string newText;
+        int caret = 0;
+        if ((text.empty() && !given.empty()) || !CanChangeSelText(Utf16ToUtf8(text), newText, caret) || !alive)
+            return;
+        // The judged result goes in (it may have been cut to fit or re-cased). One that leaves
+        // the text as it was (the selection pasted over itself) is still the last change: undo
+        // does not reach past it to an earlier one.
+        auto* field = InnerEdit() ? dynamic_cast<TCustomEdit*>(InnerEdit()->GetControl()) : nullptr;
+        if (field && field->HandleAllocated() && field->Box() && field->Box()->Text() == Utf8ToUtf16(newText))
+            field->Perform(EM_EMPTYUNDOBUFFER, 0, 0);
+        ReplaceFieldText(Utf8ToUtf16(newText), caret);
+        if (alive)
+            SetModifiedAfterEnter(true);
+    });
 }
 
 void TcxCustomTextEdit::TakeCommit(const std::u16string& word)
@@ -433,14 +436,218 @@ void TcxCustomTextEdit::TakeCommit(const std::u16string& word)
         vcl::PostMessage(field->Handle(), WM_CHAR, unit, 1);
 }
 
-void TcxCustomTextEdit::TakeChangeWithoutFocus()
+void TcxCustomTextEdit::TakeChangeWithoutFocus() { cxTakeTextWithoutFocus(this); }
+
+namespace {
+
+void MakeOneUndoStep(vcl::EditBox& box, const std::u16string& before);
+
+// The editors whose text is changed as the focused editor's now.
+std::vector<const TcxCustomEdit*>& EditorsEditedAsFocused()
 {
-    if (IsEditFocused() || IsDestroying() || VarToStr(GetDisplayValue()) == VarToStr(EditValue()))
+    static std::vector<const TcxCustomEdit*> editors;
+    return editors;
+}
+
+// The text the user last gave an editor without the focus, while it stands: the field showed
+// `Shown` afterwards and the editor held `Value`. `Read` tells whether the text was taken as the
+// value; one that was not stays in the field as it is.
+struct TcxGivenText {
+    vcl::Alive Alive;
+    const TcxCustomEdit* Edit = nullptr;
+    std::u16string Before, Text, Shown;
+    std::string Value;
+    int Anchor = 0, Caret = 0;
+    bool Read = false;
+};
+
+std::vector<TcxGivenText>& GivenTexts()
+{
+    static std::vector<TcxGivenText> texts;
+    std::erase_if(texts, [](const TcxGivenText& t) { return !t.Alive; });
+    return texts;
+}
+
+TcxGivenText* GivenTextOf(const TcxCustomEdit* edit)
+{
+    for (TcxGivenText& t : GivenTexts())
+        if (t.Edit == edit)
+            return &t;
+    return nullptr;
+}
+
+void ForgetGivenText(const TcxCustomEdit* edit)
+{
+    std::erase_if(GivenTexts(), [edit](const TcxGivenText& t) { return t.Edit == edit; });
+}
+
+// A position in one text of a value at the same characters of another text of it: the characters
+// that only one of them holds (a currency's symbol, a group separator, a padding zero) are passed
+// over. The ends stay the ends.
+int SamePosition(const std::u16string& from, const std::u16string& to, int pos)
+{
+    if (from == to)
+        return pos;
+    if (pos <= 0)
+        return 0;
+    if (pos >= int(from.size()))
+        return int(to.size());
+    std::size_t j = 0;
+    for (int i = 0; i < pos && j < to.size(); ++i)
+        if (from[std::size_t(i)] == to[j])
+            ++j;
+    return int(j);
+}
+
+TCustomEdit* FieldOf(TcxCustomTextEdit* edit)
+{
+    auto* field = edit->InnerEdit() ? dynamic_cast<TCustomEdit*>(edit->InnerEdit()->GetControl()) : nullptr;
+    return field && field->HandleAllocated() && field->Box() ? field : nullptr;
+}
+
+// Ends the editing as the focused editor's: a text that reads is shown as a field without the
+// focus shows its value; one that does not stays in the field as the user gave it.
+struct TcxEditedAsFocusedScope {
+    explicit TcxEditedAsFocusedScope(const TcxCustomEdit* edit) : edit_(edit) { EditorsEditedAsFocused().push_back(edit); }
+    ~TcxEditedAsFocusedScope() { End(); }
+    TcxEditedAsFocusedScope(const TcxEditedAsFocusedScope&) = delete;
+    TcxEditedAsFocusedScope& operator=(const TcxEditedAsFocusedScope&) = delete;
+    void End()
+    {
+        auto& editors = EditorsEditedAsFocused();
+        if (const auto it = std::find(editors.begin(), editors.end(), edit_); it != editors.end())
+            editors.erase(it);
+    }
+
+private:
+    const TcxCustomEdit* edit_;
+};
+
+} // namespace
+
+void cxTakeTextWithoutFocus(TcxCustomTextEdit* edit)
+{
+    if (edit->IsEditFocused() || edit->IsDestroying() || !edit->ModifiedAfterEnter())
         return;
-    // Judged as leaving judges it, not as the user's change (whichever road called for it).
-    TcxUserChangeScope judged(this, false);
-    SetModifiedAfterEnter(true);
-    DoHideEdit(false);
+    // Judged as leaving judges it, not as the user's change (whichever road called for it), and
+    // without a word: the user is elsewhere now.
+    TcxUserChangeScope judged(edit, false);
+    const vcl::Alive alive(edit);   // the validation and value-changed handlers may free it
+    edit->LockChangeEvents(true);
+    const vcl::UndoScope unlock(alive, [edit] { edit->LockChangeEvents(false); });
+    if (edit->ValidateEdit(false) && alive && !edit->IsInplace() && edit->CanPostEditValue())
+        edit->InternalPostEditValue(false);
+}
+
+bool cxEditedAsFocused(const TcxCustomEdit* edit)
+{
+    const auto& editors = EditorsEditedAsFocused();
+    return std::find(editors.begin(), editors.end(), edit) != editors.end();
+}
+
+bool cxTakeBackGivenText(TcxCustomEdit* edit, const std::function<void()>& showValue)
+{
+    const vcl::Alive alive(edit);
+    auto* textEdit = dynamic_cast<TcxCustomTextEdit*>(edit);
+    TCustomEdit* field = textEdit ? FieldOf(textEdit) : nullptr;
+    const TcxGivenText* found = GivenTextOf(edit);
+    if (!found || !field || field->Box()->Text() != found->Shown) {
+        ForgetGivenText(edit);
+        showValue();
+        return false;
+    }
+    const TcxGivenText given = *found;
+    ForgetGivenText(edit);
+    if (!given.Read)
+        return true;
+    showValue();
+    // The text given was taken as the value and stands: it is the last change, one step to undo
+    // back to the text the user edited before it.
+    if (alive && VarToStr(edit->EditValue()) == given.Value && (field = FieldOf(textEdit)))
+        MakeOneUndoStep(*field->Box(), given.Before);
+    return false;
+}
+
+void cxEditAsFocused(TcxCustomTextEdit* edit, const std::function<void()>& give)
+{
+    TCustomEdit* field = FieldOf(edit);
+    if (!field || cxEditedAsFocused(edit) || edit->IsEditFocused() || edit->IsDestroying()) {
+        give();
+        return;
+    }
+    const vcl::Alive alive(edit);   // the change, editing and validation handlers may free it
+    TcxEditedAsFocusedScope asFocused(edit);
+    // The text the user edits goes into the field, the selection on the same characters.
+    {
+        vcl::EditBox& box = *field->Box();
+        const std::u16string shown = box.Text();
+        int start = 0, end = 0;
+        box.GetSelection(start, end);
+        const int caret = box.CaretIndex();
+        const int anchor = caret == start ? end : start;
+        const TcxGivenText* given = GivenTextOf(edit);
+        if (given && given->Shown == shown && given->Value == VarToStr(edit->EditValue())) {
+            if (given->Text != shown) {
+                const std::u16string text = given->Text;
+                const int a = given->Anchor, c = given->Caret;
+                edit->SaveModified();
+                edit->DataBinding()->SetDisplayValue(Variant(Utf16ToUtf8(text)));
+                if (!alive)
+                    return;
+                edit->RestoreModified();
+                if (!(field = FieldOf(edit)))
+                    return;
+                field->Box()->SetSelection(a, c);
+            }
+        } else {
+            edit->SynchronizeDisplayValue();
+            if (!alive || !(field = FieldOf(edit)))
+                return;
+            const std::u16string text = field->Box()->Text();
+            if (text != shown)
+                field->Box()->SetSelection(SamePosition(shown, text, anchor), SamePosition(shown, text, caret));
+        }
+    }
+    const std::u16string before = field->Box()->Text();
+    const TcxGivenText* earlier = GivenTextOf(edit);
+    const std::u16string undoneTo = earlier && earlier->Text == before ? earlier->Before : before;
+    give();
+    if (!alive || !(field = FieldOf(edit)))
+        return;
+    // A change the kind made by typing (a mask) marks the editor as the user's change does.
+    if (field->Box()->Text() != before)
+        edit->SetModifiedAfterEnter(true);
+    // Remembered before it is judged: judging shows the value's own text.
+    TcxGivenText given;
+    given.Alive = vcl::Alive(edit);
+    given.Edit = edit;
+    given.Before = undoneTo;
+    given.Text = field->Box()->Text();
+    {
+        int start = 0, end = 0;
+        field->Box()->GetSelection(start, end);
+        given.Caret = field->Box()->CaretIndex();
+        given.Anchor = given.Caret == start ? end : start;
+    }
+    cxTakeTextWithoutFocus(edit);
+    if (!alive)
+        return;
+    asFocused.End();
+    given.Read = !edit->ModifiedAfterEnter() || edit->EditValidated();
+    if (given.Read) {
+        // Shown as a field without the focus shows the value.
+        edit->SetModifiedAfterEnterValue(false);
+        edit->SynchronizeDisplayValue();
+        if (!alive)
+            return;
+        edit->UpdateDrawValue();
+    }
+    if (!(field = FieldOf(edit)))
+        return;
+    given.Shown = field->Box()->Text();
+    given.Value = VarToStr(edit->EditValue());
+    ForgetGivenText(edit);
+    GivenTexts().push_back(std::move(given));
 }
 
 void TcxCustomTextEdit::ReplaceFieldText(const std::u16string& text, int caret)
