@@ -4,11 +4,30 @@
 // changes the text the user edits, as it would with the focus: not the formatted text a field
 // without the focus shows (a currency's symbol, a date's long form).
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace cx {
 
 class TcxCustomEdit;
 class TcxCustomTextEdit;
+
+// The text the user last gave an editor without the focus, while it stands: the field showed
+// `Shown` afterwards and the editor held `Value`. `Read` tells whether the text was taken as the
+// value; one that was not stays in the field as it is.
+struct TcxGivenText {
+    std::u16string Before, Text, Shown;
+    std::string Value;
+    int Anchor = 0, Caret = 0;
+    bool Read = false;
+};
+
+// What an editor keeps of this road (each editor holds its own, TcxCustomEdit::EditAsFocused).
+struct TcxEditAsFocusedState {
+    // Its text is being changed as the focused editor's now.
+    bool Editing = false;
+    std::optional<TcxGivenText> Given;
+};
 
 // Whether the editor's text is being changed as the focused editor's: its texts are read and
 // written in the focused form while this holds.

@@ -219,6 +219,13 @@ TcxCustomEdit::~TcxCustomEdit()
         BeforeDestruction();
 }
 
+TcxEditAsFocusedState& TcxCustomEdit::EditAsFocused()
+{
+    if (!editAsFocused_)
+        editAsFocused_ = std::make_unique<TcxEditAsFocusedState>();
+    return *editAsFocused_;
+}
+
 void TcxCustomEdit::BeforeDestruction()
 {
     if (!changeEventsCatcher_)

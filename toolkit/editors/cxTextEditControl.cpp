@@ -436,220 +436,6 @@ void TcxCustomTextEdit::TakeCommit(const std::u16string& word)
         vcl::PostMessage(field->Handle(), WM_CHAR, unit, 1);
 }
 
-void TcxCustomTextEdit::TakeChangeWithoutFocus() { cxTakeTextWithoutFocus(this); }
-
-namespace {
-
-void MakeOneUndoStep(vcl::EditBox& box, const std::u16string& before);
-
-// The editors whose text is changed as the focused editor's now.
-std::vector<const TcxCustomEdit*>& EditorsEditedAsFocused()
-{
-    static std::vector<const TcxCustomEdit*> editors;
-    return editors;
-}
-
-// The text the user last gave an editor without the focus, while it stands: the field showed
-// `Shown` afterwards and the editor held `Value`. `Read` tells whether the text was taken as the
-// value; one that was not stays in the field as it is.
-struct TcxGivenText {
-    vcl::Alive Alive;
-    const TcxCustomEdit* Edit = nullptr;
-    std::u16string Before, Text, Shown;
-    std::string Value;
-    int Anchor = 0, Caret = 0;
-    bool Read = false;
-};
-
-std::vector<TcxGivenText>& GivenTexts()
-{
-    static std::vector<TcxGivenText> texts;
-    std::erase_if(texts, [](const TcxGivenText& t) { return !t.Alive; });
-    return texts;
-}
-
-TcxGivenText* GivenTextOf(const TcxCustomEdit* edit)
-{
-    for (TcxGivenText& t : GivenTexts())
-        if (t.Edit == edit)
-            return &t;
-    return nullptr;
-}
-
-void ForgetGivenText(const TcxCustomEdit* edit)
-{
-    std::erase_if(GivenTexts(), [edit](const TcxGivenText& t) { return t.Edit == edit; });
-}
-
-// A position in one text of a value at the same characters of another text of it: the characters
-// that only one of them holds (a currency's symbol, a group separator, a padding zero) are passed
-// over. The ends stay the ends.
-int SamePosition(const std::u16string& from, const std::u16string& to, int pos)
-{
-    if (from == to)
-        return pos;
-    if (pos <= 0)
-        return 0;
-    if (pos >= int(from.size()))
-        return int(to.size());
-    std::size_t j = 0;
-    for (int i = 0; i < pos && j < to.size(); ++i)
-        if (from[std::size_t(i)] == to[j])
-            ++j;
-    return int(j);
-}
-
-TCustomEdit* FieldOf(TcxCustomTextEdit* edit)
-{
-    auto* field = edit->InnerEdit() ? dynamic_cast<TCustomEdit*>(edit->InnerEdit()->GetControl()) : nullptr;
-    return field && field->HandleAllocated() && field->Box() ? field : nullptr;
-}
-
-// Ends the editing as the focused editor's: a text that reads is shown as a field without the
-// focus shows its value; one that does not stays in the field as the user gave it.
-struct TcxEditedAsFocusedScope {
-    explicit TcxEditedAsFocusedScope(const TcxCustomEdit* edit) : edit_(edit) { EditorsEditedAsFocused().push_back(edit); }
-    ~TcxEditedAsFocusedScope() { End(); }
-    TcxEditedAsFocusedScope(const TcxEditedAsFocusedScope&) = delete;
-    TcxEditedAsFocusedScope& operator=(const TcxEditedAsFocusedScope&) = delete;
-    void End()
-    {
-        auto& editors = EditorsEditedAsFocused();
-        if (const auto it = std::find(editors.begin(), editors.end(), edit_); it != editors.end())
-            editors.erase(it);
-    }
-
-private:
-    const TcxCustomEdit* edit_;
-};
-
-} // namespace
-
-void cxTakeTextWithoutFocus(TcxCustomTextEdit* edit)
-{
-    if (edit->IsEditFocused() || edit->IsDestroying() || !edit->ModifiedAfterEnter())
-        return;
-    // Judged as leaving judges it, not as the user's change (whichever road called for it), and
-    // without a word: the user is elsewhere now.
-    TcxUserChangeScope judged(edit, false);
-    const vcl::Alive alive(edit);   // the validation and value-changed handlers may free it
-    edit->LockChangeEvents(true);
-    const vcl::UndoScope unlock(alive, [edit] { edit->LockChangeEvents(false); });
-    if (edit->ValidateEdit(false) && alive && !edit->IsInplace() && edit->CanPostEditValue())
-        edit->InternalPostEditValue(false);
-}
-
-bool cxEditedAsFocused(const TcxCustomEdit* edit)
-{
-    const auto& editors = EditorsEditedAsFocused();
-    return std::find(editors.begin(), editors.end(), edit) != editors.end();
-}
-
-bool cxTakeBackGivenText(TcxCustomEdit* edit, const std::function<void()>& showValue)
-{
-    const vcl::Alive alive(edit);
-    auto* textEdit = dynamic_cast<TcxCustomTextEdit*>(edit);
-    TCustomEdit* field = textEdit ? FieldOf(textEdit) : nullptr;
-    const TcxGivenText* found = GivenTextOf(edit);
-    if (!found || !field || field->Box()->Text() != found->Shown) {
-        ForgetGivenText(edit);
-        showValue();
-        return false;
-    }
-    const TcxGivenText given = *found;
-    ForgetGivenText(edit);
-    if (!given.Read)
-        return true;
-    showValue();
-    // The text given was taken as the value and stands: it is the last change, one step to undo
-    // back to the text the user edited before it.
-    if (alive && VarToStr(edit->EditValue()) == given.Value && (field = FieldOf(textEdit)))
-        MakeOneUndoStep(*field->Box(), given.Before);
-    return false;
-}
-
-void cxEditAsFocused(TcxCustomTextEdit* edit, const std::function<void()>& give)
-{
-    TCustomEdit* field = FieldOf(edit);
-    if (!field || cxEditedAsFocused(edit) || edit->IsEditFocused() || edit->IsDestroying()) {
-        give();
-        return;
-    }
-    const vcl::Alive alive(edit);   // the change, editing and validation handlers may free it
-    TcxEditedAsFocusedScope asFocused(edit);
-    // The text the user edits goes into the field, the selection on the same characters.
-    {
-        vcl::EditBox& box = *field->Box();
-        const std::u16string shown = box.Text();
-        int start = 0, end = 0;
-        box.GetSelection(start, end);
-        const int caret = box.CaretIndex();
-        const int anchor = caret == start ? end : start;
-        const TcxGivenText* given = GivenTextOf(edit);
-        if (given && given->Shown == shown && given->Value == VarToStr(edit->EditValue())) {
-            if (given->Text != shown) {
-                const std::u16string text = given->Text;
-                const int a = given->Anchor, c = given->Caret;
-                edit->SaveModified();
-                edit->DataBinding()->SetDisplayValue(Variant(Utf16ToUtf8(text)));
-                if (!alive)
-                    return;
-                edit->RestoreModified();
-                if (!(field = FieldOf(edit)))
-                    return;
-                field->Box()->SetSelection(a, c);
-            }
-        } else {
-            edit->SynchronizeDisplayValue();
-            if (!alive || !(field = FieldOf(edit)))
-                return;
-            const std::u16string text = field->Box()->Text();
-            if (text != shown)
-                field->Box()->SetSelection(SamePosition(shown, text, anchor), SamePosition(shown, text, caret));
-        }
-    }
-    const std::u16string before = field->Box()->Text();
-    const TcxGivenText* earlier = GivenTextOf(edit);
-    const std::u16string undoneTo = earlier && earlier->Text == before ? earlier->Before : before;
-    give();
-    if (!alive || !(field = FieldOf(edit)))
-        return;
-    // A change the kind made by typing (a mask) marks the editor as the user's change does.
-    if (field->Box()->Text() != before)
-        edit->SetModifiedAfterEnter(true);
-    // Remembered before it is judged: judging shows the value's own text.
-    TcxGivenText given;
-    given.Alive = vcl::Alive(edit);
-    given.Edit = edit;
-    given.Before = undoneTo;
-    given.Text = field->Box()->Text();
-    {
-        int start = 0, end = 0;
-        field->Box()->GetSelection(start, end);
-        given.Caret = field->Box()->CaretIndex();
-        given.Anchor = given.Caret == start ? end : start;
-    }
-    cxTakeTextWithoutFocus(edit);
-    if (!alive)
-        return;
-    asFocused.End();
-    given.Read = !edit->ModifiedAfterEnter() || edit->EditValidated();
-    if (given.Read) {
-        // Shown as a field without the focus shows the value.
-        edit->SetModifiedAfterEnterValue(false);
-        edit->SynchronizeDisplayValue();
-        if (!alive)
-            return;
-        edit->UpdateDrawValue();
-    }
-    if (!(field = FieldOf(edit)))
-        return;
-    given.Shown = field->Box()->Text();
-    given.Value = VarToStr(edit->EditValue());
-    ForgetGivenText(edit);
-    GivenTexts().push_back(std::move(given));
-}
-
 void TcxCustomTextEdit::ReplaceFieldText(const std::u16string& text, int caret)
 {
     auto* field = InnerEdit() ? dynamic_cast<TCustomEdit*>(InnerEdit()->GetControl()) : nullptr;
@@ -670,13 +456,11 @@ void TcxCustomTextEdit::ReplaceFieldText(const std::u16string& text, int caret)
     SetSelection(caret, 0);
 }
 
-namespace {
-
 // The characters typed for one paste are one step to undo, as the paste is one action (typed one
 // by one, the field would undo only the last). The field's history is remade as the one
 // replacement that turns the text before into the text after (undone, the part replaced comes
 // back selected); the caret and selection stay as the typing left them.
-void MakeOneUndoStep(vcl::EditBox& box, const std::u16string& before)
+void cxMakeOneUndoStep(vcl::EditBox& box, const std::u16string& before)
 {
     const std::u16string after = box.Text();
     const TcxTextChange change = cxTextChange(before, after);
@@ -692,8 +476,6 @@ void MakeOneUndoStep(vcl::EditBox& box, const std::u16string& before)
     box.SetSelection(anchor, caret);
 }
 
-} // namespace
-
 void cxAsOneChange(TcxCustomTextEdit* edit, const std::function<void()>& change)
 {
     TcxCustomInnerTextEdit* inner = edit->InnerTextEditControl();
@@ -707,7 +489,7 @@ void cxAsOneChange(TcxCustomTextEdit* edit, const std::function<void()>& change)
         return;
     inner = edit->InnerTextEditControl();
     if (inner && inner->HandleAllocated() && inner->Box())
-        MakeOneUndoStep(*inner->Box(), before);
+        cxMakeOneUndoStep(*inner->Box(), before);
 }
 
 void TcxCustomTextEdit::TypeCharacters(const std::u16string& text)

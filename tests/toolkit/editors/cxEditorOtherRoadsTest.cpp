@@ -367,20 +367,28 @@ TEST_F(EditorOtherRoadsTest, ATextGivenToAnEditorWithoutTheFocusGoesIntoTheTextT
     }
 }
 
-// A number beyond the editor's bounds gives the same value typed, committed or pasted.
+// A number beyond the editor's bounds is judged whole by every road that gives it whole (a commit of
+// words, the pastes), as Ctrl+V's whole text is: held to the bounds or refused as leaving does
+// with a typed one, never read as another number (a "-5" whose sign the kind refuses as a key is
+// not 5). Typed, or committed a character at a time (each is what a key of the input method
+// types), it is what the keys leave in the field: the same value when they left the text whole.
 TEST_F(EditorOtherRoadsTest, ANumberBeyondTheBoundsGivesOneValueByEveryRoad)
 {
     struct Row {
         const char* kind;
         const char* given;
+        const char* stored;   // by Ctrl+V, the whole text judged once
     };
-    const Row rows[] = {{"integer spin", "150"}, {"integer spin", "-5"}, {"float spin", "150.5"},
-                        {"currency", "150"},     {"currency", "-5"}};
+    const char* outOfBounds = "(refused: Value out of bounds)";
+    const Row rows[] = {{"integer spin", "150", "100"}, {"integer spin", "-5", "0"}, {"float spin", "150.5", "100"},
+                        {"currency", "150", outOfBounds}, {"currency", "-5", outOfBounds}};
     const std::vector<Kind> kinds = Kinds();
     for (const Row& row : rows) {
         const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == std::string(row.kind); });
-        std::string typed;
-        for (TextRoad road : kEveryRoad) {
+        std::string reference;
+        // Ctrl+V first: the reference the others are held to.
+        for (TextRoad road : {ByPaste, ByKeys, ByOneCommit, ByCommitEach, ByCommitWords, ByShiftInsert, ByMiddleButton,
+                              ByMenuPaste}) {
             TcxCustomTextEdit* e = Place(kind.make(form), 10);
             if (auto* spin = dynamic_cast<TcxSpinEdit*>(e)) {
                 spin->Properties()->SetMinValue(0);
@@ -403,11 +411,14 @@ TEST_F(EditorOtherRoadsTest, ANumberBeyondTheBoundsGivesOneValueByEveryRoad)
                 stored = "(refused: " + x.Message + ")";
                 Key(e, Qt::Key_Escape);
             }
-            if (road == ByKeys)
-                typed = stored;
-            else
-                EXPECT_EQ(stored, typed) << row.kind << " \"" << row.given << "\" by " << RoadName(road)
-                                         << " (shown \"" << shownThen << "\")";
+            const std::string name = std::string(row.kind) + " \"" + row.given + "\" by " + RoadName(road) + " (shown \"" +
+                                     shownThen + "\")";
+            if (road == ByPaste) {
+                reference = stored;
+                EXPECT_EQ(stored, row.stored) << name;
+            } else if ((road != ByKeys && road != ByCommitEach) || shownThen == row.given) {
+                EXPECT_EQ(stored, reference) << name;
+            }
             e->Free();
             shown.clear();
         }
