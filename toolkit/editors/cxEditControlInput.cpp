@@ -629,6 +629,16 @@ void TcxCustomEdit::Dispatch(TMessage& msg)
             return;
         TcxContainer::Dispatch(msg);
         return;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+        // A key to the editor's own window (an editor without a field, or one whose field is
+        // not focused) keeps the rule of its field's keys.
+        const vcl::Alive alive(this);
+        TcxContainer::Dispatch(msg);
+        if (alive && msg.WParam == 0)
+            DropCharactersOfTakenKey(this);
+        return;
+    }
     case CM_SHOWINGCHANGED:
         TcxContainer::Dispatch(msg);
         if (Showing())
@@ -667,11 +677,14 @@ bool TcxCustomEdit::TakeEscapeFromInside(TMessage& msg)
     if (from->Perform(CM_WANTSPECIALKEY, VK_ESCAPE) != 0 || (from->Perform(WM_GETDLGCODE) & DLGC_WANTALLKEYS) != 0)
         return false;
     const vcl::Alive alive(this);
+    const vcl::Alive fromAlive(from);
     std::uint16_t key = VK_ESCAPE;
     KeyDown(key, shift);
     // In place the key is spent either way: an Esc the editor left went on to the form from its
     // own handling.
     msg.Result = !alive || isInplace_ || key == 0 ? 1 : 0;
+    if (alive && fromAlive && isInplace_)
+        DropCharactersOfTakenKey(from);
     return msg.Result != 0;
 }
 
