@@ -315,11 +315,7 @@ TcxConditionViewInfo::TcxConditionViewInfo(TcxCustomFilterControl* control, TcxG
     InternalInit();
 }
 
-TcxConditionViewInfo::~TcxConditionViewInfo()
-{
-    control_->ConditionGone(this);
-    FreeEditData();
-}
+TcxConditionViewInfo::~TcxConditionViewInfo() { FreeEditData(); }
 
 void TcxConditionViewInfo::FreeEditData()
 {
