@@ -2,6 +2,7 @@
 // as the plain edit stands that never got it, through caret moves, selections by keys and by the
 // mouse, deleting keys, pastes, input-method commits, and undo and redo by keys and by the field
 // menu. The plain edit is the operator's reference: a refused key does nothing.
+#include "tests/common/Mouse.h"
 #include "FieldRoads.h"
 #include "MainWindowHarness.h"
 #include "console/EditKeyFilter.h"
@@ -183,7 +184,7 @@ void Apply(TPair& p, const QString& op)
         for (QLineEdit* e : both) {
             const QPoint at(arg.toInt(), e->height() / 2);
             if (op.at(0) == QLatin1Char('d'))
-                QTest::mouseDClick(e, Qt::LeftButton, Qt::NoModifier, at);
+                testmouse::DoubleClick(e, at);
             else
                 QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, at);
             QCoreApplication::processEvents();

@@ -1,6 +1,7 @@
 // The drop-down editors on real windows and real keys: opening and closing the combo box's list
 // by key, mouse and focus, where the popup opens (two screens), how big it is and how sizing
 // snaps, the popup editor's borrowed control, and the list's hand-over of the chosen item.
+#include "tests/common/Mouse.h"
 #include "tests/platform/vcl/VclTestSupport.h"
 #include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 #include "tests/common/TestPictures.h"
@@ -845,7 +846,7 @@ TEST_F(DropDownTest, AListStandsOnlyWhileItsEditorHasTheFocus)
              QTest::mouseClick(combo->Peer(), Qt::LeftButton, {}, onButton);
          },
          true},
-        {"a double click in the text of the editor", [&] { QTest::mouseDClick(Field(combo), Qt::LeftButton, {}, QPoint(10, 5)); },
+        {"a double click in the text of the editor", [&] { testmouse::DoubleClick(Field(combo), QPoint(10, 5)); },
          true},
     };
     for (const Road& road : roads) {
