@@ -1,8 +1,10 @@
 // A filtered digit field beside a plain edit that gets only the digits: the roads the field walk
-// leaves out. Keys that delete or cut a word or a line, word moves and word selections; the focus
-// leaving and coming back between typing and Ctrl+Z. After every step both hold the same text,
-// caret, selection and undo/redo state.
+// leaves out. Keys that delete or cut a word or a line, word moves and word selections; a word an
+// input method still composes while the operator types, pastes, undoes, clicks or leaves the
+// field; the focus leaving and coming back between typing and Ctrl+Z. After every step both hold
+// the same text, caret, selection and undo/redo state.
 #include "FieldRoads.h"
+#include "MainWindowHarness.h"
 #include "console/EditKeyFilter.h"
 #include "console/FFrmMainWidgets.h"
 #include "console/QtApp.h"
@@ -292,6 +294,35 @@ TEST(FieldBesidePlain, WordAndLineKeysKeepThePlainEditsSteps)
         });
 }
 
+// A word the input method still composes while the operator types, slips, pastes, deletes,
+// undoes, clicks or leaves the field; then the word is committed, cancelled or composed on.
+TEST(FieldBesidePlain, AWordStillComposedThroughOtherRoadsEndsAsInThePlainEdit)
+{
+    TBeside b;
+    ASSERT_TRUE(b.focused);
+    ASSERT_EQ(Focused(), b.filtered);
+    RunScripts(b, QStringLiteral("123456"),
+        {
+            QStringLiteral("edian | k7 | cdian8"),
+            QStringLiteral("edian | rz | c8"),
+            QStringLiteral("edian | p7z | c8"),
+            QStringLiteral("edian | p7 | c8 | Kctrl+z"),
+            QStringLiteral("k9 | edian | Kctrl+z | c8 | Kctrl+z"),
+            QStringLiteral("k9 | edian | Kbackspace | c8 | Kctrl+z"),
+            QStringLiteral("k9 | edian | Kleft | c8 | Kctrl+z"),
+            QStringLiteral("edian | click20 | c8 | Kctrl+z"),
+            QStringLiteral("k9 | edian | away | c8 | Kctrl+z"),
+            QStringLiteral("edian | menu-u | c8"),
+            QStringLiteral("k9 | C7z | k5 | x | Kctrl+z | Kctrl+z"),
+            QStringLiteral("k9 | C7 | p5z | c6 | Kctrl+z | Kctrl+z"),
+            QStringLiteral("k9 | Kctrl+z | edian | c7 | Kctrl+shift+z"),
+            QStringLiteral("k9 | Kctrl+z | edian | rz | x | Kctrl+shift+z"),
+            QStringLiteral("k9 | Kctrl+z | edian | Kctrl+shift+z | c8"),
+            QStringLiteral("k9 | edian | Kctrl+a | k7 | c8"),
+            QStringLiteral("k9 | edian | Kshift+home | Kdelete | c8 | Kctrl+z"),
+        });
+}
+
 // The focus leaving and coming back (Tab away, a click back) between the steps: Ctrl+Z and the
 // menu then take back what they take back in the plain edit, a refused key between changes nothing.
 TEST(FieldBesidePlain, TheFocusLeavingBetweenStepsKeepsTheHistory)
@@ -309,3 +340,51 @@ TEST(FieldBesidePlain, TheFocusLeavingBetweenStepsKeepsTheHistory)
         });
 }
 
+// The middle button pastes the window system's selection where it is clicked, a word composed or
+// not (a click outside the composed word is no click for the input method): on X.
+TEST(FieldBesidePlain, AMiddleButtonPasteWhileAWordIsComposedIsKept)
+{
+#ifdef AMMERLIN_HAS_PROGRAM
+    if (RunOnX("FieldBesidePlain.AMiddleButtonPasteWhileAWordIsComposedIsKept"))
+        return;
+#endif
+    TBeside b;
+    ASSERT_TRUE(b.focused);
+    ASSERT_EQ(Focused(), b.filtered);
+    RunScripts(b, QStringLiteral("123456"),
+               {
+                   QStringLiteral("middle7 | k8"),
+                   QStringLiteral("edian | middle7 | c8"),
+                   QStringLiteral("k9 | edian | middle7z | c8 | Kctrl+z"),
+                   QStringLiteral("edian | middle12 34 | x"),
+                   QStringLiteral("edian | middle12 34 | c电"),
+               });
+}
+
+// The same in the main window: the operator empties the meter's number, an input method composes a
+// word, the number copied as "0000 0000 0001" is pasted by the middle button, the word is
+// cancelled and the field left; the meter answers to the number pasted.
+TEST(FieldBesidePlain, TheMetersNumberPastedWhileAWordIsComposedIsTheNumberPasted)
+{
+#ifdef AMMERLIN_HAS_PROGRAM
+    if (RunOnX("FieldBesidePlain.TheMetersNumberPastedWhileAWordIsComposedIsTheNumberPasted"))
+        return;
+#endif
+    MainWindowHarness h(TMeterTime{}, true);
+    TFrmMain& w = h.Shown();
+    w.activateWindow();
+    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }));
+    QTest::mouseClick(w.AddressEdits[0], Qt::LeftButton, Qt::NoModifier, QPoint(4, w.AddressEdits[0]->height() / 2));
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.AddressEdits[0]; }));
+    KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+    KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+    ASSERT_EQ(w.AddressEdits[0]->text().toStdString(), "");
+    Compose(w.AddressEdits[0], QStringLiteral("dian"));
+    QApplication::clipboard()->setText(QStringLiteral("0000 0000 0001"), QClipboard::Selection);
+    QTest::mouseClick(w.AddressEdits[0], Qt::MiddleButton, Qt::NoModifier, QPoint(w.AddressEdits[0]->width() / 2, w.AddressEdits[0]->height() / 2));
+    QCoreApplication::processEvents();
+    Compose(w.AddressEdits[0], QString());  // the word cancelled (Esc in the input method)
+    EXPECT_EQ(w.AddressEdits[0]->text().toStdString(), "000000000001");
+    KeyClick(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    EXPECT_EQ(w.Meter->GetAddressText(), "000000000001");
+}
