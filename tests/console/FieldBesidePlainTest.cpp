@@ -18,6 +18,7 @@
 #include <QStyleHints>
 #include <QTest>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -320,6 +321,7 @@ TEST(FieldBesidePlain, AWordStillComposedThroughOtherRoadsEndsAsInThePlainEdit)
             QStringLiteral("k9 | Kctrl+z | edian | Kctrl+shift+z | c8"),
             QStringLiteral("k9 | edian | Kctrl+a | k7 | c8"),
             QStringLiteral("k9 | edian | Kshift+home | Kdelete | c8 | Kctrl+z"),
+            QStringLiteral("Kctrl+a | Kdelete | edian | Kleft | k5 | c7"),
         });
 }
 
@@ -388,3 +390,51 @@ TEST(FieldBesidePlain, TheMetersNumberPastedWhileAWordIsComposedIsTheNumberPaste
     KeyClick(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
     EXPECT_EQ(w.Meter->GetAddressText(), "000000000001");
 }
+
+// The password emptied, a word composed, then digits put in beside it (a key after the caret moved
+// left into nothing; a paste the filter alters; typed and taken back by Ctrl+Z), then the field
+// left by Tab: the field holds the digits put in, and the meter the password of them.
+TEST(FieldBesidePlain, APasswordPutInBesideAComposedWordIsThePasswordKept)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void()> Put;
+        const char* Kept;
+    };
+    const TCase cases[] = {
+        {"Left, then 5", [] { KeyClick(Qt::Key_Left); KeyClick(Qt::Key_unknown, Qt::NoModifier, QStringLiteral("5")); }, "000005"},
+        {"Ctrl+V of 12z", [] {
+             QApplication::clipboard()->setText(QStringLiteral("12z"));
+             KeyClick(Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+         }, "000012"},
+        {"12 typed, Ctrl+Z", [] {
+             KeyClick(Qt::Key_unknown, Qt::NoModifier, QStringLiteral("1"));
+             KeyClick(Qt::Key_unknown, Qt::NoModifier, QStringLiteral("2"));
+             Undo();
+         }, "000000"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MainWindowHarness h(TMeterTime{}, true);
+        TFrmMain& w = h.Shown();
+        w.activateWindow();
+        ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }));
+        QTest::mouseClick(w.EditPw, Qt::LeftButton, Qt::NoModifier, QPoint(4, w.EditPw->height() / 2));
+        ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.EditPw; }));
+        KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+        KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+        Compose(w.EditPw, QStringLiteral("dian"));
+        c.Put();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(DigitsOf(w.EditPw->text()).toStdString(), w.EditPw->text().toStdString()) << "the field shows what no digit key gave";
+        KeyClick(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.EditPw->text().toStdString(), c.Kept);
+        const std::uint8_t* password = w.Meter->GetPassword();
+        const QByteArray want = QByteArray::fromHex(QByteArray(c.Kept));  // most significant first
+        EXPECT_EQ(password[0], static_cast<std::uint8_t>(want[2]));
+        EXPECT_EQ(password[1], static_cast<std::uint8_t>(want[1]));
+        EXPECT_EQ(password[2], static_cast<std::uint8_t>(want[0]));
+    }
+}
+
