@@ -7,6 +7,7 @@
 #include "MainWindowHarness.h"
 #include "console/EditKeyFilter.h"
 #include "console/FFrmMainWidgets.h"
+#include "console/FFrmOrd.h"
 #include "console/QtApp.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyleHints>
 #include <QTest>
 
@@ -438,3 +441,49 @@ TEST(FieldBesidePlain, APasswordPutInBesideAComposedWordIsThePasswordKept)
     }
 }
 
+
+// Every kind of filtered edit of the console, emptied, a word composed, a text the filter alters
+// pasted by Ctrl+V, the word committed as "1": the edit holds what typing the text and 1 gives (the event
+// report's bytes, an amount, the password, the composer's data field).
+TEST(FieldBesidePlain, APasteWhileAWordIsComposedGivesTheTypedTextInEveryKindOfEdit)
+{
+    MainWindowHarness h(TMeterTime{}, true);
+    TFrmMain& w = h.Shown();
+    w.activateWindow();
+    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }));
+    struct TCase {
+        const char* Name;
+        QLineEdit* Edit;
+        QString Pasted;
+    };
+    w.CheckBox2->click();  // the custom-data group with the amounts
+    const TCase cases[] = {
+        {"event report", w.EventEdits[0], QStringLiteral("68 zz 11")},
+        {"amount", w.EditMoney, QStringLiteral("12,345")},
+        {"password", w.EditPw, QStringLiteral("12 34")},
+        {"the composer's data", w.Composer->EditData2, QStringLiteral("68 zz 11")},
+    };
+    w.Composer->show();
+    w.Composer->RadioButton3->click();  // its self-defined data field
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The reference: the same text typed key by key into the emptied edit.
+        c.Edit->window()->activateWindow();
+        ASSERT_TRUE(SpinUntil([&] { return c.Edit->window()->isActiveWindow(); }));
+        c.Edit->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == c.Edit; }));
+        KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+        KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+        for (const QChar ch : c.Pasted + QStringLiteral("1"))
+            KeyClick(Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        const QString typed = c.Edit->text();
+        KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+        KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+        Compose(c.Edit, QStringLiteral("dian"));
+        QApplication::clipboard()->setText(c.Pasted);
+        KeyClick(Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+        QCoreApplication::processEvents();
+        Compose(c.Edit, QString(), QStringLiteral("1"));
+        EXPECT_EQ(c.Edit->text().toStdString(), typed.toStdString());
+    }
+}
