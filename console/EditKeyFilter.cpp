@@ -327,7 +327,9 @@ void TEditKeyFilter::Show()
     const QString wasText = edit_->text();
     const TCaret was = CaretOf(edit_);
     const bool history = edit_->isUndoAvailable() != undo || edit_->isRedoAvailable() != redo;
-    if (wasText == text && was == caret && !history && edit_->isModified() == model_->isModified())
+    // A word composed is put again where the model's caret stands even when nothing else differs:
+    // a change the edit took back leaves the word where the change had put the caret.
+    if (wasText == text && was == caret && !history && edit_->isModified() == model_->isModified() && !composed_)
         return;
     {
         // The edit is told the model's text, and given a history of its own that can undo and
