@@ -1,10 +1,13 @@
 // A filtered digit field beside a plain edit that gets only the digits: the roads the field walk
-// leaves out. Keys that delete or cut a word or a line, word moves and word selections; the focus
-// leaving and coming back between typing and Ctrl+Z. After every step both hold the same text,
-// caret, selection and undo/redo state.
+// leaves out. Keys that delete or cut a word or a line, word moves and word selections; a word an
+// input method still composes while the operator types, pastes, undoes, clicks or leaves the
+// field; the focus leaving and coming back between typing and Ctrl+Z. After every step both hold
+// the same text, caret, selection and undo/redo state.
 #include "FieldRoads.h"
+#include "MainWindowHarness.h"
 #include "console/EditKeyFilter.h"
 #include "console/FFrmMainWidgets.h"
+#include "console/FFrmOrd.h"
 #include "console/QtApp.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +15,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyleHints>
 #include <QTest>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -292,6 +298,36 @@ TEST(FieldBesidePlain, WordAndLineKeysKeepThePlainEditsSteps)
         });
 }
 
+// A word the input method still composes while the operator types, slips, pastes, deletes,
+// undoes, clicks or leaves the field; then the word is committed, cancelled or composed on.
+TEST(FieldBesidePlain, AWordStillComposedThroughOtherRoadsEndsAsInThePlainEdit)
+{
+    TBeside b;
+    ASSERT_TRUE(b.focused);
+    ASSERT_EQ(Focused(), b.filtered);
+    RunScripts(b, QStringLiteral("123456"),
+        {
+            QStringLiteral("edian | k7 | cdian8"),
+            QStringLiteral("edian | rz | c8"),
+            QStringLiteral("edian | p7z | c8"),
+            QStringLiteral("edian | p7 | c8 | Kctrl+z"),
+            QStringLiteral("k9 | edian | Kctrl+z | c8 | Kctrl+z"),
+            QStringLiteral("k9 | edian | Kbackspace | c8 | Kctrl+z"),
+            QStringLiteral("k9 | edian | Kleft | c8 | Kctrl+z"),
+            QStringLiteral("edian | click20 | c8 | Kctrl+z"),
+            QStringLiteral("k9 | edian | away | c8 | Kctrl+z"),
+            QStringLiteral("edian | menu-u | c8"),
+            QStringLiteral("k9 | C7z | k5 | x | Kctrl+z | Kctrl+z"),
+            QStringLiteral("k9 | C7 | p5z | c6 | Kctrl+z | Kctrl+z"),
+            QStringLiteral("k9 | Kctrl+z | edian | c7 | Kctrl+shift+z"),
+            QStringLiteral("k9 | Kctrl+z | edian | rz | x | Kctrl+shift+z"),
+            QStringLiteral("k9 | Kctrl+z | edian | Kctrl+shift+z | c8"),
+            QStringLiteral("k9 | edian | Kctrl+a | k7 | c8"),
+            QStringLiteral("k9 | edian | Kshift+home | Kdelete | c8 | Kctrl+z"),
+            QStringLiteral("Kctrl+a | Kdelete | edian | Kleft | k5 | c7"),
+        });
+}
+
 // The focus leaving and coming back (Tab away, a click back) between the steps: Ctrl+Z and the
 // menu then take back what they take back in the plain edit, a refused key between changes nothing.
 TEST(FieldBesidePlain, TheFocusLeavingBetweenStepsKeepsTheHistory)
@@ -309,3 +345,144 @@ TEST(FieldBesidePlain, TheFocusLeavingBetweenStepsKeepsTheHistory)
         });
 }
 
+// The middle button pastes the window system's selection where it is clicked, a word composed or
+// not (a click outside the composed word is no click for the input method): on X.
+TEST(FieldBesidePlain, AMiddleButtonPasteWhileAWordIsComposedIsKept)
+{
+#ifdef AMMERLIN_HAS_PROGRAM
+    if (RunOnX("FieldBesidePlain.AMiddleButtonPasteWhileAWordIsComposedIsKept"))
+        return;
+#endif
+    TBeside b;
+    ASSERT_TRUE(b.focused);
+    ASSERT_EQ(Focused(), b.filtered);
+    RunScripts(b, QStringLiteral("123456"),
+               {
+                   QStringLiteral("middle7 | k8"),
+                   QStringLiteral("edian | middle7 | c8"),
+                   QStringLiteral("k9 | edian | middle7z | c8 | Kctrl+z"),
+                   QStringLiteral("edian | middle12 34 | x"),
+                   QStringLiteral("edian | middle12 34 | c电"),
+               });
+}
+
+// The same in the main window: the operator empties the meter's number, an input method composes a
+// word, the number copied as "0000 0000 001" is pasted (by Ctrl+V: on an emptied field every click
+// lands on the composed word, and a plain edit gives such a click to the input method, not to the
+// middle button's paste), the word is committed as "2" and the field left; the meter answers to the
+// number pasted and typed.
+TEST(FieldBesidePlain, TheMetersNumberPastedWhileAWordIsComposedIsTheNumberPasted)
+{
+    MainWindowHarness h(TMeterTime{}, true);
+    TFrmMain& w = h.Shown();
+    w.activateWindow();
+    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }));
+    QTest::mouseClick(w.AddressEdits[0], Qt::LeftButton, Qt::NoModifier, QPoint(4, w.AddressEdits[0]->height() / 2));
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.AddressEdits[0]; }));
+    KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+    KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+    ASSERT_EQ(w.AddressEdits[0]->text().toStdString(), "");
+    Compose(w.AddressEdits[0], QStringLiteral("dian"));
+    QApplication::clipboard()->setText(QStringLiteral("0000 0000 001"));
+    KeyClick(Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+    QCoreApplication::processEvents();
+    Compose(w.AddressEdits[0], QString(), QStringLiteral("2"));
+    EXPECT_EQ(w.AddressEdits[0]->text().toStdString(), "000000000012");
+    KeyClick(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    EXPECT_EQ(w.Meter->GetAddressText(), "000000000012");
+}
+
+// The password emptied, a word composed, then digits put in beside it (a key after the caret moved
+// left into nothing; a paste the filter alters; typed and taken back by Ctrl+Z), then the field
+// left by Tab: the field holds the digits put in, and the meter the password of them.
+TEST(FieldBesidePlain, APasswordPutInBesideAComposedWordIsThePasswordKept)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void()> Put;
+        const char* Kept;
+    };
+    const TCase cases[] = {
+        {"Left, then 5", [] { KeyClick(Qt::Key_Left); KeyClick(Qt::Key_unknown, Qt::NoModifier, QStringLiteral("5")); }, "000005"},
+        {"Ctrl+V of 12z", [] {
+             QApplication::clipboard()->setText(QStringLiteral("12z"));
+             KeyClick(Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+         }, "000012"},
+        // Ctrl+Z takes back the typing and the emptying before it, one step in a plain edit.
+        {"12 typed, Ctrl+Z", [] {
+             KeyClick(Qt::Key_unknown, Qt::NoModifier, QStringLiteral("1"));
+             KeyClick(Qt::Key_unknown, Qt::NoModifier, QStringLiteral("2"));
+             Undo();
+         }, "271828"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MainWindowHarness h(TMeterTime{}, true);
+        TFrmMain& w = h.Shown();
+        w.activateWindow();
+        ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }));
+        QTest::mouseClick(w.EditPw, Qt::LeftButton, Qt::NoModifier, QPoint(4, w.EditPw->height() / 2));
+        ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.EditPw; }));
+        KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+        KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+        Compose(w.EditPw, QStringLiteral("dian"));
+        c.Put();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(DigitsOf(w.EditPw->text()).toStdString(), w.EditPw->text().toStdString()) << "the field shows what no digit key gave";
+        KeyClick(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.EditPw->text().toStdString(), c.Kept);
+        const std::uint8_t* password = w.Meter->GetPassword();
+        const QByteArray want = QByteArray::fromHex(QByteArray(c.Kept));  // most significant first
+        EXPECT_EQ(password[0], static_cast<std::uint8_t>(want[2]));
+        EXPECT_EQ(password[1], static_cast<std::uint8_t>(want[1]));
+        EXPECT_EQ(password[2], static_cast<std::uint8_t>(want[0]));
+    }
+}
+
+
+// Every kind of filtered edit of the console, emptied, a word composed, a text the filter alters
+// pasted by Ctrl+V, the word committed as "1": the edit holds what typing the text and 1 gives (the event
+// report's bytes, an amount, the password, the composer's data field).
+TEST(FieldBesidePlain, APasteWhileAWordIsComposedGivesTheTypedTextInEveryKindOfEdit)
+{
+    MainWindowHarness h(TMeterTime{}, true);
+    TFrmMain& w = h.Shown();
+    w.activateWindow();
+    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }));
+    struct TCase {
+        const char* Name;
+        QLineEdit* Edit;
+        QString Pasted;
+    };
+    w.CheckBox2->click();  // the custom-data group with the amounts
+    const TCase cases[] = {
+        {"event report", w.EventEdits[0], QStringLiteral("68 zz 11")},
+        {"amount", w.EditMoney, QStringLiteral("12,345")},
+        {"password", w.EditPw, QStringLiteral("12 34")},
+        {"the composer's data", w.Composer->EditData2, QStringLiteral("68 zz 11")},
+    };
+    w.Composer->show();
+    w.Composer->RadioButton3->click();  // its self-defined data field
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The reference: the same text typed key by key into the emptied edit.
+        c.Edit->window()->activateWindow();
+        ASSERT_TRUE(SpinUntil([&] { return c.Edit->window()->isActiveWindow(); }));
+        c.Edit->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == c.Edit; }));
+        KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+        KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+        for (const QChar ch : c.Pasted + QStringLiteral("1"))
+            KeyClick(Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        const QString typed = c.Edit->text();
+        KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+        KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+        Compose(c.Edit, QStringLiteral("dian"));
+        QApplication::clipboard()->setText(c.Pasted);
+        KeyClick(Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+        QCoreApplication::processEvents();
+        Compose(c.Edit, QString(), QStringLiteral("1"));
+        EXPECT_EQ(c.Edit->text().toStdString(), typed.toStdString());
+    }
+}
