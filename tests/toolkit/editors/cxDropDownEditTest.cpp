@@ -228,7 +228,7 @@ TEST_F(DropDownTest, AReleaseOnAnItemChoosesItAndAButtonPressDraggedIntoTheListS
     vcl::SendMessage(combo->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MakeLParam(inCombo.X, inCombo.Y));
     Settle();
     EXPECT_EQ(list->ItemIndex(), 3);
-    vcl::SendMessage(list->Handle(), WM_LBUTTONUP, 0, MakeLParam(fourth.Left + 5, fourth.Top + 2));
+    QTest::mouseRelease(list->Peer(), Qt::LeftButton, {}, QPoint(fourth.Left + 5, fourth.Top + 2));
     Settle();
     EXPECT_FALSE(combo->DroppedDown());
     EXPECT_EQ(combo->Text(), "date");

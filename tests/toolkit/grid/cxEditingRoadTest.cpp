@@ -200,9 +200,8 @@ TEST_F(EditingRoadTest, WithoutImmediateEditorTheSecondClickOpensAfterTheDoubleC
     EXPECT_FALSE(grid->EditingController()->EditShowingTimerActive());
     Type(grid->Editor(), Qt::Key_Escape);
 
-    // A double click never starts the timer.
+    // A double click never starts the timer, its last release included.
     Fixed().ticks += 1000;
-    Click(grid, 10, 10);
     DblClick(grid, 10, 10);
     EXPECT_FALSE(grid->EditingController()->EditShowingTimerActive());
 }
