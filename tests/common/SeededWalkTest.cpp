@@ -4,6 +4,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -130,6 +131,23 @@ TEST(SeededWalk, AWalkRunFromATestItsFilterMissesFails)
     EXPECT_TRUE(walk::FilterNames("A.b:Monkey/Plays.*/grids_*", "Monkey/Plays.SeededSequencesEndCleanly/grids_memo"));
     EXPECT_FALSE(walk::FilterNames("A.b:Monkey/Plays.*/grids_*", "Monkey/Plays.SeededSequencesEndCleanly/editors_memo"));
     EXPECT_TRUE(walk::FilterNames("A.?", "A.b"));
+}
+
+// A seed that crashes the program names itself and its replay as the program dies (a sanitizer's
+// report comes first in the sanitized tree).
+TEST(SeededWalk, ASeedThatCrashesTheProgramNamesItselfAsItDies)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            const walk::Walk w("WALKTEST_CRASHING", ThisTest());
+            w.Run({7}, [](walk::Seed, walk::Log& log) {
+                log.Step("the step before the crash");
+                std::raise(SIGSEGV);
+                return std::string();
+            });
+        },
+        "walk WALKTEST_CRASHING, seed 7(.|\\n)*the step before the crash(.|\\n)*replay: WALKTEST_CRASHING_SEEDS=7 ");
 }
 
 } // namespace

@@ -120,3 +120,21 @@ TEST(HandBlocks, FindsTheUndoBesideAFailuresOwnStepsAndOutsideTheTrysBlock)
     for (const char* code : cases)
         EXPECT_EQ(tree::HandBlocksIn({"toolkit/grid/A.cpp", code}).size(), 1u) << code;
 }
+
+// The shapes the folded blocks had before they were written once: the undo kept in a lambda and
+// called on both ways, a handler that first tries to put back what was read, a typed handler before
+// the one for everything, a text with braces among the handler's steps.
+TEST(HandBlocks, FindsTheUndoInTheShapesTheFoldedBlocksHad)
+{
+    const char* cases[] = {
+        "void F() {\n  auto finish = [&] { focusing_ = false; Changed(); };\n  try { Move(); } catch (...) {\n"
+        "    index_ = -1;\n    finish();\n    throw;\n  }\n  finish();\n}",
+        "void F(TStream* s) {\n  BeginUpdate();\n  try { Read(s); } catch (...) {\n    try { Restore(saved); } catch (...) {\n    }\n"
+        "    EndUpdate();\n    throw;\n  }\n  EndUpdate();\n}",
+        "void F() {\n  try { Work(); } catch (const rtl::Exception&) { EndUpdate(); throw; } catch (...) { EndUpdate(); throw; }\n"
+        "  EndUpdate();\n}",
+        "void F() {\n  try { Work(); } catch (...) { Log(\"{ the read failed }\"); EndUpdate(); throw; }\n  EndUpdate();\n}",
+    };
+    for (const char* code : cases)
+        EXPECT_GE(tree::HandBlocksIn({"toolkit/data/A.cpp", code}).size(), 1u) << code;
+}
