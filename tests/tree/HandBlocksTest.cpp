@@ -138,3 +138,38 @@ TEST(HandBlocks, FindsTheUndoInTheShapesTheFoldedBlocksHad)
     for (const char* code : cases)
         EXPECT_GE(tree::HandBlocksIn({"toolkit/data/A.cpp", code}).size(), 1u) << code;
 }
+
+// The same undo on both ways out, as a developer writes it when the try hands a value back or the
+// count is tested as it is taken back: the repeat inside the try before its return or the work
+// after it, the count's decrement or the undo's failure looked at in the condition after the block, the step braced on one way
+// and not on the other, and the try inside an if whose repeat stands after the if.
+TEST(HandBlocks, FindsTheUndoRepeatedBeforeTheTrysReturnInAConditionOrAcrossBraces)
+{
+    const struct {
+        const char* shape;
+        const char* code;
+    } cases[] = {
+        {"the repeat inside the try, before the value it hands back",
+         "int F() {\n  BeginUpdate();\n  try {\n    const int n = Work();\n    EndUpdate();\n    return n;\n  } catch (...) {\n"
+         "    EndUpdate();\n    throw;\n  }\n}"},
+        {"the repeat inside the try, before the work after it",
+         "void F() {\n  BeginUpdate();\n  try {\n    Work();\n    EndUpdate();\n    Changed();\n  } catch (...) {\n"
+         "    EndUpdate();\n    throw;\n  }\n}"},
+        {"the decrement in the condition after the block",
+         "void F() {\n  ++lock_;\n  try { Work(); } catch (...) { --lock_; throw; }\n  if (--lock_ == 0)\n    Changed();\n}"},
+        {"the undo whose failure the code after the block looks at, a modal run's restore",
+         "void F() {\n  try { Run(); } catch (...) {\n    (void)restore();\n    abandon();\n    throw;\n  }\n"
+         "  if (const std::exception_ptr failed = restore()) {\n    abandon();\n    std::rethrow_exception(failed);\n  }\n}"},
+        {"braced in the handler, not after the block",
+         "void F() {\n  try { Work(); } catch (...) {\n    if (grid_) {\n      grid_->EndUpdate();\n    }\n    throw;\n  }\n"
+         "  if (grid_)\n    grid_->EndUpdate();\n}"},
+        {"not braced in the handler, braced after the block",
+         "void F() {\n  try { Work(); } catch (...) {\n    if (grid_)\n      grid_->EndUpdate();\n    throw;\n  }\n"
+         "  if (grid_) {\n    grid_->EndUpdate();\n  }\n}"},
+        {"the try inside an if, the repeat after the if",
+         "void F(TStream* stream) {\n  BeginUpdate();\n  if (stream) {\n    try { Read(stream); } catch (...) { EndUpdate(); throw; }\n  }\n"
+         "  EndUpdate();\n}"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tree::HandBlocksIn({"toolkit/grid/A.cpp", c.code}).size(), 1u) << c.shape << ":\n" << c.code;
+}
