@@ -317,3 +317,24 @@ TEST(LayerRule, SeesIncludesTheCompilerFollowsByEverySpelling)
         EXPECT_TRUE(std::any_of(up.begin(), up.end(), [&](const std::string& p) { return p.rfind(file, 0) == 0; }))
             << file << " reaches toolkit/grid, a layer above\n" << Lines(up);
 }
+
+// The meter's tests stand on the meter alone: Qt reached through a shared test header counts as
+// Qt included (the layer rule follows the same header to the layers it reaches), and the sources
+// of tests/common that every test program links, the meter's among them, stand on no layer above.
+TEST(LayerRule, TheMetersTestsReachNoQtNorLayerThroughTheSharedTestCode)
+{
+    FakeTree t;
+    t.Write("docs/architecture.md", tree::ReadText(ProjectRoot() / "docs" / "architecture.md"));
+    t.Write("meter/FMeter.h", "#pragma once\n");
+    t.Write("platform/rtl/Event.h", "#pragma once\n");
+    t.Write("tests/common/Waits.h", "#pragma once\n#include <QCoreApplication>\n");
+    t.Write("tests/meter/FMeterWaitTest.cpp", "#include \"meter/FMeter.h\"\n#include \"common/Waits.h\"\n");
+    t.Write("tests/common/SeededWalk.cpp", "#include \"platform/rtl/Event.h\"\n");
+
+    const std::vector<std::string> qt = tree::UnmappedQtIncludes(t.Root());
+    EXPECT_TRUE(std::any_of(qt.begin(), qt.end(), [](const std::string& p) { return p.rfind("tests/meter/FMeterWaitTest.cpp:2", 0) == 0; }))
+        << "the meter's test includes Qt through tests/common/Waits.h\n" << Lines(qt);
+    const std::vector<std::string> up = tree::UpwardIncludes(t.Root());
+    EXPECT_TRUE(std::any_of(up.begin(), up.end(), [](const std::string& p) { return p.rfind("tests/common/SeededWalk.cpp:1", 0) == 0; }))
+        << "a source every test program links, meter_tests among them, includes the platform\n" << Lines(up);
+}
