@@ -150,4 +150,29 @@ TEST(SeededWalk, ASeedThatCrashesTheProgramNamesItselfAsItDies)
         "walk WALKTEST_CRASHING, seed 7(.|\\n)*the step before the crash(.|\\n)*replay: WALKTEST_CRASHING_SEEDS=7 ");
 }
 
+// A seed that ends the program names itself and its replay as the program dies, whatever ends it:
+// an abort (an assertion of Qt's or of the library, which the sanitizers leave to the system), or
+// the time limit scripts/walk and scripts/test put on a process that hangs (SIGTERM).
+TEST(SeededWalk, ASeedThatEndsTheProgramByAbortOrByItsTimeLimitNamesItself)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* how;
+        int signal;
+    } cases[] = {{"an abort", SIGABRT}, {"the time limit's SIGTERM", SIGTERM}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        EXPECT_EXIT(
+            {
+                const walk::Walk w("WALKTEST_DYING", ThisTest());
+                w.Run({7}, [&](walk::Seed, walk::Log& log) {
+                    log.Step("the step before the end");
+                    std::raise(c.signal);
+                    return std::string();
+                });
+            },
+            ::testing::KilledBySignal(c.signal), "walk WALKTEST_DYING, seed 7(.|\n)*replay: WALKTEST_DYING_SEEDS=7 ");
+    }
+}
+
 } // namespace
