@@ -175,4 +175,27 @@ TEST(SeededWalk, ASeedThatEndsTheProgramByAbortOrByItsTimeLimitNamesItself)
     }
 }
 
+// A seed replays from its line as it played: a setting of the walk's own under its prefix that
+// changes what a seed plays (the monkey's MONKEY_ACTIONS, which scripts/monkey sets to 60 where a
+// seed plays 40 without it) travels in the replay line.
+TEST(SeededWalk, TheReplayLineCarriesTheWalksOwnSettings)
+{
+    const walk::Walk w("WALKTEST_SET", ThisTest());
+    const Env actions("WALKTEST_SET_ACTIONS", "60");
+    ::testing::TestPartResultArray failures;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter catcher(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        w.Run({3}, [](walk::Seed, walk::Log& log) {
+            log.Step("action 50 of 60");
+            return std::string("broke at action 50");
+        });
+    }
+    ASSERT_EQ(failures.size(), 1);
+    const std::string text = failures.GetTestPartResult(0).message();
+    const std::size_t replay = text.find("replay: ");
+    ASSERT_NE(replay, std::string::npos) << text;
+    EXPECT_NE(text.find("WALKTEST_SET_ACTIONS=60", replay), std::string::npos) << text;
+}
+
 } // namespace
