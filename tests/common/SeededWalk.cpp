@@ -9,9 +9,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <cstring>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <unistd.h>
 
@@ -211,7 +211,8 @@ constexpr int kEndingSignals[] = {SIGABRT, SIGTERM};
 #else
 constexpr int kEndingSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM};
 #endif
-struct sigaction before[std::size(kEndingSignals)];
+// What handled each of them before (the default, or a handler of the program's own).
+struct sigaction previousActions[std::size(kEndingSignals)];
 
 // A line "the program ended on SIGTERM" for each signal, made before any is caught.
 const char* EndedOn(int sig)
@@ -233,7 +234,7 @@ extern "C" void OnEndingSignal(int sig)
     // What handled the signal before (the system's default, or a handler of its own) ends it now.
     for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
         if (kEndingSignals[i] == sig)
-            ::sigaction(sig, &before[i], nullptr);
+            ::sigaction(sig, &previousActions[i], nullptr);
     std::raise(sig);
 }
 
@@ -251,7 +252,7 @@ void PrintTheSeedWhenDying()
     action.sa_handler = OnEndingSignal;
     sigemptyset(&action.sa_mask);
     for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
-        ::sigaction(kEndingSignals[i], &action, &before[i]);
+        ::sigaction(kEndingSignals[i], &action, &previousActions[i]);
 }
 
 // A setting's value as a shell reads it back: as it stands when it is plain, else in quotes.
