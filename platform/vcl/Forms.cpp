@@ -381,6 +381,7 @@ TModalResult TCustomForm::ShowModal()
             vcl::GuardQtEntry(this, [&] { loop.processEvents(QEventLoop::WaitForMoreEvents); });
         }
     } catch (...) {
+        // Putting back may fail too; the exception told is the run's own.
         (void)restore();
         abandon();
         throw;

@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <unistd.h>
+
+extern char** environ;
 
 #if defined(__SANITIZE_ADDRESS__)
 #define WALK_SANITIZED 1
@@ -65,14 +72,65 @@ void Log::Step(const std::string& line)
     Note(line);
 }
 
+namespace {
+
+// Set while a step log changes: a signal that ends the program then leaves its lines out.
+volatile std::sig_atomic_t logChanging = 0;
+
+// Writes a text to the standard error as a dying program may: write(2) alone, nothing allocated.
+void WriteOut(const char* text, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(2, text, size);
+        if (n <= 0)
+            return;
+        text += n;
+        size -= std::size_t(n);
+    }
+}
+void WriteOut(const char* text) { WriteOut(text, std::strlen(text)); }
+void WriteOut(const std::string& text) { WriteOut(text.data(), text.size()); }
+
+} // namespace
+
 void Log::Note(const std::string& line)
 {
     if (trace_)
         std::fprintf(stderr, "  %s\n", line.c_str());
+    logChanging = 1;
     lines_.push_back(line);
     if (lines_.size() > keep_) {
         lines_.pop_front();
         ++dropped_;
+    }
+    logChanging = 0;
+}
+
+void Log::WriteDying() const
+{
+    WriteOut(head_);
+    WriteOut("\n");
+    if (logChanging) {
+        WriteOut("  ... (the log was being written)\n");
+        return;
+    }
+    if (dropped_ > 0) {
+        char digits[24];
+        std::size_t n = sizeof digits;
+        for (unsigned long left = static_cast<unsigned long>(dropped_); n > 0;) {
+            digits[--n] = char('0' + left % 10);
+            left /= 10;
+            if (left == 0)
+                break;
+        }
+        WriteOut("  ... (");
+        WriteOut(digits + n, sizeof digits - n);
+        WriteOut(" lines left out)\n");
+    }
+    for (const std::string& line : lines_) {
+        WriteOut("  ");
+        WriteOut(line);
+        WriteOut("\n");
     }
 }
 
@@ -133,26 +191,52 @@ int FailedParts()
     return failed;
 }
 
-// The seed being played, for a program that dies in it.
-struct Playing {
-    const Log* log = nullptr;
-    std::string replay;
-};
-Playing playing;
+// The seed being played, for a program that dies in it: its step log and its replay line, made
+// before the seed plays, so that a dying program only writes them.
+std::atomic<const Log*> playingLog{nullptr};
+std::atomic<const std::string*> playingReplay{nullptr};
+// Whether the seed was told already (a sanitizer's report that then aborts tells it once).
+volatile std::sig_atomic_t told = 0;
 
 extern "C" void PrintWhatDied()
 {
     PrintTheSeedBeingPlayed("the program ended");
 }
 
-#ifndef WALK_SANITIZED
-extern "C" void OnFatalSignal(int sig)
+// The signals that end the program on a seed: a crash, an abort (an assertion of Qt's or of the
+// library; the sanitizers leave it to the system) and the time limit's SIGTERM (scripts/walk,
+// scripts/test). The sanitized tree's own handlers report a crash and call PrintWhatDied.
+#ifdef WALK_SANITIZED
+constexpr int kEndingSignals[] = {SIGABRT, SIGTERM};
+#else
+constexpr int kEndingSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM};
+#endif
+// What handled each of them before (the default, or a handler of the program's own).
+struct sigaction previousActions[std::size(kEndingSignals)];
+
+// A line "the program ended on SIGTERM" for each signal, made before any is caught.
+const char* EndedOn(int sig)
 {
-    PrintWhatDied();
-    std::signal(sig, SIG_DFL);
+    switch (sig) {
+    case SIGSEGV: return "the program ended on SIGSEGV";
+    case SIGBUS: return "the program ended on SIGBUS";
+    case SIGFPE: return "the program ended on SIGFPE";
+    case SIGILL: return "the program ended on SIGILL";
+    case SIGABRT: return "the program ended on SIGABRT (an abort: an assertion failed)";
+    case SIGTERM: return "the program ended on SIGTERM (its time limit ran out)";
+    default: return "the program ended";
+    }
+}
+
+extern "C" void OnEndingSignal(int sig)
+{
+    PrintTheSeedBeingPlayed(EndedOn(sig));
+    // What handled the signal before (the system's default, or a handler of its own) ends it now.
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+        if (kEndingSignals[i] == sig)
+            ::sigaction(sig, &previousActions[i], nullptr);
     std::raise(sig);
 }
-#endif
 
 void PrintTheSeedWhenDying()
 {
@@ -163,10 +247,26 @@ void PrintTheSeedWhenDying()
 #ifdef WALK_SANITIZED
     // The sanitizers report first, then call this as they end the program.
     __sanitizer_set_death_callback(PrintWhatDied);
-#else
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-        std::signal(sig, OnFatalSignal);
 #endif
+    struct sigaction action = {};
+    action.sa_handler = OnEndingSignal;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+        ::sigaction(kEndingSignals[i], &action, &previousActions[i]);
+}
+
+// A setting's value as a shell reads it back: as it stands when it is plain, else in quotes.
+std::string ShellWord(const std::string& value)
+{
+    const bool plain = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_-.,:/=+%@", c);
+    });
+    if (plain)
+        return value;
+    std::string quoted = "'";
+    for (char c : value)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
 }
 
 } // namespace
@@ -189,11 +289,19 @@ bool FilterNames(const std::string& filter, const std::string& test)
 
 void PrintTheSeedBeingPlayed(const char* why)
 {
-    if (!playing.log)
+    const Log* log = playingLog.load();
+    const std::string* replay = playingReplay.load();
+    if (!log || !replay || told)
         return;
-    const std::string text = std::string("\n") + why + " in " + playing.log->Head() + "; its last steps:\n" +
-                             playing.log->Text() + playing.replay + "\n";
-    [[maybe_unused]] const auto written = ::write(2, text.data(), text.size());
+    told = 1;
+    WriteOut("\n");
+    WriteOut(why);
+    WriteOut(" in ");
+    WriteOut(log->Head());
+    WriteOut("; its last steps:\n");
+    log->WriteDying();
+    WriteOut(*replay);
+    WriteOut("\n");
 }
 
 // ---- a walk -----------------------------------------------------------------------------------
@@ -214,6 +322,31 @@ std::string Walk::Env(const char* suffix) const
 
 int Walk::FreshSeconds() const { return std::atoi(Env("_SECONDS").c_str()); }
 
+std::string Walk::Setting(const std::string& suffix) const { return Env(("_" + suffix).c_str()); }
+
+std::string Walk::Settings() const
+{
+    std::string settings;
+    const std::string prefix = name_ + "_";
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string text = *entry;
+        const std::size_t eq = text.find('=');
+        if (eq == std::string::npos || text.rfind(prefix, 0) != 0)
+            continue;
+        const std::string variable = text.substr(0, eq);
+        const std::string suffix = variable.substr(prefix.size());
+        if (suffix == "SEEDS" || suffix == "SECONDS" || suffix == "TRACE" || text.size() == eq + 1)
+            continue;
+        // A variable of another walk whose name begins with this one's (FIELD and FIELD_UNDO).
+        const bool others = std::any_of(Registry().begin(), Registry().end(), [&](const Walk* w) {
+            return w->name_.size() > name_.size() && variable.rfind(w->name_ + "_", 0) == 0;
+        });
+        if (!others)
+            settings += " " + variable + "=" + ShellWord(text.substr(eq + 1));
+    }
+    return settings;
+}
+
 bool Walk::PlaysFixedSeeds() const { return Env("_SEEDS").empty() && FreshSeconds() <= 0; }
 
 void Walk::Run(const std::vector<Seed>& fixed, const Play& play, Seed kind) const
@@ -233,6 +366,8 @@ void Walk::Run(const std::vector<Seed>& fixed, const Play& play, Seed kind) cons
         seeds = fixed;
     }
     PrintTheSeedWhenDying();
+    // The walk's own settings (NAME_ACTIONS=60) travel in the replay line: a seed replays as it played.
+    const std::string settings = Settings();
     std::random_device fresh;
     const auto begin = std::chrono::steady_clock::now();
     const auto until = begin + std::chrono::seconds(seconds);
@@ -254,16 +389,18 @@ void Walk::Run(const std::vector<Seed>& fixed, const Play& play, Seed kind) cons
             break;
         }
         Log log("walk " + name_ + ", seed " + std::to_string(seed), options_.logLines, trace);
-        const std::string replay =
-            "replay: " + name_ + "_SEEDS=" + std::to_string(seed) + " " + ProgramPath() + " --gtest_filter='" + test + "'";
-        playing = {&log, replay};
+        const std::string replay = "replay: " + name_ + "_SEEDS=" + std::to_string(seed) + settings + " " + ProgramPath() +
+                                   " --gtest_filter='" + test + "'";
+        playingReplay = &replay;
+        playingLog = &log;
         const int failedBefore = FailedParts();
         std::string broke;
         {
             const ::testing::ScopedTrace where(__FILE__, __LINE__, log.Head() + "\n" + replay);
             broke = play(seed, log);
         }
-        playing = {};
+        playingLog = nullptr;
+        playingReplay = nullptr;
         ++played;
         steps += log.Steps();
         if (!broke.empty()) {

@@ -9,12 +9,16 @@
 //   NAME_SECONDS=N           plays fresh seeds for N seconds and ends with the line
 //                            "walk NAME: N seeds, N steps in N s (the test)";
 //   NAME_TRACE=1             prints every line of the step log as it is written;
+//   NAME_<ANY>=value         a setting of the walk's own (MONKEY_ACTIONS=60): every other
+//                            variable under the prefix is one, and the replay line carries those
+//                            set;
 // without NAME_SEEDS or NAME_SECONDS the walk's fixed seeds play: a few plain seeds and every seed
 // that ever failed, kept with a line saying what it found.
 //
 // A seed that fails fails the test with the walk's name and seed, what broke, the last lines of
 // its step log and the line that replays it; a seed that ends the program (a sanitizer's report, a
-// crash, a hang a watchdog stops) prints the same as the program dies. The walk goes on to no
+// crash, an abort, the SIGTERM of a time limit, a hang a watchdog stops) prints the same as the
+// program dies, by write(2) alone of what was made before the seed played. The walk goes on to no
 // further seed once one failed: what a failed sequence left behind is no ground for the next.
 #include <cstdint>
 #include <deque>
@@ -46,6 +50,8 @@ public:
     const std::string& Head() const { return head_; }
     // The head, "...(N lines left out)" if any were, and the last lines, one a line.
     std::string Text() const;
+    // The same written to the standard error by write(2) alone, as a dying program may.
+    void WriteDying() const;
 
 private:
     std::string head_;
@@ -93,6 +99,12 @@ public:
     // Whether this run plays the fixed seeds (neither NAME_SEEDS nor NAME_SECONDS given): a check
     // over all of them (enough parts freed over the sequences) holds for those, not for any one.
     bool PlaysFixedSeeds() const;
+    // A setting of the walk's own, NAME_<suffix> ("" when unset): what a walk reads of its
+    // environment it reads under its prefix, and so it travels in the replay line.
+    std::string Setting(const std::string& suffix) const;
+    // The walk's settings set in this run, " NAME_X=value" each: every variable under its prefix
+    // but SEEDS, SECONDS and TRACE.
+    std::string Settings() const;
 
 private:
     std::string Env(const char* suffix) const;

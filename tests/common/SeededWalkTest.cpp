@@ -4,6 +4,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -130,6 +131,71 @@ TEST(SeededWalk, AWalkRunFromATestItsFilterMissesFails)
     EXPECT_TRUE(walk::FilterNames("A.b:Monkey/Plays.*/grids_*", "Monkey/Plays.SeededSequencesEndCleanly/grids_memo"));
     EXPECT_FALSE(walk::FilterNames("A.b:Monkey/Plays.*/grids_*", "Monkey/Plays.SeededSequencesEndCleanly/editors_memo"));
     EXPECT_TRUE(walk::FilterNames("A.?", "A.b"));
+}
+
+// A seed that crashes the program names itself and its replay as the program dies (a sanitizer's
+// report comes first in the sanitized tree).
+TEST(SeededWalk, ASeedThatCrashesTheProgramNamesItselfAsItDies)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            const walk::Walk w("WALKTEST_CRASHING", ThisTest());
+            w.Run({7}, [](walk::Seed, walk::Log& log) {
+                log.Step("the step before the crash");
+                std::raise(SIGSEGV);
+                return std::string();
+            });
+        },
+        "walk WALKTEST_CRASHING, seed 7(.|\\n)*the step before the crash(.|\\n)*replay: WALKTEST_CRASHING_SEEDS=7 ");
+}
+
+// A seed that ends the program names itself and its replay as the program dies, whatever ends it:
+// an abort (an assertion of Qt's or of the library, which the sanitizers leave to the system), or
+// the time limit scripts/walk and scripts/test put on a process that hangs (SIGTERM).
+TEST(SeededWalk, ASeedThatEndsTheProgramByAbortOrByItsTimeLimitNamesItself)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* how;
+        int signal;
+    } cases[] = {{"an abort", SIGABRT}, {"the time limit's SIGTERM", SIGTERM}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        EXPECT_EXIT(
+            {
+                const walk::Walk w("WALKTEST_DYING", ThisTest());
+                w.Run({7}, [&](walk::Seed, walk::Log& log) {
+                    log.Step("the step before the end");
+                    std::raise(c.signal);
+                    return std::string();
+                });
+            },
+            ::testing::KilledBySignal(c.signal), "walk WALKTEST_DYING, seed 7(.|\n)*replay: WALKTEST_DYING_SEEDS=7 ");
+    }
+}
+
+// A seed replays from its line as it played: a setting of the walk's own under its prefix that
+// changes what a seed plays (the monkey's MONKEY_ACTIONS, which scripts/monkey sets to 60 where a
+// seed plays 40 without it) travels in the replay line.
+TEST(SeededWalk, TheReplayLineCarriesTheWalksOwnSettings)
+{
+    const walk::Walk w("WALKTEST_SET", ThisTest());
+    const Env actions("WALKTEST_SET_ACTIONS", "60");
+    ::testing::TestPartResultArray failures;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter catcher(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        w.Run({3}, [](walk::Seed, walk::Log& log) {
+            log.Step("action 50 of 60");
+            return std::string("broke at action 50");
+        });
+    }
+    ASSERT_EQ(failures.size(), 1);
+    const std::string text = failures.GetTestPartResult(0).message();
+    const std::size_t replay = text.find("replay: ");
+    ASSERT_NE(replay, std::string::npos) << text;
+    EXPECT_NE(text.find("WALKTEST_SET_ACTIONS=60", replay), std::string::npos) << text;
 }
 
 } // namespace

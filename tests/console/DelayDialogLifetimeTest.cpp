@@ -155,23 +155,10 @@ const FixedSeed failedOnce[] = {
     {"console_delay_dialog_s_grid", 12341893766907849914u, 60},  // a last middle click left the grid panning
 };
 
-class Plays : public delay_test::AsTheConsoleKeepsTheUnits<MonkeyPlays>, public ::testing::WithParamInterface<std::size_t> {
-protected:
-    const MonkeyKind& TheKind() const override { return MonkeyKinds()[GetParam()]; }
-    std::span<const FixedSeed> FailedOnce() const override { return failedOnce; }
-};
+using Plays = MonkeyTest<delay_test::AsTheConsoleKeepsTheUnits<MonkeyPlays>, MonkeyKinds, failedOnce>;
 
-const walk::Walk kMonkey("MONKEY", "Monkey/Plays.SeededSequencesEndCleanly/*", {.logLines = 600});
+TEST_P(Plays, SeededSequencesEndCleanly) { PlaySeeds(); }
 
-TEST_P(Plays, SeededSequencesEndCleanly)
-{
-    kMonkey.Run(FixedSeeds(), [this](walk::Seed seed, walk::Log& log) {
-        Play(seed, log);
-        return std::string();
-    });
-}
-
-INSTANTIATE_TEST_SUITE_P(Monkey, Plays, ::testing::Range<std::size_t>(0, MonkeyKinds().size()),
-                         [](const ::testing::TestParamInfo<std::size_t>& info) { return MonkeyKinds()[info.param].name; });
+INSTANTIATE_TEST_SUITE_P(Monkey, Plays, Plays::Params(), Plays::NameOf);
 
 } // namespace

@@ -110,37 +110,6 @@ std::vector<std::size_t> Openers(const std::string& code)
     return open;
 }
 
-// Whether the block opened at `open` is the body of a loop (for, while, do).
-bool LoopBody(const std::string& code, std::size_t open)
-{
-    std::size_t p = open;
-    while (p > 0 && std::isspace(static_cast<unsigned char>(code[p - 1])))
-        --p;
-    auto wordBefore = [&](std::size_t end) {
-        std::size_t b = end;
-        while (b > 0 && IsNameChar(code[b - 1]))
-            --b;
-        return code.substr(b, end - b);
-    };
-    if (p >= 2 && wordBefore(p) == "do")
-        return true;
-    if (p == 0 || code[p - 1] != ')')
-        return false;
-    int depth = 0;
-    std::size_t q = p;
-    while (q > 0) {
-        --q;
-        if (code[q] == ')')
-            ++depth;
-        else if (code[q] == '(' && --depth == 0)
-            break;
-    }
-    while (q > 0 && std::isspace(static_cast<unsigned char>(code[q - 1])))
-        --q;
-    const std::string word = wordBefore(q);
-    return word == "for" || word == "while";
-}
-
 // Whether the block opened at `open` is a plain one (`{ ... }` standing as a statement, for the
 // scope of what it declares): the code after it runs whenever its own end is reached.
 bool PlainBlock(const std::string& code, std::size_t open)
@@ -151,9 +120,104 @@ bool PlainBlock(const std::string& code, std::size_t open)
     return p == 0 || code[p - 1] == ';' || code[p - 1] == '{' || code[p - 1] == '}';
 }
 
+// The word that ends just before `end` (spaces skipped), or "".
+std::string WordBefore(const std::string& code, std::size_t end)
+{
+    while (end > 0 && std::isspace(static_cast<unsigned char>(code[end - 1])))
+        --end;
+    std::size_t b = end;
+    while (b > 0 && IsNameChar(code[b - 1]))
+        --b;
+    return code.substr(b, end - b);
+}
+
+// What the block opened at `open` is the body of: "do" or "else", the word before the condition
+// in parentheses just before it ("for", "while", "if", a function's name), or "".
+std::string BodyOf(const std::string& code, std::size_t open)
+{
+    std::size_t p = open;
+    while (p > 0 && std::isspace(static_cast<unsigned char>(code[p - 1])))
+        --p;
+    if (const std::string word = WordBefore(code, p); word == "do" || word == "else")
+        return word;
+    if (p == 0 || code[p - 1] != ')')
+        return "";
+    int depth = 0;
+    std::size_t q = p;
+    while (q > 0) {
+        --q;
+        if (code[q] == ')')
+            ++depth;
+        else if (code[q] == '(' && --depth == 0)
+            break;
+    }
+    const std::string word = WordBefore(code, q);
+    if (word != "constexpr")
+        return word;
+    while (q > 0 && std::isspace(static_cast<unsigned char>(code[q - 1])))
+        --q;
+    return WordBefore(code, q - word.size());
+}
+
+// Whether the block opened at `open` is the body of a loop (for, while, do).
+bool LoopBody(const std::string& code, std::size_t open)
+{
+    const std::string body = BodyOf(code, open);
+    return body == "for" || body == "while" || body == "do";
+}
+
+// Whether the block opened at `open` is the body of an if or of its else: the code after the if
+// runs whenever the block's own end is reached.
+bool IfBody(const std::string& code, std::size_t open)
+{
+    const std::string body = BodyOf(code, open);
+    return body == "if" || body == "else";
+}
+
+// The offset past the statement that starts at `at` (a block, an if with its else, or up to its
+// `;`).
+std::size_t PastStatement(const std::string& code, std::size_t at)
+{
+    at = SkipSpaces(code, at);
+    if (at >= code.size())
+        return at;
+    if (code[at] == '{') {
+        const std::size_t close = Closing(code, at);
+        return close == std::string::npos ? code.size() : close + 1;
+    }
+    if (code.compare(at, 2, "if") == 0 && !IsNameChar(code[at + 2])) {
+        std::size_t p = SkipSpaces(code, at + 2);
+        if (code.compare(p, 9, "constexpr") == 0)
+            p = SkipSpaces(code, p + 9);
+        int depth = 0;
+        for (; p < code.size(); ++p) {
+            if (code[p] == '(')
+                ++depth;
+            else if (code[p] == ')' && --depth == 0)
+                break;
+        }
+        p = PastStatement(code, p + 1);
+        const std::size_t q = SkipSpaces(code, p);
+        if (code.compare(q, 4, "else") == 0 && !IsNameChar(code[q + 4]))
+            return PastStatement(code, q + 4);
+        return p;
+    }
+    int depth = 0;
+    for (std::size_t p = at; p < code.size(); ++p) {
+        if (code[p] == '(' || code[p] == '{')
+            ++depth;
+        else if (code[p] == ')' || code[p] == '}')
+            --depth;
+        else if (code[p] == ';' && depth == 0)
+            return p + 1;
+    }
+    return code.size();
+}
+
 // The code that runs after a catch that closes at `close`: the rest of its block, and when that
-// block is a loop's body or a plain block, the rest of the block that holds it too (a step undone
-// once after the loop for every pass the loop made, or after the scope the try stood in).
+// block is a loop's body, a plain block or an if's (or else's) body, the rest of the block that
+// holds it too (a step undone once after the loop for every pass the loop made, after the scope
+// the try stood in, or after the if whose one way held the try; an else's way is not taken then).
 std::string CodeAfter(const std::string& code, const std::vector<std::size_t>& openers, std::size_t close)
 {
     std::size_t from = close + 1;
@@ -164,7 +228,19 @@ std::string CodeAfter(const std::string& code, const std::vector<std::size_t>& o
             ++depth;
         } else if (code[i] == '}' && --depth < 0) {
             after += code.substr(from, i - from) + ";";
-            if (openers[i] == std::string::npos || !(LoopBody(code, openers[i]) || PlainBlock(code, openers[i])))
+            if (openers[i] == std::string::npos)
+                return after;
+            const std::size_t open = openers[i];
+            if (IfBody(code, open)) {
+                from = i + 1;
+                const std::size_t next = SkipSpaces(code, from);
+                if (code.compare(next, 4, "else") == 0 && !IsNameChar(code[next + 4]))
+                    from = PastStatement(code, next + 4);
+                i = from - 1;
+                depth = 0;
+                continue;
+            }
+            if (!(LoopBody(code, open) || PlainBlock(code, open)))
                 return after;
             from = i + 1;
             depth = 0;
@@ -232,6 +308,77 @@ bool StandsIn(const std::string& code, const std::string& statement)
     if (statement.rfind("return ", 0) == 0)
         return StandsIn(code, statement.substr(7));
     return false;
+}
+
+// The expression a step evaluates (`--lock_;` -> `--lock_`, `(void)restore();` -> `restore()`),
+// or "" for a step that is no expression of its own (an if, a return, a declaration's block).
+std::string StepExpression(const std::string& statement)
+{
+    if (statement.size() < 2 || statement.back() != ';' || statement.find('{') != std::string::npos)
+        return "";
+    std::string e = statement.substr(0, statement.size() - 1);
+    for (const char* cast : {"(void)", "static_cast<void>"})
+        if (e.rfind(cast, 0) == 0)
+            e = e.substr(std::string(cast).size());
+    for (const char* word : {"if(", "if ", "return", "throw", "while(", "for("})
+        if (e.rfind(word, 0) == 0)
+            return "";
+    return e;
+}
+
+// Whether the step's expression is evaluated inside a condition or an initializer of the code
+// (`if (--lock_ == 0)`, `if (const auto failed = restore())`): the same step, its result looked at.
+bool EvaluatedIn(const std::string& code, const std::string& statement)
+{
+    const std::string e = StepExpression(statement);
+    if (e.empty())
+        return false;
+    for (std::size_t at = code.find(e); at != std::string::npos; at = code.find(e, at + 1)) {
+        const char before = at > 0 ? code[at - 1] : ';';
+        const char after = at + e.size() < code.size() ? code[at + e.size()] : ';';
+        if (IsNameChar(after) || after == '(' || after == '.' || after == '-' || after == '[')
+            continue;
+        if (!(before == '(' || before == '=' || before == '!' || before == '&' || before == '|' || before == ','))
+            continue;
+        if (!OnAFailureWay(code, at))
+            return true;
+    }
+    return false;
+}
+
+// The compacted code with the braces of a block that holds one statement only, the body of an if,
+// an else or a loop, taken away: `if(x){X;}` and `if(x)X;` are the same step.
+std::string Unbraced(const std::string& code)
+{
+    std::string out = code;
+    for (;;) {
+        bool changed = false;
+        for (std::size_t open = out.find('{'); open != std::string::npos; open = out.find('{', open + 1)) {
+            const std::size_t close = Closing(out, open);
+            if (close == std::string::npos)
+                continue;
+            const std::string inner = out.substr(open + 1, close - open - 1);
+            if (inner.find_first_of("{}") != std::string::npos || std::count(inner.begin(), inner.end(), ';') != 1 ||
+                inner.empty() || inner.back() != ';')
+                continue;
+            // The body of an if, an else or a loop, not of a function or a lambda.
+            const std::string body = BodyOf(out, open);
+            if (body != "if" && body != "else" && body != "for" && body != "while")
+                continue;
+            const bool spaced = IsNameChar(out[open - 1]) && IsNameChar(inner[0]);
+            out = out.substr(0, open) + (spaced ? " " : "") + inner + out.substr(close + 1);
+            changed = true;
+            break;
+        }
+        if (!changed)
+            return out;
+    }
+}
+
+// Whether the step stands again in the code after the block, in any of the spellings above.
+bool RepeatedIn(const std::string& after, const std::string& step)
+{
+    return StandsIn(after, step) || EvaluatedIn(after, step) || StandsIn(Unbraced(after), Unbraced(step));
 }
 
 // The body of the try whose handlers include the one at `at` (the word catch), or npos: back over
@@ -303,15 +450,19 @@ std::vector<HandBlock> HandBlocksIn(const CodeFile& file)
         // both ways out; the handler's other steps are the failure's own (putting back what was
         // read) and stay beside the helper.
         const std::string after = Compact(CodeAfter(code, openers, close));
+        // In the try, a step after its first statement: the work done, the step undone before
+        // what the try hands back or does after it.
         std::vector<std::string> tryTail;
         if (const auto [tryOpen, tryClose] = TryBody(code, openers, at); tryOpen != std::string::npos) {
             const std::vector<std::string> body = Statements(code.substr(tryOpen + 1, tryClose - tryOpen - 1));
-            for (std::size_t i = body.size() > steps.size() ? body.size() - steps.size() : 0; i < body.size(); ++i)
-                tryTail.push_back(Compact(body[i]));
+            for (std::size_t i = std::min<std::size_t>(1, body.size() > steps.size() ? body.size() - steps.size() : 0);
+                 i < body.size(); ++i)
+                tryTail.push_back(Unbraced(Compact(body[i])));
         }
         std::string undo;
         for (const std::string& s : steps)
-            if (StandsIn(after, Compact(s)) || std::find(tryTail.begin(), tryTail.end(), Compact(s)) != tryTail.end())
+            if (RepeatedIn(after, Compact(s)) ||
+                std::find(tryTail.begin(), tryTail.end(), Unbraced(Compact(s))) != tryTail.end())
                 undo += (undo.empty() ? "" : " ") + s;
         if (!undo.empty())
             found.push_back({file.path, LineOf(code, at), undo});

@@ -2,7 +2,10 @@
 // The undo written out by hand: `try { ... } catch (...) { X; throw; } ... X;`, a step undone on
 // both ways out of a block, whatever the spelling: the handler hands the exception on (`throw;` or
 // std::rethrow_exception) after steps that the code after the block repeats, in any order, with
-// code between, through `this->` or not, as a statement, an if's or a return's. The helpers say it once and hold where the hand-written form does not (a
+// code between, through `this->` or not, as a statement, an if's or a return's, braced or not, or
+// evaluated in a condition after it (`if (--lock_ == 0)`, `if (auto failed = restore())`); or that
+// the try repeats after its first statement (before what it hands back or does next); the code
+// after a try that stands in an if's block runs on past the if. The helpers say it once and hold where the hand-written form does not (a
 // handler in the block that freed the object: vcl::UndoScope and cx::FlagScope given an Alive
 // leave it alone; an undo that throws while an exception leaves: the first exception goes on).
 #include "tree/TreeScan.h"

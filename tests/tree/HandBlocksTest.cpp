@@ -11,9 +11,18 @@ namespace {
 
 tree::fs::path ProjectRoot() { return tree::fs::path(testpaths::TestsDir()).parent_path(); }
 
-// The one block the check leaves: rtl::ChangeInUpdate, the helper itself (it stands below the
-// scopes that watch an object). Add none.
-const std::vector<std::string> helpers = {"platform/rtl/Updates.h: end();"};
+// The blocks the check leaves, each with why no helper holds it. Add none without a reason.
+const std::vector<std::string> helpers = {
+    // rtl::ChangeInUpdate, the helper itself (it stands below the scopes that watch an object).
+    "platform/rtl/Updates.h: end();",
+    // A modal run's end (TCustomForm::ShowModal): the modal level and the forms it disabled are
+    // put back on both ways, then the run is abandoned (the form hidden, the activation given
+    // back) on an exception or when putting back failed. While the run's own exception leaves,
+    // a failure to put back is dropped, not told through the application's handler as
+    // vcl::UndoScope tells it: that would open a box over a run half ended, before the form is
+    // hidden, and the exception the caller gets stays the run's own.
+    "platform/vcl/Forms.cpp: (void)restore();",
+};
 
 } // namespace
 
@@ -119,4 +128,57 @@ TEST(HandBlocks, FindsTheUndoBesideAFailuresOwnStepsAndOutsideTheTrysBlock)
     };
     for (const char* code : cases)
         EXPECT_EQ(tree::HandBlocksIn({"toolkit/grid/A.cpp", code}).size(), 1u) << code;
+}
+
+// The shapes the folded blocks had before they were written once: the undo kept in a lambda and
+// called on both ways, a handler that first tries to put back what was read, a typed handler before
+// the one for everything, a text with braces among the handler's steps.
+TEST(HandBlocks, FindsTheUndoInTheShapesTheFoldedBlocksHad)
+{
+    const char* cases[] = {
+        "void F() {\n  auto finish = [&] { focusing_ = false; Changed(); };\n  try { Move(); } catch (...) {\n"
+        "    index_ = -1;\n    finish();\n    throw;\n  }\n  finish();\n}",
+        "void F(TStream* s) {\n  BeginUpdate();\n  try { Read(s); } catch (...) {\n    try { Restore(saved); } catch (...) {\n    }\n"
+        "    EndUpdate();\n    throw;\n  }\n  EndUpdate();\n}",
+        "void F() {\n  try { Work(); } catch (const rtl::Exception&) { EndUpdate(); throw; } catch (...) { EndUpdate(); throw; }\n"
+        "  EndUpdate();\n}",
+        "void F() {\n  try { Work(); } catch (...) { Log(\"{ the read failed }\"); EndUpdate(); throw; }\n  EndUpdate();\n}",
+    };
+    for (const char* code : cases)
+        EXPECT_GE(tree::HandBlocksIn({"toolkit/data/A.cpp", code}).size(), 1u) << code;
+}
+
+// The same undo on both ways out, as a developer writes it when the try hands a value back or the
+// count is tested as it is taken back: the repeat inside the try before its return or the work
+// after it, the count's decrement or the undo's failure looked at in the condition after the block, the step braced on one way
+// and not on the other, and the try inside an if whose repeat stands after the if.
+TEST(HandBlocks, FindsTheUndoRepeatedBeforeTheTrysReturnInAConditionOrAcrossBraces)
+{
+    const struct {
+        const char* shape;
+        const char* code;
+    } cases[] = {
+        {"the repeat inside the try, before the value it hands back",
+         "int F() {\n  BeginUpdate();\n  try {\n    const int n = Work();\n    EndUpdate();\n    return n;\n  } catch (...) {\n"
+         "    EndUpdate();\n    throw;\n  }\n}"},
+        {"the repeat inside the try, before the work after it",
+         "void F() {\n  BeginUpdate();\n  try {\n    Work();\n    EndUpdate();\n    Changed();\n  } catch (...) {\n"
+         "    EndUpdate();\n    throw;\n  }\n}"},
+        {"the decrement in the condition after the block",
+         "void F() {\n  ++lock_;\n  try { Work(); } catch (...) { --lock_; throw; }\n  if (--lock_ == 0)\n    Changed();\n}"},
+        {"the undo whose failure the code after the block looks at, a modal run's restore",
+         "void F() {\n  try { Run(); } catch (...) {\n    (void)restore();\n    abandon();\n    throw;\n  }\n"
+         "  if (const std::exception_ptr failed = restore()) {\n    abandon();\n    std::rethrow_exception(failed);\n  }\n}"},
+        {"braced in the handler, not after the block",
+         "void F() {\n  try { Work(); } catch (...) {\n    if (grid_) {\n      grid_->EndUpdate();\n    }\n    throw;\n  }\n"
+         "  if (grid_)\n    grid_->EndUpdate();\n}"},
+        {"not braced in the handler, braced after the block",
+         "void F() {\n  try { Work(); } catch (...) {\n    if (grid_)\n      grid_->EndUpdate();\n    throw;\n  }\n"
+         "  if (grid_) {\n    grid_->EndUpdate();\n  }\n}"},
+        {"the try inside an if, the repeat after the if",
+         "void F(TStream* stream) {\n  BeginUpdate();\n  if (stream) {\n    try { Read(stream); } catch (...) { EndUpdate(); throw; }\n  }\n"
+         "  EndUpdate();\n}"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tree::HandBlocksIn({"toolkit/grid/A.cpp", c.code}).size(), 1u) << c.shape << ":\n" << c.code;
 }

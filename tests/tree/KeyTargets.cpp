@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
+#include <functional>
 #include <utility>
 
 namespace tree {
@@ -41,10 +43,14 @@ bool HasWord(const std::string& text, const std::string& word)
     return false;
 }
 
-// The focus of the moment asked of the application: its focused widget or focused window.
+// The focus of the moment asked of the application: its focused widget or focused window, its
+// active window, active modal widget or popup (each null while none stands yet).
 bool AsksTheFocus(const std::string& text)
 {
-    return HasWord(text, "focusWidget") || HasWord(text, "focusWindow");
+    for (const char* word : {"focusWidget", "focusWindow", "activeWindow", "activeModalWidget", "activePopupWidget"})
+        if (HasWord(text, word))
+            return true;
+    return false;
 }
 
 // No widget at all, which Qt's test library takes as "the focus widget": nullptr, NULL or 0,
@@ -80,6 +86,42 @@ bool CheckedBetween(const std::string& code, const std::string& name, std::size_
     return false;
 }
 
+// Whether the code at `at` stands among the arguments of an assertion, a QVERIFY or an if's
+// condition (`ASSERT_TRUE(SpinUntil([&] { menu = ...; return menu && ...; }))`): what is given
+// there is checked where it is given.
+bool InsideACheck(const std::string& code, std::size_t at)
+{
+    int parens = 0, braces = 0;
+    for (std::size_t i = at; i-- > 0;) {
+        const char c = code[i];
+        if (c == '}') {
+            ++braces;
+        } else if (c == '{') {
+            if (braces > 0)
+                --braces;
+        } else if (braces > 0) {
+            continue;   // a block closed before `at`
+        } else if (c == ')') {
+            ++parens;
+        } else if (c == '(') {
+            if (parens > 0) {
+                --parens;
+                continue;
+            }
+            std::size_t e = i;
+            while (e > 0 && std::isspace(static_cast<unsigned char>(code[e - 1])))
+                --e;
+            std::size_t b = e;
+            while (b > 0 && IsNameChar(code[b - 1]))
+                --b;
+            const std::string word = code.substr(b, e - b);
+            if (word.rfind("ASSERT_", 0) == 0 || word.rfind("QVERIFY", 0) == 0 || word == "if")
+                return true;
+        }
+    }
+    return false;
+}
+
 // Whether the name was last given the focus of the moment before `at`, and nothing between
 // checked it.
 bool UncheckedFocusIn(const std::string& code, const std::string& name, std::size_t at)
@@ -97,54 +139,161 @@ bool UncheckedFocusIn(const std::string& code, const std::string& name, std::siz
         if (end == std::string::npos || end > at)
             continue;
         const std::string value = code.substr(q + 1, end - q - 1);
-        given = AsksTheFocus(value) ? p : std::string::npos;
+        given = AsksTheFocus(value) && !InsideACheck(code, p) ? p : std::string::npos;
         valueEnd = end;
     }
     return given != std::string::npos && !CheckedBetween(code, name, valueEnd + 1, at);
+}
+
+// A call that sends a key: its name and the place of its widget among its arguments.
+struct KeyCall {
+    std::string name;
+    std::size_t widget;
+};
+
+// The function (or lambda kept in a variable) whose body holds `at` and has a parameter `param`:
+// its name and the parameter's place, or "" when none does.
+std::pair<std::string, std::size_t> HelperTaking(const std::string& code, const std::string& param, std::size_t at)
+{
+    int depth = 0;
+    for (std::size_t i = at; i-- > 0;) {
+        if (code[i] == '}') {
+            ++depth;
+            continue;
+        }
+        if (code[i] != '{' || depth-- > 0)
+            continue;
+        depth = 0;
+        std::size_t p = i;
+        while (p > 0 && std::isspace(static_cast<unsigned char>(code[p - 1])))
+            --p;
+        // Past what may stand between the parameters and the body.
+        for (const char* word : {"const", "override", "noexcept", "mutable"})
+            if (p >= std::strlen(word) && code.compare(p - std::strlen(word), std::strlen(word), word) == 0) {
+                p -= std::strlen(word);
+                while (p > 0 && std::isspace(static_cast<unsigned char>(code[p - 1])))
+                    --p;
+            }
+        if (p == 0 || code[p - 1] != ')')
+            continue;
+        int parens = 0;
+        std::size_t open = p - 1;
+        for (; open > 0; --open) {
+            if (code[open] == ')')
+                ++parens;
+            else if (code[open] == '(' && --parens == 0)
+                break;
+        }
+        const std::vector<std::string> params = Arguments(code, open);
+        std::size_t place = params.size();
+        for (std::size_t k = 0; k < params.size(); ++k) {
+            std::string declared = Folded(params[k]);
+            if (const std::size_t eq = declared.find('='); eq != std::string::npos)
+                declared = Folded(declared.substr(0, eq));
+            std::size_t b = declared.size();
+            while (b > 0 && IsNameChar(declared[b - 1]))
+                --b;
+            if (b > 0 && declared.substr(b) == param)
+                place = k;
+        }
+        if (place == params.size())
+            continue;
+        // The function's name, or the variable a lambda is kept in (`auto send = [&](...) {`).
+        std::size_t e = open;
+        while (e > 0 && std::isspace(static_cast<unsigned char>(code[e - 1])))
+            --e;
+        if (e > 0 && code[e - 1] == ']') {
+            while (e > 0 && code[e - 1] != '[')
+                --e;
+            if (e > 0)
+                --e;
+            while (e > 0 && std::isspace(static_cast<unsigned char>(code[e - 1])))
+                --e;
+            if (e == 0 || code[e - 1] != '=')
+                return {"", 0};
+            --e;
+            while (e > 0 && std::isspace(static_cast<unsigned char>(code[e - 1])))
+                --e;
+        }
+        std::size_t b = e;
+        while (b > 0 && IsNameChar(code[b - 1]))
+            --b;
+        const std::string name = code.substr(b, e - b);
+        if (name.empty() || name == "if" || name == "for" || name == "while" || name == "switch" || name == "catch")
+            return {"", 0};
+        return {name, place};
+    }
+    return {"", 0};
+}
+
+// The calls of `call.name` in the code (QTest's own through its prefix) whose widget argument is
+// the focus of the moment unchecked; each found is handed to `found` with the offset and the
+// arguments, and a call inside a helper that hands the key on to its own parameter adds the
+// helper to `helpers`.
+void FindKeyCalls(const std::string& code, const KeyCall& call, bool qtest, std::vector<KeyCall>& helpers,
+                  const std::function<void(std::size_t, const std::vector<std::string>&)>& found)
+{
+    const std::string spelled = (qtest ? "QTest::" : "") + call.name;
+    for (std::size_t at = code.find(spelled); at != std::string::npos; at = code.find(spelled, at + 1)) {
+        if (at > 0 && (IsNameChar(code[at - 1]) || code[at - 1] == ':' || (!qtest && (code[at - 1] == '.' || code[at - 1] == '>'))))
+            continue;
+        std::size_t open = at + spelled.size();
+        if (open < code.size() && IsNameChar(code[open]))
+            continue;
+        while (open < code.size() && std::isspace(static_cast<unsigned char>(code[open])))
+            ++open;
+        if (open >= code.size() || code[open] != '(')
+            continue;
+        const std::vector<std::string> args = Arguments(code, open);
+        if (args.size() <= call.widget)
+            continue;
+        const std::string& target = args[call.widget];
+        const std::string bare = Folded(target);
+        if (AsksTheFocus(target) || NoWidget(target) || (IsName(bare) && UncheckedFocusIn(code, bare, at))) {
+            found(at, args);
+            continue;
+        }
+        if (!IsName(bare))
+            continue;
+        const KeyCall helper = [&] {
+            const auto [name, place] = HelperTaking(code, bare, at);
+            return KeyCall{name, place};
+        }();
+        if (!helper.name.empty() && helper.name != call.name &&
+            std::none_of(helpers.begin(), helpers.end(),
+                         [&](const KeyCall& h) { return h.name == helper.name && h.widget == helper.widget; }))
+            helpers.push_back(helper);
+    }
 }
 
 } // namespace
 
 std::vector<RawKeyTarget> RawKeyTargetsIn(const CodeFile& file)
 {
-    // Each call with the place of its widget among its arguments.
-    static const std::array<std::pair<const char*, std::size_t>, 8> calls = {{
+    // Qt's calls with the place of their widget among the arguments.
+    static const std::array<KeyCall, 8> calls = {{
         {"keyClick", 0}, {"keyClicks", 0}, {"keyPress", 0}, {"keyRelease", 0},
         {"keySequence", 0}, {"simulateEvent", 0}, {"keyEvent", 1}, {"sendKeyEvent", 1},
     }};
     std::vector<RawKeyTarget> found;
     const std::string code = BlankDisabled(Blank(file.text, false));
-    const std::string prefix = "QTest::";
-    for (std::size_t at = code.find(prefix); at != std::string::npos; at = code.find(prefix, at + 1)) {
-        if (at > 0 && (IsNameChar(code[at - 1]) || code[at - 1] == ':'))
-            continue;
-        std::size_t name = at + prefix.size();
-        std::size_t end = name;
-        while (end < code.size() && IsNameChar(code[end]))
-            ++end;
-        const std::string called = code.substr(name, end - name);
-        std::size_t open = end;
-        while (open < code.size() && std::isspace(static_cast<unsigned char>(code[open])))
-            ++open;
-        if (open >= code.size() || code[open] != '(')
-            continue;
-        for (const auto& [fn, widget] : calls) {
-            if (called != fn)
-                continue;
-            const std::vector<std::string> args = Arguments(code, open);
-            if (args.size() <= widget)
-                break;
-            const std::string& target = args[widget];
-            const std::string bare = Folded(target);
-            if (!AsksTheFocus(target) && !NoWidget(target) && !(IsName(bare) && UncheckedFocusIn(code, bare, at)))
-                break;
-            std::string call = "QTest::" + called + "(";
+    const auto report = [&](const std::string& called) {
+        return [&, called](std::size_t at, const std::vector<std::string>& args) {
+            std::string text = called + "(";
             for (std::size_t k = 0; k < args.size(); ++k)
-                call += (k ? ", " : "") + Folded(args[k]);
-            found.push_back({file.path, LineOf(code, at), call + ")"});
-            break;
-        }
+                text += (k ? ", " : "") + Folded(args[k]);
+            found.push_back({file.path, LineOf(code, at), text + ")"});
+        };
+    };
+    // The file's helpers that send a key to the widget they are given, and the calls of them.
+    std::vector<KeyCall> helpers;
+    for (const KeyCall& c : calls)
+        FindKeyCalls(code, c, true, helpers, report("QTest::" + c.name));
+    for (std::size_t i = 0; i < helpers.size(); ++i) {
+        const KeyCall helper = helpers[i];
+        FindKeyCalls(code, helper, false, helpers, report(helper.name));
     }
+    std::sort(found.begin(), found.end(), [](const RawKeyTarget& a, const RawKeyTarget& b) { return a.line < b.line; });
     return found;
 }
 

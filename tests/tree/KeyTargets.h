@@ -19,10 +19,12 @@ struct RawKeyTarget {
 };
 
 // The calls of Qt's test library that send a key (keyClick, keyClicks, keyPress, keyRelease,
-// keyEvent, keySequence, sendKeyEvent, simulateEvent) whose widget is written as focusWidget() or
-// focusWindow() (of the application or of a widget), alone or in a conditional, a null widget
-// (nullptr, NULL, 0, cast or not), or a variable last given the focus of the moment that no
-// assertion, QVERIFY or if names before the call.
+// keyEvent, keySequence, sendKeyEvent, simulateEvent) whose widget is written as the window of the
+// moment: focusWidget() or focusWindow() (of the application or of a widget), activeWindow(),
+// activeModalWidget() or activePopupWidget(), alone or in a conditional; a null widget (nullptr,
+// NULL, 0, cast or not); or a variable last given one of those that no assertion, QVERIFY or if
+// names before the call, nor holds where it is given. A helper of the file that hands the widget
+// it is given to such a call (a function, or a lambda kept in a variable) is such a call too.
 std::vector<RawKeyTarget> RawKeyTargetsIn(const CodeFile& file);
 // Those of every file of the tests under root (tests/common/FocusKeys.h and ModalAnswer.h, the
 // helpers that wait for the focus and check it, left out), one message each.

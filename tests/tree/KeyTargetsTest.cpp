@@ -74,3 +74,18 @@ TEST(KeyTargets, FindsTheFocusOfTheMomentByEverySpelling)
     for (const char* code : cases)
         EXPECT_EQ(tree::RawKeyTargetsIn({"tests/toolkit/ATest.cpp", code}).size(), 1u) << code;
 }
+
+// Keys at a window of the moment that Qt's test library also stops the program on when it is
+// null: the active modal widget (a box not yet standing) and the active window; and the focus
+// handed to a helper of the test that sends the key to the widget it is given.
+TEST(KeyTargets, FindsTheActiveWindowAndTheFocusHandedToAHelper)
+{
+    const char* cases[] = {
+        "QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return);",
+        "QTest::keyClick(QApplication::activeWindow(), Qt::Key_Escape);",
+        ("void KeyIn(QWidget* w, Qt::Key key)\n{\n    QTest::keyClick(w, key);\n}\n"
+         "void F()\n{\n    KeyIn(QApplication::focusWidget(), Qt::Key_Return);\n}\n"),
+    };
+    for (const char* code : cases)
+        EXPECT_EQ(tree::RawKeyTargetsIn({"tests/toolkit/ATest.cpp", code}).size(), 1u) << code;
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -198,6 +199,17 @@ struct Place {
     std::set<int> layers;   // a Source's layer; the layers Tests test
 };
 
+// A unit the compiler builds by itself, not a header it reaches through an include.
+bool IsSource(const std::string& path)
+{
+    std::string ext = fs::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (const char* kind : {".cpp", ".cc", ".cxx", ".c++", ".cp", ".c", ".cppm"})
+        if (ext == kind)
+            return true;
+    return false;
+}
+
 Place PlaceOf(const Graph& g, const std::string& path)
 {
     if (const int i = g.LayerOf(path); i >= 0)
@@ -205,8 +217,10 @@ Place PlaceOf(const Graph& g, const std::string& path)
     if (path.rfind("tests/", 0) != 0)
         return {};
     const std::string rest = path.substr(6);
+    // A source of tests/common is linked into every test program, the meter's among them: it
+    // stands on no layer (a header there reaches as far as what it includes).
     if (rest.rfind("common/", 0) == 0)
-        return {Place::Shared, {}};
+        return IsSource(path) ? Place{Place::Tests, {}} : Place{Place::Shared, {}};
     if (const int i = g.LayerOf(rest); i >= 0)
         return {Place::Tests, {i}};
     if (const std::size_t slash = rest.find('/'); slash != std::string::npos)
@@ -239,6 +253,8 @@ std::string NameOf(const Graph& g, const Place& p)
 {
     if (p.kind == Place::Top || p.kind == Place::Shared)
         return "above every layer";
+    if (p.kind == Place::Tests && p.layers.empty())
+        return "a source of tests/common, which every test program links";
     // The highest of the layers: those no other of them stands on.
     std::string names;
     for (int i : p.layers) {
@@ -404,6 +420,33 @@ std::vector<std::string> UnmappedQtIncludes(const fs::path& root)
     const auto toolkit = [&g](int i) { return g.Folder(i).rfind("toolkit/", 0) == 0; };
     std::vector<std::string> problems;
     const TreeCode code = CodeAndIncluded(root, CodeFolders(layers));
+    const auto graph = IncludeGraph(root, code);
+    std::map<std::string, std::string> text;
+    for (const CodeFile& f : code.files)
+        text[f.path] = f.text;
+    // The Qt header a shared test header includes, itself or through the shared headers it
+    // includes ("<QTimer>", or "<QTimer> through tests/common/B.h"), "" for none.
+    std::map<std::string, std::string> sharedQt;
+    const std::function<std::string(const std::string&)> qtOf = [&](const std::string& path) -> std::string {
+        if (const auto known = sharedQt.find(path); known != sharedQt.end())
+            return known->second;
+        sharedQt[path] = "";   // a cycle of shared headers adds nothing
+        std::string found;
+        for (const Include& inc : Includes(text[path]))
+            if (IsQt(inc) && (inc.angled || Resolve(root, path, inc, code.known).empty())) {
+                found = inc.angled ? "<" + inc.name + ">" : "\"" + inc.name + "\"";
+                break;
+            }
+        if (found.empty())
+            if (const auto edges = graph.find(path); edges != graph.end())
+                for (const Edge& e : edges->second)
+                    if (PlaceOf(g, e.target).kind == Place::Shared)
+                        if (const std::string deeper = qtOf(e.target); !deeper.empty()) {
+                            found = deeper.find(" through ") == std::string::npos ? deeper + " through " + e.target : deeper;
+                            break;
+                        }
+        return sharedQt[path] = found;
+    };
     for (const CodeFile& f : code.files) {
         const Place p = PlaceOf(g, f.path);
         if (p.kind == Place::Top || p.kind == Place::Shared)
@@ -423,6 +466,13 @@ std::vector<std::string> UnmappedQtIncludes(const fs::path& root)
             problems.push_back(toolkitUnit ? where + "docs/architecture.md (\"Qt in the toolkit\") names no unit " + unit
                                            : where + "the map's \"depends on\" of " + NameOf(g, p) + " names no Qt");
         }
+        // Qt reached through a shared test header counts as Qt included.
+        if (const auto edges = graph.find(f.path); edges != graph.end())
+            for (const Edge& e : edges->second)
+                if (PlaceOf(g, e.target).kind == Place::Shared)
+                    if (const std::string qt = qtOf(e.target); !qt.empty())
+                        problems.push_back(f.path + ":" + std::to_string(e.line) + " includes " + e.target + ", which includes " + qt +
+                                           ", and the map's \"depends on\" of " + NameOf(g, p) + " names no Qt");
     }
     return problems;
 }

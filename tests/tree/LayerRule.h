@@ -5,7 +5,8 @@
 // folder under it: "the toolkit"). The tests of a layer (tests/<layer>) stand on what the layer
 // stands on and on the tests of the layers below it; a test folder that mirrors no layer but
 // stands in one's first part (tests/platform, tests/toolkit/lifetime) tests every layer under it;
-// the headers of tests/common reach as far as what they include; the benchmarks, the fuzz targets
+// the headers of tests/common reach as far as what they include (Qt too), and its sources, which
+// every test program links (the meter's among them), stand on no layer; the benchmarks, the fuzz targets
 // and the test folders that mirror nothing (tests/gallery) stand on everything. Includes that
 // #if 0 leaves out do not count.
 #include "tree/TreeScan.h"

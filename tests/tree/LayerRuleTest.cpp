@@ -20,6 +20,14 @@ std::string Lines(const std::vector<std::string>& lines)
     return text;
 }
 
+// Whether one of a check's messages begins with `head` (a file, or a file and its line).
+::testing::AssertionResult Names(const std::vector<std::string>& messages, const std::string& head)
+{
+    if (std::any_of(messages.begin(), messages.end(), [&](const std::string& m) { return m.rfind(head, 0) == 0; }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no message names " << head << ":\n" << Lines(messages);
+}
+
 } // namespace
 
 TEST(LayerRule, NoIncludeReachesALayerItDoesNotDependOn)
@@ -274,23 +282,21 @@ TEST(LayerRule, SeesQtAndTestHeadersByEveryNameAndEverySourceOffTheMap)
     t.Write("toolkit/core/cxUtils.cpp", "#include <qglobal.h>\n");
     const std::vector<std::string> qt = tree::UnmappedQtIncludes(t.Root());
     for (const char* file : {"meter/FMeter.cpp:1 ", "toolkit/core/cxUtils.cpp:1 "})
-        EXPECT_TRUE(std::any_of(qt.begin(), qt.end(), [&](const std::string& p) { return p.rfind(file, 0) == 0; }))
-            << file << "includes a Qt header by its lower-case name\n" << Lines(qt);
+        EXPECT_TRUE(Names(qt, file)) << "a Qt header included by its lower-case name";
 
     t.Write("tests/common/Plain.h", "#pragma once\n#include <string>\n");
     t.Write("toolkit/core/cxPaths.cpp", "#include \"tests/common/Plain.h\"\n");
     t.Write("meter/FPaths.cpp", "#include \"tests/common/Plain.h\"\n");
     const std::vector<std::string> up = tree::UpwardIncludes(t.Root());
     for (const char* file : {"toolkit/core/cxPaths.cpp:1 ", "meter/FPaths.cpp:1 "})
-        EXPECT_TRUE(std::any_of(up.begin(), up.end(), [&](const std::string& p) { return p.rfind(file, 0) == 0; }))
-            << file << "(a source of a layer) includes a test header\n" << Lines(up);
+        EXPECT_TRUE(Names(up, file)) << "a source of a layer includes a test header";
 
     t.Write("toolkit/util/Helper.hpp", "#pragma once\n#include \"console/O.h\"\n");
     t.Write("buildinfo/Version.h", "#pragma once\n");
+    t.Write("toolkit/util/Upper.CPP", "#include \"console/O.h\"\n");
     const std::vector<std::string> off = tree::SourcesOffTheMap(t.Root());
-    for (const char* file : {"toolkit/util/Helper.hpp:", "buildinfo/Version.h:"})
-        EXPECT_TRUE(std::any_of(off.begin(), off.end(), [&](const std::string& p) { return p.rfind(file, 0) == 0; }))
-            << file << " stands in no folder of the map\n" << Lines(off);
+    for (const char* file : {"toolkit/util/Helper.hpp:", "buildinfo/Version.h:", "toolkit/util/Upper.CPP:"})
+        EXPECT_TRUE(Names(off, file)) << "a file of code in no folder of the map";
 }
 
 // Includes the compiler follows by other spellings: Qt by a quoted name (found through the same
@@ -316,4 +322,25 @@ TEST(LayerRule, SeesIncludesTheCompilerFollowsByEverySpelling)
     for (const char* file : {"toolkit/core/Macro.cpp:", "toolkit/core/Splice.cpp:", "toolkit/core/Inline.", "toolkit/core/Table."})
         EXPECT_TRUE(std::any_of(up.begin(), up.end(), [&](const std::string& p) { return p.rfind(file, 0) == 0; }))
             << file << " reaches toolkit/grid, a layer above\n" << Lines(up);
+}
+
+// The meter's tests stand on the meter alone: Qt reached through a shared test header counts as
+// Qt included (the layer rule follows the same header to the layers it reaches), and the sources
+// of tests/common that every test program links, the meter's among them, stand on no layer above.
+TEST(LayerRule, TheMetersTestsReachNoQtNorLayerThroughTheSharedTestCode)
+{
+    FakeTree t;
+    t.Write("docs/architecture.md", tree::ReadText(ProjectRoot() / "docs" / "architecture.md"));
+    t.Write("meter/FMeter.h", "#pragma once\n");
+    t.Write("platform/rtl/Event.h", "#pragma once\n");
+    t.Write("tests/common/Waits.h", "#pragma once\n#include <QCoreApplication>\n");
+    t.Write("tests/meter/FMeterWaitTest.cpp", "#include \"meter/FMeter.h\"\n#include \"common/Waits.h\"\n");
+    t.Write("tests/common/SeededWalk.cpp", "#include \"platform/rtl/Event.h\"\n");
+
+    const std::vector<std::string> qt = tree::UnmappedQtIncludes(t.Root());
+    EXPECT_TRUE(std::any_of(qt.begin(), qt.end(), [](const std::string& p) { return p.rfind("tests/meter/FMeterWaitTest.cpp:2", 0) == 0; }))
+        << "the meter's test includes Qt through tests/common/Waits.h\n" << Lines(qt);
+    const std::vector<std::string> up = tree::UpwardIncludes(t.Root());
+    EXPECT_TRUE(std::any_of(up.begin(), up.end(), [](const std::string& p) { return p.rfind("tests/common/SeededWalk.cpp:1", 0) == 0; }))
+        << "a source every test program links, meter_tests among them, includes the platform\n" << Lines(up);
 }

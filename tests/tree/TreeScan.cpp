@@ -159,10 +159,12 @@ int LineOf(const std::string& text, std::size_t offset)
 
 bool IsCodeFile(const fs::path& file)
 {
-    // Every name a C or C++ compiler or a build takes as code; the case counts (.C is C++, .c is C).
-    static const char* const kinds[] = {".h",   ".hpp", ".hh",  ".hxx", ".h++", ".H",   ".inc", ".inl", ".ipp", ".tpp",
-                                        ".tcc", ".txx", ".ixx", ".cppm", ".cpp", ".cc", ".cxx", ".c++", ".cp",  ".C", ".c"};
-    const std::string ext = file.extension().string();
+    // Every name a C or C++ compiler or a build takes as code, in either case (.C is C++, .c is C,
+    // .CPP and .HPP are what some editors save).
+    static const char* const kinds[] = {".h",   ".hpp", ".hh",  ".hxx", ".h++", ".hp",  ".inc", ".inl", ".ipp", ".tpp", ".tcc",
+                                        ".txx", ".ixx", ".cppm", ".cpp", ".cc", ".cxx", ".c++", ".cp", ".c"};
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return std::any_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return ext == k; });
 }
 

@@ -424,7 +424,10 @@ QPoint Monkey::PickPoint(QWidget* window)
                 parts.push_back(w);
         if (!parts.empty()) {
             QWidget* w = OneOf(parts);
-            const QPoint p = w->mapTo(window, QPoint(Below(w->width()), Below(w->height())));
+            // One draw a statement: a call's arguments are evaluated in no set order.
+            const int x = Below(w->width());
+            const int y = Below(w->height());
+            const QPoint p = w->mapTo(window, QPoint(x, y));
             if (all.contains(p))
                 return p;
         }
@@ -638,8 +641,11 @@ void Monkey::DragAction()
     const QPoint a = PickPoint(window);
     // The hand may end past the window's edge.
     QPoint b = PickPoint(window);
-    if (Chance(25))
-        b += QPoint(Below(120) - 60, Below(120) - 60);
+    if (Chance(25)) {
+        const int dx = Below(120) - 60;
+        const int dy = Below(120) - 60;
+        b += QPoint(dx, dy);
+    }
     const int moves = 2 + Below(5);
     const Qt::MouseButton button = Chance(85) ? Qt::LeftButton : Qt::RightButton;
     Act("#" + std::to_string(played_) + " drag " + (button == Qt::LeftButton ? "L " : "R ") + Where(window, a) + " -> (" +

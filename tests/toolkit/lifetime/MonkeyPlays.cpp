@@ -33,11 +33,8 @@ const char* StandName(Stand p)
     return "?";
 }
 
-int EnvInt(const char* name, int fallback)
-{
-    const char* v = std::getenv(name);
-    return v && *v ? std::atoi(v) : fallback;
-}
+// A number a setting gives, or `fallback` when it is unset.
+int NumberOr(const std::string& setting, int fallback) { return setting.empty() ? fallback : std::atoi(setting.c_str()); }
 
 // A hang that stops the event loop itself (a loop that never returns to it) is found by a thread:
 // it prints the seed's log and ends the process.
@@ -81,6 +78,10 @@ std::vector<MonkeyKind> MonkeyKindsOf(const std::vector<LayerKind>& kinds)
     return all;
 }
 
+const walk::Walk kMonkey("MONKEY", "Monkey/Plays.SeededSequencesEndCleanly/*", {.logLines = 600});
+
+const walk::Walk& MonkeyWalk() { return kMonkey; }
+
 std::vector<std::uint64_t> MonkeyPlays::FixedSeeds() const
 {
     std::vector<std::uint64_t> seeds = {1, 2};
@@ -105,9 +106,9 @@ void MonkeyPlays::Play(std::uint64_t seed, walk::Log& log)
 {
     const MonkeyKind& mk = TheKind();
     const Stand place = mk.places[seed % mk.places.size()];
-    const int actions = EnvInt("MONKEY_ACTIONS", ActionsOf(seed));
+    const int actions = NumberOr(kMonkey.Setting("ACTIONS"), ActionsOf(seed));
     // A sanitized program runs slower; a loaded machine too.
-    const int deadline = EnvInt("MONKEY_DEADLINE_MS", 60000);
+    const int deadline = NumberOr(kMonkey.Setting("DEADLINE_MS"), 60000);
     // Each sequence starts as a session of its own, so that its seed replays it alone: no button
     // or key held, no click to count as the first of a double click, the pointer off the windows.
     vcl::input::ResetClickCount();

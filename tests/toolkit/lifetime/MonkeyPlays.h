@@ -10,6 +10,8 @@
 // MONKEY_ACTIONS=<n> sets the actions of a sequence (40, or the length a fixed seed failed in).
 #include "tests/toolkit/lifetime/Monkey.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -60,6 +62,34 @@ private:
     std::string State() const;
 
     vcl::Alive formAlive_, mainAlive_, otherAlive_;
+};
+
+// The walk MONKEY: the monkey's test of every program runs it.
+const walk::Walk& MonkeyWalk();
+
+// The monkey's test of a program: `Base` (MonkeyPlays, or a fixture that stands on it), the
+// program's kinds (`Kinds()`, one test each) and the seeds that failed once on them (`Failed`):
+//     using Plays = MonkeyTest<MonkeyPlays, MonkeyKinds, failedOnce>;
+//     TEST_P(Plays, SeededSequencesEndCleanly) { PlaySeeds(); }
+//     INSTANTIATE_TEST_SUITE_P(Monkey, Plays, Plays::Params(), Plays::NameOf);
+template <class Base, const std::vector<MonkeyKind>& (*Kinds)(), const auto& Failed>
+class MonkeyTest : public Base, public ::testing::WithParamInterface<std::size_t> {
+public:
+    static auto Params() { return ::testing::Range<std::size_t>(0, Kinds().size()); }
+    static std::string NameOf(const ::testing::TestParamInfo<std::size_t>& info) { return Kinds()[info.param].name; }
+
+protected:
+    const MonkeyKind& TheKind() const override { return Kinds()[this->GetParam()]; }
+    std::span<const FixedSeed> FailedOnce() const override { return Failed; }
+
+    // The seeds of this run on the kind: the fixed ones, or those the walk's environment gives.
+    void PlaySeeds()
+    {
+        MonkeyWalk().Run(this->FixedSeeds(), [this](walk::Seed seed, walk::Log& log) {
+            this->Play(seed, log);
+            return std::string();
+        });
+    }
 };
 
 } // namespace lifetime

@@ -58,23 +58,10 @@ const FixedSeed failedOnce[] = {
     {"editors_fixed_list_combo_box", 8331244227996841100u},
 };
 
-class Plays : public MonkeyPlays, public ::testing::WithParamInterface<std::size_t> {
-protected:
-    const MonkeyKind& TheKind() const override { return MonkeyKinds()[GetParam()]; }
-    std::span<const FixedSeed> FailedOnce() const override { return failedOnce; }
-};
+using Plays = MonkeyTest<MonkeyPlays, MonkeyKinds, failedOnce>;
 
-const walk::Walk kMonkey("MONKEY", "Monkey/Plays.SeededSequencesEndCleanly/*", {.logLines = 600});
+TEST_P(Plays, SeededSequencesEndCleanly) { PlaySeeds(); }
 
-TEST_P(Plays, SeededSequencesEndCleanly)
-{
-    kMonkey.Run(FixedSeeds(), [this](walk::Seed seed, walk::Log& log) {
-        Play(seed, log);
-        return std::string();
-    });
-}
-
-INSTANTIATE_TEST_SUITE_P(Monkey, Plays, ::testing::Range<std::size_t>(0, MonkeyKinds().size()),
-                         [](const ::testing::TestParamInfo<std::size_t>& info) { return MonkeyKinds()[info.param].name; });
+INSTANTIATE_TEST_SUITE_P(Monkey, Plays, Plays::Params(), Plays::NameOf);
 
 } // namespace
