@@ -535,3 +535,17 @@ TEST(FieldUndoWalk, TheFieldTellsOnlyTheTextsItHolds)
     for (const std::string& w : wrong)
         ADD_FAILURE() << "told " << w;
 }
+
+// Found by a fresh seed of the undo walk (388077375): the whole text double-clicked and replaced,
+// the new digit selected and deleted, the deletion undone by the field menu and redone by
+// Ctrl+Shift+Z; the two digits typed next are both kept, the second after the first.
+TEST(FieldUndoWalk, DigitsTypedAfterAMenuUndoAndAKeyRedoAreAllKept)
+{
+    TPair p;
+    ASSERT_TRUE(p.focused);
+    p.Start(TKeyFilterKind::Digit, 12, QStringLiteral("123456"));
+    for (const char* op : {"d100", "k6", "m6", "m8", "mu", "U", "k1", "k2"})
+        Apply(p, QString::fromLatin1(op));
+    EXPECT_EQ(p.filtered->text(), QStringLiteral("12"));
+    EXPECT_FALSE(p.filtered->hasSelectedText());
+}
