@@ -202,13 +202,18 @@ void TEditKeyFilter::EndModelStep()
     SetCaret(model_, was);
 }
 
+// The caret and selection the model shows, set afresh: Qt keeps a selection of its own beside the
+// one it reports (none is reported over an empty text), which the next insert brings back.
 void TEditKeyFilter::KeepModelCaretInText()
 {
     const int size = static_cast<int>(model_->text().size());
-    if (model_->hasSelectedText() && (model_->selectionStart() < 0 || model_->selectionEnd() > size))
-        model_->deselect();
-    if (model_->cursorPosition() > size || model_->cursorPosition() < 0)
-        model_->setSelection(size, 0);
+    TCaret caret = CaretOf(model_);
+    if (caret.Length > 0 && (caret.Start < 0 || caret.Start + caret.Length > size))
+        caret = {caret.Cursor, caret.Cursor, 0};
+    if (caret.Cursor < 0 || caret.Cursor > size)
+        caret = {size, size, 0};
+    model_->deselect();
+    SetCaret(model_, caret);
 }
 
 // The operator moved the caret or changed the selection (keys, the mouse, the focus coming back

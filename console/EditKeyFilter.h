@@ -26,9 +26,10 @@
 // - A text the program sets on the edit (setText, or a new field length) clears the model's
 //   history as it clears a plain edit's.
 // Two things of the plain edit the model leaves out: Qt's redo can leave the caret past the end
-// of the text (the next key would put blanks before it) or a selection before its start (the
-// next key would take away characters far from the caret); the model's caret goes to the end and
-// such a selection is dropped.
+// of the text (the next key would put blanks before it), a selection before its start (the
+// next key would take away characters far from the caret), or a selection it does not report (an
+// empty text's, which the next key would select); the model's caret goes to the end and such a
+// selection is dropped.
 // While an input method composes a word, the edit shows the model by the input method's own
 // road: the model's text as a commit over the edit's whole text, the word composed again at the
 // model's caret, so the input method is never told to end its word and no later event (its next,

@@ -5,6 +5,8 @@
 // commit over its selection; the middle button and a drop land at a point, as the edit takes
 // them there, and replace no selection).
 #include "ProgramRun.h"
+#include "console/EditKeyFilter.h"
+#include "console/FFrmMainWidgets.h"
 #include "console/QtApp.h"
 #include "tests/common/Waits.h"
 
@@ -19,6 +21,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
+#include <QStyleHints>
 #include <QTest>
 
 #include <chrono>
@@ -174,6 +178,118 @@ inline void Put(QLineEdit* edit, TRoad road, const QString& text)
     }
     // What the road posted (a paste from the window system's clipboard) has arrived.
     QCoreApplication::processEvents();
+}
+
+// A filtered digit field beside a plain edit, the operator's reference: the plain edit gets only
+// what the field takes (a key the field refuses does nothing), and after every step both show the
+// same text, caret, selection and history. The plain edit never takes the focus: a click on it
+// would take it from the field, whose selection would then go. With a button, the focus can leave
+// the field (by Tab to the button) and come back.
+struct TBesidePlainOptions {
+    bool Button = false;
+    int Length = 12;  // the field's, and the plain edit's
+};
+
+struct TBesidePlain {
+    explicit TBesidePlain(TBesidePlainOptions options = {}) : length(options.Length)
+    {
+        EnsureQtApp();
+        // A click soon after a double click at the same place is a triple click (everything
+        // selected) for as long as the edit's own timer for it runs; clicked one after the other,
+        // one edit could still count it and the other no longer. With no such time the timer ends
+        // on the next turn of the event loop, which every step runs: no click is a triple click.
+        doubleClick = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
+        window.resize(420, options.Button ? 120 : 80);
+        filtered = new TFilterEdit(&window);
+        plain = new QLineEdit(&window);
+        plain->setFocusPolicy(Qt::NoFocus);
+        filtered->setGeometry(10, 10, 300, 24);
+        plain->setGeometry(10, 44, 300, 24);
+        if (options.Button) {
+            other = new QPushButton(QStringLiteral("其他"), &window);
+            other->setGeometry(10, 80, 80, 24);
+        }
+        window.show();
+        window.activateWindow();
+        filtered->setFocus();
+        focused = SpinUntil([&] { return QApplication::focusWidget() == filtered; });
+    }
+    ~TBesidePlain() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(doubleClick); }
+    TBesidePlain(const TBesidePlain&) = delete;
+    TBesidePlain& operator=(const TBesidePlain&) = delete;
+
+    // Both edits hold `text`, the caret at its end, with nothing to undo; the field a digit field.
+    void Start(const QString& text)
+    {
+        SetFieldLength(filtered, length);
+        filtered->SetFilter(TKeyFilterKind::Digit);
+        filtered->setText(text);
+        plain->setMaxLength(length);
+        plain->setText(text);
+    }
+
+    int length;
+    int doubleClick = 0;
+    QWidget window;
+    TFilterEdit* filtered = nullptr;
+    QLineEdit* plain = nullptr;
+    QPushButton* other = nullptr;  // with the button only
+    bool focused = false;
+};
+
+// What an edit shows the operator, to compare: its text, caret, selection, undo and redo.
+inline std::string Describe(const QLineEdit* e)
+{
+    std::string s = "\"" + e->text().toStdString() + "\" caret " + std::to_string(e->cursorPosition());
+    if (e->hasSelectedText())
+        s += " selection " + std::to_string(e->selectionStart()) + "+" + std::to_string(e->selectedText().size());
+    s += e->isUndoAvailable() ? " undo" : "";
+    s += e->isRedoAvailable() ? " redo" : "";
+    return s;
+}
+
+// What of a text a digit field takes.
+inline QString DigitsOf(const QString& text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    }
+    return digits;
+}
+
+// A key as the X keyboard gives it, to a given edit (the plain edit, which never has the focus,
+// gets the keys the field gets this way).
+inline void Send(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text = {})
+{
+    QTest::sendKeyEvent(QTest::Click, w, static_cast<Qt::Key>(key), text, mods);
+    QCoreApplication::processEvents();
+}
+
+// An input method's event: a word composed (`preedit`; empty, none), and what it commits.
+inline void Compose(QLineEdit* e, const QString& preedit, const QString& commit = {})
+{
+    QInputMethodEvent event(preedit, {});
+    if (!commit.isNull())
+        event.setCommitString(commit);
+    QApplication::sendEvent(e, &event);
+    QCoreApplication::processEvents();
+}
+
+// Qt's redo can leave a plain edit's caret past the end of its text (the next key then puts blanks
+// before it), a selection that starts before the text (the next key takes away characters far
+// from the caret) or one it does not report (an empty text's: the next key typed is selected).
+// The field leaves them out, its caret at the end and no selection; the reference does too, or it
+// would hold blanks a digit field never takes.
+inline void KeepInText(QLineEdit* e)
+{
+    const int size = static_cast<int>(e->text().size());
+    if (!e->hasSelectedText() || e->selectionStart() < 0 || e->selectionEnd() > size)
+        e->deselect();
+    if (e->cursorPosition() > size)
+        e->setSelection(size, 0);
 }
 
 #ifdef AMMERLIN_HAS_PROGRAM

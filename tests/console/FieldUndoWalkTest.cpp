@@ -29,61 +29,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct TPair {
-    TPair()
-    {
-        EnsureQtApp();
-        // A click soon after a double click at the same place is a triple click (everything
-        // selected) for as long as the edit's own timer for it runs; clicked one after the other,
-        // one edit could still count it and the other no longer. With no such time the timer ends
-        // on the next turn of the event loop, which every step runs: no click is a triple click.
-        doubleClick = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-        QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
-        window.resize(420, 80);
-        filtered = new TFilterEdit(&window);
-        plain = new QLineEdit(&window);
-        // The reference never takes the focus: a click on it would take it from the filtered
-        // edit, whose selection would then go.
-        plain->setFocusPolicy(Qt::NoFocus);
-        filtered->setGeometry(10, 10, 300, 24);
-        plain->setGeometry(10, 44, 300, 24);
-        window.show();
-        window.activateWindow();
-        filtered->setFocus();
-        focused = SpinUntil([&] { return QApplication::focusWidget() == filtered; });
-    }
-    void Start(TKeyFilterKind kind, int length, const QString& text)
-    {
-        SetFieldLength(filtered, length);
-        filtered->SetFilter(kind);
-        filtered->setText(text);
-        plain->setMaxLength(length);
-        plain->setText(text);
-    }
-    ~TPair() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(doubleClick); }
-    int doubleClick = 0;
-    QWidget window;
-    TFilterEdit* filtered = nullptr;
-    QLineEdit* plain = nullptr;
-    bool focused = false;
-};
-
-std::string Describe(const QLineEdit* e)
-{
-    std::string s = "\"" + e->text().toStdString() + "\" caret " + std::to_string(e->cursorPosition());
-    if (e->hasSelectedText())
-        s += " selection " + std::to_string(e->selectionStart()) + "+" + std::to_string(e->selectedText().size());
-    s += e->isUndoAvailable() ? " undo" : "";
-    s += e->isRedoAvailable() ? " redo" : "";
-    return s;
-}
-
-void Send(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text = {})
-{
-    QTest::sendKeyEvent(QTest::Click, w, static_cast<Qt::Key>(key), text, mods);
-    QCoreApplication::processEvents();
-}
-
 void Paste(QLineEdit* e, const QString& text)
 {
     QApplication::clipboard()->setText(text);
@@ -104,30 +49,6 @@ void Commit(QLineEdit* e, const QString& text, bool composeAfter)
     QCoreApplication::processEvents();
 }
 
-QString DigitsOf(const QString& text)
-{
-    QString digits;
-    for (const QChar c : text) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits += c;
-    }
-    return digits;
-}
-
-
-// Qt's redo can leave a plain edit's caret past the end of its text (the next key then puts blanks
-// before it) or a selection that starts before the text (the next key takes away characters far
-// from the caret). The field leaves both out, its caret at the end and no selection; the
-// reference does too, or it would hold blanks a digit field never takes.
-void KeepInText(QLineEdit* e)
-{
-    const int size = static_cast<int>(e->text().size());
-    if (e->hasSelectedText() && (e->selectionStart() < 0 || e->selectionEnd() > size))
-        e->deselect();
-    if (e->cursorPosition() > size)
-        e->setSelection(size, 0);
-}
-
 // One step of an operator on both edits: "k5" a digit key, "rz" a key the field refuses (to the
 // filtered edit only), "m<n>" the n-th moving or deleting key, "u"/"U" undo/redo by keys, "mu"/"mr"
 // undo/redo by the menu, "c<x>"/"d<x>" a click/double click at pixel x, "p<text>" a paste by
@@ -141,7 +62,7 @@ const std::pair<int, Qt::KeyboardModifiers> Moves[] = {
     {Qt::Key_Delete, Qt::NoModifier},  {Qt::Key_A, Qt::ControlModifier},
 };
 
-void Apply(TPair& p, const QString& op)
+void Apply(TBesidePlain& p, const QString& op)
 {
     QLineEdit* both[] = {p.filtered, p.plain};
     const QString arg = op.mid(1);
@@ -235,13 +156,13 @@ void Apply(TPair& p, const QString& op)
 namespace {
 
 // Runs each script from "123456" with the caret at the end, the two edits compared after each step.
-void RunScripts(TPair& p, QStringList scripts)
+void RunScripts(TBesidePlain& p, QStringList scripts)
 {
     if (qEnvironmentVariableIsSet("FIELD_UNDO_SCRIPT"))
         scripts = {qEnvironmentVariable("FIELD_UNDO_SCRIPT")};
     for (const QString& script : scripts) {
         SCOPED_TRACE(script.toStdString());
-        p.Start(TKeyFilterKind::Digit, 12, QStringLiteral("123456"));
+        p.Start(QStringLiteral("123456"));
         int n = 0;
         for (const QString& op : script.split(QStringLiteral(" | "))) {
             Apply(p, op);
@@ -263,7 +184,7 @@ void RunScripts(TPair& p, QStringList scripts)
 // Ctrl+Z takes back that step alone.
 TEST(FieldUndoWalk, ARefusedChangeAfterAStepEndedKeepsTheStepsOfThePlainEdit)
 {
-    TPair p;
+    TBesidePlain p({.Button = true});
     ASSERT_TRUE(p.focused);
     ASSERT_EQ(Focused(), p.filtered);
     RunScripts(p, {
@@ -286,11 +207,12 @@ const walk::Walk kFieldUndo("FIELD_UNDO", "FieldUndoWalk.ARefusedKeyOrPieceLeave
 
 TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
 {
-    TPair p;
+    TBesidePlain p({.Button = true});
     ASSERT_TRUE(p.focused);
     ASSERT_EQ(Focused(), p.filtered);
-    // The seeds of walks that once failed.
-    kFieldUndo.Run({1, 2, 3, 7, 84198179}, [&](walk::Seed seed, walk::Log& log) {
+    // The seeds of walks that once failed; 388077375: the first digit typed after a deletion
+    // undone and redone stayed selected, and the next replaced it.
+    kFieldUndo.Run({1, 2, 3, 7, 84198179, 388077375}, [&](walk::Seed seed, walk::Log& log) {
         std::mt19937 random(static_cast<unsigned>(seed));
         const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
         const QString refused = QStringLiteral("zg. 电A");
@@ -304,7 +226,7 @@ TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
             return text;
         };
         for (int round = 0; round < 4 && !HasFailure(); ++round) {
-            p.Start(TKeyFilterKind::Digit, 12, QStringLiteral("123456"));
+            p.Start(QStringLiteral("123456"));
             log.Note("round " + std::to_string(round) + " from \"123456\" caret 6");
             QStringList ops;
             for (int step = 0; step < 150 && !HasFailure(); ++step) {
@@ -355,7 +277,7 @@ TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
 // (Ctrl+Shift+Z or the menu's 重做), as it leaves everything else.
 TEST(FieldUndoWalk, ARefusedChangeAfterAnUndoKeepsTheRedo)
 {
-    TPair p;
+    TBesidePlain p({.Button = true});
     ASSERT_TRUE(p.focused);
     ASSERT_EQ(Focused(), p.filtered);
     RunScripts(p, {
@@ -371,7 +293,7 @@ TEST(FieldUndoWalk, ARefusedChangeAfterAnUndoKeepsTheRedo)
 // after it keeps it so: Ctrl+Z after the next key takes back that key alone, not the paste too.
 TEST(FieldUndoWalk, ARefusedKeyAfterAPasteLeavesThePasteAStepOfItsOwn)
 {
-    TPair p;
+    TBesidePlain p({.Button = true});
     ASSERT_TRUE(p.focused);
     ASSERT_EQ(Focused(), p.filtered);
     RunScripts(p, {
@@ -387,7 +309,7 @@ TEST(FieldUndoWalk, ARefusedKeyAfterAPasteLeavesThePasteAStepOfItsOwn)
 // drops does too.
 TEST(FieldUndoWalk, AWordTheFilterAltersJoinsTheTypingAsTheSameWordClean)
 {
-    TPair p;
+    TBesidePlain p({.Button = true});
     ASSERT_TRUE(p.focused);
     ASSERT_EQ(Focused(), p.filtered);
     RunScripts(p, {QStringLiteral("k7 | i 5 | k4 | u")});
@@ -398,7 +320,7 @@ TEST(FieldUndoWalk, AWordTheFilterAltersJoinsTheTypingAsTheSameWordClean)
 // digits: the digit typed or pasted goes at the end, a refused key changes nothing.
 TEST(FieldUndoWalk, AfterARedoThatLeavesTheCaretPastTheEndTheFieldHoldsOnlyWhatItTakes)
 {
-    TPair p;
+    TBesidePlain p({.Button = true});
     ASSERT_TRUE(p.focused);
     ASSERT_EQ(Focused(), p.filtered);
     const std::pair<QString, std::string> lasts[] = {
@@ -408,7 +330,7 @@ TEST(FieldUndoWalk, AfterARedoThatLeavesTheCaretPastTheEndTheFieldHoldsOnlyWhatI
     };
     for (const auto& [last, expected] : lasts) {
         SCOPED_TRACE(last.toStdString());
-        p.Start(TKeyFilterKind::Digit, 12, QStringLiteral("123456"));
+        p.Start(QStringLiteral("123456"));
         for (const QString& op : {QStringLiteral("k7"), QStringLiteral("p89"), QStringLiteral("u"), QStringLiteral("m0"), QStringLiteral("m5"),
                                   QStringLiteral("u"), QStringLiteral("U"), last})
             Apply(p, op);
@@ -448,14 +370,14 @@ TEST(FieldUndoWalk, ThePasswordAfterARedoAndASlipIsTheDigitsTyped)
 // refuses. Whatever comes next by any road, the field takes only what the filter takes.
 TEST(FieldUndoWalk, AfterARedoOfAnAlteredPasteTheFieldStillFiltersEveryRoad)
 {
-    TPair p;
+    TBesidePlain p({.Button = true});
     ASSERT_TRUE(p.focused);
     ASSERT_EQ(Focused(), p.filtered);
     const QString lasts[] = {QStringLiteral("rz"), QStringLiteral("pzz"), QStringLiteral("Szz"), QStringLiteral("P电表"),
                              QStringLiteral("i电表"), QStringLiteral("Dzz")};
     for (const QString& last : lasts) {
         SCOPED_TRACE(last.toStdString());
-        p.Start(TKeyFilterKind::Digit, 12, QStringLiteral("123456"));
+        p.Start(QStringLiteral("123456"));
         for (const QString& op : {QStringLiteral("p0z"), QStringLiteral("m8"), QStringLiteral("u"), QStringLiteral("rz"), QStringLiteral("u"),
                                   QStringLiteral("U"), last})
             Apply(p, op);
@@ -491,7 +413,7 @@ TEST(FieldUndoWalk, ThePasswordAfterARedoOfAnAlteredPasteTakesNoLetters)
 // field can undo and redo, as they clear a plain edit's.
 TEST(FieldUndoWalk, ATextOrLengthTheProgramSetsClearsTheHistoryAsInThePlainEdit)
 {
-    TPair p;
+    TBesidePlain p({.Button = true});
     ASSERT_TRUE(p.focused);
     ASSERT_EQ(Focused(), p.filtered);
     RunScripts(p, {
@@ -508,10 +430,10 @@ TEST(FieldUndoWalk, ATextOrLengthTheProgramSetsClearsTheHistoryAsInThePlainEdit)
 // history, once for each change.
 TEST(FieldUndoWalk, TheFieldTellsOnlyTheTextsItHolds)
 {
-    TPair p;
+    TBesidePlain p({.Button = true});
     ASSERT_TRUE(p.focused);
     ASSERT_EQ(Focused(), p.filtered);
-    p.Start(TKeyFilterKind::Digit, 12, QStringLiteral("123456"));
+    p.Start(QStringLiteral("123456"));
     QStringList told;
     std::vector<std::string> wrong;
     const auto tell = [&](const QString& text) {
@@ -536,16 +458,27 @@ TEST(FieldUndoWalk, TheFieldTellsOnlyTheTextsItHolds)
         ADD_FAILURE() << "told " << w;
 }
 
-// Found by a fresh seed of the undo walk (388077375): the whole text double-clicked and replaced,
-// the new digit selected and deleted, the deletion undone by the field menu and redone by
-// Ctrl+Shift+Z; the two digits typed next are both kept, the second after the first.
-TEST(FieldUndoWalk, DigitsTypedAfterAMenuUndoAndAKeyRedoAreAllKept)
+// Found by a fresh seed of the undo walk (388077375): the whole text replaced by a digit, the
+// digit selected and deleted, the deletion undone and redone (Qt's redo leaves a selection over
+// the empty text that it does not report). The two digits put in next are both kept, the second
+// after the first, whichever roads undo, redo and put them in.
+TEST(FieldUndoWalk, DigitsPutInAfterARedoneDeletionAreAllKept)
 {
-    TPair p;
+    TBesidePlain p({.Button = true});
     ASSERT_TRUE(p.focused);
-    p.Start(TKeyFilterKind::Digit, 12, QStringLiteral("123456"));
-    for (const char* op : {"d100", "k6", "m6", "m8", "mu", "U", "k1", "k2"})
-        Apply(p, QString::fromLatin1(op));
-    EXPECT_EQ(p.filtered->text(), QStringLiteral("12"));
-    EXPECT_FALSE(p.filtered->hasSelectedText());
+    for (const char* undo : {"u", "mu"}) {
+        for (const char* redo : {"U", "mr"}) {
+            for (const char* put : {"k", "i", "P"}) {
+                const QString script = QStringLiteral("d100 | k6 | m6 | m8 | ") + QLatin1String(undo) + QStringLiteral(" | ") +
+                                       QLatin1String(redo) + QStringLiteral(" | ") + QLatin1String(put) + QStringLiteral("1 | ") +
+                                       QLatin1String(put) + QStringLiteral("2");
+                SCOPED_TRACE(script.toStdString());
+                p.Start(QStringLiteral("123456"));
+                for (const QString& op : script.split(QStringLiteral(" | ")))
+                    Apply(p, op);
+                EXPECT_EQ(p.filtered->text().toStdString(), "12");
+                EXPECT_EQ(Describe(p.filtered), Describe(p.plain));
+            }
+        }
+    }
 }
