@@ -134,6 +134,7 @@ private:
     // The visible edit shows the model: text, caret, selection, what can be undone and redone.
     void Show();
     void ShowComposed(const QString& text, const TCaret& caret, bool undo, bool redo);
+    bool WordStands() const;
     // Shows what waits to be shown now (a change the program made through the edit).
     void Flush();
     void WhenHandled(std::function<void()> action);
@@ -146,7 +147,7 @@ private:
         QString Preedit;
         QList<QInputMethodEvent::Attribute> Attributes;
     };
-    void StepHistory(void (QLineEdit::*step)(), bool (TEditKeyFilter::*available)() const, int direction);
+    void StepHistory(void (QLineEdit::*step)(), bool (TEditKeyFilter::*available)() const);
 
     QLineEdit* edit_;
     QLineEdit* model_;
@@ -156,12 +157,12 @@ private:
     bool validating_ = false;  // a change is being typed through the filter
     bool showing_ = false;     // the edit is being made to show the model
     bool putting_ = false;     // the model goes into the edit as an input method's commit
-    int step_ = 0;             // the model's undo (-1) or redo (1) being shown
     bool pending_ = false;     // the edit took back a change; it shows the model when its event ends
     TRoad road_ = TRoad::Typed;
     // The input method's event being delivered and the word it leaves composed; whether a word
     // stands composed in the edit.
     bool inInputMethod_ = false;
+    bool wordChanges_ = false;  // the event begins, changes or ends the word
     TComposing composing_;
     bool composed_ = false;
 };

@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFocusEvent>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QTest>
@@ -85,17 +84,7 @@ void Apply(TBesidePlain& b, const QString& op)
         return;
     }
     if (op == QLatin1String("away")) {
-        // The field by a real change of focus; the plain edit, which never takes the focus, by the
-        // same events.
-        b.other->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == b.other; }));
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(b.plain, &out);
-        b.filtered->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == b.filtered; }));
-        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
-        QApplication::sendEvent(b.plain, &in);
-        QCoreApplication::processEvents();
+        LeaveAndComeBack(b);
         return;
     }
     if (op.startsWith(QLatin1String("menu-p"))) {
@@ -181,7 +170,7 @@ void RunScripts(TBesidePlain& b, const QString& start, const QStringList& script
         bool differed = false;
         for (const QString& op : script.split(QStringLiteral(" | "))) {
             Apply(b, op);
-            KeepInText(b.plain);
+            b.KeepPlainInText();
             ++n;
             const std::string f = Describe(b.filtered), p = Describe(b.plain);
             trail += "\n  " + std::to_string(n) + " " + op.toStdString() + ": field " + f + (f == p ? "" : "  <> plain " + p);
@@ -199,6 +188,11 @@ struct TScripts {
     QString Start;
     QStringList Scripts;
 };
+
+void PrintTo(const TScripts& scripts, std::ostream* os)
+{
+    *os << scripts.Name;
+}
 
 class FieldBesidePlainScripts : public testing::TestWithParam<TScripts> {};
 

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -118,6 +119,22 @@ inline void ChooseFromMenu(QLineEdit* edit, Qt::Key item,
         << "the field menu stayed open";
 }
 
+// The field menu opened as the right button opens it and the item chosen, where the edit opens one
+// (a plain edit opens none while an input method composes a word in it); whether it did.
+inline bool ChooseFromMenuIfOpen(QLineEdit* edit, Qt::Key item)
+{
+    const QPoint at(4, edit->height() / 2);
+    QContextMenuEvent open(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+    QApplication::sendEvent(edit, &open);
+    QCoreApplication::processEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || !menu->isVisible())
+        return false;
+    QTest::keyClick(menu, item);
+    EXPECT_TRUE(SpinUntil([] { return QApplication::activePopupWidget() == nullptr; })) << "the field menu stayed open";
+    return true;
+}
+
 // The field menu's paste.
 inline void PasteByMenu(QLineEdit* edit) { ChooseFromMenu(edit, Qt::Key_P); }
 
@@ -180,6 +197,24 @@ inline void Put(QLineEdit* edit, TRoad road, const QString& text)
     QCoreApplication::processEvents();
 }
 
+// The word an input method's last event left composed in an edit.
+class TWordWatch : public QObject {
+public:
+    explicit TWordWatch(QLineEdit* edit) : QObject(edit) { edit->installEventFilter(this); }
+    const QString& Word() const { return word_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::InputMethod)
+            word_ = static_cast<const QInputMethodEvent*>(event)->preeditString();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QString word_;
+};
+
 // A filtered digit field beside a plain edit, the operator's reference: the plain edit gets only
 // what the field takes (a key the field refuses does nothing), and after every step both show the
 // same text, caret, selection and history. The plain edit never takes the focus: a click on it
@@ -204,6 +239,7 @@ struct TBesidePlain {
         filtered = new TFilterEdit(&window);
         plain = new QLineEdit(&window);
         plain->setFocusPolicy(Qt::NoFocus);
+        plainWord = new TWordWatch(plain);
         filtered->setGeometry(10, 10, 300, 24);
         plain->setGeometry(10, 44, 300, 24);
         if (options.Button) {
@@ -229,11 +265,39 @@ struct TBesidePlain {
         plain->setText(text);
     }
 
+    // Qt's plain edit can leave its caret past the end of its text: after a redo (the next key
+    // then puts blanks before it), or a click beyond the text while a word is composed (it counts
+    // the word). Its redo can leave a selection that starts before the text (the next key takes
+    // away characters far from the caret) or one it does not report (an empty text's: the next
+    // key typed is selected); its undo and redo leave a word composed where the caret stood
+    // before them. The field leaves them out, its caret at the end of its text, no selection, and
+    // the word composed at the caret; the reference does too, or it would hold blanks a digit
+    // field never takes.
+    void KeepPlainInText()
+    {
+        const int size = static_cast<int>(plain->text().size());
+        if (!plain->hasSelectedText() || plain->selectionStart() < 0 || plain->selectionEnd() > size)
+            plain->deselect();
+        // The caret is drawn after the word composed at it (an input method's word puts the
+        // caret at its end): drawn elsewhere, there is none, or it stands away from the caret.
+        const QRect drawn = plain->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const bool word = !plainWord->Word().isEmpty() && plain->cursorPositionAt(drawn.center()) > plain->cursorPosition();
+        if (word) {
+            // An input method's event without a commit puts the word at the caret, the caret
+            // within the text.
+            QInputMethodEvent again(plainWord->Word(), {});
+            QApplication::sendEvent(plain, &again);
+        } else if (plain->cursorPosition() > size) {
+            plain->setSelection(size, 0);
+        }
+    }
+
     int length;
     int doubleClick = 0;
     QWidget window;
     TFilterEdit* filtered = nullptr;
     QLineEdit* plain = nullptr;
+    TWordWatch* plainWord = nullptr;
     QPushButton* other = nullptr;  // with the button only
     bool focused = false;
 };
@@ -278,18 +342,20 @@ inline void Compose(QLineEdit* e, const QString& preedit, const QString& commit 
     QCoreApplication::processEvents();
 }
 
-// Qt's redo can leave a plain edit's caret past the end of its text (the next key then puts blanks
-// before it), a selection that starts before the text (the next key takes away characters far
-// from the caret) or one it does not report (an empty text's: the next key typed is selected).
-// The field leaves them out, its caret at the end and no selection; the reference does too, or it
-// would hold blanks a digit field never takes.
-inline void KeepInText(QLineEdit* e)
+// The focus leaves the field by Tab to the button and comes back as a click gives it; the plain
+// edit, which never takes the focus, gets the same focus events.
+inline void LeaveAndComeBack(TBesidePlain& b)
 {
-    const int size = static_cast<int>(e->text().size());
-    if (!e->hasSelectedText() || e->selectionStart() < 0 || e->selectionEnd() > size)
-        e->deselect();
-    if (e->cursorPosition() > size)
-        e->setSelection(size, 0);
+    ASSERT_NE(b.other, nullptr) << "no button to leave the field for";
+    b.other->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == b.other; })) << "the button never took the focus";
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(b.plain, &out);
+    b.filtered->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == b.filtered; })) << "the field never took the focus back";
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(b.plain, &in);
+    QCoreApplication::processEvents();
 }
 
 #ifdef AMMERLIN_HAS_PROGRAM

@@ -55,6 +55,9 @@ void Commit(QLineEdit* e, const QString& text, bool composeAfter)
 // Ctrl+V (the plain edit gets its digits; "S", "P" and "D" the same by Shift+Insert, the field
 // menu's 粘贴 and a drop), "i<text>" an input method's commit, "I<text>" one with a word still
 // composed after it; "t<text>" a text the program sets, "l<n>" a field length the program sets.
+// A word an input method leaves composed: "e<word>" it starts or changes the word, "C<text>" it
+// commits the text and goes on composing "ci", "x" it cancels the word; "a" the focus leaves the
+// field and comes back.
 const std::pair<int, Qt::KeyboardModifiers> Moves[] = {
     {Qt::Key_Left, Qt::NoModifier},    {Qt::Key_Right, Qt::NoModifier},   {Qt::Key_Home, Qt::NoModifier},
     {Qt::Key_End, Qt::NoModifier},     {Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier},
@@ -77,12 +80,14 @@ void Apply(TBesidePlain& p, const QString& op)
     case 'm':
         if (arg == QLatin1String("u") || arg == QLatin1String("r")) {
             const bool redo = arg == QLatin1String("r");
-            for (QLineEdit* e : both) {
-                // The menu offers only what the edit can do.
-                if (redo ? e->isRedoAvailable() : e->isUndoAvailable())
-                    ChooseFromMenu(e, redo ? Qt::Key_R : Qt::Key_U);
+            // The menu offers only what the edit can do; the field opens one where the plain
+            // edit does.
+            bool opened[2] = {false, false};
+            for (int k = 0; k < 2; ++k) {
+                if (redo ? both[k]->isRedoAvailable() : both[k]->isUndoAvailable())
+                    opened[k] = ChooseFromMenuIfOpen(both[k], redo ? Qt::Key_R : Qt::Key_U);
             }
-            KeepInText(p.plain);
+            EXPECT_EQ(opened[0], opened[1]) << "the field " << (opened[0] ? "opened" : "did not open") << " its menu";
         } else {
             const auto& [key, mods] = Moves[arg.toInt()];
             const QString text = key == Qt::Key_Backspace ? QStringLiteral("\b")
@@ -98,7 +103,6 @@ void Apply(TBesidePlain& p, const QString& op)
         for (QLineEdit* e : both)
             Send(e, Qt::Key_Z, op.at(0) == QLatin1Char('U') ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier,
                  QString(QChar(0x1A)));
-        KeepInText(p.plain);
         break;
     case 'c':
     case 'd':
@@ -117,7 +121,8 @@ void Apply(TBesidePlain& p, const QString& op)
         break;
     case 'S':
     case 'P':
-    case 'D':
+    case 'D': {
+        std::vector<bool> menus;  // whether each edit opened its menu
         for (QLineEdit* e : both) {
             const QString text = e == p.plain ? DigitsOf(arg) : arg;
             if (text.isEmpty())
@@ -128,17 +133,36 @@ void Apply(TBesidePlain& p, const QString& op)
                 Send(e, Qt::Key_Insert, Qt::ShiftModifier);
             } else if (road == TRoad::Menu) {
                 QApplication::clipboard()->setText(text);
-                PasteByMenu(e);
+                menus.push_back(ChooseFromMenuIfOpen(e, Qt::Key_P));
             } else {
                 Drop(e, text);
             }
             QCoreApplication::processEvents();
         }
+        if (menus.size() == 2) {
+            EXPECT_EQ(menus[0], menus[1]) << "the field " << (menus[0] ? "opened" : "did not open") << " its menu";
+        }
         break;
+    }
     case 'i':
     case 'I':
         Commit(p.filtered, arg, op.at(0) == QLatin1Char('I'));
         Commit(p.plain, DigitsOf(arg), op.at(0) == QLatin1Char('I'));
+        break;
+    case 'e':
+        for (QLineEdit* e : both)
+            Compose(e, arg);
+        break;
+    case 'C':
+        Compose(p.filtered, QStringLiteral("ci"), arg);
+        Compose(p.plain, QStringLiteral("ci"), DigitsOf(arg));
+        break;
+    case 'x':
+        for (QLineEdit* e : both)
+            Compose(e, QString());
+        break;
+    case 'a':
+        LeaveAndComeBack(p);
         break;
     case 't':
         for (QLineEdit* e : both)
@@ -149,6 +173,7 @@ void Apply(TBesidePlain& p, const QString& op)
         p.plain->setMaxLength(arg.toInt());
         break;
     }
+    p.KeepPlainInText();
 }
 
 }  // namespace
@@ -202,7 +227,9 @@ TEST(FieldUndoWalk, ARefusedChangeAfterAStepEndedKeepsTheStepsOfThePlainEdit)
 // A seeded walk in a digit field: digits go to both edits; letters, blanks and ideographs to the
 // filtered one alone; a paste or a committed word to the filtered edit as typed, to the plain one
 // its digits. Undo and redo (Ctrl+Z, Ctrl+Shift+Z, the menu's 撤消 and 重做) interleave with all of
-// it. After every step both edits hold the same text, caret, selection and undo/redo state.
+// it. In the last rounds an input method also starts, extends, commits and cancels a word it
+// leaves composed while the other steps run, and the focus leaves the field and comes back. After
+// every step both edits hold the same text, caret, selection and undo/redo state.
 const walk::Walk kFieldUndo("FIELD_UNDO", "FieldUndoWalk.ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt", {.seedBits = 32});
 
 TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
@@ -225,12 +252,18 @@ TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
                 text += pick(2) ? QString(QChar('0' + pick(10))) : QString(refused.at(pick(static_cast<int>(refused.size()))));
             return text;
         };
-        for (int round = 0; round < 4 && !HasFailure(); ++round) {
+        // The rounds with words composed come after the others, so that a seed plays the same
+        // steps in the first rounds as it did before there were any.
+        for (int round = 0; round < 6 && !HasFailure(); ++round) {
+            const bool words = round >= 4;
+            for (QLineEdit* e : {static_cast<QLineEdit*>(p.filtered), p.plain})
+                Compose(e, QString());  // no word left composed by the round before
             p.Start(QStringLiteral("123456"));
             log.Note("round " + std::to_string(round) + " from \"123456\" caret 6");
             QStringList ops;
+            QString word;
             for (int step = 0; step < 150 && !HasFailure(); ++step) {
-                const int what = pick(20);
+                const int what = pick(words ? 26 : 20);
                 QString op;
                 if (what < 4)
                     op = QStringLiteral("k") + QChar('0' + pick(10));
@@ -247,10 +280,26 @@ TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
                     if (DigitsOf(text).isEmpty())
                         continue;  // a paste of nothing over a selection deletes it in the plain edit
                     op = QString(QStringLiteral("pSPD").at(pick(4) == 0 ? 1 + pick(3) : 0)) + text;
-                } else {
+                } else if (what < 20) {
                     // Drawn one after the other: the operands of a + are evaluated in no set order.
                     const QString commit = pick(2) ? QStringLiteral("i") : QStringLiteral("I");
                     op = commit + mixed(3);
+                    word.clear();
+                } else if (what < 23) {
+                    static const QString syllables[] = {QStringLiteral("dian"), QStringLiteral("b"), QStringLiteral("iao"),
+                                                        QStringLiteral("h"), QStringLiteral("ao")};
+                    word = word.size() > 8 ? QString() : word;
+                    word += syllables[pick(static_cast<int>(std::size(syllables)))];
+                    op = QStringLiteral("e") + word;
+                } else if (what < 24) {
+                    op = QStringLiteral("C") + mixed(2);
+                    word = QStringLiteral("ci");
+                } else if (what < 25) {
+                    op = QStringLiteral("x");
+                    word.clear();
+                } else {
+                    op = QStringLiteral("a");
+                    word.clear();
                 }
                 ops << op;
                 log.Step(op.toStdString());
