@@ -536,11 +536,10 @@ bool TEditKeyFilter::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::FocusOut:
-        // The edit ends the word composed in it.
-        if (composed_) {
-            composed_ = false;
+        // An input method may end its word as the focus leaves, or keep it (as the edit does
+        // with none): once the focus has gone the edit shows the model by the road that fits.
+        if (composed_)
             WhenHandled([this] { Show(); });
-        }
         break;
     default:
         break;
@@ -771,8 +770,15 @@ QValidator::State TEditKeyFilter::Judge(QString& input, int& pos)
 
 QValidator::State TEditKeyFilter::Settle(const QString& input, int pos)
 {
-    if (model_->text() == input && model_->cursorPosition() == pos && !model_->hasSelectedText())
+    if (model_->text() == input && model_->cursorPosition() == pos && !model_->hasSelectedText()) {
+        // The edit leaves a word composed where it stood when the text around it changes: the
+        // word goes to the caret, where its commit will go, once the change has been handled.
+        if (composed_ && !inInputMethod_) {
+            pending_ = true;
+            WhenHandled([this] { Flush(); });
+        }
         return Acceptable;
+    }
     pending_ = true;
     WhenHandled([this] { Flush(); });
     return Invalid;

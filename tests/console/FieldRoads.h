@@ -269,26 +269,27 @@ struct TBesidePlain {
     // then puts blanks before it), or a click beyond the text while a word is composed (it counts
     // the word). Its redo can leave a selection that starts before the text (the next key takes
     // away characters far from the caret) or one it does not report (an empty text's: the next
-    // key typed is selected); its undo and redo leave a word composed where the caret stood
-    // before them. The field leaves them out, its caret at the end of its text, no selection, and
-    // the word composed at the caret; the reference does too, or it would hold blanks a digit
-    // field never takes.
+    // key typed is selected). A word composed stays drawn where it stood when keys, a paste, undo
+    // or redo change the text around it, away from the caret where its commit will go. The field
+    // leaves these out, its caret at the end of its text, no selection, and the word composed at
+    // the caret; the reference does too, or it would hold blanks a digit field never takes.
     void KeepPlainInText()
     {
         const int size = static_cast<int>(plain->text().size());
         if (!plain->hasSelectedText() || plain->selectionStart() < 0 || plain->selectionEnd() > size)
             plain->deselect();
-        // The caret is drawn after the word composed at it (an input method's word puts the
-        // caret at its end): drawn elsewhere, there is none, or it stands away from the caret.
+        // A caret past the end is one a click put there, which ended the word.
+        if (plain->cursorPosition() > size) {
+            plain->setSelection(size, 0);
+            return;
+        }
+        // A word puts the caret after its characters (these words put it at their end): the caret
+        // drawn at the edit's own, there is none.
         const QRect drawn = plain->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const bool word = !plainWord->Word().isEmpty() && plain->cursorPositionAt(drawn.center()) > plain->cursorPosition();
-        if (word) {
-            // An input method's event without a commit puts the word at the caret, the caret
-            // within the text.
+        if (!plainWord->Word().isEmpty() && plain->cursorPositionAt(drawn.center()) != plain->cursorPosition()) {
+            // An input method's event without a commit puts the word at the caret.
             QInputMethodEvent again(plainWord->Word(), {});
             QApplication::sendEvent(plain, &again);
-        } else if (plain->cursorPosition() > size) {
-            plain->setSelection(size, 0);
         }
     }
 

@@ -238,8 +238,11 @@ TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
     ASSERT_TRUE(p.focused);
     ASSERT_EQ(Focused(), p.filtered);
     // The seeds of walks that once failed; 388077375: the first digit typed after a deletion
-    // undone and redone stayed selected, and the next replaced it.
-    kFieldUndo.Run({1, 2, 3, 7, 84198179, 388077375}, [&](walk::Seed seed, walk::Log& log) {
+    // undone and redone stayed selected, and the next replaced it. With words composed:
+    // 1448487887, the field ended its word as the focus left; 1622634750, a word left where it
+    // stood by a Backspace took a double click beside it; 2545522893, a word a click had ended
+    // came back with the reference's next undo.
+    kFieldUndo.Run({1, 2, 3, 7, 84198179, 388077375, 1448487887, 1622634750, 2545522893}, [&](walk::Seed seed, walk::Log& log) {
         std::mt19937 random(static_cast<unsigned>(seed));
         const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
         const QString refused = QStringLiteral("zg. 电A");
