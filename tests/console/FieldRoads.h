@@ -269,7 +269,8 @@ struct TBesidePlain {
     // then puts blanks before it), or a click beyond the text while a word is composed (it counts
     // the word). Its redo can leave a selection that starts before the text (the next key takes
     // away characters far from the caret) or one it does not report (an empty text's: the next
-    // key typed is selected). A word composed stays drawn where it stood when keys, a paste, undo
+    // key typed is selected). A selecting key at the end moves its caret into a word composed
+    // there. A word composed stays drawn where it stood when keys, a paste, undo
     // or redo change the text around it, away from the caret where its commit will go. The field
     // leaves these out, its caret at the end of its text, no selection, and the word composed at
     // the caret; the reference does too, or it would hold blanks a digit field never takes.
@@ -278,9 +279,11 @@ struct TBesidePlain {
         const int size = static_cast<int>(plain->text().size());
         if (!plain->hasSelectedText() || plain->selectionStart() < 0 || plain->selectionEnd() > size)
             plain->deselect();
-        // A caret past the end is one a click put there, which ended the word.
+        // A caret past the end is one a click or a key put there, which ended the word: it goes to
+        // the end, a selection kept from its other end.
         if (plain->cursorPosition() > size) {
-            plain->setSelection(size, 0);
+            const int anchor = plain->hasSelectedText() ? plain->selectionStart() : size;
+            plain->setSelection(anchor, size - anchor);
             return;
         }
         // A word puts the caret after its characters (these words put it at their end): the caret
