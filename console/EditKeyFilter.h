@@ -32,8 +32,10 @@
 // selection is dropped.
 // While an input method composes a word, the edit shows the model by the input method's own
 // road: the model's text as a commit over the edit's whole text, the word composed again at the
-// model's caret, so the input method is never told to end its word and no later event (its next,
-// the focus leaving) works from a text the model no longer holds.
+// model's caret, so no later event (its next, the focus leaving) works from a text the model no
+// longer holds. The word stays as a plain edit keeps it: across the focus leaving, at the caret
+// when the text around it changes, ended when the edit moves its caret itself or a click lands on
+// it; no menu opens while it stands.
 //
 // The filter keeps the edit's maximum length itself: the edit would cut a paste to the room left
 // before the filter saw it, so a paste of "电表zz 12" into a six-digit edit lost its digits. Set
