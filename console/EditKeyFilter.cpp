@@ -229,11 +229,6 @@ void TEditKeyFilter::FollowCaret()
     const TCaret at = CaretOf(model_);
     if (to == at)
         return;
-    // The edit moved its caret or selection itself (a key, the mouse, a drag over it), which ends
-    // the word composed in it: it is not put back. Only the input method moves the caret beside
-    // its word.
-    if (!inInputMethod_)
-        composed_ = false;
     if (to.Cursor != at.Cursor || (to.Length > 0 && (to.Start != at.Start || to.Length != at.Length)))
         EndModelStep();
     SetCaret(model_, to);
@@ -445,6 +440,9 @@ bool TEditKeyFilter::WordStands() const
         if (a.type == QInputMethodEvent::Cursor)
             within = a.start;
     }
+    // A caret past the end of the text is one the edit moved itself, which ended the word.
+    if (edit_->cursorPosition() > edit_->text().size())
+        return false;
     if (within <= 0)
         return true;
     const QRect drawn = edit_->inputMethodQuery(Qt::ImCursorRectangle).toRect();
@@ -521,6 +519,7 @@ bool TEditKeyFilter::eventFilter(QObject* watched, QEvent* event)
             FollowClearedHistory();
             const auto* im = static_cast<const QInputMethodEvent*>(event);
             // As the edit decides whether the event takes its selection away before its commit.
+            composed_ = WordStands();
             wordChanges_ = im->preeditString() != (composed_ ? composing_.Preedit : QString()) || im->replacementLength() > 0;
             composing_ = {im->preeditString(), im->attributes()};
             inInputMethod_ = true;

@@ -170,7 +170,8 @@ void RunScripts(TBesidePlain& b, const QString& start, const QStringList& script
         bool differed = false;
         for (const QString& op : script.split(QStringLiteral(" | "))) {
             Apply(b, op);
-            b.KeepPlainInText();
+            b.KeepPlainInText(op == QLatin1String("Kctrl+z") || op == QLatin1String("Kctrl+shift+z") || op == QLatin1String("Kctrl+y") ||
+                              op == QLatin1String("menu-u") || op == QLatin1String("menu-r"));
             ++n;
             const std::string f = Describe(b.filtered), p = Describe(b.plain);
             trail += "\n  " + std::to_string(n) + " " + op.toStdString() + ": field " + f + (f == p ? "" : "  <> plain " + p);

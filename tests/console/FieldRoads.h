@@ -274,16 +274,20 @@ struct TBesidePlain {
     // or redo change the text around it, away from the caret where its commit will go. The field
     // leaves these out, its caret at the end of its text, no selection, and the word composed at
     // the caret; the reference does too, or it would hold blanks a digit field never takes.
-    void KeepPlainInText()
+    void KeepPlainInText(bool afterUndoOrRedo = false)
     {
         const int size = static_cast<int>(plain->text().size());
+        // A caret past the end that a click or a key put there (which ended the word) goes to the
+        // end, a selection kept from its start; one an undo or a redo left, with no selection.
+        if (plain->cursorPosition() > size && !afterUndoOrRedo) {
+            const int anchor = plain->hasSelectedText() && plain->selectionStart() >= 0 ? plain->selectionStart() : size;
+            plain->setSelection(anchor, size - anchor);
+            return;
+        }
         if (!plain->hasSelectedText() || plain->selectionStart() < 0 || plain->selectionEnd() > size)
             plain->deselect();
-        // A caret past the end is one a click or a key put there, which ended the word: it goes to
-        // the end, a selection kept from its other end.
         if (plain->cursorPosition() > size) {
-            const int anchor = plain->hasSelectedText() ? plain->selectionStart() : size;
-            plain->setSelection(anchor, size - anchor);
+            plain->setSelection(size, 0);
             return;
         }
         // A word puts the caret after its characters (these words put it at their end): the caret

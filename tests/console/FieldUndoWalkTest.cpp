@@ -173,7 +173,7 @@ void Apply(TBesidePlain& p, const QString& op)
         p.plain->setMaxLength(arg.toInt());
         break;
     }
-    p.KeepPlainInText();
+    p.KeepPlainInText(op == QLatin1String("u") || op == QLatin1String("U") || op == QLatin1String("mu") || op == QLatin1String("mr"));
 }
 
 }  // namespace
@@ -241,8 +241,11 @@ TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
     // undone and redone stayed selected, and the next replaced it. With words composed:
     // 1448487887, the field ended its word as the focus left; 1622634750, a word left where it
     // stood by a Backspace took a double click beside it; 2545522893, a word a click had ended
-    // came back with the reference's next undo.
-    kFieldUndo.Run({1, 2, 3, 7, 84198179, 388077375, 1448487887, 1622634750, 2545522893}, [&](walk::Seed seed, walk::Log& log) {
+    // came back with the reference's next undo; 2285691151 and 3753635845, a selecting key at
+    // the end moved the reference's caret into its word; 3920124237, the field took its word for
+    // ended when the focus left and took its selection; 1568164372, a refused commit beginning a
+    // word after Ctrl+A had ended the last one kept the selection.
+    kFieldUndo.Run({1, 2, 3, 7, 84198179, 388077375, 1448487887, 1622634750, 2545522893, 2285691151, 3753635845, 3920124237, 1568164372}, [&](walk::Seed seed, walk::Log& log) {
         std::mt19937 random(static_cast<unsigned>(seed));
         const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
         const QString refused = QStringLiteral("zg. 电A");
