@@ -202,13 +202,18 @@ void TEditKeyFilter::EndModelStep()
     SetCaret(model_, was);
 }
 
+// The caret and selection the model shows, set afresh: Qt keeps a selection of its own beside the
+// one it reports (none is reported over an empty text), which the next insert brings back.
 void TEditKeyFilter::KeepModelCaretInText()
 {
     const int size = static_cast<int>(model_->text().size());
-    if (model_->hasSelectedText() && (model_->selectionStart() < 0 || model_->selectionEnd() > size))
-        model_->deselect();
-    if (model_->cursorPosition() > size || model_->cursorPosition() < 0)
-        model_->setSelection(size, 0);
+    TCaret caret = CaretOf(model_);
+    if (caret.Length > 0 && (caret.Start < 0 || caret.Start + caret.Length > size))
+        caret = {caret.Cursor, caret.Cursor, 0};
+    if (caret.Cursor < 0 || caret.Cursor > size)
+        caret = {size, size, 0};
+    model_->deselect();
+    SetCaret(model_, caret);
 }
 
 // The operator moved the caret or changed the selection (keys, the mouse, the focus coming back
@@ -281,16 +286,16 @@ bool TEditKeyFilter::RedoAvailable() const
 
 void TEditKeyFilter::Undo()
 {
-    StepHistory(&QLineEdit::undo, &TEditKeyFilter::UndoAvailable, -1);
+    StepHistory(&QLineEdit::undo, &TEditKeyFilter::UndoAvailable);
 }
 
 void TEditKeyFilter::Redo()
 {
-    StepHistory(&QLineEdit::redo, &TEditKeyFilter::RedoAvailable, 1);
+    StepHistory(&QLineEdit::redo, &TEditKeyFilter::RedoAvailable);
 }
 
 // A plain field steps its own history; a filtered one steps the model's and shows the model.
-void TEditKeyFilter::StepHistory(void (QLineEdit::*step)(), bool (TEditKeyFilter::*available)() const, int direction)
+void TEditKeyFilter::StepHistory(void (QLineEdit::*step)(), bool (TEditKeyFilter::*available)() const)
 {
     if (!Filtered()) {
         (edit_->*step)();
@@ -302,9 +307,7 @@ void TEditKeyFilter::StepHistory(void (QLineEdit::*step)(), bool (TEditKeyFilter
     model_->setEchoMode(edit_->echoMode());  // a password's undo clears it
     (model_->*step)();
     KeepModelCaretInText();
-    step_ = direction;
     Show();
-    step_ = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -315,6 +318,7 @@ void TEditKeyFilter::Show()
     pending_ = false;
     if (!Filtered())
         return;
+    composed_ = WordStands();
     const QString text = model_->text();
     const TCaret caret = CaretOf(model_);
     const bool undo = UndoAvailable();
@@ -374,13 +378,14 @@ void TEditKeyFilter::Show()
         emit edit_->selectionChanged();
 }
 
-// While an input method composes a word, setting the edit's text would tell the input method to
-// end the word: the edit takes the model's text by the input method's own road, a commit over its
-// whole text with the word composed after it again, the caret and selection the model's. So every
-// later event, the input method's next or the focus leaving, finds the edit holding the model's
-// text. What can be undone and redone is kept as far as that road allows: the edit's own undo or
-// redo where the model took one and the edit's history holds the same step, a step put in and
-// taken back where the model can redo.
+// While an input method composes a word, the edit takes the model's text by the input method's
+// own road, a commit over its whole text with the word composed after it again, the caret and
+// selection the model's. So every later event, the input method's next or the focus leaving,
+// finds the edit holding the model's text. What can be undone and redone is made the model's on
+// a history of the edit's own that holds nothing else: the history cleared (a text set to the
+// same, which keeps the word), a blank put in and taken away by a Backspace where the model can
+// undo, a blank put in and taken back where it can redo (the edit's undo stops where a deletion
+// meets an insert, so it takes back the blank alone).
 void TEditKeyFilter::ShowComposed(const QString& text, const TCaret& caret, bool undo, bool redo)
 {
     const auto send = [this](const QString& commit, int from, int length, const TCaret* at) {
@@ -403,25 +408,45 @@ void TEditKeyFilter::ShowComposed(const QString& text, const TCaret& caret, bool
         QCoreApplication::sendEvent(edit_, &put);
         putting_ = false;
     };
-    const auto replaceAll = [&] {
-        if (edit_->text() != text)
-            send(text, -edit_->cursorPosition(), static_cast<int>(edit_->text().size()), nullptr);
-    };
-    if (step_ != 0 && (edit_->text() != text || edit_->isUndoAvailable() != undo || edit_->isRedoAvailable() != redo)) {
-        const bool back = step_ < 0;
-        if (back ? edit_->isUndoAvailable() : edit_->isRedoAvailable()) {
-            back ? edit_->undo() : edit_->redo();
-            if (edit_->text() != text)
-                back ? edit_->redo() : edit_->undo();
+    if (edit_->text() != text)
+        send(text, -edit_->cursorPosition(), static_cast<int>(edit_->text().size()), nullptr);
+    const bool steps = !edit_->isReadOnly() && edit_->echoMode() == QLineEdit::Normal;
+    if (steps && (edit_->isUndoAvailable() != undo || edit_->isRedoAvailable() != redo)) {
+        edit_->setText(edit_->text());
+        const auto blankAtTheEnd = [&] { send(QStringLiteral(" "), static_cast<int>(edit_->text().size()) - edit_->cursorPosition(), 0, nullptr); };
+        if (undo) {
+            blankAtTheEnd();
+            edit_->backspace();
+        }
+        if (redo) {
+            blankAtTheEnd();
+            edit_->undo();
         }
     }
-    replaceAll();
-    if (redo && !edit_->isRedoAvailable() && !edit_->isReadOnly() && edit_->echoMode() == QLineEdit::Normal) {
-        send(QStringLiteral(" "), static_cast<int>(edit_->text().size()) - edit_->cursorPosition(), 0, nullptr);
-        edit_->undo();
-        replaceAll();
-    }
     send(QString(), 0, 0, &caret);
+}
+
+// Whether the word composed in the edit still stands: the edit ends it itself, without an event
+// the filter sees, when a click or a double click lands on it or the edit moves its caret. The
+// edit draws its caret where the word puts it, after some of the word's characters: drawn at the
+// edit's own caret, the word is gone. A word that puts the caret before its first character
+// tells nothing this way and is taken to stand.
+bool TEditKeyFilter::WordStands() const
+{
+    if (!composed_)
+        return false;
+    qsizetype within = composing_.Preedit.size();
+    for (const QInputMethodEvent::Attribute& a : composing_.Attributes) {
+        if (a.type == QInputMethodEvent::Cursor)
+            within = a.start;
+    }
+    // A caret past the end of the text is one the edit moved itself, which ended the word.
+    if (edit_->cursorPosition() > edit_->text().size())
+        return false;
+    if (within <= 0)
+        return true;
+    const QRect drawn = edit_->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    return edit_->cursorPositionAt(drawn.center()) != edit_->cursorPosition();
 }
 
 void TEditKeyFilter::Flush()
@@ -493,6 +518,9 @@ bool TEditKeyFilter::eventFilter(QObject* watched, QEvent* event)
         if (!putting_) {
             FollowClearedHistory();
             const auto* im = static_cast<const QInputMethodEvent*>(event);
+            // As the edit decides whether the event takes its selection away before its commit.
+            composed_ = WordStands();
+            wordChanges_ = im->preeditString() != (composed_ ? composing_.Preedit : QString()) || im->replacementLength() > 0;
             composing_ = {im->preeditString(), im->attributes()};
             inInputMethod_ = true;
             WhenHandled([this] {
@@ -507,11 +535,10 @@ bool TEditKeyFilter::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::FocusOut:
-        // The edit ends the word composed in it.
-        if (composed_) {
-            composed_ = false;
+        // An input method may end its word as the focus leaves, or keep it (as the edit does
+        // with none): once the focus has gone the edit shows the model by the road that fits.
+        if (composed_)
             WhenHandled([this] { Show(); });
-        }
         break;
     default:
         break;
@@ -520,9 +547,15 @@ bool TEditKeyFilter::eventFilter(QObject* watched, QEvent* event)
 }
 
 // The edit's own menu, as the edit opens it, with its 撤消 and 重做 running the model's undo and
-// redo, and its 粘贴 a paste.
+// redo, and its 粘贴 a paste; none while a word is composed, as the edit opens none then.
 bool TEditKeyFilter::OpenMenu(QContextMenuEvent* event)
 {
+    // While a word is composed in it a plain edit opens no menu: the word is the input method's.
+    composed_ = WordStands();
+    if (composed_) {
+        event->accept();
+        return true;
+    }
     QMenu* menu = edit_->createStandardContextMenu();
     if (!menu)
         return false;
@@ -697,6 +730,12 @@ QValidator::State TEditKeyFilter::Judge(QString& input, int& pos)
         took = Type(state, c) || took;
     validating_ = false;
     if (!took) {
+        // An input method's event that begins or changes its word takes the selection away
+        // before its commit, in the plain edit too: that stands when nothing of the commit does.
+        if (inInputMethod_ && wordChanges_ && at.Length > 0 && start == at.Start && end == at.Start + at.Length) {
+            model_->del();
+            return Settle(input, pos);
+        }
         // Nothing of it goes in: the edit takes the change back itself, and the model, the
         // plain edit that never got it, stands as it was; only a paste, taken or not, ends the
         // step of typing before it, as a paste does.
@@ -730,8 +769,15 @@ QValidator::State TEditKeyFilter::Judge(QString& input, int& pos)
 
 QValidator::State TEditKeyFilter::Settle(const QString& input, int pos)
 {
-    if (model_->text() == input && model_->cursorPosition() == pos && !model_->hasSelectedText())
+    if (model_->text() == input && model_->cursorPosition() == pos && !model_->hasSelectedText()) {
+        // The edit leaves a word composed where it stood when the text around it changes: the
+        // word goes to the caret, where its commit will go, once the change has been handled.
+        if (composed_ && !inInputMethod_) {
+            pending_ = true;
+            WhenHandled([this] { Flush(); });
+        }
         return Acceptable;
+    }
     pending_ = true;
     WhenHandled([this] { Flush(); });
     return Invalid;

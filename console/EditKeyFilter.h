@@ -26,13 +26,16 @@
 // - A text the program sets on the edit (setText, or a new field length) clears the model's
 //   history as it clears a plain edit's.
 // Two things of the plain edit the model leaves out: Qt's redo can leave the caret past the end
-// of the text (the next key would put blanks before it) or a selection before its start (the
-// next key would take away characters far from the caret); the model's caret goes to the end and
-// such a selection is dropped.
+// of the text (the next key would put blanks before it), a selection before its start (the
+// next key would take away characters far from the caret), or a selection it does not report (an
+// empty text's, which the next key would select); the model's caret goes to the end and such a
+// selection is dropped.
 // While an input method composes a word, the edit shows the model by the input method's own
 // road: the model's text as a commit over the edit's whole text, the word composed again at the
-// model's caret, so the input method is never told to end its word and no later event (its next,
-// the focus leaving) works from a text the model no longer holds.
+// model's caret, so no later event (its next, the focus leaving) works from a text the model no
+// longer holds. The word stays as a plain edit keeps it: across the focus leaving, at the caret
+// when the text around it changes, ended when the edit moves its caret itself or a click lands on
+// it; no menu opens while it stands.
 //
 // The filter keeps the edit's maximum length itself: the edit would cut a paste to the room left
 // before the filter saw it, so a paste of "电表zz 12" into a six-digit edit lost its digits. Set
@@ -133,6 +136,7 @@ private:
     // The visible edit shows the model: text, caret, selection, what can be undone and redone.
     void Show();
     void ShowComposed(const QString& text, const TCaret& caret, bool undo, bool redo);
+    bool WordStands() const;
     // Shows what waits to be shown now (a change the program made through the edit).
     void Flush();
     void WhenHandled(std::function<void()> action);
@@ -145,7 +149,7 @@ private:
         QString Preedit;
         QList<QInputMethodEvent::Attribute> Attributes;
     };
-    void StepHistory(void (QLineEdit::*step)(), bool (TEditKeyFilter::*available)() const, int direction);
+    void StepHistory(void (QLineEdit::*step)(), bool (TEditKeyFilter::*available)() const);
 
     QLineEdit* edit_;
     QLineEdit* model_;
@@ -155,12 +159,12 @@ private:
     bool validating_ = false;  // a change is being typed through the filter
     bool showing_ = false;     // the edit is being made to show the model
     bool putting_ = false;     // the model goes into the edit as an input method's commit
-    int step_ = 0;             // the model's undo (-1) or redo (1) being shown
     bool pending_ = false;     // the edit took back a change; it shows the model when its event ends
     TRoad road_ = TRoad::Typed;
     // The input method's event being delivered and the word it leaves composed; whether a word
     // stands composed in the edit.
     bool inInputMethod_ = false;
+    bool wordChanges_ = false;  // the event begins, changes or ends the word
     TComposing composing_;
     bool composed_ = false;
 };

@@ -14,11 +14,8 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFocusEvent>
 #include <QCheckBox>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QStyleHints>
 #include <QTest>
 
 #include <functional>
@@ -28,67 +25,6 @@
 using namespace fieldroads;
 
 namespace {
-
-struct TBeside {
-    TBeside()
-    {
-        EnsureQtApp();
-        doubleClick = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-        QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
-        window.resize(420, 120);
-        filtered = new TFilterEdit(&window);
-        plain = new QLineEdit(&window);
-        plain->setFocusPolicy(Qt::NoFocus);  // a click on it would take the focus from the field
-        other = new QPushButton(QStringLiteral("其他"), &window);
-        filtered->setGeometry(10, 10, 300, 24);
-        plain->setGeometry(10, 44, 300, 24);
-        other->setGeometry(10, 80, 80, 24);
-        window.show();
-        window.activateWindow();
-        filtered->setFocus();
-        focused = SpinUntil([&] { return QApplication::focusWidget() == filtered; });
-    }
-    ~TBeside() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(doubleClick); }
-    void Start(const QString& text)
-    {
-        SetFieldLength(filtered, 20);
-        filtered->SetFilter(TKeyFilterKind::Digit);
-        filtered->setText(text);
-        plain->setMaxLength(20);
-        plain->setText(text);
-    }
-    int doubleClick = 0;
-    QWidget window;
-    TFilterEdit* filtered = nullptr;
-    QLineEdit* plain = nullptr;
-    QPushButton* other = nullptr;
-    bool focused = false;
-};
-
-std::string Describe(const QLineEdit* e)
-{
-    std::string s = "\"" + e->text().toStdString() + "\" caret " + std::to_string(e->cursorPosition());
-    if (e->hasSelectedText())
-        s += " selection " + std::to_string(e->selectionStart()) + "+" + std::to_string(e->selectedText().size());
-    s += e->isUndoAvailable() ? " undo" : "";
-    s += e->isRedoAvailable() ? " redo" : "";
-    return s;
-}
-
-QString DigitsOf(const QString& text)
-{
-    QString digits;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits += c;
-    return digits;
-}
-
-void Send(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text = {})
-{
-    QTest::sendKeyEvent(QTest::Click, w, static_cast<Qt::Key>(key), text, mods);
-    QCoreApplication::processEvents();
-}
 
 struct TKey {
     int Key;
@@ -124,23 +60,13 @@ const std::map<std::string, TKey>& Keys()
     return keys;
 }
 
-// An input method's event: a word composed (`preedit`), and what it commits.
-void Compose(QLineEdit* e, const QString& preedit, const QString& commit = {})
-{
-    QInputMethodEvent event(preedit, {});
-    if (!commit.isNull())
-        event.setCommitString(commit);
-    QApplication::sendEvent(e, &event);
-    QCoreApplication::processEvents();
-}
-
 // Steps: "k5" a digit to both; "rz" a key only the field gets (refused); "K<name>" a named key to
 // both; "p<text>" Ctrl+V (the plain edit pastes the digits, nothing when there are none); "e<word>"
 // an input method starts or changes a composed word; "c<text>" it commits the text and the word
 // ends; "C<text>" it commits and goes on composing "ci"; "x" the composed word cancelled; "click<x>"
 // a click at pixel x; "away" the focus to the button by Tab and back to the field by a click at
 // its end; "menu-u"/"menu-r" the field menu's 撤消/重做.
-void Apply(TBeside& b, const QString& op)
+void Apply(TBesidePlain& b, const QString& op)
 {
     QLineEdit* both[] = {b.filtered, b.plain};
     if (op.startsWith(QLatin1Char('K'))) {
@@ -158,17 +84,7 @@ void Apply(TBeside& b, const QString& op)
         return;
     }
     if (op == QLatin1String("away")) {
-        // The field by a real change of focus; the plain edit, which never takes the focus, by the
-        // same events.
-        b.other->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == b.other; }));
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(b.plain, &out);
-        b.filtered->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == b.filtered; }));
-        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
-        QApplication::sendEvent(b.plain, &in);
-        QCoreApplication::processEvents();
+        LeaveAndComeBack(b);
         return;
     }
     if (op.startsWith(QLatin1String("menu-p"))) {
@@ -239,21 +155,10 @@ void Apply(TBeside& b, const QString& op)
     }
 }
 
-// Qt's redo can leave a plain edit's caret past the end of its text, which the field leaves out
-// (its caret goes to the end): the reference does too.
-void KeepInText(QLineEdit* e)
-{
-    const int size = static_cast<int>(e->text().size());
-    if (e->hasSelectedText() && (e->selectionStart() < 0 || e->selectionEnd() > size))
-        e->deselect();
-    if (e->cursorPosition() > size)
-        e->setSelection(size, 0);
-}
-
 // Each script from `start`, caret at the end; the two edits compared after every step. The steps
 // after a difference still run, so that the failure shows whether the field came back to the
 // plain edit's state by the end.
-void RunScripts(TBeside& b, const QString& start, const QStringList& scripts)
+void RunScripts(TBesidePlain& b, const QString& start, const QStringList& scripts)
 {
     for (const QString& script : scripts) {
         SCOPED_TRACE(script.toStdString());
@@ -265,7 +170,8 @@ void RunScripts(TBeside& b, const QString& start, const QStringList& scripts)
         bool differed = false;
         for (const QString& op : script.split(QStringLiteral(" | "))) {
             Apply(b, op);
-            KeepInText(b.plain);
+            b.KeepPlainInText(op == QLatin1String("Kctrl+z") || op == QLatin1String("Kctrl+shift+z") || op == QLatin1String("Kctrl+y") ||
+                              op == QLatin1String("menu-u") || op == QLatin1String("menu-r"));
             ++n;
             const std::string f = Describe(b.filtered), p = Describe(b.plain);
             trail += "\n  " + std::to_string(n) + " " + op.toStdString() + ": field " + f + (f == p ? "" : "  <> plain " + p);
@@ -277,73 +183,80 @@ void RunScripts(TBeside& b, const QString& start, const QStringList& scripts)
 
 }  // namespace
 
-// Keys that take away a word or the rest of the line, cut, and word moves and selections, with a
-// refused key between and Ctrl+Z / Ctrl+Shift+Z / Ctrl+Y after: the plain edit's steps. The text
-// holds blanks as a program may set them, so that the words are words.
-TEST(FieldBesidePlain, WordAndLineKeysKeepThePlainEditsSteps)
+// Scripts from a text, each a road the field walk leaves out.
+struct TScripts {
+    const char* Name;
+    QString Start;
+    QStringList Scripts;
+};
+
+void PrintTo(const TScripts& scripts, std::ostream* os)
 {
-    TBeside b;
-    ASSERT_TRUE(b.focused);
-    ASSERT_EQ(Focused(), b.filtered);
-    RunScripts(b, QStringLiteral("12 34 56"),
-        {
-            QStringLiteral("k7 | Kctrl+backspace | rz | Kctrl+z | Kctrl+z | Kctrl+shift+z"),
-            QStringLiteral("Khome | Kctrl+delete | k9 | rz | Kctrl+z | Kctrl+z | Kctrl+y"),
-            QStringLiteral("Kctrl+left | Kctrl+k | k8 | Kctrl+z | Kctrl+z | Kctrl+shift+z | Kctrl+shift+z"),
-            QStringLiteral("Kctrl+left | Kctrl+u | k8 | Kctrl+z | Kctrl+z"),
-            QStringLiteral("Kctrl+shift+left | Kctrl+x | rz | k1 | Kctrl+z | Kctrl+z | Kctrl+shift+z"),
-            QStringLiteral("Kshift+home | Kshift+delete | p4z5 | Kctrl+z | Kctrl+z | menu-r | menu-r"),
-            QStringLiteral("Kctrl+left | Kctrl+shift+right | k0 | rz | Kctrl+z | Kctrl+shift+z"),
-            QStringLiteral("k7 | Kctrl+left | Kctrl+left | k6 | Kctrl+right | k5 | Kctrl+z | Kctrl+z | Kctrl+z"),
-        });
+    *os << scripts.Name;
 }
 
-// A word the input method still composes while the operator types, slips, pastes, deletes,
-// undoes, clicks or leaves the field; then the word is committed, cancelled or composed on.
-TEST(FieldBesidePlain, AWordStillComposedThroughOtherRoadsEndsAsInThePlainEdit)
+class FieldBesidePlainScripts : public testing::TestWithParam<TScripts> {};
+
+TEST_P(FieldBesidePlainScripts, KeepThePlainEditsSteps)
 {
-    TBeside b;
+    TBesidePlain b({.Button = true, .Length = 20});
     ASSERT_TRUE(b.focused);
     ASSERT_EQ(Focused(), b.filtered);
-    RunScripts(b, QStringLiteral("123456"),
-        {
-            QStringLiteral("edian | k7 | cdian8"),
-            QStringLiteral("edian | rz | c8"),
-            QStringLiteral("edian | p7z | c8"),
-            QStringLiteral("edian | p7 | c8 | Kctrl+z"),
-            QStringLiteral("k9 | edian | Kctrl+z | c8 | Kctrl+z"),
-            QStringLiteral("k9 | edian | Kbackspace | c8 | Kctrl+z"),
-            QStringLiteral("k9 | edian | Kleft | c8 | Kctrl+z"),
-            QStringLiteral("edian | click20 | c8 | Kctrl+z"),
-            QStringLiteral("k9 | edian | away | c8 | Kctrl+z"),
-            QStringLiteral("edian | menu-u | c8"),
-            QStringLiteral("k9 | C7z | k5 | x | Kctrl+z | Kctrl+z"),
-            QStringLiteral("k9 | C7 | p5z | c6 | Kctrl+z | Kctrl+z"),
-            QStringLiteral("k9 | Kctrl+z | edian | c7 | Kctrl+shift+z"),
-            QStringLiteral("k9 | Kctrl+z | edian | rz | x | Kctrl+shift+z"),
-            QStringLiteral("k9 | Kctrl+z | edian | Kctrl+shift+z | c8"),
-            QStringLiteral("k9 | edian | Kctrl+a | k7 | c8"),
-            QStringLiteral("k9 | edian | Kshift+home | Kdelete | c8 | Kctrl+z"),
-            QStringLiteral("Kctrl+a | Kdelete | edian | Kleft | k5 | c7"),
-        });
+    RunScripts(b, GetParam().Start, GetParam().Scripts);
 }
 
-// The focus leaving and coming back (Tab away, a click back) between the steps: Ctrl+Z and the
-// menu then take back what they take back in the plain edit, a refused key between changes nothing.
-TEST(FieldBesidePlain, TheFocusLeavingBetweenStepsKeepsTheHistory)
-{
-    TBeside b;
-    ASSERT_TRUE(b.focused);
-    ASSERT_EQ(Focused(), b.filtered);
-    RunScripts(b, QStringLiteral("123456"),
-        {
-            QStringLiteral("k7 | away | Kctrl+z | Kctrl+shift+z"),
-            QStringLiteral("k7 | away | rz | k8 | Kctrl+z | Kctrl+z"),
-            QStringLiteral("p7z8 | away | menu-u | menu-r"),
-            QStringLiteral("Kshift+home | away | k1 | Kctrl+z"),
-            QStringLiteral("k7 | Kctrl+z | away | rz | Kctrl+shift+z"),
-        });
-}
+INSTANTIATE_TEST_SUITE_P(
+    Roads, FieldBesidePlainScripts,
+    testing::Values(
+        // Keys that take away a word or the rest of the line, cut, and word moves and selections,
+        // with a refused key between and Ctrl+Z / Ctrl+Shift+Z / Ctrl+Y after. The text holds
+        // blanks as a program may set them, so that the words are words.
+        TScripts{"WordAndLineKeys", QStringLiteral("12 34 56"),
+                 {
+                     QStringLiteral("k7 | Kctrl+backspace | rz | Kctrl+z | Kctrl+z | Kctrl+shift+z"),
+                     QStringLiteral("Khome | Kctrl+delete | k9 | rz | Kctrl+z | Kctrl+z | Kctrl+y"),
+                     QStringLiteral("Kctrl+left | Kctrl+k | k8 | Kctrl+z | Kctrl+z | Kctrl+shift+z | Kctrl+shift+z"),
+                     QStringLiteral("Kctrl+left | Kctrl+u | k8 | Kctrl+z | Kctrl+z"),
+                     QStringLiteral("Kctrl+shift+left | Kctrl+x | rz | k1 | Kctrl+z | Kctrl+z | Kctrl+shift+z"),
+                     QStringLiteral("Kshift+home | Kshift+delete | p4z5 | Kctrl+z | Kctrl+z | menu-r | menu-r"),
+                     QStringLiteral("Kctrl+left | Kctrl+shift+right | k0 | rz | Kctrl+z | Kctrl+shift+z"),
+                     QStringLiteral("k7 | Kctrl+left | Kctrl+left | k6 | Kctrl+right | k5 | Kctrl+z | Kctrl+z | Kctrl+z"),
+                 }},
+        // A word the input method still composes while the operator types, slips, pastes, deletes,
+        // undoes, clicks or leaves the field; then the word is committed, cancelled or composed on.
+        TScripts{"AWordStillComposed", QStringLiteral("123456"),
+                 {
+                     QStringLiteral("edian | k7 | cdian8"),
+                     QStringLiteral("edian | rz | c8"),
+                     QStringLiteral("edian | p7z | c8"),
+                     QStringLiteral("edian | p7 | c8 | Kctrl+z"),
+                     QStringLiteral("k9 | edian | Kctrl+z | c8 | Kctrl+z"),
+                     QStringLiteral("k9 | edian | Kbackspace | c8 | Kctrl+z"),
+                     QStringLiteral("k9 | edian | Kleft | c8 | Kctrl+z"),
+                     QStringLiteral("edian | click20 | c8 | Kctrl+z"),
+                     QStringLiteral("k9 | edian | away | c8 | Kctrl+z"),
+                     QStringLiteral("edian | menu-u | c8"),
+                     QStringLiteral("k9 | C7z | k5 | x | Kctrl+z | Kctrl+z"),
+                     QStringLiteral("k9 | C7 | p5z | c6 | Kctrl+z | Kctrl+z"),
+                     QStringLiteral("k9 | Kctrl+z | edian | c7 | Kctrl+shift+z"),
+                     QStringLiteral("k9 | Kctrl+z | edian | rz | x | Kctrl+shift+z"),
+                     QStringLiteral("k9 | Kctrl+z | edian | Kctrl+shift+z | c8"),
+                     QStringLiteral("k9 | edian | Kctrl+a | k7 | c8"),
+                     QStringLiteral("k9 | edian | Kshift+home | Kdelete | c8 | Kctrl+z"),
+                     QStringLiteral("Kctrl+a | Kdelete | edian | Kleft | k5 | c7"),
+                 }},
+        // The focus leaving and coming back (Tab away, a click back) between the steps: Ctrl+Z and
+        // the menu then take back what they take back in the plain edit, a refused key between
+        // changes nothing.
+        TScripts{"TheFocusLeavingBetweenSteps", QStringLiteral("123456"),
+                 {
+                     QStringLiteral("k7 | away | Kctrl+z | Kctrl+shift+z"),
+                     QStringLiteral("k7 | away | rz | k8 | Kctrl+z | Kctrl+z"),
+                     QStringLiteral("p7z8 | away | menu-u | menu-r"),
+                     QStringLiteral("Kshift+home | away | k1 | Kctrl+z"),
+                     QStringLiteral("k7 | Kctrl+z | away | rz | Kctrl+shift+z"),
+                 }}),
+    [](const testing::TestParamInfo<TScripts>& info) { return std::string(info.param.Name); });
 
 // The middle button pastes the window system's selection where it is clicked, a word composed or
 // not (a click outside the composed word is no click for the input method): on X.
@@ -353,7 +266,7 @@ TEST(FieldBesidePlain, AMiddleButtonPasteWhileAWordIsComposedIsKept)
     if (RunOnX("FieldBesidePlain.AMiddleButtonPasteWhileAWordIsComposedIsKept"))
         return;
 #endif
-    TBeside b;
+    TBesidePlain b({.Button = true, .Length = 20});
     ASSERT_TRUE(b.focused);
     ASSERT_EQ(Focused(), b.filtered);
     RunScripts(b, QStringLiteral("123456"),

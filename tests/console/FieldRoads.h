@@ -5,6 +5,8 @@
 // commit over its selection; the middle button and a drop land at a point, as the edit takes
 // them there, and replace no selection).
 #include "ProgramRun.h"
+#include "console/EditKeyFilter.h"
+#include "console/FFrmMainWidgets.h"
 #include "console/QtApp.h"
 #include "tests/common/Waits.h"
 
@@ -14,11 +16,14 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
+#include <QStyleHints>
 #include <QTest>
 
 #include <chrono>
@@ -114,6 +119,22 @@ inline void ChooseFromMenu(QLineEdit* edit, Qt::Key item,
         << "the field menu stayed open";
 }
 
+// The field menu opened as the right button opens it and the item chosen, where the edit opens one
+// (a plain edit opens none while an input method composes a word in it); whether it did.
+inline bool ChooseFromMenuIfOpen(QLineEdit* edit, Qt::Key item)
+{
+    const QPoint at(4, edit->height() / 2);
+    QContextMenuEvent open(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+    QApplication::sendEvent(edit, &open);
+    QCoreApplication::processEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || !menu->isVisible())
+        return false;
+    QTest::keyClick(menu, item);
+    EXPECT_TRUE(SpinUntil([] { return QApplication::activePopupWidget() == nullptr; })) << "the field menu stayed open";
+    return true;
+}
+
 // The field menu's paste.
 inline void PasteByMenu(QLineEdit* edit) { ChooseFromMenu(edit, Qt::Key_P); }
 
@@ -173,6 +194,175 @@ inline void Put(QLineEdit* edit, TRoad road, const QString& text)
     }
     }
     // What the road posted (a paste from the window system's clipboard) has arrived.
+    QCoreApplication::processEvents();
+}
+
+// The word an input method's last event left composed in an edit.
+class TWordWatch : public QObject {
+public:
+    explicit TWordWatch(QLineEdit* edit) : QObject(edit) { edit->installEventFilter(this); }
+    const QString& Word() const { return word_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::InputMethod)
+            word_ = static_cast<const QInputMethodEvent*>(event)->preeditString();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QString word_;
+};
+
+// A filtered digit field beside a plain edit, the operator's reference: the plain edit gets only
+// what the field takes (a key the field refuses does nothing), and after every step both show the
+// same text, caret, selection and history. The plain edit never takes the focus: a click on it
+// would take it from the field, whose selection would then go. With a button, the focus can leave
+// the field (by Tab to the button) and come back.
+struct TBesidePlainOptions {
+    bool Button = false;
+    int Length = 12;  // the field's, and the plain edit's
+};
+
+struct TBesidePlain {
+    explicit TBesidePlain(TBesidePlainOptions options = {}) : length(options.Length)
+    {
+        EnsureQtApp();
+        // A click soon after a double click at the same place is a triple click (everything
+        // selected) for as long as the edit's own timer for it runs; clicked one after the other,
+        // one edit could still count it and the other no longer. With no such time the timer ends
+        // on the next turn of the event loop, which every step runs: no click is a triple click.
+        doubleClick = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
+        window.resize(420, options.Button ? 120 : 80);
+        filtered = new TFilterEdit(&window);
+        plain = new QLineEdit(&window);
+        plain->setFocusPolicy(Qt::NoFocus);
+        plainWord = new TWordWatch(plain);
+        filtered->setGeometry(10, 10, 300, 24);
+        plain->setGeometry(10, 44, 300, 24);
+        if (options.Button) {
+            other = new QPushButton(QStringLiteral("其他"), &window);
+            other->setGeometry(10, 80, 80, 24);
+        }
+        window.show();
+        window.activateWindow();
+        filtered->setFocus();
+        focused = SpinUntil([&] { return QApplication::focusWidget() == filtered; });
+    }
+    ~TBesidePlain() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(doubleClick); }
+    TBesidePlain(const TBesidePlain&) = delete;
+    TBesidePlain& operator=(const TBesidePlain&) = delete;
+
+    // Both edits hold `text`, the caret at its end, with nothing to undo; the field a digit field.
+    void Start(const QString& text)
+    {
+        SetFieldLength(filtered, length);
+        filtered->SetFilter(TKeyFilterKind::Digit);
+        filtered->setText(text);
+        plain->setMaxLength(length);
+        plain->setText(text);
+    }
+
+    // Qt's plain edit can leave its caret past the end of its text: after a redo (the next key
+    // then puts blanks before it), or a click beyond the text while a word is composed (it counts
+    // the word). Its redo can leave a selection that starts before the text (the next key takes
+    // away characters far from the caret) or one it does not report (an empty text's: the next
+    // key typed is selected). A selecting key at the end moves its caret into a word composed
+    // there. A word composed stays drawn where it stood when keys, a paste, undo
+    // or redo change the text around it, away from the caret where its commit will go. The field
+    // leaves these out, its caret at the end of its text, no selection, and the word composed at
+    // the caret; the reference does too, or it would hold blanks a digit field never takes.
+    void KeepPlainInText(bool afterUndoOrRedo = false)
+    {
+        const int size = static_cast<int>(plain->text().size());
+        // A caret past the end that a click or a key put there (which ended the word) goes to the
+        // end, a selection kept from its start; one an undo or a redo left, with no selection.
+        if (plain->cursorPosition() > size && !afterUndoOrRedo) {
+            const int anchor = plain->hasSelectedText() && plain->selectionStart() >= 0 ? plain->selectionStart() : size;
+            plain->setSelection(anchor, size - anchor);
+            return;
+        }
+        if (!plain->hasSelectedText() || plain->selectionStart() < 0 || plain->selectionEnd() > size)
+            plain->deselect();
+        if (plain->cursorPosition() > size) {
+            plain->setSelection(size, 0);
+            return;
+        }
+        // A word puts the caret after its characters (these words put it at their end): the caret
+        // drawn at the edit's own, there is none.
+        const QRect drawn = plain->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        if (!plainWord->Word().isEmpty() && plain->cursorPositionAt(drawn.center()) != plain->cursorPosition()) {
+            // An input method's event without a commit puts the word at the caret.
+            QInputMethodEvent again(plainWord->Word(), {});
+            QApplication::sendEvent(plain, &again);
+        }
+    }
+
+    int length;
+    int doubleClick = 0;
+    QWidget window;
+    TFilterEdit* filtered = nullptr;
+    QLineEdit* plain = nullptr;
+    TWordWatch* plainWord = nullptr;
+    QPushButton* other = nullptr;  // with the button only
+    bool focused = false;
+};
+
+// What an edit shows the operator, to compare: its text, caret, selection, undo and redo.
+inline std::string Describe(const QLineEdit* e)
+{
+    std::string s = "\"" + e->text().toStdString() + "\" caret " + std::to_string(e->cursorPosition());
+    if (e->hasSelectedText())
+        s += " selection " + std::to_string(e->selectionStart()) + "+" + std::to_string(e->selectedText().size());
+    s += e->isUndoAvailable() ? " undo" : "";
+    s += e->isRedoAvailable() ? " redo" : "";
+    return s;
+}
+
+// What of a text a digit field takes.
+inline QString DigitsOf(const QString& text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    }
+    return digits;
+}
+
+// A key as the X keyboard gives it, to a given edit (the plain edit, which never has the focus,
+// gets the keys the field gets this way).
+inline void Send(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text = {})
+{
+    QTest::sendKeyEvent(QTest::Click, w, static_cast<Qt::Key>(key), text, mods);
+    QCoreApplication::processEvents();
+}
+
+// An input method's event: a word composed (`preedit`; empty, none), and what it commits.
+inline void Compose(QLineEdit* e, const QString& preedit, const QString& commit = {})
+{
+    QInputMethodEvent event(preedit, {});
+    if (!commit.isNull())
+        event.setCommitString(commit);
+    QApplication::sendEvent(e, &event);
+    QCoreApplication::processEvents();
+}
+
+// The focus leaves the field by Tab to the button and comes back as a click gives it; the plain
+// edit, which never takes the focus, gets the same focus events.
+inline void LeaveAndComeBack(TBesidePlain& b)
+{
+    ASSERT_NE(b.other, nullptr) << "no button to leave the field for";
+    b.other->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == b.other; })) << "the button never took the focus";
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(b.plain, &out);
+    b.filtered->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == b.filtered; })) << "the field never took the focus back";
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(b.plain, &in);
     QCoreApplication::processEvents();
 }
 

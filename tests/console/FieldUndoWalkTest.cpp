@@ -29,61 +29,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct TPair {
-    TPair()
-    {
-        EnsureQtApp();
-        // A click soon after a double click at the same place is a triple click (everything
-        // selected) for as long as the edit's own timer for it runs; clicked one after the other,
-        // one edit could still count it and the other no longer. With no such time the timer ends
-        // on the next turn of the event loop, which every step runs: no click is a triple click.
-        doubleClick = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-        QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
-        window.resize(420, 80);
-        filtered = new TFilterEdit(&window);
-        plain = new QLineEdit(&window);
-        // The reference never takes the focus: a click on it would take it from the filtered
-        // edit, whose selection would then go.
-        plain->setFocusPolicy(Qt::NoFocus);
-        filtered->setGeometry(10, 10, 300, 24);
-        plain->setGeometry(10, 44, 300, 24);
-        window.show();
-        window.activateWindow();
-        filtered->setFocus();
-        focused = SpinUntil([&] { return QApplication::focusWidget() == filtered; });
-    }
-    void Start(TKeyFilterKind kind, int length, const QString& text)
-    {
-        SetFieldLength(filtered, length);
-        filtered->SetFilter(kind);
-        filtered->setText(text);
-        plain->setMaxLength(length);
-        plain->setText(text);
-    }
-    ~TPair() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(doubleClick); }
-    int doubleClick = 0;
-    QWidget window;
-    TFilterEdit* filtered = nullptr;
-    QLineEdit* plain = nullptr;
-    bool focused = false;
-};
-
-std::string Describe(const QLineEdit* e)
-{
-    std::string s = "\"" + e->text().toStdString() + "\" caret " + std::to_string(e->cursorPosition());
-    if (e->hasSelectedText())
-        s += " selection " + std::to_string(e->selectionStart()) + "+" + std::to_string(e->selectedText().size());
-    s += e->isUndoAvailable() ? " undo" : "";
-    s += e->isRedoAvailable() ? " redo" : "";
-    return s;
-}
-
-void Send(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text = {})
-{
-    QTest::sendKeyEvent(QTest::Click, w, static_cast<Qt::Key>(key), text, mods);
-    QCoreApplication::processEvents();
-}
-
 void Paste(QLineEdit* e, const QString& text)
 {
     QApplication::clipboard()->setText(text);
@@ -104,36 +49,15 @@ void Commit(QLineEdit* e, const QString& text, bool composeAfter)
     QCoreApplication::processEvents();
 }
 
-QString DigitsOf(const QString& text)
-{
-    QString digits;
-    for (const QChar c : text) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits += c;
-    }
-    return digits;
-}
-
-
-// Qt's redo can leave a plain edit's caret past the end of its text (the next key then puts blanks
-// before it) or a selection that starts before the text (the next key takes away characters far
-// from the caret). The field leaves both out, its caret at the end and no selection; the
-// reference does too, or it would hold blanks a digit field never takes.
-void KeepInText(QLineEdit* e)
-{
-    const int size = static_cast<int>(e->text().size());
-    if (e->hasSelectedText() && (e->selectionStart() < 0 || e->selectionEnd() > size))
-        e->deselect();
-    if (e->cursorPosition() > size)
-        e->setSelection(size, 0);
-}
-
 // One step of an operator on both edits: "k5" a digit key, "rz" a key the field refuses (to the
 // filtered edit only), "m<n>" the n-th moving or deleting key, "u"/"U" undo/redo by keys, "mu"/"mr"
 // undo/redo by the menu, "c<x>"/"d<x>" a click/double click at pixel x, "p<text>" a paste by
 // Ctrl+V (the plain edit gets its digits; "S", "P" and "D" the same by Shift+Insert, the field
 // menu's 粘贴 and a drop), "i<text>" an input method's commit, "I<text>" one with a word still
 // composed after it; "t<text>" a text the program sets, "l<n>" a field length the program sets.
+// A word an input method leaves composed: "e<word>" it starts or changes the word, "C<text>" it
+// commits the text and goes on composing "ci", "x" it cancels the word; "a" the focus leaves the
+// field and comes back.
 const std::pair<int, Qt::KeyboardModifiers> Moves[] = {
     {Qt::Key_Left, Qt::NoModifier},    {Qt::Key_Right, Qt::NoModifier},   {Qt::Key_Home, Qt::NoModifier},
     {Qt::Key_End, Qt::NoModifier},     {Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier},
@@ -141,7 +65,7 @@ const std::pair<int, Qt::KeyboardModifiers> Moves[] = {
     {Qt::Key_Delete, Qt::NoModifier},  {Qt::Key_A, Qt::ControlModifier},
 };
 
-void Apply(TPair& p, const QString& op)
+void Apply(TBesidePlain& p, const QString& op)
 {
     QLineEdit* both[] = {p.filtered, p.plain};
     const QString arg = op.mid(1);
@@ -156,12 +80,14 @@ void Apply(TPair& p, const QString& op)
     case 'm':
         if (arg == QLatin1String("u") || arg == QLatin1String("r")) {
             const bool redo = arg == QLatin1String("r");
-            for (QLineEdit* e : both) {
-                // The menu offers only what the edit can do.
-                if (redo ? e->isRedoAvailable() : e->isUndoAvailable())
-                    ChooseFromMenu(e, redo ? Qt::Key_R : Qt::Key_U);
+            // The menu offers only what the edit can do; the field opens one where the plain
+            // edit does.
+            bool opened[2] = {false, false};
+            for (int k = 0; k < 2; ++k) {
+                if (redo ? both[k]->isRedoAvailable() : both[k]->isUndoAvailable())
+                    opened[k] = ChooseFromMenuIfOpen(both[k], redo ? Qt::Key_R : Qt::Key_U);
             }
-            KeepInText(p.plain);
+            EXPECT_EQ(opened[0], opened[1]) << "the field " << (opened[0] ? "opened" : "did not open") << " its menu";
         } else {
             const auto& [key, mods] = Moves[arg.toInt()];
             const QString text = key == Qt::Key_Backspace ? QStringLiteral("\b")
@@ -177,7 +103,6 @@ void Apply(TPair& p, const QString& op)
         for (QLineEdit* e : both)
             Send(e, Qt::Key_Z, op.at(0) == QLatin1Char('U') ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier,
                  QString(QChar(0x1A)));
-        KeepInText(p.plain);
         break;
     case 'c':
     case 'd':
@@ -196,7 +121,8 @@ void Apply(TPair& p, const QString& op)
         break;
     case 'S':
     case 'P':
-    case 'D':
+    case 'D': {
+        std::vector<bool> menus;  // whether each edit opened its menu
         for (QLineEdit* e : both) {
             const QString text = e == p.plain ? DigitsOf(arg) : arg;
             if (text.isEmpty())
@@ -207,17 +133,36 @@ void Apply(TPair& p, const QString& op)
                 Send(e, Qt::Key_Insert, Qt::ShiftModifier);
             } else if (road == TRoad::Menu) {
                 QApplication::clipboard()->setText(text);
-                PasteByMenu(e);
+                menus.push_back(ChooseFromMenuIfOpen(e, Qt::Key_P));
             } else {
                 Drop(e, text);
             }
             QCoreApplication::processEvents();
         }
+        if (menus.size() == 2) {
+            EXPECT_EQ(menus[0], menus[1]) << "the field " << (menus[0] ? "opened" : "did not open") << " its menu";
+        }
         break;
+    }
     case 'i':
     case 'I':
         Commit(p.filtered, arg, op.at(0) == QLatin1Char('I'));
         Commit(p.plain, DigitsOf(arg), op.at(0) == QLatin1Char('I'));
+        break;
+    case 'e':
+        for (QLineEdit* e : both)
+            Compose(e, arg);
+        break;
+    case 'C':
+        Compose(p.filtered, QStringLiteral("ci"), arg);
+        Compose(p.plain, QStringLiteral("ci"), DigitsOf(arg));
+        break;
+    case 'x':
+        for (QLineEdit* e : both)
+            Compose(e, QString());
+        break;
+    case 'a':
+        LeaveAndComeBack(p);
         break;
     case 't':
         for (QLineEdit* e : both)
@@ -228,6 +173,7 @@ void Apply(TPair& p, const QString& op)
         p.plain->setMaxLength(arg.toInt());
         break;
     }
+    p.KeepPlainInText(op == QLatin1String("u") || op == QLatin1String("U") || op == QLatin1String("mu") || op == QLatin1String("mr"));
 }
 
 }  // namespace
@@ -235,13 +181,13 @@ void Apply(TPair& p, const QString& op)
 namespace {
 
 // Runs each script from "123456" with the caret at the end, the two edits compared after each step.
-void RunScripts(TPair& p, QStringList scripts)
+void RunScripts(TBesidePlain& p, QStringList scripts)
 {
     if (qEnvironmentVariableIsSet("FIELD_UNDO_SCRIPT"))
         scripts = {qEnvironmentVariable("FIELD_UNDO_SCRIPT")};
     for (const QString& script : scripts) {
         SCOPED_TRACE(script.toStdString());
-        p.Start(TKeyFilterKind::Digit, 12, QStringLiteral("123456"));
+        p.Start(QStringLiteral("123456"));
         int n = 0;
         for (const QString& op : script.split(QStringLiteral(" | "))) {
             Apply(p, op);
@@ -263,7 +209,7 @@ void RunScripts(TPair& p, QStringList scripts)
 // Ctrl+Z takes back that step alone.
 TEST(FieldUndoWalk, ARefusedChangeAfterAStepEndedKeepsTheStepsOfThePlainEdit)
 {
-    TPair p;
+    TBesidePlain p({.Button = true});
     ASSERT_TRUE(p.focused);
     ASSERT_EQ(Focused(), p.filtered);
     RunScripts(p, {
@@ -281,16 +227,25 @@ TEST(FieldUndoWalk, ARefusedChangeAfterAStepEndedKeepsTheStepsOfThePlainEdit)
 // A seeded walk in a digit field: digits go to both edits; letters, blanks and ideographs to the
 // filtered one alone; a paste or a committed word to the filtered edit as typed, to the plain one
 // its digits. Undo and redo (Ctrl+Z, Ctrl+Shift+Z, the menu's 撤消 and 重做) interleave with all of
-// it. After every step both edits hold the same text, caret, selection and undo/redo state.
+// it. In the last rounds an input method also starts, extends, commits and cancels a word it
+// leaves composed while the other steps run, and the focus leaves the field and comes back. After
+// every step both edits hold the same text, caret, selection and undo/redo state.
 const walk::Walk kFieldUndo("FIELD_UNDO", "FieldUndoWalk.ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt", {.seedBits = 32});
 
 TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
 {
-    TPair p;
+    TBesidePlain p({.Button = true});
     ASSERT_TRUE(p.focused);
     ASSERT_EQ(Focused(), p.filtered);
-    // The seeds of walks that once failed.
-    kFieldUndo.Run({1, 2, 3, 7, 84198179}, [&](walk::Seed seed, walk::Log& log) {
+    // The seeds of walks that once failed; 388077375: the first digit typed after a deletion
+    // undone and redone stayed selected, and the next replaced it. With words composed:
+    // 1448487887, the field ended its word as the focus left; 1622634750, a word left where it
+    // stood by a Backspace took a double click beside it; 2545522893, a word a click had ended
+    // came back with the reference's next undo; 2285691151 and 3753635845, a selecting key at
+    // the end moved the reference's caret into its word; 3920124237, the field took its word for
+    // ended when the focus left and took its selection; 1568164372, a refused commit beginning a
+    // word after Ctrl+A had ended the last one kept the selection.
+    kFieldUndo.Run({1, 2, 3, 7, 84198179, 388077375, 1448487887, 1622634750, 2545522893, 2285691151, 3753635845, 3920124237, 1568164372}, [&](walk::Seed seed, walk::Log& log) {
         std::mt19937 random(static_cast<unsigned>(seed));
         const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
         const QString refused = QStringLiteral("zg. 电A");
@@ -303,12 +258,18 @@ TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
                 text += pick(2) ? QString(QChar('0' + pick(10))) : QString(refused.at(pick(static_cast<int>(refused.size()))));
             return text;
         };
-        for (int round = 0; round < 4 && !HasFailure(); ++round) {
-            p.Start(TKeyFilterKind::Digit, 12, QStringLiteral("123456"));
+        // The rounds with words composed come after the others, so that a seed plays the same
+        // steps in the first rounds as it did before there were any.
+        for (int round = 0; round < 6 && !HasFailure(); ++round) {
+            const bool words = round >= 4;
+            for (QLineEdit* e : {static_cast<QLineEdit*>(p.filtered), p.plain})
+                Compose(e, QString());  // no word left composed by the round before
+            p.Start(QStringLiteral("123456"));
             log.Note("round " + std::to_string(round) + " from \"123456\" caret 6");
             QStringList ops;
+            QString word;
             for (int step = 0; step < 150 && !HasFailure(); ++step) {
-                const int what = pick(20);
+                const int what = pick(words ? 26 : 20);
                 QString op;
                 if (what < 4)
                     op = QStringLiteral("k") + QChar('0' + pick(10));
@@ -325,10 +286,26 @@ TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
                     if (DigitsOf(text).isEmpty())
                         continue;  // a paste of nothing over a selection deletes it in the plain edit
                     op = QString(QStringLiteral("pSPD").at(pick(4) == 0 ? 1 + pick(3) : 0)) + text;
-                } else {
+                } else if (what < 20) {
                     // Drawn one after the other: the operands of a + are evaluated in no set order.
                     const QString commit = pick(2) ? QStringLiteral("i") : QStringLiteral("I");
                     op = commit + mixed(3);
+                    word.clear();
+                } else if (what < 23) {
+                    static const QString syllables[] = {QStringLiteral("dian"), QStringLiteral("b"), QStringLiteral("iao"),
+                                                        QStringLiteral("h"), QStringLiteral("ao")};
+                    word = word.size() > 8 ? QString() : word;
+                    word += syllables[pick(static_cast<int>(std::size(syllables)))];
+                    op = QStringLiteral("e") + word;
+                } else if (what < 24) {
+                    op = QStringLiteral("C") + mixed(2);
+                    word = QStringLiteral("ci");
+                } else if (what < 25) {
+                    op = QStringLiteral("x");
+                    word.clear();
+                } else {
+                    op = QStringLiteral("a");
+                    word.clear();
                 }
                 ops << op;
                 log.Step(op.toStdString());
@@ -355,7 +332,7 @@ TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
 // (Ctrl+Shift+Z or the menu's 重做), as it leaves everything else.
 TEST(FieldUndoWalk, ARefusedChangeAfterAnUndoKeepsTheRedo)
 {
-    TPair p;
+    TBesidePlain p({.Button = true});
     ASSERT_TRUE(p.focused);
     ASSERT_EQ(Focused(), p.filtered);
     RunScripts(p, {
@@ -371,7 +348,7 @@ TEST(FieldUndoWalk, ARefusedChangeAfterAnUndoKeepsTheRedo)
 // after it keeps it so: Ctrl+Z after the next key takes back that key alone, not the paste too.
 TEST(FieldUndoWalk, ARefusedKeyAfterAPasteLeavesThePasteAStepOfItsOwn)
 {
-    TPair p;
+    TBesidePlain p({.Button = true});
     ASSERT_TRUE(p.focused);
     ASSERT_EQ(Focused(), p.filtered);
     RunScripts(p, {
@@ -387,7 +364,7 @@ TEST(FieldUndoWalk, ARefusedKeyAfterAPasteLeavesThePasteAStepOfItsOwn)
 // drops does too.
 TEST(FieldUndoWalk, AWordTheFilterAltersJoinsTheTypingAsTheSameWordClean)
 {
-    TPair p;
+    TBesidePlain p({.Button = true});
     ASSERT_TRUE(p.focused);
     ASSERT_EQ(Focused(), p.filtered);
     RunScripts(p, {QStringLiteral("k7 | i 5 | k4 | u")});
@@ -398,7 +375,7 @@ TEST(FieldUndoWalk, AWordTheFilterAltersJoinsTheTypingAsTheSameWordClean)
 // digits: the digit typed or pasted goes at the end, a refused key changes nothing.
 TEST(FieldUndoWalk, AfterARedoThatLeavesTheCaretPastTheEndTheFieldHoldsOnlyWhatItTakes)
 {
-    TPair p;
+    TBesidePlain p({.Button = true});
     ASSERT_TRUE(p.focused);
     ASSERT_EQ(Focused(), p.filtered);
     const std::pair<QString, std::string> lasts[] = {
@@ -408,7 +385,7 @@ TEST(FieldUndoWalk, AfterARedoThatLeavesTheCaretPastTheEndTheFieldHoldsOnlyWhatI
     };
     for (const auto& [last, expected] : lasts) {
         SCOPED_TRACE(last.toStdString());
-        p.Start(TKeyFilterKind::Digit, 12, QStringLiteral("123456"));
+        p.Start(QStringLiteral("123456"));
         for (const QString& op : {QStringLiteral("k7"), QStringLiteral("p89"), QStringLiteral("u"), QStringLiteral("m0"), QStringLiteral("m5"),
                                   QStringLiteral("u"), QStringLiteral("U"), last})
             Apply(p, op);
@@ -448,14 +425,14 @@ TEST(FieldUndoWalk, ThePasswordAfterARedoAndASlipIsTheDigitsTyped)
 // refuses. Whatever comes next by any road, the field takes only what the filter takes.
 TEST(FieldUndoWalk, AfterARedoOfAnAlteredPasteTheFieldStillFiltersEveryRoad)
 {
-    TPair p;
+    TBesidePlain p({.Button = true});
     ASSERT_TRUE(p.focused);
     ASSERT_EQ(Focused(), p.filtered);
     const QString lasts[] = {QStringLiteral("rz"), QStringLiteral("pzz"), QStringLiteral("Szz"), QStringLiteral("P电表"),
                              QStringLiteral("i电表"), QStringLiteral("Dzz")};
     for (const QString& last : lasts) {
         SCOPED_TRACE(last.toStdString());
-        p.Start(TKeyFilterKind::Digit, 12, QStringLiteral("123456"));
+        p.Start(QStringLiteral("123456"));
         for (const QString& op : {QStringLiteral("p0z"), QStringLiteral("m8"), QStringLiteral("u"), QStringLiteral("rz"), QStringLiteral("u"),
                                   QStringLiteral("U"), last})
             Apply(p, op);
@@ -491,7 +468,7 @@ TEST(FieldUndoWalk, ThePasswordAfterARedoOfAnAlteredPasteTakesNoLetters)
 // field can undo and redo, as they clear a plain edit's.
 TEST(FieldUndoWalk, ATextOrLengthTheProgramSetsClearsTheHistoryAsInThePlainEdit)
 {
-    TPair p;
+    TBesidePlain p({.Button = true});
     ASSERT_TRUE(p.focused);
     ASSERT_EQ(Focused(), p.filtered);
     RunScripts(p, {
@@ -508,10 +485,10 @@ TEST(FieldUndoWalk, ATextOrLengthTheProgramSetsClearsTheHistoryAsInThePlainEdit)
 // history, once for each change.
 TEST(FieldUndoWalk, TheFieldTellsOnlyTheTextsItHolds)
 {
-    TPair p;
+    TBesidePlain p({.Button = true});
     ASSERT_TRUE(p.focused);
     ASSERT_EQ(Focused(), p.filtered);
-    p.Start(TKeyFilterKind::Digit, 12, QStringLiteral("123456"));
+    p.Start(QStringLiteral("123456"));
     QStringList told;
     std::vector<std::string> wrong;
     const auto tell = [&](const QString& text) {
@@ -534,4 +511,29 @@ TEST(FieldUndoWalk, TheFieldTellsOnlyTheTextsItHolds)
     }
     for (const std::string& w : wrong)
         ADD_FAILURE() << "told " << w;
+}
+
+// Found by a fresh seed of the undo walk (388077375): the whole text replaced by a digit, the
+// digit selected and deleted, the deletion undone and redone (Qt's redo leaves a selection over
+// the empty text that it does not report). The two digits put in next are both kept, the second
+// after the first, whichever roads undo, redo and put them in.
+TEST(FieldUndoWalk, DigitsPutInAfterARedoneDeletionAreAllKept)
+{
+    TBesidePlain p({.Button = true});
+    ASSERT_TRUE(p.focused);
+    for (const char* undo : {"u", "mu"}) {
+        for (const char* redo : {"U", "mr"}) {
+            for (const char* put : {"k", "i", "P"}) {
+                const QString script = QStringLiteral("d100 | k6 | m6 | m8 | ") + QLatin1String(undo) + QStringLiteral(" | ") +
+                                       QLatin1String(redo) + QStringLiteral(" | ") + QLatin1String(put) + QStringLiteral("1 | ") +
+                                       QLatin1String(put) + QStringLiteral("2");
+                SCOPED_TRACE(script.toStdString());
+                p.Start(QStringLiteral("123456"));
+                for (const QString& op : script.split(QStringLiteral(" | ")))
+                    Apply(p, op);
+                EXPECT_EQ(p.filtered->text().toStdString(), "12");
+                EXPECT_EQ(Describe(p.filtered), Describe(p.plain));
+            }
+        }
+    }
 }
