@@ -354,8 +354,7 @@ void TcxEditingControl::DoInplaceEditContainerItemRemoved(TcxCustomInplaceEditCo
     DataController()->BeginUpdate();
     try {
         if (controller_) {
-            if (controller_->EditingController()->EditingItem() == item)
-                controller_->EditingController()->SetEditingItem(nullptr);
+            controller_->EditingController()->ItemRemoved(item);
             if (controller_->FocusedItem() == item)
                 controller_->SetFocusedItem(nullptr);
             if (controller_->IncSearchingItem() == item)

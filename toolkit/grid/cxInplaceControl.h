@@ -271,6 +271,10 @@ class TcxEditingController : public TObject {
     // The in-place editor, or one the cache holds, was freed by someone else: editing ends
     // without touching it and the cache forgets it.
     void EditorFreed(TComponent* editor);
+    // An item left the control (its row freed, at once when a handler frees it): its edit is
+    // closed, and let go of even while a step of the edit is under way (opening it, closing it,
+    // moving to another item), so nothing here holds the item afterwards.
+    void ItemRemoved(TcxCustomInplaceEditContainer* item);
     void StartEditShowingTimer(TcxCustomInplaceEditContainer* item);
     void StopEditShowingTimer();
     bool EditShowingTimerActive() const { return editShowingTimer_ != nullptr; }
@@ -298,6 +302,30 @@ class TcxEditingController : public TObject {
     virtual void EditValueChanged(TObject* sender);
 
 protected:
+    // What a step of the edit holds across the handlers it runs. The editing, init, change,
+    // validation, focus and closing handlers may free the control (this controller with it), the
+    // editor, or the item with its row, and may end or replace the edit. A step that runs
+    // handlers and goes on takes a Hold before and goes on only while it answers true.
+    class Hold {
+    public:
+        // The edit as it stands: the control, the in-place editor and the editing item, all
+        // still there and still the edit's.
+        explicit Hold(const TcxEditingController* controller);
+        // An item an edit is opened or closed on (none: the control alone), whatever the edit
+        // holds meanwhile.
+        Hold(const TcxEditingController* controller, TcxCustomInplaceEditContainer* item);
+        explicit operator bool() const;
+
+    private:
+        const TcxEditingController* controller_;
+        vcl::Alive control_;
+        TcxCustomInplaceEditContainer* item_;
+        vcl::Alive itemLife_;
+        bool edit_ = false;
+        TcxCustomEdit* editor_ = nullptr;
+        vcl::Alive editorLife_;
+    };
+
     virtual void AssignEditEvents();
     virtual void UnassignEditEvents();
     virtual void InitEdit();

@@ -203,6 +203,32 @@ TcxCustomEditProperties* EditingPropertiesOf(TcxEditingControl* control, TcxCust
 }
 } // namespace
 
+TcxEditingController::Hold::Hold(const TcxEditingController* controller, TcxCustomInplaceEditContainer* item)
+    : controller_(controller), control_(controller->EditingControl()), item_(item)
+{
+    if (item)
+        itemLife_ = vcl::Alive(item);
+}
+
+TcxEditingController::Hold::Hold(const TcxEditingController* controller)
+    : Hold(controller, controller->editingItem_)
+{
+    edit_ = true;
+    editor_ = controller->inplaceEditor_;
+    if (editor_)
+        editorLife_ = vcl::Alive(editor_);
+}
+
+TcxEditingController::Hold::operator bool() const
+{
+    // The control first: while it lives, so does this controller.
+    if (!control_ || (item_ && !itemLife_))
+        return false;
+    if (!edit_)
+        return true;
+    return controller_->editingItem_ == item_ && controller_->inplaceEditor_ == editor_ && (!editor_ || editorLife_);
+}
+
 TcxCustomEditProperties* TcxEditingController::GetEditingProperties()
 {
     return EditingPropertiesOf(EditingControl(), editingItem_);
@@ -216,16 +242,18 @@ void TcxEditingController::SetEditingItem(TcxCustomInplaceEditContainer* item)
     // with it.
     const vcl::Alive alive(EditingControl());
     FlagScope changing(changingEditingItem_, true, alive);
+    // The editing, focus and closing handlers may also free the item to edit, with its row.
+    const Hold held(this, item);
     if (item) {
         const bool allowed = item->CanEdit() && EditingControl()->DoEditing(item);
-        if (!alive || !allowed)
+        if (!held || !allowed)
             return;
         item->SetFocused(true);
-        if (!alive)
+        if (!held)
             return;
     }
     HideEdit(false);
-    if (!alive)
+    if (!held)
         return;
     editingItem_ = item;
     if (item) {
@@ -282,37 +310,45 @@ bool TcxEditingController::PrepareEdit(TcxCustomInplaceEditContainer* item, bool
     TcxEditingControl* control = EditingControl();
     if (item == editingItem_ && !changingEditingItem_)
         return inplaceEditor_ && ((control->Focused() && !inplaceEditor_->IsEditFocused()) || isMouseEvent);
+    // The editing, layout and the editor's init handlers may free the control (this controller
+    // with it), the item with its row, or the editor: no editor opens then.
+    const Hold itemHeld(this, item);
     if (control->ViewInfo()->IsDirty)
         control->LayoutChanged();
+    if (!itemHeld)
+        return false;
     preparing_ = true;
     if (!control->Focused()) {
         preparing_ = false;
         return false;
     }
-    // The editing and the editor's init handlers may free the control, this controller with it:
-    // no editor opens then.
     const vcl::Alive alive(control);
-    // A step that raises (an editing or init handler refusing the cell) ends the edit it began:
-    // no editor is left in the cell with the grid's handlers on it, no item is left editing, and
-    // the next edit prepares as usual.
+    // A step that raises (an editing or init handler refusing the cell), or that its handlers
+    // cut short, ends the edit it began: no editor is left in the cell with the grid's handlers
+    // on it, no item is left editing, and the next edit prepares as usual.
     bool initStarted = false;
+    TcxCustomEdit* opened = nullptr;
     vcl::UndoScope failed(alive, [&] {
         preparing_ = false;
-        if (inplaceEditor_) {
+        if (opened && inplaceEditor_ == opened) {
             if (initStarted)
                 UnassignEditEvents();
             std::exchange(inplaceEditor_, nullptr)->SetVisible(false);
         }
-        item->SetEditing(false);
-        controller_->RefreshFocusedCellViewInfo(item);
+        if (itemHeld) {
+            item->SetEditing(false);
+            controller_->RefreshFocusedCellViewInfo(item);
+        }
     });
     controller_->BeforeShowEdit();
     item->SetEditing(controller_->GetFocusedCellViewInfo(item) != nullptr);
-    if (!alive)
+    if (!itemHeld)
         return false;
     const bool granted = item->GetEditing();
     if (control->ViewInfo()->IsDirty)
         control->LayoutChanged();
+    if (!itemHeld)
+        return false;
     TcxCustomEditProperties* properties = granted ? GetEditingProperties() : nullptr;
     if (granted && !properties) {
         // The properties went while the editing began (an editing-properties handler, a
@@ -327,37 +363,40 @@ bool TcxEditingController::PrepareEdit(TcxCustomInplaceEditContainer* item, bool
         TcxCustomEditProperties* own = item->Properties();
         const bool assignRepositoryItem = NeedAssignRepositoryItem(own, item->RepositoryItem(), properties);
         TcxCustomEdit* editor = editorCache_->GetEdit(properties);
-        inplaceEditor_ = editor;
+        if (!itemHeld)
+            return false;
+        inplaceEditor_ = opened = editor;
         // Placing the editor runs what its window's change brings along (the window system's
         // notices waiting meanwhile, a focus change): the edit may have been ended by them, and
         // then no editor opens.
-        const auto ended = [&] { return !alive || inplaceEditor_ != editor || editingItem_ != item; };
+        const Hold held(this);
         if (assignRepositoryItem)
             editor->SetRepositoryItem(item->RepositoryItem());
-        if (!ended())
+        if (held)
             editor->SetVisible(false);
-        if (!ended())
+        if (held)
             editor->SetParent(nullptr);
-        if (!ended())
+        if (held)
             editor->SetParent(control);
-        if (ended())
+        if (!held)
             return false;
         if (TcxEditCellViewInfo* cell = controller_->GetFocusedCellViewInfo(item))
             control->InvalidateRect(cell->Bounds, false);
         initStarted = true;
         InitEdit();
-        if (!alive)
+        // The init handlers may also have closed the editor again (a modal box they showed
+        // took the focus) or freed it: then no editor is there to activate.
+        if (!held)
             return false;
     }
     failed.Dismiss();
     preparing_ = false;
-    // The init handlers may also have closed the editor again (a modal box they showed took the
-    // focus) or freed it: then no editor is there to activate.
-    return granted && inplaceEditor_;
+    return granted;
 }
 
 void TcxEditingController::InitEdit()
 {
+    const Hold held(this);
     TcxCustomEditProperties* properties = inplaceEditor_->ActiveProperties();
     savedOnChange_ = properties->OnChange;
     savedOnEditValueChanged_ = properties->OnEditValueChanged;
@@ -366,7 +405,11 @@ void TcxEditingController::InitEdit()
     inplaceEditor_->InplaceEditPosition.Item = editingItem_;
     inplaceEditor_->InplaceEditPosition.RecordIndex = controller_->GetFocusedRecordIndex();
     UpdateEdit();
+    if (!held)
+        return;
     UpdateEditValue();
+    if (!held)
+        return;
     AssignEditEvents();
     EditingControl()->DoInitEdit(editingItem_, inplaceEditor_);
 }
@@ -425,7 +468,11 @@ void TcxEditingController::DoUpdateEdit()
     placementPending_ = false;
     if (!IsEditing() || !inplaceEditor_)
         return;
+    // Styling, placing and showing the editor run handlers (a style's, the window's changes).
+    const Hold held(this);
     controller_->BeforeShowEdit();
+    if (!held)
+        return;
     TcxEditCellViewInfo* cell = controller_->GetFocusedCellViewInfo(controller_->FocusedItem());
     if (cell && cell->IsVisiblePart() && !cxRectIsEmpty(cell->EditRect())) {
         if (preparing_) {
@@ -434,9 +481,15 @@ void TcxEditingController::DoUpdateEdit()
             cell->Refresh(false);
             cxAssignEditStyle(cell);
             inplaceEditor_->SetStyle(EditingControl()->EditStyle());
+            if (!held)
+                return;
+            cell = controller_->GetFocusedCellViewInfo(controller_->FocusedItem());
+            if (!cell)
+                return;
         }
         inplaceEditor_->SetBoundsRect(cell->EditRect());
-        inplaceEditor_->SetVisible(true);
+        if (held)
+            inplaceEditor_->SetVisible(true);
     } else
         MoveEditOut();
 }
@@ -464,22 +517,29 @@ void TcxEditingController::UpdateEditValue()
 {
     if (!CanUpdateEditValue())
         return;
+    // The value's change notices, held back meanwhile, run as the lock is released.
+    const Hold held(this);
     TcxCustomEdit* editor = inplaceEditor_;
     editor->LockChangeEvents(true);
     {
         const vcl::UndoScope unlock(editor, [editor] { editor->LockChangeEvents(false); });
         editor->SetEditValue(editingItem_->GetEditValue());
     }
-    inplaceEditor_->SelectAll();
+    if (held)
+        editor->SelectAll();
 }
 
 void TcxEditingController::UpdateValue()
 {
     if (!IsEditing() || !inplaceEditor_ || !inplaceEditor_->Modified())
         return;
+    // The validation's and the value's change handlers.
+    const Hold held(this);
     inplaceEditor_->ValidateEdit(true);
+    if (!held)
+        return;
     editingItem_->SetEditValue(inplaceEditor_->EditValue());
-    if (inplaceEditor_)
+    if (held)
         inplaceEditor_->SetModifiedAfterEnter(false);
 }
 
@@ -524,6 +584,10 @@ void TcxEditingController::HideEdit(bool accept)
             control->LayoutChanged();
     });
     TcxCustomInplaceEditContainer* item = editingItem_;
+    // The validation, posting and edited handlers may also free the item with its row (the edit
+    // is let go of then, ItemRemoved) or the editor (EditorFreed): nothing of them is touched
+    // afterwards. Whatever else they did to the edit, it is closed.
+    const Hold itemHeld(this, item);
     if (accept && inplaceEditor_) {
         const bool valid = inplaceEditor_->Deactivate();
         if (!alive)
@@ -531,11 +595,11 @@ void TcxEditingController::HideEdit(bool accept)
         if (!valid)
             throw EAbort("");
         control->DataController()->PostEditingData();
-        if (controller_->IsImmediatePost())
+        if (alive && controller_->IsImmediatePost())
             control->DataController()->Post(false);
-        if (!editingItem_)
+        if (!itemHeld || !editingItem_)
             return;
-        if (controller_->GetFocusedCellViewInfo(item))
+        if (inplaceEditor_ && controller_->GetFocusedCellViewInfo(item))
             inplaceEditor_->ActiveProperties()->Update(item->GetPropertiesValue());
     }
     if (!control->IsDestroying()) {
@@ -544,25 +608,50 @@ void TcxEditingController::HideEdit(bool accept)
             return;
     }
     editingItem_ = nullptr;
-    controller_->RefreshFocusedCellViewInfo(item);
+    if (itemHeld)
+        controller_->RefreshFocusedCellViewInfo(item);
     HideInplaceEditor();
     exitFailed_ = false;
 }
 
 void TcxEditingController::HideInplaceEditor()
 {
-    if (!inplaceEditor_)
+    TcxCustomEdit* editor = inplaceEditor_;
+    if (!editor)
         return;
     UnassignEditEvents();
-    inplaceEditor_->SetModified(false);
+    editor->SetModified(false);
+    // The focus change's handlers may free the control (this controller with it) or the editor,
+    // or open an edit of their own, which keeps the editor it took (the same one of the cache,
+    // maybe).
+    const Hold held(this);
+    const vcl::Alive control(EditingControl());
+    const vcl::Alive editorAlive(editor);
     {
-        // The focus change's handlers may free the control, this controller with it.
-        const cx::FlagScope noEditCheck(controller_->CheckEditAllowed, false, vcl::Alive(EditingControl()));
+        const cx::FlagScope noEditCheck(controller_->CheckEditAllowed, false, control);
         controller_->SetFocus();
     }
-    inplaceEditor_->SetVisible(false);
-    inplaceEditor_->SetRepositoryItem(nullptr);
-    inplaceEditor_ = nullptr;
+    if (held)
+        inplaceEditor_ = nullptr;
+    else if (!control || !editorAlive || editor == inplaceEditor_)
+        return;
+    editor->SetVisible(false);
+    if (control && editorAlive && editor != inplaceEditor_)
+        editor->SetRepositoryItem(nullptr);
+}
+
+void TcxEditingController::ItemRemoved(TcxCustomInplaceEditContainer* item)
+{
+    if (!item || item != editingItem_)
+        return;
+    // Closed as any edit is, when no step of it is under way ...
+    const vcl::Alive alive(EditingControl());
+    SetEditingItem(nullptr);
+    if (!alive || item != editingItem_)
+        return;
+    // ... and let go of otherwise: the step under way finds its hold broken and stops.
+    editingItem_ = nullptr;
+    HideInplaceEditor();
 }
 
 void TcxEditingController::EditorFreed(TComponent* editor)
@@ -1712,3 +1801,4 @@ void TcxCustomControlController::WndProc(TMessage& message)
 }
 
 } // namespace cx
+

@@ -303,6 +303,7 @@ void TcxCustomRow::LeaveTree()
 {
     if (!leftTree_) {
         leftTree_ = true;
+        life_.Expire();
         if (grid_)
             grid_->RemoveRowFromVerticalGrid(this);
         else
@@ -1467,13 +1468,15 @@ void TcxCustomVerticalGrid::SetFocusedRow(TcxCustomRow* row)
 {
     if (focusedRow_ == row)
         return;
-    // The closing editor's handlers and those of the scroll that shows the row may free the grid.
+    // The closing editor's handlers and those of the scroll that shows the row may free the grid,
+    // or the row: a row that went is not focused, the focus stays where the closing edit left it.
     const vcl::Alive alive(this);
+    const vcl::Alive rowAlive(row);
     // The edit ends before the row changes: a value the editor refuses keeps the editor open and
     // the focused row with it (the refusal propagates, silent).
     if (!destroying_ && GetIsEditing()) {
         HideEdit();
-        if (!alive || focusedRow_ == row)
+        if (!alive || focusedRow_ == row || (row && !rowAlive))
             return;
     }
     TcxCustomRow* old = focusedRow_;

@@ -334,6 +334,9 @@ class TcxCustomRow : public TComponent, public IcxStoredObject {
     explicit TcxCustomRow(TComponent* owner);
     ~TcxCustomRow() override;
     void BeforeDestruction() override;
+    // Expires once the row leaves its grid for good (freed, at once when a handler frees it):
+    // code that holds a row across handlers watches it with a vcl::Alive.
+    const vcl::LifeToken& Life() const { return life_; }
 
     // Tree.
     void Add(TcxCustomRow* row) { Insert(GetCount(), row); }
@@ -467,6 +470,7 @@ private:
     int loadingIndex_ = -1;
     bool readingVersion_ = false;
     bool leftTree_ = false;
+    vcl::LifeToken life_;   // expires as the row leaves its grid's tree
 };
 
 // A row kind whose properties are of class Props: GetPropertiesClass names the class and

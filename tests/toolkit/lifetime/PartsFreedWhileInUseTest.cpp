@@ -19,6 +19,7 @@
 #include "toolkit/grid/cxVGridViewInfo.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
+#include <QKeySequence>
 #include <QTimer>
 
 #include <functional>
@@ -705,7 +706,10 @@ TEST_F(PartsFreedWhileInUse, ATimerFreedByItsOwnTickStopsAtOnce)
 // and clicks.
 class PartsFreedWhileInUse::PartsFreedAtRandom {
 public:
-    PartsFreedAtRandom(PartsFreedWhileInUse& test, unsigned seed, int& freed) : t_(test), rng_(seed), freed_(freed) {}
+    PartsFreedAtRandom(PartsFreedWhileInUse& test, unsigned seed, int& freed, walk::Log& log)
+        : t_(test), rng_(seed), freed_(freed), log_(log)
+    {
+    }
 
     void Play()
     {
@@ -736,59 +740,68 @@ private:
     }
     void HookTheHandlers()
     {
-        const std::function<void()> handler = [this] {
-            if (Below(100) < 20)
-                FreeAPart();
+        const auto handler = [this](std::string name) {
+            return std::function<void()>([this, name] {
+                if (Below(100) < 20)
+                    FreeAPart(name);
+            });
         };
         for (int i = 0; i < 4; ++i)
-            OnEvent(t_.Row(grid_, i)->Properties()->EditProperties()->OnChange, handler);
-        OnEvent(item_->Properties()->OnChange, handler);
+            OnEvent(t_.Row(grid_, i)->Properties()->EditProperties()->OnChange,
+                    handler("row " + std::to_string(i) + "'s OnChange"));
+        OnEvent(item_->Properties()->OnChange, handler("the repository item's OnChange"));
         for (int i = 0; i < 2; ++i)
-            OnEvent(multi_->Properties()->Editors()->GetItem(i)->EditProperties()->OnChange, handler);
-        OnEvent(grid_->OnEdited, handler);
-        OnEvent(grid_->OnItemChanged, handler);
-        OnEvent(grid_->OnEditValueChanged, handler);
+            OnEvent(multi_->Properties()->Editors()->GetItem(i)->EditProperties()->OnChange,
+                    handler("multi-editor " + std::to_string(i) + "'s OnChange"));
+        OnEvent(grid_->OnEdited, handler("OnEdited"));
+        OnEvent(grid_->OnItemChanged, handler("OnItemChanged"));
+        OnEvent(grid_->OnEditValueChanged, handler("OnEditValueChanged"));
     }
     // A row, a row's editor kind, the content style, the repository item or an editor of the
     // multi-editor row; none of the rows left is being destroyed.
-    void FreeAPart()
+    void FreeAPart(const std::string& handler)
     {
         TcxVerticalGridRows* rows = grid_->Rows();
+        const auto freeing = [&](const std::string& what) {
+            log_.Note("  " + handler + " frees " + what);
+            ++freed_;
+        };
         switch (Below(5)) {
         case 0:
             if (rows->GetCount() > 1) {
-                rows->GetRow(Below(rows->GetCount()))->Free();
-                ++freed_;
+                const int index = Below(rows->GetCount());
+                freeing("row " + std::to_string(index) + " of " + std::to_string(rows->GetCount()));
+                rows->GetRow(index)->Free();
             }
             break;
         case 1:
             for (int i = 0; i < rows->GetCount(); ++i)
                 if (auto* row = dynamic_cast<TcxEditorRow*>(rows->GetRow(i))) {
                     const bool spin = dynamic_cast<TcxSpinEditProperties*>(row->Properties()->EditProperties());
+                    freeing("row " + std::to_string(i) + "'s editor kind");
                     row->Properties()->SetEditPropertiesClass(spin ? TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>()
                                                                    : TcxCustomEditPropertiesClass::Of<TcxSpinEditProperties>());
-                    ++freed_;
                     break;
                 }
             break;
         case 2:
             if (TcxStyle* style = grid_->Styles()->Content()) {
+                freeing("the content style");
                 style->Free();
-                ++freed_;
             }
             break;
         case 3:
             if (rtl::TComponent* repositoryItem = t_.form->FindComponent("Item")) {
+                freeing("the repository item");
                 repositoryItem->Free();
-                ++freed_;
             }
             break;
         default:
             for (int i = 0; i < rows->GetCount(); ++i)
                 if (auto* m = dynamic_cast<TcxMultiEditorRow*>(rows->GetRow(i)))
                     if (m->Properties()->Editors()->Count() > 1) {
+                        freeing("the first editor of the multi-editor row " + std::to_string(i));
                         m->Properties()->Editors()->Delete(0);
-                        ++freed_;
                     }
             break;
         }
@@ -812,9 +825,12 @@ private:
         };
         if (Below(4) == 0) {
             const int x = Below(300);
-            Click(grid_, {x, Below(200)});
+            const int y = Below(200);
+            log_.Step("click at " + std::to_string(x) + "," + std::to_string(y));
+            Click(grid_, {x, y});
         } else {
             const auto& k = keys[Below(int(std::size(keys)))];
+            log_.Step("key " + QKeySequence(int(k.key) | int(k.mods)).toString().toStdString());
             t_.Key(k.key, k.mods, QString::fromUtf8(k.text));
         }
     }
@@ -822,6 +838,7 @@ private:
     PartsFreedWhileInUse& t_;
     std::mt19937 rng_;
     int& freed_;
+    walk::Log& log_;
     TcxVerticalGrid* grid_ = nullptr;
     TcxEditRepositoryTextItem* item_ = nullptr;
     TcxMultiEditorRow* multi_ = nullptr;
@@ -838,12 +855,21 @@ TEST_F(PartsFreedWhileInUse, PartsFreedAtRandomWhileAUserWorksTheGrid)
 {
     Clipboard()->SetAsText("粘贴");
     int freed = 0;
-    kPartsFreed.Run(walk::Range(1, 8), [&](walk::Seed seed, walk::Log& log) {
+    // Eight plain seeds, then the seeds that once failed:
+    // 1670301135: a change handler of the editor being opened by a click freed the editor (an
+    //   editor of the multi-editor row deleted); opening it went on with no editor.
+    // 2925877707: OnEdited of the edit closed by Up freed the row Up moved to; the grid focused
+    //   the row that went.
+    // 262601214, 402333354, 893403739, 958323910, 1440703097, 1726408644, 1853446769,
+    // 3042137438: a handler of a closing edit freed a part and the close stopped half-way: the
+    //   editor kept the grid's handlers, and the next edit of it chained them to themselves.
+    std::vector<walk::Seed> seeds = walk::Range(1, 8);
+    seeds.insert(seeds.end(), {262601214, 402333354, 893403739, 958323910, 1440703097, 1670301135, 1726408644,
+                               1853446769, 2925877707, 3042137438});
+    kPartsFreed.Run(seeds, [&](walk::Seed seed, walk::Log& log) {
         Fresh();
-        PartsFreedAtRandom sequence(*this, unsigned(seed), freed);
-        const int before = freed;
+        PartsFreedAtRandom sequence(*this, unsigned(seed), freed, log);
         sequence.Play();
-        log.Step("30 user actions, " + std::to_string(freed - before) + " parts freed");
         Spin();
         EXPECT_EQ(rtl::PendingFreeCount(), 0);
         ExpectTheFormWorks();
