@@ -356,7 +356,7 @@ TcxCanvas* TcxCustomInplaceEditContainer::GetControlCanvas() const
     return cxScreenCanvas();
 }
 
-const vcl::LifeToken& TcxCustomInplaceEditContainer::Life() const
+const vcl::LifeToken& TcxCustomInplaceEditContainer::Membership() const
 {
     static vcl::LifeToken gone;
     static const bool expired = (gone.Expire(), true);

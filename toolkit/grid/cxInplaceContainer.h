@@ -200,8 +200,8 @@ class TcxCustomInplaceEditContainer : public TComponent,
     TcxEditingControl* EditingControl() const { return editingControl_; }
     // Expires when the item leaves its control (a handler freed its row, its editor of a row of
     // several) or is destroyed: code that holds the item across handlers watches it with a
-    // vcl::Alive and stops once it went. An item in no control has an expired one.
-    const vcl::LifeToken& Life() const;
+    // vcl::Alive of it and stops once the item went. An item in no control has an expired one.
+    const vcl::LifeToken& Membership() const;
     virtual void SetEditingControl(TcxEditingControl* value);
     int DataItemIndex() const { return dataItemIndex_; }
     void SetDataItemIndex(int value) { dataItemIndex_ = value; }

@@ -5,6 +5,8 @@
 #include "toolkit/grid/cxInplaceContainer.h"
 #include "platform/rtl/FreeDeferral.h"
 
+#include <optional>
+
 namespace cx {
 
 // ---- cells and view info ------------------------------------------------------------------------
@@ -326,6 +328,12 @@ protected:
         vcl::Alive editorLife_;
     };
 
+    // The grid's hooks (its key, focus and change handlers) go on the in-place editor as it is set
+    // up, and come off when the edit lets the editor go. They are on one editor at a time, where
+    // InitEdit recorded them: setting an editor up takes them off wherever they still are, and
+    // taking them off gives the properties they were put on back what those held before, whatever
+    // editor the edit holds by then. An editor set up again (by a road whose handlers cut a close
+    // short) never finds them on it, and never takes them for the host's own handlers.
     virtual void AssignEditEvents();
     virtual void UnassignEditEvents();
     virtual void InitEdit();
@@ -349,8 +357,16 @@ private:
     bool placedInLastCalculation_ = false;
     bool placementPending_ = false;
     bool preparing_ = false;
-    TNotifyEvent savedOnChange_;
-    TNotifyEvent savedOnEditValueChanged_;
+    // Where the grid's hooks are, and the host's change handlers they stand in front of.
+    struct Hooks {
+        TcxCustomEdit* editor = nullptr;
+        vcl::Alive editorAlive;
+        TcxCustomEditProperties* properties = nullptr;   // the editor's own, or its repository item's
+        TcxEditRepositoryItem* repositoryItem = nullptr;  // cleared when it is freed
+        TNotifyEvent onChange;
+        TNotifyEvent onEditValueChanged;
+    };
+    std::optional<Hooks> hooks_;
 };
 using TcxEditingControllerClass = TClassRef<TcxEditingController, TcxCustomControlController*>;
 

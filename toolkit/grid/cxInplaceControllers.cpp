@@ -186,6 +186,8 @@ TcxEditingController::TcxEditingController(TcxCustomControlController* controlle
 TcxEditingController::~TcxEditingController()
 {
     StopEditShowingTimer();
+    // A repository item's properties outlive the grid: they get the host's handlers back.
+    UnassignEditEvents();
     FreeAndNil(editorCache_);
 }
 
@@ -207,7 +209,7 @@ TcxEditingController::Hold::Hold(const TcxEditingController* controller, TcxCust
     : controller_(controller), control_(controller->EditingControl()), item_(item)
 {
     if (item)
-        itemLife_ = vcl::Alive(item);
+        itemLife_ = vcl::Alive(item->Membership());
 }
 
 TcxEditingController::Hold::Hold(const TcxEditingController* controller)
@@ -326,13 +328,11 @@ bool TcxEditingController::PrepareEdit(TcxCustomInplaceEditContainer* item, bool
     // A step that raises (an editing or init handler refusing the cell), or that its handlers
     // cut short, ends the edit it began: no editor is left in the cell with the grid's handlers
     // on it, no item is left editing, and the next edit prepares as usual.
-    bool initStarted = false;
     TcxCustomEdit* opened = nullptr;
     vcl::UndoScope failed(alive, [&] {
         preparing_ = false;
         if (opened && inplaceEditor_ == opened) {
-            if (initStarted)
-                UnassignEditEvents();
+            UnassignEditEvents();
             std::exchange(inplaceEditor_, nullptr)->SetVisible(false);
         }
         if (itemHeld) {
@@ -382,7 +382,6 @@ bool TcxEditingController::PrepareEdit(TcxCustomInplaceEditContainer* item, bool
             return false;
         if (TcxEditCellViewInfo* cell = controller_->GetFocusedCellViewInfo(item))
             control->InvalidateRect(cell->Bounds, false);
-        initStarted = true;
         InitEdit();
         // The init handlers may also have closed the editor again (a modal box they showed
         // took the focus) or freed it: then no editor is there to activate.
@@ -397,9 +396,18 @@ bool TcxEditingController::PrepareEdit(TcxCustomInplaceEditContainer* item, bool
 void TcxEditingController::InitEdit()
 {
     const Hold held(this);
-    TcxCustomEditProperties* properties = inplaceEditor_->ActiveProperties();
-    savedOnChange_ = properties->OnChange;
-    savedOnEditValueChanged_ = properties->OnEditValueChanged;
+    // The hooks come off wherever they still are first: a road that left them on an editor (this
+    // one, maybe) would otherwise have them saved as the host's own handlers, calling themselves.
+    UnassignEditEvents();
+    TcxCustomEdit* editor = inplaceEditor_;
+    TcxCustomEditProperties* properties = editor->ActiveProperties();
+    hooks_ = Hooks{editor, vcl::Alive(editor), properties, editor->RepositoryItem(), properties->OnChange,
+                   properties->OnEditValueChanged};
+    // The repository item's properties go with it: the control hears of that (EditorFreed).
+    if (hooks_->repositoryItem)
+        hooks_->repositoryItem->FreeNotification(EditingControl());
+    // The host's change handlers stay silent while the editor is filled; whatever cuts this short,
+    // the next set-up or close gives them back.
     properties->OnChange = nullptr;
     properties->OnEditValueChanged = nullptr;
     inplaceEditor_->InplaceEditPosition.Item = editingItem_;
@@ -416,7 +424,10 @@ void TcxEditingController::InitEdit()
 
 void TcxEditingController::AssignEditEvents()
 {
-    TcxCustomEdit* e = inplaceEditor_;
+    // On the editor and the properties InitEdit recorded, as long as they are there.
+    if (!hooks_ || !hooks_->editorAlive)
+        return;
+    TcxCustomEdit* e = hooks_->editor;
     e->OnAfterKeyDown = [this](TObject* s, std::uint16_t& k, TShiftState sh) { EditAfterKeyDown(s, k, sh); };
     e->OnEditing = [this](TObject* s, bool& canEdit) { EditEditing(s, canEdit); };
     e->OnPostEditValue = [this](TObject* s) { EditPostEditValue(s); };
@@ -426,13 +437,27 @@ void TcxEditingController::AssignEditEvents()
     e->OnKeyDown = [this](TObject* s, std::uint16_t& k, TShiftState sh) { EditKeyDown(s, k, sh); };
     e->OnKeyPress = [this](TObject* s, char16_t& k) { EditKeyPress(s, k); };
     e->OnKeyUp = [this](TObject* s, std::uint16_t& k, TShiftState sh) { EditKeyUp(s, k, sh); };
-    e->ActiveProperties()->OnChange = [this](TObject* s) { EditChanged(s); };
-    e->ActiveProperties()->OnEditValueChanged = [this](TObject* s) { EditValueChanged(s); };
+    if (TcxCustomEditProperties* properties = hooks_->properties) {
+        properties->OnChange = [this](TObject* s) { EditChanged(s); };
+        properties->OnEditValueChanged = [this](TObject* s) { EditValueChanged(s); };
+    }
 }
 
 void TcxEditingController::UnassignEditEvents()
 {
-    TcxCustomEdit* e = inplaceEditor_;
+    if (!hooks_)
+        return;
+    const Hooks hooks = *std::exchange(hooks_, std::nullopt);
+    // The properties live on with their repository item, else with the editor that owns them.
+    const bool propertiesLive =
+        hooks.repositoryItem || (hooks.editorAlive && hooks.editor->Properties() == hooks.properties);
+    if (propertiesLive && hooks.properties) {
+        hooks.properties->OnChange = hooks.onChange;
+        hooks.properties->OnEditValueChanged = hooks.onEditValueChanged;
+    }
+    if (!hooks.editorAlive)
+        return;
+    TcxCustomEdit* e = hooks.editor;
     e->OnAfterKeyDown = nullptr;
     e->OnEditing = nullptr;
     e->OnPostEditValue = nullptr;
@@ -442,8 +467,6 @@ void TcxEditingController::UnassignEditEvents()
     e->OnKeyDown = nullptr;
     e->OnKeyPress = nullptr;
     e->OnKeyUp = nullptr;
-    e->ActiveProperties()->OnChange = savedOnChange_;
-    e->ActiveProperties()->OnEditValueChanged = savedOnEditValueChanged_;
 }
 
 void TcxEditingController::UpdateEdit()
@@ -616,10 +639,10 @@ void TcxEditingController::HideEdit(bool accept)
 
 void TcxEditingController::HideInplaceEditor()
 {
+    UnassignEditEvents();
     TcxCustomEdit* editor = inplaceEditor_;
     if (!editor)
         return;
-    UnassignEditEvents();
     editor->SetModified(false);
     // The focus change's handlers may free the control (this controller with it) or the editor,
     // or open an edit of their own, which keeps the editor it took (the same one of the cache,
@@ -658,6 +681,16 @@ void TcxEditingController::EditorFreed(TComponent* editor)
 {
     if (!editor)
         return;
+    // A repository item the hooks' properties belong to took them along; an editor that carried
+    // them is not touched any more, a repository item's properties it used get theirs back.
+    if (hooks_ && editor == hooks_->repositoryItem) {
+        hooks_->repositoryItem = nullptr;
+        hooks_->properties = nullptr;
+    }
+    if (hooks_ && editor == hooks_->editor) {
+        hooks_->editorAlive = vcl::Alive();
+        UnassignEditEvents();
+    }
     if (editor == inplaceEditor_) {
         TcxCustomInplaceEditContainer* item = editingItem_;
         inplaceEditor_ = nullptr;
@@ -787,13 +820,15 @@ void TcxEditingController::EditAfterKeyDown(TObject*, std::uint16_t& key, TShift
 void TcxEditingController::EditChanged(TObject* sender)
 {
     // The host's handler of the editor may free the control, this controller with it.
-    if (vcl::Fire(EditingControl(), savedOnChange_, sender))
+    const TNotifyEvent own = hooks_ ? hooks_->onChange : TNotifyEvent();
+    if (vcl::Fire(EditingControl(), own, sender))
         EditingControl()->DoEditChanged(editingItem_);
 }
 
 void TcxEditingController::EditValueChanged(TObject* sender)
 {
-    if (vcl::Fire(EditingControl(), savedOnEditValueChanged_, sender))
+    const TNotifyEvent own = hooks_ ? hooks_->onEditValueChanged : TNotifyEvent();
+    if (vcl::Fire(EditingControl(), own, sender))
         EditingControl()->DoEditValueChanged(editingItem_);
 }
 

@@ -860,12 +860,15 @@ TEST_F(PartsFreedWhileInUse, PartsFreedAtRandomWhileAUserWorksTheGrid)
     //   editor of the multi-editor row deleted); opening it went on with no editor.
     // 2925877707: OnEdited of the edit closed by Up freed the row Up moved to; the grid focused
     //   the row that went.
+    // 2312457445: a click's edit was opened again by handlers that ran while the click was opening
+    //   it; the click's own step then set the editor up a second time, took the grid's hooks on it
+    //   for the host's change handler, and the editor's change called itself without end.
     // 262601214, 402333354, 893403739, 958323910, 1440703097, 1726408644, 1853446769,
     // 3042137438: a handler of a closing edit freed a part and the close stopped half-way: the
     //   editor kept the grid's handlers, and the next edit of it chained them to themselves.
     std::vector<walk::Seed> seeds = walk::Range(1, 8);
     seeds.insert(seeds.end(), {262601214, 402333354, 893403739, 958323910, 1440703097, 1670301135, 1726408644,
-                               1853446769, 2925877707, 3042137438});
+                               1853446769, 2312457445, 2925877707, 3042137438});
     kPartsFreed.Run(seeds, [&](walk::Seed seed, walk::Log& log) {
         Fresh();
         PartsFreedAtRandom sequence(*this, unsigned(seed), freed, log);
