@@ -275,29 +275,26 @@ bool TEditKeyFilter::RedoAvailable() const
 
 void TEditKeyFilter::Undo()
 {
-    if (!Filtered()) {
-        edit_->undo();
-        return;
-    }
-    FollowClearedHistory();
-    if (!UndoAvailable())
-        return;
-    model_->setEchoMode(edit_->echoMode());  // a password's undo clears it
-    model_->undo();
-    KeepModelCaretInText();
-    Show();
+    StepHistory(&QLineEdit::undo, &TEditKeyFilter::UndoAvailable);
 }
 
 void TEditKeyFilter::Redo()
 {
+    StepHistory(&QLineEdit::redo, &TEditKeyFilter::RedoAvailable);
+}
+
+// A plain field steps its own history; a filtered one steps the model's and shows the model.
+void TEditKeyFilter::StepHistory(void (QLineEdit::*step)(), bool (TEditKeyFilter::*available)() const)
+{
     if (!Filtered()) {
-        edit_->redo();
+        (edit_->*step)();
         return;
     }
     FollowClearedHistory();
-    if (!RedoAvailable())
+    if (!(this->*available)())
         return;
-    model_->redo();
+    model_->setEchoMode(edit_->echoMode());  // a password's undo clears it
+    (model_->*step)();
     KeepModelCaretInText();
     Show();
 }

@@ -152,6 +152,7 @@ private:
         TComposing Composing;
     };
     void PutComposed();
+    void StepHistory(void (QLineEdit::*step)(), bool (TEditKeyFilter::*available)() const);
 
     QLineEdit* edit_;
     QLineEdit* model_;

@@ -221,18 +221,13 @@ TEST_F(PartsFreedWhileInUse, AControlFreedWhileItsHandlerWaitsInAModalBox)
     OnEvent(e->Properties()->OnChange, [&] {
         auto* box = new TForm(nullptr);
         box->SetBounds(150, 150, 200, 100);
-        auto* timer = new TTimer(box);
-        timer->SetInterval(20);
-        int ticks = 0;
-        timer->SetOnTimer(TNotifyEvent([&](rtl::TObject*) {
-            if (++ticks == 1) {
-                e->Free();
-                return;
-            }
-            pendingInside = rtl::PendingFreeCount();
-            box->SetModalResult(mrOk);
-        }));
-        timer->SetEnabled(true);
+        testmodal::TModalAnswer answer("the box the handler waits in");
+        answer.WhenShown()
+            .Then([&] { e->Free(); })
+            .Then([&] {
+                pendingInside = rtl::PendingFreeCount();
+                box->SetModalResult(mrOk);
+            });
         box->ShowModal();
         box->Free();
         // The handler's own control is still whole memory here.
@@ -830,7 +825,7 @@ private:
             Click(grid_, {x, y});
         } else {
             const auto& k = keys[Below(int(std::size(keys)))];
-            log_.Step("key " + QKeySequence(int(k.key) | int(k.mods)).toString().toStdString());
+            log_.Step("key " + QKeySequence(QKeyCombination(k.mods, k.key)).toString().toStdString());
             t_.Key(k.key, k.mods, QString::fromUtf8(k.text));
         }
     }
