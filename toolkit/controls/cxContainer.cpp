@@ -415,7 +415,7 @@ void TcxContainerStyle::CheckChanges()
         return;
     modified_ = false;
     if (!destroying_ && !directAccessMode_)
-        rtl::CallEvent(OnChanged, this);
+        (void)vcl::Fire(this, OnChanged, this);
 }
 
 void TcxContainerStyle::FontChanged(TObject*)
@@ -761,8 +761,7 @@ void TcxStyleController::RemoveListener(TcxContainerStyle* style)
 
 void TcxStyleController::Changed()
 {
-    rtl::CallEvent(OnStyleChanged, this);
-    if (destruction_)
+    if (!vcl::Fire(this, OnStyleChanged, this) || destruction_)
         return;
     const auto listeners = listeners_;
     for (TcxContainerStyle* s : listeners) {

@@ -134,7 +134,8 @@ void TcxBitmap::Changed(rtl::TObject*)
         changedWhileLocked_ = true;
         return;
     }
-    rtl::CallEvent(OnChange, this);
+    if (!vcl::Fire(this, OnChange, this))
+        return;
     Update();
     changedWhileLocked_ = false;
 }

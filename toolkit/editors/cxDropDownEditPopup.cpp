@@ -162,8 +162,8 @@ void TcxCustomEditPopupWindowViewInfo::DrawPopupBorder(TcxCanvas* canvas, TRect&
 {
     int width = GetPopupBorderWidth();
     bool handled = false;
-    if (OnCustomDrawBorder.Assigned())
-        OnCustomDrawBorder(this, canvas, width, handled, r);
+    if (!vcl::Fire(this, OnCustomDrawBorder, this, canvas, width, handled, r))
+        return;
     if (!handled) {
         if (NativeStyle || PopupBorderStyle == epbsSingle) {
             canvas->FrameRect(r, clBtnText);

@@ -129,7 +129,8 @@ void TcxCustomEditViewInfo::Paint(TcxCanvas* canvas)
     // An exception must not leave a paint (it would cross the window system's paint event):
     // a conversion or formatting failure in a handler or a descendant leaves its text undrawn.
     try {
-        CallEvent(OnPaint, this, canvas);
+        if (!vcl::Fire(this, OnPaint, this, canvas))
+            return;
     } catch (const std::exception&) {
     }
     try {
@@ -155,7 +156,7 @@ bool TcxCustomEditViewInfo::DrawBackground(TcxCanvas* canvas)
     if (!IsInplace || !OnDrawBackground.Assigned())
         return false;
     bool handled = false;
-    OnDrawBackground(this, canvas, handled);
+    (void)vcl::Fire(this, OnDrawBackground, this, canvas, handled);
     return handled;
 }
 
@@ -262,7 +263,7 @@ bool TcxCustomEditViewInfo::IsBackgroundTransparent() const
 bool TcxCustomEditViewInfo::IsCustomBackground()
 {
     bool handled = false;
-    CallEvent(OnDrawBackground, this, static_cast<TcxCanvas*>(nullptr), handled);
+    (void)vcl::Fire(this, OnDrawBackground, this, static_cast<TcxCanvas*>(nullptr), handled);
     return handled;
 }
 
@@ -293,8 +294,7 @@ void TcxCustomEditViewInfo::DrawButton(TcxCanvas* canvas, int visibleIndex)
     if (sticksOut)
         canvas->IntersectClipRect(b->VisibleBounds);
     bool handled = false;
-    CallEvent(OnDrawButton, this, canvas, visibleIndex, handled);
-    if (!handled)
+    if (vcl::Fire(this, OnDrawButton, this, canvas, visibleIndex, handled) && !handled)
         DrawEditButton(canvas, visibleIndex);
 }
 
@@ -321,8 +321,7 @@ void TcxCustomEditViewInfo::DrawButtonBorder(TcxCanvas* canvas, int visibleIndex
                                              TRect& contentRect, TColor& textColor, TColor& backgroundColor)
 {
     bool handled = false;
-    CallEvent(OnDrawButtonBorder, this, canvas, visibleIndex, backgroundRect, contentRect, handled);
-    if (handled)
+    if (!vcl::Fire(this, OnDrawButtonBorder, this, canvas, visibleIndex, backgroundRect, contentRect, handled) || handled)
         return;
     TcxEditButtonViewInfo* b = ButtonsInfo[visibleIndex];
     if (b->Data.NativeState != 0) {
@@ -504,8 +503,7 @@ void TcxCustomEditViewInfo::DrawButtonBorderByPainter(TcxCanvas*, TcxEditButtonV
 void TcxCustomEditViewInfo::DrawButtonBackground(TcxCanvas* canvas, int visibleIndex, const TRect& r, TColor color)
 {
     bool handled = false;
-    CallEvent(OnDrawButtonBackground, this, canvas, r, visibleIndex, handled);
-    if (handled)
+    if (!vcl::Fire(this, OnDrawButtonBackground, this, canvas, r, visibleIndex, handled) || handled)
         return;
     TcxEditButtonViewInfo* b = ButtonsInfo[visibleIndex];
     if (b->Data.NativeStyle && b->Data.NativePart != 0)
@@ -621,14 +619,14 @@ void TcxCustomEditViewInfo::DrawButtonContent(TcxCanvas* canvas, int visibleInde
 bool TcxCustomEditViewInfo::IsCustomButton(int visibleIndex)
 {
     bool handled = false;
-    CallEvent(OnDrawButton, this, static_cast<TcxCanvas*>(nullptr), visibleIndex, handled);
+    (void)vcl::Fire(this, OnDrawButton, this, static_cast<TcxCanvas*>(nullptr), visibleIndex, handled);
     return handled;
 }
 
 bool TcxCustomEditViewInfo::IsCustomButtonBackground(int visibleIndex)
 {
     bool handled = false;
-    CallEvent(OnDrawButtonBackground, this, static_cast<TcxCanvas*>(nullptr), cxNullRect, visibleIndex, handled);
+    (void)vcl::Fire(this, OnDrawButtonBackground, this, static_cast<TcxCanvas*>(nullptr), cxNullRect, visibleIndex, handled);
     return handled;
 }
 
@@ -636,8 +634,7 @@ bool TcxCustomEditViewInfo::IsCustomButtonBorder(int visibleIndex)
 {
     bool handled = false;
     TRect backgroundRect, contentRect;
-    CallEvent(OnDrawButtonBorder, this, static_cast<TcxCanvas*>(nullptr), visibleIndex, backgroundRect, contentRect,
-              handled);
+    (void)vcl::Fire(this, OnDrawButtonBorder, this, static_cast<TcxCanvas*>(nullptr), visibleIndex, backgroundRect, contentRect, handled);
     return handled;
 }
 

@@ -362,8 +362,7 @@ TColor TcxCustomGroupBox::GroupBorderColor() const
 void TcxCustomGroupBox::Paint()
 {
     bool done = false;
-    CallEvent(OnCustomDraw, this, done);
-    if (done)
+    if (!vcl::Fire(this, OnCustomDraw, this, done) || done)
         return;
     TcxCanvas* canvas = GetActiveCanvas();
     canvas->SaveClipRegion();

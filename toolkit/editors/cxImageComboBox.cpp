@@ -503,8 +503,8 @@ void TcxImageComboBoxViewData::EditValueToDrawValue(TcxCanvas*, const Variant& v
         return;
     std::string text;
     ImageProperties()->GetImageComboBoxDisplayValue(value, text, vi->ImageIndex);
-    if (OnGetDisplayText.Assigned())
-        OnGetDisplayText(this, text);
+    if (!vcl::Fire(this, OnGetDisplayText, this, text))
+        return;
     vi->Text = Utf8ToUtf16(text);
     vi->ResetTextOut();
 }

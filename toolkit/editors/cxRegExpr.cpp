@@ -546,7 +546,8 @@ void TcxRegExpr::Update()
         char16_t ch;
         if (!next.Equ(ch))
             return;
-        CallEvent(OnSymbolUpdate, ch);
+        if (!vcl::Fire(this, OnSymbolUpdate, ch))
+            return;
         automat_->Push(std::move(next));
     }
 }
@@ -564,7 +565,8 @@ void TcxRegExpr::ReUpdate()
             automat_->PushHistory(std::move(previous));
             return;
         }
-        CallEvent(OnSymbolDelete);
+        if (!vcl::Fire(this, OnSymbolDelete))
+            return;
         automat_->SetCurrent(std::move(previous));
     }
 }
