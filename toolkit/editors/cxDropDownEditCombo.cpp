@@ -130,7 +130,7 @@ void TcxCustomComboBoxViewData::SetOwnerDrawing(TcxCustomEditViewInfo* viewInfo,
         if (combo)
             combo->DoOnDrawItem(canvas, itemIndex, r, state);
         else
-            (void)vcl::Fire(this, props->OnDrawItem, nullptr, canvas, itemIndex, r, state);
+            (void)vcl::Fire(props, props->OnDrawItem, nullptr, canvas, itemIndex, r, state);
     };
 }
 
