@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "idnames/FDbId645.h"
+#include "tests/common/TestPaths.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ void BM_LoadDataIdNames(benchmark::State& state)
 {
     for (auto _ : state) {
         std::vector<_StIdRdHlj97> list;
-        TDmId645 names(AMMERLIN_FIXTURES_DIR "/DIData.mdb");
+        TDmId645 names(testpaths::FixturesDir() + "/DIData.mdb");
         names.LoadDataCodes(list);
         benchmark::DoNotOptimize(list.data());
     }

@@ -60,17 +60,13 @@ function(ammerlin_tests name)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} seeded_walk Qt6::Test GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} seeded_walk test_paths Qt6::Test GTest::gtest GTest::gmock GTest::gtest_main)
   ammerlin_refresh_moc(${name} "${sources}")
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   # A test file's compile time goes mostly to its headers and the optimiser, and the tests' own
   # code need not be fast: the code under test keeps its tree's level. This keeps a cold CI run on
   # a small machine within its time.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1> $<$<CONFIG:Debug>:-O0>)
-  target_compile_definitions(${name} PRIVATE
-    AMMERLIN_FIXTURES_DIR="${AMMERLIN_FIXTURES_DIR}"
-    AMMERLIN_DATA_DIR="${AMMERLIN_DATA_DIR}"
-    AMMERLIN_TESTS_DIR="${CMAKE_SOURCE_DIR}/tests")
   include(GoogleTest)
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(ARG_LABEL)

@@ -2,6 +2,7 @@
 
 #include "console/ConsoleApplication.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -41,6 +42,25 @@ TEditKeyFilter::TEditKeyFilter(QLineEdit* edit) : QValidator(edit), edit_(edit),
     connect(edit, &QLineEdit::textChanged, this, [this] { Remember(true); });
     connect(edit, &QLineEdit::cursorPositionChanged, this, [this] { Remember(false); });
     connect(edit, &QLineEdit::selectionChanged, this, [this] { Remember(false); });
+    edit->installEventFilter(this);
+}
+
+// Which input method's event brings a change, and the word it leaves composed.
+bool TEditKeyFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edit_ && event->type() == QEvent::InputMethod && !putting_) {
+        const auto* im = static_cast<const QInputMethodEvent*>(event);
+        composing_ = {im->preeditString(), im->attributes()};
+        inInputMethod_ = true;
+        const QPointer<TEditKeyFilter> alive(this);
+        const auto done = [alive] {
+            if (alive)
+                alive->inInputMethod_ = false;
+        };
+        if (!TConsoleApplication::WhenEventHandled(done))
+            QMetaObject::invokeMethod(this, done, Qt::QueuedConnection);
+    }
+    return QValidator::eventFilter(watched, event);
 }
 
 TEditKeyFilter* TEditKeyFilter::Attach(QLineEdit* edit)
@@ -121,13 +141,32 @@ void TEditKeyFilter::SetMaxLength(int length)
 
 void TEditKeyFilter::Remember(bool text)
 {
-    if (text)
+    // The edit's redo of a change over a selection leaves it a selection from before the start of
+    // its text, which the next key would take away with characters far from the caret: there is
+    // none (the caret stays where the redo put it).
+    if (edit_->hasSelectedText() && edit_->selectionStart() < 0) {
+        edit_->deselect();  // tells the selection again
+        if (!text)
+            return;
+    }
+    const bool redo = edit_->isRedoAvailable();
+    const int cursor = edit_->cursorPosition();
+    const int selStart = edit_->hasSelectedText() ? edit_->selectionStart() : cursor;
+    const int selLength = edit_->hasSelectedText() ? static_cast<int>(edit_->selectedText().size()) : 0;
+    if (text) {
+        // A change typed joins the step before it; an undo or a redo ends the step (and, as far
+        // as the filter can tell, the first change after an undo).
+        stepEnded_ = before_.Redo || redo;
         before_.Text = edit_->text();
-    else if (edit_->text() != before_.Text)
+    } else if (edit_->text() != before_.Text) {
         return;
-    before_.Cursor = edit_->cursorPosition();
-    before_.SelStart = edit_->hasSelectedText() ? edit_->selectionStart() : before_.Cursor;
-    before_.SelLength = edit_->hasSelectedText() ? static_cast<int>(edit_->selectedText().size()) : 0;
+    } else if (cursor != before_.Cursor || selStart != before_.SelStart || selLength != before_.SelLength) {
+        stepEnded_ = true;  // the caret moved, or the selection changed
+    }
+    before_.Cursor = cursor;
+    before_.SelStart = selStart;
+    before_.SelLength = selLength;
+    before_.Redo = redo;
 }
 
 void TEditKeyFilter::Paste(const QString& text)
@@ -214,6 +253,12 @@ QValidator::State TEditKeyFilter::validate(QString& input, int& pos) const
         return Acceptable;
     }
     const int cursor = std::clamp(pos, 0, static_cast<int>(input.size()));
+    // What the edit loses when it takes the change back: the end of the step before it, and the
+    // place of the word an input method still composes.
+    const bool stepEnded = stepEnded_;
+    std::optional<TComposing> composing;
+    if (inInputMethod_ && !composing_.Preedit.isEmpty())
+        composing = composing_;
     // The change replaced [start, end) of the text before by input[start, cursor): the edit puts
     // the cursor after what it put in. The start is where the selection or the cursor stood,
     // when the text before it is unchanged; else as far as both texts agree.
@@ -223,7 +268,7 @@ QValidator::State TEditKeyFilter::validate(QString& input, int& pos) const
         end = static_cast<int>(before.size()) - tail;
         insertedEnd = cursor;
         const int was = before_.SelStart;
-        if (was <= end && was <= cursor && QStringView(input).left(was) == QStringView(before).left(was))
+        if (was >= 0 && was <= end && was <= cursor && QStringView(input).left(was) == QStringView(before).left(was))
             start = was;
         else
             start = CommonPrefix(before, input, std::min(end, cursor));
@@ -253,8 +298,17 @@ QValidator::State TEditKeyFilter::validate(QString& input, int& pos) const
     // Nothing of it goes in: the edit takes the change back itself, so its selection, caret and
     // undo history stand as before the change, as if the keys had never reached it. (Setting the
     // text before afresh would drop the selection, and the next key would not replace it.)
-    if (!took)
+    if (!took) {
+        if (stepEnded || composing) {
+            TFiltered refused;
+            refused.Before = before;
+            refused.Refused = true;
+            refused.StepEnded = stepEnded;
+            refused.Composing = composing;
+            Defer(std::move(refused));
+        }
         return Invalid;
+    }
     if (state.Text == input && state.Cursor == cursor)
         return Acceptable;  // taken as it came
     // Altered: the edit would take the filter's text as one the program set and drop its undo
@@ -263,7 +317,8 @@ QValidator::State TEditKeyFilter::validate(QString& input, int& pos) const
     const int prefix = std::min(start, CommonPrefix(before, state.Text, static_cast<int>(before.size())));
     const int room = static_cast<int>(std::min(before.size() - std::max(end, prefix), state.Text.size() - std::max(state.Cursor, prefix)));
     const int suffix = CommonSuffix(before, state.Text, std::max(room, 0));
-    Defer({before, prefix, static_cast<int>(before.size()) - suffix, state.Text.mid(prefix, state.Text.size() - suffix - prefix), state.Cursor, inserted.size() > 1});
+    Defer({before, false, prefix, static_cast<int>(before.size()) - suffix, state.Text.mid(prefix, state.Text.size() - suffix - prefix),
+           state.Cursor, inserted.size() > 1, stepEnded, composing});
     return Invalid;
 }
 
@@ -293,9 +348,41 @@ void TEditKeyFilter::PutFiltered()
     // The text was set anew, or the edit locked, in the meantime: the change has no place.
     if (edit_->text() != f.Before || edit_->isReadOnly() || !Filtered())
         return;
+    if (f.Composing) {
+        // An input method composes a word after the change: the filtered piece goes in as the
+        // input method's own commit with that word composed after it, where the caret then
+        // stands. (Selecting would tell the input method to end its word.) The input method's
+        // commit is a step of its own, as the edit makes every commit one.
+        const TComposing& c = *f.Composing;
+        QList<QInputMethodEvent::Attribute> attributes;
+        for (const QInputMethodEvent::Attribute& a : c.Attributes) {
+            if (a.type != QInputMethodEvent::Selection)
+                attributes.append(a);
+        }
+        if (edit_->hasSelectedText())
+            edit_->deselect();
+        const int at = edit_->cursorPosition();
+        if (!f.Refused && f.Cursor != f.Start + f.Text.size())
+            attributes.append({QInputMethodEvent::Selection, f.Cursor, 0, QVariant()});
+        QInputMethodEvent put(c.Preedit, attributes);
+        if (!f.Refused)
+            put.setCommitString(f.Text, f.Start - at, f.End - f.Start);
+        putting_ = true;
+        QCoreApplication::sendEvent(edit_, &put);
+        putting_ = false;
+        return;
+    }
+    if (f.Refused) {
+        if (f.StepEnded)
+            EndStep();
+        return;
+    }
     putting_ = true;
     // Selecting is no move of the caret, which would end the step of typing before it: the
-    // insert joins the typing before it as a typed key does, or follows the step a paste began.
+    // insert joins the typing before it as a typed key does, or follows the step a paste began,
+    // or, when a caret move had ended the step before the change, begins one of its own.
+    if (f.StepEnded)
+        StepAway();
     edit_->setSelection(f.Start, f.End - f.Start);
     edit_->insert(f.Text);
     putting_ = false;
@@ -303,10 +390,36 @@ void TEditKeyFilter::PutFiltered()
     const int at = edit_->cursorPosition();
     if (at != f.Cursor) {
         edit_->setCursorPosition(f.Cursor);
-    } else if (f.Step) {
-        edit_->setCursorPosition(at > 0 ? at - 1 : at + 1);
+    } else if (f.Step && StepAway()) {
         edit_->setCursorPosition(at);
     }
+}
+
+bool TEditKeyFilter::StepAway()
+{
+    const int at = edit_->cursorPosition();
+    if (edit_->text().isEmpty())
+        return false;
+    edit_->setCursorPosition(at > 0 ? at - 1 : at + 1);
+    return true;
+}
+
+void TEditKeyFilter::EndStep()
+{
+    const int cursor = edit_->cursorPosition();
+    const bool selected = edit_->hasSelectedText();
+    const int start = selected ? edit_->selectionStart() : cursor;
+    const int length = selected ? static_cast<int>(edit_->selectedText().size()) : 0;
+    if (!StepAway())
+        return;
+    // Selecting is no move of the caret: the selection comes back with the caret at its end as
+    // it stood.
+    if (length == 0)
+        edit_->setCursorPosition(cursor);
+    else if (cursor == start)
+        edit_->setSelection(start + length, -length);
+    else
+        edit_->setSelection(start, length);
 }
 
 void SetFieldLength(QLineEdit* edit, int length)

@@ -12,7 +12,14 @@
 // is refused too, and what the filter makes of it then goes in as the edit's own insert, the
 // moment the edit has taken the change back (when the event that brought the change has been
 // handled): the edit drops its undo history when its validator hands back another text, and
-// this way Ctrl+Z gives back the text before the change, whatever road brought it.
+// this way Ctrl+Z gives back the text before the change, whatever road brought it. A change taken
+// back keeps the step of the edit's undo history that a move of the caret (or an undo) ended
+// before it: the keys typed next are a step of their own, as they are without the change. While
+// an input method composes a word, the filtered piece goes in by the input method's own road
+// with the word still composed after it, so the input method is never told to end its word.
+// The edit's redo can leave it a selection that starts before its text (the next key would then
+// take away characters far from the caret): the filter drops such a selection as soon as it
+// stands.
 // Deleting (Backspace, Delete, cut) stays as the edit does it; a text the program sets itself
 // (setText), and one Ctrl+Z or redo gives back, is taken as it stands.
 //
@@ -22,6 +29,8 @@
 // own setMaxLength and maxLength.
 #include "meter/FFunct.h"
 
+#include <QInputMethodEvent>
+#include <QList>
 #include <QValidator>
 
 #include <functional>
@@ -59,6 +68,9 @@ public:
 
     State validate(QString& input, int& pos) const override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     explicit TEditKeyFilter(QLineEdit* edit);
     void Changed();
@@ -70,6 +82,7 @@ private:
         int Cursor = 0;
         int SelStart = 0;
         int SelLength = 0;
+        bool Redo = false;  // the edit held undone steps
     };
     // A key typed into `state` as the filter allows it; false when it is dropped.
     bool Type(TBefore& state, QChar c) const;
@@ -79,16 +92,28 @@ private:
     // Text, the caret then at Cursor; a step of its own in the edit's undo history when the
     // change brought more than one character (a paste, a drop, a committed word), else it joins
     // the typing around it as a typed key does.
+    // A change refused whole has no Text to put in; it is deferred only to end the step again.
+    struct TComposing {
+        QString Preedit;
+        QList<QInputMethodEvent::Attribute> Attributes;
+    };
     struct TFiltered {
         QString Before;
+        bool Refused = false;
         int Start = 0;
         int End = 0;
         QString Text;
         int Cursor = 0;
         bool Step = false;
+        bool StepEnded = false;  // a step had ended before the change (the edit lost that end)
+        std::optional<TComposing> Composing;  // the word an input method composes after the change
     };
     void Defer(TFiltered filtered) const;
     void PutFiltered();
+    // Ends the edit's step of typing: the caret moves away and back, its selection kept.
+    void EndStep();
+    // Moves the caret off its place (which ends the step); false in an empty edit.
+    bool StepAway();
 
     QLineEdit* edit_;
     std::optional<TKeyFilterKind> kind_;
@@ -98,6 +123,11 @@ private:
     mutable bool validating_ = false;  // a change is being judged
     mutable std::optional<TFiltered> filtered_;  // to go in once the edit took the change back
     bool putting_ = false;  // the filtered change is going in
+    // A caret move, a selection or an undo ended the step of typing since the last change typed.
+    bool stepEnded_ = false;
+    // The input method's event being delivered, and the word it leaves composed.
+    bool inInputMethod_ = false;
+    TComposing composing_;
 };
 
 // The maximum length of an edit, kept by its filter when it has one.

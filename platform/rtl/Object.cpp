@@ -1,9 +1,11 @@
 #include "platform/rtl/Object.h"
 #include "platform/rtl/FreeDeferral.h"
+#include "platform/rtl/LoopFrees.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThread>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -57,7 +59,21 @@ struct PendingFrees {
     bool finishing = false;
     std::vector<TObject*> order;
     std::unordered_map<const TObject*, std::size_t> slot;
+    // When each object of the kinds that note it was made (LoopFrees.h).
+    std::uint64_t made = 0;
+    std::unordered_map<const TObject*, std::uint64_t> madeAt;
+    // The event loops run inside a dispatch (a dialog's), innermost last: the loop's level, the
+    // depth of the dispatch that runs it and what had been made when it began.
+    struct Loop {
+        int level, depth;
+        std::uint64_t made;
+    };
+    std::vector<Loop> loops;
+    // The level of event loops each running dispatch began at, innermost last.
+    std::vector<int> levelAtEntry;
 };
+
+void FinishMadeSinceIn(PendingFrees& p, std::uint64_t mark);
 
 PendingFrees& P()
 {
@@ -66,6 +82,26 @@ PendingFrees& P()
 }
 
 void (*releaseFailureHandler)() = nullptr;
+
+// The delayed destruction of one object; a teardown that fails goes to the application's
+// handler, and the object is deleted all the same.
+void Destroy(TObject* object)
+{
+    try {
+        object->BeforeDestruction();
+    } catch (...) {
+        try {
+            if (!releaseFailureHandler)
+                throw;
+            releaseFailureHandler();
+        } catch (const std::exception& e) {
+            qWarning("rtl: a teardown failed: %s", e.what());
+        } catch (...) {
+            qWarning("rtl: a teardown failed");
+        }
+    }
+    delete object;
+}
 
 // Destroys what waits, in the order it was freed, as a Free outside any dispatch would: what
 // one of them frees on its way is freed at once. Objects withdrawn meanwhile (by a dispatch
@@ -78,23 +114,8 @@ void FinishPendingFrees()
         return;
     p.finishing = true;
     for (std::size_t i = 0; i < p.order.size(); ++i) {
-        TObject* object = p.order[i];
-        if (!object)
-            continue;
-        try {
-            object->BeforeDestruction();
-        } catch (...) {
-            try {
-                if (!releaseFailureHandler)
-                    throw;
-                releaseFailureHandler();
-            } catch (const std::exception& e) {
-                qWarning("rtl: a teardown failed: %s", e.what());
-            } catch (...) {
-                qWarning("rtl: a teardown failed");
-            }
-        }
-        delete object;
+        if (TObject* object = p.order[i])
+            Destroy(object);
     }
     p.order.clear();
     p.finishing = false;
@@ -102,10 +123,31 @@ void FinishPendingFrees()
 
 // The event loop tells when it wakes and before it waits; with no dispatch running then, none
 // of the program's code that was running when the objects were freed is left on the stack.
+// A loop run inside a dispatch (a dialog opened by a click) tells the same between its turns: the
+// code that runs it holds nothing made since it began, so what was made and dropped since goes
+// (LoopFrees.h); a notice from inside a handler (a deeper dispatch) changes nothing.
 void FinishWhenIdle()
 {
-    if (P().depth == 0)
+    auto& p = P();
+    if (p.depth == 0) {
+        p.loops.clear();
         FinishPendingFrees();
+        return;
+    }
+    const int level = QThread::currentThread()->loopLevel();
+    // Only a loop the innermost dispatch started (its code waits in it), not a dispatch's own
+    // look at the queue, whose code goes on after it.
+    if (p.levelAtEntry.empty() || level <= p.levelAtEntry.back())
+        return;
+    while (!p.loops.empty() && p.loops.back().level > level)
+        p.loops.pop_back();
+    if (p.loops.empty() || p.loops.back().level < level || p.loops.back().depth != p.depth) {
+        if (!p.loops.empty() && p.loops.back().level == level)
+            p.loops.pop_back();
+        p.loops.push_back({level, p.depth, p.made});
+        return;
+    }
+    FinishMadeSinceIn(p, p.loops.back().made);
 }
 
 // Whether the main thread's event loop will destroy what waits (there is an application).
@@ -130,11 +172,17 @@ bool OnEventThread() { return TThread::IsMainThread(); }
 
 } // namespace
 
-DispatchScope::DispatchScope() { ++P().depth; }
+DispatchScope::DispatchScope()
+{
+    auto& p = P();
+    ++p.depth;
+    p.levelAtEntry.push_back(QThread::currentThread()->loopLevel());
+}
 
 DispatchScope::~DispatchScope()
 {
     auto& p = P();
+    p.levelAtEntry.pop_back();
     // With no event loop to come back to, the outermost dispatch is the last point where
     // nothing of it runs.
     if (--p.depth == 0 && !p.order.empty() && !LoopFinishes())
@@ -149,9 +197,48 @@ int PendingFreeCount() { return int(P().slot.size()); }
 
 void SetReleaseFailureHandler(void (*handler)()) { releaseFailureHandler = handler; }
 
+void NoteMade(const TObject* object)
+{
+    if (OnEventThread()) {
+        auto& p = P();
+        p.madeAt[object] = ++p.made;
+    }
+}
+
+std::uint64_t MadeMark() { return P().made; }
+
+void FinishMadeSince(std::uint64_t mark) { FinishMadeSinceIn(P(), mark); }
+
+namespace {
+void FinishMadeSinceIn(PendingFrees& p, std::uint64_t mark)
+{
+    if (p.finishing || p.slot.empty() || p.madeAt.empty())
+        return;
+    p.finishing = true;
+    // What one of them frees on its way waits behind it in the list and is taken in turn.
+    for (std::size_t i = 0; i < p.order.size(); ++i) {
+        TObject* object = p.order[i];
+        if (!object)
+            continue;
+        const auto made = p.madeAt.find(object);
+        if (made == p.madeAt.end() || made->second <= mark)
+            continue;
+        p.order[i] = nullptr;
+        p.slot.erase(object);
+        Destroy(object);
+    }
+    // Nothing waits any more: the list starts again.
+    if (p.slot.empty())
+        p.order.clear();
+    p.finishing = false;
+}
+} // namespace
+
 TObject::~TObject()
 {
     auto& p = P();
+    if (!p.madeAt.empty())
+        p.madeAt.erase(this);
     if (p.slot.empty())
         return;
     // A waiting object destroyed by other means (a plain delete) is not destroyed again.
@@ -169,6 +256,9 @@ void TObject::Free()
     if (p.depth > 0 && DefersFree() && OnEventThread()) {
         p.slot.emplace(this, p.order.size());
         p.order.push_back(this);
+        // The event loop's notices, which destroy what waits, are heard from the first wait on
+        // (a loop run inside this dispatch acts on them before it ends).
+        (void)LoopFinishes();
         FreeStarting();
         Withdraw();
         return;

@@ -2,11 +2,13 @@
 
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Text.h"
+#include "platform/rtl/LoopFrees.h"
 #include "platform/rtl/Updates.h"
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/Peer.h"
+#include "platform/vcl/Stacking.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -53,24 +55,41 @@ TCustomForm::TCustomForm(rtl::TComponent* owner) : TWinControl(owner)
 }
 
 namespace {
-// The window system activates another window when the active one goes: the main form when it
-// can take the activation, else the newest shown form that can. A form hosted inside a Qt
-// window is no window of its own and is never chosen. Only while the program is active: the
-// user who turned to another program meanwhile keeps it (the window system hands nothing back).
+// The form that takes the activation a window left as it went or hid (`leaving`, when it is a
+// form), as the window system hands it on: the form of the control the program focused meanwhile
+// (the keys go where it put the focus), else the form standing highest in the stacking order, the
+// one that was below the window that went (a drop-down's own form, not whichever form was made
+// last). A form hosted inside a Qt window is no window of its own and is never chosen. Null when
+// no shown form of ours can take it.
+TCustomForm* FormTakingTheActivation(TCustomForm* leaving)
+{
+    auto candidate = [leaving](TCustomForm* f) {
+        return f && f != leaving && f->Visible() && f->Enabled() && f->Peer() && f->Peer()->isWindow() && f->Peer()->isVisible() &&
+               !f->ComponentState().Contains(rtl::csDestroying) && !f->Peer()->testAttribute(Qt::WA_ShowWithoutActivating);
+    };
+    if (TWinControl* focused = FindControl(::GetFocus())) {
+        TCustomForm* form = nullptr;
+        for (TWinControl* c = focused; c; c = c->Parent())
+            if (auto* f = dynamic_cast<TCustomForm*>(c))
+                form = f;
+        if (candidate(form))
+            return form;
+    }
+    for (QWidget* top : vcl::StackedWindows())
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            if (TCustomForm* f = Screen->Forms(i); f->Peer() == top && candidate(f))
+                return f;
+    return nullptr;
+}
+
+// The window system activates another window when the active one goes (`FormTakingTheActivation`).
+// Only while the program is active: the user who turned to another program meanwhile keeps it
+// (the window system hands nothing back).
 void ActivateNextForm(TCustomForm* leaving)
 {
     if (!Screen || !vcl::ApplicationActive())
         return;
-    auto candidate = [leaving](TCustomForm* f) {
-        return f && f != leaving && f->Visible() && f->Enabled() && f->Peer() && f->Peer()->isWindow() &&
-               f->Peer()->isVisible() &&
-               !f->ComponentState().Contains(rtl::csDestroying) &&
-               !f->Peer()->testAttribute(Qt::WA_ShowWithoutActivating);
-    };
-    TCustomForm* next = Application && candidate(Application->MainForm) ? Application->MainForm : nullptr;
-    for (int i = Screen->FormCount() - 1; !next && i >= 0; --i)
-        if (candidate(Screen->Forms(i)))
-            next = Screen->Forms(i);
+    TCustomForm* next = FormTakingTheActivation(leaving);
     if (!next)
         return;
     next->Peer()->activateWindow();
@@ -346,7 +365,11 @@ TModalResult TCustomForm::ShowModal()
         if (alive)
             modalResult_ = mrNone;
         QEventLoop loop;
+        const std::uint64_t loopBegan = rtl::MadeMark();
         for (;;) {
+            // Between two turns: what the turns made and dropped does not pile up for the
+            // whole session (LoopFrees.h).
+            rtl::FinishMadeSince(loopBegan);
             if (!alive || Application->Terminated())
                 break;
             if (modalResult_ != mrNone) {

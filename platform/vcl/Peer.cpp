@@ -6,6 +6,7 @@
 #include "platform/vcl/Caret.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/MessageQueue.h"
+#include "platform/vcl/Stacking.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -229,6 +230,8 @@ void WindowRaised(QWidget* top)
                           [top](const QPointer<QWidget>& w) { return !Owns(top, w); });
 }
 
+} // namespace
+
 std::vector<QWidget*> StackedWindows()
 {
     std::vector<QWidget*> order;
@@ -243,7 +246,6 @@ std::vector<QWidget*> StackedWindows()
     std::stable_partition(order.begin(), order.end(), StaysOnTop);
     return order;
 }
-} // namespace
 
 bool TWidgetPeer::event(QEvent* e)
 {

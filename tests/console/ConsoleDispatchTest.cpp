@@ -315,32 +315,41 @@ TEST(ConsoleDispatch, AFormFreedInAModalDialogOpenedByAClickGoesWhenTheClickEnds
         made->Free();
         seen.newPending = rtl::FreePending(made);
     });
+    // Each step of the operator's is an input of its own to the dialog's loop, as a person's are:
+    // what one frees is counted once the loop has turned after it.
+    TDlgDelay* dialog = nullptr;
     testmodal::TModalAnswer answer("the delay dialog");
-    answer.WhenShown().Then([&](QWidget* box) {
-        auto* dialog = DelayDialogWithItsGridFocused(box);
-        if (!dialog)
-            return;
-        // The operator works on: values typed into both rows and stored by the moves, twice over.
-        for (int round = 0; round < 2; ++round) {
+    answer.WhenShown().Then([&](QWidget* box) { dialog = DelayDialogWithItsGridFocused(box); },
+                            [&] { return seen.oldPending; });   // after the timer that frees the forms
+    // The operator works on: values typed into both rows and stored by the moves, three times over.
+    for (int round = 0; round < 3; ++round)
+        answer.Then([&] {
+            if (!dialog)
+                return;
+            seen.waiting.push_back(rtl::PendingFreeCount());
             testkeys::Keys(QStringLiteral("12"));
             testkeys::Key(Qt::Key_Down);
             testkeys::Keys(QStringLiteral("7"));
             testkeys::Key(Qt::Key_Up);
             Settle();
-            seen.waiting.push_back(rtl::PendingFreeCount());
-        }
+        });
+    answer.Then([&] {
+        if (!dialog)
+            return;
+        seen.waiting.push_back(rtl::PendingFreeCount());
         seen.oldInLoop = oldDestroyed;
         seen.newInLoop = newDestroyed;
         QTest::mouseClick(dialog->Button1, Qt::LeftButton);
-    }, [&] { return seen.oldPending; });   // after the timer that frees the forms
+    });
     QTest::mouseClick(&opener, Qt::LeftButton);
     EXPECT_TRUE(SpinUntil([&] { return done; }));
     EXPECT_TRUE(seen.oldPending);
     EXPECT_TRUE(seen.newPending);
     EXPECT_EQ(seen.oldInLoop, 0);
     EXPECT_EQ(seen.newInLoop, 0);
-    ASSERT_EQ(seen.waiting.size(), 2u);
-    EXPECT_EQ(seen.waiting[1], seen.waiting[0]);
+    ASSERT_EQ(seen.waiting.size(), 4u);
+    EXPECT_EQ(seen.waiting[3], seen.waiting[2]);
+    EXPECT_EQ(seen.waiting[2], seen.waiting[1]);
     EXPECT_EQ(seen.oldAfterLoop, 0);
     EXPECT_EQ(seen.newAfterLoop, 0);
     EXPECT_EQ(oldDestroyed, 1);
@@ -368,12 +377,16 @@ TEST(ConsoleDispatch, ALongModalSessionLeavesNoGrowingPileOfWaitingFrees)
         CheckDelayClick(true, settings, &opener);
         done = true;
     });
+    // Each round is an input of its own to the dialog's loop, as a person's are: what one frees is
+    // counted once the loop has turned after it.
+    TDlgDelay* dialog = nullptr;
     testmodal::TModalAnswer answer("the delay dialog");
-    answer.WhenShown().Then([&](QWidget* box) {
-        auto* dialog = DelayDialogWithItsGridFocused(box);
-        if (!dialog)
-            return;
-        for (int round = 0; round < 50; ++round) {
+    answer.WhenShown().Then([&](QWidget* box) { dialog = DelayDialogWithItsGridFocused(box); });
+    for (int round = 0; round < 50; ++round)
+        answer.Then([&] {
+            if (!dialog)
+                return;
+            waiting.push_back(rtl::PendingFreeCount());
             testkeys::Keys(QStringLiteral("3"));
             testkeys::Key(Qt::Key_Down);
             testkeys::Keys(QStringLiteral("4"));
@@ -383,14 +396,17 @@ TEST(ConsoleDispatch, ALongModalSessionLeavesNoGrowingPileOfWaitingFrees)
             QTest::mouseClick(dialog->CheckBox1, Qt::LeftButton);
             static_cast<TGridDelayRowsView&>(*dialog->Rows).Grid()->SetFocus();
             Settle();
-            waiting.push_back(rtl::PendingFreeCount());
-        }
+        });
+    answer.Then([&] {
+        if (!dialog)
+            return;
+        waiting.push_back(rtl::PendingFreeCount());
         QTest::mouseClick(dialog->Button1, Qt::LeftButton);
     });
     QTest::mouseClick(&opener, Qt::LeftButton);
     EXPECT_TRUE(SpinUntil([&] { return done; }));
-    ASSERT_EQ(waiting.size(), 50u);
-    EXPECT_EQ(waiting.back(), waiting.front());
+    ASSERT_EQ(waiting.size(), 51u);
+    EXPECT_EQ(waiting.back(), waiting[1]);   // the first round replaced what was drawn before the loop
     EXPECT_EQ(rtl::PendingFreeCount(), 0);
     // The dialog stood to the end (Esc only dropped the edit) and took what was typed.
     EXPECT_EQ(settings.Delays[0], 3);

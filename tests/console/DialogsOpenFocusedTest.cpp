@@ -32,6 +32,7 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+#include "tests/common/TestPaths.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ TEST_F(DialogsOpenFocused, EveryDialogOfTheConsoleIsChecked)
     std::set<std::string> checked;
     for (const auto& [name, make] : Dialogs())
         checked.insert(name);
-    const std::filesystem::path console = std::filesystem::path(AMMERLIN_TESTS_DIR) / ".." / "console";
+    const std::filesystem::path console = std::filesystem::path(testpaths::TestsDir()) / ".." / "console";
     EXPECT_EQ(sourceclasses::DerivedFrom(console, {"QDialog"}), checked);
 }
 

@@ -11,13 +11,14 @@
 
 #include "idnames/FDbId645.h"
 #include "tests/meter/Meter97Support.h"
+#include "tests/common/TestPaths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using meter97::Bytes;
 
-const fs::path kFixtures = AMMERLIN_FIXTURES_DIR;
+const fs::path kFixtures = testpaths::FixturesDir();
 
 std::vector<_StIdRdHlj97> Load(const fs::path& path, bool* result = nullptr)
 {

@@ -131,7 +131,9 @@ TEST(FieldTextRoads, ARefusedKeyLeavesTheSelectionForTheNextKey)
 }
 
 // Text of which the field takes nothing, by any road, leaves the edit's undo history as it was:
-// Ctrl+Z still takes back the keys typed before it, and redo puts them in again.
+// the key typed next joins the keys before it, or is a step of its own when the caret moved
+// before the text came (or the text was pasted: a paste ends the step of typing, taken or not);
+// Ctrl+Z takes back that step, and redo puts it in again.
 TEST(FieldTextRoads, TextTheFieldRefusesKeepsTheUndoOfTheKeysBefore)
 {
     TFieldWindow f;
@@ -140,15 +142,23 @@ TEST(FieldTextRoads, TextTheFieldRefusesKeepsTheUndoOfTheKeysBefore)
     for (const auto& [road, name] : Roads) {
         if (!Open(road))
             continue;
-        SCOPED_TRACE(name);
-        f.Prepare(start);
-        Put(f.edit, TRoad::Keys, QStringLiteral("56"));
-        Put(f.edit, road, QStringLiteral("电z"));
-        EXPECT_EQ(f.edit->text().toStdString(), "123456");
-        Undo();
-        EXPECT_EQ(f.edit->text().toStdString(), "1234") << "Ctrl+Z did not take back the keys";
-        KeyClick(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x1A)));  // redo
-        EXPECT_EQ(f.edit->text().toStdString(), "123456") << "redo did not put them in again";
+        for (const bool moved : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (moved ? ", the caret moved before" : ""));
+            f.Prepare(start);
+            Put(f.edit, TRoad::Keys, QStringLiteral("56"));
+            if (moved) {
+                KeyClick(Qt::Key_Home);
+                KeyClick(Qt::Key_End);
+            }
+            Put(f.edit, road, QStringLiteral("电z"));
+            EXPECT_EQ(f.edit->text().toStdString(), "123456");
+            Put(f.edit, TRoad::Keys, QStringLiteral("7"));
+            Undo();
+            const bool pasted = road == TRoad::CtrlV || road == TRoad::ShiftInsert || road == TRoad::Menu;
+            EXPECT_EQ(f.edit->text().toStdString(), moved || pasted ? "123456" : "1234") << "Ctrl+Z did not take back the keys of one step";
+            KeyClick(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x1A)));  // redo
+            EXPECT_EQ(f.edit->text().toStdString(), "1234567") << "redo did not put them in again";
+        }
     }
 }
 
@@ -263,11 +273,6 @@ TEditState StateOf(const QLineEdit* edit)
 
 } // namespace
 
-// Redo after a paste over a selection leaves the edit with a selection it cannot have, and the
-// next key then takes away a character elsewhere (AKeyAfterARedoneChange... below): the walk
-// redoes only where that is mended.
-constexpr bool kRedoInWalk = false;
-
 // A seeded walk over each kind of field: keys that move the caret and select (the edit's own),
 // deleting keys, and characters put in by a typed key, Ctrl+V, Shift+Insert, the field menu or
 // an input method's commit, one or several at a time. Whatever the road, the field then holds
@@ -338,8 +343,6 @@ TEST(FieldTextRoads, AWalkOfKeysAndPastesGivesWhatTheFilterGivesKeyByKey)
             else
                 ChooseFromMenu(f.edit, Qt::Key_U, QContextMenuEvent::Keyboard);
             EXPECT_EQ(f.edit->text().toStdString(), before.Text) << "undo did not give back the text before the paste";
-            if (!kRedoInWalk)
-                continue;
             if (pick(2) == 0)
                 Key(f.edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x1A)));
             else
@@ -377,4 +380,119 @@ TEST(FieldTextRoads, AnInputMethodCommittingWordByWordGivesTheTypedText)
             << "Ctrl+Z gave \"" << f.edit->text().toStdString() << "\", never shown";
     }
     EXPECT_EQ(f.edit->text().toStdString(), start.Text.toStdString()) << "Ctrl+Z did not come back to the text before";
+}
+// The word an input method still composes stays on screen, where typing would leave it, when the
+// word it committed with it is one the filter alters or refuses: the field looks as it does when
+// the committed word had been typed and the same composing sent after it.
+TEST(FieldTextRoads, TheWordStillComposedStaysWhenTheCommittedOneIsAltered)
+{
+    TFieldWindow f;
+    ASSERT_TRUE(f.focused);
+    QApplication::setCursorFlashTime(0);
+    struct TCase {
+        TStart Start;
+        QString Commit;
+    };
+    const TCase cases[] = {
+        {{"bytes, a blank added", TKeyFilterKind::HexSpaced, 767, QStringLiteral("12 34"), 5, 0}, QStringLiteral("56")},
+        {{"digits, taken in part", TKeyFilterKind::Digit, 12, QStringLiteral("12"), 1, 0}, QStringLiteral("3电4")},
+        {{"hex, refused whole", TKeyFilterKind::Hex, 12, QStringLiteral("1234"), 2, 0}, QStringLiteral("电z")},
+        {{"hex, over a selection", TKeyFilterKind::Hex, 12, QStringLiteral("123456"), 1, 3}, QStringLiteral("a电b")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Start.Name);
+        f.Prepare(c.Start);
+        Put(f.edit, TRoad::Keys, c.Commit);
+        QInputMethodEvent composing(QStringLiteral("ci"), {});
+        QApplication::sendEvent(f.edit, &composing);
+        QCoreApplication::processEvents();
+        const QImage typed = f.edit->grab().toImage();
+        const QString typedText = f.edit->text();
+
+        f.Prepare(c.Start);
+        QInputMethodEvent word(QStringLiteral("ci"), {});
+        word.setCommitString(c.Commit);
+        QApplication::sendEvent(f.edit, &word);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.edit->text().toStdString(), typedText.toStdString());
+        EXPECT_TRUE(f.edit->grab().toImage() == typed) << "the word being composed is not shown where typing leaves it";
+        QInputMethodEvent cancel;  // the operator gives the word up
+        QApplication::sendEvent(f.edit, &cancel);
+    }
+}
+
+// A change over a selection (a typed key, a paste), undone and redone, then a key: the key acts
+// where the caret stands and nothing else in the field changes (also in an edit without a filter:
+// the edit's redo leaves it a selection that starts before the text).
+TEST(FieldTextRoads, AKeyAfterARedoneChangeOverASelectionChangesOnlyWhereTheCaretIs)
+{
+    TFieldWindow f;
+    ASSERT_TRUE(f.focused);
+    struct TCase {
+        const char* Name;
+        bool Filtered;
+        TRoad Road;
+        bool RedoByMenu;
+        QString Key, Expected;
+    };
+    const TCase cases[] = {
+        {"Ctrl+V, redo by Ctrl+Shift+Z, a key the field refuses", true, TRoad::CtrlV, false, QStringLiteral("a"), QStringLiteral("62234196186")},
+        {"Ctrl+V, redo by Ctrl+Shift+Z, a key the field takes", true, TRoad::CtrlV, false, QStringLiteral("7"), QStringLiteral("672234196186")},
+        {"a typed key, redo by the menu, a key the field takes", true, TRoad::Keys, true, QStringLiteral("7"), QStringLiteral("672234196186")},
+        {"the field menu's paste, redo by the menu, a key the field takes", true, TRoad::Menu, true, QStringLiteral("7"), QStringLiteral("672234196186")},
+        {"an edit without a filter, Ctrl+V", false, TRoad::CtrlV, false, QStringLiteral("a"), QStringLiteral("6a2234196186")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        f.Prepare({"digits", TKeyFilterKind::Digit, 12, QStringLiteral("32234196186"), 1, 0});
+        if (!c.Filtered) {
+            f.edit->SetFilter(std::nullopt);
+            f.edit->setText(QStringLiteral("32234196186"));
+            f.edit->setCursorPosition(1);
+        }
+        Key(f.edit, Qt::Key_Home, Qt::ShiftModifier);
+        Put(f.edit, c.Road, QStringLiteral("6"));
+        ASSERT_EQ(f.edit->text().toStdString(), "62234196186");
+        Key(f.edit, Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A)));
+        ASSERT_EQ(f.edit->text().toStdString(), "32234196186");
+        if (c.RedoByMenu)
+            ChooseFromMenu(f.edit, Qt::Key_R);
+        else
+            Key(f.edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x1A)));
+        ASSERT_EQ(f.edit->text().toStdString(), "62234196186");
+        Put(f.edit, TRoad::Keys, c.Key);
+        EXPECT_EQ(f.edit->text().toStdString(), c.Expected.toStdString());
+    }
+    f.edit->SetFilter(TKeyFilterKind::Digit);
+}
+
+// Keys typed after the caret moved are a step of their own: Ctrl+Z after them gives back the text
+// as it stood when the caret moved, a key the field refused among them or not.
+TEST(FieldTextRoads, ARefusedKeyKeepsTheStepBeforeItForCtrlZ)
+{
+    TFieldWindow f;
+    ASSERT_TRUE(f.focused);
+    struct TCase {
+        const char* Name;
+        TKeyFilterKind Kind;
+        QString Keys;
+    };
+    const TCase cases[] = {
+        {"digits, no slip", TKeyFilterKind::Digit, QStringLiteral("9")},
+        {"digits, a slip first", TKeyFilterKind::Digit, QStringLiteral("z9")},
+        {"hex, a slip first", TKeyFilterKind::Hex, QStringLiteral("电9a")},
+        {"bytes, a slip first", TKeyFilterKind::HexSpaced, QStringLiteral("g7")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        f.Prepare({c.Name, c.Kind, 12, QStringLiteral("5"), 1, 0});
+        Put(f.edit, TRoad::Keys, QStringLiteral("12"));
+        const QString moved = f.edit->text();
+        Key(f.edit, Qt::Key_Home, Qt::NoModifier);
+        Key(f.edit, Qt::Key_End, Qt::NoModifier);
+        Put(f.edit, TRoad::Keys, c.Keys);
+        ASSERT_NE(f.edit->text(), moved);
+        Key(f.edit, Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A)));
+        EXPECT_EQ(f.edit->text().toStdString(), moved.toStdString()) << "Ctrl+Z took back more than the keys after the caret moved";
+    }
 }

@@ -33,6 +33,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include "tests/common/TestPaths.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST(MainWindow, AnUnreadableIdentifierDatabaseIsReportedOnce)
         MainWindowHarness h({}, false);
         std::filesystem::current_path(h.dir.path().toStdString());
         if (good)
-            std::filesystem::copy_file(std::filesystem::path(AMMERLIN_FIXTURES_DIR) / "DIData.mdb", "DIData.mdb");
+            std::filesystem::copy_file(std::filesystem::path(testpaths::FixturesDir()) / "DIData.mdb", "DIData.mdb");
         else
             std::ofstream("DIData.mdb") << "not a database";
         h.Create();

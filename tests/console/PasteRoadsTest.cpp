@@ -219,13 +219,17 @@ const Bytes Broadcast = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
 // answers at the number typed in "表号名单1", takes a write with the password typed in "密码",
 // answers a read of "剩余金额" and the event-report read of "响应" with what they hold, and the
 // composer sends its "数据标识" and "控制码". Every road gives the bytes typing gives; the
-// equipment is a process of its own on the pseudo-terminal's other end.
-TEST(PasteRoads, WhatTheLineCarriesIsWhatTypingGives)
+// equipment is a process of its own on the pseudo-terminal's other end. One test per field.
+class LineOfAField : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LineOfAField, WhatTheLineCarriesIsWhatTypingGives)
 {
 #ifdef AMMERLIN_BIN
-    if (RunOnX("PasteRoads.WhatTheLineCarriesIsWhatTypingGives"))
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (RunOnX((std::string(test->test_suite_name()) + "." + test->name()).c_str()))
         return;
 #endif
+    const std::string wanted = GetParam();
     PtyPair pty;
     MainWindowHarness h(TMeterTime{}, false);
     // The black-list test with no row checked: every address answered.
@@ -245,14 +249,15 @@ TEST(PasteRoads, WhatTheLineCarriesIsWhatTypingGives)
         return replies.empty() ? Bytes() : replies[0];
     };
     struct TField {
+        const char* Id;  // the test's name for it
         const char* Name;
         QLineEdit* Edit;
         // What the line carries once the road's text stands, given the typed road's text.
         std::function<Bytes(const QString& typed)> Line;
     };
     const TField meterFields[] = {
-        {"表号名单1", w.AddressEdits[0], [&](const QString&) { return exchange(testsupport::MakeFrame(Broadcast, 0x13, {})); }},
-        {"密码", w.EditPw, [&](const QString& typed) {
+        {"MeterNumber", "表号名单1", w.AddressEdits[0], [&](const QString&) { return exchange(testsupport::MakeFrame(Broadcast, 0x13, {})); }},
+        {"Password", "密码", w.EditPw, [&](const QString& typed) {
              // A 2007 write of the date with the password typed.
              Bytes data = {0x01, 0x01, 0x00, 0x04, 0x02};
              std::uint8_t password[3] = {};
@@ -261,10 +266,10 @@ TEST(PasteRoads, WhatTheLineCarriesIsWhatTypingGives)
              data.insert(data.end(), {0x00, 0x00, 0x00, 0x00, 0x02, 0x15, 0x03, 0x26});
              return exchange(FrameTo(w.AddressEdits[0]->text().toStdString(), 0x14, data));
          }},
-        {"剩余金额", w.EditMoney, [&](const QString&) {
+        {"Balance", "剩余金额", w.EditMoney, [&](const QString&) {
              return exchange(FrameTo(w.AddressEdits[0]->text().toStdString(), 0x11, {0x00, 0x02, 0x90, 0x00}));
          }},
-        {"响应", w.EventEdits[1], [&](const QString&) {
+        {"EventReply", "响应", w.EventEdits[1], [&](const QString&) {
              return exchange(testsupport::MakeLineFrame(Broadcast, 0xE1, {}));
          }},
     };
@@ -283,7 +288,8 @@ TEST(PasteRoads, WhatTheLineCarriesIsWhatTypingGives)
         }
     };
     for (const TField& field : meterFields)
-        check(field);
+        if (field.Id == wanted)
+            return check(field);
 
     // The composer in the white-list test, one meter in its list; each command leaves by "组命令帧"
     // after "确认", "强制取消" frees the button for the next, and "取消" the confirmation.
@@ -300,9 +306,20 @@ TEST(PasteRoads, WhatTheLineCarriesIsWhatTypingGives)
         QTest::mouseClick(composer.BitBtn3, Qt::LeftButton);  // "取消"
         return sent;
     };
-    check({"数据标识", composer.EditBiaozhi, command});
-    check({"控制码", composer.Edit6, command});
+    const TField composerFields[] = {
+        {"DataIdentifier", "数据标识", composer.EditBiaozhi, command},
+        {"ControlCode", "控制码", composer.Edit6, command},
+    };
+    for (const TField& field : composerFields)
+        if (field.Id == wanted)
+            return check(field);
+    ADD_FAILURE() << "no field " << wanted;
 }
+
+INSTANTIATE_TEST_SUITE_P(PasteRoads, LineOfAField,
+                         ::testing::Values("MeterNumber", "Password", "Balance", "EventReply", "DataIdentifier",
+                                           "ControlCode"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
 namespace {
 
@@ -314,8 +331,7 @@ void CheckUndo(const std::string& host, const std::vector<QLineEdit*>& edits)
     for (std::size_t i = 0; i < edits.size(); ++i) {
         QLineEdit* edit = edits[i];
         for (const TRoadName& road : Roads) {
-            // Typed keys with a refused one among them: see the field-text tests.
-            if ((road.Road == TRoad::MiddleButton && !middle) || road.Road == TRoad::Keys)
+            if (road.Road == TRoad::MiddleButton && !middle)
                 continue;
             for (const bool selection : {false, true}) {
                 for (const bool menu : {false, true}) {

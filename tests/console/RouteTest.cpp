@@ -15,12 +15,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include "tests/common/TestPaths.h"
 
 namespace {
 
 std::string Fixture(const char* name)
 {
-    return std::string(AMMERLIN_FIXTURES_DIR) + "/" + name;
+    return testpaths::FixturesDir() + "/" + name;
 }
 
 struct Addr {

@@ -213,62 +213,64 @@ TEST(SettingsFile, AReadOnlyCopyLeftInTheConfigFolderKeepsTheSettings)
     EXPECT_EQ(kept.ReadString("系统", "串口配置", "(not written)"), "9600,e,8,1");
 }
 
+// A signal that ends the program, and whether a message box stands when it comes.
+struct TProgramSignal {
+    const char* Name;
+    int Signal;
+    bool BoxStands;
+};
+class ProgramSignal : public ::testing::TestWithParam<TProgramSignal> {};
+
 // The program ended from outside (the session's end or `kill`, Ctrl+C in its terminal, that
 // terminal closed) keeps the settings as closing its window does: they were lost with every
 // change of the run. Also while a message box stands: the automatic log file of a full pane that
 // cannot be created in a working folder the user cannot write.
-TEST(SettingsFile, ASignalClosesTheProgramAsItsWindowDoes)
+TEST_P(ProgramSignal, ClosesTheProgramAsItsWindowDoes)
 {
+    const TProgramSignal& c = GetParam();
     const TOrdinaryUser user = OrdinaryUser();
     if (!user.Usable)
         GTEST_SKIP() << user.Why;
     TXSession x(true);
     if (!x.Ready())
         GTEST_SKIP() << x.Why();
-    struct Case {
-        const char* Name;
-        int Signal;
-        bool BoxStands;
-    };
-    const Case cases[] = {
-        {"SIGTERM", SIGTERM, false},
-        {"SIGINT", SIGINT, false},
-        {"SIGHUP while a box stands", SIGHUP, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TUserTree tree(user);
-        ASSERT_FALSE(tree.program.empty());
-        ASSERT_TRUE(tree.owned);
-        const fs::path beside = tree.root / "run/ammerlin.INI";
-        ::chmod(beside.c_str(), 0644);
-        if (c.BoxStands)
-            rtl::TIniFile(beside.string()).WriteInteger("系统", "日志行数", 2);  // the start hints fill it
-        ::chmod(beside.c_str(), 0444);
-        const fs::path closed = tree.root / "closed";  // a working folder the user cannot write
-        fs::create_directories(closed);
-        ::chmod(closed.c_str(), 0555);
+    TUserTree tree(user);
+    ASSERT_FALSE(tree.program.empty());
+    ASSERT_TRUE(tree.owned);
+    const fs::path beside = tree.root / "run/ammerlin.INI";
+    ::chmod(beside.c_str(), 0644);
+    if (c.BoxStands)
+        rtl::TIniFile(beside.string()).WriteInteger("系统", "日志行数", 2);  // the start hints fill it
+    ::chmod(beside.c_str(), 0444);
+    const fs::path closed = tree.root / "closed";  // a working folder the user cannot write
+    fs::create_directories(closed);
+    ::chmod(closed.c_str(), 0555);
 
-        TUserRun run(x, user, tree.program, c.BoxStands ? closed : tree.root / "run", tree.root / "home");
-        ASSERT_TRUE(run.Started()) << run.Errors();
-        if (c.BoxStands) {
-            ASSERT_TRUE(WaitUntil([&] {
-                const auto stacking = x.Stacking();
-                return !stacking.empty() && stacking.back().second == "Ammerlin";
-            }, testwait::kBound)) << run.Errors();
-        }
-        run.Signal(c.Signal);
-        const bool ended = run.EndsWell(testwait::kBound);
-        std::string others;
-        for (const auto& [w, title] : x.Stacking())
-            others += "\"" + title + "\" ";
-        EXPECT_TRUE(ended) << "still open: " << others << run.Errors();
-        ::chmod(closed.c_str(), 0755);
-        const rtl::TIniFile kept((tree.root / "home/.config/Ammerlin/ammerlin.INI").string());
-        EXPECT_EQ(kept.ReadString("电表", "密码", ""), "123456");
-        EXPECT_EQ(kept.ReadString("系统", "串口配置", "(not written)"), "9600,e,8,1");
+    TUserRun run(x, user, tree.program, c.BoxStands ? closed : tree.root / "run", tree.root / "home");
+    ASSERT_TRUE(run.Started()) << run.Errors();
+    if (c.BoxStands) {
+        ASSERT_TRUE(WaitUntil([&] {
+            const auto stacking = x.Stacking();
+            return !stacking.empty() && stacking.back().second == "Ammerlin";
+        }, testwait::kBound)) << run.Errors();
     }
+    run.Signal(c.Signal);
+    const bool ended = run.EndsWell(testwait::kBound);
+    std::string others;
+    for (const auto& [w, title] : x.Stacking())
+        others += "\"" + title + "\" ";
+    EXPECT_TRUE(ended) << "still open: " << others << run.Errors();
+    ::chmod(closed.c_str(), 0755);
+    const rtl::TIniFile kept((tree.root / "home/.config/Ammerlin/ammerlin.INI").string());
+    EXPECT_EQ(kept.ReadString("电表", "密码", ""), "123456");
+    EXPECT_EQ(kept.ReadString("系统", "串口配置", "(not written)"), "9600,e,8,1");
 }
+
+INSTANTIATE_TEST_SUITE_P(SettingsFile, ProgramSignal,
+                         ::testing::Values(TProgramSignal{"SIGTERM", SIGTERM, false},
+                                           TProgramSignal{"SIGINT", SIGINT, false},
+                                           TProgramSignal{"SIGHUPWhileABoxStands", SIGHUP, true}),
+                         [](const ::testing::TestParamInfo<TProgramSignal>& i) { return std::string(i.param.Name); });
 
 // Where a widget of the program's window is on the screen: the same window made in this process,
 // on the same settings, in the same state, tells where it stands in the window.
@@ -324,136 +326,168 @@ struct TRunAndReplica {
     TXSession::TRect Main{};
 };
 
-// The display ends with the program: the terminal of a headless session hangs up (SIGHUP to the X
-// server and the program alike), a session ends (SIGTERM to both), the X server dies first. What
-// the run set through the window (the test mode and "通道芯片" in the mode menu, the password and
-// the meter's number typed, a row checked, a voltage chosen) and the composer's list, open at the
-// end, are in the settings file: they were lost whenever Qt ended the program on the broken
-// connection before the window closed.
-TEST(SettingsFile, WhatARunSetSurvivesItsDisplayEndingWithIt)
-{
-    const TOrdinaryUser user = OrdinaryUser();
-    if (!user.Usable)
-        GTEST_SKIP() << user.Why;
-    struct Case {
-        const char* Name;
-        int ServerSignal;
-        int ProgramSignal;  // 0: none, the program learns it from the broken connection
-    };
-    const Case cases[] = {
-        {"the terminal hangs up: SIGHUP to both", SIGHUP, SIGHUP},
-        {"the session ends: SIGTERM to both", SIGTERM, SIGTERM},
-        {"the X server dies first", SIGKILL, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TXSession x(true);
-        if (!x.Ready())
-            GTEST_SKIP() << x.Why();
-        TRunAndReplica both(x, user);
-        ASSERT_EQ(both.Fault(), "");
-        TUserTree& tree = both.Tree;
-        TUserRun& run = both.Run;
+// The user's input on the program's window, placed by the replica (where a widget stands in the
+// same window here): clicks, popups chosen from, typing over a selected number.
+class TWindowUser {
+public:
+    TWindowUser(TXSession& x, TFrmMain& replica, const TXSession::TRect& main) : x_(x), replica_(replica), main_(main) {}
+
+    // A popup the program opens (a menu, a drop-down list) clicked at the place of `item` (where
+    // it stands in the same popup here); once the popup has gone, the next input reaches the
+    // window again.
+    void Pick(QWidget* opener, const TXSession::TRect& window, QWidget* popup, const QRect& item)
+    {
+        const std::vector<xcb_window_t> before = x_.Popups();
+        x_.Click(On(window, opener).x(), On(window, opener).y());
+        xcb_window_t shown = 0;
+        ASSERT_TRUE(WaitUntil([&] {
+            for (const xcb_window_t w : x_.Popups())
+                if (std::find(before.begin(), before.end(), w) == before.end())
+                    shown = w;
+            return shown != 0;
+        }, testwait::kBound)) << "the popup did not open";
+        const TXSession::TRect at = x_.Geometry(shown);
+        EXPECT_EQ(at.Height, popup->height()) << "the popup is laid out as this one";
+        x_.Click(at.X + item.center().x(), at.Y + item.center().y());
+        ASSERT_TRUE(WaitUntil([&] {
+            const std::vector<xcb_window_t> now = x_.Popups();
+            return std::find(now.begin(), now.end(), shown) == now.end() && x_.PointerFree();
+        }, testwait::kBound)) << "the popup stayed";
+    }
+    // An item of the mode menu.
+    void Choose(QAction* item)
+    {
+        replica_.PmPara->popup(QPoint());
+        const QRect at = replica_.PmPara->actionGeometry(item);
+        Pick(replica_.TbtnPara, main_, replica_.PmPara, at);
+        replica_.PmPara->hide();
+        item->trigger();  // the same here, laid out anew (the tool bar shows other buttons)
+        QCoreApplication::processEvents();
+    }
+    void ChooseItem(QComboBox* box, int index)
+    {
+        box->showPopup();
+        QWidget* list = box->view()->window();
+        const QRect r = box->view()->visualRect(box->model()->index(index, 0));
+        const QRect at(box->view()->viewport()->mapTo(list, r.topLeft()), r.size());
+        Pick(box, main_, list, at);
+        box->hidePopup();
+        box->setCurrentIndex(index);
+    }
+    // A check box clicked on its box.
+    void Check(QCheckBox* box)
+    {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QPoint at = box->mapTo(box->window(), box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
+        x_.Click(main_.X + at.x(), main_.Y + at.y());
+    }
+    // An edit's number selected by a double click, which makes it the display's selection; the
+    // program's answer with the number tells that it has handled the input given before.
+    void Select(QWidget* at, const TXSession::TRect& window, const std::string& number)
+    {
+        x_.Click(On(window, at).x(), On(window, at).y(), 1, 2);
+        std::optional<std::string> selected;
+        ASSERT_TRUE(WaitUntil([&] { return (selected = x_.PrimaryText(std::chrono::seconds(1))) == number; },
+                              testwait::kBound))
+            << "the program did not take the click: " << selected.value_or(x_.SelectionWhy());
+    }
+    // Into an edit: its number selected, then typed over.
+    void TypeInto(QWidget* at, const TXSession::TRect& window, const std::string& was, const std::string& text)
+    {
+        Select(at, window, was);
+        x_.Type(text);
+    }
+
+private:
+    TXSession& x_;
+    TFrmMain& replica_;
+    const TXSession::TRect main_;
+};
+
+// How the display ends: the signals the X server and the program are sent.
+struct TDisplayEnd {
+    const char* Name;
+    int ServerSignal;
+    int ProgramSignal;  // 0: none, the program learns it from the broken connection
+};
+class DisplayEnd : public ::testing::TestWithParam<TDisplayEnd> {
+protected:
+    // Through the window: the white-list test and "通道芯片" in the mode menu, the password and the
+    // meter's number typed, a row checked, a voltage chosen; the composer open, a meter added to its
+    // list. Done once the program has taken the selection made last.
+    static void SetTheRunUp(TXSession& x, TRunAndReplica& both)
+    {
         TFrmMain& replica = *both.Replica;
         const TXSession::TRect main = both.Main;
-
-        // A popup the program opens (a menu, a drop-down list) clicked at the place of `item`
-        // (where it stands in the same popup here); once the popup has gone, the next input
-        // reaches the window again.
-        const auto pick = [&](QWidget* opener, const TXSession::TRect& window, QWidget* popup, const QRect& item) {
-            const std::vector<xcb_window_t> before = x.Popups();
-            x.Click(On(window, opener).x(), On(window, opener).y());
-            xcb_window_t shown = 0;
-            ASSERT_TRUE(WaitUntil([&] {
-                for (const xcb_window_t w : x.Popups())
-                    if (std::find(before.begin(), before.end(), w) == before.end())
-                        shown = w;
-                return shown != 0;
-            }, testwait::kBound)) << "the popup did not open";
-            const TXSession::TRect at = x.Geometry(shown);
-            EXPECT_EQ(at.Height, popup->height()) << "the popup is laid out as this one";
-            x.Click(at.X + item.center().x(), at.Y + item.center().y());
-            ASSERT_TRUE(WaitUntil([&] {
-                const std::vector<xcb_window_t> now = x.Popups();
-                return std::find(now.begin(), now.end(), shown) == now.end() && x.PointerFree();
-            }, testwait::kBound)) << "the popup stayed";
-        };
-        const auto choose = [&](QAction* item) {
-            replica.PmPara->popup(QPoint());
-            const QRect at = replica.PmPara->actionGeometry(item);
-            pick(replica.TbtnPara, main, replica.PmPara, at);
-            replica.PmPara->hide();
-            item->trigger();  // the same here, laid out anew (the tool bar shows other buttons)
-            QCoreApplication::processEvents();
-        };
-        const auto chooseItem = [&](QComboBox* box, int index) {
-            box->showPopup();
-            QWidget* list = box->view()->window();
-            const QRect r = box->view()->visualRect(box->model()->index(index, 0));
-            const QRect at(box->view()->viewport()->mapTo(list, r.topLeft()), r.size());
-            pick(box, main, list, at);
-            box->hidePopup();
-            box->setCurrentIndex(index);
-        };
-        // A check box clicked on its box.
-        const auto check = [&](QCheckBox* box) {
-            QStyleOptionButton option;
-            option.initFrom(box);
-            const QPoint at = box->mapTo(box->window(), box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
-            x.Click(main.X + at.x(), main.Y + at.y());
-        };
-        // An edit's number selected by a double click, which makes it the display's selection; the
-        // program's answer with the number tells that it has handled the input given before.
-        const auto select = [&](QWidget* at, const TXSession::TRect& window, const std::string& number) {
-            x.Click(On(window, at).x(), On(window, at).y(), 1, 2);
-            std::optional<std::string> selected;
-            ASSERT_TRUE(WaitUntil([&] { return (selected = x.PrimaryText(std::chrono::seconds(1))) == number; },
-                                  testwait::kBound))
-                << "the program did not take the click: " << selected.value_or(x.SelectionWhy());
-        };
-        // Into an edit: its number selected, then typed over.
-        const auto typeInto = [&](QWidget* at, const TXSession::TRect& window, const std::string& was,
-                                  const std::string& text) {
-            select(at, window, was);
-            x.Type(text);
-        };
+        TWindowUser user(x, replica, main);
         // The white-list test: the title says the chip test, and "组命令帧" is on the tool bar.
-        choose(replica.TmiModes[1]);
-        ASSERT_TRUE(WaitUntil([&] { return x.Title(run.Main()).find("(芯片测试)") != std::string::npos; },
-                              testwait::kBound)) << x.Title(run.Main());
-        choose(replica.TmiChipKind);
-        typeInto(replica.EditPw, main, "123456", "246813");
-        typeInto(replica.AddressEdits[0], main, "888888888888", "123456789012");
-        check(replica.AddressChecks[0]);
-        chooseItem(replica.CbbxVolt[0], 3);  // "260V"
+        user.Choose(replica.TmiModes[1]);
+        ASSERT_TRUE(WaitUntil([&] { return x.Title(both.Run.Main()).find("(芯片测试)") != std::string::npos; },
+                              testwait::kBound)) << x.Title(both.Run.Main());
+        user.Choose(replica.TmiChipKind);
+        user.TypeInto(replica.EditPw, main, "123456", "246813");
+        user.TypeInto(replica.AddressEdits[0], main, "888888888888", "123456789012");
+        user.Check(replica.AddressChecks[0]);
+        user.ChooseItem(replica.CbbxVolt[0], 3);  // "260V"
         // The composer, with a meter added to its list; it stands open at the end.
         x.Click(On(main, replica.TbtnCmdRd9010).x(), On(main, replica.TbtnCmdRd9010).y());
-        ASSERT_TRUE(WaitUntil([&] { return run.Window("命令发送") != 0 && x.Viewable(run.Window("命令发送")); },
+        ASSERT_TRUE(WaitUntil([&] { return both.Run.Window("命令发送") != 0 && x.Viewable(both.Run.Window("命令发送")); },
                               testwait::kBound));
         replica.Composer->show();
         QCoreApplication::processEvents();
-        const TXSession::TRect composer = x.Geometry(run.Window("命令发送"));
+        const TXSession::TRect composer = x.Geometry(both.Run.Window("命令发送"));
         ASSERT_EQ(composer.Width, replica.Composer->width());
-        typeInto(replica.Composer->EditBh, composer, "000000000001", "000000000777");
+        user.TypeInto(replica.Composer->EditBh, composer, "000000000001", "000000000777");
         x.Key(0xFF0D);  // Return adds the number to the list
         // The program has handled all of it once it takes the selection made last.
-        select(replica.Composer->EditBh, composer, "000000000777");
-        ASSERT_FALSE(HasFatalFailure());
-
-        x.SignalServer(c.ServerSignal);
-        if (c.ProgramSignal)
-            run.Signal(c.ProgramSignal);
-        EXPECT_TRUE(run.Ends(testwait::kBound)) << run.Errors();
-        const rtl::TIniFile kept((tree.root / "home/.config/Ammerlin/ammerlin.INI").string());
+        user.Select(replica.Composer->EditBh, composer, "000000000777");
+    }
+    // All of it is in the settings file.
+    static void ExpectKept(TRunAndReplica& both)
+    {
+        const rtl::TIniFile kept((both.Tree.root / "home/.config/Ammerlin/ammerlin.INI").string());
         EXPECT_EQ(kept.ReadInteger("系统", "测试类型", 0), 2);
         EXPECT_EQ(kept.ReadInteger("系统", "通道芯片", 0), 1);
         EXPECT_EQ(kept.ReadString("电表", "密码", ""), "246813");
         EXPECT_EQ(kept.ReadString("电表", "表号0", ""), "123456789012");
         EXPECT_EQ(kept.ReadInteger("电表", "表号使能1", 0), 1);
         EXPECT_EQ(kept.ReadInteger("电网输入", "A 相电压选择", 0), 3);
-        EXPECT_EQ(kept.ReadString("命令帧信息", "通信表号1", ""), "000000000777") << run.Errors();
+        EXPECT_EQ(kept.ReadString("命令帧信息", "通信表号1", ""), "000000000777") << both.Run.Errors();
     }
+};
+
+// The display ends with the program: the terminal of a headless session hangs up (SIGHUP to the X
+// server and the program alike), a session ends (SIGTERM to both), the X server dies first. What
+// the run set through the window and the composer's list, open at the end, are in the settings
+// file: they were lost whenever Qt ended the program on the broken connection before the window
+// closed.
+TEST_P(DisplayEnd, WhatARunSetSurvivesItsDisplayEndingWithIt)
+{
+    const TDisplayEnd& c = GetParam();
+    const TOrdinaryUser user = OrdinaryUser();
+    if (!user.Usable)
+        GTEST_SKIP() << user.Why;
+    TXSession x(true);
+    if (!x.Ready())
+        GTEST_SKIP() << x.Why();
+    TRunAndReplica both(x, user);
+    ASSERT_EQ(both.Fault(), "");
+    SetTheRunUp(x, both);
+    ASSERT_FALSE(HasFatalFailure());
+
+    x.SignalServer(c.ServerSignal);
+    if (c.ProgramSignal)
+        both.Run.Signal(c.ProgramSignal);
+    EXPECT_TRUE(both.Run.Ends(testwait::kBound)) << both.Run.Errors();
+    ExpectKept(both);
 }
+
+INSTANTIATE_TEST_SUITE_P(SettingsFile, DisplayEnd,
+                         ::testing::Values(TDisplayEnd{"TheTerminalHangsUp", SIGHUP, SIGHUP},
+                                           TDisplayEnd{"TheSessionEnds", SIGTERM, SIGTERM},
+                                           TDisplayEnd{"TheServerDiesFirst", SIGKILL, 0}),
+                         [](const ::testing::TestParamInfo<TDisplayEnd>& i) { return std::string(i.param.Name); });
 
 // The file named at start takes the settings, or the start note says they will not be kept and
 // where they could be: an ordinary user's configuration folder as it may be found. The file is

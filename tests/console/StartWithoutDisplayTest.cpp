@@ -14,6 +14,7 @@
 
 #include <fstream>
 #include <sstream>
+#include "tests/common/TestPaths.h"
 
 #ifdef AMMERLIN_BIN
 namespace {
@@ -129,7 +130,7 @@ TEST(ProgramStart, AWaylandPlatformWithoutACompositorNamesTheDisplayThatAnswers)
     // The script asks before it builds anything (its build tool is never reached here).
     env.insert(QStringLiteral("BUILD_DIR"), runtime.filePath(QStringLiteral("build")));
     const TRun script =
-        RunProgram(QStringLiteral("bash"), {QStringLiteral(AMMERLIN_TESTS_DIR "/../scripts/run")}, env);
+        RunProgram(QStringLiteral("bash"), {QString::fromStdString(testpaths::TestsDir() + "/../scripts/run")}, env);
     EXPECT_EQ(script.Code, 2);
     EXPECT_NE(script.Err.find(cause), std::string::npos) << script.Err;
     EXPECT_NE(script.Err.find("另有显示可以连接"), std::string::npos) << script.Err;
@@ -154,7 +155,7 @@ protected:
     }
     TRun RunIt()
     {
-        return RunProgram(QStringLiteral("bash"), {QStringLiteral(AMMERLIN_TESTS_DIR "/../scripts/run")}, env);
+        return RunProgram(QStringLiteral("bash"), {QString::fromStdString(testpaths::TestsDir() + "/../scripts/run")}, env);
     }
     std::string CmakeLog() const { return dir.filePath(QStringLiteral("cmake.log")).toStdString(); }
     std::string CmakeCalls() const
@@ -202,7 +203,7 @@ TEST_F(RunScript, SaysHowToStartTheBuiltProgramWhenTheBuildFolderIsNotTheUsers)
     ::chmod(CmakeLog().c_str(), 0666);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const QStringList command = QStringList(user.Prefix)
-                                << QStringLiteral("bash") << QStringLiteral(AMMERLIN_TESTS_DIR "/../scripts/run");
+                                << QStringLiteral("bash") << QString::fromStdString(testpaths::TestsDir() + "/../scripts/run");
     const TRun run = RunProgram(command.first(), command.mid(1), env);
     ::chmod(build.c_str(), 0755);
     EXPECT_EQ(run.Code, 1) << run.Err;

@@ -50,6 +50,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QPixmap>
+#include "tests/common/TestPaths.h"
 
 namespace {
 
@@ -432,7 +433,7 @@ TEST(WindowLooks, MenuButtonsDialogFramesAndTheRouteList)
     }
 
     TDlgTstRoute& route = *w.RouteDialog;
-    route.OpenSheet(std::string(AMMERLIN_FIXTURES_DIR) + "/route-2100.xls");
+    route.OpenSheet(testpaths::FixturesDir() + "/route-2100.xls");
     route.show();
     Exposed(&route);
     Save(&route, "route-2100.png");

@@ -412,17 +412,21 @@ TEST_F(WindowSerial, RefusedBurstsAreLoggedAndNotAnswered)
     // is a stray burst; neither is answered.
     pty.Write(Bytes(ReadTotalEnergy.begin(), ReadTotalEnergy.begin() + 6));
     ASSERT_TRUE(SpinUntil([&] { return Count(Op(), "<-没有结束符") == 1; }));  // cut by the gap
+    // Once the burst is logged and the receive cycle is idle again, a reply would be on its way.
+    const auto handled = [&](const std::string& line, std::size_t count) {
+        return SpinUntil([&] { return Count(Op(), line) == count && !W().Link->Receiver().Busy(); });
+    };
     pty.Write(Bytes(ReadTotalEnergy.begin() + 6, ReadTotalEnergy.end()));
+    ASSERT_TRUE(handled("<-收到一帧:", 2));
     EXPECT_TRUE(pty.Drain(300ms).empty());
     EXPECT_EQ(Count(Op(), "<-没有结束符"), 1u);
-    EXPECT_EQ(Count(Op(), "<-收到一帧:"), 2u);
 
     Bytes badSum = ReadTotalEnergy;
     badSum[badSum.size() - 2] ^= 0x01;
     pty.Write(badSum);
+    ASSERT_TRUE(handled("<-校验和错误", 1));
     EXPECT_TRUE(pty.Drain(300ms).empty());
-    EXPECT_EQ(Count(Op(), "<-校验和错误"), 1u);
-    EXPECT_EQ(W().PanelText(4), "RSuc:3");
+    EXPECT_TRUE(SpinUntil([&] { return W().PanelText(4) == "RSuc:3"; })) << W().PanelText(4);
     EXPECT_EQ(W().PanelText(5), "TSuc:0");
 }
 

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include "tests/common/TestPaths.h"
 
 using namespace std::chrono_literals;
 
@@ -76,7 +77,7 @@ TEST(WindowWiring, TheRoutingTestAnswersAsTheRouteSheetSays)
     PtyPair pty;
     auto h = WindowOn(pty.SlavePath(), 7);
     TFrmMain& w = *h->window;
-    w.Routes.ReadSheet(std::string(AMMERLIN_FIXTURES_DIR) + "/route-basic.xls");
+    w.Routes.ReadSheet(testpaths::FixturesDir() + "/route-basic.xls");
     w.Routes.BuildIndex();
     ASSERT_TRUE(w.Routes.IndexReady);
     w.TbtnComOpenClick();

@@ -7,11 +7,12 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "tests/common/TestPaths.h"
 
 inline std::vector<_StIdRdHlj97> FixtureDataIds()
 {
     std::vector<_StIdRdHlj97> list;
-    std::ifstream csv(AMMERLIN_FIXTURES_DIR "/T_DataCode645.csv");
+    std::ifstream csv(testpaths::FixturesDir() + "/T_DataCode645.csv");
     std::string line;
     std::getline(csv, line);  // the header
     while (std::getline(csv, line)) {

@@ -106,187 +106,232 @@ TEST(Meter97Commands, Broadcasts)
     });
 }
 
-TEST(Meter97Commands, ReadsWritesAndOtherAddressedCommands)
-{
-    const Bytes limitOk = {0, 0, 0, 0, 0, 0, 0xFF, 0x3F};
-    auto setEnergy = [](TZbSxMeter& m) {
+// The addressed commands, a table for each kind of command; the helpers their rows share.
+struct AddressedCommands {
+    static void SetEnergy(TZbSxMeter& m)
+    {
         const std::uint8_t e[4] = {0x45, 0x23, 0x01, 0x00};
         CopyBytes(m.TariffEnergy[0], e, 4);
-    };
-    auto relayOpen = [](TZbSxMeter& m) {
+    }
+    static void RelayOpen(TZbSxMeter& m)
+    {
         m.RelayStatus = 0x01;
         m.Status97 = 0x40;
         m.TripState = 1;
-    };
-    auto relayIs = [](bool open) {
+    }
+    static std::function<void(const TZbSxMeter&)> RelayIs(bool open)
+    {
         return [open](const TZbSxMeter& m) {
             EXPECT_EQ(m.RelayStatus & 0x01, open ? 1 : 0);
             EXPECT_EQ(m.Status97 & 0x40, open ? 0x40 : 0);
         };
-    };
+    }
     const Bytes ok84 = MakeFrame(kAddr, 0x84, {});
     const Bytes c4Malformed = MakeFrame(kAddr, 0xC4, {0x01});
     const Bytes c4Unknown = MakeFrame(kAddr, 0xC4, {0x02});
     const Bytes c4Password = MakeFrame(kAddr, 0xC4, {0x04});
-    RunCases({
-        {"read 9010", 0, setEnergy, kAddr, 0x01, Id(0x9010),
-         MakeFrame(kAddr, 0x81, {0x10, 0x90, 0x45, 0x23, 0x01, 0x00}), 0,
-         [](const TZbSxMeter& m) {
-             EXPECT_EQ(m.Texts.Command, "读9010 ");
-             EXPECT_EQ(m.Texts.Data, "000123.45 ");
-             EXPECT_EQ(m.Texts.Time, "25-03-09 14:05:07");
-         }},
-        {"read 9010 in BNC", 3, setEnergy, kAddr, 0x01, Id(0x9010),
-         MakeFrame(kAddr, 0x81, {0x10, 0x90, 0x45, 0x23, 0x01, 0x00}), 0,
-         [](const TZbSxMeter& m) { EXPECT_EQ(m.Protocol, mpBnc); }},
-        {"unknown identifier of a known family", 0, {}, kAddr, 0x01, Id(0x9015),
-         MakeFrame(kAddr, 0xC1, {0x02}), 0, {}},
-        {"identifier of no family", 0, {}, kAddr, 0x01, Id(0x1234), MakeFrame(kAddr, 0xC1, {0x01}),
-         0, {}},
-        {"identifier of no family with one more byte", 0, {}, kAddr, 0x01, {0x34, 0x12, 0x05},
-         MakeFrame(kAddr, 0xC1, {0x02}), 0, {}},
-        {"read without an identifier", 0, {}, kAddr, 0x01, {0x10}, MakeFrame(kAddr, 0xC1, {0x01}), 0,
-         {}},
-        {"box-open records from a number", 0,
-         [](TZbSxMeter& m) {
-             FillBytes(m.BoxOpenRecords[49], 0x49, 8);
-             FillBytes(m.BoxOpenRecords[0], 0x50, 8);
-             m.RelayStatus = 0x01;
-             m.RelayStatus2 = 0x02;
-         },
-         kAddr, 0x01, {0x38, 0xC0, 49},
-         MakeFrame(kAddr, 0x81, Cat({{0x38, 0xC0}, Bytes(8, 0x49), Bytes(8, 0x50), {0x01, 0x02}})),
-         0, {}},
-        {"box-open records, unknown identifier", 0, {}, kAddr, 0x01, {0x3A, 0xC0, 1},
-         MakeFrame(kAddr, 0xC1, {0x01}), 0, {}},
-        {"E830 with two bytes", 0, [](TZbSxMeter& m) { m.RelayStatus = 1; m.RelayStatus2 = 2; },
-         kAddr, 0x01, {0x30, 0xE8, 0xAB, 0xCD},
-         MakeFrame(kAddr, 0x81, Cat({{0x30, 0xE8, 0xAB, 0xCD}, Bytes(15, 0), {0x01, 0x02}})), 0, {}},
-        {"E831 with two bytes", 0, {}, kAddr, 0x01, {0x31, 0xE8, 0xAB, 0xCD},
-         MakeFrame(kAddr, 0x81, Cat({{0x31, 0xE8, 0xAB, 0xCD}, Bytes(6, 0)})), 0, {}},
-        {"E836 with two bytes", 0, [](TZbSxMeter& m) { m.RelayStatus = 1; }, kAddr, 0x01,
-         {0x36, 0xE8, 0xAB, 0xCD},
-         MakeFrame(kAddr, 0x81, Cat({{0x36, 0xE8, 0xAB, 0xCD}, Bytes(6, 0), {0x01}})), 0, {}},
-        {"E832 with two bytes", 0, {}, kAddr, 0x01, {0x32, 0xE8, 0xAB, 0xCD},
-         MakeFrame(kAddr, 0xC1, {0x01}), 0, {}},
 
-        {"write address C032", 0, {}, kAddr, 0x04, Cat({Id(0xC032), kNewAddr}), ok84, 0,
-         [](const TZbSxMeter& m) {
-             EXPECT_EQ(Of(m.MeterAddr, 6), kNewAddr);
-             EXPECT_EQ(m.AddrText, "060504030201");
-             EXPECT_TRUE(m.AddrTextChanged);
-         }},
-        {"write user number C033", 0, {}, kAddr, 0x04, Cat({Id(0xC033), kNewAddr}), ok84, 0,
-         [](const TZbSxMeter& m) { EXPECT_EQ(m.AddrText, "060504030201"); }},
-        {"write address, short", 0, {}, kAddr, 0x04, Cat({Id(0xC032), {1, 2, 3}}), c4Malformed, 0,
-         [](const TZbSxMeter& m) { EXPECT_FALSE(m.AddrTextChanged); }},
-        {"write date C010", 0, {}, kAddr, 0x04, Cat({Id(0xC010), {0x15, 0x08, 0x24, 4}}), ok84, 0,
-         [](const TZbSxMeter& m) {
-             EXPECT_EQ(ClockOf(m), (Bytes{0x07, 0x05, 0x14, 4, 0x15, 0x08, 0x24}));
-         }},
-        {"write date, 29 February 2023", 0, {}, kAddr, 0x04, Cat({Id(0xC010), {0x29, 0x02, 0x23, 3}}),
-         c4Malformed, 0, [](const TZbSxMeter& m) { EXPECT_EQ(ClockOf(m), kStartClock); }},
-        {"write date, weekday 7", 0, {}, kAddr, 0x04, Cat({Id(0xC010), {0x15, 0x08, 0x24, 7}}),
-         c4Malformed, 0, {}},
-        {"write date, short", 0, {}, kAddr, 0x04, Cat({Id(0xC010), {0x15, 0x08, 0x24}}), c4Malformed,
-         0, [](const TZbSxMeter& m) { EXPECT_EQ(ClockOf(m), kStartClock); }},
-        {"write time C011", 0, {}, kAddr, 0x04, Cat({Id(0xC011), {0x59, 0x59, 0x23}}), ok84, 0,
-         [](const TZbSxMeter& m) {
-             EXPECT_EQ(ClockOf(m), (Bytes{0x59, 0x59, 0x23, 0x00, 0x09, 0x03, 0x25}));
-             EXPECT_EQ(m.CurrentTariff, 4);
-         }},
-        {"write time, hour 24", 0, {}, kAddr, 0x04, Cat({Id(0xC011), {0x00, 0x00, 0x24}}),
-         c4Malformed, 0, [](const TZbSxMeter& m) { EXPECT_EQ(ClockOf(m), kStartClock); }},
-        {"write time, second 5A", 0, {}, kAddr, 0x04, Cat({Id(0xC011), {0x5A, 0x00, 0x10}}),
-         c4Malformed, 0, {}},
-        {"write time, short", 0, {}, kAddr, 0x04, Cat({Id(0xC011), {0x00, 0x00}}), c4Malformed, 0, {}},
-        // The standard frame: privilege byte and password before the data, in the read's order.
-        {"write time after the password", 0, SetPassword, kAddr, 0x04,
-         Cat({Id(0xC011), kPrivilegeAndPassword, {0x00, 0x20, 0x11}}), ok84, 0,
-         [](const TZbSxMeter& m) {
-             EXPECT_EQ(ClockOf(m), (Bytes{0x00, 0x20, 0x11, 0x00, 0x09, 0x03, 0x25}));
-         }},
-        {"write date after the password", 0, SetPassword, kAddr, 0x04,
-         Cat({Id(0xC010), kPrivilegeAndPassword, {4, 0x15, 0x08, 0x24}}), ok84, 0,
-         [](const TZbSxMeter& m) {
-             EXPECT_EQ(ClockOf(m), (Bytes{0x07, 0x05, 0x14, 4, 0x15, 0x08, 0x24}));
-         }},
-        {"write address after the password", 0, SetPassword, kAddr, 0x04,
-         Cat({Id(0xC032), kPrivilegeAndPassword, kNewAddr}), ok84, 0,
-         [](const TZbSxMeter& m) { EXPECT_EQ(Of(m.MeterAddr, 6), kNewAddr); }},
-        {"write time, wrong password", 0, SetPassword, kAddr, 0x04,
-         Cat({Id(0xC011), {0x00, 0x12, 0x34, 0x57}, {0x00, 0x20, 0x11}}), c4Password, 0,
-         [](const TZbSxMeter& m) {
-             EXPECT_EQ(ClockOf(m), kStartClock);
-             EXPECT_EQ(m.Texts.Command, "写C011 密码错误");
-         }},
-        {"write user number, wrong password", 0, SetPassword, kAddr, 0x04,
-         Cat({Id(0xC033), {0x00, 0x12, 0x34, 0x57}, kNewAddr}), c4Password, 0,
-         [](const TZbSxMeter& m) { EXPECT_FALSE(m.AddrTextChanged); }},
-        {"relay open", 0, {}, kAddr, 0x04, Cat({Id(0xC028), {0, 0, 0, 0, 0x55, 0x33}}), ok84, 0,
-         [&](const TZbSxMeter& m) {
-             relayIs(true)(m);
-             EXPECT_EQ(m.Texts.Command, "写C028 拉闸成功");
-         }},
-        {"relay close", 0, relayOpen, kAddr, 0x04, Cat({Id(0xC028), {0, 0, 0, 0, 0x66, 0x99}}), ok84,
-         0, [&](const TZbSxMeter& m) {
-             relayIs(false)(m);
-             EXPECT_EQ(m.Texts.Command, "写C028 合闸成功");
-         }},
-        {"relay, no such operation", 0, {}, kAddr, 0x04, Cat({Id(0xC028), {0, 0, 0, 0, 0x55, 0x34}}),
-         c4Unknown, 0, [](const TZbSxMeter& m) { EXPECT_EQ(m.Texts.Command, "写C028 无符合操作"); }},
-        {"relay, short", 0, {}, kAddr, 0x04, Cat({Id(0xC028), {0, 0, 0, 0}}), c4Malformed, 0,
-         relayIs(false)},
-        {"trip armed", 0, {}, kAddr, 0x04, Id(0xC03A), ok84, 0,
-         [](const TZbSxMeter& m) { EXPECT_EQ(m.TripPending, 1); }},
-        {"trip disarmed", 0, [](TZbSxMeter& m) { m.TripPending = 1; }, kAddr, 0x04, Id(0xC03B), ok84,
-         0, [](const TZbSxMeter& m) { EXPECT_EQ(m.TripPending, 0); }},
-        {"trip executed", 0, [](TZbSxMeter& m) { m.TripPending = 1; }, kAddr, 0x04, Id(0xC03C), ok84,
-         0, [&](const TZbSxMeter& m) {
-             relayIs(true)(m);
-             EXPECT_EQ(m.TripState, 1);
-             EXPECT_EQ(m.TripPending, 0);
-         }},
-        {"trip not armed", 0, {}, kAddr, 0x04, Id(0xC03C), c4Malformed, 0, relayIs(false)},
-        {"relay closed again", 0, relayOpen, kAddr, 0x04, Id(0xC03D), ok84, 0,
-         [&](const TZbSxMeter& m) {
-             relayIs(false)(m);
-             EXPECT_EQ(m.TripState, 0);
-         }},
-        {"write B634", 0, {}, kAddr, 0x04, Cat({Id(0xB634), {1, 2, 3, 4}}), ok84, 0, {}},
-        {"write C33F", 0, {}, kAddr, 0x04, Id(0xC33F), ok84, 0, {}},
-        {"write C713", 0, {}, kAddr, 0x04, Id(0xC713), ok84, 0, {}},
-        {"write C012", 0, {}, kAddr, 0x04, Id(0xC012), c4Unknown, 0, {}},
-        {"write C118", 0, {}, kAddr, 0x04, Id(0xC118), c4Unknown, 0, {}},
-        {"write C211", 0, {}, kAddr, 0x04, Id(0xC211), c4Unknown, 0, {}},
-        {"write 9010", 0, {}, kAddr, 0x04, Id(0x9010), c4Unknown, 0, {}},
-        {"write C119, wrong length", 0, {}, kAddr, 0x04, Cat({Id(0xC119), {1, 2, 3, 4, 5, 6, 7}}),
-         c4Malformed, 0, {}},
-        {"write without an identifier", 0, {}, kAddr, 0x04, {0x19}, c4Malformed, 0, {}},
+    // Reads: energy, identifiers known and not, the box-open records, the E83x family.
+    std::vector<Case> Reads() const
+    {
+        return {
+            {"read 9010", 0, SetEnergy, kAddr, 0x01, Id(0x9010),
+             MakeFrame(kAddr, 0x81, {0x10, 0x90, 0x45, 0x23, 0x01, 0x00}), 0,
+             [](const TZbSxMeter& m) {
+                 EXPECT_EQ(m.Texts.Command, "读9010 ");
+                 EXPECT_EQ(m.Texts.Data, "000123.45 ");
+                 EXPECT_EQ(m.Texts.Time, "25-03-09 14:05:07");
+             }},
+            {"read 9010 in BNC", 3, SetEnergy, kAddr, 0x01, Id(0x9010),
+             MakeFrame(kAddr, 0x81, {0x10, 0x90, 0x45, 0x23, 0x01, 0x00}), 0,
+             [](const TZbSxMeter& m) { EXPECT_EQ(m.Protocol, mpBnc); }},
+            {"unknown identifier of a known family", 0, {}, kAddr, 0x01, Id(0x9015),
+             MakeFrame(kAddr, 0xC1, {0x02}), 0, {}},
+            {"identifier of no family", 0, {}, kAddr, 0x01, Id(0x1234), MakeFrame(kAddr, 0xC1, {0x01}),
+             0, {}},
+            {"identifier of no family with one more byte", 0, {}, kAddr, 0x01, {0x34, 0x12, 0x05},
+             MakeFrame(kAddr, 0xC1, {0x02}), 0, {}},
+            {"read without an identifier", 0, {}, kAddr, 0x01, {0x10}, MakeFrame(kAddr, 0xC1, {0x01}), 0,
+             {}},
+            {"box-open records from a number", 0,
+             [](TZbSxMeter& m) {
+                 FillBytes(m.BoxOpenRecords[49], 0x49, 8);
+                 FillBytes(m.BoxOpenRecords[0], 0x50, 8);
+                 m.RelayStatus = 0x01;
+                 m.RelayStatus2 = 0x02;
+             },
+             kAddr, 0x01, {0x38, 0xC0, 49},
+             MakeFrame(kAddr, 0x81, Cat({{0x38, 0xC0}, Bytes(8, 0x49), Bytes(8, 0x50), {0x01, 0x02}})),
+             0, {}},
+            {"box-open records, unknown identifier", 0, {}, kAddr, 0x01, {0x3A, 0xC0, 1},
+             MakeFrame(kAddr, 0xC1, {0x01}), 0, {}},
+            {"E830 with two bytes", 0, [](TZbSxMeter& m) { m.RelayStatus = 1; m.RelayStatus2 = 2; },
+             kAddr, 0x01, {0x30, 0xE8, 0xAB, 0xCD},
+             MakeFrame(kAddr, 0x81, Cat({{0x30, 0xE8, 0xAB, 0xCD}, Bytes(15, 0), {0x01, 0x02}})), 0, {}},
+            {"E831 with two bytes", 0, {}, kAddr, 0x01, {0x31, 0xE8, 0xAB, 0xCD},
+             MakeFrame(kAddr, 0x81, Cat({{0x31, 0xE8, 0xAB, 0xCD}, Bytes(6, 0)})), 0, {}},
+            {"E836 with two bytes", 0, [](TZbSxMeter& m) { m.RelayStatus = 1; }, kAddr, 0x01,
+             {0x36, 0xE8, 0xAB, 0xCD},
+             MakeFrame(kAddr, 0x81, Cat({{0x36, 0xE8, 0xAB, 0xCD}, Bytes(6, 0), {0x01}})), 0, {}},
+            {"E832 with two bytes", 0, {}, kAddr, 0x01, {0x32, 0xE8, 0xAB, 0xCD},
+             MakeFrame(kAddr, 0xC1, {0x01}), 0, {}},
+        };
+    }
+    // Writes of the address, the user number, the date and the time, with the password or not.
+    std::vector<Case> ClockAndAddressWrites() const
+    {
+        return {
+            {"write address C032", 0, {}, kAddr, 0x04, Cat({Id(0xC032), kNewAddr}), ok84, 0,
+             [](const TZbSxMeter& m) {
+                 EXPECT_EQ(Of(m.MeterAddr, 6), kNewAddr);
+                 EXPECT_EQ(m.AddrText, "060504030201");
+                 EXPECT_TRUE(m.AddrTextChanged);
+             }},
+            {"write user number C033", 0, {}, kAddr, 0x04, Cat({Id(0xC033), kNewAddr}), ok84, 0,
+             [](const TZbSxMeter& m) { EXPECT_EQ(m.AddrText, "060504030201"); }},
+            {"write address, short", 0, {}, kAddr, 0x04, Cat({Id(0xC032), {1, 2, 3}}), c4Malformed, 0,
+             [](const TZbSxMeter& m) { EXPECT_FALSE(m.AddrTextChanged); }},
+            {"write date C010", 0, {}, kAddr, 0x04, Cat({Id(0xC010), {0x15, 0x08, 0x24, 4}}), ok84, 0,
+             [](const TZbSxMeter& m) {
+                 EXPECT_EQ(ClockOf(m), (Bytes{0x07, 0x05, 0x14, 4, 0x15, 0x08, 0x24}));
+             }},
+            {"write date, 29 February 2023", 0, {}, kAddr, 0x04, Cat({Id(0xC010), {0x29, 0x02, 0x23, 3}}),
+             c4Malformed, 0, [](const TZbSxMeter& m) { EXPECT_EQ(ClockOf(m), kStartClock); }},
+            {"write date, weekday 7", 0, {}, kAddr, 0x04, Cat({Id(0xC010), {0x15, 0x08, 0x24, 7}}),
+             c4Malformed, 0, {}},
+            {"write date, short", 0, {}, kAddr, 0x04, Cat({Id(0xC010), {0x15, 0x08, 0x24}}), c4Malformed,
+             0, [](const TZbSxMeter& m) { EXPECT_EQ(ClockOf(m), kStartClock); }},
+            {"write time C011", 0, {}, kAddr, 0x04, Cat({Id(0xC011), {0x59, 0x59, 0x23}}), ok84, 0,
+             [](const TZbSxMeter& m) {
+                 EXPECT_EQ(ClockOf(m), (Bytes{0x59, 0x59, 0x23, 0x00, 0x09, 0x03, 0x25}));
+                 EXPECT_EQ(m.CurrentTariff, 4);
+             }},
+            {"write time, hour 24", 0, {}, kAddr, 0x04, Cat({Id(0xC011), {0x00, 0x00, 0x24}}),
+             c4Malformed, 0, [](const TZbSxMeter& m) { EXPECT_EQ(ClockOf(m), kStartClock); }},
+            {"write time, second 5A", 0, {}, kAddr, 0x04, Cat({Id(0xC011), {0x5A, 0x00, 0x10}}),
+             c4Malformed, 0, {}},
+            {"write time, short", 0, {}, kAddr, 0x04, Cat({Id(0xC011), {0x00, 0x00}}), c4Malformed, 0, {}},
+            // The standard frame: privilege byte and password before the data, in the read's order.
+            {"write time after the password", 0, SetPassword, kAddr, 0x04,
+             Cat({Id(0xC011), kPrivilegeAndPassword, {0x00, 0x20, 0x11}}), ok84, 0,
+             [](const TZbSxMeter& m) {
+                 EXPECT_EQ(ClockOf(m), (Bytes{0x00, 0x20, 0x11, 0x00, 0x09, 0x03, 0x25}));
+             }},
+            {"write date after the password", 0, SetPassword, kAddr, 0x04,
+             Cat({Id(0xC010), kPrivilegeAndPassword, {4, 0x15, 0x08, 0x24}}), ok84, 0,
+             [](const TZbSxMeter& m) {
+                 EXPECT_EQ(ClockOf(m), (Bytes{0x07, 0x05, 0x14, 4, 0x15, 0x08, 0x24}));
+             }},
+            {"write address after the password", 0, SetPassword, kAddr, 0x04,
+             Cat({Id(0xC032), kPrivilegeAndPassword, kNewAddr}), ok84, 0,
+             [](const TZbSxMeter& m) { EXPECT_EQ(Of(m.MeterAddr, 6), kNewAddr); }},
+            {"write time, wrong password", 0, SetPassword, kAddr, 0x04,
+             Cat({Id(0xC011), {0x00, 0x12, 0x34, 0x57}, {0x00, 0x20, 0x11}}), c4Password, 0,
+             [](const TZbSxMeter& m) {
+                 EXPECT_EQ(ClockOf(m), kStartClock);
+                 EXPECT_EQ(m.Texts.Command, "写C011 密码错误");
+             }},
+            {"write user number, wrong password", 0, SetPassword, kAddr, 0x04,
+             Cat({Id(0xC033), {0x00, 0x12, 0x34, 0x57}, kNewAddr}), c4Password, 0,
+             [](const TZbSxMeter& m) { EXPECT_FALSE(m.AddrTextChanged); }},
+        };
+    }
+    // The relay opened and closed, the trip armed, disarmed and executed.
+    std::vector<Case> RelayAndTrip() const
+    {
+        return {
+            {"relay open", 0, {}, kAddr, 0x04, Cat({Id(0xC028), {0, 0, 0, 0, 0x55, 0x33}}), ok84, 0,
+             [](const TZbSxMeter& m) {
+                 RelayIs(true)(m);
+                 EXPECT_EQ(m.Texts.Command, "写C028 拉闸成功");
+             }},
+            {"relay close", 0, RelayOpen, kAddr, 0x04, Cat({Id(0xC028), {0, 0, 0, 0, 0x66, 0x99}}), ok84,
+             0, [](const TZbSxMeter& m) {
+                 RelayIs(false)(m);
+                 EXPECT_EQ(m.Texts.Command, "写C028 合闸成功");
+             }},
+            {"relay, no such operation", 0, {}, kAddr, 0x04, Cat({Id(0xC028), {0, 0, 0, 0, 0x55, 0x34}}),
+             c4Unknown, 0, [](const TZbSxMeter& m) { EXPECT_EQ(m.Texts.Command, "写C028 无符合操作"); }},
+            {"relay, short", 0, {}, kAddr, 0x04, Cat({Id(0xC028), {0, 0, 0, 0}}), c4Malformed, 0,
+             RelayIs(false)},
+            {"trip armed", 0, {}, kAddr, 0x04, Id(0xC03A), ok84, 0,
+             [](const TZbSxMeter& m) { EXPECT_EQ(m.TripPending, 1); }},
+            {"trip disarmed", 0, [](TZbSxMeter& m) { m.TripPending = 1; }, kAddr, 0x04, Id(0xC03B), ok84,
+             0, [](const TZbSxMeter& m) { EXPECT_EQ(m.TripPending, 0); }},
+            {"trip executed", 0, [](TZbSxMeter& m) { m.TripPending = 1; }, kAddr, 0x04, Id(0xC03C), ok84,
+             0, [](const TZbSxMeter& m) {
+                 RelayIs(true)(m);
+                 EXPECT_EQ(m.TripState, 1);
+                 EXPECT_EQ(m.TripPending, 0);
+             }},
+            {"trip not armed", 0, {}, kAddr, 0x04, Id(0xC03C), c4Malformed, 0, RelayIs(false)},
+            {"relay closed again", 0, RelayOpen, kAddr, 0x04, Id(0xC03D), ok84, 0,
+             [](const TZbSxMeter& m) {
+                 RelayIs(false)(m);
+                 EXPECT_EQ(m.TripState, 0);
+             }},
+        };
+    }
+    // Writes of other identifiers: taken, unknown, or of the wrong length.
+    std::vector<Case> OtherWrites() const
+    {
+        return {
+            {"write B634", 0, {}, kAddr, 0x04, Cat({Id(0xB634), {1, 2, 3, 4}}), ok84, 0, {}},
+            {"write C33F", 0, {}, kAddr, 0x04, Id(0xC33F), ok84, 0, {}},
+            {"write C713", 0, {}, kAddr, 0x04, Id(0xC713), ok84, 0, {}},
+            {"write C012", 0, {}, kAddr, 0x04, Id(0xC012), c4Unknown, 0, {}},
+            {"write C118", 0, {}, kAddr, 0x04, Id(0xC118), c4Unknown, 0, {}},
+            {"write C211", 0, {}, kAddr, 0x04, Id(0xC211), c4Unknown, 0, {}},
+            {"write 9010", 0, {}, kAddr, 0x04, Id(0x9010), c4Unknown, 0, {}},
+            {"write C119, wrong length", 0, {}, kAddr, 0x04, Cat({Id(0xC119), {1, 2, 3, 4, 5, 6, 7}}),
+             c4Malformed, 0, {}},
+            {"write without an identifier", 0, {}, kAddr, 0x04, {0x19}, c4Malformed, 0, {}},
+        };
+    }
+    std::vector<Case> PasswordChanges() const
+    {
+        return {
+            {"password change", 0, SetPassword, kAddr, 0x0F, {0x00, 0x12, 0x34, 0x56, 0x02, 0xAA, 0xBB, 0xCC},
+             MakeFrame(kAddr, 0x8F, {0x02, 0xAA, 0xBB, 0xCC}), 0,
+             [](const TZbSxMeter& m) { EXPECT_EQ(Of(m.Password, 3), (Bytes{0xAA, 0xBB, 0xCC})); }},
+            {"password change, wrong password", 0, SetPassword, kAddr, 0x0F,
+             {0x00, 0x12, 0x34, 0x57, 0x02, 0xAA, 0xBB, 0xCC}, MakeFrame(kAddr, 0xC4, {0x04}), 7,
+             [](const TZbSxMeter& m) { EXPECT_EQ(Of(m.Password, 3), (Bytes{0x12, 0x34, 0x56})); }},
+            {"password change with programming enable", 0,
+             [](TZbSxMeter& m) { m.ProgramEnable = true; }, kAddr, 0x0F,
+             {0x00, 0x99, 0x99, 0x99, 0x02, 0xAA, 0xBB, 0xCC}, MakeFrame(kAddr, 0x8F, {0x02, 0xAA, 0xBB, 0xCC}),
+             0, [](const TZbSxMeter& m) { EXPECT_EQ(Of(m.Password, 3), (Bytes{0xAA, 0xBB, 0xCC})); }},
+            {"password change, 7 bytes", 0, SetPassword, kAddr, 0x0F,
+             {0x00, 0x12, 0x34, 0x56, 0x02, 0xAA, 0xBB}, c4Malformed, 0, {}},
+        };
+    }
+    // The power limit, a control code not handled and a short pass-through read.
+    std::vector<Case> PowerLimitAndTheRest() const
+    {
+        const Bytes limitOk = {0, 0, 0, 0, 0, 0, 0xFF, 0x3F};
+        return {
+            {"power limit", 0, {}, kAddr, 0x1D, limitOk, MakeFrame(kAddr, 0x9D, {}), 0,
+             [](const TZbSxMeter& m) { EXPECT_EQ(m.Texts.Command, "限电成功"); }},
+            {"power limit above the limit", 0, {}, kAddr, 0x1D, {0, 0, 0, 0, 0, 0, 0x00, 0x40},
+             MakeFrame(kAddr, 0xCD, {0x01}), 0,
+             [](const TZbSxMeter& m) { EXPECT_EQ(m.Texts.Command, "限电失败，用电未超出限制"); }},
+            {"power limit, 7 bytes", 0, {}, kAddr, 0x1D, {0, 0, 0, 0, 0, 0, 0x10},
+             MakeFrame(kAddr, 0xCD, {0x01}), 0, {}},
+            {"control code not handled", 0, {}, kAddr, 0x03, Id(0x9010), c4Unknown, 0, {}},
+            {"pass-through read, too short", 0, {}, kAddr, 0x00, {0x10}, c4Malformed, 0, {}},
+        };
+    }
+};
 
-        {"password change", 0, SetPassword, kAddr, 0x0F, {0x00, 0x12, 0x34, 0x56, 0x02, 0xAA, 0xBB, 0xCC},
-         MakeFrame(kAddr, 0x8F, {0x02, 0xAA, 0xBB, 0xCC}), 0,
-         [](const TZbSxMeter& m) { EXPECT_EQ(Of(m.Password, 3), (Bytes{0xAA, 0xBB, 0xCC})); }},
-        {"password change, wrong password", 0, SetPassword, kAddr, 0x0F,
-         {0x00, 0x12, 0x34, 0x57, 0x02, 0xAA, 0xBB, 0xCC}, MakeFrame(kAddr, 0xC4, {0x04}), 7,
-         [](const TZbSxMeter& m) { EXPECT_EQ(Of(m.Password, 3), (Bytes{0x12, 0x34, 0x56})); }},
-        {"password change with programming enable", 0,
-         [](TZbSxMeter& m) { m.ProgramEnable = true; }, kAddr, 0x0F,
-         {0x00, 0x99, 0x99, 0x99, 0x02, 0xAA, 0xBB, 0xCC}, MakeFrame(kAddr, 0x8F, {0x02, 0xAA, 0xBB, 0xCC}),
-         0, [](const TZbSxMeter& m) { EXPECT_EQ(Of(m.Password, 3), (Bytes{0xAA, 0xBB, 0xCC})); }},
-        {"password change, 7 bytes", 0, SetPassword, kAddr, 0x0F,
-         {0x00, 0x12, 0x34, 0x56, 0x02, 0xAA, 0xBB}, c4Malformed, 0, {}},
-
-        {"power limit", 0, {}, kAddr, 0x1D, limitOk, MakeFrame(kAddr, 0x9D, {}), 0,
-         [](const TZbSxMeter& m) { EXPECT_EQ(m.Texts.Command, "限电成功"); }},
-        {"power limit above the limit", 0, {}, kAddr, 0x1D, {0, 0, 0, 0, 0, 0, 0x00, 0x40},
-         MakeFrame(kAddr, 0xCD, {0x01}), 0,
-         [](const TZbSxMeter& m) { EXPECT_EQ(m.Texts.Command, "限电失败，用电未超出限制"); }},
-        {"power limit, 7 bytes", 0, {}, kAddr, 0x1D, {0, 0, 0, 0, 0, 0, 0x10},
-         MakeFrame(kAddr, 0xCD, {0x01}), 0, {}},
-        {"control code not handled", 0, {}, kAddr, 0x03, Id(0x9010), c4Unknown, 0, {}},
-        {"pass-through read, too short", 0, {}, kAddr, 0x00, {0x10}, c4Malformed, 0, {}},
-    });
+TEST(Meter97Commands, ReadsWritesAndOtherAddressedCommands)
+{
+    const AddressedCommands commands;
+    RunCases(commands.Reads());
+    RunCases(commands.ClockAndAddressWrites());
+    RunCases(commands.RelayAndTrip());
+    RunCases(commands.OtherWrites());
+    RunCases(commands.PasswordChanges());
+    RunCases(commands.PowerLimitAndTheRest());
 }
 
 TEST(Meter97Commands, DeviceTypeQueryPerMeterKind)

@@ -16,6 +16,7 @@
 #include "DataIdsFixture.h"
 #include "meter/FFunct.h"
 #include "meter/FMeter.h"
+#include "tests/common/TestPaths.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ struct Bench {
 
 std::vector<std::string> Recorded()
 {
-    std::ifstream file(AMMERLIN_TESTS_DIR "/meter/fixtures/meter-texts.txt", std::ios::binary);
+    std::ifstream file(testpaths::TestsDir() + "/meter/fixtures/meter-texts.txt", std::ios::binary);
     std::vector<std::string> recorded;
     for (std::string line; std::getline(file, line);)
         recorded.push_back(line);

@@ -8,12 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include "tests/common/TestPaths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path FixtureDir = fs::path(AMMERLIN_TESTS_DIR) / "platform" / "fixtures";
+const fs::path FixtureDir = fs::path(testpaths::TestsDir()) / "platform" / "fixtures";
 
 std::string ReadBytes(const fs::path& p)
 {

@@ -5,10 +5,11 @@
 
 #include <string>
 #include <vector>
+#include "tests/common/TestPaths.h"
 
 namespace {
 
-tree::fs::path ProjectRoot() { return tree::fs::path(AMMERLIN_TESTS_DIR).parent_path(); }
+tree::fs::path ProjectRoot() { return tree::fs::path(testpaths::TestsDir()).parent_path(); }
 
 } // namespace
 

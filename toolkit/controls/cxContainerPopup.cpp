@@ -2,6 +2,7 @@
 // closing on deactivation, and the hooks that close open popups on outside activity.
 #include "toolkit/controls/cxContainerPopup.h"
 
+#include "platform/rtl/LoopFrees.h"
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/SystemFacade.h"
 #include "platform/vcl/Unwatched.h"
@@ -545,7 +546,9 @@ void TcxCustomPopupWindow::RunModalLoop()
     TcxObjectLink* link = cxAddObjectLink(this);
     const vcl::UndoScope unlink(vcl::Unwatched(), [link] { cxRemoveObjectLink(link); });
     const vcl::Alive alive(this);
+    const std::uint64_t loopBegan = rtl::MadeMark();
     while (alive && link->Target && Visible() && IsVisible() && !Application->Terminated()) {
+        rtl::FinishMadeSince(loopBegan);   // what the turns made and dropped (LoopFrees.h)
         // Alt with Enter, Alt itself or Alt+Space would reach the system menu of the owner's form.
         MSG m{};
         if (vcl::PeekMessage(m, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE) &&

@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "platform/rtl/LoopFrees.h"
 #include "toolkit/core/cxDWMApi.h"
 #include "toolkit/editors/cxEditViewInfo.h"
 
@@ -26,6 +27,8 @@ TcxCustomEditViewData::TcxCustomEditViewData(TcxCustomEditProperties* properties
     Initialize();
     ExtraColor1 = ExtraColor2 = clDefault;
     InitCacheData();
+    // Made for a drawing and dropped by the next: a modal loop destroys the ones its turns drop.
+    rtl::NoteMade(this);
 }
 
 TcxCustomEditViewData::~TcxCustomEditViewData() = default;

@@ -145,6 +145,8 @@ protected:
     };
     // Grows while handlers run: references to its items stay good.
     std::deque<Held> windows;
+    class ActivationWalk;
+    class FocusWalk;
 };
 
 // A form whose OnDeactivate brings it back (it shows itself again and runs the loop, which takes
@@ -472,74 +474,229 @@ TEST_F(VclActivationTest, AFormShownAgainByTheDeactivationOfItsOwnHidingStaysSho
 const walk::Walk kActivation("ACTIVATION", "VclActivationTest.HandlersThatLetOtherActivationsThroughLeaveFocusAndActivationAgreeing",
                              {.seedBits = 32});
 
-TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndActivationAgreeing)
-{
-    std::mt19937 random;
-    std::string log;
-    int depth = 0;
-    const auto pick = [&]() -> Window* {
+// The walk's state for one seed: its random numbers, the log of the step under way, how deep the
+// handlers' roads nest, the owner group, and the window that stands for another program.
+class VclActivationTest::ActivationWalk {
+public:
+    explicit ActivationWalk(VclActivationTest& test)
+        : t_(test), offscreen_(QGuiApplication::platformName() == "offscreen")
+    {
+        elsewhere_.setGeometry(700, 500, 50, 50);
+        // Told inactive while the stand-in holds the focus, the program is active again once the
+        // window system focuses a window of its own, as Qt makes it when it comes back from
+        // another program.
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &elsewhere_, [this](QWindow* w) {
+            if (standInHolds_ && w && w != &elsewhere_) {
+                standInHolds_ = false;
+                ApplicationStateFromWindowSystem(true);
+            }
+        });
+    }
+
+    // Ten steps of one seed, each started afresh so that one replays alone.
+    std::string Play(walk::Seed seed, walk::Log& steps)
+    {
+        t_.FreeAll();
+        random_.seed(std::uint32_t(seed));
+        for (int step = 0; step < 10; ++step) {
+            log_.clear();
+            KeepThreeStanding();
+            Window& w = *Pick();
+            FromOutside(w);
+            depth_ = 0;
+            Settle();
+            depth_ = 2;
+            ShowOneIfNoneIsLeft();
+            steps.Step("step " + std::to_string(step) + ": " + log_ + " |" + Forms());
+            t_.ExpectAgreement("step " + std::to_string(step) + ": " + log_);
+        }
+        return std::string();
+    }
+
+private:
+    using Note = std::function<void(const std::string&)>;
+
+    Window* Pick()
+    {
         std::vector<Window*> alive;
-        for (Held& h : windows)
+        for (Held& h : t_.windows)
             if (h.alive)
                 alive.push_back(&h.w);
-        return alive.empty() ? nullptr : alive[random() % alive.size()];
-    };
-    const auto name = [](TForm* f) {
+        return alive.empty() ? nullptr : alive[random_() % alive.size()];
+    }
+    static std::string Name(TForm* f)
+    {
         return std::to_string(f->Left()) + (f->Top() != 100 ? "/" + std::to_string(f->Top()) : "");
-    };
-    // The window system activates only a window it shows (X refuses the focus to an unmapped one).
-    // The offscreen platform keeps its focus on a window that hid and tells nothing when asked to
-    // activate it again: it is told as a window system would.
-    const auto shownActivated = [](TForm* f) {
+    }
+    // The window system activates only a window it shows (X refuses the focus to an unmapped
+    // one). The offscreen platform keeps its focus on a window that hid and tells nothing when
+    // asked to activate it again: it is told as a window system would.
+    static void ShownActivated(TForm* f)
+    {
         if (!f->Peer()->isVisible())
             return;
         f->Peer()->windowHandle()->requestActivate();
         if (QGuiApplication::platformName() == "offscreen" && QGuiApplication::focusWindow() == f->Peer()->windowHandle() &&
             !QApplication::activeWindow())
             QApplication::setActiveWindow(f->Peer());
-    };
-    const auto hide = [&](TForm* f) -> std::string {
-        switch (random() % 3) {
+    }
+    std::string Hide(TForm* f)
+    {
+        switch (random_() % 3) {
         case 0: f->Hide(); return "hides ";
         case 1: f->SetVisible(false); return "makes invisible ";
         default: f->Close(); return "closes ";
         }
-    };
-    // An owner with two forms it owns; it goes with them.
-    std::function<void()> ownerGroup;
-    TForm* owner = nullptr;
-    vcl::Alive ownerAlive;
-    const auto freeOwner = [&]() -> std::string {
-        switch (random() % 4) {
-        case 0: owner->Free(); return "frees the owner";
+    }
+    std::string FreeOwner()
+    {
+        switch (random_() % 4) {
+        case 0: owner_->Free(); return "frees the owner";
         case 1: {
             const rtl::DispatchScope dispatch;
-            owner->Free();
+            owner_->Free();
             return "frees the owner in a dispatch";
         }
-        case 2: owner->Release(); return "releases the owner";
-        default: owner->Close(); return "closes the owner (caFree)";
+        case 2: owner_->Release(); return "releases the owner";
+        default: owner_->Close(); return "closes the owner (caFree)";
         }
-    };
-    const bool offscreen = QGuiApplication::platformName() == "offscreen";
-    // Shown only while the user is there: a window manager may otherwise give it the focus of a
-    // window of ours that goes.
-    QWindow elsewhere;
-    elsewhere.setGeometry(700, 500, 50, 50);
-    // Told inactive while the stand-in holds the focus, the program is active again once the window
-    // system focuses a window of its own, as Qt makes it when it comes back from another program.
-    bool standInHolds = false;
-    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &elsewhere, [&standInHolds, &elsewhere](QWindow* w) {
-        if (standInHolds && w && w != &elsewhere) {
-            standInHolds = false;
-            ApplicationStateFromWindowSystem(true);
+    }
+    // An owner with two forms it owns; it goes with them.
+    void OwnerGroup()
+    {
+        if (ownerAlive_) {
+            log_ += " " + FreeOwner();
+            return;
         }
-    });
+        Window& o = t_.Add(640);
+        Handled(o);
+        owner_ = o.form;
+        ownerAlive_ = vcl::Alive(owner_);
+        owner_->OnClose = [](rtl::TObject*, TCloseAction& action) { action = caFree; };
+        Handled(t_.Add(100, owner_, 250));
+        Handled(t_.Add(300, owner_, 250));
+    }
+    // Every handler of the form and its field takes a road.
+    void Handled(Window& w)
+    {
+        w.form->OnActivate = Inside("OnActivate");
+        w.form->OnDeactivate = Inside("OnDeactivate");
+        w.form->OnShow = Inside("OnShow");
+        w.form->OnHide = Inside("OnHide");
+        w.form->OnClose = [f = Inside("OnClose")](rtl::TObject* sender, TCloseAction&) { f(sender); };
+        w.edit->OnEnter = Inside("OnEnter");
+        w.edit->OnExit = Inside("OnExit");
+    }
+    std::function<void(rtl::TObject*)> Inside(const char* event)
+    {
+        return [this, event](rtl::TObject*) { HandlersRoad(event); };
+    }
+
+    // ---- the roads a handler takes
+    void HandlersRoad(const char* event)
+    {
+        if (depth_ > 1)
+            return;
+        Window* picked = Pick();
+        if (!picked)
+            return;
+        ++depth_;
+        Window& w = *picked;
+        // A road's own loop may free the form it picked.
+        const vcl::Alive wAlive(w.form);
+        const int road = int(random_() % 14);
+        const Note note = [this, event](const std::string& what) { log_ += std::string(" (") + event + ": " + what + ")"; };
+        switch (road) {
+        case 1: note("the loop"); Application->ProcessMessages(); break;
+        case 2:
+            note("shows " + Name(w.form) + ", the loop");
+            w.form->Show();
+            Application->ProcessMessages();
+            break;
+        case 3:
+            if (w.form->Peer()->isVisible()) {
+                note("the window system activates " + Name(w.form));
+                QApplication::setActiveWindow(w.form->Peer());
+            }
+            break;
+        case 4: note("a click on " + Name(w.form)); QTest::mouseClick(w.form->Peer(), Qt::LeftButton, {}, QPoint(100, 80)); break;
+        case 5: ModalForm(note); break;
+        case 6: {
+            QWidget* active = QApplication::activeWindow();
+            QWidget* boxOwner = active && active->isVisible() ? active : w.form->Peer();
+            note(std::string("a Qt box over ") + (boxOwner == w.form->Peer() ? "the form" : "the active window"));
+            QtBox(boxOwner, [] {});
+            break;
+        }
+        case 7: note("the owner freed or made"); OwnerGroup(); break;
+        case 8:
+            note("another program active, then " + Name(w.form));
+            AnotherProgramActive(w, wAlive);
+            break;
+        case 9: note(Hide(w.form) + Name(w.form)); break;
+        case 10: note("frees " + Name(w.form)); w.form->Free(); break;
+        case 11:
+            if (w.form->Visible()) {
+                note("minimises " + Name(w.form));
+                w.form->Peer()->showMinimized();
+            }
+            break;
+        case 12:
+            note("a Qt box over " + Name(w.form) + " freed while it runs");
+            QtBox(w.form->Peer(), [&w, wAlive] {
+                if (wAlive)
+                    w.form->Free();
+            });
+            break;
+        default: break;
+        }
+        --depth_;
+    }
+    // A modal form closed, or freed inside its loop; meanwhile a form under it may hide, go or
+    // show.
+    void ModalForm(const Note& note)
+    {
+        const bool freed = random_() % 2;
+        const int meanwhile = int(random_() % 4);
+        Window* other = Pick();
+        note(std::string(freed ? "a modal form freed in its loop" : "a modal form") +
+             (meanwhile == 1 ? ", hides " : meanwhile == 2 ? ", frees " : meanwhile == 3 ? ", shows " : "") +
+             (meanwhile ? Name(other->form) : ""));
+        auto* modal = new TForm(nullptr);
+        modal->SetBounds(200, 300, 120, 80);
+        auto* field = new TEdit(modal);
+        field->SetParent(modal);
+        const vcl::Alive modalAlive(modal);
+        const vcl::Alive otherAlive(other->form);
+        testmodal::TModalAnswer answer("a modal form of the walk");
+        answer
+            .WhenShown()
+            .Then([other, meanwhile, otherAlive] {
+                if (!otherAlive)
+                    return;
+                if (meanwhile == 1)
+                    other->form->Hide();
+                else if (meanwhile == 2)
+                    other->form->Free();
+                else if (meanwhile == 3)
+                    other->form->Show();
+            })
+            .Then([modal, freed] {
+                if (freed)
+                    modal->Free();
+                else
+                    modal->SetModalResult(mrOk);
+            });
+        modal->ShowModal();
+        if (modalAlive)
+            modal->Free();
+    }
     // A Qt box is owned, as the program's boxes are, by the active window when it shows, and held
     // as they are: a box whose owner goes while it runs goes with it. A window system gives the
     // activation back to the owner of a box that closes (or to another window when the owner
     // went); the offscreen platform leaves none active.
-    const auto qtBox = [&](QWidget* owner, const std::function<void()>& meanwhile) {
+    void QtBox(QWidget* owner, const std::function<void()>& meanwhile)
+    {
         const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Information, "t", "m", QMessageBox::Ok, owner);
         // What happens meanwhile may take the box along with its owner. (A box shown by a
         // handler of an activation gets no activation of its own until that handler returns.)
@@ -554,274 +711,181 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
         if (!QApplication::activeWindow() && ownerAlive && owner->isVisible())
             owner->windowHandle()->requestActivate();
         else if (!QApplication::activeWindow())
-            for (Held& h : windows)
+            for (Held& h : t_.windows)
                 if (h.alive && h.w.form->Visible() && h.w.form->Enabled()) {
                     h.w.form->Peer()->windowHandle()->requestActivate();
                     break;
                 }
-    };
-    const auto inside = [&](const char* event) {
-        return [&, event](rtl::TObject*) {
-            if (depth > 1)
-                return;
-            Window* picked = pick();
-            if (!picked)
-                return;
-            ++depth;
-            Window& w = *picked;
-            // A road's own loop may free the form it picked.
-            const vcl::Alive wAlive(w.form);
-            const int road = int(random() % 14);
-            const auto note = [&](const std::string& what) {
-                log += std::string(" (") + event + ": " + what + ")";
-            };
-            switch (road) {
-            case 1: note("the loop"); Application->ProcessMessages(); break;
-            case 2:
-                note("shows " + name(w.form) + ", the loop");
+    }
+    // Another program takes the activation; the window system gives it back to a form. (A window
+    // of no widget stands for it: the widgets see no active window.) The stand-in is a window of
+    // this program: Qt, under a window manager too, keeps the program active while it holds the
+    // focus. It is told it is inactive, as another program's focus makes it; under a window
+    // manager the focus of the form the user comes back to makes it active again. It is shown
+    // only while the user is there: a window manager may otherwise give it the focus of a window
+    // of ours that goes.
+    void AnotherProgramActive(Window& w, const vcl::Alive& wAlive)
+    {
+        elsewhere_.show();
+        elsewhere_.requestActivate();
+        Application->ProcessMessages();
+        if (!offscreen_)
+            testwait::SpinAtMost([this] { return QGuiApplication::focusWindow() == &elsewhere_; },
+                                 testwait::kWindowManagerAnswer);
+        if (offscreen_ || QGuiApplication::focusWindow() == &elsewhere_) {
+            ApplicationStateFromWindowSystem(false);
+            standInHolds_ = !offscreen_;
+        }
+        Application->ProcessMessages();
+        if (offscreen_)
+            ApplicationStateFromWindowSystem(true);
+        elsewhere_.hide();
+        // The user comes back by a click on a window of the program it shows.
+        if (wAlive && w.form->Visible())
+            ShownActivated(w.form);
+        else
+            for (Held& h : t_.windows)
+                if (h.alive && h.w.form->Visible()) {
+                    ShownActivated(h.w.form);
+                    break;
+                }
+        Application->ProcessMessages();
+    }
+
+    // ---- a step: the user and the program take the same roads from outside
+    // Three forms at least stand; a minimised one is restored.
+    void KeepThreeStanding()
+    {
+        int standing = 0;
+        for (Held& h : t_.windows)
+            if (h.alive) {
+                ++standing;
+                if (h.w.form->Peer()->isMinimized() && h.w.form->Peer()->isVisible())
+                    h.w.form->Peer()->showNormal();
+            }
+        for (; standing < 3; ++standing)
+            Handled(t_.Add(100 + 130 * int(t_.windows.size() % 5), nullptr, 100 + 120 * int(t_.windows.size() / 5 % 3)));
+    }
+    void FromOutside(Window& w)
+    {
+        const vcl::Alive wAlive(w.form);
+        const auto show = [&] {
+            if (!w.form->Visible()) {
+                log_ += "shown " + Name(w.form) + ", ";
                 w.form->Show();
-                Application->ProcessMessages();
-                break;
-            case 3:
-                if (w.form->Peer()->isVisible()) {
-                    note("the window system activates " + name(w.form));
-                    QApplication::setActiveWindow(w.form->Peer());
-                }
-                break;
-            case 4: note("a click on " + name(w.form)); QTest::mouseClick(w.form->Peer(), Qt::LeftButton, {}, QPoint(100, 80)); break;
-            case 5: {
-                // Closed, or freed inside its loop; meanwhile a form under it may hide, go or show.
-                const bool freed = random() % 2;
-                const int meanwhile = int(random() % 4);
-                Window* other = pick();
-                note(std::string(freed ? "a modal form freed in its loop" : "a modal form") +
-                     (meanwhile == 1 ? ", hides " : meanwhile == 2 ? ", frees " : meanwhile == 3 ? ", shows " : "") +
-                     (meanwhile ? name(other->form) : ""));
-                auto* modal = new TForm(nullptr);
-                modal->SetBounds(200, 300, 120, 80);
-                auto* field = new TEdit(modal);
-                field->SetParent(modal);
-                const vcl::Alive modalAlive(modal);
-                const vcl::Alive otherAlive(other->form);
-                testmodal::TModalAnswer answer("a modal form of the walk");
-                answer
-                    .WhenShown()
-                    .Then([other, meanwhile, otherAlive] {
-                        if (!otherAlive)
-                            return;
-                        if (meanwhile == 1)
-                            other->form->Hide();
-                        else if (meanwhile == 2)
-                            other->form->Free();
-                        else if (meanwhile == 3)
-                            other->form->Show();
-                    })
-                    .Then([modal, freed] {
-                        if (freed)
-                            modal->Free();
-                        else
-                            modal->SetModalResult(mrOk);
-                    });
-                modal->ShowModal();
-                if (modalAlive)
-                    modal->Free();
-                break;
             }
-            case 6: {
-                QWidget* active = QApplication::activeWindow();
-                QWidget* boxOwner = active && active->isVisible() ? active : w.form->Peer();
-                note(std::string("a Qt box over ") + (boxOwner == w.form->Peer() ? "the form" : "the active window"));
-                qtBox(boxOwner, [] {});
-                break;
-            }
-            case 7: note("the owner freed or made"); ownerGroup(); break;
-            case 8:
-                // Another program takes the activation; the window system gives it back to a form.
-                // (A window of no widget stands for it: the widgets see no active window.)
-                note("another program active, then " + name(w.form));
-                // The stand-in is a window of this program: Qt, under a window manager too, keeps
-                // the program active while it holds the focus. It is told it is inactive, as
-                // another program's focus makes it; under a window manager the focus of the form
-                // the user comes back to makes it active again.
-                elsewhere.show();
-                elsewhere.requestActivate();
-                Application->ProcessMessages();
-                if (!offscreen)
-                    testwait::SpinAtMost([&elsewhere] { return QGuiApplication::focusWindow() == &elsewhere; },
-                                         testwait::kWindowManagerAnswer);
-                if (offscreen || QGuiApplication::focusWindow() == &elsewhere) {
-                    ApplicationStateFromWindowSystem(false);
-                    standInHolds = !offscreen;
-                }
-                Application->ProcessMessages();
-                if (offscreen)
-                    ApplicationStateFromWindowSystem(true);
-                elsewhere.hide();
-                // The user comes back by a click on a window of the program it shows.
-                if (wAlive && w.form->Visible())
-                    shownActivated(w.form);
-                else
-                    for (Held& h : windows)
-                        if (h.alive && h.w.form->Visible()) {
-                            shownActivated(h.w.form);
-                            break;
-                        }
-                Application->ProcessMessages();
-                break;
-            case 9: note(hide(w.form) + name(w.form)); break;
-            case 10: note("frees " + name(w.form)); w.form->Free(); break;
-            case 11:
-                if (w.form->Visible()) {
-                    note("minimises " + name(w.form));
-                    w.form->Peer()->showMinimized();
-                }
-                break;
-            case 12:
-                note("a Qt box over " + name(w.form) + " freed while it runs");
-                qtBox(w.form->Peer(), [&w, wAlive] {
-                    if (wAlive)
-                        w.form->Free();
-                });
-                break;
-            default: break;
-            }
-            --depth;
         };
-    };
-    const auto handled = [&](Window& w) {
-        w.form->OnActivate = inside("OnActivate");
-        w.form->OnDeactivate = inside("OnDeactivate");
-        w.form->OnShow = inside("OnShow");
-        w.form->OnHide = inside("OnHide");
-        w.form->OnClose = [f = inside("OnClose")](rtl::TObject* sender, TCloseAction&) { f(sender); };
-        w.edit->OnEnter = inside("OnEnter");
-        w.edit->OnExit = inside("OnExit");
-    };
-    ownerGroup = [&] {
-        if (ownerAlive) {
-            log += " " + freeOwner();
-            return;
+        switch (random_() % 8) {
+        case 0:
+            show();
+            log_ += "a click on " + Name(w.form);
+            if (wAlive)
+                QTest::mouseClick(w.edit->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+            break;
+        case 1: log_ += "shown " + Name(w.form); w.form->Show(); break;
+        case 2: {
+            // An input method composes in the focused field as the activation flips.
+            log_ += "a composition, the window system activates " + Name(w.form);
+            QInputMethodEvent preedit("zh", {});
+            if (QWidget* f = QApplication::focusWidget())
+                QCoreApplication::sendEvent(f, &preedit);
+            if (wAlive)
+                ShownActivated(w.form);
+            break;
         }
-        Window& o = Add(640);
-        handled(o);
-        owner = o.form;
-        ownerAlive = vcl::Alive(owner);
-        owner->OnClose = [](rtl::TObject*, TCloseAction& action) { action = caFree; };
-        handled(Add(100, owner, 250));
-        handled(Add(300, owner, 250));
-    };
-    // Two plain seeds and the seeds that once failed.
-    kActivation.Run({1, 2, 224, 1030, 1144, 1198, 1249, 1302}, [&](walk::Seed seed, walk::Log& steps) {
-        // Each seed starts afresh, so that one replays alone.
-        FreeAll();
-        random.seed(std::uint32_t(seed));
-        for (int step = 0; step < 10; ++step) {
-            log.clear();
-            // Three forms at least stand; a minimised one is restored.
-            int standing = 0;
-            for (Held& h : windows)
-                if (h.alive) {
-                    ++standing;
-                    if (h.w.form->Peer()->isMinimized() && h.w.form->Peer()->isVisible())
-                        h.w.form->Peer()->showNormal();
-                }
-            for (; standing < 3; ++standing)
-                handled(Add(100 + 130 * int(windows.size() % 5), nullptr, 100 + 120 * int(windows.size() / 5 % 3)));
-            Window& w = *pick();
-            const vcl::Alive wAlive(w.form);
-            const auto show = [&] {
-                if (!w.form->Visible()) {
-                    log += "shown " + name(w.form) + ", ";
-                    w.form->Show();
-                }
-            };
-            switch (random() % 8) {
-            case 0:
-                show();
-                log += "a click on " + name(w.form);
-                if (wAlive)
-                    QTest::mouseClick(w.edit->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
-                break;
-            case 1: log += "shown " + name(w.form); w.form->Show(); break;
-            case 2: {
-                // An input method composes in the focused field as the activation flips.
-                log += "a composition, the window system activates " + name(w.form);
-                QInputMethodEvent preedit("zh", {});
-                if (QWidget* f = QApplication::focusWidget())
-                    QCoreApplication::sendEvent(f, &preedit);
-                if (wAlive)
-                    shownActivated(w.form);
+        case 3: PressHeldWhileActivating(w, wAlive); break;
+        case 4:
+            if (TForm* active = dynamic_cast<TForm*>(Screen->ActiveForm()); active && active->Active()) {
+                log_ += Hide(active) + "the active " + Name(active);
                 break;
             }
-            case 3: {
-                // A press held on a field (the mouse captured) as the activation flips.
-                Window& held = *pick();
-                log += "a press held on " + name(held.form) + ", the window system activates " + name(w.form);
-                const QPointer<QWidget> peer = held.edit->Peer();
-                QTest::mousePress(peer, Qt::LeftButton, {}, QPoint(5, 5));
-                if (wAlive)
-                    shownActivated(w.form);
+            [[fallthrough]];
+        case 5:
+            if (TForm* active = dynamic_cast<TForm*>(Screen->ActiveForm()); active && active->Active()) {
+                log_ += "minimises the active " + Name(active);
+                active->Peer()->showMinimized();
+                break;
+            }
+            [[fallthrough]];
+        case 6: OwnerGoesWhileItsFormIsActive(); break;
+        default: log_ += "the window system activates " + Name(w.form); ShownActivated(w.form);
+        }
+    }
+    // A press held on a field (the mouse captured) as the activation flips.
+    void PressHeldWhileActivating(Window& w, const vcl::Alive& wAlive)
+    {
+        Window& held = *Pick();
+        log_ += "a press held on " + Name(held.form) + ", the window system activates " + Name(w.form);
+        const QPointer<QWidget> peer = held.edit->Peer();
+        QTest::mousePress(peer, Qt::LeftButton, {}, QPoint(5, 5));
+        if (wAlive)
+            ShownActivated(w.form);
+        Settle();
+        if (peer)
+            QTest::mouseRelease(peer, Qt::LeftButton, {}, QPoint(5, 5));
+    }
+    // The owner goes while a form it owns is active.
+    void OwnerGoesWhileItsFormIsActive()
+    {
+        if (ownerAlive_ && t_.windows.size() > 2) {
+            Held& ownedHeld = t_.windows[t_.windows.size() - 1 - random_() % 2];
+            Window& owned = ownedHeld.w;
+            if (ownedHeld.alive && owned.form->Owner() == owner_) {
+                log_ += "the window system activates " + Name(owned.form) + ", ";
+                const vcl::Alive ownedAlive(owned.form);
+                owned.form->Show();
+                if (ownedAlive)
+                    ShownActivated(owned.form);
                 Settle();
-                if (peer)
-                    QTest::mouseRelease(peer, Qt::LeftButton, {}, QPoint(5, 5));
-                break;
             }
-            case 4:
-                if (TForm* active = dynamic_cast<TForm*>(Screen->ActiveForm()); active && active->Active()) {
-                    log += hide(active) + "the active " + name(active);
-                    break;
-                }
-                [[fallthrough]];
-            case 5:
-                if (TForm* active = dynamic_cast<TForm*>(Screen->ActiveForm()); active && active->Active()) {
-                    log += "minimises the active " + name(active);
-                    active->Peer()->showMinimized();
-                    break;
-                }
-                [[fallthrough]];
-            case 6:
-                // The owner goes while a form it owns is active.
-                if (ownerAlive && windows.size() > 2) {
-                    Held& ownedHeld = windows[windows.size() - 1 - random() % 2];
-                    Window& owned = ownedHeld.w;
-                    if (ownedHeld.alive && owned.form->Owner() == owner) {
-                        log += "the window system activates " + name(owned.form) + ", ";
-                        const vcl::Alive ownedAlive(owned.form);
-                        owned.form->Show();
-                        if (ownedAlive)
-                            shownActivated(owned.form);
-                        Settle();
-                    }
-                }
-                ownerGroup();
-                break;
-            default: log += "the window system activates " + name(w.form); shownActivated(w.form);
-            }
-            depth = 0;
-            Settle();
-            depth = 2;
-            // Nothing visible is left: the user starts a form again.
-            if (std::none_of(windows.begin(), windows.end(), [](Held& h) { return h.alive && h.w.form->Visible(); })) {
-                Window* picked = pick();
-                Window& again = picked ? *picked : Add(100);
-                if (!picked)
-                    handled(again);
-                log += "; none left, shown " + name(again.form);
-                const vcl::Alive againAlive(again.form);
-                again.form->Show();
-                if (againAlive)
-                    shownActivated(again.form);
-            }
-            std::string vis;
-            for (Held& h : windows)
-                if (h.alive)
-                    vis += " " + name(h.w.form) + (h.w.form->Visible() ? "v" : "h") + (h.w.form->Peer()->isVisible() ? "V" : "H") +
-                           (h.w.form->Peer()->isMinimized() ? "m" : "") + (h.w.form->Active() ? "A" : "") + (h.w.form->Enabled() ? "" : "D");
-            steps.Step("step " + std::to_string(step) + ": " + log + " |" + vis);
-            ExpectAgreement("step " + std::to_string(step) + ": " + log);
         }
-        return std::string();
-    });
+        OwnerGroup();
+    }
+    // Nothing visible is left: the user starts a form again.
+    void ShowOneIfNoneIsLeft()
+    {
+        if (std::any_of(t_.windows.begin(), t_.windows.end(), [](Held& h) { return h.alive && h.w.form->Visible(); }))
+            return;
+        Window* picked = Pick();
+        Window& again = picked ? *picked : t_.Add(100);
+        if (!picked)
+            Handled(again);
+        log_ += "; none left, shown " + Name(again.form);
+        const vcl::Alive againAlive(again.form);
+        again.form->Show();
+        if (againAlive)
+            ShownActivated(again.form);
+    }
+    // The forms after a step (v/h: Visible, V/H: the window shown, m: minimised, A: active, D:
+    // disabled).
+    std::string Forms()
+    {
+        std::string forms;
+        for (Held& h : t_.windows)
+            if (h.alive)
+                forms += " " + Name(h.w.form) + (h.w.form->Visible() ? "v" : "h") + (h.w.form->Peer()->isVisible() ? "V" : "H") +
+                         (h.w.form->Peer()->isMinimized() ? "m" : "") + (h.w.form->Active() ? "A" : "") +
+                         (h.w.form->Enabled() ? "" : "D");
+        return forms;
+    }
+
+    VclActivationTest& t_;
+    std::mt19937 random_;
+    std::string log_;
+    int depth_ = 0;
+    TForm* owner_ = nullptr;
+    vcl::Alive ownerAlive_;
+    const bool offscreen_;
+    QWindow elsewhere_;
+    bool standInHolds_ = false;
+};
+
+TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndActivationAgreeing)
+{
+    ActivationWalk activation(*this);
+    // Two plain seeds and the seeds that once failed.
+    kActivation.Run({1, 2, 224, 1030, 1144, 1198, 1249, 1302},
+                    [&](walk::Seed seed, walk::Log& steps) { return activation.Play(seed, steps); });
 }
 
 } // namespace
@@ -835,224 +899,272 @@ namespace {
 const walk::Walk kFocus("FOCUS", "VclActivationTest.FocusMovedIntoAnotherFormByAnyRoadKeepsFocusAndActivationTogether",
                         {.seedBits = 32});
 
-TEST_F(VclActivationTest, FocusMovedIntoAnotherFormByAnyRoadKeepsFocusAndActivationTogether)
-{
-    std::mt19937 random;
-    std::string log;
-    const auto pick = [&]() -> Window& {
+// The walk's state: its random numbers, the log of the step under way, and the window that stands
+// for another program.
+class VclActivationTest::FocusWalk {
+public:
+    explicit FocusWalk(VclActivationTest& test) : t_(test), offscreen_(QGuiApplication::platformName() == "offscreen")
+    {
+        elsewhere_.setGeometry(700, 500, 50, 50);
+    }
+
+    // Three forms, the last one active, and twelve steps of one seed.
+    std::string Play(walk::Seed seed, walk::Log& steps)
+    {
+        t_.FreeAll();
+        random_.seed(std::uint32_t(seed));
+        for (int i = 0; i < 3; ++i)
+            Add(100 + 200 * i, 100);
+        if (!Activate(t_.windows.back().w.form))
+            return std::string("the last form took no activation");
+        for (int step = 0; step < 12; ++step) {
+            for (Held& h : t_.windows)
+                if (h.alive && !h.w.form->Visible())
+                    h.w.form->Show();
+            Settle();
+            Window& x = Pick();
+            Window& y = Pick();
+            log_ = Name(x.form) + ", " + Name(y.form) + ": ";
+            FocusMoved(x, y, step);
+            KeepOneActive();
+            steps.Step("step " + std::to_string(step) + ": " + log_ + " |" + Forms());
+            t_.ExpectAgreement("step " + std::to_string(step) + ": " + log_);
+        }
+        return std::string();
+    }
+
+private:
+    Window& Pick()
+    {
         std::vector<Window*> alive;
-        for (Held& h : windows)
+        for (Held& h : t_.windows)
             if (h.alive && h.w.form->Visible())
                 alive.push_back(&h.w);
-        return *alive[random() % alive.size()];
-    };
-    const auto name = [](TForm* f) { return std::to_string(f->Left()) + "/" + std::to_string(f->Top()); };
+        return *alive[random_() % alive.size()];
+    }
+    static std::string Name(TForm* f) { return std::to_string(f->Left()) + "/" + std::to_string(f->Top()); }
     // A second field, the last in tab order, in each form: Tab leaves it for the first.
-    const auto add = [&](int x, int y) {
-        Window& w = Add(x, nullptr, y);
+    Window Add(int x, int y)
+    {
+        Window& w = t_.Add(x, nullptr, y);
         auto* last = new TEdit(w.form);
         last->SetParent(w.form);
         last->SetBounds(10, 50, 100, 24);
         return w;
-    };
+    }
     // The field handler `once` runs the next time, then the handler is gone.
-    const auto once = [](TNotifyEvent& event, std::function<void()> act) {
+    static void Once(TNotifyEvent& event, std::function<void()> act)
+    {
         event = [&event, act](rtl::TObject*) {
             const std::function<void()> run = act;   // the handler goes with `event`
             event = nullptr;
             run();
         };
-    };
+    }
     // As a handler would: a field it can focus.
-    const auto focus = [](const Window& w, const vcl::Alive& alive) {
+    static void Focus(const Window& w, const vcl::Alive& alive)
+    {
         if (alive && w.edit->CanFocus())
             w.edit->SetFocus();
-    };
-    const auto activatedBySystem = [](TForm* f) {
+    }
+    static void ActivatedBySystem(TForm* f)
+    {
         f->Peer()->windowHandle()->requestActivate();
         if (QGuiApplication::platformName() == "offscreen" && !QApplication::activeWindow())
             QApplication::setActiveWindow(f->Peer());
-    };
-    const bool offscreen = QGuiApplication::platformName() == "offscreen";
-    QWindow elsewhere;
-    elsewhere.setGeometry(700, 500, 50, 50);
-    kFocus.Run({1, 2, 3, 4}, [&](walk::Seed seed, walk::Log& steps) {
-        FreeAll();
-        random.seed(std::uint32_t(seed));
-        for (int i = 0; i < 3; ++i)
-            add(100 + 200 * i, 100);
-        if (!Activate(windows.back().w.form))
-            return std::string("the last form took no activation");
-        for (int step = 0; step < 12; ++step) {
-            for (Held& h : windows)
-                if (h.alive && !h.w.form->Visible())
-                    h.w.form->Show();
+    }
+
+    // One road, taken at random, that moves the focus to x's field (or y's).
+    void FocusMoved(Window& x, Window& y, int step)
+    {
+        const vcl::Alive xAlive(x.form), yAlive(y.form);
+        auto* focused = dynamic_cast<TEdit*>(FindControl(GetFocus()));
+        switch (random_() % 12) {
+        case 0:
+            log_ += "a timer focuses x";
+            QTimer::singleShot(0, x.form->Peer(), [x, xAlive] { Focus(x, xAlive); });
+            break;
+        case 1: log_ += "x focused directly"; Focus(x, xAlive); break;
+        case 2:
+            log_ += "the focused field's OnExit focuses x, a click on y";
+            if (focused)
+                Once(focused->OnExit, [x, xAlive] { Focus(x, xAlive); });
+            QTest::mouseClick(y.edit->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+            if (focused)
+                focused->OnExit = nullptr;
+            break;
+        case 3:
+            log_ += "x's OnEnter focuses y, x focused";
+            Once(x.edit->OnEnter, [y, yAlive] { Focus(y, yAlive); });
+            Focus(x, xAlive);
+            x.edit->OnEnter = nullptr;
+            break;
+        case 4:
+            log_ += "x's OnActivate focuses y, the window system activates x";
+            Once(x.form->OnActivate, [y, yAlive] { Focus(y, yAlive); });
+            ActivatedBySystem(x.form);
             Settle();
-            Window& x = pick();
-            Window& y = pick();
-            const vcl::Alive xAlive(x.form), yAlive(y.form);
-            auto* focused = dynamic_cast<TEdit*>(FindControl(GetFocus()));
-            log = name(x.form) + ", " + name(y.form) + ": ";
-            switch (random() % 12) {
-            case 0:
-                log += "a timer focuses x";
-                QTimer::singleShot(0, x.form->Peer(), [x, xAlive, focus] { focus(x, xAlive); });
-                break;
-            case 1: log += "x focused directly"; focus(x, xAlive); break;
-            case 2:
-                log += "the focused field's OnExit focuses x, a click on y";
-                if (focused)
-                    once(focused->OnExit, [x, xAlive, focus] { focus(x, xAlive); });
-                QTest::mouseClick(y.edit->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
-                if (focused)
-                    focused->OnExit = nullptr;
-                break;
-            case 3:
-                log += "x's OnEnter focuses y, x focused";
-                once(x.edit->OnEnter, [y, yAlive, focus] { focus(y, yAlive); });
-                focus(x, xAlive);
-                x.edit->OnEnter = nullptr;
-                break;
-            case 4:
-                log += "x's OnActivate focuses y, the window system activates x";
-                once(x.form->OnActivate, [y, yAlive, focus] { focus(y, yAlive); });
-                activatedBySystem(x.form);
-                Settle();
-                x.form->OnActivate = nullptr;
-                break;
-            case 5:
-                log += "the active form's OnDeactivate focuses y, the window system activates x";
-                if (auto* active = dynamic_cast<TForm*>(Screen->ActiveForm()))
-                    once(active->OnDeactivate, [y, yAlive, focus] { focus(y, yAlive); });
-                activatedBySystem(x.form);
-                Settle();
-                for (Held& h : windows)
-                    if (h.alive)
-                        h.w.form->OnDeactivate = nullptr;
-                break;
-            case 6:
-                log += "Tab out of the last field, whose OnExit focuses y";
-                if (focused) {
-                    auto* last = dynamic_cast<TEdit*>(GetParentForm(focused)->Controls(1));
-                    if (!last->CanFocus())
-                        break;
-                    last->SetFocus();
-                    once(last->OnExit, [y, yAlive, focus] { focus(y, yAlive); });
-                    testkeys::Key(Qt::Key_Tab);
-                    last->OnExit = nullptr;
-                }
-                break;
-            case 7: {
-                // The disabled owner's field refuses the focus; the modal form keeps it and the keys.
-                log += "a modal form, x focused in its loop";
-                auto* modal = new TForm(nullptr);
-                modal->SetBounds(200, 300, 160, 80);
-                auto* field = new TEdit(modal);
-                field->SetParent(modal);
-                bool keysToModal = false;
-                const testmodal::TModalAnswer answer("the modal form a field is focused under", [&, x, xAlive] {
-                    if (xAlive)
-                        try {
-                            x.edit->SetFocus();
-                        } catch (const rtl::EInvalidOperation&) {
-                        }
-                    Settle();
-                    field->SetText("");
-                    testkeys::Keys("m");
-                    keysToModal = field->Text() == "m";
-                    modal->SetModalResult(mrOk);
-                });
-                modal->ShowModal();
-                modal->Free();
-                EXPECT_TRUE(keysToModal) << "step " << step << ": " << log;
-                break;
-            }
-            case 8: {
-                log += "a Qt box stands, x focused meanwhile";
-                const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Information, "t", "m", QMessageBox::Ok, QApplication::activeWindow());
-                testmodal::TModalAnswer answer("a Qt box while a field is focused");
-                answer.Then([x, xAlive, focus] { focus(x, xAlive); }).WhenShown().Then([box] {
-                    if (box)
-                        box->done(0);
-                });
-                box->exec();
-                delete box.data();
-                if (!QApplication::activeWindow())
-                    activatedBySystem(x.form);
-                break;
-            }
-            case 9:
-                log += "another program active, x focused, the user comes back to y";
-                elsewhere.show();
-                elsewhere.requestActivate();
-                Settle();
-                if (offscreen)
-                    ApplicationStateFromWindowSystem(false);
-                focus(x, xAlive);
-                Settle();
-                if (offscreen) {
-                    EXPECT_EQ(QApplication::activeWindow(), nullptr) << "step " << step << ": " << log;
-                    ApplicationStateFromWindowSystem(true);
-                }
-                elsewhere.hide();
-                activatedBySystem(y.form);
-                break;
-            case 10: {
-                log += "a composition in the focused field, x focused by a timer, the commit";
-                QInputMethodEvent preedit("zh", {});
-                if (QWidget* f = QApplication::focusWidget())
-                    QCoreApplication::sendEvent(f, &preedit);
-                QTimer::singleShot(0, x.form->Peer(), [x, xAlive, focus] { focus(x, xAlive); });
-                Settle();
-                QInputMethodEvent commit;
-                commit.setCommitString("c");
-                if (QWidget* f = QApplication::focusWidget())
-                    QCoreApplication::sendEvent(f, &commit);
-                break;
-            }
-            default: {
-                // Show and hide handlers that flip the form again, then y focused.
-                const int flip = int(random() % 3);
-                if (flip == 0) {
-                    log += "x's OnHide shows it, x hidden, y focused";
-                    once(x.form->OnHide, [x] { x.form->Show(); });
-                    x.form->Hide();
-                } else if (flip == 1) {
-                    log += "x's OnShow hides it, x hidden and shown, y focused";
-                    x.form->Hide();
-                    once(x.form->OnShow, [x] { x.form->Hide(); });
-                    x.form->Show();
-                } else {
-                    log += "x's OnActivate hides and shows it, x activated, y focused";
-                    once(x.form->OnActivate, [x] {
-                        x.form->SetVisible(false);
-                        x.form->SetVisible(true);
-                    });
-                    activatedBySystem(x.form);
-                }
-                Settle();
-                x.form->OnHide = x.form->OnShow = x.form->OnActivate = nullptr;
-                focus(y, yAlive);
-                break;
-            }
-            }
-            if (std::none_of(windows.begin(), windows.end(), [](Held& h) { return h.alive && h.w.form->Visible(); }))
-                windows.front().w.form->Show();
-            if (!QApplication::activeWindow()) {
-                Settle();
-                if (!QApplication::activeWindow())
-                    activatedBySystem(pick().form);
-            }
-            std::string vis;
-            for (Held& h : windows)
+            x.form->OnActivate = nullptr;
+            break;
+        case 5:
+            log_ += "the active form's OnDeactivate focuses y, the window system activates x";
+            if (auto* active = dynamic_cast<TForm*>(Screen->ActiveForm()))
+                Once(active->OnDeactivate, [y, yAlive] { Focus(y, yAlive); });
+            ActivatedBySystem(x.form);
+            Settle();
+            for (Held& h : t_.windows)
                 if (h.alive)
-                    vis += " " + name(h.w.form) + (h.w.form->Active() ? "A" : "") + (h.w.form->Peer() == QApplication::activeWindow() ? "Q" : "") +
-                           (Screen->ActiveForm() == h.w.form ? "S" : "") + (GetParentForm(FindControl(GetFocus())) == h.w.form ? "F" : "");
-            steps.Step("step " + std::to_string(step) + ": " + log + " |" + vis);
-            ExpectAgreement("step " + std::to_string(step) + ": " + log);
+                    h.w.form->OnDeactivate = nullptr;
+            break;
+        case 6: TabOutOfTheLastField(focused, y, yAlive); break;
+        case 7: ModalFormStands(x, xAlive, step); break;
+        case 8: QtBoxStands(x, xAlive); break;
+        case 9: AnotherProgramActive(x, xAlive, y, step); break;
+        case 10: CompositionUnderWay(x, xAlive); break;
+        default: FlippedAgain(x, y, yAlive); break;
         }
-        return std::string();
-    });
+    }
+    void TabOutOfTheLastField(TEdit* focused, const Window& y, const vcl::Alive& yAlive)
+    {
+        log_ += "Tab out of the last field, whose OnExit focuses y";
+        if (!focused)
+            return;
+        auto* last = dynamic_cast<TEdit*>(GetParentForm(focused)->Controls(1));
+        if (!last->CanFocus())
+            return;
+        last->SetFocus();
+        Once(last->OnExit, [y, yAlive] { Focus(y, yAlive); });
+        testkeys::Key(Qt::Key_Tab);
+        last->OnExit = nullptr;
+    }
+    // The disabled owner's field refuses the focus; the modal form keeps it and the keys.
+    void ModalFormStands(const Window& x, const vcl::Alive& xAlive, int step)
+    {
+        log_ += "a modal form, x focused in its loop";
+        auto* modal = new TForm(nullptr);
+        modal->SetBounds(200, 300, 160, 80);
+        auto* field = new TEdit(modal);
+        field->SetParent(modal);
+        bool keysToModal = false;
+        const testmodal::TModalAnswer answer("the modal form a field is focused under", [&, x, xAlive] {
+            if (xAlive)
+                try {
+                    x.edit->SetFocus();
+                } catch (const rtl::EInvalidOperation&) {
+                }
+            Settle();
+            field->SetText("");
+            testkeys::Keys("m");
+            keysToModal = field->Text() == "m";
+            modal->SetModalResult(mrOk);
+        });
+        modal->ShowModal();
+        modal->Free();
+        EXPECT_TRUE(keysToModal) << "step " << step << ": " << log_;
+    }
+    void QtBoxStands(const Window& x, const vcl::Alive& xAlive)
+    {
+        log_ += "a Qt box stands, x focused meanwhile";
+        const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Information, "t", "m", QMessageBox::Ok, QApplication::activeWindow());
+        testmodal::TModalAnswer answer("a Qt box while a field is focused");
+        answer.Then([x, xAlive] { Focus(x, xAlive); }).WhenShown().Then([box] {
+            if (box)
+                box->done(0);
+        });
+        box->exec();
+        delete box.data();
+        if (!QApplication::activeWindow())
+            ActivatedBySystem(x.form);
+    }
+    void AnotherProgramActive(const Window& x, const vcl::Alive& xAlive, const Window& y, int step)
+    {
+        log_ += "another program active, x focused, the user comes back to y";
+        elsewhere_.show();
+        elsewhere_.requestActivate();
+        Settle();
+        if (offscreen_)
+            ApplicationStateFromWindowSystem(false);
+        Focus(x, xAlive);
+        Settle();
+        if (offscreen_) {
+            EXPECT_EQ(QApplication::activeWindow(), nullptr) << "step " << step << ": " << log_;
+            ApplicationStateFromWindowSystem(true);
+        }
+        elsewhere_.hide();
+        ActivatedBySystem(y.form);
+    }
+    void CompositionUnderWay(const Window& x, const vcl::Alive& xAlive)
+    {
+        log_ += "a composition in the focused field, x focused by a timer, the commit";
+        QInputMethodEvent preedit("zh", {});
+        if (QWidget* f = QApplication::focusWidget())
+            QCoreApplication::sendEvent(f, &preedit);
+        QTimer::singleShot(0, x.form->Peer(), [x, xAlive] { Focus(x, xAlive); });
+        Settle();
+        QInputMethodEvent commit;
+        commit.setCommitString("c");
+        if (QWidget* f = QApplication::focusWidget())
+            QCoreApplication::sendEvent(f, &commit);
+    }
+    // Show and hide handlers that flip the form again, then y focused.
+    void FlippedAgain(const Window& x, const Window& y, const vcl::Alive& yAlive)
+    {
+        const int flip = int(random_() % 3);
+        if (flip == 0) {
+            log_ += "x's OnHide shows it, x hidden, y focused";
+            Once(x.form->OnHide, [x] { x.form->Show(); });
+            x.form->Hide();
+        } else if (flip == 1) {
+            log_ += "x's OnShow hides it, x hidden and shown, y focused";
+            x.form->Hide();
+            Once(x.form->OnShow, [x] { x.form->Hide(); });
+            x.form->Show();
+        } else {
+            log_ += "x's OnActivate hides and shows it, x activated, y focused";
+            Once(x.form->OnActivate, [x] {
+                x.form->SetVisible(false);
+                x.form->SetVisible(true);
+            });
+            ActivatedBySystem(x.form);
+        }
+        Settle();
+        x.form->OnHide = x.form->OnShow = x.form->OnActivate = nullptr;
+        Focus(y, yAlive);
+    }
+
+    // A form stands and one is active.
+    void KeepOneActive()
+    {
+        if (std::none_of(t_.windows.begin(), t_.windows.end(), [](Held& h) { return h.alive && h.w.form->Visible(); }))
+            t_.windows.front().w.form->Show();
+        if (!QApplication::activeWindow()) {
+            Settle();
+            if (!QApplication::activeWindow())
+                ActivatedBySystem(Pick().form);
+        }
+    }
+    // The forms after a step (A: active, Q: Qt's active window, S: the screen's, F: the focus's).
+    std::string Forms()
+    {
+        std::string forms;
+        for (Held& h : t_.windows)
+            if (h.alive)
+                forms += " " + Name(h.w.form) + (h.w.form->Active() ? "A" : "") + (h.w.form->Peer() == QApplication::activeWindow() ? "Q" : "") +
+                         (Screen->ActiveForm() == h.w.form ? "S" : "") + (GetParentForm(FindControl(GetFocus())) == h.w.form ? "F" : "");
+        return forms;
+    }
+
+    VclActivationTest& t_;
+    std::mt19937 random_;
+    std::string log_;
+    const bool offscreen_;
+    QWindow elsewhere_;
+};
+
+TEST_F(VclActivationTest, FocusMovedIntoAnotherFormByAnyRoadKeepsFocusAndActivationTogether)
+{
+    FocusWalk focus(*this);
+    kFocus.Run({1, 2, 3, 4}, [&](walk::Seed seed, walk::Log& steps) { return focus.Play(seed, steps); });
 }
 // A field of a form that owns a standing tool window, focused by a timer while another form is
 // active: its form takes the activation (the tool window is no drop-down holding it for the

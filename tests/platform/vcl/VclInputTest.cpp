@@ -44,6 +44,7 @@ protected:
     ProbeForm* form = nullptr;
     ProbeControl* a = nullptr;
     ProbeControl* b = nullptr;
+    class RaisingModalRun;
 };
 
 TEST_F(VclInputTest, CreateShowAndActivateInOrder)
@@ -718,13 +719,10 @@ TEST_F(VclInputTest, AModalRunEndedByAnExceptionLeavesNothingOfItBehind)
     }
 }
 
-// Every handler a modal run fires may raise: the dialog's and its owner form's activation, the
-// close, the hide on a result and on an abandoned run, a dialog freed or released by the handler
-// that raises, and a nested run that raises. The exception is told once, and the run leaves
-// nothing behind: no level counted, the form enabled, active and focused and taking keys, the
-// dialog's window hidden with the dialog, and the dialog runs modally again.
-TEST_F(VclInputTest, EveryHandlerOfAModalRunThatRaisesLeavesNothingOfItBehind)
-{
+// One modal run of a dialog, started by Enter in a field of the form, in which the handler
+// `raise` names raises once.
+class VclInputTest::RaisingModalRun {
+public:
     enum class Raise {
         DialogHidesOnAResult,
         DialogHidesAsTheRunIsAbandoned,
@@ -737,109 +735,156 @@ TEST_F(VclInputTest, EveryHandlerOfAModalRunThatRaisesLeavesNothingOfItBehind)
         DialogFreedByTheRaisingShow,
         NestedRunRaises,
     };
+    RaisingModalRun(VclInputTest& test, Raise raise) : t_(test), raise_(raise) {}
+
+    void Play()
+    {
+        ASSERT_TRUE(Activate(t_.form));
+        t_.a->SetFocus();
+        dialog_ = new ProbeForm(nullptr, "D");
+        dialog_->SetBounds(150, 150, 120, 80);
+        dialogAlive_ = vcl::Alive(dialog_);
+        Application->OnException = [this](rtl::TObject*, rtl::Exception& e) { caught_.push_back(e.Message); };
+        HookTheDialog();
+        HookTheForm();
+        t_.a->OnKeyDown = [this](rtl::TObject*, std::uint16_t& key, TShiftState) {
+            if (key == VK_RETURN) {
+                armed_ = true;
+                Arm();
+                dialog_->ShowModal();
+            }
+        };
+        testkeys::Key(Qt::Key_Return);
+        t_.a->OnKeyDown = nullptr;
+        Settle();
+        ExpectToldOnceAndNothingLeftBehind();
+        t_.form->OnActivate = nullptr;
+        t_.form->OnDeactivate = nullptr;
+        if (raise_ == Raise::DialogReleasedByTheRaisingQuery) {
+            EXPECT_TRUE(SpinUntil([this] { return !dialogAlive_; }));
+        }
+        if (dialogAlive_)
+            ExpectTheDialogRunsAgain();
+    }
+
+private:
+    // The handler `at` raises, once, while the run is armed.
+    void Refuse(Raise at)
+    {
+        if (armed_ && raise_ == at) {
+            armed_ = false;
+            throw rtl::Exception("refused");
+        }
+    }
+    void HookTheDialog()
+    {
+        dialog_->OnShow = [this](rtl::TObject*) {
+            if (armed_ && raise_ == Raise::DialogFreedByTheRaisingShow)
+                dialog_->Free();
+            Refuse(Raise::DialogFreedByTheRaisingShow);
+        };
+        dialog_->OnHide = [this](rtl::TObject*) {
+            Refuse(Raise::DialogHidesOnAResult);
+            Refuse(Raise::DialogHidesAsTheRunIsAbandoned);
+        };
+        dialog_->OnCloseQuery = [this](rtl::TObject*, bool&) {
+            if (armed_ && raise_ == Raise::DialogHidesAsTheRunIsAbandoned) {
+                armed_ = false;
+                throw rtl::Exception("query refused");
+            }
+            if (armed_ && raise_ == Raise::DialogReleasedByTheRaisingQuery)
+                dialog_->Release();
+            Refuse(Raise::DialogReleasedByTheRaisingQuery);
+        };
+        dialog_->OnClose = [this](rtl::TObject*, TCloseAction&) { Refuse(Raise::DialogCloses); };
+        dialog_->OnActivate = [this](rtl::TObject*) { Refuse(Raise::DialogActivated); };
+        dialog_->OnDeactivate = [this](rtl::TObject*) { Refuse(Raise::DialogDeactivated); };
+    }
+    void HookTheForm()
+    {
+        t_.form->OnDeactivate = [this](rtl::TObject*) { Refuse(Raise::FormDeactivated); };
+        t_.form->OnActivate = [this](rtl::TObject*) {
+            if (Application->ModalLevel() == 0)
+                Refuse(Raise::FormActivatedAgain);
+        };
+    }
+    // Each run's own answer: the dialog given a result, after a nested run when that raises.
+    void Arm()
+    {
+        answer_.reset(new testmodal::TModalAnswer("the dialog"));
+        answer_->MayEndFirst();   // a handler that raises may end the run first
+        if (armed_ && raise_ == Raise::NestedRunRaises) {
+            answer_->Then([this] {
+                auto* inner = new ProbeForm(nullptr, "I");
+                inner->SetBounds(170, 170, 80, 60);
+                inner->OnShow = [this](rtl::TObject*) { Refuse(Raise::NestedRunRaises); };
+                try {
+                    inner->ShowModal();
+                } catch (...) {
+                    inner->Free();
+                    throw;
+                }
+                inner->Free();
+            });
+        }
+        answer_->Then([dialog = dialog_] { dialog->SetModalResult(mrOk); });
+    }
+    // The exception is told once; no level counted, the form enabled, active and focused and
+    // taking keys.
+    void ExpectToldOnceAndNothingLeftBehind()
+    {
+        EXPECT_FALSE(armed_);
+        if (raise_ == Raise::DialogHidesAsTheRunIsAbandoned) {
+            EXPECT_EQ(caught_, std::vector<std::string>{"query refused"});
+        } else {
+            EXPECT_EQ(caught_, std::vector<std::string>{"refused"});
+        }
+        EXPECT_EQ(Application->ModalLevel(), 0);
+        EXPECT_TRUE(t_.form->Enabled());
+        EXPECT_TRUE(SpinUntil([this] { return t_.form->Active(); }));
+        EXPECT_EQ(QApplication::activeWindow(), t_.form->Peer());
+        EXPECT_TRUE(t_.a->Focused());
+        EXPECT_EQ(FirstKeyDownTo([] { testkeys::TypeToTarget("x"); }), "A");
+    }
+    // The dialog's window hidden with the dialog, and the dialog runs modally again.
+    void ExpectTheDialogRunsAgain()
+    {
+        EXPECT_FALSE(dialog_->Visible());
+        EXPECT_FALSE(dialog_->Peer() && dialog_->Peer()->isVisible());
+        EXPECT_FALSE(dialog_->FormState.Contains(fsModal));
+        Arm();
+        EXPECT_EQ(dialog_->ShowModal(), mrOk);
+        EXPECT_EQ(Application->ModalLevel(), 0);
+        EXPECT_TRUE(t_.form->Enabled());
+        EXPECT_TRUE(SpinUntil([this] { return t_.form->Active(); }));
+        dialog_->Free();
+    }
+
+    VclInputTest& t_;
+    const Raise raise_;
+    ProbeForm* dialog_ = nullptr;
+    vcl::Alive dialogAlive_;
+    std::unique_ptr<testmodal::TModalAnswer> answer_;
+    bool armed_ = false;
+    std::vector<std::string> caught_;
+};
+
+// Every handler a modal run fires may raise: the dialog's and its owner form's activation, the
+// close, the hide on a result and on an abandoned run, a dialog freed or released by the handler
+// that raises, and a nested run that raises. The exception is told once, and the run leaves
+// nothing behind: no level counted, the form enabled, active and focused and taking keys, the
+// dialog's window hidden with the dialog, and the dialog runs modally again.
+TEST_F(VclInputTest, EveryHandlerOfAModalRunThatRaisesLeavesNothingOfItBehind)
+{
+    using Raise = RaisingModalRun::Raise;
     for (Raise raise :
          {Raise::DialogHidesOnAResult, Raise::DialogHidesAsTheRunIsAbandoned, Raise::DialogCloses, Raise::DialogActivated,
           Raise::DialogDeactivated, Raise::FormDeactivated, Raise::FormActivatedAgain,
           Raise::DialogReleasedByTheRaisingQuery, Raise::DialogFreedByTheRaisingShow, Raise::NestedRunRaises}) {
         SCOPED_TRACE(int(raise));
-        ASSERT_TRUE(Activate(form));
-        a->SetFocus();
-        auto* dialog = new ProbeForm(nullptr, "D");
-        dialog->SetBounds(150, 150, 120, 80);
-        const vcl::Alive dialogAlive(dialog);
-        std::unique_ptr<testmodal::TModalAnswer> answer;   // each run's own
-        bool armed = false;
-        auto refuse = [&](Raise at) {
-            if (armed && raise == at) {
-                armed = false;
-                throw rtl::Exception("refused");
-            }
-        };
-        std::vector<std::string> caught;
-        Application->OnException = [&](rtl::TObject*, rtl::Exception& e) { caught.push_back(e.Message); };
-        dialog->OnShow = [&](rtl::TObject*) {
-            if (armed && raise == Raise::DialogFreedByTheRaisingShow)
-                dialog->Free();
-            refuse(Raise::DialogFreedByTheRaisingShow);
-        };
-        const auto arm = [&] {
-            answer.reset(new testmodal::TModalAnswer("the dialog"));
-            answer->MayEndFirst();   // a handler that raises may end the run first
-            if (armed && raise == Raise::NestedRunRaises) {
-                answer->Then([&] {
-                    auto* inner = new ProbeForm(nullptr, "I");
-                    inner->SetBounds(170, 170, 80, 60);
-                    inner->OnShow = [&](rtl::TObject*) { refuse(Raise::NestedRunRaises); };
-                    try {
-                        inner->ShowModal();
-                    } catch (...) {
-                        inner->Free();
-                        throw;
-                    }
-                    inner->Free();
-                });
-            }
-            answer->Then([dialog] { dialog->SetModalResult(mrOk); });
-        };
-        dialog->OnHide = [&](rtl::TObject*) {
-            refuse(Raise::DialogHidesOnAResult);
-            refuse(Raise::DialogHidesAsTheRunIsAbandoned);
-        };
-        dialog->OnCloseQuery = [&](rtl::TObject*, bool&) {
-            if (armed && raise == Raise::DialogHidesAsTheRunIsAbandoned) {
-                armed = false;
-                throw rtl::Exception("query refused");
-            }
-            if (armed && raise == Raise::DialogReleasedByTheRaisingQuery)
-                dialog->Release();
-            refuse(Raise::DialogReleasedByTheRaisingQuery);
-        };
-        dialog->OnClose = [&](rtl::TObject*, TCloseAction&) { refuse(Raise::DialogCloses); };
-        dialog->OnActivate = [&](rtl::TObject*) { refuse(Raise::DialogActivated); };
-        dialog->OnDeactivate = [&](rtl::TObject*) { refuse(Raise::DialogDeactivated); };
-        form->OnDeactivate = [&](rtl::TObject*) { refuse(Raise::FormDeactivated); };
-        form->OnActivate = [&](rtl::TObject*) {
-            if (Application->ModalLevel() == 0)
-                refuse(Raise::FormActivatedAgain);
-        };
-        a->OnKeyDown = [&](rtl::TObject*, std::uint16_t& key, TShiftState) {
-            if (key == VK_RETURN) {
-                armed = true;
-                arm();
-                dialog->ShowModal();
-            }
-        };
-        testkeys::Key(Qt::Key_Return);
-        a->OnKeyDown = nullptr;
-        Settle();
-        EXPECT_FALSE(armed);
-        if (raise == Raise::DialogHidesAsTheRunIsAbandoned) {
-            EXPECT_EQ(caught, std::vector<std::string>{"query refused"});
-        } else {
-            EXPECT_EQ(caught, std::vector<std::string>{"refused"});
-        }
-        EXPECT_EQ(Application->ModalLevel(), 0);
-        EXPECT_TRUE(form->Enabled());
-        EXPECT_TRUE(SpinUntil([&] { return form->Active(); }));
-        EXPECT_EQ(QApplication::activeWindow(), form->Peer());
-        EXPECT_TRUE(a->Focused());
-        EXPECT_EQ(FirstKeyDownTo([] { testkeys::TypeToTarget("x"); }), "A");
-        form->OnActivate = nullptr;
-        form->OnDeactivate = nullptr;
-        if (raise == Raise::DialogReleasedByTheRaisingQuery) {
-            EXPECT_TRUE(SpinUntil([&] { return !dialogAlive; }));
-        }
-        if (!dialogAlive)
-            continue;
-        EXPECT_FALSE(dialog->Visible());
-        EXPECT_FALSE(dialog->Peer() && dialog->Peer()->isVisible());
-        EXPECT_FALSE(dialog->FormState.Contains(fsModal));
-        arm();
-        EXPECT_EQ(dialog->ShowModal(), mrOk);
-        EXPECT_EQ(Application->ModalLevel(), 0);
-        EXPECT_TRUE(form->Enabled());
-        EXPECT_TRUE(SpinUntil([&] { return form->Active(); }));
-        dialog->Free();
+        RaisingModalRun(*this, raise).Play();
+        if (HasFatalFailure())
+            return;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/rtl/Locale.h"
 #include "tests/toolkit/data/FilterTestCriteria.h"
 #include "toolkit/data/cxDataUtils.h"
+#include "tests/common/TestPaths.h"
 
 using namespace cx;
 using namespace cxtest;
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path FixtureDir = fs::path(AMMERLIN_TESTS_DIR) / "toolkit/data" / "fixtures";
+const fs::path FixtureDir = fs::path(testpaths::TestsDir()) / "toolkit/data" / "fixtures";
 
 std::vector<Byte> FileBytes(const fs::path& p)
 {

@@ -11,8 +11,6 @@ using namespace cx;
 
 namespace {
 
-using EditorCompositionTest = TextInputTest;
-
 struct EditorSetup {
     const char* name;
     std::function<TcxCustomTextEdit*()> make;
@@ -22,114 +20,136 @@ struct EditorSetup {
     QString refused;        // a character it refuses there (empty: none)
 };
 
+class EditorCompositionTest : public TextInputTest {
+protected:
+    // What the user does with the input method.
+    enum class Composition { Cancelled, Committed, Refused, CommittedThenComposing };
+
+    // Each editor of the family, made and focused with its caret placed, and the characters it
+    // takes and refuses there.
+    std::vector<EditorSetup> Setups()
+    {
+        const QString dian = QString::fromUtf8("电");
+        return {
+            // Positional masks: the caret is a one-character selection (here on the 2, and the 3).
+            {"0000", [this] { return Masked(emkStandard, "0000;1;_", "1234", 1); }, "1234", "9", "1934", dian},
+            {"CCCC", [this] { return Masked(emkStandard, "CCCC;1;_", "", 0); }, "____", dian, "电___", {}},
+            {"00-00", [this] { return Masked(emkStandard, "00-00;1;_", "1234", 2); }, "12-34", "5", "12-54", "x"},
+            // Expression masks: a plain caret at the end of what was typed.
+            {"regexpr", [this] { return Masked(emkRegExpr, "\\d\\d:\\d\\d", "12:", -1); }, "12:", "3", "12:3", dian},
+            {"regexprex", [this] { return Masked(emkRegExprEx, "\\d\\d:\\d\\d", "12:", -1); }, "12:", "3", "12:3", dian},
+            // The time editor: its own positional mode, caret on the first digit.
+            {"time",
+             [this] {
+                 auto* e = Place(new TcxTimeEdit(form), 10);
+                 e->SetEditValue(Variant::FromDate(6.0 / 24));
+                 Focus(e);
+                 Key(e, Qt::Key_Home);
+                 return static_cast<TcxCustomTextEdit*>(e);
+             },
+             "06:00:00", "1", "16:00:00", dian},
+            // The date editor: its positional date mask, caret on the first digit of the day; and its
+            // smart input, an expression, with the caret after what was typed.
+            {"date mask",
+             [this] {
+                 auto* e = Place(new TcxDateEdit(form), 10);
+                 e->Properties()->SetInputKind(ikMask);
+                 e->SetDate(rtl::EncodeDate(2024, 3, 13));
+                 Focus(e);
+                 Key(e, Qt::Key_End);
+                 Key(e, Qt::Key_Left);
+                 Key(e, Qt::Key_Left);
+                 return static_cast<TcxCustomTextEdit*>(e);
+             },
+             "2024-03-13", "2", "2024-03-23", dian},
+            {"date",
+             [this] {
+                 auto* e = Place(new TcxDateEdit(form), 10);
+                 Focus(e);
+                 Type(e, "2024-3-1");
+                 return static_cast<TcxCustomTextEdit*>(e);
+             },
+             "2024-3-1", "3", "2024-3-13", dian},
+            // The currency editor: no mask, its text selected whole on entering.
+            {"currency",
+             [this] {
+                 auto* e = Place(new TcxCurrencyEdit(form), 10);
+                 e->SetValue(12.5);
+                 Focus(e);
+                 return static_cast<TcxCustomTextEdit*>(e);
+             },
+             "12.5", "7", "7", dian},
+            // The plain text editor takes any character in place of its selection.
+            {"text",
+             [this] {
+                 auto* e = Place(new TcxTextEdit(form), 10);
+                 e->SetEditValue(Variant(std::string("电表")));
+                 Focus(e);
+                 return static_cast<TcxCustomTextEdit*>(e);
+             },
+             "电表", dian, "电", {}},
+        };
+    }
+
+    // The composition played on a fresh editor of the setup: the field's text (and, where it
+    // stands, its caret and selection) is what only the commit gives.
+    void Play(const EditorSetup& s, Composition composition)
+    {
+        TcxCustomTextEdit* e = s.make();
+        ASSERT_EQ(FieldText(e), s.shown) << s.name;
+        if (composition == Composition::Refused && s.refused.isEmpty()) {
+            e->Free();
+            return;
+        }
+        const int start = e->SelStart(), length = e->SelLength();
+        std::string expected = s.shown;
+        const char* what = "";
+        switch (composition) {
+        case Composition::Cancelled:   // started, changed and cancelled
+            what = "cancelled";
+            Ime(e, "d");
+            Ime(e, "di");
+            EXPECT_EQ(FieldText(e), s.shown) << s.name << " while composing";
+            Ime(e, "");
+            break;
+        case Composition::Committed:   // started and committed
+            what = "committed";
+            Ime(e, "x");
+            Ime(e, "", s.accepted);
+            expected = s.taken;
+            break;
+        case Composition::Refused:   // a commit the editor refuses
+            what = "refused";
+            Ime(e, "dian");
+            Ime(e, "", s.refused);
+            break;
+        case Composition::CommittedThenComposing:
+            // started again by a second composition in the commit's own event
+            what = "committed, then composing";
+            Ime(e, "x");
+            Ime(e, "y", s.accepted);
+            Ime(e, "");
+            expected = s.taken;
+            break;
+        }
+        EXPECT_EQ(FieldText(e), expected) << s.name << " " << what;
+        if (expected == s.shown) {
+            EXPECT_EQ(e->SelStart(), start) << s.name << " " << what;
+            EXPECT_EQ(e->SelLength(), length) << s.name << " " << what;
+        }
+        e->Free();
+    }
+};
+
 TEST_F(EditorCompositionTest, CompositionsNeverChangeTheTextOnlyCommitsGoInThroughTheRules)
 {
-    const QString dian = QString::fromUtf8("电");
-    const EditorSetup setups[] = {
-        // Positional masks: the caret is a one-character selection (here on the 2, and the 3).
-        {"0000", [this] { return Masked(emkStandard, "0000;1;_", "1234", 1); }, "1234", "9", "1934", dian},
-        {"CCCC", [this] { return Masked(emkStandard, "CCCC;1;_", "", 0); }, "____", dian, "电___", {}},
-        {"00-00", [this] { return Masked(emkStandard, "00-00;1;_", "1234", 2); }, "12-34", "5", "12-54", "x"},
-        // Expression masks: a plain caret at the end of what was typed.
-        {"regexpr", [this] { return Masked(emkRegExpr, "\\d\\d:\\d\\d", "12:", -1); }, "12:", "3", "12:3", dian},
-        {"regexprex", [this] { return Masked(emkRegExprEx, "\\d\\d:\\d\\d", "12:", -1); }, "12:", "3", "12:3", dian},
-        // The time editor: its own positional mode, caret on the first digit.
-        {"time",
-         [this] {
-             auto* e = Place(new TcxTimeEdit(form), 10);
-             e->SetEditValue(Variant::FromDate(6.0 / 24));
-             Focus(e);
-             Key(e, Qt::Key_Home);
-             return static_cast<TcxCustomTextEdit*>(e);
-         },
-         "06:00:00", "1", "16:00:00", dian},
-        // The date editor: its positional date mask, caret on the first digit of the day; and its
-        // smart input, an expression, with the caret after what was typed.
-        {"date mask",
-         [this] {
-             auto* e = Place(new TcxDateEdit(form), 10);
-             e->Properties()->SetInputKind(ikMask);
-             e->SetDate(rtl::EncodeDate(2024, 3, 13));
-             Focus(e);
-             Key(e, Qt::Key_End);
-             Key(e, Qt::Key_Left);
-             Key(e, Qt::Key_Left);
-             return static_cast<TcxCustomTextEdit*>(e);
-         },
-         "2024-03-13", "2", "2024-03-23", dian},
-        {"date",
-         [this] {
-             auto* e = Place(new TcxDateEdit(form), 10);
-             Focus(e);
-             Type(e, "2024-3-1");
-             return static_cast<TcxCustomTextEdit*>(e);
-         },
-         "2024-3-1", "3", "2024-3-13", dian},
-        // The currency editor: no mask, its text selected whole on entering.
-        {"currency",
-         [this] {
-             auto* e = Place(new TcxCurrencyEdit(form), 10);
-             e->SetValue(12.5);
-             Focus(e);
-             return static_cast<TcxCustomTextEdit*>(e);
-         },
-         "12.5", "7", "7", dian},
-        // The plain text editor takes any character in place of its selection.
-        {"text",
-         [this] {
-             auto* e = Place(new TcxTextEdit(form), 10);
-             e->SetEditValue(Variant(std::string("电表")));
-             Focus(e);
-             return static_cast<TcxCustomTextEdit*>(e);
-         },
-         "电表", dian, "电", {}},
-    };
-    for (const EditorSetup& s : setups) {
-        for (int run = 0; run < 4; ++run) {
-            TcxCustomTextEdit* e = s.make();
-            ASSERT_EQ(FieldText(e), s.shown) << s.name;
-            const int start = e->SelStart(), length = e->SelLength();
-            std::string expected = s.shown;
-            const char* what = "";
-            switch (run) {
-            case 0:   // started, changed and cancelled
-                what = "cancelled";
-                Ime(e, "d");
-                Ime(e, "di");
-                EXPECT_EQ(FieldText(e), s.shown) << s.name << " while composing";
-                Ime(e, "");
-                break;
-            case 1:   // started and committed
-                what = "committed";
-                Ime(e, "x");
-                Ime(e, "", s.accepted);
-                expected = s.taken;
-                break;
-            case 2:   // a commit the editor refuses
-                if (s.refused.isEmpty()) {
-                    e->Free();
-                    continue;
-                }
-                what = "refused";
-                Ime(e, "dian");
-                Ime(e, "", s.refused);
-                break;
-            case 3:   // started again by a second composition in the commit's own event
-                what = "committed, then composing";
-                Ime(e, "x");
-                Ime(e, "y", s.accepted);
-                Ime(e, "");
-                expected = s.taken;
-                break;
-            }
-            EXPECT_EQ(FieldText(e), expected) << s.name << " " << what;
-            if (expected == s.shown) {
-                EXPECT_EQ(e->SelStart(), start) << s.name << " " << what;
-                EXPECT_EQ(e->SelLength(), length) << s.name << " " << what;
-            }
-            e->Free();
+    for (const EditorSetup& s : Setups())
+        for (Composition c : {Composition::Cancelled, Composition::Committed, Composition::Refused,
+                              Composition::CommittedThenComposing}) {
+            Play(s, c);
+            if (HasFatalFailure())
+                return;
         }
-    }
 }
 
 // Two words composed one after the other fill two positions of a positional mask, and a

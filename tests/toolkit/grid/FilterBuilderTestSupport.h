@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <string>
@@ -24,15 +25,24 @@ using namespace cx;
 using namespace vgtest;
 
 // Runs `open`, which shows a form of class F modally, and the script once such a form stands as
-// the active one. Answers what `open` answers.
+// the active one and is on its screen: the answer's tick may come before the window system's news
+// that the form is exposed (a loaded machine makes the gap long), and a form painted before that
+// has no pixels to look at. Answers what `open` answers.
 template <class F>
 bool RunModal(const std::function<bool()>& open, const std::function<void(F*)>& script)
 {
-    const testmodal::TModalAnswer answer("the modal form", [&] {
-        auto* form = dynamic_cast<F*>(Screen->ActiveForm());
-        ASSERT_NE(form, nullptr) << "another form stands";
-        vcl::GuardQtEntry(form, [&] { script(form); });
-    });
+    testmodal::TModalAnswer answer("the modal form");
+    answer.Then(
+        [&] {
+            auto* form = dynamic_cast<F*>(Screen->ActiveForm());
+            ASSERT_NE(form, nullptr) << "another form stands";
+            vcl::GuardQtEntry(form, [&] { script(form); });
+        },
+        [] {
+            TCustomForm* form = Screen->ActiveForm();
+            QWindow* window = form && form->Peer() ? form->Peer()->windowHandle() : nullptr;
+            return window && window->isExposed();
+        });
     return open();
 }
 

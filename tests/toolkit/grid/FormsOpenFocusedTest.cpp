@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+#include "tests/common/TestPaths.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ protected:
 // focus while they are open.
 TEST_F(FormsOpenFocusedTest, EveryWindowOfTheToolkitIsChecked)
 {
-    const std::filesystem::path toolkit = std::filesystem::path(AMMERLIN_TESTS_DIR) / ".." / "toolkit";
+    const std::filesystem::path toolkit = std::filesystem::path(testpaths::TestsDir()) / ".." / "toolkit";
     EXPECT_EQ(sourceclasses::DerivedFrom(toolkit, {"TForm", "TCustomForm"}, {"TcxPopupWindow"}),
               (std::set<std::string>{"TcxVerticalGridCustomizationForm", "TfmCreateCategory", "TfmFilterControlDialog"}));
 }

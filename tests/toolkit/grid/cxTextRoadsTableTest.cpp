@@ -19,6 +19,7 @@
 #include "toolkit/grid/cxFilterControl.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <sstream>
 #include <type_traits>
@@ -455,51 +456,47 @@ protected:
     HostGrid* host = nullptr;
     TcxFilterControl* builder = nullptr;
 
-    // Plays the table on one host: every kind and text, the reference road first. `grid`: the
-    // host opens the editor by the first key (the popup's own key is its popup's).
-    void PlayTable(const std::function<Variant(int, const Kind&, const Text&, Road, Given&)>& on,
-                   const std::function<bool(const Kind&)>& hosts = {}, bool grid = false)
+    // Plays the table's rows of the kind `k` on one host: every text, the reference road first.
+    // `grid`: the host opens the editor by the first key (the popup's own key is its popup's).
+    void PlayTable(int k, const std::function<Variant(int, const Kind&, const Text&, Road, Given&)>& on,
+                   bool grid = false)
     {
         const std::vector<Kind> kinds = Kinds();
         const Text nothing{"", 0, true};
-        for (int k = 0; k < int(kinds.size()); ++k) {
-            const Kind& kind = kinds[std::size_t(k)];
-            if (hosts && !hosts(kind))
+        const Kind& kind = kinds[std::size_t(k)];
+        Given none;
+        const std::string untouched = Shown(on(k, kind, nothing, kReference, none));
+        for (const Text& text : kTexts) {
+            if (!Takes(kind, text))
                 continue;
-            Given none;
-            const std::string untouched = Shown(on(k, kind, nothing, kReference, none));
-            for (const Text& text : kTexts) {
-                if (!Takes(kind, text))
+            const std::string row = std::string(kind.name) + " \"" + Short(text.text) + "\" by ";
+            Given ref;
+            const std::string reference = Shown(on(k, kind, text, kReference, ref));
+            EXPECT_TRUE(ref.undone) << row << "the reference road: one Ctrl+Z did not give the text back";
+            // Where the kind takes nothing of the whole text, its pieces are texts of their own.
+            const bool takenWhole = reference != untouched;
+            const bool keypad = kind.number && (QString::fromUtf8(text.text).contains(u',') ||
+                                                QString::fromUtf8(text.text).contains(QChar(0xFF0C)));
+            std::string typed;
+            for (Road road : kRoads) {
+                if (road == kReference || (road == Roads::ByKeys && !text.typeable) ||
+                    (road == Roads::ByKeys && grid && kind.firstKeyToPopup))
                     continue;
-                const std::string row = std::string(kind.name) + " \"" + Short(text.text) + "\" by ";
-                Given ref;
-                const std::string reference = Shown(on(k, kind, text, kReference, ref));
-                EXPECT_TRUE(ref.undone) << row << "the reference road: one Ctrl+Z did not give the text back";
-                // Where the kind takes nothing of the whole text, its pieces are texts of their own.
-                const bool takenWhole = reference != untouched;
-                const bool keypad = kind.number && (QString::fromUtf8(text.text).contains(u',') ||
-                                                    QString::fromUtf8(text.text).contains(QChar(0xFF0C)));
-                std::string typed;
-                for (Road road : kRoads) {
-                    if (road == kReference || (road == Roads::ByKeys && !text.typeable) ||
-                        (road == Roads::ByKeys && grid && kind.firstKeyToPopup))
-                        continue;
-                    Given g;
-                    const std::string stored = Shown(on(k, kind, text, road, g));
-                    const std::string trace = row + Roads::RoadName(road) + " (shown \"" + Short(g.shown.c_str()) +
-                                              "\", untouched " + untouched + ")";
-                    const bool keys = road == Roads::ByKeys || road == Roads::ByCommitEach;
-                    if (GivesAtOnce(road) || (takenWhole && !(keys && keypad))) {
-                        EXPECT_EQ(stored, reference) << trace << " stored " << stored << ", the reference " << reference;
-                    }
-                    // Typed keys and characters committed one at a time are the same keys.
-                    if (road == Roads::ByKeys) {
-                        typed = stored;
-                    } else if (road == Roads::ByCommitEach && text.typeable && !(grid && kind.firstKeyToPopup)) {
-                        EXPECT_EQ(stored, typed) << trace << " stored " << stored << ", typed " << typed;
-                    }
-                    EXPECT_TRUE(g.undone) << trace << ": one Ctrl+Z did not give the text back";
+                Given g;
+                const std::string stored = Shown(on(k, kind, text, road, g));
+                const std::string trace = row + Roads::RoadName(road) + " (shown \"" + Short(g.shown.c_str()) +
+                                          "\", untouched " + untouched + ")";
+                const bool keys = road == Roads::ByKeys || road == Roads::ByCommitEach;
+                if (GivesAtOnce(road) || (takenWhole && !(keys && keypad))) {
+                    EXPECT_EQ(stored, reference) << trace << " stored " << stored << ", the reference " << reference;
                 }
+                // Typed keys and characters committed one at a time are the same keys.
+                if (road == Roads::ByKeys) {
+                    typed = stored;
+                } else if (road == Roads::ByCommitEach && text.typeable && !(grid && kind.firstKeyToPopup)) {
+                    EXPECT_EQ(stored, typed) << trace << " stored " << stored << ", typed " << typed;
+                }
+                EXPECT_TRUE(g.undone) << trace << ": one Ctrl+Z did not give the text back";
             }
         }
     }
@@ -510,30 +507,52 @@ protected:
     }
 };
 
-TEST_F(TextRoadsTable, OnAForm)
+// One test per kind and host, so that the table spreads over the cores and the shards.
+class TextRoads : public TextRoadsTable, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TextRoads, OnAForm)
 {
     ASSERT_TRUE(Activate(form));
-    PlayTable([this](int, const Kind& kind, const Text& text, Road road, Given& g) {
+    PlayTable(GetParam(), [this](int, const Kind& kind, const Text& text, Road road, Given& g) {
         return OnAForm(kind, text, road, g);
     });
 }
 
-TEST_F(TextRoadsTable, InAVerticalGridsCell)
+TEST_P(TextRoads, InAVerticalGridsCell)
 {
     MakeGrid();
     ASSERT_TRUE(Activate(form));
-    PlayTable([this](int, const Kind& kind, const Text& text, Road road, Given& g) {
+    PlayTable(GetParam(), [this](int, const Kind& kind, const Text& text, Road road, Given& g) {
         return InAGridCell(kind, text, road, g);
-    }, {}, true);
+    }, true);
 }
 
-TEST_F(TextRoadsTable, AsAFilterBuildersValue)
+TEST_P(TextRoads, AsAFilterBuildersValue)
 {
     MakeBuilder();
+    if (!Filterable(Kinds()[std::size_t(GetParam())]))
+        GTEST_SKIP() << "the filter builder offers no editor of this kind";
     ASSERT_TRUE(Activate(form));
-    PlayTable([this](int index, const Kind& kind, const Text& text, Road road, Given& g) {
+    PlayTable(GetParam(), [this](int index, const Kind& kind, const Text& text, Road road, Given& g) {
         return InTheFilterBuilder(index, kind, text, road, g);
-    }, [this](const Kind& kind) { return Filterable(kind); });
+    });
 }
+
+// A kind's name as a test's: its letters and digits, a '_' for each run of anything else.
+std::string KindName(const ::testing::TestParamInfo<int>& info)
+{
+    std::string name;
+    for (const char c : std::string(Kinds()[std::size_t(info.param)].name)) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    while (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, TextRoads, ::testing::Range(0, int(Kinds().size())), KindName);
 
 } // namespace

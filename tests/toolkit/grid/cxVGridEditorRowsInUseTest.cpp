@@ -1426,3 +1426,63 @@ TEST_F(VGridEditorRowsTest, AnInPlaceListClosesWhenATimerFocusesAFieldOfAnotherF
     }
     second->Free();
 }
+
+// A handler of the program focusing a field of the grid's own form while the list or popup of an
+// in-place editor is down, with another form of the program shown (and made) before the grid's:
+// the popup closes, the edit ends, and the field keeps the focus and takes the keys with the
+// grid's form active, whichever kind held the popup (those whose popup takes the activation
+// too, which the grid's form gets back as the popup hides).
+TEST_F(VGridEditorRowsTest, AnInPlacePopupClosesWhenATimerFocusesAFieldOfTheSameForm)
+{
+    TcxEditorRow* combo = AddKind<TcxComboBoxProperties>("combo");
+    static_cast<TcxComboBoxProperties*>(combo->Properties()->EditProperties())->SetItems({"峰", "平", "谷"});
+    TcxEditorRow* date = AddKind<TcxDateEditProperties>("date");
+    TcxEditorRow* calc = AddKind<TcxCalcEditProperties>("calc");
+    TcxEditorRow* blob = AddKind<TcxBlobEditProperties>("blob");
+    TcxEditorRow* popup = AddPopupRow("popup");
+    auto* own = new TEdit(form);
+    own->SetParent(form);
+    own->SetBounds(310, 120, 80, 24);
+    TEdit* field = nullptr;
+    TForm* second = ShowAnotherFormWithAField(field);
+    ASSERT_TRUE(Activate(second));
+    Settle();
+    ASSERT_TRUE(Activate(form));
+    ShowGrid();
+    for (TcxEditorRow* row : {combo, date, calc, blob, popup}) {
+        SCOPED_TRACE(row->Properties()->GetCaption());
+        ASSERT_TRUE(Activate(form));
+        grid->SetFocus();
+        bool wasDown = false;
+        // Played inside the loop a popup runs while it is down (the popup row's drops as F2 opens
+        // its editor and runs its loop inside F2).
+        const auto down = [this] {
+            auto* e = dynamic_cast<TcxCustomDropDownEdit*>(Editor());
+            return e && e->DroppedDown();
+        };
+        testmodal::TModalAnswer answer("the editor's popup");
+        answer.Loop(down, [] { testkeys::Key(Qt::Key_Escape); }).Then([&] {
+            wasDown = down();
+            own->SetFocus();
+        });
+        // The popup row's editor may have ended inside F2 already.
+        TcxCustomEdit* opened = Open(row);
+        if (!answer.Answered()) {
+            auto* edit = dynamic_cast<TcxCustomDropDownEdit*>(opened);
+            ASSERT_NE(edit, nullptr);
+            if (!edit->DroppedDown())
+                Key(Qt::Key_F4);
+        }
+        SpinUntil([&] { return answer.Answered() && !grid->GetIsEditing(); });
+        Settle();
+        EXPECT_TRUE(wasDown);
+        EXPECT_EQ(cxPopupWindowCount(), 0);
+        EXPECT_TRUE(form->Active());
+        EXPECT_FALSE(second->Active());
+        EXPECT_EQ(QApplication::activeWindow(), form->Peer());
+        EXPECT_EQ(GetFocus(), own->Handle());
+        EXPECT_EQ(TypedInto(own), "k");
+        EXPECT_EQ(field->Text(), "");
+    }
+    second->Free();
+}

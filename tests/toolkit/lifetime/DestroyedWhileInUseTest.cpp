@@ -55,106 +55,129 @@ public:
         EXPECT_TRUE(grid->GetIsEditing());
         return [grid] { grid->Free(); };
     }
+    // ---- the objects of the table: each built on the form, shown, focused and edited; each gives
+    // what destroys it
+    std::function<void()> GridWithACategoryRowEditing()
+    {
+        TcxVerticalGrid* grid = ShowGrid();
+        auto* category = grid->Add<TcxCategoryRow>();
+        category->Properties()->SetCaption("分类");
+        grid->AddChild<TcxEditorRow>(category)->Properties()->SetCaption("子行");
+        grid->LayoutChanged();
+        EditRow(grid, Row(grid, 1), QStringLiteral("电"));
+        return [grid] { grid->Free(); };
+    }
+    std::function<void()> CategoryRowWhoseChildIsEdited()
+    {
+        TcxVerticalGrid* grid = ShowGrid();
+        auto* category = grid->Add<TcxCategoryRow>();
+        auto* child = grid->AddChild<TcxEditorRow>(category);
+        child->Properties()->SetValue(Variant(std::string("v")));
+        grid->LayoutChanged();
+        EditRow(grid, child);
+        return [category] { category->Free(); };
+    }
+    std::function<void()> ItemOfAMultiEditorRowEdited()
+    {
+        TcxVerticalGrid* grid = ShowGrid(1);
+        auto* multi = grid->Add<TcxMultiEditorRow>();
+        TcxEditorRowItemProperties* editors[2];
+        for (auto*& e : editors) {
+            e = multi->Properties()->Editors()->Add();
+            e->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+            e->SetValue(Variant(std::string("m")));
+        }
+        grid->LayoutChanged();
+        ClickValue(grid, multi, 1);
+        KeyToFocus(Qt::Key_F2);
+        EXPECT_TRUE(grid->GetIsEditing());
+        TypeToFocus(QStringLiteral("q"));
+        return [e = editors[1]] { e->Free(); };
+    }
+    // The drop-down editor's teardown pumps the pending messages: the grid going may not
+    // paint or lay itself out meanwhile.
+    std::function<void()> GridWithAComboRowsListDroppedOnce()
+    {
+        return GridWithDroppedOnce<TcxComboBoxProperties>([](TcxComboBoxProperties* p) { p->SetItems({"一", "二"}); });
+    }
+    std::function<void()> GridWithADateRowsCalendarDroppedOnce()
+    {
+        return GridWithDroppedOnce<TcxDateEditProperties>(nullptr);
+    }
+    std::function<void()> InPlaceEditorOpen()
+    {
+        TcxVerticalGrid* grid = ShowGrid();
+        EditRow(grid, Row(grid, 1));
+        return [grid] { grid->GetInplaceEditor()->Free(); };
+    }
+    std::function<void()> StandAloneEditorTypedInto()
+    {
+        auto* edit = Place(new TcxTextEdit(form), 10);
+        edit->Properties()->OnChange = [](TObject*) {};
+        TypeInto(edit, QStringLiteral("abc"));
+        return [edit] { edit->Free(); };
+    }
+    std::function<void()> ComboBoxWithItsListDropped()
+    {
+        auto* combo = Place(new TcxComboBox(form), 10);
+        combo->Properties()->SetItems({"一", "二"});
+        TypeInto(combo, QString());
+        KeyToFocus(Qt::Key_F4);
+        SpinUntil([combo] { return combo->DroppedDown(); });
+        TypeToFocus(QStringLiteral("x"));
+        EXPECT_TRUE(combo->DroppedDown());
+        return [combo] { combo->Free(); };
+    }
+    std::function<void()> ContainerWithItsListBoxSearching()
+    {
+        auto* container = ShowContainerWithList();
+        TypeToFocus(QStringLiteral("b"));
+        return [container] { container->Free(); };
+    }
+    std::function<void()> PopupMemoOpenAndTypedInto()
+    {
+        auto* blob = Place(new TcxBlobEdit(form), 10);
+        TypeInto(blob, QString());
+        KeyToFocus(Qt::Key_F4);
+        SpinUntil([blob] { return blob->DroppedDown(); });
+        EXPECT_TRUE(blob->DroppedDown());
+        TypeToFocus(QStringLiteral("memo"));
+        return [blob] { blob->PopupWindow()->Free(); };
+    }
+    std::function<void()> FormHoldingAGridThatEdits()
+    {
+        auto* second = new TForm(nullptr);
+        second->SetBounds(140, 140, 320, 240);
+        EXPECT_TRUE(Activate(second));
+        TcxVerticalGrid* grid = ShowGrid(3, second);
+        EditRow(grid, Row(grid, 2));
+        return [second] { second->Free(); };
+    }
 };
 
 TEST_F(DestroyedWhileInUse, NothingEscapesItsDestructorAndTheFormWorksOn)
 {
     struct Case {
         const char* kind;
-        // Builds the object on the form, shows, focuses and edits it; gives what destroys it.
-        std::function<std::function<void()>(DestroyedWhileInUse&)> build;
+        std::function<void()> (DestroyedWhileInUse::*build)();
     };
     const Case cases[] = {
-        {"grid with a category row, editing", [](DestroyedWhileInUse& t) -> std::function<void()> {
-             TcxVerticalGrid* grid = t.ShowGrid();
-             auto* category = grid->Add<TcxCategoryRow>();
-             category->Properties()->SetCaption("分类");
-             grid->AddChild<TcxEditorRow>(category)->Properties()->SetCaption("子行");
-             grid->LayoutChanged();
-             t.EditRow(grid, t.Row(grid, 1), QStringLiteral("电"));
-             return [grid] { grid->Free(); };
-         }},
-        {"category row whose child is being edited", [](DestroyedWhileInUse& t) -> std::function<void()> {
-             TcxVerticalGrid* grid = t.ShowGrid();
-             auto* category = grid->Add<TcxCategoryRow>();
-             auto* child = grid->AddChild<TcxEditorRow>(category);
-             child->Properties()->SetValue(Variant(std::string("v")));
-             grid->LayoutChanged();
-             t.EditRow(grid, child);
-             return [category] { category->Free(); };
-         }},
-        {"item of a multi-editor row, being edited", [](DestroyedWhileInUse& t) -> std::function<void()> {
-             TcxVerticalGrid* grid = t.ShowGrid(1);
-             auto* multi = grid->Add<TcxMultiEditorRow>();
-             TcxEditorRowItemProperties* editors[2];
-             for (auto*& e : editors) {
-                 e = multi->Properties()->Editors()->Add();
-                 e->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
-                 e->SetValue(Variant(std::string("m")));
-             }
-             grid->LayoutChanged();
-             t.ClickValue(grid, multi, 1);
-             t.KeyToFocus(Qt::Key_F2);
-             EXPECT_TRUE(grid->GetIsEditing());
-             t.TypeToFocus(QStringLiteral("q"));
-             return [e = editors[1]] { e->Free(); };
-         }},
-        // The drop-down editor's teardown pumps the pending messages: the grid going may not
-        // paint or lay itself out meanwhile.
-        {"grid with a combo row's editor open, its list dropped once", [](DestroyedWhileInUse& t) -> std::function<void()> {
-             return t.GridWithDroppedOnce<TcxComboBoxProperties>([](TcxComboBoxProperties* p) { p->SetItems({"一", "二"}); });
-         }},
-        {"grid with a date row's editor open, its calendar dropped once", [](DestroyedWhileInUse& t) -> std::function<void()> {
-             return t.GridWithDroppedOnce<TcxDateEditProperties>(nullptr);
-         }},
-        {"in-place editor, open in its grid", [](DestroyedWhileInUse& t) -> std::function<void()> {
-             TcxVerticalGrid* grid = t.ShowGrid();
-             t.EditRow(grid, t.Row(grid, 1));
-             return [grid] { grid->GetInplaceEditor()->Free(); };
-         }},
-        {"stand-alone editor, typed into", [](DestroyedWhileInUse& t) -> std::function<void()> {
-             auto* edit = t.Place(new TcxTextEdit(t.form), 10);
-             edit->Properties()->OnChange = [](TObject*) {};
-             t.TypeInto(edit, QStringLiteral("abc"));
-             return [edit] { edit->Free(); };
-         }},
-        {"combo box with its list dropped down", [](DestroyedWhileInUse& t) -> std::function<void()> {
-             auto* combo = t.Place(new TcxComboBox(t.form), 10);
-             combo->Properties()->SetItems({"一", "二"});
-             t.TypeInto(combo, QString());
-             t.KeyToFocus(Qt::Key_F4);
-             SpinUntil([combo] { return combo->DroppedDown(); });
-             t.TypeToFocus(QStringLiteral("x"));
-             EXPECT_TRUE(combo->DroppedDown());
-             return [combo] { combo->Free(); };
-         }},
-        {"container with its list box searching", [](DestroyedWhileInUse& t) -> std::function<void()> {
-             auto* container = t.ShowContainerWithList();
-             t.TypeToFocus(QStringLiteral("b"));
-             return [container] { container->Free(); };
-         }},
-        {"popup memo, open and typed into", [](DestroyedWhileInUse& t) -> std::function<void()> {
-             auto* blob = t.Place(new TcxBlobEdit(t.form), 10);
-             t.TypeInto(blob, QString());
-             t.KeyToFocus(Qt::Key_F4);
-             SpinUntil([blob] { return blob->DroppedDown(); });
-             EXPECT_TRUE(blob->DroppedDown());
-             t.TypeToFocus(QStringLiteral("memo"));
-             return [blob] { blob->PopupWindow()->Free(); };
-         }},
-        {"form holding a grid that edits", [](DestroyedWhileInUse& t) -> std::function<void()> {
-             auto* second = new TForm(nullptr);
-             second->SetBounds(140, 140, 320, 240);
-             EXPECT_TRUE(Activate(second));
-             TcxVerticalGrid* grid = t.ShowGrid(3, second);
-             t.EditRow(grid, t.Row(grid, 2));
-             return [second] { second->Free(); };
-         }},
+        {"grid with a category row, editing", &DestroyedWhileInUse::GridWithACategoryRowEditing},
+        {"category row whose child is being edited", &DestroyedWhileInUse::CategoryRowWhoseChildIsEdited},
+        {"item of a multi-editor row, being edited", &DestroyedWhileInUse::ItemOfAMultiEditorRowEdited},
+        {"grid with a combo row's editor open, its list dropped once", &DestroyedWhileInUse::GridWithAComboRowsListDroppedOnce},
+        {"grid with a date row's editor open, its calendar dropped once", &DestroyedWhileInUse::GridWithADateRowsCalendarDroppedOnce},
+        {"in-place editor, open in its grid", &DestroyedWhileInUse::InPlaceEditorOpen},
+        {"stand-alone editor, typed into", &DestroyedWhileInUse::StandAloneEditorTypedInto},
+        {"combo box with its list dropped down", &DestroyedWhileInUse::ComboBoxWithItsListDropped},
+        {"container with its list box searching", &DestroyedWhileInUse::ContainerWithItsListBoxSearching},
+        {"popup memo, open and typed into", &DestroyedWhileInUse::PopupMemoOpenAndTypedInto},
+        {"form holding a grid that edits", &DestroyedWhileInUse::FormHoldingAGridThatEdits},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         ASSERT_TRUE(Activate(form));
-        const std::function<void()> destroy = c.build(*this);
+        const std::function<void()> destroy = (this->*c.build)();
         ASSERT_FALSE(HasFatalFailure());
         destroy();
         Spin();

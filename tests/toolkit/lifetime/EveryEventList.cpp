@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include "tests/common/TestPaths.h"
 
 namespace lifetime {
 
@@ -174,7 +175,7 @@ std::set<std::string> EventsDeclaredBy(const std::vector<sourceclasses::ClassBod
 
 std::set<std::string> EventsInHeaders()
 {
-    const std::filesystem::path root = std::filesystem::path(AMMERLIN_TESTS_DIR).parent_path();
+    const std::filesystem::path root = std::filesystem::path(testpaths::TestsDir()).parent_path();
     std::set<std::string> found;
     for (const char* folder : {"platform/vcl", "toolkit/core", "toolkit/data", "toolkit/controls", "toolkit/editors", "toolkit/grid"})
         found.merge(EventsDeclaredBy(sourceclasses::Classes(root / folder)));

@@ -30,6 +30,7 @@ void OnEvent(E& event, const std::function<void()>& body)
 
 class FreedOnOtherRoads : public EveryEvent {
 public:
+    struct LentPanel;
     // The cases build through a reference to the fixture.
     using LifetimeTest::EditRow;
     using LifetimeTest::Place;
@@ -481,11 +482,9 @@ TEST_F(MultiRecordGridFreed, ByItsRecordKeysAndItsNavigatorsButtons)
 
 // ---- a popup editor's lent control ---------------------------------------------------------------
 
-// A popup editor freed while its popup shows a panel of the form: whatever frees it (a handler of
-// the panel or of a control on it, its owner going), the panel comes back to its form where it
-// was, shown, and the editor on it takes keys.
-TEST_F(FreedOnOtherRoads, APopupEditorFreedWhileOpenGivesItsLentPanelBack)
-{
+// A popup editor whose popup shows a panel of the form (with a button and a text editor on it),
+// the roads by which a handler frees it while it is open, and what the panel is after.
+struct FreedOnOtherRoads::LentPanel {
     struct Parts {
         TcxPopupEdit* edit;
         TPanel* panel;
@@ -499,91 +498,122 @@ TEST_F(FreedOnOtherRoads, APopupEditorFreedWhileOpenGivesItsLentPanelBack)
         Freed freed;
         std::function<void(FreedOnOtherRoads&, const Parts&)> act;
     };
-    const auto clickButton = [](FreedOnOtherRoads& t, const Parts& p) {
+
+    static void ClickButton(FreedOnOtherRoads& t, const Parts& p)
+    {
         OnEvent(p.button->OnClick, t.Handler());
         t.ClickAt(p.button, {10, 8});
-    };
-    const Road roads[] = {
-        {"Esc in the editor on the panel, the panel's OnResize", theEditor,
-         [](FreedOnOtherRoads& t, const Parts& p) {
-             OnEvent(p.panel->OnResize, t.Handler());
-             t.ClickAt(p.inner->InnerEdit()->GetControl(), {6, 6});
-             t.Key(Qt::Key_Escape);
-         }},
-        {"the popup's corner dragged, the panel's OnResize", theEditor,
-         [](FreedOnOtherRoads& t, const Parts& p) {
-             OnEvent(p.panel->OnResize, t.Handler());
-             TcxCustomEditPopupWindow* popup = p.edit->PopupWindow();
-             ASSERT_NE(popup, nullptr);
-             const TPoint corner{popup->Width() - 1, popup->Height() - 1};
-             QTest::mousePress(popup->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(corner.X, corner.Y));
-             t.Spin();
-             for (int step = 1; step <= 3 && !t.Gone(); ++step) {
-                 QTest::mouseMove(popup->Peer(), QPoint(corner.X + 6 * step, corner.Y + 6 * step));
+    }
+    static std::vector<Road> Roads()
+    {
+        return {
+            {"Esc in the editor on the panel, the panel's OnResize", theEditor,
+             [](FreedOnOtherRoads& t, const Parts& p) {
+                 OnEvent(p.panel->OnResize, t.Handler());
+                 t.ClickAt(p.inner->InnerEdit()->GetControl(), {6, 6});
+                 t.Key(Qt::Key_Escape);
+             }},
+            {"the popup's corner dragged, the panel's OnResize", theEditor,
+             [](FreedOnOtherRoads& t, const Parts& p) {
+                 OnEvent(p.panel->OnResize, t.Handler());
+                 TcxCustomEditPopupWindow* popup = p.edit->PopupWindow();
+                 ASSERT_NE(popup, nullptr);
+                 const TPoint corner{popup->Width() - 1, popup->Height() - 1};
+                 QTest::mousePress(popup->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(corner.X, corner.Y));
                  t.Spin();
-             }
-             QTest::mouseRelease(t.Form()->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-             t.Spin();
-         }},
-        {"the panel's button clicked", theEditor, clickButton},
-        {"text typed into the editor on the panel", theEditor,
-         [](FreedOnOtherRoads& t, const Parts& p) {
-             OnEvent(p.inner->Properties()->OnChange, t.Handler());
-             t.ClickAt(p.inner->InnerEdit()->GetControl(), {6, 6});
-             t.Type("x");
-         }},
-        {"a click into the editor on the panel", theEditor,
-         [](FreedOnOtherRoads& t, const Parts& p) {
-             OnEvent(p.inner->OnEnter, t.Handler());
-             t.ClickAt(p.inner->InnerEdit()->GetControl(), {6, 6});
-         }},
-        {"the panel's button frees the popup editor's owner", itsOwner, clickButton},
-    };
-    for (const Road& road : roads) {
-        SCOPED_TRACE(road.how);
-        NewForm();
+                 for (int step = 1; step <= 3 && !t.Gone(); ++step) {
+                     QTest::mouseMove(popup->Peer(), QPoint(corner.X + 6 * step, corner.Y + 6 * step));
+                     t.Spin();
+                 }
+                 QTest::mouseRelease(t.Form()->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+                 t.Spin();
+             }},
+            {"the panel's button clicked", theEditor, ClickButton},
+            {"text typed into the editor on the panel", theEditor,
+             [](FreedOnOtherRoads& t, const Parts& p) {
+                 OnEvent(p.inner->Properties()->OnChange, t.Handler());
+                 t.ClickAt(p.inner->InnerEdit()->GetControl(), {6, 6});
+                 t.Type("x");
+             }},
+            {"a click into the editor on the panel", theEditor,
+             [](FreedOnOtherRoads& t, const Parts& p) {
+                 OnEvent(p.inner->OnEnter, t.Handler());
+                 t.ClickAt(p.inner->InnerEdit()->GetControl(), {6, 6});
+             }},
+            {"the panel's button frees the popup editor's owner", itsOwner, ClickButton},
+        };
+    }
+
+    // The parts on a new form; the editor focused (its owner the keeper when the owner goes).
+    static Parts Build(FreedOnOtherRoads& t, Freed freed)
+    {
+        t.NewForm();
         Parts p{};
-        p.panel = new TPanel(form);
+        p.panel = new TPanel(t.form);
         p.panel->SetBounds(220, 150, 160, 80);
-        p.panel->SetParent(form);
-        p.button = new TButton(form);
+        p.panel->SetParent(t.form);
+        p.button = new TButton(t.form);
         p.button->SetParent(p.panel);
         p.button->SetBounds(8, 44, 60, 24);
-        p.inner = new TcxTextEdit(form);
+        p.inner = new TcxTextEdit(t.form);
         p.inner->SetParent(p.panel);
         p.inner->SetBounds(8, 8, 120, 24);
-        p.keeper = new TPanel(form);
-        p.edit = new TcxPopupEdit(road.freed == itsOwner ? static_cast<TComponent*>(p.keeper) : form);
-        p.edit->SetParent(form);
+        p.keeper = new TPanel(t.form);
+        p.edit = new TcxPopupEdit(freed == itsOwner ? static_cast<TComponent*>(p.keeper) : t.form);
+        p.edit->SetParent(t.form);
         p.edit->SetBounds(10, 10, 200, 24);
         p.edit->Properties()->SetPopupControl(p.panel);
         p.edit->Properties()->SetPopupSizeable(true);
+        return p;
+    }
+
+    // The road taken once the popup stands: the editor goes, and the form works on.
+    static void Play(FreedOnOtherRoads& t, const Road& road)
+    {
+        const Parts p = Build(t, road.freed);
         const vcl::Alive editAlive(p.edit);
-        TypeInto(p.edit, QString());
+        t.TypeInto(p.edit, QString());
         bool dropped = false;
-        Arm(p.edit, 0);
-        DropDown(p.edit, [&](EveryEvent& t) {
+        t.Arm(p.edit, 0);
+        t.DropDown(p.edit, [&](EveryEvent& e) {
             dropped = p.edit->DroppedDown();
             if (!dropped)
                 return;
-            t.Arm(road.freed == theEditor ? static_cast<TControl*>(p.edit) : static_cast<TControl*>(p.keeper), 1);
-            road.act(*this, p);
+            e.Arm(road.freed == theEditor ? static_cast<TControl*>(p.edit) : static_cast<TControl*>(p.keeper), 1);
+            road.act(t, p);
         });
         ASSERT_TRUE(dropped);
-        ExpectGoneAndTheFormWorks(road.how);
+        t.ExpectGoneAndTheFormWorks(road.how);
         EXPECT_FALSE(editAlive);
-        // The panel is back where it was, shown, and the editor on it takes keys.
-        EXPECT_EQ(p.panel->Parent(), form);
+        ExpectThePanelBack(t, p);
+    }
+    // The panel is back where it was, shown, and the editor on it takes keys.
+    static void ExpectThePanelBack(FreedOnOtherRoads& t, const Parts& p)
+    {
+        EXPECT_EQ(p.panel->Parent(), t.form);
         EXPECT_EQ(p.panel->BoundsRect(), (TRect{220, 150, 380, 230}));
         EXPECT_TRUE(p.panel->Visible());
         EXPECT_TRUE(p.panel->Showing());
         p.inner->SetEditValue(Variant(std::string()));
         auto* field = static_cast<TCustomEdit*>(p.inner->InnerEdit()->GetControl());
         QTest::mouseClick(field->Box()->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
-        Spin();
+        t.Spin();
         ASSERT_TRUE(field->Focused());
-        TypeToFocus(QStringLiteral("ok"));
+        t.TypeToFocus(QStringLiteral("ok"));
         EXPECT_EQ(p.inner->Text(), "ok");
+    }
+};
+
+// A popup editor freed while its popup shows a panel of the form: whatever frees it (a handler of
+// the panel or of a control on it, its owner going), the panel comes back to its form where it
+// was, shown, and the editor on it takes keys.
+TEST_F(FreedOnOtherRoads, APopupEditorFreedWhileOpenGivesItsLentPanelBack)
+{
+    for (const LentPanel::Road& road : LentPanel::Roads()) {
+        SCOPED_TRACE(road.how);
+        LentPanel::Play(*this, road);
+        if (HasFatalFailure())
+            return;
     }
 }
 

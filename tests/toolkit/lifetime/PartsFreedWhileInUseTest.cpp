@@ -65,6 +65,10 @@ public:
                 o->Free();
         };
     }
+    // The tables of the larger tests below, their steps named.
+    struct GridChangedAtLarge;
+    struct RecordCountChanged;
+    class PartsFreedAtRandom;
     // How a virtual grid is built by ShowVirtualGrid.
     struct VirtualGrid {
         TcxvgLayoutStyle style;
@@ -316,8 +320,8 @@ struct FreedPart {
     std::function<bool()> gone;
 };
 
-TEST_F(PartsFreedWhileInUse, AnEditorsPartFreedByItsChangeWhileTheInputGoesOn)
-{
+// The parts of an editor a handler of its change frees, each with the host that shows it.
+struct EditorsPartFreed {
     struct Case {
         const char* what;
         // Builds the host, hooks `handler` on the OnChange of the editor's properties (before an
@@ -325,132 +329,148 @@ TEST_F(PartsFreedWhileInUse, AnEditorsPartFreedByItsChangeWhileTheInputGoesOn)
         // and gives the part.
         std::function<FreedPart(PartsFreedWhileInUse&, std::function<void()> handler)> build;
     };
-    const Case cases[] = {
-        {"a grid's row", [](PartsFreedWhileInUse& t, auto handler) {
-             TcxVerticalGrid* grid = t.ShowGrid(3, t.Form());
-             TcxEditorRow* row = t.Row(grid, 1);
-             row->SetName("RowB");
-             OnEvent(row->Properties()->EditProperties()->OnChange, handler);
-             t.EditRow(grid, row, QString());
-             return FreedPart{[row] { row->Free(); }, [&t, grid, row] {
-                                  return grid->Rows()->GetCount() == 2 && grid->GetFocusedRow() != row &&
-                                         t.Form()->FindComponent("RowB") == nullptr;
-                              }};
-         }},
-        {"a grid row's editor kind, replaced", [](PartsFreedWhileInUse& t, auto handler) {
-             TcxVerticalGrid* grid = t.ShowGrid(3, t.Form());
-             TcxEditorRow* row = t.Row(grid, 1);
-             OnEvent(row->Properties()->EditProperties()->OnChange, handler);
-             t.EditRow(grid, row, QString());
-             return FreedPart{
-                 [row] { row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxSpinEditProperties>()); },
-                 [row] { return dynamic_cast<TcxSpinEditProperties*>(row->Properties()->EditProperties()) != nullptr; }};
-         }},
-        {"an editor of a multi-editor row", [](PartsFreedWhileInUse& t, auto handler) {
-             TcxVerticalGrid* grid = t.ShowGrid(1, t.Form());
-             auto* multi = grid->Add<TcxMultiEditorRow>();
-             TcxEditorRowItemProperties* editors[2];
-             for (auto*& e : editors) {
-                 e = multi->Properties()->Editors()->Add();
-                 e->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
-                 e->SetValue(Variant(std::string("m")));
-             }
-             for (auto* e : editors)
-                 OnEvent(e->EditProperties()->OnChange, handler);
-             grid->LayoutChanged();
-             t.ClickValue(grid, multi, 1);
-             t.KeyToFocus(Qt::Key_F2);
-             EXPECT_TRUE(grid->GetIsEditing());
-             // The editor whose value is being typed goes.
-             return FreedPart{[grid, editors] {
-                                  auto* item = grid->GetInplaceEditor()->InplaceEditPosition.Item;
-                                  (item == editors[1]->EditContainer() ? editors[1] : editors[0])->Free();
-                              },
-                              [multi] { return multi->Properties()->Editors()->Count() == 1; }};
-         }},
-        {"the grid's content style", [](PartsFreedWhileInUse& t, auto handler) {
-             TcxVerticalGrid* grid = t.ShowGrid(3, t.Form());
-             auto* style = new TcxStyle(t.Form());
-             style->SetColor(clYellow);
-             grid->Styles()->SetContent(style);
-             OnEvent(t.Row(grid, 1)->Properties()->EditProperties()->OnChange, handler);
-             t.EditRow(grid, t.Row(grid, 1), QString());
-             return FreedPart{[style] { style->Free(); }, [grid] { return grid->Styles()->Content() == nullptr; }};
-         }},
-        {"the style controller of a stand-alone editor", [](PartsFreedWhileInUse& t, auto handler) {
-             auto* controller = new TcxEditStyleController(t.Form());
-             auto* e = t.Place(new TcxTextEdit(t.Form()), 10);
-             e->Style()->SetStyleController(controller);
-             t.TypeInto(e, QString());
-             OnEvent(e->Properties()->OnChange, handler);
-             return FreedPart{[controller] { controller->Free(); },
-                              [e, controller] { return e->Style()->GetStyleController() != controller; }};
-         }},
-        {"the repository item of a stand-alone editor", [](PartsFreedWhileInUse& t, auto handler) {
-             auto* repository = new TcxEditRepository(t.Form());
-             auto* item = repository->CreateItem(TcxEditRepositoryItemClass::Of<TcxEditRepositoryTextItem>());
-             auto* e = t.Place(new TcxTextEdit(t.Form()), 10);
-             e->SetRepositoryItem(item);
-             t.TypeInto(e, QString());
-             OnEvent(item->Properties()->OnChange, handler);
-             return FreedPart{[item] { item->Free(); }, [e, repository] {
-                                  return repository->Count() == 0 && e->RepositoryItem() == nullptr;
-                              }};
-         }},
-    };
-    const char* roads[] = {"typed", "Ctrl+V"};
-    for (const Case& c : cases)
-        for (const char* road : roads) {
+    static std::vector<Case> Cases()
+    {
+        return {
+            {"a grid's row", [](PartsFreedWhileInUse& t, auto handler) {
+                 TcxVerticalGrid* grid = t.ShowGrid(3, t.Form());
+                 TcxEditorRow* row = t.Row(grid, 1);
+                 row->SetName("RowB");
+                 OnEvent(row->Properties()->EditProperties()->OnChange, handler);
+                 t.EditRow(grid, row, QString());
+                 return FreedPart{[row] { row->Free(); }, [&t, grid, row] {
+                                      return grid->Rows()->GetCount() == 2 && grid->GetFocusedRow() != row &&
+                                             t.Form()->FindComponent("RowB") == nullptr;
+                                  }};
+             }},
+            {"a grid row's editor kind, replaced", [](PartsFreedWhileInUse& t, auto handler) {
+                 TcxVerticalGrid* grid = t.ShowGrid(3, t.Form());
+                 TcxEditorRow* row = t.Row(grid, 1);
+                 OnEvent(row->Properties()->EditProperties()->OnChange, handler);
+                 t.EditRow(grid, row, QString());
+                 return FreedPart{
+                     [row] { row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxSpinEditProperties>()); },
+                     [row] { return dynamic_cast<TcxSpinEditProperties*>(row->Properties()->EditProperties()) != nullptr; }};
+             }},
+            {"an editor of a multi-editor row", [](PartsFreedWhileInUse& t, auto handler) {
+                 TcxVerticalGrid* grid = t.ShowGrid(1, t.Form());
+                 auto* multi = grid->Add<TcxMultiEditorRow>();
+                 TcxEditorRowItemProperties* editors[2];
+                 for (auto*& e : editors) {
+                     e = multi->Properties()->Editors()->Add();
+                     e->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+                     e->SetValue(Variant(std::string("m")));
+                 }
+                 for (auto* e : editors)
+                     OnEvent(e->EditProperties()->OnChange, handler);
+                 grid->LayoutChanged();
+                 t.ClickValue(grid, multi, 1);
+                 t.KeyToFocus(Qt::Key_F2);
+                 EXPECT_TRUE(grid->GetIsEditing());
+                 // The editor whose value is being typed goes.
+                 return FreedPart{[grid, editors] {
+                                      auto* item = grid->GetInplaceEditor()->InplaceEditPosition.Item;
+                                      (item == editors[1]->EditContainer() ? editors[1] : editors[0])->Free();
+                                  },
+                                  [multi] { return multi->Properties()->Editors()->Count() == 1; }};
+             }},
+            {"the grid's content style", [](PartsFreedWhileInUse& t, auto handler) {
+                 TcxVerticalGrid* grid = t.ShowGrid(3, t.Form());
+                 auto* style = new TcxStyle(t.Form());
+                 style->SetColor(clYellow);
+                 grid->Styles()->SetContent(style);
+                 OnEvent(t.Row(grid, 1)->Properties()->EditProperties()->OnChange, handler);
+                 t.EditRow(grid, t.Row(grid, 1), QString());
+                 return FreedPart{[style] { style->Free(); }, [grid] { return grid->Styles()->Content() == nullptr; }};
+             }},
+            {"the style controller of a stand-alone editor", [](PartsFreedWhileInUse& t, auto handler) {
+                 auto* controller = new TcxEditStyleController(t.Form());
+                 auto* e = t.Place(new TcxTextEdit(t.Form()), 10);
+                 e->Style()->SetStyleController(controller);
+                 t.TypeInto(e, QString());
+                 OnEvent(e->Properties()->OnChange, handler);
+                 return FreedPart{[controller] { controller->Free(); },
+                                  [e, controller] { return e->Style()->GetStyleController() != controller; }};
+             }},
+            {"the repository item of a stand-alone editor", [](PartsFreedWhileInUse& t, auto handler) {
+                 auto* repository = new TcxEditRepository(t.Form());
+                 auto* item = repository->CreateItem(TcxEditRepositoryItemClass::Of<TcxEditRepositoryTextItem>());
+                 auto* e = t.Place(new TcxTextEdit(t.Form()), 10);
+                 e->SetRepositoryItem(item);
+                 t.TypeInto(e, QString());
+                 OnEvent(item->Properties()->OnChange, handler);
+                 return FreedPart{[item] { item->Free(); }, [e, repository] {
+                                      return repository->Count() == 0 && e->RepositoryItem() == nullptr;
+                                  }};
+             }},
+        };
+    }
+
+    // The case's part freed by the first change the road makes, while the input goes on.
+    static void Play(PartsFreedWhileInUse& t, const Case& c, const std::string& road)
+    {
+        FreedPart part;
+        int calls = 0;
+        int pendingInside = -1;
+        bool goneInside = false;
+        part = c.build(t, [&] {
+            if (++calls != 1)
+                return;
+            part.free();
+            pendingInside = rtl::PendingFreeCount();
+            goneInside = part.gone();
+        });
+        if (road == "typed") {
+            t.Type(QStringLiteral("x"));
+        } else {
+            Clipboard()->SetAsText("粘贴");
+            t.Key(Qt::Key_V, Qt::ControlModifier);
+        }
+        t.Spin();
+        EXPECT_GE(calls, 1);
+        EXPECT_GE(pendingInside, 1);
+        EXPECT_TRUE(goneInside);
+        EXPECT_TRUE(part.gone());
+        EXPECT_EQ(rtl::PendingFreeCount(), 0);
+        // The handler holds these locals: the form is tried while they live.
+        t.ExpectTheFormWorks();
+    }
+};
+
+TEST_F(PartsFreedWhileInUse, AnEditorsPartFreedByItsChangeWhileTheInputGoesOn)
+{
+    for (const EditorsPartFreed::Case& c : EditorsPartFreed::Cases())
+        for (const char* road : {"typed", "Ctrl+V"}) {
             SCOPED_TRACE(std::string(c.what) + ", " + road);
             Fresh();
-            FreedPart part;
-            int calls = 0;
-            int pendingInside = -1;
-            bool goneInside = false;
-            part = c.build(*this, [&] {
-                if (++calls != 1)
-                    return;
-                part.free();
-                pendingInside = rtl::PendingFreeCount();
-                goneInside = part.gone();
-            });
-            if (std::string(road) == "typed") {
-                Type(QStringLiteral("x"));
-            } else {
-                Clipboard()->SetAsText("粘贴");
-                Key(Qt::Key_V, Qt::ControlModifier);
-            }
-            Spin();
-            EXPECT_GE(calls, 1);
-            EXPECT_GE(pendingInside, 1);
-            EXPECT_TRUE(goneInside);
-            EXPECT_TRUE(part.gone());
-            EXPECT_EQ(rtl::PendingFreeCount(), 0);
-            ExpectTheFormWorks();
+            EditorsPartFreed::Play(*this, c, road);
         }
 }
 
-// A row freed by a handler the grid asks while it lays itself out, paints, scrolls or moves its
-// focus: the row (a category with its children) leaves the grid at once, the work that asked goes
-// on over whole objects, and the grid ends laid out for the rows left.
-TEST_F(PartsFreedWhileInUse, ARowFreedWhileTheGridWalksItsLayout)
-{
+// What the grid asks about a row while it lays itself out, paints, scrolls or moves its focus, and
+// the actions that make it ask: a handler hooked on the asked row runs `body`.
+struct GridWalksItsLayout {
     enum class Layout { OneRecord, Bands, MultiRecord };
     using Body = std::function<void()>;
+    using Hook = std::function<void(TcxCustomVerticalGrid*, TcxEditorRow*, Body)>;
+    using Act = std::function<void(PartsFreedWhileInUse&, TcxCustomVerticalGrid*)>;
     struct Case {
         const char* how;
         Layout layout;
         int rows;       // text rows; the asked one is `asked`
         int asked;
         bool category;  // the asked row is the first child of a category, which is freed
-        // Hooks `body` where the grid asks about the asked row.
-        std::function<void(TcxCustomVerticalGrid*, TcxEditorRow*, Body)> hook;
-        std::function<void(PartsFreedWhileInUse&, TcxCustomVerticalGrid*)> act;
+        Hook hook;      // hooks `body` where the grid asks about the asked row
+        Act act;
     };
-    const auto displayText = [](TcxCustomVerticalGrid*, TcxEditorRow* row, Body body) {
+
+    // ---- where the grid asks
+    static void DisplayText(TcxCustomVerticalGrid*, TcxEditorRow* row, Body body)
+    {
         row->Properties()->OnGetDisplayText = [body](TcxCustomEditorRowProperties*, int, std::string&) { body(); };
-    };
-    const auto contentStyle = [](TcxCustomVerticalGrid* grid, TcxEditorRow* row, Body body) {
+    }
+    static void ContentStyle(TcxCustomVerticalGrid* grid, TcxEditorRow* row, Body body)
+    {
         // Compared by address: the handler stays on the grid after the row went.
         const TcxCustomEditorRowProperties* asked = row->Properties();
         grid->Styles()->OnGetContentStyle = [asked, body](TObject*, TcxCustomEditorRowProperties* properties, bool,
@@ -458,88 +478,88 @@ TEST_F(PartsFreedWhileInUse, ARowFreedWhileTheGridWalksItsLayout)
             if (properties == asked)
                 body();
         };
-    };
-    const auto drawValue = [](TcxCustomVerticalGrid* grid, TcxEditorRow* row, Body body) {
+    }
+    static void DrawValue(TcxCustomVerticalGrid* grid, TcxEditorRow* row, Body body)
+    {
         grid->OnDrawValue = [row, body](TObject*, TcxCanvas*, TcxvgPainter*, TcxCustomRowViewInfo* info, int, bool&) {
             if (info->Row() == row)
                 body();
         };
-    };
-    const auto drawHeader = [](TcxCustomVerticalGrid* grid, TcxEditorRow* row, Body body) {
+    }
+    static void DrawHeader(TcxCustomVerticalGrid* grid, TcxEditorRow* row, Body body)
+    {
         grid->OnDrawRowHeader = [row, body](TObject*, TcxCanvas*, TcxvgPainter*, TcxCustomRowViewInfo* info, bool&) {
             if (info->Row() == row)
                 body();
         };
-    };
+    }
+
+    // ---- what makes it ask
     // The form's resize handler widens the grid: its layout asks, and a paint follows.
-    const auto resize = [](PartsFreedWhileInUse& t, TcxCustomVerticalGrid* grid) {
+    static void Resize(PartsFreedWhileInUse& t, TcxCustomVerticalGrid* grid)
+    {
         t.Form()->OnResize = [grid](rtl::TObject*) {
             grid->SetBounds(grid->Left(), grid->Top(), grid->Width() + 8, grid->Height());
         };
         t.ResizeForm();
         t.Expose();
-    };
-    const auto paint = [](PartsFreedWhileInUse& t, TcxCustomVerticalGrid*) { t.Expose(); };
-    const auto wheel = [](PartsFreedWhileInUse& t, TcxCustomVerticalGrid* grid) {
+    }
+    static void Paint(PartsFreedWhileInUse& t, TcxCustomVerticalGrid*) { t.Expose(); }
+    static void Wheel(PartsFreedWhileInUse& t, TcxCustomVerticalGrid* grid)
+    {
         t.WheelAt(grid, {grid->Width() / 2, grid->Height() / 2}, -240);
         t.Expose();
-    };
-    const auto down = [](PartsFreedWhileInUse& t, TcxCustomVerticalGrid*) {
+    }
+    static void Down(PartsFreedWhileInUse& t, TcxCustomVerticalGrid*)
+    {
         t.Key(Qt::Key_Down);
         t.Expose();
-    };
+    }
     // A click on the first row's value in the second record.
-    const auto clickNextRecord = [](PartsFreedWhileInUse& t, TcxCustomVerticalGrid* grid) {
+    static void ClickNextRecord(PartsFreedWhileInUse& t, TcxCustomVerticalGrid* grid)
+    {
         TcxCustomRowViewInfo* info = grid->ViewInfo()->GetRowViewInfo(grid->Rows()->GetRow(0));
         ASSERT_NE(info, nullptr);
         for (int i = 0; i < info->ValueCount(); ++i)
             if (info->ValuesInfo(i)->RecordIndex == 1)
                 return t.ClickCentre(grid, info->ValuesInfo(i)->Bounds);
         ADD_FAILURE() << "no second record shown";
-    };
-    const Case cases[] = {
-        {"its display text, as a resize lays the grid out", Layout::OneRecord, 3, 1, false, displayText, resize},
-        {"its display text, in bands", Layout::Bands, 3, 1, false, displayText, resize},
-        {"its display text, in three records", Layout::MultiRecord, 3, 1, false, displayText, resize},
-        {"its content style, as a resize lays the grid out", Layout::OneRecord, 3, 1, false, contentStyle, resize},
-        {"the grid's value drawing, as it paints", Layout::OneRecord, 3, 1, false, drawValue, paint},
-        {"the grid's header drawing, as it paints in bands", Layout::Bands, 3, 1, false, drawHeader, paint},
-        {"its display text, as the wheel scrolls it into view", Layout::OneRecord, 14, 12, false, displayText, wheel},
-        {"its display text, as Down moves the focus onto it", Layout::OneRecord, 3, 1, false, displayText, down},
-        {"its display text, as a click focuses the next record", Layout::MultiRecord, 3, 1, false, displayText,
-         clickNextRecord},
-        {"a child's display text frees its category", Layout::OneRecord, 3, 1, true, displayText, resize},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.how);
-        Fresh();
+    }
+
+    // ---- the grid of a case, focused on its first row
+    struct Built {
         TcxCustomVerticalGrid* grid = nullptr;
+        TcxCategoryRow* category = nullptr;
+        TcxEditorRow* asked = nullptr;
+    };
+    static Built Build(PartsFreedWhileInUse& t, const Case& c)
+    {
+        Built b;
         if (c.layout == Layout::MultiRecord) {
-            auto* virtualGrid = new TcxVirtualVerticalGrid(form);
+            auto* virtualGrid = new TcxVirtualVerticalGrid(t.Form());
             virtualGrid->SetLayoutStyle(lsMultiRecordView);
             virtualGrid->OptionsView()->SetValueWidth(60);
             virtualGrid->DataController()->SetRecordCount(3);
-            grid = virtualGrid;
+            b.grid = virtualGrid;
         } else {
-            auto* unbound = new TcxVerticalGrid(form);
+            auto* unbound = new TcxVerticalGrid(t.Form());
             if (c.layout == Layout::Bands)
                 unbound->SetLayoutStyle(ulsBandsView);
-            grid = unbound;
+            b.grid = unbound;
         }
+        TcxCustomVerticalGrid* grid = b.grid;
         grid->Font()->SetHeight(-16);
         grid->SetBounds(0, 0, 300, 200);
-        grid->SetParent(form);
-        TcxCategoryRow* category = nullptr;
-        TcxEditorRow* asked = nullptr;
+        grid->SetParent(t.Form());
         for (int i = 0; i < c.rows; ++i) {
             if (c.category && i == c.asked)
-                category = grid->Add<TcxCategoryRow>();
-            auto* row = category && i <= c.asked + 1 ? grid->AddChild<TcxEditorRow>(category) : grid->Add<TcxEditorRow>();
+                b.category = grid->Add<TcxCategoryRow>();
+            auto* row = b.category && i <= c.asked + 1 ? grid->AddChild<TcxEditorRow>(b.category) : grid->Add<TcxEditorRow>();
             row->Properties()->SetCaption(std::string(1, char('a' + i)));
             row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
             row->Properties()->SetValue(Variant(std::string(1, char('a' + i))));
             if (i == c.asked)
-                asked = row;
+                b.asked = row;
         }
         grid->HandleNeeded();
         grid->LayoutChanged();
@@ -547,27 +567,13 @@ TEST_F(PartsFreedWhileInUse, ARowFreedWhileTheGridWalksItsLayout)
         if (auto* virtualGrid = dynamic_cast<TcxVirtualVerticalGrid*>(grid))
             virtualGrid->SetFocusedRecordIndex(0);
         grid->SetFocus();
-        Spin();
-        const int before = grid->Rows()->GetCount();
-        const int leaving = category ? 3 : 1;
-        rtl::TObject* freed = category ? static_cast<rtl::TObject*>(category) : asked;
-        int pendingInside = -1;
-        int countInside = -1;
-        c.hook(grid, asked, [&] {
-            if (!freed)
-                return;
-            FreeOnce(freed)();
-            pendingInside = rtl::PendingFreeCount();
-            countInside = grid->Rows()->GetCount();
-        });
-        c.act(*this, grid);
-        Spin();
-        EXPECT_EQ(freed, nullptr);
-        EXPECT_GE(pendingInside, 1);
-        EXPECT_EQ(countInside, before - leaving);
-        EXPECT_EQ(grid->Rows()->GetCount(), before - leaving);
-        EXPECT_EQ(rtl::PendingFreeCount(), 0);
-        // Laid out for the rows left: nothing of the rows that went is shown.
+        t.Spin();
+        return b;
+    }
+
+    // Laid out for the rows left: nothing of the rows that went is shown.
+    static void ExpectLaidOutForTheRowsLeft(TcxCustomVerticalGrid* grid)
+    {
         EXPECT_FALSE(grid->ViewInfo()->IsDirty);
         EXPECT_FALSE(grid->ViewInfo()->RowsViewInfo().empty());
         for (TcxCustomRowViewInfo* info : grid->ViewInfo()->RowsViewInfo())
@@ -577,7 +583,62 @@ TEST_F(PartsFreedWhileInUse, ARowFreedWhileTheGridWalksItsLayout)
             ASSERT_NE(cell, nullptr);
             EXPECT_EQ(cell->Row->VerticalGrid(), grid);
         }
-        ExpectTheFormWorks();
+    }
+
+    // The case played: the row (or its category) freed the first time the grid asks.
+    static void Play(PartsFreedWhileInUse& t, const Case& c)
+    {
+        const Built b = Build(t, c);
+        TcxCustomVerticalGrid* grid = b.grid;
+        const int before = grid->Rows()->GetCount();
+        const int leaving = b.category ? 3 : 1;
+        rtl::TObject* freed = b.category ? static_cast<rtl::TObject*>(b.category) : b.asked;
+        int pendingInside = -1;
+        int countInside = -1;
+        c.hook(grid, b.asked, [&] {
+            if (!freed)
+                return;
+            PartsFreedWhileInUse::FreeOnce(freed)();
+            pendingInside = rtl::PendingFreeCount();
+            countInside = grid->Rows()->GetCount();
+        });
+        c.act(t, grid);
+        t.Spin();
+        EXPECT_EQ(freed, nullptr);
+        EXPECT_GE(pendingInside, 1);
+        EXPECT_EQ(countInside, before - leaving);
+        EXPECT_EQ(grid->Rows()->GetCount(), before - leaving);
+        EXPECT_EQ(rtl::PendingFreeCount(), 0);
+        ExpectLaidOutForTheRowsLeft(grid);
+        // The handler holds these locals: the form is tried while they live.
+        t.ExpectTheFormWorks();
+    }
+};
+
+// A row freed by a handler the grid asks while it lays itself out, paints, scrolls or moves its
+// focus: the row (a category with its children) leaves the grid at once, the work that asked goes
+// on over whole objects, and the grid ends laid out for the rows left.
+TEST_F(PartsFreedWhileInUse, ARowFreedWhileTheGridWalksItsLayout)
+{
+    using W = GridWalksItsLayout;
+    using L = W::Layout;
+    const W::Case cases[] = {
+        {"its display text, as a resize lays the grid out", L::OneRecord, 3, 1, false, W::DisplayText, W::Resize},
+        {"its display text, in bands", L::Bands, 3, 1, false, W::DisplayText, W::Resize},
+        {"its display text, in three records", L::MultiRecord, 3, 1, false, W::DisplayText, W::Resize},
+        {"its content style, as a resize lays the grid out", L::OneRecord, 3, 1, false, W::ContentStyle, W::Resize},
+        {"the grid's value drawing, as it paints", L::OneRecord, 3, 1, false, W::DrawValue, W::Paint},
+        {"the grid's header drawing, as it paints in bands", L::Bands, 3, 1, false, W::DrawHeader, W::Paint},
+        {"its display text, as the wheel scrolls it into view", L::OneRecord, 14, 12, false, W::DisplayText, W::Wheel},
+        {"its display text, as Down moves the focus onto it", L::OneRecord, 3, 1, false, W::DisplayText, W::Down},
+        {"its display text, as a click focuses the next record", L::MultiRecord, 3, 1, false, W::DisplayText,
+         W::ClickNextRecord},
+        {"a child's display text frees its category", L::OneRecord, 3, 1, true, W::DisplayText, W::Resize},
+    };
+    for (const W::Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Fresh();
+        W::Play(*this, c);
     }
 }
 
@@ -638,6 +699,133 @@ TEST_F(PartsFreedWhileInUse, ATimerFreedByItsOwnTickStopsAtOnce)
     }
 }
 
+// One seeded sequence: a grid with a part of every kind, handlers of its rows' editors, of its
+// repository item and of the grid that free a random part at random moments, and the user's keys
+// and clicks.
+class PartsFreedWhileInUse::PartsFreedAtRandom {
+public:
+    PartsFreedAtRandom(PartsFreedWhileInUse& test, unsigned seed, int& freed) : t_(test), rng_(seed), freed_(freed) {}
+
+    void Play()
+    {
+        BuildTheGrid();
+        HookTheHandlers();
+        for (int action = 0; action < 30; ++action)
+            UserAction();
+    }
+
+private:
+    int Below(int n) { return n <= 0 ? 0 : int(rng_() % unsigned(n)); }
+
+    // Four text rows, the third on a repository item, the content style, and a row of two editors.
+    void BuildTheGrid()
+    {
+        grid_ = t_.ShowGrid(4, t_.form);
+        grid_->Styles()->SetContent(new TcxStyle(t_.form));
+        item_ = new TcxEditRepositoryTextItem(t_.form);
+        item_->SetName("Item");
+        t_.Row(grid_, 3)->Properties()->SetRepositoryItem(item_);
+        multi_ = grid_->Add<TcxMultiEditorRow>();
+        for (int i = 0; i < 2; ++i) {
+            TcxEditorRowItemProperties* e = multi_->Properties()->Editors()->Add();
+            e->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+            e->SetValue(Variant(std::string("m")));
+        }
+        grid_->LayoutChanged();
+    }
+    void HookTheHandlers()
+    {
+        const std::function<void()> handler = [this] {
+            if (Below(100) < 20)
+                FreeAPart();
+        };
+        for (int i = 0; i < 4; ++i)
+            OnEvent(t_.Row(grid_, i)->Properties()->EditProperties()->OnChange, handler);
+        OnEvent(item_->Properties()->OnChange, handler);
+        for (int i = 0; i < 2; ++i)
+            OnEvent(multi_->Properties()->Editors()->GetItem(i)->EditProperties()->OnChange, handler);
+        OnEvent(grid_->OnEdited, handler);
+        OnEvent(grid_->OnItemChanged, handler);
+        OnEvent(grid_->OnEditValueChanged, handler);
+    }
+    // A row, a row's editor kind, the content style, the repository item or an editor of the
+    // multi-editor row; none of the rows left is being destroyed.
+    void FreeAPart()
+    {
+        TcxVerticalGridRows* rows = grid_->Rows();
+        switch (Below(5)) {
+        case 0:
+            if (rows->GetCount() > 1) {
+                rows->GetRow(Below(rows->GetCount()))->Free();
+                ++freed_;
+            }
+            break;
+        case 1:
+            for (int i = 0; i < rows->GetCount(); ++i)
+                if (auto* row = dynamic_cast<TcxEditorRow*>(rows->GetRow(i))) {
+                    const bool spin = dynamic_cast<TcxSpinEditProperties*>(row->Properties()->EditProperties());
+                    row->Properties()->SetEditPropertiesClass(spin ? TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>()
+                                                                   : TcxCustomEditPropertiesClass::Of<TcxSpinEditProperties>());
+                    ++freed_;
+                    break;
+                }
+            break;
+        case 2:
+            if (TcxStyle* style = grid_->Styles()->Content()) {
+                style->Free();
+                ++freed_;
+            }
+            break;
+        case 3:
+            if (rtl::TComponent* repositoryItem = t_.form->FindComponent("Item")) {
+                repositoryItem->Free();
+                ++freed_;
+            }
+            break;
+        default:
+            for (int i = 0; i < rows->GetCount(); ++i)
+                if (auto* m = dynamic_cast<TcxMultiEditorRow*>(rows->GetRow(i)))
+                    if (m->Properties()->Editors()->Count() > 1) {
+                        m->Properties()->Editors()->Delete(0);
+                        ++freed_;
+                    }
+            break;
+        }
+        for (int i = 0; i < rows->GetCount(); ++i)
+            ASSERT_FALSE(rows->GetRow(i)->ComponentState().Contains(csDestroying));
+    }
+    // A click somewhere on the grid, or a key of the list.
+    void UserAction()
+    {
+        static const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+            const char* text;
+        } keys[] = {
+            {Qt::Key_A, Qt::NoModifier, "a"},        {Qt::Key_1, Qt::NoModifier, "1"},
+            {Qt::Key_Up, Qt::NoModifier, ""},        {Qt::Key_Down, Qt::NoModifier, ""},
+            {Qt::Key_Return, Qt::NoModifier, "\r"},  {Qt::Key_Escape, Qt::NoModifier, "\x1b"},
+            {Qt::Key_F2, Qt::NoModifier, ""},        {Qt::Key_Tab, Qt::NoModifier, "\t"},
+            {Qt::Key_Delete, Qt::NoModifier, ""},    {Qt::Key_Backspace, Qt::NoModifier, "\b"},
+            {Qt::Key_V, Qt::ControlModifier, ""},    {Qt::Key_Z, Qt::ControlModifier, ""},
+        };
+        if (Below(4) == 0) {
+            const int x = Below(300);
+            Click(grid_, {x, Below(200)});
+        } else {
+            const auto& k = keys[Below(int(std::size(keys)))];
+            t_.Key(k.key, k.mods, QString::fromUtf8(k.text));
+        }
+    }
+
+    PartsFreedWhileInUse& t_;
+    std::mt19937 rng_;
+    int& freed_;
+    TcxVerticalGrid* grid_ = nullptr;
+    TcxEditRepositoryTextItem* item_ = nullptr;
+    TcxMultiEditorRow* multi_ = nullptr;
+};
+
 // Roads nobody named: seeded random keys and clicks on a grid while handlers of its rows'
 // editors, of its repository item and of the grid free a random part at random moments (a row, a
 // row's editor kind, the content style, the repository item, an editor of a multi-editor row).
@@ -645,105 +833,17 @@ TEST_F(PartsFreedWhileInUse, ATimerFreedByItsOwnTickStopsAtOnce)
 // once the dispatch is over, and the form still takes keys.
 TEST_F(PartsFreedWhileInUse, PartsFreedAtRandomWhileAUserWorksTheGrid)
 {
-    const struct {
-        Qt::Key key;
-        Qt::KeyboardModifiers mods;
-        const char* text;
-    } keys[] = {
-        {Qt::Key_A, Qt::NoModifier, "a"},        {Qt::Key_1, Qt::NoModifier, "1"},
-        {Qt::Key_Up, Qt::NoModifier, ""},        {Qt::Key_Down, Qt::NoModifier, ""},
-        {Qt::Key_Return, Qt::NoModifier, "\r"},  {Qt::Key_Escape, Qt::NoModifier, "\x1b"},
-        {Qt::Key_F2, Qt::NoModifier, ""},        {Qt::Key_Tab, Qt::NoModifier, "\t"},
-        {Qt::Key_Delete, Qt::NoModifier, ""},    {Qt::Key_Backspace, Qt::NoModifier, "\b"},
-        {Qt::Key_V, Qt::ControlModifier, ""},    {Qt::Key_Z, Qt::ControlModifier, ""},
-    };
     Clipboard()->SetAsText("粘贴");
     int freed = 0;
     for (unsigned seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Fresh();
-        std::mt19937 rng(seed);
-        auto below = [&rng](int n) { return n <= 0 ? 0 : int(rng() % unsigned(n)); };
-        TcxVerticalGrid* grid = ShowGrid(4, form);
-        grid->Styles()->SetContent(new TcxStyle(form));
-        auto* item = new TcxEditRepositoryTextItem(form);
-        item->SetName("Item");
-        Row(grid, 3)->Properties()->SetRepositoryItem(item);
-        auto* multi = grid->Add<TcxMultiEditorRow>();
-        for (int i = 0; i < 2; ++i) {
-            TcxEditorRowItemProperties* e = multi->Properties()->Editors()->Add();
-            e->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
-            e->SetValue(Variant(std::string("m")));
-        }
-        grid->LayoutChanged();
-        auto freeAPart = [&] {
-            TcxVerticalGridRows* rows = grid->Rows();
-            switch (below(5)) {
-            case 0:
-                if (rows->GetCount() > 1) {
-                    rows->GetRow(below(rows->GetCount()))->Free();
-                    ++freed;
-                }
-                break;
-            case 1:
-                for (int i = 0; i < rows->GetCount(); ++i)
-                    if (auto* row = dynamic_cast<TcxEditorRow*>(rows->GetRow(i))) {
-                        const bool spin = dynamic_cast<TcxSpinEditProperties*>(row->Properties()->EditProperties());
-                        row->Properties()->SetEditPropertiesClass(
-                            spin ? TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>()
-                                 : TcxCustomEditPropertiesClass::Of<TcxSpinEditProperties>());
-                        ++freed;
-                        break;
-                    }
-                break;
-            case 2:
-                if (TcxStyle* style = grid->Styles()->Content()) {
-                    style->Free();
-                    ++freed;
-                }
-                break;
-            case 3:
-                if (rtl::TComponent* repositoryItem = form->FindComponent("Item")) {
-                    repositoryItem->Free();
-                    ++freed;
-                }
-                break;
-            default:
-                for (int i = 0; i < rows->GetCount(); ++i)
-                    if (auto* m = dynamic_cast<TcxMultiEditorRow*>(rows->GetRow(i)))
-                        if (m->Properties()->Editors()->Count() > 1) {
-                            m->Properties()->Editors()->Delete(0);
-                            ++freed;
-                        }
-                break;
-            }
-            for (int i = 0; i < rows->GetCount(); ++i)
-                ASSERT_FALSE(rows->GetRow(i)->ComponentState().Contains(csDestroying));
-        };
-        auto handler = [&] {
-            if (below(100) < 20)
-                freeAPart();
-        };
-        for (int i = 0; i < 4; ++i)
-            OnEvent(Row(grid, i)->Properties()->EditProperties()->OnChange, handler);
-        OnEvent(item->Properties()->OnChange, handler);
-        for (int i = 0; i < 2; ++i)
-            OnEvent(multi->Properties()->Editors()->GetItem(i)->EditProperties()->OnChange, handler);
-        OnEvent(grid->OnEdited, handler);
-        OnEvent(grid->OnItemChanged, handler);
-        OnEvent(grid->OnEditValueChanged, handler);
-        for (int action = 0; action < 30; ++action) {
-            if (below(4) == 0) {
-                Click(grid, {below(300), below(200)});
-            } else {
-                const auto& k = keys[below(int(std::size(keys)))];
-                Key(k.key, k.mods, QString::fromUtf8(k.text));
-            }
-        }
+        PartsFreedAtRandom sequence(*this, seed, freed);
+        sequence.Play();
         Spin();
         EXPECT_EQ(rtl::PendingFreeCount(), 0);
         ExpectTheFormWorks();
-        // The handlers hold this sequence's locals: the form goes before they do.
+        // The handlers hold this sequence's state: the form goes before it does.
         NewForm();
     }
     EXPECT_GT(freed, 8);
@@ -795,8 +895,8 @@ TEST_F(PartsFreedWhileInUse, TheGridsLayoutReplacedWhileTheGridWalksIt)
 // every time, or shows a modal box whose loop paints the grid inside the walk. Nothing freed is
 // touched, nothing waits once the dispatch is over, and a grid that lives ends laid out for the
 // rows it has.
-TEST_F(PartsFreedWhileInUse, TheGridChangedAtLargeWhileItWalksItsLayout)
-{
+// A handler the grid asks while it walks its layout, and what it does to the grid at large.
+struct PartsFreedWhileInUse::GridChangedAtLarge {
     struct Case {
         const char* how;
         // Runs in the handler; `first` on its first call. Gives nothing back.
@@ -808,137 +908,159 @@ TEST_F(PartsFreedWhileInUse, TheGridChangedAtLargeWhileItWalksItsLayout)
         // when next painted or clicked (see the test after this one).
         bool settles = true;
     };
-    const Case cases[] = {
-        {"frees the grid", [](auto&, TcxVerticalGrid*& g, bool first) {
-             if (first)
-                 std::exchange(g, nullptr)->Free();
-         }, -1},
-        {"frees the form", [this](auto&, TcxVerticalGrid*& g, bool first) {
-             if (!first)
-                 return;
-             g = nullptr;
-             std::exchange(form, nullptr)->Free();
-         }, -1, true},
-        {"clears all rows", [](auto&, TcxVerticalGrid*& g, bool first) {
-             if (first)
-                 g->ClearRows();
-         }, 0},
-        {"adds rows", [](auto&, TcxVerticalGrid*& g, bool first) {
-             if (!first)
-                 return;
-             for (int i = 0; i < 3; ++i) {
-                 auto* row = g->Add<TcxEditorRow>();
-                 row->Properties()->SetCaption("n");
-                 row->Properties()->SetValue(Variant(std::string("n")));
-             }
-         }, 6},
-        {"begins an update it never ends in the handler", [](auto&, TcxVerticalGrid*& g, bool first) {
-             if (first)
-                 g->BeginUpdate();
-         }, 3},
-        {"ends the update begun before", [](auto&, TcxVerticalGrid*& g, bool first) {
-             if (first)
-                 g->EndUpdate();
-         }, 3, false, true},
-        {"opens the editor", [](auto&, TcxVerticalGrid*& g, bool first) {
-             if (first)
-                 g->ShowEdit();
-         }, 3},
-        {"closes the editor", [](auto&, TcxVerticalGrid*& g, bool) { g->HideEdit(); }, 3},
-        {"asks for a new layout every time", [](auto&, TcxVerticalGrid*& g, bool) { g->LayoutChanged(); }, 3, false,
-         false, false},
-        {"frees a row and asks for a new layout every time", [](auto&, TcxVerticalGrid*& g, bool first) {
-             if (first)
-                 g->Rows()->GetRow(2)->Free();
-             g->LayoutChanged();
-         }, 2, false, false, false},
-        {"shows a modal box", [](auto&, TcxVerticalGrid*& g, bool first) {
-             if (!first)
-                 return;
-             TForm* box = CreateMessageDialog("电表已断开", mtInformation, TMsgDlgButtons{mbOK});
-             // The grid repaints and lays itself out inside the box's loop.
-             testmodal::TModalAnswer answer("the box of the paint's handler");
-             answer
-                 .Then([g] {
-                     g->LayoutChanged();
-                     g->Invalidate();
-                 })
-                 .Then([box] { box->SetModalResult(mrOk); });
-             ShowMessageDialog(box);
-             box->Free();
-         }, 3},
-    };
+    static std::vector<Case> Cases()
+    {
+        return {
+            {"frees the grid", [](auto&, TcxVerticalGrid*& g, bool first) {
+                 if (first)
+                     std::exchange(g, nullptr)->Free();
+             }, -1},
+            {"frees the form", [](PartsFreedWhileInUse& t, TcxVerticalGrid*& g, bool first) {
+                 if (!first)
+                     return;
+                 g = nullptr;
+                 std::exchange(t.form, nullptr)->Free();
+             }, -1, true},
+            {"clears all rows", [](auto&, TcxVerticalGrid*& g, bool first) {
+                 if (first)
+                     g->ClearRows();
+             }, 0},
+            {"adds rows", [](auto&, TcxVerticalGrid*& g, bool first) {
+                 if (!first)
+                     return;
+                 for (int i = 0; i < 3; ++i) {
+                     auto* row = g->Add<TcxEditorRow>();
+                     row->Properties()->SetCaption("n");
+                     row->Properties()->SetValue(Variant(std::string("n")));
+                 }
+             }, 6},
+            {"begins an update it never ends in the handler", [](auto&, TcxVerticalGrid*& g, bool first) {
+                 if (first)
+                     g->BeginUpdate();
+             }, 3},
+            {"ends the update begun before", [](auto&, TcxVerticalGrid*& g, bool first) {
+                 if (first)
+                     g->EndUpdate();
+             }, 3, false, true},
+            {"opens the editor", [](auto&, TcxVerticalGrid*& g, bool first) {
+                 if (first)
+                     g->ShowEdit();
+             }, 3},
+            {"closes the editor", [](auto&, TcxVerticalGrid*& g, bool) { g->HideEdit(); }, 3},
+            {"asks for a new layout every time", [](auto&, TcxVerticalGrid*& g, bool) { g->LayoutChanged(); }, 3, false,
+             false, false},
+            {"frees a row and asks for a new layout every time", [](auto&, TcxVerticalGrid*& g, bool first) {
+                 if (first)
+                     g->Rows()->GetRow(2)->Free();
+                 g->LayoutChanged();
+             }, 2, false, false, false},
+            {"shows a modal box", [](auto&, TcxVerticalGrid*& g, bool first) {
+                 if (!first)
+                     return;
+                 TForm* box = CreateMessageDialog("电表已断开", mtInformation, TMsgDlgButtons{mbOK});
+                 // The grid repaints and lays itself out inside the box's loop.
+                 testmodal::TModalAnswer answer("the box of the paint's handler");
+                 answer
+                     .Then([g] {
+                         g->LayoutChanged();
+                         g->Invalidate();
+                     })
+                     .Then([box] { box->SetModalResult(mrOk); });
+                 ShowMessageDialog(box);
+                 box->Free();
+             }, 3},
+        };
+    }
+
+    // The case played from the value drawing (`paint`) or from a row's display text.
+    static void Play(PartsFreedWhileInUse& t, const Case& c, bool paint)
+    {
+        TcxVerticalGrid* grid = t.ShowGrid(3, t.form);
+        if (c.lockedBefore)
+            grid->BeginUpdate();
+        int calls = 0;
+        const auto body = [&] {
+            if (!grid && !c.formGone)
+                return;
+            if (c.formGone && !t.form)
+                return;
+            c.change(t, grid, ++calls == 1);
+        };
+        if (paint)
+            grid->OnDrawValue = [body](TObject*, TcxCanvas*, TcxvgPainter*, TcxCustomRowViewInfo*, int, bool&) {
+                body();
+            };
+        else
+            t.Row(grid, 1)->Properties()->OnGetDisplayText = [body](TcxCustomEditorRowProperties*, int,
+                                                                    std::string&) { body(); };
+        grid->Invalidate();
+        t.form->OnResize = [grid](rtl::TObject*) {
+            grid->SetBounds(grid->Left(), grid->Top(), grid->Width() + 8, grid->Height());
+        };
+        if (!c.lockedBefore)
+            t.ResizeForm();
+        if (t.form)
+            t.Expose();
+        t.Spin();
+        EXPECT_GE(calls, 1);
+        ExpectSettles(calls);
+        if (c.rowsAfter < 0) {
+            EXPECT_EQ(grid, nullptr);
+            if (t.form)
+                t.ExpectTheFormWorks();
+            return;
+        }
+        if (c.how == std::string("begins an update it never ends in the handler"))
+            grid->EndUpdate();
+        t.Expose();
+        t.Spin();
+        EXPECT_EQ(grid->Rows()->GetCount(), c.rowsAfter);
+        // The handlers hold this case's locals: they go before the grid.
+        grid->OnDrawValue = {};
+        for (int i = 0; i < grid->Rows()->GetCount(); ++i)
+            if (auto* row = dynamic_cast<TcxEditorRow*>(grid->Rows()->GetRow(i)))
+                row->Properties()->OnGetDisplayText = {};
+        if (!c.settles)
+            grid->LayoutChanged();   // as the next paint or click does
+        ExpectLaidOut(grid, c.rowsAfter);
+        grid->HideEdit();
+        t.ExpectTheFormWorks();
+    }
+    // The grid settles: a pass of the event loop asks the handler no more and leaves nothing
+    // waiting (a handler asking for a layout every time it is read must not make every layout
+    // paint and every paint lay out again).
+    static void ExpectSettles(const int& calls)
+    {
+        int before = -1;
+        EXPECT_TRUE(SpinUntil([&] { return std::exchange(before, calls) == calls && rtl::PendingFreeCount() == 0; }))
+            << "the grid lays itself out and paints without end (" << calls << " calls of the handler)";
+    }
+    // Laid out for the rows it has, and only those.
+    static void ExpectLaidOut(TcxVerticalGrid* grid, int rows)
+    {
+        EXPECT_FALSE(grid->ViewInfo()->IsDirty);
+        EXPECT_EQ(grid->ViewInfo()->RowsViewInfo().size(), std::size_t(rows));
+        for (TcxCustomRowViewInfo* info : grid->ViewInfo()->RowsViewInfo())
+            EXPECT_TRUE(info->Laid());
+        for (int i = 0; i < grid->ViewInfo()->CellCount(); ++i) {
+            auto* cell = dynamic_cast<TcxRowValueInfo*>(grid->ViewInfo()->Cells(i));
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->Row->VerticalGrid(), grid);
+        }
+    }
+};
+
+TEST_F(PartsFreedWhileInUse, TheGridChangedAtLargeWhileItWalksItsLayout)
+{
     for (const bool paint : {false, true})
-        for (const Case& c : cases) {
+        for (const GridChangedAtLarge::Case& c : GridChangedAtLarge::Cases()) {
             // A locked grid lays nothing out: only its paint asks a handler, and only while the
             // grid owes no layout (a resize would leave it one: then it paints its background).
             if (c.lockedBefore && !paint)
                 continue;
             SCOPED_TRACE(std::string(c.how) + (paint ? ", from the value drawing" : ", from a display text"));
             Fresh();
-            TcxVerticalGrid* grid = ShowGrid(3, form);
-            if (c.lockedBefore)
-                grid->BeginUpdate();
-            int calls = 0;
-            const auto body = [&] {
-                if (!grid && !c.formGone)
-                    return;
-                if (c.formGone && !form)
-                    return;
-                c.change(*this, grid, ++calls == 1);
-            };
-            if (paint)
-                grid->OnDrawValue = [body](TObject*, TcxCanvas*, TcxvgPainter*, TcxCustomRowViewInfo*, int, bool&) {
-                    body();
-                };
-            else
-                Row(grid, 1)->Properties()->OnGetDisplayText = [body](TcxCustomEditorRowProperties*, int,
-                                                                      std::string&) { body(); };
-            grid->Invalidate();
-            form->OnResize = [grid](rtl::TObject*) {
-                grid->SetBounds(grid->Left(), grid->Top(), grid->Width() + 8, grid->Height());
-            };
-            if (!c.lockedBefore)
-                ResizeForm();
-            if (form)
-                Expose();
-            Spin();
-            EXPECT_GE(calls, 1);
-            // The grid settles: a pass of the event loop asks the handler no more and leaves
-            // nothing waiting (a handler asking for a layout every time it is read must not
-            // make every layout paint and every paint lay out again).
-            int before = -1;
-            EXPECT_TRUE(SpinUntil([&] { return std::exchange(before, calls) == calls && rtl::PendingFreeCount() == 0; }))
-                << "the grid lays itself out and paints without end (" << calls << " calls of the handler)";
-            if (c.rowsAfter < 0) {
-                EXPECT_EQ(grid, nullptr);
-                if (form)
-                    ExpectTheFormWorks();
-                continue;
-            }
-            if (c.how == std::string("begins an update it never ends in the handler"))
-                grid->EndUpdate();
-            Expose();
-            Spin();
-            EXPECT_EQ(grid->Rows()->GetCount(), c.rowsAfter);
-            // The handlers hold this case's locals: they go before the grid.
-            grid->OnDrawValue = {};
-            for (int i = 0; i < grid->Rows()->GetCount(); ++i)
-                if (auto* row = dynamic_cast<TcxEditorRow*>(grid->Rows()->GetRow(i)))
-                    row->Properties()->OnGetDisplayText = {};
-            if (!c.settles)
-                grid->LayoutChanged();   // as the next paint or click does
-            EXPECT_FALSE(grid->ViewInfo()->IsDirty);
-            EXPECT_EQ(grid->ViewInfo()->RowsViewInfo().size(), std::size_t(c.rowsAfter));
-            for (TcxCustomRowViewInfo* info : grid->ViewInfo()->RowsViewInfo())
-                EXPECT_TRUE(info->Laid());
-            for (int i = 0; i < grid->ViewInfo()->CellCount(); ++i) {
-                auto* cell = dynamic_cast<TcxRowValueInfo*>(grid->ViewInfo()->Cells(i));
-                ASSERT_NE(cell, nullptr);
-                EXPECT_EQ(cell->Row->VerticalGrid(), grid);
-            }
-            grid->HideEdit();
-            ExpectTheFormWorks();
+            GridChangedAtLarge::Play(*this, c, paint);
         }
 }
 
@@ -998,8 +1120,9 @@ TEST_F(PartsFreedWhileInUse, AGridWhoseDisplayTextAsksForALayoutEveryTimeTakesCl
 // and EndUpdate with a paint in between, a timer, a timer while a handler's modal box is open
 // inside the layout. The grid ends laid out for the records left, and no paint after the change
 // draws a cell of a record that went.
-TEST_F(PartsFreedWhileInUse, TheRecordCountChangedWhileTheGridWalksItsLayout)
-{
+// The roads by which the record count changes while the grid walks its layout or is locked, and
+// the count changed by each.
+struct PartsFreedWhileInUse::RecordCountChanged {
     struct Road {
         const char* how;
         // Acts as the user or the program does; `change` lowers or raises the count once, when
@@ -1008,99 +1131,117 @@ TEST_F(PartsFreedWhileInUse, TheRecordCountChangedWhileTheGridWalksItsLayout)
                            const std::function<void()>& change, std::function<void()>& fromDrawing)>
             act;
     };
-    const auto onDisplayText = [](TcxEditorRow* row, const std::function<void()>& body) {
+    static void OnDisplayText(TcxEditorRow* row, const std::function<void()>& body)
+    {
         row->Properties()->OnGetDisplayText = [body](TcxCustomEditorRowProperties*, int, std::string&) { body(); };
-    };
-    const Road roads[] = {
-        {"a display text, as a resize lays the grid out", [&](auto& t, auto*, auto* asked, auto& change, auto&) {
-             onDisplayText(asked, change);
-             t.ResizeForm();
-         }},
-        {"the value drawing, as the grid paints", [](auto& t, auto*, auto*, auto& change, auto& fromDrawing) {
-             fromDrawing = change;
-             t.ResizeForm();
-             t.Expose();
-         }},
-        {"a display text, as the focused record's value changes", [&](auto&, auto* grid, auto* asked, auto& change, auto&) {
-             onDisplayText(asked, change);
-             grid->DataController()->SetValue(grid->GetFocusedRecordIndex(),
-                                              asked->Properties()->EditContainer()->DataItemIndex(),
-                                              Variant(std::string("x")));
-         }},
-        {"program code between BeginUpdate and EndUpdate, painted in between", [](auto& t, auto* grid, auto*, auto& change, auto&) {
-             grid->BeginUpdate();
-             change();
-             t.Expose();
-             grid->EndUpdate();
-         }},
-        {"a timer", [](auto& t, auto*, auto*, auto& change, auto&) {
-             QTimer::singleShot(0, qApp, change);
-             t.Spin();
-         }},
-        {"a timer while a display text's modal box is open", [&](auto& t, auto*, auto* asked, auto& change, auto&) {
-             // The handler outlives this act: it holds its own mark.
-             auto shown = std::make_shared<bool>(false);
-             onDisplayText(asked, [&t, shown, change] {
-                 if (std::exchange(*shown, true))
-                     return;
-                 TForm* box = CreateMessageDialog("电表已断开", mtInformation, TMsgDlgButtons{mbOK});
-                 // A timer changes the data; the grid is painted behind the box while its layout
-                 // waits.
-                 testmodal::TModalAnswer answer("the display text's box");
-                 answer.Then(change).Then([&t] { t.Expose(); }).Then([box] { box->SetModalResult(mrOk); });
-                 ShowMessageDialog(box);
-                 box->Free();
-             });
-             t.ResizeForm();
-         }},
-    };
-    for (const Road& road : roads)
+    }
+    static std::vector<Road> Roads()
+    {
+        return {
+            {"a display text, as a resize lays the grid out", [](auto& t, auto*, auto* asked, auto& change, auto&) {
+                 OnDisplayText(asked, change);
+                 t.ResizeForm();
+             }},
+            {"the value drawing, as the grid paints", [](auto& t, auto*, auto*, auto& change, auto& fromDrawing) {
+                 fromDrawing = change;
+                 t.ResizeForm();
+                 t.Expose();
+             }},
+            {"a display text, as the focused record's value changes", [](auto&, auto* grid, auto* asked, auto& change, auto&) {
+                 OnDisplayText(asked, change);
+                 grid->DataController()->SetValue(grid->GetFocusedRecordIndex(),
+                                                  asked->Properties()->EditContainer()->DataItemIndex(),
+                                                  Variant(std::string("x")));
+             }},
+            {"program code between BeginUpdate and EndUpdate, painted in between", [](auto& t, auto* grid, auto*, auto& change, auto&) {
+                 grid->BeginUpdate();
+                 change();
+                 t.Expose();
+                 grid->EndUpdate();
+             }},
+            {"a timer", [](auto& t, auto*, auto*, auto& change, auto&) {
+                 QTimer::singleShot(0, qApp, change);
+                 t.Spin();
+             }},
+            {"a timer while a display text's modal box is open", [](auto& t, auto*, auto* asked, auto& change, auto&) {
+                 // The handler outlives this act: it holds its own mark.
+                 auto shown = std::make_shared<bool>(false);
+                 OnDisplayText(asked, [&t, shown, change] {
+                     if (std::exchange(*shown, true))
+                         return;
+                     TForm* box = CreateMessageDialog("电表已断开", mtInformation, TMsgDlgButtons{mbOK});
+                     // A timer changes the data; the grid is painted behind the box while its layout
+                     // waits.
+                     testmodal::TModalAnswer answer("the display text's box");
+                     answer.Then(change).Then([&t] { t.Expose(); }).Then([box] { box->SetModalResult(mrOk); });
+                     ShowMessageDialog(box);
+                     box->Free();
+                 });
+                 t.ResizeForm();
+             }},
+        };
+    }
+
+    // The road taken in a grid of three records, to `records` records.
+    static void Play(PartsFreedWhileInUse& t, const Road& road, int records, const std::string& name)
+    {
+        TcxVirtualVerticalGrid* grid = t.ShowVirtualGrid(
+            {.style = lsMultiRecordView, .records = 3, .rows = 3, .fontHeight = -16, .focusedRecord = 2});
+        auto* asked = static_cast<TcxEditorRow*>(grid->Rows()->GetRow(1));
+        int calls = 0;
+        bool changed = false;
+        const std::function<void()> change = [&] {
+            if (calls++ == 0) {
+                grid->DataController()->SetRecordCount(records);
+                changed = true;
+            }
+        };
+        // Cells drawn once the count changed, of records that went.
+        int staleDraws = 0;
+        std::function<void()> fromDrawing;
+        grid->OnDrawValue = [&](TObject*, TcxCanvas*, TcxvgPainter*, TcxCustomRowViewInfo* row, int value, bool&) {
+            const bool before = changed;
+            if (fromDrawing)
+                fromDrawing();
+            if (before && row->ValuesInfo(value)->RecordIndex >= grid->DataController()->GetRecordCount())
+                ++staleDraws;
+        };
+        t.form->OnResize = [grid](rtl::TObject*) {
+            grid->SetBounds(grid->Left(), grid->Top(), grid->Width() + 8, grid->Height());
+        };
+        road.act(t, grid, asked, change, fromDrawing);
+        t.Expose();
+        t.Spin();
+        EXPECT_GE(calls, 1);
+        EXPECT_EQ(grid->DataController()->GetRecordCount(), records);
+        EXPECT_EQ(rtl::PendingFreeCount(), 0);
+        ExpectLaidOutForTheRecordsLeft(grid, records);
+        EXPECT_EQ(staleDraws, 0);
+        SaveTestPicture(grid->Peer()->grab().toImage(), ("record count, " + name + ".png").c_str());
+        // The handlers hold this case's locals: they go before the grid.
+        grid->OnDrawValue = {};
+        asked->Properties()->OnGetDisplayText = {};
+    }
+    static void ExpectLaidOutForTheRecordsLeft(TcxVirtualVerticalGrid* grid, int records)
+    {
+        EXPECT_FALSE(grid->IsLocked());
+        EXPECT_FALSE(grid->ViewInfo()->IsDirty);
+        for (int i = 0; i < grid->ViewInfo()->CellCount(); ++i) {
+            if (auto* cell = dynamic_cast<TcxRowValueInfo*>(grid->ViewInfo()->Cells(i))) {
+                EXPECT_LT(cell->RecordIndex, records);
+            }
+        }
+    }
+};
+
+TEST_F(PartsFreedWhileInUse, TheRecordCountChangedWhileTheGridWalksItsLayout)
+{
+    for (const RecordCountChanged::Road& road : RecordCountChanged::Roads())
         for (const int records : {0, 1, 6}) {
             const std::string name = std::string(road.how) + ", to " + std::to_string(records) + " records";
             SCOPED_TRACE(name);
             Fresh();
-            TcxVirtualVerticalGrid* grid = ShowVirtualGrid(
-                {.style = lsMultiRecordView, .records = 3, .rows = 3, .fontHeight = -16, .focusedRecord = 2});
-            auto* asked = static_cast<TcxEditorRow*>(grid->Rows()->GetRow(1));
-            int calls = 0;
-            bool changed = false;
-            const std::function<void()> change = [&] {
-                if (calls++ == 0) {
-                    grid->DataController()->SetRecordCount(records);
-                    changed = true;
-                }
-            };
-            // Cells drawn once the count changed, of records that went.
-            int staleDraws = 0;
-            std::function<void()> fromDrawing;
-            grid->OnDrawValue = [&](TObject*, TcxCanvas*, TcxvgPainter*, TcxCustomRowViewInfo* row, int value, bool&) {
-                const bool before = changed;
-                if (fromDrawing)
-                    fromDrawing();
-                if (before && row->ValuesInfo(value)->RecordIndex >= grid->DataController()->GetRecordCount())
-                    ++staleDraws;
-            };
-            form->OnResize = [grid](rtl::TObject*) {
-                grid->SetBounds(grid->Left(), grid->Top(), grid->Width() + 8, grid->Height());
-            };
-            road.act(*this, grid, asked, change, fromDrawing);
-            Expose();
-            Spin();
-            EXPECT_GE(calls, 1);
-            EXPECT_EQ(grid->DataController()->GetRecordCount(), records);
-            EXPECT_EQ(rtl::PendingFreeCount(), 0);
-            EXPECT_FALSE(grid->IsLocked());
-            EXPECT_FALSE(grid->ViewInfo()->IsDirty);
-            for (int i = 0; i < grid->ViewInfo()->CellCount(); ++i) {
-                if (auto* cell = dynamic_cast<TcxRowValueInfo*>(grid->ViewInfo()->Cells(i))) {
-                    EXPECT_LT(cell->RecordIndex, records);
-                }
-            }
-            EXPECT_EQ(staleDraws, 0);
-            SaveTestPicture(grid->Peer()->grab().toImage(), ("record count, " + name + ".png").c_str());
-            // The handlers hold this case's locals: they go before the grid.
-            grid->OnDrawValue = {};
-            asked->Properties()->OnGetDisplayText = {};
+            RecordCountChanged::Play(*this, road, records, name);
             Key(Qt::Key_Down);
             ExpectTheFormWorks();
         }
