@@ -74,8 +74,9 @@ private:
 // defers its release (a menu item, a popup menu, a timer, a toolkit part) counts as gone once its
 // Free waits. An object freed at once is not watched (its memory is gone with it): its handlers
 // must not free it. The caller stops when the answer is false, which the compiler makes it look
-// at; where nothing of the firing function follows (a DoX or Click whose caller asks a
-// vcl::Alive), the answer is cast away: `(void)vcl::Fire(this, OnX, this);` as the last statement.
+// at, where what follows would act for an object that went (post, focus, show, change data);
+// where it would not (a DoX or Click whose caller asks a vcl::Alive, a paint going on over the
+// whole object, a further firing), the answer is cast away: `(void)vcl::Fire(this, OnX, this);`.
 template <class T, class E, class... Args>
 [[nodiscard]] bool Fire(const T* object, const E& event, Args&&... args)
 {

@@ -862,7 +862,8 @@ void TApplication::ShowHintFor(TControl* control)
     // The part the control named: leaving it asks again, even when it has no hint.
     hintCursorRect_ = info.CursorRect;
     bool canShow = true;
-    if (!vcl::Fire(this, OnShowHint, info.HintStr, canShow, info) || !canShow || info.HintStr.empty() || !alive)
+    (void)vcl::Fire(this, OnShowHint, info.HintStr, canShow, info);
+    if (!canShow || info.HintStr.empty() || !alive)
         return;
     if (!hintWindow_ || &hintWindow_->ClassType() != info.HintWindowClass.Meta()) {
         if (hintWindow_)

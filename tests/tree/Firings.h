@@ -1,10 +1,8 @@
 #pragma once
 // How events are fired: one way, vcl::Fire, which fires nothing for an object that went and answers
-// whether the object still lives. The compiler makes a caller look at the answer; the check here
+// whether the object still lives; the compiler makes a caller look at the answer. The check here
 // holds the rest: no other spelling fires a handler (rtl::CallEvent is the primitive under Fire,
-// for platform/rtl's own objects, which sit below the watch), and an answer cast away
-// (`(void)vcl::Fire(...)`) stands where nothing of the function follows it, so code that goes on
-// after a handler always asks.
+// for platform/rtl's own objects, which sit below the watch).
 #include "tree/TreeScan.h"
 
 #include <string>

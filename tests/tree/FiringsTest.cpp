@@ -5,10 +5,11 @@
 
 #include <string>
 #include <vector>
+#include "tests/common/TestPaths.h"
 
 namespace {
 
-tree::fs::path ProjectRoot() { return tree::fs::path(AMMERLIN_TESTS_DIR).parent_path(); }
+tree::fs::path ProjectRoot() { return tree::fs::path(testpaths::TestsDir()).parent_path(); }
 
 // A form's OnDestroy is heard by a form that went already (it fires nothing else): the one call
 // of the primitive outside platform/rtl. Add none.
@@ -22,9 +23,7 @@ TEST(Firings, EveryHandlerIsFiredOneWay)
     std::string text;
     for (const std::string& p : problems)
         text += p + "\n";
-    EXPECT_TRUE(text.empty()) << "fire a handler with vcl::Fire and stop when it answers false; cast its answer away "
-                                 "only where nothing of the function follows (docs/platform.md, \"Lifetime\"):\n"
-                              << text;
+    EXPECT_TRUE(text.empty()) << "fire a handler with vcl::Fire (docs/platform.md, \"Lifetime\"):\n" << text;
 }
 
 // Which firings of a small file the check finds.
@@ -34,26 +33,14 @@ TEST(Firings, FindsTheFiringsWrittenOtherwise)
         const char* code;
         const char* what;   // "" when the file breaks no rule
     } cases[] = {
-        // The one way: answered, or cast away where nothing of the function follows.
+        // The one way, answered or not: code may go on after an answer cast away (the deferred release keeps
+        // the object whole), and asks only where what it does next would be wrong for an object that went.
         {"void A::F() { if (!vcl::Fire(this, OnX, this)) return; Paint(); }", ""},
         {"void A::DoX() { (void)vcl::Fire(this, OnX, this); }", ""},
-        {"bool A::Q()\n{\n    bool ok = true;\n    (void)vcl::Fire(this, OnQ, this, ok);\n    return ok;\n}\n", ""},
-        {"void A::Click()\n{\n    if (a)\n        (void)vcl::Fire(this, OnClick, this);\n    else if (b)\n        Run();\n"
-         "    else {\n        (void)vcl::Fire(this, OnClick, this);\n    }\n}\n",
-         ""},
-        {"void A::Draw()\n{\n    if (owner) {\n        (void)vcl::Fire(this, OnDraw, this);\n        return;\n    }\n    Fill();\n}\n", ""},
-        {"void A::H() { try { Run(); } catch (E& e) { if (a) (void)vcl::Fire(this, OnE, this, e); else Show(e); } "
-         "catch (...) { Show(); } }",
-         ""},
+        {"void A::F() { (void)vcl::Fire(this, OnX, this); Paint(); }", ""},
         {"void A::F() { Each([this](P* p) { (void)vcl::Fire(this, p->OnChange, this); }); }", ""},
-        {"void A::F() { Guard([&] { (void)vcl::Fire(app, app->OnIdle, app); }); }", ""},
-        {"A::~A() noexcept(false) { (void)vcl::Fire(this, OnGone, this); }", ""},
         // A query's answer is no firing.
         {"int A::Find() { return OnFind.Assigned() ? OnFind(this) : -1; }", ""},
-        // Code goes on after an answer cast away.
-        {"void A::F() { (void)vcl::Fire(this, OnX, this); Paint(); }", "answer cast away with code after it"},
-        {"void A::F() { if (a) { (void)vcl::Fire(this, OnX, this); } Paint(); }", "answer cast away with code after it"},
-        {"void A::F() { for (;;) { (void)vcl::Fire(this, OnX, this); } }", "answer cast away with code after it"},
         // Other spellings.
         {"void A::F() { rtl::CallEvent(OnX, this); }", "rtl::CallEvent"},
         {"void A::F() { if (OnX) OnX(this); }", "written out"},
@@ -61,7 +48,7 @@ TEST(Firings, FindsTheFiringsWrittenOtherwise)
         {"void A::F() { if (props->OnX.Assigned()) {\n props->OnX(this, 1); } }", "written out"},
         // In a comment, or left out by #if 0.
         {"// if (OnX) OnX(this); rtl::CallEvent(OnX, this);\n", ""},
-        {"#if 0\nvoid A::F() { (void)vcl::Fire(this, OnX, this); Paint(); }\n#endif\n", ""},
+        {"#if 0\nvoid A::F() { rtl::CallEvent(OnX, this); }\n#endif\n", ""},
     };
     for (const Case& c : cases) {
         const auto found = tree::StrayFiringsIn({"toolkit/core/A.cpp", c.code});

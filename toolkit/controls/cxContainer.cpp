@@ -761,7 +761,8 @@ void TcxStyleController::RemoveListener(TcxContainerStyle* style)
 
 void TcxStyleController::Changed()
 {
-    if (!vcl::Fire(this, OnStyleChanged, this) || destruction_)
+    (void)vcl::Fire(this, OnStyleChanged, this);
+    if (destruction_)
         return;
     const auto listeners = listeners_;
     for (TcxContainerStyle* s : listeners) {

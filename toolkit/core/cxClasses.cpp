@@ -287,8 +287,7 @@ void TcxComponentList::Notify(void* ptr, TListNotification action)
 void TcxComponentList::DoNotify(TComponent* item, TListNotification action)
 {
     TComponentList::Notify(static_cast<TObject*>(item), action);
-    if (!vcl::Fire(this, OnItemNotify, this, item, action))
-        return;
+    (void)vcl::Fire(this, OnItemNotify, this, item, action);
     static const TcxComponentCollectionNotification map[] = {ccnAdded, ccnExtracted, ccnDeleting};
     Update(item, map[action]);
 }

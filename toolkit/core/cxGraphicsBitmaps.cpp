@@ -134,8 +134,7 @@ void TcxBitmap::Changed(rtl::TObject*)
         changedWhileLocked_ = true;
         return;
     }
-    if (!vcl::Fire(this, OnChange, this))
-        return;
+    (void)vcl::Fire(this, OnChange, this);
     Update();
     changedWhileLocked_ = false;
 }

@@ -1014,8 +1014,8 @@ void TcxCustomDataController::NotifyDataChangedListeners()
         const bool listening = std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& x) {
             return x.Instance == l.Instance && x.Handler == l.Handler;
         });
-        if (listening && !vcl::Fire(this, l.Handler, static_cast<TObject*>(this)))
-            return;
+        if (listening)
+            (void)vcl::Fire(this, l.Handler, static_cast<TObject*>(this));
     }
 }
 

@@ -820,8 +820,7 @@ void TcxDataSummary::DoSummaryValue(TcxDataSummaryItem* item, int recordIndex, i
     if (items->OnSummary.Assigned()) {
         TcxSummaryEventArguments args{recordIndex, item};
         TcxSummaryEventOutArguments out{v, value, count, false};
-        if (!vcl::Fire(items, items->OnSummary, items, args, out))
-            return;
+        (void)vcl::Fire(items, items->OnSummary, items, args, out);
         value = out.SummaryValue;
         count = out.CountValue;
         v = out.Value;

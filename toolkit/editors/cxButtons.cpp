@@ -288,8 +288,8 @@ void TcxCustomButton::PaintButton(TCanvas* target, const TRect& client, bool)
 void TcxCustomButton::WndProc(TMessage& msg)
 {
     if (msg.Msg == WM_LBUTTONDBLCLK) {
-        if (GroupIndex() != 0 && !vcl::Fire(this, OnDblClick, this))
-            return;
+        if (GroupIndex() != 0)
+            (void)vcl::Fire(this, OnDblClick, this);
         msg.Msg = WM_LBUTTONDOWN;
     }
     TButton::WndProc(msg);

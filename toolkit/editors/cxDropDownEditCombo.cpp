@@ -395,16 +395,16 @@ bool TcxCustomComboBox::IsOnMeasureItemEventAssigned() const
 void TcxCustomComboBox::DoOnDrawItem(TcxCanvas* canvas, int index, const TRect& r, TOwnerDrawState state)
 {
     const vcl::QueryScope asking(this);
-    if (vcl::Fire(this, Properties()->OnDrawItem, this, canvas, index, r, state) && RepositoryItem() &&
-        ActiveProperties() != Properties())
+    (void)vcl::Fire(this, Properties()->OnDrawItem, this, canvas, index, r, state);
+    if (RepositoryItem() && ActiveProperties() != Properties())
         (void)vcl::Fire(this, ActiveProperties()->OnDrawItem, this, canvas, index, r, state);
 }
 
 void TcxCustomComboBox::DoOnMeasureItem(int index, TcxCanvas* canvas, int& height)
 {
     const vcl::QueryScope asking(this);
-    if (vcl::Fire(this, Properties()->OnMeasureItem, this, index, canvas, height) && RepositoryItem() &&
-        ActiveProperties() != Properties())
+    (void)vcl::Fire(this, Properties()->OnMeasureItem, this, index, canvas, height);
+    if (RepositoryItem() && ActiveProperties() != Properties())
         (void)vcl::Fire(this, ActiveProperties()->OnMeasureItem, this, index, canvas, height);
 }
 

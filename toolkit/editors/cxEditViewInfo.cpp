@@ -129,8 +129,7 @@ void TcxCustomEditViewInfo::Paint(TcxCanvas* canvas)
     // An exception must not leave a paint (it would cross the window system's paint event):
     // a conversion or formatting failure in a handler or a descendant leaves its text undrawn.
     try {
-        if (!vcl::Fire(this, OnPaint, this, canvas))
-            return;
+        (void)vcl::Fire(this, OnPaint, this, canvas);
     } catch (const std::exception&) {
     }
     try {
@@ -294,7 +293,8 @@ void TcxCustomEditViewInfo::DrawButton(TcxCanvas* canvas, int visibleIndex)
     if (sticksOut)
         canvas->IntersectClipRect(b->VisibleBounds);
     bool handled = false;
-    if (vcl::Fire(this, OnDrawButton, this, canvas, visibleIndex, handled) && !handled)
+    (void)vcl::Fire(this, OnDrawButton, this, canvas, visibleIndex, handled);
+    if (!handled)
         DrawEditButton(canvas, visibleIndex);
 }
 
@@ -321,7 +321,8 @@ void TcxCustomEditViewInfo::DrawButtonBorder(TcxCanvas* canvas, int visibleIndex
                                              TRect& contentRect, TColor& textColor, TColor& backgroundColor)
 {
     bool handled = false;
-    if (!vcl::Fire(this, OnDrawButtonBorder, this, canvas, visibleIndex, backgroundRect, contentRect, handled) || handled)
+    (void)vcl::Fire(this, OnDrawButtonBorder, this, canvas, visibleIndex, backgroundRect, contentRect, handled);
+    if (handled)
         return;
     TcxEditButtonViewInfo* b = ButtonsInfo[visibleIndex];
     if (b->Data.NativeState != 0) {
@@ -503,7 +504,8 @@ void TcxCustomEditViewInfo::DrawButtonBorderByPainter(TcxCanvas*, TcxEditButtonV
 void TcxCustomEditViewInfo::DrawButtonBackground(TcxCanvas* canvas, int visibleIndex, const TRect& r, TColor color)
 {
     bool handled = false;
-    if (!vcl::Fire(this, OnDrawButtonBackground, this, canvas, r, visibleIndex, handled) || handled)
+    (void)vcl::Fire(this, OnDrawButtonBackground, this, canvas, r, visibleIndex, handled);
+    if (handled)
         return;
     TcxEditButtonViewInfo* b = ButtonsInfo[visibleIndex];
     if (b->Data.NativeStyle && b->Data.NativePart != 0)

@@ -362,7 +362,8 @@ TColor TcxCustomGroupBox::GroupBorderColor() const
 void TcxCustomGroupBox::Paint()
 {
     bool done = false;
-    if (!vcl::Fire(this, OnCustomDraw, this, done) || done)
+    (void)vcl::Fire(this, OnCustomDraw, this, done);
+    if (done)
         return;
     TcxCanvas* canvas = GetActiveCanvas();
     canvas->SaveClipRegion();

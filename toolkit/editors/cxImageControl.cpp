@@ -159,9 +159,8 @@ void TcxCustomImageProperties::ValidateDisplayValue(Variant& displayValue, std::
             image->LockEditValueChanging(true);
             const vcl::UndoScope unlock(alive, [image] { image->LockEditValueChanging(false); });
             if (vcl::Fire(image, image->Properties()->OnAssignPicture, image, image->Picture()) &&
-                image->ActiveProperties() != image->Properties() &&
-                !vcl::Fire(image, image->ActiveProperties()->OnAssignPicture, image, image->Picture()))
-                return;
+                image->ActiveProperties() != image->Properties())
+                (void)vcl::Fire(image, image->ActiveProperties()->OnAssignPicture, image, image->Picture());
         }
         if (!alive)
             return;
@@ -538,8 +537,7 @@ void TcxCustomImage::LoadFromFile()
         if (confirmed)
             LoadPictureFile(fileName);
     }
-    if (!vcl::Fire(this, ActiveProperties()->OnPopupClosed, this, confirmed ? crEnter : crCancel))
-        return;
+    (void)vcl::Fire(this, ActiveProperties()->OnPopupClosed, this, confirmed ? crEnter : crCancel);
     Application->ProcessMessages();
 }
 

@@ -75,7 +75,8 @@ void TcxCustomMRUEditProperties::CheckItemCount()
     const vcl::Alive alive = EditorAlive(this);
     while (int(LookupItems().size()) > maxItemCount_) {
         const int last = int(LookupItems().size()) - 1;
-        if (!vcl::Fire(this, OnDeleteLookupItem, this, last) || !alive)
+        (void)vcl::Fire(this, OnDeleteLookupItem, this, last);
+        if (!alive)
             return;
         std::vector<std::string> items = LookupItems();
         if (int(items.size()) <= maxItemCount_)

@@ -232,7 +232,8 @@ void TcxNavigatorButton::DoClick()
     // The handler may free the navigator, and this button with it: then nothing more is done.
     TWinControl* control = buttons_->Navigator() ? buttons_->Navigator()->GetNavigatorControl() : nullptr;
     const vcl::Alive alive(control);
-    if (!vcl::Fire(buttons_, buttons_->OnButtonClick(), buttons_, buttonIndex_, done) || (control && !alive))
+    (void)vcl::Fire(buttons_, buttons_->OnButtonClick(), buttons_, buttonIndex_, done);
+    if (control && !alive)
         return;
     if (!done)
         buttons_->DoButtonClick(buttonIndex_);

@@ -546,8 +546,7 @@ void TcxRegExpr::Update()
         char16_t ch;
         if (!next.Equ(ch))
             return;
-        if (!vcl::Fire(this, OnSymbolUpdate, ch))
-            return;
+        (void)vcl::Fire(this, OnSymbolUpdate, ch);
         automat_->Push(std::move(next));
     }
 }
@@ -565,8 +564,7 @@ void TcxRegExpr::ReUpdate()
             automat_->PushHistory(std::move(previous));
             return;
         }
-        if (!vcl::Fire(this, OnSymbolDelete))
-            return;
+        (void)vcl::Fire(this, OnSymbolDelete);
         automat_->SetCurrent(std::move(previous));
     }
 }

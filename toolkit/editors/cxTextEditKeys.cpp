@@ -109,8 +109,8 @@ void TcxCustomTextEditLookupData::SetCurrentKey(const Variant& key)
         if (currentKey_ >= 0 && owner_->Text() != item)
             DoSelectItem();
     } else {
-        if (vcl::Fire(this, OnCurrentKeyChanged, this))
-            DoSelectItem();
+        (void)vcl::Fire(this, OnCurrentKeyChanged, this);
+        DoSelectItem();
     }
     if (!lockWas)
         owner_->UnlockLookupDataTextChanged();

@@ -495,7 +495,8 @@ TcxCustomEditProperties* TcxCustomInplaceEditContainer::DoGetPropertiesFromEvent
     TcxCustomEditProperties* result = properties;
     if (event) {
         const vcl::QueryScope asking(EditingControl());   // asked while the control paints or edits
-        if (!vcl::Fire(this, event, this, recordData, result) || !result)
+        (void)vcl::Fire(this, event, this, recordData, result);
+        if (!result)
             result = properties;
     }
     InitProperties(result);

@@ -425,8 +425,7 @@ void TcxvgPainter::DrawBackground()
     const TcxViewParams params = GetBackgroundParams();
     for (const TRect& r : ViewInfo()->EmptyRects()) {
         bool done = false;
-        if (!vcl::Fire(grid_, grid_->OnDrawBackground, grid_, canvas_, r, params, done))
-            return;
+        (void)vcl::Fire(grid_, grid_->OnDrawBackground, grid_, canvas_, r, params, done);
         if (done)
             continue;
         canvas_->SetBrushColor(params.Color);
@@ -550,7 +549,8 @@ void TcxvgPainter::DrawValue(TcxCustomRowViewInfo* rowViewInfo, int valueIndex)
     });
     canvas_->SetParams(cell->ViewParams);
     bool done = false;
-    if (vcl::Fire(grid_, grid_->OnDrawValue, grid_, canvas_, this, rowViewInfo, valueIndex, done) && !done) {
+    (void)vcl::Fire(grid_, grid_->OnDrawValue, grid_, canvas_, this, rowViewInfo, valueIndex, done);
+    if (!done) {
         // What a handler left on the canvas is the cell's look for this paint.
         cell->ViewParams.Color = canvas_->GetBrush()->GetColor();
         cell->ViewParams.TextColor = canvas_->GetFont()->GetColor();

@@ -62,8 +62,7 @@ TcxViewParams TcxVerticalGridStyles::GetContentParams(TcxCustomEditorRowProperti
     TcxStyle* eventStyle = nullptr;
     if (OnGetContentStyle) {
         const vcl::QueryScope asking(Grid());
-        if (!vcl::Fire(Grid(), OnGetContentStyle, Grid(), editProp, focused, recordIndex, eventStyle))
-            eventStyle = nullptr;   // a grid that went asks nothing of its style
+        (void)vcl::Fire(Grid(), OnGetContentStyle, Grid(), editProp, focused, recordIndex, eventStyle);
     }
     TcxvgContentRequest request(focused, recordIndex);
     return Resolve(vgs_Content, &request,
