@@ -506,7 +506,7 @@ TcxCustomEditProperties* TcxCustomInplaceEditContainer::DoGetPropertiesFromEvent
     TcxCustomEditProperties* result = properties;
     if (event) {
         const vcl::QueryScope asking(EditingControl());   // asked while the control paints or edits
-        event(this, recordData, result);
+        (void)vcl::Fire(this, event, this, recordData, result);
         if (!result)
             result = properties;
     }

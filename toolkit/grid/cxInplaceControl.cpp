@@ -600,7 +600,7 @@ void TcxEditingControl::UpdateViewStyles()
 bool TcxEditingControl::DoEditing(TcxCustomInplaceEditContainer* item)
 {
     bool allow = true;
-    CallEvent(OnItemEditing, this, item, allow);
+    (void)vcl::Fire(this, OnItemEditing, this, item, allow);
     return allow;
 }
 

@@ -866,15 +866,15 @@ class TcxEditingControl : public TcxControl {
 
     // --- editing events
     virtual bool DoEditing(TcxCustomInplaceEditContainer* item);
-    virtual void DoEdited(TcxCustomInplaceEditContainer* item) { CallEvent(OnItemEdited, this, item); }
-    virtual void DoEditChanged(TcxCustomInplaceEditContainer* item) { CallEvent(OnEditChanged, this, item); }
+    virtual void DoEdited(TcxCustomInplaceEditContainer* item) { (void)vcl::Fire(this, OnItemEdited, this, item); }
+    virtual void DoEditChanged(TcxCustomInplaceEditContainer* item) { (void)vcl::Fire(this, OnEditChanged, this, item); }
     virtual void DoEditValueChanged(TcxCustomInplaceEditContainer* item)
     {
-        CallEvent(OnItemEditValueChanged, this, item);
+        (void)vcl::Fire(this, OnItemEditValueChanged, this, item);
     }
     virtual void DoInitEdit(TcxCustomInplaceEditContainer* item, TWinControl* edit)
     {
-        CallEvent(OnInitEdit, this, item, edit);
+        (void)vcl::Fire(this, OnInitEdit, this, item, edit);
     }
     TcxInitEditEvent OnInitEdit;
     TcxEditingItemEvent OnEditChanged;

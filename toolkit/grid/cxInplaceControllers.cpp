@@ -808,7 +808,7 @@ void TcxEditingController::EditKeyPress(TObject*, char16_t& key)
 void TcxEditingController::EditKeyUp(TObject*, std::uint16_t& key, TShiftState shift)
 {
     TcxEditingControl* control = EditingControl();
-    vcl::FireEvent(control->OnKeyUp, control, key, shift);
+    (void)vcl::Fire(control, control->OnKeyUp, control, key, shift);
 }
 
 void TcxEditingController::EditAfterKeyDown(TObject*, std::uint16_t& key, TShiftState shift)

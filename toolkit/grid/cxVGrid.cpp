@@ -1518,8 +1518,7 @@ bool TcxCustomVerticalGrid::CanBandSizing()
 
 void TcxCustomVerticalGrid::DoItemChanged(TcxCustomRow* oldRow, int oldCellIndex)
 {
-    if (OnItemChanged)
-        OnItemChanged(this, oldRow, oldCellIndex);
+    (void)vcl::Fire(this, OnItemChanged, this, oldRow, oldCellIndex);
 }
 
 int TcxCustomVerticalGrid::GetTopVisibleRowIndex() { return scroller_->GetTopVisibleRowIndex(); }
@@ -1581,7 +1580,7 @@ void TcxCustomVerticalGrid::DoLayoutChanged()
     // changes that lay the grid out anew): a Free it asks for waits behind the event.
     const vcl::QueryScope laying(this);
     const LayoutWalk walk(this);
-    vcl::FireEvent(OnLayoutChanged, this);
+    (void)vcl::Fire(this, OnLayoutChanged, this);
 }
 
 void TcxCustomVerticalGrid::RowsChanged()
@@ -1757,8 +1756,8 @@ bool TcxCustomVerticalGrid::DoEditing(TcxCustomInplaceEditContainer* item)
     bool allow = TcxExtEditingControl::DoEditing(item);
     if (!alive)
         return false;   // OnItemEditing freed the grid: nothing is edited
-    if (allow && OnEditing)
-        OnEditing(this, RowPropertiesOf(item), allow);
+    if (allow)
+        (void)vcl::Fire(this, OnEditing, this, RowPropertiesOf(item), allow);
     return allow;
 }
 
@@ -1766,16 +1765,16 @@ void TcxCustomVerticalGrid::DoEdited(TcxCustomInplaceEditContainer* item)
 {
     const vcl::Alive alive(this);
     TcxExtEditingControl::DoEdited(item);
-    if (alive && OnEdited)
-        OnEdited(this, RowPropertiesOf(item));
+    if (alive)
+        (void)vcl::Fire(this, OnEdited, this, RowPropertiesOf(item));
 }
 
 void TcxCustomVerticalGrid::DoEditValueChanged(TcxCustomInplaceEditContainer* item)
 {
     const vcl::Alive alive(this);
     TcxExtEditingControl::DoEditValueChanged(item);
-    if (alive && OnEditValueChanged)
-        OnEditValueChanged(this, RowPropertiesOf(item));
+    if (alive)
+        (void)vcl::Fire(this, OnEditValueChanged, this, RowPropertiesOf(item));
 }
 
 void TcxCustomVerticalGrid::DoInplaceEditContainerItemRemoved(TcxCustomInplaceEditContainer* item)
