@@ -31,7 +31,7 @@ bool TBasicAction::Execute()
 {
     if (!OnExecute.Assigned())
         return false;
-    vcl::FireEvent(OnExecute, this);
+    (void)vcl::Fire(this, OnExecute, this);
     return true;
 }
 
@@ -39,7 +39,7 @@ bool TBasicAction::Update()
 {
     if (!OnUpdate.Assigned())
         return false;
-    vcl::FireEvent(OnUpdate, this);
+    (void)vcl::Fire(this, OnUpdate, this);
     return true;
 }
 
@@ -201,7 +201,7 @@ bool TBasicActionLink::Execute() { return action_ && action_->Execute(); }
 
 bool TBasicActionLink::Update() { return action_ && action_->Update(); }
 
-void TBasicActionLink::Change() { vcl::FireEvent(OnChange, action_); }
+void TBasicActionLink::Change() { (void)vcl::Fire(action_, OnChange, action_); }
 
 TControlActionLink::TControlActionLink(TControl* client) : client_(client), clientAlive_(client) {}
 

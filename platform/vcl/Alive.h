@@ -17,9 +17,12 @@
 // posts, focuses, shows, fires and changes nothing more. A step to undo when the scope ends (a
 // lock count, a state flag) is an UndoScope, which leaves an object that went alone.
 #include "platform/rtl/Event.h"
+#include "platform/rtl/FreeDeferral.h"
+#include "platform/rtl/Object.h"
 
 #include <exception>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace rtl {
@@ -65,17 +68,35 @@ private:
     std::weak_ptr<bool> flag_;
 };
 
-// Fires an event of an object (its own, or one of a part it stands for) and answers whether the
-// object still lives afterwards; an object that went fires nothing. The caller stops when the
-// answer is false, which the compiler makes it look at.
+// The one way to fire an event: fires an event of an object (its own, or one of a part it stands
+// for) and answers whether the object still lives afterwards; an object that went fires nothing.
+// A holder of a LifeToken (a control, a data controller) is watched by it; any other object that
+// defers its release (a menu item, a popup menu, a timer, a toolkit part) counts as gone once its
+// Free waits. An object freed at once is not watched (its memory is gone with it): its handlers
+// must not free it. The caller stops when the answer is false, which the compiler makes it look
+// at, where what follows would act for an object that went (post, focus, show, change data);
+// where it would not (a DoX or Click whose caller asks a vcl::Alive, a paint going on over the
+// whole object, a further firing), the answer is cast away: `(void)vcl::Fire(this, OnX, this);`.
 template <class T, class E, class... Args>
 [[nodiscard]] bool Fire(const T* object, const E& event, Args&&... args)
 {
-    const Alive alive(object);
-    if (!alive)
-        return false;
-    rtl::CallEvent(event, std::forward<Args>(args)...);
-    return bool(alive);
+    if constexpr (requires { object->Life(); }) {
+        const Alive alive(object);
+        if (!alive)
+            return false;
+        rtl::CallEvent(event, std::forward<Args>(args)...);
+        return bool(alive);
+    } else if constexpr (std::is_convertible_v<const T*, const rtl::TObject*>) {
+        if (!object || rtl::FreePending(object))
+            return false;
+        rtl::CallEvent(event, std::forward<Args>(args)...);
+        return !rtl::FreePending(object);
+    } else {
+        if (!object)
+            return false;
+        rtl::CallEvent(event, std::forward<Args>(args)...);
+        return true;
+    }
 }
 
 // Undoes a step taken for the duration of a scope (a lock count raised, a state flag set) when

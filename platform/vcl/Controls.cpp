@@ -296,20 +296,20 @@ void TControl::MouseButtonUp(TMessage& m, TMouseButton button)
 
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    vcl::FireEvent(OnMouseDown, this, button, shift, x, y);
+    (void)vcl::Fire(this, OnMouseDown, this, button, shift, x, y);
 }
 
-void TControl::MouseMove(TShiftState shift, int x, int y) { vcl::FireEvent(OnMouseMove, this, shift, x, y); }
+void TControl::MouseMove(TShiftState shift, int x, int y) { (void)vcl::Fire(this, OnMouseMove, this, shift, x, y); }
 
 void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    vcl::FireEvent(OnMouseUp, this, button, shift, x, y);
+    (void)vcl::Fire(this, OnMouseUp, this, button, shift, x, y);
 }
 
 bool TControl::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
 {
     bool handled = false;
-    vcl::FireEvent(OnMouseWheel, this, shift, wheelDelta, mousePos, handled);
+    (void)vcl::Fire(this, OnMouseWheel, this, shift, wheelDelta, mousePos, handled);
     return handled;
 }
 
@@ -329,7 +329,7 @@ void TControl::HandleMouseEnterLeave(TMessage& m, bool enter)
     if (parent_)
         parent_->Perform(m.Msg, 0, m.LParam ? m.LParam : reinterpret_cast<LPARAM>(this));
     if (alive && m.LParam == 0)
-        vcl::FireEvent(enter ? OnMouseEnter : OnMouseLeave, this);
+        (void)vcl::Fire(this, enter ? OnMouseEnter : OnMouseLeave, this);
 }
 
 void TControl::HandleContextMenu(TMessage& m)
@@ -452,11 +452,11 @@ void TControl::Click()
     // A handler of its own runs instead of the action; the action's own handler runs through the
     // action (which checks AutoCheck and the enabled state).
     if (OnClick.Assigned() && (!action || !(OnClick == action->OnExecute)))
-        vcl::FireEvent(OnClick, this);
+        (void)vcl::Fire(this, OnClick, this);
     else if (action && actionLink_)
         actionLink_->Execute();
     else
-        vcl::FireEvent(OnClick, this);
+        (void)vcl::Fire(this, OnClick, this);
 }
 
 void TControl::SetParent(TWinControl* parent)

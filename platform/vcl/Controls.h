@@ -27,24 +27,6 @@ namespace vcl {
 class TWidgetPeer;
 bool AliveControl(const TControl* control);
 
-// Calls an event when it is assigned, where nothing of the firing code follows (a DoX or Click
-// whose caller asks a vcl::Alive; vcl::Fire answers instead, Alive.h). A handler may free the
-// object that holds the event: the call keeps the running closure whole (rtl::Event). A control
-// that went (freed, its destruction waiting for the end of the dispatch) fires nothing: its
-// events are not called with it as the sender.
-template <class E, class S, class... Args>
-void FireEvent(const E& event, S&& sender, Args&&... args)
-{
-    if constexpr (std::is_convertible_v<S, const TControl*> && !std::is_null_pointer_v<std::remove_cvref_t<S>>)
-        if (sender && !AliveControl(sender))
-            return;
-    rtl::CallEvent(event, std::forward<S>(sender), std::forward<Args>(args)...);
-}
-template <class E>
-void FireEvent(const E& event)
-{
-    rtl::CallEvent(event);
-}
 } // namespace vcl
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
@@ -253,10 +235,10 @@ class TControl : public rtl::TComponent {
     TStartDragEvent OnStartDrag;
     TEndDragEvent OnEndDrag;
     virtual void DragOver(rtl::TObject* source, int x, int y, TDragState state, bool& accept);
-    virtual void DragDrop(rtl::TObject* source, int x, int y) { vcl::FireEvent(OnDragDrop, this, source, x, y); }
+    virtual void DragDrop(rtl::TObject* source, int x, int y) { (void)vcl::Fire(this, OnDragDrop, this, source, x, y); }
     virtual TDragImageList* GetDragImages() { return nullptr; }
-    virtual void DoStartDrag(TDragObject*& dragObject) { vcl::FireEvent(OnStartDrag, this, dragObject); }
-    virtual void DoEndDrag(rtl::TObject* target, int x, int y) { vcl::FireEvent(OnEndDrag, this, target, x, y); }
+    virtual void DoStartDrag(TDragObject*& dragObject) { (void)vcl::Fire(this, OnStartDrag, this, dragObject); }
+    virtual void DoEndDrag(rtl::TObject* target, int x, int y) { (void)vcl::Fire(this, OnEndDrag, this, target, x, y); }
 
     TNotifyEvent OnClick, OnDblClick, OnResize, OnMouseEnter, OnMouseLeave;
     TMouseEvent OnMouseDown, OnMouseUp;
@@ -281,11 +263,11 @@ class TControl : public rtl::TComponent {
 protected:
     // OnClick, or the action when OnClick is the action's own handler (or none).
     virtual void Click();
-    virtual void DblClick() { vcl::FireEvent(OnDblClick, this); }
+    virtual void DblClick() { (void)vcl::Fire(this, OnDblClick, this); }
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseMove(TShiftState shift, int x, int y);
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
-    virtual void Resize() { vcl::FireEvent(OnResize, this); }
+    virtual void Resize() { (void)vcl::Fire(this, OnResize, this); }
     virtual void DoContextPopup(TPoint mousePos, bool& handled);
     virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
     // The whole notches a wheel event completes, signed as its delta (up is positive): deltas add
@@ -443,11 +425,11 @@ protected:
     bool IsControlMouseMsg(TMessage& msg);
     void UpdateShowing();
 
-    virtual void KeyDown(std::uint16_t& key, TShiftState shift) { vcl::FireEvent(OnKeyDown, this, key, shift); }
-    virtual void KeyUp(std::uint16_t& key, TShiftState shift) { vcl::FireEvent(OnKeyUp, this, key, shift); }
-    virtual void KeyPress(char16_t& key) { vcl::FireEvent(OnKeyPress, this, key); }
-    virtual void DoEnter() { vcl::FireEvent(OnEnter, this); }
-    virtual void DoExit() { vcl::FireEvent(OnExit, this); }
+    virtual void KeyDown(std::uint16_t& key, TShiftState shift) { (void)vcl::Fire(this, OnKeyDown, this, key, shift); }
+    virtual void KeyUp(std::uint16_t& key, TShiftState shift) { (void)vcl::Fire(this, OnKeyUp, this, key, shift); }
+    virtual void KeyPress(char16_t& key) { (void)vcl::Fire(this, OnKeyPress, this, key); }
+    virtual void DoEnter() { (void)vcl::Fire(this, OnEnter, this); }
+    virtual void DoExit() { (void)vcl::Fire(this, OnExit, this); }
 
 private:
     friend class TControl;
@@ -477,7 +459,7 @@ class TCustomControl : public TWinControl {
 
 protected:
     void PaintWindow(HDC dc) override;
-    void Paint() override { vcl::FireEvent(OnPaint, this); }
+    void Paint() override { (void)vcl::Fire(this, OnPaint, this); }
 
 private:
     std::unique_ptr<TCanvas> canvas_;

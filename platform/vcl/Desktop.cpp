@@ -167,7 +167,7 @@ void ApplicationStateChanged(Qt::ApplicationState state)
             if (HWND capture = ::GetCapture())
                 SendMessage(capture, WM_CANCELMODE);
         SendToTopLevels(WM_ACTIVATEAPP, active ? 1 : 0, 0);
-        FireEvent(active ? Application->OnActivate : Application->OnDeactivate, Application);
+        (void)vcl::Fire(Application, active ? Application->OnActivate : Application->OnDeactivate, Application);
     });
 }
 

@@ -214,7 +214,7 @@ void TControl::DragOver(rtl::TObject* source, int x, int y, TDragState state, bo
 {
     accept = OnDragOver.Assigned();
     if (accept)
-        vcl::FireEvent(OnDragOver, this, source, x, y, state, accept);
+        (void)vcl::Fire(this, OnDragOver, this, source, x, y, state, accept);
 }
 
 bool TControl::Dragging() const { return session && session->source == this; }

@@ -47,7 +47,7 @@ void TTimer::OwnerGoing()
 void TTimer::Timer()
 {
     if (!ComponentState().Contains(rtl::csDestroying))
-        vcl::FireEvent(onTimer_, this);
+        (void)vcl::Fire(this, onTimer_, this);
 }
 
 void TTimer::UpdateTimer()

@@ -276,7 +276,7 @@ void TCustomForm::Close()
 bool TCustomForm::CloseQuery()
 {
     bool canClose = true;
-    vcl::FireEvent(OnCloseQuery, this, canClose);
+    (void)vcl::Fire(this, OnCloseQuery, this, canClose);
     return canClose;
 }
 
@@ -762,7 +762,7 @@ void TApplication::HandleMessage()
 void TApplication::Idle()
 {
     bool done = true;
-    vcl::FireEvent(OnIdle, this, done);
+    (void)vcl::Fire(this, OnIdle, this, done);
 }
 
 bool TApplication::Active() const { return QApplication::activeWindow() != nullptr; }
@@ -862,7 +862,7 @@ void TApplication::ShowHintFor(TControl* control)
     // The part the control named: leaving it asks again, even when it has no hint.
     hintCursorRect_ = info.CursorRect;
     bool canShow = true;
-    vcl::FireEvent(OnShowHint, info.HintStr, canShow, info);
+    (void)vcl::Fire(this, OnShowHint, info.HintStr, canShow, info);
     if (!canShow || info.HintStr.empty() || !alive)
         return;
     if (!hintWindow_ || &hintWindow_->ClassType() != info.HintWindowClass.Meta()) {
@@ -890,19 +890,19 @@ void TApplication::HandleException(rtl::TObject* sender)
         return;
     } catch (rtl::Exception& e) {
         if (OnException.Assigned())
-            OnException(sender, e);
+            (void)vcl::Fire(this, OnException, sender, e);
         else
             ShowException(e);
     } catch (const std::exception& e) {
         rtl::Exception wrapped(e.what());
         if (OnException.Assigned())
-            OnException(sender, wrapped);
+            (void)vcl::Fire(this, OnException, sender, wrapped);
         else
             ShowException(wrapped);
     } catch (...) {
         rtl::Exception wrapped("Unknown exception");
         if (OnException.Assigned())
-            OnException(sender, wrapped);
+            (void)vcl::Fire(this, OnException, sender, wrapped);
         else
             ShowException(wrapped);
     }

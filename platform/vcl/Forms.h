@@ -84,11 +84,11 @@ protected:
     // gone, the activation handed on; OnDestroy runs when it is destroyed.
     void Withdraw() override;
     void OwnerGoing() override;
-    virtual void Activate() { vcl::FireEvent(OnActivate, this); }
-    virtual void Deactivate() { vcl::FireEvent(OnDeactivate, this); }
-    virtual void DoShow() { vcl::FireEvent(OnShow, this); }
-    virtual void DoHide() { vcl::FireEvent(OnHide, this); }
-    virtual void DoClose(TCloseAction& action) { vcl::FireEvent(OnClose, this, action); }
+    virtual void Activate() { (void)vcl::Fire(this, OnActivate, this); }
+    virtual void Deactivate() { (void)vcl::Fire(this, OnDeactivate, this); }
+    virtual void DoShow() { (void)vcl::Fire(this, OnShow, this); }
+    virtual void DoHide() { (void)vcl::Fire(this, OnHide, this); }
+    virtual void DoClose(TCloseAction& action) { (void)vcl::Fire(this, OnClose, this, action); }
     void SetWindowFocus();
 
 private:

@@ -7,6 +7,7 @@
 #include "platform/rtl/Event.h"
 #include "platform/rtl/Profile.h"
 #include "platform/rtl/Types.h"
+#include "platform/vcl/Alive.h"
 
 #include <cstdint>
 #include <memory>
@@ -55,7 +56,7 @@ class TGraphicsObject : public rtl::TPersistent {
     rtl::Event<void(rtl::TObject* sender)> OnChange;
 
 protected:
-    void Changed() { rtl::CallEvent(OnChange, this); }
+    void Changed() { (void)vcl::Fire(this, OnChange, this); }
 };
 
 // Horizontal alignment of controls and text.

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/Draw.h"
 #include "platform/rtl/TypInfo.h"
+#include "platform/vcl/Alive.h"
 
 #include <algorithm>
 #include <cstring>
@@ -319,7 +320,7 @@ TChangeLink::~TChangeLink()
 void TChangeLink::Change()
 {
     if (Sender)
-        rtl::CallEvent(OnChange, Sender);
+        (void)vcl::Fire(Sender, OnChange, Sender);
 }
 
 // ---- TCustomImageList ----
@@ -557,7 +558,7 @@ void TCustomImageList::Change()
     for (TChangeLink* link : links)
         if (std::find(links_.begin(), links_.end(), link) != links_.end())
             link->Change();
-    rtl::CallEvent(OnChange, this);
+    (void)vcl::Fire(this, OnChange, this);
 }
 
 // ---- stream form ----

@@ -161,7 +161,7 @@ int TCustomListBox::TotalHeight() const
 void TCustomListBox::MeasureItem(int index, int& height)
 {
     const vcl::QueryScope asking(this);   // the list is being laid out
-    vcl::FireEvent(OnMeasureItem, this, index, height);
+    (void)vcl::Fire(this, OnMeasureItem, this, index, height);
 }
 
 void TCustomListBox::SetItemHeight(int value)
@@ -438,7 +438,7 @@ void TCustomListBox::DrawItem(int index, const TRect& rect, TOwnerDrawState stat
 {
     if ((style_ == lbOwnerDrawFixed || style_ == lbOwnerDrawVariable || style_ == lbVirtualOwnerDraw) &&
         OnDrawItem.Assigned()) {
-        vcl::FireEvent(OnDrawItem, static_cast<TWinControl*>(this), index, rect, state);
+        (void)vcl::Fire(this, OnDrawItem, static_cast<TWinControl*>(this), index, rect, state);
         return;
     }
     Canvas()->FillRect(rect);

@@ -46,7 +46,7 @@ void TMenuItem::Withdraw()
     rtl::TComponent::Withdraw();
 }
 
-void TMenuItem::Click() { vcl::FireEvent(OnClick, this); }
+void TMenuItem::Click() { (void)vcl::Fire(this, OnClick, this); }
 
 void TMenuItem::Add(TMenuItem* item)
 {

@@ -73,7 +73,7 @@ class TPopupMenu : public TMenu {
     TNotifyEvent OnPopup;
 
 protected:
-    virtual void DoPopup() { vcl::FireEvent(OnPopup, this); }
+    virtual void DoPopup() { (void)vcl::Fire(this, OnPopup, this); }
 };
 
 // Shows a menu at a screen point and gives the item chosen (null when none was).

@@ -3,6 +3,7 @@
 // the kind. Graphic kinds register their file extensions (bitmaps "bmp", icons "ico", JPEG
 // "jpg" and "jpeg" from the start). OnChange tells of every new graphic.
 #include "platform/rtl/Event.h"
+#include "platform/vcl/Alive.h"
 #include "platform/vcl/Graphics.h"
 
 #include <memory>
@@ -69,7 +70,7 @@ class TPicture : public rtl::TPersistent {
     static std::vector<TFileFormat> FileFormats();
 
 private:
-    void Changed() { rtl::CallEvent(OnChange, this); }
+    void Changed() { (void)vcl::Fire(this, OnChange, this); }
     std::unique_ptr<TGraphic> graphic_;
 };
 

@@ -790,7 +790,7 @@ void TCustomEdit::SetBorderStyle(TBorderStyle v)
         box_->SetFrame(v == bsSingle);
 }
 
-void TCustomEdit::Change() { vcl::FireEvent(OnChange, this); }
+void TCustomEdit::Change() { (void)vcl::Fire(this, OnChange, this); }
 
 namespace {
 // The edit window's menu in the program's language: what each item sends to the edit.

@@ -415,7 +415,7 @@ void TcxContainerStyle::CheckChanges()
         return;
     modified_ = false;
     if (!destroying_ && !directAccessMode_)
-        rtl::CallEvent(OnChanged, this);
+        (void)vcl::Fire(this, OnChanged, this);
 }
 
 void TcxContainerStyle::FontChanged(TObject*)
@@ -761,7 +761,7 @@ void TcxStyleController::RemoveListener(TcxContainerStyle* style)
 
 void TcxStyleController::Changed()
 {
-    rtl::CallEvent(OnStyleChanged, this);
+    (void)vcl::Fire(this, OnStyleChanged, this);
     if (destruction_)
         return;
     const auto listeners = listeners_;

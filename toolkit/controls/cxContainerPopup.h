@@ -91,10 +91,10 @@ protected:
     void Deactivate() override;
     void VisibleChanged() override;
     void Paint() override;
-    virtual void DoClosed() { vcl::FireEvent(OnClosed, this); }
-    virtual void DoClosing() { vcl::FireEvent(OnClosing, this); }
-    virtual void DoShowed() { vcl::FireEvent(OnShowed, this); }
-    virtual void DoShowing() { vcl::FireEvent(OnShowing, this); }
+    virtual void DoClosed() { (void)vcl::Fire(this, OnClosed, this); }
+    virtual void DoClosing() { (void)vcl::Fire(this, OnClosing, this); }
+    virtual void DoShowed() { (void)vcl::Fire(this, OnShowed, this); }
+    virtual void DoShowing() { (void)vcl::Fire(this, OnShowing, this); }
 
 private:
     friend struct PopupHooks;

@@ -515,7 +515,7 @@ bool cxProcessControlHintInfo(THintInfo& info, THintWindow*& hintWindow, TContro
         return true;
     std::string text = hint;
     bool canShow = true;
-    vcl::FireEvent(Application->OnShowHint, text, canShow, info);
+    (void)vcl::Fire(Application, Application->OnShowHint, text, canShow, info);
     if (canShow && !text.empty()) {
         const THintWindowClass wanted = info.HintWindowClass ? info.HintWindowClass : standard;
         if (!hintWindow || &hintWindow->ClassType() != wanted.Meta()) {

@@ -402,13 +402,13 @@ class TcxControl : public TCustomControl, public IdxLocalizerListener, public Ic
     virtual void UpdateScrollBars();
     virtual bool CanFocusEx() const;
     virtual bool AcceptMousePosForClick(int x, int y) const { return DragMode == dmManual || IsMouseInPressedArea(x, y); }
-    virtual void MouseEnter(TControl* control) { vcl::FireEvent(OnMouseEnter, this); }
-    virtual void MouseLeave(TControl* control) { vcl::FireEvent(OnMouseLeave, this); }
+    virtual void MouseEnter(TControl* control) { (void)vcl::Fire(this, OnMouseEnter, this); }
+    virtual void MouseLeave(TControl* control) { (void)vcl::Fire(this, OnMouseLeave, this); }
     virtual bool MayFocus() const { return true; }
     virtual void BoundsChanged();
     virtual void ColorChanged() {}
     virtual void CursorChanged() { defaultCursor_ = Cursor(); }
-    virtual void FocusChanged() { vcl::FireEvent(OnFocusChanged, this); }
+    virtual void FocusChanged() { (void)vcl::Fire(this, OnFocusChanged, this); }
     virtual void FontChanged();
     virtual void TextChanged() {}
     virtual void VisibleChanged() {}

@@ -158,7 +158,7 @@ void TcxTimer::SetOnTimer(TNotifyEvent value)
 void TcxTimer::TimeOut()
 {
     if (!ComponentState().Contains(csDestroying))
-        vcl::FireEvent(onTimer_, this);
+        (void)vcl::Fire(this, onTimer_, this);
 }
 
 // Code that goes on after a handler freed the timer may enable it again: it stays still.

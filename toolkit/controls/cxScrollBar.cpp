@@ -195,10 +195,10 @@ void TcxScrollBar::Change()
     const vcl::Alive alive(this);
     Perform(CM_CHANGED);
     if (alive)
-        vcl::FireEvent(OnChange, this);
+        (void)vcl::Fire(this, OnChange, this);
 }
 
-void TcxScrollBar::Scroll(TScrollCode code, int& position) { vcl::FireEvent(OnScroll, this, code, position); }
+void TcxScrollBar::Scroll(TScrollCode code, int& position) { (void)vcl::Fire(this, OnScroll, this, code, position); }
 
 void TcxScrollBar::SetKind(TScrollBarKind kind)
 {

@@ -172,8 +172,8 @@ void TcxOwnedInterfacedCollection::Update(TCollectionItem* item)
     if (sorted_ && !item)
         Sort();
     TOwnedCollection::Update(item);
-    if (OnItemsChanged.Assigned() && !GetIsDestroying())
-        OnItemsChanged(this, item);
+    if (!GetIsDestroying())
+        (void)vcl::Fire(this, OnItemsChanged, this, item);
 }
 
 void TcxOwnedInterfacedCollection::Sort()
@@ -287,8 +287,7 @@ void TcxComponentList::Notify(void* ptr, TListNotification action)
 void TcxComponentList::DoNotify(TComponent* item, TListNotification action)
 {
     TComponentList::Notify(static_cast<TObject*>(item), action);
-    if (OnItemNotify.Assigned())
-        OnItemNotify(this, item, action);
+    (void)vcl::Fire(this, OnItemNotify, this, item, action);
     static const TcxComponentCollectionNotification map[] = {ccnAdded, ccnExtracted, ccnDeleting};
     Update(item, map[action]);
 }
@@ -453,8 +452,7 @@ void TcxComponentCollection::Changed(TcxComponentCollectionItem* item, TcxCompon
 
 void TcxComponentCollection::Update(TcxComponentCollectionItem* item, TcxComponentCollectionNotification action)
 {
-    if (OnChange.Assigned())
-        OnChange(this, item, action);
+    (void)vcl::Fire(this, OnChange, this, item, action);
 }
 
 void TcxComponentCollection::Assign(TPersistent* source)

@@ -339,13 +339,6 @@ protected:
 };
 
 template <class E>
-void CallNotify(const E& event, TObject* sender)
-{
-    if (event.Assigned())
-        event(sender);
-}
-
-template <class E>
 bool EqualMethods(const E& m1, const E& m2)
 {
     return m1 == m2;
@@ -507,7 +500,7 @@ class TcxAlignment : public TPersistent {
     Event<void(TObject*)> OnChange;
 
 private:
-    void DoChanged() { CallEvent(OnChange, this); }
+    void DoChanged() { (void)vcl::Fire(this, OnChange, this); }
     TAlignment defaultHorz_;
     TcxAlignmentVert defaultVert_;
     TAlignment horz_;

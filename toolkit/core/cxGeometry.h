@@ -6,6 +6,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Event.h"
 #include "platform/rtl/Types.h"
+#include "platform/vcl/Alive.h"
 
 namespace cx {
 using namespace rtl;
@@ -132,7 +133,7 @@ class TcxRect : public TPersistent {
 
 protected:
     virtual void ValidateRect(TRect& r) {}
-    virtual void DoChange() { CallEvent(OnChange, this); }
+    virtual void DoChange() { (void)vcl::Fire(this, OnChange, this); }
 
 private:
     TPersistent* owner_;
@@ -161,7 +162,7 @@ class TcxSize : public TPersistent {
     TNotifyEvent OnChange;
 
 protected:
-    virtual void DoChange() { CallEvent(OnChange, this); }
+    virtual void DoChange() { (void)vcl::Fire(this, OnChange, this); }
 
 private:
     TPersistent* owner_;

@@ -134,7 +134,7 @@ void TcxBitmap::Changed(rtl::TObject*)
         changedWhileLocked_ = true;
         return;
     }
-    rtl::CallEvent(OnChange, this);
+    (void)vcl::Fire(this, OnChange, this);
     Update();
     changedWhileLocked_ = false;
 }

@@ -129,7 +129,7 @@ TcxSystemPaletteChangedNotifier::~TcxSystemPaletteChangedNotifier()
     ReleasePaletteListener();
 }
 
-void TcxSystemPaletteChangedNotifier::DoChanged() { CallEvent(OnSystemPaletteChanged); }
+void TcxSystemPaletteChangedNotifier::DoChanged() { (void)vcl::Fire(this, OnSystemPaletteChanged); }
 
 // ---- TcxLookAndFeel ----
 
@@ -305,7 +305,7 @@ void TcxLookAndFeel::NotifyChanged()
         if (listeners_.size() == count)
             ++i;
     }
-    CallEvent(OnChanged, this, TcxLookAndFeelValues{});
+    (void)vcl::Fire(this, OnChanged, this, TcxLookAndFeelValues{});
 }
 
 void TcxLookAndFeel::AddChangeListener(IcxLookAndFeelNotificationListener* listener)
@@ -352,7 +352,7 @@ void TcxLookAndFeel::Changed(TcxLookAndFeelValues changedValues)
         if (listeners_.size() == count)
             ++i;
     }
-    CallEvent(OnChanged, this, changedValues);
+    (void)vcl::Fire(this, OnChanged, this, changedValues);
 }
 
 void TcxLookAndFeel::SaveState()

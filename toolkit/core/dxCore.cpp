@@ -9,6 +9,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Profile.h"
 #include "platform/rtl/Unicode.h"
+#include "platform/vcl/Alive.h"
 
 namespace cx {
 
@@ -455,7 +456,7 @@ int TdxProductResourceStrings::GetIndexByName(const std::string& name) const
 void TdxProductResourceStrings::SetTranslation(int index)
 {
     TdxResourceStringsRepository* repo = repository_ ? repository_ : dxResourceStringsRepository();
-    CallEvent(repo->OnTranslateString, names_.at(index).name, names_.at(index).resString);
+    (void)vcl::Fire(this, repo->OnTranslateString, names_.at(index).name, names_.at(index).resString);
 }
 
 void TdxProductResourceStrings::Translate()

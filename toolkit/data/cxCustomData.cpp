@@ -1015,7 +1015,7 @@ void TcxCustomDataController::NotifyDataChangedListeners()
             return x.Instance == l.Instance && x.Handler == l.Handler;
         });
         if (listening)
-            CallEvent(l.Handler, static_cast<TObject*>(this));
+            (void)vcl::Fire(this, l.Handler, static_cast<TObject*>(this));
     }
 }
 
@@ -1229,7 +1229,7 @@ void TcxDataFilterValueList::Load(int itemIndex, bool initSortByDisplayText, boo
             nonBlanks = dynamic_cast<TcxFilterNotNullOperator*>(item->Operator()) != nullptr;
     if (nonBlanks)
         Add(fviNonBlanks, Null, cxSFilterString(&cxSFilterBoxNonBlanksCaption), true);
-    CallEvent(criteria->OnGetValueList, criteria, itemIndex, this);
+    (void)vcl::Fire(criteria, criteria->OnGetValueList, criteria, itemIndex, this);
 }
 
 void TcxDataFilterList::Remove(TcxDataFilterCriteria* criteria)

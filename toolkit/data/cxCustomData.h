@@ -283,7 +283,7 @@ class TcxSortingFieldList : public TObject {
     Event<void()> OnChanged;
 
 protected:
-    void Changed() { CallEvent(OnChanged); }
+    void Changed() { (void)vcl::Fire(this, OnChanged); }
     std::vector<TcxDataSortInfo> items_;
 };
 
@@ -415,7 +415,7 @@ class TcxDataSelection : public TObject {
     bool IsRecordSelected(int record) const { return FindByRecordIndex(record) != -1; }
     bool IsRowSelected(int rowIndex) const;
     void Sort();
-    void Changed() { CallEvent(OnChanged); }
+    void Changed() { (void)vcl::Fire(this, OnChanged); }
     virtual void InternalAdd(int position, int rowIndex, int level, int recordIndex);
     virtual void InternalClear() { items_.clear(); }
     virtual void InternalDelete(int index);
@@ -1502,10 +1502,10 @@ class TcxCustomDataController : public TPersistent {
     bool GetDetailExpanding(int recordIndex);
     bool ChangeDetailExpanding(int recordIndex, bool expanded);
     virtual bool CanChangeDetailExpanding(int recordIndex, bool expanded);
-    virtual void DoDetailExpanding(int recordIndex, bool& allow) { if (OnDetailExpanding) OnDetailExpanding(this, recordIndex, allow); }
-    virtual void DoDetailCollapsing(int recordIndex, bool& allow) { if (OnDetailCollapsing) OnDetailCollapsing(this, recordIndex, allow); }
-    virtual void DoDetailExpanded(int recordIndex) { if (OnDetailExpanded) OnDetailExpanded(this, recordIndex); }
-    virtual void DoDetailCollapsed(int recordIndex) { if (OnDetailCollapsed) OnDetailCollapsed(this, recordIndex); }
+    virtual void DoDetailExpanding(int recordIndex, bool& allow) { (void)vcl::Fire(this, OnDetailExpanding, this, recordIndex, allow); }
+    virtual void DoDetailCollapsing(int recordIndex, bool& allow) { (void)vcl::Fire(this, OnDetailCollapsing, this, recordIndex, allow); }
+    virtual void DoDetailExpanded(int recordIndex) { (void)vcl::Fire(this, OnDetailExpanded, this, recordIndex); }
+    virtual void DoDetailCollapsed(int recordIndex) { (void)vcl::Fire(this, OnDetailCollapsed, this, recordIndex); }
     int GetDetailActiveRelationIndex(int recordIndex);
     void ChangeDetailActiveRelationIndex(int recordIndex, int relationIndex);
     virtual int GetDefaultActiveRelationIndex() const { return 0; }
@@ -1548,7 +1548,7 @@ class TcxCustomDataController : public TPersistent {
     virtual void DataChanged(TcxDataChange kind, int itemIndex, int recordIndex);
     virtual void LayoutChanged(TcxDataLayoutChanges changes);
     virtual void ActiveChanged(bool active);
-    virtual void UpdateControl(TcxUpdateControlInfo* info) { CallEvent(OnUpdateControl, info); }
+    virtual void UpdateControl(TcxUpdateControlInfo* info) { (void)vcl::Fire(this, OnUpdateControl, info); }
     virtual void DoBeforeFocusedRowChange(int rowIndex) {}
     virtual void Loaded();
     virtual void DoDataChanged();
@@ -1596,15 +1596,15 @@ class TcxCustomDataController : public TPersistent {
     void ResetNewItemRowFocused();
     bool UseNewItemRowForEditing() const { return useNewItemRowForEditing_; }
     void SetUseNewItemRowForEditing(bool value);
-    virtual void DoAfterCancel() { CallEvent(OnAfterCancel, this); }
-    virtual void DoAfterDelete() { CallEvent(OnAfterDelete, this); }
-    virtual void DoAfterInsert() { CallEvent(OnAfterInsert, this); }
-    virtual void DoAfterPost() { CallEvent(OnAfterPost, this); }
-    virtual void DoBeforeCancel() { CallEvent(OnBeforeCancel, this); }
-    virtual void DoBeforeDelete(int recordIndex) { CallEvent(OnBeforeDelete, this, recordIndex); }
-    virtual void DoBeforeInsert() { CallEvent(OnBeforeInsert, this); }
-    virtual void DoBeforePost() { CallEvent(OnBeforePost, this); }
-    virtual void DoNewRecord(int recordIndex) { CallEvent(OnNewRecord, this, recordIndex); }
+    virtual void DoAfterCancel() { (void)vcl::Fire(this, OnAfterCancel, this); }
+    virtual void DoAfterDelete() { (void)vcl::Fire(this, OnAfterDelete, this); }
+    virtual void DoAfterInsert() { (void)vcl::Fire(this, OnAfterInsert, this); }
+    virtual void DoAfterPost() { (void)vcl::Fire(this, OnAfterPost, this); }
+    virtual void DoBeforeCancel() { (void)vcl::Fire(this, OnBeforeCancel, this); }
+    virtual void DoBeforeDelete(int recordIndex) { (void)vcl::Fire(this, OnBeforeDelete, this, recordIndex); }
+    virtual void DoBeforeInsert() { (void)vcl::Fire(this, OnBeforeInsert, this); }
+    virtual void DoBeforePost() { (void)vcl::Fire(this, OnBeforePost, this); }
+    virtual void DoNewRecord(int recordIndex) { (void)vcl::Fire(this, OnNewRecord, this, recordIndex); }
     TcxCustomDataProvider* Provider() const { return provider_; }
     int NearestRecordIndex = -1;
     bool InCancel() const { return inCancel_; }

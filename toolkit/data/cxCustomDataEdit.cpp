@@ -985,7 +985,7 @@ int TcxCustomDataController::CompareByField(int r1, int r2, TcxCustomDataField* 
     Variant v1 = GetComparedValue(r1, field), v2 = GetComparedValue(r2, field);
     if (handler) {
         int result = 0;
-        OnCompare(this, r1, r2, field->Index(), v1, v2, result);
+        (void)vcl::Fire(this, OnCompare, this, r1, r2, field->Index(), v1, v2, result);
         return result;
     }
     if (VarIsStr(v1) && VarIsStr(v2)) {
@@ -1015,7 +1015,7 @@ int TcxCustomDataController::CompareRecords(int r1, int r2, const TcxDataSortInf
 bool TcxCustomDataController::DoFilterRecord(int recordIndex)
 {
     bool accept = true;
-    CallEvent(OnFilterRecord_, this, recordIndex, accept);
+    (void)vcl::Fire(this, OnFilterRecord_, this, recordIndex, accept);
     return accept;
 }
 
@@ -1152,7 +1152,7 @@ void TcxCustomDataController::DoGroupingChanged()
     TComponent* owner = owner_;
     if (owner && owner->ComponentState().Contains(csReading))
         return;
-    CallEvent(OnGroupingChanged, this);
+    (void)vcl::Fire(this, OnGroupingChanged, this);
 }
 
 void TcxCustomDataController::DoSortingChanged()
@@ -1160,7 +1160,7 @@ void TcxCustomDataController::DoSortingChanged()
     if ((owner_ && owner_->ComponentState().Contains(csReading)) || inSortingChangedHandler_)
         return;
     const FlagScope inHandler(inSortingChangedHandler_, true, vcl::Alive(this));
-    CallEvent(OnSortingChanged, this);
+    (void)vcl::Fire(this, OnSortingChanged, this);
 }
 
 } // namespace cx

@@ -286,7 +286,7 @@ std::string TcxDataSummaryItem::FormatValue(const Variant& value, bool isFooter)
             text = format + (d == ip ? DateToStr(d) : (ip == 0 ? TimeToStr(d) : DateTimeToStr(d)));
         }
     }
-    CallEvent(OnGetText, this, value, isFooter, text);
+    (void)vcl::Fire(this, OnGetText, this, value, isFooter, text);
     return text;
 }
 
@@ -820,7 +820,7 @@ void TcxDataSummary::DoSummaryValue(TcxDataSummaryItem* item, int recordIndex, i
     if (items->OnSummary.Assigned()) {
         TcxSummaryEventArguments args{recordIndex, item};
         TcxSummaryEventOutArguments out{v, value, count, false};
-        items->OnSummary(items, args, out);
+        (void)vcl::Fire(items, items->OnSummary, items, args, out);
         value = out.SummaryValue;
         count = out.CountValue;
         v = out.Value;
@@ -940,7 +940,7 @@ void TcxDataSummary::DoAfterSummary()
     controller_->AfterSummaryPending = false;
     inAfterSummary_ = true;
     const vcl::UndoScope reset(controller_, [this] { inAfterSummary_ = false; });
-    OnAfterSummary(this);
+    (void)vcl::Fire(this, OnAfterSummary, this);
 }
 
 Variant TcxDataSummary::FooterSummaryValues(int index) const

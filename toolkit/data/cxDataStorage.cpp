@@ -1,5 +1,6 @@
 #include "toolkit/data/cxDataStorage.h"
 
+#include "platform/vcl/Alive.h"
 #include "toolkit/core/cxSortedSearch.h"
 
 #include <algorithm>
@@ -498,7 +499,7 @@ void TcxDataStorage::ClearInternalRecords()
     for (int i = 0; i < internalRecords_.Count(); ++i)
         FreeAndNilRecordBuffer(-i - 1);
     internalRecords_.Clear();
-    CallEvent(OnClearInternalRecords, this);
+    (void)vcl::Fire(this, OnClearInternalRecords, this);
 }
 
 void TcxDataStorage::ClearRecords(bool clearList)

@@ -29,12 +29,12 @@ class TcxCustomDataBinding : public TPersistent {
     RTL_CLASS(TcxCustomDataBinding, TPersistent)
     TcxCustomDataBinding(TComponent* owner, TComponent* dataComponent);
 
-    virtual void DataChange() { CallEvent(OnDataChange); }
-    virtual void DataSetChange() { CallEvent(OnDataSetChange); }
+    virtual void DataChange() { (void)vcl::Fire(this, OnDataChange); }
+    virtual void DataSetChange() { (void)vcl::Fire(this, OnDataSetChange); }
     virtual bool GetModified() { return false; }
     virtual bool GetReadOnly() { return readOnly_; }
     virtual void SetReadOnly(bool value);
-    virtual void UpdateData() { CallEvent(OnUpdateData); }
+    virtual void UpdateData() { (void)vcl::Fire(this, OnUpdateData); }
     virtual void VisualControlChanged() {}
     virtual bool CanModify() { return !GetReadOnly(); }
     virtual bool ExecuteAction(TObject* action) { return false; }

@@ -11,6 +11,7 @@
 #include "platform/rtl/Set.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Variant.h"
+#include "platform/vcl/Alive.h"
 #include "toolkit/data/cxFilterConsts.h"
 #include "toolkit/data/cxLike.h"
 #include "toolkit/data/cxVariants.h"
@@ -367,7 +368,7 @@ class TcxFilterCriteria : public TPersistent {
     virtual void Prepare();
     virtual Variant PrepareValue(const Variant& value);
     virtual void SetFilterText(const std::string& text) {}
-    virtual void Update() { CallEvent(OnChanged, this); }
+    virtual void Update() { (void)vcl::Fire(this, OnChanged, this); }
     virtual void Assign(TPersistent* source, bool limitToVersion2);
     void Assign(TPersistent* source) override { Assign(source, false); }
     virtual void AssignEvents(TPersistent* source);

@@ -520,12 +520,10 @@ TGraphicClass TcxCustomBlobEdit::GetGraphicClass(bool pastingFromClipboard)
     TGraphicClass result = p->PictureGraphicClass();
     if (!result && pastingFromClipboard)
         result = TGraphicClass::Of<TBitmap>();
-    if (IsInplace()) {
-        if (p->OnGetGraphicClass.Assigned())
-            p->OnGetGraphicClass(this, -1, pastingFromClipboard, result);
-    } else if (OnGetGraphicClass.Assigned()) {
-        OnGetGraphicClass(this, pastingFromClipboard, result);
-    }
+    if (IsInplace())
+        (void)vcl::Fire(this, p->OnGetGraphicClass, this, -1, pastingFromClipboard, result);
+    else
+        (void)vcl::Fire(this, OnGetGraphicClass, this, pastingFromClipboard, result);
     return result;
 }
 

@@ -218,8 +218,7 @@ TColor TcxCustomButton::InitializeCanvasColors(TcxCanvas* canvas, TcxButtonState
     if (text == clDefault)
         text = GetPainterClass()->ButtonSymbolColor(state, Font()->GetColor());
     canvas->GetFont()->SetColor(text);
-    if (OnGetDrawParams)
-        OnGetDrawParams(this, state, color, canvas->GetFont());
+    (void)vcl::Fire(this, OnGetDrawParams, this, state, color, canvas->GetFont());
     return color;
 }
 
@@ -290,7 +289,7 @@ void TcxCustomButton::WndProc(TMessage& msg)
 {
     if (msg.Msg == WM_LBUTTONDBLCLK) {
         if (GroupIndex() != 0)
-            vcl::FireEvent(OnDblClick, this);
+            (void)vcl::Fire(this, OnDblClick, this);
         msg.Msg = WM_LBUTTONDOWN;
     }
     TButton::WndProc(msg);
@@ -508,8 +507,7 @@ void TcxCustomButton::RequestDropDownMenu()
 bool TcxCustomButton::DoOnDropDownMenuPopup(TPopupMenu*& menu)
 {
     bool handled = false;
-    if (OnDropDownMenuPopup)
-        OnDropDownMenuPopup(this, menu, handled);
+    (void)vcl::Fire(this, OnDropDownMenuPopup, this, menu, handled);
     return handled;
 }
 

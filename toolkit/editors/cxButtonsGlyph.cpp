@@ -225,7 +225,7 @@ void TcxButtonGlyph::FreeImages()
 void TcxButtonGlyph::Invalidate()
 {
     FreeImages();
-    CallEvent(OnChange, this);
+    (void)vcl::Fire(this, OnChange, this);
 }
 
 void TcxButtonGlyph::SetGlyph(TBitmap* value)

@@ -70,7 +70,7 @@ TcxCustomLookAndFeelPainterClass TcxCustomCalculator::GetPainter() const
 
 void TcxCustomCalculator::HidePopup(rtl::TObject* sender, TcxEditCloseUpReason reason)
 {
-    rtl::CallEvent(OnHidePopup, sender, reason);
+    (void)vcl::Fire(this, OnHidePopup, sender, reason);
 }
 
 void TcxCustomCalculator::SetFocusRectVisible(bool value)

@@ -831,7 +831,7 @@ void TcxPopupCalendar::HidePopup(TcxEditCloseUpReason reason)
     const vcl::Alive alive(this);
     TcxCustomCalendar::HidePopup(reason);
     if (alive)
-        CallEvent(OnHidePopup, this, reason);
+        (void)vcl::Fire(this, OnHidePopup, this, reason);
 }
 
 void TcxPopupCalendar::KeyDown(std::uint16_t& key, TShiftState shift)

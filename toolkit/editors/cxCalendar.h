@@ -150,7 +150,7 @@ class TcxCustomCalendar : public TcxControl {
     // The scroll timer's tick: steps by the arrow under the cursor.
     void DoScrollArrow(TObject* sender = nullptr);
     virtual void HidePopup(TcxEditCloseUpReason reason);
-    void DoDateTimeChanged() { vcl::FireEvent(OnDateTimeChanged, this); }
+    void DoDateTimeChanged() { (void)vcl::Fire(this, OnDateTimeChanged, this); }
     void ButtonClick(TObject* sender);
     // The time editor changed: the clock and the date text follow it.
     void TimeChanged(TObject* sender);

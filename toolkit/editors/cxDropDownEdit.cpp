@@ -429,7 +429,7 @@ void TcxCustomDropDownEdit::DoCloseQuery(bool& canClose)
 {
     if (vcl::Fire(this, Properties()->OnCloseQuery, this, canClose) && canClose && RepositoryItem() &&
         ActiveProperties() != Properties())
-        vcl::FireEvent(ActiveProperties()->OnCloseQuery, this, canClose);
+        (void)vcl::Fire(this, ActiveProperties()->OnCloseQuery, this, canClose);
 }
 
 void TcxCustomDropDownEdit::PopupWindowCloseQuery(TObject*, bool& canClose) { DoCloseQuery(canClose); }

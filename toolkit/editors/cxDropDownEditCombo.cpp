@@ -130,7 +130,7 @@ void TcxCustomComboBoxViewData::SetOwnerDrawing(TcxCustomEditViewInfo* viewInfo,
         if (combo)
             combo->DoOnDrawItem(canvas, itemIndex, r, state);
         else
-            CallEvent(props->OnDrawItem, nullptr, canvas, itemIndex, r, state);
+            (void)vcl::Fire(props, props->OnDrawItem, nullptr, canvas, itemIndex, r, state);
     };
 }
 
@@ -395,19 +395,17 @@ bool TcxCustomComboBox::IsOnMeasureItemEventAssigned() const
 void TcxCustomComboBox::DoOnDrawItem(TcxCanvas* canvas, int index, const TRect& r, TOwnerDrawState state)
 {
     const vcl::QueryScope asking(this);
-    if (Properties()->OnDrawItem.Assigned())
-        Properties()->OnDrawItem(this, canvas, index, r, state);
-    if (RepositoryItem() && ActiveProperties() != Properties() && ActiveProperties()->OnDrawItem.Assigned())
-        ActiveProperties()->OnDrawItem(this, canvas, index, r, state);
+    (void)vcl::Fire(this, Properties()->OnDrawItem, this, canvas, index, r, state);
+    if (RepositoryItem() && ActiveProperties() != Properties())
+        (void)vcl::Fire(this, ActiveProperties()->OnDrawItem, this, canvas, index, r, state);
 }
 
 void TcxCustomComboBox::DoOnMeasureItem(int index, TcxCanvas* canvas, int& height)
 {
     const vcl::QueryScope asking(this);
-    if (Properties()->OnMeasureItem.Assigned())
-        Properties()->OnMeasureItem(this, index, canvas, height);
-    if (RepositoryItem() && ActiveProperties() != Properties() && ActiveProperties()->OnMeasureItem.Assigned())
-        ActiveProperties()->OnMeasureItem(this, index, canvas, height);
+    (void)vcl::Fire(this, Properties()->OnMeasureItem, this, index, canvas, height);
+    if (RepositoryItem() && ActiveProperties() != Properties())
+        (void)vcl::Fire(this, ActiveProperties()->OnMeasureItem, this, index, canvas, height);
 }
 
 TSize TcxCustomComboBox::GetPopupWindowClientPreferredSize()

@@ -162,8 +162,7 @@ void TcxCustomEditPopupWindowViewInfo::DrawPopupBorder(TcxCanvas* canvas, TRect&
 {
     int width = GetPopupBorderWidth();
     bool handled = false;
-    if (OnCustomDrawBorder.Assigned())
-        OnCustomDrawBorder(this, canvas, width, handled, r);
+    (void)vcl::Fire(this, OnCustomDrawBorder, this, canvas, width, handled, r);
     if (!handled) {
         if (NativeStyle || PopupBorderStyle == epbsSingle) {
             canvas->FrameRect(r, clBtnText);

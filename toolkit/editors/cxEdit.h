@@ -370,7 +370,7 @@ class TcxEditAlignment : public TPersistent {
 
 private:
     friend class TcxCustomEditProperties;
-    void DoChanged() { CallEvent(OnChanged, this); }
+    void DoChanged() { (void)vcl::Fire(this, OnChanged, this); }
     TAlignment horz_;
     bool isHorzAssigned_ = false;
     TPersistent* owner_;

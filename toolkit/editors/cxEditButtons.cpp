@@ -132,7 +132,7 @@ int TcxEditButtons::VisibleCount() const
     return n;
 }
 
-void TcxEditButtons::Update(TCollectionItem*) { CallEvent(OnChange, this); }
+void TcxEditButtons::Update(TCollectionItem*) { (void)vcl::Fire(this, OnChange, this); }
 
 // ---- TcxEditButtonViewInfo ------------------------------------------------------------------------
 

@@ -529,27 +529,25 @@ void CallPropertiesHandlers(TcxCustomEdit* edit, Call&& call)
 
 void TcxCustomEdit::DoOnChange()
 {
-    CallPropertiesHandlers(this, [this](TcxCustomEditProperties* p) { CallEvent(p->OnChange, this); });
+    CallPropertiesHandlers(this, [this](TcxCustomEditProperties* p) { (void)vcl::Fire(this, p->OnChange, this); });
 }
 
 void TcxCustomEdit::DoOnEditValueChanged()
 {
-    CallPropertiesHandlers(this, [this](TcxCustomEditProperties* p) { CallEvent(p->OnEditValueChanged, this); });
+    CallPropertiesHandlers(this, [this](TcxCustomEditProperties* p) { (void)vcl::Fire(this, p->OnEditValueChanged, this); });
 }
 
 void TcxCustomEdit::DoOnValidate(Variant& displayValue, std::string& errorText, bool& error)
 {
     CallPropertiesHandlers(this, [&](TcxCustomEditProperties* p) {
-        if (p->OnValidate.Assigned())
-            p->OnValidate(this, displayValue, errorText, error);
+        (void)vcl::Fire(this, p->OnValidate, this, displayValue, errorText, error);
     });
 }
 
 void TcxCustomEdit::DoButtonClickEvents(int buttonIndex)
 {
     CallPropertiesHandlers(this, [&](TcxCustomEditProperties* p) {
-        if (p->OnButtonClick.Assigned())
-            p->OnButtonClick(this, buttonIndex);
+        (void)vcl::Fire(this, p->OnButtonClick, this, buttonIndex);
     });
 }
 
@@ -688,8 +686,7 @@ void TcxCustomEdit::InternalPostEditValue(bool validateEdit)
 
 void TcxCustomEdit::DoPostEditValue()
 {
-    if (OnPostEditValue.Assigned())
-        OnPostEditValue(this);
+    (void)vcl::Fire(this, OnPostEditValue, this);
 }
 
 void TcxCustomEdit::Reset() { dataBinding_->Reset(); }

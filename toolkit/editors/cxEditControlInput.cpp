@@ -440,8 +440,7 @@ void TcxCustomEdit::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
 
 void TcxCustomEdit::DoAfterKeyDown(std::uint16_t& key, TShiftState shift)
 {
-    if (OnAfterKeyDown.Assigned())
-        OnAfterKeyDown(this, key, shift);
+    (void)vcl::Fire(this, OnAfterKeyDown, this, key, shift);
 }
 
 bool TcxCustomEdit::ValidateKeyDown(std::uint16_t& key, TShiftState shift)

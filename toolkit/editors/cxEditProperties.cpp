@@ -338,7 +338,7 @@ void TcxCustomEditProperties::Changed()
         return;
     ++changingCount_;
     const vcl::UndoScope changed(vcl::Unwatched(), [this] { --changingCount_; });
-    OnPropertiesChanged(this);
+    (void)vcl::Fire(this, OnPropertiesChanged, this);
 }
 
 // ---- plain settings -------------------------------------------------------------------------------------

@@ -627,17 +627,17 @@ std::string TcxCustomEditViewData::EditValueToDisplayText(const Variant& value)
 void TcxCustomEditViewData::DoGetButtonState(TcxCustomEditViewInfo* viewInfo, int visibleIndex,
                                              TcxEditButtonState& state)
 {
-    CallEvent(viewInfo->OnGetButtonState, viewInfo, visibleIndex, state);
+    (void)vcl::Fire(viewInfo, viewInfo->OnGetButtonState, viewInfo, visibleIndex, state);
 }
 
 int TcxCustomEditViewData::DoGetDefaultButtonWidth(int index)
 {
     int width = 0;
-    CallEvent(OnGetDefaultButtonWidth, this, index, width);
+    (void)vcl::Fire(this, OnGetDefaultButtonWidth, this, index, width);
     return width;
 }
 
-void TcxCustomEditViewData::DoOnGetDisplayText(std::string& text) { CallEvent(OnGetDisplayText, this, text); }
+void TcxCustomEditViewData::DoOnGetDisplayText(std::string& text) { (void)vcl::Fire(this, OnGetDisplayText, this, text); }
 
 // ---- the properties' view operations ----------------------------------------------------------
 

@@ -129,7 +129,7 @@ void TcxCustomEditViewInfo::Paint(TcxCanvas* canvas)
     // An exception must not leave a paint (it would cross the window system's paint event):
     // a conversion or formatting failure in a handler or a descendant leaves its text undrawn.
     try {
-        CallEvent(OnPaint, this, canvas);
+        (void)vcl::Fire(this, OnPaint, this, canvas);
     } catch (const std::exception&) {
     }
     try {
@@ -155,7 +155,7 @@ bool TcxCustomEditViewInfo::DrawBackground(TcxCanvas* canvas)
     if (!IsInplace || !OnDrawBackground.Assigned())
         return false;
     bool handled = false;
-    OnDrawBackground(this, canvas, handled);
+    (void)vcl::Fire(this, OnDrawBackground, this, canvas, handled);
     return handled;
 }
 
@@ -262,7 +262,7 @@ bool TcxCustomEditViewInfo::IsBackgroundTransparent() const
 bool TcxCustomEditViewInfo::IsCustomBackground()
 {
     bool handled = false;
-    CallEvent(OnDrawBackground, this, static_cast<TcxCanvas*>(nullptr), handled);
+    (void)vcl::Fire(this, OnDrawBackground, this, static_cast<TcxCanvas*>(nullptr), handled);
     return handled;
 }
 
@@ -293,7 +293,7 @@ void TcxCustomEditViewInfo::DrawButton(TcxCanvas* canvas, int visibleIndex)
     if (sticksOut)
         canvas->IntersectClipRect(b->VisibleBounds);
     bool handled = false;
-    CallEvent(OnDrawButton, this, canvas, visibleIndex, handled);
+    (void)vcl::Fire(this, OnDrawButton, this, canvas, visibleIndex, handled);
     if (!handled)
         DrawEditButton(canvas, visibleIndex);
 }
@@ -321,7 +321,7 @@ void TcxCustomEditViewInfo::DrawButtonBorder(TcxCanvas* canvas, int visibleIndex
                                              TRect& contentRect, TColor& textColor, TColor& backgroundColor)
 {
     bool handled = false;
-    CallEvent(OnDrawButtonBorder, this, canvas, visibleIndex, backgroundRect, contentRect, handled);
+    (void)vcl::Fire(this, OnDrawButtonBorder, this, canvas, visibleIndex, backgroundRect, contentRect, handled);
     if (handled)
         return;
     TcxEditButtonViewInfo* b = ButtonsInfo[visibleIndex];
@@ -504,7 +504,7 @@ void TcxCustomEditViewInfo::DrawButtonBorderByPainter(TcxCanvas*, TcxEditButtonV
 void TcxCustomEditViewInfo::DrawButtonBackground(TcxCanvas* canvas, int visibleIndex, const TRect& r, TColor color)
 {
     bool handled = false;
-    CallEvent(OnDrawButtonBackground, this, canvas, r, visibleIndex, handled);
+    (void)vcl::Fire(this, OnDrawButtonBackground, this, canvas, r, visibleIndex, handled);
     if (handled)
         return;
     TcxEditButtonViewInfo* b = ButtonsInfo[visibleIndex];
@@ -621,14 +621,14 @@ void TcxCustomEditViewInfo::DrawButtonContent(TcxCanvas* canvas, int visibleInde
 bool TcxCustomEditViewInfo::IsCustomButton(int visibleIndex)
 {
     bool handled = false;
-    CallEvent(OnDrawButton, this, static_cast<TcxCanvas*>(nullptr), visibleIndex, handled);
+    (void)vcl::Fire(this, OnDrawButton, this, static_cast<TcxCanvas*>(nullptr), visibleIndex, handled);
     return handled;
 }
 
 bool TcxCustomEditViewInfo::IsCustomButtonBackground(int visibleIndex)
 {
     bool handled = false;
-    CallEvent(OnDrawButtonBackground, this, static_cast<TcxCanvas*>(nullptr), cxNullRect, visibleIndex, handled);
+    (void)vcl::Fire(this, OnDrawButtonBackground, this, static_cast<TcxCanvas*>(nullptr), cxNullRect, visibleIndex, handled);
     return handled;
 }
 
@@ -636,8 +636,7 @@ bool TcxCustomEditViewInfo::IsCustomButtonBorder(int visibleIndex)
 {
     bool handled = false;
     TRect backgroundRect, contentRect;
-    CallEvent(OnDrawButtonBorder, this, static_cast<TcxCanvas*>(nullptr), visibleIndex, backgroundRect, contentRect,
-              handled);
+    (void)vcl::Fire(this, OnDrawButtonBorder, this, static_cast<TcxCanvas*>(nullptr), visibleIndex, backgroundRect, contentRect, handled);
     return handled;
 }
 

@@ -362,7 +362,7 @@ TColor TcxCustomGroupBox::GroupBorderColor() const
 void TcxCustomGroupBox::Paint()
 {
     bool done = false;
-    CallEvent(OnCustomDraw, this, done);
+    (void)vcl::Fire(this, OnCustomDraw, this, done);
     if (done)
         return;
     TcxCanvas* canvas = GetActiveCanvas();

@@ -363,8 +363,8 @@ bool TcxCustomHyperLinkEdit::DoOnStartClick()
             return true;
     }
     if (RepositoryItem() && ActiveProperties() != Properties() && ActiveProperties()->OnStartClick) {
-        vcl::FireEvent(ActiveProperties()->OnStartClick, this);
-        handled = true;
+        (void)vcl::Fire(this, ActiveProperties()->OnStartClick, this);
+        return true;
     }
     return handled;
 }
@@ -387,7 +387,7 @@ bool TcxCustomHyperLinkEdit::DoStart()
     if (opener ? opener(address) : OpenWithDesktop(address))
         return true;
     if (OnOpenFailed)
-        OnOpenFailed(this, url);
+        (void)vcl::Fire(this, OnOpenFailed, this, url);
     else
         vcl::System().Beep();
     return false;

@@ -151,7 +151,7 @@ class TcxCustomImageProperties : public TcxCustomEditProperties {
     TcxCustomEditViewInfoClass GetViewInfoClass() const override;
     const TClassMeta* GetContainerClass() const override;
     // Runs OnCustomClick with the editor as sender.
-    void DoCustomClick(TObject* sender) { CallEvent(OnCustomClick, sender); }
+    void DoCustomClick(TObject* sender) { (void)vcl::Fire(sender, OnCustomClick, sender); }
 
     TcxImageAssignPictureEvent OnAssignPicture;
     TNotifyEvent OnCustomClick;

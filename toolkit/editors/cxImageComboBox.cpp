@@ -503,8 +503,7 @@ void TcxImageComboBoxViewData::EditValueToDrawValue(TcxCanvas*, const Variant& v
         return;
     std::string text;
     ImageProperties()->GetImageComboBoxDisplayValue(value, text, vi->ImageIndex);
-    if (OnGetDisplayText.Assigned())
-        OnGetDisplayText(this, text);
+    (void)vcl::Fire(this, OnGetDisplayText, this, text);
     vi->Text = Utf8ToUtf16(text);
     vi->ResetTextOut();
 }

@@ -119,7 +119,7 @@ TGraphicClass TcxCustomImageProperties::GetGraphicClass(TObject* item, int recor
     TGraphicClass result = graphicClass_;
     if (!result && pastingFromClipboard)
         result = TGraphicClass::Of<TBitmap>();
-    CallEvent(OnGetGraphicClass, item, recordIndex, pastingFromClipboard, result);
+    (void)vcl::Fire(this, OnGetGraphicClass, item, recordIndex, pastingFromClipboard, result);
     return result;
 }
 
@@ -160,7 +160,7 @@ void TcxCustomImageProperties::ValidateDisplayValue(Variant& displayValue, std::
             const vcl::UndoScope unlock(alive, [image] { image->LockEditValueChanging(false); });
             if (vcl::Fire(image, image->Properties()->OnAssignPicture, image, image->Picture()) &&
                 image->ActiveProperties() != image->Properties())
-                vcl::FireEvent(image->ActiveProperties()->OnAssignPicture, image, image->Picture());
+                (void)vcl::Fire(image, image->ActiveProperties()->OnAssignPicture, image, image->Picture());
         }
         if (!alive)
             return;
@@ -428,7 +428,7 @@ TGraphicClass TcxCustomImage::GetGraphicClass(bool pastingFromClipboard)
     TGraphicClass result = props->GraphicClass();
     if (!result && pastingFromClipboard)
         result = TGraphicClass::Of<TBitmap>();
-    CallEvent(OnGetGraphicClass, this, pastingFromClipboard, result);
+    (void)vcl::Fire(this, OnGetGraphicClass, this, pastingFromClipboard, result);
     return result;
 }
 
@@ -537,7 +537,7 @@ void TcxCustomImage::LoadFromFile()
         if (confirmed)
             LoadPictureFile(fileName);
     }
-    CallEvent(ActiveProperties()->OnPopupClosed, this, confirmed ? crEnter : crCancel);
+    (void)vcl::Fire(this, ActiveProperties()->OnPopupClosed, this, confirmed ? crEnter : crCancel);
     Application->ProcessMessages();
 }
 

@@ -75,7 +75,7 @@ void TcxCustomMRUEditProperties::CheckItemCount()
     const vcl::Alive alive = EditorAlive(this);
     while (int(LookupItems().size()) > maxItemCount_) {
         const int last = int(LookupItems().size()) - 1;
-        vcl::FireEvent(OnDeleteLookupItem, this, last);
+        (void)vcl::Fire(this, OnDeleteLookupItem, this, last);
         if (!alive)
             return;
         std::vector<std::string> items = LookupItems();
@@ -88,8 +88,7 @@ void TcxCustomMRUEditProperties::CheckItemCount()
 
 void TcxCustomMRUEditProperties::DoOnNewLookupDisplayText(const std::string& text)
 {
-    if (OnNewLookupDisplayText.Assigned())
-        OnNewLookupDisplayText(this, text);
+    (void)vcl::Fire(this, OnNewLookupDisplayText, this, text);
 }
 
 void TcxCustomMRUEditProperties::InternalAddItem(const std::string& text, bool fireEvent)
@@ -183,7 +182,7 @@ void TcxCustomMRUEdit::DoButtonClick(int buttonVisibleIndex)
         return;
     }
     if (vcl::Fire(this, Properties()->OnButtonClick, this) && RepositoryItem() && ActiveProperties() != Properties())
-        vcl::FireEvent(ActiveProperties()->OnButtonClick, this);
+        (void)vcl::Fire(this, ActiveProperties()->OnButtonClick, this);
 }
 
 void TcxCustomMRUEdit::DoEditKeyDown(std::uint16_t& key, TShiftState shift)

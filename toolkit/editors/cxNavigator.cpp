@@ -225,16 +225,14 @@ void TcxNavigatorButton::Click()
 void TcxNavigatorButton::DoClick()
 {
     if (onClick_) {
-        onClick_(this);
+        (void)vcl::Fire(this, onClick_, this);
         return;
     }
     bool done = false;
     // The handler may free the navigator, and this button with it: then nothing more is done.
     TWinControl* control = buttons_->Navigator() ? buttons_->Navigator()->GetNavigatorControl() : nullptr;
     const vcl::Alive alive(control);
-    TcxNavigatorButtonClickEvent handler = buttons_->OnButtonClick();
-    if (handler)
-        handler(buttons_, buttonIndex_, done);
+    (void)vcl::Fire(buttons_, buttons_->OnButtonClick(), buttons_, buttonIndex_, done);
     if (control && !alive)
         return;
     if (!done)

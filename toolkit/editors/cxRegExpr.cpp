@@ -546,7 +546,7 @@ void TcxRegExpr::Update()
         char16_t ch;
         if (!next.Equ(ch))
             return;
-        CallEvent(OnSymbolUpdate, ch);
+        (void)vcl::Fire(this, OnSymbolUpdate, ch);
         automat_->Push(std::move(next));
     }
 }
@@ -564,7 +564,7 @@ void TcxRegExpr::ReUpdate()
             automat_->PushHistory(std::move(previous));
             return;
         }
-        CallEvent(OnSymbolDelete);
+        (void)vcl::Fire(this, OnSymbolDelete);
         automat_->SetCurrent(std::move(previous));
     }
 }

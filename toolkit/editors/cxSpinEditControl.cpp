@@ -183,7 +183,7 @@ void TcxCustomSpinEdit::DoOnGetValue(const std::string& text, Variant& value, st
     }
     if (RepositoryItem() && ActiveProperties() != Properties() && ActiveProperties()->OnGetValue) {
         value = Variant();
-        ActiveProperties()->OnGetValue(this, text, value, errorText, error);
+        (void)vcl::Fire(this, ActiveProperties()->OnGetValue, this, text, value, errorText, error);
     }
 }
 

@@ -710,7 +710,7 @@ void TcxCustomTextEdit::InternalValidateDisplayValue(const Variant& displayValue
 void TcxCustomTextEdit::DoOnNewLookupDisplayText(const std::string& text)
 {
     if (vcl::Fire(this, Properties()->OnNewLookupDisplayText, this, text) && RepositoryItem())
-        vcl::FireEvent(ActiveProperties()->OnNewLookupDisplayText, this, text);
+        (void)vcl::Fire(this, ActiveProperties()->OnNewLookupDisplayText, this, text);
 }
 
 // ---- properties and placement ----------------------------------------------------------------------

@@ -314,7 +314,7 @@ bool RouteFieldTyping(TcxCustomTextEdit* c, IcxInnerTextEdit* field, TMessage& m
     case EM_SETSEL:
         inherited(m);
         if (alive)
-            vcl::FireEvent(field->GetOnSelChange(), field->GetControl());
+            (void)vcl::Fire(field->GetControl(), field->GetOnSelChange(), field->GetControl());
         return true;
     default:
         return false;

@@ -89,7 +89,7 @@ void TcxCustomTextEditLookupData::InternalSetCurrentKey(int index)
     InternalSetItemIndex(index);
 }
 
-void TcxCustomTextEditLookupData::DoSelectItem() { vcl::FireEvent(OnSelectItem, this); }
+void TcxCustomTextEditLookupData::DoSelectItem() { (void)vcl::Fire(this, OnSelectItem, this); }
 
 void TcxCustomTextEditLookupData::SetCurrentKey(const Variant& key)
 {
@@ -109,7 +109,7 @@ void TcxCustomTextEditLookupData::SetCurrentKey(const Variant& key)
         if (currentKey_ >= 0 && owner_->Text() != item)
             DoSelectItem();
     } else {
-        vcl::FireEvent(OnCurrentKeyChanged, this);
+        (void)vcl::Fire(this, OnCurrentKeyChanged, this);
         DoSelectItem();
     }
     if (!lockWas)

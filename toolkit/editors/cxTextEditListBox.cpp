@@ -195,7 +195,7 @@ void TcxCustomEditListBox::SetItemIndex(int index)
     DoSelectItem();
 }
 
-void TcxCustomEditListBox::DoSelectItem() { vcl::FireEvent(OnSelectItem, this); }
+void TcxCustomEditListBox::DoSelectItem() { (void)vcl::Fire(this, OnSelectItem, this); }
 
 void TcxCustomEditListBox::DrawItem(int index, const TRect& rect, TOwnerDrawState state)
 {

@@ -685,7 +685,7 @@ void TcxCustomFilterControl::DoApplyFilter()
     failure.Run([&] {
         if (other)
             TakeOverKeepingHandlers(hostCriteria, criteria_);
-        vcl::FireEvent(OnApplyFilter, this);
+        (void)vcl::Fire(this, OnApplyFilter, this);
     });
     hostCriteria->EndUpdate();
     if (other)

@@ -356,17 +356,28 @@ TcxCanvas* TcxCustomInplaceEditContainer::GetControlCanvas() const
     return cxScreenCanvas();
 }
 
+const vcl::LifeToken& TcxCustomInplaceEditContainer::Membership() const
+{
+    static vcl::LifeToken gone;
+    static const bool expired = (gone.Expire(), true);
+    (void)expired;
+    return life_ ? *life_ : gone;
+}
+
 void TcxCustomInplaceEditContainer::SetEditingControl(TcxEditingControl* value)
 {
     if (editingControl_ == value)
         return;
     if (value)
         value->ViewInfo()->StylesDirty = true;
+    // Whoever watched the item in its old control sees it gone before that control hears of it.
+    life_.reset();
     if (editingControl_)
         editingControl_->DoInplaceEditContainerItemRemoved(this);
     editingControl_ = value;
     if (!value)
         return;
+    life_ = std::make_unique<vcl::LifeToken>();
     rtl::ChangeInUpdate(
         *value,
         [&] {
@@ -495,7 +506,7 @@ TcxCustomEditProperties* TcxCustomInplaceEditContainer::DoGetPropertiesFromEvent
     TcxCustomEditProperties* result = properties;
     if (event) {
         const vcl::QueryScope asking(EditingControl());   // asked while the control paints or edits
-        event(this, recordData, result);
+        (void)vcl::Fire(this, event, this, recordData, result);
         if (!result)
             result = properties;
     }

@@ -11,6 +11,7 @@
 #include "toolkit/editors/cxEditViewInfo.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -197,6 +198,10 @@ class TcxCustomInplaceEditContainer : public TComponent,
 
     // --- attachment
     TcxEditingControl* EditingControl() const { return editingControl_; }
+    // Expires when the item leaves its control (a handler freed its row, its editor of a row of
+    // several) or is destroyed: code that holds the item across handlers watches it with a
+    // vcl::Alive of it and stops once the item went. An item in no control has an expired one.
+    const vcl::LifeToken& Membership() const;
     virtual void SetEditingControl(TcxEditingControl* value);
     int DataItemIndex() const { return dataItemIndex_; }
     void SetDataItemIndex(int value) { dataItemIndex_ = value; }
@@ -287,6 +292,7 @@ private:
     int dataItemIndex_ = -1;
     bool destroying_ = false;
     TcxEditingControl* editingControl_ = nullptr;
+    std::unique_ptr<vcl::LifeToken> life_;   // while in a control
     TcxCustomEditContainerItemOptions* options_ = nullptr;
     TcxCustomEditProperties* properties_ = nullptr;
     TcxCustomEditPropertiesClass propertiesClass_;

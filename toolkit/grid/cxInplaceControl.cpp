@@ -358,8 +358,7 @@ void TcxEditingControl::DoInplaceEditContainerItemRemoved(TcxCustomInplaceEditCo
     // The item goes whatever happens: it answers no index of the list any more.
     const vcl::UndoScope unnumbered(vcl::Unwatched(), [item] { item->SetDataItemIndex(-1); });
     if (controller_) {
-        if (controller_->EditingController()->EditingItem() == item)
-            controller_->EditingController()->SetEditingItem(nullptr);
+        controller_->EditingController()->ItemRemoved(item);
         if (controller_->FocusedItem() == item)
             controller_->SetFocusedItem(nullptr);
         if (controller_->IncSearchingItem() == item)
@@ -601,7 +600,7 @@ void TcxEditingControl::UpdateViewStyles()
 bool TcxEditingControl::DoEditing(TcxCustomInplaceEditContainer* item)
 {
     bool allow = true;
-    CallEvent(OnItemEditing, this, item, allow);
+    (void)vcl::Fire(this, OnItemEditing, this, item, allow);
     return allow;
 }
 

@@ -5,6 +5,8 @@
 #include "toolkit/grid/cxInplaceContainer.h"
 #include "platform/rtl/FreeDeferral.h"
 
+#include <optional>
+
 namespace cx {
 
 // ---- cells and view info ------------------------------------------------------------------------
@@ -271,6 +273,10 @@ class TcxEditingController : public TObject {
     // The in-place editor, or one the cache holds, was freed by someone else: editing ends
     // without touching it and the cache forgets it.
     void EditorFreed(TComponent* editor);
+    // An item left the control (its row freed, at once when a handler frees it): its edit is
+    // closed, and let go of even while a step of the edit is under way (opening it, closing it,
+    // moving to another item), so nothing here holds the item afterwards.
+    void ItemRemoved(TcxCustomInplaceEditContainer* item);
     void StartEditShowingTimer(TcxCustomInplaceEditContainer* item);
     void StopEditShowingTimer();
     bool EditShowingTimerActive() const { return editShowingTimer_ != nullptr; }
@@ -301,6 +307,36 @@ class TcxEditingController : public TObject {
     virtual void EditValueChanged(TObject* sender);
 
 protected:
+    // What a step of the edit holds across the handlers it runs. The editing, init, change,
+    // validation, focus and closing handlers may free the control (this controller with it), the
+    // editor, or the item with its row, and may end or replace the edit. A step that runs
+    // handlers and goes on takes a Hold before and goes on only while it answers true.
+    class Hold {
+    public:
+        // The edit as it stands: the control, the in-place editor and the editing item, all
+        // still there and still the edit's.
+        explicit Hold(const TcxEditingController* controller);
+        // An item an edit is opened or closed on (none: the control alone), whatever the edit
+        // holds meanwhile.
+        Hold(const TcxEditingController* controller, TcxCustomInplaceEditContainer* item);
+        explicit operator bool() const;
+
+    private:
+        const TcxEditingController* controller_;
+        vcl::Alive control_;
+        TcxCustomInplaceEditContainer* item_;
+        vcl::Alive itemLife_;
+        bool edit_ = false;
+        TcxCustomEdit* editor_ = nullptr;
+        vcl::Alive editorLife_;
+    };
+
+    // The grid's hooks (its key, focus and change handlers) go on the in-place editor as it is set
+    // up, and come off when the edit lets the editor go. They are on one editor at a time, where
+    // InitEdit recorded them: setting an editor up takes them off wherever they still are, and
+    // taking them off gives the properties they were put on back what those held before, whatever
+    // editor the edit holds by then. An editor set up again (by a road whose handlers cut a close
+    // short) never finds them on it, and never takes them for the host's own handlers.
     virtual void AssignEditEvents();
     virtual void UnassignEditEvents();
     virtual void InitEdit();
@@ -325,8 +361,16 @@ private:
     bool placedInLastCalculation_ = false;
     bool placementPending_ = false;
     bool preparing_ = false;
-    TNotifyEvent savedOnChange_;
-    TNotifyEvent savedOnEditValueChanged_;
+    // Where the grid's hooks are, and the host's change handlers they stand in front of.
+    struct Hooks {
+        TcxCustomEdit* editor = nullptr;
+        vcl::Alive editorAlive;
+        TcxCustomEditProperties* properties = nullptr;   // the editor's own, or its repository item's
+        TcxEditRepositoryItem* repositoryItem = nullptr;  // cleared when it is freed
+        TNotifyEvent onChange;
+        TNotifyEvent onEditValueChanged;
+    };
+    std::optional<Hooks> hooks_;
 };
 using TcxEditingControllerClass = TClassRef<TcxEditingController, TcxCustomControlController*>;
 
@@ -826,15 +870,15 @@ class TcxEditingControl : public TcxControl {
 
     // --- editing events
     virtual bool DoEditing(TcxCustomInplaceEditContainer* item);
-    virtual void DoEdited(TcxCustomInplaceEditContainer* item) { CallEvent(OnItemEdited, this, item); }
-    virtual void DoEditChanged(TcxCustomInplaceEditContainer* item) { CallEvent(OnEditChanged, this, item); }
+    virtual void DoEdited(TcxCustomInplaceEditContainer* item) { (void)vcl::Fire(this, OnItemEdited, this, item); }
+    virtual void DoEditChanged(TcxCustomInplaceEditContainer* item) { (void)vcl::Fire(this, OnEditChanged, this, item); }
     virtual void DoEditValueChanged(TcxCustomInplaceEditContainer* item)
     {
-        CallEvent(OnItemEditValueChanged, this, item);
+        (void)vcl::Fire(this, OnItemEditValueChanged, this, item);
     }
     virtual void DoInitEdit(TcxCustomInplaceEditContainer* item, TWinControl* edit)
     {
-        CallEvent(OnInitEdit, this, item, edit);
+        (void)vcl::Fire(this, OnInitEdit, this, item, edit);
     }
     TcxInitEditEvent OnInitEdit;
     TcxEditingItemEvent OnEditChanged;

@@ -186,6 +186,8 @@ TcxEditingController::TcxEditingController(TcxCustomControlController* controlle
 TcxEditingController::~TcxEditingController()
 {
     StopEditShowingTimer();
+    // A repository item's properties outlive the grid: they get the host's handlers back.
+    UnassignEditEvents();
     FreeAndNil(editorCache_);
 }
 
@@ -203,6 +205,32 @@ TcxCustomEditProperties* EditingPropertiesOf(TcxEditingControl* control, TcxCust
 }
 } // namespace
 
+TcxEditingController::Hold::Hold(const TcxEditingController* controller, TcxCustomInplaceEditContainer* item)
+    : controller_(controller), control_(controller->EditingControl()), item_(item)
+{
+    if (item)
+        itemLife_ = vcl::Alive(item->Membership());
+}
+
+TcxEditingController::Hold::Hold(const TcxEditingController* controller)
+    : Hold(controller, controller->editingItem_)
+{
+    edit_ = true;
+    editor_ = controller->inplaceEditor_;
+    if (editor_)
+        editorLife_ = vcl::Alive(editor_);
+}
+
+TcxEditingController::Hold::operator bool() const
+{
+    // The control first: while it lives, so does this controller.
+    if (!control_ || (item_ && !itemLife_))
+        return false;
+    if (!edit_)
+        return true;
+    return controller_->editingItem_ == item_ && controller_->inplaceEditor_ == editor_ && (!editor_ || editorLife_);
+}
+
 TcxCustomEditProperties* TcxEditingController::GetEditingProperties()
 {
     return EditingPropertiesOf(EditingControl(), editingItem_);
@@ -216,16 +244,18 @@ void TcxEditingController::SetEditingItem(TcxCustomInplaceEditContainer* item)
     // with it.
     const vcl::Alive alive(EditingControl());
     FlagScope changing(changingEditingItem_, true, alive);
+    // The editing, focus and closing handlers may also free the item to edit, with its row.
+    const Hold held(this, item);
     if (item) {
         const bool allowed = item->CanEdit() && EditingControl()->DoEditing(item);
-        if (!alive || !allowed)
+        if (!held || !allowed)
             return;
         item->SetFocused(true);
-        if (!alive)
+        if (!held)
             return;
     }
     HideEdit(false);
-    if (!alive)
+    if (!held)
         return;
     editingItem_ = item;
     if (item) {
@@ -282,37 +312,43 @@ bool TcxEditingController::PrepareEdit(TcxCustomInplaceEditContainer* item, bool
     TcxEditingControl* control = EditingControl();
     if (item == editingItem_ && !changingEditingItem_)
         return inplaceEditor_ && ((control->Focused() && !inplaceEditor_->IsEditFocused()) || isMouseEvent);
+    // The editing, layout and the editor's init handlers may free the control (this controller
+    // with it), the item with its row, or the editor: no editor opens then.
+    const Hold itemHeld(this, item);
     if (control->ViewInfo()->IsDirty)
         control->LayoutChanged();
+    if (!itemHeld)
+        return false;
     preparing_ = true;
     if (!control->Focused()) {
         preparing_ = false;
         return false;
     }
-    // The editing and the editor's init handlers may free the control, this controller with it:
-    // no editor opens then.
     const vcl::Alive alive(control);
-    // A step that raises (an editing or init handler refusing the cell) ends the edit it began:
-    // no editor is left in the cell with the grid's handlers on it, no item is left editing, and
-    // the next edit prepares as usual.
-    bool initStarted = false;
+    // A step that raises (an editing or init handler refusing the cell), or that its handlers
+    // cut short, ends the edit it began: no editor is left in the cell with the grid's handlers
+    // on it, no item is left editing, and the next edit prepares as usual.
+    TcxCustomEdit* opened = nullptr;
     vcl::UndoScope failed(alive, [&] {
         preparing_ = false;
-        if (inplaceEditor_) {
-            if (initStarted)
-                UnassignEditEvents();
+        if (opened && inplaceEditor_ == opened) {
+            UnassignEditEvents();
             std::exchange(inplaceEditor_, nullptr)->SetVisible(false);
         }
-        item->SetEditing(false);
-        controller_->RefreshFocusedCellViewInfo(item);
+        if (itemHeld) {
+            item->SetEditing(false);
+            controller_->RefreshFocusedCellViewInfo(item);
+        }
     });
     controller_->BeforeShowEdit();
     item->SetEditing(controller_->GetFocusedCellViewInfo(item) != nullptr);
-    if (!alive)
+    if (!itemHeld)
         return false;
     const bool granted = item->GetEditing();
     if (control->ViewInfo()->IsDirty)
         control->LayoutChanged();
+    if (!itemHeld)
+        return false;
     TcxCustomEditProperties* properties = granted ? GetEditingProperties() : nullptr;
     if (granted && !properties) {
         // The properties went while the editing began (an editing-properties handler, a
@@ -327,53 +363,71 @@ bool TcxEditingController::PrepareEdit(TcxCustomInplaceEditContainer* item, bool
         TcxCustomEditProperties* own = item->Properties();
         const bool assignRepositoryItem = NeedAssignRepositoryItem(own, item->RepositoryItem(), properties);
         TcxCustomEdit* editor = editorCache_->GetEdit(properties);
-        inplaceEditor_ = editor;
+        if (!itemHeld)
+            return false;
+        inplaceEditor_ = opened = editor;
         // Placing the editor runs what its window's change brings along (the window system's
         // notices waiting meanwhile, a focus change): the edit may have been ended by them, and
         // then no editor opens.
-        const auto ended = [&] { return !alive || inplaceEditor_ != editor || editingItem_ != item; };
+        const Hold held(this);
         if (assignRepositoryItem)
             editor->SetRepositoryItem(item->RepositoryItem());
-        if (!ended())
+        if (held)
             editor->SetVisible(false);
-        if (!ended())
+        if (held)
             editor->SetParent(nullptr);
-        if (!ended())
+        if (held)
             editor->SetParent(control);
-        if (ended())
+        if (!held)
             return false;
         if (TcxEditCellViewInfo* cell = controller_->GetFocusedCellViewInfo(item))
             control->InvalidateRect(cell->Bounds, false);
-        initStarted = true;
         InitEdit();
-        if (!alive)
+        // The init handlers may also have closed the editor again (a modal box they showed
+        // took the focus) or freed it: then no editor is there to activate.
+        if (!held)
             return false;
     }
     failed.Dismiss();
     preparing_ = false;
-    // The init handlers may also have closed the editor again (a modal box they showed took the
-    // focus) or freed it: then no editor is there to activate.
-    return granted && inplaceEditor_;
+    return granted;
 }
 
 void TcxEditingController::InitEdit()
 {
-    TcxCustomEditProperties* properties = inplaceEditor_->ActiveProperties();
-    savedOnChange_ = properties->OnChange;
-    savedOnEditValueChanged_ = properties->OnEditValueChanged;
+    const Hold held(this);
+    // The hooks come off wherever they still are first: a road that left them on an editor (this
+    // one, maybe) would otherwise have them saved as the host's own handlers, calling themselves.
+    UnassignEditEvents();
+    TcxCustomEdit* editor = inplaceEditor_;
+    TcxCustomEditProperties* properties = editor->ActiveProperties();
+    hooks_ = Hooks{editor, vcl::Alive(editor), properties, editor->RepositoryItem(), properties->OnChange,
+                   properties->OnEditValueChanged};
+    // The repository item's properties go with it: the control hears of that (EditorFreed).
+    if (hooks_->repositoryItem)
+        hooks_->repositoryItem->FreeNotification(EditingControl());
+    // The host's change handlers stay silent while the editor is filled; whatever cuts this short,
+    // the next set-up or close gives them back.
     properties->OnChange = nullptr;
     properties->OnEditValueChanged = nullptr;
     inplaceEditor_->InplaceEditPosition.Item = editingItem_;
     inplaceEditor_->InplaceEditPosition.RecordIndex = controller_->GetFocusedRecordIndex();
     UpdateEdit();
+    if (!held)
+        return;
     UpdateEditValue();
+    if (!held)
+        return;
     AssignEditEvents();
     EditingControl()->DoInitEdit(editingItem_, inplaceEditor_);
 }
 
 void TcxEditingController::AssignEditEvents()
 {
-    TcxCustomEdit* e = inplaceEditor_;
+    // On the editor and the properties InitEdit recorded, as long as they are there.
+    if (!hooks_ || !hooks_->editorAlive)
+        return;
+    TcxCustomEdit* e = hooks_->editor;
     e->OnAfterKeyDown = [this](TObject* s, std::uint16_t& k, TShiftState sh) { EditAfterKeyDown(s, k, sh); };
     e->OnEditing = [this](TObject* s, bool& canEdit) { EditEditing(s, canEdit); };
     e->OnPostEditValue = [this](TObject* s) { EditPostEditValue(s); };
@@ -383,13 +437,27 @@ void TcxEditingController::AssignEditEvents()
     e->OnKeyDown = [this](TObject* s, std::uint16_t& k, TShiftState sh) { EditKeyDown(s, k, sh); };
     e->OnKeyPress = [this](TObject* s, char16_t& k) { EditKeyPress(s, k); };
     e->OnKeyUp = [this](TObject* s, std::uint16_t& k, TShiftState sh) { EditKeyUp(s, k, sh); };
-    e->ActiveProperties()->OnChange = [this](TObject* s) { EditChanged(s); };
-    e->ActiveProperties()->OnEditValueChanged = [this](TObject* s) { EditValueChanged(s); };
+    if (TcxCustomEditProperties* properties = hooks_->properties) {
+        properties->OnChange = [this](TObject* s) { EditChanged(s); };
+        properties->OnEditValueChanged = [this](TObject* s) { EditValueChanged(s); };
+    }
 }
 
 void TcxEditingController::UnassignEditEvents()
 {
-    TcxCustomEdit* e = inplaceEditor_;
+    if (!hooks_)
+        return;
+    const Hooks hooks = *std::exchange(hooks_, std::nullopt);
+    // The properties live on with their repository item, else with the editor that owns them.
+    const bool propertiesLive =
+        hooks.repositoryItem || (hooks.editorAlive && hooks.editor->Properties() == hooks.properties);
+    if (propertiesLive && hooks.properties) {
+        hooks.properties->OnChange = hooks.onChange;
+        hooks.properties->OnEditValueChanged = hooks.onEditValueChanged;
+    }
+    if (!hooks.editorAlive)
+        return;
+    TcxCustomEdit* e = hooks.editor;
     e->OnAfterKeyDown = nullptr;
     e->OnEditing = nullptr;
     e->OnPostEditValue = nullptr;
@@ -399,8 +467,6 @@ void TcxEditingController::UnassignEditEvents()
     e->OnKeyDown = nullptr;
     e->OnKeyPress = nullptr;
     e->OnKeyUp = nullptr;
-    e->ActiveProperties()->OnChange = savedOnChange_;
-    e->ActiveProperties()->OnEditValueChanged = savedOnEditValueChanged_;
 }
 
 void TcxEditingController::UpdateEdit()
@@ -425,7 +491,11 @@ void TcxEditingController::DoUpdateEdit()
     placementPending_ = false;
     if (!IsEditing() || !inplaceEditor_)
         return;
+    // Styling, placing and showing the editor run handlers (a style's, the window's changes).
+    const Hold held(this);
     controller_->BeforeShowEdit();
+    if (!held)
+        return;
     TcxEditCellViewInfo* cell = controller_->GetFocusedCellViewInfo(controller_->FocusedItem());
     if (cell && cell->IsVisiblePart() && !cxRectIsEmpty(cell->EditRect())) {
         if (preparing_) {
@@ -434,9 +504,15 @@ void TcxEditingController::DoUpdateEdit()
             cell->Refresh(false);
             cxAssignEditStyle(cell);
             inplaceEditor_->SetStyle(EditingControl()->EditStyle());
+            if (!held)
+                return;
+            cell = controller_->GetFocusedCellViewInfo(controller_->FocusedItem());
+            if (!cell)
+                return;
         }
         inplaceEditor_->SetBoundsRect(cell->EditRect());
-        inplaceEditor_->SetVisible(true);
+        if (held)
+            inplaceEditor_->SetVisible(true);
     } else
         MoveEditOut();
 }
@@ -464,22 +540,29 @@ void TcxEditingController::UpdateEditValue()
 {
     if (!CanUpdateEditValue())
         return;
+    // The value's change notices, held back meanwhile, run as the lock is released.
+    const Hold held(this);
     TcxCustomEdit* editor = inplaceEditor_;
     editor->LockChangeEvents(true);
     {
         const vcl::UndoScope unlock(editor, [editor] { editor->LockChangeEvents(false); });
         editor->SetEditValue(editingItem_->GetEditValue());
     }
-    inplaceEditor_->SelectAll();
+    if (held)
+        editor->SelectAll();
 }
 
 void TcxEditingController::UpdateValue()
 {
     if (!IsEditing() || !inplaceEditor_ || !inplaceEditor_->Modified())
         return;
+    // The validation's and the value's change handlers.
+    const Hold held(this);
     inplaceEditor_->ValidateEdit(true);
+    if (!held)
+        return;
     editingItem_->SetEditValue(inplaceEditor_->EditValue());
-    if (inplaceEditor_)
+    if (held)
         inplaceEditor_->SetModifiedAfterEnter(false);
 }
 
@@ -524,6 +607,10 @@ void TcxEditingController::HideEdit(bool accept)
             control->LayoutChanged();
     });
     TcxCustomInplaceEditContainer* item = editingItem_;
+    // The validation, posting and edited handlers may also free the item with its row (the edit
+    // is let go of then, ItemRemoved) or the editor (EditorFreed): nothing of them is touched
+    // afterwards. Whatever else they did to the edit, it is closed.
+    const Hold itemHeld(this, item);
     if (accept && inplaceEditor_) {
         const bool valid = inplaceEditor_->Deactivate();
         if (!alive)
@@ -531,11 +618,11 @@ void TcxEditingController::HideEdit(bool accept)
         if (!valid)
             throw EAbort("");
         control->DataController()->PostEditingData();
-        if (controller_->IsImmediatePost())
+        if (alive && controller_->IsImmediatePost())
             control->DataController()->Post(false);
-        if (!editingItem_)
+        if (!itemHeld || !editingItem_)
             return;
-        if (controller_->GetFocusedCellViewInfo(item))
+        if (inplaceEditor_ && controller_->GetFocusedCellViewInfo(item))
             inplaceEditor_->ActiveProperties()->Update(item->GetPropertiesValue());
     }
     if (!control->IsDestroying()) {
@@ -544,33 +631,58 @@ void TcxEditingController::HideEdit(bool accept)
             return;
     }
     editingItem_ = nullptr;
-    controller_->RefreshFocusedCellViewInfo(item);
+    if (itemHeld)
+        controller_->RefreshFocusedCellViewInfo(item);
     HideInplaceEditor(accept);
     exitFailed_ = false;
 }
 
 void TcxEditingController::HideInplaceEditor(bool accepted)
 {
-    if (!inplaceEditor_)
-        return;
     UnassignEditEvents();
+    TcxCustomEdit* editor = inplaceEditor_;
+    if (!editor)
+        return;
     // What the editor is given once hidden after an accepted edit (the word an input method
     // commits to its field after the focus left during a composition) is still the value of the
     // cell it edited; the next edit that takes the editor takes its post event back.
     if (accepted)
-        inplaceEditor_->OnPostEditValue = [this, alive = vcl::Alive(EditingControl())](TObject* s) {
+        editor->OnPostEditValue = [this, alive = vcl::Alive(EditingControl())](TObject* s) {
             if (alive)
                 EditPostLateValue(s);
         };
-    inplaceEditor_->SetModified(false);
+    editor->SetModified(false);
+    // The focus change's handlers may free the control (this controller with it) or the editor,
+    // or open an edit of their own, which keeps the editor it took (the same one of the cache,
+    // maybe).
+    const Hold held(this);
+    const vcl::Alive control(EditingControl());
+    const vcl::Alive editorAlive(editor);
     {
-        // The focus change's handlers may free the control, this controller with it.
-        const cx::FlagScope noEditCheck(controller_->CheckEditAllowed, false, vcl::Alive(EditingControl()));
+        const cx::FlagScope noEditCheck(controller_->CheckEditAllowed, false, control);
         controller_->SetFocus();
     }
-    inplaceEditor_->SetVisible(false);
-    inplaceEditor_->SetRepositoryItem(nullptr);
-    inplaceEditor_ = nullptr;
+    if (held)
+        inplaceEditor_ = nullptr;
+    else if (!control || !editorAlive || editor == inplaceEditor_)
+        return;
+    editor->SetVisible(false);
+    if (control && editorAlive && editor != inplaceEditor_)
+        editor->SetRepositoryItem(nullptr);
+}
+
+void TcxEditingController::ItemRemoved(TcxCustomInplaceEditContainer* item)
+{
+    if (!item || item != editingItem_)
+        return;
+    // Closed as any edit is, when no step of it is under way ...
+    const vcl::Alive alive(EditingControl());
+    SetEditingItem(nullptr);
+    if (!alive || item != editingItem_)
+        return;
+    // ... and let go of otherwise: the step under way finds its hold broken and stops.
+    editingItem_ = nullptr;
+    HideInplaceEditor(false);
 }
 
 // The value goes where the edit's own post and accept would have put it: into the record of the
@@ -608,6 +720,16 @@ void TcxEditingController::EditorFreed(TComponent* editor)
 {
     if (!editor)
         return;
+    // A repository item the hooks' properties belong to took them along; an editor that carried
+    // them is not touched any more, a repository item's properties it used get theirs back.
+    if (hooks_ && editor == hooks_->repositoryItem) {
+        hooks_->repositoryItem = nullptr;
+        hooks_->properties = nullptr;
+    }
+    if (hooks_ && editor == hooks_->editor) {
+        hooks_->editorAlive = vcl::Alive();
+        UnassignEditEvents();
+    }
     if (editor == inplaceEditor_) {
         TcxCustomInplaceEditContainer* item = editingItem_;
         inplaceEditor_ = nullptr;
@@ -725,7 +847,7 @@ void TcxEditingController::EditKeyPress(TObject*, char16_t& key)
 void TcxEditingController::EditKeyUp(TObject*, std::uint16_t& key, TShiftState shift)
 {
     TcxEditingControl* control = EditingControl();
-    vcl::FireEvent(control->OnKeyUp, control, key, shift);
+    (void)vcl::Fire(control, control->OnKeyUp, control, key, shift);
 }
 
 void TcxEditingController::EditAfterKeyDown(TObject*, std::uint16_t& key, TShiftState shift)
@@ -737,13 +859,15 @@ void TcxEditingController::EditAfterKeyDown(TObject*, std::uint16_t& key, TShift
 void TcxEditingController::EditChanged(TObject* sender)
 {
     // The host's handler of the editor may free the control, this controller with it.
-    if (vcl::Fire(EditingControl(), savedOnChange_, sender))
+    const TNotifyEvent own = hooks_ ? hooks_->onChange : TNotifyEvent();
+    if (vcl::Fire(EditingControl(), own, sender))
         EditingControl()->DoEditChanged(editingItem_);
 }
 
 void TcxEditingController::EditValueChanged(TObject* sender)
 {
-    if (vcl::Fire(EditingControl(), savedOnEditValueChanged_, sender))
+    const TNotifyEvent own = hooks_ ? hooks_->onEditValueChanged : TNotifyEvent();
+    if (vcl::Fire(EditingControl(), own, sender))
         EditingControl()->DoEditValueChanged(editingItem_);
 }
 
@@ -1751,3 +1875,4 @@ void TcxCustomControlController::WndProc(TMessage& message)
 }
 
 } // namespace cx
+

@@ -663,7 +663,7 @@ bool TcxEditingControl::DoCustomDrawCell(TcxCanvas* canvas, TcxEditCellViewInfo*
 {
     bool done = false;
     const vcl::QueryScope asking(this);
-    CallEvent(OnCustomDrawCell, this, canvas, cell, done);
+    (void)vcl::Fire(this, OnCustomDrawCell, this, canvas, cell, done);
     return done;
 }
 

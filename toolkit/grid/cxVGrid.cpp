@@ -303,6 +303,7 @@ void TcxCustomRow::LeaveTree()
 {
     if (!leftTree_) {
         leftTree_ = true;
+        life_.Expire();
         if (grid_)
             grid_->RemoveRowFromVerticalGrid(this);
         else
@@ -1467,13 +1468,15 @@ void TcxCustomVerticalGrid::SetFocusedRow(TcxCustomRow* row)
 {
     if (focusedRow_ == row)
         return;
-    // The closing editor's handlers and those of the scroll that shows the row may free the grid.
+    // The closing editor's handlers and those of the scroll that shows the row may free the grid,
+    // or the row: a row that went is not focused, the focus stays where the closing edit left it.
     const vcl::Alive alive(this);
+    const vcl::Alive rowAlive(row);
     // The edit ends before the row changes: a value the editor refuses keeps the editor open and
     // the focused row with it (the refusal propagates, silent).
     if (!destroying_ && GetIsEditing()) {
         HideEdit();
-        if (!alive || focusedRow_ == row)
+        if (!alive || focusedRow_ == row || (row && !rowAlive))
             return;
     }
     TcxCustomRow* old = focusedRow_;
@@ -1515,8 +1518,7 @@ bool TcxCustomVerticalGrid::CanBandSizing()
 
 void TcxCustomVerticalGrid::DoItemChanged(TcxCustomRow* oldRow, int oldCellIndex)
 {
-    if (OnItemChanged)
-        OnItemChanged(this, oldRow, oldCellIndex);
+    (void)vcl::Fire(this, OnItemChanged, this, oldRow, oldCellIndex);
 }
 
 int TcxCustomVerticalGrid::GetTopVisibleRowIndex() { return scroller_->GetTopVisibleRowIndex(); }
@@ -1578,7 +1580,7 @@ void TcxCustomVerticalGrid::DoLayoutChanged()
     // changes that lay the grid out anew): a Free it asks for waits behind the event.
     const vcl::QueryScope laying(this);
     const LayoutWalk walk(this);
-    vcl::FireEvent(OnLayoutChanged, this);
+    (void)vcl::Fire(this, OnLayoutChanged, this);
 }
 
 void TcxCustomVerticalGrid::RowsChanged()
@@ -1754,8 +1756,8 @@ bool TcxCustomVerticalGrid::DoEditing(TcxCustomInplaceEditContainer* item)
     bool allow = TcxExtEditingControl::DoEditing(item);
     if (!alive)
         return false;   // OnItemEditing freed the grid: nothing is edited
-    if (allow && OnEditing)
-        OnEditing(this, RowPropertiesOf(item), allow);
+    if (allow)
+        (void)vcl::Fire(this, OnEditing, this, RowPropertiesOf(item), allow);
     return allow;
 }
 
@@ -1763,16 +1765,16 @@ void TcxCustomVerticalGrid::DoEdited(TcxCustomInplaceEditContainer* item)
 {
     const vcl::Alive alive(this);
     TcxExtEditingControl::DoEdited(item);
-    if (alive && OnEdited)
-        OnEdited(this, RowPropertiesOf(item));
+    if (alive)
+        (void)vcl::Fire(this, OnEdited, this, RowPropertiesOf(item));
 }
 
 void TcxCustomVerticalGrid::DoEditValueChanged(TcxCustomInplaceEditContainer* item)
 {
     const vcl::Alive alive(this);
     TcxExtEditingControl::DoEditValueChanged(item);
-    if (alive && OnEditValueChanged)
-        OnEditValueChanged(this, RowPropertiesOf(item));
+    if (alive)
+        (void)vcl::Fire(this, OnEditValueChanged, this, RowPropertiesOf(item));
 }
 
 void TcxCustomVerticalGrid::DoInplaceEditContainerItemRemoved(TcxCustomInplaceEditContainer* item)

@@ -334,6 +334,9 @@ class TcxCustomRow : public TComponent, public IcxStoredObject {
     explicit TcxCustomRow(TComponent* owner);
     ~TcxCustomRow() override;
     void BeforeDestruction() override;
+    // Expires once the row leaves its grid for good (freed, at once when a handler frees it):
+    // code that holds a row across handlers watches it with a vcl::Alive.
+    const vcl::LifeToken& Life() const { return life_; }
 
     // Tree.
     void Add(TcxCustomRow* row) { Insert(GetCount(), row); }
@@ -467,6 +470,7 @@ private:
     int loadingIndex_ = -1;
     bool readingVersion_ = false;
     bool leftTree_ = false;
+    vcl::LifeToken life_;   // expires as the row leaves its grid's tree
 };
 
 // A row kind whose properties are of class Props: GetPropertiesClass names the class and
@@ -981,7 +985,7 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl, public IcxStoredObjec
     // The customization object when it has been made, else null (never makes it).
     TcxVerticalGridCustomizing* CustomizingIfMade() const;
     TNotifyEvent OnCustomizationFormVisibleChanged;
-    virtual void DoCustomizationVisibleChanged() { vcl::FireEvent(OnCustomizationFormVisibleChanged, this); }
+    virtual void DoCustomizationVisibleChanged() { (void)vcl::Fire(this, OnCustomizationFormVisibleChanged, this); }
     bool IsGridDestroying() const { return destroying_; }
     // Row drags between the grid and the customization form (cxVGridCustomizing). An automatic
     // drag begins only where a row can move (its caption): elsewhere the press starts none.
@@ -1008,8 +1012,8 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl, public IcxStoredObjec
 
     // Notices.
     virtual void RowsChanged();
-    virtual void DoTopRowIndexChanged() { vcl::FireEvent(OnTopRowIndexChanged, this); }
-    virtual void DoLeftVisibleBandIndexChanged() { vcl::FireEvent(OnLeftVisibleBandIndexChanged, this); }
+    virtual void DoTopRowIndexChanged() { (void)vcl::Fire(this, OnTopRowIndexChanged, this); }
+    virtual void DoLeftVisibleBandIndexChanged() { (void)vcl::Fire(this, OnLeftVisibleBandIndexChanged, this); }
     virtual void DoLeftVisibleRecordIndexChanged() {}
     virtual void DoItemChanged(TcxCustomRow* oldRow, int oldCellIndex);
     bool DoEditing(TcxCustomInplaceEditContainer* item) override;

@@ -287,13 +287,15 @@ void TcxvgController::DoUpdateRowAndCell(TcxCustomRow* row, int cellIndex)
 {
     TcxCustomRow* oldRow = FocusedRow();
     const int oldCell = CellIndex();
-    // The item-changed handler may free the grid, and this controller with it.
+    // The item-changed handler may free the grid, and this controller with it; the closing edit's
+    // handlers may free the row to focus: the focus then stays where they left it.
     const vcl::Alive alive(grid_);
+    const vcl::Alive rowAlive(row);
     // The edit ends before the focus moves, whatever asked for the move: a value the editor
     // refuses keeps the editor open and the focus with it (the refusal propagates, silent).
     if (grid_->GetIsEditing() && (row != oldRow || (row ? cellIndex : -1) != oldCell)) {
         grid_->HideEdit();
-        if (!alive)
+        if (!alive || (row && !rowAlive))
             return;
     }
     cellIndex_ = row ? cellIndex : -1;

@@ -425,8 +425,7 @@ void TcxvgPainter::DrawBackground()
     const TcxViewParams params = GetBackgroundParams();
     for (const TRect& r : ViewInfo()->EmptyRects()) {
         bool done = false;
-        if (grid_->OnDrawBackground)
-            grid_->OnDrawBackground(grid_, canvas_, r, params, done);
+        (void)vcl::Fire(grid_, grid_->OnDrawBackground, grid_, canvas_, r, params, done);
         if (done)
             continue;
         canvas_->SetBrushColor(params.Color);
@@ -447,8 +446,7 @@ void TcxvgPainter::DrawRow(TcxCustomRowViewInfo* rowViewInfo)
 {
     TcxCustomRowHeaderInfo* header = rowViewInfo->HeaderInfo();
     bool done = false;
-    vcl::FireEvent(grid_->OnDrawRowHeader, grid_, canvas_, this, rowViewInfo, done);
-    if (!vcl::AliveControl(grid_))
+    if (!vcl::Fire(grid_, grid_->OnDrawRowHeader, grid_, canvas_, this, rowViewInfo, done))
         return;
     if (dynamic_cast<TcxCategoryRow*>(rowViewInfo->Row())) {
         if (!done)
@@ -551,7 +549,7 @@ void TcxvgPainter::DrawValue(TcxCustomRowViewInfo* rowViewInfo, int valueIndex)
     });
     canvas_->SetParams(cell->ViewParams);
     bool done = false;
-    vcl::FireEvent(grid_->OnDrawValue, grid_, canvas_, this, rowViewInfo, valueIndex, done);
+    (void)vcl::Fire(grid_, grid_->OnDrawValue, grid_, canvas_, this, rowViewInfo, valueIndex, done);
     if (!done) {
         // What a handler left on the canvas is the cell's look for this paint.
         cell->ViewParams.Color = canvas_->GetBrush()->GetColor();

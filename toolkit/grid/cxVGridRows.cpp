@@ -187,7 +187,7 @@ void TcxCustomEditorRowProperties::DoGetDisplayTextEvent(int recordIndex, std::s
     if (grid && !vcl::AliveControl(grid))
         return;
     const vcl::QueryScope asking(grid);   // asked while the grid paints
-    OnGetDisplayText(this, recordIndex, text);
+    (void)vcl::Fire(this, OnGetDisplayText, this, recordIndex, text);
 }
 
 void TcxCustomEditorRowProperties::Assign(TPersistent* source)

@@ -45,7 +45,7 @@ TcxStyle* TcxVerticalGridStyles::GetStyleFromEvent(TcxCustomRow* row, const Tcxv
     TcxStyle* style = nullptr;
     if (event) {
         const vcl::QueryScope asking(Grid());   // asked while the grid paints or lays itself out
-        event(Grid(), row, style);
+        (void)vcl::Fire(Grid(), event, Grid(), row, style);
     }
     return style;
 }
@@ -62,7 +62,7 @@ TcxViewParams TcxVerticalGridStyles::GetContentParams(TcxCustomEditorRowProperti
     TcxStyle* eventStyle = nullptr;
     if (OnGetContentStyle) {
         const vcl::QueryScope asking(Grid());
-        OnGetContentStyle(Grid(), editProp, focused, recordIndex, eventStyle);
+        (void)vcl::Fire(Grid(), OnGetContentStyle, Grid(), editProp, focused, recordIndex, eventStyle);
     }
     TcxvgContentRequest request(focused, recordIndex);
     return Resolve(vgs_Content, &request,

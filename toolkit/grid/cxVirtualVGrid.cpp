@@ -264,8 +264,7 @@ bool TcxVirtualVerticalGrid::DoFilterDialog()
 
 void TcxVirtualVerticalGrid::DoFocusedRecordChanged(int prevFocusedRecord, int focusedRecord)
 {
-    if (OnFocusedRecordChanged)
-        OnFocusedRecordChanged(this, prevFocusedRecord, focusedRecord);
+    (void)vcl::Fire(this, OnFocusedRecordChanged, this, prevFocusedRecord, focusedRecord);
 }
 
 void TcxVirtualVerticalGrid::RefreshNavigators()

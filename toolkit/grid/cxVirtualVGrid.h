@@ -122,7 +122,7 @@ class TcxVirtualVerticalGrid : public TcxCustomVerticalGrid, public IcxFilterCon
     // Data notices.
     void ControlUpdateData(TcxUpdateControlInfo* info) override;
     void DataLayoutChanged() override;
-    void DoLeftVisibleRecordIndexChanged() override { vcl::FireEvent(OnLeftVisibleRecordIndexChanged, this); }
+    void DoLeftVisibleRecordIndexChanged() override { (void)vcl::Fire(this, OnLeftVisibleRecordIndexChanged, this); }
 
     // IcxFilterControl: the value containers of all rows (flat-list order, then container order)
     // that filter and whose editor supports filtering.

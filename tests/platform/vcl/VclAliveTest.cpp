@@ -1,11 +1,13 @@
 // The one spelling for "did my object go?": an Alive answers false once its object's token
 // expired (a control withdrawn by a Free inside a dispatch, too), Fire fires nothing of an object
-// that went and answers whether it lives afterwards, and an UndoScope undoes its step on every way
+// that went and answers whether it lives afterwards (an object without a token that defers its
+// release counts as gone once its Free waits), and an UndoScope undoes its step on every way
 // out of the scope only while its object lives (always, for a step on no object: vcl::Unwatched).
 #include "VclTestSupport.h"
 
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Unwatched.h"
 
@@ -112,6 +114,35 @@ TEST_F(VclAliveTest, FireAnswersWhetherTheControlLivesAndOneThatWentFiresNothing
     EXPECT_FALSE(vcl::Alive(static_cast<TControl*>(nullptr)));
     EXPECT_FALSE(vcl::Alive());
     form->Free();
+}
+
+// A menu item holds no token but defers its release: its waiting Free is what Fire watches, so
+// the code after the firing stops and a second firing calls nothing. An object of no kind the
+// platform watches fires and is taken to live; no object at all fires nothing.
+TEST_F(VclAliveTest, FireWatchesAnObjectThatWaitsToGoWithoutAToken)
+{
+    auto* item = new TMenuItem(nullptr);
+    int calls = 0;
+    item->OnClick = [&](rtl::TObject*) {
+        ++calls;
+        item->Free();
+    };
+    {
+        const rtl::DispatchScope dispatch;
+        EXPECT_FALSE(vcl::Fire(item, item->OnClick, item));
+        EXPECT_TRUE(rtl::FreePending(item));
+        EXPECT_FALSE(vcl::Fire(item, item->OnClick, item));
+        EXPECT_EQ(calls, 1);
+    }
+    EXPECT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; }));
+
+    struct Plain {
+    } plain;
+    int plainCalls = 0;
+    const rtl::Event<void(int)> event = [&](int) { ++plainCalls; };
+    EXPECT_TRUE(vcl::Fire(&plain, event, 1));
+    EXPECT_FALSE(vcl::Fire(static_cast<const Plain*>(nullptr), event, 1));
+    EXPECT_EQ(plainCalls, 1);
 }
 
 } // namespace

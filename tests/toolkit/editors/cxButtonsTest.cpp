@@ -2,8 +2,10 @@
 // drop-down menu placed against the work area, speed buttons and their groups, dialog keys and
 // the painted states.
 #include "tests/toolkit/controls/ControlsTestSupport.h"
+#include "tests/common/Waits.h"
 
 #include "platform/gdi/Text.h"
+#include "platform/rtl/FreeDeferral.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ImgList.h"
 #include "toolkit/editors/cxButtons.h"
@@ -519,6 +521,43 @@ TEST_F(CxButtonTest, SpeedButtonsNeverTakeTheFocusAndToggleOnRelease)
     vcl::input::InjectMouse(WM_LBUTTONUP, ScreenOf(button, 200, 10), 0);
     EXPECT_EQ(clicks, 3);
     EXPECT_TRUE(edit->Focused());
+}
+
+// A grouped button fires OnDblClick on the second press and then takes the press as a first one.
+// A handler that frees the button ends it there: the press of a button that went captures no
+// mouse and presses nothing, and the form takes the next click.
+TEST_F(CxButtonTest, AGroupedButtonFreedByItsDoubleClickTakesNoMoreOfThePress)
+{
+    ASSERT_TRUE(Activate(form));
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 100, 100, 21);
+    for (const bool speed : {false, true}) {
+        SCOPED_TRACE(speed ? "a speed button" : "a focusable button");
+        auto* b = new TcxButton(form);
+        b->SetParent(form);
+        b->SetBounds(20, 20, 75, 25);
+        b->SetGroupIndex(1);
+        b->SetCanBeFocused(!speed);
+        int doubleClicks = 0;
+        b->OnDblClick = [&doubleClicks](TObject* sender) {
+            ++doubleClicks;
+            sender->Free();
+        };
+        const vcl::Alive alive(b);
+        const TPoint at = ScreenOf(b, 10, 10);
+        Fixed().SetCursorPos(at);
+        vcl::input::InjectMouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
+        vcl::input::InjectMouse(WM_LBUTTONUP, at, 0);
+        vcl::input::InjectMouse(WM_LBUTTONDBLCLK, at, MK_LBUTTON);
+        EXPECT_EQ(doubleClicks, 1);
+        EXPECT_FALSE(alive);
+        EXPECT_EQ(GetCaptureControl(), nullptr) << "the button that went holds the mouse";
+        vcl::input::InjectMouse(WM_LBUTTONUP, at, 0);
+        EXPECT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; })) << "the button never went";
+        ClickAt(edit, 10, 10);
+        EXPECT_TRUE(edit->Focused()) << "the form took no click after the button went";
+    }
 }
 
 TEST_F(CxButtonTest, GroupedSpeedButtonsKeepOneDown)

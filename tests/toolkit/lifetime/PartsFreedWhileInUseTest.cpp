@@ -735,63 +735,68 @@ private:
     }
     void HookTheHandlers()
     {
-        const std::function<void()> handler = [this] {
-            if (Below(100) < 20)
-                FreeAPart();
+        const auto handler = [this](std::string name) {
+            return std::function<void()>([this, name] {
+                if (Below(100) < 20)
+                    FreeAPart(name);
+            });
         };
         for (int i = 0; i < 4; ++i)
-            OnEvent(t_.Row(grid_, i)->Properties()->EditProperties()->OnChange, handler);
-        OnEvent(item_->Properties()->OnChange, handler);
+            OnEvent(t_.Row(grid_, i)->Properties()->EditProperties()->OnChange,
+                    handler("row " + std::to_string(i) + "'s OnChange"));
+        OnEvent(item_->Properties()->OnChange, handler("the repository item's OnChange"));
         for (int i = 0; i < 2; ++i)
-            OnEvent(multi_->Properties()->Editors()->GetItem(i)->EditProperties()->OnChange, handler);
-        OnEvent(grid_->OnEdited, handler);
-        OnEvent(grid_->OnItemChanged, handler);
-        OnEvent(grid_->OnEditValueChanged, handler);
+            OnEvent(multi_->Properties()->Editors()->GetItem(i)->EditProperties()->OnChange,
+                    handler("multi-editor " + std::to_string(i) + "'s OnChange"));
+        OnEvent(grid_->OnEdited, handler("OnEdited"));
+        OnEvent(grid_->OnItemChanged, handler("OnItemChanged"));
+        OnEvent(grid_->OnEditValueChanged, handler("OnEditValueChanged"));
     }
     // A row, a row's editor kind, the content style, the repository item or an editor of the
     // multi-editor row; none of the rows left is being destroyed.
-    void FreeAPart()
+    void FreeAPart(const std::string& handler)
     {
         TcxVerticalGridRows* rows = grid_->Rows();
-        static const char* const parts[] = {"a row", "a row's editor kind", "the content style", "the repository item",
-                                            "an editor of the multi-editor row"};
-        const int part = Below(5);
-        log_.Note(std::string("frees ") + parts[part]);
-        switch (part) {
+        const auto freeing = [&](const std::string& what) {
+            log_.Note("  " + handler + " frees " + what);
+            ++freed_;
+        };
+        switch (Below(5)) {
         case 0:
             if (rows->GetCount() > 1) {
-                rows->GetRow(Below(rows->GetCount()))->Free();
-                ++freed_;
+                const int index = Below(rows->GetCount());
+                freeing("row " + std::to_string(index) + " of " + std::to_string(rows->GetCount()));
+                rows->GetRow(index)->Free();
             }
             break;
         case 1:
             for (int i = 0; i < rows->GetCount(); ++i)
                 if (auto* row = dynamic_cast<TcxEditorRow*>(rows->GetRow(i))) {
                     const bool spin = dynamic_cast<TcxSpinEditProperties*>(row->Properties()->EditProperties());
+                    freeing("row " + std::to_string(i) + "'s editor kind");
                     row->Properties()->SetEditPropertiesClass(spin ? TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>()
                                                                    : TcxCustomEditPropertiesClass::Of<TcxSpinEditProperties>());
-                    ++freed_;
                     break;
                 }
             break;
         case 2:
             if (TcxStyle* style = grid_->Styles()->Content()) {
+                freeing("the content style");
                 style->Free();
-                ++freed_;
             }
             break;
         case 3:
             if (rtl::TComponent* repositoryItem = t_.form->FindComponent("Item")) {
+                freeing("the repository item");
                 repositoryItem->Free();
-                ++freed_;
             }
             break;
         default:
             for (int i = 0; i < rows->GetCount(); ++i)
                 if (auto* m = dynamic_cast<TcxMultiEditorRow*>(rows->GetRow(i)))
                     if (m->Properties()->Editors()->Count() > 1) {
+                        freeing("the first editor of the multi-editor row " + std::to_string(i));
                         m->Properties()->Editors()->Delete(0);
-                        ++freed_;
                     }
             break;
         }
@@ -845,7 +850,21 @@ TEST_F(PartsFreedWhileInUse, PartsFreedAtRandomWhileAUserWorksTheGrid)
 {
     Clipboard()->SetAsText("粘贴");
     int freed = 0;
-    kPartsFreed.Run(walk::Range(1, 8), [&](walk::Seed seed, walk::Log& log) {
+    // Eight plain seeds, then the seeds that once failed:
+    // 1670301135: a change handler of the editor being opened by a click freed the editor (an
+    //   editor of the multi-editor row deleted); opening it went on with no editor.
+    // 2925877707: OnEdited of the edit closed by Up freed the row Up moved to; the grid focused
+    //   the row that went.
+    // 2312457445: a click's edit was opened again by handlers that ran while the click was opening
+    //   it; the click's own step then set the editor up a second time, took the grid's hooks on it
+    //   for the host's change handler, and the editor's change called itself without end.
+    // 262601214, 402333354, 893403739, 958323910, 1440703097, 1726408644, 1853446769,
+    // 3042137438: a handler of a closing edit freed a part and the close stopped half-way: the
+    //   editor kept the grid's handlers, and the next edit of it chained them to themselves.
+    std::vector<walk::Seed> seeds = walk::Range(1, 8);
+    seeds.insert(seeds.end(), {262601214, 402333354, 893403739, 958323910, 1440703097, 1670301135, 1726408644,
+                               1853446769, 2312457445, 2925877707, 3042137438});
+    kPartsFreed.Run(seeds, [&](walk::Seed seed, walk::Log& log) {
         Fresh();
         PartsFreedAtRandom sequence(*this, unsigned(seed), freed, log);
         sequence.Play();

@@ -1,0 +1,71 @@
+#include "tree/FakeTree.h"
+#include "tree/Firings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+#include "tests/common/TestPaths.h"
+
+namespace {
+
+tree::fs::path ProjectRoot() { return tree::fs::path(testpaths::TestsDir()).parent_path(); }
+
+// A form's OnDestroy is heard by a form that went already (it fires nothing else): the one call
+// of the primitive outside platform/rtl. Add none.
+const std::vector<std::string> allowed = {"platform/vcl/Forms.cpp: rtl::CallEvent"};
+
+} // namespace
+
+TEST(Firings, EveryHandlerIsFiredOneWay)
+{
+    const auto problems = tree::StrayFirings(ProjectRoot(), allowed);
+    std::string text;
+    for (const std::string& p : problems)
+        text += p + "\n";
+    EXPECT_TRUE(text.empty()) << "fire a handler with vcl::Fire (docs/platform.md, \"Lifetime\"):\n" << text;
+}
+
+// Which firings of a small file the check finds.
+TEST(Firings, FindsTheFiringsWrittenOtherwise)
+{
+    struct Case {
+        const char* code;
+        const char* what;   // "" when the file breaks no rule
+    } cases[] = {
+        // The one way, answered or not: code may go on after an answer cast away (the deferred release keeps
+        // the object whole), and asks only where what it does next would be wrong for an object that went.
+        {"void A::F() { if (!vcl::Fire(this, OnX, this)) return; Paint(); }", ""},
+        {"void A::DoX() { (void)vcl::Fire(this, OnX, this); }", ""},
+        {"void A::F() { (void)vcl::Fire(this, OnX, this); Paint(); }", ""},
+        {"void A::F() { Each([this](P* p) { (void)vcl::Fire(this, p->OnChange, this); }); }", ""},
+        // A query's answer is no firing.
+        {"int A::Find() { return OnFind.Assigned() ? OnFind(this) : -1; }", ""},
+        // Other spellings.
+        {"void A::F() { rtl::CallEvent(OnX, this); }", "rtl::CallEvent"},
+        {"void A::F() { if (OnX) OnX(this); }", "written out"},
+        {"void A::F() { if (onTimer_) {\n onTimer_(this);\n return; } }", "written out"},
+        {"void A::F() { if (props->OnX.Assigned()) {\n props->OnX(this, 1); } }", "written out"},
+        // In a comment, or left out by #if 0.
+        {"// if (OnX) OnX(this); rtl::CallEvent(OnX, this);\n", ""},
+        {"#if 0\nvoid A::F() { rtl::CallEvent(OnX, this); }\n#endif\n", ""},
+    };
+    for (const Case& c : cases) {
+        const auto found = tree::StrayFiringsIn({"toolkit/core/A.cpp", c.code});
+        if (std::string(c.what).empty()) {
+            EXPECT_TRUE(found.empty()) << c.code << "\nfound: " << (found.empty() ? "" : found[0].what);
+        } else {
+            ASSERT_EQ(found.size(), 1u) << c.code;
+            EXPECT_EQ(found[0].what, c.what) << c.code;
+        }
+    }
+    // The primitive stays the platform's own: platform/rtl fires its objects' events with it.
+    EXPECT_TRUE(tree::StrayFiringsIn({"platform/rtl/A.cpp", "void A::F() { CallEvent(OnX, this); }"}).empty());
+    // On a tree: the message names the file, the line and the spelling; a listed one is left out.
+    FakeTree t;
+    t.Write("docs/architecture.md", FakeMap());
+    t.Write("toolkit/core/A.cpp", "void F()\n{\n    rtl::CallEvent(OnX, this);\n}\n");
+    t.Write("tests/toolkit/core/ATest.cpp", "void F() { if (OnX) OnX(this); }");
+    EXPECT_EQ(tree::StrayFirings(t.Root(), {}), std::vector<std::string>{"toolkit/core/A.cpp:3: rtl::CallEvent"});
+    EXPECT_TRUE(tree::StrayFirings(t.Root(), {"toolkit/core/A.cpp: rtl::CallEvent"}).empty());
+}
