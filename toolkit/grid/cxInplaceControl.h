@@ -342,8 +342,9 @@ protected:
     virtual void InitEdit();
     virtual bool PrepareEdit(TcxCustomInplaceEditContainer* item, bool isMouseEvent);
     void DoUpdateEdit();
-    // `accepted`: the edit was accepted, and a value the editor posts afterwards is the cell's too.
-    void HideInplaceEditor(bool accepted);
+    // `accepted`: the item of an edit accepted, still in the control: a value the editor posts
+    // afterwards is that cell's too. None after an edit cancelled or an item that left.
+    void HideInplaceEditor(TcxCustomInplaceEditContainer* accepted);
     void MoveEditOut();
 
 private:

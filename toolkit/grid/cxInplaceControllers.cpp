@@ -633,11 +633,11 @@ void TcxEditingController::HideEdit(bool accept)
     editingItem_ = nullptr;
     if (itemHeld)
         controller_->RefreshFocusedCellViewInfo(item);
-    HideInplaceEditor(accept);
+    HideInplaceEditor(accept && itemHeld ? item : nullptr);
     exitFailed_ = false;
 }
 
-void TcxEditingController::HideInplaceEditor(bool accepted)
+void TcxEditingController::HideInplaceEditor(TcxCustomInplaceEditContainer* accepted)
 {
     UnassignEditEvents();
     TcxCustomEdit* editor = inplaceEditor_;
@@ -645,10 +645,12 @@ void TcxEditingController::HideInplaceEditor(bool accepted)
         return;
     // What the editor is given once hidden after an accepted edit (the word an input method
     // commits to its field after the focus left during a composition) is still the value of the
-    // cell it edited; the next edit that takes the editor takes its post event back.
+    // cell it edited, while that cell is in the control; the next edit that takes the editor takes
+    // its post event back.
     if (accepted)
-        editor->OnPostEditValue = [this, alive = vcl::Alive(EditingControl())](TObject* s) {
-            if (alive)
+        editor->OnPostEditValue = [this, alive = vcl::Alive(EditingControl()),
+                                   cell = vcl::Alive(accepted->Membership())](TObject* s) {
+            if (alive && cell)
                 EditPostLateValue(s);
         };
     editor->SetModified(false);
@@ -682,7 +684,7 @@ void TcxEditingController::ItemRemoved(TcxCustomInplaceEditContainer* item)
         return;
     // ... and let go of otherwise: the step under way finds its hold broken and stops.
     editingItem_ = nullptr;
-    HideInplaceEditor(false);
+    HideInplaceEditor(nullptr);
 }
 
 // The value goes where the edit's own post and accept would have put it: into the record of the
@@ -702,17 +704,18 @@ void TcxEditingController::EditPostLateValue(TObject* sender)
     TcxCustomDataController* data = control->DataController();
     if (!data || control->IsDestroying() || !item->CanEdit())
         return;
-    // The data controller's and the host's handlers may free the control, this controller with it.
-    const vcl::Alive alive(control);
-    if (!data->SetEditValue(item->DataItemIndex(), editor->EditValue(), item->EditingValueSource) || !alive)
+    // The data controller's and the host's handlers may free the control (this controller with it)
+    // or the item with its row: the value goes on only as far as an accepted edit's would.
+    const Hold held(this, item);
+    if (!data->SetEditValue(item->DataItemIndex(), editor->EditValue(), item->EditingValueSource) || !held)
         return;
     data->PostEditingData();
-    if (alive && controller_->IsImmediatePost())
+    if (held && controller_->IsImmediatePost())
         data->Post(false);
-    if (!alive)
+    if (!held)
         return;
     control->DoEdited(item);
-    if (alive && controller_->FocusedItem() == item)
+    if (held && controller_->FocusedItem() == item)
         controller_->RefreshFocusedCellViewInfo(item);
 }
 

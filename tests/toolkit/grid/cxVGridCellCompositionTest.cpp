@@ -3,12 +3,16 @@
 // value, and nothing into the field the user went to.
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 #include "tests/toolkit/grid/VGridTestSupport.h"
+#include "tests/common/Waits.h"
 
 #include "platform/rtl/Locale.h"
+#include "platform/vcl/Alive.h"
 #include "toolkit/core/cxFormats.h"
 
 #include <QApplication>
 #include <QPointer>
+
+#include <utility>
 
 using namespace cx;
 using namespace vgtest;
@@ -120,6 +124,52 @@ TEST_F(VGridCellCompositionTest, AWordComposedInACellEndsInThatCellWhenTheFocusL
             grid->ClearRows();
             other->SetEditValue(Variant(std::string()));
         }
+}
+
+// The late word goes into its cell by the road an accepted edit takes, and stops where that road
+// stops: a handler of the value's change that frees the row leaves no notice of an edit of the
+// row that went.
+TEST_F(VGridCellCompositionTest, ARowFreedByTheChangeItsLateWordMadeIsToldNoEdit)
+{
+    auto* row = AddEditor("text", "String");
+    AddEditor("kept", "String");
+    grid->DataController()->SetRecordCount(1);
+    grid->LayoutChanged();
+    ASSERT_TRUE(Activate(form));
+    grid->SetFocus();
+    grid->SetFocusedRow(row);
+    vcl::DrainPostedMessages();
+    int editedGone = 0;
+    grid->OnItemEdited = [&editedGone](TObject*, TcxCustomInplaceEditContainer* item) {
+        if (!vcl::Alive(item->Membership()))
+            ++editedGone;
+    };
+    {
+        TestInputMethod im(TestInputMethod::DropsLater);
+        im.Compose("x");
+        ASSERT_TRUE(grid->GetIsEditing()) << "the composition opened no editor";
+        im.Compose(QString::fromUtf8("电表"));
+        auto* cell = dynamic_cast<TcxCustomTextEdit*>(grid->GetInplaceEditor());
+        ASSERT_NE(cell, nullptr);
+        QPointer<QWidget> field = static_cast<TCustomEdit*>(cell->InnerEdit()->GetControl())->Box()->Widget();
+        other->InnerEdit()->GetControl()->SetFocus();
+        vcl::DrainPostedMessages();
+        ASSERT_TRUE(field) << "the cell's field went with the focus";
+        const vcl::Alive rowAlive(row);
+        grid->DataController()->OnRecordChanged = [&row](TcxCustomDataController*, int, int) {
+            if (TcxEditorRow* r = std::exchange(row, nullptr))
+                r->Free();
+        };
+        QInputMethodEvent ev;
+        ev.setCommitString(QString::fromUtf8("电表"));
+        QCoreApplication::sendEvent(field, &ev);
+        vcl::DrainPostedMessages();
+        EXPECT_EQ(row, nullptr) << "the late word changed no record";
+        EXPECT_TRUE(SpinUntil([&] { return !rowAlive; })) << "the row never went";
+    }
+    grid->DataController()->OnRecordChanged = nullptr;
+    EXPECT_EQ(editedGone, 0) << "the host was told of an edit of a row that went";
+    EXPECT_EQ(VarToStr(other->EditValue()), "");
 }
 
 } // namespace
