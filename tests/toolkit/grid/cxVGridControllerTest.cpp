@@ -882,16 +882,22 @@ TEST_F(VGridControllerTest, TheButtonOfAClosedCellLightsUnderThePointerAndGoesBa
     ASSERT_NE(button(rows[0]), nullptr);
     ASSERT_NE(button(rows[1]), nullptr);
     const std::vector<TColor> normal0 = pixels(rows[0]), normal1 = pixels(rows[1]);
+    // The hot-track controller hears of the cell under the pointer, and of none below the rows.
+    const auto hot = [&] { return grid->Controller()->HotTrackController()->HotElement; };
+    const auto cellOf = [&](TcxEditorRow* row) -> TObject* { return RowInfo(row)->ValuesInfo(0); };
     move(centre(place(rows[0])));
+    EXPECT_EQ(hot(), cellOf(rows[0]));
     EXPECT_EQ(button(rows[0])->Data.State, ebsSelected);
     EXPECT_EQ(button(rows[1])->Data.State, ebsNormal);
     EXPECT_NE(pixels(rows[0]), normal0);
     move(centre(place(rows[1])));
+    EXPECT_EQ(hot(), cellOf(rows[1]));
     EXPECT_EQ(button(rows[0])->Data.State, ebsNormal);
     EXPECT_EQ(button(rows[1])->Data.State, ebsSelected);
     EXPECT_EQ(pixels(rows[0]), normal0);
     EXPECT_NE(pixels(rows[1]), normal1);
     move(TPoint{5, 110});   // below the rows: no cell
+    EXPECT_EQ(hot(), nullptr);
     EXPECT_EQ(button(rows[1])->Data.State, ebsNormal);
     EXPECT_EQ(pixels(rows[1]), normal1);
 }
