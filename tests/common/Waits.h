@@ -55,6 +55,8 @@ inline bool SpinAtMost(const std::function<bool()>& done, std::chrono::milliseco
     QElapsedTimer clock;
     clock.start();
     for (;;) {
+        // What is ready runs before the condition is looked at, as a user's next step would
+        // find it (a condition that held before may hold no more).
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (done())
@@ -72,22 +74,11 @@ inline bool SpinAtMost(const std::function<bool()>& done, std::chrono::milliseco
 inline bool SpinUntil(const std::function<bool()>& done, const char* file = __builtin_FILE(),
                       int line = __builtin_LINE())
 {
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        // What is ready runs before the condition is looked at, as a user's next step would
-        // find it (a condition that held before may hold no more).
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (done())
-            return true;
-        if (clock.elapsed() > testwait::kBound.count()) {
-            ADD_FAILURE_AT(file, line) << "waited " << testwait::kBound.count() / 1000
-                                       << " s for a condition that never held";
-            return false;
-        }
-        testwait::Turn();
-    }
+    if (testwait::SpinAtMost(done, testwait::kBound))
+        return true;
+    ADD_FAILURE_AT(file, line) << "waited " << testwait::kBound.count() / 1000
+                               << " s for a condition that never held";
+    return false;
 }
 
 // Lets everything run that is ready to run now (the events and messages a step queued, the
