@@ -6,6 +6,11 @@
 // and then plays its steps in order, each once its own condition holds too. A step is never
 // played on a timer's guess: on a loaded machine the box takes as long as it takes to stand.
 //
+// Answers nest as the runs do: an answer armed inside another's run (a handler that opens a box
+// of its own while the outer box opens) owns the boxes that open after it was armed, and the
+// outer answer sees nothing while such a box stands over its own. Which of the two answers' timers
+// ticks first when the inner box appears decides nothing.
+//
 // A watchdog stands over the run: when a step has found no box for testwait::kBound, or the box
 // still runs that long after the last step, the test fails at the line that armed the answer,
 // naming the run and the step, and every modal run open is ended (Qt's dialogs rejected, our forms
@@ -77,21 +82,30 @@ inline std::vector<QPointer<QWidget>> ModalWindows()
 
 // The window of the innermost modal run that stands now, other than those of `before`: a Qt modal
 // dialog or a form of ours run modally, shown and, unless `shownOnly`, holding the activation.
-// Null while none does.
-inline QWidget* StandingBox(bool shownOnly = false, const std::vector<QPointer<QWidget>>& before = {})
+// Null while none does, and while the innermost one standing is `inner`'s (the box of a run
+// nested in this one, which another answer plays).
+inline QWidget* StandingBox(bool shownOnly = false, const std::vector<QPointer<QWidget>>& before = {},
+                            const std::function<bool(const QWidget*)>& inner = {})
 {
     const auto older = [&before](const QWidget* w) {
         return std::any_of(before.begin(), before.end(), [w](const QPointer<QWidget>& b) { return b == w; });
     };
+    const auto nested = [&inner](const QWidget* w) { return inner && inner(w); };
     QWidget* qt = QApplication::activeModalWidget();
-    if (qt && qt->isVisible() && !older(qt) && (shownOnly || QApplication::activeWindow() == qt))
-        return qt;
+    if (qt && qt->isVisible() && !older(qt)) {
+        if (nested(qt))
+            return nullptr;
+        if (shownOnly || QApplication::activeWindow() == qt)
+            return qt;
+    }
     if (!Screen)
         return nullptr;
     for (int i = Screen->CustomFormCount() - 1; i >= 0; --i) {
         TCustomForm* f = Screen->CustomForms(i);
         if (!f->FormState.Contains(fsModal) || !f->Peer() || !f->Peer()->isVisible() || older(f->Peer()))
             continue;
+        if (nested(f->Peer()))
+            return nullptr;
         if (shownOnly || f->Active())
             return f->Peer();
     }
@@ -150,6 +164,7 @@ public:
     explicit TModalAnswer(std::string what, const char* file = __builtin_FILE(), int line = __builtin_LINE())
         : what_(std::move(what)), file_(file), line_(line), before_(ModalWindows())
     {
+        Armed().push_back(this);
         since_.start();
         QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
         timer_.start(5);
@@ -165,6 +180,7 @@ public:
     TModalAnswer& operator=(const TModalAnswer&) = delete;
     ~TModalAnswer()
     {
+        std::erase(Armed(), this);
         timer_.stop();
         if (next_ < steps_.size() && !failed_ && !mayEndFirst_)
             ADD_FAILURE_AT(file_, line_) << what_ << ": step " << next_ + 1 << " of " << steps_.size()
@@ -217,6 +233,37 @@ private:
         bool shownOnly;
     };
 
+    // The answers alive, in the order they were armed.
+    static std::vector<TModalAnswer*>& Armed()
+    {
+        static std::vector<TModalAnswer*> armed;
+        return armed;
+    }
+    // Whether `w` is the box of a run nested in this one: an answer armed after this one holds it,
+    // or waits for its first box still and `w` opened since that answer was armed.
+    bool NestedBox(const QWidget* w) const
+    {
+        const std::vector<TModalAnswer*>& armed = Armed();
+        for (auto it = std::find(armed.begin(), armed.end(), this); it != armed.end(); ++it) {
+            const TModalAnswer* a = *it;
+            if (a == this || a->runs_ || a->failed_)
+                continue;
+            if (a->answered_ == w)
+                return true;
+            if (a->next_ == 0 && !a->steps_.empty() && a->OpenedSinceArmed(w))
+                return true;
+        }
+        return false;
+    }
+    bool OpenedSinceArmed(const QWidget* w) const
+    {
+        return std::none_of(before_.begin(), before_.end(), [w](const QPointer<QWidget>& b) { return b == w; });
+    }
+    QWidget* Box(bool shownOnly) const
+    {
+        return StandingBox(shownOnly, before_, [this](const QWidget* w) { return NestedBox(w); });
+    }
+
     void Tick()
     {
         if (failed_) {
@@ -224,7 +271,7 @@ private:
             return;
         }
         if (next_ < steps_.size()) {
-            QWidget* box = runs_ ? nullptr : StandingBox(steps_[next_].shownOnly, before_);
+            QWidget* box = runs_ ? nullptr : Box(steps_[next_].shownOnly);
             // The steps after the first answer the box the first one found, once it stands again
             // on top (a box it opened in turn has closed).
             const bool same = next_ == 0 || box == answered_;

@@ -883,8 +883,10 @@ private:
 TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndActivationAgreeing)
 {
     ActivationWalk activation(*this);
-    // Two plain seeds and the seeds that once failed.
-    kActivation.Run({1, 2, 224, 1030, 1144, 1198, 1249, 1302},
+    // Two plain seeds and the seeds that once failed; 2, 1249 and those from 126720754 on found
+    // the answer of a modal form or a box taking the box a handler opened inside its run.
+    kActivation.Run({1, 2, 224, 1030, 1144, 1198, 1249, 1302, 126720754, 1752312109, 1869808494, 2317208280, 2536868929,
+                     3202727044, 3255513987, 3397415296, 3912603442, 3914009320, 3968436235, 4237689760},
                     [&](walk::Seed seed, walk::Log& steps) { return activation.Play(seed, steps); });
 }
 
