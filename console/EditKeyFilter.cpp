@@ -2,9 +2,15 @@
 
 #include "console/ConsoleApplication.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -30,37 +36,44 @@ int CommonSuffix(const QString& a, const QString& b, int limit)
     return n;
 }
 
+// Whether `text` is `before` with [start, end) replaced by something; that piece.
+std::optional<QString> PieceAt(const QString& before, const QString& text, int start, int end)
+{
+    if (start < 0 || end < start || end > before.size())
+        return std::nullopt;
+    const qsizetype tail = before.size() - end;
+    if (text.size() < start + tail || QStringView(text).left(start) != QStringView(before).left(start) ||
+        QStringView(text).right(tail) != QStringView(before).mid(end))
+        return std::nullopt;
+    return text.mid(start, text.size() - start - tail);
+}
+
+// The action of the edit's standard menu that runs `slot` of the edit, taken from it: the
+// action is known by what it does, not by what Qt calls it.
+bool TakeAction(QAction* action, QLineEdit* edit, void (QLineEdit::*slot)(), const char* slotSignature)
+{
+    return QObject::disconnect(action, &QAction::triggered, edit, slot) ||
+           QObject::disconnect(action, SIGNAL(triggered()), edit, slotSignature) ||
+           QObject::disconnect(action, SIGNAL(triggered(bool)), edit, slotSignature);
+}
+
 } // namespace
 
 TEditKeyFilter::TEditKeyFilter(QLineEdit* edit) : QValidator(edit), edit_(edit), maxLength_(edit->maxLength())
 {
+    // The plain edit the field stands for: a child the edit never shows and no key reaches.
+    model_ = new QLineEdit(edit);
+    model_->hide();
+    model_->setFocusPolicy(Qt::NoFocus);
+    model_->setAcceptDrops(false);
+    model_->setMaxLength(kOpen);
+    model_->setText(edit->text());
+    SetCaret(model_, CaretOf(edit));
     edit->setValidator(this);
-    Remember(true);
-    // The edit tells its new text once the change is judged. The cursor and the selection it
-    // may tell while a change is still being made (an input method's commit), when its text is
-    // not the one judged last: only the edit at rest counts.
-    connect(edit, &QLineEdit::textChanged, this, [this] { Remember(true); });
-    connect(edit, &QLineEdit::cursorPositionChanged, this, [this] { Remember(false); });
-    connect(edit, &QLineEdit::selectionChanged, this, [this] { Remember(false); });
+    connect(edit, &QLineEdit::textChanged, this, [this] { FollowText(); });
+    connect(edit, &QLineEdit::cursorPositionChanged, this, [this] { FollowCaret(); });
+    connect(edit, &QLineEdit::selectionChanged, this, [this] { FollowCaret(); });
     edit->installEventFilter(this);
-}
-
-// Which input method's event brings a change, and the word it leaves composed.
-bool TEditKeyFilter::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == edit_ && event->type() == QEvent::InputMethod && !putting_) {
-        const auto* im = static_cast<const QInputMethodEvent*>(event);
-        composing_ = {im->preeditString(), im->attributes()};
-        inInputMethod_ = true;
-        const QPointer<TEditKeyFilter> alive(this);
-        const auto done = [alive] {
-            if (alive)
-                alive->inInputMethod_ = false;
-        };
-        if (!TConsoleApplication::WhenEventHandled(done))
-            QMetaObject::invokeMethod(this, done, Qt::QueuedConnection);
-    }
-    return QValidator::eventFilter(watched, event);
 }
 
 TEditKeyFilter* TEditKeyFilter::Attach(QLineEdit* edit)
@@ -89,30 +102,41 @@ TEditKeyFilter* TEditKeyFilter::Of(const QLineEdit* edit)
 
 void TEditKeyFilter::SetKind(std::optional<TKeyFilterKind> kind)
 {
+    const bool was = Filtered();
     kind_ = kind;
     rule_ = nullptr;
-    Changed();
+    if (was != Filtered())
+        Changed();
 }
 
 void TEditKeyFilter::SetRule(Rule rule)
 {
+    const bool was = Filtered();
     rule_ = std::move(rule);
     kind_.reset();
-    Changed();
+    if (was != Filtered())
+        Changed();
 }
 
 // A filtered edit takes any length, and the filter keeps the field's (the length the edit had
-// until then); without a filter the edit limits itself again.
+// until then); without a filter the edit limits itself again. The model starts from the edit's
+// text; the edit's own history, which undoes nothing of the model's, goes.
 void TEditKeyFilter::Changed()
 {
     if (Filtered()) {
         if (edit_->maxLength() != kOpen) {
             maxLength_ = edit_->maxLength();
-            edit_->setMaxLength(kOpen);
+            edit_->setMaxLength(kOpen);  // sets the text again, which clears the edit's history
         }
-    } else if (edit_->maxLength() != maxLength_) {
-        edit_->setMaxLength(maxLength_);
+        model_->setText(edit_->text());
+        SetCaret(model_, CaretOf(edit_));
+        Show();
+        return;
     }
+    if (edit_->maxLength() != maxLength_)
+        edit_->setMaxLength(maxLength_);
+    else
+        edit_->setText(edit_->text());
 }
 
 // The field's length; the edit's own, should code have set one on the edit itself.
@@ -133,49 +157,386 @@ void TEditKeyFilter::SetMaxLength(int length)
         edit_->setMaxLength(maxLength_);
         return;
     }
-    // As the edit's own limit cuts its text; not while a change is judged (a rule that sets the
-    // length), where the text is the change's.
-    if (!validating_ && edit_->text().size() > maxLength_)
-        edit_->setText(edit_->text().left(maxLength_));
+    // As a plain edit takes a new length: its text set again, cut to the length (its history
+    // cleared, the caret at the end). Not while a change is typed through the filter (a rule
+    // that sets the length), where the text is the change's.
+    if (validating_)
+        return;
+    edit_->setText(edit_->text().left(maxLength_));
+    model_->setText(edit_->text());
 }
 
-void TEditKeyFilter::Remember(bool text)
+// ---------------------------------------------------------------------------------------------
+// Carets
+
+TEditKeyFilter::TCaret TEditKeyFilter::CaretOf(const QLineEdit* edit)
 {
-    // The edit's redo of a change over a selection leaves it a selection from before the start of
-    // its text, which the next key would take away with characters far from the caret: there is
-    // none (the caret stays where the redo put it).
-    if (edit_->hasSelectedText() && edit_->selectionStart() < 0) {
-        edit_->deselect();  // tells the selection again
-        if (!text)
-            return;
-    }
-    const bool redo = edit_->isRedoAvailable();
-    const int cursor = edit_->cursorPosition();
-    const int selStart = edit_->hasSelectedText() ? edit_->selectionStart() : cursor;
-    const int selLength = edit_->hasSelectedText() ? static_cast<int>(edit_->selectedText().size()) : 0;
-    if (text) {
-        // A change typed joins the step before it; an undo or a redo ends the step (and, as far
-        // as the filter can tell, the first change after an undo).
-        stepEnded_ = before_.Redo || redo;
-        before_.Text = edit_->text();
-    } else if (edit_->text() != before_.Text) {
+    const int cursor = edit->cursorPosition();
+    if (!edit->hasSelectedText())
+        return {cursor, cursor, 0};
+    return {cursor, edit->selectionStart(), edit->selectionLength()};
+}
+
+// Setting a selection or the caret this way moves no caret as far as the edit's undo steps go.
+void TEditKeyFilter::SetCaret(QLineEdit* edit, const TCaret& caret)
+{
+    const int size = static_cast<int>(edit->text().size());
+    const int cursor = std::clamp(caret.Cursor, 0, size);
+    if (caret.Length <= 0) {
+        edit->setSelection(cursor, 0);
         return;
-    } else if (cursor != before_.Cursor || selStart != before_.SelStart || selLength != before_.SelLength) {
-        stepEnded_ = true;  // the caret moved, or the selection changed
     }
-    before_.Cursor = cursor;
-    before_.SelStart = selStart;
-    before_.SelLength = selLength;
-    before_.Redo = redo;
+    const int anchor = std::clamp(caret.Cursor == caret.Start ? caret.Start + caret.Length : caret.Start, 0, size);
+    edit->setSelection(anchor, cursor - anchor);
+}
+
+void TEditKeyFilter::EndModelStep()
+{
+    // On an empty text there is no caret to move: clearing nothing ends the step and does no more.
+    if (model_->text().isEmpty()) {
+        model_->clear();
+        return;
+    }
+    const TCaret was = CaretOf(model_);
+    model_->setCursorPosition(was.Cursor > 0 ? 0 : 1);
+    SetCaret(model_, was);
+}
+
+void TEditKeyFilter::KeepModelCaretInText()
+{
+    const int size = static_cast<int>(model_->text().size());
+    if (model_->hasSelectedText() && (model_->selectionStart() < 0 || model_->selectionEnd() > size))
+        model_->deselect();
+    if (model_->cursorPosition() > size || model_->cursorPosition() < 0)
+        model_->setSelection(size, 0);
+}
+
+// The operator moved the caret or changed the selection (keys, the mouse, the focus coming back
+// with everything selected): the model's caret follows. The plain edit's step of typing ends when
+// its caret moves or a selection is made (select all leaves the caret where it stood); dropping
+// a selection alone ends nothing.
+void TEditKeyFilter::FollowCaret()
+{
+    DropSelectionBeforeText();
+    if (!Filtered() || showing_ || pending_ || validating_ || edit_->text() != model_->text())
+        return;
+    const TCaret to = CaretOf(edit_);
+    const TCaret at = CaretOf(model_);
+    if (to == at)
+        return;
+    if (to.Cursor != at.Cursor || (to.Length > 0 && (to.Start != at.Start || to.Length != at.Length)))
+        EndModelStep();
+    SetCaret(model_, to);
+}
+
+// A text the edit took that the model does not hold is one the program set: the plain edit's
+// setText clears its history.
+void TEditKeyFilter::FollowText()
+{
+    DropSelectionBeforeText();
+    if (!Filtered() || showing_ || pending_ || edit_->text() == model_->text())
+        return;
+    model_->setText(edit_->text());
+    SetCaret(model_, CaretOf(edit_));
+}
+
+// An edit without a filter runs its own redo, which can leave it a selection that starts before
+// its text (see KeepModelCaretInText): the next key would take away characters far from the
+// caret, so there is none.
+void TEditKeyFilter::DropSelectionBeforeText()
+{
+    if (!Filtered() && edit_->hasSelectedText() && edit_->selectionStart() < 0)
+        edit_->deselect();
+}
+
+void TEditKeyFilter::FollowClearedHistory()
+{
+    if (!Filtered() || showing_ || pending_ || composed_ || edit_->text() != model_->text())
+        return;
+    if (edit_->isUndoAvailable() || edit_->isRedoAvailable() || !(UndoAvailable() || RedoAvailable()))
+        return;
+    const TCaret caret = CaretOf(model_);
+    model_->setText(model_->text());
+    SetCaret(model_, caret);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Undo and redo
+
+bool TEditKeyFilter::UndoAvailable() const
+{
+    return Filtered() ? !edit_->isReadOnly() && model_->isUndoAvailable() : edit_->isUndoAvailable();
+}
+
+bool TEditKeyFilter::RedoAvailable() const
+{
+    return Filtered() ? !edit_->isReadOnly() && model_->isRedoAvailable() : edit_->isRedoAvailable();
+}
+
+void TEditKeyFilter::Undo()
+{
+    if (!Filtered()) {
+        edit_->undo();
+        return;
+    }
+    FollowClearedHistory();
+    if (!UndoAvailable())
+        return;
+    model_->setEchoMode(edit_->echoMode());  // a password's undo clears it
+    model_->undo();
+    KeepModelCaretInText();
+    Show();
+}
+
+void TEditKeyFilter::Redo()
+{
+    if (!Filtered()) {
+        edit_->redo();
+        return;
+    }
+    FollowClearedHistory();
+    if (!RedoAvailable())
+        return;
+    model_->redo();
+    KeepModelCaretInText();
+    Show();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The visible edit
+
+void TEditKeyFilter::Show()
+{
+    pending_ = false;
+    put_.reset();
+    if (!Filtered())
+        return;
+    // Setting the text would tell an input method to end the word it composes: the edit shows
+    // the model once the word is done.
+    if (composed_)
+        return;
+    const QString text = model_->text();
+    const TCaret caret = CaretOf(model_);
+    const bool undo = UndoAvailable();
+    const bool redo = RedoAvailable();
+    const QString wasText = edit_->text();
+    const TCaret was = CaretOf(edit_);
+    const bool history = edit_->isUndoAvailable() != undo || edit_->isRedoAvailable() != redo;
+    if (wasText == text && was == caret && !history && edit_->isModified() == model_->isModified())
+        return;
+    {
+        // The edit is told the model's text, and given a history of its own that can undo and
+        // redo where the model's can (the edit's own undo never runs: its keys and menu items
+        // run the model's); the signals of the steps between are no change of the field's.
+        const QSignalBlocker quiet(edit_);
+        showing_ = true;
+        if (wasText != text || history) {
+            if (edit_->isReadOnly() || !undo) {
+                edit_->setText(text);
+            } else if (!text.isEmpty()) {
+                edit_->setText(text.chopped(1));
+                edit_->end(false);
+                edit_->insert(text.right(1));
+            } else {
+                edit_->setText(QStringLiteral(" "));
+                edit_->end(false);
+                edit_->backspace();
+            }
+            if (redo && !edit_->isReadOnly() && edit_->echoMode() == QLineEdit::Normal) {
+                if (!text.isEmpty())
+                    edit_->home(false);  // a step of its own
+                edit_->end(false);
+                edit_->insert(QStringLiteral(" "));
+                edit_->undo();
+            }
+        }
+        SetCaret(edit_, caret);
+        edit_->setModified(model_->isModified());
+        showing_ = false;
+    }
+    // What the field now shows, told once, as a plain edit tells the operator's change.
+    const TCaret now = CaretOf(edit_);
+    if (wasText != text) {
+        emit edit_->textEdited(text);
+        emit edit_->textChanged(text);
+    }
+    if (now.Cursor != was.Cursor)
+        emit edit_->cursorPositionChanged(was.Cursor, now.Cursor);
+    if (now.Start != was.Start || now.Length != was.Length)
+        emit edit_->selectionChanged();
+}
+
+void TEditKeyFilter::Flush()
+{
+    if (put_)
+        PutComposed();
+    else if (pending_)
+        Show();
+}
+
+// Runs `action` once the event being delivered has been handled, before anything else reaches
+// the program; on the event loop's next turn when no event is being delivered.
+void TEditKeyFilter::WhenHandled(std::function<void()> action)
+{
+    const QPointer<TEditKeyFilter> alive(this);
+    auto guarded = [alive, action = std::move(action)] {
+        if (alive)
+            action();
+    };
+    if (!TConsoleApplication::WhenEventHandled(guarded))
+        QMetaObject::invokeMethod(this, guarded, Qt::QueuedConnection);
+}
+
+void TEditKeyFilter::PutComposed()
+{
+    if (!put_)
+        return;
+    const TPut f = std::move(*put_);
+    put_.reset();
+    pending_ = false;
+    // The edit took the change back: it stands as the model stood before the change.
+    QList<QInputMethodEvent::Attribute> attributes;
+    for (const QInputMethodEvent::Attribute& a : f.Composing.Attributes) {
+        if (a.type != QInputMethodEvent::Selection)
+            attributes.append(a);
+    }
+    // The commit replaces what it names, not a selection the edit took back with the change.
+    if (edit_->hasSelectedText())
+        edit_->deselect();
+    const int at = edit_->cursorPosition();
+    if (!f.Text.isEmpty() && f.Cursor != f.Start + f.Text.size())
+        attributes.append({QInputMethodEvent::Selection, f.Cursor, 0, QVariant()});
+    QInputMethodEvent put(f.Composing.Preedit, attributes);
+    if (!f.Text.isEmpty() || f.End > f.Start)
+        put.setCommitString(f.Text, f.Start - at, f.End - f.Start);
+    putting_ = true;
+    QCoreApplication::sendEvent(edit_, &put);
+    putting_ = false;
+    composed_ = !f.Composing.Preedit.isEmpty();
+    // Should the edit not have taken it as the model did, the model's text stands.
+    if (edit_->text() != model_->text()) {
+        composed_ = false;
+        Show();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events: the roads that need more than the change they bring
+
+bool TEditKeyFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != edit_ || !Filtered())
+        return QValidator::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        FollowClearedHistory();
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+            // The plain edit's keys, run on the model.
+            if (!edit_->isReadOnly()) {
+                if (key->matches(QKeySequence::Undo))
+                    Undo();
+                else
+                    Redo();
+            }
+            key->accept();
+            return true;
+        }
+        if (key->matches(QKeySequence::Paste)) {
+            road_ = TRoad::Paste;
+            WhenHandled([this] { road_ = TRoad::Typed; });
+        }
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::DragEnter:
+        FollowClearedHistory();
+        break;
+    case QEvent::MouseButtonRelease:
+        // The middle button pastes the window system's selection.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
+            road_ = TRoad::Paste;
+            WhenHandled([this] { road_ = TRoad::Typed; });
+        }
+        break;
+    case QEvent::ContextMenu:
+        if (edit_->contextMenuPolicy() == Qt::DefaultContextMenu) {
+            FollowClearedHistory();
+            return OpenMenu(static_cast<QContextMenuEvent*>(event));
+        }
+        break;
+    case QEvent::InputMethod:
+        if (!putting_) {
+            FollowClearedHistory();
+            const auto* im = static_cast<const QInputMethodEvent*>(event);
+            composing_ = {im->preeditString(), im->attributes()};
+            inInputMethod_ = true;
+            WhenHandled([this] {
+                inInputMethod_ = false;
+                // The word composed after the event; once none is, the edit shows the model
+                // (what a change refused while the word stood left undone).
+                composed_ = !composing_.Preedit.isEmpty() || (put_ && !put_->Composing.Preedit.isEmpty());
+                Flush();
+                if (!composed_)
+                    Show();
+            });
+        }
+        break;
+    case QEvent::FocusOut:
+        // The edit ends the word composed in it.
+        if (composed_) {
+            composed_ = false;
+            WhenHandled([this] { Show(); });
+        }
+        break;
+    default:
+        break;
+    }
+    return QValidator::eventFilter(watched, event);
+}
+
+// The edit's own menu, as the edit opens it, with its 撤消 and 重做 running the model's undo and
+// redo, and its 粘贴 a paste.
+bool TEditKeyFilter::OpenMenu(QContextMenuEvent* event)
+{
+    QMenu* menu = edit_->createStandardContextMenu();
+    if (!menu)
+        return false;
+    for (QAction* action : menu->actions()) {
+        if (TakeAction(action, edit_, &QLineEdit::undo, SLOT(undo()))) {
+            action->setEnabled(UndoAvailable());
+            connect(action, &QAction::triggered, this, [this] { Undo(); });
+        } else if (TakeAction(action, edit_, &QLineEdit::redo, SLOT(redo()))) {
+            action->setEnabled(RedoAvailable());
+            connect(action, &QAction::triggered, this, [this] { Redo(); });
+        } else if (TakeAction(action, edit_, &QLineEdit::paste, SLOT(paste()))) {
+            connect(action, &QAction::triggered, this, [this] {
+                road_ = TRoad::Paste;
+                edit_->paste();
+                road_ = TRoad::Typed;
+                Flush();
+            });
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+    return true;
 }
 
 void TEditKeyFilter::Paste(const QString& text)
 {
     if (edit_->isReadOnly())
         return;
+    road_ = TRoad::Paste;
     edit_->insert(text);
-    PutFiltered();  // the caller reads the text next
+    road_ = TRoad::Typed;
+    Flush();  // the caller reads the text next
 }
+
+// ---------------------------------------------------------------------------------------------
+// Changes
 
 bool TEditKeyFilter::Type(TBefore& state, QChar c) const
 {
@@ -233,193 +594,133 @@ bool TEditKeyFilter::Type(TBefore& state, QChar c) const
 
 QValidator::State TEditKeyFilter::validate(QString& input, int& pos) const
 {
-    if (putting_)
-        return Acceptable;  // the filter's own insert of a change it altered
+    return const_cast<TEditKeyFilter*>(this)->Judge(input, pos);
+}
+
+QValidator::State TEditKeyFilter::Judge(QString& input, int& pos)
+{
+    if (putting_ || showing_ || !Filtered())
+        return Acceptable;
     // A text the program sets clears the edit's undo history and its modified flag first; every
     // change the operator makes is a step of that history and marks the edit modified.
-    if (!Filtered() || !(edit_->isModified() || edit_->isUndoAvailable()))
+    if (!(edit_->isModified() || edit_->isUndoAvailable()))
         return Acceptable;
-    const QString& before = before_.Text;
-    if (input == before)
-        return Acceptable;  // asked about the text as it stands
-    // An undone or redone step gives back a text the edit held: it stands as it was.
-    if (edit_->isRedoAvailable())
+    const QString before = model_->text();
+    // Asked about the text as it stands; not a selection typed over with what it held (the edit
+    // has dropped its selection).
+    if (input == before && !(model_->hasSelectedText() && !edit_->hasSelectedText()))
         return Acceptable;
     if (edit_->isReadOnly()) {
         // An input method's event reaches even an edit the operator cannot change: nothing of it
         // goes in.
         input = before;
-        pos = std::clamp(before_.Cursor, 0, static_cast<int>(before.size()));
+        pos = std::clamp(model_->cursorPosition(), 0, static_cast<int>(before.size()));
         return Acceptable;
     }
-    const int cursor = std::clamp(pos, 0, static_cast<int>(input.size()));
-    // What the edit loses when it takes the change back: the end of the step before it, and the
-    // place of the word an input method still composes.
-    const bool stepEnded = stepEnded_;
-    std::optional<TComposing> composing;
-    if (inInputMethod_ && !composing_.Preedit.isEmpty())
-        composing = composing_;
-    // The change replaced [start, end) of the text before by input[start, cursor): the edit puts
-    // the cursor after what it put in. The start is where the selection or the cursor stood,
-    // when the text before it is unchanged; else as far as both texts agree.
-    int start = 0, end = 0, insertedEnd = 0;
-    const int tail = static_cast<int>(input.size()) - cursor;
-    if (tail <= before.size() && QStringView(input).mid(cursor) == QStringView(before).mid(before.size() - tail)) {
-        end = static_cast<int>(before.size()) - tail;
-        insertedEnd = cursor;
-        const int was = before_.SelStart;
-        if (was >= 0 && was <= end && was <= cursor && QStringView(input).left(was) == QStringView(before).left(was))
-            start = was;
-        else
-            start = CommonPrefix(before, input, std::min(end, cursor));
-    } else {
-        // The cursor stands elsewhere (an undone step): the one span where the texts differ.
-        start = CommonPrefix(before, input, static_cast<int>(std::min(before.size(), input.size())));
-        int suffix = 0;
-        while (suffix < before.size() - start && suffix < input.size() - start &&
-               before.at(before.size() - 1 - suffix) == input.at(input.size() - 1 - suffix))
-            ++suffix;
-        end = static_cast<int>(before.size()) - suffix;
-        insertedEnd = static_cast<int>(input.size()) - suffix;
+    // A second change within the event, before the edit shows the first: the edit takes it back.
+    if (pending_)
+        return Invalid;
+    model_->setEchoMode(edit_->echoMode());
+    const TCaret at = CaretOf(model_);
+    const bool paste = road_ == TRoad::Paste;
+
+    // The change replaced [start, end) of the text before: the selection, or where the caret
+    // stood; else the one span where the texts differ.
+    int start = at.Start;
+    int end = at.Start + at.Length;
+    std::optional<QString> piece = PieceAt(before, input, start, end);
+    if (!piece && at.Length == 0) {
+        // One character taken away beside the caret: Backspace (the caret then before it) or
+        // Delete (the caret where it stood), which the same text can come from.
+        if (pos == at.Cursor - 1 && PieceAt(before, input, at.Cursor - 1, at.Cursor) == QString()) {
+            start = at.Cursor - 1;
+            piece = QString();
+        } else if (pos == at.Cursor && PieceAt(before, input, at.Cursor, at.Cursor + 1) == QString()) {
+            end = at.Cursor + 1;
+            piece = QString();
+        }
     }
-    const QString inserted = input.mid(start, insertedEnd - start);
-    if (inserted.isEmpty())
-        return Acceptable;  // a deletion, as the edit made it
+    if (!piece) {
+        start = CommonPrefix(before, input, static_cast<int>(std::min(before.size(), input.size())));
+        const int suffix = CommonSuffix(before, input, static_cast<int>(std::min(before.size(), input.size())) - start);
+        end = static_cast<int>(before.size()) - suffix;
+        piece = input.mid(start, input.size() - suffix - start);
+    }
+
+    if (piece->isEmpty()) {
+        // A deletion, as the plain edit makes it.
+        if (paste)
+            EndModelStep();
+        if (at.Length > 0 && start == at.Start && end == at.Start + at.Length) {
+            model_->del();
+        } else if (at.Length == 0 && end == at.Cursor && start == end - 1) {
+            model_->backspace();
+        } else if (at.Length == 0 && start == at.Cursor && end == start + 1) {
+            model_->del();
+        } else {
+            model_->setSelection(start, end - start);
+            model_->del();
+        }
+        if (paste)
+            EndModelStep();
+        const State settled = Settle(input, pos);
+        if (settled == Invalid && inInputMethod_ && !composing_.Preedit.isEmpty())
+            put_ = TPut{start, end, QString(), model_->cursorPosition(), composing_};
+        return settled;
+    }
 
     // Typed one by one where the change went, over what it replaced.
     validating_ = true;
     TBefore state{before, start, start, end - start};
-    if (state.SelLength == 0)
-        state.SelStart = state.Cursor = start;
     bool took = false;
-    for (const QChar c : inserted)
+    for (const QChar c : *piece)
         took = Type(state, c) || took;
     validating_ = false;
-    // Nothing of it goes in: the edit takes the change back itself, so its selection, caret and
-    // undo history stand as before the change, as if the keys had never reached it. (Setting the
-    // text before afresh would drop the selection, and the next key would not replace it.)
+    const bool composing = inInputMethod_ && !composing_.Preedit.isEmpty();
     if (!took) {
-        if (stepEnded || composing) {
-            TFiltered refused;
-            refused.Before = before;
-            refused.Refused = true;
-            refused.StepEnded = stepEnded;
-            refused.Composing = composing;
-            Defer(std::move(refused));
-        }
+        // Nothing of it goes in: the edit takes the change back itself, and the model, the
+        // plain edit that never got it, stands as it was; only a paste, taken or not, ends the
+        // step of typing before it, as a paste does.
+        if (paste)
+            EndModelStep();
+        pending_ = true;
+        if (composing)
+            put_ = TPut{start, start, QString(), start, composing_};
+        WhenHandled([this] { Flush(); });
         return Invalid;
     }
-    if (state.Text == input && state.Cursor == cursor)
-        return Acceptable;  // taken as it came
-    // Altered: the edit would take the filter's text as one the program set and drop its undo
-    // history. It takes the change back instead, and what the filter made of it goes in as the
-    // edit's own insert of the piece that differs, the caret after it where it can be.
-    const int prefix = std::min(start, CommonPrefix(before, state.Text, static_cast<int>(before.size())));
-    const int room = static_cast<int>(std::min(before.size() - std::max(end, prefix), state.Text.size() - std::max(state.Cursor, prefix)));
-    const int suffix = CommonSuffix(before, state.Text, std::max(room, 0));
-    Defer({before, false, prefix, static_cast<int>(before.size()) - suffix, state.Text.mid(prefix, state.Text.size() - suffix - prefix),
-           state.Cursor, inserted.size() > 1, stepEnded, composing});
+    // The plain edit's insert of what passed, where it went; a filter that changed the text
+    // beside it (a blank before a byte) puts its whole change there.
+    int from = start, to = end;
+    std::optional<QString> passed = PieceAt(before, state.Text, from, to);
+    if (!passed) {
+        from = std::min(start, CommonPrefix(before, state.Text, static_cast<int>(before.size())));
+        const int room = static_cast<int>(std::min(before.size() - std::max(end, from), state.Text.size() - std::max(state.Cursor, from)));
+        to = static_cast<int>(before.size()) - CommonSuffix(before, state.Text, std::max(room, 0));
+        passed = state.Text.mid(from, state.Text.size() - (before.size() - to) - from);
+    }
+    if (from != at.Start || to != at.Start + at.Length)
+        model_->setSelection(from, to - from);
+    if (paste)
+        EndModelStep();
+    model_->insert(*passed);
+    if (paste)
+        EndModelStep();
+    if (model_->cursorPosition() != state.Cursor)
+        model_->setCursorPosition(state.Cursor);  // the filter put the caret elsewhere: a move
+    const State settled = Settle(input, pos);
+    if (settled == Invalid && composing)
+        put_ = TPut{from, to, *passed, state.Cursor, composing_};
+    return settled;
+}
+
+QValidator::State TEditKeyFilter::Settle(const QString& input, int pos)
+{
+    if (model_->text() == input && model_->cursorPosition() == pos && !model_->hasSelectedText())
+        return Acceptable;
+    pending_ = true;
+    WhenHandled([this] { Flush(); });
     return Invalid;
-}
-
-// The filtered change goes in once the edit is at rest again: when the event that brought the
-// change has been handled (the key, the paste's click, the drop, the input method's commit),
-// before anything else reaches the program; on the event loop's next turn when the change came
-// from no event (code that inserts).
-void TEditKeyFilter::Defer(TFiltered filtered) const
-{
-    auto* self = const_cast<TEditKeyFilter*>(this);
-    filtered_ = std::move(filtered);
-    const QPointer<TEditKeyFilter> alive(self);
-    const auto put = [alive] {
-        if (alive)
-            alive->PutFiltered();
-    };
-    if (!TConsoleApplication::WhenEventHandled(put))
-        QMetaObject::invokeMethod(self, put, Qt::QueuedConnection);
-}
-
-void TEditKeyFilter::PutFiltered()
-{
-    if (!filtered_)
-        return;
-    const TFiltered f = std::move(*filtered_);
-    filtered_.reset();
-    // The text was set anew, or the edit locked, in the meantime: the change has no place.
-    if (edit_->text() != f.Before || edit_->isReadOnly() || !Filtered())
-        return;
-    if (f.Composing) {
-        // An input method composes a word after the change: the filtered piece goes in as the
-        // input method's own commit with that word composed after it, where the caret then
-        // stands. (Selecting would tell the input method to end its word.) The input method's
-        // commit is a step of its own, as the edit makes every commit one.
-        const TComposing& c = *f.Composing;
-        QList<QInputMethodEvent::Attribute> attributes;
-        for (const QInputMethodEvent::Attribute& a : c.Attributes) {
-            if (a.type != QInputMethodEvent::Selection)
-                attributes.append(a);
-        }
-        if (edit_->hasSelectedText())
-            edit_->deselect();
-        const int at = edit_->cursorPosition();
-        if (!f.Refused && f.Cursor != f.Start + f.Text.size())
-            attributes.append({QInputMethodEvent::Selection, f.Cursor, 0, QVariant()});
-        QInputMethodEvent put(c.Preedit, attributes);
-        if (!f.Refused)
-            put.setCommitString(f.Text, f.Start - at, f.End - f.Start);
-        putting_ = true;
-        QCoreApplication::sendEvent(edit_, &put);
-        putting_ = false;
-        return;
-    }
-    if (f.Refused) {
-        if (f.StepEnded)
-            EndStep();
-        return;
-    }
-    putting_ = true;
-    // Selecting is no move of the caret, which would end the step of typing before it: the
-    // insert joins the typing before it as a typed key does, or follows the step a paste began,
-    // or, when a caret move had ended the step before the change, begins one of its own.
-    if (f.StepEnded)
-        StepAway();
-    edit_->setSelection(f.Start, f.End - f.Start);
-    edit_->insert(f.Text);
-    putting_ = false;
-    // A move of the caret ends the step, so that the next key is one of its own.
-    const int at = edit_->cursorPosition();
-    if (at != f.Cursor) {
-        edit_->setCursorPosition(f.Cursor);
-    } else if (f.Step && StepAway()) {
-        edit_->setCursorPosition(at);
-    }
-}
-
-bool TEditKeyFilter::StepAway()
-{
-    const int at = edit_->cursorPosition();
-    if (edit_->text().isEmpty())
-        return false;
-    edit_->setCursorPosition(at > 0 ? at - 1 : at + 1);
-    return true;
-}
-
-void TEditKeyFilter::EndStep()
-{
-    const int cursor = edit_->cursorPosition();
-    const bool selected = edit_->hasSelectedText();
-    const int start = selected ? edit_->selectionStart() : cursor;
-    const int length = selected ? static_cast<int>(edit_->selectedText().size()) : 0;
-    if (!StepAway())
-        return;
-    // Selecting is no move of the caret: the selection comes back with the caret at its end as
-    // it stood.
-    if (length == 0)
-        edit_->setCursorPosition(cursor);
-    else if (cursor == start)
-        edit_->setSelection(start + length, -length);
-    else
-        edit_->setSelection(start, length);
 }
 
 void SetFieldLength(QLineEdit* edit, int length)

@@ -1,27 +1,36 @@
 #pragma once
 // The key filters of meter/FFunct.h on a QLineEdit: the one place where the console's edits filter
 // what goes into them (the composer's and dialogs' plain edits, and the main window's
-// TFilterEdit). The filter is the edit's validator, which the edit asks about every change of its
-// text, whatever brought it: typed keys, Ctrl+V and Shift+Insert, the middle button, the field
-// menu's paste, a drop, an input method's commit. What the change put in is typed through the
-// filter character by character at the place it went, as if typed there, so a hex edit with
-// blanks keeps its "12 34 56" form whichever way text arrives, and what a road brings is never
-// taken whole. A change of which nothing passes is refused whole, and the edit takes it back
-// itself: its selection, caret and undo history stand as if the keys had never reached it.
-// A change the filter alters (a paste it takes in part, a byte key after which it adds a blank)
-// is refused too, and what the filter makes of it then goes in as the edit's own insert, the
-// moment the edit has taken the change back (when the event that brought the change has been
-// handled): the edit drops its undo history when its validator hands back another text, and
-// this way Ctrl+Z gives back the text before the change, whatever road brought it. A change taken
-// back keeps the step of the edit's undo history that a move of the caret (or an undo) ended
-// before it: the keys typed next are a step of their own, as they are without the change. While
-// an input method composes a word, the filtered piece goes in by the input method's own road
-// with the word still composed after it, so the input method is never told to end its word.
-// The edit's redo can leave it a selection that starts before its text (the next key would then
-// take away characters far from the caret): the filter drops such a selection as soon as it
-// stands.
-// Deleting (Backspace, Delete, cut) stays as the edit does it; a text the program sets itself
-// (setText), and one Ctrl+Z or redo gives back, is taken as it stands.
+// TFilterEdit).
+//
+// A filtered edit behaves as a plain edit that never got what the filter refuses. The filter
+// holds that plain edit: a hidden QLineEdit of its own (the model), never shown, which gets the
+// operator's steps as the plain edit's own operations, and whose text, caret, selection and undo
+// history are the field's. The visible edit shows the model after every step; its own undo
+// history is never used (Qt drops or cuts it whenever a validator refuses or alters a change),
+// so nothing depends on how Qt keeps it.
+// - Every change of the visible edit's text, whatever brought it (typed keys, Ctrl+V and
+//   Shift+Insert, the middle button, the field menu's paste, a drop, an input method's commit,
+//   Backspace, Delete, cut), reaches the filter as the edit's validator. What the change put in
+//   is typed through the filter character by character at the place it went; the piece that
+//   passes goes into the model as the plain edit's insert there (a paste as the plain edit's
+//   paste, a step of its own; typed keys, a drop and a committed word join the typing around
+//   them). A deletion is the model's own deletion. A change of which nothing passes leaves the
+//   model as it stands (only a paste, taken or not, ends the step of typing before it, as any
+//   paste does).
+// - Caret moves and selections, by keys or the mouse, go to the model as they happen; they end
+//   the step of typing there as in the plain edit.
+// - Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y, and the field menu's 撤消 and 重做 (found by the slot they
+//   run, not by their names, and enabled as the model's history allows), run the model's undo
+//   and redo.
+// - A text the program sets on the edit (setText, or a new field length) clears the model's
+//   history as it clears a plain edit's.
+// Two things of the plain edit the model leaves out: Qt's redo can leave the caret past the end
+// of the text (the next key would put blanks before it) or a selection before its start (the
+// next key would take away characters far from the caret); the model's caret goes to the end and
+// such a selection is dropped.
+// While an input method composes a word, the filtered piece goes in by the input method's own
+// road with the word still composed after it, so the input method is never told to end its word.
 //
 // The filter keeps the edit's maximum length itself: the edit would cut a paste to the room left
 // before the filter saw it, so a paste of "电表zz 12" into a six-digit edit lost its digits. Set
@@ -37,6 +46,7 @@
 #include <optional>
 #include <string>
 
+class QContextMenuEvent;
 class QLineEdit;
 
 class TEditKeyFilter : public QValidator {
@@ -66,6 +76,12 @@ public:
     // the selection), as a paste puts it in.
     void Paste(const QString& text);
 
+    // The field's undo and redo, as its keys and its menu run them.
+    void Undo();
+    void Redo();
+    bool UndoAvailable() const;
+    bool RedoAvailable() const;
+
     State validate(QString& input, int& pos) const override;
 
 protected:
@@ -74,60 +90,85 @@ protected:
 private:
     explicit TEditKeyFilter(QLineEdit* edit);
     void Changed();
-    void Remember(bool text);
+    int Limit() const;
 
-    // The edit as it was before the change the edit asks about.
+    // A text with its caret: the selection [Start, Start + Length), the caret at one of its ends;
+    // Length 0 without one.
+    struct TCaret {
+        int Cursor = 0;
+        int Start = 0;
+        int Length = 0;
+        bool operator==(const TCaret&) const = default;
+    };
+    static TCaret CaretOf(const QLineEdit* edit);
+    static void SetCaret(QLineEdit* edit, const TCaret& caret);
+
+    // The edit as the filter types into it.
     struct TBefore {
         QString Text;
         int Cursor = 0;
         int SelStart = 0;
         int SelLength = 0;
-        bool Redo = false;  // the edit held undone steps
     };
     // A key typed into `state` as the filter allows it; false when it is dropped.
     bool Type(TBefore& state, QChar c) const;
-    int Limit() const;
 
-    // What the filter made of a change it refused: [Start, End) of the text Before replaced by
-    // Text, the caret then at Cursor; a step of its own in the edit's undo history when the
-    // change brought more than one character (a paste, a drop, a committed word), else it joins
-    // the typing around it as a typed key does.
-    // A change refused whole has no Text to put in; it is deferred only to end the step again.
+    State Judge(QString& input, int& pos);
+    // Whether the edit's change stands as the model made it; else the edit takes it back and
+    // shows the model once the event that brought it has been handled.
+    State Settle(const QString& input, int pos);
+    // Ends the model's step of typing, as a move of its caret does, its caret and selection kept.
+    void EndModelStep();
+    // The model's caret back within its text after Qt's redo (see the header).
+    void KeepModelCaretInText();
+    // The model follows the edit's caret and selection; the model takes a text the program set.
+    void FollowCaret();
+    void FollowText();
+    // A setText of the program that left the text as it was cleared the edit's history only:
+    // the model's goes too.
+    void FollowClearedHistory();
+    void DropSelectionBeforeText();
+    // The visible edit shows the model: text, caret, selection, what can be undone and redone.
+    void Show();
+    // Shows what waits to be shown now (a change the program made through the edit).
+    void Flush();
+    void WhenHandled(std::function<void()> action);
+    bool OpenMenu(QContextMenuEvent* event);
+
+    enum class TRoad { Typed, Paste };
+
+    // What an input method composes after its event.
     struct TComposing {
         QString Preedit;
         QList<QInputMethodEvent::Attribute> Attributes;
     };
-    struct TFiltered {
-        QString Before;
-        bool Refused = false;
+    // A change made while an input method composes: what the model made of it goes into the edit
+    // as the input method's own commit, the word still composed after it.
+    struct TPut {
         int Start = 0;
         int End = 0;
-        QString Text;
+        QString Text;  // nothing for a change refused whole
         int Cursor = 0;
-        bool Step = false;
-        bool StepEnded = false;  // a step had ended before the change (the edit lost that end)
-        std::optional<TComposing> Composing;  // the word an input method composes after the change
+        TComposing Composing;
     };
-    void Defer(TFiltered filtered) const;
-    void PutFiltered();
-    // Ends the edit's step of typing: the caret moves away and back, its selection kept.
-    void EndStep();
-    // Moves the caret off its place (which ends the step); false in an empty edit.
-    bool StepAway();
+    void PutComposed();
 
     QLineEdit* edit_;
+    QLineEdit* model_;
     std::optional<TKeyFilterKind> kind_;
     Rule rule_;
     int maxLength_;
-    TBefore before_;
-    mutable bool validating_ = false;  // a change is being judged
-    mutable std::optional<TFiltered> filtered_;  // to go in once the edit took the change back
-    bool putting_ = false;  // the filtered change is going in
-    // A caret move, a selection or an undo ended the step of typing since the last change typed.
-    bool stepEnded_ = false;
-    // The input method's event being delivered, and the word it leaves composed.
+    bool validating_ = false;  // a change is being typed through the filter
+    bool showing_ = false;     // the edit is being made to show the model
+    bool putting_ = false;     // a composed change goes into the edit
+    bool pending_ = false;     // the edit took back a change; it shows the model when its event ends
+    std::optional<TPut> put_;  // the change to go in as a composed commit then
+    TRoad road_ = TRoad::Typed;
+    // The input method's event being delivered and the word it leaves composed; whether a word
+    // stands composed in the edit.
     bool inInputMethod_ = false;
     TComposing composing_;
+    bool composed_ = false;
 };
 
 // The maximum length of an edit, kept by its filter when it has one.

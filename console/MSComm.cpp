@@ -68,8 +68,11 @@ TPortPath DescribePortPath(const std::string& device)
     TPortPath path;
     const std::string location = PortLocation(device);
     struct stat st {};
-    if (::stat(location.c_str(), &st) != 0)
+    if (::stat(location.c_str(), &st) != 0) {
+        if (errno == EACCES)
+            path.Kind = TPortPath::TKind::Unreachable;
         return path;
+    }
     if (S_ISDIR(st.st_mode))
         path.Kind = TPortPath::TKind::Folder;
     else if (S_ISREG(st.st_mode))
@@ -93,6 +96,7 @@ std::string OpenErrorText(const std::string& device, QSerialPort::SerialPortErro
     case TPortPath::TKind::Folder: return head + "这是一个文件夹,不是串口设备";
     case TPortPath::TKind::File: return head + "这是一个普通文件,不是串口设备";
     case TPortPath::TKind::Other: return head + "不是串口设备";
+    case TPortPath::TKind::Unreachable: return head + "没有权限进入路径所在的文件夹";
     default: break;
     }
     switch (error) {
@@ -152,7 +156,8 @@ bool TMSComm::Open()
         lastError_ = "没有选择串口";
         return false;
     }
-    // A folder or a file typed as the port is no line at all: said so, not opened.
+    // A folder or a file typed as the port is no line at all, and a path behind a folder the
+    // user may not enter none the user can open: said so, not opened.
     if (const TPortPath path = DescribePortPath(device);
         path.Kind != TPortPath::TKind::Missing && path.Kind != TPortPath::TKind::CharDevice) {
         lastError_ = OpenErrorText(device, QSerialPort::UnknownError, path, {});

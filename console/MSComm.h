@@ -96,7 +96,8 @@ private:
 // What a port's path names, as far as the message of a failed open needs it (a name without a
 // folder is told by the path the serial layer opens, under /dev).
 struct TPortPath {
-    enum class TKind { Missing, Folder, File, CharDevice, Other };
+    // Unreachable: a folder on the way the user may not enter, so nothing can be told of the path.
+    enum class TKind { Missing, Folder, File, CharDevice, Other, Unreachable };
     TKind Kind = TKind::Missing;
     bool DialoutGroup = false;  // of the group dialout, which gives its members the serial lines
     bool AccessDenied = false;  // the user may not read and write it

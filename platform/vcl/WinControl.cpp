@@ -246,9 +246,13 @@ void TWinControl::UpdateShowing()
                     (!QApplication::activeWindow() || QApplication::activeWindow() == peer_)) {
                     owner->activateWindow();
                     QApplication::setActiveWindow(owner);
-                } else if (QApplication::activeWindow() == peer_) {
-                    // Qt keeps a window that hides active (and the handlers run as it hid may have
-                    // activated it again): the activation goes on as the window system hands it.
+                } else if (QApplication::activeWindow() == peer_ ||
+                           (!QApplication::activeWindow() && peer_->windowHandle() &&
+                            QGuiApplication::focusWindow() == peer_->windowHandle())) {
+                    // Qt keeps a window that hides active, or focused with no window active (it
+                    // hid in its own deactivation, the activation Qt was telling not yet given
+                    // elsewhere), and the handlers run as it hid may have activated it again: the
+                    // activation goes on as the window system hands it.
                     vcl::input::GoneWindowActivated();
                 }
             }

@@ -214,6 +214,8 @@ std::string Walk::Env(const char* suffix) const
 
 int Walk::FreshSeconds() const { return std::atoi(Env("_SECONDS").c_str()); }
 
+bool Walk::PlaysFixedSeeds() const { return Env("_SEEDS").empty() && FreshSeconds() <= 0; }
+
 void Walk::Run(const std::vector<Seed>& fixed, const Play& play, Seed kind) const
 {
     const std::string test = CurrentTest();

@@ -90,6 +90,9 @@ public:
     // The number of seconds NAME_SECONDS asks for (0 when unset): a walk that plays longer in one
     // seed may look.
     int FreshSeconds() const;
+    // Whether this run plays the fixed seeds (neither NAME_SEEDS nor NAME_SECONDS given): a check
+    // over all of them (enough parts freed over the sequences) holds for those, not for any one.
+    bool PlaysFixedSeeds() const;
 
 private:
     std::string Env(const char* suffix) const;

@@ -12,4 +12,8 @@ const std::string& TestsDir();     // <checkout>/tests
 const std::string& FixturesDir();  // <checkout>/tests/fixtures
 const std::string& DataDir();      // <checkout>/data
 
+// The program as built beside the tests; only the console's tests, which start it, have it
+// (they are compiled with AMMERLIN_HAS_PROGRAM).
+const std::string& ProgramFile();
+
 }  // namespace testpaths

@@ -161,7 +161,7 @@ inline void Put(QLineEdit* edit, TRoad road, const QString& text)
     QCoreApplication::processEvents();
 }
 
-#ifdef AMMERLIN_BIN
+#ifdef AMMERLIN_HAS_PROGRAM
 // Where the middle button has no selection to paste (the offscreen screen), this test program
 // runs `test` again on an X server of its own, and answers for it: true then, and the caller
 // returns. False where the test runs here with every road.

@@ -7,6 +7,7 @@
 #include "console/FFrmMainWidgets.h"
 #include "console/QtApp.h"
 #include "tests/common/FocusKeys.h"
+#include "tests/common/SeededWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ struct TFieldWindow {
 // middle button and a drop land at the caret and replace no selection, as the edit takes them).
 TEST(FieldTextRoads, IntoTextThatStandsEveryRoadGivesTheTypedText)
 {
-#ifdef AMMERLIN_BIN
+#ifdef AMMERLIN_HAS_PROGRAM
     if (RunOnX("FieldTextRoads.IntoTextThatStandsEveryRoadGivesTheTypedText"))
         return;
 #endif
@@ -166,7 +167,7 @@ TEST(FieldTextRoads, TextTheFieldRefusesKeepsTheUndoOfTheKeysBefore)
 // filter alters (a paste it takes in part, a byte after which it adds a blank) as well.
 TEST(FieldTextRoads, UndoAfterEachRoadGivesBackTheTextBefore)
 {
-#ifdef AMMERLIN_BIN
+#ifdef AMMERLIN_HAS_PROGRAM
     if (RunOnX("FieldTextRoads.UndoAfterEachRoadGivesBackTheTextBefore"))
         return;
 #endif
@@ -193,7 +194,7 @@ TEST(FieldTextRoads, UndoAfterEachRoadGivesBackTheTextBefore)
 // keys typed next takes back those keys, and only the second Ctrl+Z the paste.
 TEST(FieldTextRoads, APasteTheFilterAltersIsAStepOfItsOwn)
 {
-#ifdef AMMERLIN_BIN
+#ifdef AMMERLIN_HAS_PROGRAM
     if (RunOnX("FieldTextRoads.APasteTheFilterAltersIsAStepOfItsOwn"))
         return;
 #endif
@@ -278,6 +279,8 @@ TEditState StateOf(const QLineEdit* edit)
 // an input method's commit, one or several at a time. Whatever the road, the field then holds
 // what the meter's key filter gives those characters typed one by one, the caret after them;
 // Ctrl+Z (or the menu's 撤消) after a paste gives back the text before it and redo the text after.
+const walk::Walk kFieldText("FIELD_TEXT", "FieldTextRoads.AWalkOfKeysAndPastesGivesWhatTheFilterGivesKeyByKey", {.seedBits = 32});
+
 TEST(FieldTextRoads, AWalkOfKeysAndPastesGivesWhatTheFilterGivesKeyByKey)
 {
     TFieldWindow f;
@@ -291,65 +294,68 @@ TEST(FieldTextRoads, AWalkOfKeysAndPastesGivesWhatTheFilterGivesKeyByKey)
         {"amount", TKeyFilterKind::Amount, 9, QStringLiteral("12"), 2, 0},
     };
     const QString pool = QStringLiteral("0123456789aAbFfgz. 电");
-    const int seed = qEnvironmentVariableIsSet("FIELD_WALK_SEED") ? qEnvironmentVariableIntValue("FIELD_WALK_SEED") : 85;
-    std::mt19937 random(static_cast<unsigned>(seed));
-    const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    for (const TStart& s : starts) {
-        f.Prepare(s);
-        for (int step = 0; step < 300 && !HasFailure(); ++step) {
-            const TEditState before = StateOf(f.edit);
-            const int what = pick(12);
-            if (what < 4) {
-                static const std::pair<int, Qt::KeyboardModifiers> moves[] = {
-                    {Qt::Key_Left, Qt::NoModifier},    {Qt::Key_Right, Qt::NoModifier}, {Qt::Key_Home, Qt::NoModifier},
-                    {Qt::Key_End, Qt::NoModifier},     {Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier},
-                    {Qt::Key_Home, Qt::ShiftModifier}, {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier},
-                };
-                const auto& [key, mods] = moves[pick(9)];
-                Key(f.edit, key, mods, key == Qt::Key_Backspace ? QStringLiteral("\b") : key == Qt::Key_Delete ? QString(QChar(0x7F)) : QString());
-                continue;
+    kFieldText.Run({85}, [&](walk::Seed seed, walk::Log& log) {
+        std::mt19937 random(static_cast<unsigned>(seed));
+        const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        for (const TStart& s : starts) {
+            f.Prepare(s);
+            for (int step = 0; step < 300 && !HasFailure(); ++step) {
+                const TEditState before = StateOf(f.edit);
+                const int what = pick(12);
+                if (what < 4) {
+                    static const std::pair<int, Qt::KeyboardModifiers> moves[] = {
+                        {Qt::Key_Left, Qt::NoModifier},    {Qt::Key_Right, Qt::NoModifier}, {Qt::Key_Home, Qt::NoModifier},
+                        {Qt::Key_End, Qt::NoModifier},     {Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier},
+                        {Qt::Key_Home, Qt::ShiftModifier}, {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier},
+                    };
+                    const auto& [key, mods] = moves[pick(9)];
+                    Key(f.edit, key, mods, key == Qt::Key_Backspace ? QStringLiteral("\b") : key == Qt::Key_Delete ? QString(QChar(0x7F)) : QString());
+                    continue;
+                }
+                QString text;
+                for (int n = pick(3) == 0 ? 1 + pick(6) : 1; n > 0; --n)
+                    text += pool.at(pick(static_cast<int>(pool.size())));
+                const TRoad roads[] = {TRoad::Keys, TRoad::CtrlV, TRoad::ShiftInsert, TRoad::InputMethod, TRoad::Menu};
+                const TRoad road = roads[pick(pick(4) == 0 ? 5 : 4)];
+                // An input method's composing takes the selection away first, as the edit does.
+                TEditState from = before;
+                if (road == TRoad::InputMethod && before.SelLength > 0) {
+                    from.Text.erase(static_cast<std::size_t>(before.SelStart), static_cast<std::size_t>(before.SelLength));
+                    from = {from.Text, before.SelStart, before.SelStart, 0};
+                }
+                const TEditState expected = TypedByTheFilter(s.Kind, from, text, s.Length);
+                const std::string trace = std::string(s.Name) + " step " + std::to_string(step) + ": \"" + text.toStdString() + "\" by road " +
+                                          std::to_string(static_cast<int>(road)) + " into \"" + before.Text + "\" caret " + std::to_string(before.Cursor) +
+                                          " selection " + std::to_string(before.SelStart) + "+" + std::to_string(before.SelLength);
+                log.Step(trace);
+                SCOPED_TRACE(trace);
+                Put(f.edit, road, text);
+                // A selection replaced by the same character is no change the edit asks about: the
+                // filter does not judge that key.
+                if (before.SelLength > 0 && text.contains(QString::fromStdString(before.Text).mid(before.SelStart, before.SelLength)))
+                    continue;
+                EXPECT_EQ(f.edit->text().toStdString(), expected.Text);
+                if (expected.Text != from.Text) {
+                    EXPECT_EQ(f.edit->cursorPosition(), expected.Cursor);
+                }
+                if (road == TRoad::Keys || road == TRoad::InputMethod || expected.Text == before.Text)
+                    continue;
+                // A paste is a step of its own.
+                const QString after = f.edit->text();
+                if (pick(2) == 0)
+                    Key(f.edit, Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A)));
+                else
+                    ChooseFromMenu(f.edit, Qt::Key_U, QContextMenuEvent::Keyboard);
+                EXPECT_EQ(f.edit->text().toStdString(), before.Text) << "undo did not give back the text before the paste";
+                if (pick(2) == 0)
+                    Key(f.edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x1A)));
+                else
+                    ChooseFromMenu(f.edit, Qt::Key_R, QContextMenuEvent::Keyboard);
+                EXPECT_EQ(f.edit->text(), after) << "redo did not give back the paste";
             }
-            QString text;
-            for (int n = pick(3) == 0 ? 1 + pick(6) : 1; n > 0; --n)
-                text += pool.at(pick(static_cast<int>(pool.size())));
-            const TRoad roads[] = {TRoad::Keys, TRoad::CtrlV, TRoad::ShiftInsert, TRoad::InputMethod, TRoad::Menu};
-            const TRoad road = roads[pick(pick(4) == 0 ? 5 : 4)];
-            // An input method's composing takes the selection away first, as the edit does.
-            TEditState from = before;
-            if (road == TRoad::InputMethod && before.SelLength > 0) {
-                from.Text.erase(static_cast<std::size_t>(before.SelStart), static_cast<std::size_t>(before.SelLength));
-                from = {from.Text, before.SelStart, before.SelStart, 0};
-            }
-            const TEditState expected = TypedByTheFilter(s.Kind, from, text, s.Length);
-            const std::string trace = std::string(s.Name) + " step " + std::to_string(step) + ": \"" + text.toStdString() + "\" by road " +
-                                      std::to_string(static_cast<int>(road)) + " into \"" + before.Text + "\" caret " + std::to_string(before.Cursor) +
-                                      " selection " + std::to_string(before.SelStart) + "+" + std::to_string(before.SelLength) + ", seed " + std::to_string(seed);
-            SCOPED_TRACE(trace);
-            Put(f.edit, road, text);
-            // A selection replaced by the same character is no change the edit asks about: the
-            // filter does not judge that key.
-            if (before.SelLength > 0 && text.contains(QString::fromStdString(before.Text).mid(before.SelStart, before.SelLength)))
-                continue;
-            EXPECT_EQ(f.edit->text().toStdString(), expected.Text);
-            if (expected.Text != from.Text) {
-                EXPECT_EQ(f.edit->cursorPosition(), expected.Cursor);
-            }
-            if (road == TRoad::Keys || road == TRoad::InputMethod || expected.Text == before.Text)
-                continue;
-            // A paste is a step of its own.
-            const QString after = f.edit->text();
-            if (pick(2) == 0)
-                Key(f.edit, Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A)));
-            else
-                ChooseFromMenu(f.edit, Qt::Key_U, QContextMenuEvent::Keyboard);
-            EXPECT_EQ(f.edit->text().toStdString(), before.Text) << "undo did not give back the text before the paste";
-            if (pick(2) == 0)
-                Key(f.edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x1A)));
-            else
-                ChooseFromMenu(f.edit, Qt::Key_R, QContextMenuEvent::Keyboard);
-            EXPECT_EQ(f.edit->text(), after) << "redo did not give back the paste";
         }
-    }
+        return std::string();
+    });
 }
 
 // An input method that commits word by word, the next word still being composed: the field holds

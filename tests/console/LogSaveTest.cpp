@@ -112,7 +112,7 @@ TEST(LogSave, UnwritableFileStopsTheSaveThere)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "the save stops at the file it cannot make";
 }
 
-#ifdef AMMERLIN_BIN
+#ifdef AMMERLIN_HAS_PROGRAM
 namespace {
 
 // A working folder the ordinary user cannot write ("logs") beside a settings file whose section

@@ -141,7 +141,7 @@ std::size_t CheckRoads(const std::string& host, const std::vector<QLineEdit*>& e
 
 TEST(PasteRoads, EveryRoadIntoAFilteredEditGivesTheTypedText)
 {
-#ifdef AMMERLIN_BIN
+#ifdef AMMERLIN_HAS_PROGRAM
     if (RunOnX("PasteRoads.EveryRoadIntoAFilteredEditGivesTheTypedText"))
         return;
 #endif
@@ -224,7 +224,7 @@ class LineOfAField : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(LineOfAField, WhatTheLineCarriesIsWhatTypingGives)
 {
-#ifdef AMMERLIN_BIN
+#ifdef AMMERLIN_HAS_PROGRAM
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     if (RunOnX((std::string(test->test_suite_name()) + "." + test->name()).c_str()))
         return;
@@ -364,7 +364,7 @@ void CheckUndo(const std::string& host, const std::vector<QLineEdit*>& edits)
 
 TEST(PasteRoads, UndoAfterEveryRoadInEveryFilteredEditGivesBackTheTextBefore)
 {
-#ifdef AMMERLIN_BIN
+#ifdef AMMERLIN_HAS_PROGRAM
     if (RunOnX("PasteRoads.UndoAfterEveryRoadInEveryFilteredEditGivesBackTheTextBefore"))
         return;
 #endif
@@ -407,7 +407,7 @@ TEST(PasteRoads, UndoAfterEveryRoadInEveryFilteredEditGivesBackTheTextBefore)
 // identifier and control code typed before.
 TEST(PasteRoads, WhatTheLineCarriesAfterAnUndoIsWhatTheFieldShows)
 {
-#ifdef AMMERLIN_BIN
+#ifdef AMMERLIN_HAS_PROGRAM
     if (RunOnX("PasteRoads.WhatTheLineCarriesAfterAnUndoIsWhatTheFieldShows"))
         return;
 #endif

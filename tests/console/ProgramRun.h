@@ -26,14 +26,16 @@
 #include <thread>
 #include <vector>
 
-#ifdef AMMERLIN_BIN
+#include "tests/common/TestPaths.h"
+
+#ifdef AMMERLIN_HAS_PROGRAM
 
 // A copy of the program in `folder`, executable by everyone; its path.
 inline std::string CopyProgram(const std::string& folder)
 {
     const std::string path = folder + "/ammerlin";
     QFile::remove(QString::fromStdString(path));
-    if (!QFile::copy(QStringLiteral(AMMERLIN_BIN), QString::fromStdString(path)))
+    if (!QFile::copy(QString::fromStdString(testpaths::ProgramFile()), QString::fromStdString(path)))
         return {};
     ::chmod(path.c_str(), 0755);
     return path;

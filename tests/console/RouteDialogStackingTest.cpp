@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#ifdef AMMERLIN_BIN
+#ifdef AMMERLIN_HAS_PROGRAM
 TEST(RouteDialogAtStart, StandsAboveTheMainWindow)
 {
     TXSession x(true);

@@ -44,7 +44,7 @@ std::string Text(const QLineEdit* edit)
     return edit->text().toStdString();
 }
 
-#ifdef AMMERLIN_BIN
+#ifdef AMMERLIN_HAS_PROGRAM
 // An ordinary user whose program folder holds a read-only settings file: the program keeps its
 // settings in ~/.config/Ammerlin, seeded from that file, and the copy is the user's to write
 // (a copy that kept the read-only mode lost every run's settings at close).

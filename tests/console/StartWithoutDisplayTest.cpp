@@ -16,7 +16,7 @@
 #include <sstream>
 #include "tests/common/TestPaths.h"
 
-#ifdef AMMERLIN_BIN
+#ifdef AMMERLIN_HAS_PROGRAM
 namespace {
 
 // An environment without any display, plus the variables given.
@@ -97,7 +97,7 @@ TEST(ProgramStart, WithoutADisplayThatAnswersItSaysHowToRun)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TRun run = RunProgram(QStringLiteral(AMMERLIN_BIN), {}, c.Env);
+        const TRun run = RunProgram(QString::fromStdString(testpaths::ProgramFile()), {}, c.Env);
         EXPECT_EQ(run.Status, QProcess::NormalExit);
         EXPECT_EQ(run.Code, 2);
         EXPECT_NE(run.Err.find(c.Said), std::string::npos) << run.Err;
@@ -121,7 +121,7 @@ TEST(ProgramStart, AWaylandPlatformWithoutACompositorNamesTheDisplayThatAnswers)
     env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(x.Display()));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     const std::string cause = "QT_QPA_PLATFORM=wayland要求的显示无法使用:WAYLAND_DISPLAY未设置,默认的wayland-0无法连接";
-    const TRun program = RunProgram(QStringLiteral(AMMERLIN_BIN), {}, env);
+    const TRun program = RunProgram(QString::fromStdString(testpaths::ProgramFile()), {}, env);
     EXPECT_EQ(program.Code, 2);
     EXPECT_NE(program.Err.find(cause), std::string::npos) << program.Err;
     EXPECT_NE(program.Err.find("另有显示可以连接:去掉QT_QPA_PLATFORM即可使用它"), std::string::npos) << program.Err;

@@ -1,6 +1,8 @@
 #pragma once
-// The undo written out by hand: `try { ... } catch (...) { X; throw; } X;`, a step undone on both
-// ways out of a block. The helpers say it once and hold where the hand-written form does not (a
+// The undo written out by hand: `try { ... } catch (...) { X; throw; } ... X;`, a step undone on
+// both ways out of a block, whatever the spelling: the handler hands the exception on (`throw;` or
+// std::rethrow_exception) after steps that the code after the block repeats, in any order, with
+// code between, through `this->` or not, as a statement, an if's or a return's. The helpers say it once and hold where the hand-written form does not (a
 // handler in the block that freed the object: vcl::UndoScope and cx::FlagScope given an Alive
 // leave it alone; an undo that throws while an exception leaves: the first exception goes on).
 #include "tree/TreeScan.h"
@@ -17,8 +19,9 @@ struct HandBlock {
     std::string undo;
 };
 
-// The blocks of a text of code: a catch (...) whose block ends in `throw;` after one or more
-// statements, and whose next code begins with the same statements.
+// The blocks of a text of code: a catch (...) whose block hands the exception on after one or
+// more statements, each of which stands again in the code after it (the rest of the enclosing
+// block, and past a loop the try stands in, the block that holds the loop).
 std::vector<HandBlock> HandBlocksIn(const CodeFile& file);
 // The blocks of every file of the map's layers under root (the tests, benchmarks and fuzz targets
 // not read), one message each; an entry of `allowed` ("path: undo") leaves out one block of its

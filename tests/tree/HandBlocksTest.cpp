@@ -69,3 +69,17 @@ TEST(HandBlocks, FindsTheUndoWrittenTwice)
               std::vector<std::string>{"toolkit/core/A.cpp:3: catch (...) { EndUpdate(); throw; } EndUpdate(); written by hand"});
     EXPECT_TRUE(tree::HandWrittenUndoBlocks(t.Root(), {"toolkit/core/A.cpp: EndUpdate();"}).empty());
 }
+
+// The same undo written on both ways out of a block, with code between or in another order, or a
+// loop's counter taken back after the loop: each is still a step undone by hand.
+TEST(HandBlocks, FindsTheUndoWrittenTwiceWithCodeBetween)
+{
+    const char* cases[] = {
+        "try { Work(); } catch (...) { EndUpdate(); throw; }\nInvalidate();\nEndUpdate();",
+        "try { Work(); } catch (...) { allowed_ = true; refresh_ = false; throw; }\nallowed_ = true;\nCheck();\nrefresh_ = false;",
+        "try { Work(); } catch (...) { a_ = false; EndUpdate(); throw; }\nEndUpdate();\na_ = false;",
+        "for (int pass = 1; pass < 3; ++pass) {\n  try { Pass(); } catch (...) { --walks_; throw; }\n}\n--walks_;",
+    };
+    for (const char* code : cases)
+        EXPECT_EQ(tree::HandBlocksIn({"toolkit/grid/A.cpp", code}).size(), 1u) << code;
+}

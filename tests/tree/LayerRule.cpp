@@ -42,7 +42,19 @@ std::vector<Include> Includes(const std::string& text)
     return includes;
 }
 
-bool IsQt(const Include& inc) { return inc.angled && !inc.name.empty() && inc.name[0] == 'Q'; }
+// A Qt header by any of its names: <QString>, <QtCore/QString>, or the lower-case file the
+// capitalised one forwards to (<qstring.h>, <QtCore/qglobal.h>).
+bool IsQt(const Include& inc)
+{
+    if (!inc.angled || inc.name.empty())
+        return false;
+    if (inc.name[0] == 'Q')
+        return true;
+    const std::string& n = inc.name;
+    if (n.size() < 4 || n[0] != 'q' || n.compare(n.size() - 2, 2, ".h") != 0 || n == "quadmath.h")
+        return false;
+    return std::all_of(n.begin(), n.end() - 2, [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; });
+}
 
 // The words of a cell of the map: names, paths and dotted file names.
 std::vector<std::string> Words(const std::string& cell)
@@ -282,6 +294,10 @@ std::vector<std::string> UpwardIncludes(const fs::path& root)
             if (target.kind != Place::Shared) {
                 if (!Allowed(g, own, target))
                     problems.push_back(where + " (" + NameOf(g, target) + ")" + kNotDependedOn);
+                continue;
+            }
+            if (own.kind == Place::Source) {
+                problems.push_back(where + " (a header of the tests): a layer's source builds on no test code");
                 continue;
             }
             for (const auto& [reached, through] : shared.Of(e.target))

@@ -15,15 +15,16 @@
 
 namespace tree {
 
-// Every include under root of a layer its file does not depend on, one message each
-// ("file:line (its place) includes ...").
+// Every include under root of a layer its file does not depend on, and every include of a test
+// header in a layer's source, one message each ("file:line (its place) includes ...").
 std::vector<std::string> UpwardIncludes(const fs::path& root);
-// Every include of a Qt header that the map does not allow: a toolkit unit only if the map's
+// Every include of a Qt header (by any of its names, <QString> or <qstring.h>) that the map does
+// not allow: a toolkit unit only if the map's
 // "Qt in the toolkit" names it; any other folder (and its tests) only if its row, or a row it
 // depends on, names Qt.
 std::vector<std::string> UnmappedQtIncludes(const fs::path& root);
-// Every .h and .cpp file under root that stands in no folder of the map and not under tests,
-// bench or fuzz: the rule would not read it.
+// Every file of code (.h, .hpp, .inc, .cpp ...) under root that stands in no folder of the map
+// and not under tests, bench or fuzz: the rule would not read it. Build trees are not read.
 std::vector<std::string> SourcesOffTheMap(const fs::path& root);
 
 } // namespace tree

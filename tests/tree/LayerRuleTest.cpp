@@ -204,3 +204,91 @@ TEST(LayerRule, NamesSourcesInNoFolderOfTheMap)
                   "scripts/tool.cpp: in no folder of docs/architecture.md's table of layers, nor under tests, bench or fuzz",
                   "toolkit/util/Helper.h: in no folder of docs/architecture.md's table of layers, nor under tests, bench or fuzz"}));
 }
+
+// The project's own map, read as the rule reads it, at the boundaries it exists to hold: the
+// meter stands on nothing of the project, the names' reader on the meter alone, the toolkit and
+// its tests below the console; the console stands on all of them.
+TEST(LayerRule, TheProjectsMapHoldsTheMeterAndTheToolkitBelowTheConsole)
+{
+    FakeTree t;
+    t.Write("docs/architecture.md", tree::ReadText(ProjectRoot() / "docs" / "architecture.md"));
+    for (const char* header : {"platform/rtl/R.h", "toolkit/core/C.h", "toolkit/grid/G.h", "meter/M.h", "idnames/I.h",
+                               "console/O.h", "tests/toolkit/lifetime/LSupport.h"})
+        t.Write(header, "#pragma once\n");
+    const struct {
+        const char* file;
+        const char* include;
+        bool refused;
+    } cases[] = {
+        {"meter/M1.cpp", "platform/rtl/R.h", true},
+        {"meter/M2.cpp", "toolkit/grid/G.h", true},
+        {"meter/M3.cpp", "idnames/I.h", true},
+        {"meter/M4.cpp", "console/O.h", true},
+        {"idnames/I1.cpp", "meter/M.h", false},
+        {"idnames/I2.cpp", "platform/rtl/R.h", true},
+        {"idnames/I3.cpp", "console/O.h", true},
+        {"toolkit/core/C1.cpp", "meter/M.h", true},
+        {"toolkit/grid/G1.cpp", "console/O.h", true},
+        {"toolkit/grid/G2.cpp", "idnames/I.h", true},
+        {"toolkit/grid/G3.cpp", "tests/toolkit/lifetime/LSupport.h", true},
+        {"console/O1.cpp", "meter/M.h", false},
+        {"console/O2.cpp", "idnames/I.h", false},
+        {"console/O3.cpp", "toolkit/grid/G.h", false},
+        {"console/O4.cpp", "platform/rtl/R.h", false},
+        {"tests/meter/MTest.cpp", "idnames/I.h", true},
+        {"tests/meter/M2Test.cpp", "platform/rtl/R.h", true},
+        {"tests/toolkit/lifetime/L1.cpp", "console/O.h", true},
+        {"tests/toolkit/grid/GTest.cpp", "console/O.h", true},
+        {"tests/toolkit/grid/G2Test.cpp", "tests/toolkit/lifetime/LSupport.h", false},
+        {"tests/toolkit/core/CTest.cpp", "tests/toolkit/lifetime/LSupport.h", true},
+        {"tests/console/OTest.cpp", "tests/toolkit/lifetime/LSupport.h", false},
+        {"tests/console/O2Test.cpp", "idnames/I.h", false},
+    };
+    for (const auto& c : cases)
+        t.Write(c.file, std::string("#include \"") + c.include + "\"\n");
+    const std::vector<std::string> problems = tree::UpwardIncludes(t.Root());
+    for (const auto& c : cases) {
+        const std::string head = std::string(c.file) + ":1 ";
+        const bool refused = std::any_of(problems.begin(), problems.end(), [&](const std::string& p) { return p.rfind(head, 0) == 0; });
+        EXPECT_EQ(refused, c.refused) << c.file << " including " << c.include << "\n" << Lines(problems);
+    }
+    // Qt: the meter, the names' reader and the meter's tests include none; the console may.
+    t.Write("meter/Q.cpp", "#include <QString>\n");
+    t.Write("idnames/Q.cpp", "#include <QtCore/QString>\n");
+    t.Write("tests/meter/QTest.cpp", "#include <QByteArray>\n");
+    t.Write("console/Q.cpp", "#include <QWidget>\n");
+    const std::vector<std::string> qt = tree::UnmappedQtIncludes(t.Root());
+    for (const char* file : {"meter/Q.cpp:1 ", "idnames/Q.cpp:1 ", "tests/meter/QTest.cpp:1 "})
+        EXPECT_TRUE(std::any_of(qt.begin(), qt.end(), [&](const std::string& p) { return p.rfind(file, 0) == 0; })) << file << "\n" << Lines(qt);
+    EXPECT_FALSE(std::any_of(qt.begin(), qt.end(), [](const std::string& p) { return p.rfind("console/", 0) == 0; })) << Lines(qt);
+}
+
+// Roads to the same includes the rule should see: Qt by its lower-case headers, a production
+// source that includes the shared test headers, and sources the scan of the tree passes over
+// (another extension, a folder whose name begins like a build tree's).
+TEST(LayerRule, SeesQtAndTestHeadersByEveryNameAndEverySourceOffTheMap)
+{
+    FakeTree t;
+    t.Write("docs/architecture.md", GraphMap());
+    t.Write("meter/FMeter.cpp", "#include <qstring.h>\n");
+    t.Write("toolkit/core/cxUtils.cpp", "#include <qglobal.h>\n");
+    const std::vector<std::string> qt = tree::UnmappedQtIncludes(t.Root());
+    for (const char* file : {"meter/FMeter.cpp:1 ", "toolkit/core/cxUtils.cpp:1 "})
+        EXPECT_TRUE(std::any_of(qt.begin(), qt.end(), [&](const std::string& p) { return p.rfind(file, 0) == 0; }))
+            << file << "includes a Qt header by its lower-case name\n" << Lines(qt);
+
+    t.Write("tests/common/Plain.h", "#pragma once\n#include <string>\n");
+    t.Write("toolkit/core/cxPaths.cpp", "#include \"tests/common/Plain.h\"\n");
+    t.Write("meter/FPaths.cpp", "#include \"tests/common/Plain.h\"\n");
+    const std::vector<std::string> up = tree::UpwardIncludes(t.Root());
+    for (const char* file : {"toolkit/core/cxPaths.cpp:1 ", "meter/FPaths.cpp:1 "})
+        EXPECT_TRUE(std::any_of(up.begin(), up.end(), [&](const std::string& p) { return p.rfind(file, 0) == 0; }))
+            << file << "(a source of a layer) includes a test header\n" << Lines(up);
+
+    t.Write("toolkit/util/Helper.hpp", "#pragma once\n#include \"console/O.h\"\n");
+    t.Write("buildinfo/Version.h", "#pragma once\n");
+    const std::vector<std::string> off = tree::SourcesOffTheMap(t.Root());
+    for (const char* file : {"toolkit/util/Helper.hpp:", "buildinfo/Version.h:"})
+        EXPECT_TRUE(std::any_of(off.begin(), off.end(), [&](const std::string& p) { return p.rfind(file, 0) == 0; }))
+            << file << " stands in no folder of the map\n" << Lines(off);
+}

@@ -157,6 +157,18 @@ int LineOf(const std::string& text, std::size_t offset)
     return 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(std::min(offset, text.size())), '\n'));
 }
 
+bool IsCodeFile(const fs::path& file)
+{
+    static const char* const kinds[] = {".h", ".hpp", ".hh", ".hxx", ".inc", ".ipp", ".tcc", ".cpp", ".cc", ".cxx", ".c"};
+    const std::string ext = file.extension().string();
+    return std::any_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return ext == k; });
+}
+
+bool IsBuildTree(const fs::path& folder)
+{
+    return fs::exists(folder / "CMakeCache.txt") || fs::is_directory(folder / "CMakeFiles");
+}
+
 std::vector<CodeFile> CodeFiles(const fs::path& root, const std::vector<std::string>& folders)
 {
     std::vector<CodeFile> files;
@@ -164,7 +176,9 @@ std::vector<CodeFile> CodeFiles(const fs::path& root, const std::vector<std::str
         std::error_code error;
         for (fs::recursive_directory_iterator it(root / folder, error), end; !error && it != end; it.increment(error)) {
             const fs::path& p = it->path();
-            if (!it->is_regular_file() || (p.extension() != ".h" && p.extension() != ".cpp"))
+            if (it->is_directory() && IsBuildTree(p))
+                it.disable_recursion_pending();
+            if (!it->is_regular_file() || !IsCodeFile(p))
                 continue;
             const std::string path = p.lexically_relative(root).generic_string();
             // The checks' own tests write wrong names and includes on purpose.
@@ -200,13 +214,11 @@ std::vector<std::string> CodeFilesOutside(const fs::path& root, const std::vecto
         const std::string path = p.lexically_relative(root).generic_string();
         if (it->is_directory()) {
             const std::string name = p.filename().string();
-            const bool buildTree = fs::exists(p / "CMakeCache.txt") ||
-                                   (it.depth() == 0 && name.rfind("build", 0) == 0);
-            if (name.empty() || name[0] == '.' || buildTree)
+            if (name.empty() || name[0] == '.' || IsBuildTree(p))
                 it.disable_recursion_pending();
             continue;
         }
-        if (it->is_regular_file() && (p.extension() == ".h" || p.extension() == ".cpp") && !UnderAny(path, folders))
+        if (it->is_regular_file() && IsCodeFile(p) && !UnderAny(path, folders))
             outside.push_back(path);
     }
     std::sort(outside.begin(), outside.end());

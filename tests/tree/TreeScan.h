@@ -36,11 +36,17 @@ std::string BlankDisabled(const std::string& code);
 std::string Folded(const std::string& text);
 // The line (from 1) of an offset into a text.
 int LineOf(const std::string& text, std::size_t offset);
-// Every .h and .cpp file under the given folders of root, sorted by path; those of tests/tree,
-// the checks' own, are left out.
+// Whether a file is one of C or C++ code by its extension (headers and included fragments too:
+// .h, .hpp, .inc, .cpp, .cc, .c ...).
+bool IsCodeFile(const fs::path& file);
+// Whether a folder is a build tree CMake made (it holds CMakeCache.txt or CMakeFiles/), whatever
+// its name: build/, build-sanitize/, build-tsan/ and the like are, buildinfo/ is not.
+bool IsBuildTree(const fs::path& folder);
+// Every file of code under the given folders of root, sorted by path; those of tests/tree, the
+// checks' own, and build trees are left out.
 std::vector<CodeFile> CodeFiles(const fs::path& root, const std::vector<std::string>& folders);
-// Every .h and .cpp file under root that stands in none of the given folders, sorted; hidden
-// folders and build trees (a folder holding CMakeCache.txt, or build* at the root) are not read.
+// Every file of code under root that stands in none of the given folders, sorted; hidden folders
+// and build trees are not read.
 std::vector<std::string> CodeFilesOutside(const fs::path& root, const std::vector<std::string>& folders);
 
 // The rows of the first table under a heading of a Markdown page (up to the next heading), each

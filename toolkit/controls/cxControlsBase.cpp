@@ -162,22 +162,14 @@ void TcxControl::FinishDragAndDrop(bool accepted)
         return;
     finishingDragAndDrop_ = true;
     // The object lives until the drag is over; the next drag makes a new one.
-    auto freeObject = [this] {
+    const vcl::UndoScope finished(this, [this] {
+        dragAndDropState_ = ddsNone;
+        finishingDragAndDrop_ = false;
         if (TcxDragAndDropObject* o = std::exchange(dragAndDropObject_, nullptr))
             o->Free();
-    };
-    try {
-        if (dragAndDropState_ == ddsInProcess)
-            EndDragAndDrop(accepted);
-        dragAndDropState_ = ddsNone;
-    } catch (...) {
-        finishingDragAndDrop_ = false;
-        dragAndDropState_ = ddsNone;
-        freeObject();
-        throw;
-    }
-    finishingDragAndDrop_ = false;
-    freeObject();
+    });
+    if (dragAndDropState_ == ddsInProcess)
+        EndDragAndDrop(accepted);
 }
 
 TcxDragAndDropObject* TcxControl::GetDragAndDropObject()

@@ -187,12 +187,11 @@ void TcxFilterCriteriaItemList::ReadChildren(TStream* stream, int count)
         } else {
             child = AddItem(nullptr, foEqual, Null, "");
         }
-        try {
-            child->ReadData(stream);
-        } catch (...) {
+        {
             // A child cut short keeps nothing half-read.
-            child->Free();
-            throw;
+            vcl::UndoScope cutShort(vcl::Unwatched(), [child] { child->Free(); });
+            child->ReadData(stream);
+            cutShort.Dismiss();
         }
         if (child->IsEmpty())
             child->Free();
@@ -500,7 +499,10 @@ void TcxFilterCriteria::RemoveItemByItemLink(TObject* itemLink)
 {
     BeginUpdate();
     bool removed = false;
-    try {
+    {
+        // A failure ends the update as it stands; otherwise the update ends with its notice only
+        // when a condition went.
+        vcl::UndoScope failed(vcl::Unwatched(), [this] { EndUpdate(); });
         while (TcxFilterCriteriaItem* leaf = FindItemByItemLink(itemLink)) {
             removed = true;
             TcxFilterCriteriaItemList* list = leaf->Parent();
@@ -523,9 +525,7 @@ void TcxFilterCriteria::RemoveItemByItemLink(TObject* itemLink)
                 break;
             }
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
+        failed.Dismiss();
     }
     if (removed) {
         changed_ = true;

@@ -504,17 +504,15 @@ void TcxCustomDropDownEdit::SetupPopupWindow()
     w->SetCaptureFocus(ActiveProperties()->PopupWindowCapturesFocus());
     InitializeLookupData();
     InitializePopupWindow();
-    w->Calculating = true;
-    try {
+    TPoint p{};
+    {
+        w->Calculating = true;
+        const vcl::UndoScope calculated(w, [w] { w->Calculating = false; });
         w->CalculateSize();
-        TPoint p = w->CalculatePosition();
+        p = w->CalculatePosition();
         w->CorrectBoundsWithDesktopWorkArea(p);
-        w->Calculating = false;
-        w->SetBounds(p.X, p.Y, w->Width(), w->Height());
-    } catch (...) {
-        w->Calculating = false;
-        throw;
     }
+    w->SetBounds(p.X, p.Y, w->Width(), w->Height());
     RefreshPopupWindow();
 }
 

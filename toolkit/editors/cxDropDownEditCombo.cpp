@@ -508,21 +508,20 @@ void TcxCustomComboBox::DblClick()
     TcxCustomTextEditLookupData* lookup = LookupData();
     if (!DroppedDown() && ActiveProperties()->Revertable() && lookup && !lookup->IsEmpty()) {
         const int old = lookup->CurrentKey();
+        const vcl::Alive alive(this);
         LockChangeEvents(true);
-        dblClickStepping_ = true;
-        try {
-            lookup->Go(egdNext, true);
-            dblClickStepping_ = false;
+        {
+            // The held change events' handlers may free the combo box.
+            const vcl::UndoScope unlock(alive, [this] { LockChangeEvents(false); });
+            {
+                dblClickStepping_ = true;
+                const vcl::UndoScope stepped(alive, [this] { dblClickStepping_ = false; });
+                lookup->Go(egdNext, true);
+            }
             if (lookup->CurrentKey() != old && CanPostEditValue() && ActiveProperties()->ImmediatePost() &&
                 ValidateEdit(true))
                 InternalPostEditValue(false);
-        } catch (...) {
-            dblClickStepping_ = false;
-            LockChangeEvents(false);
-            throw;
         }
-        const vcl::Alive alive(this);
-        LockChangeEvents(false);   // the held change events' handlers may free the combo box
         if (!alive)
             return;
     }

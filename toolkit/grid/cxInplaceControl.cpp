@@ -494,15 +494,16 @@ constexpr int kLayoutPasses = 4;
 void TcxEditingControl::RunLayout()
 {
     ++layoutChangeDepth_;
-    for (int pass = 1;; ++pass) {
-        try {
+    {
+        // A pass that fails leaves the depth as it found it; after the passes the depth ends below,
+        // where the last one out finishes the layout.
+        vcl::UndoScope failed(this, [this] { --layoutChangeDepth_; });
+        for (int pass = 1;; ++pass) {
             LayoutPass();
-        } catch (...) {
-            --layoutChangeDepth_;
-            throw;
+            if (!relayoutAsked_ || pass == kLayoutPasses || IsLocked())
+                break;
         }
-        if (!relayoutAsked_ || pass == kLayoutPasses || IsLocked())
-            break;
+        failed.Dismiss();
     }
     if (relayoutAsked_) {
         ViewInfo()->IsDirty = true;
@@ -578,15 +579,11 @@ void TcxEditingControl::EndLayoutWalk(bool unwinding)
     }
     // The asked layout runs while the walk still counts: the code that opened it may hold the
     // cells this layout drops, and they wait for the end of the dispatch like the others.
-    for (int pass = 1; LayoutOwed() && !unwinding && !IsLocked() && pass <= kLayoutPasses; ++pass) {
-        try {
+    {
+        const vcl::UndoScope walked(this, [this] { --layoutWalks_; });
+        for (int pass = 1; LayoutOwed() && !unwinding && !IsLocked() && pass <= kLayoutPasses; ++pass)
             RunLayout();
-        } catch (...) {
-            --layoutWalks_;
-            throw;
-        }
     }
-    --layoutWalks_;
     if (relayoutAsked_ && viewInfo_) {
         // The layout waits for the unlocking (or the next paint): until then the control shows
         // nothing that may name an object that left it. Its own layout in progress runs again

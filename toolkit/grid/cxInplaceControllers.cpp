@@ -1231,20 +1231,17 @@ bool TcxCustomControlController::SetFocusedRecordIndex(int recordIndex)
 void TcxCustomControlController::SetFocusedRecordItem(int recordIndex, TcxCustomInplaceEditContainer* item)
 {
     EditingController()->HideEdit(true);
-    CheckEditAllowed = false;
-    try {
+    // The cells are refreshed again once the editor is checked; the check waits for the move.
+    const vcl::UndoScope refresh(EditingControl(), [this] { SuppressCellRefresh = false; });
+    {
+        CheckEditAllowed = false;
+        const vcl::UndoScope allow(EditingControl(), [this] { CheckEditAllowed = true; });
         SuppressCellRefresh = recordIndex == GetFocusedRecordIndex();
         SetFocusedRecordIndex(recordIndex);
         SuppressCellRefresh = SuppressCellRefresh && item == focusedItem_;
         SetFocusedItem(item);
-    } catch (...) {
-        CheckEditAllowed = true;
-        SuppressCellRefresh = false;
-        throw;
     }
-    CheckEditAllowed = true;
     CheckEdit();
-    SuppressCellRefresh = false;
 }
 
 // Every move of the focused record ends here, whatever made it: a key, a click, a navigator's

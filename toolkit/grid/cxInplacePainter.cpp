@@ -516,17 +516,9 @@ void TcxCustomControlPainter::PaintCells()
 void TcxCustomControlPainter::DrawCell(TcxEditCellViewInfo* cell)
 {
     BeforeCustomDraw(cell);
-    bool done = false;
-    try {
-        done = DoCustomDraw(cell);
-    } catch (...) {
-        AfterCustomDraw(cell);
-        throw;
-    }
-    if (done) {
-        AfterCustomDraw(cell);
+    const vcl::UndoScope drawn(control_, [this, cell] { AfterCustomDraw(cell); });
+    if (DoCustomDraw(cell))
         return;
-    }
     // What the hook left on the canvas (a brush colour, a font colour) is the cell's look now.
     TcxViewParams painted = cell->ViewParams;
     painted.Color = targetCanvas_->GetBrush()->GetColor();
@@ -539,7 +531,6 @@ void TcxCustomControlPainter::DrawCell(TcxEditCellViewInfo* cell)
     // The cell's text is drawn on the device context: its font must be the selected one (a fresh
     // buffer bitmap still has the stock font).
     targetCanvas_->WrappedCanvas()->RequiredState();
-    const vcl::UndoScope drawn(control_, [this, cell] { AfterCustomDraw(cell); });
     cell->Draw(targetCanvas_);
 }
 

@@ -1852,8 +1852,10 @@ void TcxCustomVerticalGrid::RestoreLayout()
         return;
     }
     BeginUpdate();
+    const vcl::UndoScope unlock(this, [this] { CancelUpdate(); });
     rows_->BeginUpdate();
-    try {
+    {
+        const vcl::UndoScope unlockRows(this, [this] { rows_->CancelUpdate(); });
         std::vector<TcxCustomRow*> copy;
         for (int i = 0; i < rows_->GetCount(); ++i)
             copy.push_back(rows_->GetRow(i));
@@ -1867,15 +1869,9 @@ void TcxCustomVerticalGrid::RestoreLayout()
                              [](TcxCustomRow* a, TcxCustomRow* b) { return a->LoadedIndex() < b->LoadedIndex(); });
         for (TcxCustomRow* row : copy)
             row->SetIndex(row->LoadedIndex());
-    } catch (...) {
-        rows_->CancelUpdate();
-        CancelUpdate();
-        throw;
     }
     // The restore sends no notice of its own: Loaded lays out afterwards.
-    rows_->CancelUpdate();
     rows_->PrepareList();
-    CancelUpdate();
 }
 
 void TcxCustomVerticalGrid::SetName(const std::string& name)

@@ -885,7 +885,10 @@ TEST_F(VclActivationTest, HandlersThatLetOtherActivationsThroughLeaveFocusAndAct
     ActivationWalk activation(*this);
     // Two plain seeds and the seeds that once failed; 2, 1249 and those from 126720754 on found
     // the answer of a modal form or a box taking the box a handler opened inside its run.
-    kActivation.Run({1, 2, 224, 1030, 1144, 1198, 1249, 1302, 126720754, 1752312109, 1869808494, 2317208280, 2536868929,
+    // 91596619: a form the window system activates is minimised by its own OnActivate while
+    // deactivation handlers click another form and hide it; the program stays active with no form
+    // active and Qt's focus window the hidden form.
+    kActivation.Run({1, 2, 224, 1030, 1144, 1198, 1249, 1302, 91596619, 126720754, 1752312109, 1869808494, 2317208280, 2536868929,
                      3202727044, 3255513987, 3397415296, 3912603442, 3914009320, 3968436235, 4237689760},
                     [&](walk::Seed seed, walk::Log& steps) { return activation.Play(seed, steps); });
 }

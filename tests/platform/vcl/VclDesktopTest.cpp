@@ -4,6 +4,7 @@
 #include "VclTestSupport.h"
 
 #include "platform/vcl/Desktop.h"
+#include "tests/common/SeededWalk.h"
 
 #include <QLineEdit>
 #include <QPixmap>
@@ -204,6 +205,9 @@ TEST_F(VclDesktopTest, TheApplicationsDeactivationReachesEveryForm)
 // click or a notice of the window system taken in by a loop the handler runs), that one is told in
 // full before Qt tells the rest of the first: a deactivation of the window that is active by now.
 // Whatever the order, a form is active exactly when its window is the one Qt holds active.
+const walk::Walk kNoticeOrder("NOTICE_ORDER", "VclDesktopTest.EachFormIsActiveExactlyWhenItsWindowIsWhateverTheOrderOfTheNotices",
+                               {.seedBits = 32});
+
 TEST_F(VclDesktopTest, EachFormIsActiveExactlyWhenItsWindowIsWhateverTheOrderOfTheNotices)
 {
     std::vector<TForm*> forms = {form};
@@ -241,10 +245,8 @@ TEST_F(VclDesktopTest, EachFormIsActiveExactlyWhenItsWindowIsWhateverTheOrderOfT
     };
     for (TForm* f : forms)
         f->OnActivate = f->OnDeactivate = inside;
-    for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
-        if (HasFailure())
-            break;
-        random.seed(seed);
+    kNoticeOrder.Run(walk::Range(1, 6), [&](walk::Seed seed, walk::Log& steps) {
+        random.seed(std::uint32_t(seed));
         // The handlers stay out of the way of the start.
         depth = 2;
         EXPECT_TRUE(Activate(form)) << "seed " << seed << ", after:" << log;
@@ -270,6 +272,7 @@ TEST_F(VclDesktopTest, EachFormIsActiveExactlyWhenItsWindowIsWhateverTheOrderOfT
                 }
             }
             Settle();
+            steps.Step("step " + std::to_string(step) + ":" + log);
             TForm* active = nullptr;
             for (std::size_t n = 0; n < forms.size(); ++n) {
                 const bool qtActive = QApplication::activeWindow() == forms[n]->Peer();
@@ -283,7 +286,8 @@ TEST_F(VclDesktopTest, EachFormIsActiveExactlyWhenItsWindowIsWhateverTheOrderOfT
                 EXPECT_EQ(GetParentForm(focused), active) << "seed " << seed << ", step " << step << ":" << log;
             }
         }
-    }
+        return std::string();
+    });
     for (TForm* f : forms)
         f->OnActivate = f->OnDeactivate = nullptr;
     forms[1]->Free();

@@ -5,6 +5,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/common/SeededWalk.h"
 
 #include <QInputMethodEvent>
 #include <QMessageBox>
@@ -412,6 +413,8 @@ TEST_F(VclInputTest, ACaptureTakenAfterAQtDialogThatTookTheReleaseEnds)
 // right (a right press takes the mouse only when its handler does). Whatever the road, a
 // button still held keeps the capture its control took until its release, and once it is up
 // nobody keeps the mouse: the next click goes where it is aimed.
+const walk::Walk kBoxesInPresses("BOXES_IN_PRESSES", "VclInputTest.SeededBoxesInPressesLeaveTheMouseFree", {.seedBits = 32});
+
 TEST_F(VclInputTest, SeededBoxesInPressesLeaveTheMouseFree)
 {
     ASSERT_TRUE(Activate(form));
@@ -468,16 +471,18 @@ TEST_F(VclInputTest, SeededBoxesInPressesLeaveTheMouseFree)
     };
     // A control that takes the mouse itself gives it back at its release.
     a->OnMouseUp = [&](rtl::TObject*, TMouseButton, TShiftState, int, int) { a->SetMouseCapture(false); };
-    for (unsigned seed : {1u, 2u, 3u}) {
-        std::mt19937 rng(seed);
+    kBoxesInPresses.Run(walk::Range(1, 3), [&](walk::Seed seed, walk::Log& log) -> std::string {
+        std::mt19937 rng{unsigned(seed)};
         for (int step = 0; step < 16; ++step) {
             road = {rng() % 2 == 0, When(rng() % 3), Where(rng() % 3), rng() % 2 == 0,
                     rng() % 3 == 0 ? Qt::RightButton : Qt::LeftButton};
-            SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step) + ": " +
-                         (road.qtBox ? "Qt's box" : "our box") + " when " + std::to_string(int(road.when)) +
-                         " released " + std::to_string(int(road.where)) + (road.twice ? ", double" : "") +
-                         (road.button == Qt::RightButton ? ", right" : ""));
-            ASSERT_TRUE(Activate(form));
+            const std::string what = "step " + std::to_string(step) + ": " + (road.qtBox ? "Qt's box" : "our box") + " when " +
+                                     std::to_string(int(road.when)) + " released " + std::to_string(int(road.where)) +
+                                     (road.twice ? ", double" : "") + (road.button == Qt::RightButton ? ", right" : "");
+            log.Step(what);
+            SCOPED_TRACE(what);
+            if (!Activate(form))
+                return "the form did not become active before the press";
             vcl::input::ResetClickCount();
             clicks = 0;
             shown = false;
@@ -491,7 +496,8 @@ TEST_F(VclInputTest, SeededBoxesInPressesLeaveTheMouseFree)
                 armed = false;
                 QTimer::singleShot(0, qApp, showBox);
             }
-            ASSERT_TRUE(SpinUntil([&] { return shown && !QApplication::activeModalWidget() && Application->ModalLevel() == 0; }));
+            if (!SpinUntil([&] { return shown && !QApplication::activeModalWidget() && Application->ModalLevel() == 0; }))
+                return "the box did not open and close";
             if (road.where == Where::AfterTheBox) {
                 if (road.when == When::InThePressThenCapture) {
                     EXPECT_EQ(GetCapture(), a->Handle()) << "the button is still held";
@@ -499,11 +505,13 @@ TEST_F(VclInputTest, SeededBoxesInPressesLeaveTheMouseFree)
                 QTest::mouseRelease(window, road.button, {}, at(a));
             }
             EXPECT_EQ(GetCapture(), nullptr);
-            ASSERT_TRUE(Activate(form));
+            if (!Activate(form))
+                return "the form did not become active after the box";
             QTest::mouseClick(window, Qt::LeftButton, {}, at(b));
             EXPECT_EQ(clicks, 1) << "the click on B went elsewhere";
         }
-    }
+        return std::string();
+    });
 }
 
 // A release our windows never see: the button, held while a dialog of Qt's own opens (a message

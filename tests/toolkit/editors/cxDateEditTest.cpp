@@ -1,5 +1,6 @@
 // The date editor under a fixed zh-CN locale (the clock standing at 13 March 2024, 10:30).
 #include "tests/toolkit/editors/DropDownTestSupport.h"
+#include "tests/common/SeededWalk.h"
 #include "tests/common/TestPictures.h"
 
 #include "platform/rtl/Locale.h"
@@ -711,6 +712,8 @@ TEST_F(DateEditDropDownTest, NothingLeavesTheCalendarsRange)
 // Seeded walks of the calendar's own roads near both ends of its range (keys, arrow clicks, wheel
 // notches over the month name and the year, Enter): the shown month moves a year at most per step
 // and, with the selected day, never leaves 0100-01-01..9999-12-31; Enter stores a date inside it.
+const walk::Walk kCalendarRange("CALENDAR_RANGE", "DateEditDropDownTest.SeededWalksNeverLeaveTheCalendarsRange", {.seedBits = 32});
+
 TEST_F(DateEditDropDownTest, SeededWalksNeverLeaveTheCalendarsRange)
 {
     const TDateTime first = D(100, 1, 1), last = D(9999, 12, 31);
@@ -718,8 +721,7 @@ TEST_F(DateEditDropDownTest, SeededWalksNeverLeaveTheCalendarsRange)
     auto centre = [](const TRect& r) { return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); };
     const int seeds = 40, steps = 50;
     int atAnEnd = 0;   // walks that stood at the first or last month and went on from there
-    for (int seed = 1; seed <= seeds; ++seed) {
-        SCOPED_TRACE(testing::Message() << "seed " << seed);
+    kCalendarRange.Run(walk::Range(1, seeds), [&](walk::Seed seed, walk::Log& log) -> std::string {
         std::mt19937 pick{unsigned(seed)};
         const bool top = seed % 2 == 0;
         edit->SetEditValue(Variant::FromDate(top ? D(9999, 12, 1) + int(pick() % 31) : first + int(pick() % 40)));
@@ -769,19 +771,22 @@ TEST_F(DateEditDropDownTest, SeededWalksNeverLeaveTheCalendarsRange)
                     QTest::keyClick(cal->Peer(), Qt::Key_Return);
                 break;
             }
+            log.Step(did.empty() ? "nothing" : did);
             vcl::DrainPostedMessages();
             if (!edit->DroppedDown())
                 break;
-            ASSERT_GE(cal->FirstDate(), first) << step;
-            ASSERT_LE(cal->FirstDate(), last) << step;
-            ASSERT_GE(cal->SelectDate(), first) << step;
-            ASSERT_LT(cal->SelectDate(), last + 1) << step;
+            EXPECT_GE(cal->FirstDate(), first) << step;
+            EXPECT_LE(cal->FirstDate(), last) << step;
+            EXPECT_GE(cal->SelectDate(), first) << step;
+            EXPECT_LT(cal->SelectDate(), last + 1) << step;
             // A key moves the selected day a month at most, an arrow or a notch the shown month a
             // year at most: never round to the other end.
             if (op == 0)
-                ASSERT_LE(std::abs(cal->SelectDate() - day), 31) << step << " " << did << " from " << DateToStr(day);
+                EXPECT_LE(std::abs(cal->SelectDate() - day), 31) << step << " " << did << " from " << DateToStr(day);
             else
-                ASSERT_LE(std::abs(cal->FirstDate() - month), 366) << step << " " << did << " from " << DateToStr(month);   // one step is a year at most
+                EXPECT_LE(std::abs(cal->FirstDate() - month), 366) << step << " " << did << " from " << DateToStr(month);   // one step is a year at most
+            if (HasFailure())
+                return "the calendar left its range or jumped round it";
             stoodAtAnEnd = stoodAtAnEnd || cal->FirstDate() == D(9999, 12, 1) || cal->FirstDate() == first;
         }
         atAnEnd += stoodAtAnEnd;
@@ -792,8 +797,12 @@ TEST_F(DateEditDropDownTest, SeededWalksNeverLeaveTheCalendarsRange)
         }
         EXPECT_GE(edit->Date(), first);
         EXPECT_LT(edit->Date(), last + 1);
+        return std::string();
+    });
+    // The fixed seeds reach the range's ends, not by chance once.
+    if (kCalendarRange.PlaysFixedSeeds()) {
+        EXPECT_GT(atAnEnd, seeds / 2);
     }
-    EXPECT_GT(atAnEnd, seeds / 2);
 }
 
 // A day picked in the calendar is held to MinDate and MaxDate exactly as a typed one is: it is

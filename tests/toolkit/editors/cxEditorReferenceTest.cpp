@@ -987,7 +987,7 @@ class EditorReference : public EditorReferenceTest, public ::testing::WithParamI
 TEST_P(EditorReference, SeededSequences)
 {
     const auto [kind, part] = GetParam();
-    if (part > 0 && (kReference.FreshSeconds() > 0 || std::getenv("REFERENCE_SEEDS")))
+    if (part > 0 && !kReference.PlaysFixedSeeds())
         GTEST_SKIP() << "fresh or given seeds play in the kind's first part";
     const int count = kSanitized ? 60 : 500;   // a sanitized step costs many times more
     std::vector<walk::Seed> all;

@@ -5,6 +5,7 @@
 // dispatch is over, and the form takes keys.
 #include "tests/toolkit/lifetime/EveryEvent.h"
 
+#include "tests/common/SeededWalk.h"
 #include "tests/common/TestPictures.h"
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/vcl/Alive.h"
@@ -831,22 +832,29 @@ private:
 // row's editor kind, the content style, the repository item, an editor of a multi-editor row).
 // A part is out of the grid as soon as its Free returns, nothing freed is touched, nothing waits
 // once the dispatch is over, and the form still takes keys.
+const walk::Walk kPartsFreed("PARTS_FREED", "PartsFreedWhileInUse.PartsFreedAtRandomWhileAUserWorksTheGrid", {.seedBits = 32});
+
 TEST_F(PartsFreedWhileInUse, PartsFreedAtRandomWhileAUserWorksTheGrid)
 {
     Clipboard()->SetAsText("粘贴");
     int freed = 0;
-    for (unsigned seed = 1; seed <= 8; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
+    kPartsFreed.Run(walk::Range(1, 8), [&](walk::Seed seed, walk::Log& log) {
         Fresh();
-        PartsFreedAtRandom sequence(*this, seed, freed);
+        PartsFreedAtRandom sequence(*this, unsigned(seed), freed);
+        const int before = freed;
         sequence.Play();
+        log.Step("30 user actions, " + std::to_string(freed - before) + " parts freed");
         Spin();
         EXPECT_EQ(rtl::PendingFreeCount(), 0);
         ExpectTheFormWorks();
         // The handlers hold this sequence's state: the form goes before it does.
         NewForm();
+        return std::string();
+    });
+    // The fixed seeds free parts at many moments, not by chance once.
+    if (kPartsFreed.PlaysFixedSeeds()) {
+        EXPECT_GT(freed, 8);
     }
-    EXPECT_GT(freed, 8);
 }
 
 // A handler the grid asks while it walks its layout changes the layout style: the layout being

@@ -1,0 +1,541 @@
+// A filtered edit beside a plain one: what the filter refuses must leave the filtered edit exactly
+// as the plain edit stands that never got it, through caret moves, selections by keys and by the
+// mouse, deleting keys, pastes, input-method commits, and undo and redo by keys and by the field
+// menu. The plain edit is the operator's reference: a refused key does nothing.
+#include "FieldRoads.h"
+#include "MainWindowHarness.h"
+#include "console/EditKeyFilter.h"
+#include "console/FFrmMainWidgets.h"
+#include "console/QtApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QStyleHints>
+#include <QTest>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/common/SeededWalk.h"
+
+using namespace fieldroads;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct TPair {
+    TPair()
+    {
+        EnsureQtApp();
+        // A click soon after a double click at the same place is a triple click (everything
+        // selected) for as long as the edit's own timer for it runs; clicked one after the other,
+        // one edit could still count it and the other no longer. With no such time the timer ends
+        // on the next turn of the event loop, which every step runs: no click is a triple click.
+        doubleClick = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
+        window.resize(420, 80);
+        filtered = new TFilterEdit(&window);
+        plain = new QLineEdit(&window);
+        // The reference never takes the focus: a click on it would take it from the filtered
+        // edit, whose selection would then go.
+        plain->setFocusPolicy(Qt::NoFocus);
+        filtered->setGeometry(10, 10, 300, 24);
+        plain->setGeometry(10, 44, 300, 24);
+        window.show();
+        window.activateWindow();
+        filtered->setFocus();
+        focused = SpinUntil([&] { return QApplication::focusWidget() == filtered; });
+    }
+    void Start(TKeyFilterKind kind, int length, const QString& text)
+    {
+        SetFieldLength(filtered, length);
+        filtered->SetFilter(kind);
+        filtered->setText(text);
+        plain->setMaxLength(length);
+        plain->setText(text);
+    }
+    ~TPair() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(doubleClick); }
+    int doubleClick = 0;
+    QWidget window;
+    TFilterEdit* filtered = nullptr;
+    QLineEdit* plain = nullptr;
+    bool focused = false;
+};
+
+std::string Describe(const QLineEdit* e)
+{
+    std::string s = "\"" + e->text().toStdString() + "\" caret " + std::to_string(e->cursorPosition());
+    if (e->hasSelectedText())
+        s += " selection " + std::to_string(e->selectionStart()) + "+" + std::to_string(e->selectedText().size());
+    s += e->isUndoAvailable() ? " undo" : "";
+    s += e->isRedoAvailable() ? " redo" : "";
+    return s;
+}
+
+void Send(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text = {})
+{
+    QTest::sendKeyEvent(QTest::Click, w, static_cast<Qt::Key>(key), text, mods);
+    QCoreApplication::processEvents();
+}
+
+void Paste(QLineEdit* e, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    Send(e, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+}
+
+void Commit(QLineEdit* e, const QString& text, bool composeAfter)
+{
+    QInputMethodEvent composing(QStringLiteral("ci"), {});
+    QApplication::sendEvent(e, &composing);
+    QInputMethodEvent commit(composeAfter ? QStringLiteral("ci") : QString(), {});
+    commit.setCommitString(text);
+    QApplication::sendEvent(e, &commit);
+    if (composeAfter) {
+        QInputMethodEvent end;
+        QApplication::sendEvent(e, &end);
+    }
+    QCoreApplication::processEvents();
+}
+
+QString DigitsOf(const QString& text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    }
+    return digits;
+}
+
+
+// Qt's redo can leave a plain edit's caret past the end of its text (the next key then puts blanks
+// before it) or a selection that starts before the text (the next key takes away characters far
+// from the caret). The field leaves both out, its caret at the end and no selection; the
+// reference does too, or it would hold blanks a digit field never takes.
+void KeepInText(QLineEdit* e)
+{
+    const int size = static_cast<int>(e->text().size());
+    if (e->hasSelectedText() && (e->selectionStart() < 0 || e->selectionEnd() > size))
+        e->deselect();
+    if (e->cursorPosition() > size)
+        e->setSelection(size, 0);
+}
+
+// One step of an operator on both edits: "k5" a digit key, "rz" a key the field refuses (to the
+// filtered edit only), "m<n>" the n-th moving or deleting key, "u"/"U" undo/redo by keys, "mu"/"mr"
+// undo/redo by the menu, "c<x>"/"d<x>" a click/double click at pixel x, "p<text>" a paste by
+// Ctrl+V (the plain edit gets its digits; "S", "P" and "D" the same by Shift+Insert, the field
+// menu's 粘贴 and a drop), "i<text>" an input method's commit, "I<text>" one with a word still
+// composed after it; "t<text>" a text the program sets, "l<n>" a field length the program sets.
+const std::pair<int, Qt::KeyboardModifiers> Moves[] = {
+    {Qt::Key_Left, Qt::NoModifier},    {Qt::Key_Right, Qt::NoModifier},   {Qt::Key_Home, Qt::NoModifier},
+    {Qt::Key_End, Qt::NoModifier},     {Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier},
+    {Qt::Key_Home, Qt::ShiftModifier}, {Qt::Key_End, Qt::ShiftModifier},  {Qt::Key_Backspace, Qt::NoModifier},
+    {Qt::Key_Delete, Qt::NoModifier},  {Qt::Key_A, Qt::ControlModifier},
+};
+
+void Apply(TPair& p, const QString& op)
+{
+    QLineEdit* both[] = {p.filtered, p.plain};
+    const QString arg = op.mid(1);
+    switch (op.at(0).unicode()) {
+    case 'k':
+        for (QLineEdit* e : both)
+            Send(e, Qt::Key_unknown, Qt::NoModifier, arg);
+        break;
+    case 'r':
+        Send(p.filtered, Qt::Key_unknown, Qt::NoModifier, arg);
+        break;
+    case 'm':
+        if (arg == QLatin1String("u") || arg == QLatin1String("r")) {
+            const bool redo = arg == QLatin1String("r");
+            for (QLineEdit* e : both) {
+                // The menu offers only what the edit can do.
+                if (redo ? e->isRedoAvailable() : e->isUndoAvailable())
+                    ChooseFromMenu(e, redo ? Qt::Key_R : Qt::Key_U);
+            }
+            KeepInText(p.plain);
+        } else {
+            const auto& [key, mods] = Moves[arg.toInt()];
+            const QString text = key == Qt::Key_Backspace ? QStringLiteral("\b")
+                                 : key == Qt::Key_Delete  ? QString(QChar(0x7F))
+                                 : key == Qt::Key_A       ? QString(QChar(0x01))
+                                                          : QString();
+            for (QLineEdit* e : both)
+                Send(e, key, mods, text);
+        }
+        break;
+    case 'u':
+    case 'U':
+        for (QLineEdit* e : both)
+            Send(e, Qt::Key_Z, op.at(0) == QLatin1Char('U') ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier,
+                 QString(QChar(0x1A)));
+        KeepInText(p.plain);
+        break;
+    case 'c':
+    case 'd':
+        for (QLineEdit* e : both) {
+            const QPoint at(arg.toInt(), e->height() / 2);
+            if (op.at(0) == QLatin1Char('d'))
+                QTest::mouseDClick(e, Qt::LeftButton, Qt::NoModifier, at);
+            else
+                QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, at);
+            QCoreApplication::processEvents();
+        }
+        break;
+    case 'p':
+        Paste(p.filtered, arg);
+        Paste(p.plain, DigitsOf(arg));
+        break;
+    case 'S':
+    case 'P':
+    case 'D':
+        for (QLineEdit* e : both) {
+            const QString text = e == p.plain ? DigitsOf(arg) : arg;
+            if (text.isEmpty())
+                continue;  // nothing to paste: the plain edit never gets it
+            const TRoad road = op.at(0) == QLatin1Char('S') ? TRoad::ShiftInsert : op.at(0) == QLatin1Char('P') ? TRoad::Menu : TRoad::Drop;
+            if (road == TRoad::ShiftInsert) {
+                QApplication::clipboard()->setText(text);
+                Send(e, Qt::Key_Insert, Qt::ShiftModifier);
+            } else if (road == TRoad::Menu) {
+                QApplication::clipboard()->setText(text);
+                PasteByMenu(e);
+            } else {
+                Drop(e, text);
+            }
+            QCoreApplication::processEvents();
+        }
+        break;
+    case 'i':
+    case 'I':
+        Commit(p.filtered, arg, op.at(0) == QLatin1Char('I'));
+        Commit(p.plain, DigitsOf(arg), op.at(0) == QLatin1Char('I'));
+        break;
+    case 't':
+        for (QLineEdit* e : both)
+            e->setText(arg);
+        break;
+    case 'l':
+        SetFieldLength(p.filtered, arg.toInt());
+        p.plain->setMaxLength(arg.toInt());
+        break;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Runs each script from "123456" with the caret at the end, the two edits compared after each step.
+void RunScripts(TPair& p, QStringList scripts)
+{
+    if (qEnvironmentVariableIsSet("FIELD_UNDO_SCRIPT"))
+        scripts = {qEnvironmentVariable("FIELD_UNDO_SCRIPT")};
+    for (const QString& script : scripts) {
+        SCOPED_TRACE(script.toStdString());
+        p.Start(TKeyFilterKind::Digit, 12, QStringLiteral("123456"));
+        int n = 0;
+        for (const QString& op : script.split(QStringLiteral(" | "))) {
+            Apply(p, op);
+            ++n;
+            if (qEnvironmentVariableIsSet("FIELD_UNDO_TRACE"))
+                std::printf("%d %s: %s / %s\n", n, op.toUtf8().constData(), Describe(p.filtered).c_str(), Describe(p.plain).c_str());
+            if (qEnvironmentVariableIsSet("FIELD_UNDO_TRACE"))
+                continue;
+            EXPECT_EQ(Describe(p.filtered), Describe(p.plain)) << "after step " << n << " (" << op.toStdString() << ")";
+            if (Describe(p.filtered) != Describe(p.plain))
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+// A key, a paste or a word the field refuses after a caret move, a paste, a word committed or a
+// paste the filter altered: the keys typed next are the step the plain edit makes of them, and
+// Ctrl+Z takes back that step alone.
+TEST(FieldUndoWalk, ARefusedChangeAfterAStepEndedKeepsTheStepsOfThePlainEdit)
+{
+    TPair p;
+    ASSERT_TRUE(p.focused);
+    ASSERT_EQ(Focused(), p.filtered);
+    RunScripts(p, {
+                      QStringLiteral("k9 | rz | k5 | u"),
+                      QStringLiteral("k9 | m2 | m3 | rz | k5 | u"),
+                      QStringLiteral("k9 | c20 | pzz | k5 | u"),
+                      QStringLiteral("p5 | pzz | k5 | u"),
+                      QStringLiteral("i5 | rz | k5 | u"),
+                      QStringLiteral("k7 | p 5 | k4 | u"),
+                      QStringLiteral("k7 | P 5z | k4 | u | u"),
+                      QStringLiteral("k7 | D5 | rz | k4 | u | u"),
+                  });
+}
+
+// A seeded walk in a digit field: digits go to both edits; letters, blanks and ideographs to the
+// filtered one alone; a paste or a committed word to the filtered edit as typed, to the plain one
+// its digits. Undo and redo (Ctrl+Z, Ctrl+Shift+Z, the menu's 撤消 and 重做) interleave with all of
+// it. After every step both edits hold the same text, caret, selection and undo/redo state.
+const walk::Walk kFieldUndo("FIELD_UNDO", "FieldUndoWalk.ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt", {.seedBits = 32});
+
+TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
+{
+    TPair p;
+    ASSERT_TRUE(p.focused);
+    ASSERT_EQ(Focused(), p.filtered);
+    // The seeds of walks that once failed.
+    kFieldUndo.Run({1, 2, 3, 7, 84198179}, [&](walk::Seed seed, walk::Log&) {
+        std::mt19937 random(static_cast<unsigned>(seed));
+        const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        const QString refused = QStringLiteral("zg. 电A");
+        // Without undo and redo the walk judges the texts alone.
+        const bool noUndo = qEnvironmentVariableIsSet("FIELD_UNDO_WALK_NO_UNDO");
+        const bool digitsOnly = qEnvironmentVariableIsSet("FIELD_UNDO_WALK_DIGITS_ONLY");
+        const auto mixed = [&](int most) {
+            QString text;
+            for (int n = 1 + pick(most); n > 0; --n)
+                text += pick(2) ? QString(QChar('0' + pick(10))) : QString(refused.at(pick(static_cast<int>(refused.size()))));
+            return text;
+        };
+        for (int round = 0; round < 4 && !HasFailure(); ++round) {
+            p.Start(TKeyFilterKind::Digit, 12, QStringLiteral("123456"));
+            QStringList ops;
+            for (int step = 0; step < 150 && !HasFailure(); ++step) {
+                const int what = pick(20);
+                QString op;
+                if (what < 4)
+                    op = QStringLiteral("k") + QChar('0' + pick(10));
+                else if (what < 7)
+                    op = QStringLiteral("r") + refused.at(pick(static_cast<int>(refused.size())));
+                else if (what < 11)
+                    op = QStringLiteral("m%1").arg(pick(static_cast<int>(std::size(Moves))));
+                else if (what < 13 && !noUndo)
+                    op = pick(3) == 0 ? (pick(2) ? QStringLiteral("mr") : QStringLiteral("mu")) : (pick(2) ? QStringLiteral("U") : QStringLiteral("u"));
+                else if (what < 15)
+                    op = (pick(4) == 0 ? QStringLiteral("d%1") : QStringLiteral("c%1")).arg(2 + pick(120));
+                else if (what < 18) {
+                    const QString text = mixed(4);
+                    if (DigitsOf(text).isEmpty())
+                        continue;  // a paste of nothing over a selection deletes it in the plain edit
+                    op = QString(QStringLiteral("pSPD").at(pick(4) == 0 ? 1 + pick(3) : 0)) + text;
+                } else {
+                    op = (pick(2) ? QStringLiteral("i") : QStringLiteral("I")) + mixed(3);
+                }
+                ops << op;
+                Apply(p, op);
+                if (digitsOnly) {
+                    // The field's own promise alone: digits, within its length.
+                    const QString t = p.filtered->text();
+                    if (!(t.size() <= 12 && DigitsOf(t) == t))
+                        return "\"" + t.toStdString() + "\" round " + std::to_string(round) + ": " + ops.join(QStringLiteral(" | ")).toStdString();
+                    continue;
+                }
+                const std::string filtered = Describe(p.filtered), plain = Describe(p.plain);
+                if (filtered != plain)
+                    return "round " + std::to_string(round) + " from \"123456\" caret 6: " + ops.join(QStringLiteral(" | ")).toStdString() +
+                           ": the field " + filtered + ", the plain edit " + plain;
+            }
+        }
+        return std::string();
+    });
+}
+
+
+// A key, a paste or a word the field refuses, typed after an undo, leaves the undone step for redo
+// (Ctrl+Shift+Z or the menu's 重做), as it leaves everything else.
+TEST(FieldUndoWalk, ARefusedChangeAfterAnUndoKeepsTheRedo)
+{
+    TPair p;
+    ASSERT_TRUE(p.focused);
+    ASSERT_EQ(Focused(), p.filtered);
+    RunScripts(p, {
+                      QStringLiteral("k9 | u | rz | U"),
+                      QStringLiteral("k9 | u | pzz | U"),
+                      QStringLiteral("k9 | u | Pz | U"),
+                      QStringLiteral("k9 | u | izz | U"),
+                      QStringLiteral("k7 | mu | r电 | mr"),
+                  });
+}
+
+// A paste ends the step of typing before it and is a step of its own; a key the field refuses
+// after it keeps it so: Ctrl+Z after the next key takes back that key alone, not the paste too.
+TEST(FieldUndoWalk, ARefusedKeyAfterAPasteLeavesThePasteAStepOfItsOwn)
+{
+    TPair p;
+    ASSERT_TRUE(p.focused);
+    ASSERT_EQ(Focused(), p.filtered);
+    RunScripts(p, {
+                      QStringLiteral("p5 | rz | k5 | u"),
+                      QStringLiteral("S5 | rz | k5 | u"),
+                      QStringLiteral("P5 | rz | k5 | u"),
+                      QStringLiteral("p5 | i电 | k5 | u"),
+                      QStringLiteral("k9 | m2 | m3 | p5 | rz | k5 | u"),
+                  });
+}
+
+// A word committed clean joins the typing around it; the same word with a character the filter
+// drops does too.
+TEST(FieldUndoWalk, AWordTheFilterAltersJoinsTheTypingAsTheSameWordClean)
+{
+    TPair p;
+    ASSERT_TRUE(p.focused);
+    ASSERT_EQ(Focused(), p.filtered);
+    RunScripts(p, {QStringLiteral("k7 | i 5 | k4 | u")});
+}
+
+// The edit's redo can leave its caret past the end of its text (a key typed, a paste undone, the
+// key selected and undone, then redone). Whatever comes next by any road, a digit field holds
+// digits: the digit typed or pasted goes at the end, a refused key changes nothing.
+TEST(FieldUndoWalk, AfterARedoThatLeavesTheCaretPastTheEndTheFieldHoldsOnlyWhatItTakes)
+{
+    TPair p;
+    ASSERT_TRUE(p.focused);
+    ASSERT_EQ(Focused(), p.filtered);
+    const std::pair<QString, std::string> lasts[] = {
+        {QStringLiteral("k0"), "12345670"}, {QStringLiteral("p0"), "12345670"}, {QStringLiteral("S0"), "12345670"},
+        {QStringLiteral("P0"), "12345670"}, {QStringLiteral("i0"), "12345670"}, {QStringLiteral("rz"), "1234567"},
+        {QStringLiteral("pz"), "1234567"},
+    };
+    for (const auto& [last, expected] : lasts) {
+        SCOPED_TRACE(last.toStdString());
+        p.Start(TKeyFilterKind::Digit, 12, QStringLiteral("123456"));
+        for (const QString& op : {QStringLiteral("k7"), QStringLiteral("p89"), QStringLiteral("u"), QStringLiteral("m0"), QStringLiteral("m5"),
+                                  QStringLiteral("u"), QStringLiteral("U"), last})
+            Apply(p, op);
+        EXPECT_EQ(p.filtered->text().toStdString(), expected);
+    }
+}
+
+// The same in the main window's password: the operator types, pastes, undoes, selects a digit,
+// undoes and redoes, slips on a key and leaves; the meter's password is the digits shown.
+TEST(FieldUndoWalk, ThePasswordAfterARedoAndASlipIsTheDigitsTyped)
+{
+    MainWindowHarness h(TMeterTime{}, true);
+    TFrmMain& w = h.Shown();
+    w.activateWindow();
+    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }));
+    QTest::mouseClick(w.EditPw, Qt::LeftButton, Qt::NoModifier, QPoint(4, w.EditPw->height() / 2));
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.EditPw; }));
+    KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+    KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+    Put(w.EditPw, TRoad::Keys, QStringLiteral("12"));
+    Put(w.EditPw, TRoad::CtrlV, QStringLiteral("34"));
+    Undo();
+    KeyClick(Qt::Key_Left);
+    KeyClick(Qt::Key_Right, Qt::ShiftModifier);
+    Undo();
+    KeyClick(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x1A)));
+    ASSERT_EQ(w.EditPw->text().toStdString(), "12");
+    Put(w.EditPw, TRoad::Keys, QStringLiteral("z"));
+    EXPECT_EQ(w.EditPw->text().toStdString(), "12") << "a key the password refuses changed it";
+    KeyClick(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    EXPECT_EQ(w.EditPw->text().toStdString(), "000012");
+    const std::uint8_t* password = w.Meter->GetPassword();
+    EXPECT_EQ(password[0], 0x12);
+    EXPECT_EQ(password[1], 0x00);
+    EXPECT_EQ(password[2], 0x00);
+}
+
+// A paste the filter altered, a Backspace undone, a slip, the paste undone and redone: the redo
+// puts the caret before the pasted digit, the filter refuses the redo's text, and the edit keeps
+// it with its input marked unacceptable, after which it no longer takes back what the filter
+// refuses. Whatever comes next by any road, the field takes only what the filter takes.
+TEST(FieldUndoWalk, AfterARedoOfAnAlteredPasteTheFieldStillFiltersEveryRoad)
+{
+    TPair p;
+    ASSERT_TRUE(p.focused);
+    ASSERT_EQ(Focused(), p.filtered);
+    const QString lasts[] = {QStringLiteral("rz"), QStringLiteral("pzz"), QStringLiteral("Szz"), QStringLiteral("P电表"),
+                             QStringLiteral("i电表"), QStringLiteral("Dzz")};
+    for (const QString& last : lasts) {
+        SCOPED_TRACE(last.toStdString());
+        p.Start(TKeyFilterKind::Digit, 12, QStringLiteral("123456"));
+        for (const QString& op : {QStringLiteral("p0z"), QStringLiteral("m8"), QStringLiteral("u"), QStringLiteral("rz"), QStringLiteral("u"),
+                                  QStringLiteral("U"), last})
+            Apply(p, op);
+        EXPECT_EQ(p.filtered->text().toStdString(), "1234560");
+    }
+}
+
+// The same in the main window's password: the meter keeps the password of the digits shown.
+TEST(FieldUndoWalk, ThePasswordAfterARedoOfAnAlteredPasteTakesNoLetters)
+{
+    MainWindowHarness h(TMeterTime{}, true);
+    TFrmMain& w = h.Shown();
+    w.activateWindow();
+    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }));
+    QTest::mouseClick(w.EditPw, Qt::LeftButton, Qt::NoModifier, QPoint(4, w.EditPw->height() / 2));
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.EditPw; }));
+    KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+    KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+    Put(w.EditPw, TRoad::Keys, QStringLiteral("12"));
+    Put(w.EditPw, TRoad::CtrlV, QStringLiteral("0z"));
+    ASSERT_EQ(w.EditPw->text().toStdString(), "120");
+    KeyClick(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+    Undo();
+    Put(w.EditPw, TRoad::Keys, QStringLiteral("z"));
+    Undo();
+    KeyClick(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x1A)));
+    Put(w.EditPw, TRoad::Keys, QStringLiteral("zz"));
+    EXPECT_EQ(w.EditPw->text().toStdString(), "120") << "the password took letters";
+    KeyClick(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    const std::uint8_t* password = w.Meter->GetPassword();
+    EXPECT_EQ(password[0], 0x20);
+    EXPECT_EQ(password[1], 0x01);
+    EXPECT_EQ(password[2], 0x00);
+}
+
+// A text the program sets, the same text again among them, and a new field length clear what the
+// field can undo and redo, as they clear a plain edit's.
+TEST(FieldUndoWalk, ATextOrLengthTheProgramSetsClearsTheHistoryAsInThePlainEdit)
+{
+    TPair p;
+    ASSERT_TRUE(p.focused);
+    ASSERT_EQ(Focused(), p.filtered);
+    RunScripts(p, {
+                      QStringLiteral("k7 | t1234567 | u | k8 | u"),
+                      QStringLiteral("k7 | rz | t99 | u | U"),
+                      QStringLiteral("k7 | u | t123456 | U | rz | k5 | u"),
+                      QStringLiteral("p78 | m0 | l10 | u | k1 | u"),
+                      QStringLiteral("k7 | m2 | m5 | l4 | u | mu"),
+                  });
+}
+
+// What the field tells its handlers (the meter's settings are written from them) is only ever a
+// text it holds: never a refused character, never a step of how the field is made to show its
+// history, once for each change.
+TEST(FieldUndoWalk, TheFieldTellsOnlyTheTextsItHolds)
+{
+    TPair p;
+    ASSERT_TRUE(p.focused);
+    ASSERT_EQ(Focused(), p.filtered);
+    p.Start(TKeyFilterKind::Digit, 12, QStringLiteral("123456"));
+    QStringList told;
+    std::vector<std::string> wrong;
+    const auto tell = [&](const QString& text) {
+        told << text;
+        if (text != p.filtered->text() || DigitsOf(text) != text)
+            wrong.push_back(text.toStdString() + " while the field held " + p.filtered->text().toStdString());
+    };
+    QObject::connect(p.filtered, &QLineEdit::textChanged, p.filtered, tell);
+    const QString steps[] = {QStringLiteral("k7"), QStringLiteral("rz"),  QStringLiteral("p8z9"), QStringLiteral("u"),
+                             QStringLiteral("U"),  QStringLiteral("mu"), QStringLiteral("i 5"),  QStringLiteral("I电4"),
+                             QStringLiteral("m4"), QStringLiteral("D1z"), QStringLiteral("u"),   QStringLiteral("u"),
+                             QStringLiteral("mr"), QStringLiteral("S2电"), QStringLiteral("m8")};
+    for (const QString& step : steps) {
+        SCOPED_TRACE(step.toStdString());
+        const QString was = p.filtered->text();
+        const qsizetype before = told.size();
+        Apply(p, step);
+        EXPECT_EQ(told.size() - before, p.filtered->text() != was ? 1 : 0) << "told " << told.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(Describe(p.filtered), Describe(p.plain));
+    }
+    for (const std::string& w : wrong)
+        ADD_FAILURE() << "told " << w;
+}
