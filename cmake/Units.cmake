@@ -60,7 +60,7 @@ function(ammerlin_tests name)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} seeded_walk test_paths Qt6::Test GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} seeded_walk mouse_state_guard test_paths Qt6::Test GTest::gtest GTest::gmock GTest::gtest_main)
   ammerlin_refresh_moc(${name} "${sources}")
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   # A test file's compile time goes mostly to its headers and the optimiser, and the tests' own

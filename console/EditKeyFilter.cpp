@@ -227,6 +227,12 @@ void TEditKeyFilter::FollowCaret()
     if (to.Cursor != at.Cursor || (to.Length > 0 && (to.Start != at.Start || to.Length != at.Length)))
         EndModelStep();
     SetCaret(model_, to);
+    // Qt can put the edit's caret past the end of its text (a move while a word is composed): the
+    // model's stands within the text, and the edit shows it once the move has been handled.
+    if (CaretOf(model_) != to) {
+        pending_ = true;
+        WhenHandled([this] { Flush(); });
+    }
 }
 
 // A text the edit took that the model does not hold is one the program set: the plain edit's
@@ -275,31 +281,30 @@ bool TEditKeyFilter::RedoAvailable() const
 
 void TEditKeyFilter::Undo()
 {
-    if (!Filtered()) {
-        edit_->undo();
-        return;
-    }
-    FollowClearedHistory();
-    if (!UndoAvailable())
-        return;
-    model_->setEchoMode(edit_->echoMode());  // a password's undo clears it
-    model_->undo();
-    KeepModelCaretInText();
-    Show();
+    StepHistory(&QLineEdit::undo, &TEditKeyFilter::UndoAvailable, -1);
 }
 
 void TEditKeyFilter::Redo()
 {
+    StepHistory(&QLineEdit::redo, &TEditKeyFilter::RedoAvailable, 1);
+}
+
+// A plain field steps its own history; a filtered one steps the model's and shows the model.
+void TEditKeyFilter::StepHistory(void (QLineEdit::*step)(), bool (TEditKeyFilter::*available)() const, int direction)
+{
     if (!Filtered()) {
-        edit_->redo();
+        (edit_->*step)();
         return;
     }
     FollowClearedHistory();
-    if (!RedoAvailable())
+    if (!(this->*available)())
         return;
-    model_->redo();
+    model_->setEchoMode(edit_->echoMode());  // a password's undo clears it
+    (model_->*step)();
     KeepModelCaretInText();
+    step_ = direction;
     Show();
+    step_ = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -308,12 +313,7 @@ void TEditKeyFilter::Redo()
 void TEditKeyFilter::Show()
 {
     pending_ = false;
-    put_.reset();
     if (!Filtered())
-        return;
-    // Setting the text would tell an input method to end the word it composes: the edit shows
-    // the model once the word is done.
-    if (composed_)
         return;
     const QString text = model_->text();
     const TCaret caret = CaretOf(model_);
@@ -322,7 +322,9 @@ void TEditKeyFilter::Show()
     const QString wasText = edit_->text();
     const TCaret was = CaretOf(edit_);
     const bool history = edit_->isUndoAvailable() != undo || edit_->isRedoAvailable() != redo;
-    if (wasText == text && was == caret && !history && edit_->isModified() == model_->isModified())
+    // A word composed is put again where the model's caret stands even when nothing else differs:
+    // a change the edit took back leaves the word where the change had put the caret.
+    if (wasText == text && was == caret && !history && edit_->isModified() == model_->isModified() && !composed_)
         return;
     {
         // The edit is told the model's text, and given a history of its own that can undo and
@@ -330,7 +332,12 @@ void TEditKeyFilter::Show()
         // run the model's); the signals of the steps between are no change of the field's.
         const QSignalBlocker quiet(edit_);
         showing_ = true;
-        if (wasText != text || history) {
+        if (composed_) {
+            ShowComposed(text, caret, undo, redo);
+            // Should the edit not have taken it so, the model's text stands all the same.
+            composed_ = edit_->text() == text;
+        }
+        if (!composed_ && (edit_->text() != text || history)) {
             if (edit_->isReadOnly() || !undo) {
                 edit_->setText(text);
             } else if (!text.isEmpty()) {
@@ -350,7 +357,8 @@ void TEditKeyFilter::Show()
                 edit_->undo();
             }
         }
-        SetCaret(edit_, caret);
+        if (!composed_)
+            SetCaret(edit_, caret);
         edit_->setModified(model_->isModified());
         showing_ = false;
     }
@@ -366,11 +374,59 @@ void TEditKeyFilter::Show()
         emit edit_->selectionChanged();
 }
 
+// While an input method composes a word, setting the edit's text would tell the input method to
+// end the word: the edit takes the model's text by the input method's own road, a commit over its
+// whole text with the word composed after it again, the caret and selection the model's. So every
+// later event, the input method's next or the focus leaving, finds the edit holding the model's
+// text. What can be undone and redone is kept as far as that road allows: the edit's own undo or
+// redo where the model took one and the edit's history holds the same step, a step put in and
+// taken back where the model can redo.
+void TEditKeyFilter::ShowComposed(const QString& text, const TCaret& caret, bool undo, bool redo)
+{
+    const auto send = [this](const QString& commit, int from, int length, const TCaret* at) {
+        QList<QInputMethodEvent::Attribute> attributes;
+        for (const QInputMethodEvent::Attribute& a : composing_.Attributes) {
+            if (a.type != QInputMethodEvent::Selection)
+                attributes.append(a);
+        }
+        if (at) {
+            const int anchor = at->Length <= 0 ? at->Cursor : at->Cursor == at->Start ? at->Start + at->Length : at->Start;
+            attributes.append({QInputMethodEvent::Selection, anchor, at->Cursor - anchor, QVariant()});
+        }
+        // A commit replaces what it names, not a selection of the edit's.
+        if (edit_->hasSelectedText())
+            edit_->deselect();
+        QInputMethodEvent put(composing_.Preedit, attributes);
+        if (!commit.isEmpty() || length > 0)
+            put.setCommitString(commit, from, length);
+        putting_ = true;
+        QCoreApplication::sendEvent(edit_, &put);
+        putting_ = false;
+    };
+    const auto replaceAll = [&] {
+        if (edit_->text() != text)
+            send(text, -edit_->cursorPosition(), static_cast<int>(edit_->text().size()), nullptr);
+    };
+    if (step_ != 0 && (edit_->text() != text || edit_->isUndoAvailable() != undo || edit_->isRedoAvailable() != redo)) {
+        const bool back = step_ < 0;
+        if (back ? edit_->isUndoAvailable() : edit_->isRedoAvailable()) {
+            back ? edit_->undo() : edit_->redo();
+            if (edit_->text() != text)
+                back ? edit_->redo() : edit_->undo();
+        }
+    }
+    replaceAll();
+    if (redo && !edit_->isRedoAvailable() && !edit_->isReadOnly() && edit_->echoMode() == QLineEdit::Normal) {
+        send(QStringLiteral(" "), static_cast<int>(edit_->text().size()) - edit_->cursorPosition(), 0, nullptr);
+        edit_->undo();
+        replaceAll();
+    }
+    send(QString(), 0, 0, &caret);
+}
+
 void TEditKeyFilter::Flush()
 {
-    if (put_)
-        PutComposed();
-    else if (pending_)
+    if (pending_)
         Show();
 }
 
@@ -385,39 +441,6 @@ void TEditKeyFilter::WhenHandled(std::function<void()> action)
     };
     if (!TConsoleApplication::WhenEventHandled(guarded))
         QMetaObject::invokeMethod(this, guarded, Qt::QueuedConnection);
-}
-
-void TEditKeyFilter::PutComposed()
-{
-    if (!put_)
-        return;
-    const TPut f = std::move(*put_);
-    put_.reset();
-    pending_ = false;
-    // The edit took the change back: it stands as the model stood before the change.
-    QList<QInputMethodEvent::Attribute> attributes;
-    for (const QInputMethodEvent::Attribute& a : f.Composing.Attributes) {
-        if (a.type != QInputMethodEvent::Selection)
-            attributes.append(a);
-    }
-    // The commit replaces what it names, not a selection the edit took back with the change.
-    if (edit_->hasSelectedText())
-        edit_->deselect();
-    const int at = edit_->cursorPosition();
-    if (!f.Text.isEmpty() && f.Cursor != f.Start + f.Text.size())
-        attributes.append({QInputMethodEvent::Selection, f.Cursor, 0, QVariant()});
-    QInputMethodEvent put(f.Composing.Preedit, attributes);
-    if (!f.Text.isEmpty() || f.End > f.Start)
-        put.setCommitString(f.Text, f.Start - at, f.End - f.Start);
-    putting_ = true;
-    QCoreApplication::sendEvent(edit_, &put);
-    putting_ = false;
-    composed_ = !f.Composing.Preedit.isEmpty();
-    // Should the edit not have taken it as the model did, the model's text stands.
-    if (edit_->text() != model_->text()) {
-        composed_ = false;
-        Show();
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -476,7 +499,7 @@ bool TEditKeyFilter::eventFilter(QObject* watched, QEvent* event)
                 inInputMethod_ = false;
                 // The word composed after the event; once none is, the edit shows the model
                 // (what a change refused while the word stood left undone).
-                composed_ = !composing_.Preedit.isEmpty() || (put_ && !put_->Composing.Preedit.isEmpty());
+                composed_ = !composing_.Preedit.isEmpty();
                 Flush();
                 if (!composed_)
                     Show();
@@ -663,10 +686,7 @@ QValidator::State TEditKeyFilter::Judge(QString& input, int& pos)
         }
         if (paste)
             EndModelStep();
-        const State settled = Settle(input, pos);
-        if (settled == Invalid && inInputMethod_ && !composing_.Preedit.isEmpty())
-            put_ = TPut{start, end, QString(), model_->cursorPosition(), composing_};
-        return settled;
+        return Settle(input, pos);
     }
 
     // Typed one by one where the change went, over what it replaced.
@@ -676,7 +696,6 @@ QValidator::State TEditKeyFilter::Judge(QString& input, int& pos)
     for (const QChar c : *piece)
         took = Type(state, c) || took;
     validating_ = false;
-    const bool composing = inInputMethod_ && !composing_.Preedit.isEmpty();
     if (!took) {
         // Nothing of it goes in: the edit takes the change back itself, and the model, the
         // plain edit that never got it, stands as it was; only a paste, taken or not, ends the
@@ -684,8 +703,6 @@ QValidator::State TEditKeyFilter::Judge(QString& input, int& pos)
         if (paste)
             EndModelStep();
         pending_ = true;
-        if (composing)
-            put_ = TPut{start, start, QString(), start, composing_};
         WhenHandled([this] { Flush(); });
         return Invalid;
     }
@@ -708,10 +725,7 @@ QValidator::State TEditKeyFilter::Judge(QString& input, int& pos)
         EndModelStep();
     if (model_->cursorPosition() != state.Cursor)
         model_->setCursorPosition(state.Cursor);  // the filter put the caret elsewhere: a move
-    const State settled = Settle(input, pos);
-    if (settled == Invalid && composing)
-        put_ = TPut{from, to, *passed, state.Cursor, composing_};
-    return settled;
+    return Settle(input, pos);
 }
 
 QValidator::State TEditKeyFilter::Settle(const QString& input, int pos)

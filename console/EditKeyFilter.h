@@ -29,8 +29,10 @@
 // of the text (the next key would put blanks before it) or a selection before its start (the
 // next key would take away characters far from the caret); the model's caret goes to the end and
 // such a selection is dropped.
-// While an input method composes a word, the filtered piece goes in by the input method's own
-// road with the word still composed after it, so the input method is never told to end its word.
+// While an input method composes a word, the edit shows the model by the input method's own
+// road: the model's text as a commit over the edit's whole text, the word composed again at the
+// model's caret, so the input method is never told to end its word and no later event (its next,
+// the focus leaving) works from a text the model no longer holds.
 //
 // The filter keeps the edit's maximum length itself: the edit would cut a paste to the room left
 // before the filter saw it, so a paste of "电表zz 12" into a six-digit edit lost its digits. Set
@@ -130,6 +132,7 @@ private:
     void DropSelectionBeforeText();
     // The visible edit shows the model: text, caret, selection, what can be undone and redone.
     void Show();
+    void ShowComposed(const QString& text, const TCaret& caret, bool undo, bool redo);
     // Shows what waits to be shown now (a change the program made through the edit).
     void Flush();
     void WhenHandled(std::function<void()> action);
@@ -142,16 +145,7 @@ private:
         QString Preedit;
         QList<QInputMethodEvent::Attribute> Attributes;
     };
-    // A change made while an input method composes: what the model made of it goes into the edit
-    // as the input method's own commit, the word still composed after it.
-    struct TPut {
-        int Start = 0;
-        int End = 0;
-        QString Text;  // nothing for a change refused whole
-        int Cursor = 0;
-        TComposing Composing;
-    };
-    void PutComposed();
+    void StepHistory(void (QLineEdit::*step)(), bool (TEditKeyFilter::*available)() const, int direction);
 
     QLineEdit* edit_;
     QLineEdit* model_;
@@ -160,9 +154,9 @@ private:
     int maxLength_;
     bool validating_ = false;  // a change is being typed through the filter
     bool showing_ = false;     // the edit is being made to show the model
-    bool putting_ = false;     // a composed change goes into the edit
+    bool putting_ = false;     // the model goes into the edit as an input method's commit
+    int step_ = 0;             // the model's undo (-1) or redo (1) being shown
     bool pending_ = false;     // the edit took back a change; it shows the model when its event ends
-    std::optional<TPut> put_;  // the change to go in as a composed commit then
     TRoad road_ = TRoad::Typed;
     // The input method's event being delivered and the word it leaves composed; whether a word
     // stands composed in the edit.

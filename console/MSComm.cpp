@@ -69,8 +69,12 @@ TPortPath DescribePortPath(const std::string& device)
     const std::string location = PortLocation(device);
     struct stat st {};
     if (::stat(location.c_str(), &st) != 0) {
-        if (errno == EACCES)
+        if (errno == EACCES) {
             path.Kind = TPortPath::TKind::Unreachable;
+        } else if (errno != ENOENT) {
+            path.Kind = TPortPath::TKind::Unresolvable;
+            path.Error = errno;
+        }
         return path;
     }
     if (S_ISDIR(st.st_mode))
@@ -97,6 +101,7 @@ std::string OpenErrorText(const std::string& device, QSerialPort::SerialPortErro
     case TPortPath::TKind::File: return head + "这是一个普通文件,不是串口设备";
     case TPortPath::TKind::Other: return head + "不是串口设备";
     case TPortPath::TKind::Unreachable: return head + "没有权限进入路径所在的文件夹";
+    case TPortPath::TKind::Unresolvable: return head + "路径无效," + SystemErrorText(path.Error);
     default: break;
     }
     switch (error) {
@@ -157,7 +162,8 @@ bool TMSComm::Open()
         return false;
     }
     // A folder or a file typed as the port is no line at all, and a path behind a folder the
-    // user may not enter none the user can open: said so, not opened.
+    // user may not enter or one the system cannot follow none the user can open: said so, not
+    // opened.
     if (const TPortPath path = DescribePortPath(device);
         path.Kind != TPortPath::TKind::Missing && path.Kind != TPortPath::TKind::CharDevice) {
         lastError_ = OpenErrorText(device, QSerialPort::UnknownError, path, {});

@@ -97,10 +97,13 @@ private:
 // folder is told by the path the serial layer opens, under /dev).
 struct TPortPath {
     // Unreachable: a folder on the way the user may not enter, so nothing can be told of the path.
-    enum class TKind { Missing, Folder, File, CharDevice, Other, Unreachable };
+    // Unresolvable: the system cannot follow the path at all (a file where a folder should be, a
+    // loop of links, a name too long); `Error` says why.
+    enum class TKind { Missing, Folder, File, CharDevice, Other, Unreachable, Unresolvable };
     TKind Kind = TKind::Missing;
     bool DialoutGroup = false;  // of the group dialout, which gives its members the serial lines
     bool AccessDenied = false;  // the user may not read and write it
+    int Error = 0;              // the errno of an unresolvable path
 };
 TPortPath DescribePortPath(const std::string& device);
 

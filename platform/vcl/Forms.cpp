@@ -9,6 +9,7 @@
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/Peer.h"
 #include "platform/vcl/Stacking.h"
+#include "platform/vcl/Unwatched.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -400,20 +401,18 @@ TModalResult TCustomForm::ShowModal()
     // window system gives it to the dialog's owner as the dialog goes.
     const bool wasActive = active_ || !QApplication::activeWindow();
     {
+        // Handed back once the form is hidden, whichever way its hiding ends; the form itself
+        // may be gone by then, so nothing of it is watched.
+        const vcl::UndoScope handBack(vcl::Unwatched(), [&] {
+            if (wasActive)
+                ActivateFormBack(back, backAlive, alive ? this : nullptr);
+        });
         ++modalFormsHiding;
         const struct Hidden {
             ~Hidden() { --modalFormsHiding; }
         } hidden;
-        try {
-            Hide();   // its OnHide may free it, or raise once the form is hidden
-        } catch (...) {
-            if (wasActive)
-                ActivateFormBack(back, backAlive, alive ? this : nullptr);
-            throw;
-        }
+        Hide();   // its OnHide may free it, or raise once the form is hidden
     }
-    if (wasActive)
-        ActivateFormBack(back, backAlive, alive ? this : nullptr);
     return result;
 }
 

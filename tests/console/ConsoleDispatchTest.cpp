@@ -135,6 +135,9 @@ TEST(ConsoleDispatch, AFormFreedByAConsoleEntryIsDestroyedWhenTheEventReturns)
             witness->Perform(WM_NULL, 0, 0);
             seen.destroyedAfterNested = destroyed;
         });
+        // The road's wait ends as soon as its event has run, which on a loaded machine may be
+        // before the loop has turned again; the program's loop always takes that turn next.
+        QCoreApplication::processEvents();
         EXPECT_TRUE(seen.pending);
         EXPECT_TRUE(seen.going);
         EXPECT_EQ(seen.count, 1);
@@ -142,6 +145,8 @@ TEST(ConsoleDispatch, AFormFreedByAConsoleEntryIsDestroyedWhenTheEventReturns)
         EXPECT_EQ(seen.destroyedAfterNested, 0);
         EXPECT_EQ(destroyed, 1);
         EXPECT_EQ(rtl::PendingFreeCount(), 0);
+        if (destroyed == 0)
+            Settle();   // not after `destroyed` has gone, which the form's destructor counts on
     }
     witness->Free();
 }

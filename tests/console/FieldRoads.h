@@ -6,6 +6,7 @@
 // them there, and replace no selection).
 #include "ProgramRun.h"
 #include "console/QtApp.h"
+#include "tests/common/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,20 @@ inline void KeyClick(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, 
 inline void Undo()
 {
     KeyClick(Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A)));
+}
+
+// The operator's road into a field of a window: the window made active, a click into the field
+// near its left end, Ctrl+A over what it holds.
+inline testing::AssertionResult ClickedInAndSelected(QWidget* window, QLineEdit* edit)
+{
+    window->activateWindow();
+    if (!SpinUntil([&] { return window->isActiveWindow(); }))
+        return testing::AssertionFailure() << "the window never became active";
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(4, edit->height() / 2));
+    if (!SpinUntil([&] { return QApplication::focusWidget() == edit; }))
+        return testing::AssertionFailure() << "the click gave the field no keyboard";
+    KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+    return testing::AssertionSuccess();
 }
 
 // The point of the edit where its caret stands.

@@ -226,11 +226,7 @@ TEST(FieldTextRoads, ThePasswordTypedOverItsSelectionAfterARefusedKeyIsTheMeters
 {
     MainWindowHarness h(TMeterTime{}, true);
     TFrmMain& w = h.Shown();
-    w.activateWindow();
-    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }));
-    QTest::mouseClick(w.EditPw, Qt::LeftButton, Qt::NoModifier, QPoint(4, w.EditPw->height() / 2));
-    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.EditPw; }));
-    KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+    ASSERT_TRUE(ClickedInAndSelected(&w, w.EditPw));
     Put(w.EditPw, TRoad::Keys, QStringLiteral("g123456"));
     KeyClick(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
     EXPECT_EQ(w.EditPw->text().toStdString(), "123456");

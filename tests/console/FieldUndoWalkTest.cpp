@@ -2,6 +2,7 @@
 // as the plain edit stands that never got it, through caret moves, selections by keys and by the
 // mouse, deleting keys, pastes, input-method commits, and undo and redo by keys and by the field
 // menu. The plain edit is the operator's reference: a refused key does nothing.
+#include "tests/common/Mouse.h"
 #include "FieldRoads.h"
 #include "MainWindowHarness.h"
 #include "console/EditKeyFilter.h"
@@ -183,7 +184,7 @@ void Apply(TPair& p, const QString& op)
         for (QLineEdit* e : both) {
             const QPoint at(arg.toInt(), e->height() / 2);
             if (op.at(0) == QLatin1Char('d'))
-                QTest::mouseDClick(e, Qt::LeftButton, Qt::NoModifier, at);
+                testmouse::DoubleClick(e, at);
             else
                 QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, at);
             QCoreApplication::processEvents();
@@ -245,10 +246,9 @@ void RunScripts(TPair& p, QStringList scripts)
         for (const QString& op : script.split(QStringLiteral(" | "))) {
             Apply(p, op);
             ++n;
+            // Traced, each step prints as it goes; the two edits are compared all the same.
             if (qEnvironmentVariableIsSet("FIELD_UNDO_TRACE"))
                 std::printf("%d %s: %s / %s\n", n, op.toUtf8().constData(), Describe(p.filtered).c_str(), Describe(p.plain).c_str());
-            if (qEnvironmentVariableIsSet("FIELD_UNDO_TRACE"))
-                continue;
             EXPECT_EQ(Describe(p.filtered), Describe(p.plain)) << "after step " << n << " (" << op.toStdString() << ")";
             if (Describe(p.filtered) != Describe(p.plain))
                 break;
@@ -290,7 +290,7 @@ TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
     ASSERT_TRUE(p.focused);
     ASSERT_EQ(Focused(), p.filtered);
     // The seeds of walks that once failed.
-    kFieldUndo.Run({1, 2, 3, 7, 84198179}, [&](walk::Seed seed, walk::Log&) {
+    kFieldUndo.Run({1, 2, 3, 7, 84198179}, [&](walk::Seed seed, walk::Log& log) {
         std::mt19937 random(static_cast<unsigned>(seed));
         const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
         const QString refused = QStringLiteral("zg. 电A");
@@ -305,6 +305,7 @@ TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
         };
         for (int round = 0; round < 4 && !HasFailure(); ++round) {
             p.Start(TKeyFilterKind::Digit, 12, QStringLiteral("123456"));
+            log.Note("round " + std::to_string(round) + " from \"123456\" caret 6");
             QStringList ops;
             for (int step = 0; step < 150 && !HasFailure(); ++step) {
                 const int what = pick(20);
@@ -325,9 +326,12 @@ TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
                         continue;  // a paste of nothing over a selection deletes it in the plain edit
                     op = QString(QStringLiteral("pSPD").at(pick(4) == 0 ? 1 + pick(3) : 0)) + text;
                 } else {
-                    op = (pick(2) ? QStringLiteral("i") : QStringLiteral("I")) + mixed(3);
+                    // Drawn one after the other: the operands of a + are evaluated in no set order.
+                    const QString commit = pick(2) ? QStringLiteral("i") : QStringLiteral("I");
+                    op = commit + mixed(3);
                 }
                 ops << op;
+                log.Step(op.toStdString());
                 Apply(p, op);
                 if (digitsOnly) {
                     // The field's own promise alone: digits, within its length.
@@ -418,11 +422,7 @@ TEST(FieldUndoWalk, ThePasswordAfterARedoAndASlipIsTheDigitsTyped)
 {
     MainWindowHarness h(TMeterTime{}, true);
     TFrmMain& w = h.Shown();
-    w.activateWindow();
-    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }));
-    QTest::mouseClick(w.EditPw, Qt::LeftButton, Qt::NoModifier, QPoint(4, w.EditPw->height() / 2));
-    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.EditPw; }));
-    KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+    ASSERT_TRUE(ClickedInAndSelected(&w, w.EditPw));
     KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
     Put(w.EditPw, TRoad::Keys, QStringLiteral("12"));
     Put(w.EditPw, TRoad::CtrlV, QStringLiteral("34"));
@@ -468,11 +468,7 @@ TEST(FieldUndoWalk, ThePasswordAfterARedoOfAnAlteredPasteTakesNoLetters)
 {
     MainWindowHarness h(TMeterTime{}, true);
     TFrmMain& w = h.Shown();
-    w.activateWindow();
-    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }));
-    QTest::mouseClick(w.EditPw, Qt::LeftButton, Qt::NoModifier, QPoint(4, w.EditPw->height() / 2));
-    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.EditPw; }));
-    KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+    ASSERT_TRUE(ClickedInAndSelected(&w, w.EditPw));
     KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
     Put(w.EditPw, TRoad::Keys, QStringLiteral("12"));
     Put(w.EditPw, TRoad::CtrlV, QStringLiteral("0z"));

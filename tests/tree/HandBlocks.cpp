@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace tree {
 
@@ -140,9 +141,19 @@ bool LoopBody(const std::string& code, std::size_t open)
     return word == "for" || word == "while";
 }
 
+// Whether the block opened at `open` is a plain one (`{ ... }` standing as a statement, for the
+// scope of what it declares): the code after it runs whenever its own end is reached.
+bool PlainBlock(const std::string& code, std::size_t open)
+{
+    std::size_t p = open;
+    while (p > 0 && std::isspace(static_cast<unsigned char>(code[p - 1])))
+        --p;
+    return p == 0 || code[p - 1] == ';' || code[p - 1] == '{' || code[p - 1] == '}';
+}
+
 // The code that runs after a catch that closes at `close`: the rest of its block, and when that
-// block is a loop's body, the rest of the block that holds the loop too (a step undone once
-// after the loop for every pass the loop made).
+// block is a loop's body or a plain block, the rest of the block that holds it too (a step undone
+// once after the loop for every pass the loop made, or after the scope the try stood in).
 std::string CodeAfter(const std::string& code, const std::vector<std::size_t>& openers, std::size_t close)
 {
     std::size_t from = close + 1;
@@ -153,7 +164,7 @@ std::string CodeAfter(const std::string& code, const std::vector<std::size_t>& o
             ++depth;
         } else if (code[i] == '}' && --depth < 0) {
             after += code.substr(from, i - from) + ";";
-            if (openers[i] == std::string::npos || !LoopBody(code, openers[i]))
+            if (openers[i] == std::string::npos || !(LoopBody(code, openers[i]) || PlainBlock(code, openers[i])))
                 return after;
             from = i + 1;
             depth = 0;
@@ -162,12 +173,43 @@ std::string CodeAfter(const std::string& code, const std::vector<std::size_t>& o
     return after + code.substr(from);
 }
 
+// Whether the code at `at` stands in a block that ends by handing an exception on (`if (failed) {
+// X; std::rethrow_exception(failed); }`): a step there is a failure's own, not the way out after
+// the work succeeded.
+bool OnAFailureWay(const std::string& code, std::size_t at)
+{
+    int depth = 0;
+    for (std::size_t i = at; i < code.size(); ++i) {
+        if (code[i] == '{') {
+            ++depth;
+        } else if (code[i] == '}' && --depth < 0) {
+            std::size_t from = i;
+            int inner = 0;   // back over the block's last statement, to the `;` or brace before it
+            while (from > at) {
+                const char c = code[from - 1];
+                if (c == '}')
+                    ++inner;
+                else if (c == '{')
+                    --inner;
+                else if (c == ';' && inner == 0 && from - 1 != i - 1)
+                    break;
+                --from;
+            }
+            const std::string last = code.substr(from, i - from);
+            return Rethrows(last) || last.rfind("throw ", 0) == 0;
+        }
+    }
+    return false;
+}
+
 // Whether the compacted statement stands as a statement of the compacted code: at its start, after
 // a `;` or a brace, after an if's or loop's condition or else, or as what a return hands back.
 bool StandsIn(const std::string& code, const std::string& statement)
 {
     std::string bare = statement;
     for (std::size_t at = code.find(bare); at != std::string::npos; at = code.find(bare, at + 1)) {
+        if (OnAFailureWay(code, at))
+            continue;
         std::size_t b = at;
         if (b > 0 && code[b - 1] == ' ')
             --b;
@@ -179,10 +221,53 @@ bool StandsIn(const std::string& code, const std::string& statement)
                 return true;
         }
     }
+    // `X;` is the same step as `Check(X);` afterwards: the call checked where it cannot fail unseen.
+    if (bare.size() > 1 && bare.back() == ';') {
+        const std::string call = bare.substr(0, bare.size() - 1);
+        for (std::size_t at = code.find(call); at != std::string::npos; at = code.find(call, at + 1))
+            if (at >= 2 && code[at - 1] == '(' && IsNameChar(code[at - 2]) && code.compare(at + call.size(), 2, ");") == 0)
+                return true;
+    }
     // `return X;` in the catch's body is the same step as `return X;` or `X;` afterwards.
     if (statement.rfind("return ", 0) == 0)
         return StandsIn(code, statement.substr(7));
     return false;
+}
+
+// The body of the try whose handlers include the one at `at` (the word catch), or npos: back over
+// the handlers before it to the try's block.
+std::pair<std::size_t, std::size_t> TryBody(const std::string& code, const std::vector<std::size_t>& openers, std::size_t at)
+{
+    const auto none = std::make_pair(std::string::npos, std::string::npos);
+    std::size_t p = at;
+    for (;;) {
+        while (p > 0 && std::isspace(static_cast<unsigned char>(code[p - 1])))
+            --p;
+        if (p == 0 || code[p - 1] != '}' || openers[p - 1] == std::string::npos)
+            return none;
+        const std::size_t close = p - 1, open = openers[close];
+        std::size_t q = open;
+        while (q > 0 && std::isspace(static_cast<unsigned char>(code[q - 1])))
+            --q;
+        if (q >= 3 && code.compare(q - 3, 3, "try") == 0 && (q == 3 || !IsNameChar(code[q - 4])))
+            return {open, close};
+        // An earlier handler: `catch (...) {` before this block.
+        if (q == 0 || code[q - 1] != ')')
+            return none;
+        int depth = 0;
+        do {
+            --q;
+            if (code[q] == ')')
+                ++depth;
+            else if (code[q] == '(')
+                --depth;
+        } while (q > 0 && depth > 0);
+        while (q > 0 && std::isspace(static_cast<unsigned char>(code[q - 1])))
+            --q;
+        if (q < 5 || code.compare(q - 5, 5, "catch") != 0)
+            return none;
+        p = q - 5;
+    }
 }
 
 } // namespace
@@ -214,13 +299,22 @@ std::vector<HandBlock> HandBlocksIn(const CodeFile& file)
         if (steps.size() < 2 || !Rethrows(steps.back()))
             continue;
         steps.pop_back();
+        // A step repeated after the handlers, or as the last of what the try does, is undone on
+        // both ways out; the handler's other steps are the failure's own (putting back what was
+        // read) and stay beside the helper.
         const std::string after = Compact(CodeAfter(code, openers, close));
-        if (!std::all_of(steps.begin(), steps.end(), [&](const std::string& s) { return StandsIn(after, Compact(s)); }))
-            continue;
+        std::vector<std::string> tryTail;
+        if (const auto [tryOpen, tryClose] = TryBody(code, openers, at); tryOpen != std::string::npos) {
+            const std::vector<std::string> body = Statements(code.substr(tryOpen + 1, tryClose - tryOpen - 1));
+            for (std::size_t i = body.size() > steps.size() ? body.size() - steps.size() : 0; i < body.size(); ++i)
+                tryTail.push_back(Compact(body[i]));
+        }
         std::string undo;
         for (const std::string& s : steps)
-            undo += (undo.empty() ? "" : " ") + s;
-        found.push_back({file.path, LineOf(code, at), undo});
+            if (StandsIn(after, Compact(s)) || std::find(tryTail.begin(), tryTail.end(), Compact(s)) != tryTail.end())
+                undo += (undo.empty() ? "" : " ") + s;
+        if (!undo.empty())
+            found.push_back({file.path, LineOf(code, at), undo});
     }
     return found;
 }

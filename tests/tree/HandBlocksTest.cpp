@@ -47,6 +47,8 @@ TEST(HandBlocks, FindsTheUndoWrittenTwice)
         {"try { Work(); } catch (...) { throw; } EndUpdate();", ""},
         {"try { Work(); } catch (const E&) { EndUpdate(); throw; } EndUpdate();", ""},
         {"try { Work(); } catch (...) { EndUpdate(); } EndUpdate();", ""},
+        // Repeated only on the other way a failure takes.
+        {"try { Work(); } catch (...) { Abandon(); throw; }\nif (failed) { Abandon(); std::rethrow_exception(failed); }", ""},
         // In a comment, or left out by #if 0.
         {"// try { Work(); } catch (...) { EndUpdate(); throw; } EndUpdate();\n", ""},
         {"#if 0\ntry { Work(); } catch (...) { EndUpdate(); throw; } EndUpdate();\n#endif\n", ""},
@@ -79,6 +81,41 @@ TEST(HandBlocks, FindsTheUndoWrittenTwiceWithCodeBetween)
         "try { Work(); } catch (...) { allowed_ = true; refresh_ = false; throw; }\nallowed_ = true;\nCheck();\nrefresh_ = false;",
         "try { Work(); } catch (...) { a_ = false; EndUpdate(); throw; }\nEndUpdate();\na_ = false;",
         "for (int pass = 1; pass < 3; ++pass) {\n  try { Pass(); } catch (...) { --walks_; throw; }\n}\n--walks_;",
+    };
+    for (const char* code : cases)
+        EXPECT_EQ(tree::HandBlocksIn({"toolkit/grid/A.cpp", code}).size(), 1u) << code;
+}
+
+// The spellings of one hand-written undo that the check reads as the same step: the exception
+// handed on by std::rethrow_exception, the step through this-> or (*this)., a step as an if's or a
+// return's, the try inside a do loop, a step after a nested block of the code after it.
+TEST(HandBlocks, FindsTheUndoWhateverItsSpelling)
+{
+    const char* cases[] = {
+        "try { Work(); } catch (...) { EndUpdate(); std::rethrow_exception(std::current_exception()); } EndUpdate();",
+        "try { Work(); } catch (...) { this->EndUpdate(); throw; } EndUpdate();",
+        "try { Work(); } catch (...) { EndUpdate(); throw; } (*this).EndUpdate();",
+        "try { Work(); } catch (...) { if (grid_) grid_->EndUpdate(); throw; }\nif (grid_) grid_->EndUpdate();",
+        "bool F() {\n  try { Work(); } catch (...) { Unlock(); throw; }\n  return Unlock();\n}",
+        "do {\n  try { Pass(); } catch (...) { --depth_; throw; }\n} while (More());\n--depth_;",
+        "try { Work(); } catch (...) { busy_ = false; throw; }\nif (ok) {\n  busy_ = false;\n}",
+    };
+    for (const char* code : cases)
+        EXPECT_EQ(tree::HandBlocksIn({"toolkit/grid/A.cpp", code}).size(), 1u) << code;
+}
+
+// A step undone by hand on both ways out, beside what only a failure does or written where the
+// check does not look: a failure's own step (putting back what was read, a row index) before the
+// repeated one, the repeat after the plain block that holds the try, the repeat as the try's last
+// statement, the repeat checked after the block. Each still ends an update or a state twice by hand.
+TEST(HandBlocks, FindsTheUndoBesideAFailuresOwnStepsAndOutsideTheTrysBlock)
+{
+    const char* cases[] = {
+        "try { Read(stream); } catch (...) {\n  Restore(saved);\n  EndUpdate();\n  throw;\n}\nEndUpdate();",
+        "try { Sort(); } catch (...) { keys_.Clear(); EndHandleCache(); Unprepare(); throw; }\nEndHandleCache();\nUnprepare();",
+        "{\n  const Hidden hidden;\n  try { Hide(); } catch (...) { if (wasActive) ActivateBack(); throw; }\n}\nif (wasActive) ActivateBack();",
+        "try {\n  Remove(item);\n  EndUpdate();\n} catch (...) {\n  EndUpdate();\n  throw;\n}",
+        "try { fill(graphics); } catch (...) { DeleteGraphics(graphics); throw; }\nCheck(DeleteGraphics(graphics));",
     };
     for (const char* code : cases)
         EXPECT_EQ(tree::HandBlocksIn({"toolkit/grid/A.cpp", code}).size(), 1u) << code;

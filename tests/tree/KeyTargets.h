@@ -19,11 +19,13 @@ struct RawKeyTarget {
 };
 
 // The calls of Qt's test library that send a key (keyClick, keyClicks, keyPress, keyRelease,
-// keyEvent, keySequence, sendKeyEvent, simulateEvent) whose widget is written as focusWidget()
-// (of the application or of a widget), alone or in a conditional.
+// keyEvent, keySequence, sendKeyEvent, simulateEvent) whose widget is written as focusWidget() or
+// focusWindow() (of the application or of a widget), alone or in a conditional, a null widget
+// (nullptr, NULL, 0, cast or not), or a variable last given the focus of the moment that no
+// assertion, QVERIFY or if names before the call.
 std::vector<RawKeyTarget> RawKeyTargetsIn(const CodeFile& file);
-// Those of every file of the tests under root (tests/common/FocusKeys.h, the helper that checks
-// the focus, left out), one message each.
+// Those of every file of the tests under root (tests/common/FocusKeys.h and ModalAnswer.h, the
+// helpers that wait for the focus and check it, left out), one message each.
 std::vector<std::string> RawKeyTargets(const fs::path& root);
 
 } // namespace tree

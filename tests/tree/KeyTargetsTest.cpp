@@ -59,3 +59,18 @@ TEST(KeyTargets, FindsAKeySentToTheFocusOfTheMoment)
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0], "tests/console/BoxTest.cpp:3: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return)");
 }
+
+// Other spellings of a key at the focus of the moment, unchecked, each stopping the program on
+// Qt's assertion when nothing has the focus: the focus kept in a variable and typed into
+// unchecked, the focused window (Qt's window overload looks for none either), and a null widget,
+// which Qt's test library takes as "the focus widget".
+TEST(KeyTargets, FindsTheFocusOfTheMomentByEverySpelling)
+{
+    const char* cases[] = {
+        "QWidget* f = QApplication::focusWidget();\nQTest::keyClick(f, Qt::Key_A);",
+        "QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_A);",
+        "QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);",
+    };
+    for (const char* code : cases)
+        EXPECT_EQ(tree::RawKeyTargetsIn({"tests/toolkit/ATest.cpp", code}).size(), 1u) << code;
+}

@@ -1,8 +1,10 @@
 #include "tree/LayerRule.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace tree {
 
@@ -10,43 +12,84 @@ namespace {
 
 struct Include {
     int line;
-    std::string name;   // as written
+    std::string name;   // as written (a macro's name when the header is named by one)
     bool angled;        // <...>
+    bool readable = true;   // false: `#include NAME`, which the check cannot follow
 };
 
-// The #include lines of a file's code (not those inside comments, string literals or #if 0).
-std::vector<Include> Includes(const std::string& text)
+// The text with every line splice (a backslash before the line's end) joined, as the compiler
+// reads it first, and for each of its characters the line it stands on in the file.
+std::pair<std::string, std::vector<int>> Spliced(const std::string& text)
+{
+    std::string joined;
+    std::vector<int> lines;
+    int line = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\') {
+            std::size_t j = i + 1;
+            if (j < text.size() && text[j] == '\r')
+                ++j;
+            if (j < text.size() && text[j] == '\n') {
+                ++line;
+                i = j;
+                continue;
+            }
+        }
+        joined += text[i];
+        lines.push_back(line);
+        if (text[i] == '\n')
+            ++line;
+    }
+    lines.push_back(line);
+    return {joined, lines};
+}
+
+// The #include lines of a file's code (not those inside comments, string literals or #if 0),
+// line splices joined first.
+std::vector<Include> Includes(const std::string& file)
 {
     std::vector<Include> includes;
+    const auto [text, lines] = Spliced(file);
     const std::string code = BlankDisabled(Blank(text, false));
     std::size_t at = 0;
     while ((at = code.find("#", at)) != std::string::npos) {
         std::size_t i = at + 1;
         while (i < code.size() && (code[i] == ' ' || code[i] == '\t'))
             ++i;
-        const bool directive = code.compare(i, 7, "include") == 0;
+        const bool directive = code.compare(i, 7, "include") == 0 && (i + 7 >= code.size() || !IsNameChar(code[i + 7]));
         at = i;
         if (!directive)
             continue;
         i += 7;
         while (i < code.size() && (code[i] == ' ' || code[i] == '\t'))
             ++i;
-        if (i >= code.size() || (code[i] != '"' && code[i] != '<'))
+        if (i >= code.size())
             continue;
+        if (code[i] != '"' && code[i] != '<') {
+            std::size_t end = i;
+            while (end < code.size() && code[end] != '\n')
+                ++end;
+            while (end > i && std::isspace(static_cast<unsigned char>(code[end - 1])))
+                --end;
+            if (end > i)
+                includes.push_back({lines[i], code.substr(i, end - i), false, false});
+            continue;
+        }
         const char close = code[i] == '"' ? '"' : '>';
         const std::size_t end = text.find(close, i + 1);
         if (end == std::string::npos)
             continue;
-        includes.push_back({LineOf(text, i), text.substr(i + 1, end - i - 1), close == '>'});
+        includes.push_back({lines[i], text.substr(i + 1, end - i - 1), close == '>'});
     }
     return includes;
 }
 
 // A Qt header by any of its names: <QString>, <QtCore/QString>, or the lower-case file the
-// capitalised one forwards to (<qstring.h>, <QtCore/qglobal.h>).
+// capitalised one forwards to (<qstring.h>, <QtCore/qglobal.h>), angled or quoted ("QUrl" is
+// found on the same include path once no file of the tree has that name).
 bool IsQt(const Include& inc)
 {
-    if (!inc.angled || inc.name.empty())
+    if (!inc.readable || inc.name.empty())
         return false;
     if (inc.name[0] == 'Q')
         return true;
@@ -211,29 +254,61 @@ struct Edge {
     std::string target;  // the included file's path from the root
 };
 
-// The tree's files and their includes that name one of its files: a quoted include resolves
-// from the file's own folder, the root or tests/, an angled one from the root or tests/, as the
-// compiler does with the build's include paths.
-std::map<std::string, std::vector<Edge>> IncludeGraph(const std::vector<CodeFile>& files)
+// Where an include names a file of the tree: a quoted include resolves from the file's own
+// folder, the root or tests/, an angled one from the root or tests/, as the compiler does with the
+// build's include paths; "" when it names none.
+std::string Resolve(const fs::path& root, const std::string& from, const Include& inc,
+                    const std::set<std::string>& known)
 {
+    if (!inc.readable)
+        return "";
+    const fs::path folder = fs::path(from).parent_path();
+    for (const fs::path& base : {folder, fs::path(), fs::path("tests")}) {
+        if (inc.angled && base == folder)
+            continue;
+        const std::string candidate = (base / inc.name).lexically_normal().generic_string();
+        if (candidate.rfind("..", 0) == 0)
+            continue;
+        if (known.count(candidate) || fs::is_regular_file(root / candidate))
+            return candidate;
+    }
+    return "";
+}
+
+// The code files of the folders, and every file of the tree they include, whatever its name
+// (a table of entries, an inline part of a header): the compiler reads them as code.
+struct TreeCode {
+    std::vector<CodeFile> files;
     std::set<std::string> known;
-    for (const CodeFile& f : files)
-        known.insert(f.path);
-    std::map<std::string, std::vector<Edge>> graph;
-    for (const CodeFile& f : files) {
-        auto& edges = graph[f.path];
-        const fs::path folder = fs::path(f.path).parent_path();
-        for (const Include& inc : Includes(f.text)) {
-            for (const fs::path& base : {folder, fs::path(), fs::path("tests")}) {
-                if (inc.angled && base == folder)
-                    continue;
-                const std::string candidate = (base / inc.name).lexically_normal().generic_string();
-                if (known.count(candidate)) {
-                    edges.push_back({inc.line, candidate});
-                    break;
-                }
-            }
+};
+
+TreeCode CodeAndIncluded(const fs::path& root, const std::vector<std::string>& folders)
+{
+    TreeCode tree{CodeFiles(root, folders), {}};
+    for (const CodeFile& f : tree.files)
+        tree.known.insert(f.path);
+    for (std::size_t i = 0; i < tree.files.size(); ++i) {
+        const std::string from = tree.files[i].path;
+        for (const Include& inc : Includes(tree.files[i].text)) {
+            const std::string target = Resolve(root, from, inc, tree.known);
+            if (target.empty() || tree.known.count(target) || target.rfind("tests/tree/", 0) == 0)
+                continue;
+            tree.known.insert(target);
+            tree.files.push_back({target, ReadText(root / target)});
         }
+    }
+    return tree;
+}
+
+// The tree's files and their includes that name one of its files.
+std::map<std::string, std::vector<Edge>> IncludeGraph(const fs::path& root, const TreeCode& tree)
+{
+    std::map<std::string, std::vector<Edge>> graph;
+    for (const CodeFile& f : tree.files) {
+        auto& edges = graph[f.path];
+        for (const Include& inc : Includes(f.text))
+            if (const std::string target = Resolve(root, f.path, inc, tree.known); tree.known.count(target))
+                edges.push_back({inc.line, target});
     }
     return graph;
 }
@@ -280,9 +355,16 @@ std::vector<std::string> UpwardIncludes(const fs::path& root)
     if (layers.empty())
         return {"docs/architecture.md has no table of layers under \"## Layers, bottom up\""};
     const Graph g(layers);
-    const auto graph = IncludeGraph(CodeFiles(root, CodeFolders(layers)));
+    const TreeCode code = CodeAndIncluded(root, CodeFolders(layers));
+    const auto graph = IncludeGraph(root, code);
     SharedReach shared(g, graph);
     std::vector<std::string> problems;
+    // A header named by a macro is one the check cannot follow, nor a reader find.
+    for (const CodeFile& f : code.files)
+        for (const Include& inc : Includes(f.text))
+            if (!inc.readable)
+                problems.push_back(f.path + ":" + std::to_string(inc.line) + " includes " + inc.name +
+                                   ", a header named by a macro, which the layer rule cannot read: name the header itself");
     for (const auto& [path, edges] : graph) {
         const Place own = PlaceOf(g, path);
         if (own.kind == Place::Shared)
@@ -321,7 +403,8 @@ std::vector<std::string> UnmappedQtIncludes(const fs::path& root)
                 named.insert(fs::path(span).stem().string());
     const auto toolkit = [&g](int i) { return g.Folder(i).rfind("toolkit/", 0) == 0; };
     std::vector<std::string> problems;
-    for (const CodeFile& f : CodeFiles(root, CodeFolders(layers))) {
+    const TreeCode code = CodeAndIncluded(root, CodeFolders(layers));
+    for (const CodeFile& f : code.files) {
         const Place p = PlaceOf(g, f.path);
         if (p.kind == Place::Top || p.kind == Place::Shared)
             continue;
@@ -333,9 +416,10 @@ std::vector<std::string> UnmappedQtIncludes(const fs::path& root)
         if (qtAllowed)
             continue;
         for (const Include& inc : Includes(f.text)) {
-            if (!IsQt(inc))
+            if (!IsQt(inc) || (!inc.angled && !Resolve(root, f.path, inc, code.known).empty()))
                 continue;
-            const std::string where = f.path + ":" + std::to_string(inc.line) + " includes <" + inc.name + ">, and ";
+            const std::string where = f.path + ":" + std::to_string(inc.line) + " includes " +
+                                      (inc.angled ? "<" + inc.name + ">" : "\"" + inc.name + "\"") + ", and ";
             problems.push_back(toolkitUnit ? where + "docs/architecture.md (\"Qt in the toolkit\") names no unit " + unit
                                            : where + "the map's \"depends on\" of " + NameOf(g, p) + " names no Qt");
         }

@@ -292,3 +292,28 @@ TEST(LayerRule, SeesQtAndTestHeadersByEveryNameAndEverySourceOffTheMap)
         EXPECT_TRUE(std::any_of(off.begin(), off.end(), [&](const std::string& p) { return p.rfind(file, 0) == 0; }))
             << file << " stands in no folder of the map\n" << Lines(off);
 }
+
+// Includes the compiler follows by other spellings: Qt by a quoted name (found through the same
+// include path), a header named by a macro, an include split over a line splice, and a file of
+// another extension (.inl, .def) that a source includes and that includes a layer above.
+TEST(LayerRule, SeesIncludesTheCompilerFollowsByEverySpelling)
+{
+    FakeTree t;
+    t.Write("docs/architecture.md", FakeMap());
+    t.Write("toolkit/grid/Grid.h", "#pragma once\n");
+    t.Write("toolkit/grid/cxGrid.cpp", "#include \"QUrl\"\n");
+    t.Write("toolkit/core/Macro.cpp", "#define GRID_HEADER \"toolkit/grid/Grid.h\"\n#include GRID_HEADER\n");
+    t.Write("toolkit/core/Splice.cpp", "#include \\\n  \"toolkit/grid/Grid.h\"\n");
+    t.Write("toolkit/core/Inline.inl", "#include \"toolkit/grid/Grid.h\"\n");
+    t.Write("toolkit/core/Inline.cpp", "#include \"toolkit/core/Inline.inl\"\n");
+    t.Write("toolkit/core/Table.def", "#include \"toolkit/grid/Grid.h\"\n");
+    t.Write("toolkit/core/Table.cpp", "#include \"Table.def\"\n");
+
+    const std::vector<std::string> qt = tree::UnmappedQtIncludes(t.Root());
+    EXPECT_TRUE(std::any_of(qt.begin(), qt.end(), [](const std::string& p) { return p.rfind("toolkit/grid/cxGrid.cpp:1 ", 0) == 0; }))
+        << "Qt included by a quoted name\n" << Lines(qt);
+    const std::vector<std::string> up = tree::UpwardIncludes(t.Root());
+    for (const char* file : {"toolkit/core/Macro.cpp:", "toolkit/core/Splice.cpp:", "toolkit/core/Inline.", "toolkit/core/Table."})
+        EXPECT_TRUE(std::any_of(up.begin(), up.end(), [&](const std::string& p) { return p.rfind(file, 0) == 0; }))
+            << file << " reaches toolkit/grid, a layer above\n" << Lines(up);
+}

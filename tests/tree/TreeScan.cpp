@@ -159,7 +159,9 @@ int LineOf(const std::string& text, std::size_t offset)
 
 bool IsCodeFile(const fs::path& file)
 {
-    static const char* const kinds[] = {".h", ".hpp", ".hh", ".hxx", ".inc", ".ipp", ".tcc", ".cpp", ".cc", ".cxx", ".c"};
+    // Every name a C or C++ compiler or a build takes as code; the case counts (.C is C++, .c is C).
+    static const char* const kinds[] = {".h",   ".hpp", ".hh",  ".hxx", ".h++", ".H",   ".inc", ".inl", ".ipp", ".tpp",
+                                        ".tcc", ".txx", ".ixx", ".cppm", ".cpp", ".cc", ".cxx", ".c++", ".cp",  ".C", ".c"};
     const std::string ext = file.extension().string();
     return std::any_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return ext == k; });
 }

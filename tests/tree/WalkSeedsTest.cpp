@@ -3,8 +3,41 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 #include <string>
 #include "tests/common/TestPaths.h"
+
+namespace {
+
+// The seeds a file reads from the environment by itself, one "path:line reads NAME" a line: by
+// the variable's name written out, through a named constant whose text names a seed, or from Qt's
+// copy of the environment.
+std::string OwnSeedReads(const tree::CodeFile& f)
+{
+    static const std::regex named(R"((getenv|qEnvironmentVariable\w*|qgetenv)\s*\(\s*"(\w*SEEDS?\w*)\")");
+    static const std::regex byConstant(R"((getenv|qEnvironmentVariable\w*|qgetenv)\s*\(\s*([A-Za-z_]\w*)\s*[,)])");
+    static const std::regex fromQt(R"(\.\s*value\s*\(\s*"(\w*SEEDS?\w*)\")");
+    std::string found;
+    const auto add = [&](std::ptrdiff_t at, const std::string& name) {
+        found += f.path + ":" + std::to_string(tree::LineOf(f.text, std::size_t(at))) + " reads " + name + "\n";
+    };
+    for (std::sregex_iterator it(f.text.begin(), f.text.end(), named), end; it != end; ++it)
+        add(it->position(), (*it)[2].str());
+    for (std::sregex_iterator it(f.text.begin(), f.text.end(), byConstant), end; it != end; ++it) {
+        const std::string constant = (*it)[2].str();
+        const std::regex defined(R"re((?:\b)re" + constant + R"re(\b\s*(?:\[\s*\])?\s*(?:=|\{)\s*|#\s*define\s+)re" +
+                                 constant + R"re(\s+)"([^"]*SEED[^"]*)")re");
+        std::smatch text;
+        if (std::regex_search(f.text, text, defined))
+            add(it->position(), constant + " (\"" + text[1].str() + "\")");
+    }
+    if (f.text.find("QProcessEnvironment") != std::string::npos)
+        for (std::sregex_iterator it(f.text.begin(), f.text.end(), fromQt), end; it != end; ++it)
+            add(it->position(), (*it)[1].str());
+    return found;
+}
+
+} // namespace
 
 // A seeded walk of the tests takes its seeds through the one harness (tests/common/SeededWalk.h:
 // NAME_SEEDS, NAME_SECONDS, NAME_TRACE), so that scripts/walk finds it and a failure replays one
@@ -12,13 +45,59 @@
 TEST(WalkSeeds, NoTestReadsASeedOfItsOwnFromTheEnvironment)
 {
     const tree::fs::path root = tree::fs::path(testpaths::TestsDir()).parent_path();
-    const std::regex own(R"((getenv|qEnvironmentVariable\w*|qgetenv)\s*\(\s*"(\w*SEEDS?\w*)\")");
     std::string found;
+    for (const tree::CodeFile& f : tree::CodeFiles(root, {"tests"}))
+        if (f.path.rfind("tests/common/SeededWalk", 0) != 0)
+            found += OwnSeedReads(f);
+    EXPECT_TRUE(found.empty()) << "seeded walks outside the harness:\n" << found;
+}
+
+// The spellings of a seed read by a test itself, and reads that are no seed's.
+TEST(WalkSeeds, FindsASeedReadByEverySpelling)
+{
+    const struct {
+        const char* code;
+        bool found;
+    } cases[] = {
+        {"const char* s = std::getenv(\"MONKEY_SEEDS\");", true},
+        {"const QString s = qEnvironmentVariable(\"GRID_SEED\", \"1\");", true},
+        {"constexpr const char* kSeeds = \"MONKEY_SEEDS\";\nconst char* s = std::getenv(kSeeds);", true},
+        {"#define SEEDS_VAR \"WALK_SEEDS\"\nauto s = qgetenv(SEEDS_VAR);", true},
+        {"#include <QProcessEnvironment>\nauto s = QProcessEnvironment::systemEnvironment().value(\"ROWS_SEEDS\");", true},
+        {"constexpr const char* kHome = \"HOME\";\nconst char* s = std::getenv(kHome);", false},
+        {"const char* s = std::getenv(\"QT_QPA_PLATFORM\");", false},
+        {"#include <QProcessEnvironment>\nauto s = QProcessEnvironment::systemEnvironment().value(\"PATH\");", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OwnSeedReads({"tests/toolkit/ATest.cpp", c.code}).empty(), !c.found) << c.code;
+}
+
+// The build page's table of walks names every walk of the tests, and only those: a walk without a
+// row is one nobody knows to run for minutes with fresh seeds.
+TEST(WalkSeeds, TheBuildPageListsEveryWalk)
+{
+    const tree::fs::path root = tree::fs::path(testpaths::TestsDir()).parent_path();
+    const std::regex made(R"(walk::Walk\s+\w+\s*\(\s*"(\w+)\")");
+    std::set<std::string> walks;
     for (const tree::CodeFile& f : tree::CodeFiles(root, {"tests"})) {
         if (f.path.rfind("tests/common/SeededWalk", 0) == 0)
-            continue;
-        for (std::sregex_iterator it(f.text.begin(), f.text.end(), own), end; it != end; ++it)
-            found += f.path + ":" + std::to_string(tree::LineOf(f.text, std::size_t(it->position()))) + " reads " + (*it)[2].str() + "\n";
+            continue;   // the harness's own tests' walks
+        for (std::sregex_iterator it(f.text.begin(), f.text.end(), made), end; it != end; ++it)
+            walks.insert((*it)[1].str());
     }
-    EXPECT_TRUE(found.empty()) << "seeded walks outside the harness:\n" << found;
+    ASSERT_GE(walks.size(), 5u) << "the walks of the tests were not found";
+    std::set<std::string> rows;
+    for (const auto& cells : tree::SectionTable(tree::ReadText(root / "docs" / "build.md"), "## Seeded walks"))
+        if (!cells.empty())
+            for (const std::string& name : tree::BacktickSpans(cells[0]))
+                rows.insert(name);
+    std::string missing, stale;
+    for (const std::string& w : walks)
+        if (!rows.count(w))
+            missing += " " + w;
+    for (const std::string& r : rows)
+        if (!walks.count(r))
+            stale += " " + r;
+    EXPECT_TRUE(missing.empty()) << "walks with no row in docs/build.md (\"Seeded walks\"):" << missing;
+    EXPECT_TRUE(stale.empty()) << "rows of docs/build.md (\"Seeded walks\") that name no walk:" << stale;
 }

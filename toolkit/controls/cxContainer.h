@@ -666,6 +666,11 @@ protected:
     bool OwnChangeGuard() const { return ownChange_; }
     // Clips the inner control to the client bounds (its window region, GetInnerControlBounds).
     void RealignInnerControl();
+    // An in-place container's key that it or its host took at its key-down (an Esc or Enter that
+    // ended the edit) types nothing: the characters it queued for the window it came to are
+    // dropped, so that neither that window (hidden by then) nor a form that looks at the keys
+    // first takes them as typed.
+    void DropCharactersOfTakenKey(TWinControl* target);
 
 private:
     void InnerControlHook(TWinControl* inner, const rtl::Event<void(TMessage&)>& innerProc, TMessage& msg);

@@ -831,13 +831,16 @@ void TcxContainer::InnerControlHook(TWinControl* inner, const rtl::Event<void(TM
     if (m.Msg == WM_KEYDOWN || m.Msg == WM_SYSKEYDOWN || m.Msg == WM_KEYUP || m.Msg == WM_SYSKEYUP) {
         std::uint16_t key = std::uint16_t(m.WParam);
         const TShiftState shift = KeyDataToShiftState(m.LParam);
-        if (m.Msg == WM_KEYDOWN || m.Msg == WM_SYSKEYDOWN)
+        const bool down = m.Msg == WM_KEYDOWN || m.Msg == WM_SYSKEYDOWN;
+        if (down)
             KeyDown(key, shift);
         else
             KeyUp(key, shift);
         if (!innerAlive)
             return;
         if (key == 0) {
+            if (down && alive)
+                DropCharactersOfTakenKey(inner);
             m.Result = 0;
             return;
         }
@@ -867,6 +870,12 @@ void TcxContainer::InnerControlHook(TWinControl* inner, const rtl::Event<void(TM
     case WM_KILLFOCUS: FocusChanged(); break;   // its handlers may free the container
     default: break;
     }
+}
+
+void TcxContainer::DropCharactersOfTakenKey(TWinControl* target)
+{
+    if (IsInplace() && target && target->HandleAllocated())
+        KillMessages(target->Handle(), WM_CHAR, WM_CHAR);
 }
 
 void TcxContainer::RealignInnerControl()

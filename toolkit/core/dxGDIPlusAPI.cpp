@@ -2,6 +2,7 @@
 
 #include "toolkit/core/cxGraphicsPixels.h"
 #include "platform/vcl/BitmapStreams.h"
+#include "platform/vcl/Unwatched.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 
 namespace cx {
 
@@ -170,13 +172,14 @@ void WithGraphics(HDC dc, Fill fill)
 {
     GpGraphics* graphics = nullptr;
     GdipCheck(GdipCreateFromHDC(dc, &graphics));
-    try {
-        fill(graphics);
-    } catch (...) {
-        GdipDeleteGraphics(graphics);
-        throw;
-    }
-    GdipCheck(GdipDeleteGraphics(graphics));
+    // Deleted whichever way the fill ends; its status is checked only after a fill that went
+    // well, since a fill's own failure is the one to go on.
+    const vcl::UndoScope deleted(vcl::Unwatched(), [graphics, failures = std::uncaught_exceptions()] {
+        const Status status = GdipDeleteGraphics(graphics);
+        if (std::uncaught_exceptions() == failures)
+            GdipCheck(status);
+    });
+    fill(graphics);
 }
 
 } // namespace

@@ -957,7 +957,8 @@ void TcxCustomDataControllerInfo::DoChangeFocusedRow(int rowIndex, bool forced)
     focusing_ = true;
     if (!changes_.Contains(dcicFocusedRow))
         prevFocusingInfo_->Assign(focusingInfo_);
-    auto finish = [&] {
+    // Whichever way the change ends, what it changed is noted, once the row stands within the rows.
+    const vcl::UndoScope finished(controller_, [&] {
         focusingInfo_->SavePos();
         if (!focusingInfo_->IsEqual(prevFocusingInfo_)) {
             changes_.Include(dcicFocusedRow);
@@ -968,7 +969,7 @@ void TcxCustomDataControllerInfo::DoChangeFocusedRow(int rowIndex, bool forced)
             controller_->SyncSelected(true);
         }
         focusing_ = false;
-    };
+    });
     try {
         bool allowed = forced;
         if (!forced) {
@@ -987,10 +988,8 @@ void TcxCustomDataControllerInfo::DoChangeFocusedRow(int rowIndex, bool forced)
         }
     } catch (...) {
         focusingInfo_->RowIndex = std::clamp(focusingInfo_->RowIndex, -1, GetRowCount() - 1);
-        finish();
         throw;
     }
-    finish();
 }
 
 int TcxCustomDataControllerInfo::FindFocusedRow(bool afterCollapse)
@@ -1283,24 +1282,26 @@ void TcxCustomDataControllerInfo::DoSort()
     PrepareSorting();
     PrepareHandles();
     bool custom = false;   // the data source sorts the record list itself
-    try {
-        custom = controller_->IsProviderMode() && controller_->Provider()->IsCustomSorting();
-        // After a reload under the same sort, the order before it is nearly right: an edit moves
-        // one record. Whichever way, the order is the one a full sort gives.
-        if (custom)
-            DoCustomSort();
-        else if (!sortKeys_.Build(controller_, totalSortingFieldList_, recordList_))
-            QuickSortList(recordList_.data(), 0, static_cast<int>(recordList_.size()) - 1, &CompareRecordsProc, this);
-        else if (!IsSortedAsBefore() || !sortKeys_.SortFrom(recordList_, previousList_))
-            sortKeys_.Sort(recordList_);
-    } catch (...) {
-        sortKeys_.Clear();
-        controller_->Provider()->EndHandleCache();
-        UnprepareSorting();
-        throw;
+    {
+        const vcl::UndoScope endCache(controller_, [this] {
+            controller_->Provider()->EndHandleCache();
+            UnprepareSorting();
+        });
+        try {
+            custom = controller_->IsProviderMode() && controller_->Provider()->IsCustomSorting();
+            // After a reload under the same sort, the order before it is nearly right: an edit
+            // moves one record. Whichever way, the order is the one a full sort gives.
+            if (custom)
+                DoCustomSort();
+            else if (!sortKeys_.Build(controller_, totalSortingFieldList_, recordList_))
+                QuickSortList(recordList_.data(), 0, static_cast<int>(recordList_.size()) - 1, &CompareRecordsProc, this);
+            else if (!IsSortedAsBefore() || !sortKeys_.SortFrom(recordList_, previousList_))
+                sortKeys_.Sort(recordList_);
+        } catch (...) {
+            sortKeys_.Clear();   // keys of an order the list may not have
+            throw;
+        }
     }
-    controller_->Provider()->EndHandleCache();
-    UnprepareSorting();
     sortedBy_.clear();   // a custom order is no key order a later sort could start from
     for (int i = 0; !custom && i < totalSortingFieldList_->Count(); ++i)
         sortedBy_.push_back(totalSortingFieldList_->Items(i));
@@ -1592,7 +1593,10 @@ void TcxCustomDataControllerInfo::Update()
         infoCalculation_ = false;
         ForwardChanges();
     };
+    const vcl::Alive alive(controller_);
     try {
+        // The pass closes whichever way it ends, before a failure's own steps below.
+        const vcl::UndoScope closed(controller_, closing);
         if (changes_.Contains(dcicLoad)) {
             DoLoad();
             DoFilter();
@@ -1622,8 +1626,6 @@ void TcxCustomDataControllerInfo::Update()
     } catch (...) {
         // A failed pass leaves the record list and the groups out of step (loaded but not grouped
         // again): the groups go, and the next pass reloads and groups from the records.
-        const vcl::Alive alive(controller_);
-        closing();
         if (alive) {
             reloadAfterUpdate_ = false;
             groups_->Clear();
@@ -1631,8 +1633,6 @@ void TcxCustomDataControllerInfo::Update()
         }
         throw;
     }
-    const vcl::Alive alive(controller_);
-    closing();
     if (alive && reloadAfterUpdate_) {
         reloadAfterUpdate_ = false;
         Refresh();

@@ -590,6 +590,7 @@ void TcxFilterCriteria::LoadFromStream(TStream* stream)
     TMemoryStream saved;
     SaveToStream(&saved);
     BeginUpdate();
+    const vcl::UndoScope ended(vcl::Unwatched(), [this] { EndUpdate(); });
     try {
         ReadWrapper(stream);
     } catch (...) {
@@ -599,10 +600,8 @@ void TcxFilterCriteria::LoadFromStream(TStream* stream)
         } catch (...) {
             // What the criteria wrote themselves reads back; should it not, they stay empty.
         }
-        EndUpdate();
         throw;
     }
-    EndUpdate();
 }
 
 // The writer leaves out what is at its default: every setting with a default, and the conditions
@@ -731,6 +730,7 @@ void TcxFilterCriteria::ReadData(TStream* stream)
     StreamTexts = texts;
     savedVersion_ = savedVersion;
     BeginUpdate();
+    const vcl::UndoScope ended(vcl::Unwatched(), [this] { EndUpdate(); });
     try {
         ReadTree(stream);
     } catch (...) {
@@ -745,11 +745,9 @@ void TcxFilterCriteria::ReadData(TStream* stream)
         StreamTextEncoding = encoding;
         StreamTexts = texts;
         loadedVersion_ = loadedVersion;
-        EndUpdate();
         throw;
     }
     changed_ = true;
-    EndUpdate();
 }
 
 std::string TcxFilterCriteria::TextFromStream(const std::string& bytes)

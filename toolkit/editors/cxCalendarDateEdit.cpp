@@ -2,6 +2,7 @@
 // rules), the editor (kept time part, bounds, the calendar dropped down without a popup loop), its
 // filter helper and the unit's start-up.
 #include "toolkit/editors/cxDateEdit.h"
+#include "toolkit/editors/cxEditAsFocused.h"
 
 #include <algorithm>
 #include <cmath>
@@ -611,24 +612,28 @@ void TcxCustomDateEdit::InternalValidateDisplayValue(const Variant& displayValue
 // the text replaced, a text that is no date) pastes as usual.
 void TcxCustomDateEdit::PasteFromClipboard()
 {
-    TDateTime date = NullDate;
-    const bool whole = SelLength() >= int(Utf8ToUtf16(Text()).size()) || Text() == ActiveProperties()->GetEmptyDisplayValue(true);
-    if (!IsMasked() || !whole || !Clipboard()->HasFormat(CF_TEXT) || !TextToDateEx(Clipboard()->AsText(), date)) {
-        TcxCustomPopupEdit::PasteFromClipboard();
-        return;
-    }
-    const vcl::Alive alive(this);   // the editing and change handlers may free the editor
-    if (!DoEditing() || !alive)
-        return;
-    const std::u16string text = Utf8ToUtf16(ActiveProperties()->CanonicalText(date));
-    LockChangeEvents(true);
-    const vcl::UndoScope unlock(alive, [this] { LockChangeEvents(false); });
-    // A step the field can undo, as every paste is.
-    ReplaceFieldText(text, int(text.size()));
-    if (!alive)
-        return;
-    SetModifiedAfterEnter(true);
-    SetSelStart(int(Utf8ToUtf16(Text()).size()));
+    // Without the focus the date goes into the text the user edits, and is the value.
+    cxEditAsFocused(this, [this] {
+        TDateTime date = NullDate;
+        const bool whole = SelLength() >= int(Utf8ToUtf16(Text()).size()) ||
+                           Text() == ActiveProperties()->GetEmptyDisplayValue(true);
+        if (!IsMasked() || !whole || !Clipboard()->HasFormat(CF_TEXT) || !TextToDateEx(Clipboard()->AsText(), date)) {
+            TcxCustomPopupEdit::PasteFromClipboard();
+            return;
+        }
+        const vcl::Alive alive(this);   // the editing and change handlers may free the editor
+        if (!DoEditing() || !alive)
+            return;
+        const std::u16string text = Utf8ToUtf16(ActiveProperties()->CanonicalText(date));
+        LockChangeEvents(true);
+        const vcl::UndoScope unlock(alive, [this] { LockChangeEvents(false); });
+        // A step the field can undo, as every paste is.
+        ReplaceFieldText(text, int(text.size()));
+        if (!alive)
+            return;
+        SetModifiedAfterEnter(true);
+        SetSelStart(int(Utf8ToUtf16(Text()).size()));
+    });
 }
 
 void TcxCustomDateEdit::DoEditKeyPress(char16_t& key)

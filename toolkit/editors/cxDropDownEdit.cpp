@@ -320,8 +320,20 @@ void TcxCustomDropDownEdit::SetDroppedDown(bool value)
     if (value == DroppedDown())
         return;
     if (value) {
-        if (!IsShowPopupQueued())
-            DropDown();
+        if (IsShowPopupQueued())
+            return;
+        // A list stands only while its editor has the focus: the program's open gives the editor
+        // the focus first. One that cannot take it (hidden, disabled, its form not shown), or whose
+        // focus handlers sent the focus on, opens nothing.
+        if (!IsEditFocused()) {
+            if (!CanFocus())
+                return;
+            const vcl::Alive alive(this);
+            SetFocus();   // the focus handlers may free the editor
+            if (!alive || !IsEditFocused())
+                return;
+        }
+        DropDown();
     } else {
         CloseUp(crUnknown);
     }
@@ -347,12 +359,13 @@ void TcxCustomDropDownEdit::DropDown()
 {
     if (!HandleAllocated() || !Showing())
         return;
-    dropAskedFocused_ = IsEditFocused();
     const vcl::Alive alive(this);
-    DoInitPopup();   // OnInitPopup may free the editor, or take the focus away
+    DoInitPopup();   // OnInitPopup may free the editor
     if (!alive)
         return;
-    if (!CanDropDown() || FocusLeftSinceDropAsked()) {
+    // Whether the focus is where the popup may stand is asked when the queued show arrives: a press
+    // that asks for the popup may give the editor the focus after it asked.
+    if (!CanDropDown()) {
         DoFinalizePopup();
         return;
     }
@@ -363,9 +376,9 @@ void TcxCustomDropDownEdit::DropDown()
     vcl::PostMessage(w->Handle(), CM_SHOWPOPUPWINDOW);
 }
 
-bool TcxCustomDropDownEdit::FocusLeftSinceDropAsked()
+bool TcxCustomDropDownEdit::LacksTheFocus()
 {
-    if (!dropAskedFocused_ || IsEditFocused())
+    if (IsEditFocused())
         return false;
     // A popup that takes the focus itself keeps it for its editor.
     TWinControl* focused = FindControl(::GetFocus());
@@ -534,7 +547,7 @@ void TcxCustomDropDownEdit::PopupWindowShowed(TObject*)
         return;
     // The focus went elsewhere while the popup showed (a handler measuring or drawing its items
     // showed a box): the popup closes as it does when the focus leaves an open one.
-    if (FocusLeftSinceDropAsked()) {
+    if (LacksTheFocus()) {
         CloseUp(crUnknown);
         return;
     }

@@ -342,10 +342,15 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
     virtual void PopupWindowCloseQuery(TObject* sender, bool& canClose);
     // A queued show found the editor gone from the screen: the popup is finalized instead.
     void PopupShowCancelled() { DoFinalizePopup(); }
-    // Whether the editor held the focus when its popup was asked for and lost it before the popup
-    // showed (to a box a handler showed, say): such a popup is not shown, since a list that
-    // leaves the focus with its editor would stand open where no key of the user reaches it.
-    bool FocusLeftSinceDropAsked();
+    // Whether neither the editor nor (for a popup that takes the focus itself) its popup has the
+    // focus. A popup stands only while its editor has the focus, since a list open beside the
+    // focus would stand where no key of the user reaches it (Esc goes to the focused field): one
+    // whose queued show finds the focus elsewhere is not shown (the focus left after it was asked
+    // for, to a box a handler showed, say, or a press's handlers gave it to another field; the
+    // program's open gives the editor the focus before it asks), and one whose showing handlers
+    // take the focus away closes at once, as an open one closes when the focus leaves its
+    // editor.
+    bool LacksTheFocus();
     // The owner rectangle the popup hangs from (the editor's parent's client coordinates).
     virtual TRect GetPopupWindowOwnerControlBounds();
     // The popup's largest list area: room below or above (right or left) less the extents.
@@ -434,7 +439,6 @@ private:
     bool popupSizeChanged_ = false;
     bool popupResizedNow_ = false;
     bool closingUp_ = false;
-    bool dropAskedFocused_ = false;   // the editor had the focus when its popup was last asked for
 };
 
 class TcxFilterDropDownEditHelper : public TcxFilterMaskEditHelper {

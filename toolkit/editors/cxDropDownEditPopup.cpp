@@ -372,9 +372,9 @@ TPoint TcxCustomEditPopupWindow::CalculatePosition()
 void TcxCustomEditPopupWindow::Popup(TWinControl* focusedControl)
 {
     TcxCustomDropDownEdit* edit = Edit();
-    if (edit && (!IsOwnerControlVisible() || edit->FocusLeftSinceDropAsked())) {
-        // The editor went away, or lost the focus it asked with, before the queued show arrived:
-        // finalize instead of showing.
+    if (edit && (!IsOwnerControlVisible() || edit->LacksTheFocus())) {
+        // The editor went away, or the focus is not in it, when the queued show arrived: finalize
+        // instead of showing.
         edit->PopupShowCancelled();
         return;
     }

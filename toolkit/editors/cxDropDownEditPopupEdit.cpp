@@ -71,6 +71,18 @@ TcxPopupEditProperties::TcxPopupEditProperties(TPersistent* owner) : TcxCustomPo
     immediatePopup_ = true;
 }
 
+namespace {
+// Whether `control` is one of `parent`'s own controls. Asked of the parent's list, not of the
+// control: a control freed while it was lent is no longer there to ask.
+bool StandsIn(const TWinControl* parent, const TControl* control)
+{
+    for (int i = 0; parent && i < parent->ControlCount(); ++i)
+        if (parent->Controls(i) == control)
+            return true;
+    return false;
+}
+} // namespace
+
 // ---- the editor ----------------------------------------------------------------------------------
 
 TcxCustomPopupEdit::TcxCustomPopupEdit(TComponent* owner, bool isInplace)
@@ -151,11 +163,17 @@ void TcxCustomPopupEdit::PositionPopupWindowChilds(const TRect& clientRect)
         c->SetBounds(clientRect.Left, clientRect.Top, clientRect.Width(), clientRect.Height());
 }
 
+// The record of the lent control is what the popup gives back, by every road of closing or
+// freeing: the control it took, to the parent it took it from, whatever PopupControl names by then
+// (the program may have lent another in its stead, none, or assigned the properties while the
+// popup stood).
 void TcxCustomPopupEdit::SavePopupControlData()
 {
     TControl* c = ActiveProperties()->PopupControl();
-    if (!c || (saved_.Valid && saved_.Control == c))
+    if (!c || (saved_.Valid && saved_.Control == c && StandsIn(HasPopupWindowObject() ? PopupWindow() : nullptr, c)))
         return;
+    // Another control still lent goes home before this one is taken.
+    RestorePopupControlData();
     saved_ = {};
     saved_.Valid = true;
     saved_.Control = c;
@@ -175,22 +193,24 @@ void TcxCustomPopupEdit::RestorePopupControlData()
 {
     if (!saved_.Valid)
         return;
-    saved_.Valid = false;
-    TControl* c = ActiveProperties() ? ActiveProperties()->PopupControl() : nullptr;
-    if (!c || c != saved_.Control)
-        return;
+    const bool inPopup = HasPopupWindowObject() && StandsIn(PopupWindow(), saved_.Control);
+    const Saved lent = saved_;
+    saved_ = {};
+    if (!inPopup)
+        return;   // freed while it was lent (or taken out of the popup by the program)
+    TControl* c = lent.Control;
     c->SetVisible(false);
     // The saved parent may have gone while the popup was open: the control stays hidden, unparented.
-    if (saved_.Parent && !saved_.ParentAlive) {
+    if (lent.Parent && !lent.ParentAlive) {
         c->SetParent(nullptr);
         return;
     }
-    c->SetParent(saved_.Parent);
-    c->Align = saved_.Align;
-    c->SetBoundsRect(saved_.Bounds);
-    if (saved_.IsForm)
-        static_cast<TCustomForm*>(c)->BorderStyle = saved_.BorderStyle;
-    c->SetVisible(saved_.Visible);
+    c->SetParent(lent.Parent);
+    c->Align = lent.Align;
+    c->SetBoundsRect(lent.Bounds);
+    if (lent.IsForm)
+        static_cast<TCustomForm*>(c)->BorderStyle = lent.BorderStyle;
+    c->SetVisible(lent.Visible);
 }
 
 void TcxCustomPopupEdit::SetupPopupWindow()

@@ -3,6 +3,7 @@
 // edit value, the change events and their locks, the modified-state stack, the editing request
 // and posting.
 #include "toolkit/editors/cxEditControl.h"
+#include "toolkit/editors/cxEditAsFocused.h"
 
 #include "platform/rtl/Updates.h"
 #include "platform/vcl/Alive.h"
@@ -218,6 +219,13 @@ TcxCustomEdit::~TcxCustomEdit()
         BeforeDestruction();
 }
 
+TcxEditAsFocusedState& TcxCustomEdit::EditAsFocused()
+{
+    if (!editAsFocused_)
+        editAsFocused_ = std::make_unique<TcxEditAsFocusedState>();
+    return *editAsFocused_;
+}
+
 void TcxCustomEdit::BeforeDestruction()
 {
     if (!changeEventsCatcher_)
@@ -358,7 +366,7 @@ bool TcxCustomEdit::RealReadOnly()
 bool TcxCustomEdit::InternalFocused() const
 {
     return !ActiveProperties()->IsEditValueConversionDependOnFocused() ||
-           const_cast<TcxCustomEdit*>(this)->IsEditFocused();
+           const_cast<TcxCustomEdit*>(this)->IsEditFocused() || cxEditedAsFocused(this);
 }
 
 void TcxCustomEdit::PrepareDisplayValue(const Variant& editValue, Variant& displayValue, bool editFocused)

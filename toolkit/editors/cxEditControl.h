@@ -2,6 +2,7 @@
 // The editor control: TcxCustomEdit (the base of every editor kind) with its data binding, the
 // edit data a host keeps between activations, the change-events catcher, the inner-edit seam and
 // the in-place editor list through which hosts get one editor per properties object.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 namespace cx {
 
 class TcxCustomEdit;
+struct TcxEditAsFocusedState;
 
 RTL_EXCEPTION(EcxEditError, EdxException);
 // An anchor coordinate that was never calculated.
@@ -430,6 +432,11 @@ class TcxCustomEdit : public TcxContainer,
     TcxEditContentOptions GetEditContentOptions() override { return {}; }
     TcxLookAndFeelKind GetPopupWindowControlsLookAndFeelKind() override;
 
+    // What the editor keeps of a text given to it without the focus (cxEditAsFocused.h); the
+    // first such text makes it.
+    TcxEditAsFocusedState& EditAsFocused();
+    const TcxEditAsFocusedState* EditAsFocused() const { return editAsFocused_.get(); }
+
     // --- events of the host
     TKeyEvent OnAfterKeyDown;
     TcxEditEditingEvent OnEditing;
@@ -526,6 +533,7 @@ private:
     bool activated_ = false;
     bool readOnlyAssigned_ = false;
     bool readOnly_ = false;
+    std::unique_ptr<TcxEditAsFocusedState> editAsFocused_;
 };
 
 // ---- the in-place editor list -----------------------------------------------------------------

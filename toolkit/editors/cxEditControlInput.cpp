@@ -2,6 +2,7 @@
 // activation and deactivation, focus entry and exit, keys, mouse and button clicks, the wheel,
 // the clipboard messages, hints and accelerators.
 #include "toolkit/editors/cxEditControl.h"
+#include "toolkit/editors/cxEditAsFocused.h"
 
 #include <cwctype>
 
@@ -224,21 +225,27 @@ void TcxCustomEdit::DoShowEdit()
 {
     SaveModified();
     const vcl::Alive alive(this);
-    const vcl::UndoScope restore(alive, [this] {
+    bool keepsGivenText = false;
+    const vcl::UndoScope restore(alive, [this, &keepsGivenText] {
         RestoreModified();
-        SetModifiedAfterEnterValue(false);
+        SetModifiedAfterEnterValue(keepsGivenText);
     });
     TcxContainer::DoEnter();
     if (!alive)
         return;   // OnEnter freed the editor
-    if (UpdateContentOnFocusChanging())
-        dataBinding_->UpdateDisplayValue();   // its change handler may free the editor
-    if (!alive)
-        return;
-    if (ActiveProperties()->IsResetEditClass())
+    // A text the user gave without the focus that did not read stays, the user's change to finish.
+    keepsGivenText = cxTakeBackGivenText(this, [&] {
+        if (UpdateContentOnFocusChanging())
+            dataBinding_->UpdateDisplayValue();   // its change handler may free the editor
+        if (!alive)
+            return;
+        if (ActiveProperties()->IsResetEditClass())
+            prevEditValue_ = GetEditValue();
+        if (UpdateContentOnFocusChanging())
+            SynchronizeDisplayValue();
+    });
+    if (alive && keepsGivenText && ActiveProperties()->IsResetEditClass())
         prevEditValue_ = GetEditValue();
-    if (UpdateContentOnFocusChanging())
-        SynchronizeDisplayValue();
 }
 
 void TcxCustomEdit::DoExit()
@@ -622,6 +629,16 @@ void TcxCustomEdit::Dispatch(TMessage& msg)
             return;
         TcxContainer::Dispatch(msg);
         return;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+        // A key to the editor's own window (an editor without a field, or one whose field is
+        // not focused) keeps the rule of its field's keys.
+        const vcl::Alive alive(this);
+        TcxContainer::Dispatch(msg);
+        if (alive && msg.WParam == 0)
+            DropCharactersOfTakenKey(this);
+        return;
+    }
     case CM_SHOWINGCHANGED:
         TcxContainer::Dispatch(msg);
         if (Showing())
@@ -660,11 +677,14 @@ bool TcxCustomEdit::TakeEscapeFromInside(TMessage& msg)
     if (from->Perform(CM_WANTSPECIALKEY, VK_ESCAPE) != 0 || (from->Perform(WM_GETDLGCODE) & DLGC_WANTALLKEYS) != 0)
         return false;
     const vcl::Alive alive(this);
+    const vcl::Alive fromAlive(from);
     std::uint16_t key = VK_ESCAPE;
     KeyDown(key, shift);
     // In place the key is spent either way: an Esc the editor left went on to the form from its
     // own handling.
     msg.Result = !alive || isInplace_ || key == 0 ? 1 : 0;
+    if (alive && fromAlive && isInplace_)
+        DropCharactersOfTakenKey(from);
     return msg.Result != 0;
 }
 

@@ -2,6 +2,7 @@
 // changes go through the mask mode while it is masked. Unmasked, there is no mode and every
 // operation is the text editor's own.
 #include "toolkit/editors/cxMaskEdit.h"
+#include "toolkit/editors/cxEditAsFocused.h"
 
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Clipbrd.h"
@@ -451,27 +452,31 @@ void TcxCustomMaskEdit::CutToClipboard()
 
 void TcxCustomMaskEdit::PasteFromClipboard()
 {
-    if (!mode_ || TypesPastedText()) {
-        TcxCustomTextEdit::PasteFromClipboard();
-        return;
-    }
-    if (!Clipboard()->HasFormat(CF_TEXT))
-        return;
-    const int length = int(Utf8ToUtf16(Clipboard()->AsText()).size());
-    WithModePaste(length, [this] { TcxCustomTextEdit::PasteFromClipboard(); });
+    cxEditAsFocused(this, [this] {
+        if (!mode_ || TypesPastedText()) {
+            TcxCustomTextEdit::PasteFromClipboard();
+            return;
+        }
+        if (!Clipboard()->HasFormat(CF_TEXT))
+            return;
+        const int length = int(Utf8ToUtf16(Clipboard()->AsText()).size());
+        WithModePaste(length, [this] { TcxCustomTextEdit::PasteFromClipboard(); });
+    });
 }
 
 void TcxCustomMaskEdit::SetSelText(const std::string& value)
 {
-    if (!mode_) {
-        TcxCustomTextEdit::SetSelText(value);
-        return;
-    }
-    if (TypesPastedText()) {
-        TypeCharacters(Utf8ToUtf16(value));
-        return;
-    }
-    WithModePaste(int(Utf8ToUtf16(value).size()), [&] { TcxCustomTextEdit::SetSelText(value); });
+    cxEditAsFocused(this, [&] {
+        if (!mode_) {
+            TcxCustomTextEdit::SetSelText(value);
+            return;
+        }
+        if (TypesPastedText()) {
+            TypeCharacters(Utf8ToUtf16(value));
+            return;
+        }
+        WithModePaste(int(Utf8ToUtf16(value).size()), [&] { TcxCustomTextEdit::SetSelText(value); });
+    });
 }
 
 bool TcxCustomMaskEdit::TypesPastedText()

@@ -1,6 +1,7 @@
 // The spin editor control: the internal value beside the text, the spin step, the spin keys,
 // typed characters, held buttons with their repeat timer and the wheel.
 #include "toolkit/editors/cxSpinEdit.h"
+#include "toolkit/editors/cxEditAsFocused.h"
 
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Unicode.h"
@@ -248,14 +249,16 @@ void TcxCustomSpinEdit::CutToClipboard()
     WithKeyTyping([this] { TcxCustomMaskEdit::CutToClipboard(); });
 }
 
+// Without the focus the text the user edits is in the field before the given text is typed into
+// it: putting it there is not the user's typing.
 void TcxCustomSpinEdit::PasteFromClipboard()
 {
-    WithKeyTyping([this] { TcxCustomMaskEdit::PasteFromClipboard(); });
+    cxEditAsFocused(this, [this] { WithKeyTyping([this] { TcxCustomMaskEdit::PasteFromClipboard(); }); });
 }
 
 void TcxCustomSpinEdit::EnterText(const std::u16string& text)
 {
-    WithKeyTyping([&] { TcxCustomMaskEdit::EnterText(text); });
+    cxEditAsFocused(this, [&] { WithKeyTyping([&] { TcxCustomMaskEdit::EnterText(text); }); });
 }
 
 std::u16string TcxCustomSpinEdit::PrepareEnteredText(const std::u16string& text)

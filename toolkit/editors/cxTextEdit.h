@@ -790,8 +790,6 @@ protected:
 
 private:
     void Construct();
-    // A change the user made while the editor has no focus is judged and taken as leaving would.
-    void TakeChangeWithoutFocus();
     bool IncrementalComplete(std::string& text, bool& found);
     // Moves through the lookup list; false when a handler it called freed the editor.
     [[nodiscard]] bool ScrollLookup(TcxEditLookupDataGoDirection direction);

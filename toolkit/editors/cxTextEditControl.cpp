@@ -1,6 +1,7 @@
 // The text editor control: value and display synchronisation, selection and replacing it, the
 // clipboard through validation, text messages, properties changes and the inner edit's place.
 #include "toolkit/editors/cxTextEdit.h"
+#include "toolkit/editors/cxEditAsFocused.h"
 #include "toolkit/editors/cxOneChange.h"
 
 #include "platform/rtl/Unicode.h"
@@ -266,15 +267,20 @@ bool TcxCustomTextEdit::CanChangeSelText(const std::string& value, std::string& 
 
 void TcxCustomTextEdit::SetSelText(const std::string& value)
 {
-    TcxUserChangeScope userChange(this, IsEditFocused());
-    std::string newText;
-    int caret = 0;
-    if (!CanChangeSelText(value, newText, caret))
-        return;
-    InternalSetDisplayValue(Variant(newText));
-    SetSelection(caret, 0);
-    if (IsUserChange())
-        SetModifiedAfterEnter(true);
+    // The program gives the text on the user's behalf (a form's 粘贴 button): without the focus
+    // it goes into the text the user edits and is the value, as the user's own would be.
+    const bool focused = IsEditFocused();
+    cxEditAsFocused(this, [&] {
+        TcxUserChangeScope userChange(this, focused);
+        std::string newText;
+        int caret = 0;
+        if (!CanChangeSelText(value, newText, caret))
+            return;
+        InternalSetDisplayValue(Variant(newText));
+        SetSelection(caret, 0);
+        if (IsUserChange())
+            SetModifiedAfterEnter(true);
+    });
 }
 
 void TcxCustomTextEdit::ClearSelection()
@@ -386,32 +392,29 @@ std::u16string TcxCustomTextEdit::PrepareEnteredText(const std::u16string& text)
 void TcxCustomTextEdit::EnterText(const std::u16string& given)
 {
     const vcl::Alive alive(this);   // the editing and change handlers may free the editor
-    const bool focused = IsEditFocused();
-    {
+    cxEditAsFocused(this, [&] {
         TcxUserChangeScope userChange(this, true);
         if (TypesPastedText()) {
             TypeCharacters(given);
-        } else {
-            // A text of which the kind keeps nothing (a number's group separator alone) changes
-            // nothing, not even the selection it was given over.
-            const std::u16string text = PrepareEnteredText(given);
-            std::string newText;
-            int caret = 0;
-            if ((text.empty() && !given.empty()) || !CanChangeSelText(Utf16ToUtf8(text), newText, caret) || !alive)
-                return;
-            // The judged result goes in (it may have been cut to fit or re-cased). One that leaves
-            // the text as it was (the selection pasted over itself) is still the last change:
-            // undo does not reach past it to an earlier one.
-            auto* field = InnerEdit() ? dynamic_cast<TCustomEdit*>(InnerEdit()->GetControl()) : nullptr;
-            if (field && field->HandleAllocated() && field->Box() && field->Box()->Text() == Utf8ToUtf16(newText))
-                field->Perform(EM_EMPTYUNDOBUFFER, 0, 0);
-            ReplaceFieldText(Utf8ToUtf16(newText), caret);
-            if (alive && focused)
-                SetModifiedAfterEnter(true);
+            return;
         }
-    }
-    if (alive && !focused)
-        TakeChangeWithoutFocus();
+        // A text of which the kind keeps nothing (a number's group separator alone) changes
+        // nothing, not even the selection it was given over.
+        const std::u16string text = PrepareEnteredText(given);
+        std::string newText;
+        int caret = 0;
+        if ((text.empty() && !given.empty()) || !CanChangeSelText(Utf16ToUtf8(text), newText, caret) || !alive)
+            return;
+        // The judged result goes in (it may have been cut to fit or re-cased). One that leaves
+        // the text as it was (the selection pasted over itself) is still the last change: undo
+        // does not reach past it to an earlier one.
+        auto* field = InnerEdit() ? dynamic_cast<TCustomEdit*>(InnerEdit()->GetControl()) : nullptr;
+        if (field && field->HandleAllocated() && field->Box() && field->Box()->Text() == Utf8ToUtf16(newText))
+            field->Perform(EM_EMPTYUNDOBUFFER, 0, 0);
+        ReplaceFieldText(Utf8ToUtf16(newText), caret);
+        if (alive)
+            SetModifiedAfterEnter(true);
+    });
 }
 
 void TcxCustomTextEdit::TakeCommit(const std::u16string& word)
@@ -431,16 +434,6 @@ void TcxCustomTextEdit::TakeCommit(const std::u16string& word)
     // Queued like the characters of keys, after what is queued already.
     for (char16_t unit : word)
         vcl::PostMessage(field->Handle(), WM_CHAR, unit, 1);
-}
-
-void TcxCustomTextEdit::TakeChangeWithoutFocus()
-{
-    if (IsEditFocused() || IsDestroying() || VarToStr(GetDisplayValue()) == VarToStr(EditValue()))
-        return;
-    // Judged as leaving judges it, not as the user's change (whichever road called for it).
-    TcxUserChangeScope judged(this, false);
-    SetModifiedAfterEnter(true);
-    DoHideEdit(false);
 }
 
 void TcxCustomTextEdit::ReplaceFieldText(const std::u16string& text, int caret)
@@ -463,13 +456,11 @@ void TcxCustomTextEdit::ReplaceFieldText(const std::u16string& text, int caret)
     SetSelection(caret, 0);
 }
 
-namespace {
-
 // The characters typed for one paste are one step to undo, as the paste is one action (typed one
 // by one, the field would undo only the last). The field's history is remade as the one
 // replacement that turns the text before into the text after (undone, the part replaced comes
 // back selected); the caret and selection stay as the typing left them.
-void MakeOneUndoStep(vcl::EditBox& box, const std::u16string& before)
+void cxMakeOneUndoStep(vcl::EditBox& box, const std::u16string& before)
 {
     const std::u16string after = box.Text();
     const TcxTextChange change = cxTextChange(before, after);
@@ -485,8 +476,6 @@ void MakeOneUndoStep(vcl::EditBox& box, const std::u16string& before)
     box.SetSelection(anchor, caret);
 }
 
-} // namespace
-
 void cxAsOneChange(TcxCustomTextEdit* edit, const std::function<void()>& change)
 {
     TcxCustomInnerTextEdit* inner = edit->InnerTextEditControl();
@@ -500,7 +489,7 @@ void cxAsOneChange(TcxCustomTextEdit* edit, const std::function<void()>& change)
         return;
     inner = edit->InnerTextEditControl();
     if (inner && inner->HandleAllocated() && inner->Box())
-        MakeOneUndoStep(*inner->Box(), before);
+        cxMakeOneUndoStep(*inner->Box(), before);
 }
 
 void TcxCustomTextEdit::TypeCharacters(const std::u16string& text)

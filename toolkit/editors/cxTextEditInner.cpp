@@ -3,6 +3,7 @@
 // short cuts, the context menu, drops, middle-button paste, input-method compositions, replaced
 // selections) is handed to the editor, and the line edit's own extras are switched off.
 #include "toolkit/editors/cxTextEdit.h"
+#include "toolkit/editors/cxEditAsFocused.h"
 
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/EditBox.h"
@@ -192,12 +193,15 @@ void DropTextInto(TcxCustomTextEdit* c, TCustomEdit* field, TObject* source, int
     if (!from || from == field || !c || field->ReadOnly())
         return;
     const std::string text = from->SelText();
-    if (field->HandleAllocated()) {
-        const int pos = LoWord(std::uintptr_t(field->Perform(EM_CHARFROMPOS, 0, MakeLParam(x, y))));
-        field->SetSelStart(pos);
-    }
-    // A drop is a text the user gives at once: the editor may refuse it like typing.
-    c->EnterText(Utf8ToUtf16(text));
+    // Dropped where it falls in the text the user edits (the editor without the focus shows
+    // another), as a text the user gives at once: the editor may refuse it like typing.
+    cxEditAsFocused(c, [&] {
+        if (field->HandleAllocated()) {
+            const int pos = LoWord(std::uintptr_t(field->Perform(EM_CHARFROMPOS, 0, MakeLParam(x, y))));
+            field->SetSelStart(pos);
+        }
+        c->EnterText(Utf8ToUtf16(text));
+    });
 }
 
 bool RouteFieldInput(TcxCustomTextEdit* c, TCustomEdit* field, TMessage& m, const std::function<void(TMessage&)>& inherited)
@@ -258,9 +262,20 @@ bool RouteFieldInput(TcxCustomTextEdit* c, TCustomEdit* field, TMessage& m, cons
         // kept capture would send the next press anywhere to this field.
         if (GetCaptureControl() == field)
             ReleaseCapture();
-        // The middle button pastes, through the same road as the clipboard short cuts.
-        if (field->HandleAllocated())
-            field->Perform(WM_PASTE, 0, 0);
+        // The middle button pastes, through the same road as the clipboard short cuts, where it
+        // was released in the text the user edits (the editor without the focus shows another).
+        if (field->HandleAllocated()) {
+            const vcl::Alive alive(field);
+            const LPARAM at = m.LParam;
+            cxEditAsFocused(c, [&] {
+                if (!c->IsEditFocused()) {
+                    const int pos = LoWord(std::uintptr_t(field->Perform(EM_CHARFROMPOS, 0, at)));
+                    field->SetSelStart(pos);
+                }
+                if (alive)
+                    field->Perform(WM_PASTE, 0, 0);
+            });
+        }
         return true;
     case WM_RBUTTONUP:
         inherited(m);

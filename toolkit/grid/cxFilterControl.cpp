@@ -315,7 +315,11 @@ TcxConditionViewInfo::TcxConditionViewInfo(TcxCustomFilterControl* control, TcxG
     InternalInit();
 }
 
-TcxConditionViewInfo::~TcxConditionViewInfo() { FreeEditData(); }
+TcxConditionViewInfo::~TcxConditionViewInfo()
+{
+    control_->ConditionGone(this);
+    FreeEditData();
+}
 
 void TcxConditionViewInfo::FreeEditData()
 {

@@ -543,6 +543,11 @@ class TcxCustomFilterControl : public TcxControl,
     void ValueEditorAfterKeyDown(TObject* sender, std::uint16_t& key, TShiftState shift);
     void ValueEditorExit(TObject* sender);
     void ValueEditorKeyDown(TObject* sender, std::uint16_t& key, TShiftState shift);
+    // The value editor posts a value after it was committed and hidden: a text given to its field
+    // without the focus (a word an input method commits after the focus left during a composition).
+    void ValueEditorPostLateValue(TObject* sender);
+    // A condition goes: a value its editor posts late has no place any more.
+    void ConditionGone(const TcxConditionViewInfo* condition);
 
 protected:
     void Paint() override;
@@ -588,6 +593,13 @@ private:
     TcxGroupViewInfo* root_ = nullptr;
     std::vector<TcxCustomRowViewInfo*> rows_;
     TcxFilterControlViewInfo* viewInfo_ = nullptr;
+    // The value an editor edited when it was last committed and hidden, where a value it posts
+    // afterwards goes.
+    struct TcxLateValue {
+        TcxCustomEdit* Editor = nullptr;
+        TcxConditionViewInfo* Condition = nullptr;
+        int Index = -1;
+    } lateValue_;
 };
 
 // The published builder: linked to its host through LinkComponent.

@@ -1054,6 +1054,10 @@ void TcxCustomFilterControl::ValueEditorInit()
         state_ = fcsNormal;
         return;
     }
+    // The editor edits this value now: what it posted late went to the one it edited before.
+    if (lateValue_.Editor == valueEditor_)
+        lateValue_ = {};
+    valueEditor_->OnPostEditValue = nullptr;
     helper->SetFilterValue(valueEditor_, properties, value->Value);
     const TcxFilterControlOperator op = condition->Operator();
     auto* textProperties = dynamic_cast<TcxCustomTextEditProperties*>(valueEditor_->ActiveProperties());
@@ -1069,6 +1073,7 @@ void TcxCustomFilterControl::ValueEditorInit()
     valueEditor_->SetStyle(valueEditStyle_);
     const TRect& r = value->ValueRect;
     valueEditor_->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    valueEditor_->SetVisible(true);
     valueEditor_->OnAfterKeyDown = [this](TObject* s, std::uint16_t& k, TShiftState sh) { ValueEditorAfterKeyDown(s, k, sh); };
     valueEditor_->OnExit = [this](TObject* s) { ValueEditorExit(s); };
     valueEditor_->OnKeyDown = [this](TObject* s, std::uint16_t& k, TShiftState sh) { ValueEditorKeyDown(s, k, sh); };
@@ -1099,13 +1104,27 @@ void TcxCustomFilterControl::ValueEditorHide(bool commit)
         TcxValueInfo* info = condition->Values()->Items(FocusedValueIndex());
         info->Value = value;
         info->ValueText = text;
+        // What the editor is given once hidden (the word an input method commits to its field
+        // after the focus left during a composition) is still this value's.
+        lateValue_ = {editor, condition, FocusedValueIndex()};
+        editor->OnPostEditValue = [this, alive = vcl::Alive(this)](TObject* s) {
+            if (alive)
+                ValueEditorPostLateValue(s);
+        };
+    } else if (lateValue_.Editor == editor) {
+        lateValue_ = {};
     }
     if (editor->IsFocused())
         editor->SetModifiedAfterEnter(false);
     // Forgotten before it leaves, so its exit notice finds no editor to commit.
     valueEditor_ = nullptr;
     editor->OnExit = nullptr;
-    editor->SetParent(nullptr);
+    // Hidden, as a grid hides its cell's editor, not taken off the builder: its field (the window
+    // a word the input method commits late is addressed to) stays. The builder takes the focus
+    // first, where the callers put it, so that no other control takes it in between.
+    if (editor->Focused() && CanFocus())
+        SetFocus();
+    editor->SetVisible(false);
     EnsureRowVisible();
 }
 
@@ -1172,6 +1191,35 @@ void TcxCustomFilterControl::ValueEditorExit(TObject* sender)
 {
     if (sender == valueEditor_)
         CommitValueEditor();
+}
+
+// Judged as the commit judges a value, and refused without a word: the user is elsewhere now.
+void TcxCustomFilterControl::ValueEditorPostLateValue(TObject* sender)
+{
+    const TcxLateValue late = lateValue_;
+    if (!late.Condition || sender != late.Editor || valueEditor_ == late.Editor ||
+        late.Index >= late.Condition->Values()->Count())
+        return;
+    TcxConditionViewInfo* condition = late.Condition;
+    TcxCustomFilterEditHelperClass helper = condition->FilterEditsHelper();
+    Variant value;
+    std::string text;
+    helper->GetFilterValue(late.Editor, condition->HostProperties(), value, text);
+    try {
+        FilterControlValidateValue(late.Editor, value, condition->Operator(), condition->ValueTypeClass(), helper);
+    } catch (const Exception&) {
+        return;
+    }
+    TcxValueInfo* info = condition->Values()->Items(late.Index);
+    info->Value = value;
+    info->ValueText = text;
+    LayoutChanged();
+}
+
+void TcxCustomFilterControl::ConditionGone(const TcxConditionViewInfo* condition)
+{
+    if (lateValue_.Condition == condition)
+        lateValue_ = {};
 }
 
 } // namespace cx

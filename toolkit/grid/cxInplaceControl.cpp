@@ -1,6 +1,7 @@
 #include "toolkit/grid/cxInplaceContainer.h"
 #include "platform/rtl/Updates.h"
 #include "platform/vcl/Alive.h"
+#include "platform/vcl/Unwatched.h"
 #include "toolkit/grid/cxInplaceDragDrop.h"
 
 #include <algorithm>
@@ -352,35 +353,29 @@ void TcxEditingControl::DoInplaceEditContainerItemRemoved(TcxCustomInplaceEditCo
     // The data controller's notice of the removed field waits until the remaining items are
     // renumbered: a refresh in between would read the focused cell by an index out of range.
     DataController()->BeginUpdate();
-    try {
-        if (controller_) {
-            if (controller_->EditingController()->EditingItem() == item)
-                controller_->EditingController()->SetEditingItem(nullptr);
-            if (controller_->FocusedItem() == item)
-                controller_->SetFocusedItem(nullptr);
-            if (controller_->IncSearchingItem() == item)
-                controller_->CancelIncSearching();
-        }
-        if (TcxExtEditingControl* ext = dynamic_cast<TcxExtEditingControl*>(this);
-            ext && ext->OptionsBehavior()->IncSearchItem() == item)
-            ext->OptionsBehavior()->SetIncSearchItem(nullptr);
-        // Searched from the end: a control that lets go of its items does so from the last.
-        std::size_t position = itemList_.size();
-        if (auto it = std::find(itemList_.rbegin(), itemList_.rend(), item); it != itemList_.rend()) {
-            position = static_cast<std::size_t>(itemList_.rend() - it) - 1;
-            itemList_.erase(itemList_.begin() + static_cast<std::ptrdiff_t>(position));
-        }
-        DataController()->RemoveItem(item);
-        UpdateIndexes(position);
-        item->SetDataItemIndex(-1);
-    } catch (...) {
-        item->SetDataItemIndex(-1);
-        DataController()->EndUpdate();
-        LayoutChanged();
-        throw;
+    const vcl::UndoScope laidOut(this, [this] { LayoutChanged(); });
+    const vcl::UndoScope ended(this, [this] { DataController()->EndUpdate(); });
+    // The item goes whatever happens: it answers no index of the list any more.
+    const vcl::UndoScope unnumbered(vcl::Unwatched(), [item] { item->SetDataItemIndex(-1); });
+    if (controller_) {
+        if (controller_->EditingController()->EditingItem() == item)
+            controller_->EditingController()->SetEditingItem(nullptr);
+        if (controller_->FocusedItem() == item)
+            controller_->SetFocusedItem(nullptr);
+        if (controller_->IncSearchingItem() == item)
+            controller_->CancelIncSearching();
     }
-    DataController()->EndUpdate();
-    LayoutChanged();
+    if (TcxExtEditingControl* ext = dynamic_cast<TcxExtEditingControl*>(this);
+        ext && ext->OptionsBehavior()->IncSearchItem() == item)
+        ext->OptionsBehavior()->SetIncSearchItem(nullptr);
+    // Searched from the end: a control that lets go of its items does so from the last.
+    std::size_t position = itemList_.size();
+    if (auto it = std::find(itemList_.rbegin(), itemList_.rend(), item); it != itemList_.rend()) {
+        position = static_cast<std::size_t>(itemList_.rend() - it) - 1;
+        itemList_.erase(itemList_.begin() + static_cast<std::ptrdiff_t>(position));
+    }
+    DataController()->RemoveItem(item);
+    UpdateIndexes(position);
 }
 
 // Items before `from` keep their places: adding or removing the last item numbers nothing again.

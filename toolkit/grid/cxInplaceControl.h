@@ -295,6 +295,9 @@ class TcxEditingController : public TObject {
     virtual void EditKeyPress(TObject* sender, char16_t& key);
     virtual void EditKeyUp(TObject* sender, std::uint16_t& key, TShiftState shift);
     virtual void EditPostEditValue(TObject* sender) { UpdateValue(); }
+    // The editor posts a value after its edit ended: a text given to its field without the focus
+    // (a word an input method commits after the focus left during a composition).
+    virtual void EditPostLateValue(TObject* sender);
     virtual void EditValueChanged(TObject* sender);
 
 protected:
@@ -303,7 +306,8 @@ protected:
     virtual void InitEdit();
     virtual bool PrepareEdit(TcxCustomInplaceEditContainer* item, bool isMouseEvent);
     void DoUpdateEdit();
-    void HideInplaceEditor();
+    // `accepted`: the edit was accepted, and a value the editor posts afterwards is the cell's too.
+    void HideInplaceEditor(bool accepted);
     void MoveEditOut();
 
 private:

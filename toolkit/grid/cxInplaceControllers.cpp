@@ -545,15 +545,23 @@ void TcxEditingController::HideEdit(bool accept)
     }
     editingItem_ = nullptr;
     controller_->RefreshFocusedCellViewInfo(item);
-    HideInplaceEditor();
+    HideInplaceEditor(accept);
     exitFailed_ = false;
 }
 
-void TcxEditingController::HideInplaceEditor()
+void TcxEditingController::HideInplaceEditor(bool accepted)
 {
     if (!inplaceEditor_)
         return;
     UnassignEditEvents();
+    // What the editor is given once hidden after an accepted edit (the word an input method
+    // commits to its field after the focus left during a composition) is still the value of the
+    // cell it edited; the next edit that takes the editor takes its post event back.
+    if (accepted)
+        inplaceEditor_->OnPostEditValue = [this, alive = vcl::Alive(EditingControl())](TObject* s) {
+            if (alive)
+                EditPostLateValue(s);
+        };
     inplaceEditor_->SetModified(false);
     {
         // The focus change's handlers may free the control, this controller with it.
@@ -563,6 +571,37 @@ void TcxEditingController::HideInplaceEditor()
     inplaceEditor_->SetVisible(false);
     inplaceEditor_->SetRepositoryItem(nullptr);
     inplaceEditor_ = nullptr;
+}
+
+// The value goes where the edit's own post and accept would have put it: into the record of the
+// cell the editor edited, posted, and the host told the cell was edited. Only while that cell is
+// still the focused one and no other edit is open: a cell left for another one is not written
+// behind the user's back.
+void TcxEditingController::EditPostLateValue(TObject* sender)
+{
+    auto* editor = dynamic_cast<TcxCustomEdit*>(sender);
+    if (!editor || editor == inplaceEditor_ || IsEditing() || hiding_)
+        return;
+    TcxCustomInplaceEditContainer* item = controller_->FocusedItem();
+    if (!item || item != editor->InplaceEditPosition.Item ||
+        controller_->GetFocusedRecordIndex() != editor->InplaceEditPosition.RecordIndex)
+        return;
+    TcxEditingControl* control = EditingControl();
+    TcxCustomDataController* data = control->DataController();
+    if (!data || control->IsDestroying() || !item->CanEdit())
+        return;
+    // The data controller's and the host's handlers may free the control, this controller with it.
+    const vcl::Alive alive(control);
+    if (!data->SetEditValue(item->DataItemIndex(), editor->EditValue(), item->EditingValueSource) || !alive)
+        return;
+    data->PostEditingData();
+    if (alive && controller_->IsImmediatePost())
+        data->Post(false);
+    if (!alive)
+        return;
+    control->DoEdited(item);
+    if (alive && controller_->FocusedItem() == item)
+        controller_->RefreshFocusedCellViewInfo(item);
 }
 
 void TcxEditingController::EditorFreed(TComponent* editor)

@@ -4,6 +4,7 @@
 // fires nothing; its memory and the rest of its destruction wait until the program is back in its
 // event loop. Freed outside any dispatch it goes at once.
 #include "VclTestSupport.h"
+#include "tests/common/ModalAnswer.h"
 
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/vcl/Clipbrd.h"
@@ -386,51 +387,42 @@ TEST_F(VclDeferredReleaseTest, FreedInsideAModalLoop)
     auto* doomed = new Counted<TForm>(nullptr, destroyed);
     doomed->SetBounds(400, 40, 200, 120);
     doomed->Show();
-    auto* timer = new TTimer(dialog);
-    timer->SetInterval(10);
-    int step = 0, destroyedInLoop = -1;
-    timer->SetOnTimer([&](rtl::TObject*) {
-        if (++step == 1)
-            doomed->Free();
-        else if (step == 3) {
-            destroyedInLoop = destroyed;
-            dialog->SetModalResult(mrOk);
-        }
-    });
-    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    int destroyedInLoop = -1;
+    // The form is freed in the dialog's loop; a later turn of that loop looks whether it went.
+    const auto freeInTheLoop = [&](testmodal::TModalAnswer& answer) {
+        answer.WhenShown()
+            .Then([&] { doomed->Free(); })
+            .Then([&] {
+                destroyedInLoop = destroyed;
+                dialog->SetModalResult(mrOk);
+            });
+    };
+    {
+        testmodal::TModalAnswer answer("the dialog a form is freed in");
+        freeInTheLoop(answer);
+        EXPECT_EQ(dialog->ShowModal(), mrOk);
+    }
     EXPECT_EQ(destroyedInLoop, 0);
     EXPECT_TRUE(SpinUntil([this] { return destroyed == 1; }));
     dialog->Free();
 
     // Opened by a click: the freed form waits for the click to end.
     destroyed = 0;
-    step = 0;
+    destroyedInLoop = -1;
     doomed = new Counted<TForm>(nullptr, destroyed);
     doomed->SetBounds(400, 40, 200, 120);
     doomed->Show();
     dialog = new TForm(nullptr);
     dialog->SetBounds(60, 300, 200, 100);
-    timer = new TTimer(dialog);
-    timer->SetInterval(10);
-    // It ticks only in the loop the click opens (activating the form may take a window manager
-    // longer than three ticks).
-    timer->SetEnabled(false);
-    timer->SetOnTimer([&](rtl::TObject*) {
-        if (++step == 1)
-            doomed->Free();
-        else if (step == 3) {
-            destroyedInLoop = destroyed;
-            dialog->SetModalResult(mrOk);
-        }
-    });
     auto* button = Make<TButton>("Open", {10, 10, 90, 34});
     int destroyedAfterLoop = -1;
     button->OnClick = [&](rtl::TObject*) {
-        timer->SetEnabled(true);
         dialog->ShowModal();
         destroyedAfterLoop = destroyed;
     };
     ASSERT_TRUE(Activate(form));
+    testmodal::TModalAnswer answer("the dialog a click opens, a form freed in it");
+    freeInTheLoop(answer);
     QTest::mouseClick(button->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
     SpinUntil([this] { return destroyed == 1; });
     EXPECT_EQ(destroyedInLoop, 0);
@@ -494,20 +486,21 @@ TEST_F(VclDeferredReleaseTest, AnOwnerFreedFromAModalLoopOfItsOwnedWindowLeavesT
         sibling->Show();
         auto* box = new TForm(nullptr);
         box->SetBounds(60, 300, 200, 100);
-        int step = 0;
         QEventLoop loop;
-        auto* timer = new TTimer(box);
-        timer->SetInterval(10);
-        timer->SetOnTimer([&](rtl::TObject*) {
-            if (++step == 1) {
+        // The owner freed in the loop the click opens; a later turn of it ends it.
+        testmodal::TModalAnswer answer(qtLoop ? "Qt's loop the click opens" : "the box the click opens");
+        if (qtLoop)
+            answer.Loop([&] { return loop.isRunning(); }, [&] { loop.quit(); });
+        answer.WhenShown()
+            .Then([&] {
                 owner->Free();
                 if (ownedFreedToo)
                     owned->Free();
-            } else if (step == 4) {
+            })
+            .Then([&] {
                 box->SetModalResult(mrOk);
                 loop.quit();
-            }
-        });
+            });
         bool clickEnded = false;
         button->OnClick = [&](rtl::TObject*) {
             if (qtLoop)

@@ -1,6 +1,7 @@
 // The drop-down editors on real windows and real keys: opening and closing the combo box's list
 // by key, mouse and focus, where the popup opens (two screens), how big it is and how sizing
 // snaps, the popup editor's borrowed control, and the list's hand-over of the chosen item.
+#include "tests/common/Mouse.h"
 #include "tests/platform/vcl/VclTestSupport.h"
 #include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 #include "tests/common/TestPictures.h"
@@ -227,7 +228,7 @@ TEST_F(DropDownTest, AReleaseOnAnItemChoosesItAndAButtonPressDraggedIntoTheListS
     vcl::SendMessage(combo->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MakeLParam(inCombo.X, inCombo.Y));
     Settle();
     EXPECT_EQ(list->ItemIndex(), 3);
-    vcl::SendMessage(list->Handle(), WM_LBUTTONUP, 0, MakeLParam(fourth.Left + 5, fourth.Top + 2));
+    QTest::mouseRelease(list->Peer(), Qt::LeftButton, {}, QPoint(fourth.Left + 5, fourth.Top + 2));
     Settle();
     EXPECT_FALSE(combo->DroppedDown());
     EXPECT_EQ(combo->Text(), "date");
@@ -804,6 +805,71 @@ TEST_F(DropDownTest, AMiddleButtonPasteIntoTheComboWithoutTheFocusOpensNoList)
     EXPECT_TRUE(other->InnerTextEditControl()->Focused());
 }
 
+// A list stands only while its editor has the focus: a list open beside the focus stands where no
+// key reaches it (Esc goes to the focused field). The program's open and a press give the editor
+// the focus and open; a show whose editor lost the focus before it came, or an editor that cannot
+// take the focus, opens nothing and leaves nothing behind.
+TEST_F(DropDownTest, AListStandsOnlyWhileItsEditorHasTheFocus)
+{
+    combo->Properties()->SetDropDownListStyle(lsFixedList);
+    const TRect button = combo->EditViewInfo()->ButtonsInfo[0]->Bounds;
+    const QPoint onButton(button.Left + 3, button.Top + 3);
+    struct Road {
+        const char* name;
+        std::function<void()> act;   // with the focus in the other field
+        bool opens;
+        std::function<void()> undo = [] {};
+    };
+    const std::vector<Road> roads = {
+        {"the program opens it", [&] { combo->SetDroppedDown(true); }, true},
+        {"the program opens it while it is disabled",
+         [&] {
+             combo->SetEnabled(false);
+             combo->SetDroppedDown(true);
+         },
+         false, [&] { combo->SetEnabled(true); }},
+        {"the program opens it while it is hidden",
+         [&] {
+             combo->SetVisible(false);
+             combo->SetDroppedDown(true);
+         },
+         false, [&] { combo->SetVisible(true); }},
+        {"F4, then the focus moved on before the list showed",
+         [&] {
+             Focus(combo);
+             QTest::sendKeyEvent(QTest::Click, Field(combo), Qt::Key_F4, QString(), Qt::NoModifier);
+             other->InnerTextEditControl()->SetFocus();
+         },
+         false},
+        {"a press on the button of the editor",
+         [&] {
+             QTest::mouseClick(combo->Peer(), Qt::LeftButton, {}, onButton);
+         },
+         true},
+        {"a double click in the text of the editor", [&] { testmouse::DoubleClick(Field(combo), QPoint(10, 5)); },
+         true},
+    };
+    for (const Road& road : roads) {
+        Focus(other);
+        combo->SetText("banana");
+        road.act();
+        Settle();
+        if (road.opens) {
+            EXPECT_TRUE(Open()) << road.name;
+            EXPECT_TRUE(combo->IsEditFocused()) << road.name;
+            Key(Qt::Key_Escape);
+        } else {
+            EXPECT_TRUE(other->InnerTextEditControl()->Focused()) << road.name;
+            EXPECT_EQ(combo->Text(), "banana") << road.name;
+        }
+        road.undo();
+        Settle();
+        EXPECT_FALSE(combo->DroppedDown()) << road.name;
+        EXPECT_EQ(cxPopupWindowCount(), 0) << road.name;
+        EXPECT_EQ(combo->PopupInitialized(), false) << road.name;
+    }
+}
+
 TEST_F(DropDownTest, InPlaceActivationOpensAtOnceAndDeactivationDropsAQueuedShow)
 {
     auto* inplace = new TcxComboBox(form, true);
@@ -1020,5 +1086,79 @@ TEST_F(PopupEditTest, APopupClosesWhenATimerFocusesAFieldOfAnotherForm)
     EXPECT_EQ(GetFocus(), field->Handle());
     EXPECT_EQ(TypedInto(field), "k");
     second->Free();
+}
+
+// The lent control comes back to its place whatever the host program does with the editor while
+// its popup is open: another control lent in its stead, none lent any more, the editor freed or
+// its properties assigned from other ones, from inside the popup's loop.
+TEST_F(PopupEditTest, TheLentPanelComesBackWhateverTheProgramDoesWhileItIsOpen)
+{
+    struct Road {
+        const char* name;
+        std::function<void(PopupEditTest&, TPanel* another)> act;
+    };
+    const std::vector<Road> roads = {
+        {"another panel lent in its stead, then Esc",
+         [](PopupEditTest& t, TPanel* another) {
+             t.edit->Properties()->SetPopupControl(another);
+             QTest::keyClick(t.edit->PopupWindow()->Peer(), Qt::Key_Escape);
+         }},
+        {"no panel lent any more, then Esc",
+         [](PopupEditTest& t, TPanel*) {
+             t.edit->Properties()->SetPopupControl(nullptr);
+             if (t.edit->DroppedDown())
+                 QTest::keyClick(t.edit->PopupWindow()->Peer(), Qt::Key_Escape);
+         }},
+        {"the properties assigned from ones lending another panel, then Esc",
+         [](PopupEditTest& t, TPanel* another) {
+             TcxPopupEditProperties from(nullptr);
+             from.SetPopupControl(another);
+             t.edit->Properties()->Assign(&from);
+             if (t.edit->DroppedDown())
+                 QTest::keyClick(t.edit->PopupWindow()->Peer(), Qt::Key_Escape);
+         }},
+        {"the editor freed by the program",
+         [](PopupEditTest& t, TPanel*) {
+             t.edit->Free();
+             t.edit = nullptr;
+         }},
+    };
+    for (const Road& road : roads) {
+        if (!edit) {
+            edit = new TcxPopupEdit(form);
+            edit->SetParent(form);
+            edit->SetBounds(10, 100, 150, 24);
+        }
+        auto* another = new TPanel(form);
+        another->SetParent(form);
+        another->SetBounds(10, 140, 60, 40);
+        edit->Properties()->SetPopupControl(panel);
+        Focus(edit);
+        TcxPopupEdit* const opened = edit;
+        const vcl::Alive alive(opened);
+        const auto open = [&] { return alive && opened->DroppedDown(); };
+        bool ran = false;
+        {
+            testmodal::TModalAnswer answer(std::string("the popup: ") + road.name);
+            answer.Loop(open, [&] { opened->HidePopup(opened, crUnknown); });
+            answer.Then([&] {
+                road.act(*this, another);
+                ran = true;
+            }, [this] { return PopupStands(); });
+            opened->SetDroppedDown(true);
+            SpinUntil([&] { return ran && !open(); });
+        }
+        Settle();
+        EXPECT_TRUE(ran) << road.name;
+        EXPECT_EQ(panel->Parent(), holder) << road.name;
+        EXPECT_EQ(panel->BoundsRect(), (TRect{5, 6, 75, 86})) << road.name;
+        EXPECT_EQ(panel->Align, alBottom) << road.name;
+        EXPECT_TRUE(panel->Visible()) << road.name;
+        EXPECT_EQ(another->Parent(), form) << road.name;
+        EXPECT_EQ(cxPopupWindowCount(), 0) << road.name;
+        if (edit)
+            edit->Properties()->SetPopupControl(nullptr);
+        another->Free();
+    }
 }
 } // namespace

@@ -4,6 +4,7 @@
 // and currency editors, the plain text editor), and in the field where it was composed, also
 // when a click or a focus change interrupts it.
 #include "tests/toolkit/editors/TextInputTestSupport.h"
+#include "tests/common/ModalAnswer.h"
 
 #include "platform/vcl/ExtCtrls.h"
 
@@ -275,24 +276,21 @@ TEST_F(EditorCompositionTest, ADialogOpenedDuringACompositionFinishesItInItsFiel
     field->SetParent(dialog);
     field->SetBounds(10, 10, 200, 24);
     dialog->SetActiveControl(field);
-    auto* timer = new TTimer(dialog);
-    timer->SetInterval(20);
     std::string shownWhileOpen, dialogText;
-    int step = 0, waited = 0;
-    timer->SetOnTimer([&](rtl::TObject*) {
-        // The user composes in the dialog once it has the focus; on a busy machine the first
-        // tick may come before the dialog's activation has given it.
-        if (step == 0 && !field->InnerEdit()->GetControl()->Focused() && ++waited < 250)
-            return;
-        if (++step == 1) {
-            shownWhileOpen = FieldText(e);
-            im.Compose(QString::fromUtf8("zhi"));
-            im.Commit(QString::fromUtf8("之"));
-        } else if (step == 2) {
+    // The user composes in the dialog once its field has the focus.
+    testmodal::TModalAnswer answer("the dialog composed in while a composition stands in the field under it");
+    answer
+        .Then(
+            [&] {
+                shownWhileOpen = FieldText(e);
+                im.Compose(QString::fromUtf8("zhi"));
+                im.Commit(QString::fromUtf8("之"));
+            },
+            [&] { return field->InnerEdit()->GetControl()->Focused(); })
+        .Then([&] {
             dialogText = FieldText(field);
             dialog->SetModalResult(mrOk);
-        }
-    });
+        });
     dialog->ShowModal();
     EXPECT_EQ(shownWhileOpen, "ab电表");
     EXPECT_EQ(dialogText, "之");

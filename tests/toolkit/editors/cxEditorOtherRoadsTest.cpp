@@ -1,13 +1,79 @@
-// The roads beside the ones the text-roads table takes: every paste road followed by Ctrl+Z or the
-// menu's 撤消 in every kind that judges or types a given text, and every way an edit of a float
-// spin editor ends.
+// A text reaches an editor's value the same way by the roads beside the usual ones: a text dropped
+// from another field, a word an input method commits after the focus left the field (whole or word
+// by word), and the program's own calls of the clipboard and selection commands, with the editor
+// focused or not. What is stored is what a Ctrl+V of the same text into the focused, emptied editor
+// stores; what was given while the editor had the focus is one step Ctrl+Z and the menu's 撤消 take
+// back.
 #include "tests/toolkit/editors/TextInputTestSupport.h"
+#include "tests/common/TestPictures.h"
+
+#include <sstream>
 
 using namespace cx;
 
 namespace {
 
-class EditorOtherRoadsTest : public TextInputTest {};
+class EditorOtherRoadsTest : public TextInputTest {
+protected:
+    void SetUp() override
+    {
+        TextInputTest::SetUp();
+        source = new TEdit(form);
+        source->SetParent(form);
+        source->SetBounds(200, 200, 140, 24);
+        source->DragMode = dmAutomatic;
+    }
+    // Drags the text out of another field and releases it over the start of the editor's field.
+    void Drop(TcxCustomTextEdit* e, const char* text)
+    {
+        source->SetText(text);
+        source->SelectAll();
+        const QPoint at(1, Field(e)->height() / 2);
+        QTest::mousePress(source->Box()->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseMove(Field(e), at - QPoint(1, 0));
+        QTest::mouseMove(Field(e), at);
+        QTest::mouseRelease(Field(e), Qt::LeftButton, {}, at);
+        vcl::DrainPostedMessages();
+    }
+    TEdit* source = nullptr;
+};
+
+enum class Other {
+    Reference,          // Ctrl+V into the focused editor
+    PasteAtAClick,      // Ctrl+V at the caret a click at the field's start puts
+    Drop,               // dragged out of another field and released over the editor's field
+    LateCommit,         // an input method's word, after the focus went to another field
+    LateCommitWords,    // the same, a word of two characters at a time
+    ProgramPaste,       // the program's PasteFromClipboard, the editor not focused
+    ProgramPasteFocused,// the same, the editor focused
+};
+
+const char* NameOf(Other road)
+{
+    const char* names[] = {"Ctrl+V",
+                           "Ctrl+V after a click at the start",
+                           "a drop",
+                           "a commit after the focus left",
+                           "commits of words after the focus left",
+                           "the program's PasteFromClipboard (not focused)",
+                           "the program's PasteFromClipboard (focused)"};
+    return names[int(road)];
+}
+
+std::string Shown(const Variant& v)
+{
+    if (v.IsNull() || v.IsEmpty())
+        return "(null)";
+    std::ostringstream o;
+    o.precision(12);
+    if (VarType(v) == varDate)
+        o << "date " << v.ToDate();
+    else if (VarIsNumeric(v))
+        o << v.ToDouble();
+    else
+        o << '"' << VarToStr(v) << '"';
+    return o.str();
+}
 
 struct Kind {
     const char* name;
@@ -49,6 +115,348 @@ std::vector<Kind> Kinds()
          },
          {"2024-3-5", "2024年3月5日"}},
     };
+}
+
+// A text given to an empty editor by the roads beside Ctrl+V: the value stored once the focus is
+// elsewhere is the one Ctrl+V stores.
+TEST_F(EditorOtherRoadsTest, ATextGivenByAnyRoadIsTheValueCtrlVGives)
+{
+    for (const Kind& kind : Kinds())
+        for (const char* text : kind.texts) {
+            const QString t = QString::fromUtf8(text);
+            std::string reference, pastedAtTheStart;
+            for (Other road : {Other::Reference, Other::PasteAtAClick, Other::Drop, Other::LateCommit,
+                               Other::LateCommitWords, Other::ProgramPaste, Other::ProgramPasteFocused}) {
+                TcxCustomTextEdit* e = Place(kind.make(form), 10, kind.name == std::string("memo") ? 80 : 24);
+                Focus(e);
+                e->SelectAll();
+                switch (road) {
+                case Other::Reference: Paste(e, t); break;
+                case Other::Drop:
+                    // Dropped over the start of the field (the focus elsewhere): what Ctrl+V with the
+                    // caret put there by a click gives.
+                    Focus(other);
+                    Drop(e, text);
+                    break;
+                case Other::PasteAtAClick:
+                    Click(e, QPoint(1, Field(e)->height() / 2));
+                    Paste(e, t);
+                    break;
+                case Other::LateCommit:
+                    Focus(other);
+                    Ime(e, "", t);
+                    break;
+                case Other::LateCommitWords:
+                    Focus(other);
+                    for (int i = 0; i < t.size(); i += 2)
+                        Ime(e, "", t.mid(i, 2));
+                    break;
+                case Other::ProgramPaste:
+                    Focus(other);
+                    Clipboard()->SetAsText(text);
+                    e->PasteFromClipboard();
+                    break;
+                case Other::ProgramPasteFocused:
+                    Clipboard()->SetAsText(text);
+                    e->PasteFromClipboard();
+                    break;
+                }
+                vcl::DrainPostedMessages();
+                const std::string shownThen = FieldText(e);
+                std::string stored;
+                try {
+                    Focus(other);
+                    vcl::DrainPostedMessages();
+                    stored = Shown(e->EditValue());
+                } catch (const Exception& x) {
+                    stored = "(refused: " + x.Message + ")";
+                }
+                if (road == Other::Reference)
+                    reference = stored;
+                else if (road == Other::PasteAtAClick)
+                    pastedAtTheStart = stored;
+                else if (road == Other::Drop)
+                    EXPECT_EQ(stored, pastedAtTheStart) << kind.name << " \"" << text << "\" by " << NameOf(road)
+                                                        << " (the field showed \"" << shownThen << "\")";
+                else
+                    EXPECT_EQ(stored, reference) << kind.name << " \"" << text << "\" by " << NameOf(road)
+                                                 << " (the field showed \"" << shownThen << "\")";
+                e->Free();
+                other->SetEditValue(Variant(std::string()));
+                shown.clear();
+            }
+        }
+}
+
+// The program writes a text into an editor without the focus, by its SelText or its
+// PasteFromClipboard (a toolbar's or a main menu's 粘贴 acting on an editor that is not the
+// focused one): the text the field then shows is the editor's value, the one Ctrl+V of the same text
+// into the focused editor stores.
+TEST_F(EditorOtherRoadsTest, AProgramsTextGivenToAnEditorWithoutTheFocusIsItsValue)
+{
+    struct Row {
+        const char* kind;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"text", "电表读数"},   {"currency", "1234.5"}, {"float spin", "12.5"},   {"integer spin", "42"},
+        {"mask [0-9]{4}", "2025"}, {"date", "2024-3-5"},  {"date mask", "2024-03-05"},
+    };
+    const std::vector<Kind> kinds = Kinds();
+    for (const Row& row : rows) {
+        const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == std::string(row.kind); });
+        std::string reference;
+        for (int road = 0; road < 4; ++road) {
+            const char* roadName[] = {"Ctrl+V (focused)", "the program's SelText", "the program's PasteFromClipboard",
+                                      "a 粘贴 button of the form clicked (its OnClick pastes into the editor)"};
+            TcxCustomTextEdit* e = Place(kind.make(form), 10);
+            Focus(e);
+            e->SelectAll();
+            if (road == 0)
+                Paste(e, QString::fromUtf8(row.text));
+            else {
+                Focus(other);
+                e->SelectAll();
+                if (road == 1)
+                    e->SetSelText(row.text);
+                else if (road == 2) {
+                    Clipboard()->SetAsText(row.text);
+                    e->PasteFromClipboard();
+                } else {
+                    auto* button = new TButton(form);
+                    button->SetParent(form);
+                    button->SetBounds(220, 10, 60, 24);
+                    button->SetCaption("粘贴");
+                    button->OnClick = [e](TObject*) { e->PasteFromClipboard(); };
+                    Clipboard()->SetAsText(row.text);
+                    QTest::mouseClick(button->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 12));
+                    vcl::DrainPostedMessages();
+                    button->Free();
+                }
+                vcl::DrainPostedMessages();
+            }
+            const std::string shownThen = FieldText(e);
+            Focus(other);
+            const std::string stored = Shown(e->EditValue());
+            // The user visits the field afterwards: what it shows then, and the value on leaving.
+            Focus(e);
+            const std::string visited = FieldText(e);
+            Focus(other);
+            const std::string afterVisit = Shown(e->EditValue());
+            if (road != 0) {
+                EXPECT_EQ(afterVisit, reference) << row.kind << " by " << roadName[road] << ", visited (showing \""
+                                                 << visited << "\") and left";
+            }
+            if (road == 0)
+                reference = stored;
+            else
+                EXPECT_EQ(stored, reference) << row.kind << " \"" << row.text << "\" by " << roadName[road]
+                                             << " (the field shows \"" << shownThen << "\")";
+            e->Free();
+        }
+    }
+}
+
+// A text dropped into the field, or a word an input method sent to it after the focus left, is a
+// step of its own: back in the field, one Ctrl+Z or one 撤消 gives the text before it.
+TEST_F(EditorOtherRoadsTest, ADropOrALateWordIsOneStepToUndoBackInTheField)
+{
+    struct Row {
+        const char* kind;
+        const char* given;
+    };
+    const Row rows[] = {{"text", "值"}, {"memo", "值"}, {"currency", "1,234.50"}, {"mask [0-9]{4}", "２０２５"}, {"date", "2024年3月5日"}};
+    const std::vector<Kind> kinds = Kinds();
+    for (const Row& row : rows)
+        for (int road = 0; road < 2; ++road)
+            for (UndoRoad undo : {ByCtrlZ, ByMenuUndo}) {
+                const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) {
+                    return k.name == std::string(row.kind);
+                });
+                TcxCustomTextEdit* e = Place(kind.make(form), 10, kind.name == std::string("memo") ? 80 : 24);
+                Focus(e);
+                const std::string kindName = row.kind;
+                Type(e, kindName.rfind("date", 0) == 0 ? "2023-1-1" : (kindName.rfind("mask", 0) == 0 ? "1999" : "77"));
+                Focus(other);
+                e->SelectAll();
+                const std::string before = FieldText(e);
+                const std::string valueBefore = Shown(e->EditValue());
+                if (road == 0) {
+                    Drop(e, row.given);
+                } else {
+                    Ime(e, "", QString::fromUtf8(row.given));
+                }
+                const std::string after = FieldText(e);
+                const std::string valueAfter = Shown(e->EditValue());
+                Focus(e);
+                const std::string name = kindName + " \"" + row.given + "\" by " +
+                                         (road == 0 ? "a drop" : "a commit after the focus left") + ", then " +
+                                         UndoName(undo) + " (before \"" + before + "\", after \"" + after +
+                                         "\", its value then " + valueAfter + ")";
+                EXPECT_NE(after, before) << name;
+                UndoBy(e, undo);
+                const std::string undone = FieldText(e);
+                std::string stored;
+                try {
+                    Focus(other);
+                    stored = Shown(e->EditValue());
+                } catch (const Exception& x) {
+                    stored = "(refused: " + x.Message + ")";
+                    Key(e, Qt::Key_Escape);
+                }
+                EXPECT_EQ(stored, valueBefore) << name << ", undone to \"" << undone << "\"";
+                e->Free();
+            }
+}
+
+// A text dropped or pasted by the middle button over an editor that holds a value and has not the
+// focus goes in where a click there and Ctrl+V would put it: into the text the user edits, not
+// into the formatted text shown while the focus is elsewhere (a currency's symbol, a date's form).
+TEST_F(EditorOtherRoadsTest, ATextGivenToAnEditorWithoutTheFocusGoesIntoTheTextTheUserEdits)
+{
+    struct Row {
+        const char* kind;
+        Variant value;
+        const char* given;
+    };
+    const Row rows[] = {
+        {"currency", Variant(77.0), "1"},       {"float spin", Variant(77.0), "1"},
+        {"date mask", Variant::FromDate(rtl::EncodeDate(2023, 1, 1)), "1"},
+        {"text", Variant(std::string("77")), "1"},
+    };
+    const std::vector<Kind> kinds = Kinds();
+    for (const Row& row : rows) {
+        const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == std::string(row.kind); });
+        std::string reference;
+        for (int road = 0; road < 3; ++road) {
+            const char* roadName[] = {"a click and Ctrl+V", "a drop", "the middle button"};
+            TcxCustomTextEdit* e = Place(kind.make(form), 10);
+            e->SetEditValue(row.value);
+            Focus(other);
+            const std::string shownBefore = FieldText(e);
+            const QPoint at(1, Field(e)->height() / 2);   // before the first character
+            if (road == 0) {
+                Click(e, at);
+                Paste(e, QString::fromUtf8(row.given));
+            } else if (road == 1) {
+                Drop(e, row.given);
+            } else {
+                Clipboard()->SetAsText(row.given);
+                QTest::mouseClick(Field(e), Qt::MiddleButton, Qt::NoModifier, at);
+                vcl::DrainPostedMessages();
+            }
+            const std::string shownThen = FieldText(e);
+            if (row.kind == std::string("currency"))
+                SaveTestPicture(e->Peer()->grab().toImage().scaled(600, 72),
+                                (std::string("currency-given-") + std::to_string(road) + ".png").c_str());
+            std::string stored;
+            try {
+                Focus(other);
+                stored = Shown(e->EditValue());
+            } catch (const Exception& x) {
+                stored = "(refused: " + x.Message + ")";
+                Key(e, Qt::Key_Escape);
+            }
+            if (road == 0)
+                reference = stored;
+            else
+                EXPECT_EQ(stored, reference) << row.kind << " \"" << row.given << "\" by " << roadName[road]
+                                             << " (shown before \"" << shownBefore << "\", then \"" << shownThen << "\")";
+            e->Free();
+        }
+    }
+}
+
+// A number beyond the editor's bounds is judged whole by every road that gives it whole (a commit of
+// words, the pastes), as Ctrl+V's whole text is: held to the bounds or refused as leaving does
+// with a typed one, never read as another number (a "-5" whose sign the kind refuses as a key is
+// not 5). Typed, or committed a character at a time (each is what a key of the input method
+// types), it is what the keys leave in the field: the same value when they left the text whole.
+TEST_F(EditorOtherRoadsTest, ANumberBeyondTheBoundsGivesOneValueByEveryRoad)
+{
+    struct Row {
+        const char* kind;
+        const char* given;
+        const char* stored;   // by Ctrl+V, the whole text judged once
+    };
+    const char* outOfBounds = "(refused: Value out of bounds)";
+    const Row rows[] = {{"integer spin", "150", "100"}, {"integer spin", "-5", "0"}, {"float spin", "150.5", "100"},
+                        {"currency", "150", outOfBounds}, {"currency", "-5", outOfBounds}};
+    const std::vector<Kind> kinds = Kinds();
+    for (const Row& row : rows) {
+        const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == std::string(row.kind); });
+        std::string reference;
+        // Ctrl+V first: the reference the others are held to.
+        for (TextRoad road : {ByPaste, ByKeys, ByOneCommit, ByCommitEach, ByCommitWords, ByShiftInsert, ByMiddleButton,
+                              ByMenuPaste}) {
+            TcxCustomTextEdit* e = Place(kind.make(form), 10);
+            if (auto* spin = dynamic_cast<TcxSpinEdit*>(e)) {
+                spin->Properties()->SetMinValue(0);
+                spin->Properties()->SetMaxValue(100);
+                spin->SetValue(Variant(7));
+            } else if (auto* amount = dynamic_cast<TcxCurrencyEdit*>(e)) {
+                amount->Properties()->SetMinValue(0.0);
+                amount->Properties()->SetMaxValue(100.0);
+                amount->SetValue(7);
+            }
+            Focus(e);
+            e->SelectAll();
+            Give(e, QString::fromUtf8(row.given), road);
+            const std::string shownThen = FieldText(e);
+            std::string stored;
+            try {
+                Focus(other);
+                stored = Shown(e->EditValue());
+            } catch (const Exception& x) {
+                stored = "(refused: " + x.Message + ")";
+                Key(e, Qt::Key_Escape);
+            }
+            const std::string name = std::string(row.kind) + " \"" + row.given + "\" by " + RoadName(road) + " (shown \"" +
+                                     shownThen + "\")";
+            if (road == ByPaste) {
+                reference = stored;
+                EXPECT_EQ(stored, row.stored) << name;
+            } else if ((road != ByKeys && road != ByCommitEach) || shownThen == row.given) {
+                EXPECT_EQ(stored, reference) << name;
+            }
+            e->Free();
+            shown.clear();
+        }
+    }
+}
+
+// Ctrl+Z or 撤消 after typing gives back a text the field showed before, never one it never showed.
+TEST_F(EditorOtherRoadsTest, UndoAfterTypingGivesBackATextTheFieldShowed)
+{
+    struct Row {
+        const char* kind;
+        const char* typed;
+    };
+    const Row rows[] = {{"date", "2024-3"}, {"date", "2024-"}, {"date", "24/3/5"}, {"date mask", "2024-3"},
+                        {"date mask", "2024."}, {"currency", "12.5"}, {"mask [0-9]{4}", "20"}};
+    const std::vector<Kind> kinds = Kinds();
+    for (const Row& row : rows)
+        for (UndoRoad undo : {ByCtrlZ, ByMenuUndo}) {
+            const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == std::string(row.kind); });
+            TcxCustomTextEdit* e = Place(kind.make(form), 10);
+            Focus(e);
+            e->SelectAll();
+            std::vector<std::string> seen{FieldText(e)};
+            for (QChar c : QString::fromUtf8(row.typed)) {
+                Type(e, QString(c));
+                seen.push_back(FieldText(e));
+            }
+            UndoBy(e, undo);
+            const std::string undone = FieldText(e);
+            std::string trail;
+            for (const std::string& t : seen)
+                trail += "\"" + t + "\" ";
+            EXPECT_NE(std::find(seen.begin(), seen.end(), undone), seen.end())
+                << row.kind << " \"" << row.typed << "\" then " << UndoName(undo) << ": \"" << undone
+                << "\", never shown (shown: " << trail << ")";
+            Key(e, Qt::Key_Escape);
+            e->Free();
+        }
 }
 
 // What the user gave while the editor had the focus is one step to undo, by Ctrl+Z and by the

@@ -1,5 +1,6 @@
 // The memo on its real multi-line field: cell text, line breaks on paste, the total length limit
 // on every insert path, returns and Esc, auto height and the filter operators.
+#include "tests/common/Mouse.h"
 #include "tests/toolkit/editors/TextEditorsTestSupport.h"
 
 #include "platform/rtl/Filer.h"
@@ -264,8 +265,7 @@ TEST_F(MemoTest, MouseInputOnTheFieldReachesTheMemo)
     memo->OnClick = [&](TObject*) { seen += "C "; };
     memo->OnDblClick = [&](TObject*) { seen += "2 "; };
     TWinControl* field = memo->InnerMemo();
-    QTest::mouseClick(Field(memo), Qt::LeftButton, {}, QPoint(5, 6));
-    QTest::mouseDClick(Field(memo), Qt::LeftButton, {}, QPoint(5, 6));
+    testmouse::DoubleClick(Field(memo), QPoint(5, 6));
     vcl::DrainPostedMessages();
     const std::string at = "D" + std::to_string(field->Left() + 5) + "," + std::to_string(field->Top() + 6) + " ";
     EXPECT_EQ(seen.substr(0, at.size() + 4), at + "C U ");

@@ -430,7 +430,9 @@ TEST_F(FilterInUseTest, EscEndsTheOpenPartFirstAndACommitOnAValueKeepsTheWord)
 
 // Esc in a value editor ends that editor only, whatever its kind (a memo, which standing on a
 // form leaves Esc to the form's Cancel, among them) and whether it was changed by a key or an
-// input-method word: the value keeps what it held and the dialog stays open.
+// input-method word, with a list it dropped open or not: the value keeps what it held and the
+// dialog stays open. The editor is only hidden once it ended, so the character the key typed
+// must not reach the dialog's own look at the keys through it.
 TEST_F(FilterInUseTest, EscInAnyValueEditorEndsThatEditorOnly)
 {
     AddRow<TcxMemoProperties>("Note", "String");
@@ -445,7 +447,7 @@ TEST_F(FilterInUseTest, EscInAnyValueEditorEndsThatEditorOnly)
     };
     EXPECT_FALSE(Run([&](TfmFilterControlDialog* d) {
         TcxCustomFilterControl* fc = d->FilterControl;
-        for (const char* item : {"Note", "Meter", "Reading"})
+        for (const char* item : {"Note", "Meter", "Reading", "Installed", "Active", "Tariff"})
             for (const Change& change : changes) {
                 SCOPED_TRACE(testing::Message() << item << ", " << change.name);
                 TcxConditionViewInfo* c = NewConditionOn(fc, item);
@@ -457,6 +459,15 @@ TEST_F(FilterInUseTest, EscInAnyValueEditorEndsThatEditorOnly)
                 KeyIn(fc->Peer(), Qt::Key_Return);
                 ASSERT_TRUE(fc->ValueEditor());
                 change.make(EditorField(fc, __LINE__));
+                vcl::DrainPostedMessages();   // a list a typed key drops shows now
+                // A list the change dropped (a fixed list drops on a typed key) takes the first
+                // Esc: the editor and the dialog stay.
+                if (auto* edit = dynamic_cast<TcxCustomDropDownEdit*>(fc->ValueEditor()); edit && edit->DroppedDown()) {
+                    KeyIn(FocusedWidget(), Qt::Key_Escape);
+                    EXPECT_FALSE(edit->DroppedDown());
+                    EXPECT_EQ(fc->ValueEditor(), edit);
+                    EXPECT_EQ(d->ModalResult(), mrNone);
+                }
                 KeyIn(EditorField(fc, __LINE__), Qt::Key_Escape);
                 EXPECT_FALSE(fc->ValueEditor());
                 EXPECT_EQ(d->ModalResult(), mrNone);

@@ -1,5 +1,6 @@
 // The editing road through real Qt input: starting an edit by key, click, focus and input method;
 // ending it by Enter, Escape and focus loss; editor sharing and placement; cell moves and search.
+#include "tests/common/Mouse.h"
 #include "tests/toolkit/grid/EditingRoadTestSupport.h"
 
 #include "platform/vcl/StdCtrls.h"
@@ -21,8 +22,7 @@ namespace {
 void Click(TWinControl* c, int x, int y) { QTest::mouseClick(c->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y)); }
 void DblClick(TWinControl* c, int x, int y)
 {
-    QTest::mouseClick(c->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
-    QTest::mouseDClick(c->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    testmouse::DoubleClick(c->Peer(), QPoint(x, y));
 }
 void Type(TWinControl* c, Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
 {
@@ -200,9 +200,8 @@ TEST_F(EditingRoadTest, WithoutImmediateEditorTheSecondClickOpensAfterTheDoubleC
     EXPECT_FALSE(grid->EditingController()->EditShowingTimerActive());
     Type(grid->Editor(), Qt::Key_Escape);
 
-    // A double click never starts the timer.
+    // A double click never starts the timer, its last release included.
     Fixed().ticks += 1000;
-    Click(grid, 10, 10);
     DblClick(grid, 10, 10);
     EXPECT_FALSE(grid->EditingController()->EditShowingTimerActive());
 }

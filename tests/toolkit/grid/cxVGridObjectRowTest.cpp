@@ -271,9 +271,13 @@ private:
         case 10:   // a navigator button: first .. last, insert, append, delete, edit, post, cancel, refresh
             t_.Click(Pick(13));
             break;
-        case 11:
-            dc->ChangeSorting(Pick(2) ? t_.Item(t_.objects) : t_.Item(t_.names), TcxDataSortOrder(Pick(3)));
+        case 11: {
+            // Drawn one after the other: the arguments of a call are evaluated in no set order.
+            const bool byObjects = Pick(2) != 0;
+            const auto order = TcxDataSortOrder(Pick(3));
+            dc->ChangeSorting(byObjects ? t_.Item(t_.objects) : t_.Item(t_.names), order);
             break;
+        }
         case 12:
             dc->Filter()->Clear();
             if (Pick(2))

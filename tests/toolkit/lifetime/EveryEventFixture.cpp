@@ -1,4 +1,5 @@
 // The table's fixture: a fresh form per row and the user's actions.
+#include "tests/common/Mouse.h"
 #include "tests/toolkit/lifetime/EveryEvent.h"
 #include "tests/toolkit/lifetime/WindowPaints.h"
 
@@ -159,10 +160,7 @@ void EveryEvent::DoubleClickAt(Subject& s)
     if (Gone())
         return;
     const auto [w, q] = Where(TargetOf(s), PointOf(s));
-    QPointer<QWidget> widget = w;
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, q);
-    if (widget && !Gone())
-        QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, q);
+    testmouse::DoubleClick(w, q, Qt::LeftButton, Qt::NoModifier, [&] { return !Gone(); });
     Spin();
 }
 

@@ -53,6 +53,9 @@ const FixedSeed failedOnce[] = {
     // editor then raised a second validation error out of the modal run, which left the form
     // disabled and a modal level counted with no modal window.
     {"grids_spin_editor_in_place", 15737622225025816404u, 60},
+    // A box a handler showed in the middle of a double click on the list; once it closed, the
+    // list showed over its editor while the focus was in another field, out of reach of Esc.
+    {"editors_fixed_list_combo_box", 8331244227996841100u},
 };
 
 class Plays : public MonkeyPlays, public ::testing::WithParamInterface<std::size_t> {

@@ -19,6 +19,7 @@
 #include "toolkit/grid/cxVGridViewInfo.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
+#include <QKeySequence>
 #include <QTimer>
 
 #include <functional>
@@ -220,18 +221,13 @@ TEST_F(PartsFreedWhileInUse, AControlFreedWhileItsHandlerWaitsInAModalBox)
     OnEvent(e->Properties()->OnChange, [&] {
         auto* box = new TForm(nullptr);
         box->SetBounds(150, 150, 200, 100);
-        auto* timer = new TTimer(box);
-        timer->SetInterval(20);
-        int ticks = 0;
-        timer->SetOnTimer(TNotifyEvent([&](rtl::TObject*) {
-            if (++ticks == 1) {
-                e->Free();
-                return;
-            }
-            pendingInside = rtl::PendingFreeCount();
-            box->SetModalResult(mrOk);
-        }));
-        timer->SetEnabled(true);
+        testmodal::TModalAnswer answer("the box the handler waits in");
+        answer.WhenShown()
+            .Then([&] { e->Free(); })
+            .Then([&] {
+                pendingInside = rtl::PendingFreeCount();
+                box->SetModalResult(mrOk);
+            });
         box->ShowModal();
         box->Free();
         // The handler's own control is still whole memory here.
@@ -705,7 +701,10 @@ TEST_F(PartsFreedWhileInUse, ATimerFreedByItsOwnTickStopsAtOnce)
 // and clicks.
 class PartsFreedWhileInUse::PartsFreedAtRandom {
 public:
-    PartsFreedAtRandom(PartsFreedWhileInUse& test, unsigned seed, int& freed) : t_(test), rng_(seed), freed_(freed) {}
+    PartsFreedAtRandom(PartsFreedWhileInUse& test, unsigned seed, int& freed, walk::Log& log)
+        : t_(test), rng_(seed), freed_(freed), log_(log)
+    {
+    }
 
     void Play()
     {
@@ -754,7 +753,11 @@ private:
     void FreeAPart()
     {
         TcxVerticalGridRows* rows = grid_->Rows();
-        switch (Below(5)) {
+        static const char* const parts[] = {"a row", "a row's editor kind", "the content style", "the repository item",
+                                            "an editor of the multi-editor row"};
+        const int part = Below(5);
+        log_.Note(std::string("frees ") + parts[part]);
+        switch (part) {
         case 0:
             if (rows->GetCount() > 1) {
                 rows->GetRow(Below(rows->GetCount()))->Free();
@@ -812,9 +815,12 @@ private:
         };
         if (Below(4) == 0) {
             const int x = Below(300);
-            Click(grid_, {x, Below(200)});
+            const int y = Below(200);
+            log_.Step("click at " + std::to_string(x) + "," + std::to_string(y));
+            Click(grid_, {x, y});
         } else {
             const auto& k = keys[Below(int(std::size(keys)))];
+            log_.Step("key " + QKeySequence(QKeyCombination(k.mods, k.key)).toString().toStdString());
             t_.Key(k.key, k.mods, QString::fromUtf8(k.text));
         }
     }
@@ -822,6 +828,7 @@ private:
     PartsFreedWhileInUse& t_;
     std::mt19937 rng_;
     int& freed_;
+    walk::Log& log_;
     TcxVerticalGrid* grid_ = nullptr;
     TcxEditRepositoryTextItem* item_ = nullptr;
     TcxMultiEditorRow* multi_ = nullptr;
@@ -840,10 +847,8 @@ TEST_F(PartsFreedWhileInUse, PartsFreedAtRandomWhileAUserWorksTheGrid)
     int freed = 0;
     kPartsFreed.Run(walk::Range(1, 8), [&](walk::Seed seed, walk::Log& log) {
         Fresh();
-        PartsFreedAtRandom sequence(*this, unsigned(seed), freed);
-        const int before = freed;
+        PartsFreedAtRandom sequence(*this, unsigned(seed), freed, log);
         sequence.Play();
-        log.Step("30 user actions, " + std::to_string(freed - before) + " parts freed");
         Spin();
         EXPECT_EQ(rtl::PendingFreeCount(), 0);
         ExpectTheFormWorks();

@@ -1,0 +1,488 @@
+// A filtered digit field beside a plain edit that gets only the digits: the roads the field walk
+// leaves out. Keys that delete or cut a word or a line, word moves and word selections; a word an
+// input method still composes while the operator types, pastes, undoes, clicks or leaves the
+// field; the focus leaving and coming back between typing and Ctrl+Z. After every step both hold
+// the same text, caret, selection and undo/redo state.
+#include "FieldRoads.h"
+#include "MainWindowHarness.h"
+#include "console/EditKeyFilter.h"
+#include "console/FFrmMainWidgets.h"
+#include "console/FFrmOrd.h"
+#include "console/QtApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleHints>
+#include <QTest>
+
+#include <functional>
+#include <map>
+#include <string>
+
+using namespace fieldroads;
+
+namespace {
+
+struct TBeside {
+    TBeside()
+    {
+        EnsureQtApp();
+        doubleClick = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
+        window.resize(420, 120);
+        filtered = new TFilterEdit(&window);
+        plain = new QLineEdit(&window);
+        plain->setFocusPolicy(Qt::NoFocus);  // a click on it would take the focus from the field
+        other = new QPushButton(QStringLiteral("其他"), &window);
+        filtered->setGeometry(10, 10, 300, 24);
+        plain->setGeometry(10, 44, 300, 24);
+        other->setGeometry(10, 80, 80, 24);
+        window.show();
+        window.activateWindow();
+        filtered->setFocus();
+        focused = SpinUntil([&] { return QApplication::focusWidget() == filtered; });
+    }
+    ~TBeside() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(doubleClick); }
+    void Start(const QString& text)
+    {
+        SetFieldLength(filtered, 20);
+        filtered->SetFilter(TKeyFilterKind::Digit);
+        filtered->setText(text);
+        plain->setMaxLength(20);
+        plain->setText(text);
+    }
+    int doubleClick = 0;
+    QWidget window;
+    TFilterEdit* filtered = nullptr;
+    QLineEdit* plain = nullptr;
+    QPushButton* other = nullptr;
+    bool focused = false;
+};
+
+std::string Describe(const QLineEdit* e)
+{
+    std::string s = "\"" + e->text().toStdString() + "\" caret " + std::to_string(e->cursorPosition());
+    if (e->hasSelectedText())
+        s += " selection " + std::to_string(e->selectionStart()) + "+" + std::to_string(e->selectedText().size());
+    s += e->isUndoAvailable() ? " undo" : "";
+    s += e->isRedoAvailable() ? " redo" : "";
+    return s;
+}
+
+QString DigitsOf(const QString& text)
+{
+    QString digits;
+    for (const QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    return digits;
+}
+
+void Send(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text = {})
+{
+    QTest::sendKeyEvent(QTest::Click, w, static_cast<Qt::Key>(key), text, mods);
+    QCoreApplication::processEvents();
+}
+
+struct TKey {
+    int Key;
+    Qt::KeyboardModifiers Mods;
+    QString Text;
+};
+
+// The editing keys by name, as the X keyboard gives them.
+const std::map<std::string, TKey>& Keys()
+{
+    static const std::map<std::string, TKey> keys = {
+        {"ctrl+backspace", {Qt::Key_Backspace, Qt::ControlModifier, QStringLiteral("\b")}},
+        {"ctrl+delete", {Qt::Key_Delete, Qt::ControlModifier, QString(QChar(0x7F))}},
+        {"ctrl+k", {Qt::Key_K, Qt::ControlModifier, QString(QChar(0x0B))}},
+        {"ctrl+u", {Qt::Key_U, Qt::ControlModifier, QString(QChar(0x15))}},
+        {"ctrl+x", {Qt::Key_X, Qt::ControlModifier, QString(QChar(0x18))}},
+        {"shift+delete", {Qt::Key_Delete, Qt::ShiftModifier, QString(QChar(0x7F))}},
+        {"ctrl+left", {Qt::Key_Left, Qt::ControlModifier, {}}},
+        {"ctrl+right", {Qt::Key_Right, Qt::ControlModifier, {}}},
+        {"ctrl+shift+left", {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, {}}},
+        {"ctrl+shift+right", {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier, {}}},
+        {"shift+home", {Qt::Key_Home, Qt::ShiftModifier, {}}},
+        {"left", {Qt::Key_Left, Qt::NoModifier, {}}},
+        {"home", {Qt::Key_Home, Qt::NoModifier, {}}},
+        {"delete", {Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F))}},
+        {"ctrl+a", {Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01))}},
+        {"end", {Qt::Key_End, Qt::NoModifier, {}}},
+        {"backspace", {Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b")}},
+        {"ctrl+z", {Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A))}},
+        {"ctrl+shift+z", {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x1A))}},
+        {"ctrl+y", {Qt::Key_Y, Qt::ControlModifier, QString(QChar(0x19))}},
+    };
+    return keys;
+}
+
+// An input method's event: a word composed (`preedit`), and what it commits.
+void Compose(QLineEdit* e, const QString& preedit, const QString& commit = {})
+{
+    QInputMethodEvent event(preedit, {});
+    if (!commit.isNull())
+        event.setCommitString(commit);
+    QApplication::sendEvent(e, &event);
+    QCoreApplication::processEvents();
+}
+
+// Steps: "k5" a digit to both; "rz" a key only the field gets (refused); "K<name>" a named key to
+// both; "p<text>" Ctrl+V (the plain edit pastes the digits, nothing when there are none); "e<word>"
+// an input method starts or changes a composed word; "c<text>" it commits the text and the word
+// ends; "C<text>" it commits and goes on composing "ci"; "x" the composed word cancelled; "click<x>"
+// a click at pixel x; "away" the focus to the button by Tab and back to the field by a click at
+// its end; "menu-u"/"menu-r" the field menu's 撤消/重做.
+void Apply(TBeside& b, const QString& op)
+{
+    QLineEdit* both[] = {b.filtered, b.plain};
+    if (op.startsWith(QLatin1Char('K'))) {
+        const auto it = Keys().find(op.mid(1).toStdString());
+        ASSERT_NE(it, Keys().end()) << op.toStdString();
+        for (QLineEdit* e : both)
+            Send(e, it->second.Key, it->second.Mods, it->second.Text);
+        return;
+    }
+    if (op.startsWith(QLatin1String("click"))) {
+        for (QLineEdit* e : both) {
+            QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, QPoint(op.mid(5).toInt(), e->height() / 2));
+            QCoreApplication::processEvents();
+        }
+        return;
+    }
+    if (op == QLatin1String("away")) {
+        // The field by a real change of focus; the plain edit, which never takes the focus, by the
+        // same events.
+        b.other->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == b.other; }));
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(b.plain, &out);
+        b.filtered->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == b.filtered; }));
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(b.plain, &in);
+        QCoreApplication::processEvents();
+        return;
+    }
+    if (op.startsWith(QLatin1String("menu-p"))) {
+        for (QLineEdit* e : both) {
+            const QString text = e == b.plain ? DigitsOf(op.mid(6)) : op.mid(6);
+            if (text.isEmpty())
+                continue;
+            QApplication::clipboard()->setText(text);
+            PasteByMenu(e);
+            QCoreApplication::processEvents();
+        }
+        return;
+    }
+    if (op.startsWith(QLatin1String("middle"))) {
+        for (QLineEdit* e : both) {
+            const QString text = e == b.plain ? DigitsOf(op.mid(6)) : op.mid(6);
+            if (text.isEmpty())
+                continue;
+            QApplication::clipboard()->setText(text, QClipboard::Selection);
+            QTest::mouseClick(e, Qt::MiddleButton, Qt::NoModifier, QPoint(4, e->height() / 2));
+            QCoreApplication::processEvents();
+        }
+        return;
+    }
+    if (op == QLatin1String("menu-u") || op == QLatin1String("menu-r")) {
+        const bool redo = op == QLatin1String("menu-r");
+        for (QLineEdit* e : both)
+            if (redo ? e->isRedoAvailable() : e->isUndoAvailable())
+                ChooseFromMenu(e, redo ? Qt::Key_R : Qt::Key_U);
+        return;
+    }
+    const QString arg = op.mid(1);
+    switch (op.at(0).unicode()) {
+    case 'k':
+        for (QLineEdit* e : both)
+            Send(e, Qt::Key_unknown, Qt::NoModifier, arg);
+        break;
+    case 'r':
+        Send(b.filtered, Qt::Key_unknown, Qt::NoModifier, arg);
+        break;
+    case 'p':
+        for (QLineEdit* e : both) {
+            const QString text = e == b.plain ? DigitsOf(arg) : arg;
+            if (text.isEmpty())
+                continue;
+            QApplication::clipboard()->setText(text);
+            Send(e, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+        }
+        break;
+    case 'e':
+        for (QLineEdit* e : both)
+            Compose(e, arg);
+        break;
+    case 'c':
+        Compose(b.filtered, QString(), arg);
+        Compose(b.plain, QString(), DigitsOf(arg));
+        break;
+    case 'C':
+        Compose(b.filtered, QStringLiteral("ci"), arg);
+        Compose(b.plain, QStringLiteral("ci"), DigitsOf(arg));
+        break;
+    case 'x':
+        for (QLineEdit* e : both)
+            Compose(e, QString());
+        break;
+    default:
+        FAIL() << "no such step " << op.toStdString();
+    }
+}
+
+// Qt's redo can leave a plain edit's caret past the end of its text, which the field leaves out
+// (its caret goes to the end): the reference does too.
+void KeepInText(QLineEdit* e)
+{
+    const int size = static_cast<int>(e->text().size());
+    if (e->hasSelectedText() && (e->selectionStart() < 0 || e->selectionEnd() > size))
+        e->deselect();
+    if (e->cursorPosition() > size)
+        e->setSelection(size, 0);
+}
+
+// Each script from `start`, caret at the end; the two edits compared after every step. The steps
+// after a difference still run, so that the failure shows whether the field came back to the
+// plain edit's state by the end.
+void RunScripts(TBeside& b, const QString& start, const QStringList& scripts)
+{
+    for (const QString& script : scripts) {
+        SCOPED_TRACE(script.toStdString());
+        for (QLineEdit* e : {static_cast<QLineEdit*>(b.filtered), b.plain})
+            Compose(e, QString());  // no word left composed by the script before
+        b.Start(start);
+        int n = 0;
+        std::string trail;
+        bool differed = false;
+        for (const QString& op : script.split(QStringLiteral(" | "))) {
+            Apply(b, op);
+            KeepInText(b.plain);
+            ++n;
+            const std::string f = Describe(b.filtered), p = Describe(b.plain);
+            trail += "\n  " + std::to_string(n) + " " + op.toStdString() + ": field " + f + (f == p ? "" : "  <> plain " + p);
+            differed = differed || f != p;
+        }
+        EXPECT_FALSE(differed) << trail;
+    }
+}
+
+}  // namespace
+
+// Keys that take away a word or the rest of the line, cut, and word moves and selections, with a
+// refused key between and Ctrl+Z / Ctrl+Shift+Z / Ctrl+Y after: the plain edit's steps. The text
+// holds blanks as a program may set them, so that the words are words.
+TEST(FieldBesidePlain, WordAndLineKeysKeepThePlainEditsSteps)
+{
+    TBeside b;
+    ASSERT_TRUE(b.focused);
+    ASSERT_EQ(Focused(), b.filtered);
+    RunScripts(b, QStringLiteral("12 34 56"),
+        {
+            QStringLiteral("k7 | Kctrl+backspace | rz | Kctrl+z | Kctrl+z | Kctrl+shift+z"),
+            QStringLiteral("Khome | Kctrl+delete | k9 | rz | Kctrl+z | Kctrl+z | Kctrl+y"),
+            QStringLiteral("Kctrl+left | Kctrl+k | k8 | Kctrl+z | Kctrl+z | Kctrl+shift+z | Kctrl+shift+z"),
+            QStringLiteral("Kctrl+left | Kctrl+u | k8 | Kctrl+z | Kctrl+z"),
+            QStringLiteral("Kctrl+shift+left | Kctrl+x | rz | k1 | Kctrl+z | Kctrl+z | Kctrl+shift+z"),
+            QStringLiteral("Kshift+home | Kshift+delete | p4z5 | Kctrl+z | Kctrl+z | menu-r | menu-r"),
+            QStringLiteral("Kctrl+left | Kctrl+shift+right | k0 | rz | Kctrl+z | Kctrl+shift+z"),
+            QStringLiteral("k7 | Kctrl+left | Kctrl+left | k6 | Kctrl+right | k5 | Kctrl+z | Kctrl+z | Kctrl+z"),
+        });
+}
+
+// A word the input method still composes while the operator types, slips, pastes, deletes,
+// undoes, clicks or leaves the field; then the word is committed, cancelled or composed on.
+TEST(FieldBesidePlain, AWordStillComposedThroughOtherRoadsEndsAsInThePlainEdit)
+{
+    TBeside b;
+    ASSERT_TRUE(b.focused);
+    ASSERT_EQ(Focused(), b.filtered);
+    RunScripts(b, QStringLiteral("123456"),
+        {
+            QStringLiteral("edian | k7 | cdian8"),
+            QStringLiteral("edian | rz | c8"),
+            QStringLiteral("edian | p7z | c8"),
+            QStringLiteral("edian | p7 | c8 | Kctrl+z"),
+            QStringLiteral("k9 | edian | Kctrl+z | c8 | Kctrl+z"),
+            QStringLiteral("k9 | edian | Kbackspace | c8 | Kctrl+z"),
+            QStringLiteral("k9 | edian | Kleft | c8 | Kctrl+z"),
+            QStringLiteral("edian | click20 | c8 | Kctrl+z"),
+            QStringLiteral("k9 | edian | away | c8 | Kctrl+z"),
+            QStringLiteral("edian | menu-u | c8"),
+            QStringLiteral("k9 | C7z | k5 | x | Kctrl+z | Kctrl+z"),
+            QStringLiteral("k9 | C7 | p5z | c6 | Kctrl+z | Kctrl+z"),
+            QStringLiteral("k9 | Kctrl+z | edian | c7 | Kctrl+shift+z"),
+            QStringLiteral("k9 | Kctrl+z | edian | rz | x | Kctrl+shift+z"),
+            QStringLiteral("k9 | Kctrl+z | edian | Kctrl+shift+z | c8"),
+            QStringLiteral("k9 | edian | Kctrl+a | k7 | c8"),
+            QStringLiteral("k9 | edian | Kshift+home | Kdelete | c8 | Kctrl+z"),
+            QStringLiteral("Kctrl+a | Kdelete | edian | Kleft | k5 | c7"),
+        });
+}
+
+// The focus leaving and coming back (Tab away, a click back) between the steps: Ctrl+Z and the
+// menu then take back what they take back in the plain edit, a refused key between changes nothing.
+TEST(FieldBesidePlain, TheFocusLeavingBetweenStepsKeepsTheHistory)
+{
+    TBeside b;
+    ASSERT_TRUE(b.focused);
+    ASSERT_EQ(Focused(), b.filtered);
+    RunScripts(b, QStringLiteral("123456"),
+        {
+            QStringLiteral("k7 | away | Kctrl+z | Kctrl+shift+z"),
+            QStringLiteral("k7 | away | rz | k8 | Kctrl+z | Kctrl+z"),
+            QStringLiteral("p7z8 | away | menu-u | menu-r"),
+            QStringLiteral("Kshift+home | away | k1 | Kctrl+z"),
+            QStringLiteral("k7 | Kctrl+z | away | rz | Kctrl+shift+z"),
+        });
+}
+
+// The middle button pastes the window system's selection where it is clicked, a word composed or
+// not (a click outside the composed word is no click for the input method): on X.
+TEST(FieldBesidePlain, AMiddleButtonPasteWhileAWordIsComposedIsKept)
+{
+#ifdef AMMERLIN_HAS_PROGRAM
+    if (RunOnX("FieldBesidePlain.AMiddleButtonPasteWhileAWordIsComposedIsKept"))
+        return;
+#endif
+    TBeside b;
+    ASSERT_TRUE(b.focused);
+    ASSERT_EQ(Focused(), b.filtered);
+    RunScripts(b, QStringLiteral("123456"),
+               {
+                   QStringLiteral("middle7 | k8"),
+                   QStringLiteral("edian | middle7 | c8"),
+                   QStringLiteral("k9 | edian | middle7z | c8 | Kctrl+z"),
+                   QStringLiteral("edian | middle12 34 | x"),
+                   QStringLiteral("edian | middle12 34 | c电"),
+               });
+}
+
+// The same in the main window: the operator empties the meter's number, an input method composes a
+// word, the number copied as "0000 0000 001" is pasted (by Ctrl+V: on an emptied field every click
+// lands on the composed word, and a plain edit gives such a click to the input method, not to the
+// middle button's paste), the word is committed as "2" and the field left; the meter answers to the
+// number pasted and typed.
+TEST(FieldBesidePlain, TheMetersNumberPastedWhileAWordIsComposedIsTheNumberPasted)
+{
+    MainWindowHarness h(TMeterTime{}, true);
+    TFrmMain& w = h.Shown();
+    w.activateWindow();
+    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }));
+    QTest::mouseClick(w.AddressEdits[0], Qt::LeftButton, Qt::NoModifier, QPoint(4, w.AddressEdits[0]->height() / 2));
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.AddressEdits[0]; }));
+    KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+    KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+    ASSERT_EQ(w.AddressEdits[0]->text().toStdString(), "");
+    Compose(w.AddressEdits[0], QStringLiteral("dian"));
+    QApplication::clipboard()->setText(QStringLiteral("0000 0000 001"));
+    KeyClick(Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+    QCoreApplication::processEvents();
+    Compose(w.AddressEdits[0], QString(), QStringLiteral("2"));
+    EXPECT_EQ(w.AddressEdits[0]->text().toStdString(), "000000000012");
+    KeyClick(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    EXPECT_EQ(w.Meter->GetAddressText(), "000000000012");
+}
+
+// The password emptied, a word composed, then digits put in beside it (a key after the caret moved
+// left into nothing; a paste the filter alters; typed and taken back by Ctrl+Z), then the field
+// left by Tab: the field holds the digits put in, and the meter the password of them.
+TEST(FieldBesidePlain, APasswordPutInBesideAComposedWordIsThePasswordKept)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void()> Put;
+        const char* Kept;
+    };
+    const TCase cases[] = {
+        {"Left, then 5", [] { KeyClick(Qt::Key_Left); KeyClick(Qt::Key_unknown, Qt::NoModifier, QStringLiteral("5")); }, "000005"},
+        {"Ctrl+V of 12z", [] {
+             QApplication::clipboard()->setText(QStringLiteral("12z"));
+             KeyClick(Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+         }, "000012"},
+        // Ctrl+Z takes back the typing and the emptying before it, one step in a plain edit.
+        {"12 typed, Ctrl+Z", [] {
+             KeyClick(Qt::Key_unknown, Qt::NoModifier, QStringLiteral("1"));
+             KeyClick(Qt::Key_unknown, Qt::NoModifier, QStringLiteral("2"));
+             Undo();
+         }, "271828"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MainWindowHarness h(TMeterTime{}, true);
+        TFrmMain& w = h.Shown();
+        w.activateWindow();
+        ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }));
+        QTest::mouseClick(w.EditPw, Qt::LeftButton, Qt::NoModifier, QPoint(4, w.EditPw->height() / 2));
+        ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == w.EditPw; }));
+        KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+        KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+        Compose(w.EditPw, QStringLiteral("dian"));
+        c.Put();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(DigitsOf(w.EditPw->text()).toStdString(), w.EditPw->text().toStdString()) << "the field shows what no digit key gave";
+        KeyClick(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.EditPw->text().toStdString(), c.Kept);
+        const std::uint8_t* password = w.Meter->GetPassword();
+        const QByteArray want = QByteArray::fromHex(QByteArray(c.Kept));  // most significant first
+        EXPECT_EQ(password[0], static_cast<std::uint8_t>(want[2]));
+        EXPECT_EQ(password[1], static_cast<std::uint8_t>(want[1]));
+        EXPECT_EQ(password[2], static_cast<std::uint8_t>(want[0]));
+    }
+}
+
+
+// Every kind of filtered edit of the console, emptied, a word composed, a text the filter alters
+// pasted by Ctrl+V, the word committed as "1": the edit holds what typing the text and 1 gives (the event
+// report's bytes, an amount, the password, the composer's data field).
+TEST(FieldBesidePlain, APasteWhileAWordIsComposedGivesTheTypedTextInEveryKindOfEdit)
+{
+    MainWindowHarness h(TMeterTime{}, true);
+    TFrmMain& w = h.Shown();
+    w.activateWindow();
+    ASSERT_TRUE(SpinUntil([&] { return w.isActiveWindow(); }));
+    struct TCase {
+        const char* Name;
+        QLineEdit* Edit;
+        QString Pasted;
+    };
+    w.CheckBox2->click();  // the custom-data group with the amounts
+    const TCase cases[] = {
+        {"event report", w.EventEdits[0], QStringLiteral("68 zz 11")},
+        {"amount", w.EditMoney, QStringLiteral("12,345")},
+        {"password", w.EditPw, QStringLiteral("12 34")},
+        {"the composer's data", w.Composer->EditData2, QStringLiteral("68 zz 11")},
+    };
+    w.Composer->show();
+    w.Composer->RadioButton3->click();  // its self-defined data field
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The reference: the same text typed key by key into the emptied edit.
+        c.Edit->window()->activateWindow();
+        ASSERT_TRUE(SpinUntil([&] { return c.Edit->window()->isActiveWindow(); }));
+        c.Edit->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == c.Edit; }));
+        KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+        KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+        for (const QChar ch : c.Pasted + QStringLiteral("1"))
+            KeyClick(Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        const QString typed = c.Edit->text();
+        KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+        KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+        Compose(c.Edit, QStringLiteral("dian"));
+        QApplication::clipboard()->setText(c.Pasted);
+        KeyClick(Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+        QCoreApplication::processEvents();
+        Compose(c.Edit, QString(), QStringLiteral("1"));
+        EXPECT_EQ(c.Edit->text().toStdString(), typed.toStdString());
+    }
+}

@@ -1,0 +1,209 @@
+// A text given to an editor without the focus: it goes into the text the user edits, is judged as
+// leaving the editor judges it, and is the value; what the editor keeps of it meanwhile is its own
+// (TcxCustomEdit::EditAsFocused).
+#include "toolkit/editors/cxEditAsFocused.h"
+
+#include "platform/rtl/Unicode.h"
+#include "platform/vcl/Alive.h"
+#include "platform/vcl/EditBox.h"
+#include "toolkit/data/cxVariants.h"
+#include "toolkit/editors/cxOneChange.h"
+#include "toolkit/editors/cxTextEdit.h"
+
+namespace cx {
+
+namespace {
+
+// A position in one text of a value at the same characters of another text of it: the characters
+// that only one of them holds (a currency's symbol, a group separator, a padding zero) are passed
+// over. The ends stay the ends.
+int SamePosition(const std::u16string& from, const std::u16string& to, int pos)
+{
+    if (from == to)
+        return pos;
+    if (pos <= 0)
+        return 0;
+    if (pos >= int(from.size()))
+        return int(to.size());
+    std::size_t j = 0;
+    for (int i = 0; i < pos && j < to.size(); ++i)
+        if (from[std::size_t(i)] == to[j])
+            ++j;
+    return int(j);
+}
+
+TCustomEdit* FieldOf(TcxCustomTextEdit* edit)
+{
+    auto* field = edit->InnerEdit() ? dynamic_cast<TCustomEdit*>(edit->InnerEdit()->GetControl()) : nullptr;
+    return field && field->HandleAllocated() && field->Box() ? field : nullptr;
+}
+
+const TcxGivenText* GivenTextOf(const TcxCustomEdit* edit)
+{
+    const TcxEditAsFocusedState* state = edit->EditAsFocused();
+    return state && state->Given ? &*state->Given : nullptr;
+}
+
+void ForgetGivenText(TcxCustomEdit* edit)
+{
+    if (static_cast<const TcxCustomEdit*>(edit)->EditAsFocused())
+        edit->EditAsFocused().Given.reset();
+}
+
+// The editor's text is changed as the focused editor's while the scope stands, or until End. The
+// change's handlers may free the editor: the scope then leaves it alone.
+class TcxEditedAsFocusedScope {
+public:
+    explicit TcxEditedAsFocusedScope(TcxCustomEdit* edit) : edit_(edit), alive_(edit) { edit->EditAsFocused().Editing = true; }
+    ~TcxEditedAsFocusedScope() { End(); }
+    TcxEditedAsFocusedScope(const TcxEditedAsFocusedScope&) = delete;
+    TcxEditedAsFocusedScope& operator=(const TcxEditedAsFocusedScope&) = delete;
+    void End()
+    {
+        if (alive_)
+            edit_->EditAsFocused().Editing = false;
+    }
+
+private:
+    TcxCustomEdit* edit_;
+    vcl::Alive alive_;
+};
+
+} // namespace
+
+void cxTakeTextWithoutFocus(TcxCustomTextEdit* edit)
+{
+    if (edit->IsEditFocused() || edit->IsDestroying() || !edit->ModifiedAfterEnter())
+        return;
+    // Judged as leaving judges it, not as the user's change (whichever road called for it), and
+    // without a word: the user is elsewhere now.
+    TcxUserChangeScope judged(edit, false);
+    const vcl::Alive alive(edit);   // the validation, value-changed and post handlers may free it
+    edit->LockChangeEvents(true);
+    const vcl::UndoScope unlock(alive, [edit] { edit->LockChangeEvents(false); });
+    if (!edit->ValidateEdit(false) || !alive)
+        return;
+    // An editor in place posts to its host, which puts the value where the editor edited it (the
+    // host's edit may have ended already: the word came after the focus left, and the host left
+    // its post event to the place it edited); a stand-alone one stores it through its binding.
+    if (edit->IsInplace() ? edit->OnPostEditValue.Assigned() : edit->CanPostEditValue())
+        edit->InternalPostEditValue(false);
+}
+
+bool cxEditedAsFocused(const TcxCustomEdit* edit)
+{
+    const TcxEditAsFocusedState* state = edit->EditAsFocused();
+    return state && state->Editing;
+}
+
+bool cxTakeBackGivenText(TcxCustomEdit* edit, const std::function<void()>& showValue)
+{
+    const vcl::Alive alive(edit);
+    auto* textEdit = dynamic_cast<TcxCustomTextEdit*>(edit);
+    TCustomEdit* field = textEdit ? FieldOf(textEdit) : nullptr;
+    const TcxGivenText* found = GivenTextOf(edit);
+    if (!found || !field || field->Box()->Text() != found->Shown) {
+        ForgetGivenText(edit);
+        showValue();
+        return false;
+    }
+    const TcxGivenText given = *found;
+    ForgetGivenText(edit);
+    if (!given.Read)
+        return true;
+    showValue();
+    // The text given was taken as the value and stands: it is the last change, one step to undo
+    // back to the text the user edited before it.
+    if (alive && VarToStr(edit->EditValue()) == given.Value && (field = FieldOf(textEdit)))
+        cxMakeOneUndoStep(*field->Box(), given.Before);
+    return false;
+}
+
+void cxEditAsFocused(TcxCustomTextEdit* edit, const std::function<void()>& give)
+{
+    if (cxEditedAsFocused(edit) || edit->IsEditFocused() || edit->IsDestroying()) {
+        give();
+        return;
+    }
+    const vcl::Alive alive(edit);   // the change, editing and validation handlers may free it
+    TCustomEdit* field = FieldOf(edit);
+    if (!field) {
+        // No field shows a text (an editor taken off its form when its edit ended): the text given
+        // changes the value's text as it stands, and is judged and taken all the same.
+        give();
+        if (alive)
+            cxTakeTextWithoutFocus(edit);
+        return;
+    }
+    TcxEditedAsFocusedScope asFocused(edit);
+    // The text the user edits goes into the field, the selection on the same characters.
+    {
+        vcl::EditBox& box = *field->Box();
+        const std::u16string shown = box.Text();
+        int start = 0, end = 0;
+        box.GetSelection(start, end);
+        const int caret = box.CaretIndex();
+        const int anchor = caret == start ? end : start;
+        const TcxGivenText* given = GivenTextOf(edit);
+        if (given && given->Shown == shown && given->Value == VarToStr(edit->EditValue())) {
+            if (given->Text != shown) {
+                const std::u16string text = given->Text;
+                const int a = given->Anchor, c = given->Caret;
+                edit->SaveModified();
+                edit->DataBinding()->SetDisplayValue(Variant(Utf16ToUtf8(text)));
+                if (!alive)
+                    return;
+                edit->RestoreModified();
+                if (!(field = FieldOf(edit)))
+                    return;
+                field->Box()->SetSelection(a, c);
+            }
+        } else {
+            edit->SynchronizeDisplayValue();
+            if (!alive || !(field = FieldOf(edit)))
+                return;
+            const std::u16string text = field->Box()->Text();
+            if (text != shown)
+                field->Box()->SetSelection(SamePosition(shown, text, anchor), SamePosition(shown, text, caret));
+        }
+    }
+    const std::u16string before = field->Box()->Text();
+    const TcxGivenText* earlier = GivenTextOf(edit);
+    const std::u16string undoneTo = earlier && earlier->Text == before ? earlier->Before : before;
+    give();
+    if (!alive || !(field = FieldOf(edit)))
+        return;
+    // A change the kind made by typing (a mask) marks the editor as the user's change does.
+    if (field->Box()->Text() != before)
+        edit->SetModifiedAfterEnter(true);
+    // Remembered before it is judged: judging shows the value's own text.
+    TcxGivenText given;
+    given.Before = undoneTo;
+    given.Text = field->Box()->Text();
+    {
+        int start = 0, end = 0;
+        field->Box()->GetSelection(start, end);
+        given.Caret = field->Box()->CaretIndex();
+        given.Anchor = given.Caret == start ? end : start;
+    }
+    cxTakeTextWithoutFocus(edit);
+    if (!alive)
+        return;
+    asFocused.End();
+    given.Read = !edit->ModifiedAfterEnter() || edit->EditValidated();
+    if (given.Read) {
+        // Shown as a field without the focus shows the value.
+        edit->SetModifiedAfterEnterValue(false);
+        edit->SynchronizeDisplayValue();
+        if (!alive)
+            return;
+        edit->UpdateDrawValue();
+    }
+    if (!(field = FieldOf(edit)))
+        return;
+    given.Shown = field->Box()->Text();
+    given.Value = VarToStr(edit->EditValue());
+    edit->EditAsFocused().Given = std::move(given);
+}
+
+} // namespace cx
