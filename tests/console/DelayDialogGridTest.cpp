@@ -8,9 +8,11 @@
 #include "platform/gdi/Text.h"
 #include "tests/common/TestPictures.h"
 #include "tests/platform/vcl/VclTestSupport.h"
+#include "toolkit/core/cxGraphics.h"
 #include "toolkit/editors/cxEdit.h"
 #include "toolkit/editors/cxTextEdit.h"
 #include "toolkit/grid/cxVGrid.h"
+#include "toolkit/grid/cxVGridHeaders.h"
 #include "toolkit/grid/cxVGridViewInfo.h"
 #include "tests/common/ModalAnswer.h"
 
@@ -186,6 +188,72 @@ TEST_F(DelayGrid, TheOpenedEditorDrawsTheValueWhereAndAsTheCellDid)
     const Glyphs after = glyphs(box);
     EXPECT_EQ(after.ink, before.ink);
     EXPECT_EQ(after.grey, 0);
+}
+
+// In the detailed view the scroll bar narrows the values. The dialog's measures (181 pixels wide,
+// captions 114) leave the open editor 26 pixels of text beside its spin buttons: a value of up to
+// three digits typed into a row's editor is shown whole, its glyphs where the cell draws the same
+// value. Four digits (28 pixels and the caret) cannot stand whole beside the buttons: the field
+// scrolls to keep the caret in view, but what was typed is the text and the value kept.
+TEST_F(DelayGrid, AValueTypedInTheDetailedViewIsShownAsTheCellShowsIt)
+{
+    gdi::SetFontEngine(gdi::MakeQtFontEngine());
+    dialog->CheckBox1->click();
+    Spin();
+    ASSERT_TRUE(grid->VScrollBarVisible());
+    view->SetValue(3, 321);
+    grid->LayoutChanged();
+    const TRect cell = ValueCell(3);
+    ASSERT_GT(cell.Width(), 0);
+    // The dark pixels of the cell, away from its edges where the focus frame is.
+    auto ink = [&](const char* picture) {
+        Spin();
+        const QImage shot = grid->Peer()->grab(QRect(cell.Left, cell.Top, cell.Width(), cell.Height())).toImage();
+        std::vector<std::pair<int, int>> dark;
+        for (int y = 2; y < cell.Height() - 2; ++y)
+            for (int x = 2; x < cell.Width() - 2; ++x)
+                if (qGray(shot.pixel(x, y)) < 0x60)
+                    dark.emplace_back(x, y);
+        SaveTestPicture(shot.scaled(shot.width() * 4, shot.height() * 4), picture);
+        return dark;
+    };
+    const std::vector<std::pair<int, int>> shown = ink("delay_detailed_321_cell.png");
+    ASSERT_FALSE(shown.empty());
+    int right = 0;
+    for (auto [x, y] : shown)
+        right = std::max(right, x);
+    view->SetValue(3, 0);
+    ClickValue(3);
+    Keys("321");
+    ASSERT_EQ(EditText(), "321");
+    // The caret stands right of the text: only the glyphs' columns are compared.
+    std::vector<std::pair<int, int>> typed = ink("delay_detailed_321_typed.png");
+    std::erase_if(typed, [right](const std::pair<int, int>& p) { return p.first > right; });
+    EXPECT_EQ(typed, shown);
+    Key(Qt::Key_Escape);
+    ClickValue(3);
+    Keys("4321");
+    EXPECT_EQ(EditText(), "4321");
+    ink("delay_detailed_4321_typed.png");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(view->GetValue(3), 4321);
+    // The captions beside the values are whole too, the widest ("第48字节后延迟", "其他字节间延迟")
+    // included, at the top and at the end of the rows.
+    for (int row : {0, DelayCount - 1}) {
+        grid->SetFocusedRow(view->Row(row));
+        Spin();
+        int captions = 0;
+        for (int i = 0; i < DelayCount; ++i) {
+            TcxCustomRowViewInfo* info = grid->ViewInfo()->GetRowViewInfo(view->Row(i));
+            if (!info || info->HeaderInfo()->CaptionCount() != 1)
+                continue;
+            const TcxRowCaptionInfo* caption = info->HeaderInfo()->Captions(0);
+            ++captions;
+            EXPECT_LE(cxTextExtent(caption->ViewParams.Font ? caption->ViewParams.Font : grid->Font(), caption->Caption).cx, caption->CaptionTextRect.Width()) << caption->Caption;
+        }
+        EXPECT_GT(captions, 10) << row;
+    }
+    SaveTestPicture(dialog->grab().toImage(), "delay_detailed_end.png");
 }
 
 TEST_F(DelayGrid, TypingOpensTheEditorOnTheValueAndEnterStoresIt)

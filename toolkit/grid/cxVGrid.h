@@ -975,6 +975,9 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl, public IcxStoredObjec
     // The editing control's controller: the row keys an in-place editor hands on reach the grid
     // controller (cxVGridController).
     TcxCustomControlControllerClass GetControllerClass() const override;
+    // The editing control's hit test runs the grid's own (cxVGridHitTest): the cell it finds is the
+    // item that the hot tracking and the cell hints follow.
+    TcxCustomHitTestControllerClass GetHitTestControllerClass() const override;
     // The grid's styles (cxVGridStyles).
     TcxCustomControlStylesClass GetControlStylesClass() const override;
     TcxVerticalGridStyles* Styles();

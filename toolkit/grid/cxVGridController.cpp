@@ -216,6 +216,9 @@ void TcxCustomVerticalGrid::MouseDown(TMouseButton button, TShiftState shift, in
 {
     // The handlers of the press and of the focus change may free the grid.
     const vcl::Alive alive(this);
+    // No hint stands while a button is held on the grid.
+    Controller()->HideHint();
+    Controller()->MouseButtonDown = true;
     TcxControl::MouseDown(button, shift, x, y);
     if (!alive)
         return;
@@ -229,16 +232,19 @@ void TcxCustomVerticalGrid::MouseDown(TMouseButton button, TShiftState shift, in
         ShowEditByMouse(x, y, shift);
 }
 
+// A move is the editing control's first (the hit test's item, which the hot tracking and the
+// hints follow), then the grid's own (tracking the focused row, sizing).
 void TcxCustomVerticalGrid::MouseMove(TShiftState shift, int x, int y)
 {
     const vcl::Alive alive(this);
-    TcxControl::MouseMove(shift, x, y);
+    TcxExtEditingControl::MouseMove(shift, x, y);
     if (alive)
         GridController()->MouseMove(shift, x, y);
 }
 
 void TcxCustomVerticalGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
+    Controller()->MouseButtonDown = false;
     GridController()->DoMouseUp(button, shift, x, y);
     TcxControl::MouseUp(button, shift, x, y);
 }

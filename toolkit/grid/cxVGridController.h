@@ -91,6 +91,21 @@ private:
     std::uint32_t codes_ = 0;
 };
 
+// The editing control's hit test of the grid: the value cell the grid's own hit test finds at the
+// point (none while a size is dragged) is its item, which the hot tracking (a button lighting
+// under the pointer) and the cell hints follow. It asks a hit test of its own, so that a move or a
+// layout recalculating it leaves the grid's (which a press or a drag is using) as it was.
+class TcxvgHitTestController : public TcxCustomHitTestController {
+    RTL_CLASS(TcxvgHitTestController, TcxCustomHitTestController)
+    using TcxCustomHitTestController::TcxCustomHitTestController;
+
+protected:
+    void DoCalculate() override;
+
+private:
+    std::unique_ptr<TcxvgHitTest> hit_;
+};
+
 // Moves the focused cell. A row is an index into the layout's visible rows; the cells of a row
 // number its edit containers record by record.
 class TcxvgCellNavigator : public TObject {

@@ -164,6 +164,25 @@ TCursor TcxvgHitTest::GetCurrentCursor()
     return crDefault;
 }
 
+// --- TcxvgHitTestController -----------------------------------------------------------------------
+void TcxvgHitTestController::DoCalculate()
+{
+    auto* grid = dynamic_cast<TcxCustomVerticalGrid*>(Controller()->EditingControl());
+    if (!grid || grid->IsGridDestroying()) {
+        SetHitTestItem(nullptr);
+        return;
+    }
+    if (!hit_)
+        hit_ = std::make_unique<TcxvgHitTest>(grid->GridController());
+    hit_->ReCalculate(HitPoint);
+    SetHitTestItem(hit_->HitValue);
+}
+
+TcxCustomHitTestControllerClass TcxCustomVerticalGrid::GetHitTestControllerClass() const
+{
+    return TcxCustomHitTestControllerClass::Of<TcxvgHitTestController>();
+}
+
 // --- TcxvgCellNavigator ---------------------------------------------------------------------------
 TcxCustomRow* TcxvgCellNavigator::GetRow(int row)
 {

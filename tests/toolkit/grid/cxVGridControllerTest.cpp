@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "toolkit/editors/cxDropDownEdit.h"
 #include "toolkit/editors/cxTextEdit.h"
 
 using namespace vgtest;
@@ -839,4 +840,64 @@ TEST_F(VGridControllerTest, BandEdgeSizesTheValueWidthByMouse)
     EXPECT_FALSE(grid->CanBandSizing());
     const TRect single = grid->ViewInfo()->BandRects().at(0);
     EXPECT_FALSE(Hit(single.Right, y)->HitAtBandSizing());
+}
+
+// The cell under the pointer is the hit test's item, and the hot tracking follows it: a drop-down
+// button shown in a closed cell lights under the pointer (its pixels change) and goes back when
+// the pointer moves to the next row's button or leaves the rows.
+TEST_F(VGridControllerTest, TheButtonOfAClosedCellLightsUnderThePointerAndGoesBack)
+{
+    std::vector<TcxEditorRow*> rows;
+    for (const char* caption : {"a", "b"}) {
+        rows.push_back(AddEditor(caption));
+        rows.back()->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxComboBoxProperties>());
+        rows.back()->Properties()->Options()->SetShowEditButtons(eisbAlways);
+    }
+    grid->LookAndFeel()->SetNativeStyle(false);
+    grid->LookAndFeel()->SetKind(lfUltraFlat);
+    Show(220, 120);
+    const auto button = [&](TcxEditorRow* row) {
+        TcxRowValueInfo* cell = RowInfo(row)->ValuesInfo(0);
+        EXPECT_EQ(cell->CellEditViewInfo->ButtonCount(), 1);
+        return cell->CellEditViewInfo->ButtonCount() == 1 ? cell->CellEditViewInfo->ButtonsInfo[0] : nullptr;
+    };
+    const auto place = [&](TcxEditorRow* row) {
+        TcxRowValueInfo* cell = RowInfo(row)->ValuesInfo(0);
+        return cxRectOffset(button(row)->Bounds, cell->GetOrigin().X, cell->GetOrigin().Y);
+    };
+    const auto pixels = [&](TcxEditorRow* row) {
+        grid->Invalidate();
+        const TRect r = place(row);
+        std::vector<TColor> p;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                p.push_back(Pixel(x, y));
+        return p;
+    };
+    const auto move = [&](const TPoint& p) {
+        QTest::mouseMove(grid->Peer(), QPoint(p.X, p.Y));
+        vcl::DrainPostedMessages();
+    };
+    const auto centre = [](const TRect& r) { return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; };
+    ASSERT_NE(button(rows[0]), nullptr);
+    ASSERT_NE(button(rows[1]), nullptr);
+    const std::vector<TColor> normal0 = pixels(rows[0]), normal1 = pixels(rows[1]);
+    // The hot-track controller hears of the cell under the pointer, and of none below the rows.
+    const auto hot = [&] { return grid->Controller()->HotTrackController()->HotElement; };
+    const auto cellOf = [&](TcxEditorRow* row) -> TObject* { return RowInfo(row)->ValuesInfo(0); };
+    move(centre(place(rows[0])));
+    EXPECT_EQ(hot(), cellOf(rows[0]));
+    EXPECT_EQ(button(rows[0])->Data.State, ebsSelected);
+    EXPECT_EQ(button(rows[1])->Data.State, ebsNormal);
+    EXPECT_NE(pixels(rows[0]), normal0);
+    move(centre(place(rows[1])));
+    EXPECT_EQ(hot(), cellOf(rows[1]));
+    EXPECT_EQ(button(rows[0])->Data.State, ebsNormal);
+    EXPECT_EQ(button(rows[1])->Data.State, ebsSelected);
+    EXPECT_EQ(pixels(rows[0]), normal0);
+    EXPECT_NE(pixels(rows[1]), normal1);
+    move(TPoint{5, 110});   // below the rows: no cell
+    EXPECT_EQ(hot(), nullptr);
+    EXPECT_EQ(button(rows[1])->Data.State, ebsNormal);
+    EXPECT_EQ(pixels(rows[1]), normal1);
 }
