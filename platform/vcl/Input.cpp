@@ -247,13 +247,23 @@ void SetModifierState(Qt::KeyboardModifiers mods)
     sys.SetKeyDown(VK_MENU, mods & Qt::AltModifier);
 }
 
+// What was posted, and input taken into the queue early, comes before input handled now: each
+// queued message is handled with the key state it came with, and this input then has the state
+// of its own moment again.
+void DrainBeforeInput()
+{
+    const SystemFacade::KeyStates now = System().Keys();
+    DrainPostedMessages();
+    System().SetKeys(now);
+}
+
 void DeliverKey(std::uint16_t vk, bool down, const std::u16string& text, HWND target, bool repeat = false)
 {
     if (!target || !IsWindow(target))
         return;
     ForgetReleasedButtons();
     // Posted messages come before input, so the characters of the last key precede this one.
-    DrainPostedMessages();
+    DrainBeforeInput();
     if (!IsWindow(target))
         return;
     auto& sys = System();
@@ -393,7 +403,7 @@ void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e)
         return;
     // The modifiers of the moment, not those of the last key: a commit carries none of its own.
     SetModifierState(QGuiApplication::keyboardModifiers());
-    DrainPostedMessages();
+    DrainBeforeInput();
     auto& s = St();
     const bool wasDelivering = s.deliveringIme;
     s.deliveringIme = true;
@@ -425,7 +435,7 @@ void DeliverInputMethodEvent(HWND target, QInputMethodEvent* e)
         // after they are typed, where they went.
         SendMessage(target, WM_IME_COMPOSITION, commit.back(), GCS_RESULTSTR);
         if (!preedit.empty())
-            DrainPostedMessages();
+            DrainBeforeInput();
     }
     s.composition = preedit;
     if (!preedit.empty()) {
@@ -473,7 +483,7 @@ void FinishComposition()
         s.commitRequest();
     else if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         app->inputMethod()->commit();
-    DrainPostedMessages();
+    DrainBeforeInput();
     if (s.composing == wnd)
         DropComposition();
 }

@@ -16,6 +16,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcVclMsg, "vcl.msg")
@@ -45,10 +46,12 @@ public:
     bool event(QEvent* e) override;
 };
 
-// A queued message with the translation of its key text (input taken into the queue early).
+// A queued message with the translation of its key text (input taken into the queue early), and
+// for input the key state of the moment it came: handled later, it is handled as it was typed.
 struct Queued {
     MSG msg;
     std::function<void(const MSG&)> translate;
+    std::optional<SystemFacade::KeyStates> keys;
 };
 
 struct State {
@@ -270,7 +273,7 @@ bool PostMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     const TPoint p = System().GetCursorPos();
     m.ptX = p.X;
     m.ptY = p.Y;
-    S().fifo.push_back({m, {}});
+    S().fifo.push_back({m, {}, std::nullopt});
     ScheduleDrain();
     return true;
 }
@@ -301,7 +304,7 @@ bool IsInputMessage(UINT m) { return IsMouseMessage(m) || (m >= WM_KEYFIRST && m
 void ProcessRetrievedMessage(MSG msg, const std::function<void(const MSG&)>& translate)
 {
     if (S().collectingInput > 0 && IsInputMessage(msg.message)) {
-        S().fifo.push_back({msg, translate});
+        S().fifo.push_back({msg, translate, System().Keys()});
         return;
     }
     if (IsMouseMessage(msg.message)) {
@@ -321,6 +324,8 @@ void ProcessRetrievedMessage(MSG msg, const std::function<void(const MSG&)>& tra
 
 int PendingMessageCount() { return int(S().fifo.size()); }
 
+bool LookingAhead() { return S().collectingInput > 0; }
+
 void DrainPostedMessages()
 {
     // Only what is queued now: messages posted by these handlers wait for the next drain, so
@@ -332,6 +337,8 @@ void DrainPostedMessages()
     while (count-- > 0 && !s.fifo.empty()) {
         Queued q = std::move(s.fifo.front());
         s.fifo.pop_front();
+        if (q.keys)
+            System().SetKeys(*q.keys);
         GuardQtEntry(nullptr, [&] { ProcessRetrievedMessage(q.msg, q.translate); });
     }
     ScheduleDrain();
@@ -420,6 +427,9 @@ bool PeekMessage(MSG& out, HWND wnd, UINT lo, UINT hi, unsigned remove)
         }
         Queued q = std::move(f[i]);
         f.erase(f.begin() + std::ptrdiff_t(i));
+        // Taken from the queue, input has its own moment's key state, as the system's does.
+        if (q.keys)
+            System().SetKeys(*q.keys);
         if (IsMouseMessage(q.msg.message)) {
             MOUSEHOOKSTRUCT mh{q.msg.ptX, q.msg.ptY, q.msg.hwnd, HTCLIENT, 0};
             if (CallMouseHooks(q.msg.message, mh)) {

@@ -56,6 +56,9 @@ LRESULT DispatchMessage(const MSG& msg);
 // Number of messages waiting in the FIFO; drains it now (for tests and ProcessMessages).
 int PendingMessageCount();
 void DrainPostedMessages();
+// Whether a loop is reading the queue ahead (PeekMessage letting Qt deliver what it holds): input
+// that arrives meanwhile is queued with its key state and handled after the look-ahead, in order.
+bool LookingAhead();
 
 // The application's preprocessing of a retrieved message: true when it handled it.
 void SetMessagePreprocessor(std::function<bool(MSG&)> preprocess);

@@ -38,12 +38,18 @@ public:
     virtual short GetKeyState(int vk) const;
     void SetKeyDown(int vk, bool down);
     void ClearKeys() { keys_.fill(0); }
+    // The whole state at once: input taken into the queue early carries the state of its own
+    // moment, which holds again while it is handled (a key's Alt or Shift is the one it was
+    // typed with, not the one of the moment it is handled at).
+    using KeyStates = std::array<std::uint8_t, 256>;
+    const KeyStates& Keys() const { return keys_; }
+    void SetKeys(const KeyStates& keys) { keys_ = keys; }
 
     // The monitor nearest to a point (the primary one when no monitor is known).
     TMonitorInfo MonitorFromPoint(const TPoint& p) const;
 
 private:
-    std::array<std::uint8_t, 256> keys_{};
+    KeyStates keys_{};
 };
 
 // The running system through Qt: screens, QCursor, a monotonic clock, Qt's style hints.

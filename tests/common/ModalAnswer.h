@@ -270,7 +270,11 @@ private:
             Watch();
             return;
         }
-        if (next_ < steps_.size()) {
+        // A step is a user's action at a turn of the loop. The timer may fire while the loop
+        // reads its queue ahead, where input is queued and handled after the look-ahead: a step
+        // that checks what its keys did would check too early (that road has tests of its own).
+        // The watchdog below still counts.
+        if (next_ < steps_.size() && !vcl::LookingAhead()) {
             QWidget* box = runs_ ? nullptr : Box(steps_[next_].shownOnly);
             // The steps after the first answer the box the first one found, once it stands again
             // on top (a box it opened in turn has closed).

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <array>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -414,6 +415,96 @@ TEST_F(VclDesktopTest, PeekMessageSeesPostedMessagesAndPendingKeys)
     vcl::PostQuitMessage(3);
     EXPECT_FALSE(vcl::GetMessage(m, nullptr, 0, 0));
     EXPECT_EQ(m.wParam, 3u);
+}
+
+// A key that arrives while a loop reads the queue ahead is handled after the look-ahead, when the
+// user may have let go of its modifier already: it is handled with the modifiers it was typed
+// with, by every road the look-ahead hands it on, as a key handled at once is.
+TEST_F(VclDesktopTest, AKeyTakenInALookAheadKeepsTheModifiersItWasTypedWith)
+{
+    enum class Road { AtOnce, DrainedAfterTheLookAhead, TakenByTheLoop };
+    struct Mod {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifier mod;
+        int vk;
+    };
+    const Mod mods[] = {{"Alt", Qt::Key_Alt, Qt::AltModifier, VK_MENU},
+                        {"Shift", Qt::Key_Shift, Qt::ShiftModifier, VK_SHIFT},
+                        {"Ctrl", Qt::Key_Control, Qt::ControlModifier, VK_CONTROL}};
+    const auto down = [](int vk) { return vcl::System().GetKeyState(vk) < 0; };
+    a->TabStop = true;
+    ASSERT_TRUE(Activate(form));
+    a->SetFocus();
+    ASSERT_EQ(GetFocus(), a->Handle());
+    for (Road road : {Road::AtOnce, Road::DrainedAfterTheLookAhead, Road::TakenByTheLoop}) {
+        for (const Mod& m : mods) {
+            const std::string what = std::string(m.name) + "+F2, road " + std::to_string(int(road));
+            // Which modifiers were down when the F2 reached the window.
+            std::vector<std::array<bool, 3>> seen;
+            a->OnMessage = [&](TMessage& msg) {
+                if ((msg.Msg == WM_KEYDOWN || msg.Msg == WM_SYSKEYDOWN) && msg.WParam == VK_F2)
+                    seen.push_back({down(VK_MENU), down(VK_SHIFT), down(VK_CONTROL)});
+            };
+            // The modifier, the key with it, the key's release, the modifier's release.
+            const auto events = [&] {
+                return std::vector<QKeyEvent*>{new QKeyEvent(QEvent::KeyPress, m.key, m.mod),
+                                               new QKeyEvent(QEvent::KeyPress, Qt::Key_F2, m.mod),
+                                               new QKeyEvent(QEvent::KeyRelease, Qt::Key_F2, m.mod),
+                                               new QKeyEvent(QEvent::KeyRelease, m.key, Qt::NoModifier)};
+            };
+            MSG msg;
+            switch (road) {
+            case Road::AtOnce:
+                for (QKeyEvent* e : events()) {
+                    QCoreApplication::sendEvent(a->Peer(), e);
+                    delete e;
+                }
+                break;
+            case Road::DrainedAfterTheLookAhead:
+                for (QKeyEvent* e : events())
+                    QCoreApplication::postEvent(a->Peer(), e);
+                // A look for what is not there lets Qt deliver all four into the queue.
+                EXPECT_FALSE(vcl::PeekMessage(msg, a->Handle(), WM_USER + 5, WM_USER + 5, PM_NOREMOVE)) << what;
+                EXPECT_TRUE(seen.empty()) << what;
+                EXPECT_FALSE(down(m.vk)) << what << ": the user let go of it";
+                vcl::DrainPostedMessages();
+                break;
+            case Road::TakenByTheLoop:
+                for (QKeyEvent* e : events())
+                    QCoreApplication::postEvent(a->Peer(), e);
+                while (vcl::PeekMessage(msg, a->Handle(), WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+                    vcl::TranslateMessage(msg);
+                    vcl::DispatchMessage(msg);
+                }
+                break;
+            }
+            const std::array<bool, 3> expected{m.vk == VK_MENU, m.vk == VK_SHIFT, m.vk == VK_CONTROL};
+            ASSERT_EQ(seen.size(), 1u) << what;
+            EXPECT_EQ(seen[0], expected) << what;
+            // The modifier is up again once its release was handled.
+            EXPECT_FALSE(down(m.vk)) << what;
+            SpinUntil([] { return vcl::PendingMessageCount() == 0; });
+            a->OnMessage = nullptr;
+        }
+    }
+    // A key handled at once after keys the look-ahead queued has the state of its own moment:
+    // the queued Shift+F2 does not lend it the Shift.
+    std::vector<bool> shifted;
+    a->OnMessage = [&](TMessage& msg) {
+        if (msg.Msg == WM_KEYDOWN && msg.WParam == VK_F2)
+            shifted.push_back(down(VK_SHIFT));
+    };
+    QCoreApplication::postEvent(a->Peer(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier));
+    QCoreApplication::postEvent(a->Peer(), new QKeyEvent(QEvent::KeyPress, Qt::Key_F2, Qt::ShiftModifier));
+    QCoreApplication::postEvent(a->Peer(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_F2, Qt::ShiftModifier));
+    QCoreApplication::postEvent(a->Peer(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier));
+    MSG msg;
+    EXPECT_FALSE(vcl::PeekMessage(msg, a->Handle(), WM_USER + 5, WM_USER + 5, PM_NOREMOVE));
+    QKeyEvent plainF2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QCoreApplication::sendEvent(a->Peer(), &plainF2);
+    EXPECT_EQ(shifted, (std::vector<bool>{true, false}));
+    a->OnMessage = nullptr;
 }
 
 TEST(VclRegisteredMessages, TheSameNameGivesTheSameNumber)

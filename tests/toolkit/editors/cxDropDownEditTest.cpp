@@ -934,12 +934,32 @@ TEST_F(PopupEditTest, OpenAndCloseByKeyAndPress)
     auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         return [k, mods](PopupEditTest& t) { QTest::keyClick(t.edit->PopupWindow()->Peer(), k, mods); };
     };
+    // The same key arriving while the popup's loop reads its queue ahead (a user's key comes
+    // whenever it comes): it is handled after the look-ahead, when its modifier was let go of.
+    auto posted = [](Qt::Key k, Qt::Key modKey = Qt::Key_unknown, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        return [k, modKey, mods](PopupEditTest& t) {
+            QWidget* to = t.edit->PopupWindow()->Peer();
+            if (modKey != Qt::Key_unknown)
+                QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, modKey, mods));
+            QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, k, mods));
+            QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, k, mods));
+            if (modKey != Qt::Key_unknown)
+                QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, modKey, Qt::NoModifier));
+        };
+    };
     const Row rows[] = {
         {"F4", key(Qt::Key_F4), crClose},
         {"Alt+Up", key(Qt::Key_Up, Qt::AltModifier), crClose},
+        {"Alt+Down", key(Qt::Key_Down, Qt::AltModifier), crClose},
         {"Esc", key(Qt::Key_Escape), crCancel},
         {"Enter", key(Qt::Key_Return), crEnter},
         {"Tab", key(Qt::Key_Tab), crTab},
+        {"F4 in a look-ahead", posted(Qt::Key_F4), crClose},
+        {"Alt+Up in a look-ahead", posted(Qt::Key_Up, Qt::Key_Alt, Qt::AltModifier), crClose},
+        {"Alt+Down in a look-ahead", posted(Qt::Key_Down, Qt::Key_Alt, Qt::AltModifier), crClose},
+        {"Esc in a look-ahead", posted(Qt::Key_Escape), crCancel},
+        {"Enter in a look-ahead", posted(Qt::Key_Return), crEnter},
+        {"Tab in a look-ahead", posted(Qt::Key_Tab), crTab},
         {"close button",
          [](PopupEditTest& t) {
              TcxCustomEditPopupWindow* w = t.edit->PopupWindow();
