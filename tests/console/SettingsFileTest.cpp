@@ -383,13 +383,18 @@ public:
         x_.Click(main_.X + at.x(), main_.Y + at.y());
     }
     // An edit's number selected by a double click, which makes it the display's selection; the
-    // program's answer with the number tells that it has handled the input given before.
+    // program's answer with the number tells that it has handled the input given before. A server
+    // starved of the processor can stamp the two presses further apart than the double-click
+    // time, and the program then sees two clicks: as a user does, the test double-clicks again
+    // (a third click selects the whole field, the same number).
     void Select(QWidget* at, const TXSession::TRect& window, const std::string& number)
     {
-        x_.Click(On(window, at).x(), On(window, at).y(), 1, 2);
         std::optional<std::string> selected;
-        ASSERT_TRUE(WaitUntil([&] { return (selected = x_.PrimaryText(std::chrono::seconds(1))) == number; },
-                              testwait::kBound))
+        ASSERT_TRUE(WaitUntil([&] {
+            x_.Click(On(window, at).x(), On(window, at).y(), 1, 2);
+            return WaitUntil([&] { return (selected = x_.PrimaryText(std::chrono::seconds(1))) == number; },
+                             std::chrono::seconds(10));
+        }, testwait::kBound))
             << "the program did not take the click: " << selected.value_or(x_.SelectionWhy());
     }
     // Into an edit: its number selected, then typed over.

@@ -360,13 +360,21 @@ TEST(WindowLooks, TheFileDialogSpeaksChinese)
                     return false;
             return true;
         });
+        // The header fits its columns to what they hold after the rows came, in a later turn of
+        // the loop (later still on a loaded machine): wait for that, within the bound.
+        const auto anyElided = [&] {
+            const QModelIndex name = find();
+            for (int c = 0; c < 4; ++c) {
+                const int room = view->header()->sectionSize(c) - 6;  // the cell's margins
+                if (view->fontMetrics().horizontalAdvance(name.siblingAtColumn(c).data().toString()) > room)
+                    return true;
+            }
+            return false;
+        };
+        elided = !testwait::SpinAtMost([&] { return !anyElided(); }, testwait::kBound);
         const QModelIndex name = find();
-        for (int c = 0; c < 4; ++c) {
-            const QModelIndex cell = name.siblingAtColumn(c);
-            cells << cell.data().toString();
-            const int room = view->header()->sectionSize(c) - 6;  // the cell's margins
-            elided = elided || view->fontMetrics().horizontalAdvance(cells.back()) > room;
-        }
+        for (int c = 0; c < 4; ++c)
+            cells << name.siblingAtColumn(c).data().toString();
         Save(dialog, "file-dialog.png");
         dialog->reject();
     });
