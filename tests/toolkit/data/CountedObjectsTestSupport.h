@@ -61,11 +61,11 @@ public:
     }
     void* Take(std::size_t size)
     {
-        const std::size_t slots = (size + kSlot - 1) / kSlot;
-        if (next_ + slots * kSlot > begin_ + kSize)
+        const std::size_t taken = (size + kSlot - 1) / kSlot * kSlot;
+        if (taken > std::size_t(begin_ + kSize - next_))
             throw std::bad_alloc();
         void* p = next_;
-        next_ += slots * kSlot;
+        next_ += taken;
         return p;
     }
     bool Holds(const void* p) const { return p >= begin_ && p < begin_ + kSize; }
