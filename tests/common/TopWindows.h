@@ -33,7 +33,6 @@ struct Births {
     std::uint64_t next = 0;
     ObjectHook previousAdd = nullptr;
     ObjectHook previousRemove = nullptr;
-    bool hooked = false;
 };
 
 // Never freed: objects go after the program's own statics did.
@@ -74,7 +73,6 @@ inline bool Hook()
     b.previousRemove = reinterpret_cast<ObjectHook>(qtHookData[kRemoveQObject]);
     qtHookData[kAddQObject] = reinterpret_cast<quintptr>(&Born);
     qtHookData[kRemoveQObject] = reinterpret_cast<quintptr>(&Gone);
-    b.hooked = true;
     return true;
 }
 
@@ -91,9 +89,6 @@ inline std::uint64_t BirthOf(const QObject* o)
     const auto it = b.number.find(o);
     return it == b.number.end() ? 0 : it->second + 1;
 }
-
-// Whether objects are numbered as they are made (Qt gave its hooks).
-inline bool Numbered() { return detail::TheBirths().hooked; }
 
 // The top-level widgets, the earliest made first.
 inline std::vector<QWidget*> TopLevelsInOrder()

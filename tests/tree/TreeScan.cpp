@@ -21,6 +21,8 @@ std::pair<std::string, std::vector<int>> Spliced(const std::string& text)
 {
     std::string joined;
     std::vector<int> lines;
+    joined.reserve(text.size());
+    lines.reserve(text.size() + 1);
     int line = 1;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\') {
