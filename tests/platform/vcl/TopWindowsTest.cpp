@@ -1,6 +1,7 @@
 // The top-level windows in the order they were made, whatever their addresses: widgets freed and
 // made again in the places of the freed ones come after every older one.
 #include "tests/common/TopWindows.h"
+#include "VclTestSupport.h"
 
 #include <QWidget>
 
@@ -12,6 +13,7 @@
 
 TEST(TopWindows, TheWindowsComeInTheOrderTheyWereMade)
 {
+    EnsureVclApp();
     std::vector<std::unique_ptr<QWidget>> made;
     for (int i = 0; i < 24; ++i)
         made.push_back(std::make_unique<QWidget>());
