@@ -48,6 +48,10 @@ public:
     ~TCountedRegion()
     {
         Current() = previous_;
+#ifdef CXTEST_POISON
+        // The places go back to the system clean: a later mapping there is no freed object.
+        ASAN_UNPOISON_MEMORY_REGION(begin_, kSize);
+#endif
         ::munmap(begin_, kSize);
     }
     TCountedRegion(const TCountedRegion&) = delete;
