@@ -20,6 +20,7 @@
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/Peer.h"
 #include "tests/common/FocusKeys.h"
+#include "tests/common/TopWindows.h"
 #include "tests/common/Waits.h"
 
 #include <QApplication>
@@ -70,7 +71,7 @@ inline bool RunsModally(const QWidget* w)
 inline std::vector<QPointer<QWidget>> ModalWindows()
 {
     std::vector<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
+    for (QWidget* w : testwindows::TopLevelsInOrder())
         if (w->isVisible() && w->isModal())
             windows.emplace_back(w);
     if (Screen)

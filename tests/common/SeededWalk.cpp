@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <unistd.h>
 
 extern char** environ;
@@ -204,12 +206,13 @@ extern "C" void PrintWhatDied()
 }
 
 // The signals that end the program on a seed: a crash, an abort (an assertion of Qt's or of the
-// library; the sanitizers leave it to the system) and the time limit's SIGTERM (scripts/walk,
-// scripts/test). The sanitized tree's own handlers report a crash and call PrintWhatDied.
+// library; the sanitizers leave it to the system), the time limit's SIGTERM (scripts/walk,
+// scripts/test) and an interrupt from the terminal. The sanitized tree's own handlers report a
+// crash and call PrintWhatDied.
 #ifdef WALK_SANITIZED
-constexpr int kEndingSignals[] = {SIGABRT, SIGTERM};
+constexpr int kEndingSignals[] = {SIGABRT, SIGTERM, SIGINT};
 #else
-constexpr int kEndingSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM};
+constexpr int kEndingSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGINT};
 #endif
 // What handled each of them before (the default, or a handler of the program's own).
 struct sigaction previousActions[std::size(kEndingSignals)];
@@ -218,12 +221,13 @@ struct sigaction previousActions[std::size(kEndingSignals)];
 const char* EndedOn(int sig)
 {
     switch (sig) {
-    case SIGSEGV: return "the program ended on SIGSEGV";
+    case SIGSEGV: return "the program ended on SIGSEGV (a bad access, or its stack overflowed)";
     case SIGBUS: return "the program ended on SIGBUS";
     case SIGFPE: return "the program ended on SIGFPE";
     case SIGILL: return "the program ended on SIGILL";
     case SIGABRT: return "the program ended on SIGABRT (an abort: an assertion failed)";
     case SIGTERM: return "the program ended on SIGTERM (its time limit ran out)";
+    case SIGINT: return "the program ended on SIGINT (interrupted)";
     default: return "the program ended";
     }
 }
@@ -238,8 +242,29 @@ extern "C" void OnEndingSignal(int sig)
     std::raise(sig);
 }
 
+#ifndef WALK_SANITIZED
+// The stack the handler runs on when the thread's own overflowed (the sanitizers keep one of
+// their own): a handler on the exhausted stack would fault again and print nothing.
+alignas(16) char alternateStack[64 * 1024];
+
+void UseTheAlternateStack()
+{
+    stack_t current = {};
+    if (::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE) && current.ss_size >= sizeof alternateStack)
+        return;   // the thread has one large enough already
+    stack_t stack = {};
+    stack.ss_sp = alternateStack;
+    stack.ss_size = sizeof alternateStack;
+    ::sigaltstack(&stack, nullptr);
+}
+#endif
+
 void PrintTheSeedWhenDying()
 {
+#ifndef WALK_SANITIZED
+    // Per thread: the thread that plays now may not be the one that installed the handlers.
+    UseTheAlternateStack();
+#endif
     static bool installed = false;
     if (installed)
         return;
@@ -250,9 +275,40 @@ void PrintTheSeedWhenDying()
 #endif
     struct sigaction action = {};
     action.sa_handler = OnEndingSignal;
+    action.sa_flags = SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
         ::sigaction(kEndingSignals[i], &action, &previousActions[i]);
+}
+
+// Points the dying program at the seed being played for as long as the guard lives, whichever way
+// the play leaves (a return, an exception): pointers left behind would name a log long gone.
+class Playing {
+public:
+    Playing(const Log& log, const std::string& replay)
+    {
+        playingReplay = &replay;
+        playingLog = &log;
+    }
+    ~Playing()
+    {
+        playingLog = nullptr;
+        playingReplay = nullptr;
+    }
+    Playing(const Playing&) = delete;
+    Playing& operator=(const Playing&) = delete;
+};
+
+// One seed's play; an exception out of it is what broke.
+std::string PlayOne(const Play& play, Seed seed, Log& log)
+{
+    try {
+        return play(seed, log);
+    } catch (const std::exception& e) {
+        return std::string("the play threw: ") + e.what();
+    } catch (...) {
+        return "the play threw an exception of an unknown type";
+    }
 }
 
 // A setting's value as a shell reads it back: as it stands when it is plain, else in quotes.
@@ -320,7 +376,9 @@ std::string Walk::Env(const char* suffix) const
     return value ? value : "";
 }
 
-int Walk::FreshSeconds() const { return std::atoi(Env("_SECONDS").c_str()); }
+bool Walk::GivesSeeds() const { return !Env("_SEEDS").empty(); }
+
+int Walk::FreshSeconds() const { return GivesSeeds() ? 0 : std::atoi(Env("_SECONDS").c_str()); }
 
 std::string Walk::Setting(const std::string& suffix) const { return Env(("_" + suffix).c_str()); }
 
@@ -335,7 +393,7 @@ std::string Walk::Settings() const
             continue;
         const std::string variable = text.substr(0, eq);
         const std::string suffix = variable.substr(prefix.size());
-        if (suffix == "SEEDS" || suffix == "SECONDS" || suffix == "TRACE" || text.size() == eq + 1)
+        if (suffix == "SEEDS" || suffix == "SECONDS" || suffix == "TRACE")
             continue;
         // A variable of another walk whose name begins with this one's (FIELD and FIELD_UNDO).
         const bool others = std::any_of(Registry().begin(), Registry().end(), [&](const Walk* w) {
@@ -347,20 +405,20 @@ std::string Walk::Settings() const
     return settings;
 }
 
-bool Walk::PlaysFixedSeeds() const { return Env("_SEEDS").empty() && FreshSeconds() <= 0; }
+bool Walk::PlaysFixedSeeds() const { return !GivesSeeds() && FreshSeconds() <= 0; }
 
-void Walk::Run(const std::vector<Seed>& fixed, const Play& play, Seed kind) const
+void Walk::Run(const std::vector<Seed>& fixed, const Play& play, const Owns& owns) const
 {
     const std::string test = CurrentTest();
     ASSERT_TRUE(FilterNames(tests_, test)) << "the walk " << name_ << " names its tests \"" << tests_
                                            << "\", which does not name " << test << " (scripts/walk would miss it)";
-    const Seed kinds = options_.kinds ? options_.kinds : 1;
+    const auto own = [&owns](Seed s) { return !owns || owns(s); };
     const bool trace = !Env("_TRACE").empty() && Env("_TRACE") != "0";
     const int seconds = FreshSeconds();
     std::vector<Seed> seeds;
-    if (const std::string given = Env("_SEEDS"); !given.empty()) {
-        for (Seed s : ParseSeeds(given))
-            if (s % kinds == kind)
+    if (GivesSeeds()) {
+        for (Seed s : ParseSeeds(Env("_SEEDS")))
+            if (own(s))
                 seeds.push_back(s);
     } else if (seconds <= 0) {
         seeds = fixed;
@@ -369,6 +427,15 @@ void Walk::Run(const std::vector<Seed>& fixed, const Play& play, Seed kind) cons
     // The walk's own settings (NAME_ACTIONS=60) travel in the replay line: a seed replays as it played.
     const std::string settings = Settings();
     std::random_device fresh;
+    const Seed top = options_.seedBits < 64 ? (Seed(1) << options_.seedBits) - 1 : ~Seed(0);
+    const auto drawOwn = [&]() -> std::optional<Seed> {
+        // A test owns a share of the seeds (a kind's part: one in a few dozen); this many draws find
+        // one unless the test owns almost none.
+        for (int tries = 0; tries < 1 << 16; ++tries)
+            if (const Seed seed = ((Seed(fresh()) << 32) | fresh()) & top; own(seed))
+                return seed;
+        return std::nullopt;
+    };
     const auto begin = std::chrono::steady_clock::now();
     const auto until = begin + std::chrono::seconds(seconds);
     long played = 0, steps = 0;
@@ -377,12 +444,9 @@ void Walk::Run(const std::vector<Seed>& fixed, const Play& play, Seed kind) cons
         if (seconds > 0) {
             if (std::chrono::steady_clock::now() >= until)
                 break;
-            seed = (Seed(fresh()) << 32) | fresh();
-            const Seed top = options_.seedBits < 64 ? (Seed(1) << options_.seedBits) - 1 : ~Seed(0);
-            seed &= top;
-            seed = seed - seed % kinds + kind;
-            if (seed > top || seed < kind)   // past the top, or wrapped
-                seed -= kinds;
+            const std::optional<Seed> drawn = drawOwn();
+            ASSERT_TRUE(drawn) << "the walk " << name_ << " drew no fresh seed that " << test << " owns";
+            seed = *drawn;
         } else if (i < seeds.size()) {
             seed = seeds[i];
         } else {
@@ -391,16 +455,13 @@ void Walk::Run(const std::vector<Seed>& fixed, const Play& play, Seed kind) cons
         Log log("walk " + name_ + ", seed " + std::to_string(seed), options_.logLines, trace);
         const std::string replay = "replay: " + name_ + "_SEEDS=" + std::to_string(seed) + settings + " " + ProgramPath() +
                                    " --gtest_filter='" + test + "'";
-        playingReplay = &replay;
-        playingLog = &log;
         const int failedBefore = FailedParts();
         std::string broke;
         {
+            const Playing playing(log, replay);
             const ::testing::ScopedTrace where(__FILE__, __LINE__, log.Head() + "\n" + replay);
-            broke = play(seed, log);
+            broke = PlayOne(play, seed, log);
         }
-        playingLog = nullptr;
-        playingReplay = nullptr;
         ++played;
         steps += log.Steps();
         if (!broke.empty()) {

@@ -7,18 +7,19 @@
 // scripts/walk runs any of them with fresh seeds for a given time.
 //   NAME_SEEDS=5,9,100-120   plays those seeds (a failure's replay line gives one);
 //   NAME_SECONDS=N           plays fresh seeds for N seconds and ends with the line
-//                            "walk NAME: N seeds, N steps in N s (the test)";
+//                            "walk NAME: N seeds, N steps in N s (the test)"; given seeds win
+//                            over it;
 //   NAME_TRACE=1             prints every line of the step log as it is written;
 //   NAME_<ANY>=value         a setting of the walk's own (MONKEY_ACTIONS=60): every other
 //                            variable under the prefix is one, and the replay line carries those
-//                            set;
+//                            set (one set empty as NAME_X='');
 // without NAME_SEEDS or NAME_SECONDS the walk's fixed seeds play: a few plain seeds and every seed
 // that ever failed, kept with a line saying what it found.
 //
 // A seed that fails fails the test with the walk's name and seed, what broke, the last lines of
-// its step log and the line that replays it; a seed that ends the program (a sanitizer's report, a
-// crash, an abort, the SIGTERM of a time limit, a hang a watchdog stops) prints the same as the
-// program dies, by write(2) alone of what was made before the seed played. The walk goes on to no
+// its step log and the line that replays it, and so does a seed whose play throws; a seed that ends
+// the program (a sanitizer's report, a crash, a stack overflow, an abort, the SIGTERM of a time
+// limit or a SIGINT, a hang a watchdog stops) prints the same as the program dies, by write(2) alone of what was made before the seed played. The walk goes on to no
 // further seed once one failed: what a failed sequence left behind is no ground for the next.
 #include <cstdint>
 #include <deque>
@@ -66,6 +67,11 @@ private:
 // GoogleTest's own checks (EXPECT_EQ ...): each of their messages then names the seed and its
 // replay line.
 using Play = std::function<std::string(Seed seed, Log& log)>;
+// Which seeds are a test's own, for a walk spread over several tests (an editor kind and a part
+// of its seeds each): worked out from the seed alone, so that a seed's replay line names the one
+// test that plays it. Given seeds that are not the test's own are left out, fresh ones are drawn
+// among its own.
+using Owns = std::function<bool(Seed seed)>;
 
 struct Options {
     // Fresh seeds stay below 2^seedBits (a walk whose generator takes a 32-bit seed prints only
@@ -73,9 +79,6 @@ struct Options {
     unsigned seedBits = 64;
     // The last lines of the step log a failure shows.
     std::size_t logLines = 40;
-    // A walk whose kinds are tests of their own: a seed's kind is seed % kinds. A test plays the
-    // fresh and given seeds of its own kind only.
-    Seed kinds = 1;
 };
 
 class Walk {
@@ -88,13 +91,14 @@ public:
     Walk& operator=(const Walk&) = delete;
 
     // Plays this run's seeds inside a GoogleTest test that `tests` names: NAME_SEEDS's, fresh ones
-    // for NAME_SECONDS, or else `fixed`. `kind` is the test's kind when the walk has several.
-    void Run(const std::vector<Seed>& fixed, const Play& play, Seed kind = 0) const;
+    // for NAME_SECONDS, or else `fixed`; of the given and fresh ones only those `owns` calls the
+    // test's own (every seed when it is empty).
+    void Run(const std::vector<Seed>& fixed, const Play& play, const Owns& owns = {}) const;
 
     const std::string& Name() const { return name_; }
     const std::string& Tests() const { return tests_; }
-    // The number of seconds NAME_SECONDS asks for (0 when unset): a walk that plays longer in one
-    // seed may look.
+    // The number of seconds NAME_SECONDS asks for (0 when unset, or when NAME_SEEDS gives seeds):
+    // a walk that plays longer in one seed may look.
     int FreshSeconds() const;
     // Whether this run plays the fixed seeds (neither NAME_SEEDS nor NAME_SECONDS given): a check
     // over all of them (enough parts freed over the sequences) holds for those, not for any one.
@@ -108,6 +112,7 @@ public:
 
 private:
     std::string Env(const char* suffix) const;
+    bool GivesSeeds() const;
 
     std::string name_;
     std::string tests_;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <stdexcept>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -91,32 +93,77 @@ TEST(SeededWalk, ACheckFailingInsideASeedNamesTheSeedAndItsReplay)
     EXPECT_NE(text.find("walk WALKTEST_CHECK, seed 12\nreplay: WALKTEST_CHECK_SEEDS=12 "), std::string::npos) << text;
 }
 
-// NAME_SEEDS replaces the fixed seeds, and a test plays only the seeds of its own kind; fresh seeds
-// are of its kind and below the bits the walk's generator takes.
-TEST(SeededWalk, GivenAndFreshSeedsAreOfTheTestsKind)
+// NAME_SEEDS replaces the fixed seeds, wins over NAME_SECONDS, and a test plays only the seeds it
+// owns; fresh seeds are its own and below the bits the walk's generator takes.
+TEST(SeededWalk, GivenAndFreshSeedsAreTheTestsOwn)
 {
-    const walk::Walk w("WALKTEST_KINDS", ThisTest(), {.seedBits = 8, .kinds = 3});
+    const walk::Walk w("WALKTEST_OWN", ThisTest(), {.seedBits = 8});
     std::vector<walk::Seed> played;
     const auto play = [&](walk::Seed seed, walk::Log&) {
         played.push_back(seed);
         return std::string();
     };
+    const auto ofKind = [](walk::Seed kind) { return [kind](walk::Seed s) { return s % 3 == kind; }; };
     {
-        const Env seeds("WALKTEST_KINDS_SEEDS", "1-7,300");
-        w.Run({2}, play, 1);
+        const Env seeds("WALKTEST_OWN_SEEDS", "1-7,300");
+        w.Run({2}, play, ofKind(1));
+        EXPECT_EQ(played, (std::vector<walk::Seed>{1, 4, 7}));
+        played.clear();
+        const Env seconds("WALKTEST_OWN_SECONDS", "1");
+        EXPECT_EQ(w.FreshSeconds(), 0);
+        w.Run({2}, play, ofKind(1));
+        EXPECT_EQ(played, (std::vector<walk::Seed>{1, 4, 7})) << "given seeds win over fresh ones";
     }
-    EXPECT_EQ(played, (std::vector<walk::Seed>{1, 4, 7}));
     played.clear();
     {
-        const Env seconds("WALKTEST_KINDS_SECONDS", "1");
-        w.Run({2}, play, 2);
+        const Env seconds("WALKTEST_OWN_SECONDS", "1");
+        w.Run({2}, play, ofKind(2));
     }
     ASSERT_FALSE(played.empty());
     for (walk::Seed seed : played)
         EXPECT_TRUE(seed < 256 && seed % 3 == 2) << seed;
     played.clear();
-    w.Run({2, 5}, play, 2);
+    w.Run({2, 5}, play, ofKind(2));
     EXPECT_EQ(played, (std::vector<walk::Seed>{2, 5}));
+}
+
+// A play that throws fails the test naming the seed, what it threw and its replay, and leaves no
+// pointer to its step log behind: a later ending signal has no seed to tell.
+TEST(SeededWalk, ASeedWhosePlayThrowsFailsNamedAndLeavesNothingBehind)
+{
+    const walk::Walk w("WALKTEST_THROWING", ThisTest());
+    const struct {
+        const char* how;
+        std::function<void()> thrower;
+        const char* told;
+    } cases[] = {
+        {"a standard exception", [] { throw std::runtime_error("no such record"); }, "the play threw: no such record"},
+        {"any other value", [] { throw 42; }, "the play threw an exception of an unknown type"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::vector<walk::Seed> played;
+        ::testing::TestPartResultArray failures;
+        {
+            const ::testing::ScopedFakeTestPartResultReporter catcher(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            w.Run({8, 9}, [&](walk::Seed seed, walk::Log& log) {
+                played.push_back(seed);
+                log.Step("the step that throws");
+                c.thrower();
+                return std::string();
+            });
+        }
+        EXPECT_EQ(played, (std::vector<walk::Seed>{8}));
+        ASSERT_EQ(failures.size(), 1);
+        const std::string text = failures.GetTestPartResult(0).message();
+        for (const std::string& part : {"walk WALKTEST_THROWING, seed 8: " + std::string(c.told), std::string("the step that throws"),
+                                        std::string("replay: WALKTEST_THROWING_SEEDS=8 ")})
+            EXPECT_NE(text.find(part), std::string::npos) << part << "\nnot in\n" << text;
+        ::testing::internal::CaptureStderr();
+        walk::PrintTheSeedBeingPlayed("a later signal");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    }
 }
 
 // A walk run from a test its filter does not name would be missed by scripts/walk.
@@ -152,14 +199,15 @@ TEST(SeededWalk, ASeedThatCrashesTheProgramNamesItselfAsItDies)
 
 // A seed that ends the program names itself and its replay as the program dies, whatever ends it:
 // an abort (an assertion of Qt's or of the library, which the sanitizers leave to the system), or
-// the time limit scripts/walk and scripts/test put on a process that hangs (SIGTERM).
+// the time limit scripts/walk and scripts/test put on a process that hangs (SIGTERM), or an
+// interrupt from the terminal (SIGINT).
 TEST(SeededWalk, ASeedThatEndsTheProgramByAbortOrByItsTimeLimitNamesItself)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const struct {
         const char* how;
         int signal;
-    } cases[] = {{"an abort", SIGABRT}, {"the time limit's SIGTERM", SIGTERM}};
+    } cases[] = {{"an abort", SIGABRT}, {"the time limit's SIGTERM", SIGTERM}, {"an interrupt", SIGINT}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         EXPECT_EXIT(
@@ -177,11 +225,12 @@ TEST(SeededWalk, ASeedThatEndsTheProgramByAbortOrByItsTimeLimitNamesItself)
 
 // A seed replays from its line as it played: a setting of the walk's own under its prefix that
 // changes what a seed plays (the monkey's MONKEY_ACTIONS, which scripts/monkey sets to 60 where a
-// seed plays 40 without it) travels in the replay line.
+// seed plays 40 without it) travels in the replay line, one set empty too (set is not unset).
 TEST(SeededWalk, TheReplayLineCarriesTheWalksOwnSettings)
 {
     const walk::Walk w("WALKTEST_SET", ThisTest());
     const Env actions("WALKTEST_SET_ACTIONS", "60");
+    const Env empty("WALKTEST_SET_EMPTY", "");
     ::testing::TestPartResultArray failures;
     {
         const ::testing::ScopedFakeTestPartResultReporter catcher(
@@ -196,6 +245,34 @@ TEST(SeededWalk, TheReplayLineCarriesTheWalksOwnSettings)
     const std::size_t replay = text.find("replay: ");
     ASSERT_NE(replay, std::string::npos) << text;
     EXPECT_NE(text.find("WALKTEST_SET_ACTIONS=60", replay), std::string::npos) << text;
+    EXPECT_NE(text.find("WALKTEST_SET_EMPTY='' ", replay), std::string::npos) << "a setting set empty is set\n" << text;
+}
+
+// A seed whose play overflows the stack names itself as the program dies: the handler runs on a
+// stack of its own (the sanitizers report the overflow first with theirs).
+volatile int deepestCall = 1 << 30;   // never reached: the stack ends first
+
+int Deeper(int depth)
+{
+    volatile char frame[512];
+    frame[0] = char(depth);
+    if (depth >= deepestCall)
+        return frame[0];
+    return Deeper(depth + 1) + frame[0];
+}
+
+TEST(SeededWalk, ASeedThatOverflowsTheStackNamesItself)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            const walk::Walk w("WALKTEST_DEEP", ThisTest());
+            w.Run({11}, [](walk::Seed, walk::Log& log) {
+                log.Step("the step before the overflow");
+                return std::to_string(Deeper(0));
+            });
+        },
+        "walk WALKTEST_DEEP, seed 11(.|\\n)*the step before the overflow(.|\\n)*replay: WALKTEST_DEEP_SEEDS=11 ");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "console/DelayRowsView.h"
 #include "console/FDlgDelayTime.h"
 #include "tests/console/ToolkitUnitsEnvironment.h"
+#include "tests/common/TopWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -132,7 +133,7 @@ Kind ConsoleDelayDialog()
 
 QDialog* TheDelayDialog()
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
+    for (QWidget* w : testwindows::TopLevelsInOrder())
         if (auto* d = qobject_cast<TDlgDelay*>(w))
             return d;
     return nullptr;

@@ -33,10 +33,35 @@ std::size_t SkipSpaces(const std::string& code, std::size_t at)
     return at;
 }
 
+// The code with each postfix increment or decrement of a name or member written as a prefix one
+// (`lock_--` as `--lock_`): taken back either way, it is the same step.
+std::string Prefixed(const std::string& code)
+{
+    std::string out;
+    out.reserve(code.size());
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        if (i + 1 < code.size() && (code.compare(i, 2, "--") == 0 || code.compare(i, 2, "++") == 0)) {
+            std::size_t b = out.size();
+            while (b > 0 && (IsNameChar(out[b - 1]) || out[b - 1] == '.' || (out[b - 1] == '>' && b > 1 && out[b - 2] == '-')))
+                b -= out[b - 1] == '>' ? 2 : 1;
+            const std::string operand = out.substr(b);
+            if (!operand.empty() && !std::isdigit(static_cast<unsigned char>(operand[0])) && operand != "return" &&
+                operand != "case" && operand != "throw") {
+                out.insert(b, code.substr(i, 2));
+                ++i;
+                continue;
+            }
+        }
+        out += code[i];
+    }
+    return out;
+}
+
 // A statement as the check compares it: `this->` dropped and no space left but one between two
 // names, so that spelling and layout do not hide a repeated step.
-std::string Compact(const std::string& text)
+std::string Compact(const std::string& written)
 {
+    const std::string text = Prefixed(written);
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -88,10 +113,30 @@ std::vector<std::string> Statements(const std::string& body)
     return out;
 }
 
+// A handler's statements, the steps of a try of its own among them (`try { X; } catch (...) {}`:
+// the undo guarded against its own failure is still the undo) and that try's handlers left out.
+std::vector<std::string> HandlerSteps(const std::string& body)
+{
+    std::vector<std::string> steps;
+    for (const std::string& s : Statements(body)) {
+        const std::string c = Compact(s);
+        if (c.rfind("try{", 0) == 0 && c.back() == '}') {
+            const std::size_t open = s.find('{');
+            for (const std::string& inner : HandlerSteps(s.substr(open + 1, s.rfind('}') - open - 1)))
+                steps.push_back(inner);
+        } else if (c.rfind("catch(", 0) != 0) {
+            steps.push_back(s);
+        }
+    }
+    return steps;
+}
+
 // The body's last statement hands the exception on: `throw;` or std::rethrow_exception(...).
 bool Rethrows(const std::string& statement)
 {
-    const std::string s = Compact(statement);
+    std::string s = Compact(statement);
+    if (s.rfind("::", 0) == 0)
+        s = s.substr(2);
     return s == "throw;" || s.rfind("std::rethrow_exception(", 0) == 0 || s.rfind("rethrow_exception(", 0) == 0;
 }
 
@@ -118,17 +163,6 @@ bool PlainBlock(const std::string& code, std::size_t open)
     while (p > 0 && std::isspace(static_cast<unsigned char>(code[p - 1])))
         --p;
     return p == 0 || code[p - 1] == ';' || code[p - 1] == '{' || code[p - 1] == '}';
-}
-
-// The word that ends just before `end` (spaces skipped), or "".
-std::string WordBefore(const std::string& code, std::size_t end)
-{
-    while (end > 0 && std::isspace(static_cast<unsigned char>(code[end - 1])))
-        --end;
-    std::size_t b = end;
-    while (b > 0 && IsNameChar(code[b - 1]))
-        --b;
-    return code.substr(b, end - b);
 }
 
 // What the block opened at `open` is the body of: "do" or "else", the word before the condition
@@ -214,6 +248,30 @@ std::size_t PastStatement(const std::string& code, std::size_t at)
     return code.size();
 }
 
+// Whether the block opened at `open` is a try's own.
+bool TryBlock(const std::string& code, std::size_t open)
+{
+    std::size_t p = open;
+    while (p > 0 && std::isspace(static_cast<unsigned char>(code[p - 1])))
+        --p;
+    return WordBefore(code, p) == "try";
+}
+
+// The offset past the handlers (`catch (...) { ... }`, any number) that start at or after `at`.
+std::size_t PastHandlers(const std::string& code, std::size_t at)
+{
+    for (;;) {
+        const std::size_t p = SkipSpaces(code, at);
+        if (code.compare(p, 5, "catch") != 0 || (p + 5 < code.size() && IsNameChar(code[p + 5])))
+            return at;
+        const std::size_t open = code.find('{', p);
+        const std::size_t close = open == std::string::npos ? std::string::npos : Closing(code, open);
+        if (close == std::string::npos)
+            return code.size();
+        at = close + 1;
+    }
+}
+
 // The code that runs after a catch that closes at `close`: the rest of its block, and when that
 // block is a loop's body, a plain block or an if's (or else's) body, the rest of the block that
 // holds it too (a step undone once after the loop for every pass the loop made, after the scope
@@ -236,6 +294,14 @@ std::string CodeAfter(const std::string& code, const std::vector<std::size_t>& o
                 const std::size_t next = SkipSpaces(code, from);
                 if (code.compare(next, 4, "else") == 0 && !IsNameChar(code[next + 4]))
                     from = PastStatement(code, next + 4);
+                i = from - 1;
+                depth = 0;
+                continue;
+            }
+            if (TryBlock(code, open)) {
+                // The try's own block ended: on past its handlers, where a typed one that hands
+                // its exception on leaves the rest to the way out that did not fail.
+                from = PastHandlers(code, i + 1);
                 i = from - 1;
                 depth = 0;
                 continue;
@@ -422,7 +488,8 @@ std::pair<std::size_t, std::size_t> TryBody(const std::string& code, const std::
 std::vector<HandBlock> HandBlocksIn(const CodeFile& file)
 {
     std::vector<HandBlock> found;
-    const std::string code = BlankDisabled(Blank(file.text, false));
+    // A block in a macro's definition, its lines spliced, is read as the compiler reads it.
+    const std::string code = BlankDisabled(Blank(JoinedSplices(file.text), false));
     const std::vector<std::size_t> openers = Openers(code);
     for (std::size_t at = code.find("catch"); at != std::string::npos; at = code.find("catch", at + 1)) {
         if ((at > 0 && IsNameChar(code[at - 1])) || IsNameChar(code[at + 5]))
@@ -442,7 +509,7 @@ std::vector<HandBlock> HandBlocksIn(const CodeFile& file)
         const std::size_t close = Closing(code, open);
         if (close == std::string::npos)
             continue;
-        std::vector<std::string> steps = Statements(code.substr(open + 1, close - open - 1));
+        std::vector<std::string> steps = HandlerSteps(code.substr(open + 1, close - open - 1));
         if (steps.size() < 2 || !Rethrows(steps.back()))
             continue;
         steps.pop_back();
@@ -456,8 +523,12 @@ std::vector<HandBlock> HandBlocksIn(const CodeFile& file)
         if (const auto [tryOpen, tryClose] = TryBody(code, openers, at); tryOpen != std::string::npos) {
             const std::vector<std::string> body = Statements(code.substr(tryOpen + 1, tryClose - tryOpen - 1));
             for (std::size_t i = std::min<std::size_t>(1, body.size() > steps.size() ? body.size() - steps.size() : 0);
-                 i < body.size(); ++i)
-                tryTail.push_back(Unbraced(Compact(body[i])));
+                 i < body.size(); ++i) {
+                const std::string step = Unbraced(Compact(body[i]));
+                tryTail.push_back(step);
+                if (step.rfind("return ", 0) == 0)   // `return Unlock();`: the step, its result handed back
+                    tryTail.push_back(step.substr(7));
+            }
         }
         std::string undo;
         for (const std::string& s : steps)
@@ -477,7 +548,8 @@ std::vector<std::string> HandWrittenUndoBlocks(const fs::path& root, const std::
         folders.push_back(layer.folder);
     std::vector<std::string> problems;
     std::vector<std::string> left = allowed;   // each entry stands for one block
-    for (const CodeFile& f : CodeFiles(root, folders))
+    // Fragments a layer's source includes count too, whatever their extension.
+    for (const CodeFile& f : CodeAndIncluded(root, folders).files)
         for (const HandBlock& b : HandBlocksIn(f)) {
             const auto listed = std::find(left.begin(), left.end(), b.path + ": " + b.undo);
             if (listed != left.end())

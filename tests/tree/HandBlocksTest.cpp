@@ -182,3 +182,55 @@ TEST(HandBlocks, FindsTheUndoRepeatedBeforeTheTrysReturnInAConditionOrAcrossBrac
     for (const auto& c : cases)
         EXPECT_EQ(tree::HandBlocksIn({"toolkit/grid/A.cpp", c.code}).size(), 1u) << c.shape << ":\n" << c.code;
 }
+
+// More spellings of the same undo on both ways out: the handler's undo guarded by a try of its
+// own, the decrement written postfix on one way, the repeat as what the try returns, the repeat
+// after an outer try whose typed handler hands its exception on, the exception handed on through
+// the global namespace, and the whole block in a macro whose lines are spliced.
+TEST(HandBlocks, FindsTheUndoGuardedReturnedRethrownOrSpliced)
+{
+    const struct {
+        const char* shape;
+        const char* code;
+        const char* undo;   // "" when the block is no hand-written undo
+    } cases[] = {
+        {"the handler's undo in a try of its own",
+         "try { Work(); } catch (...) {\n  try { EndUpdate(); } catch (...) {\n  }\n  throw;\n}\nEndUpdate();", "EndUpdate();"},
+        {"a failure's own step in a try of its own", "try { Work(); } catch (...) { try { Rollback(); } catch (...) {} throw; }\nCommit();", ""},
+        {"the decrement prefix on one way, postfix on the other", "try { Work(); } catch (...) { --lock_; throw; }\nlock_--;", "--lock_;"},
+        {"the decrement postfix in the handler", "try { Work(); } catch (...) { this->lock_--; throw; }\n--lock_;", "this->lock_--;"},
+        {"the repeat as what the try returns",
+         "bool F() {\n  try {\n    Work();\n    return Unlock();\n  } catch (...) {\n    Unlock();\n    throw;\n  }\n}", "Unlock();"},
+        {"the repeat after an outer try whose typed handler hands its exception on",
+         "void F() {\n  try {\n    try { Work(); } catch (...) { EndUpdate(); throw; }\n  } catch (const rtl::Exception&) {\n"
+         "    throw;\n  }\n  EndUpdate();\n}",
+         "EndUpdate();"},
+        {"the exception handed on through the global namespace",
+         "try { Work(); } catch (...) { EndUpdate(); ::std::rethrow_exception(std::current_exception()); } EndUpdate();",
+         "EndUpdate();"},
+        {"a macro's block, its lines spliced",
+         "#define GUARDED(work) \\\n  try { work; } catch (...) { \\\n    EndUpdate(); \\\n    throw; \\\n  } \\\n  EndUpdate();\n",
+         "EndUpdate();"},
+    };
+    for (const auto& c : cases) {
+        const auto found = tree::HandBlocksIn({"toolkit/grid/A.cpp", c.code});
+        if (std::string(c.undo).empty()) {
+            EXPECT_TRUE(found.empty()) << c.shape << ":\n" << c.code;
+        } else {
+            ASSERT_EQ(found.size(), 1u) << c.shape << ":\n" << c.code;
+            EXPECT_EQ(found[0].undo, c.undo) << c.shape;
+        }
+    }
+}
+
+// A block in a fragment a layer's source includes, whatever the fragment's extension, is the
+// layer's code: the message names the fragment and its line.
+TEST(HandBlocks, ReadsTheFragmentsALayersSourceIncludes)
+{
+    FakeTree t;
+    t.Write("docs/architecture.md", FakeMap());
+    t.Write("toolkit/grid/A.cpp", "#include \"ARows.part\"\n");
+    t.Write("toolkit/grid/ARows.part", "void F()\n{\n    try { Work(); } catch (...) { EndUpdate(); throw; }\n    EndUpdate();\n}\n");
+    EXPECT_EQ(tree::HandWrittenUndoBlocks(t.Root(), {}),
+              std::vector<std::string>{"toolkit/grid/ARows.part:3: catch (...) { EndUpdate(); throw; } EndUpdate(); written by hand"});
+}

@@ -11,30 +11,6 @@ namespace tree {
 
 namespace {
 
-// The arguments of the call whose '(' is at open, split at the commas of its own level; none
-// when the call does not close.
-std::vector<std::string> Arguments(const std::string& code, std::size_t open)
-{
-    std::vector<std::string> args(1);
-    int depth = 0;
-    for (std::size_t i = open; i < code.size(); ++i) {
-        const char c = code[i];
-        if (c == '(' || c == '[' || c == '{') {
-            if (depth++ > 0)
-                args.back() += c;
-        } else if (c == ')' || c == ']' || c == '}') {
-            if (--depth == 0)
-                return args;
-            args.back() += c;
-        } else if (c == ',' && depth == 1) {
-            args.emplace_back();
-        } else if (depth > 0) {
-            args.back() += c;
-        }
-    }
-    return {};
-}
-
 bool HasWord(const std::string& text, const std::string& word)
 {
     for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
@@ -43,11 +19,12 @@ bool HasWord(const std::string& text, const std::string& word)
     return false;
 }
 
-// The focus of the moment asked of the application: its focused widget or focused window, its
-// active window, active modal widget or popup (each null while none stands yet).
+// The focus of the moment asked of the application: its focused widget, object or window (the
+// object cast to a widget), its active window, active modal widget or popup (each null while none
+// stands yet).
 bool AsksTheFocus(const std::string& text)
 {
-    for (const char* word : {"focusWidget", "focusWindow", "activeWindow", "activeModalWidget", "activePopupWidget"})
+    for (const char* word : {"focusWidget", "focusObject", "focusWindow", "activeWindow", "activeModalWidget", "activePopupWidget"})
         if (HasWord(text, word))
             return true;
     return false;
@@ -108,13 +85,7 @@ bool InsideACheck(const std::string& code, std::size_t at)
                 --parens;
                 continue;
             }
-            std::size_t e = i;
-            while (e > 0 && std::isspace(static_cast<unsigned char>(code[e - 1])))
-                --e;
-            std::size_t b = e;
-            while (b > 0 && IsNameChar(code[b - 1]))
-                --b;
-            const std::string word = code.substr(b, e - b);
+            const std::string word = WordBefore(code, i);
             if (word.rfind("ASSERT_", 0) == 0 || word.rfind("QVERIFY", 0) == 0 || word == "if")
                 return true;
         }
@@ -184,7 +155,7 @@ std::pair<std::string, std::size_t> HelperTaking(const std::string& code, const 
             else if (code[open] == '(' && --parens == 0)
                 break;
         }
-        const std::vector<std::string> params = Arguments(code, open);
+        const std::vector<std::string> params = CallArguments(code, open);
         std::size_t place = params.size();
         for (std::size_t k = 0; k < params.size(); ++k) {
             std::string declared = Folded(params[k]);
@@ -212,13 +183,8 @@ std::pair<std::string, std::size_t> HelperTaking(const std::string& code, const 
             if (e == 0 || code[e - 1] != '=')
                 return {"", 0};
             --e;
-            while (e > 0 && std::isspace(static_cast<unsigned char>(code[e - 1])))
-                --e;
         }
-        std::size_t b = e;
-        while (b > 0 && IsNameChar(code[b - 1]))
-            --b;
-        const std::string name = code.substr(b, e - b);
+        const std::string name = WordBefore(code, e);
         if (name.empty() || name == "if" || name == "for" || name == "while" || name == "switch" || name == "catch")
             return {"", 0};
         return {name, place};
@@ -244,7 +210,7 @@ void FindKeyCalls(const std::string& code, const KeyCall& call, bool qtest, std:
             ++open;
         if (open >= code.size() || code[open] != '(')
             continue;
-        const std::vector<std::string> args = Arguments(code, open);
+        const std::vector<std::string> args = CallArguments(code, open);
         if (args.size() <= call.widget)
             continue;
         const std::string& target = args[call.widget];
@@ -276,7 +242,10 @@ std::vector<RawKeyTarget> RawKeyTargetsIn(const CodeFile& file)
         {"keySequence", 0}, {"simulateEvent", 0}, {"keyEvent", 1}, {"sendKeyEvent", 1},
     }};
     std::vector<RawKeyTarget> found;
-    const std::string code = BlankDisabled(Blank(file.text, false));
+    // The focus may be named by a macro, written across a line splice.
+    const std::string code = ExpandedMacros(BlankDisabled(Blank(JoinedSplices(file.text), false)));
+    // Qt's calls written without their namespace after `using namespace QTest;`.
+    const bool bare = Folded(code).find("using namespace QTest;") != std::string::npos;
     const auto report = [&](const std::string& called) {
         return [&, called](std::size_t at, const std::vector<std::string>& args) {
             std::string text = called + "(";
@@ -287,8 +256,11 @@ std::vector<RawKeyTarget> RawKeyTargetsIn(const CodeFile& file)
     };
     // The file's helpers that send a key to the widget they are given, and the calls of them.
     std::vector<KeyCall> helpers;
-    for (const KeyCall& c : calls)
+    for (const KeyCall& c : calls) {
         FindKeyCalls(code, c, true, helpers, report("QTest::" + c.name));
+        if (bare)
+            FindKeyCalls(code, c, false, helpers, report(c.name));
+    }
     for (std::size_t i = 0; i < helpers.size(); ++i) {
         const KeyCall helper = helpers[i];
         FindKeyCalls(code, helper, false, helpers, report(helper.name));

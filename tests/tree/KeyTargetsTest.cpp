@@ -62,17 +62,33 @@ TEST(KeyTargets, FindsAKeySentToTheFocusOfTheMoment)
 
 // Other spellings of a key at the focus of the moment, unchecked, each stopping the program on
 // Qt's assertion when nothing has the focus: the focus kept in a variable and typed into
-// unchecked, the focused window (Qt's window overload looks for none either), and a null widget,
-// which Qt's test library takes as "the focus widget".
+// unchecked, the focused window (Qt's window overload looks for none either), a null widget,
+// which Qt's test library takes as "the focus widget", the focus object cast to a widget, Qt's
+// calls without their namespace, and the focus named by a macro.
 TEST(KeyTargets, FindsTheFocusOfTheMomentByEverySpelling)
 {
-    const char* cases[] = {
-        "QWidget* f = QApplication::focusWidget();\nQTest::keyClick(f, Qt::Key_A);",
-        "QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_A);",
-        "QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);",
+    const struct {
+        const char* code;
+        int line;   // of the call found; 0: none is
+    } cases[] = {
+        {"QWidget* f = QApplication::focusWidget();\nQTest::keyClick(f, Qt::Key_A);", 2},
+        {"QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_A);", 1},
+        {"QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);", 1},
+        {"QTest::keyClick(qobject_cast<QWidget*>(QApplication::focusObject()), Qt::Key_A);", 1},
+        {"QTest::keyClick(static_cast<QWidget*>(qApp->focusObject()), Qt::Key_A);", 1},
+        {"using namespace QTest;\nvoid F()\n{\n    keyClick(QApplication::focusWidget(), Qt::Key_A);\n}\n", 4},
+        {"using namespace QTest;\nvoid F()\n{\n    keyClick(edit, Qt::Key_A);\n    box.keyClick(QApplication::focusWidget());\n}\n", 0},
+        {"#define FOCUSED QApplication::focusWidget()\nvoid F()\n{\n    QTest::keyClick(FOCUSED, Qt::Key_A);\n}\n", 4},
+        {"#define FOCUSED \\\n    QApplication::focusWidget()\nvoid F()\n{\n    QTest::keyClick(FOCUSED, Qt::Key_A);\n}\n", 5},
+        {"#define FOCUSED_BOX box\nvoid F()\n{\n    QTest::keyClick(FOCUSED_BOX, Qt::Key_A);\n}\n", 0},
     };
-    for (const char* code : cases)
-        EXPECT_EQ(tree::RawKeyTargetsIn({"tests/toolkit/ATest.cpp", code}).size(), 1u) << code;
+    for (const auto& c : cases) {
+        const auto found = tree::RawKeyTargetsIn({"tests/toolkit/ATest.cpp", c.code});
+        ASSERT_EQ(found.size(), c.line ? 1u : 0u) << c.code;
+        if (c.line) {
+            EXPECT_EQ(found[0].line, c.line) << c.code;
+        }
+    }
 }
 
 // Keys at a window of the moment that Qt's test library also stops the program on when it is

@@ -11,90 +11,22 @@ namespace tree {
 
 namespace {
 
-struct Include {
-    int line;
-    std::string name;   // as written (a macro's name when the header is named by one)
-    bool angled;        // <...>
-    bool readable = true;   // false: `#include NAME`, which the check cannot follow
-};
-
-// The text with every line splice (a backslash before the line's end) joined, as the compiler
-// reads it first, and for each of its characters the line it stands on in the file.
-std::pair<std::string, std::vector<int>> Spliced(const std::string& text)
-{
-    std::string joined;
-    std::vector<int> lines;
-    int line = 1;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\') {
-            std::size_t j = i + 1;
-            if (j < text.size() && text[j] == '\r')
-                ++j;
-            if (j < text.size() && text[j] == '\n') {
-                ++line;
-                i = j;
-                continue;
-            }
-        }
-        joined += text[i];
-        lines.push_back(line);
-        if (text[i] == '\n')
-            ++line;
-    }
-    lines.push_back(line);
-    return {joined, lines};
-}
-
-// The #include lines of a file's code (not those inside comments, string literals or #if 0),
-// line splices joined first.
-std::vector<Include> Includes(const std::string& file)
-{
-    std::vector<Include> includes;
-    const auto [text, lines] = Spliced(file);
-    const std::string code = BlankDisabled(Blank(text, false));
-    std::size_t at = 0;
-    while ((at = code.find("#", at)) != std::string::npos) {
-        std::size_t i = at + 1;
-        while (i < code.size() && (code[i] == ' ' || code[i] == '\t'))
-            ++i;
-        const bool directive = code.compare(i, 7, "include") == 0 && (i + 7 >= code.size() || !IsNameChar(code[i + 7]));
-        at = i;
-        if (!directive)
-            continue;
-        i += 7;
-        while (i < code.size() && (code[i] == ' ' || code[i] == '\t'))
-            ++i;
-        if (i >= code.size())
-            continue;
-        if (code[i] != '"' && code[i] != '<') {
-            std::size_t end = i;
-            while (end < code.size() && code[end] != '\n')
-                ++end;
-            while (end > i && std::isspace(static_cast<unsigned char>(code[end - 1])))
-                --end;
-            if (end > i)
-                includes.push_back({lines[i], code.substr(i, end - i), false, false});
-            continue;
-        }
-        const char close = code[i] == '"' ? '"' : '>';
-        const std::size_t end = text.find(close, i + 1);
-        if (end == std::string::npos)
-            continue;
-        includes.push_back({lines[i], text.substr(i + 1, end - i - 1), close == '>'});
-    }
-    return includes;
-}
-
 // A Qt header by any of its names: <QString>, <QtCore/QString>, or the lower-case file the
 // capitalised one forwards to (<qstring.h>, <QtCore/qglobal.h>), angled or quoted ("QUrl" is
-// found on the same include path once no file of the tree has that name).
+// found on the same include path once no file of the tree has that name), also under the folder
+// of Qt's major version that a system's include folder holds (<qt6/QtCore/QString>).
 bool IsQt(const Include& inc)
 {
     if (!inc.readable || inc.name.empty())
         return false;
-    if (inc.name[0] == 'Q')
+    std::string n = inc.name;
+    if (const std::size_t slash = n.find('/'); slash != std::string::npos && n.rfind("qt", 0) == 0 &&
+                                               std::all_of(n.begin() + 2, n.begin() + std::ptrdiff_t(slash), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        n = n.substr(slash + 1);
+    if (n.empty())
+        return false;
+    if (n[0] == 'Q')
         return true;
-    const std::string& n = inc.name;
     if (n.size() < 4 || n[0] != 'q' || n.compare(n.size() - 2, 2, ".h") != 0 || n == "quadmath.h")
         return false;
     return std::all_of(n.begin(), n.end() - 2, [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; });
@@ -269,52 +201,6 @@ struct Edge {
     int line;
     std::string target;  // the included file's path from the root
 };
-
-// Where an include names a file of the tree: a quoted include resolves from the file's own
-// folder, the root or tests/, an angled one from the root or tests/, as the compiler does with the
-// build's include paths; "" when it names none.
-std::string Resolve(const fs::path& root, const std::string& from, const Include& inc,
-                    const std::set<std::string>& known)
-{
-    if (!inc.readable)
-        return "";
-    const fs::path folder = fs::path(from).parent_path();
-    for (const fs::path& base : {folder, fs::path(), fs::path("tests")}) {
-        if (inc.angled && base == folder)
-            continue;
-        const std::string candidate = (base / inc.name).lexically_normal().generic_string();
-        if (candidate.rfind("..", 0) == 0)
-            continue;
-        if (known.count(candidate) || fs::is_regular_file(root / candidate))
-            return candidate;
-    }
-    return "";
-}
-
-// The code files of the folders, and every file of the tree they include, whatever its name
-// (a table of entries, an inline part of a header): the compiler reads them as code.
-struct TreeCode {
-    std::vector<CodeFile> files;
-    std::set<std::string> known;
-};
-
-TreeCode CodeAndIncluded(const fs::path& root, const std::vector<std::string>& folders)
-{
-    TreeCode tree{CodeFiles(root, folders), {}};
-    for (const CodeFile& f : tree.files)
-        tree.known.insert(f.path);
-    for (std::size_t i = 0; i < tree.files.size(); ++i) {
-        const std::string from = tree.files[i].path;
-        for (const Include& inc : Includes(tree.files[i].text)) {
-            const std::string target = Resolve(root, from, inc, tree.known);
-            if (target.empty() || tree.known.count(target) || target.rfind("tests/tree/", 0) == 0)
-                continue;
-            tree.known.insert(target);
-            tree.files.push_back({target, ReadText(root / target)});
-        }
-    }
-    return tree;
-}
 
 // The tree's files and their includes that name one of its files.
 std::map<std::string, std::vector<Edge>> IncludeGraph(const fs::path& root, const TreeCode& tree)

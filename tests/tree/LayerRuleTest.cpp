@@ -280,9 +280,13 @@ TEST(LayerRule, SeesQtAndTestHeadersByEveryNameAndEverySourceOffTheMap)
     t.Write("docs/architecture.md", GraphMap());
     t.Write("meter/FMeter.cpp", "#include <qstring.h>\n");
     t.Write("toolkit/core/cxUtils.cpp", "#include <qglobal.h>\n");
+    t.Write("meter/FVersioned.cpp", "#include <qt6/QtCore/QString>\n");
+    t.Write("toolkit/core/cxVersioned.cpp", "#include \"qt6/QtCore/qstring.h\"\n");
     const std::vector<std::string> qt = tree::UnmappedQtIncludes(t.Root());
     for (const char* file : {"meter/FMeter.cpp:1 ", "toolkit/core/cxUtils.cpp:1 "})
         EXPECT_TRUE(Names(qt, file)) << "a Qt header included by its lower-case name";
+    for (const char* file : {"meter/FVersioned.cpp:1 ", "toolkit/core/cxVersioned.cpp:1 "})
+        EXPECT_TRUE(Names(qt, file)) << "a Qt header included under the folder of Qt's version";
 
     t.Write("tests/common/Plain.h", "#pragma once\n#include <string>\n");
     t.Write("toolkit/core/cxPaths.cpp", "#include \"tests/common/Plain.h\"\n");

@@ -17,6 +17,130 @@ std::string ReadText(const fs::path& file)
     return text.str();
 }
 
+std::pair<std::string, std::vector<int>> Spliced(const std::string& text)
+{
+    std::string joined;
+    std::vector<int> lines;
+    joined.reserve(text.size());
+    lines.reserve(text.size() + 1);
+    int line = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\') {
+            std::size_t j = i + 1;
+            if (j < text.size() && text[j] == '\r')
+                ++j;
+            if (j < text.size() && text[j] == '\n') {
+                ++line;
+                i = j;
+                continue;
+            }
+        }
+        joined += text[i];
+        lines.push_back(line);
+        if (text[i] == '\n')
+            ++line;
+    }
+    lines.push_back(line);
+    return {joined, lines};
+}
+
+std::string JoinedSplices(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    int taken = 0;   // line breaks joined into the line being written
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\') {
+            std::size_t j = i + 1;
+            if (j < text.size() && text[j] == '\r')
+                ++j;
+            if (j < text.size() && text[j] == '\n') {
+                ++taken;
+                i = j;
+                continue;
+            }
+        }
+        out += text[i];
+        if (text[i] == '\n') {
+            out.append(std::size_t(taken), '\n');
+            taken = 0;
+        }
+    }
+    out.append(std::size_t(taken), '\n');
+    return out;
+}
+
+std::string WordBefore(const std::string& code, std::size_t end)
+{
+    while (end > 0 && std::isspace(static_cast<unsigned char>(code[end - 1])))
+        --end;
+    std::size_t b = end;
+    while (b > 0 && IsNameChar(code[b - 1]))
+        --b;
+    return code.substr(b, end - b);
+}
+
+std::vector<std::string> CallArguments(const std::string& code, std::size_t open)
+{
+    std::vector<std::string> args(1);
+    int depth = 0;
+    for (std::size_t i = open; i < code.size(); ++i) {
+        const char c = code[i];
+        if (c == '(' || c == '[' || c == '{') {
+            if (depth++ > 0)
+                args.back() += c;
+        } else if (c == ')' || c == ']' || c == '}') {
+            if (--depth == 0)
+                return args;
+            args.back() += c;
+        } else if (c == ',' && depth == 1) {
+            args.emplace_back();
+        } else if (depth > 0) {
+            args.back() += c;
+        }
+    }
+    return {};
+}
+
+std::string ExpandedMacros(const std::string& code)
+{
+    std::string s = code;
+    for (std::size_t at = s.find('#'); at != std::string::npos; at = s.find('#', at + 1)) {
+        std::size_t i = at + 1;
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+            ++i;
+        if (s.compare(i, 6, "define") != 0 || (i + 6 < s.size() && IsNameChar(s[i + 6])))
+            continue;
+        i += 6;
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+            ++i;
+        std::size_t nameEnd = i;
+        while (nameEnd < s.size() && IsNameChar(s[nameEnd]))
+            ++nameEnd;
+        if (nameEnd == i || (nameEnd < s.size() && s[nameEnd] == '('))
+            continue;   // no name, or a macro with parameters
+        const std::string name = s.substr(i, nameEnd - i);
+        const std::size_t lineEnd = std::min(s.find('\n', nameEnd), s.size());
+        std::string body = s.substr(nameEnd, lineEnd - nameEnd);
+        body.erase(0, body.find_first_not_of(" \t"));
+        body.erase(body.find_last_not_of(" \t\r") + 1);
+        if (body.empty() || body.find(name) != std::string::npos)
+            continue;
+        std::string rest = s.substr(lineEnd);
+        for (std::size_t u = rest.find(name); u != std::string::npos; u = rest.find(name, u)) {
+            const bool whole = (u == 0 || !IsNameChar(rest[u - 1])) && (u + name.size() >= rest.size() || !IsNameChar(rest[u + name.size()]));
+            if (!whole) {
+                u += name.size();
+                continue;
+            }
+            rest.replace(u, name.size(), body);
+            u += body.size();
+        }
+        s = s.substr(0, lineEnd) + rest;
+    }
+    return s;
+}
+
 namespace {
 
 // Blanks text[from, to) but its line breaks.
@@ -208,6 +332,79 @@ bool UnderAny(const std::string& path, const std::vector<std::string>& folders)
 }
 
 } // namespace
+
+std::vector<Include> Includes(const std::string& file)
+{
+    std::vector<Include> includes;
+    const auto [text, lines] = Spliced(file);
+    const std::string code = BlankDisabled(Blank(text, false));
+    std::size_t at = 0;
+    while ((at = code.find("#", at)) != std::string::npos) {
+        std::size_t i = at + 1;
+        while (i < code.size() && (code[i] == ' ' || code[i] == '\t'))
+            ++i;
+        const bool directive = code.compare(i, 7, "include") == 0 && (i + 7 >= code.size() || !IsNameChar(code[i + 7]));
+        at = i;
+        if (!directive)
+            continue;
+        i += 7;
+        while (i < code.size() && (code[i] == ' ' || code[i] == '\t'))
+            ++i;
+        if (i >= code.size())
+            continue;
+        if (code[i] != '"' && code[i] != '<') {
+            std::size_t end = i;
+            while (end < code.size() && code[end] != '\n')
+                ++end;
+            while (end > i && std::isspace(static_cast<unsigned char>(code[end - 1])))
+                --end;
+            if (end > i)
+                includes.push_back({lines[i], code.substr(i, end - i), false, false});
+            continue;
+        }
+        const char close = code[i] == '"' ? '"' : '>';
+        const std::size_t end = text.find(close, i + 1);
+        if (end == std::string::npos)
+            continue;
+        includes.push_back({lines[i], text.substr(i + 1, end - i - 1), close == '>'});
+    }
+    return includes;
+}
+
+std::string Resolve(const fs::path& root, const std::string& from, const Include& inc, const std::set<std::string>& known)
+{
+    if (!inc.readable)
+        return "";
+    const fs::path folder = fs::path(from).parent_path();
+    for (const fs::path& base : {folder, fs::path(), fs::path("tests")}) {
+        if (inc.angled && base == folder)
+            continue;
+        const std::string candidate = (base / inc.name).lexically_normal().generic_string();
+        if (candidate.rfind("..", 0) == 0)
+            continue;
+        if (known.count(candidate) || fs::is_regular_file(root / candidate))
+            return candidate;
+    }
+    return "";
+}
+
+TreeCode CodeAndIncluded(const fs::path& root, const std::vector<std::string>& folders)
+{
+    TreeCode tree{CodeFiles(root, folders), {}};
+    for (const CodeFile& f : tree.files)
+        tree.known.insert(f.path);
+    for (std::size_t i = 0; i < tree.files.size(); ++i) {
+        const std::string from = tree.files[i].path;
+        for (const Include& inc : Includes(tree.files[i].text)) {
+            const std::string target = Resolve(root, from, inc, tree.known);
+            if (target.empty() || tree.known.count(target) || target.rfind("tests/tree/", 0) == 0)
+                continue;
+            tree.known.insert(target);
+            tree.files.push_back({target, ReadText(root / target)});
+        }
+    }
+    return tree;
+}
 
 std::vector<std::string> CodeFilesOutside(const fs::path& root, const std::vector<std::string>& folders)
 {

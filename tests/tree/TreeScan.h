@@ -3,7 +3,9 @@
 // (docs/architecture.md): which files of code there are, their code without comments or
 // literals, and the tables of the map the checks read their rules from.
 #include <filesystem>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tree {
@@ -26,6 +28,22 @@ struct Layer {
 
 bool IsNameChar(char c);
 std::string ReadText(const fs::path& file);
+// The text with every line splice (a backslash before the line's end) joined, as the compiler
+// reads it first; the line breaks the splices took stand after the joined line, so that every
+// line but the joined ones keeps its number (a joined one has its first line's).
+std::string JoinedSplices(const std::string& text);
+// The same joined text, and for each of its characters the line it stands on in the file.
+std::pair<std::string, std::vector<int>> Spliced(const std::string& text);
+// A text of code (comments blanked) with each object-like macro the text defines
+// (`#define NAME replacement`, no parameters) replaced by what it stands for where it is used
+// after its definition, as a whole word; lines stay where they were.
+std::string ExpandedMacros(const std::string& code);
+// The name that ends just before `end`, spaces before it skipped ("" when none does): the word of
+// a call or a condition before its '('.
+std::string WordBefore(const std::string& code, std::size_t end);
+// The arguments of the call whose '(' is at `open`, split at the commas of its own level (the
+// brackets and braces inside one kept whole); none when the call does not close.
+std::vector<std::string> CallArguments(const std::string& code, std::size_t open);
 // The text with its comments blanked, and its string and character literals too unless
 // keepStrings; line breaks stay, so offsets and lines are the file's own.
 std::string Blank(const std::string& text, bool keepStrings);
@@ -45,6 +63,27 @@ bool IsBuildTree(const fs::path& folder);
 // Every file of code under the given folders of root, sorted by path; those of tests/tree, the
 // checks' own, and build trees are left out.
 std::vector<CodeFile> CodeFiles(const fs::path& root, const std::vector<std::string>& folders);
+// An #include of a file's code (not one inside a comment, a string literal or #if 0).
+struct Include {
+    int line;
+    std::string name;   // as written (a macro's name when the header is named by one)
+    bool angled;        // <...>
+    bool readable = true;   // false: `#include NAME`, which the checks cannot follow
+};
+// The includes of a file's text, its line splices joined first.
+std::vector<Include> Includes(const std::string& text);
+// Where an include names a file of the tree: a quoted include resolves from the file's own
+// folder, the root or tests/, an angled one from the root or tests/, as the compiler does with the
+// build's include paths; "" when it names none. `known` holds paths already found.
+std::string Resolve(const fs::path& root, const std::string& from, const Include& inc, const std::set<std::string>& known);
+// The code files of the folders, and every file of the tree they include, whatever its name (a
+// table of entries, an inline part of a header, a fragment such as cxRows.part): the compiler
+// reads them as code. The included ones follow the folders' own files.
+struct TreeCode {
+    std::vector<CodeFile> files;
+    std::set<std::string> known;
+};
+TreeCode CodeAndIncluded(const fs::path& root, const std::vector<std::string>& folders);
 // Every file of code under root that stands in none of the given folders, sorted; hidden folders
 // and build trees are not read.
 std::vector<std::string> CodeFilesOutside(const fs::path& root, const std::vector<std::string>& folders);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <regex>
 #include <string>
 #include "tests/common/TestPaths.h"
@@ -63,7 +65,80 @@ std::string CallsTakingTwoDraws(const tree::CodeFile& f)
     return found;
 }
 
+// Whether a file of the tests is a walk's: it makes or plays one, or is the monkey's, or is a
+// shared header the walks answer their boxes and type through.
+bool WalksIn(const tree::CodeFile& f)
+{
+    return f.text.find("walk::") != std::string::npos || f.text.find("Monkey") != std::string::npos ||
+           (f.path.rfind("tests/common/", 0) == 0 && f.path != "tests/common/TopWindows.h");
+}
+
+// The places of a text of code (comments and literals blanked, macros expanded) that take the
+// application's windows in the order of their addresses, topLevelWidgets() or allWidgets(), for
+// anything but counting them; one "path:line: call" a line.
+std::string WindowsByAddress(const tree::CodeFile& f)
+{
+    const std::string code = tree::ExpandedMacros(tree::BlankDisabled(tree::Blank(tree::JoinedSplices(f.text), false)));
+    std::string found;
+    for (const char* call : {"topLevelWidgets", "allWidgets"}) {
+        const std::string name = call;
+        for (std::size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + 1)) {
+            if ((at > 0 && tree::IsNameChar(code[at - 1])) || tree::IsNameChar(code[at + name.size()]))
+                continue;
+            std::size_t open = at + name.size();
+            while (open < code.size() && std::isspace(static_cast<unsigned char>(code[open])))
+                ++open;
+            if (open >= code.size() || code[open] != '(')
+                continue;
+            const std::size_t close = code.find(')', open);
+            std::string rest = tree::Folded(code.substr(close + 1, 16));
+            rest.erase(std::remove(rest.begin(), rest.end(), ' '), rest.end());
+            const bool counted = rest.rfind(".size()", 0) == 0 || rest.rfind(".count()", 0) == 0 ||
+                                 rest.rfind(".isEmpty()", 0) == 0 || rest.rfind(".empty()", 0) == 0;
+            if (!counted)
+                found += f.path + ":" + std::to_string(tree::LineOf(code, at)) + ": " + name + "()\n";
+        }
+    }
+    return found;
+}
+
 } // namespace
+
+// A walk's choice among the windows is the same on every run: no walk takes the windows in the
+// order of their addresses (which the address space's layout and QT_HASH_SEED change), but in
+// the order they were made (testwindows::TopLevelsInOrder, tests/common/TopWindows.h).
+TEST(WalkSeeds, NoWalkChoosesAmongWindowsInTheOrderOfTheirAddresses)
+{
+    const tree::fs::path root = tree::fs::path(testpaths::TestsDir()).parent_path();
+    std::string found;
+    for (const tree::CodeFile& f : tree::CodeFiles(root, {"tests"}))
+        if (WalksIn(f))
+            found += WindowsByAddress(f);
+    EXPECT_TRUE(found.empty()) << "walks that take the windows in the order of their addresses (take "
+                                  "testwindows::TopLevelsInOrder()):\n"
+                               << found;
+}
+
+// Which spellings the check finds in a walk's file: a loop over the windows, one taken from the
+// list, through the application object; a count of them and the windows in their
+// order are no choice.
+TEST(WalkSeeds, FindsAChoiceAmongWindowsByAddressInEverySpelling)
+{
+    const struct {
+        const char* code;
+        bool found;
+    } cases[] = {
+        {"for (QWidget* w : QApplication::topLevelWidgets())\n    if (w->isVisible()) pick = w;", true},
+        {"QWidget* w = QApplication::allWidgets().first();", true},
+        {"const auto all = qApp->topLevelWidgets ();\nreturn OneOf(all);", true},
+        {"EXPECT_LE(QApplication::topLevelWidgets().size(), before);", false},
+        {"if (QApplication::allWidgets().isEmpty()) return;", false},
+        {"for (QWidget* w : testwindows::TopLevelsInOrder()) Use(w);", false},
+        {"// for (QWidget* w : QApplication::topLevelWidgets())\n", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowsByAddress({"tests/toolkit/lifetime/MonkeyX.cpp", c.code}).empty(), !c.found) << c.code;
+}
 
 // A seed replays the same steps whichever compiler built the walk: no call of a walk's code takes
 // two random draws among its arguments.

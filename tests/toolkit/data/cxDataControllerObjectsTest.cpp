@@ -369,6 +369,7 @@ TEST(DataControllerObjects, EveryObjectIsFreedOnceWhenNoRecordHoldsIt)
     for (walk::Seed seed : walk::Range(1, 300))
         seeds.push_back(seed);
     kOwnership.Run(seeds, [](walk::Seed seed, walk::Log& log) {
+        const TCountedRegion inOrder;   // the objects' references order as they were made, in every run
         TOwnershipRun run(seed, log);
         return run.Play(kSteps) ? std::string() : run.Failure;
     });

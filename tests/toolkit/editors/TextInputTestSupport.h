@@ -69,6 +69,8 @@ protected:
         Clipboard()->SetAsText(text.toStdString());
         Key(e, Qt::Key_V, Qt::ControlModifier, "v");
     }
+
+public:
     // Chooses the item of the field's own menu with this caption: the menu opened by a right click
     // on the field, answered as a user would (a greyed item cannot be chosen). Answers whether the
     // item was there to choose.
@@ -91,7 +93,6 @@ protected:
         return chosen;
     }
 
-public:
     // The roads a text takes into a focused editor: typed by keys; committed by an input method in
     // one go, a character at a time, or in words of two; pasted by Ctrl+V, Shift+Insert, the middle
     // button or the field menu's 粘贴.

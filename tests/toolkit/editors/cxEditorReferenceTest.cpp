@@ -973,33 +973,32 @@ const std::uint64_t kFailedSeeds[] = {
     12198512878551225718u,
 };
 
-const walk::Walk kReference("REFERENCE", "EveryKind/EditorReference.SeededSequences/*",
-                            {.kinds = EditorReferenceTest::kKinds});
+const walk::Walk kReference("REFERENCE", "EveryKind/EditorReference.SeededSequences/*");
 
-// Each kind's fixed seeds are played in this many tests, every part one seed in so many, so that a
-// test takes a few seconds and ctest and the shards spread the kinds' seeds over the cores.
+// Each kind's seeds are played in this many tests, so that a test takes a few seconds and ctest
+// and the shards spread the kinds' seeds over the cores. A seed's part, as its kind, is worked out
+// from the seed alone: the test its replay line names is the one that plays it.
 constexpr int kParts = 4;
+
+int PartOf(walk::Seed seed) { return int(seed / walk::Seed(EditorReferenceTest::kKinds) % kParts); }
 
 class EditorReference : public EditorReferenceTest, public ::testing::WithParamInterface<std::tuple<Kind, int>> {};
 
-// The kind's fixed seeds (fewer in the sanitized tree) and every seed of it that failed once, a
-// part of them in each test; or the seeds the walk's environment asks for, in the first part.
+// The fixed seeds of the test's kind and part (fewer in the sanitized tree) and every seed of them
+// that failed once; or the seeds of its kind and part the walk's environment asks for.
 TEST_P(EditorReference, SeededSequences)
 {
     const auto [kind, part] = GetParam();
-    if (part > 0 && !kReference.PlaysFixedSeeds())
-        GTEST_SKIP() << "fresh or given seeds play in the kind's first part";
+    const auto owns = [kind = kind, part = part](walk::Seed seed) { return KindOf(seed) == kind && PartOf(seed) == part; };
     const int count = kSanitized ? 60 : 500;   // a sanitized step costs many times more
-    std::vector<walk::Seed> all;
-    for (int i = 0; i < count; ++i)
-        all.push_back(walk::Seed(int(kind) + kKinds * i));
-    for (walk::Seed seed : kFailedSeeds)
-        if (KindOf(seed) == kind)
-            all.push_back(seed);
     std::vector<walk::Seed> seeds;
-    for (std::size_t i = std::size_t(part); i < all.size(); i += kParts)
-        seeds.push_back(all[i]);
-    kReference.Run(seeds, [this](walk::Seed seed, walk::Log& log) { return Play(seed, log); }, walk::Seed(kind));
+    for (int i = 0; i < count; ++i)
+        if (const walk::Seed seed = walk::Seed(int(kind) + kKinds * i); owns(seed))
+            seeds.push_back(seed);
+    for (walk::Seed seed : kFailedSeeds)
+        if (owns(seed))
+            seeds.push_back(seed);
+    kReference.Run(seeds, [this](walk::Seed seed, walk::Log& log) { return Play(seed, log); }, owns);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, EditorReference,

@@ -1,13 +1,10 @@
 // A word composed in a vertical grid's cell ends in that cell when the focus leaves it during the
 // composition: an input method that commits when asked, or later, puts the word into the cell's
 // value, and nothing into the field the user went to.
-#include "tests/toolkit/editors/TextInputTestSupport.h"
-#include "tests/toolkit/grid/VGridTestSupport.h"
+#include "tests/toolkit/grid/VGridCellFieldTestSupport.h"
 #include "tests/common/Waits.h"
 
-#include "platform/rtl/Locale.h"
 #include "platform/vcl/Alive.h"
-#include "toolkit/core/cxFormats.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -19,53 +16,7 @@ using namespace vgtest;
 
 namespace {
 
-class VGridCellCompositionTest : public VGridTest {
-protected:
-    VGridCellCompositionTest()
-        : VGridTest({cxTextEditUnit::Initialize, cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize,
-                     cxDateEditUnit::Initialize})
-    {
-    }
-    void SetUp() override
-    {
-        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
-        cxFormatsUnit::Finalize();
-        VGridTest::SetUp();
-        form->SetBounds(100, 100, 420, 320);
-        Show(400, 200);
-        other = new TcxTextEdit(form);
-        other->SetParent(form);
-        other->SetBounds(10, 260, 150, 24);
-    }
-    void TearDown() override
-    {
-        VGridTest::TearDown();
-        cxFormatsUnit::Finalize();
-        rtl::SetLocaleService(std::move(previousLocale));
-    }
-    // Chooses the item of the editor's field menu (opened by a right click) with this caption.
-    static bool ChooseInMenu(TcxCustomTextEdit* e, const std::string& caption)
-    {
-        bool chosen = false;
-        const TMenuPresenter old = SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
-            for (int i = 0; i < menu->Items()->Count(); ++i) {
-                TMenuItem* item = menu->Items()->Items(i);
-                if (item->Caption == caption && item->Enabled) {
-                    chosen = true;
-                    return item;
-                }
-            }
-            return nullptr;
-        });
-        QWidget* w = static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Box()->Widget();
-        QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, QPoint(4, w->height() / 2));
-        vcl::DrainPostedMessages();
-        SetMenuPresenter(old);
-        return chosen;
-    }
-    std::unique_ptr<rtl::ILocaleService> previousLocale;
-    TcxTextEdit* other = nullptr;
-};
+class VGridCellCompositionTest : public VGridCellFieldTest {};
 
 TEST_F(VGridCellCompositionTest, AWordComposedInACellEndsInThatCellWhenTheFocusLeaves)
 {
@@ -87,12 +38,7 @@ TEST_F(VGridCellCompositionTest, AWordComposedInACellEndsInThatCellWhenTheFocusL
                                                                                               : ", committed later");
             auto* row = AddEditor(r.name, r.valueType);
             row->Properties()->SetEditPropertiesClass(r.properties);
-            grid->DataController()->SetRecordCount(1);
-            grid->LayoutChanged();
-            ASSERT_TRUE(Activate(form));
-            grid->SetFocus();
-            grid->SetFocusedRow(row);
-            vcl::DrainPostedMessages();
+            ASSERT_NO_FATAL_FAILURE(FocusCell(row));
             {
                 TestInputMethod im(answer);
                 im.Compose("x");
@@ -133,12 +79,7 @@ TEST_F(VGridCellCompositionTest, ARowFreedByTheChangeItsLateWordMadeIsToldNoEdit
 {
     auto* row = AddEditor("text", "String");
     AddEditor("kept", "String");
-    grid->DataController()->SetRecordCount(1);
-    grid->LayoutChanged();
-    ASSERT_TRUE(Activate(form));
-    grid->SetFocus();
-    grid->SetFocusedRow(row);
-    vcl::DrainPostedMessages();
+    ASSERT_NO_FATAL_FAILURE(FocusCell(row));
     int editedGone = 0;
     grid->OnItemEdited = [&editedGone](TObject*, TcxCustomInplaceEditContainer* item) {
         if (!vcl::Alive(item->Membership()))

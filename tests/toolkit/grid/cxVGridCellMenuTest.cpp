@@ -1,9 +1,6 @@
 // The field menu of a vertical grid's cell editor: its 粘贴 and 撤消 act as Ctrl+V and Ctrl+Z do.
-#include "tests/toolkit/editors/TextInputTestSupport.h"
-#include "tests/toolkit/grid/VGridTestSupport.h"
+#include "tests/toolkit/grid/VGridCellFieldTestSupport.h"
 
-#include "platform/rtl/Locale.h"
-#include "toolkit/core/cxFormats.h"
 
 #include <QApplication>
 
@@ -12,53 +9,7 @@ using namespace vgtest;
 
 namespace {
 
-class VGridCellMenuTest : public VGridTest {
-protected:
-    VGridCellMenuTest()
-        : VGridTest({cxTextEditUnit::Initialize, cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize,
-                     cxDateEditUnit::Initialize})
-    {
-    }
-    void SetUp() override
-    {
-        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
-        cxFormatsUnit::Finalize();
-        VGridTest::SetUp();
-        form->SetBounds(100, 100, 420, 320);
-        Show(400, 200);
-        other = new TcxTextEdit(form);
-        other->SetParent(form);
-        other->SetBounds(10, 260, 150, 24);
-    }
-    void TearDown() override
-    {
-        VGridTest::TearDown();
-        cxFormatsUnit::Finalize();
-        rtl::SetLocaleService(std::move(previousLocale));
-    }
-    // Chooses the item of the editor's field menu (opened by a right click) with this caption.
-    static bool ChooseInMenu(TcxCustomTextEdit* e, const std::string& caption)
-    {
-        bool chosen = false;
-        const TMenuPresenter old = SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
-            for (int i = 0; i < menu->Items()->Count(); ++i) {
-                TMenuItem* item = menu->Items()->Items(i);
-                if (item->Caption == caption && item->Enabled) {
-                    chosen = true;
-                    return item;
-                }
-            }
-            return nullptr;
-        });
-        QWidget* w = static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Box()->Widget();
-        QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, QPoint(4, w->height() / 2));
-        vcl::DrainPostedMessages();
-        SetMenuPresenter(old);
-        return chosen;
-    }
-    std::unique_ptr<rtl::ILocaleService> previousLocale;
-    TcxTextEdit* other = nullptr;
-};
+class VGridCellMenuTest : public VGridCellFieldTest {};
 
 // In a cell's editor the field menu's 粘贴 and 撤消 do what Ctrl+V and Ctrl+Z do: a paste by the
 // menu, then 撤消, gives back the text before it.

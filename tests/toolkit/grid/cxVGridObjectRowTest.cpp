@@ -147,6 +147,9 @@ public:   // the walk below drives the fixture's grid
         return {};
     }
 
+    // The objects in the order they were made, whatever the run's heap: the grid sorts an Object
+    // row by the objects' references, and a seed replays the same steps.
+    cxtest::TCountedRegion counted;
     TCensus census;
     ObjectGrid* grid = nullptr;
     TcxNavigator* nav = nullptr;

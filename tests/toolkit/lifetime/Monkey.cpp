@@ -3,6 +3,7 @@
 
 #include "platform/vcl/Dialogs.h"
 #include "tests/common/ModalAnswer.h"
+#include "tests/common/TopWindows.h"
 #include "toolkit/editors/cxButtons.h"
 
 #include <QApplication>
@@ -382,7 +383,7 @@ QWidget* Monkey::KeyWidget()
 QWidget* Monkey::PickWindow()
 {
     std::vector<QWidget*> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
+    for (QWidget* w : testwindows::TopLevelsInOrder())
         if (w->isVisible() && w->width() > 1 && w->height() > 1)
             windows.push_back(w);
     const int r = Below(100);
@@ -565,7 +566,7 @@ void Monkey::SendMouse(QEvent::Type type, QPointer<QWidget> window, QPoint p, Qt
     if (!window || !window->isVisible())
         window = QApplication::activeWindow();
     if (!window)
-        for (QWidget* w : QApplication::topLevelWidgets())
+        for (QWidget* w : testwindows::TopLevelsInOrder())
             if (w->isVisible())
                 window = w;
     if (!window)
