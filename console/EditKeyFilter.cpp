@@ -232,7 +232,10 @@ void TEditKeyFilter::KeepModelCaretInText()
 void TEditKeyFilter::FollowCaret()
 {
     DropSelectionBeforeText();
-    if (!Filtered() || showing_ || pending_ || validating_ || edit_->text() != model_->text())
+    // An input method's event tells its caret before the edit asks the filter about its text: a
+    // commit that puts back what it replaced (a selected "2" committed over by "2") would pass
+    // for a caret move here and never reach the model. Its caret is followed once it ends.
+    if (!Filtered() || showing_ || pending_ || validating_ || inInputMethod_ || edit_->text() != model_->text())
         return;
     const TCaret to = CaretOf(edit_);
     const TCaret at = CaretOf(model_);
@@ -536,6 +539,7 @@ bool TEditKeyFilter::eventFilter(QObject* watched, QEvent* event)
             inInputMethod_ = true;
             WhenHandled([this] {
                 inInputMethod_ = false;
+                FollowCaret();  // a caret the event moved and no change of text came with
                 // The word composed after the event; once none is, the edit shows the model
                 // (what a change refused while the word stood left undone).
                 composed_ = !composing_.Preedit.isEmpty();
