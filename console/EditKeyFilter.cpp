@@ -190,6 +190,15 @@ void TEditKeyFilter::SetCaret(QLineEdit* edit, const TCaret& caret)
     edit->setSelection(anchor, cursor - anchor);
 }
 
+// The plain edit selects all by putting its caret at the start and moving it to the end: a move
+// that ends its step of typing whenever there is text, even where everything was selected already
+// and nothing the operator sees changes (so no signal of the edit's tells the filter).
+void TEditKeyFilter::SelectAll()
+{
+    if (edit_->text() == model_->text() && !model_->text().isEmpty())
+        EndModelStep();
+}
+
 void TEditKeyFilter::EndModelStep()
 {
     // On an empty text there is no caret to move: clearing nothing ends the step and does no more.
@@ -218,12 +227,15 @@ void TEditKeyFilter::KeepModelCaretInText()
 
 // The operator moved the caret or changed the selection (keys, the mouse, the focus coming back
 // with everything selected): the model's caret follows. The plain edit's step of typing ends when
-// its caret moves or a selection is made (select all leaves the caret where it stood); dropping
-// a selection alone ends nothing.
+// its caret moves or a selection is made (select all ends it even when it changes nothing seen:
+// SelectAll); dropping a selection alone ends nothing.
 void TEditKeyFilter::FollowCaret()
 {
     DropSelectionBeforeText();
-    if (!Filtered() || showing_ || pending_ || validating_ || edit_->text() != model_->text())
+    // An input method's event tells its caret before the edit asks the filter about its text: a
+    // commit that puts back what it replaced (a selected "2" committed over by "2") would pass
+    // for a caret move here and never reach the model. Its caret is followed once it ends.
+    if (!Filtered() || showing_ || pending_ || validating_ || inInputMethod_ || edit_->text() != model_->text())
         return;
     const TCaret to = CaretOf(edit_);
     const TCaret at = CaretOf(model_);
@@ -490,6 +502,8 @@ bool TEditKeyFilter::eventFilter(QObject* watched, QEvent* event)
             key->accept();
             return true;
         }
+        if (key->matches(QKeySequence::SelectAll))
+            SelectAll();
         if (key->matches(QKeySequence::Paste)) {
             road_ = TRoad::Paste;
             WhenHandled([this] { road_ = TRoad::Typed; });
@@ -525,6 +539,7 @@ bool TEditKeyFilter::eventFilter(QObject* watched, QEvent* event)
             inInputMethod_ = true;
             WhenHandled([this] {
                 inInputMethod_ = false;
+                FollowCaret();  // a caret the event moved and no change of text came with
                 // The word composed after the event; once none is, the edit shows the model
                 // (what a change refused while the word stood left undone).
                 composed_ = !composing_.Preedit.isEmpty();
@@ -566,6 +581,11 @@ bool TEditKeyFilter::OpenMenu(QContextMenuEvent* event)
         } else if (TakeAction(action, edit_, &QLineEdit::redo, SLOT(redo()))) {
             action->setEnabled(RedoAvailable());
             connect(action, &QAction::triggered, this, [this] { Redo(); });
+        } else if (TakeAction(action, edit_, &QLineEdit::selectAll, SLOT(selectAll()))) {
+            connect(action, &QAction::triggered, this, [this] {
+                SelectAll();
+                edit_->selectAll();
+            });
         } else if (TakeAction(action, edit_, &QLineEdit::paste, SLOT(paste()))) {
             connect(action, &QAction::triggered, this, [this] {
                 road_ = TRoad::Paste;

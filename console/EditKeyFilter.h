@@ -124,6 +124,8 @@ private:
     State Settle(const QString& input, int pos);
     // Ends the model's step of typing, as a move of its caret does, its caret and selection kept.
     void EndModelStep();
+    // Ctrl+A or the menu's select all, before the edit selects: the step ends as in the plain edit.
+    void SelectAll();
     // The model's caret back within its text after Qt's redo (see the header).
     void KeepModelCaretInText();
     // The model follows the edit's caret and selection; the model takes a text the program set.
