@@ -759,16 +759,19 @@ void TcxCustomFilterControl::SaveToStream(TStream* stream)
     WriteData(stream);
 }
 
-void TcxCustomFilterControl::LoadFromStream(TStream* stream)
+void TcxCustomFilterControl::LoadFromStream(TStream* stream) { LoadFilter(stream, false); }
+
+void TcxCustomFilterControl::LoadFilter(TStream* stream, bool wholeStream)
 {
     if (!HasItems())
         FilterControlError(cxFilterControlString(&cxSFilterErrorBuilding));
     // Read and build aside, so that a malformed stream leaves the rows and the criteria as they were.
     std::unique_ptr<TcxFilterControlCriteria> loaded(GetFilterControlCriteriaClass().Create(this));
     ReadFilterStream(loaded.get(), stream);
-    // A filter is the whole stream: bytes left after it mean something else that only began like
-    // a filter (a picture, random data), and is refused as unreadable.
-    if (stream->Position() != stream->Size())
+    // A filter file is the filter alone: bytes left after it mean something else that only began
+    // like a filter (a picture, random data), and is refused as unreadable. A host's own stream
+    // goes on after the filter, and its reading goes on from there.
+    if (wholeStream && stream->Position() != stream->Size())
         throw EReadError(LoadResString(&cxSDataReadError));
     std::unique_ptr<TcxGroupViewInfo> probe(new TcxGroupViewInfo(this, nullptr, loaded->Root()));
     BuildGroup(this, probe.get(), loaded->Root());
@@ -784,7 +787,7 @@ void TcxCustomFilterControl::LoadFromStream(TStream* stream)
 void TcxCustomFilterControl::LoadFromFile(const std::string& fileName)
 {
     TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
-    LoadFromStream(&stream);
+    LoadFilter(&stream, true);
 }
 
 namespace {

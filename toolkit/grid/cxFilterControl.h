@@ -401,7 +401,8 @@ class TcxCustomFilterControl : public TcxControl,
     bool HasItems();
     virtual std::string GetFilterCaption();
     virtual std::string GetFilterText();
-    // A failed load keeps the rows; a failed save keeps the old file.
+    // A failed load keeps the rows; a failed save keeps the old file. A file must hold the filter
+    // and nothing after it; a stream is read from its position up to the filter's end.
     void LoadFromFile(const std::string& fileName);
     void SaveToFile(const std::string& fileName);
     void LoadFromStream(TStream* stream);
@@ -589,6 +590,8 @@ protected:
     std::vector<int> comboValues_;
 
 private:
+    // Reads a filter and puts it in place of the rows; wholeStream refuses bytes after it.
+    void LoadFilter(TStream* stream, bool wholeStream);
     TcxFilterControlCriteria* criteria_ = nullptr;
     TcxGroupViewInfo* root_ = nullptr;
     std::vector<TcxCustomRowViewInfo*> rows_;

@@ -578,6 +578,8 @@ class TcxCustomControlController : public TObject {
     virtual void MouseLeave();
     virtual void DblClick() {}
     virtual void DoEditDblClick();
+    // A button pressed on the control is held: no hint shows. Set by a press, cleared by its
+    // release and when the mouse capture leaves the control (WndProc).
     bool MouseButtonDown = false;
     bool PressIsDoubleClick = false;
     bool ClickOnFocusedCell = false;

@@ -1871,6 +1871,11 @@ void TcxCustomControlController::HideHint() { HotTrackController()->CancelHint()
 
 void TcxCustomControlController::WndProc(TMessage& message)
 {
+    // The mouse captured for a press went elsewhere (an editor the press opened took the press
+    // and takes its release, a box the press showed, the press's release): no button is held on
+    // the control any more, whichever window gets the release.
+    if (message.Msg == WM_CAPTURECHANGED && reinterpret_cast<HWND>(message.LParam) != owner_->Handle())
+        MouseButtonDown = false;
     // An input method's text is typed text: where typed characters search, its characters come
     // as WM_CHARs to the search; elsewhere the editor opens to take the composition.
     if (message.Msg == wmImeStartComposition && !IncSearchTakesTypedText())

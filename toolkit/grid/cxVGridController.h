@@ -72,6 +72,10 @@ class TcxvgHitTest : public TObject {
     // The value cell under the point, as (row view info, value index).
     TcxCustomRowViewInfo* HitValueRow = nullptr;
     TcxRowValueInfo* HitValue = nullptr;
+    // The caption cell under the point (not over its image).
+    TcxRowCaptionInfo* HitCaption = nullptr;
+    // What the hot tracking and the hints follow: the value cell or the caption under the point.
+    TObject* HitItem() const { return HitValue ? static_cast<TObject*>(HitValue) : HitCaption; }
 
 protected:
     virtual void DoCalculate();
@@ -91,9 +95,9 @@ private:
     std::uint32_t codes_ = 0;
 };
 
-// The editing control's hit test of the grid: the value cell the grid's own hit test finds at the
-// point (none while a size is dragged) is its item, which the hot tracking (a button lighting
-// under the pointer) and the cell hints follow. It asks a hit test of its own, so that a move or a
+// The editing control's hit test of the grid: the value cell (none while a size is dragged) or the
+// caption the grid's own hit test finds at the point is its item, which the hot tracking (a button
+// lighting under the pointer) and the hints follow. It asks a hit test of its own, so that a move or a
 // layout recalculating it leaves the grid's (which a press or a drag is using) as it was.
 class TcxvgHitTestController : public TcxCustomHitTestController {
     RTL_CLASS(TcxvgHitTestController, TcxCustomHitTestController)

@@ -21,10 +21,20 @@ TcxCaptionRowProperties* CaptionPropertiesOf(TcxCustomRow* row)
 } // namespace
 
 // --- TcxRowCaptionInfo --------------------------------------------------------------------------
-TcxRowCaptionInfo::~TcxRowCaptionInfo() = default;
+TcxRowCaptionInfo::TcxRowCaptionInfo(TcxCustomRow* row)
+    : Row(row), grid_(row->VerticalGrid()), gridAlive_(grid_)
+{
+}
 
-bool TcxRowCaptionInfo::IsNeedHint(TcxCanvas* canvas, const TPoint& point, bool& isHintAtMousePos, TRect& hintRect,
-                                   bool& isMultiLine, std::string& text)
+TcxRowCaptionInfo::~TcxRowCaptionInfo()
+{
+    if (gridAlive_ && !grid_->IsGridDestroying())
+        if (TcxCustomControlController* controller = grid_->Controller())
+            controller->HitTestController()->DestroyingItem(this);
+}
+
+bool TcxRowCaptionInfo::IsNeedHint(TcxCanvas* canvas, const TPoint&, std::string& text, bool& isMultiLine,
+                                   TRect& hintRect, bool& isHintAtMousePos)
 {
     // A multi-editor row's caption shows its own editor's hint.
     TcxCaptionRowProperties* properties = CaptionPropertiesOf(Row);

@@ -24,15 +24,20 @@ inline TRect cxvgRectAnd(const TRect& a, const TRect& b)
 // Text output flags of a caption.
 inline constexpr unsigned cxvgEndEllipsisFlag = 2048;
 
-class TcxRowCaptionInfo : public TPersistent {
+// A caption cell of a row header. The pointer over it is the hot-track controller's element, so
+// the row's hint (or the whole of a caption its cell cuts) shows as a value's hint does.
+class TcxRowCaptionInfo : public TPersistent, public IcxHotTrackElement {
     RTL_CLASS(TcxRowCaptionInfo, TPersistent)
-    explicit TcxRowCaptionInfo(TcxCustomRow* row) : Row(row) {}
+    explicit TcxRowCaptionInfo(TcxCustomRow* row);
+    // Leaves the grid's hot tracking and hint when it goes with its layout.
     ~TcxRowCaptionInfo() override;
-    virtual TPoint GetOrigin() const { return TPoint{CaptionRect.Left, CaptionRect.Top}; }
-    // Whether the caption needs a hint at the point: the row's hint text, or the caption when it
-    // is cut by its text rectangle.
-    virtual bool IsNeedHint(TcxCanvas* canvas, const TPoint& point, bool& isHintAtMousePos, TRect& hintRect,
-                            bool& isMultiLine, std::string& text);
+    TPoint GetOrigin() override { return TPoint{CaptionRect.Left, CaptionRect.Top}; }
+    // Whether the caption needs a hint at the point: the row's hint text (shown at the pointer),
+    // or the caption when it is cut by its text rectangle.
+    bool IsNeedHint(TcxCanvas* canvas, const TPoint& point, std::string& text, bool& isMultiLine, TRect& hintRect,
+                    bool& isHintAtMousePos) override;
+    // A caption draws no hot state.
+    void UpdateHotTrackState(const TPoint&) override {}
 
     TcxCustomRow* Row;
     std::string Caption;
@@ -47,6 +52,11 @@ class TcxRowCaptionInfo : public TPersistent {
     int RowCellIndex = 0;
     // The header this caption belongs to (set by the header that made it).
     class TcxCustomRowHeaderInfo* HeaderInfo = nullptr;
+
+private:
+    // The grid whose hot tracking may hold the caption; it may go before its rows' layouts.
+    TcxCustomVerticalGrid* grid_;
+    vcl::Alive gridAlive_;
 };
 
 class TcxCustomRowHeaderInfo : public TObject {

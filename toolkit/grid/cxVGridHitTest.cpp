@@ -28,6 +28,7 @@ void TcxvgHitTest::DoCalculate()
     HitRow = nullptr;
     HitValueRow = nullptr;
     HitValue = nullptr;
+    HitCaption = nullptr;
     HitBandIndex = -1;
     HitCellIndex = -1;
     codes_ &= 3u;
@@ -122,7 +123,10 @@ bool TcxvgHitTest::CalcRowHeaderHitTest(TcxCustomRowViewInfo* rowViewInfo)
         // caption's: a press there starts no row drag, and a row dropped there goes beside the
         // row rather than under it.
         HitCellIndex = caption->RowCellIndex;
-        SetHitState(Check(caption->ImageRect) ? vghcImage : vghcCaption, true);
+        const bool image = Check(caption->ImageRect);
+        if (!image)
+            HitCaption = caption;
+        SetHitState(image ? vghcImage : vghcCaption, true);
         return true;
     }
     SetHitState(vghcIndent, true);
@@ -175,7 +179,7 @@ void TcxvgHitTestController::DoCalculate()
     if (!hit_)
         hit_ = std::make_unique<TcxvgHitTest>(grid->GridController());
     hit_->ReCalculate(HitPoint);
-    SetHitTestItem(hit_->HitValue);
+    SetHitTestItem(hit_->HitItem());
 }
 
 TcxCustomHitTestControllerClass TcxCustomVerticalGrid::GetHitTestControllerClass() const

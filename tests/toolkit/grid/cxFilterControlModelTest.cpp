@@ -197,6 +197,34 @@ TEST_F(FilterControlTest, AFailedLoadKeepsRowsAndCriteria)
     EXPECT_EQ(control->RowCount(), 2);
 }
 
+// A host keeps the filter inside a stream of its own: the filter loads from where the host's
+// reading stands and leaves the stream right after it, whatever the host wrote before and after.
+TEST_F(FilterControlTest, AFilterInTheMiddleOfAHostsStreamLoadsAndLeavesTheStreamAfterIt)
+{
+    host->Add("Meter");
+    host->Add("Tariff");
+    host->criteria.AddItem(HostRoot(), host->GetFilterItemLink(0), foEqual, Variant("A"), "A");
+    host->criteria.AddItem(HostRoot(), host->GetFilterItemLink(1), foLike, Variant("B%"), "B%");
+    control->SetLinkComponent(host);
+    const std::vector<Byte> filter = Save();
+    control->Clear();
+    ASSERT_EQ(control->RowCount(), 1);
+
+    const std::vector<Byte> before{'H', 'O', 'S', 'T', 1, 2, 3};
+    const std::vector<Byte> after{0xFF, 0xD8, 'm', 'o', 'r', 'e'};
+    std::vector<Byte> bytes = before;
+    bytes.insert(bytes.end(), filter.begin(), filter.end());
+    bytes.insert(bytes.end(), after.begin(), after.end());
+    TMemoryStream stream(bytes);
+    stream.SetPosition(static_cast<std::int64_t>(before.size()));
+    control->LoadFromStream(&stream);
+    EXPECT_EQ(stream.Position(), static_cast<std::int64_t>(before.size() + filter.size()));
+    ASSERT_EQ(control->RowCount(), 3);
+    EXPECT_EQ(ConditionRow(1)->ItemText(), "Meter");
+    EXPECT_EQ(ConditionRow(2)->Operator(), fcoLike);
+    EXPECT_EQ(VarToStr(ConditionRow(2)->Values()->Items(0)->Value), "B%");
+}
+
 TEST_F(FilterControlTest, AnIncompleteRowIsReportedAndNothingIsApplied)
 {
     host->Add("Meter");

@@ -259,14 +259,14 @@ TEST_F(VGridLayoutTest, ImagesCaptionsAndHints)
     const int charWidth = cxTextWidth(grid->Font(), "W");
     row->Properties()->SetCaption(std::string(static_cast<std::size_t>(room / charWidth), 'W'));
     caption = header(row)->Captions(0);
-    EXPECT_FALSE(caption->IsNeedHint(nullptr, TPoint{}, atMouse, hintRect, multiLine, text));
+    EXPECT_FALSE(caption->IsNeedHint(nullptr, TPoint{}, text, multiLine, hintRect, atMouse));
     EXPECT_FALSE(atMouse);
     row->Properties()->SetCaption(std::string(static_cast<std::size_t>(room / charWidth + 2), 'W'));
     caption = header(row)->Captions(0);
-    EXPECT_TRUE(caption->IsNeedHint(nullptr, TPoint{}, atMouse, hintRect, multiLine, text));
+    EXPECT_TRUE(caption->IsNeedHint(nullptr, TPoint{}, text, multiLine, hintRect, atMouse));
     EXPECT_EQ(text, caption->Caption);
     row->Properties()->Hint = "Help";
-    EXPECT_TRUE(caption->IsNeedHint(nullptr, TPoint{}, atMouse, hintRect, multiLine, text));
+    EXPECT_TRUE(caption->IsNeedHint(nullptr, TPoint{}, text, multiLine, hintRect, atMouse));
     EXPECT_TRUE(atMouse);
     EXPECT_EQ(text, "Help");
 }
