@@ -474,7 +474,8 @@ TEST(FieldUndoWalk, ThePasswordAfterARedoOfAnAlteredPasteTakesNoLetters)
 }
 
 // A text the program sets, the same text again among them, and a new field length clear what the
-// field can undo and redo, as they clear a plain edit's.
+// field can undo and redo, as they clear a plain edit's; a word composed meanwhile stays composed
+// at the caret, its commit a step of the new text's history.
 TEST(FieldUndoWalk, ATextOrLengthTheProgramSetsClearsTheHistoryAsInThePlainEdit)
 {
     TBesidePlain p({.Button = true});
@@ -486,6 +487,7 @@ TEST(FieldUndoWalk, ATextOrLengthTheProgramSetsClearsTheHistoryAsInThePlainEdit)
                       QStringLiteral("k7 | u | t123456 | U | rz | k5 | u"),
                       QStringLiteral("p78 | m0 | l10 | u | k1 | u"),
                       QStringLiteral("k7 | m2 | m5 | l4 | u | mu"),
+                      QStringLiteral("k7 | eao | t99 | C5 | u | U"),
                   });
 }
 
