@@ -286,14 +286,15 @@ struct TBesidePlain {
         }
         if (!plain->hasSelectedText() || plain->selectionStart() < 0 || plain->selectionEnd() > size)
             plain->deselect();
-        if (plain->cursorPosition() > size) {
-            plain->setSelection(size, 0);
-            return;
-        }
         // A word puts the caret after its characters (these words put it at their end): the caret
         // drawn at the edit's own, there is none.
         const QRect drawn = plain->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        if (!plainWord->Word().isEmpty() && plain->cursorPositionAt(drawn.center()) != plain->cursorPosition()) {
+        const bool stood = !plainWord->Word().isEmpty() && plain->cursorPositionAt(drawn.center()) != plain->cursorPosition();
+        // The caret an undo or a redo left past the end goes to the end by a move the operator never
+        // made, which ends a word in the edit: the word stands as it did, at the caret.
+        if (plain->cursorPosition() > size)
+            plain->setSelection(size, 0);
+        if (stood) {
             // An input method's event without a commit puts the word at the caret.
             QInputMethodEvent again(plainWord->Word(), {});
             QApplication::sendEvent(plain, &again);

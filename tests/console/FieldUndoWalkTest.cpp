@@ -207,7 +207,8 @@ void RunScripts(TBesidePlain& p, QStringList scripts)
 // A key, a paste or a word the field refuses after a caret move, a paste, a word committed or a
 // paste the filter altered: the keys typed next are the step the plain edit makes of them, and
 // Ctrl+Z takes back that step alone. Ctrl+A ends the step too where everything is selected already
-// and nothing seen changes; a word committed over a selection of the same text is a step.
+// and nothing seen changes; a word committed over a selection of the same text is a step; a word
+// composed across an undo and a redo stays composed at the caret.
 TEST(FieldUndoWalk, ARefusedChangeAfterAStepEndedKeepsTheStepsOfThePlainEdit)
 {
     TBesidePlain p({.Button = true});
@@ -224,6 +225,7 @@ TEST(FieldUndoWalk, ARefusedChangeAfterAStepEndedKeepsTheStepsOfThePlainEdit)
                       QStringLiteral("k7 | D5 | rz | k4 | u | u"),
                       QStringLiteral("m10 | m9 | u | m10 | rz | U | k5 | u"),
                       QStringLiteral("i2A | m4 | C2 | u"),
+                      QStringLiteral("m8 | p3 | u | eao | u | U | d71"),
                   });
 }
 
@@ -250,8 +252,9 @@ TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
     // word after Ctrl+A had ended the last one kept the selection; 1083904059 and 2940063706,
     // Ctrl+A over a text already all selected ended no step of the field's, so a redo and the
     // digit typed next were undone together; 548905177 and 828770408, a commit of the digit it
-    // replaced in a selection passed for a caret move and never reached the field's history.
-    kFieldUndo.Run({1, 2, 3, 7, 84198179, 388077375, 1448487887, 1622634750, 2545522893, 2285691151, 3753635845, 3920124237, 1568164372, 1083904059, 2940063706, 548905177, 828770408}, [&](walk::Seed seed, walk::Log& log) {
+    // replaced in a selection passed for a caret move and never reached the field's history;
+    // 823232569, the reference's caret put back within its text after a redo ended its word.
+    kFieldUndo.Run({1, 2, 3, 7, 84198179, 388077375, 1448487887, 1622634750, 2545522893, 2285691151, 3753635845, 3920124237, 1568164372, 1083904059, 2940063706, 548905177, 828770408, 823232569}, [&](walk::Seed seed, walk::Log& log) {
         std::mt19937 random(static_cast<unsigned>(seed));
         const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
         const QString refused = QStringLiteral("zg. 电A");
@@ -471,7 +474,8 @@ TEST(FieldUndoWalk, ThePasswordAfterARedoOfAnAlteredPasteTakesNoLetters)
 }
 
 // A text the program sets, the same text again among them, and a new field length clear what the
-// field can undo and redo, as they clear a plain edit's.
+// field can undo and redo, as they clear a plain edit's; a word composed meanwhile stays composed
+// at the caret, its commit a step of the new text's history.
 TEST(FieldUndoWalk, ATextOrLengthTheProgramSetsClearsTheHistoryAsInThePlainEdit)
 {
     TBesidePlain p({.Button = true});
@@ -483,6 +487,7 @@ TEST(FieldUndoWalk, ATextOrLengthTheProgramSetsClearsTheHistoryAsInThePlainEdit)
                       QStringLiteral("k7 | u | t123456 | U | rz | k5 | u"),
                       QStringLiteral("p78 | m0 | l10 | u | k1 | u"),
                       QStringLiteral("k7 | m2 | m5 | l4 | u | mu"),
+                      QStringLiteral("k7 | eao | t99 | C5 | u | U"),
                   });
 }
 
