@@ -45,12 +45,14 @@ bool IsRowKey(std::uint16_t key)
 // The editing control's generic controller knows no rows nor records: the keys an in-place editor
 // hands to its host go to the grid controller, as the same keys on the grid do. The row keys (Tab,
 // Up, Down, PgUp, PgDn) move the focused row and so post or keep the edited value as a row change
-// does; Enter, handed on after its value was stored when GoToNextCellOnEnter asks to move on,
-// moves to the next row and opens its editor; Ctrl+Delete deletes the record.
+// does; Left and Right, which an editor hands on at the edge of its text, move to the neighbouring
+// editor of a multi-editor row or record as on the grid (the generic navigator knows neither);
+// Enter, handed on after its value was stored when GoToNextCellOnEnter asks to move on, moves to
+// the next row and opens its editor; Ctrl+Delete deletes the record.
 void TcxvgEditingKeysController::KeyDown(std::uint16_t& key, TShiftState shift)
 {
     auto* grid = dynamic_cast<TcxCustomVerticalGrid*>(EditingControl());
-    if (grid && (IsRowKey(key) || key == VK_RETURN || key == VK_DELETE)) {
+    if (grid && (IsRowKey(key) || key == VK_LEFT || key == VK_RIGHT || key == VK_RETURN || key == VK_DELETE)) {
         grid->GridController()->KeyDown(key, shift);
         return;
     }

@@ -641,6 +641,80 @@ TEST_F(VGridControllerTest, ARefusedValueKeepsTheFocusedRowWithItsEditorOnEveryR
     }
 }
 
+// The program moves the focused row while the editor holds a value the row refuses: from outside
+// any event the call raises the refusal to the program; from a key handler of the form the
+// refusal is told once, as for the user's keys. Either way the editor stays open on the refused
+// text and the focused row stays the edited one.
+TEST_F(VGridControllerTest, ARefusedValueKeepsTheFocusedRowWhenTheProgramMovesIt)
+{
+    std::vector<TcxEditorRow*> rows;
+    for (const char* caption : {"a", "b", "c"}) {
+        rows.push_back(AddEditor(caption));
+        rows.back()->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+        rows.back()->Properties()->EditProperties()->OnValidate = [](TObject*, Variant& value, std::string& text, bool& error) {
+            if (VarToStr(value) == "999") {
+                error = true;
+                text = "refused";
+            }
+        };
+    }
+    Show(220, 120);
+    Focus();
+    const auto inKeyHandler = [&](std::function<void()> move) {
+        form->KeyPreview = true;
+        form->OnKeyDown = [move](TObject*, std::uint16_t& key, TShiftState) {
+            if (key == VK_F5) {
+                move();
+                key = 0;
+            }
+        };
+        QWidget* focused = FocusedWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, Qt::Key_F5);
+        vcl::DrainPostedMessages();
+        form->OnKeyDown = nullptr;
+        form->KeyPreview = false;
+    };
+    const auto outsideAnEvent = [&](std::function<void()> move) {
+        try {
+            move();
+            ADD_FAILURE() << "the refusal did not reach the program";
+        } catch (const Exception& e) {
+            shown.push_back(std::string(e.what()) + ".");
+        }
+    };
+    struct Road {
+        const char* name;
+        std::function<void()> move;
+    };
+    const Road roads[] = {
+        {"SetFocusedRow", [&] { outsideAnEvent([&] { grid->SetFocusedRow(rows[2]); }); }},
+        {"FocusRow", [&] { outsideAnEvent([&] { grid->FocusRow(rows[0]); }); }},
+        {"SetFocusedRow in a key handler", [&] { inKeyHandler([&] { grid->SetFocusedRow(rows[2]); }); }},
+        {"FocusRow in a key handler", [&] { inKeyHandler([&] { grid->FocusRow(rows[0]); }); }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        if (grid->GetIsEditing())
+            grid->CancelEdit();
+        rows[1]->Properties()->SetValue(Variant(std::string("old")));
+        grid->SetFocusedRow(rows[1]);
+        Focus();
+        Key(grid, Qt::Key_F2);
+        ASSERT_TRUE(grid->GetIsEditing());
+        testkeys::Keys(QStringLiteral("999"));
+        vcl::DrainPostedMessages();
+        shown.clear();
+        road.move();
+        EXPECT_EQ(shown, std::vector<std::string>{"refused."});
+        ASSERT_TRUE(grid->GetIsEditing());
+        EXPECT_EQ(VarToStr(grid->GetInplaceEditor()->GetEditingValue()), "999");
+        EXPECT_EQ(grid->GetFocusedRow(), rows[1]);
+        EXPECT_EQ(grid->Controller()->FocusedItem(), rows[1]->Properties()->EditContainer());
+        EXPECT_EQ(VarToStr(rows[1]->Properties()->GetValue()), "old");
+    }
+}
+
 // Shift+Enter with GoToNextCellOnEnter moves back a row and opens that row's editor, from a
 // closed cell and from an open editor (whose typed value is stored first); on the first row it
 // stays.

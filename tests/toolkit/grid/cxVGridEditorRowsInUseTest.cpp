@@ -39,6 +39,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 using namespace vgtest;
@@ -1485,4 +1486,62 @@ TEST_F(VGridEditorRowsTest, AnInPlacePopupClosesWhenATimerFocusesAFieldOfTheSame
         EXPECT_EQ(field->Text(), "");
     }
     second->Free();
+}
+
+// The program focuses a field of the grid's own form while an in-place editor without a popup is
+// open (a memo, a text field), from outside any event and from a key handler of the form, with
+// another form of the program shown before: the field gets the focus and the keys, the grid's
+// form stays active and the edit ends.
+TEST_F(VGridEditorRowsTest, AProgramFocusingAFieldOfTheFormWhileAnEditorIsOpenGivesItTheKeys)
+{
+    TcxEditorRow* memo = AddKind<TcxMemoProperties>("memo");
+    TcxEditorRow* text = AddKind<TcxTextEditProperties>("text");
+    auto* own = new TEdit(form);
+    own->SetParent(form);
+    own->SetBounds(310, 120, 80, 24);
+    TEdit* field = nullptr;
+    TForm* second = ShowAnotherFormWithAField(field);
+    const std::unique_ptr<TForm, void (*)(TForm*)> freeSecond(second, [](TForm* f) { f->Free(); });
+    ASSERT_TRUE(Activate(second));
+    Settle();
+    ASSERT_TRUE(Activate(form));
+    ShowGrid();
+    struct Road {
+        const char* name;
+        std::function<void()> focus;
+    };
+    const Road roads[] = {
+        {"outside any event", [&] { own->SetFocus(); }},
+        {"in a key handler", [&] {
+             form->KeyPreview = true;
+             form->OnKeyDown = [own](TObject*, std::uint16_t& key, TShiftState) {
+                 if (key == VK_F5) {
+                     own->SetFocus();
+                     key = 0;
+                 }
+             };
+             Key(Qt::Key_F5);
+             form->OnKeyDown = nullptr;
+             form->KeyPreview = false;
+         }},
+    };
+    for (TcxEditorRow* row : {memo, text})
+        for (const Road& road : roads) {
+            SCOPED_TRACE(testing::Message() << row->Properties()->GetCaption() << ", " << road.name);
+            ASSERT_TRUE(Activate(form));
+            grid->SetFocus();
+            vcl::DrainPostedMessages();
+            ASSERT_NE(Open(row), nullptr);
+            ASSERT_TRUE(Editor()->IsEditFocused());
+            road.focus();
+            vcl::DrainPostedMessages();
+            Settle();
+            EXPECT_FALSE(grid->GetIsEditing());
+            EXPECT_TRUE(form->Active());
+            EXPECT_FALSE(second->Active());
+            EXPECT_EQ(QApplication::activeWindow(), form->Peer());
+            EXPECT_EQ(GetFocus(), own->Handle());
+            EXPECT_EQ(TypedInto(own), "k");
+            EXPECT_EQ(field->Text(), "");
+        }
 }

@@ -125,6 +125,29 @@ protected:
         QApplication::sendEvent(vgrid->Peer(), &e);
         vcl::DrainPostedMessages();
     }
+    // The program's call outside any event: a refusal reaches the program, recorded as told.
+    void OutsideAnEvent(const std::function<void()>& move)
+    {
+        try {
+            move();
+        } catch (const Exception& e) {
+            shown.push_back(std::string(e.what()) + ".");
+        }
+    }
+    // The program moves the focus from inside an event: a key handler of the form, for F5.
+    void InsideAKeyHandler(const std::function<void()>& move)
+    {
+        form->KeyPreview = true;
+        form->OnKeyDown = [move](TObject*, std::uint16_t& key, TShiftState) {
+            if (key == VK_F5) {
+                move();
+                key = 0;
+            }
+        };
+        GridKey(Qt::Key_F5);
+        form->OnKeyDown = nullptr;
+        form->KeyPreview = false;
+    }
     FocusRoadsGrid* vgrid = nullptr;
     TcxNavigator* navigator = nullptr;
     std::vector<TcxEditorRow*> rows;
@@ -153,6 +176,11 @@ TEST_F(VGridFocusRoadsTest, TheFocusedRecordIsShownAndTakesTypedKeysWhateverMove
         {"navigator insert", 11, [&] { ClickButton(6); }, 11},
         {"navigator delete", 11, [&] { ClickButton(8); }, -1},
         {"the program's SetFocusedRecordIndex", 0, [&] { vgrid->SetFocusedRecordIndex(9); }, 9},
+        {"the program's SetFocusedRecordIndex in a key handler", 0,
+         [&] { InsideAKeyHandler([&] { vgrid->SetFocusedRecordIndex(9); }); }, 9},
+        {"the data controller's focus in a key handler", 0,
+         [&] { InsideAKeyHandler([&] { vgrid->DataController()->ChangeFocusedRowIndex(8); }); }, 8},
+        {"the data controller's GotoNext past the shown ones", 5, [&] { vgrid->DataController()->GotoNext(); }, 6},
         {"the data controller's focus", 0, [&] { vgrid->DataController()->ChangeFocusedRowIndex(8); }, 8},
         {"the data controller's Last", 0, [&] { vgrid->DataController()->GotoLast(); }, -1},
         {"the program's append", 0, [&] { vgrid->DataController()->Append(); }, -1},
@@ -195,6 +223,92 @@ TEST_F(VGridFocusRoadsTest, TheFocusedRecordIsShownAndTakesTypedKeysWhateverMove
             for (int r = 0; r < vgrid->DataController()->GetRowCount(); ++r)
                 EXPECT_EQ(Text(rows[1], r), r == record ? "new" : before[std::size_t(r)]) << "record " << r;
         }
+}
+
+} // namespace
+
+namespace {
+
+// A value its row refuses, open in the multi-record grid, and the focused record moved by the
+// keys, the navigator or the program: the refusal is told once, the editor stays open on the
+// refused text and the record stays the edited one (one record drawn focused).
+TEST_F(VGridFocusRoadsTest, ARefusedValueKeepsTheFocusedRecordOnEveryRoad)
+{
+    rows[1]->Properties()->EditProperties()->OnValidate = [](TObject*, Variant& value, std::string& text, bool& error) {
+        if (VarToStr(value) == "999") {
+            error = true;
+            text = "refused";
+        }
+    };
+    struct Road {
+        const char* name;
+        std::function<void()> move;
+    };
+    const Road roads[] = {
+        {"Right", [&] { testkeys::Key(Qt::Key_Right); }},
+        {"Left at the start of the text", [&] {
+             testkeys::Key(Qt::Key_Home);
+             testkeys::Key(Qt::Key_Left);
+         }},
+        {"Up", [&] { testkeys::Key(Qt::Key_Up); }},
+        {"navigator next", [&] { ClickButton(3); }},
+        {"navigator first", [&] { ClickButton(0); }},
+        {"the program's SetFocusedRecordIndex", [&] { OutsideAnEvent([&] { vgrid->SetFocusedRecordIndex(9); }); }},
+        {"the data controller's focus",
+         [&] { OutsideAnEvent([&] { vgrid->DataController()->ChangeFocusedRowIndex(1); }); }},
+        {"the program's SetFocusedRecordIndex in a key handler",
+         [&] {
+             form->KeyPreview = true;
+             form->OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState) {
+                 if (key == VK_F5) {
+                     vgrid->SetFocusedRecordIndex(9);
+                     key = 0;
+                 }
+             };
+             testkeys::Key(Qt::Key_F5);
+             form->OnKeyDown = nullptr;
+             form->KeyPreview = false;
+         }},
+    };
+    ShowGrid(lsMultiRecordView, 12);
+    // The edit moves on with an accepted value: Right at the end of its text to the next record.
+    vgrid->FocusRow(rows[1], 0);
+    vgrid->SetFocusedRecordIndex(4);
+    GridKey(Qt::Key_F2);
+    ASSERT_TRUE(vgrid->GetIsEditing());
+    testkeys::Keys(QStringLiteral("5"));
+    shown.clear();
+    testkeys::Key(Qt::Key_Right);
+    vcl::DrainPostedMessages();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(Focused(), 5);
+    EXPECT_EQ(Text(rows[1], 4), "5");
+    SetText(rows[1], 4, "");
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        if (vgrid->GetIsEditing())
+            vgrid->CancelEdit();
+        vgrid->DataController()->Cancel();
+        vgrid->FocusRow(rows[1], 0);
+        vgrid->SetFocusedRecordIndex(4);
+        vgrid->SetFocus();
+        vcl::DrainPostedMessages();
+        ASSERT_EQ(Focused(), 4);
+        GridKey(Qt::Key_F2);
+        ASSERT_TRUE(vgrid->GetIsEditing());
+        testkeys::Keys(QStringLiteral("999"));
+        vcl::DrainPostedMessages();
+        shown.clear();
+        road.move();
+        vcl::DrainPostedMessages();
+        EXPECT_EQ(shown, std::vector<std::string>{"refused."});
+        ASSERT_TRUE(vgrid->GetIsEditing());
+        EXPECT_EQ(VarToStr(vgrid->GetInplaceEditor()->GetEditingValue()), "999");
+        EXPECT_EQ(Focused(), 4);
+        EXPECT_EQ(vgrid->GetFocusedRow(), rows[1]);
+        EXPECT_EQ(Text(rows[1], 4), "");
+    }
+    vgrid->CancelEdit();
 }
 
 } // namespace
