@@ -3,6 +3,7 @@
 
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Alive.h"
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/EditBox.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/Messages.h"
@@ -70,12 +71,12 @@ void TcxTypingRun::Change(TcxCustomTextEdit* edit, TcxChangeKind kind, const std
         change();
         return;
     }
-    const bool inRun = kind == TcxChangeKind::Typing || kind == TcxChangeKind::DeletingBack;
-    const bool joins = active_ && inRun && kind_ == kind && now == last_;
     const bool wasActive = active_;
     active_ = false;   // a change that throws ends the run
     historyKept_ = false;
     change();
+    const bool inRun = kind == TcxChangeKind::Typing || kind == TcxChangeKind::DeletingBack;
+    const bool joins = wasActive && inRun && kind_ == kind && now == last_;
     Mark after;
     if (!alive || historyKept_ || !MarkOf(edit, after))
         return;
@@ -119,9 +120,20 @@ bool TcxTypingRun::Frame(TcxCustomTextEdit* edit, TMessage& m, bool multiLine,
         // A move of the caret ends the run.
         case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
         case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT: kind = TcxChangeKind::Whole; break;
-        default: kind = TcxChangeKind::Key; break;
+        default: {
+            // A character's key is typing: a mask, a time or a date writes the character as the
+            // key goes down.
+            const auto vk = std::uint16_t(m.WParam);
+            const bool character = vk == VK_SPACE || (vk >= '0' && vk <= 'Z') || (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE) ||
+                                   (vk >= 0xBA && vk <= 0xE2);
+            const TShiftState shift = KeyboardStateToShiftState();
+            kind = character && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt) ? TcxChangeKind::Typing
+                                                                                   : TcxChangeKind::Key;
+            break;
+        }
         }
         break;
+    case WM_KEYUP: kind = TcxChangeKind::Key; break;
     case WM_IME_COMPOSITION:
         if (!(m.LParam & GCS_RESULTSTR))
             return false;
