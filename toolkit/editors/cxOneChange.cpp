@@ -121,8 +121,7 @@ bool TcxTypingRun::Frame(TcxCustomTextEdit* edit, TMessage& m, bool multiLine,
         case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
         case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT: kind = TcxChangeKind::Whole; break;
         default: {
-            // A character's key is typing: a mask, a time or a date writes the character as the
-            // key goes down.
+            // A character's own key goes with its character: typing.
             const auto vk = std::uint16_t(m.WParam);
             const bool character = vk == VK_SPACE || (vk >= '0' && vk <= 'Z') || (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE) ||
                                    (vk >= 0xBA && vk <= 0xE2);
