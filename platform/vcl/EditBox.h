@@ -34,6 +34,10 @@ public:
     virtual void ReplaceSelection(const std::u16string& s, bool ownStep) = 0;
     virtual bool CanUndo() const = 0;
     virtual void Undo() = 0;
+    // Remakes the history as the one replacement that turns `before` into the text now: one step
+    // to undo, back to `before` (the part replaced comes back selected). The text, the selection
+    // and the view (what is scrolled into sight) stay as they are.
+    virtual void MakeOneStepFrom(const std::u16string& before) = 0;
     virtual void ClearUndo() = 0;
     virtual void SetReadOnly(bool v) = 0;
     virtual void SetPassword(char16_t c) = 0;

@@ -182,6 +182,28 @@ QString FromWin(const std::u16string& s)
 // other replacement (a paste, a cut, a text the program replaces) is a step of its own.
 bool typingNow = false;
 
+// The one stretch in which two texts differ: from `start`, `oldLength` characters of the first
+// are `newLength` of the second (a surrogate pair is never cut in two).
+struct Stretch {
+    int start = 0, oldLength = 0, newLength = 0;
+};
+
+Stretch DifferingStretch(const QString& before, const QString& after)
+{
+    int head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head])
+        ++head;
+    int tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    if (head > 0 && before[head - 1].isHighSurrogate())
+        --head;
+    if (tail > 0 && before[before.size() - tail].isLowSurrogate())
+        --tail;
+    return {head, int(before.size()) - head - tail, int(after.size()) - head - tail};
+}
+
 // An edit control draws its text right at its margins; QLineEdit keeps two pixels more.
 constexpr int kQtTextInset = 2;
 
@@ -238,18 +260,21 @@ public:
     void ReplaceSelection(const std::u16string& s, bool ownStep) override
     {
         if (ownStep && !hasSelectedText())
-            EndStep();
+            EndStep(true);
         insert(QString::fromStdU16String(s));
         if (ownStep)
-            EndStep();
+            EndStep(false);
     }
     // Qt's field joins inserts in a row into one step to undo and begins a new step where its
     // cursor moves: a move there and back ends the step before. An empty field has nowhere to
-    // move: what went before is forgotten (undo is one level deep, so nothing is lost).
-    void EndStep()
+    // move: before a step, what went before is forgotten (undo is one level deep, so nothing is
+    // lost); after one, the step stays (setting the text would forget the step itself: a whole
+    // text deleted could not come back).
+    void EndStep(bool beforeStep)
     {
         if (text().isEmpty()) {
-            setText(QString());
+            if (beforeStep)
+                setText(QString());
             return;
         }
         const int cursor = cursorPosition();
@@ -258,6 +283,22 @@ public:
     }
     bool CanUndo() const override { return isUndoAvailable(); }
     void Undo() override { undo(); }
+    void MakeOneStepFrom(const std::u16string& before) override
+    {
+        const QString after = text();
+        const QString old = QString::fromStdU16String(before);
+        if (old == after)
+            return;
+        const Stretch d = DifferingStretch(old, after);
+        const int anchor = Anchor();
+        const int cursor = cursorPosition();
+        setText(old);   // forgets the history
+        setCursorPosition(d.start);
+        if (d.oldLength > 0)
+            setSelection(d.start, d.oldLength);
+        insert(after.mid(d.start, d.newLength));
+        Select(anchor, cursor);
+    }
     void ClearUndo() override
     {
         // Setting the text forgets the history; the selection is put back.
@@ -424,6 +465,37 @@ public:
     }
     bool CanUndo() const override { return document()->isUndoAvailable(); }
     void Undo() override { undo(); }
+    void MakeOneStepFrom(const std::u16string& before) override
+    {
+        const QString after = toPlainText();
+        const QString old = FromWin(before);
+        if (old == after)
+            return;
+        const Stretch d = DifferingStretch(old, after);
+        // The document is edited where it differs, never set anew: the view and the layout of the
+        // rest stay. Put back without history, the text is `before`; the one step follows.
+        const int vertical = verticalScrollBar()->value();
+        const int horizontal = horizontalScrollBar()->value();
+        const QTextCursor selection = textCursor();
+        const int anchor = selection.anchor(), position = selection.position();
+        QTextCursor c(document());
+        document()->setUndoRedoEnabled(false);   // forgets the history
+        c.setPosition(d.start);
+        c.setPosition(d.start + d.newLength, QTextCursor::KeepAnchor);
+        c.insertText(old.mid(d.start, d.oldLength));
+        document()->setUndoRedoEnabled(true);
+        c.beginEditBlock();
+        c.setPosition(d.start);
+        c.setPosition(d.start + d.oldLength, QTextCursor::KeepAnchor);
+        c.insertText(after.mid(d.start, d.newLength));
+        c.endEditBlock();
+        QTextCursor back(document());
+        back.setPosition(anchor);
+        back.setPosition(position, QTextCursor::KeepAnchor);
+        setTextCursor(back);
+        verticalScrollBar()->setValue(vertical);
+        horizontalScrollBar()->setValue(horizontal);
+    }
     void ClearUndo() override { document()->clearUndoRedoStacks(); }
     void SetReadOnly(bool) override {}
     void SetPassword(char16_t) override {}

@@ -115,7 +115,7 @@ bool cxTakeBackGivenText(TcxCustomEdit* edit, const std::function<void()>& showV
     // The text given was taken as the value and stands: it is the last change, one step to undo
     // back to the text the user edited before it.
     if (alive && VarToStr(edit->EditValue()) == given.Value && (field = FieldOf(textEdit)))
-        cxMakeOneUndoStep(*field->Box(), given.Before);
+        field->Box()->MakeOneStepFrom(given.Before);
     return false;
 }
 

@@ -2,6 +2,7 @@
 // activation and deactivation, focus entry and exit, keys, mouse and button clicks, the wheel,
 // the clipboard messages, hints and accelerators.
 #include "toolkit/editors/cxEditControl.h"
+#include "toolkit/editors/cxTextEdit.h"
 #include "toolkit/editors/cxEditAsFocused.h"
 
 #include <cwctype>
@@ -459,8 +460,15 @@ void TcxCustomEdit::KeyPress(char16_t& key)
     TcxContainer::KeyPress(key);
     if (!alive || key == 0)
         return;
-    DoEditKeyPress(key);
-    if (key != 0 && dxISpellChecker)
+    // A kind that answers the character here (a mask, a time, a date writes it before its field
+    // sees it) types it as the field would: it joins the run of typing.
+    auto* text = dynamic_cast<TcxCustomTextEdit*>(this);
+    if (text && (key == u'\b' || (key >= 0x20 && key != 0x7F)))
+        text->TypingRun().Change(text, key == u'\b' ? TcxChangeKind::DeletingBack : TcxChangeKind::Typing,
+                                 [&] { DoEditKeyPress(key); });
+    else
+        DoEditKeyPress(key);
+    if (alive && key != 0 && dxISpellChecker)
         dxISpellChecker->KeyPress(key);
 }
 

@@ -356,26 +356,19 @@ void TcxCustomButtonGroup::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
         const int per = std::max(1, ButtonGroupProperties()->GetButtonsPerColumn());
         const int column = i / per, row = i % per;
         const int inColumn = std::min(per, n - column * per);
+        int to = -1;
         switch (key) {
-        case VK_LEFT:
-            if (column > 0)
-                FocusButton(i - per);
-            break;
-        case VK_UP:
-            if (row > 0)
-                FocusButton(i - 1);
-            break;
-        case VK_RIGHT:
-            if (i + per < n) {
-                FocusButton(i + per);
-                key = 0;
-            }
-            break;
-        case VK_DOWN:
-            if (row < inColumn - 1)
-                FocusButton(i + 1);
-            break;
+        case VK_LEFT: to = column > 0 ? i - per : -1; break;
+        case VK_UP: to = row > 0 ? i - 1 : -1; break;
+        case VK_RIGHT: to = i + per < n ? i + per : -1; break;
+        case VK_DOWN: to = row < inColumn - 1 ? i + 1 : -1; break;
         default: break;
+        }
+        // An arrow that moves to another button is the group's: it does not move on (a grid's
+        // focused row stays where the group edits it).
+        if (to >= 0) {
+            key = 0;
+            FocusButton(to);
         }
     }
     TcxCustomGroupBox::DoEditKeyDown(key, shift);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Filer.h"
+#include "platform/vcl/Alive.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/SystemFacade.h"
 #include "toolkit/controls/cxControlsTimers.h"
@@ -236,7 +237,8 @@ std::string TcxCustomHyperLinkEditProperties::AddPrefixTo(const std::string& tex
 void TcxCustomHyperLinkEditProperties::ValidateDisplayValue(Variant& displayValue, std::string& errorText,
                                                             bool& error, IcxEditValidationTarget* edit)
 {
-    if (usePrefix_ == upAlways)
+    auto* link = dynamic_cast<TcxCustomHyperLinkEdit*>(edit);
+    if (usePrefix_ == upAlways && !(link && link->IsProgramText(VarToStr(displayValue))))
         displayValue = Variant(AddPrefixTo(VarToStr(displayValue)));
     TcxCustomTextEditProperties::ValidateDisplayValue(displayValue, errorText, error, edit);
 }
@@ -474,6 +476,14 @@ void TcxCustomHyperLinkEdit::SelectAll()
     if (IsInplace() && ActiveProperties()->SingleClick())
         return;
     TcxCustomTextEdit::SelectAll();
+}
+
+void TcxCustomHyperLinkEdit::SynchronizeDisplayValue()
+{
+    const vcl::Alive alive(this);   // the new text's change handler may free the editor
+    TcxCustomTextEdit::SynchronizeDisplayValue();
+    if (alive)
+        programText_ = VarToStr(GetDisplayValue());
 }
 
 void TcxCustomHyperLinkEdit::PropertiesChanged(TObject* sender)

@@ -113,6 +113,10 @@ class TcxCustomHyperLinkEdit : public TcxCustomTextEdit {
     void SelectAll() override;
     void PropertiesChanged(TObject* sender) override;
     void ActivateByMouse(TShiftState shift, int x, int y, TcxCustomEditData*& editData) override;
+    void SynchronizeDisplayValue() override;
+    // Whether the text is the one the program showed last: the prefix is the user's, never added
+    // to the program's own text.
+    bool IsProgramText(const std::string& text) const { return text == programText_; }
 
 protected:
     TcxCustomHyperLinkEdit(TComponent* owner, bool isInplace, const TcxEditClasses& classes);
@@ -128,6 +132,7 @@ private:
     void RestoreCursor();
     bool handShown_ = false;
     TCursor savedCursor_ = crDefault;
+    std::string programText_;
 };
 
 class TcxHyperLinkEdit : public TcxCustomHyperLinkEdit {

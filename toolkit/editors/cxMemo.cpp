@@ -224,6 +224,8 @@ void TcxCustomInnerMemo::Dispatch(TMessage& m)
     TcxCustomTextEdit* c = Container();
     if (!c || c->IsDestroying())
         return TMemo::Dispatch(m);
+    if (c->TypingRun().Frame(c, m, true, [this](TMessage& msg) { TcxCustomInnerMemo::Dispatch(msg); }))
+        return;
     if (RouteFieldInput(c, this, m, [this](TMessage& msg) { TMemo::Dispatch(msg); }))
         return;
     switch (m.Msg) {

@@ -17,6 +17,7 @@
 #include "toolkit/editors/cxEditControl.h"
 #include "toolkit/editors/cxEditViewInfo.h"
 #include "toolkit/editors/cxFilterControlUtils.h"
+#include "toolkit/editors/cxOneChange.h"
 
 class TPopupMenu;
 
@@ -698,6 +699,8 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
     // WM_CHAR); control characters are no text and are left out. One change notice at the end, and
     // one step for the field to undo.
     void TypeCharacters(const std::u16string& text);
+    // The run of typing in the field: every change the user makes goes through it.
+    TcxTypingRun& TypingRun() { return typingRun_; }
 
     // --- a text given at once
     // The one road of a text the user gives at once, whatever brought it (a paste by Ctrl+V,
@@ -803,6 +806,7 @@ private:
     bool adjustingInnerEdit_ = false;
     bool inSetText_ = false;
     std::string savedText_;
+    TcxTypingRun typingRun_;
 };
 
 class TcxTextEdit : public TcxCustomTextEdit {

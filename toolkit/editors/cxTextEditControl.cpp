@@ -392,7 +392,7 @@ std::u16string TcxCustomTextEdit::PrepareEnteredText(const std::u16string& text)
 void TcxCustomTextEdit::EnterText(const std::u16string& given)
 {
     const vcl::Alive alive(this);   // the editing and change handlers may free the editor
-    cxEditAsFocused(this, [&] {
+    typingRun_.Change(this, TcxChangeKind::Whole, [&] { cxEditAsFocused(this, [&] {
         TcxUserChangeScope userChange(this, true);
         if (TypesPastedText()) {
             TypeCharacters(given);
@@ -414,7 +414,7 @@ void TcxCustomTextEdit::EnterText(const std::u16string& given)
         ReplaceFieldText(Utf8ToUtf16(newText), caret);
         if (alive)
             SetModifiedAfterEnter(true);
-    });
+    }); });
 }
 
 void TcxCustomTextEdit::TakeCommit(const std::u16string& word)
@@ -454,42 +454,6 @@ void TcxCustomTextEdit::ReplaceFieldText(const std::u16string& text, int caret)
             return;
     }
     SetSelection(caret, 0);
-}
-
-// The characters typed for one paste are one step to undo, as the paste is one action (typed one
-// by one, the field would undo only the last). The field's history is remade as the one
-// replacement that turns the text before into the text after (undone, the part replaced comes
-// back selected); the caret and selection stay as the typing left them.
-void cxMakeOneUndoStep(vcl::EditBox& box, const std::u16string& before)
-{
-    const std::u16string after = box.Text();
-    const TcxTextChange change = cxTextChange(before, after);
-    if (change.Empty())
-        return;
-    int start = 0, end = 0;
-    box.GetSelection(start, end);
-    const int caret = box.CaretIndex();
-    const int anchor = caret == start ? end : start;
-    box.SetText(before);   // forgets the history
-    box.SetSelection(int(change.Start), int(change.Start + change.OldLength));
-    box.ReplaceSelection(after.substr(change.Start, change.NewLength), true);
-    box.SetSelection(anchor, caret);
-}
-
-void cxAsOneChange(TcxCustomTextEdit* edit, const std::function<void()>& change)
-{
-    TcxCustomInnerTextEdit* inner = edit->InnerTextEditControl();
-    const bool field = inner && inner->HandleAllocated() && inner->Box();
-    const std::u16string before = field ? inner->Box()->Text() : std::u16string();
-    const vcl::Alive alive(edit);   // the handlers of the writes may free the editor
-    edit->LockChangeEvents(true);
-    const vcl::UndoScope unlock(alive, [edit] { edit->LockChangeEvents(false); });
-    change();
-    if (!alive || !field)
-        return;
-    inner = edit->InnerTextEditControl();
-    if (inner && inner->HandleAllocated() && inner->Box())
-        cxMakeOneUndoStep(*inner->Box(), before);
 }
 
 void TcxCustomTextEdit::TypeCharacters(const std::u16string& text)

@@ -326,6 +326,8 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& m)
     TcxCustomTextEdit* c = Container();
     if (!c || c->IsDestroying())
         return TCustomEdit::Dispatch(m);
+    if (c->TypingRun().Frame(c, m, false, [this](TMessage& msg) { TcxCustomInnerTextEdit::Dispatch(msg); }))
+        return;
     if (RouteFieldInput(c, this, m, [this](TMessage& msg) { TCustomEdit::Dispatch(msg); }))
         return;
     // The field's own handling fires the editor's events (change, keys); a handler may free the

@@ -10,6 +10,7 @@
 #include "toolkit/core/cxFormats.h"
 #include "platform/vcl/Menus.h"
 #include "toolkit/editors/cxButtonEdit.h"
+#include "toolkit/editors/cxCalcEdit.h"
 #include "toolkit/editors/cxCurrencyEdit.h"
 #include "toolkit/editors/cxDateEdit.h"
 #include "toolkit/editors/cxHyperLinkEdit.h"
@@ -34,7 +35,7 @@ protected:
         : TextFamilyTest({cx::cxMaskEditUnit::Initialize, cx::cxSpinEditUnit::Initialize, cx::cxTimeEditUnit::Initialize,
                           cx::cxCurrencyEditUnit::Initialize, cx::cxDropDownEditUnit::Initialize,
                           cx::cxDateEditUnit::Initialize, cx::cxMemoUnit::Initialize, cx::cxHyperLinkEditUnit::Initialize,
-                          cx::cxButtonEditUnit::Initialize})
+                          cx::cxButtonEditUnit::Initialize, cx::cxCalcEditUnit::Initialize})
     {
     }
     void SetUp() override

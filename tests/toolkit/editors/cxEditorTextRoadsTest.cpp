@@ -11,7 +11,32 @@ using namespace cx;
 
 namespace {
 
-class EditorTextRoadsTest : public TextInputTest {};
+// Every kind a user types into, focused with a value and the caret where a user starts: a masked
+// kind at its first position (its keys overwrite), a number with all of it selected, the others
+// at the end.
+enum class Kind { Text, Memo, Button, HyperLink, Mask, Time, DateMask, Date, Spin, Currency, Calc };
+constexpr Kind kEveryKind[] = {Kind::Text, Kind::Memo,     Kind::Button, Kind::HyperLink, Kind::Mask, Kind::Time,
+                               Kind::DateMask, Kind::Date, Kind::Spin,   Kind::Currency,  Kind::Calc};
+constexpr Kind kMaskedKinds[] = {Kind::Time, Kind::DateMask, Kind::Mask};
+
+struct KindCase {
+    const char* name;
+    const char* typed;   // what the user types over the value
+};
+
+KindCase CaseOf(Kind k)
+{
+    const KindCase cases[] = {{"text editor", "读数"},  {"memo", "读数"},        {"button editor", "读数"},
+                              {"hyperlink editor", "读数"}, {"mask 0000", "5678"}, {"time", "0915"},
+                              {"date mask", "24-3-5"},     {"date editor", "24-3-5"}, {"spin", "345"},
+                              {"currency", "345"},         {"calculator", "345"}};
+    return cases[int(k)];
+}
+
+class EditorTextRoadsTest : public TextInputTest {
+public:
+    TcxCustomTextEdit* MakeKind(Kind kind);
+};
 
 // The editors that show their text in a field of their own, each holding 电表读数, focused, with the
 // last character selected (Shift+Left from the end).
@@ -94,6 +119,167 @@ TEST_F(EditorTextRoadsTest, UndoDoesNotReachPastAPasteThatChangedNothing)
         EXPECT_EQ(FieldText(e), "电表读值") << NameOf(kind);
         e->Free();
     }
+}
+
+TcxCustomTextEdit* EditorTextRoadsTest::MakeKind(Kind kind)
+{
+    auto atEnd = [&, this](TcxCustomTextEdit* e) {
+        e->SetEditValue(Variant(std::string("电表")));
+        Focus(e);
+        Key(e, Qt::Key_End, kind == Kind::Memo ? Qt::ControlModifier : Qt::NoModifier);
+        return e;
+    };
+    auto selected = [&, this](TcxCustomTextEdit* e) {
+        Focus(e);
+        Key(e, Qt::Key_A, Qt::ControlModifier);
+        return e;
+    };
+    switch (kind) {
+    case Kind::Text: return atEnd(Place(new TcxTextEdit(form), 10));
+    case Kind::Memo: return atEnd(Place(new TcxMemo(form), 10, 80));
+    case Kind::Button: return atEnd(Place(new TcxButtonEdit(form), 10));
+    case Kind::HyperLink: {
+        auto* link = Place(new TcxHyperLinkEdit(form), 10);
+        link->Properties()->SetUsePrefix(upNever);
+        return atEnd(link);
+    }
+    case Kind::Mask: return Masked(emkStandard, "0000;1;_", "1234", 0);
+    case Kind::Time: return Time(10.5);
+    case Kind::DateMask: return DateMask();
+    case Kind::Date: {
+        auto* e = Place(new TcxDateEdit(form), 10);
+        e->SetDate(rtl::EncodeDate(2024, 3, 13));
+        return selected(e);
+    }
+    case Kind::Spin: {
+        auto* e = Place(new TcxSpinEdit(form), 10);
+        e->SetValue(Variant(12));
+        return selected(e);
+    }
+    case Kind::Currency: {
+        auto* e = Place(new TcxCurrencyEdit(form), 10);
+        e->SetEditValue(Variant(12.0));
+        return selected(e);
+    }
+    case Kind::Calc: {
+        auto* e = Place(new TcxCalcEdit(form), 10);
+        e->SetValue(12);
+        return selected(e);
+    }
+    }
+    return nullptr;
+}
+
+// A text given by any road (typed keys, an input method's commit whole or piecewise, a paste by
+// any road) is one change: one Ctrl+Z or one 撤消 gives the text before it back, and nothing is
+// left to undo or redo afterwards.
+TEST_F(EditorTextRoadsTest, ATextGivenByAnyRoadIsOneStepToUndo)
+{
+    for (Kind kind : kEveryKind)
+        for (TextRoad road : kEveryRoad)
+            for (UndoRoad undo : {ByCtrlZ, ByMenuUndo}) {
+                const std::string row = std::string(CaseOf(kind).name) + ", " + RoadName(road) + ", " + UndoName(undo);
+                TcxCustomTextEdit* e = MakeKind(kind);
+                const std::string before = FieldText(e);
+                Give(e, QString::fromUtf8(CaseOf(kind).typed), road);
+                EXPECT_NE(FieldText(e), before) << row << ": the text changed nothing";
+                UndoBy(e, undo);
+                EXPECT_EQ(FieldText(e), before) << row;
+                Key(e, Qt::Key_Z, Qt::ControlModifier);
+                Key(e, Qt::Key_Y, Qt::ControlModifier);
+                EXPECT_EQ(FieldText(e), before) << row << ", then Ctrl+Z and Ctrl+Y";
+                e->Free();
+            }
+}
+
+// Typing ended by a move of the caret (Left, Home, End, a click) is still undone whole; and the
+// Backspaces after typing are a step of their own.
+TEST_F(EditorTextRoadsTest, TypingEndedByACaretMoveIsUndoneWhole)
+{
+    enum Ender { Left, Home, End, Click };
+    const char* enderNames[] = {"Left", "Home", "End", "a click"};
+    for (Kind kind : kMaskedKinds)
+        for (Ender ender : {Left, Home, End, Click})
+            for (UndoRoad undo : {ByCtrlZ, ByMenuUndo}) {
+                const std::string row = std::string(CaseOf(kind).name) + ", " + enderNames[ender] + ", " + UndoName(undo);
+                TcxCustomTextEdit* e = MakeKind(kind);
+                const std::string before = FieldText(e);
+                Type(e, QString::fromUtf8(CaseOf(kind).typed));
+                const std::string typed = FieldText(e);
+                switch (ender) {
+                case Left: Key(e, Qt::Key_Left); break;
+                case Home: Key(e, Qt::Key_Home); break;
+                case End: Key(e, Qt::Key_End); break;
+                case Click:
+                    QTest::mouseClick(Field(e), Qt::LeftButton, Qt::NoModifier, CharPoint(e, 1));
+                    vcl::DrainPostedMessages();
+                    break;
+                }
+                ASSERT_EQ(FieldText(e), typed) << row;
+                UndoBy(e, undo);
+                EXPECT_EQ(FieldText(e), before) << row;
+                e->Free();
+            }
+    for (Kind kind : kEveryKind) {
+        TcxCustomTextEdit* e = MakeKind(kind);
+        Type(e, QString::fromUtf8(CaseOf(kind).typed));
+        const std::string typed = FieldText(e);
+        Key(e, Qt::Key_Backspace);
+        Key(e, Qt::Key_Backspace);
+        EXPECT_NE(FieldText(e), typed) << CaseOf(kind).name;
+        Key(e, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(FieldText(e), typed) << CaseOf(kind).name << ": Backspaces after typing undone";
+        e->Free();
+    }
+}
+
+// A whole text deleted (Backspace, Ctrl+X, the menu's 删除 over all of it) comes back by one undo.
+TEST_F(EditorTextRoadsTest, AWholeTextDeletedComesBackByUndo)
+{
+    enum Deleter { Backspace, CtrlX, MenuDelete };
+    const char* deleterNames[] = {"Backspace", "Ctrl+X", "the menu's 删除"};
+    for (Kind kind : kEveryKind)
+        for (Deleter deleter : {Backspace, CtrlX, MenuDelete})
+            for (UndoRoad undo : {ByCtrlZ, ByMenuUndo}) {
+                const std::string row = std::string(CaseOf(kind).name) + ", " + deleterNames[deleter] + ", " + UndoName(undo);
+                TcxCustomTextEdit* e = MakeKind(kind);
+                Key(e, Qt::Key_A, Qt::ControlModifier);
+                const std::string before = FieldText(e);
+                switch (deleter) {
+                case Backspace: Key(e, Qt::Key_Backspace); break;
+                case CtrlX: Key(e, Qt::Key_X, Qt::ControlModifier); break;
+                case MenuDelete: EXPECT_TRUE(ChooseInFieldMenu(e, "删除(&D)")) << row; break;
+                }
+                EXPECT_NE(FieldText(e), before) << row << ": nothing deleted";
+                UndoBy(e, undo);
+                EXPECT_EQ(FieldText(e), before) << row;
+                e->Free();
+            }
+}
+
+// The memo keeps its view while its typing is made one step: it does not scroll as keys go in, nor
+// when its menu opens afterwards.
+TEST_F(EditorTextRoadsTest, TheMemoKeepsItsViewWhileTypingIsMadeOneStep)
+{
+    auto* memo = Place(new TcxMemo(form), 10, 80);
+    std::string lines;
+    for (int i = 0; i < 40; ++i)
+        lines += "第" + std::to_string(i) + "行\r\n";
+    memo->SetEditValue(Variant(lines));
+    Focus(memo);
+    Key(memo, Qt::Key_End, Qt::ControlModifier);
+    vcl::EditBox* box = static_cast<TCustomEdit*>(memo->InnerEdit()->GetControl())->Box();
+    const int bottom = box->FirstVisibleLine();
+    ASSERT_GT(bottom, 0);
+    Type(memo, "abc");
+    EXPECT_EQ(box->FirstVisibleLine(), bottom);
+    box->ScrollLines(-5);
+    const int scrolled = box->FirstVisibleLine();
+    ASSERT_LT(scrolled, bottom);
+    EXPECT_FALSE(ChooseInFieldMenu(memo, "no such item"));
+    EXPECT_EQ(box->FirstVisibleLine(), scrolled);
+    UndoBy(memo, ByCtrlZ);
+    EXPECT_EQ(FieldText(memo), lines);
 }
 
 // A date is written in the forms users write it ("24/3/5", "24年3月5日", "2024.3.5", full-width),

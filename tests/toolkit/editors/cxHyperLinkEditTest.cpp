@@ -86,6 +86,20 @@ TEST_F(HyperLinkEditTest, ThePrefixIsStoredOnLeavingUnlessTheTextHasIt)
         Focus(other);
         EXPECT_EQ(VarToStr(edit->EditValue()), c.stored) << c.typed;
     }
+    // A text the program shows keeps its form whatever road the user's edit takes: the prefix goes
+    // only onto a text that differs from it.
+    edit->SetEditValue(Variant(std::string("www.example.com")));
+    Focus(edit);
+    Key(edit, Qt::Key_End);
+    Type(edit, "x");
+    Key(edit, Qt::Key_Backspace);
+    Focus(other);
+    EXPECT_EQ(VarToStr(edit->EditValue()), "www.example.com");
+    Focus(edit);
+    Key(edit, Qt::Key_End);
+    Type(edit, "x");
+    Focus(other);
+    EXPECT_EQ(VarToStr(edit->EditValue()), "http://www.example.comx");
     // upNever opens the text exactly as typed, trimmed.
     edit->Properties()->SetUsePrefix(upNever);
     edit->SetEditValue(Variant(std::string(" https://a.b ")));

@@ -623,6 +623,31 @@ TEST_F(VGridEditorRowsTest, ARadioGroupOpenedByF2FocusesItsCheckedButton)
     EXPECT_EQ(grid->GetFocusedRow(), radio);
 }
 
+// An arrow key that moves to another button of an opened radio group is the group's alone: the
+// grid's focused row stays the group's, still edited. An arrow past the last button moves on.
+TEST_F(VGridEditorRowsTest, AnArrowMovingBetweenRadioButtonsLeavesTheFocusedRow)
+{
+    TcxEditorRow* radio = AddRadioRow();   // 正向 and 反向 in the first column, 双向 in the second
+    AddKind<TcxTextEditProperties>("text");
+    radio->Properties()->SetValue(Variant(1));
+    ShowGrid();
+    ASSERT_NE(Open(radio), nullptr);
+    auto* group = As<TcxCustomRadioGroup>();
+    ASSERT_NE(group, nullptr);
+    const std::pair<Qt::Key, int> moves[] = {{Qt::Key_Down, 1}, {Qt::Key_Up, 0}, {Qt::Key_Right, 2}, {Qt::Key_Left, 0}};
+    for (auto [key, button] : moves) {
+        testkeys::Key(key);
+        vcl::DrainPostedMessages();
+        EXPECT_EQ(group->GetFocusedButtonIndex(), button) << "key " << key;
+        EXPECT_EQ(grid->GetFocusedRow(), radio) << "key " << key;
+        EXPECT_TRUE(grid->GetIsEditing()) << "key " << key;
+    }
+    testkeys::Key(Qt::Key_Down);
+    testkeys::Key(Qt::Key_Down);
+    vcl::DrainPostedMessages();
+    EXPECT_NE(grid->GetFocusedRow(), radio) << "Down from the column's last button stayed";
+}
+
 // An editor opened in a cell (F2) keeps the cell's look: the white of the value, not the grid's
 // grey, for the kinds whose own default colour is their parent's; the check box draws its check
 // exactly where the cell drew it (centred, without a frame), and the radio group its buttons and

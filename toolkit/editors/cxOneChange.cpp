@@ -1,0 +1,171 @@
+// One change of the user's in a text editor's field, and the run of typing that is one step to undo.
+#include "toolkit/editors/cxOneChange.h"
+
+#include "platform/rtl/Unicode.h"
+#include "platform/vcl/Alive.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/EditBox.h"
+#include "platform/vcl/Input.h"
+#include "platform/vcl/Messages.h"
+#include "toolkit/editors/cxTextEdit.h"
+
+namespace cx {
+
+namespace {
+
+vcl::EditBox* BoxOf(TcxCustomTextEdit* edit)
+{
+    auto* field = edit->InnerEdit() ? dynamic_cast<TCustomEdit*>(edit->InnerEdit()->GetControl()) : nullptr;
+    return field && field->HandleAllocated() ? field->Box() : nullptr;
+}
+
+} // namespace
+
+void cxAsOneChange(TcxCustomTextEdit* edit, const std::function<void()>& change)
+{
+    vcl::EditBox* box = BoxOf(edit);
+    const std::u16string before = box ? box->Text() : std::u16string();
+    const vcl::Alive alive(edit);   // the handlers of the writes may free the editor
+    edit->LockChangeEvents(true);
+    const vcl::UndoScope unlock(alive, [edit] { edit->LockChangeEvents(false); });
+    change();
+    // The characters typed for one paste are one step to undo, as the paste is one action (typed
+    // one by one, the field would undo only the last).
+    if (alive && box && (box = BoxOf(edit)))
+        box->MakeOneStepFrom(before);
+}
+
+bool TcxTypingRun::MarkOf(TcxCustomTextEdit* edit, Mark& mark)
+{
+    vcl::EditBox* box = BoxOf(edit);
+    if (!box)
+        return false;
+    int start = 0, end = 0;
+    box->GetSelection(start, end);
+    mark.text = box->Text();
+    mark.caret = box->CaretIndex();
+    mark.anchor = mark.caret == start ? end : start;
+    return true;
+}
+
+void TcxTypingRun::Forget()
+{
+    active_ = false;
+    if (depth_ > 0)
+        historyKept_ = true;
+}
+
+void TcxTypingRun::Change(TcxCustomTextEdit* edit, TcxChangeKind kind, const std::function<void()>& change)
+{
+    if (depth_ > 0) {
+        change();   // part of the outer change
+        return;
+    }
+    const vcl::Alive alive(edit);   // the change's handlers may free the editor
+    ++depth_;
+    const vcl::UndoScope out(alive, [this] { --depth_; });
+    Mark now;
+    if (!edit->IsEditFocused() || !MarkOf(edit, now)) {
+        // No field the user edits: the change makes its own history.
+        active_ = false;
+        change();
+        return;
+    }
+    const bool wasActive = active_;
+    active_ = false;   // a change that throws ends the run
+    historyKept_ = false;
+    change();
+    const bool inRun = kind == TcxChangeKind::Typing || kind == TcxChangeKind::DeletingBack;
+    const bool joins = wasActive && inRun && kind_ == kind && now == last_;
+    Mark after;
+    if (!alive || historyKept_ || !MarkOf(edit, after))
+        return;
+    if (kind == TcxChangeKind::Key && after.text == now.text) {
+        // A key that changed no text (a character's own key, which a mask may answer by placing
+        // its caret): the run goes on from where the key left the field.
+        active_ = wasActive;
+        if (active_ && now == last_)
+            last_ = after;
+        return;
+    }
+    if (!joins)
+        before_ = now.text;
+    if (inRun) {
+        active_ = true;
+        kind_ = kind;
+        last_ = after;
+    }
+    if (after.text != now.text)
+        BoxOf(edit)->MakeOneStepFrom(inRun ? before_ : now.text);
+}
+
+bool TcxTypingRun::Frame(TcxCustomTextEdit* edit, TMessage& m, bool multiLine,
+                         const std::function<void(TMessage&)>& dispatch)
+{
+    TcxChangeKind kind;
+    switch (m.Msg) {
+    case WM_CHAR: {
+        const auto ch = char16_t(m.WParam);
+        if (ch == u'\b')
+            kind = TcxChangeKind::DeletingBack;
+        else if ((ch >= 0x20 && ch != 0x7F) || (multiLine && (ch == u'\r' || ch == u'\n' || ch == u'\t')))
+            kind = TcxChangeKind::Typing;
+        else
+            return false;   // Ctrl+V, Ctrl+X, Ctrl+Z: the messages they send are the change
+        break;
+    }
+    case WM_KEYDOWN:
+        switch (m.WParam) {
+        case VK_BACK: kind = TcxChangeKind::DeletingBack; break;
+        // A move of the caret ends the run.
+        case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
+        case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT: kind = TcxChangeKind::Whole; break;
+        default: {
+            // A character's own key goes with its character: typing.
+            const auto vk = std::uint16_t(m.WParam);
+            const bool character = vk == VK_SPACE || (vk >= '0' && vk <= 'Z') || (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE) ||
+                                   (vk >= 0xBA && vk <= 0xE2);
+            const TShiftState shift = KeyboardStateToShiftState();
+            kind = character && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt) ? TcxChangeKind::Typing
+                                                                                   : TcxChangeKind::Key;
+            break;
+        }
+        }
+        break;
+    case WM_KEYUP: kind = TcxChangeKind::Key; break;
+    case WM_IME_COMPOSITION:
+        if (!(m.LParam & GCS_RESULTSTR))
+            return false;
+        // The composition shown ends first: the commit starts where the text and selection are.
+        if (vcl::EditBox* box = BoxOf(edit))
+            box->ShowComposition({});
+        kind = TcxChangeKind::Typing;
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MBUTTONUP:
+    case WM_CUT:
+    case WM_CLEAR:
+    case WM_PASTE: kind = TcxChangeKind::Whole; break;
+    case WM_UNDO:
+    case EM_UNDO:
+    case WM_KILLFOCUS:
+        // Undo takes the step back, and an edit the focus leaves is over: the run ends, and a
+        // change in progress keeps the history they leave.
+        Forget();
+        return false;
+    case WM_SETTEXT:
+        // The program's text forgets the history and ends the run; set within a change of the
+        // user's (a kind that writes its answer whole), it is part of that change's step.
+        if (depth_ == 0)
+            active_ = false;
+        return false;
+    default: return false;
+    }
+    if (depth_ > 0)
+        return false;
+    Change(edit, kind, [&] { dispatch(m); });
+    return true;
+}
+
+} // namespace cx
