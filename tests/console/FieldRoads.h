@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace fieldroads {
@@ -119,9 +120,10 @@ inline void ChooseFromMenu(QLineEdit* edit, Qt::Key item,
         << "the field menu stayed open";
 }
 
-// The field menu opened as the right button opens it and the item chosen, where the edit opens one
-// (a plain edit opens none while an input method composes a word in it); whether it did.
-inline bool ChooseFromMenuIfOpen(QLineEdit* edit, Qt::Key item)
+// The field menu opened as the right button opens it and an item chosen by `choose`, where the
+// edit opens one (a plain edit opens none while an input method composes a word in it); whether it
+// did.
+inline bool ChooseFromMenuIfOpen(QLineEdit* edit, const std::function<void(QMenu*)>& choose)
 {
     const QPoint at(4, edit->height() / 2);
     QContextMenuEvent open(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
@@ -130,9 +132,34 @@ inline bool ChooseFromMenuIfOpen(QLineEdit* edit, Qt::Key item)
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu || !menu->isVisible())
         return false;
-    QTest::keyClick(menu, item);
+    choose(menu);
     EXPECT_TRUE(SpinUntil([] { return QApplication::activePopupWidget() == nullptr; })) << "the field menu stayed open";
     return true;
+}
+
+// The same with the item chosen by its key.
+inline bool ChooseFromMenuIfOpen(QLineEdit* edit, Qt::Key item)
+{
+    return ChooseFromMenuIfOpen(edit, [item](QMenu* menu) { QTest::keyClick(menu, item); });
+}
+
+// The menu's item that names the shortcut of `key` beside its text ("全选 Ctrl+A"), clicked: select
+// all has no key of its own in the menu. A click on a disabled item (select all where everything is
+// selected) does nothing, and Esc closes the menu.
+inline void ClickItemNaming(QMenu* menu, QKeySequence::StandardKey key)
+{
+    const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions()) {
+        if (action->text().endsWith(QLatin1Char('\t') + shortcut)) {
+            if (action->isEnabled())
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+            else
+                QTest::keyClick(menu, Qt::Key_Escape);
+            return;
+        }
+    }
+    ADD_FAILURE() << "the field menu has no item for " << shortcut.toStdString();
+    menu->close();
 }
 
 // The field menu's paste.
@@ -263,6 +290,7 @@ struct TBesidePlain {
         filtered->setText(text);
         plain->setMaxLength(length);
         plain->setText(text);
+        wordStood = WordDrawn();
     }
 
     // Qt's plain edit can leave its caret past the end of its text: after a redo (the next key
@@ -282,14 +310,15 @@ struct TBesidePlain {
         if (plain->cursorPosition() > size && !afterUndoOrRedo) {
             const int anchor = plain->hasSelectedText() && plain->selectionStart() >= 0 ? plain->selectionStart() : size;
             plain->setSelection(anchor, size - anchor);
+            wordStood = WordDrawn();
             return;
         }
         if (!plain->hasSelectedText() || plain->selectionStart() < 0 || plain->selectionEnd() > size)
             plain->deselect();
-        // A word puts the caret after its characters (these words put it at their end): the caret
-        // drawn at the edit's own, there is none.
-        const QRect drawn = plain->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const bool stood = !plainWord->Word().isEmpty() && plain->cursorPositionAt(drawn.center()) != plain->cursorPosition();
+        // A caret an undo or a redo left past the end is drawn where nothing tells whether a word
+        // stands (a word that had ended can pass for one, one that stands for none). An undo or a
+        // redo neither begins nor ends a word: it stands as it stood before the step.
+        const bool stood = plain->cursorPosition() > size ? wordStood : WordDrawn();
         // The caret an undo or a redo left past the end goes to the end by a move the operator never
         // made, which ends a word in the edit: the word stands as it did, at the caret.
         if (plain->cursorPosition() > size)
@@ -299,6 +328,18 @@ struct TBesidePlain {
             QInputMethodEvent again(plainWord->Word(), {});
             QApplication::sendEvent(plain, &again);
         }
+        wordStood = stood;
+    }
+
+    // Whether a word stands composed in the plain edit, read where its caret stands within its
+    // text: a word puts the caret after its characters (these words put it at their end), so a
+    // caret drawn at the edit's own means there is none.
+    bool WordDrawn() const
+    {
+        if (plainWord->Word().isEmpty())
+            return false;
+        const QRect drawn = plain->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        return plain->cursorPositionAt(drawn.center()) != plain->cursorPosition();
     }
 
     int length;
@@ -309,6 +350,7 @@ struct TBesidePlain {
     TWordWatch* plainWord = nullptr;
     QPushButton* other = nullptr;  // with the button only
     bool focused = false;
+    bool wordStood = false;  // whether a word stood composed in the plain edit after the last step
 };
 
 // What an edit shows the operator, to compare: its text, caret, selection, undo and redo.

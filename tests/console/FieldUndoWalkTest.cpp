@@ -51,7 +51,7 @@ void Commit(QLineEdit* e, const QString& text, bool composeAfter)
 
 // One step of an operator on both edits: "k5" a digit key, "rz" a key the field refuses (to the
 // filtered edit only), "m<n>" the n-th moving or deleting key, "u"/"U" undo/redo by keys, "mu"/"mr"
-// undo/redo by the menu, "c<x>"/"d<x>" a click/double click at pixel x, "p<text>" a paste by
+// undo/redo by the menu, "ma" the menu's select all, "c<x>"/"d<x>" a click/double click at pixel x, "p<text>" a paste by
 // Ctrl+V (the plain edit gets its digits; "S", "P" and "D" the same by Shift+Insert, the field
 // menu's 粘贴 and a drop), "i<text>" an input method's commit, "I<text>" one with a word still
 // composed after it; "t<text>" a text the program sets, "l<n>" a field length the program sets.
@@ -87,6 +87,11 @@ void Apply(TBesidePlain& p, const QString& op)
                 if (redo ? both[k]->isRedoAvailable() : both[k]->isUndoAvailable())
                     opened[k] = ChooseFromMenuIfOpen(both[k], redo ? Qt::Key_R : Qt::Key_U);
             }
+            EXPECT_EQ(opened[0], opened[1]) << "the field " << (opened[0] ? "opened" : "did not open") << " its menu";
+        } else if (arg == QLatin1String("a")) {
+            bool opened[2] = {false, false};
+            for (int k = 0; k < 2; ++k)
+                opened[k] = ChooseFromMenuIfOpen(both[k], [](QMenu* menu) { ClickItemNaming(menu, QKeySequence::SelectAll); });
             EXPECT_EQ(opened[0], opened[1]) << "the field " << (opened[0] ? "opened" : "did not open") << " its menu";
         } else {
             const auto& [key, mods] = Moves[arg.toInt()];
@@ -208,7 +213,9 @@ void RunScripts(TBesidePlain& p, QStringList scripts)
 // paste the filter altered: the keys typed next are the step the plain edit makes of them, and
 // Ctrl+Z takes back that step alone. Ctrl+A ends the step too where everything is selected already
 // and nothing seen changes; a word committed over a selection of the same text is a step; a word
-// composed across an undo and a redo stays composed at the caret.
+// composed across an undo and a redo stays composed at the caret, and one a caret move ended stays
+// ended, also where the redo puts the caret past the end (the menu then opens or stays shut). The
+// field menu's select all ends the step as Ctrl+A does.
 TEST(FieldUndoWalk, ARefusedChangeAfterAStepEndedKeepsTheStepsOfThePlainEdit)
 {
     TBesidePlain p({.Button = true});
@@ -224,8 +231,12 @@ TEST(FieldUndoWalk, ARefusedChangeAfterAStepEndedKeepsTheStepsOfThePlainEdit)
                       QStringLiteral("k7 | P 5z | k4 | u | u"),
                       QStringLiteral("k7 | D5 | rz | k4 | u | u"),
                       QStringLiteral("m10 | m9 | u | m10 | rz | U | k5 | u"),
+                      QStringLiteral("k7 | m10 | rz | m1 | k8 | u"),
+                      QStringLiteral("k7 | ma | rz | m1 | k8 | u"),
                       QStringLiteral("i2A | m4 | C2 | u"),
                       QStringLiteral("m8 | p3 | u | eao | u | U | d71"),
+                      QStringLiteral("C0 | p6 | u | u | m0 | U | P1"),
+                      QStringLiteral("k9 | p796 | u | mu | eb | U | P0.5"),
                   });
 }
 
@@ -253,8 +264,10 @@ TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
     // Ctrl+A over a text already all selected ended no step of the field's, so a redo and the
     // digit typed next were undone together; 548905177 and 828770408, a commit of the digit it
     // replaced in a selection passed for a caret move and never reached the field's history;
-    // 823232569, the reference's caret put back within its text after a redo ended its word.
-    kFieldUndo.Run({1, 2, 3, 7, 84198179, 388077375, 1448487887, 1622634750, 2545522893, 2285691151, 3753635845, 3920124237, 1568164372, 1083904059, 2940063706, 548905177, 828770408, 823232569}, [&](walk::Seed seed, walk::Log& log) {
+    // 823232569, the reference's caret put back within its text after a redo ended its word;
+    // 620369805 and 477861209, a redo that put the reference's caret past its end hid whether its
+    // word stood, so its menu's 粘贴 ran where a word stood and not where one had ended.
+    kFieldUndo.Run({1, 2, 3, 7, 84198179, 388077375, 1448487887, 1622634750, 2545522893, 2285691151, 3753635845, 3920124237, 1568164372, 1083904059, 2940063706, 548905177, 828770408, 823232569, 620369805, 477861209}, [&](walk::Seed seed, walk::Log& log) {
         std::mt19937 random(static_cast<unsigned>(seed));
         const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
         const QString refused = QStringLiteral("zg. 电A");
