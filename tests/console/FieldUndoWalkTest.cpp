@@ -51,13 +51,13 @@ void Commit(QLineEdit* e, const QString& text, bool composeAfter)
 
 // One step of an operator on both edits: "k5" a digit key, "rz" a key the field refuses (to the
 // filtered edit only), "m<n>" the n-th moving or deleting key, "u"/"U" undo/redo by keys, "mu"/"mr"
-// undo/redo by the menu, "ma" the menu's select all, "c<x>"/"d<x>" a click/double click at pixel x, "p<text>" a paste by
-// Ctrl+V (the plain edit gets its digits; "S", "P" and "D" the same by Shift+Insert, the field
-// menu's 粘贴 and a drop), "i<text>" an input method's commit, "I<text>" one with a word still
-// composed after it; "t<text>" a text the program sets, "l<n>" a field length the program sets.
-// A word an input method leaves composed: "e<word>" it starts or changes the word, "C<text>" it
-// commits the text and goes on composing "ci", "x" it cancels the word; "a" the focus leaves the
-// field and comes back.
+// undo/redo by the menu, "ma" the menu's select all, "c<x>"/"d<x>" a click/double click at pixel
+// x, "p<text>" a paste by Ctrl+V (the plain edit gets its digits; "S", "P" and "D" the same by
+// Shift+Insert, the field menu's 粘贴 and a drop), "i<text>" an input method's commit, "I<text>"
+// one with a word still composed after it; "t<text>" a text the program sets, "l<n>" a field
+// length the program sets. A word an input method leaves composed: "e<word>" it starts or changes
+// the word, "C<text>" it commits the text and goes on composing "ci", "x" it cancels the word; "a"
+// the focus leaves the field and comes back.
 const std::pair<int, Qt::KeyboardModifiers> Moves[] = {
     {Qt::Key_Left, Qt::NoModifier},    {Qt::Key_Right, Qt::NoModifier},   {Qt::Key_Home, Qt::NoModifier},
     {Qt::Key_End, Qt::NoModifier},     {Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier},
@@ -78,20 +78,17 @@ void Apply(TBesidePlain& p, const QString& op)
         Send(p.filtered, Qt::Key_unknown, Qt::NoModifier, arg);
         break;
     case 'm':
-        if (arg == QLatin1String("u") || arg == QLatin1String("r")) {
+        if (arg == QLatin1String("u") || arg == QLatin1String("r") || arg == QLatin1String("a")) {
             const bool redo = arg == QLatin1String("r");
             // The menu offers only what the edit can do; the field opens one where the plain
             // edit does.
             bool opened[2] = {false, false};
             for (int k = 0; k < 2; ++k) {
-                if (redo ? both[k]->isRedoAvailable() : both[k]->isUndoAvailable())
+                if (arg == QLatin1String("a"))
+                    opened[k] = ChooseFromMenuIfOpen(both[k], [](QMenu* menu) { ClickItemNaming(menu, QKeySequence::SelectAll); });
+                else if (redo ? both[k]->isRedoAvailable() : both[k]->isUndoAvailable())
                     opened[k] = ChooseFromMenuIfOpen(both[k], redo ? Qt::Key_R : Qt::Key_U);
             }
-            EXPECT_EQ(opened[0], opened[1]) << "the field " << (opened[0] ? "opened" : "did not open") << " its menu";
-        } else if (arg == QLatin1String("a")) {
-            bool opened[2] = {false, false};
-            for (int k = 0; k < 2; ++k)
-                opened[k] = ChooseFromMenuIfOpen(both[k], [](QMenu* menu) { ClickItemNaming(menu, QKeySequence::SelectAll); });
             EXPECT_EQ(opened[0], opened[1]) << "the field " << (opened[0] ? "opened" : "did not open") << " its menu";
         } else {
             const auto& [key, mods] = Moves[arg.toInt()];
