@@ -94,12 +94,17 @@ TEST(SettingsFile, TheSeededCopyOfAReadOnlyFileIsWritableByTheUser)
 // with HOME at `home`; waits for its main window.
 class TUserRun {
 public:
+    // `setting`: a variable of the user's environment ("NAME=value") the program starts with.
     TUserRun(TXSession& x, const TOrdinaryUser& user, const std::string& program, const fs::path& run,
-             const fs::path& home)
+             const fs::path& home, const char* setting = nullptr)
         : x_(x)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), QString::fromStdString(home.string()));
+        if (setting) {
+            const QString s = QString::fromUtf8(setting);
+            env.insert(s.section(QLatin1Char('='), 0, 0), s.section(QLatin1Char('='), 1));
+        }
         env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(x.Display()));
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"})
             env.remove(QString::fromLatin1(name));
@@ -283,8 +288,8 @@ QPoint On(const TXSession::TRect& window, QWidget* replica)
 // The program run as an ordinary user on `x` (a folder tree of its own), and the same main window
 // made here on a copy of the same settings (Replica, see On), laid out as the program's (Main).
 struct TRunAndReplica {
-    TRunAndReplica(TXSession& x, const TOrdinaryUser& user)
-        : Tree(user), Run(x, user, Tree.program, Tree.root / "run", Tree.root / "home")
+    TRunAndReplica(TXSession& x, const TOrdinaryUser& user, const char* setting = nullptr)
+        : Tree(user), Run(x, user, Tree.program, Tree.root / "run", Tree.root / "home", setting)
     {
         if (Tree.program.empty() || !Tree.owned || !Run.Started())
             return;
@@ -415,6 +420,7 @@ struct TDisplayEnd {
     const char* Name;
     int ServerSignal;
     int ProgramSignal;  // 0: none, the program learns it from the broken connection
+    const char* Setting = nullptr;  // of the user's environment, see TUserRun
 };
 class DisplayEnd : public ::testing::TestWithParam<TDisplayEnd> {
 protected:
@@ -476,7 +482,7 @@ TEST_P(DisplayEnd, WhatARunSetSurvivesItsDisplayEndingWithIt)
     TXSession x(true);
     if (!x.Ready())
         GTEST_SKIP() << x.Why();
-    TRunAndReplica both(x, user);
+    TRunAndReplica both(x, user, c.Setting);
     ASSERT_EQ(both.Fault(), "");
     SetTheRunUp(x, both);
     ASSERT_FALSE(HasFatalFailure());
@@ -491,7 +497,11 @@ TEST_P(DisplayEnd, WhatARunSetSurvivesItsDisplayEndingWithIt)
 INSTANTIATE_TEST_SUITE_P(SettingsFile, DisplayEnd,
                          ::testing::Values(TDisplayEnd{"TheTerminalHangsUp", SIGHUP, SIGHUP},
                                            TDisplayEnd{"TheSessionEnds", SIGTERM, SIGTERM},
-                                           TDisplayEnd{"TheServerDiesFirst", SIGKILL, 0}),
+                                           TDisplayEnd{"TheServerDiesFirst", SIGKILL, 0},
+                                           // A user who silenced Qt's warnings (it tells of the
+                                           // broken connection in one).
+                                           TDisplayEnd{"TheServerDiesFirstWithQtsWarningsOff", SIGKILL, 0,
+                                                       "QT_LOGGING_RULES=*.warning=false"}),
                          [](const ::testing::TestParamInfo<TDisplayEnd>& i) { return std::string(i.param.Name); });
 
 // The file named at start takes the settings, or the start note says they will not be kept and
