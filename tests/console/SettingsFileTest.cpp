@@ -7,6 +7,7 @@
 #include "console/FFrmMain.h"
 #include "console/FFrmOrd.h"
 #include "console/SettingsPath.h"
+#include "console/SignalClose.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/IniFiles.h"
 
@@ -15,6 +16,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -503,6 +505,36 @@ INSTANTIATE_TEST_SUITE_P(SettingsFile, DisplayEnd,
                                            TDisplayEnd{"TheServerDiesFirstWithQtsWarningsOff", SIGKILL, 0,
                                                        "QT_LOGGING_RULES=*.warning=false"}),
                          [](const ::testing::TestParamInfo<TDisplayEnd>& i) { return std::string(i.param.Name); });
+
+// The watch on the display hears every warning (the broken connection is told in one) but shows
+// only those the user's logging rules show; once it ends, the rules set every category again.
+TEST(SettingsFile, TheDisplaysWatchShowsTheWarningsTheUsersRulesShow)
+{
+    EnsureQtApp();
+    static std::vector<std::string>* shown = nullptr;
+    std::vector<std::string> seen;
+    shown = &seen;
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (shown)
+            shown->push_back(text.toStdString());
+    });
+    QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false\nammerlin.shown.warning=true"));
+    const QLoggingCategory on("ammerlin.shown"), off("ammerlin.silenced");
+    {
+        const TKeepWhenTheDisplayEnds watch([] {});
+        EXPECT_TRUE(off.isWarningEnabled()) << "a silenced warning would not reach the watch";
+        qCWarning(on, "shown");
+        qCWarning(off, "silenced");
+        qWarning("silenced too");
+    }
+    const bool offAfter = off.isWarningEnabled(), onAfter = on.isWarningEnabled();
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(before);
+    shown = nullptr;
+    EXPECT_EQ(seen, std::vector<std::string>{"shown"});
+    EXPECT_FALSE(offAfter);
+    EXPECT_TRUE(onAfter);
+}
 
 // The file named at start takes the settings, or the start note says they will not be kept and
 // where they could be: an ordinary user's configuration folder as it may be found. The file is
