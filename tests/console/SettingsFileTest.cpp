@@ -22,7 +22,9 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOption>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTest>
 #include <QToolButton>
 
@@ -505,6 +507,64 @@ INSTANTIATE_TEST_SUITE_P(SettingsFile, DisplayEnd,
                                            TDisplayEnd{"TheServerDiesFirstWithQtsWarningsOff", SIGKILL, 0,
                                                        "QT_LOGGING_RULES=*.warning=false"}),
                          [](const ::testing::TestParamInfo<TDisplayEnd>& i) { return std::string(i.param.Name); });
+
+// The program as an ordinary user, with the X server's own input: a word of the operation log
+// (Chinese) selected by a double click and copied by Ctrl+C, then put into "密码" over the
+// password by the field menu's 粘贴 (the right button, then P); the field left by Tab, the window
+// closed. The password kept is the one it had, as typing the word over it leaves it: the menu's
+// paste once put the Chinese in, and the meter then took writes with no password it could match.
+TEST(SettingsFile, ThePasswordPastedByTheFieldMenuOnXIsWhatTypingGives)
+{
+    const TOrdinaryUser user = OrdinaryUser();
+    if (!user.Usable)
+        GTEST_SKIP() << user.Why;
+    TXSession x(true);
+    if (!x.Ready())
+        GTEST_SKIP() << x.Why();
+    TRunAndReplica both(x, user);
+    ASSERT_EQ(both.Fault(), "");
+    TFrmMain& replica = *both.Replica;
+    TWindowUser hand(x, replica, both.Main);
+    // Where the log's line stands in the pane (its word after "2."), and what typing the word over
+    // the password gives.
+    QTextBlock line = replica.MemoRes->document()->begin();
+    while (line.isValid() && !line.text().startsWith(QStringLiteral("2.")))
+        line = line.next();
+    ASSERT_TRUE(line.isValid()) << "no line \"2.…\" in the operation log";
+    const QPoint inPane = replica.MemoRes->viewport()->mapTo(
+        &replica, replica.MemoRes->cursorRect(QTextCursor(line)).center() + QPoint(40, 0));
+    replica.EditPw->setFocus();
+    replica.EditPw->selectAll();
+    const QString word = line.text().mid(2);
+    for (const QChar c : word)
+        QTest::sendKeyEvent(QTest::Click, replica.EditPw, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, replica.EditPw, Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier);
+    const std::string typed = replica.EditPw->text().toStdString();
+
+    // A server starved of the processor can stamp the two presses so far apart that they are two
+    // clicks, which select nothing: the copy is then empty and the menu's 粘贴 disabled, its P
+    // does nothing. As a user does, the test closes the menu by Esc and selects and copies again.
+    const QPoint pw = On(both.Main, replica.EditPw);
+    ASSERT_TRUE(WaitUntil([&] {
+        x.Click(both.Main.X + inPane.x(), both.Main.Y + inPane.y(), 1, 2);
+        x.Key('c', true);
+        hand.Select(replica.EditPw, both.Main, "123456");
+        const std::vector<xcb_window_t> before = x.Popups();
+        x.Click(pw.x(), pw.y(), 3);
+        if (!WaitUntil([&] { return x.Popups().size() > before.size(); }, std::chrono::seconds(10)))
+            return false;
+        x.Key('p');
+        if (WaitUntil([&] { return x.Popups().size() == before.size() && x.PointerFree(); }, std::chrono::seconds(5)))
+            return true;
+        x.Key(0xFF1B);  // Esc
+        return false;
+    }, testwait::kBound)) << "the field menu's 粘贴 never pasted the copied word";
+    x.Key(0xFF09);  // Tab
+    x.Close(both.Run.Main());
+    EXPECT_TRUE(both.Run.EndsWell(testwait::kBound)) << both.Run.Errors();
+    const rtl::TIniFile kept((both.Tree.root / "home/.config/Ammerlin/ammerlin.INI").string());
+    EXPECT_EQ(kept.ReadString("电表", "密码", ""), typed) << "the word: " << word.toStdString();
+}
 
 // The watch on the display hears every warning (the broken connection is told in one) but shows
 // only those the user's logging rules show; once it ends, the rules set every category again.
