@@ -775,8 +775,11 @@ QValidator::State TEditKeyFilter::Judge(QString& input, int& pos)
         to = static_cast<int>(before.size()) - CommonSuffix(before, state.Text, std::max(room, 0));
         passed = state.Text.mid(from, state.Text.size() - (before.size() - to) - from);
     }
+    // A span the change named itself (an input method's commit in place of the characters before
+    // the caret) is taken as the plain edit takes it: its caret at the span's start, where an undo
+    // then puts it back.
     if (from != at.Start || to != at.Start + at.Length)
-        model_->setSelection(from, to - from);
+        model_->setSelection(to, from - to);
     if (paste)
         EndModelStep();
     model_->insert(*passed);

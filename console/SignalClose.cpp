@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QThread>
@@ -16,6 +17,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <mutex>
+#include <set>
+#include <string>
 #include <utility>
 
 namespace {
@@ -86,6 +90,38 @@ namespace {
 QtMessageHandler MessagesBefore = nullptr;
 std::function<void()>* KeepOnDisplayEnd = nullptr;
 
+// The message of the broken connection is a warning, and a user's logging rules
+// (QT_LOGGING_RULES="*.warning=false") would silence it before it reached the watch: every
+// category keeps its warnings on while the watch stands, and the watch passes on only the
+// warnings of the categories the rules leave on.
+QLoggingCategory::CategoryFilter FilterBefore = nullptr;
+std::mutex SilencedLock;
+std::set<std::string>* Silenced = nullptr;  // categories whose warnings the rules turn off
+
+void KeepWarningsOn(QLoggingCategory* category)
+{
+    if (FilterBefore)
+        FilterBefore(category);
+    {
+        const std::lock_guard lock(SilencedLock);
+        if (Silenced) {
+            if (category->isWarningEnabled())
+                Silenced->erase(category->categoryName());
+            else
+                Silenced->insert(category->categoryName());
+        }
+    }
+    category->setEnabled(QtWarningMsg, true);
+}
+
+bool SilencedByTheRules(QtMsgType type, const QMessageLogContext& context)
+{
+    if (type != QtWarningMsg)
+        return false;
+    const std::lock_guard lock(SilencedLock);
+    return Silenced && Silenced->count(context.category ? context.category : "default") > 0;
+}
+
 void WatchMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -95,7 +131,7 @@ void WatchMessages(QtMsgType type, const QMessageLogContext& context, const QStr
         delete std::exchange(KeepOnDisplayEnd, nullptr);
         keep();
     }
-    if (MessagesBefore)
+    if (MessagesBefore && !SilencedByTheRules(type, context))
         MessagesBefore(type, context, text);
 }
 
@@ -105,10 +141,22 @@ TKeepWhenTheDisplayEnds::TKeepWhenTheDisplayEnds(std::function<void()> keep)
 {
     delete std::exchange(KeepOnDisplayEnd, new std::function<void()>(std::move(keep)));
     MessagesBefore = qInstallMessageHandler(WatchMessages);
+    {
+        const std::lock_guard lock(SilencedLock);
+        delete std::exchange(Silenced, new std::set<std::string>);
+    }
+    FilterBefore = QLoggingCategory::installFilter(KeepWarningsOn);
 }
 
 TKeepWhenTheDisplayEnds::~TKeepWhenTheDisplayEnds()
 {
+    // The rules' own filter again: it sets every category as the rules say.
+    QLoggingCategory::installFilter(FilterBefore);
+    FilterBefore = nullptr;
+    {
+        const std::lock_guard lock(SilencedLock);
+        delete std::exchange(Silenced, nullptr);
+    }
     qInstallMessageHandler(MessagesBefore);
     MessagesBefore = nullptr;
     delete std::exchange(KeepOnDisplayEnd, nullptr);

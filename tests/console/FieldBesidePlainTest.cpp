@@ -65,7 +65,8 @@ const std::map<std::string, TKey>& Keys()
 // an input method starts or changes a composed word; "c<text>" it commits the text and the word
 // ends; "C<text>" it commits and goes on composing "ci"; "x" the composed word cancelled; "click<x>"
 // a click at pixel x; "away" the focus to the button by Tab and back to the field by a click at
-// its end; "menu-u"/"menu-r" the field menu's 撤消/重做.
+// its end; "menu-u"/"menu-r" the field menu's 撤消/重做; "R<n>:<text>" a commit of the text in place
+// of the n characters before the caret.
 void Apply(TBesidePlain& b, const QString& op)
 {
     QLineEdit* both[] = {b.filtered, b.plain};
@@ -150,6 +151,24 @@ void Apply(TBesidePlain& b, const QString& op)
         for (QLineEdit* e : both)
             Compose(e, QString());
         break;
+    case 'R': {
+        // "R<n>:<text>": the input method commits the text in place of the n characters before
+        // the caret (as an input method that corrects what it committed last), the word ended.
+        const qsizetype colon = arg.indexOf(QLatin1Char(':'));
+        const int n = arg.left(colon).toInt();
+        // Where the field takes nothing of the text, the plain edit gets no event (as a key the
+        // field refuses leaves what it would have typed over).
+        for (QLineEdit* e : both) {
+            const QString text = e == b.plain ? DigitsOf(arg.mid(colon + 1)) : arg.mid(colon + 1);
+            if (text.isEmpty())
+                continue;
+            QInputMethodEvent event;
+            event.setCommitString(text, -n, n);
+            QApplication::sendEvent(e, &event);
+            QCoreApplication::processEvents();
+        }
+        break;
+    }
     default:
         FAIL() << "no such step " << op.toStdString();
     }
@@ -255,6 +274,18 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("p7z8 | away | menu-u | menu-r"),
                      QStringLiteral("Kshift+home | away | k1 | Kctrl+z"),
                      QStringLiteral("k7 | Kctrl+z | away | rz | Kctrl+shift+z"),
+                 }},
+        // An input method's commit that replaces the characters before the caret: with digits,
+        // with none the field takes, with a word composed, in the middle of the text, over a
+        // selection; undone and redone after.
+        TScripts{"ACommitReplacingTextBeforeTheCaret", QStringLiteral("123456"),
+                 {
+                     QStringLiteral("R1:7 | Kctrl+z | Kctrl+shift+z"),
+                     QStringLiteral("R2:电7z8 | k9 | Kctrl+z | Kctrl+z"),
+                     QStringLiteral("R1:zz | k9 | Kctrl+z"),
+                     QStringLiteral("k9 | edian | R1:7 | Kctrl+z"),
+                     QStringLiteral("Kleft | Kleft | R2:z0 | k5 | Kctrl+z | Kctrl+z"),
+                     QStringLiteral("Kshift+home | R1:3 | Kctrl+z"),
                  }}),
     [](const testing::TestParamInfo<TScripts>& info) { return std::string(info.param.Name); });
 

@@ -7,6 +7,7 @@
 #include "console/FFrmMain.h"
 #include "console/FFrmOrd.h"
 #include "console/SettingsPath.h"
+#include "console/SignalClose.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/IniFiles.h"
 
@@ -15,12 +16,15 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOption>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTest>
 #include <QToolButton>
 
@@ -94,12 +98,17 @@ TEST(SettingsFile, TheSeededCopyOfAReadOnlyFileIsWritableByTheUser)
 // with HOME at `home`; waits for its main window.
 class TUserRun {
 public:
+    // `setting`: a variable of the user's environment ("NAME=value") the program starts with.
     TUserRun(TXSession& x, const TOrdinaryUser& user, const std::string& program, const fs::path& run,
-             const fs::path& home)
+             const fs::path& home, const char* setting = nullptr)
         : x_(x)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), QString::fromStdString(home.string()));
+        if (setting) {
+            const QString s = QString::fromUtf8(setting);
+            env.insert(s.section(QLatin1Char('='), 0, 0), s.section(QLatin1Char('='), 1));
+        }
         env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(x.Display()));
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"})
             env.remove(QString::fromLatin1(name));
@@ -283,8 +292,8 @@ QPoint On(const TXSession::TRect& window, QWidget* replica)
 // The program run as an ordinary user on `x` (a folder tree of its own), and the same main window
 // made here on a copy of the same settings (Replica, see On), laid out as the program's (Main).
 struct TRunAndReplica {
-    TRunAndReplica(TXSession& x, const TOrdinaryUser& user)
-        : Tree(user), Run(x, user, Tree.program, Tree.root / "run", Tree.root / "home")
+    TRunAndReplica(TXSession& x, const TOrdinaryUser& user, const char* setting = nullptr)
+        : Tree(user), Run(x, user, Tree.program, Tree.root / "run", Tree.root / "home", setting)
     {
         if (Tree.program.empty() || !Tree.owned || !Run.Started())
             return;
@@ -415,6 +424,7 @@ struct TDisplayEnd {
     const char* Name;
     int ServerSignal;
     int ProgramSignal;  // 0: none, the program learns it from the broken connection
+    const char* Setting = nullptr;  // of the user's environment, see TUserRun
 };
 class DisplayEnd : public ::testing::TestWithParam<TDisplayEnd> {
 protected:
@@ -476,7 +486,7 @@ TEST_P(DisplayEnd, WhatARunSetSurvivesItsDisplayEndingWithIt)
     TXSession x(true);
     if (!x.Ready())
         GTEST_SKIP() << x.Why();
-    TRunAndReplica both(x, user);
+    TRunAndReplica both(x, user, c.Setting);
     ASSERT_EQ(both.Fault(), "");
     SetTheRunUp(x, both);
     ASSERT_FALSE(HasFatalFailure());
@@ -491,8 +501,100 @@ TEST_P(DisplayEnd, WhatARunSetSurvivesItsDisplayEndingWithIt)
 INSTANTIATE_TEST_SUITE_P(SettingsFile, DisplayEnd,
                          ::testing::Values(TDisplayEnd{"TheTerminalHangsUp", SIGHUP, SIGHUP},
                                            TDisplayEnd{"TheSessionEnds", SIGTERM, SIGTERM},
-                                           TDisplayEnd{"TheServerDiesFirst", SIGKILL, 0}),
+                                           TDisplayEnd{"TheServerDiesFirst", SIGKILL, 0},
+                                           // A user who silenced Qt's warnings (it tells of the
+                                           // broken connection in one).
+                                           TDisplayEnd{"TheServerDiesFirstWithQtsWarningsOff", SIGKILL, 0,
+                                                       "QT_LOGGING_RULES=*.warning=false"}),
                          [](const ::testing::TestParamInfo<TDisplayEnd>& i) { return std::string(i.param.Name); });
+
+// The program as an ordinary user, with the X server's own input: a word of the operation log
+// (Chinese) selected by a double click and copied by Ctrl+C, then put into "密码" over the
+// password by the field menu's 粘贴 (the right button, then P); the field left by Tab, the window
+// closed. The password kept is the one it had, as typing the word over it leaves it: the menu's
+// paste once put the Chinese in, and the meter then took writes with no password it could match.
+TEST(SettingsFile, ThePasswordPastedByTheFieldMenuOnXIsWhatTypingGives)
+{
+    const TOrdinaryUser user = OrdinaryUser();
+    if (!user.Usable)
+        GTEST_SKIP() << user.Why;
+    TXSession x(true);
+    if (!x.Ready())
+        GTEST_SKIP() << x.Why();
+    TRunAndReplica both(x, user);
+    ASSERT_EQ(both.Fault(), "");
+    TFrmMain& replica = *both.Replica;
+    TWindowUser hand(x, replica, both.Main);
+    // Where the log's line stands in the pane (its word after "2."), and what typing the word over
+    // the password gives.
+    QTextBlock line = replica.MemoRes->document()->begin();
+    while (line.isValid() && !line.text().startsWith(QStringLiteral("2.")))
+        line = line.next();
+    ASSERT_TRUE(line.isValid()) << "no line \"2.…\" in the operation log";
+    const QPoint inPane = replica.MemoRes->viewport()->mapTo(
+        &replica, replica.MemoRes->cursorRect(QTextCursor(line)).center() + QPoint(40, 0));
+    replica.EditPw->setFocus();
+    replica.EditPw->selectAll();
+    const QString word = line.text().mid(2);
+    for (const QChar c : word)
+        QTest::sendKeyEvent(QTest::Click, replica.EditPw, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, replica.EditPw, Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier);
+    const std::string typed = replica.EditPw->text().toStdString();
+
+    // A server starved of the processor can stamp the two presses so far apart that they are two
+    // clicks, which select nothing: the copy is then empty and the menu's 粘贴 disabled, its P
+    // does nothing. As a user does, the test closes the menu by Esc and selects and copies again.
+    const QPoint pw = On(both.Main, replica.EditPw);
+    ASSERT_TRUE(WaitUntil([&] {
+        x.Click(both.Main.X + inPane.x(), both.Main.Y + inPane.y(), 1, 2);
+        x.Key('c', true);
+        hand.Select(replica.EditPw, both.Main, "123456");
+        const std::vector<xcb_window_t> before = x.Popups();
+        x.Click(pw.x(), pw.y(), 3);
+        if (!WaitUntil([&] { return x.Popups().size() > before.size(); }, std::chrono::seconds(10)))
+            return false;
+        x.Key('p');
+        if (WaitUntil([&] { return x.Popups().size() == before.size() && x.PointerFree(); }, std::chrono::seconds(5)))
+            return true;
+        x.Key(0xFF1B);  // Esc
+        return false;
+    }, testwait::kBound)) << "the field menu's 粘贴 never pasted the copied word";
+    x.Key(0xFF09);  // Tab
+    x.Close(both.Run.Main());
+    EXPECT_TRUE(both.Run.EndsWell(testwait::kBound)) << both.Run.Errors();
+    const rtl::TIniFile kept((both.Tree.root / "home/.config/Ammerlin/ammerlin.INI").string());
+    EXPECT_EQ(kept.ReadString("电表", "密码", ""), typed) << "the word: " << word.toStdString();
+}
+
+// The watch on the display hears every warning (the broken connection is told in one) but shows
+// only those the user's logging rules show; once it ends, the rules set every category again.
+TEST(SettingsFile, TheDisplaysWatchShowsTheWarningsTheUsersRulesShow)
+{
+    EnsureQtApp();
+    static std::vector<std::string>* shown = nullptr;
+    std::vector<std::string> seen;
+    shown = &seen;
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (shown)
+            shown->push_back(text.toStdString());
+    });
+    QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false\nammerlin.shown.warning=true"));
+    const QLoggingCategory on("ammerlin.shown"), off("ammerlin.silenced");
+    {
+        const TKeepWhenTheDisplayEnds watch([] {});
+        EXPECT_TRUE(off.isWarningEnabled()) << "a silenced warning would not reach the watch";
+        qCWarning(on, "shown");
+        qCWarning(off, "silenced");
+        qWarning("silenced too");
+    }
+    const bool offAfter = off.isWarningEnabled(), onAfter = on.isWarningEnabled();
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(before);
+    shown = nullptr;
+    EXPECT_EQ(seen, std::vector<std::string>{"shown"});
+    EXPECT_FALSE(offAfter);
+    EXPECT_TRUE(onAfter);
+}
 
 // The file named at start takes the settings, or the start note says they will not be kept and
 // where they could be: an ordinary user's configuration folder as it may be found. The file is

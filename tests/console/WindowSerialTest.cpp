@@ -142,7 +142,8 @@ TEST_F(WindowSerial, AFailedOpenLeavesThePortClosedAndSaysWhy)
 
 // A path typed as the port that names no serial device is told so in the program's words (a
 // folder was "串口错误(Is a directory)"), and the advice to join the dialout group is given only for
-// a device of that group: an ordinary user's open of a file was sent to join it.
+// a device of that group: an ordinary user's open of a file was sent to join it. A symbolic link
+// is told as the path it leads to.
 TEST_F(WindowSerial, APathThatIsNoSerialDeviceIsToldSo)
 {
     QTemporaryDir dir;
@@ -162,15 +163,29 @@ TEST_F(WindowSerial, APathThatIsNoSerialDeviceIsToldSo)
         std::string Words;  // after "串口<path>打开失败:"
         bool Run;
     };
+    const bool dialoutGiven = root && dialout && ::chown(dialoutLine.SlavePath().c_str(), 0, dialout->gr_gid) == 0 &&
+                              ::chmod(dialoutLine.SlavePath().c_str(), 0660) == 0;
+    namespace fs = std::filesystem;
+    const std::string folderLink = dir.filePath(QStringLiteral("ttyFolder")).toStdString();
+    const std::string fileLink = dir.filePath(QStringLiteral("ttyFile")).toStdString();
+    const std::string dialoutLink = dir.filePath(QStringLiteral("ttyMeter")).toStdString();
+    const std::string danglingLink = dir.filePath(QStringLiteral("ttyGone")).toStdString();
+    fs::create_symlink(folder, folderLink);
+    fs::create_symlink(file, fileLink);
+    fs::create_symlink(dialoutLine.SlavePath(), dialoutLink);
+    fs::create_symlink(dir.filePath(QStringLiteral("gone")).toStdString(), danglingLink);
     const Case cases[] = {
         {folder, "这是一个文件夹,不是串口设备", true},
         {file, "这是一个普通文件,不是串口设备", true},
-        {dialoutLine.SlavePath(), dialoutWords, root && dialout &&
-             ::chown(dialoutLine.SlavePath().c_str(), 0, dialout->gr_gid) == 0 &&
-             ::chmod(dialoutLine.SlavePath().c_str(), 0660) == 0},
+        {dialoutLine.SlavePath(), dialoutWords, dialoutGiven},
         {rootLine.SlavePath(), "没有读写权限", root && ::chown(rootLine.SlavePath().c_str(), 0, 0) == 0 &&
              ::chmod(rootLine.SlavePath().c_str(), 0600) == 0},
         {"/dev/ammerlin-no-such-tty", "设备不存在", true},
+        // A link is told as what it leads to; one that leads nowhere as a device not there.
+        {folderLink, "这是一个文件夹,不是串口设备", true},
+        {fileLink, "这是一个普通文件,不是串口设备", true},
+        {dialoutLink, dialoutWords, dialoutGiven},
+        {danglingLink, "设备不存在", true},
     };
     for (const Case& c : cases) {
         if (!c.Run)
