@@ -937,8 +937,9 @@ TEST(DataControllerEditing, AKeptRecordFollowsItsRecordOrIsGone)
         const std::shared_ptr<const int> kept = dc->KeepRecord(2);
         c.change(*dc);
         EXPECT_EQ(*kept, c.kept);
-        if (*kept >= 0)
+        if (*kept >= 0) {
             EXPECT_EQ(dc->GetValue(*kept, a).ToInteger(), 12);
+        }
         dc.reset();
         EXPECT_EQ(*kept, -1) << "the controller went";
     }

@@ -130,10 +130,10 @@ TEST_F(FilterValueCompositionTest, ALateWordEndsInItsOwnValueWhateverTheFocusOpe
         EXPECT_EQ(VarToStr(conditions[1]->Values()->Items(0)->Value), "乙");
         auto* open = dynamic_cast<TcxCustomTextEdit*>(builder->ValueEditor());
         EXPECT_EQ(open != nullptr, road.reopens);
-        if (open)
+        if (open) {
             EXPECT_EQ(static_cast<TCustomEdit*>(open->InnerEdit()->GetControl())->Box()->Text(), u"乙");
-        if (open)
             builder->SetFocus();
+        }
         other->SetText("");
     }
 }
