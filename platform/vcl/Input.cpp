@@ -1,4 +1,5 @@
 #include "platform/vcl/Input.h"
+#include "platform/vcl/LateCommit.h"
 
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Desktop.h"
@@ -57,6 +58,9 @@ struct InputState {
     std::u16string composition;
     std::u16string result;
     bool finishing = false;
+    // The window whose composition the input method was asked to commit and did not: it may still
+    // answer there, late, until it sends anything else.
+    HWND owed = nullptr;
     bool deliveringIme = false;   // an input method's event is being handed to its window
     CommitRequest commitRequest;
     // The buttons held whose press Qt's record of the window system's buttons saw too.
@@ -419,6 +423,9 @@ void DeliverInputMethodEvent(HWND target, QInputMethodEvent* e)
     const std::u16string preedit = e->preeditString().toStdU16String();
     if (s.composing && (s.composing != target || !IsWindow(s.composing)))
         DropComposition();   // left open in another window: it ends there
+    // Whatever the input method sends now, to the window that waits for it or to another, is not
+    // the answer still owed to an earlier composition any more.
+    s.owed = nullptr;
     if (commit.empty() && preedit.empty() && !s.composing)
         return;
     if (!s.composing) {
@@ -484,8 +491,15 @@ void FinishComposition()
     else if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         app->inputMethod()->commit();
     DrainBeforeInput();
-    if (s.composing == wnd)
+    if (s.composing == wnd) {
+        s.owed = wnd;
         DropComposition();
+    }
+}
+
+bool CommitOwed(HWND wnd)
+{
+    return wnd && St().owed == wnd && IsWindow(wnd);
 }
 
 CommitRequest SetCommitRequest(CommitRequest request)
@@ -641,6 +655,8 @@ void ControlDestroying(TControl* control)
             s.composing = nullptr;
             s.composition.clear();
         }
+        if (s.owed == h)
+            s.owed = nullptr;
     }
 }
 

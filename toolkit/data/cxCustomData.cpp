@@ -383,6 +383,7 @@ void TcxCustomDataController::BeforeDestruction()
 TcxCustomDataController::~TcxCustomDataController()
 {
     destroying_ = true;
+    ForgetKeptRecords();
     FreeAndNil(notifier_);
     FreeAndNil(saveObject_);
     if (masterRelation_ && masterRelation_->DetailDataController == this)
@@ -695,7 +696,7 @@ void TcxCustomDataController::SetRecordCount(int count)
     }
     storage_->SetRecordCount(count);
     if (count < old)
-        provider_->RecordsMoved(count, count - old);
+        RecordsMoved(count, count - old);
     CheckSelectedCount(-1);
     CheckEditingRecordIndex(-1);
     DataChanged(count > old ? dcNew : dcDeleted, -1, -1);
@@ -744,6 +745,29 @@ void TcxCustomDataController::DeleteRecord(int recordIndex)
     CheckSelectedCount(recordIndex);
     CheckInternalRecordRange(recordIndex);
     DataChanged(dcDeleted, -1, -1);
+}
+
+std::shared_ptr<const int> TcxCustomDataController::KeepRecord(int recordIndex)
+{
+    auto kept = std::make_shared<int>(recordIndex >= 0 && recordIndex < GetRecordCount() ? recordIndex : -1);
+    std::erase_if(keptRecords_, [](const std::weak_ptr<int>& k) { return k.expired(); });
+    keptRecords_.push_back(kept);
+    return kept;
+}
+
+void TcxCustomDataController::RecordsMoved(int recordIndex, int count)
+{
+    provider_->RecordsMoved(recordIndex, count);
+    for (const std::weak_ptr<int>& k : keptRecords_)
+        if (const std::shared_ptr<int> kept = k.lock(); kept && *kept >= recordIndex)
+            *kept = count < 0 && *kept < recordIndex - count ? -1 : *kept + count;
+}
+
+void TcxCustomDataController::ForgetKeptRecords()
+{
+    for (const std::weak_ptr<int>& k : std::exchange(keptRecords_, {}))
+        if (const std::shared_ptr<int> kept = k.lock())
+            *kept = -1;
 }
 
 Variant TcxCustomDataController::GetRecordId(int recordIndex)
@@ -957,6 +981,9 @@ void TcxCustomDataController::DataChanged(TcxDataChange kind, int itemIndex, int
         d.Kind = dcRecord;
         itemIndex = -1;
     }
+    // Every record may be another one now (a data source told of a change of its own).
+    if (kind == dcTotal)
+        ForgetKeptRecords();
     d.ItemIndex = itemIndex;
     d.RecordIndex = recordIndex;
     d.Pending = true;

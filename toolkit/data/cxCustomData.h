@@ -1423,6 +1423,10 @@ class TcxCustomDataController : public TPersistent {
     int InsertRecord(int recordIndex);
     void DeleteRecord(int recordIndex);
     virtual Variant GetRecordId(int recordIndex);
+    // A record's index that follows its record: a record inserted or deleted before it moves it,
+    // and -1 once the record is deleted or all the data changed at once. Its holder reads it as
+    // long as it keeps it, also after the controller went (-1 then).
+    std::shared_ptr<const int> KeepRecord(int recordIndex);
     virtual void Refresh();
     TcxDataStorage* DataStorage() const { return storage_; }
 
@@ -1813,6 +1817,11 @@ private:
     TcxCustomDataControllerInfo* info_;
     bool internalFindRecord_ = false;
     std::vector<TcxDataListenerLink*> listenerLinks_;
+    std::vector<std::weak_ptr<int>> keptRecords_;
+    // Records from recordIndex on moved by count (deleted when count is negative: the records of
+    // the indexes recordIndex..recordIndex - count - 1 went).
+    void RecordsMoved(int recordIndex, int count);
+    void ForgetKeptRecords();
     struct Listener {
         TObject* Instance;
         Event<void(TObject*)> Handler;

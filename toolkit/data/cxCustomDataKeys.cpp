@@ -578,7 +578,7 @@ void TcxCustomDataController::CorrectAfterInsert(int recordIndex)
 {
     // A record inserted at or before the edited one moves it: its saved copy would be restored
     // into its former neighbour, so the edit ends as it does for a delete.
-    provider_->RecordsMoved(recordIndex, 1);
+    RecordsMoved(recordIndex, 1);
     CheckEditingRecordIndex(recordIndex);
     if (relations_ && relations_->GetCount() > 0)
         ShiftDetailMasterIndexes(recordIndex + 1, 1);
@@ -588,7 +588,7 @@ void TcxCustomDataController::CorrectAfterDelete(int recordIndex)
 {
     if (recordIndex < 0)
         return;
-    provider_->RecordsMoved(recordIndex, -1);
+    RecordsMoved(recordIndex, -1);
     CheckEditingRecordIndex(recordIndex);
     if (relations_ && relations_->GetCount() > 0)
         ShiftDetailMasterIndexes(recordIndex, -1);

@@ -6,6 +6,7 @@
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Alive.h"
 #include "platform/vcl/EditBox.h"
+#include "platform/vcl/LateCommit.h"
 #include "toolkit/data/cxVariants.h"
 #include "toolkit/editors/cxOneChange.h"
 #include "toolkit/editors/cxTextEdit.h"
@@ -88,6 +89,12 @@ void cxTakeTextWithoutFocus(TcxCustomTextEdit* edit)
     // its post event to the place it edited); a stand-alone one stores it through its binding.
     if (edit->IsInplace() ? edit->OnPostEditValue.Assigned() : edit->CanPostEditValue())
         edit->InternalPostEditValue(false);
+}
+
+bool cxAwaitsLateWord(const TcxCustomEdit* edit)
+{
+    TWinControl* field = edit->InnerEdit() ? edit->InnerEdit()->GetControl() : nullptr;
+    return field && field->HandleAllocated() && vcl::input::CommitOwed(field->Handle());
 }
 
 bool cxEditedAsFocused(const TcxCustomEdit* edit)

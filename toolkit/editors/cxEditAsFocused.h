@@ -54,4 +54,9 @@ void cxTakeTextWithoutFocus(TcxCustomTextEdit* edit);
 // last change, which undo takes back.
 bool cxTakeBackGivenText(TcxCustomEdit* edit, const std::function<void()>& showValue);
 
+// Whether the input method may still commit, late, to the editor's field a word composed there
+// before the focus left it: the word belongs to what the editor edited then, and a host keeps the
+// editor for it instead of opening it on something else.
+bool cxAwaitsLateWord(const TcxCustomEdit* edit);
+
 } // namespace cx

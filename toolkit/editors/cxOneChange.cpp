@@ -120,16 +120,9 @@ bool TcxTypingRun::Frame(TcxCustomTextEdit* edit, TMessage& m, bool multiLine,
         // A move of the caret ends the run.
         case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
         case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT: kind = TcxChangeKind::Whole; break;
-        default: {
-            // A character's own key goes with its character: typing.
-            const auto vk = std::uint16_t(m.WParam);
-            const bool character = vk == VK_SPACE || (vk >= '0' && vk <= 'Z') || (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE) ||
-                                   (vk >= 0xBA && vk <= 0xE2);
-            const TShiftState shift = KeyboardStateToShiftState();
-            kind = character && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt) ? TcxChangeKind::Typing
-                                                                                   : TcxChangeKind::Key;
-            break;
-        }
+        // Every other key, a character's own included: its character is typed by the WM_CHAR that
+        // follows, itself a change of the run.
+        default: kind = TcxChangeKind::Key; break;
         }
         break;
     case WM_KEYUP: kind = TcxChangeKind::Key; break;

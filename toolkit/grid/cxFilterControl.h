@@ -596,13 +596,19 @@ private:
     TcxGroupViewInfo* root_ = nullptr;
     std::vector<TcxCustomRowViewInfo*> rows_;
     TcxFilterControlViewInfo* viewInfo_ = nullptr;
-    // The value an editor edited when it was last committed and hidden, where a value it posts
-    // afterwards goes.
+    // The value each editor edited when it was last committed and hidden, where a value it posts
+    // afterwards goes, until it edits another value or the condition goes.
     struct TcxLateValue {
         TcxCustomEdit* Editor = nullptr;
         TcxConditionViewInfo* Condition = nullptr;
         int Index = -1;
-    } lateValue_;
+    };
+    std::vector<TcxLateValue> lateValues_;
+    // Editors taken out of the edit list while their field awaited a late word (owned here): each
+    // stays hidden, pointed at its value, and goes once nothing is owed to it any more.
+    std::vector<TcxCustomEdit*> lateEditors_;
+    void ForgetLateValue(const TcxCustomEdit* editor);
+    void FreeLateEditors(bool all);
 };
 
 // The published builder: linked to its host through LinkComponent.

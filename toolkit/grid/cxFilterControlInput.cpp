@@ -11,6 +11,7 @@
 #include "platform/vcl/Menus.h"
 #include "toolkit/editors/cxDropDownEdit.h"
 #include "toolkit/editors/cxEdit.h"
+#include "toolkit/editors/cxEditAsFocused.h"
 #include "toolkit/editors/cxEditControl.h"
 #include "toolkit/editors/cxTextEdit.h"
 
@@ -96,6 +97,8 @@ void TcxCustomFilterControl::CreateInternalControls()
 void TcxCustomFilterControl::DestroyInternalControls()
 {
     valueEditor_ = nullptr;
+    lateValues_.clear();
+    FreeLateEditors(true);
     delete editList_;
     editList_ = nullptr;
     delete valueEditStyle_;
@@ -1049,14 +1052,22 @@ void TcxCustomFilterControl::ValueEditorInit()
     TcxCustomFilterEditHelperClass helper = condition->FilterEditsHelper();
     TcxCustomEditProperties* properties = condition->HostProperties();
     TcxValueInfo* value = condition->Values()->Items(FocusedValueIndex());
+    FreeLateEditors(false);
     valueEditor_ = helper->GetFilterEdit(properties, editList_);
+    // The word the input method still owes the editor's field belongs to the value it was composed
+    // for: the editor stays hidden there, and this value takes another one.
+    if (valueEditor_ && cxAwaitsLateWord(valueEditor_) &&
+        std::ranges::any_of(lateValues_, [&](const TcxLateValue& late) { return late.Editor == valueEditor_; })) {
+        lateEditors_.push_back(valueEditor_);
+        editList_->ForgetEdit(valueEditor_);
+        valueEditor_ = helper->GetFilterEdit(properties, editList_);
+    }
     if (!valueEditor_) {
         state_ = fcsNormal;
         return;
     }
     // The editor edits this value now: what it posted late went to the one it edited before.
-    if (lateValue_.Editor == valueEditor_)
-        lateValue_ = {};
+    ForgetLateValue(valueEditor_);
     valueEditor_->OnPostEditValue = nullptr;
     helper->SetFilterValue(valueEditor_, properties, value->Value);
     const TcxFilterControlOperator op = condition->Operator();
@@ -1106,13 +1117,14 @@ void TcxCustomFilterControl::ValueEditorHide(bool commit)
         info->ValueText = text;
         // What the editor is given once hidden (the word an input method commits to its field
         // after the focus left during a composition) is still this value's.
-        lateValue_ = {editor, condition, FocusedValueIndex()};
+        ForgetLateValue(editor);
+        lateValues_.push_back({editor, condition, FocusedValueIndex()});
         editor->OnPostEditValue = [this, alive = vcl::Alive(this)](TObject* s) {
             if (alive)
                 ValueEditorPostLateValue(s);
         };
-    } else if (lateValue_.Editor == editor) {
-        lateValue_ = {};
+    } else {
+        ForgetLateValue(editor);
     }
     if (editor->IsFocused())
         editor->SetModifiedAfterEnter(false);
@@ -1196,9 +1208,11 @@ void TcxCustomFilterControl::ValueEditorExit(TObject* sender)
 // Judged as the commit judges a value, and refused without a word: the user is elsewhere now.
 void TcxCustomFilterControl::ValueEditorPostLateValue(TObject* sender)
 {
-    const TcxLateValue late = lateValue_;
-    if (!late.Condition || sender != late.Editor || valueEditor_ == late.Editor ||
-        late.Index >= late.Condition->Values()->Count())
+    const auto found = std::ranges::find(lateValues_, sender, &TcxLateValue::Editor);
+    if (found == lateValues_.end())
+        return;
+    const TcxLateValue late = *found;
+    if (valueEditor_ == late.Editor || late.Index >= late.Condition->Values()->Count())
         return;
     TcxConditionViewInfo* condition = late.Condition;
     TcxCustomFilterEditHelperClass helper = condition->FilterEditsHelper();
@@ -1218,8 +1232,23 @@ void TcxCustomFilterControl::ValueEditorPostLateValue(TObject* sender)
 
 void TcxCustomFilterControl::ConditionGone(const TcxConditionViewInfo* condition)
 {
-    if (lateValue_.Condition == condition)
-        lateValue_ = {};
+    std::erase_if(lateValues_, [condition](const TcxLateValue& late) { return late.Condition == condition; });
+}
+
+void TcxCustomFilterControl::ForgetLateValue(const TcxCustomEdit* editor)
+{
+    std::erase_if(lateValues_, [editor](const TcxLateValue& late) { return late.Editor == editor; });
+}
+
+void TcxCustomFilterControl::FreeLateEditors(bool all)
+{
+    std::erase_if(lateEditors_, [this, all](TcxCustomEdit* editor) {
+        if (!all && cxAwaitsLateWord(editor))
+            return false;
+        ForgetLateValue(editor);
+        editor->Free();
+        return true;
+    });
 }
 
 } // namespace cx

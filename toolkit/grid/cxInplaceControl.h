@@ -302,8 +302,10 @@ class TcxEditingController : public TObject {
     virtual void EditKeyUp(TObject* sender, std::uint16_t& key, TShiftState shift);
     virtual void EditPostEditValue(TObject* sender) { UpdateValue(); }
     // The editor posts a value after its edit ended: a text given to its field without the focus
-    // (a word an input method commits after the focus left during a composition).
-    virtual void EditPostLateValue(TObject* sender);
+    // (a word an input method commits after the focus left during a composition). It is the value
+    // of the cell the edit was accepted in: the item and the record (its index as it stands now,
+    // -1 once the record went).
+    virtual void EditPostLateValue(TObject* sender, TcxCustomInplaceEditContainer* item, int recordIndex);
     virtual void EditValueChanged(TObject* sender);
 
 protected:
@@ -354,6 +356,10 @@ private:
     TcxCustomControlController* controller_;
     TcxCustomInplaceEditContainer* delayedShowItem_ = nullptr;
     TcxInplaceEditList* editorCache_;
+    // Editors taken out of the cache while their field awaited a late word: each stays hidden with
+    // the cell its word belongs to, and goes once nothing is owed to it any more.
+    std::vector<std::pair<TcxCustomEdit*, vcl::Alive>> lateEditors_;
+    TcxCustomEdit* EditorFor(TcxCustomEditProperties* properties);
     TcxCustomInplaceEditContainer* editingItem_ = nullptr;
     TcxTimer* editShowingTimer_ = nullptr;
     bool exitFailed_ = false;

@@ -5,6 +5,7 @@
 
 #include "platform/vcl/Peer.h"
 #include "toolkit/grid/cxInplaceContainer.h"
+#include "toolkit/editors/cxEditAsFocused.h"
 
 #include "platform/gdi/SysParams.h"
 #include "platform/rtl/Unicode.h"
@@ -362,7 +363,7 @@ bool TcxEditingController::PrepareEdit(TcxCustomInplaceEditContainer* item, bool
         item->EditingValueSource = properties->GetEditValueSource(true);
         TcxCustomEditProperties* own = item->Properties();
         const bool assignRepositoryItem = NeedAssignRepositoryItem(own, item->RepositoryItem(), properties);
-        TcxCustomEdit* editor = editorCache_->GetEdit(properties);
+        TcxCustomEdit* editor = EditorFor(properties);
         if (!itemHeld)
             return false;
         inplaceEditor_ = opened = editor;
@@ -391,6 +392,25 @@ bool TcxEditingController::PrepareEdit(TcxCustomInplaceEditContainer* item, bool
     failed.Dismiss();
     preparing_ = false;
     return granted;
+}
+
+TcxCustomEdit* TcxEditingController::EditorFor(TcxCustomEditProperties* properties)
+{
+    std::erase_if(lateEditors_, [](std::pair<TcxCustomEdit*, vcl::Alive>& late) {
+        if (late.second && !cxAwaitsLateWord(late.first))
+            late.first->Free();
+        return !late.second;
+    });
+    TcxCustomEdit* editor = editorCache_->GetEdit(properties);
+    // The word the input method still owes the editor's field belongs to the cell it was composed
+    // in: the editor stays hidden there, its post pointed at that cell, and this edit takes
+    // another one.
+    if (editor && editor != inplaceEditor_ && cxAwaitsLateWord(editor)) {
+        lateEditors_.emplace_back(editor, vcl::Alive(editor));
+        editorCache_->ForgetEdit(editor);
+        editor = editorCache_->GetEdit(properties);
+    }
+    return editor;
 }
 
 void TcxEditingController::InitEdit()
@@ -645,14 +665,18 @@ void TcxEditingController::HideInplaceEditor(TcxCustomInplaceEditContainer* acce
         return;
     // What the editor is given once hidden after an accepted edit (the word an input method
     // commits to its field after the focus left during a composition) is still the value of the
-    // cell it edited, while that cell is in the control; the next edit that takes the editor takes
-    // its post event back.
-    if (accepted)
-        editor->OnPostEditValue = [this, alive = vcl::Alive(EditingControl()),
-                                   cell = vcl::Alive(accepted->Membership())](TObject* s) {
+    // cell it edited: its item, while that is in the control, and its record, followed by the data
+    // controller. The next edit that takes the editor takes its post event back.
+    if (accepted) {
+        TcxCustomDataController* data = EditingControl()->DataController();
+        editor->OnPostEditValue = [this, alive = vcl::Alive(EditingControl()), item = accepted,
+                                   cell = vcl::Alive(accepted->Membership()),
+                                   record = data ? data->KeepRecord(editor->InplaceEditPosition.RecordIndex)
+                                                 : std::make_shared<const int>(-1)](TObject* s) {
             if (alive && cell)
-                EditPostLateValue(s);
+                EditPostLateValue(s, item, *record);
         };
+    }
     editor->SetModified(false);
     // The focus change's handlers may free the control (this controller with it) or the editor,
     // or open an edit of their own, which keeps the editor it took (the same one of the cache,
@@ -688,17 +712,13 @@ void TcxEditingController::ItemRemoved(TcxCustomInplaceEditContainer* item)
 }
 
 // The value goes where the edit's own post and accept would have put it: into the record of the
-// cell the editor edited, posted, and the host told the cell was edited. Only while that cell is
-// still the focused one and no other edit is open: a cell left for another one is not written
-// behind the user's back.
-void TcxEditingController::EditPostLateValue(TObject* sender)
+// cell the editor edited. The focused record takes it as the accept does (posted, and the host told
+// the cell was edited); another one, which the user left, takes it straight into its value. A
+// record that went takes nothing, and neither does an item that cannot be edited any more.
+void TcxEditingController::EditPostLateValue(TObject* sender, TcxCustomInplaceEditContainer* item, int recordIndex)
 {
     auto* editor = dynamic_cast<TcxCustomEdit*>(sender);
-    if (!editor || editor == inplaceEditor_ || IsEditing() || hiding_)
-        return;
-    TcxCustomInplaceEditContainer* item = controller_->FocusedItem();
-    if (!item || item != editor->InplaceEditPosition.Item ||
-        controller_->GetFocusedRecordIndex() != editor->InplaceEditPosition.RecordIndex)
+    if (!editor || editor == inplaceEditor_ || hiding_ || recordIndex < 0)
         return;
     TcxEditingControl* control = EditingControl();
     TcxCustomDataController* data = control->DataController();
@@ -707,6 +727,10 @@ void TcxEditingController::EditPostLateValue(TObject* sender)
     // The data controller's and the host's handlers may free the control (this controller with it)
     // or the item with its row: the value goes on only as far as an accepted edit's would.
     const Hold held(this, item);
+    if (recordIndex != controller_->GetFocusedRecordIndex()) {
+        data->SetValue(recordIndex, item->DataItemIndex(), editor->EditValue());
+        return;
+    }
     if (!data->SetEditValue(item->DataItemIndex(), editor->EditValue(), item->EditingValueSource) || !held)
         return;
     data->PostEditingData();
@@ -715,7 +739,7 @@ void TcxEditingController::EditPostLateValue(TObject* sender)
     if (!held)
         return;
     control->DoEdited(item);
-    if (held && controller_->FocusedItem() == item)
+    if (held && controller_->FocusedItem() == item && !IsEditing())
         controller_->RefreshFocusedCellViewInfo(item);
 }
 

@@ -909,6 +909,42 @@ TEST(DataControllerEditing, TheEditedRowsNeighbourFollowsInsertsAndDeletes)
     }
 }
 
+// A kept record's index follows its record through the changes of the others, and is -1 once the
+// record went, whatever took it: a holder never reads another record at its old index.
+TEST(DataControllerEditing, AKeptRecordFollowsItsRecordOrIsGone)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TTestDataController&)> change;
+        int kept;   // the index of the record kept at 2 afterwards
+    } cases[] = {
+        {"a record inserted before it", [](TTestDataController& dc) { dc.InsertRecord(1); }, 3},
+        {"a record inserted right at it", [](TTestDataController& dc) { dc.InsertRecord(2); }, 3},
+        {"a record inserted after it", [](TTestDataController& dc) { dc.InsertRecord(3); }, 2},
+        {"a record appended", [](TTestDataController& dc) { dc.AppendRecord(); }, 2},
+        {"a record deleted before it", [](TTestDataController& dc) { dc.DeleteRecord(0); }, 1},
+        {"a record deleted after it", [](TTestDataController& dc) { dc.DeleteRecord(3); }, 2},
+        {"the record deleted", [](TTestDataController& dc) { dc.DeleteRecord(2); }, -1},
+        {"the records cut before it", [](TTestDataController& dc) { dc.SetRecordCount(2); }, -1},
+        {"the records cut after it", [](TTestDataController& dc) { dc.SetRecordCount(3); }, 2},
+        {"all the data changed", [](TTestDataController& dc) { dc.DataChanged(dcTotal, -1, -1); }, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dc = std::make_unique<TTestDataController>();
+        const int a = dc->AddColumn(TcxIntegerValueType::Class());
+        Fill(*dc, a, {10, 11, 12, 13});
+        const std::shared_ptr<const int> kept = dc->KeepRecord(2);
+        c.change(*dc);
+        EXPECT_EQ(*kept, c.kept);
+        if (*kept >= 0) {
+            EXPECT_EQ(dc->GetValue(*kept, a).ToInteger(), 12);
+        }
+        dc.reset();
+        EXPECT_EQ(*kept, -1) << "the controller went";
+    }
+}
+
 TEST_F(DC, NewItemRowPostsOneRealRecord)
 {
     int a = dc->AddColumn(TcxIntegerValueType::Class());

@@ -1,0 +1,215 @@
+// A word an input method commits to a cell's field only after the edit ended (the focus left while
+// the word was composed, and the input method answered the request to commit later) belongs to the
+// cell it was composed in: the record it was typed for takes it, whichever record or row the user
+// went on to, and even when the next row already reopened the same editor; a row or a record that
+// went meanwhile takes nothing, and no other cell does.
+#include "tests/toolkit/grid/VGridTestSupport.h"
+#include "tests/toolkit/editors/TextEditorsTestSupport.h"
+#include "tests/common/FocusKeys.h"
+
+#include "platform/rtl/Unicode.h"
+#include "platform/vcl/EditBox.h"
+
+#include "toolkit/editors/cxNavigator.h"
+#include "toolkit/editors/cxTextEdit.h"
+#include "toolkit/grid/cxVirtualVGrid.h"
+
+#include <QPointer>
+#include <QTest>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace vgtest;
+
+class LateWordGrid : public TcxVirtualVerticalGrid {
+    RTL_CLASS(LateWordGrid, TcxVirtualVerticalGrid)
+    explicit LateWordGrid(TComponent* owner) : TcxVirtualVerticalGrid(owner) { RecreateViewInfo(); }
+    TcxvgCustomPaintStyleCalcHelperClass GetCalcHelperClass() const override
+    {
+        return TcxvgCustomPaintStyleCalcHelperClass::Of<DotNetCalcHelper>();
+    }
+};
+
+class VGridLateWordTest : public VGridTest {
+protected:
+    VGridLateWordTest() : VGridTest({cxTextEditUnit::Initialize, cxNavigatorUnit::Initialize}) {}
+    void SetUp() override
+    {
+        VGridTest::SetUp();
+        form->SetBounds(100, 100, 520, 320);
+        other = new TcxTextEdit(form);
+        other->SetParent(form);
+        other->SetBounds(10, 280, 150, 24);
+        navigator = new TcxNavigator(form);
+        navigator->SetParent(form);
+        navigator->SetBounds(10, 240, 400, 25);
+    }
+    void TearDown() override
+    {
+        form->Free();
+        form = nullptr;
+        VGridTest::TearDown();
+    }
+    // Two rows editing with one repository item (one editor for both), three records a0..a2 and
+    // b0..b2, in the layout asked; the first row of record 1 focused.
+    void ShowGrid(TcxvgLayoutStyle style)
+    {
+        if (vgrid)
+            vgrid->Free();
+        vgrid = new LateWordGrid(form);
+        vgrid->Font()->SetHeight(-16);
+        vgrid->OptionsView()->SetRowHeaderWidth(60);
+        vgrid->OptionsView()->SetValueWidth(80);
+        auto* item = new TcxEditRepositoryTextItem(vgrid);
+        rows.clear();
+        for (const char* caption : {"a", "b"}) {
+            auto* row = vgrid->Add<TcxEditorRow>();
+            row->Properties()->SetCaption(caption);
+            row->Properties()->SetRepositoryItem(item);
+            rows.push_back(row);
+        }
+        vgrid->SetLayoutStyle(style);
+        vgrid->DataController()->SetRecordCount(3);
+        for (int r = 0; r < 3; ++r) {
+            SetText(rows[0], r, "a" + std::to_string(r));
+            SetText(rows[1], r, "b" + std::to_string(r));
+        }
+        vgrid->SetBounds(0, 0, 60 + 1 + 3 * 81 + 2, 200);
+        vgrid->SetParent(form);
+        vgrid->HandleNeeded();
+        navigator->SetControl(vgrid);
+        ASSERT_TRUE(Activate(form));
+        vgrid->LayoutChanged();
+        vgrid->SetFocus();
+        vgrid->FocusRow(rows[0], 0);
+        vgrid->SetFocusedRecordIndex(1);
+        vcl::DrainPostedMessages();
+    }
+    void SetText(TcxEditorRow* row, int record, const std::string& text)
+    {
+        vgrid->DataController()->SetValue(record, row->Properties()->EditContainer()->DataItemIndex(), Variant(text));
+    }
+    std::string Text(TcxEditorRow* row, int record)
+    {
+        return VarToStr(vgrid->DataController()->GetValue(record, row->Properties()->EditContainer()->DataItemIndex()));
+    }
+    // The value of a row's cell in a record as laid out now (an empty rectangle when not shown).
+    TRect ValueRect(TcxEditorRow* row, int record)
+    {
+        TcxCustomRowViewInfo* info = vgrid->ViewInfo()->GetRowViewInfo(row);
+        for (int i = 0; info && i < info->ValueCount(); ++i)
+            if (info->ValuesInfo(i)->RecordIndex == record && info->ValuesInfo(i)->Visible)
+                return info->ValuesInfo(i)->Bounds;
+        return {};
+    }
+    void ClickAt(TWinControl* control, const TRect& r)
+    {
+        ASSERT_FALSE(cxRectIsEmpty(r)) << "nothing to click";
+        vcl::input::ResetClickCount();
+        QTest::mouseClick(control->Peer(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        vcl::DrainPostedMessages();
+    }
+    void ClickNavigatorNext()
+    {
+        TcxNavigatorViewInfo* vi = navigator->ViewInfo();
+        vi->Calculate();
+        for (int i = 0; i < vi->Count(); ++i)
+            if (vi->ButtonViewInfos(i)->NavButton->ButtonIndex() == 3)
+                return ClickAt(navigator, vi->ButtonViewInfos(i)->ButtonBounds);
+        ADD_FAILURE() << "no navigator button next";
+    }
+    static vcl::EditBox* Box(TcxCustomTextEdit* e) { return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Box(); }
+    void ClickOther() { ClickAt(other, TRect{0, 0, other->Width(), other->Height()}); }
+
+    LateWordGrid* vgrid = nullptr;
+    TcxNavigator* navigator = nullptr;
+    TcxTextEdit* other = nullptr;
+    std::vector<TcxEditorRow*> rows;
+};
+
+TEST_F(VGridLateWordTest, ALateWordEndsInTheCellItWasComposedFor)
+{
+    using Cells = std::vector<std::string>;   // a0..a2 then b0..b2 afterwards ("" where gone)
+    struct Case {
+        const char* name;
+        std::function<void()> road;   // ends the edit while the word is composed, and goes on
+        Cells after;
+        const char* editing;          // the text of an editor open afterwards (null: none open)
+    };
+    const std::vector<Case> cases = {
+        {"Tab to another control", [&] { testkeys::Key(Qt::Key_Tab); },
+         {"a0", "a1电表", "a2", "b0", "b1", "b2"}, nullptr},
+        {"a click into another control", [&] { ClickOther(); },
+         {"a0", "a1电表", "a2", "b0", "b1", "b2"}, nullptr},
+        {"the navigator's next record", [&] { ClickNavigatorNext(); },
+         {"a0", "a1电表", "a2", "b0", "b1", "b2"}, nullptr},
+        {"the next record's editor opened", [&] {
+             ClickNavigatorNext();
+             vgrid->SetFocus();
+             testkeys::Key(Qt::Key_F2);
+         },
+         {"a0", "a1电表", "a2", "b0", "b1", "b2"}, "a2"},
+        {"the row removed", [&] {
+             ClickOther();
+             std::exchange(rows[0], nullptr)->Free();
+         },
+         {"", "", "", "b0", "b1", "b2"}, nullptr},
+        {"the record deleted", [&] {
+             ClickOther();
+             vgrid->DataController()->DeleteRecord(1);
+         },
+         {"a0", "a2", "", "b0", "b2", ""}, nullptr},
+        {"the next row's editor opened by a click", [&] {
+             ClickAt(vgrid, ValueRect(rows[1], 1));
+             if (!vgrid->GetIsEditing())
+                 testkeys::Key(Qt::Key_F2);
+         },
+         {"a0", "a1电表", "a2", "b0", "b1", "b2"}, "b1"},
+    };
+    for (TcxvgLayoutStyle style : {lsSingleRecordView, lsBandsView, lsMultiRecordView})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "layout " << style << ", " << c.name);
+            ASSERT_NO_FATAL_FAILURE(ShowGrid(style));
+            testkeys::Key(Qt::Key_F2);
+            ASSERT_TRUE(vgrid->GetIsEditing());
+            testkeys::Key(Qt::Key_End);
+            QPointer<QWidget> field;
+            {
+                TestInputMethod im(TestInputMethod::DropsLater);
+                im.Compose(QString::fromUtf8("电表"));
+                auto* cell = dynamic_cast<TcxCustomTextEdit*>(vgrid->GetInplaceEditor());
+                ASSERT_NE(cell, nullptr);
+                field = Box(cell)->Widget();
+                c.road();
+                ASSERT_TRUE(field) << "the cell's field went";
+                QInputMethodEvent ev;
+                ev.setCommitString(QString::fromUtf8("电表"));
+                QCoreApplication::sendEvent(field, &ev);
+                vcl::DrainPostedMessages();
+            }
+            if (vgrid->GetIsEditing()) {
+                auto* open = dynamic_cast<TcxCustomTextEdit*>(vgrid->GetInplaceEditor());
+                EXPECT_EQ(c.editing ? std::string(c.editing) : "(none)", open ? Utf16ToUtf8(Box(open)->Text()) : "?");
+                vgrid->CancelEdit();
+            } else {
+                EXPECT_EQ(c.editing, nullptr) << "no editor is open";
+            }
+            vgrid->DataController()->Post(false);
+            Cells cells;
+            const int records = vgrid->DataController()->GetRecordCount();
+            for (TcxEditorRow* row : {rows[0], rows[1]})
+                for (int r = 0; r < 3; ++r)
+                    cells.push_back(row && r < records ? Text(row, r) : "");
+            EXPECT_EQ(cells, c.after);
+            EXPECT_EQ(VarToStr(other->EditValue()), "");
+        }
+}
+
+} // namespace
