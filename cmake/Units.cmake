@@ -133,6 +133,12 @@ function(ammerlin_tests name)
   add_executable(${name} ${sources} ${batches})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} seeded_walk test_paths Qt6::Test GTest::gtest GTest::gmock GTest::gtest_main)
   ammerlin_refresh_moc(${name} "${sources}")
+  # GCC warns of a class whose base lives in an anonymous namespace unless the class stands in the
+  # unit's own file, where it cannot be defined twice; in a batch every test file is an included
+  # one, so a test of a file's own fixture would warn.
+  if(batches AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   # A test file's compile time goes mostly to its headers and the optimiser, and the tests' own
   # code need not be fast: the code under test keeps its tree's level. This keeps a cold CI run on

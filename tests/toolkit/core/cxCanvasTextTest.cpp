@@ -13,7 +13,7 @@ using namespace gdi;
 
 namespace {
 
-constexpr TColor kBack = 0x123456;
+constexpr TColor kTextBack = 0x123456;
 constexpr TColor kInk = 0x0000FF;
 
 std::uint32_t Px(TColor c) { return ColorToPixel(ColorToRef(c)); }
@@ -35,7 +35,7 @@ struct CanvasText : ::testing::Test {
     void Clear()
     {
         bitmap.Canvas()->Brush()->SetStyle(bsSolid);
-        bitmap.Canvas()->Brush()->SetColor(kBack);
+        bitmap.Canvas()->Brush()->SetColor(kTextBack);
         bitmap.Canvas()->FillRect({0, 0, 200, 120});
         bitmap.Canvas()->Brush()->SetStyle(bsClear);
     }
@@ -141,7 +141,7 @@ TEST_F(CanvasText, DrawTexTSingleLineEnabledAndDisabled)
     EXPECT_TRUE(Ink(84, 5, clBtnShadow));
     EXPECT_TRUE(Ink(90, 5, clBtnHighlight));
     EXPECT_TRUE(Ink(98, 12, clBtnHighlight));
-    EXPECT_EQ(At(99, 5), Px(kBack));
+    EXPECT_EQ(At(99, 5), Px(kTextBack));
     EXPECT_EQ(canvas->GetFont()->GetColor(), kInk);
     EXPECT_EQ(canvas->GetBrush()->GetStyle(), bsClear);
 
@@ -286,5 +286,5 @@ TEST_F(CanvasText, SmallDrawingProcedures)
     cxDrawArrows(bitmap.Canvas(), {50, 50, 80, 80}, bLeft, clRed);
     EXPECT_EQ(At(50, 45), Px(clRed));
     EXPECT_EQ(At(50, 84), Px(clRed));
-    EXPECT_EQ(At(50, 50), Px(kBack));
+    EXPECT_EQ(At(50, 50), Px(kTextBack));
 }

@@ -7,21 +7,21 @@
 
 namespace {
 
-constexpr TColor kBack = 0x123456;
+constexpr TColor kGraphicsBack = 0x123456;
 
 std::uint32_t Px(TColor c) { return gdi::ColorToPixel(ColorToRef(c)); }
 
-// A 32-bit bitmap filled with kBack and a toolkit canvas on it.
+// A 32-bit bitmap filled with kGraphicsBack and a toolkit canvas on it.
 struct Fixture {
     TBitmap bitmap;
     TcxCanvas canvas;
     explicit Fixture(int w = 16, int h = 16) : canvas((bitmap.SetSize(w, h), bitmap.Canvas()))
     {
-        bitmap.Canvas()->Brush()->SetColor(kBack);
+        bitmap.Canvas()->Brush()->SetColor(kGraphicsBack);
         bitmap.Canvas()->FillRect({0, 0, w, h});
     }
     std::uint32_t At(int x, int y) { return bitmap.ScanLine(y)[x]; }
-    bool IsBack(int x, int y) { return At(x, y) == Px(kBack); }
+    bool IsBack(int x, int y) { return At(x, y) == Px(kGraphicsBack); }
 };
 
 // A bitmap whose pixel (x, y) holds the number y * w + x + 1.
@@ -133,8 +133,8 @@ TEST(cxCanvas, InvertFrameTwiceRestores)
 {
     Fixture f;
     f.canvas.InvertFrame({1, 1, 9, 9}, 2);
-    EXPECT_EQ(f.At(1, 1), ~Px(kBack));
-    EXPECT_EQ(f.At(8, 5), ~Px(kBack));
+    EXPECT_EQ(f.At(1, 1), ~Px(kGraphicsBack));
+    EXPECT_EQ(f.At(8, 5), ~Px(kGraphicsBack));
     EXPECT_TRUE(f.IsBack(3, 3)); // inside the frame
     f.canvas.InvertFrame({1, 1, 9, 9}, 2);
     for (int y = 0; y < 16; ++y)
@@ -227,12 +227,12 @@ TEST(cxCanvas, PenModes)
     for (int pass = 0; pass < 2; ++pass) {
         f.canvas.MoveTo(0, 2);
         f.canvas.LineTo(8, 2);
-        EXPECT_EQ(f.At(3, 2), pass == 0 ? (Px(kBack) ^ 0x00FFFFFFu) : Px(kBack));
+        EXPECT_EQ(f.At(3, 2), pass == 0 ? (Px(kGraphicsBack) ^ 0x00FFFFFFu) : Px(kGraphicsBack));
     }
     f.canvas.GetPen()->SetMode(pmNot);
     f.canvas.MoveTo(0, 3);
     f.canvas.LineTo(8, 3);
-    EXPECT_EQ(f.At(3, 3), ~Px(kBack));
+    EXPECT_EQ(f.At(3, 3), ~Px(kGraphicsBack));
     f.canvas.GetPen()->SetMode(pmBlack);
     f.canvas.MoveTo(0, 4);
     f.canvas.LineTo(8, 4);
