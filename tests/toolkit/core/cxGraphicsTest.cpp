@@ -133,8 +133,8 @@ TEST(cxCanvas, InvertFrameTwiceRestores)
 {
     Fixture f;
     f.canvas.InvertFrame({1, 1, 9, 9}, 2);
-    EXPECT_EQ(f.At(1, 1), ~Px(kGraphicsBack));
-    EXPECT_EQ(f.At(8, 5), ~Px(kGraphicsBack));
+    EXPECT_EQ(f.At(1, 1), ~GraphicsPx(kGraphicsBack));
+    EXPECT_EQ(f.At(8, 5), ~GraphicsPx(kGraphicsBack));
     EXPECT_TRUE(f.IsBack(3, 3)); // inside the frame
     f.canvas.InvertFrame({1, 1, 9, 9}, 2);
     for (int y = 0; y < 16; ++y)
@@ -232,7 +232,7 @@ TEST(cxCanvas, PenModes)
     f.canvas.GetPen()->SetMode(pmNot);
     f.canvas.MoveTo(0, 3);
     f.canvas.LineTo(8, 3);
-    EXPECT_EQ(f.At(3, 3), ~Px(kGraphicsBack));
+    EXPECT_EQ(f.At(3, 3), ~GraphicsPx(kGraphicsBack));
     f.canvas.GetPen()->SetMode(pmBlack);
     f.canvas.MoveTo(0, 4);
     f.canvas.LineTo(8, 4);
