@@ -50,7 +50,8 @@ endfunction()
 # their path under the checkout, so that a batch is the same text in every checkout and the shared
 # compiler cache serves it to all of them; editing one file compiles its batch only. The files of a
 # batch share one unit: a file's own helpers (an anonymous namespace, a static function) must not
-# take a name another file of its folder uses. AMMERLIN_TEST_BATCH=1 compiles each file alone.
+# take a name another file of its folder or a shared test header uses, or a call may find the other
+# one. AMMERLIN_TEST_BATCH=1 compiles each file alone.
 set(AMMERLIN_TEST_BATCH 8 CACHE STRING "Test files compiled together in one unit (1: each alone)")
 function(ammerlin_test_batches name sources out)
   set(cpps)
