@@ -44,6 +44,77 @@ function(ammerlin_library name)
   endif()
 endfunction()
 
+# Most of a test file's compile time goes to the headers it shares with the files beside it, so a
+# test program compiles its files in batches: one unit includes up to AMMERLIN_TEST_BATCH files of
+# one folder (in the order of their names) and reads their headers once. The files are included by
+# their path under the checkout, so that a batch is the same text in every checkout and the shared
+# compiler cache serves it to all of them; editing one file compiles its batch only. The files of a
+# batch share one unit: a file's own helpers (an anonymous namespace, a static function) must not
+# take a name another file of its folder or a shared test header uses, or a call may find the other
+# one. AMMERLIN_TEST_BATCH=1 compiles each file alone.
+set(AMMERLIN_TEST_BATCH 8 CACHE STRING "Test files compiled together in one unit (1: each alone)")
+function(ammerlin_test_batches name sources out)
+  set(cpps)
+  foreach(s ${sources})
+    if(s MATCHES "\\.cpp$")
+      list(APPEND cpps "${s}")
+    endif()
+  endforeach()
+  if(AMMERLIN_TEST_BATCH LESS_EQUAL 1 OR NOT cpps)
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
+  list(SORT cpps)
+  set_source_files_properties(${cpps} PROPERTIES HEADER_FILE_ONLY ON)
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/${name}_batches")
+  set(batches)
+  set(folder "")
+  set(text "")
+  set(count 0)
+  set(index 0)
+  # Writes the batch gathered so far, touching the file only when its text changed.
+  macro(ammerlin_flush_batch)
+    if(count GREATER 0)
+      string(MAKE_C_IDENTIFIER "${folder}" stem)
+      set(file "${dir}/${stem}_${index}.cpp")
+      set(old "")
+      if(EXISTS "${file}")
+        file(READ "${file}" old)
+      endif()
+      if(NOT old STREQUAL text)
+        file(WRITE "${file}" "${text}")
+      endif()
+      list(APPEND batches "${file}")
+      math(EXPR index "${index} + 1")
+      set(text "")
+      set(count 0)
+    endif()
+  endmacro()
+  foreach(cpp ${cpps})
+    file(RELATIVE_PATH path "${CMAKE_SOURCE_DIR}" "${cpp}")
+    get_filename_component(here "${path}" DIRECTORY)
+    if(NOT here STREQUAL folder OR count GREATER_EQUAL AMMERLIN_TEST_BATCH)
+      ammerlin_flush_batch()
+      if(NOT here STREQUAL folder)
+        set(index 0)
+      endif()
+      set(folder "${here}")
+    endif()
+    string(APPEND text "#include \"${path}\"\n")
+    math(EXPR count "${count} + 1")
+  endforeach()
+  ammerlin_flush_batch()
+  # A batch left over from a longer list would only lie there; remove it.
+  file(GLOB stale "${dir}/*.cpp")
+  if(batches)
+    list(REMOVE_ITEM stale ${batches})
+  endif()
+  if(stale)
+    file(REMOVE ${stale})
+  endif()
+  set(${out} "${batches}" PARENT_SCOPE)
+endfunction()
+
 # One GoogleTest executable per test folder; every .cpp in it is part of it, but those EXCLUDE
 # names (regular expressions: the support a test library builds).
 function(ammerlin_tests name)
@@ -59,9 +130,16 @@ function(ammerlin_tests name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
+  ammerlin_test_batches(${name} "${sources}" batches)
+  add_executable(${name} ${sources} ${batches})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} seeded_walk test_paths Qt6::Test GTest::gtest GTest::gmock GTest::gtest_main)
   ammerlin_refresh_moc(${name} "${sources}")
+  # GCC warns of a class whose base lives in an anonymous namespace unless the class stands in the
+  # unit's own file, where it cannot be defined twice; in a batch every test file is an included
+  # one, so a test of a file's own fixture would warn.
+  if(batches AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   # A test file's compile time goes mostly to its headers and the optimiser, and the tests' own
   # code need not be fast: the code under test keeps its tree's level. This keeps a cold CI run on

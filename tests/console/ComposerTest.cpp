@@ -20,12 +20,12 @@
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(const TComposerModel& m)
+std::vector<std::uint8_t> ModelBytes(const TComposerModel& m)
 {
     return {m.Payload, m.Payload + m.PayloadLength};
 }
 
-struct Recorder : IComposerNotifier {
+struct ComposerRecorder : IComposerNotifier {
     std::vector<std::string> Messages;
     void Notify(const std::string& message) override { Messages.push_back(message); }
 };
@@ -102,7 +102,7 @@ TEST(ComposerPayload, TheThreeKindsOfDataField)
         m.ControlText = "01";
         ASSERT_TRUE(m.Confirm());
         EXPECT_EQ(m.ControlCode, 0x01);
-        EXPECT_EQ(Bytes(m), c.payload);
+        EXPECT_EQ(ModelBytes(m), c.payload);
         EXPECT_TRUE(m.NewConfirmation);
     }
 }
@@ -177,7 +177,7 @@ TEST(ComposerPayload, TextsThatDoNotFitAreRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
-        Recorder recorder;
+        ComposerRecorder recorder;
         TComposerModel m(&recorder);
         m.Rows = {{"000000000001", "是", ""}};
         m.Kind = c.kind;
@@ -205,7 +205,7 @@ TEST(ComposerPayload, TextsThatDoNotFitAreRefused)
 
 TEST(ComposerList, ListTextIsTrimmedPaddedAndChecked)
 {
-    Recorder recorder;
+    ComposerRecorder recorder;
     TComposerModel m(&recorder);
     m.Rows = {{"000000000009", "是", ""}};
     ASSERT_TRUE(m.LoadListText("  000000000001 \r\n\r\n123\n00000000000A\n"));

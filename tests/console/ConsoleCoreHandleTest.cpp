@@ -6,7 +6,7 @@ namespace {
 
 const Bytes kRelay1 = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06};
 const Bytes kDest = {0x04, 0x00, 0x00, 0x00, 0x00, 0x00};
-const Bytes kFrame = MakeFrame(kDest, 0x01, {0x10, 0x90});
+const Bytes kHandleFrame = MakeFrame(kDest, 0x01, {0x10, 0x90});
 constexpr std::uint8_t kNotRun = 0xEE;
 
 bool StartsWith(const Lines& lines, const Lines& head)
@@ -16,7 +16,7 @@ bool StartsWith(const Lines& lines, const Lines& head)
 
 const Lines kPathLines = {RelaySeparator, "中继路径如下:", "第00级中继:010203040506",
                           "目  的  表:040000000000"};
-const Lines kFrameLines = {LogSeparator, "<-收到一帧:", kTime, Hex(kFrame)};
+const Lines kFrameLines = {LogSeparator, "<-收到一帧:", kTime, Hex(kHandleFrame)};
 
 class Relay : public CoreTest {
 protected:
@@ -37,15 +37,15 @@ protected:
 TEST_F(Relay, A645FrameAloneWaitsForItsRelayFrame)
 {
     core.SetTestMode(1);
-    Read(kFrame);
+    Read(kHandleFrame);
     EXPECT_TRUE(log.Op().empty());
-    EXPECT_EQ(core.FrameLength, static_cast<int>(kFrame.size()));
+    EXPECT_EQ(core.FrameLength, static_cast<int>(kHandleFrame.size()));
     EXPECT_FALSE(MeterRan());
 
     const Bytes relay = MakeRelay({kRelay1, kDest}, 1);
     Read(relay);
     EXPECT_TRUE(StartsWith(log.Op(), Joined(kPathLines, kFrameLines)));
-    EXPECT_TRUE(StartsWith(log.Raw(), {Hex(relay), Hex(kFrame)}));
+    EXPECT_TRUE(StartsWith(log.Raw(), {Hex(relay), Hex(kHandleFrame)}));
     EXPECT_TRUE(MeterRan());
     EXPECT_EQ(core.RelayTarget, "040000000000");
     EXPECT_EQ(core.FrameLength, 0);
@@ -114,7 +114,7 @@ TEST_P(RelayTable, ChecksThePathBeforeTheMeterRuns)
     core.SetAddressRow(0, c.Row0);
     route.Ready = c.RouteReady;
     route.Result = c.RouteResult;
-    Read(Concat(kFrame, c.RelayFrame));
+    Read(Concat(kHandleFrame, c.RelayFrame));
 
     Lines expected = Joined(c.PathLines, kFrameLines);
     if (!c.Answered)
@@ -123,7 +123,7 @@ TEST_P(RelayTable, ChecksThePathBeforeTheMeterRuns)
     if (!c.Answered) {
         EXPECT_EQ(log.Op(), expected);
     }
-    EXPECT_TRUE(StartsWith(log.Raw(), {Hex(c.RelayFrame), Hex(kFrame)}));
+    EXPECT_TRUE(StartsWith(log.Raw(), {Hex(c.RelayFrame), Hex(kHandleFrame)}));
     EXPECT_EQ(MeterRan(), c.Answered);
     EXPECT_EQ(core.FrameLength, 0);
     EXPECT_TRUE(line.Sent.empty() || c.Answered);
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, RelayTable, ::testing::ValuesIn(RelayCases()),
 TEST_F(Relay, RoutingHandsThePathToTheRouteCheckAndShowsTheDestination)
 {
     core.SetTestMode(7);
-    Read(Concat(kFrame, MakeRelay({kRelay1, kDest}, 2)));
+    Read(Concat(kHandleFrame, MakeRelay({kRelay1, kDest}, 2)));
     ASSERT_EQ(route.Paths.size(), 1u);
     EXPECT_EQ(route.Paths[0], Concat(kRelay1, kDest));
     EXPECT_EQ(route.Phases[0], 2);
@@ -154,11 +154,11 @@ TEST_F(Relay, RoutingWithoutIndexLeavesTheFramesWaiting)
 {
     core.SetTestMode(7);
     route.Ready = false;
-    Read(Concat(kFrame, MakeRelay({kRelay1, kDest}, 1)));
+    Read(Concat(kHandleFrame, MakeRelay({kRelay1, kDest}, 1)));
     EXPECT_EQ(log.Op(), Joined(kPathLines, {"<-路由测试表地址未设置"}));
     EXPECT_TRUE(log.Raw().empty());
     EXPECT_FALSE(MeterRan());
-    EXPECT_EQ(core.FrameLength, static_cast<int>(kFrame.size()));
+    EXPECT_EQ(core.FrameLength, static_cast<int>(kHandleFrame.size()));
 }
 
 TEST_F(Relay, RoutingDoesNotAnswerAFrameWithoutAValidRelayFrame)
@@ -166,7 +166,7 @@ TEST_F(Relay, RoutingDoesNotAnswerAFrameWithoutAValidRelayFrame)
     core.SetTestMode(7);
     Bytes broken = MakeRelay({kRelay1, kDest}, 1);
     broken.back() = 0x17;  // no end byte at L + 2
-    Read(Concat(kFrame, broken));
+    Read(Concat(kHandleFrame, broken));
     EXPECT_FALSE(MeterRan());
     EXPECT_TRUE(log.Op().empty());
     EXPECT_EQ(status.Panels[4], "RSuc:1");
@@ -175,7 +175,7 @@ TEST_F(Relay, RoutingDoesNotAnswerAFrameWithoutAValidRelayFrame)
 TEST_F(Relay, OutsideTheRelayTestsAFrameIsHandledAtOnce)
 {
     core.SetTestMode(3);  // black list, nothing checked: accepted
-    Read(kFrame);
+    Read(kHandleFrame);
     EXPECT_TRUE(StartsWith(log.Op(), kFrameLines));
     EXPECT_TRUE(MeterRan());
     EXPECT_EQ(core.Meter->PhaseByte, 1);  // 040000000000 read as decimal, modulo 3

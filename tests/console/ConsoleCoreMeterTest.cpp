@@ -5,9 +5,9 @@
 namespace consoletest {
 namespace {
 
-const Bytes kAddr = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00};  // 000000000001: phase 1
-const Bytes kRelay1 = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06};
-const Bytes kDest = {0x04, 0x00, 0x00, 0x00, 0x00, 0x00};  // 040000000000: phase 1
+const Bytes kMeterAddr = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00};  // 000000000001: phase 1
+const Bytes kMeterRelay1 = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06};
+const Bytes kMeterDest = {0x04, 0x00, 0x00, 0x00, 0x00, 0x00};  // 040000000000: phase 1
 const Bytes kEnergy = {0x45, 0x23, 0x01, 0x00};              // 000123.45 kWh
 
 // Requests as they stand on the line and the data the meter answers them with (before 33H).
@@ -73,15 +73,15 @@ void PrintTo(const ReadCase& c, std::ostream* os)
 
 std::vector<ReadCase> ReadCases()
 {
-    const Bytes reply97 = MakeFrame(kAddr, 0x81, Data97(1));
+    const Bytes reply97 = MakeFrame(kMeterAddr, 0x81, Data97(1));
     return {
-        {"dlt1997_9010", Read97(kAddr), false, false, reply97, kCommand97},
-        {"dlt2007_00010000", Read07(kAddr), false, false, MakeFrame(kAddr, 0x91, Data07(1)),
+        {"dlt1997_9010", Read97(kMeterAddr), false, false, reply97, kCommand97},
+        {"dlt2007_00010000", Read07(kMeterAddr), false, false, MakeFrame(kMeterAddr, 0x91, Data07(1)),
          kCommand07},
-        {"preamble", Read97(kAddr), true, false, Concat({0xFE, 0xFE, 0xFE, 0xFE}, reply97),
+        {"preamble", Read97(kMeterAddr), true, false, Concat({0xFE, 0xFE, 0xFE, 0xFE}, reply97),
          kCommand97},
-        {"channel_chip_no_phase", Read97(kAddr), false, true,
-         MakeFrame(kAddr, 0x81, Concat({0x10, 0x90}, kEnergy)), kCommand97},
+        {"channel_chip_no_phase", Read97(kMeterAddr), false, true,
+         MakeFrame(kMeterAddr, 0x81, Concat({0x10, 0x90}, kEnergy)), kCommand97},
     };
 }
 
@@ -131,12 +131,12 @@ void PrintTo(const SilentCase& c, std::ostream* os)
 
 std::vector<SilentCase> SilentCases()
 {
-    const Bytes unsupported = MakeFrame(kAddr, 0x17, {});
+    const Bytes unsupported = MakeFrame(kMeterAddr, 0x17, {});
     return {
-        {"white_list_refusal", 2, false, Read97(kAddr),
-         Joined(Received(Read97(kAddr)), {"接收到名单以外的电表"}), 1},
+        {"white_list_refusal", 2, false, Read97(kMeterAddr),
+         Joined(Received(Read97(kMeterAddr)), {"接收到名单以外的电表"}), 1},
         {"unsupported_2007_command", 3, false, unsupported, Received(unsupported), 1},
-        {"display_mode_refusal", 2, true, Read07(kAddr), {"接收到名单以外的电表"}, 0},
+        {"display_mode_refusal", 2, true, Read07(kMeterAddr), {"接收到名单以外的电表"}, 0},
         {"display_mode_unsupported", 3, true, unsupported, {}, 0},
     };
 }
@@ -175,20 +175,20 @@ protected:
     void ReadPair(const Bytes& request, std::uint8_t relayPhase)
     {
         Read(request);
-        Read(MakeRelay({kRelay1, kDest}, relayPhase));
+        Read(MakeRelay({kMeterRelay1, kMeterDest}, relayPhase));
     }
 };
 
 TEST_F(RelayAnswer, AnswersTwentyMillisecondsLaterWhenThePhaseMatches)
 {
-    ReadPair(Read97(kDest), 1);
+    ReadPair(Read97(kMeterDest), 1);
     ASSERT_EQ(clock.Deferred.size(), 1u);
     EXPECT_EQ(clock.Deferred.front().first, 20);
     EXPECT_TRUE(line.Sent.empty());
-    EXPECT_EQ(log.Op().back(), Hex(Read97(kDest)));
+    EXPECT_EQ(log.Op().back(), Hex(Read97(kMeterDest)));
 
     clock.RunDeferred();
-    const Bytes reply = MakeFrame(kDest, 0x81, Data97(1));
+    const Bytes reply = MakeFrame(kMeterDest, 0x81, Data97(1));
     EXPECT_EQ(line.Sent, std::vector<Bytes>{reply});
     const Lines expected = Joined({"<-目的表A相"}, Answered(kCommand97, reply));
     EXPECT_EQ(Tail(log.Op(), expected.size()), expected);
@@ -197,30 +197,30 @@ TEST_F(RelayAnswer, AnswersTwentyMillisecondsLaterWhenThePhaseMatches)
 
 TEST_F(RelayAnswer, RefusesWhenTheDestinationPhaseDiffers)
 {
-    ReadPair(Read97(kDest), 2);
+    ReadPair(Read97(kMeterDest), 2);
     clock.RunDeferred();
     EXPECT_TRUE(line.Sent.empty());
-    EXPECT_EQ(Tail(log.Op(), 3), (Lines{Hex(Read97(kDest)), "<-目的表A相", "<-目的表相位不符"}));
+    EXPECT_EQ(Tail(log.Op(), 3), (Lines{Hex(Read97(kMeterDest)), "<-目的表A相", "<-目的表相位不符"}));
     EXPECT_EQ(status.EnergyShown, 0);
 }
 
 TEST_F(RelayAnswer, CrossPhaseAnswersWithTheDestinationsPhase)
 {
     core.Options.CrossPhase = true;
-    ReadPair(Read07(kDest), 2);
+    ReadPair(Read07(kMeterDest), 2);
     clock.RunDeferred();
-    EXPECT_EQ(line.Sent, std::vector<Bytes>{MakeFrame(kDest, 0x91, Data07(1))});
+    EXPECT_EQ(line.Sent, std::vector<Bytes>{MakeFrame(kMeterDest, 0x91, Data07(1))});
     EXPECT_EQ(Tail(log.Op(), 10)[0], "<-目的表A相");
 }
 
 TEST_F(RelayAnswer, EachDeferredAnswerKeepsItsOwnReply)
 {
     // The meter handles the second request before the first answer goes out.
-    ReadPair(Read97(kDest), 1);
-    ReadPair(Read07(kDest), 2);
+    ReadPair(Read97(kMeterDest), 1);
+    ReadPair(Read07(kMeterDest), 2);
     ASSERT_EQ(clock.Deferred.size(), 2u);
     clock.RunDeferred();
-    EXPECT_EQ(line.Sent, std::vector<Bytes>{MakeFrame(kDest, 0x81, Data97(1))});
+    EXPECT_EQ(line.Sent, std::vector<Bytes>{MakeFrame(kMeterDest, 0x81, Data97(1))});
     EXPECT_EQ(log.Op().back(), "<-目的表相位不符");
 }
 
@@ -230,10 +230,10 @@ TEST_F(MeterCore, RoutingAnswersAtOnceWhenTheRouteAgrees)
 {
     core.SetTestMode(7);
     route.SetsPhase = 3;
-    Read(Read97(kDest));
-    Read(MakeRelay({kRelay1, kDest}, 2));
+    Read(Read97(kMeterDest));
+    Read(MakeRelay({kMeterRelay1, kMeterDest}, 2));
     // The reply carries the phase the route table gave the meter.
-    const Bytes reply = MakeFrame(kDest, 0x81, Data97(3));
+    const Bytes reply = MakeFrame(kMeterDest, 0x81, Data97(3));
     EXPECT_EQ(line.Sent, std::vector<Bytes>{reply});
     EXPECT_TRUE(clock.Deferred.empty());
     EXPECT_EQ(Tail(log.Op(), 9), Answered(kCommand97, reply));
@@ -246,10 +246,10 @@ TEST_F(MeterCore, RoutingRefusalsSendNothing)
     for (const auto& [result, text] : {std::pair{2, "<-目的表相位不符"}, std::pair{3, "<-路径有误"}}) {
         log.Pages.clear();
         route.Result = result;
-        Read(Read97(kDest));
-        Read(MakeRelay({kRelay1, kDest}, 1));
+        Read(Read97(kMeterDest));
+        Read(MakeRelay({kMeterRelay1, kMeterDest}, 1));
         const Lines tail = Tail(log.Op(), 7);
-        EXPECT_EQ(tail, Joined(Joined({text}, Received(Read97(kDest))), {"<-错误,不响应", LogSeparator}));
+        EXPECT_EQ(tail, Joined(Joined({text}, Received(Read97(kMeterDest))), {"<-错误,不响应", LogSeparator}));
     }
     EXPECT_TRUE(line.Sent.empty());
     EXPECT_TRUE(clock.Deferred.empty());
@@ -261,10 +261,10 @@ TEST_F(MeterCore, TheReplyLeavesBeforeAnyLogLine)
 {
     std::vector<std::size_t> loggedAtSend;
     line.OnSend = [&] { loggedAtSend.push_back(log.Op().size() + log.Raw().size()); };
-    const Bytes request = Read97(kAddr);
+    const Bytes request = Read97(kMeterAddr);
     Read(request);
     ASSERT_EQ(line.Sent.size(), 1u);
-    const Bytes reply = MakeFrame(kAddr, 0x81, Data97(1));
+    const Bytes reply = MakeFrame(kMeterAddr, 0x81, Data97(1));
     EXPECT_EQ(line.Sent[0], reply);
     EXPECT_EQ(log.Op(), Joined(Received(request), Answered(kCommand97, reply)));
     EXPECT_EQ(log.Raw(), (Lines{Hex(request), Hex(reply, "->")}));
@@ -300,7 +300,7 @@ TEST_P(DisplayDelays, TheReplyGoesOutAsOnePacedSend)
     core.PerByteDelays = c.PerByte;
     for (int k = 0; k < 50; ++k)
         core.Delays[static_cast<std::size_t>(k)] = 100 + k;
-    Bytes reply = MakeFrame(kAddr, 0x81, Data97(1));
+    Bytes reply = MakeFrame(kMeterAddr, 0x81, Data97(1));
     if (c.SelfReply) {
         std::string text;
         Bytes data;
@@ -311,14 +311,14 @@ TEST_P(DisplayDelays, TheReplyGoesOutAsOnePacedSend)
         core.Replies.SetSelfReply("91", text, "", false, false);
         core.Options.SelfReply = true;
         reply = {0x68};
-        reply.insert(reply.end(), kAddr.begin(), kAddr.end());
+        reply.insert(reply.end(), kMeterAddr.begin(), kMeterAddr.end());
         reply.insert(reply.end(), {0x68, 0x91, 40});
         reply.insert(reply.end(), data.begin(), data.end());
         reply.push_back(ByteSum(reply.data(), static_cast<int>(reply.size())));
         reply.push_back(0x16);
     }
     clock.Mono = 7000;
-    Read(Read97(kAddr), 4);  // the display mode does not wait for pending bytes
+    Read(Read97(kMeterAddr), 4);  // the display mode does not wait for pending bytes
 
     ASSERT_EQ(line.PacedSends.size(), 1u);
     const FakeLine::Paced& sent = line.PacedSends[0];
@@ -344,8 +344,8 @@ INSTANTIATE_TEST_SUITE_P(Replies, DisplayDelays,
 TEST_F(MeterCore, DisplayReplyWithoutDelaysIsSentAtOnce)
 {
     core.Options.Show645 = true;
-    Read(Read07(kAddr));
-    const Bytes reply = MakeFrame(kAddr, 0x91, Data07(1));
+    Read(Read07(kMeterAddr));
+    const Bytes reply = MakeFrame(kMeterAddr, 0x91, Data07(1));
     EXPECT_EQ(line.Sent, std::vector<Bytes>{reply});
     EXPECT_TRUE(line.PacedSends.empty());
     EXPECT_EQ(log.Raw(), Lines{Hex(reply, "->")});
@@ -421,9 +421,9 @@ TEST_F(MeterCore, ChoosingAProtocolResetsTheTotalEnergy)
     }
     // And a read answers zero afterwards.
     core.DoCheckRule(mpDlt645_1997);
-    Read(Read97(kAddr));
+    Read(Read97(kMeterAddr));
     ASSERT_EQ(line.Sent.size(), 1u);
-    EXPECT_EQ(line.Sent[0], MakeFrame(kAddr, 0x81, {0x10, 0x90, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(line.Sent[0], MakeFrame(kMeterAddr, 0x81, {0x10, 0x90, 0, 0, 0, 0, 1}));
 }
 
 }  // namespace

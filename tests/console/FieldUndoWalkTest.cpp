@@ -65,7 +65,7 @@ const std::pair<int, Qt::KeyboardModifiers> Moves[] = {
     {Qt::Key_Delete, Qt::NoModifier},  {Qt::Key_A, Qt::ControlModifier},
 };
 
-void Apply(TBesidePlain& p, const QString& op)
+void ApplyOp(TBesidePlain& p, const QString& op)
 {
     QLineEdit* both[] = {p.filtered, p.plain};
     const QString arg = op.mid(1);
@@ -192,7 +192,7 @@ void RunScripts(TBesidePlain& p, QStringList scripts)
         p.Start(QStringLiteral("123456"));
         int n = 0;
         for (const QString& op : script.split(QStringLiteral(" | "))) {
-            Apply(p, op);
+            ApplyOp(p, op);
             ++n;
             // Traced, each step prints as it goes; the two edits are compared all the same.
             if (qEnvironmentVariableIsSet("FIELD_UNDO_TRACE"))
@@ -328,7 +328,7 @@ TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
                 }
                 ops << op;
                 log.Step(op.toStdString());
-                Apply(p, op);
+                ApplyOp(p, op);
                 if (digitsOnly) {
                     // The field's own promise alone: digits, within its length.
                     const QString t = p.filtered->text();
@@ -407,7 +407,7 @@ TEST(FieldUndoWalk, AfterARedoThatLeavesTheCaretPastTheEndTheFieldHoldsOnlyWhatI
         p.Start(QStringLiteral("123456"));
         for (const QString& op : {QStringLiteral("k7"), QStringLiteral("p89"), QStringLiteral("u"), QStringLiteral("m0"), QStringLiteral("m5"),
                                   QStringLiteral("u"), QStringLiteral("U"), last})
-            Apply(p, op);
+            ApplyOp(p, op);
         EXPECT_EQ(p.filtered->text().toStdString(), expected);
     }
 }
@@ -454,7 +454,7 @@ TEST(FieldUndoWalk, AfterARedoOfAnAlteredPasteTheFieldStillFiltersEveryRoad)
         p.Start(QStringLiteral("123456"));
         for (const QString& op : {QStringLiteral("p0z"), QStringLiteral("m8"), QStringLiteral("u"), QStringLiteral("rz"), QStringLiteral("u"),
                                   QStringLiteral("U"), last})
-            Apply(p, op);
+            ApplyOp(p, op);
         EXPECT_EQ(p.filtered->text().toStdString(), "1234560");
     }
 }
@@ -526,7 +526,7 @@ TEST(FieldUndoWalk, TheFieldTellsOnlyTheTextsItHolds)
         SCOPED_TRACE(step.toStdString());
         const QString was = p.filtered->text();
         const qsizetype before = told.size();
-        Apply(p, step);
+        ApplyOp(p, step);
         EXPECT_EQ(told.size() - before, p.filtered->text() != was ? 1 : 0) << "told " << told.join(QStringLiteral(", ")).toStdString();
         EXPECT_EQ(Describe(p.filtered), Describe(p.plain));
     }
@@ -551,7 +551,7 @@ TEST(FieldUndoWalk, DigitsPutInAfterARedoneDeletionAreAllKept)
                 SCOPED_TRACE(script.toStdString());
                 p.Start(QStringLiteral("123456"));
                 for (const QString& op : script.split(QStringLiteral(" | ")))
-                    Apply(p, op);
+                    ApplyOp(p, op);
                 EXPECT_EQ(p.filtered->text().toStdString(), "12");
                 EXPECT_EQ(Describe(p.filtered), Describe(p.plain));
             }

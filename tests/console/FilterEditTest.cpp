@@ -20,7 +20,7 @@ void Press(QWidget* w, int key, const QString& text, Qt::KeyboardModifiers mods 
 }
 
 // An input method's composition, then its commit, as a Chinese input method sends them.
-void Compose(QWidget* w, const QString& preedit, const QString& commit)
+void ComposeAndCommit(QWidget* w, const QString& preedit, const QString& commit)
 {
     QInputMethodEvent composing(preedit, {});
     QApplication::sendEvent(w, &composing);
@@ -75,12 +75,12 @@ TEST(FilterEdit, InputMethodCommitsGoThroughTheFilter)
     for (const Case& c : cases) {
         TFilterEdit edit;
         edit.SetFilter(c.filter);
-        Compose(&edit, QStringLiteral("dianbiao"), c.commit);
+        ComposeAndCommit(&edit, QStringLiteral("dianbiao"), c.commit);
         EXPECT_EQ(edit.text(), c.text) << c.commit.toStdString();
     }
     TFilterEdit readOnly;
     readOnly.SetFilter(TKeyFilterKind::HexSpaced);
     readOnly.setReadOnly(true);
-    Compose(&readOnly, QString(), QStringLiteral("12"));
+    ComposeAndCommit(&readOnly, QString(), QStringLiteral("12"));
     EXPECT_EQ(readOnly.text(), QString());
 }

@@ -7,7 +7,7 @@ namespace {
 
 using namespace listen_test;
 
-TCarrierAddress Addr(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d, std::uint8_t e, std::uint8_t f)
+TCarrierAddress CarrierAddr(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d, std::uint8_t e, std::uint8_t f)
 {
     return {a, b, c, d, e, f};
 }
@@ -25,7 +25,7 @@ TEST(ListenDecode, AddressVectors)
     const DecodeCase cases[] = {
         {"one byte", {0x03}, 1, 1, {Last(1)}},
         {"second is a difference", {0x03, 0x07}, 2, 2, {Last(1), Last(2)}},
-        {"six bytes", {0x18, 0x44, 0x70, 0x9C, 0xB4, 0x19}, 1, 6, {Addr(12, 34, 56, 78, 90, 12)}},
+        {"six bytes", {0x18, 0x44, 0x70, 0x9C, 0xB4, 0x19}, 1, 6, {CarrierAddr(12, 34, 56, 78, 90, 12)}},
         {"broadcast", {0xC9}, 1, 1, {Last(100)}},
         {"wildcard after an address", {0x03, 0xCF}, 2, 2, {Last(1), Last(102)}},
         {"stops after count", {0x03, 0x05, 0x07}, 2, 2, {Last(1), Last(3)}},
@@ -48,8 +48,8 @@ TEST(ListenDecode, AddressVectors)
 TEST(ListenDecode, RoundTripOfEncodedLists)
 {
     const std::vector<TCarrierAddress> addresses{
-        Addr(12, 34, 56, 78, 90, 12), Addr(12, 34, 56, 78, 90, 12), Last(5), Addr(99, 0, 0, 0, 0, 1),
-        Last(101), Addr(0, 0, 0, 7, 0, 0),
+        CarrierAddr(12, 34, 56, 78, 90, 12), CarrierAddr(12, 34, 56, 78, 90, 12), Last(5), CarrierAddr(99, 0, 0, 0, 0, 1),
+        Last(101), CarrierAddr(0, 0, 0, 7, 0, 0),
     };
     const Bytes input = EncodeAddresses(addresses);
     std::vector<TCarrierAddress> decoded(addresses.size(), TCarrierAddress{});
@@ -87,9 +87,9 @@ TEST(ListenDescribe, CommandTexts)
         {"1200", Daltrex(CommandBody(0x82, 0x88, three)), "命令帧,载波速率1200bps,中级级别1,目的地址000000000003"},
         {"600", Daltrex(CommandBody(0x80, 0x88, three)), "命令帧,载波速率600bps,中级级别1,目的地址000000000003"},
         {"100", Daltrex(CommandBody(0x82, 0x08, three)), "命令帧,载波速率100bps,中级级别1,目的地址000000000003"},
-        {"50, level 0", Daltrex(CommandBody(0x80, 0x00, {Last(1), Addr(11, 22, 33, 44, 55, 66)})),
+        {"50, level 0", Daltrex(CommandBody(0x80, 0x00, {Last(1), CarrierAddr(11, 22, 33, 44, 55, 66)})),
          "命令帧,载波速率50bps,中级级别0,目的地址112233445566"},
-        {"directed read", Daltrex(CommandBody(0xA3, 0x02, {Last(1), Addr(11, 22, 33, 44, 55, 66)}, {0x55, 0x55})),
+        {"directed read", Daltrex(CommandBody(0xA3, 0x02, {Last(1), CarrierAddr(11, 22, 33, 44, 55, 66)}, {0x55, 0x55})),
          "命令帧,定向点抄,中级级别3,目的地址112233445566"},
         {"broadcast", Daltrex(CommandBody(0x80, 0x00, {Last(1), Last(100)})), "命令帧,载波速率50bps,中级级别0,广播地址999999999999"},
         {"channel", Daltrex(CommandBody(0x80, 0x00, {Last(1), Last(101)})), "命令帧,载波速率50bps,中级级别0,集中器通道地址"},
@@ -105,7 +105,7 @@ TEST(ListenDescribe, CommandTexts)
 TEST(ListenDescribe, ResponseTexts)
 {
     // Offset 2: measured phase in bits 3..2, node kind in bits 1..0; offset 3: the two depths.
-    const Bytes event = Daltrex(Cat({{0x2D, 0x5A}, EncodeAddresses({Addr(1, 23, 45, 67, 89, 1), Last(42)}), {0x31}}), 0x96);
+    const Bytes event = Daltrex(Cat({{0x2D, 0x5A}, EncodeAddresses({CarrierAddr(1, 23, 45, 67, 89, 1), Last(42)}), {0x31}}), 0x96);
     EXPECT_EQ(DescribeCarrierFrame(event, false, event[1]),
               "响应帧,实测C相,单相一体表,源地址000000000042,末级发送节点信号品质/上行定向点抄实际深度:5,"
               "目的节点信号品质/下行定向点抄实际深度:10,命令状态应答,目的节点发生事件");

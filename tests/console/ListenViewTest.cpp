@@ -86,7 +86,7 @@ TEST_F(ListenFrames, EveryClass)
     }
 }
 
-using Lines = std::vector<std::pair<TListenLog, std::string>>;
+using ViewLines = std::vector<std::pair<TListenLog, std::string>>;
 
 TEST_F(ListenFrames, DaltrexResponseOfPhaseBWithEvent)
 {
@@ -95,7 +95,7 @@ TEST_F(ListenFrames, DaltrexResponseOfPhaseBWithEvent)
     RecordingSink sink;
     ShowListenFrame(ResponseB, When, sink);
     const std::string h = Dump(ResponseB);
-    EXPECT_EQ(sink.Lines, (Lines{
+    EXPECT_EQ(sink.Lines, (ViewLines{
                               {TListenLog::WholeRecord, Sep},
                               {TListenLog::WholeFrames, Sep},
                               {TListenLog::WholeFrames, "<-" + T + "  " + h},

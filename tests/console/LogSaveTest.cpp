@@ -29,7 +29,7 @@
 
 namespace {
 
-std::string ReadFile(const QString& path)
+std::string ReadSavedFile(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -74,21 +74,21 @@ TEST(LogSave, NamesGbkCrlfAndEmptyLogsSkipped)
     const auto written = SaveLogs(pages, folder, "20110505135056");
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
-    const std::string first = ReadFile(dir.filePath(QString::fromUtf8("通信记录20110505135056.log")));
+    const std::string first = ReadSavedFile(dir.filePath(QString::fromUtf8("通信记录20110505135056.log")));
     // GBK bytes of "提示：" and CR LF after every line, no byte-order mark.
     EXPECT_EQ(first, "\xCC\xE1\xCA\xBE\xA3\xBA\r\n<-\xCA\xD5\xB5\xBD\xD2\xBB\xD6\xA1:\r\n");
-    EXPECT_EQ(ReadFile(dir.filePath(QString::fromUtf8("C相侦听报文20110505135056.log"))), "C\r\n");
+    EXPECT_EQ(ReadSavedFile(dir.filePath(QString::fromUtf8("C相侦听报文20110505135056.log"))), "C\r\n");
 
     // A second save with the same stamp replaces nothing: each of its files takes the next free
     // name.
     pages[0].Lines = {"x"};
     EXPECT_EQ(SaveLogs(pages, folder, "20110505135056"),
               (std::vector<std::string>{folder + "/通信记录20110505135056_2.log", folder + "/C相侦听报文20110505135056_2.log"}));
-    EXPECT_EQ(ReadFile(dir.filePath(QString::fromUtf8("通信记录20110505135056.log"))), first);
-    EXPECT_EQ(ReadFile(dir.filePath(QString::fromUtf8("通信记录20110505135056_2.log"))), "x\r\n");
+    EXPECT_EQ(ReadSavedFile(dir.filePath(QString::fromUtf8("通信记录20110505135056.log"))), first);
+    EXPECT_EQ(ReadSavedFile(dir.filePath(QString::fromUtf8("通信记录20110505135056_2.log"))), "x\r\n");
     pages[0].Lines = {"y"};
     SaveLogs(pages, folder, "20110505135056");
-    EXPECT_EQ(ReadFile(dir.filePath(QString::fromUtf8("通信记录20110505135056_3.log"))), "y\r\n");
+    EXPECT_EQ(ReadSavedFile(dir.filePath(QString::fromUtf8("通信记录20110505135056_3.log"))), "y\r\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 6);
     // Listed by name, the saves of the second stand in the order they were made.
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("通信记录*")}, QDir::Files, QDir::Name),
@@ -108,7 +108,7 @@ TEST(LogSave, UnwritableFileStopsTheSaveThere)
     // of "完整侦听记录": the third file cannot be made.
     const std::string stamp(255 - 4 - std::string("通信记录").size(), '1');
     EXPECT_THROW(SaveLogs(pages, dir.path().toStdString(), stamp), ELogSaveError);
-    EXPECT_EQ(ReadFile(dir.filePath(QString::fromStdString("通信记录" + stamp + ".log"))), "a\r\n");
+    EXPECT_EQ(ReadSavedFile(dir.filePath(QString::fromStdString("通信记录" + stamp + ".log"))), "a\r\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "the save stops at the file it cannot make";
 }
 

@@ -11,9 +11,9 @@
 
 namespace {
 
-class FixedPorts : public TCommSerialPortInfo {
+class ListedPorts : public TCommSerialPortInfo {
 public:
-    explicit FixedPorts(std::vector<std::string> ports) : ports_(std::move(ports)) {}
+    explicit ListedPorts(std::vector<std::string> ports) : ports_(std::move(ports)) {}
 
 protected:
     std::vector<std::string> Enumerate() const override { return ports_; }
@@ -24,11 +24,11 @@ private:
 
 TEST(PortList, SortsByKindThenByTheNumberInTheName)
 {
-    FixedPorts ports({"/dev/ttyUSB10", "/dev/ttyUSB2", "/dev/ttyS1", "/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyUSB2"});
+    ListedPorts ports({"/dev/ttyUSB10", "/dev/ttyUSB2", "/dev/ttyS1", "/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyUSB2"});
     ports.Refresh();
     EXPECT_EQ(ports.PortNames, (std::vector<std::string>{"/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyS1",
                                                          "/dev/ttyUSB2", "/dev/ttyUSB10"}));
-    FixedPorts none({});
+    ListedPorts none({});
     none.Refresh();
     EXPECT_EQ(none.PortNames, (std::vector<std::string>{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"}));
 }

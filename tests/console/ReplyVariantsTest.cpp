@@ -5,8 +5,8 @@
 namespace consoletest {
 namespace {
 
-const Bytes kAddr = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
-const Bytes kRequest = MakeFrame(kAddr, 0x01, {0x10, 0x90});
+const Bytes kReplyAddr = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
+const Bytes kRequest = MakeFrame(kReplyAddr, 0x01, {0x10, 0x90});
 
 // FE FE FE FE 68 A 68 C L data CS 16 tail.
 Bytes Reply(const Bytes& addr, std::uint8_t c, const Bytes& data, bool preamble = true,
@@ -24,10 +24,10 @@ TEST_F(CoreTest, ReplyCyclicLengthsRunFromBeginToEnd)
     for (int k = 0; k < 4; ++k)
         Read(kRequest);
     ASSERT_EQ(line.Sent.size(), 4u);
-    EXPECT_EQ(line.Sent[0], Reply(kAddr, 0x81, {0x33, 0x34}));
-    EXPECT_EQ(line.Sent[1], Reply(kAddr, 0x81, {0x33, 0x34, 0x35}));
-    EXPECT_EQ(line.Sent[2], Reply(kAddr, 0x81, {0x33, 0x34, 0x35, 0x36}));
-    EXPECT_EQ(line.Sent[3], Reply(kAddr, 0x81, {0x33, 0x34}));
+    EXPECT_EQ(line.Sent[0], Reply(kReplyAddr, 0x81, {0x33, 0x34}));
+    EXPECT_EQ(line.Sent[1], Reply(kReplyAddr, 0x81, {0x33, 0x34, 0x35}));
+    EXPECT_EQ(line.Sent[2], Reply(kReplyAddr, 0x81, {0x33, 0x34, 0x35, 0x36}));
+    EXPECT_EQ(line.Sent[3], Reply(kReplyAddr, 0x81, {0x33, 0x34}));
     EXPECT_EQ(status.Panels[4], "RSuc:4");
     EXPECT_EQ(status.Panels[5], "TSuc:4");
 
@@ -46,7 +46,7 @@ TEST_F(CoreTest, ReplyCyclicOfLengthZeroIsSixteenBytes)
     Read(Concat({0xFE, 0xFE}, kRequest));
     ASSERT_EQ(line.Sent.size(), 1u);
     EXPECT_EQ(line.Sent[0].size(), 16u);
-    EXPECT_EQ(line.Sent[0], Reply(kAddr, 0x81, {}));
+    EXPECT_EQ(line.Sent[0], Reply(kReplyAddr, 0x81, {}));
     EXPECT_EQ(log.Op()[3], Hex(Concat({0xFE, 0xFE}, kRequest)));  // the whole burst is logged
 }
 
@@ -70,7 +70,7 @@ TEST_F(CoreTest, ReplySelfDefinedWithReverseAdd33AndTail)
     ASSERT_TRUE(core.TmiCheckSelf());
     Read(kRequest);
     ASSERT_EQ(line.Sent.size(), 1u);
-    EXPECT_EQ(line.Sent[0], Reply(kAddr, 0x91, {0x35, 0x34}, true, {0xAA, 0xBB}));
+    EXPECT_EQ(line.Sent[0], Reply(kReplyAddr, 0x91, {0x35, 0x34}, true, {0xAA, 0xBB}));
     EXPECT_EQ(line.Sent[0].size(), 2u + 2u + 16u);
     EXPECT_EQ(status.Panels[3], "TX:20");
 
@@ -85,7 +85,7 @@ TEST_F(CoreTest, ReplySelfDefinedInThe645DisplayModeHasNoPreamble)
     core.Options.Show645 = true;
     Read(kRequest);
     ASSERT_EQ(line.Sent.size(), 1u);
-    EXPECT_EQ(line.Sent[0], Reply(kAddr, 0x91, {0x01, 0x02}, false));
+    EXPECT_EQ(line.Sent[0], Reply(kReplyAddr, 0x91, {0x01, 0x02}, false));
     const std::string sent = Hex(line.Sent[0], "->");
     EXPECT_EQ(log.Op(), (Lines{"->响应:", "->2025-03-09 14:05:07", sent, "->响应成功发送",
                                LogSeparator}));
@@ -205,7 +205,7 @@ TEST_F(CoreTest, ReplyVariableRateReopensThePortAfterTheSetCount)
     ASSERT_TRUE(core.ChooseNum(true));
     core.SetTestMode(2);
     line.Text = "1200,e,8,1";
-    const Bytes frame = MakeFrame(kAddr, 0x01, {0x10, 0x90});
+    const Bytes frame = MakeFrame(kReplyAddr, 0x01, {0x10, 0x90});
     Read(frame);
     EXPECT_TRUE(line.Reopened.empty());
     Read(frame);

@@ -43,7 +43,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Text(const QLineEdit* edit)
+std::string EditText(const QLineEdit* edit)
 {
     return edit->text().toStdString();
 }
@@ -784,7 +784,7 @@ TEST(SettingsFile, APathThatIsAFolderIsToldWithWhereTheSettingsLive)
             window.EditPw->selectAll();
             QTest::keyClicks(window.EditPw, "123456");
         } else {
-            EXPECT_EQ(Text(window.EditPw), "123456");  // kept by the first run
+            EXPECT_EQ(EditText(window.EditPw), "123456");  // kept by the first run
         }
         window.FormClose();
         EXPECT_TRUE(errors.empty()) << errors.front();

@@ -49,7 +49,7 @@ Bytes ReadFor(const std::string& text12)
 }
 
 // A relay frame along `path` (address texts, first relay first, the destination last).
-Bytes Relay(std::initializer_list<const char*> path, std::uint8_t phase)
+Bytes RelayBytes(std::initializer_list<const char*> path, std::uint8_t phase)
 {
     Bytes f = {0xAA, static_cast<std::uint8_t>(6 * path.size() + 2)};
     for (const char* text : path) {
@@ -61,7 +61,7 @@ Bytes Relay(std::initializer_list<const char*> path, std::uint8_t phase)
     return f;
 }
 
-std::size_t Count(const std::vector<std::string>& lines, const std::string& part)
+std::size_t CountIn(const std::vector<std::string>& lines, const std::string& part)
 {
     return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
         return l.find(part) != std::string::npos;
@@ -96,9 +96,9 @@ TEST(WindowWiring, TheRoutingTestAnswersAsTheRouteSheetSays)
         const char* text;
     };
     const Case cases[] = {
-        {"path and phase agree", Relay({"010000000000", "020000000000"}, 2), true, nullptr},
-        {"phase differs", Relay({"010000000000", "020000000000"}, 3), false, "<-目的表相位不符"},
-        {"wrong parent", Relay({"030000000000", "020000000000"}, 2), false, "<-路径有误"},
+        {"path and phase agree", RelayBytes({"010000000000", "020000000000"}, 2), true, nullptr},
+        {"phase differs", RelayBytes({"010000000000", "020000000000"}, 3), false, "<-目的表相位不符"},
+        {"wrong parent", RelayBytes({"030000000000", "020000000000"}, 2), false, "<-路径有误"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +118,7 @@ TEST(WindowWiring, TheRoutingTestAnswersAsTheRouteSheetSays)
                 return !reply.empty() && reply.back() == 0x16 && reply.size() >= 12;
             });
         } else {
-            SpinUntil([&] { return Count(TFrmMain::MemoLines(w.MemoRes), c.text) >= 1; });
+            SpinUntil([&] { return CountIn(TFrmMain::MemoLines(w.MemoRes), c.text) >= 1; });
             Settle();
             read();
         }
@@ -130,7 +130,7 @@ TEST(WindowWiring, TheRoutingTestAnswersAsTheRouteSheetSays)
             EXPECT_EQ(w.AddressEdits[0]->text().toStdString(), "020000000000");
         } else {
             EXPECT_TRUE(reply.empty());
-            EXPECT_EQ(Count(TFrmMain::MemoLines(w.MemoRes), c.text), 1u);
+            EXPECT_EQ(CountIn(TFrmMain::MemoLines(w.MemoRes), c.text), 1u);
         }
         SpinUntil([&] { return gaps > gapsBefore; });  // past the frame gap
     }

@@ -30,7 +30,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-long long MsBetween(Clock::time_point a, Clock::time_point b)
+long long WindowMsBetween(Clock::time_point a, Clock::time_point b)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count();
 }
@@ -120,11 +120,11 @@ TEST_F(WindowTiming, ContinuousSendingWorksThroughTheList)
             auto [next, nextAt] = NextFrame(3s);
             ASSERT_GE(next.size(), 12u);
             EXPECT_EQ(next[1], 0x02);
-            EXPECT_GE(MsBetween(answered, nextAt), 1000);
-            EXPECT_LE(MsBetween(answered, nextAt), 1800);
+            EXPECT_GE(WindowMsBetween(answered, nextAt), 1000);
+            EXPECT_LE(WindowMsBetween(answered, nextAt), 1800);
         } else {
             ASSERT_TRUE(SpinUntil([&] { return !harness->messages.empty(); }));
-            EXPECT_GE(MsBetween(answered, Clock::now()), 1000);
+            EXPECT_GE(WindowMsBetween(answered, Clock::now()), 1000);
         }
     }
     EXPECT_EQ(harness->messages, std::vector<std::string>{"所选电表都已抄读"});
@@ -160,21 +160,21 @@ TEST_F(WindowTiming, DisplayRepliesKeepTheDelaysOfTheDialog)
     EXPECT_EQ(got[0].Byte, 0x68);
     EXPECT_EQ(got[8].Byte, 0x81);
     EXPECT_EQ(got[18].Byte, 0x16);
-    const long long first = MsBetween(sent, got[0].Time);
+    const long long first = WindowMsBetween(sent, got[0].Time);
     EXPECT_GE(first, 199);
     EXPECT_LE(first, 500);
     // A byte is read at or after the moment it left; reading late only moves it later. So the
     // lower bounds count from the request, and the gap to the byte before is checked only where
     // that byte was read on time.
     for (std::size_t k = 1; k < got.size(); ++k) {
-        const long long at = MsBetween(sent, got[k].Time);
+        const long long at = WindowMsBetween(sent, got[k].Time);
         EXPECT_GE(at, 200 + 100 * static_cast<long long>(k) - 5) << k;
-        const long long before = MsBetween(sent, got[k - 1].Time);
+        const long long before = WindowMsBetween(sent, got[k - 1].Time);
         if (before <= 200 + 100 * static_cast<long long>(k - 1) + 20) {
-            EXPECT_GE(MsBetween(got[k - 1].Time, got[k].Time), 75) << k;
+            EXPECT_GE(WindowMsBetween(got[k - 1].Time, got[k].Time), 75) << k;
         }
     }
-    EXPECT_LE(MsBetween(sent, got[18].Time), 200 + 18 * 100 + 900);
+    EXPECT_LE(WindowMsBetween(sent, got[18].Time), 200 + 18 * 100 + 900);
     ASSERT_TRUE(SpinUntil([&] { return w.PanelText(5) == "TSuc:1"; }));
 }
 

@@ -27,7 +27,7 @@ void SetPassword(TZbSxMeter& m)
     CopyBytes(m.Password, p, 3);
 }
 
-Bytes ClockOf(const TZbSxMeter& m)
+Bytes Clock97Of(const TZbSxMeter& m)
 {
     return Of(m.Clock, 7);
 }
@@ -59,18 +59,18 @@ TEST(Meter97Commands, Broadcasts)
     RunCases({
         {"time", 0, {}, kBroadcast, 0x08, {0x30, 0x15, 0x10, 0x09, 0x03, 0x25}, {}, 0,
          [](const TZbSxMeter& m) {
-             EXPECT_EQ(ClockOf(m), (Bytes{0x30, 0x15, 0x10, 0x00, 0x09, 0x03, 0x25}));
+             EXPECT_EQ(Clock97Of(m), (Bytes{0x30, 0x15, 0x10, 0x00, 0x09, 0x03, 0x25}));
              EXPECT_EQ(m.CurrentTariff, 2);  // 10:00 starts tariff 2
              EXPECT_EQ(m.Texts.Command, "校时 ");
              EXPECT_EQ(m.Texts.Address, "广播命令 ");
          }},
         {"time in BNC", 3, {}, kBroadcast, 0x08, {0x00, 0x00, 0x00, 0x01, 0x01, 0x00}, {}, 0,
          [](const TZbSxMeter& m) {
-             EXPECT_EQ(ClockOf(m), (Bytes{0, 0, 0, 6, 0x01, 0x01, 0x00}));
+             EXPECT_EQ(Clock97Of(m), (Bytes{0, 0, 0, 6, 0x01, 0x01, 0x00}));
              EXPECT_EQ(m.Protocol, mpBnc);
          }},
         {"time, minute 60", 0, {}, kBroadcast, 0x08, {0x30, 0x60, 0x10, 0x09, 0x03, 0x25}, {}, 5,
-         [](const TZbSxMeter& m) { EXPECT_EQ(ClockOf(m), kStartClock); }},
+         [](const TZbSxMeter& m) { EXPECT_EQ(Clock97Of(m), kStartClock); }},
         {"time, hour 24", 0, {}, kBroadcast, 0x08, {0x30, 0x15, 0x24, 0x09, 0x03, 0x25}, {}, 5, {}},
         {"time, 30 February", 0, {}, kBroadcast, 0x08, {0x00, 0x00, 0x12, 0x30, 0x02, 0x24}, {}, 5, {}},
         {"time, 29 February of a common year", 0, {}, kBroadcast, 0x08,
@@ -81,7 +81,7 @@ TEST(Meter97Commands, Broadcasts)
         {"time, day 00", 0, {}, kBroadcast, 0x08, {0x00, 0x00, 0x12, 0x00, 0x01, 0x25}, {}, 5, {}},
         {"time, not BCD", 0, {}, kBroadcast, 0x08, {0x0A, 0x00, 0x12, 0x01, 0x01, 0x25}, {}, 5, {}},
         {"time, 5 bytes", 0, {}, kBroadcast, 0x08, {0x30, 0x15, 0x10, 0x09, 0x03}, {}, 5,
-         [](const TZbSxMeter& m) { EXPECT_EQ(ClockOf(m), kStartClock); }},
+         [](const TZbSxMeter& m) { EXPECT_EQ(Clock97Of(m), kStartClock); }},
         {"meter-number read", 0, [](TZbSxMeter& m) { m.AddrText = "000000000012"; }, kBroadcast,
          0x01, Id(0xC032), MakeFrame(kAddrOfText12, 0x81, Cat({Id(0xC032), kAddrOfText12})), 0, {}},
         {"meter-number read switched off", 0, [](TZbSxMeter& m) { m.AnswerBroadcastRead = false; },
@@ -193,21 +193,21 @@ struct AddressedCommands {
              [](const TZbSxMeter& m) { EXPECT_FALSE(m.AddrTextChanged); }},
             {"write date C010", 0, {}, kAddr, 0x04, Cat({Id(0xC010), {0x15, 0x08, 0x24, 4}}), ok84, 0,
              [](const TZbSxMeter& m) {
-                 EXPECT_EQ(ClockOf(m), (Bytes{0x07, 0x05, 0x14, 4, 0x15, 0x08, 0x24}));
+                 EXPECT_EQ(Clock97Of(m), (Bytes{0x07, 0x05, 0x14, 4, 0x15, 0x08, 0x24}));
              }},
             {"write date, 29 February 2023", 0, {}, kAddr, 0x04, Cat({Id(0xC010), {0x29, 0x02, 0x23, 3}}),
-             c4Malformed, 0, [](const TZbSxMeter& m) { EXPECT_EQ(ClockOf(m), kStartClock); }},
+             c4Malformed, 0, [](const TZbSxMeter& m) { EXPECT_EQ(Clock97Of(m), kStartClock); }},
             {"write date, weekday 7", 0, {}, kAddr, 0x04, Cat({Id(0xC010), {0x15, 0x08, 0x24, 7}}),
              c4Malformed, 0, {}},
             {"write date, short", 0, {}, kAddr, 0x04, Cat({Id(0xC010), {0x15, 0x08, 0x24}}), c4Malformed,
-             0, [](const TZbSxMeter& m) { EXPECT_EQ(ClockOf(m), kStartClock); }},
+             0, [](const TZbSxMeter& m) { EXPECT_EQ(Clock97Of(m), kStartClock); }},
             {"write time C011", 0, {}, kAddr, 0x04, Cat({Id(0xC011), {0x59, 0x59, 0x23}}), ok84, 0,
              [](const TZbSxMeter& m) {
-                 EXPECT_EQ(ClockOf(m), (Bytes{0x59, 0x59, 0x23, 0x00, 0x09, 0x03, 0x25}));
+                 EXPECT_EQ(Clock97Of(m), (Bytes{0x59, 0x59, 0x23, 0x00, 0x09, 0x03, 0x25}));
                  EXPECT_EQ(m.CurrentTariff, 4);
              }},
             {"write time, hour 24", 0, {}, kAddr, 0x04, Cat({Id(0xC011), {0x00, 0x00, 0x24}}),
-             c4Malformed, 0, [](const TZbSxMeter& m) { EXPECT_EQ(ClockOf(m), kStartClock); }},
+             c4Malformed, 0, [](const TZbSxMeter& m) { EXPECT_EQ(Clock97Of(m), kStartClock); }},
             {"write time, second 5A", 0, {}, kAddr, 0x04, Cat({Id(0xC011), {0x5A, 0x00, 0x10}}),
              c4Malformed, 0, {}},
             {"write time, short", 0, {}, kAddr, 0x04, Cat({Id(0xC011), {0x00, 0x00}}), c4Malformed, 0, {}},
@@ -215,12 +215,12 @@ struct AddressedCommands {
             {"write time after the password", 0, SetPassword, kAddr, 0x04,
              Cat({Id(0xC011), kPrivilegeAndPassword, {0x00, 0x20, 0x11}}), ok84, 0,
              [](const TZbSxMeter& m) {
-                 EXPECT_EQ(ClockOf(m), (Bytes{0x00, 0x20, 0x11, 0x00, 0x09, 0x03, 0x25}));
+                 EXPECT_EQ(Clock97Of(m), (Bytes{0x00, 0x20, 0x11, 0x00, 0x09, 0x03, 0x25}));
              }},
             {"write date after the password", 0, SetPassword, kAddr, 0x04,
              Cat({Id(0xC010), kPrivilegeAndPassword, {4, 0x15, 0x08, 0x24}}), ok84, 0,
              [](const TZbSxMeter& m) {
-                 EXPECT_EQ(ClockOf(m), (Bytes{0x07, 0x05, 0x14, 4, 0x15, 0x08, 0x24}));
+                 EXPECT_EQ(Clock97Of(m), (Bytes{0x07, 0x05, 0x14, 4, 0x15, 0x08, 0x24}));
              }},
             {"write address after the password", 0, SetPassword, kAddr, 0x04,
              Cat({Id(0xC032), kPrivilegeAndPassword, kNewAddr}), ok84, 0,
@@ -228,7 +228,7 @@ struct AddressedCommands {
             {"write time, wrong password", 0, SetPassword, kAddr, 0x04,
              Cat({Id(0xC011), {0x00, 0x12, 0x34, 0x57}, {0x00, 0x20, 0x11}}), c4Password, 0,
              [](const TZbSxMeter& m) {
-                 EXPECT_EQ(ClockOf(m), kStartClock);
+                 EXPECT_EQ(Clock97Of(m), kStartClock);
                  EXPECT_EQ(m.Texts.Command, "写C011 密码错误");
              }},
             {"write user number, wrong password", 0, SetPassword, kAddr, 0x04,
@@ -407,30 +407,30 @@ TEST(Meter97Commands, Shanghai)
         {"write clock", 2, SetPassword, kAddr, 0xD3, Cat({pw, {0x00, 0x30, 0x08}}),
          MakeFrame(kAddr, 0x53, {}), 0,
          [](const TZbSxMeter& m) {
-             EXPECT_EQ(ClockOf(m), (Bytes{0x00, 0x30, 0x08, 0x00, 0x09, 0x03, 0x25}));
+             EXPECT_EQ(Clock97Of(m), (Bytes{0x00, 0x30, 0x08, 0x00, 0x09, 0x03, 0x25}));
              EXPECT_EQ(m.CurrentTariff, 1);
          }},
         {"write clock, wrong password", 2, SetPassword, kAddr, 0xD3, Cat({wrongPw, {0x00, 0x30, 0x08}}),
          c4Password, 0,
          [](const TZbSxMeter& m) {
              EXPECT_EQ(m.Texts.Command, "写时钟密码不符");
-             EXPECT_EQ(ClockOf(m), kStartClock);
+             EXPECT_EQ(Clock97Of(m), kStartClock);
          }},
         {"write clock, minute 61", 2, SetPassword, kAddr, 0xD3, Cat({pw, {0x00, 0x61, 0x08}}),
-         c4Malformed, 0, [](const TZbSxMeter& m) { EXPECT_EQ(ClockOf(m), kStartClock); }},
+         c4Malformed, 0, [](const TZbSxMeter& m) { EXPECT_EQ(Clock97Of(m), kStartClock); }},
         {"write clock, short", 2, SetPassword, kAddr, 0xD3, Cat({pw, {0x00, 0x30}}), c4Malformed, 0, {}},
         {"write date", 2, SetPassword, kAddr, 0xD7, Cat({pw, {0x00, 0x30, 0x08, 0x28, 0x02, 0x24}}),
          MakeFrame(kAddr, 0x57, {}), 0,
          [](const TZbSxMeter& m) {
              // The weekday is not touched by this command.
-             EXPECT_EQ(ClockOf(m), (Bytes{0x00, 0x30, 0x08, 0x00, 0x28, 0x02, 0x24}));
+             EXPECT_EQ(Clock97Of(m), (Bytes{0x00, 0x30, 0x08, 0x00, 0x28, 0x02, 0x24}));
          }},
         {"write date, wrong password", 2, SetPassword, kAddr, 0xD7,
          Cat({wrongPw, {0x00, 0x30, 0x08, 0x28, 0x02, 0x24}}), c4Password, 7,
          [](const TZbSxMeter& m) { EXPECT_EQ(m.Texts.Command, "写日期密码不符"); }},
         {"write date, 30 February", 2, SetPassword, kAddr, 0xD7,
          Cat({pw, {0x00, 0x30, 0x08, 0x30, 0x02, 0x24}}), c4Malformed, 0,
-         [](const TZbSxMeter& m) { EXPECT_EQ(ClockOf(m), kStartClock); }},
+         [](const TZbSxMeter& m) { EXPECT_EQ(Clock97Of(m), kStartClock); }},
         {"write date, short", 2, SetPassword, kAddr, 0xD7, Cat({pw, {0x00, 0x30, 0x08, 0x28, 0x02}}),
          c4Malformed, 0, {}},
         {"broadcast read address", 2, {}, kBroadcast, 0x94, {}, MakeFrame(textAddr, 0x14, {}), 0, {}},

@@ -16,7 +16,7 @@ const Bytes kAddr = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
 const Bytes kBroadcast = {0x99, 0x99, 0x99, 0x99, 0x99, 0x99};
 
 // 2025-03-09 14:05:07, a Sunday.
-TMeterTime FixedTime()
+TMeterTime EngineFixedTime()
 {
     return {2025, 3, 9, 14, 5, 7};
 }
@@ -25,7 +25,7 @@ using testsupport::MakeFrame;
 
 class MeterEngine : public ::testing::Test {
 protected:
-    MeterEngine() : meter(FixedTime)
+    MeterEngine() : meter(EngineFixedTime)
     {
         meter.SetTxBuffer(tx);
         meter.SetFrameBuffer(rx);
@@ -55,7 +55,7 @@ protected:
 
 TEST(MeterConstruction, TakesTheInjectedTime)
 {
-    TZbSxMeter meter(FixedTime);
+    TZbSxMeter meter(EngineFixedTime);
     EXPECT_EQ(Bytes(meter.Clock, meter.Clock + 7), (Bytes{0x07, 0x05, 0x14, 0x00, 0x09, 0x03, 0x25}));
     EXPECT_EQ(meter.CurrentTariff, 4);  // 14:00 starts tariff 4 in the default schedule
     EXPECT_EQ(meter.Protocol, mpDlt645_1997);
@@ -88,7 +88,7 @@ TEST(MeterConstruction, ClockOfOtherDates)
 
 TEST(MeterConstruction, WorksOnItsOwnBuffersUntilTheConsoleLendsOthers)
 {
-    TZbSxMeter meter(FixedTime);
+    TZbSxMeter meter(EngineFixedTime);
     const Bytes f = MakeFrame(kAddr, 0x81, {0x10, 0x90});
     std::copy(f.begin(), f.end(), meter.RxFrame);
     meter.ProcessFrame(static_cast<int>(f.size()));
@@ -98,7 +98,7 @@ TEST(MeterConstruction, WorksOnItsOwnBuffersUntilTheConsoleLendsOthers)
 
 TEST(MeterAccessors, IndexesOutOfRangeFallBack)
 {
-    TZbSxMeter meter(FixedTime);
+    TZbSxMeter meter(EngineFixedTime);
     EXPECT_EQ(meter.GetVoltage(5), meter.Voltage[0]);
     EXPECT_EQ(meter.GetVoltage(2), meter.Voltage[2]);
     EXPECT_EQ(meter.GetCurrent(3), meter.Current[0]);
@@ -149,7 +149,7 @@ TEST(MeterClock, TickSecondRollsOverTheDay)
 
 TEST(MeterClock, PausedMeterKeepsItsClockRunning)
 {
-    TZbSxMeter meter(FixedTime);
+    TZbSxMeter meter(EngineFixedTime);
     meter.Running = false;
     for (int i = 0; i < 53; ++i)
         meter.TickSecond();

@@ -17,7 +17,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-TMeterTime FixedTime() { return {2025, 3, 9, 14, 5, 7}; }
+TMeterTime RobustFixedTime() { return {2025, 3, 9, 14, 5, 7}; }
 
 using testsupport::MakeFrame;
 
@@ -59,7 +59,7 @@ TEST(MeterRobustness, RandomRequestsNeverBreakTheFrameRules)
     for (int protocol = 0; protocol < 4; ++protocol) {
         for (int locked = 0; locked < 2; ++locked) {
             std::vector<std::uint8_t> tx(TZbSxMeter::kFrameBufferSize, 0), rx(TZbSxMeter::kFrameBufferSize, 0);
-            TZbSxMeter meter(FixedTime);
+            TZbSxMeter meter(RobustFixedTime);
             meter.SetTxBuffer(tx.data());
             meter.SetFrameBuffer(rx.data());
             meter.SetProtocol(static_cast<std::uint8_t>(protocol));

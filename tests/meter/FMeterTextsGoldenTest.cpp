@@ -22,7 +22,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-const Bytes kAddr = {0x56, 0x34, 0x12, 0x00, 0x00, 0x00};
+const Bytes kGoldenAddr = {0x56, 0x34, 0x12, 0x00, 0x00, 0x00};
 
 struct TStep {
     std::uint8_t Protocol;  // what the meter is set to before the frame (0 and 1 detect)
@@ -33,7 +33,7 @@ std::vector<TStep> Steps()
 {
     std::vector<TStep> steps;
     auto add = [&](std::uint8_t protocol, std::uint8_t c, const Bytes& data) {
-        steps.push_back({protocol, testsupport::MakeFrame(kAddr, c, data)});
+        steps.push_back({protocol, testsupport::MakeFrame(kGoldenAddr, c, data)});
     };
     const std::uint8_t di1s97[] = {0x90, 0x91, 0x94, 0x95, 0xA0, 0xA1, 0xB0, 0xB2, 0xB3,
                                    0xB6, 0xC0, 0xC1, 0xC3, 0xE1, 0xE7, 0xE8, 0xEB, 0xEC};

@@ -7,17 +7,17 @@ using namespace gdi;
 
 namespace {
 
-constexpr std::uint32_t kBack = 0xFF123456;
+constexpr std::uint32_t kPathBack = 0xFF123456;
 
-struct Canvas {
+struct PathCanvas {
     Surface surface{24, 24};
     Dc dc{&surface};
-    Canvas() { surface.Fill(kBack); }
+    PathCanvas() { surface.Fill(kPathBack); }
     bool Untouched() const
     {
         for (int y = 0; y < surface.Height(); ++y)
             for (int x = 0; x < surface.Width(); ++x)
-                if (surface.Pixel(x, y) != kBack)
+                if (surface.Pixel(x, y) != kPathBack)
                     return false;
         return true;
     }
@@ -39,7 +39,7 @@ Region RegionOf(Dc& dc, F&& draw)
 
 TEST(GdiPath, ShapesAreRecordedNotPaintedAndFillLikeTheirShapes)
 {
-    Canvas c;
+    PathCanvas c;
     SetWindowOrgEx(c.dc, -3, -2); // logical (0, 0) is device (3, 2): the region is in device terms
     Region rect = RegionOf(c.dc, [](Dc& dc) { Rectangle(dc, 1, 1, 6, 5); });
     EXPECT_TRUE(rect.Equals(Region(TRect{4, 3, 9, 7})));
@@ -70,12 +70,12 @@ TEST(GdiPath, ShapesAreRecordedNotPaintedAndFillLikeTheirShapes)
     Ellipse(c.dc, 2, 3, 19, 14);
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 24; ++x)
-            EXPECT_EQ(ellipse.Contains(x, y), c.surface.Pixel(x, y) != kBack) << x << "," << y;
+            EXPECT_EQ(ellipse.Contains(x, y), c.surface.Pixel(x, y) != kPathBack) << x << "," << y;
 }
 
 TEST(GdiPath, FillModeDecidesOverlappingFigures)
 {
-    Canvas c;
+    PathCanvas c;
     auto nested = [](Dc& dc) {
         Rectangle(dc, 0, 0, 20, 20);
         Rectangle(dc, 5, 5, 15, 15);
@@ -89,7 +89,7 @@ TEST(GdiPath, FillModeDecidesOverlappingFigures)
 
 TEST(GdiPath, WidenPathUsesThePenWidth)
 {
-    Canvas c;
+    PathCanvas c;
     SelectPen(c.dc, Pen{PS_SOLID, 4, 0});
     BeginPath(c.dc);
     MoveToEx(c.dc, 4, 10);
@@ -120,7 +120,7 @@ TEST(GdiPath, WidenPathUsesThePenWidth)
 
 TEST(GdiPath, CallsOutOfOrderFailAndChangeNothing)
 {
-    Canvas c;
+    PathCanvas c;
     EXPECT_FALSE(EndPath(c.dc));
     EXPECT_FALSE(WidenPath(c.dc));
     EXPECT_FALSE(PathToRegion(c.dc));

@@ -16,7 +16,7 @@ using namespace gdi;
 
 namespace {
 
-constexpr std::uint32_t kBack = 0xFF123456;
+constexpr std::uint32_t kTextBack = 0xFF123456;
 constexpr COLORREF kInk = 0x0000FF;   // red
 constexpr COLORREF kPaper = 0x00FF00; // green
 
@@ -26,7 +26,7 @@ struct TextCanvas : ::testing::Test {
     void SetUp() override
     {
         SetFontEngine(MakeFakeFontEngine());
-        surface.Fill(kBack);
+        surface.Fill(kTextBack);
         Font f;
         f.lf.lfHeight = -16;
         SelectFont(dc, f);
@@ -134,7 +134,7 @@ TEST_F(TextCanvas, WordBreakCharacterBreakAndLineEnds)
     EXPECT_EQ(Cells(32), (std::pair{0, 0}));
 
     // Character break: rows of three characters and a last one, right-aligned.
-    surface.Fill(kBack);
+    surface.Fill(kTextBack);
     Draw("abcdefghij", {0, 0, 24, 100}, DT_WORDBREAK | DT_EDITCONTROL | DT_RIGHT);
     EXPECT_EQ(Cells(0), (std::pair{0, 24}));
     EXPECT_EQ(Cells(48), (std::pair{16, 24}));
@@ -185,17 +185,17 @@ TEST_F(TextCanvas, PrefixesAreUnderlinedHiddenOrDoubled)
     EXPECT_TRUE(Ink(8, underline) && Ink(15, underline));
     EXPECT_FALSE(Ink(7, underline) || Ink(16, underline));
 
-    surface.Fill(kBack);
+    surface.Fill(kTextBack);
     Draw("x&File", r, DT_HIDEPREFIX);
     EXPECT_FALSE(Ink(10, underline));
     EXPECT_EQ(Cells(0), (std::pair{0, 36}));
 
-    surface.Fill(kBack);
+    surface.Fill(kTextBack);
     Draw("x&File", r, DT_PREFIXONLY);
     EXPECT_TRUE(Ink(10, underline));
     EXPECT_EQ(Cells(0), (std::pair{0, 0})); // no glyphs
 
-    surface.Fill(kBack);
+    surface.Fill(kTextBack);
     Draw("A&&B", r, 0);
     EXPECT_FALSE(Ink(12, underline));
 }
@@ -208,12 +208,12 @@ TEST_F(TextCanvas, SingleLinePlacementAndResult)
     EXPECT_FALSE(Ink(45, 12));
     EXPECT_TRUE(Ink(45, 13));
 
-    surface.Fill(kBack);
+    surface.Fill(kTextBack);
     EXPECT_EQ(Draw("ab", {0, 0, 100, 40}, DT_SINGLELINE | DT_RIGHT | DT_BOTTOM), 40);
     EXPECT_EQ(Cells(24), (std::pair{84, 100}));
 
     // Vertical placement is a single-line matter; several lines start at the top.
-    surface.Fill(kBack);
+    surface.Fill(kTextBack);
     EXPECT_EQ(Draw("a\nb", {0, 0, 100, 60}, DT_VCENTER), 32);
     EXPECT_EQ(Cells(0), (std::pair{0, 8}));
 
@@ -232,7 +232,7 @@ TEST_F(TextCanvas, Tabs)
     Draw("a\tb", r, DT_EXPANDTABS | DT_TABSTOP | (4 << 8));
     EXPECT_EQ(Cells(0), (std::pair{0, 40}));
     EXPECT_FALSE(Ink(20, 5));
-    surface.Fill(kBack);
+    surface.Fill(kTextBack);
 
     EXPECT_EQ(GetTabbedTextExtent(dc, "a\tb", {20}), (TSize{28, 16}));
     EXPECT_EQ(GetTabbedTextExtent(dc, "a\tb\tc", {10, 30}), (TSize{38, 16}));
@@ -248,12 +248,12 @@ TEST_F(TextCanvas, ClippingToTheRectangleAndTheRegion)
     EXPECT_EQ(Cells(0), (std::pair{10, 31})); // ink stops at the rectangle's right edge
     EXPECT_FALSE(Ink(30, 5));
 
-    surface.Fill(kBack);
+    surface.Fill(kTextBack);
     Draw("abcdefgh", {10, 0, 30, 16}, DT_SINGLELINE | DT_NOCLIP);
     EXPECT_EQ(Cells(0), (std::pair{10, 74}));
 
     // The DC's clip region limits every text call.
-    surface.Fill(kBack);
+    surface.Fill(kTextBack);
     Region clip(TRect{0, 0, 20, 100});
     SelectClipRgn(dc, &clip);
     TextOut(dc, 0, 0, "abcdefgh");
@@ -262,7 +262,7 @@ TEST_F(TextCanvas, ClippingToTheRectangleAndTheRegion)
     SelectClipRgn(dc, nullptr);
 
     // An edit-control layout leaves a partly visible last line out.
-    surface.Fill(kBack);
+    surface.Fill(kTextBack);
     Draw("a\nb\nc", {0, 0, 50, 40}, DT_EDITCONTROL);
     EXPECT_EQ(Cells(16), (std::pair{0, 8}));
     EXPECT_EQ(Cells(32), (std::pair{0, 0}));
@@ -274,22 +274,22 @@ TEST_F(TextCanvas, GlyphsInTextColourOverTransparentOrOpaqueBackground)
     TextOut(dc, 2, 3, "A");
     EXPECT_TRUE(Ink(3, 4));
     EXPECT_TRUE(Ink(8, 14));
-    EXPECT_EQ(surface.Pixel(2, 3), kBack);  // the cell's corner keeps the background
-    EXPECT_EQ(surface.Pixel(9, 4), kBack);
-    EXPECT_EQ(surface.Pixel(3, 15), kBack); // below the baseline
+    EXPECT_EQ(surface.Pixel(2, 3), kTextBack);  // the cell's corner keeps the background
+    EXPECT_EQ(surface.Pixel(9, 4), kTextBack);
+    EXPECT_EQ(surface.Pixel(3, 15), kTextBack); // below the baseline
     EXPECT_EQ(surface.Pixel(3, 4) >> 24, 0u); // ordinary drawing writes 0 in the top byte
 
     // Opaque: the whole cell takes the background colour first.
-    surface.Fill(kBack);
+    surface.Fill(kTextBack);
     SetBkMode(dc, OPAQUE);
     TextOut(dc, 2, 3, "A");
     EXPECT_EQ(surface.Pixel(2, 3), ColorToPixel(kPaper));
     EXPECT_EQ(surface.Pixel(9, 18), ColorToPixel(kPaper));
-    EXPECT_EQ(surface.Pixel(10, 3), kBack);
+    EXPECT_EQ(surface.Pixel(10, 3), kTextBack);
     EXPECT_TRUE(Ink(5, 8));
 
     // ETO_OPAQUE fills the rectangle, ETO_CLIPPED keeps everything inside it.
-    surface.Fill(kBack);
+    surface.Fill(kTextBack);
     SetBkMode(dc, TRANSPARENT);
     const TRect box{0, 0, 12, 10};
     ExtTextOut(dc, 0, 0, ETO_OPAQUE | ETO_CLIPPED, &box, u"AB", nullptr);
@@ -297,11 +297,11 @@ TEST_F(TextCanvas, GlyphsInTextColourOverTransparentOrOpaqueBackground)
     EXPECT_EQ(surface.Pixel(11, 9), ColorToPixel(kInk));
     EXPECT_EQ(surface.Pixel(11, 0), ColorToPixel(kPaper));
     EXPECT_TRUE(Ink(10, 5));
-    EXPECT_EQ(surface.Pixel(12, 5), kBack);
-    EXPECT_EQ(surface.Pixel(5, 10), kBack);
+    EXPECT_EQ(surface.Pixel(12, 5), kTextBack);
+    EXPECT_EQ(surface.Pixel(5, 10), kTextBack);
 
     // Alignment places the reference point; logical coordinates follow the window origin.
-    surface.Fill(kBack);
+    surface.Fill(kTextBack);
     SetTextAlign(dc, TA_RIGHT | TA_BASELINE);
     SetWindowOrgEx(dc, -10, 0);
     TextOut(dc, 40, 30, "ab");
@@ -321,7 +321,7 @@ TEST_F(TextCanvas, EscapementTurnsTheText)
     EXPECT_FALSE(Ink(21, 50));
     EXPECT_TRUE(Ink(25, 50 - 9 - 1)); // "b" starts at u = 8
 
-    surface.Fill(kBack);
+    surface.Fill(kTextBack);
     f.lf.lfEscapement = -900; // top to bottom: (u, v) lands at (20 - v - 1, 50 + u)
     SelectFont(dc, f);
     TextOut(dc, 20, 50, "ab");
@@ -351,7 +351,7 @@ TEST_F(TextCanvas, FontAndGlyphCachesRestartWithoutChangingTheText)
     for (char16_t c = 0x4E00; c < 0x4E00 + 9000; ++c)
         many += c;
     TextOut(dc, 0, 40, many);
-    surface.Fill(kBack);
+    surface.Fill(kTextBack);
     TextOut(dc, 0, 0, "中a.b");
     EXPECT_EQ(surface.Image(), first);
 }

@@ -14,14 +14,14 @@ using namespace gdi;
 
 namespace {
 
-constexpr std::uint32_t kBack = 0xFF123456;
+constexpr std::uint32_t kHostileBack = 0xFF123456;
 constexpr COLORREF kRed = 0x0000FF;
 constexpr std::uint32_t kRedPixel = 0x00FF0000;
 
-struct Canvas {
+struct HostileCanvas {
     Surface surface;
     Dc dc;
-    explicit Canvas(int w = 16, int h = 16) : surface(w, h), dc(&surface) { surface.Fill(kBack); }
+    explicit HostileCanvas(int w = 16, int h = 16) : surface(w, h), dc(&surface) { surface.Fill(kHostileBack); }
     std::uint32_t At(int x, int y) const { return surface.Pixel(x, y); }
 };
 
@@ -62,11 +62,11 @@ void ReferenceLine(Surface& s, TPoint a, TPoint b, int& dashPos, const std::vect
 
 TEST(GdiHostile, SurfaceThatCannotBeStoredRaisesAndStaysAsItWas)
 {
-    Canvas c(8, 6);
+    HostileCanvas c(8, 6);
     EXPECT_THROW(c.surface.Resize(70000, 70000), rtl::EOutOfResources);
     EXPECT_EQ(c.surface.Width(), 8);
     EXPECT_EQ(c.surface.Height(), 6);
-    EXPECT_EQ(c.At(7, 5), kBack);
+    EXPECT_EQ(c.At(7, 5), kHostileBack);
     FillRect(c.dc, {0, 0, 100, 100}, Brush::Solid(kRed));
     EXPECT_EQ(c.At(7, 5), kRedPixel);
     EXPECT_THROW(Surface(INT_MAX, 2), rtl::EOutOfResources);
@@ -88,7 +88,7 @@ TEST(GdiHostile, ClippedLinesMatchTheSteppedLine)
         TPoint pts[3];
         for (TPoint& p : pts)
             p = {coord(random), coord(random)};
-        Canvas drawn(24, 20), expected(24, 20);
+        HostileCanvas drawn(24, 20), expected(24, 20);
         SelectPen(drawn.dc, Pen{styles[style], 1, kRed});
         Polyline(drawn.dc, pts, 3);
         int dash = 0;
@@ -104,33 +104,33 @@ TEST(GdiHostile, ClippedLinesMatchTheSteppedLine)
 
 TEST(GdiHostile, HugeLinesDrawTheirVisiblePartAtOnce)
 {
-    Canvas c(16, 16);
+    HostileCanvas c(16, 16);
     SelectPen(c.dc, Pen{PS_SOLID, 1, kRed});
     // 10^8 pixels long, almost horizontal: through y = 5 on the whole surface.
     MoveToEx(c.dc, -50'000'000, 5, nullptr);
     LineTo(c.dc, 50'000'000, 5);
     for (int x = 0; x < 16; ++x)
         EXPECT_EQ(c.At(x, 5), kRedPixel) << x;
-    EXPECT_EQ(c.At(3, 4), kBack);
+    EXPECT_EQ(c.At(3, 4), kHostileBack);
     // Corner to corner of the coordinate space: the diagonal through the origin.
     MoveToEx(c.dc, INT_MIN + 1, INT_MIN + 1, nullptr);
     LineTo(c.dc, INT_MAX, INT_MAX);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(c.At(i, i), kRedPixel) << i;
-    EXPECT_EQ(c.At(1, 0), kBack);
+    EXPECT_EQ(c.At(1, 0), kHostileBack);
     // A wide pen over the same span.
-    Canvas w(16, 16);
+    HostileCanvas w(16, 16);
     SelectPen(w.dc, Pen{PS_SOLID, 3, kRed});
     MoveToEx(w.dc, INT_MIN + 1, 8, nullptr);
     LineTo(w.dc, INT_MAX, 8);
     EXPECT_EQ(w.At(0, 8), kRedPixel);
     EXPECT_EQ(w.At(15, 9), kRedPixel);
-    EXPECT_EQ(w.At(7, 3), kBack);
+    EXPECT_EQ(w.At(7, 3), kHostileBack);
 }
 
 TEST(GdiHostile, PolygonNearTheCoordinateLimitsFillsWhatIsVisible)
 {
-    Canvas c(16, 16);
+    HostileCanvas c(16, 16);
     SelectBrush(c.dc, Brush::Solid(kRed));
     SelectPen(c.dc, Pen{PS_NULL, 1, 0});
     const TPoint huge[] = {{INT_MIN + 10, INT_MIN + 10}, {INT_MAX - 10, 0}, {INT_MIN + 10, INT_MAX - 10}};
@@ -139,16 +139,16 @@ TEST(GdiHostile, PolygonNearTheCoordinateLimitsFillsWhatIsVisible)
         for (int x = 0; x < 16; ++x)
             ASSERT_EQ(c.At(x, y), kRedPixel) << x << "," << y;
     // A polygon that reaches far out on one side only keeps its visible edge where it was.
-    Canvas d(16, 16);
+    HostileCanvas d(16, 16);
     SelectBrush(d.dc, Brush::Solid(kRed));
     SelectPen(d.dc, Pen{PS_NULL, 1, 0});
     const TPoint wedge[] = {{0, 0}, {8, 0}, {8, INT_MAX - 1}, {0, INT_MAX - 1}};
     Polygon(d.dc, wedge, 4);
     EXPECT_EQ(d.At(0, 15), kRedPixel);
     EXPECT_EQ(d.At(7, 15), kRedPixel);
-    EXPECT_EQ(d.At(8, 15), kBack);
+    EXPECT_EQ(d.At(8, 15), kHostileBack);
     // With its outline pen the edges are drawn too (they are huge lines as well).
-    Canvas e(16, 16);
+    HostileCanvas e(16, 16);
     SelectBrush(e.dc, Brush::Solid(kRed));
     SelectPen(e.dc, Pen{PS_SOLID, 1, 0x00FF00});
     Polygon(e.dc, huge, 3);

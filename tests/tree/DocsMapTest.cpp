@@ -1,17 +1,11 @@
 #include "tree/DocsMap.h"
+#include "tree/ProjectRoot.h"
 #include "tree/FakeTree.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-#include "tests/common/TestPaths.h"
-
-namespace {
-
-tree::fs::path ProjectRoot() { return tree::fs::path(testpaths::TestsDir()).parent_path(); }
-
-} // namespace
 
 TEST(DocsMap, EveryNameTheMapAndItsLayerPagesGiveIsInTheCode)
 {

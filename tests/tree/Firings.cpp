@@ -8,13 +8,6 @@ namespace tree {
 
 namespace {
 
-std::size_t SkipSpaces(const std::string& code, std::size_t at)
-{
-    while (at < code.size() && std::isspace(static_cast<unsigned char>(code[at])))
-        ++at;
-    return at;
-}
-
 bool IsWordAt(const std::string& code, std::size_t at, const std::string& word)
 {
     return code.compare(at, word.size(), word) == 0 && (at == 0 || !IsNameChar(code[at - 1])) &&

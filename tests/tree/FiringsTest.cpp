@@ -1,15 +1,13 @@
 #include "tree/FakeTree.h"
+#include "tree/ProjectRoot.h"
 #include "tree/Firings.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-#include "tests/common/TestPaths.h"
 
 namespace {
-
-tree::fs::path ProjectRoot() { return tree::fs::path(testpaths::TestsDir()).parent_path(); }
 
 // A form's OnDestroy is heard by a form that went already (it fires nothing else): the one call
 // of the primitive outside platform/rtl. Add none.

@@ -26,13 +26,6 @@ bool AfterIs(const std::string& code, std::size_t at, const std::string& word)
     return code.compare(at, word.size(), word) == 0;
 }
 
-std::size_t SkipSpaces(const std::string& code, std::size_t at)
-{
-    while (at < code.size() && std::isspace(static_cast<unsigned char>(code[at])))
-        ++at;
-    return at;
-}
-
 // The code with each postfix increment or decrement of a name or member written as a prefix one
 // (`lock_--` as `--lock_`): taken back either way, it is the same step.
 std::string Prefixed(const std::string& code)

@@ -1,15 +1,13 @@
 #include "tree/FakeTree.h"
+#include "tree/ProjectRoot.h"
 #include "tree/HandBlocks.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-#include "tests/common/TestPaths.h"
 
 namespace {
-
-tree::fs::path ProjectRoot() { return tree::fs::path(testpaths::TestsDir()).parent_path(); }
 
 // The blocks the check leaves, each with why no helper holds it. Add none without a reason.
 const std::vector<std::string> helpers = {

@@ -38,7 +38,7 @@ bool NoWidget(const std::string& target)
     return HasWord(t, "nullptr") || HasWord(t, "NULL") || t == "0";
 }
 
-bool IsName(const std::string& text)
+bool IsWholeName(const std::string& text)
 {
     return !text.empty() && !std::isdigit(static_cast<unsigned char>(text[0])) &&
            std::all_of(text.begin(), text.end(), [](char c) { return IsNameChar(c); });
@@ -215,11 +215,11 @@ void FindKeyCalls(const std::string& code, const KeyCall& call, bool qtest, std:
             continue;
         const std::string& target = args[call.widget];
         const std::string bare = Folded(target);
-        if (AsksTheFocus(target) || NoWidget(target) || (IsName(bare) && UncheckedFocusIn(code, bare, at))) {
+        if (AsksTheFocus(target) || NoWidget(target) || (IsWholeName(bare) && UncheckedFocusIn(code, bare, at))) {
             found(at, args);
             continue;
         }
-        if (!IsName(bare))
+        if (!IsWholeName(bare))
             continue;
         const KeyCall helper = [&] {
             const auto [name, place] = HelperTaking(code, bare, at);

@@ -1,16 +1,10 @@
 #include "tree/FakeTree.h"
+#include "tree/ProjectRoot.h"
 #include "tree/KeyTargets.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include "tests/common/TestPaths.h"
-
-namespace {
-
-tree::fs::path ProjectRoot() { return tree::fs::path(testpaths::TestsDir()).parent_path(); }
-
-} // namespace
 
 TEST(KeyTargets, NoTestTypesAtAnUncheckedFocus)
 {

@@ -1,4 +1,5 @@
 #include "tree/FakeTree.h"
+#include "tree/ProjectRoot.h"
 #include "tree/LayerRule.h"
 
 #include <gtest/gtest.h>
@@ -6,11 +7,8 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-#include "tests/common/TestPaths.h"
 
 namespace {
-
-tree::fs::path ProjectRoot() { return tree::fs::path(testpaths::TestsDir()).parent_path(); }
 
 std::string Lines(const std::vector<std::string>& lines)
 {

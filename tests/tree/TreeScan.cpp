@@ -9,6 +9,13 @@ namespace tree {
 
 bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+std::size_t SkipSpaces(const std::string& code, std::size_t at)
+{
+    while (at < code.size() && std::isspace(static_cast<unsigned char>(code[at])))
+        ++at;
+    return at;
+}
+
 std::string ReadText(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);

@@ -13,10 +13,10 @@ constexpr TColor kGlyph = 0x0000C0, kKey = 0x00FF00; // dark red glyph on a lime
 
 std::uint32_t Px(TColor c) { return gdi::ColorToPixel(ColorToRef(ColorToRGB(c))); }
 
-struct Fixture {
+struct ImagesFixture {
     TBitmap bitmap;
     TcxCanvas canvas;
-    explicit Fixture(int w = 16, int h = 16) : canvas((bitmap.SetPixelFormat(pf32bit), bitmap.SetSize(w, h), bitmap.Canvas()))
+    explicit ImagesFixture(int w = 16, int h = 16) : canvas((bitmap.SetPixelFormat(pf32bit), bitmap.SetSize(w, h), bitmap.Canvas()))
     {
         bitmap.Canvas()->Brush()->SetColor(kBack);
         bitmap.Canvas()->FillRect({0, 0, w, h});
@@ -46,7 +46,7 @@ TEST(cxCanvasImages, TiledFillOverAHugeRectangleCopiesOnlyTheVisibleTiles)
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x)
             tile.ScanLine(y)[x] = std::uint32_t(0x10 * (y * 3 + x + 1));
-    Fixture f(16, 16);
+    ImagesFixture f(16, 16);
     f.canvas.SetWindowOrg({-4, -5});
     f.canvas.IntersectClipRect({0, 0, 6, 6});
     f.canvas.FillRect({INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2}, &tile);
@@ -67,16 +67,16 @@ TEST(cxCanvasImages, DrawImageDrawsOneImageOfTheListEnabledOrDisabled)
     TBitmap glyph;
     Glyph(glyph);
     list.AddMasked(&glyph, kKey);
-    Fixture f;
+    ImagesFixture f;
     f.canvas.DrawImage(&list, 2, 3, 0);
     EXPECT_TRUE(f.Is(3, 4, kGlyph));
     EXPECT_TRUE(f.Is(2, 3, kBack));
-    Fixture d;
+    ImagesFixture d;
     d.canvas.DrawImage(&list, 2, 3, 0, false);
     EXPECT_TRUE(d.Is(4, 5, clBtnShadow));
     EXPECT_TRUE(d.Is(7, 8, clBtnHighlight));
     // Indexes outside the list and a missing list draw nothing.
-    Fixture n;
+    ImagesFixture n;
     n.canvas.DrawImage(&list, 0, 0, 1);
     n.canvas.DrawImage(&list, 0, 0, -1);
     n.canvas.DrawImage(nullptr, 0, 0, 0);
@@ -103,7 +103,7 @@ TEST(cxCanvasImages, DrawGlyphLeavesOutTheTransparentColour)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.enabled) + " " + std::to_string(c.background));
-        Fixture f;
+        ImagesFixture f;
         f.canvas.GetBrush()->SetStyle(bsSolid);
         f.canvas.GetBrush()->SetColor(clBlue);
         f.canvas.DrawGlyph(4, 4, &glyph, c.enabled, c.background);

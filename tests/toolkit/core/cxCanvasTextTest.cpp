@@ -13,10 +13,10 @@ using namespace gdi;
 
 namespace {
 
-constexpr TColor kBack = 0x123456;
+constexpr TColor kTextBack = 0x123456;
 constexpr TColor kInk = 0x0000FF;
 
-std::uint32_t Px(TColor c) { return ColorToPixel(ColorToRef(c)); }
+std::uint32_t TextPx(TColor c) { return ColorToPixel(ColorToRef(c)); }
 
 struct CanvasText : ::testing::Test {
     TBitmap bitmap;
@@ -35,12 +35,12 @@ struct CanvasText : ::testing::Test {
     void Clear()
     {
         bitmap.Canvas()->Brush()->SetStyle(bsSolid);
-        bitmap.Canvas()->Brush()->SetColor(kBack);
+        bitmap.Canvas()->Brush()->SetColor(kTextBack);
         bitmap.Canvas()->FillRect({0, 0, 200, 120});
         bitmap.Canvas()->Brush()->SetStyle(bsClear);
     }
     std::uint32_t At(int x, int y) { return bitmap.ScanLine(y)[x]; }
-    bool Ink(int x, int y, TColor c = kInk) { return At(x, y) == Px(c); }
+    bool Ink(int x, int y, TColor c = kInk) { return At(x, y) == TextPx(c); }
     std::pair<int, int> Cells(int top, TColor c = kInk)
     {
         int first = -1, last = -1;
@@ -141,7 +141,7 @@ TEST_F(CanvasText, DrawTexTSingleLineEnabledAndDisabled)
     EXPECT_TRUE(Ink(84, 5, clBtnShadow));
     EXPECT_TRUE(Ink(90, 5, clBtnHighlight));
     EXPECT_TRUE(Ink(98, 12, clBtnHighlight));
-    EXPECT_EQ(At(99, 5), Px(kBack));
+    EXPECT_EQ(At(99, 5), TextPx(kTextBack));
     EXPECT_EQ(canvas->GetFont()->GetColor(), kInk);
     EXPECT_EQ(canvas->GetBrush()->GetStyle(), bsClear);
 
@@ -278,13 +278,13 @@ TEST_F(CanvasText, SmallDrawingProcedures)
     const COLORREF text = GetTextColor(*dc);
     cxFillHalfToneRect(bitmap.Canvas(), {20, 20, 22, 21}, clWhite, clBlack);
     EXPECT_NE(At(20, 20), At(21, 20));
-    EXPECT_TRUE(At(20, 20) == Px(clWhite) || At(20, 20) == Px(clBlack));
+    EXPECT_TRUE(At(20, 20) == TextPx(clWhite) || At(20, 20) == TextPx(clBlack));
     EXPECT_EQ(GetTextColor(*dc), text);
 
     // Arrows point at the anchors: the left side's first arrow ends just above the top-left.
     Clear();
     cxDrawArrows(bitmap.Canvas(), {50, 50, 80, 80}, bLeft, clRed);
-    EXPECT_EQ(At(50, 45), Px(clRed));
-    EXPECT_EQ(At(50, 84), Px(clRed));
-    EXPECT_EQ(At(50, 50), Px(kBack));
+    EXPECT_EQ(At(50, 45), TextPx(clRed));
+    EXPECT_EQ(At(50, 84), TextPx(clRed));
+    EXPECT_EQ(At(50, 50), TextPx(kTextBack));
 }

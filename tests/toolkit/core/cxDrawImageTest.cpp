@@ -1,3 +1,4 @@
+#include "tests/toolkit/core/PaintedBitmaps.h"
 #include "toolkit/core/cxGraphicsImages.h"
 
 #include <gtest/gtest.h>
@@ -6,17 +7,6 @@
 #include <memory>
 
 namespace {
-
-constexpr std::uint32_t R = 0xFF0000, G = 0x00FF00, B = 0x0000FF, W = 0xFFFFFF; // stored ARGB
-
-std::unique_ptr<TcxBitmap> Painted(int w, int h, TPixelFormat format, const std::function<std::uint32_t(int, int)>& pixel)
-{
-    auto b = std::make_unique<TcxBitmap>(w, h, format);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            b->ScanLine(y)[x] = pixel(x, y);
-    return b;
-}
 
 struct Target {
     TBitmap bitmap;

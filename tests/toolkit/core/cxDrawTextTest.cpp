@@ -13,8 +13,8 @@ using namespace gdi;
 
 namespace {
 
-constexpr std::uint32_t kBack = 0xFF123456;
-constexpr COLORREF kInk = 0x0000FF;
+constexpr std::uint32_t kDrawBack = 0xFF123456;
+constexpr COLORREF kDrawInk = 0x0000FF;
 
 struct DrawTextFixture : ::testing::Test {
     Surface surface{200, 120};
@@ -22,18 +22,18 @@ struct DrawTextFixture : ::testing::Test {
     void SetUp() override
     {
         SetFontEngine(MakeFakeFontEngine());
-        surface.Fill(kBack);
+        surface.Fill(kDrawBack);
         Font f;
         f.lf.lfHeight = -16;
         SelectFont(dc, f);
-        SetTextColor(dc, kInk);
+        SetTextColor(dc, kDrawInk);
     }
     void TearDown() override { SetFontEngine(nullptr); }
 
     std::uint32_t At(int x, int y) const { return surface.Pixel(x, y); }
-    bool Ink(int x, int y, COLORREF c = kInk) const { return At(x, y) == ColorToPixel(c); }
+    bool Ink(int x, int y, COLORREF c = kDrawInk) const { return At(x, y) == ColorToPixel(c); }
     // [left, right) of the glyph cells on glyph row 5 of the row whose cell starts at top.
-    std::pair<int, int> Cells(int top, COLORREF c = kInk) const
+    std::pair<int, int> Cells(int top, COLORREF c = kDrawInk) const
     {
         int first = -1, last = -1;
         for (int x = 0; x < surface.Width(); ++x)
@@ -241,18 +241,18 @@ TEST_F(DrawTextFixture, EndEllipsisAndClipping)
     EXPECT_TRUE(Ink(33, 5));                  // first dot
 
     // Centred, text and ellipsis are centred together.
-    surface.Fill(kBack);
+    surface.Fill(kDrawBack);
     r = {0, 20, 50, 36};
     cxTextOut(&dc, std::string("Hello world"), r, cxMakeFormat(taCenterX, taTop) | CXTO_SINGLELINE | CXTO_END_ELLIPSIS);
     EXPECT_EQ(Cells(20), (std::pair{3, 47}));
 
     // Without an ellipsis the row is clipped to the rectangle.
-    surface.Fill(kBack);
+    surface.Fill(kDrawBack);
     r = {0, 40, 50, 56};
     cxTextOut(&dc, std::string("Hello world"), r, CXTO_SINGLELINE);
     EXPECT_EQ(Cells(40), (std::pair{0, 51}));
     EXPECT_FALSE(Ink(50, 45));
-    surface.Fill(kBack);
+    surface.Fill(kDrawBack);
     cxTextOut(&dc, std::string("Hello world"), r, CXTO_SINGLELINE | CXTO_NOCLIP);
     EXPECT_EQ(Cells(40), (std::pair{0, 88}));
 }
@@ -262,17 +262,17 @@ TEST_F(DrawTextFixture, SelectionPaintsItsOwnColours)
     const COLORREF green = 0x00FF00, blue = 0xFF0000;
     TRect r{0, 0, 100, 16};
     cxTextOut(&dc, std::string("abcdef"), r, CXTO_SINGLELINE, 2, 3, nullptr, TColor(green), TColor(blue));
-    EXPECT_EQ(Cells(0, kInk), (std::pair{0, 48}));
+    EXPECT_EQ(Cells(0, kDrawInk), (std::pair{0, 48}));
     EXPECT_TRUE(Ink(17, 5, blue) && Ink(38, 5, blue)); // c .. e
     EXPECT_TRUE(Ink(14, 5) && Ink(41, 5));             // b and f keep the text colour
     EXPECT_TRUE(Ink(16, 14, green) && Ink(39, 14, green) && Ink(16, 0, green));
-    EXPECT_EQ(At(15, 14), kBack);
-    EXPECT_EQ(At(40, 14), kBack);
+    EXPECT_EQ(At(15, 14), kDrawBack);
+    EXPECT_EQ(At(40, 14), kDrawBack);
 
     // A start past the end selects nothing.
-    surface.Fill(kBack);
+    surface.Fill(kDrawBack);
     cxTextOut(&dc, std::string("abcdef"), r, CXTO_SINGLELINE, 6, 3, nullptr, TColor(green), TColor(blue));
-    EXPECT_EQ(At(17, 14), kBack);
+    EXPECT_EQ(At(17, 14), kDrawBack);
     EXPECT_TRUE(Ink(17, 5));
 }
 
@@ -284,7 +284,7 @@ TEST_F(DrawTextFixture, FontColourPrefixesAndBars)
     TRect r{0, 0, 100, 16};
     cxTextOut(&dc, std::string("ab"), r, CXTO_SINGLELINE, &font);
     EXPECT_TRUE(Ink(3, 5, 0x00FF00));
-    EXPECT_EQ(GetTextColor(dc), kInk); // the text colour comes back
+    EXPECT_EQ(GetTextColor(dc), kDrawInk); // the text colour comes back
     cxTextOut(&dc, std::string("ab"), r, CXTO_SINGLELINE, &font, 0, 0, 0, TColor(0xFF0000));
     EXPECT_TRUE(Ink(3, 5, 0xFF0000)); // a text colour overrides the font's
 
@@ -292,30 +292,30 @@ TEST_F(DrawTextFixture, FontColourPrefixesAndBars)
     const Font before = dc.S().font;
     EXPECT_EQ(cxTextOut(&dc, std::string("&"), r, CXTO_HIDEPREFIX, &font), 0);
     EXPECT_EQ(dc.S().font, before);
-    EXPECT_EQ(GetTextColor(dc), kInk);
-    surface.Fill(kBack);
+    EXPECT_EQ(GetTextColor(dc), kDrawInk);
+    surface.Fill(kDrawBack);
     r = {0, 0, 100, 16};
     cxTextOut(&dc, std::string("a&&&b"), r, CXTO_HIDEPREFIX);
     EXPECT_EQ(Cells(0), (std::pair{0, 24})); // "a&b"
 
     // A font under 6 pixels draws bars: a checker in the text colour and window white.
-    surface.Fill(kBack);
+    surface.Fill(kDrawBack);
     Font tiny;
     tiny.lf.lfHeight = -4;
     SelectFont(dc, tiny);
     r = {0, 0, 100, 4};
     cxTextOut(&dc, std::string("abcd"), r, CXTO_PATTERNEDTEXT);
-    EXPECT_EQ(At(0, 0), kBack); // the bar leaves a pixel at the top and bottom
-    EXPECT_NE(At(0, 1), kBack);
+    EXPECT_EQ(At(0, 0), kDrawBack); // the bar leaves a pixel at the top and bottom
+    EXPECT_NE(At(0, 1), kDrawBack);
     EXPECT_NE(At(0, 1), At(1, 1));
-    EXPECT_EQ(At(8, 1), kBack); // four characters of width 2
+    EXPECT_EQ(At(8, 1), kDrawBack); // four characters of width 2
 }
 
 TEST_F(DrawTextFixture, RotatedTextRunsUpOrDown)
 {
     TFont font;
     font.SetHeight(-16);
-    font.SetColor(TColor(kInk));
+    font.SetColor(TColor(kDrawInk));
     // Bottom to top, left-aligned along the column: the text starts at the rectangle's bottom.
     cxRotatedTextOut(&dc, {0, 0, 40, 100}, std::string("ab"), &font, taLeft, taTop, false, false, false,
                      vtdBottomToTop);

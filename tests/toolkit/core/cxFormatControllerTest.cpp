@@ -3,13 +3,13 @@
 using namespace cx;
 
 namespace {
-class Listener : public IcxFormatControllerListener {
+class FormatListener : public IcxFormatControllerListener {
 public:
     void FormatChanged() override { ++formatChanges; }
     int formatChanges = 0;
 };
 
-class Listener2 : public Listener, public IcxFormatControllerListener2 {
+class Listener2 : public FormatListener, public IcxFormatControllerListener2 {
 public:
     void TimeChanged() override { ++timeChanges; }
     int timeChanges = 0;
@@ -119,7 +119,7 @@ TEST_F(FormatControllerTest, CurrencyFormats)
 TEST_F(FormatControllerTest, ListenersAndBroadcasts)
 {
     TcxFormatController* c = cxFormatController();
-    Listener a;
+    FormatListener a;
     Listener2 b;
     EXPECT_FALSE(c->FollowsSystemBroadcasts());
     c->AddListener(&a);
@@ -167,7 +167,7 @@ TEST_F(FormatControllerTest, ListenersAndBroadcasts)
 TEST_F(FormatControllerTest, PinnedValuesSurviveRecomputation)
 {
     TcxFormatController* c = cxFormatController();
-    Listener a;
+    FormatListener a;
     c->AddListener(&a);
     c->SetStandardDateEditMask("!99.99.9999;1;_");
     EXPECT_TRUE(c->AssignedStandardDateEditMask());

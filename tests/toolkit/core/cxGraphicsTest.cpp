@@ -7,21 +7,21 @@
 
 namespace {
 
-constexpr TColor kBack = 0x123456;
+constexpr TColor kGraphicsBack = 0x123456;
 
-std::uint32_t Px(TColor c) { return gdi::ColorToPixel(ColorToRef(c)); }
+std::uint32_t GraphicsPx(TColor c) { return gdi::ColorToPixel(ColorToRef(c)); }
 
-// A 32-bit bitmap filled with kBack and a toolkit canvas on it.
+// A 32-bit bitmap filled with kGraphicsBack and a toolkit canvas on it.
 struct Fixture {
     TBitmap bitmap;
     TcxCanvas canvas;
     explicit Fixture(int w = 16, int h = 16) : canvas((bitmap.SetSize(w, h), bitmap.Canvas()))
     {
-        bitmap.Canvas()->Brush()->SetColor(kBack);
+        bitmap.Canvas()->Brush()->SetColor(kGraphicsBack);
         bitmap.Canvas()->FillRect({0, 0, w, h});
     }
     std::uint32_t At(int x, int y) { return bitmap.ScanLine(y)[x]; }
-    bool IsBack(int x, int y) { return At(x, y) == Px(kBack); }
+    bool IsBack(int x, int y) { return At(x, y) == GraphicsPx(kGraphicsBack); }
 };
 
 // A bitmap whose pixel (x, y) holds the number y * w + x + 1.
@@ -102,10 +102,10 @@ TEST(cxCanvas, ComplexFrameCornersBelongToTheSideDrawnLast)
 {
     Fixture f;
     f.canvas.DrawComplexFrame({1, 1, 6, 6}, clWhite, clBlack);
-    EXPECT_EQ(f.At(1, 1), Px(clWhite));
-    EXPECT_EQ(f.At(5, 1), Px(clBlack)); // top-right
-    EXPECT_EQ(f.At(1, 5), Px(clBlack)); // bottom-left
-    EXPECT_EQ(f.At(5, 5), Px(clBlack));
+    EXPECT_EQ(f.At(1, 1), GraphicsPx(clWhite));
+    EXPECT_EQ(f.At(5, 1), GraphicsPx(clBlack)); // top-right
+    EXPECT_EQ(f.At(1, 5), GraphicsPx(clBlack)); // bottom-left
+    EXPECT_EQ(f.At(5, 5), GraphicsPx(clBlack));
     EXPECT_TRUE(f.IsBack(3, 3));
 }
 
@@ -122,10 +122,10 @@ TEST(cxCanvas, EdgeColours)
     for (const Case& c : cases) {
         Fixture f;
         f.canvas.DrawEdge({0, 0, 6, 6}, c.sunken, c.outer);
-        EXPECT_EQ(f.At(0, 3), Px(c.leftTop)) << c.sunken << c.outer;
-        EXPECT_EQ(f.At(3, 0), Px(c.leftTop));
-        EXPECT_EQ(f.At(5, 3), Px(c.rightBottom));
-        EXPECT_EQ(f.At(3, 5), Px(c.rightBottom));
+        EXPECT_EQ(f.At(0, 3), GraphicsPx(c.leftTop)) << c.sunken << c.outer;
+        EXPECT_EQ(f.At(3, 0), GraphicsPx(c.leftTop));
+        EXPECT_EQ(f.At(5, 3), GraphicsPx(c.rightBottom));
+        EXPECT_EQ(f.At(3, 5), GraphicsPx(c.rightBottom));
     }
 }
 
@@ -133,8 +133,8 @@ TEST(cxCanvas, InvertFrameTwiceRestores)
 {
     Fixture f;
     f.canvas.InvertFrame({1, 1, 9, 9}, 2);
-    EXPECT_EQ(f.At(1, 1), ~Px(kBack));
-    EXPECT_EQ(f.At(8, 5), ~Px(kBack));
+    EXPECT_EQ(f.At(1, 1), ~GraphicsPx(kGraphicsBack));
+    EXPECT_EQ(f.At(8, 5), ~GraphicsPx(kGraphicsBack));
     EXPECT_TRUE(f.IsBack(3, 3)); // inside the frame
     f.canvas.InvertFrame({1, 1, 9, 9}, 2);
     for (int y = 0; y < 16; ++y)
@@ -227,12 +227,12 @@ TEST(cxCanvas, PenModes)
     for (int pass = 0; pass < 2; ++pass) {
         f.canvas.MoveTo(0, 2);
         f.canvas.LineTo(8, 2);
-        EXPECT_EQ(f.At(3, 2), pass == 0 ? (Px(kBack) ^ 0x00FFFFFFu) : Px(kBack));
+        EXPECT_EQ(f.At(3, 2), pass == 0 ? (GraphicsPx(kGraphicsBack) ^ 0x00FFFFFFu) : GraphicsPx(kGraphicsBack));
     }
     f.canvas.GetPen()->SetMode(pmNot);
     f.canvas.MoveTo(0, 3);
     f.canvas.LineTo(8, 3);
-    EXPECT_EQ(f.At(3, 3), ~Px(kBack));
+    EXPECT_EQ(f.At(3, 3), ~GraphicsPx(kGraphicsBack));
     f.canvas.GetPen()->SetMode(pmBlack);
     f.canvas.MoveTo(0, 4);
     f.canvas.LineTo(8, 4);
@@ -371,7 +371,7 @@ TEST(cxCanvas, RegionFillAndFrame)
     f.canvas.DrawRegion(&r, clWhite, clBlack, 1, 1);
     EXPECT_EQ(f.At(2, 2), 0u);
     EXPECT_EQ(f.At(7, 4), 0u);
-    EXPECT_EQ(f.At(4, 4), Px(clWhite));
+    EXPECT_EQ(f.At(4, 4), GraphicsPx(clWhite));
     EXPECT_TRUE(f.IsBack(8, 8));
 }
 

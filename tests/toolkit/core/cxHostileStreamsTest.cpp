@@ -4,6 +4,7 @@
 #include "toolkit/core/cxClasses.h"
 #include "toolkit/core/cxGraphicsImages.h"
 #include "tests/toolkit/core/ImageStreamSupport.h"
+#include "tests/toolkit/core/PaintedBitmaps.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@ namespace {
 
 using rtl::TMemoryStream;
 using namespace imagestreams;
-
-constexpr std::uint32_t R = 0xFF0000, G = 0x00FF00;
 
 std::unique_ptr<TcxBitmap> Solid(int w, int h, std::uint32_t pixel)
 {

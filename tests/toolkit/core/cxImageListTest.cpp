@@ -1,4 +1,5 @@
 #include "platform/vcl/BitmapStreams.h"
+#include "tests/toolkit/core/PaintedBitmaps.h"
 #include "toolkit/core/cxGraphicsImages.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +14,6 @@
 namespace {
 
 using rtl::TMemoryStream;
-
-// A bitmap painted pixel by pixel (colour as 0x00BBGGRR, alpha in the top byte for 32-bit).
-std::unique_ptr<TcxBitmap> Painted(int w, int h, TPixelFormat format, const std::function<std::uint32_t(int, int)>& pixel)
-{
-    auto b = std::make_unique<TcxBitmap>(w, h, format);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            b->ScanLine(y)[x] = pixel(x, y);
-    return b;
-}
 
 // A strip of solid 16 x 16 cells of the given stored pixels.
 std::unique_ptr<TcxBitmap> Strip(const std::vector<std::uint32_t>& cells, TPixelFormat format = pf24bit)
@@ -46,9 +37,9 @@ std::vector<std::uint32_t> Firsts(TcxImageList& list)
 }
 
 // A canvas of w x h filled with one colour, with a pixel reader.
-struct Canvas {
+struct ListCanvas {
     TBitmap bitmap;
-    Canvas(int w, int h, TColor fill)
+    ListCanvas(int w, int h, TColor fill)
     {
         bitmap.SetPixelFormat(pf24bit);
         bitmap.SetSize(w, h);
@@ -57,8 +48,6 @@ struct Canvas {
     }
     std::uint32_t At(int x, int y) const { return bitmap.Surface().Pixel(x, y) & 0xFFFFFFu; }
 };
-
-constexpr std::uint32_t R = 0xFF0000, G = 0x00FF00, B = 0x0000FF, K = 0x000000, W = 0xFFFFFF; // stored ARGB
 
 TEST(cxImageList, AddCutsStripsAndGridsIntoImages)
 {
@@ -200,7 +189,7 @@ TEST(cxImageList, MasksAndMaskColourMakePixelsTransparent)
     // 32-bit without alpha, keyed: the key must still come through the system list's mask.
     list.AddMasked(Painted(16, 16, pf32bit, [](int x, int) { return x < 8 ? R : G; }).get(), clLime);
 
-    Canvas c(48, 16, clWhite);
+    ListCanvas c(48, 16, clWhite);
     for (int i = 0; i < 3; ++i)
         list.Draw(c.bitmap.Canvas(), {16 * i, 0, 16 * i + 16, 16}, i);
     EXPECT_EQ(c.At(2, 5), R);
@@ -222,7 +211,7 @@ TEST(cxImageList, AlphaImagesBlendAndDisabledFadedDrawGrey)
     });
     list.Add(alpha.get(), nullptr);
 
-    Canvas normal(16, 16, clWhite), disabled(16, 16, clWhite);
+    ListCanvas normal(16, 16, clWhite), disabled(16, 16, clWhite);
     list.Draw(normal.bitmap.Canvas(), {0, 0, 16, 16}, 0, false, false, true);
     EXPECT_EQ(normal.At(0, 0), W);
     EXPECT_EQ(normal.At(4, 4), R);
@@ -240,7 +229,7 @@ TEST(cxImageList, AlphaImagesBlendAndDisabledFadedDrawGrey)
     // Through the plain list, a disabled image is embossed in the button colours.
     TImageList plain(nullptr);
     plain.Add(Strip({B}).get(), nullptr);
-    Canvas embossed(20, 20, clWhite);
+    ListCanvas embossed(20, 20, clWhite);
     plain.Draw(embossed.bitmap.Canvas(), 2, 2, 0, false);
     EXPECT_EQ(embossed.At(5, 5), gdi::ColorToPixel(ColorToRef(clBtnShadow)));
     EXPECT_EQ(embossed.At(18, 18), gdi::ColorToPixel(ColorToRef(clBtnHighlight)));
@@ -251,7 +240,7 @@ TEST(cxImageList, DrawCentresUnlessStretched)
 {
     TcxImageList list(nullptr);
     list.Add(Strip({R}).get(), nullptr);
-    Canvas centred(32, 32, clWhite), stretched(32, 32, clWhite);
+    ListCanvas centred(32, 32, clWhite), stretched(32, 32, clWhite);
     list.Draw(centred.bitmap.Canvas(), {0, 0, 32, 32}, 0, false);
     EXPECT_EQ(centred.At(7, 7), W);
     EXPECT_EQ(centred.At(8, 8), R);
@@ -353,7 +342,7 @@ TEST(cxImageListStream, RoundTripKeepsImagesMasksAlphaAndSettings)
         EXPECT_EQ(back.ImageInfoCollection()->Item(3)->GetMaskColor(), clNone);
         EXPECT_TRUE(TcxImageList::Equal(&list, &back));
 
-        Canvas a(32, 8, clWhite), b(32, 8, clWhite);
+        ListCanvas a(32, 8, clWhite), b(32, 8, clWhite);
         for (int i = 0; i < 4; ++i) {
             list.Draw(a.bitmap.Canvas(), {8 * i, 0, 8 * i + 8, 8}, i);
             back.Draw(b.bitmap.Canvas(), {8 * i, 0, 8 * i + 8, 8}, i);
@@ -501,7 +490,7 @@ TEST(cxImageList, IconsAreAddedInsertedAndReplacedInBothLists)
     EXPECT_EQ(list.Count(), 4);
     EXPECT_EQ(list.ImageInfoCollection()->Count(), 4);
     // Drawn through its mask: the transparent column keeps the canvas.
-    Canvas c(16, 16, clYellow);
+    ListCanvas c(16, 16, clYellow);
     list.Draw(c.bitmap.Canvas(), 0, 0, 1);
     EXPECT_EQ(c.At(0, 3), 0xFFFF00u);
     EXPECT_EQ(c.At(3, 3), W);

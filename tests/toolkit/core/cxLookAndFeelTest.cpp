@@ -24,10 +24,10 @@ struct Units {
 };
 
 // A look and feel that records the value sets of its change events.
-struct Recorder {
+struct LookRecorder {
     TcxLookAndFeel lf{nullptr};
     std::vector<TcxLookAndFeelValues> changes;
-    Recorder()
+    LookRecorder()
     {
         lf.OnChanged = TcxLookAndFeelChangedEvent(
             [this](TcxLookAndFeel*, TcxLookAndFeelValues values) { changes.push_back(values); });
@@ -55,7 +55,7 @@ TEST_F(LookAndFeelTest, NewLookAndFeelInheritsTheRootDefaults)
 
 TEST_F(LookAndFeelTest, RootChangesStopWhereAValueIsAssigned)
 {
-    Recorder inheriting, assigning;
+    LookRecorder inheriting, assigning;
     assigning.lf.SetKind(lfStandard);
     assigning.changes.clear();
     RootLookAndFeel()->SetKind(lfFlat);
@@ -70,7 +70,7 @@ TEST_F(LookAndFeelTest, RootChangesStopWhereAValueIsAssigned)
 TEST_F(LookAndFeelTest, ChainPassesOnlyValuesNobodyAssigned)
 {
     TcxLookAndFeel b(nullptr);
-    Recorder a;
+    LookRecorder a;
     a.lf.SetMasterLookAndFeel(&b);
     b.SetNativeStyle(false); // assigned on B, no change
     a.changes.clear();
@@ -86,7 +86,7 @@ TEST_F(LookAndFeelTest, ChainPassesOnlyValuesNobodyAssigned)
 
 TEST_F(LookAndFeelTest, AssigningTheInheritedValueIsSilentButStored)
 {
-    Recorder r;
+    LookRecorder r;
     r.lf.SetKind(lfUltraFlat);
     EXPECT_TRUE(r.changes.empty());
     EXPECT_TRUE(r.lf.IsKindStored());
@@ -118,7 +118,7 @@ TEST_F(LookAndFeelTest, NativeStyleWithoutThemesKeepsTheKindsPainter)
 
 TEST_F(LookAndFeelTest, SkinPainterFollowsRegistrationUnlessNativeStyle)
 {
-    Recorder r;
+    LookRecorder r;
     r.lf.SetSkinName("Blue");
     EXPECT_EQ(r.lf.GetPainter(), TcxUltraFlatLookAndFeelPainter::Class()); // nobody bears the name
     r.changes.clear();
@@ -138,7 +138,7 @@ TEST_F(LookAndFeelTest, SkinPainterFollowsRegistrationUnlessNativeStyle)
 
 TEST_F(LookAndFeelTest, MasterRulesAndDestroyingAMaster)
 {
-    Recorder a;
+    LookRecorder a;
     a.lf.SetMasterLookAndFeel(&a.lf);
     a.lf.SetMasterLookAndFeel(RootLookAndFeel());
     EXPECT_TRUE(a.changes.empty());
@@ -185,7 +185,7 @@ TEST_F(LookAndFeelTest, LastControllerResetsTheRoot)
 
 TEST_F(LookAndFeelTest, SystemColourChangeReachesEveryLookAndFeelAsNativeStyle)
 {
-    Recorder a, b;
+    LookRecorder a, b;
     b.lf.SetNativeStyle(false);
     ASSERT_NE(cxSystemPaletteListenerWindow(), nullptr);
     vcl::SendMessage(cxSystemPaletteListenerWindow(), WM_SYSCOLORCHANGE);

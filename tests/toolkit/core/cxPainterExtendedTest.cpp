@@ -18,7 +18,7 @@ private:
     int* frees_;
 };
 
-struct Listener : IcxLookAndFeelPainterListener {
+struct PainterListener : IcxLookAndFeelPainterListener {
     std::vector<TcxCustomLookAndFeelPainterClass> told;
     void PainterChanged(TcxCustomLookAndFeelPainterClass painter) override { told.push_back(painter); }
 };
@@ -29,7 +29,7 @@ TEST_F(ExtendedPainterTest, RegistryIsSortedCaseInsensitiveAndOwnsItsData)
 {
     TcxExtendedStylePainters* painters = GetExtendedStylePainters();
     ASSERT_NE(painters, nullptr);
-    Listener listener;
+    PainterListener listener;
     painters->AddListener(&listener);
     painters->AddListener(&listener);
     int frees = 0;

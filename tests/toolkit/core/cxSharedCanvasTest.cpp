@@ -9,9 +9,9 @@
 
 namespace {
 
-struct Surface {
+struct SharedSurface {
     TBitmap bitmap;
-    explicit Surface(int size = 40)
+    explicit SharedSurface(int size = 40)
     {
         bitmap.SetPixelFormat(pf24bit);
         bitmap.SetSize(size, size);
@@ -57,7 +57,7 @@ TEST(cxPaintCanvas, EndPaintWithoutBeginPaintDoesNothing)
 
 TEST(cxPaintCanvas, DeviceContextLevelOnACanvasWithoutHandleLeavesNone)
 {
-    Surface s;
+    SharedSurface s;
     HDC dc = s.bitmap.Canvas()->GetHandle();
     const int depthBefore = dc->SaveDepth();
     TcxPaintCanvas canvas;
@@ -75,7 +75,7 @@ TEST(cxPaintCanvas, DeviceContextLevelOnACanvasWithoutHandleLeavesNone)
 
 TEST(cxPaintCanvas, LevelsNestAndMixBothForms)
 {
-    Surface outer, inner;
+    SharedSurface outer, inner;
     TcxPaintCanvas canvas;
     TCanvas* internal = canvas.WrappedCanvas();
 
@@ -91,7 +91,7 @@ TEST(cxPaintCanvas, LevelsNestAndMixBothForms)
     EXPECT_EQ(canvas.GetHandle(), innerDc);
     canvas.SetWindowOrg({-3, -3});
 
-    Surface third;
+    SharedSurface third;
     canvas.BeginPaint(third.bitmap.Canvas());
     EXPECT_EQ(canvas.PaintDepth(), 3);
     canvas.GetBrush()->SetColor(clLime);
@@ -157,7 +157,7 @@ struct Tree {
 TEST(cxPaintControlTo, PaintsTheTreeAndStopsAtTheFirstExclusion)
 {
     Tree tree;
-    Surface all;
+    SharedSurface all;
     TcxCanvas canvas(all.bitmap.Canvas());
     cxPaintControlTo(tree.parent.get(), &canvas, 0, 0, {0, 0, 40, 40}, false, nullptr);
     EXPECT_EQ(all.At(2, 2), gdi::ColorToPixel(0x0000FF));
@@ -165,7 +165,7 @@ TEST(cxPaintControlTo, PaintsTheTreeAndStopsAtTheFirstExclusion)
     EXPECT_EQ(all.At(22, 22), gdi::ColorToPixel(0x00FF00));
     EXPECT_FALSE(tree.parent->ControlState.Contains(csPaintCopy));
 
-    Surface cut;
+    SharedSurface cut;
     TcxCanvas cutCanvas(cut.bitmap.Canvas());
     rtl::TList exclusions;
     exclusions.Add(tree.below);
@@ -178,13 +178,13 @@ TEST(cxPaintControlTo, PaintsTheTreeAndStopsAtTheFirstExclusion)
 TEST(cxPaintControlTo, TransparentBackgroundIsWhatLiesUnderTheControl)
 {
     Tree tree;
-    Surface under(10);
+    SharedSurface under(10);
     cxDrawTransparentControlBackground(tree.above, under.bitmap.Canvas(), {0, 0, 10, 10});
     EXPECT_EQ(under.At(0, 0), gdi::ColorToPixel(0xFF0000));  // the sibling below at (20, 20)
     EXPECT_EQ(under.At(6, 6), gdi::ColorToPixel(0x0000FF));  // the parent
     EXPECT_EQ(tree.above->paints, 0);
 
-    Surface none(10);
+    SharedSurface none(10);
     cxDrawThemeParentBackground(tree.parent.get(), none.bitmap.Canvas(), {0, 0, 10, 10});
     EXPECT_EQ(none.At(5, 5), 0xFFFFFFu); // no parent: nothing drawn
 }
@@ -231,7 +231,7 @@ TEST(cxPaintControlTo, DrawsTheWindowEdgeKeepsTheWindowRegionAndLocksTheCanvas)
         edged->allowEdges = allow;
         edged->HandleNeeded();
         ASSERT_TRUE(edged->WindowExStyle() & WS_EX_CLIENTEDGE);
-        Surface s;
+        SharedSurface s;
         TcxCanvas canvas(s.bitmap.Canvas());
         edged->target = s.bitmap.Canvas();
         cxPaintControlTo(parent.get(), &canvas, 0, 0, {0, 0, 40, 40}, false, nullptr);
@@ -250,7 +250,7 @@ TEST(cxPaintControlTo, DrawsTheWindowEdgeKeepsTheWindowRegionAndLocksTheCanvas)
     round->SetWindowRgn(new gdi::Region(gdi::Region::Ellipse({0, 0, 20, 20})));
     gdi::Region region;
     EXPECT_EQ(round->GetWindowRgn(region), COMPLEXREGION);
-    Surface s;
+    SharedSurface s;
     TcxCanvas canvas(s.bitmap.Canvas());
     cxPaintControlTo(parent.get(), &canvas, 0, 0, {0, 0, 40, 40}, true, nullptr);
     EXPECT_EQ(s.At(20, 20), gdi::ColorToPixel(ColorToRGB(clBlue)));

@@ -10,8 +10,8 @@ using namespace cx;
 
 namespace {
 
-struct Items : IcxCheckItems {
-    explicit Items(std::vector<std::string> c) : captions(std::move(c)) {}
+struct CheckItems : IcxCheckItems {
+    explicit CheckItems(std::vector<std::string> c) : captions(std::move(c)) {}
     std::string GetCaption(int index) override { return captions[size_t(index)]; }
     int GetCount() override { return int(captions.size()); }
     std::vector<std::string> captions;
@@ -31,7 +31,7 @@ std::string StatesText(const TcxCheckStates& s)
 
 TEST(CxCheckStatesValue, GrayedAndCheckedInEveryFormat)
 {
-    Items items({"Apple", "Fig"});
+    CheckItems items({"Apple", "Fig"});
     const TcxCheckStates states{cbsGrayed, cbsChecked};
     struct Case {
         TcxCheckStatesValueFormatEx format;
@@ -55,7 +55,7 @@ TEST(CxCheckStatesValue, GrayedAndCheckedInEveryFormat)
 
 TEST(CxCheckStatesValue, OnlyCheckedStartsWithSemicolonOnlyGrayedHasNone)
 {
-    Items items({"Apple", "Fig"});
+    CheckItems items({"Apple", "Fig"});
     Variant v;
     CalculateCheckStatesValue({cbsUnchecked, cbsChecked}, &items, cvfCaptions, v);
     EXPECT_EQ(VarToStr(v), ";3:Fig");
@@ -67,7 +67,7 @@ TEST(CxCheckStatesValue, OnlyCheckedStartsWithSemicolonOnlyGrayedHasNone)
 
 TEST(CxCheckStatesValue, ReadingTable)
 {
-    Items items({"Apple", "Fig", "Kiwi"});
+    CheckItems items({"Apple", "Fig", "Kiwi"});
     struct Case {
         TcxCheckStatesValueFormatEx format;
         Variant value;
@@ -111,7 +111,7 @@ TEST(CxCheckStatesValue, ReadingTable)
 TEST(CxCheckStatesValue, IntegerFormatCountsOnlyTheFirst64Items)
 {
     std::vector<std::string> captions(70, "x");
-    Items items(captions);
+    CheckItems items(captions);
     TcxCheckStates all(70, cbsChecked);
     Variant v;
     CalculateCheckStatesValue(all, &items, cvfInteger, v);

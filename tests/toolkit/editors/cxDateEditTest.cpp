@@ -15,7 +15,7 @@
 using namespace cx;
 
 namespace {
-TDateTime D(int y, int m, int d) { return rtl::EncodeDate(y, m, d); }
+TDateTime EditDate(int y, int m, int d) { return rtl::EncodeDate(y, m, d); }
 TDateTime T(int h, int n) { return rtl::EncodeTime(h, n, 0, 0); }
 
 class DateEditTest : public DropDownKindTest<TcxDateEdit> {
@@ -23,7 +23,7 @@ protected:
     DateEditTest() : DropDownKindTest({cxDropDownEditUnit::Initialize, cxDateEditUnit::Initialize}) {}
     void SetUp() override
     {
-        auto service = std::make_unique<rtl::FixedLocaleService>(D(2024, 3, 13) + T(10, 30));
+        auto service = std::make_unique<rtl::FixedLocaleService>(EditDate(2024, 3, 13) + T(10, 30));
         fixed = service.get();
         previousLocale = rtl::SetLocaleService(std::move(service));
         cxFormatsUnit::Finalize();
@@ -72,7 +72,7 @@ TEST_F(DateEditTest, NeedShowTimeTable)
         p->SetKind(r.kind);
         p->SetInputKind(r.input);
         p->SetShowTime(r.showTime);
-        const TDateTime d = D(2024, 3, 13) + (r.hasTime ? T(14, 30) : 0);
+        const TDateTime d = EditDate(2024, 3, 13) + (r.hasTime ? T(14, 30) : 0);
         EXPECT_EQ(p->NeedShowTime(r.focused, d), r.expected)
             << r.focused << " kind " << r.kind << " input " << r.input << " show " << r.showTime << " time " << r.hasTime;
     }
@@ -115,7 +115,7 @@ TEST_F(DateEditTest, AnEmptyDateTimeEditorShowsAZeroTimeInTheMask)
 
 TEST_F(DateEditTest, ADateOnlyEditorKeepsItsTimeWhenADateIsTyped)
 {
-    edit->SetEditValue(Variant::FromDate(D(2024, 3, 13) + T(14, 30)));
+    edit->SetEditValue(Variant::FromDate(EditDate(2024, 3, 13) + T(14, 30)));
     EXPECT_NEAR(edit->SavedTime(), T(14, 30), 1e-8);
     Focus(edit);
     EXPECT_EQ(edit->Text(), "2024-3-13");
@@ -124,20 +124,20 @@ TEST_F(DateEditTest, ADateOnlyEditorKeepsItsTimeWhenADateIsTyped)
     EXPECT_EQ(edit->Text(), "2024-5-1");
     Key(edit, Qt::Key_Return);
     EXPECT_EQ(edit->Text(), "2024-5-1");
-    EXPECT_DOUBLE_EQ(edit->Date(), D(2024, 5, 1) + T(14, 30));
+    EXPECT_DOUBLE_EQ(edit->Date(), EditDate(2024, 5, 1) + T(14, 30));
     // A typed time replaces the kept one.
     edit->Properties()->SetInputKind(ikStandard);
     edit->SelectAll();
     Type(edit, "2024-5-2 9:15");
     Key(edit, Qt::Key_Return);
-    EXPECT_DOUBLE_EQ(edit->Date(), D(2024, 5, 2) + T(9, 15));
+    EXPECT_DOUBLE_EQ(edit->Date(), EditDate(2024, 5, 2) + T(9, 15));
     EXPECT_NEAR(edit->SavedTime(), T(9, 15), 1e-8);
 }
 
 TEST_F(DateEditTest, ClearingADateOnlyEditorGivesNullNotTheBareTime)
 {
     // The kept 14:30 must not survive as a value of its own (30 December 1899, 14:30).
-    edit->SetEditValue(Variant::FromDate(D(2024, 3, 13) + T(14, 30)));
+    edit->SetEditValue(Variant::FromDate(EditDate(2024, 3, 13) + T(14, 30)));
     Focus(edit);
     edit->SelectAll();
     Key(edit, Qt::Key_Delete);
@@ -147,16 +147,16 @@ TEST_F(DateEditTest, ClearingADateOnlyEditorGivesNullNotTheBareTime)
     EXPECT_EQ(edit->SavedTime(), 0);
     EXPECT_EQ(edit->Date(), NullDate);
     // Without a remembered time the value is Null as well; Clear does the same.
-    edit->SetEditValue(Variant::FromDate(D(2024, 3, 13)));
+    edit->SetEditValue(Variant::FromDate(EditDate(2024, 3, 13)));
     edit->Clear();
     EXPECT_TRUE(edit->EditValue().IsNull());
     // SetDate of a bare date takes the kept time back only while SaveTime holds.
-    edit->SetEditValue(Variant::FromDate(D(2024, 3, 13) + T(8, 0)));
-    edit->SetDate(D(2024, 4, 1));
-    EXPECT_DOUBLE_EQ(edit->Date(), D(2024, 4, 1) + T(8, 0));
+    edit->SetEditValue(Variant::FromDate(EditDate(2024, 3, 13) + T(8, 0)));
+    edit->SetDate(EditDate(2024, 4, 1));
+    EXPECT_DOUBLE_EQ(edit->Date(), EditDate(2024, 4, 1) + T(8, 0));
     edit->Properties()->SetSaveTime(false);
-    edit->SetDate(D(2024, 4, 2));
-    EXPECT_DOUBLE_EQ(edit->Date(), D(2024, 4, 2));
+    edit->SetDate(EditDate(2024, 4, 2));
+    EXPECT_DOUBLE_EQ(edit->Date(), EditDate(2024, 4, 2));
 }
 
 TEST_F(DateEditTest, DateOnErrorWithoutAHandler)
@@ -167,15 +167,15 @@ TEST_F(DateEditTest, DateOnErrorWithoutAHandler)
         bool isNull;
         TDateTime date;
     } rows[] = {
-        {deNoChange, false, false, D(2024, 1, 2)},
-        {deToday, true, false, D(2024, 3, 13)},
+        {deNoChange, false, false, EditDate(2024, 1, 2)},
+        {deToday, true, false, EditDate(2024, 3, 13)},
         {deNull, true, true, 0},
     };
     edit->Properties()->SetInputKind(ikStandard);
     edit->Properties()->SetSaveTime(false);
     for (const Row& r : rows) {
         edit->Properties()->SetDateOnError(r.onError);
-        edit->SetEditValue(Variant::FromDate(D(2024, 1, 2)));
+        edit->SetEditValue(Variant::FromDate(EditDate(2024, 1, 2)));
         Focus(edit);
         edit->SelectAll();
         Type(edit, "zz");
@@ -206,29 +206,29 @@ TEST_F(DateEditTest, ATextIsReadAsADateOnlyWhenItIsOne)
         TDateTime date;   // 0: refused
     } rows[] = {
         {ikRegExpr, typed, "2024", 0},
-        {ikRegExpr, pasted, "2024年3月5日", D(2024, 3, 5)},
-        {ikRegExpr, committed, "2024年3月5日", D(2024, 3, 5)},
-        {ikRegExpr, typed, "2024-3-5", D(2024, 3, 5)},
+        {ikRegExpr, pasted, "2024年3月5日", EditDate(2024, 3, 5)},
+        {ikRegExpr, committed, "2024年3月5日", EditDate(2024, 3, 5)},
+        {ikRegExpr, typed, "2024-3-5", EditDate(2024, 3, 5)},
         {ikStandard, typed, "2024", 0},
         {ikStandard, typed, "45000", 0},
         {ikStandard, typed, "2024-13-45", 0},
-        {ikStandard, pasted, "2024年3月5日", D(2024, 3, 5)},
-        {ikStandard, committed, "2024年3月5日", D(2024, 3, 5)},
-        {ikStandard, pasted, "2024/3/5", D(2024, 3, 5)},
+        {ikStandard, pasted, "2024年3月5日", EditDate(2024, 3, 5)},
+        {ikStandard, committed, "2024年3月5日", EditDate(2024, 3, 5)},
+        {ikStandard, pasted, "2024/3/5", EditDate(2024, 3, 5)},
         {ikMask, typed, "01", 0},   // the day alone in the positional field
-        {ikMask, pasted, "2024年3月5日", D(2024, 3, 5)},
-        {ikMask, committed, "2024年3月5日", D(2024, 3, 5)},
-        {ikRegExpr, pieces, "2024年3月5日", D(2024, 3, 5)},
-        {ikStandard, pieces, "2024年3月5日", D(2024, 3, 5)},
-        {ikMask, pieces, "2024年3月5日", D(2024, 3, 5)},
-        {ikMask, typed, "20240305", D(2024, 3, 5)},
+        {ikMask, pasted, "2024年3月5日", EditDate(2024, 3, 5)},
+        {ikMask, committed, "2024年3月5日", EditDate(2024, 3, 5)},
+        {ikRegExpr, pieces, "2024年3月5日", EditDate(2024, 3, 5)},
+        {ikStandard, pieces, "2024年3月5日", EditDate(2024, 3, 5)},
+        {ikMask, pieces, "2024年3月5日", EditDate(2024, 3, 5)},
+        {ikMask, typed, "20240305", EditDate(2024, 3, 5)},
         // A year written with four digits is that year: one before the calendar's first year is
         // refused, not taken for a year of this century or the last; a short year is windowed.
         {ikRegExpr, typed, "0001-01-01", 0},
         {ikStandard, typed, "0099-12-31", 0},
         {ikMask, typed, "00010101", 0},
-        {ikStandard, typed, "24-3-5", D(2024, 3, 5)},
-        {ikStandard, typed, "0100-01-01", D(100, 1, 1)},
+        {ikStandard, typed, "24-3-5", EditDate(2024, 3, 5)},
+        {ikStandard, typed, "0100-01-01", EditDate(100, 1, 1)},
     };
     std::vector<std::string> shown;
     Application->OnException = [&](TObject*, const Exception& e) { shown.push_back(e.Message); };
@@ -236,7 +236,7 @@ TEST_F(DateEditTest, ATextIsReadAsADateOnlyWhenItIsOne)
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.kind << " " << r.how << " " << r.text);
         edit->Properties()->SetInputKind(r.kind);
-        edit->SetEditValue(Variant::FromDate(D(2023, 1, 1)));
+        edit->SetEditValue(Variant::FromDate(EditDate(2023, 1, 1)));
         shown.clear();
         Focus(edit);
         const std::string before = edit->Text();
@@ -264,7 +264,7 @@ TEST_F(DateEditTest, ATextIsReadAsADateOnlyWhenItIsOne)
         vcl::DrainPostedMessages();
         if (r.date == 0) {
             EXPECT_EQ(shown, std::vector<std::string>{cxGetResourceString(&cxSDateError)}) << edit->Text();
-            EXPECT_DOUBLE_EQ(edit->Date(), D(2023, 1, 1));
+            EXPECT_DOUBLE_EQ(edit->Date(), EditDate(2023, 1, 1));
             EXPECT_EQ(edit->Text(), before);
         } else {
             EXPECT_TRUE(shown.empty()) << (shown.empty() ? "" : shown[0]);
@@ -290,17 +290,17 @@ TEST_F(DateEditTest, EveryRoadGivesTheDateTheWholeTextReads)
     } texts[] = {
         {"0001-01-01", 0},
         {"0099-12-31", 0},
-        {"0100-1-1", D(100, 1, 1)},
-        {"0999-12-31", D(999, 12, 31)},
-        {"1000-1-1", D(1000, 1, 1)},
-        {"9999-12-31", D(9999, 12, 31)},
-        {"24-3-5", D(2024, 3, 5)},
-        {"24/3/5", D(2024, 3, 5)},
-        {"24年3月5日", D(2024, 3, 5)},
-        {"2024.3.5", D(2024, 3, 5)},
-        {"２０２４年３月５日", D(2024, 3, 5)},
-        {"２４／３／５", D(2024, 3, 5)},
-        {"0999年12月31日", D(999, 12, 31)},
+        {"0100-1-1", EditDate(100, 1, 1)},
+        {"0999-12-31", EditDate(999, 12, 31)},
+        {"1000-1-1", EditDate(1000, 1, 1)},
+        {"9999-12-31", EditDate(9999, 12, 31)},
+        {"24-3-5", EditDate(2024, 3, 5)},
+        {"24/3/5", EditDate(2024, 3, 5)},
+        {"24年3月5日", EditDate(2024, 3, 5)},
+        {"2024.3.5", EditDate(2024, 3, 5)},
+        {"２０２４年３月５日", EditDate(2024, 3, 5)},
+        {"２４／３／５", EditDate(2024, 3, 5)},
+        {"0999年12月31日", EditDate(999, 12, 31)},
     };
     std::vector<std::string> shown;
     Application->OnException = [&](TObject*, const Exception& e) { shown.push_back(e.Message); };
@@ -317,7 +317,7 @@ TEST_F(DateEditTest, EveryRoadGivesTheDateTheWholeTextReads)
         for (const Text& t : texts) {
             for (Road road : {typed, committed, ctrlV, shiftInsert, middleButton, menu}) {
                 SCOPED_TRACE(testing::Message() << "kind " << kind << " " << roadNames[road] << " " << t.text);
-                edit->SetEditValue(Variant::FromDate(D(2023, 1, 1)));
+                edit->SetEditValue(Variant::FromDate(EditDate(2023, 1, 1)));
                 shown.clear();
                 Focus(edit);
                 const std::string before = edit->Text();
@@ -344,7 +344,7 @@ TEST_F(DateEditTest, EveryRoadGivesTheDateTheWholeTextReads)
                 QTest::mouseClick(Field(other), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
                 vcl::DrainPostedMessages();
                 const bool refused = shown == std::vector<std::string>{cxGetResourceString(&cxSDateError)};
-                const bool held = t.date == 0 ? refused && edit->Date() == D(2023, 1, 1) && edit->Text() == before
+                const bool held = t.date == 0 ? refused && edit->Date() == EditDate(2023, 1, 1) && edit->Text() == before
                                               : shown.empty() && edit->Date() == t.date;
                 EXPECT_TRUE(held) << "kind " << kind << ", " << roadNames[road] << " \"" << t.text << "\": the field had \""
                                   << entered << "\", then \"" << edit->Text() << "\""
@@ -370,7 +370,7 @@ TEST_F(DateEditTest, DateOnErrorGivesWayToAnOnValidateHandler)
         }
         errorText = "bad";
     };
-    edit->SetEditValue(Variant::FromDate(D(2024, 1, 2)));
+    edit->SetEditValue(Variant::FromDate(EditDate(2024, 1, 2)));
     Focus(edit);
     // A parsed text reaches the handler in its canonical form.
     edit->SelectAll();
@@ -382,13 +382,13 @@ TEST_F(DateEditTest, DateOnErrorGivesWayToAnOnValidateHandler)
     edit->SelectAll();
     Type(edit, "zz");
     EXPECT_FALSE(edit->ValidateEdit(false));
-    EXPECT_DOUBLE_EQ(edit->Date(), D(2024, 2, 3));
+    EXPECT_DOUBLE_EQ(edit->Date(), EditDate(2024, 2, 3));
     // The handler mends the text: its date is taken.
     edit->SelectAll();
     Type(edit, "fix");
     EXPECT_TRUE(edit->ValidateEdit(false));
     edit->PostEditValue();
-    EXPECT_DOUBLE_EQ(edit->Date(), D(2024, 6, 1));
+    EXPECT_DOUBLE_EQ(edit->Date(), EditDate(2024, 6, 1));
 }
 
 TEST_F(DateEditTest, BoundsTable)
@@ -397,11 +397,11 @@ TEST_F(DateEditTest, BoundsTable)
         TDateTime minDate, maxDate;
         bool minDefined, maxDefined;
     } rows[] = {
-        {0, D(2024, 12, 31), false, true},      // bounded above only
-        {D(2024, 1, 1), 0, true, false},
-        {D(2024, 1, 1), D(2024, 12, 31), true, true},
-        {D(2024, 12, 31), D(2024, 1, 1), false, false},   // MaxDate <= MinDate: no bound
-        {D(2024, 1, 1), D(2024, 1, 1), false, false},
+        {0, EditDate(2024, 12, 31), false, true},      // bounded above only
+        {EditDate(2024, 1, 1), 0, true, false},
+        {EditDate(2024, 1, 1), EditDate(2024, 12, 31), true, true},
+        {EditDate(2024, 12, 31), EditDate(2024, 1, 1), false, false},   // MaxDate <= MinDate: no bound
+        {EditDate(2024, 1, 1), EditDate(2024, 1, 1), false, false},
     };
     TcxDateEditProperties* p = edit->Properties();
     for (const Row& r : rows) {
@@ -412,8 +412,8 @@ TEST_F(DateEditTest, BoundsTable)
     }
     // Typing beyond the maximum is refused and the text returns.
     p->SetMinDate(0);
-    p->SetMaxDate(D(2024, 12, 31));
-    edit->SetEditValue(Variant::FromDate(D(2024, 3, 13)));
+    p->SetMaxDate(EditDate(2024, 12, 31));
+    edit->SetEditValue(Variant::FromDate(EditDate(2024, 3, 13)));
     Focus(edit);
     edit->SelectAll();
     Type(edit, "2025-1-1");
@@ -423,9 +423,9 @@ TEST_F(DateEditTest, BoundsTable)
     Type(edit, "1990-1-1");
     EXPECT_TRUE(edit->ValidateEdit(false));
     // The editor's own clamp moves a value set from code into the range.
-    edit->SetEditValue(Variant::FromDate(D(2030, 1, 1)));
+    edit->SetEditValue(Variant::FromDate(EditDate(2030, 1, 1)));
     edit->CheckEditorValueBounds();
-    EXPECT_DOUBLE_EQ(std::trunc(edit->Date()), D(2024, 12, 31));
+    EXPECT_DOUBLE_EQ(std::trunc(edit->Date()), EditDate(2024, 12, 31));
 }
 
 TEST_F(DateEditTest, AnUnusableValueRaisesAndPaintsEmpty)
@@ -447,9 +447,9 @@ TEST_F(DateEditTest, AShortYearIsReplacedByTheLongFormWhenADayIsPicked)
     cxFormatsUnit::Finalize();
     edit->Properties()->SetInputKind(ikStandard);
     // 1924 in two digits reads back as 2024: the picked day shows its full year.
-    EXPECT_EQ(edit->GetRecognizableDisplayValue(D(1924, 5, 1)).rfind("1924", 0), 0u)
-        << edit->GetRecognizableDisplayValue(D(1924, 5, 1));
-    EXPECT_EQ(edit->GetRecognizableDisplayValue(D(2024, 5, 1)), "24-5-1");
+    EXPECT_EQ(edit->GetRecognizableDisplayValue(EditDate(1924, 5, 1)).rfind("1924", 0), 0u)
+        << edit->GetRecognizableDisplayValue(EditDate(1924, 5, 1));
+    EXPECT_EQ(edit->GetRecognizableDisplayValue(EditDate(2024, 5, 1)), "24-5-1");
 }
 
 TEST_F(DateEditTest, RegistrationAndFilterHelper)
@@ -481,7 +481,7 @@ TEST_F(DateEditTest, TheTimeZonesOfTheMaskTypeAsTheTimeEditorDoes)
     EXPECT_EQ(zone.Kind, tzHour);
     ASSERT_TRUE(p->GetTimeZoneInfo(15, zone));
     EXPECT_EQ(zone.Kind, tzMin);
-    edit->SetEditValue(Variant::FromDate(D(2024, 3, 13) + T(9, 45)));
+    edit->SetEditValue(Variant::FromDate(EditDate(2024, 3, 13) + T(9, 45)));
     Focus(edit);
     EXPECT_EQ(edit->Text(), "2024-03-13 09:45:00");
     // A 7 typed as the hour's first digit is the hour 07, not 79.
@@ -489,7 +489,7 @@ TEST_F(DateEditTest, TheTimeZonesOfTheMaskTypeAsTheTimeEditorDoes)
     Type(edit, "7");
     EXPECT_EQ(edit->Text(), "2024-03-13 07:45:00");
     Key(edit, Qt::Key_Return);
-    EXPECT_NEAR(edit->Date(), D(2024, 3, 13) + T(7, 45), 1e-8);
+    EXPECT_NEAR(edit->Date(), EditDate(2024, 3, 13) + T(7, 45), 1e-8);
     // A user's own date-time mask has no time zones.
     cxFormatController()->SetAssignedStandardDateTimeEditMask(true);
     EXPECT_FALSE(p->GetTimeZoneInfo(12, zone));
@@ -524,13 +524,13 @@ protected:
 
 TEST_F(DateEditDropDownTest, PickingADayCommitsItAndKeepsTheTime)
 {
-    edit->SetEditValue(Variant::FromDate(D(2024, 3, 13) + T(14, 30)));
+    edit->SetEditValue(Variant::FromDate(EditDate(2024, 3, 13) + T(14, 30)));
     Open();
     EXPECT_EQ(cxPopupWindowCount(), 1);
-    EXPECT_DOUBLE_EQ(edit->DropDownDate(), D(2024, 3, 13) + T(14, 30));
-    EXPECT_DOUBLE_EQ(edit->Calendar()->SelectDate(), D(2024, 3, 13));
+    EXPECT_DOUBLE_EQ(edit->DropDownDate(), EditDate(2024, 3, 13) + T(14, 30));
+    EXPECT_DOUBLE_EQ(edit->Calendar()->SelectDate(), EditDate(2024, 3, 13));
     CalendarKey(Qt::Key_PageDown);
-    EXPECT_DOUBLE_EQ(edit->Calendar()->SelectDate(), D(2024, 4, 13));
+    EXPECT_DOUBLE_EQ(edit->Calendar()->SelectDate(), EditDate(2024, 4, 13));
     const TDateTime picked = edit->Calendar()->GetDateFromCell(3, 3);
     ClickDay(3, 3);
     EXPECT_FALSE(edit->DroppedDown());
@@ -557,13 +557,13 @@ TEST_F(DateEditDropDownTest, TheFirstCenturiesAreShownAsTheyAreAndEditedOrRefuse
         const char* typed;     // typed after End and Backspace
         TDateTime stored;      // 0: refused, the value kept
     } rows[] = {
-        {ikRegExpr, D(100, 1, 10), "0100-1-10", "1", D(100, 1, 11)},
-        {ikMask, D(100, 1, 10), "0100-01-10", "1", D(100, 1, 11)},
-        {ikStandard, D(100, 1, 10), "0100-1-10", "1", D(100, 1, 11)},
-        {ikRegExpr, D(500, 6, 5), "0500-6-5", "6", D(500, 6, 6)},
-        {ikRegExpr, D(1, 1, 1), "0001-1-1", "2", 0},
-        {ikMask, D(1, 1, 1), "0001-01-01", "2", 0},
-        {ikStandard, D(1, 1, 1), "0001-1-1", "2", 0},
+        {ikRegExpr, EditDate(100, 1, 10), "0100-1-10", "1", EditDate(100, 1, 11)},
+        {ikMask, EditDate(100, 1, 10), "0100-01-10", "1", EditDate(100, 1, 11)},
+        {ikStandard, EditDate(100, 1, 10), "0100-1-10", "1", EditDate(100, 1, 11)},
+        {ikRegExpr, EditDate(500, 6, 5), "0500-6-5", "6", EditDate(500, 6, 6)},
+        {ikRegExpr, EditDate(1, 1, 1), "0001-1-1", "2", 0},
+        {ikMask, EditDate(1, 1, 1), "0001-01-01", "2", 0},
+        {ikStandard, EditDate(1, 1, 1), "0001-1-1", "2", 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "kind " << r.kind << " " << r.focused);
@@ -597,7 +597,7 @@ TEST_F(DateEditDropDownTest, TheFirstCenturiesAreShownAsTheyAreAndEditedOrRefuse
     // A day of January 100 picked in the calendar of the default editor is stored, and leaving
     // says nothing.
     edit->Properties()->SetInputKind(ikRegExpr);
-    edit->SetEditValue(Variant::FromDate(D(100, 1, 10)));
+    edit->SetEditValue(Variant::FromDate(EditDate(100, 1, 10)));
     shown.clear();
     Open();
     CalendarKey(Qt::Key_Right);
@@ -607,19 +607,19 @@ TEST_F(DateEditDropDownTest, TheFirstCenturiesAreShownAsTheyAreAndEditedOrRefuse
     QTest::mouseClick(Field(other), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     vcl::DrainPostedMessages();
     EXPECT_TRUE(shown.empty()) << (shown.empty() ? "" : shown[0]);
-    EXPECT_DOUBLE_EQ(edit->Date(), D(100, 1, 11));
+    EXPECT_DOUBLE_EQ(edit->Date(), EditDate(100, 1, 11));
     Application->OnException = nullptr;
 }
 
 TEST_F(DateEditDropDownTest, EnterCommitsTheCalendarsDateAndEscKeepsTheValue)
 {
-    edit->SetEditValue(Variant::FromDate(D(2024, 3, 13) + T(14, 30)));
+    edit->SetEditValue(Variant::FromDate(EditDate(2024, 3, 13) + T(14, 30)));
     Open();
     CalendarKey(Qt::Key_Right);
     CalendarKey(Qt::Key_Return);
     SpinUntil([&] { return !edit->DroppedDown(); });
     EXPECT_FALSE(edit->DroppedDown());
-    EXPECT_NEAR(edit->Date(), D(2024, 3, 14) + T(14, 30), 1e-8);
+    EXPECT_NEAR(edit->Date(), EditDate(2024, 3, 14) + T(14, 30), 1e-8);
     reasons.clear();
     Open();
     CalendarKey(Qt::Key_Right);
@@ -628,12 +628,12 @@ TEST_F(DateEditDropDownTest, EnterCommitsTheCalendarsDateAndEscKeepsTheValue)
     EXPECT_FALSE(edit->DroppedDown());
     ASSERT_EQ(reasons.size(), 1u);
     EXPECT_EQ(reasons[0], crCancel);
-    EXPECT_NEAR(edit->Date(), D(2024, 3, 14) + T(14, 30), 1e-8);
+    EXPECT_NEAR(edit->Date(), EditDate(2024, 3, 14) + T(14, 30), 1e-8);
     // An empty editor opens on today.
     edit->SetEditValue(Variant::MakeNull());
     Open();
     EXPECT_EQ(edit->DropDownDate(), NullDate);
-    EXPECT_DOUBLE_EQ(edit->Calendar()->SelectDate(), D(2024, 3, 13));
+    EXPECT_DOUBLE_EQ(edit->Calendar()->SelectDate(), EditDate(2024, 3, 13));
     CalendarKey(Qt::Key_Escape);
 }
 
@@ -660,8 +660,8 @@ TEST_F(DateEditDropDownTest, NothingLeavesTheCalendarsRange)
         TcxCalendarArrow monthArrow, yearArrow;
         Qt::Key pageKey;
     } ends[] = {
-        {D(9999, 12, 20), D(9999, 12, 1), caNextMonth, caNextYear, Qt::Key_PageDown},
-        {D(100, 1, 10), D(100, 1, 1), caPrevMonth, caPrevYear, Qt::Key_PageUp},
+        {EditDate(9999, 12, 20), EditDate(9999, 12, 1), caNextMonth, caNextYear, Qt::Key_PageDown},
+        {EditDate(100, 1, 10), EditDate(100, 1, 1), caPrevMonth, caPrevYear, Qt::Key_PageUp},
     };
     for (const End& end : ends) {
         SCOPED_TRACE(end.value);
@@ -684,7 +684,7 @@ TEST_F(DateEditDropDownTest, NothingLeavesTheCalendarsRange)
         std::vector<std::string> texts;
         for (int i = 0; i < list->ItemCount(); ++i)
             texts.push_back(list->ItemText(i));
-        if (end.value > D(5000, 1, 1)) {
+        if (end.value > EditDate(5000, 1, 1)) {
             EXPECT_EQ(texts, (std::vector<std::string>{"9999年9月", "9999年10月", "9999年11月", "9999年12月", "", "", ""}));
             list->Update();
             edit->PopupWindow()->Update();
@@ -698,7 +698,7 @@ TEST_F(DateEditDropDownTest, NothingLeavesTheCalendarsRange)
             EXPECT_EQ(list->ItemText(3), "9999年12月");
             mouse(list, WM_LBUTTONUP, {5, 1 + row * list->ItemHeight() + list->ItemHeight() / 2}, 0);
         } else {
-            EXPECT_EQ(texts.front(), cxGetLocalMonthYear(D(100, 1, 1)));
+            EXPECT_EQ(texts.front(), cxGetLocalMonthYear(EditDate(100, 1, 1)));
             mouse(list, WM_LBUTTONUP, {5, 1 + list->ItemHeight() / 2}, 0);
         }
         EXPECT_FALSE(list->IsVisible());
@@ -716,7 +716,7 @@ const walk::Walk kCalendarRange("CALENDAR_RANGE", "DateEditDropDownTest.SeededWa
 
 TEST_F(DateEditDropDownTest, SeededWalksNeverLeaveTheCalendarsRange)
 {
-    const TDateTime first = D(100, 1, 1), last = D(9999, 12, 31);
+    const TDateTime first = EditDate(100, 1, 1), last = EditDate(9999, 12, 31);
     edit->Properties()->SetSaveTime(false);
     auto centre = [](const TRect& r) { return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); };
     const int seeds = 40, steps = 50;
@@ -724,7 +724,7 @@ TEST_F(DateEditDropDownTest, SeededWalksNeverLeaveTheCalendarsRange)
     kCalendarRange.Run(walk::Range(1, seeds), [&](walk::Seed seed, walk::Log& log) -> std::string {
         std::mt19937 pick{unsigned(seed)};
         const bool top = seed % 2 == 0;
-        edit->SetEditValue(Variant::FromDate(top ? D(9999, 12, 1) + int(pick() % 31) : first + int(pick() % 40)));
+        edit->SetEditValue(Variant::FromDate(top ? EditDate(9999, 12, 1) + int(pick() % 31) : first + int(pick() % 40)));
         Open();
         TcxPopupCalendar* cal = edit->Calendar();
         bool stoodAtAnEnd = false;
@@ -787,7 +787,7 @@ TEST_F(DateEditDropDownTest, SeededWalksNeverLeaveTheCalendarsRange)
                 EXPECT_LE(std::abs(cal->FirstDate() - month), 366) << step << " " << did << " from " << DateToStr(month);   // one step is a year at most
             if (HasFailure())
                 return "the calendar left its range or jumped round it";
-            stoodAtAnEnd = stoodAtAnEnd || cal->FirstDate() == D(9999, 12, 1) || cal->FirstDate() == first;
+            stoodAtAnEnd = stoodAtAnEnd || cal->FirstDate() == EditDate(9999, 12, 1) || cal->FirstDate() == first;
         }
         atAnEnd += stoodAtAnEnd;
         if (edit->DroppedDown()) {
@@ -812,8 +812,8 @@ TEST_F(DateEditDropDownTest, APickedDayIsHeldToTheBoundsAsATypedOne)
 {
     std::vector<std::string> shown;
     Application->OnException = [&](TObject*, const Exception& e) { shown.push_back(e.Message); };
-    edit->Properties()->SetMinDate(D(2024, 3, 1));
-    edit->Properties()->SetMaxDate(D(2024, 3, 31));
+    edit->Properties()->SetMinDate(EditDate(2024, 3, 1));
+    edit->Properties()->SetMaxDate(EditDate(2024, 3, 31));
     edit->Properties()->SetSaveTime(false);
     auto cellOf = [&](TDateTime date, int& col, int& row) {
         for (row = 0; row < 6; ++row)
@@ -836,40 +836,40 @@ TEST_F(DateEditDropDownTest, APickedDayIsHeldToTheBoundsAsATypedOne)
     };
     for (const char* outside : {"2024-04-02", "2024-02-28"}) {
         SCOPED_TRACE(outside);
-        const TDateTime day = D(2024, outside[6] - '0', std::stoi(outside + 8));
-        edit->SetEditValue(Variant::FromDate(D(2024, 3, 20)));
+        const TDateTime day = EditDate(2024, outside[6] - '0', std::stoi(outside + 8));
+        edit->SetEditValue(Variant::FromDate(EditDate(2024, 3, 20)));
         shown.clear();
         Open();
         int col = 0, row = 0;
         ASSERT_TRUE(cellOf(day, col, row));
         ClickDay(col, row);
         ASSERT_FALSE(edit->DroppedDown());
-        EXPECT_DOUBLE_EQ(edit->Date(), D(2024, 3, 20));
+        EXPECT_DOUBLE_EQ(edit->Date(), EditDate(2024, 3, 20));
         const Outcome picked = leave();
 
-        edit->SetEditValue(Variant::FromDate(D(2024, 3, 20)));
+        edit->SetEditValue(Variant::FromDate(EditDate(2024, 3, 20)));
         shown.clear();
         Focus(edit);
         Key(edit, Qt::Key_A, Qt::ControlModifier);
         Type(edit, outside);
         const Outcome typed = leave();
         EXPECT_EQ(picked.shown, std::vector<std::string>{cxGetResourceString(&cxSEditValueOutOfBounds)});
-        EXPECT_DOUBLE_EQ(picked.date, D(2024, 3, 20));
+        EXPECT_DOUBLE_EQ(picked.date, EditDate(2024, 3, 20));
         EXPECT_TRUE(picked == typed) << picked.text << " / " << typed.text << ", focused " << picked.focused
                                      << " / " << typed.focused;
     }
     Open();
     int col = 0, row = 0;
-    ASSERT_TRUE(cellOf(D(2024, 3, 5), col, row));
+    ASSERT_TRUE(cellOf(EditDate(2024, 3, 5), col, row));
     ClickDay(col, row);
-    EXPECT_DOUBLE_EQ(edit->Date(), D(2024, 3, 5));
+    EXPECT_DOUBLE_EQ(edit->Date(), EditDate(2024, 3, 5));
     Application->OnException = nullptr;
 }
 
 TEST_F(DateEditDropDownTest, ADateTimeEditorTakesTheClocksTime)
 {
     edit->Properties()->SetKind(ckDateTime);
-    edit->SetEditValue(Variant::FromDate(D(2024, 3, 13) + T(9, 45)));
+    edit->SetEditValue(Variant::FromDate(EditDate(2024, 3, 13) + T(9, 45)));
     Open();
     ASSERT_TRUE(edit->Calendar()->Clock());
     EXPECT_NEAR(edit->Calendar()->Clock()->Time(), T(9, 45), 1e-8);
@@ -877,7 +877,7 @@ TEST_F(DateEditDropDownTest, ADateTimeEditorTakesTheClocksTime)
     CalendarKey(Qt::Key_Down);
     CalendarKey(Qt::Key_Return);
     SpinUntil([&] { return !edit->DroppedDown(); });
-    EXPECT_NEAR(edit->Date(), D(2024, 3, 20) + T(9, 45), 1e-8);
+    EXPECT_NEAR(edit->Date(), EditDate(2024, 3, 20) + T(9, 45), 1e-8);
     EXPECT_EQ(edit->Text(), "2024-03-20 09:45:00");
 }
 
@@ -886,7 +886,7 @@ TEST_F(DateEditDropDownTest, ADateTimeEditorTakesTheClocksTime)
 TEST_F(DateEditDropDownTest, TheTimeIsSetInTheDropDownByKeysAndByTheMouse)
 {
     edit->Properties()->SetKind(ckDateTime);
-    edit->SetEditValue(Variant::FromDate(D(2024, 3, 13) + T(9, 45)));
+    edit->SetEditValue(Variant::FromDate(EditDate(2024, 3, 13) + T(9, 45)));
     Open();
     TcxPopupCalendar* cal = edit->Calendar();
     TcxTimeEdit* time = cal->TimeEdit();
@@ -911,7 +911,7 @@ TEST_F(DateEditDropDownTest, TheTimeIsSetInTheDropDownByKeysAndByTheMouse)
     Key(time, Qt::Key_Return);
     SpinUntil([&] { return !edit->DroppedDown(); });
     ASSERT_FALSE(edit->DroppedDown());
-    EXPECT_NEAR(edit->Date(), D(2024, 3, 20) + T(11, 30), 1e-8);
+    EXPECT_NEAR(edit->Date(), EditDate(2024, 3, 20) + T(11, 30), 1e-8);
     EXPECT_EQ(edit->Text(), "2024-03-20 11:30:00");
 
     // The mouse: the up button steps the hour, OK takes it. The calendar lent to the drop-down
@@ -932,20 +932,20 @@ TEST_F(DateEditDropDownTest, TheTimeIsSetInTheDropDownByKeysAndByTheMouse)
     vcl::DrainPostedMessages();
     SpinUntil([&] { return !edit->DroppedDown(); });
     ASSERT_FALSE(edit->DroppedDown());
-    EXPECT_NEAR(edit->Date(), D(2024, 3, 20) + T(12, 30), 1e-8);
+    EXPECT_NEAR(edit->Date(), EditDate(2024, 3, 20) + T(12, 30), 1e-8);
 }
 
 TEST_F(DateEditDropDownTest, TheCalendarOpensOnTheTypedDate)
 {
-    edit->SetEditValue(Variant::FromDate(D(2024, 3, 13) + T(14, 30)));
+    edit->SetEditValue(Variant::FromDate(EditDate(2024, 3, 13) + T(14, 30)));
     Focus(edit);
     edit->SelectAll();
     Type(edit, "2024-5-1");
     Key(edit, Qt::Key_F4);
     SpinUntil([&] { return edit->DroppedDown(); });
     ASSERT_TRUE(edit->DroppedDown());
-    EXPECT_DOUBLE_EQ(edit->Calendar()->SelectDate(), D(2024, 5, 1));
-    EXPECT_NEAR(edit->DropDownDate(), D(2024, 5, 1) + T(14, 30), 1e-8);
+    EXPECT_DOUBLE_EQ(edit->Calendar()->SelectDate(), EditDate(2024, 5, 1));
+    EXPECT_NEAR(edit->DropDownDate(), EditDate(2024, 5, 1) + T(14, 30), 1e-8);
     CalendarKey(Qt::Key_Escape);
 }
 
@@ -954,7 +954,7 @@ TEST_F(DateEditDropDownTest, TheDroppedDownCalendarRendersInChinese)
     cxSetResourceString(&cxSDatePopupToday, "今天");
     cxSetResourceString(&cxSDatePopupClear, "清除");
     edit->Font()->SetName("WenQuanYi Micro Hei");
-    edit->SetEditValue(Variant::FromDate(D(2024, 3, 20) + T(14, 30)));
+    edit->SetEditValue(Variant::FromDate(EditDate(2024, 3, 20) + T(14, 30)));
     Open();
     TcxCustomEditPopupWindow* w = edit->PopupWindow();
     w->Update();
@@ -975,7 +975,7 @@ namespace {
 // typed keys go into the editor and not into the hidden calendar.
 TEST_F(DateEditDropDownTest, TheFieldHasTheFocusAgainAfterTheCalendarCloses)
 {
-    edit->SetEditValue(Variant::FromDate(D(2024, 3, 13)));
+    edit->SetEditValue(Variant::FromDate(EditDate(2024, 3, 13)));
     const struct {
         const char* name;
         Qt::Key key;

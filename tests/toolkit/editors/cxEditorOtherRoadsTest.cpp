@@ -60,7 +60,7 @@ const char* NameOf(Other road)
     return names[int(road)];
 }
 
-std::string Shown(const Variant& v)
+std::string ShownText(const Variant& v)
 {
     if (v.IsNull() || v.IsEmpty())
         return "(null)";
@@ -75,13 +75,13 @@ std::string Shown(const Variant& v)
     return o.str();
 }
 
-struct Kind {
+struct OtherKind {
     const char* name;
     std::function<TcxCustomTextEdit*(TComponent*)> make;
     std::vector<const char*> texts;
 };
 
-std::vector<Kind> Kinds()
+std::vector<OtherKind> OtherKinds()
 {
     return {
         {"text", [](TComponent* o) { return new TcxTextEdit(o); }, {"电表读数", "Meter 12"}},
@@ -121,7 +121,7 @@ std::vector<Kind> Kinds()
 // elsewhere is the one Ctrl+V stores.
 TEST_F(EditorOtherRoadsTest, ATextGivenByAnyRoadIsTheValueCtrlVGives)
 {
-    for (const Kind& kind : Kinds())
+    for (const OtherKind& kind : OtherKinds())
         for (const char* text : kind.texts) {
             const QString t = QString::fromUtf8(text);
             std::string reference, pastedAtTheStart;
@@ -167,7 +167,7 @@ TEST_F(EditorOtherRoadsTest, ATextGivenByAnyRoadIsTheValueCtrlVGives)
                 try {
                     Focus(other);
                     vcl::DrainPostedMessages();
-                    stored = Shown(e->EditValue());
+                    stored = ShownText(e->EditValue());
                 } catch (const Exception& x) {
                     stored = "(refused: " + x.Message + ")";
                 }
@@ -202,9 +202,9 @@ TEST_F(EditorOtherRoadsTest, AProgramsTextGivenToAnEditorWithoutTheFocusIsItsVal
         {"text", "电表读数"},   {"currency", "1234.5"}, {"float spin", "12.5"},   {"integer spin", "42"},
         {"mask [0-9]{4}", "2025"}, {"date", "2024-3-5"},  {"date mask", "2024-03-05"},
     };
-    const std::vector<Kind> kinds = Kinds();
+    const std::vector<OtherKind> kinds = OtherKinds();
     for (const Row& row : rows) {
-        const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == std::string(row.kind); });
+        const OtherKind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const OtherKind& k) { return k.name == std::string(row.kind); });
         std::string reference;
         for (int road = 0; road < 4; ++road) {
             const char* roadName[] = {"Ctrl+V (focused)", "the program's SelText", "the program's PasteFromClipboard",
@@ -237,12 +237,12 @@ TEST_F(EditorOtherRoadsTest, AProgramsTextGivenToAnEditorWithoutTheFocusIsItsVal
             }
             const std::string shownThen = FieldText(e);
             Focus(other);
-            const std::string stored = Shown(e->EditValue());
+            const std::string stored = ShownText(e->EditValue());
             // The user visits the field afterwards: what it shows then, and the value on leaving.
             Focus(e);
             const std::string visited = FieldText(e);
             Focus(other);
-            const std::string afterVisit = Shown(e->EditValue());
+            const std::string afterVisit = ShownText(e->EditValue());
             if (road != 0) {
                 EXPECT_EQ(afterVisit, reference) << row.kind << " by " << roadName[road] << ", visited (showing \""
                                                  << visited << "\") and left";
@@ -266,11 +266,11 @@ TEST_F(EditorOtherRoadsTest, ADropOrALateWordIsOneStepToUndoBackInTheField)
         const char* given;
     };
     const Row rows[] = {{"text", "值"}, {"memo", "值"}, {"currency", "1,234.50"}, {"mask [0-9]{4}", "２０２５"}, {"date", "2024年3月5日"}};
-    const std::vector<Kind> kinds = Kinds();
+    const std::vector<OtherKind> kinds = OtherKinds();
     for (const Row& row : rows)
         for (int road = 0; road < 2; ++road)
             for (UndoRoad undo : {ByCtrlZ, ByMenuUndo}) {
-                const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) {
+                const OtherKind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const OtherKind& k) {
                     return k.name == std::string(row.kind);
                 });
                 TcxCustomTextEdit* e = Place(kind.make(form), 10, kind.name == std::string("memo") ? 80 : 24);
@@ -280,14 +280,14 @@ TEST_F(EditorOtherRoadsTest, ADropOrALateWordIsOneStepToUndoBackInTheField)
                 Focus(other);
                 e->SelectAll();
                 const std::string before = FieldText(e);
-                const std::string valueBefore = Shown(e->EditValue());
+                const std::string valueBefore = ShownText(e->EditValue());
                 if (road == 0) {
                     Drop(e, row.given);
                 } else {
                     Ime(e, "", QString::fromUtf8(row.given));
                 }
                 const std::string after = FieldText(e);
-                const std::string valueAfter = Shown(e->EditValue());
+                const std::string valueAfter = ShownText(e->EditValue());
                 Focus(e);
                 const std::string name = kindName + " \"" + row.given + "\" by " +
                                          (road == 0 ? "a drop" : "a commit after the focus left") + ", then " +
@@ -299,7 +299,7 @@ TEST_F(EditorOtherRoadsTest, ADropOrALateWordIsOneStepToUndoBackInTheField)
                 std::string stored;
                 try {
                     Focus(other);
-                    stored = Shown(e->EditValue());
+                    stored = ShownText(e->EditValue());
                 } catch (const Exception& x) {
                     stored = "(refused: " + x.Message + ")";
                     Key(e, Qt::Key_Escape);
@@ -324,9 +324,9 @@ TEST_F(EditorOtherRoadsTest, ATextGivenToAnEditorWithoutTheFocusGoesIntoTheTextT
         {"date mask", Variant::FromDate(rtl::EncodeDate(2023, 1, 1)), "1"},
         {"text", Variant(std::string("77")), "1"},
     };
-    const std::vector<Kind> kinds = Kinds();
+    const std::vector<OtherKind> kinds = OtherKinds();
     for (const Row& row : rows) {
-        const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == std::string(row.kind); });
+        const OtherKind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const OtherKind& k) { return k.name == std::string(row.kind); });
         std::string reference;
         for (int road = 0; road < 3; ++road) {
             const char* roadName[] = {"a click and Ctrl+V", "a drop", "the middle button"};
@@ -352,7 +352,7 @@ TEST_F(EditorOtherRoadsTest, ATextGivenToAnEditorWithoutTheFocusGoesIntoTheTextT
             std::string stored;
             try {
                 Focus(other);
-                stored = Shown(e->EditValue());
+                stored = ShownText(e->EditValue());
             } catch (const Exception& x) {
                 stored = "(refused: " + x.Message + ")";
                 Key(e, Qt::Key_Escape);
@@ -382,9 +382,9 @@ TEST_F(EditorOtherRoadsTest, ANumberBeyondTheBoundsGivesOneValueByEveryRoad)
     const char* outOfBounds = "(refused: Value out of bounds)";
     const Row rows[] = {{"integer spin", "150", "100"}, {"integer spin", "-5", "0"}, {"float spin", "150.5", "100"},
                         {"currency", "150", outOfBounds}, {"currency", "-5", outOfBounds}};
-    const std::vector<Kind> kinds = Kinds();
+    const std::vector<OtherKind> kinds = OtherKinds();
     for (const Row& row : rows) {
-        const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == std::string(row.kind); });
+        const OtherKind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const OtherKind& k) { return k.name == std::string(row.kind); });
         std::string reference;
         // Ctrl+V first: the reference the others are held to.
         for (TextRoad road : {ByPaste, ByKeys, ByOneCommit, ByCommitEach, ByCommitWords, ByShiftInsert, ByMiddleButton,
@@ -406,7 +406,7 @@ TEST_F(EditorOtherRoadsTest, ANumberBeyondTheBoundsGivesOneValueByEveryRoad)
             std::string stored;
             try {
                 Focus(other);
-                stored = Shown(e->EditValue());
+                stored = ShownText(e->EditValue());
             } catch (const Exception& x) {
                 stored = "(refused: " + x.Message + ")";
                 Key(e, Qt::Key_Escape);
@@ -434,10 +434,10 @@ TEST_F(EditorOtherRoadsTest, UndoAfterTypingGivesBackATextTheFieldShowed)
     };
     const Row rows[] = {{"date", "2024-3"}, {"date", "2024-"}, {"date", "24/3/5"}, {"date mask", "2024-3"},
                         {"date mask", "2024."}, {"currency", "12.5"}, {"mask [0-9]{4}", "20"}};
-    const std::vector<Kind> kinds = Kinds();
+    const std::vector<OtherKind> kinds = OtherKinds();
     for (const Row& row : rows)
         for (UndoRoad undo : {ByCtrlZ, ByMenuUndo}) {
-            const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == std::string(row.kind); });
+            const OtherKind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const OtherKind& k) { return k.name == std::string(row.kind); });
             TcxCustomTextEdit* e = Place(kind.make(form), 10);
             Focus(e);
             e->SelectAll();
@@ -471,11 +471,11 @@ TEST_F(EditorOtherRoadsTest, EveryTextGivenAtOnceIsOneStepForCtrlZAndTheMenusUnd
         {"text", "值"}, {"memo", "值"}, {"currency", "1,234.50"}, {"float spin", "1,234.5"},
         {"integer spin", "12,345"}, {"mask [0-9]{4}", "２０２５"}, {"date", "2024年3月5日"}, {"date mask", "2024-3-5"},
     };
-    const std::vector<Kind> kinds = Kinds();
+    const std::vector<OtherKind> kinds = OtherKinds();
     for (const Row& row : rows)
         for (TextRoad road : kPasteRoads)
             for (UndoRoad undo : {ByCtrlZ, ByMenuUndo}) {
-                const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) {
+                const OtherKind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const OtherKind& k) {
                     return k.name == std::string(row.kind);
                 });
                 TcxCustomTextEdit* e = Place(kind.make(form), 10, kind.name == std::string("memo") ? 80 : 24);

@@ -40,9 +40,9 @@ namespace {
 
 // ---- what a user does -------------------------------------------------------------------------
 
-enum class Kind { Text, Memo, Positional, Digits, Expression, ExpressionEx, SpinInt, SpinFloat, Time, Currency, DateMask, Date };
+enum class RefKind { Text, Memo, Positional, Digits, Expression, ExpressionEx, SpinInt, SpinFloat, Time, Currency, DateMask, Date };
 
-const char* KindName(Kind k)
+const char* KindName(RefKind k)
 {
     const char* names[] = {"text",       "memo",     "positional", "digits", "expression", "expressionex",
                            "spinint",    "spinfloat", "time",      "currency", "datemask",  "date"};
@@ -50,37 +50,37 @@ const char* KindName(Kind k)
 }
 
 // Played beside a Qt field; the other kinds have typed keys as their reference.
-bool HasQtReference(Kind k) { return k == Kind::Text || k == Kind::Memo; }
+bool HasQtReference(RefKind k) { return k == RefKind::Text || k == RefKind::Memo; }
 // Kinds that read a text given at once whole (a number), not character by character.
-bool ReadsWhole(Kind k) { return k == Kind::SpinInt || k == Kind::SpinFloat || k == Kind::Currency; }
+bool ReadsWhole(RefKind k) { return k == RefKind::SpinInt || k == RefKind::SpinFloat || k == RefKind::Currency; }
 // Kinds whose caret is a one-character selection (a positional mask).
-bool IsPositional(Kind k) { return k == Kind::Positional || k == Kind::Digits || k == Kind::Time || k == Kind::DateMask; }
+bool IsPositional(RefKind k) { return k == RefKind::Positional || k == RefKind::Digits || k == RefKind::Time || k == RefKind::DateMask; }
 
 // The characters a user types into an editor of the kind, words an input method commits there.
-QString Alphabet(Kind k)
+QString Alphabet(RefKind k)
 {
     switch (k) {
-    case Kind::Text: return QString::fromUtf8("abcxyzABC019 ,.-");
-    case Kind::Memo: return QString::fromUtf8("abcxyzABC019 ,.-\n");
-    case Kind::Positional: return QString::fromUtf8("abyzAB0129 ._-");
-    case Kind::Digits: return QString::fromUtf8("0123456789a-_ ");
-    case Kind::Expression:
-    case Kind::ExpressionEx: return QString::fromUtf8("0123456789:-a");
-    case Kind::SpinInt: return QString::fromUtf8("0123456789-+ae");
-    case Kind::SpinFloat:
-    case Kind::Currency: return QString::fromUtf8("0123456789.,-e。a");
-    case Kind::Time: return QString::fromUtf8("0123456789:a");
-    case Kind::DateMask:
-    case Kind::Date: return QString::fromUtf8("0123456789-/a");
+    case RefKind::Text: return QString::fromUtf8("abcxyzABC019 ,.-");
+    case RefKind::Memo: return QString::fromUtf8("abcxyzABC019 ,.-\n");
+    case RefKind::Positional: return QString::fromUtf8("abyzAB0129 ._-");
+    case RefKind::Digits: return QString::fromUtf8("0123456789a-_ ");
+    case RefKind::Expression:
+    case RefKind::ExpressionEx: return QString::fromUtf8("0123456789:-a");
+    case RefKind::SpinInt: return QString::fromUtf8("0123456789-+ae");
+    case RefKind::SpinFloat:
+    case RefKind::Currency: return QString::fromUtf8("0123456789.,-e。a");
+    case RefKind::Time: return QString::fromUtf8("0123456789:a");
+    case RefKind::DateMask:
+    case RefKind::Date: return QString::fromUtf8("0123456789-/a");
     }
     return {};
 }
-QString Words(Kind k)
+QString Words(RefKind k)
 {
     switch (k) {
-    case Kind::Text:
-    case Kind::Memo:
-    case Kind::Positional: return QString::fromUtf8("电表读数值之水气");
+    case RefKind::Text:
+    case RefKind::Memo:
+    case RefKind::Positional: return QString::fromUtf8("电表读数值之水气");
     default: return QString::fromUtf8("０１２９。");
     }
 }
@@ -166,7 +166,7 @@ private:
 };
 
 // A key a user presses on the kind's field.
-Step RandomKey(Kind kind, Dice& dice)
+Step RandomKey(RefKind kind, Dice& dice)
 {
     struct K {
         Qt::Key key;
@@ -194,7 +194,7 @@ Step RandomKey(Kind kind, Dice& dice)
                            {Qt::Key_Shift, Qt::ShiftModifier},   // alone: switches the input method
                            {Qt::Key_Up, {}},
                            {Qt::Key_Down, {}}};
-    if (kind == Kind::Memo) {
+    if (kind == RefKind::Memo) {
         keys.push_back({Qt::Key_Up, Qt::ShiftModifier});
         keys.push_back({Qt::Key_Down, Qt::ShiftModifier});
         keys.push_back({Qt::Key_Home, Qt::ControlModifier});
@@ -217,7 +217,7 @@ Step RandomKey(Kind kind, Dice& dice)
     return s;
 }
 
-std::vector<Step> RandomSteps(Kind kind, Dice& dice, int count)
+std::vector<Step> RandomSteps(RefKind kind, Dice& dice, int count)
 {
     const QString alphabet = Alphabet(kind);
     const QString words = Words(kind);
@@ -267,7 +267,7 @@ std::vector<Step> RandomSteps(Kind kind, Dice& dice, int count)
 // they were): the road of each paste, and for the editors played beside Qt now and then an undo
 // right after a paste, which takes back the paste and nothing else. (Where undo steps begin and end
 // around typing and commits is the Qt fields' own bookkeeping, which the editors do not copy.)
-void AddRoads(Kind kind, std::uint64_t seed, std::vector<Step>& steps)
+void AddRoads(RefKind kind, std::uint64_t seed, std::vector<Step>& steps)
 {
     Dice dice(seed ^ 0x9E3779B97F4A7C15u);
     std::vector<Step> out;
@@ -377,7 +377,7 @@ public:
 
     // Plays one seed's sequence; the empty answer is a pass, otherwise what went wrong and where.
     std::string Play(std::uint64_t seed, walk::Log& log);
-    static Kind KindOf(std::uint64_t seed) { return Kind(seed % kKinds); }
+    static RefKind KindOf(std::uint64_t seed) { return RefKind(seed % kKinds); }
     static constexpr int kKinds = 12;
     static constexpr int kSteps = 40;
 
@@ -387,50 +387,50 @@ protected:
     struct Pixels {
         QPoint from, to, away;
     };
-    TcxCustomTextEdit* Make(Kind kind);
+    TcxCustomTextEdit* Make(RefKind kind);
     QWidget* MakeQtReference(TcxCustomTextEdit* e);
-    std::string PlayBesideQt(Kind kind, const std::vector<Step>& steps, walk::Log& log);
-    std::string PlayAgainstTyping(Kind kind, const std::vector<Step>& steps, walk::Log& log);
-    std::vector<State> PlayAlone(Kind kind, const std::vector<Step>& steps, bool typed);
+    std::string PlayBesideQt(RefKind kind, const std::vector<Step>& steps, walk::Log& log);
+    std::string PlayAgainstTyping(RefKind kind, const std::vector<Step>& steps, walk::Log& log);
+    std::vector<State> PlayAlone(RefKind kind, const std::vector<Step>& steps, bool typed);
     Pixels Resolve(TcxCustomTextEdit* e, const Step& s);
-    bool TooLong(Kind kind, TcxCustomTextEdit* e);
-    void Apply(Kind kind, TcxCustomTextEdit* e, const Step& s, const Pixels& at, bool typed);
+    bool TooLong(RefKind kind, TcxCustomTextEdit* e);
+    void Apply(RefKind kind, TcxCustomTextEdit* e, const Step& s, const Pixels& at, bool typed);
     // Answers whether the Qt field's history of what it can undo was reset by the step.
     bool ApplyToQt(QWidget* w, const Step& s, const Pixels& at);
     void TypeText(TcxCustomTextEdit* e, const QString& text);
-    void PasteByKeys(TcxCustomTextEdit* e, Kind kind, const QString& text, PasteBy by);
-    void NumberByKeys(TcxCustomTextEdit* e, Kind kind, const QString& text);
-    void DragByKeys(TcxCustomTextEdit* e, Kind kind, QPoint from, QPoint to);
+    void PasteByKeys(TcxCustomTextEdit* e, RefKind kind, const QString& text, PasteBy by);
+    void NumberByKeys(TcxCustomTextEdit* e, RefKind kind, const QString& text);
+    void DragByKeys(TcxCustomTextEdit* e, RefKind kind, QPoint from, QPoint to);
     static void PasteByRoad(TcxCustomTextEdit* e, PasteBy by);
     std::unique_ptr<QWidget> reference_;
     std::unique_ptr<TestInputMethod> im_;
 };
 
-TcxCustomTextEdit* EditorReferenceTest::Make(Kind kind)
+TcxCustomTextEdit* EditorReferenceTest::Make(RefKind kind)
 {
     TcxCustomTextEdit* e = nullptr;
     switch (kind) {
-    case Kind::Text: e = Place(new TcxTextEdit(form), 10); break;
-    case Kind::Memo: e = Place(new TcxMemo(form), 10, 150); break;
-    case Kind::Positional: e = Masked(emkStandard, "CCCCCC;1;_", "abc", 0); break;
-    case Kind::Digits: e = Masked(emkStandard, "000-0000;1;_", "1234", 0); break;
-    case Kind::Expression: e = Masked(emkRegExpr, "\\d\\d:\\d\\d", "", 0); break;
-    case Kind::ExpressionEx: e = Masked(emkRegExprEx, "\\d{3}-\\d{2}", "", 0); break;
-    case Kind::SpinInt: e = Place(new TcxSpinEdit(form), 10); break;
-    case Kind::SpinFloat: {
+    case RefKind::Text: e = Place(new TcxTextEdit(form), 10); break;
+    case RefKind::Memo: e = Place(new TcxMemo(form), 10, 150); break;
+    case RefKind::Positional: e = Masked(emkStandard, "CCCCCC;1;_", "abc", 0); break;
+    case RefKind::Digits: e = Masked(emkStandard, "000-0000;1;_", "1234", 0); break;
+    case RefKind::Expression: e = Masked(emkRegExpr, "\\d\\d:\\d\\d", "", 0); break;
+    case RefKind::ExpressionEx: e = Masked(emkRegExprEx, "\\d{3}-\\d{2}", "", 0); break;
+    case RefKind::SpinInt: e = Place(new TcxSpinEdit(form), 10); break;
+    case RefKind::SpinFloat: {
         auto* spin = Place(new TcxSpinEdit(form), 10);
         spin->Properties()->SetValueType(vtFloat);
         e = spin;
         break;
     }
-    case Kind::Time: e = Time(10.5); break;
-    case Kind::Currency: e = Place(new TcxCurrencyEdit(form), 10); break;
-    case Kind::DateMask: e = DateMask(); break;
-    case Kind::Date: e = Place(new TcxDateEdit(form), 10); break;
+    case RefKind::Time: e = Time(10.5); break;
+    case RefKind::Currency: e = Place(new TcxCurrencyEdit(form), 10); break;
+    case RefKind::DateMask: e = DateMask(); break;
+    case RefKind::Date: e = Place(new TcxDateEdit(form), 10); break;
     }
-    e->SetBounds(10, 10, 300, kind == Kind::Memo ? 150 : 24);
+    e->SetBounds(10, 10, 300, kind == RefKind::Memo ? 150 : 24);
     Focus(e);
-    Key(e, kind == Kind::Memo ? Qt::Key_Home : Qt::Key_End, kind == Kind::Memo ? Qt::ControlModifier : Qt::NoModifier);
+    Key(e, kind == RefKind::Memo ? Qt::Key_Home : Qt::Key_End, kind == RefKind::Memo ? Qt::ControlModifier : Qt::NoModifier);
     return e;
 }
 
@@ -488,10 +488,10 @@ EditorReferenceTest::Pixels EditorReferenceTest::Resolve(TcxCustomTextEdit* e, c
 }
 
 // A text that grows past the field would scroll it: the step starts with a cleared text then.
-bool EditorReferenceTest::TooLong(Kind kind, TcxCustomTextEdit* e)
+bool EditorReferenceTest::TooLong(RefKind kind, TcxCustomTextEdit* e)
 {
     vcl::EditBox* box = static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Box();
-    return kind == Kind::Memo ? box->LineCount() > 6 || box->Length() > 60 : box->Length() > 16;
+    return kind == RefKind::Memo ? box->LineCount() > 6 || box->Length() > 60 : box->Length() > 16;
 }
 
 void EditorReferenceTest::TypeText(TcxCustomTextEdit* e, const QString& text)
@@ -514,7 +514,7 @@ void EditorReferenceTest::TypeText(TcxCustomTextEdit* e, const QString& text)
 // date, in whatever form it was written ("2024年3月5日", " 203-03-13"): its reference types the
 // field's own text of the date over the whole field. (A mask typing the characters as they come
 // would keep only the part it can take, at the caret.)
-void EditorReferenceTest::PasteByKeys(TcxCustomTextEdit* e, Kind kind, const QString& text, PasteBy by)
+void EditorReferenceTest::PasteByKeys(TcxCustomTextEdit* e, RefKind kind, const QString& text, PasteBy by)
 {
     Clipboard()->SetAsText(text.toStdString());
     // Ctrl+V is a key that types a character: the editing starts with it, whatever is taken.
@@ -541,7 +541,7 @@ void EditorReferenceTest::PasteByKeys(TcxCustomTextEdit* e, Kind kind, const QSt
 // separators and the blanks around it left out; taken only where the whole text it makes there
 // reads as a number (the kind's own reading of a text), typed then by keys. A currency's decimals
 // beyond its places cannot be typed: its field takes that text as the editor's paste does.
-void EditorReferenceTest::NumberByKeys(TcxCustomTextEdit* e, Kind kind, const QString& text)
+void EditorReferenceTest::NumberByKeys(TcxCustomTextEdit* e, RefKind kind, const QString& text)
 {
     std::u16string number;
     for (QChar c : text) {
@@ -561,7 +561,7 @@ void EditorReferenceTest::NumberByKeys(TcxCustomTextEdit* e, Kind kind, const QS
     Variant whole(rtl::Utf16ToUtf8(now.text.substr(0, low) + number + now.text.substr(high)));
     if (!e->ActiveProperties()->IsDisplayValueValid(whole, true) || !e->DoEditing())
         return;
-    if (kind == Kind::Currency) {
+    if (kind == RefKind::Currency) {
         const std::string typed = rtl::Utf16ToUtf8(number);
         e->InnerEdit()->GetControl()->Perform(EM_REPLACESEL, 1, LPARAM(typed.c_str()));
         return;
@@ -586,7 +586,7 @@ void EditorReferenceTest::PasteByRoad(TcxCustomTextEdit* e, PasteBy by)
 
 // The characters a drag goes over, selected by keys from a click: Shift+Right from a click on the
 // first, or Shift+Left from a click on the last (a positional mask's caret already is its character).
-void EditorReferenceTest::DragByKeys(TcxCustomTextEdit* e, Kind kind, QPoint from, QPoint to)
+void EditorReferenceTest::DragByKeys(TcxCustomTextEdit* e, RefKind kind, QPoint from, QPoint to)
 {
     vcl::EditBox* box = static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Box();
     const int i = box->CharFromPos({from.x(), from.y()}), j = box->CharFromPos({to.x(), to.y()});
@@ -610,7 +610,7 @@ void EditorReferenceTest::DragByKeys(TcxCustomTextEdit* e, Kind kind, QPoint fro
 
 // One step into one of our editors. `typed` plays the reference of a kind without a Qt field:
 // the same characters typed by keys, a drag's characters selected by keys.
-void EditorReferenceTest::Apply(Kind kind, TcxCustomTextEdit* e, const Step& s, const Pixels& at, bool typed)
+void EditorReferenceTest::Apply(RefKind kind, TcxCustomTextEdit* e, const Step& s, const Pixels& at, bool typed)
 {
     switch (s.op) {
     case Step::Key:
@@ -825,7 +825,7 @@ bool EditorReferenceTest::ApplyToQt(QWidget* w, const Step& s, const Pixels& at)
     return historyReset;
 }
 
-std::string EditorReferenceTest::PlayBesideQt(Kind kind, const std::vector<Step>& steps, walk::Log& log)
+std::string EditorReferenceTest::PlayBesideQt(RefKind kind, const std::vector<Step>& steps, walk::Log& log)
 {
     TcxCustomTextEdit* e = Make(kind);
     QWidget* ref = MakeQtReference(e);
@@ -833,7 +833,7 @@ std::string EditorReferenceTest::PlayBesideQt(Kind kind, const std::vector<Step>
     Clipboard()->SetAsText("剪贴");
     std::string failure;
     // Home, Shift+End, Delete (with Ctrl in a memo): the whole text goes.
-    const Qt::KeyboardModifiers ctrl = kind == Kind::Memo ? Qt::ControlModifier : Qt::NoModifier;
+    const Qt::KeyboardModifiers ctrl = kind == RefKind::Memo ? Qt::ControlModifier : Qt::NoModifier;
     const Step clear[] = {KeyStep(Qt::Key_Home, ctrl), KeyStep(Qt::Key_End, ctrl | Qt::ShiftModifier),
                           KeyStep(Qt::Key_Delete)};
     std::u16string textBefore;   // the editor's text before the step just played
@@ -886,7 +886,7 @@ std::string EditorReferenceTest::PlayBesideQt(Kind kind, const std::vector<Step>
     return failure;
 }
 
-std::vector<State> EditorReferenceTest::PlayAlone(Kind kind, const std::vector<Step>& steps, bool typed)
+std::vector<State> EditorReferenceTest::PlayAlone(RefKind kind, const std::vector<Step>& steps, bool typed)
 {
     TcxCustomTextEdit* e = Make(kind);
     if (!typed)
@@ -907,7 +907,7 @@ std::vector<State> EditorReferenceTest::PlayAlone(Kind kind, const std::vector<S
     return states;
 }
 
-std::string EditorReferenceTest::PlayAgainstTyping(Kind kind, const std::vector<Step>& steps, walk::Log& log)
+std::string EditorReferenceTest::PlayAgainstTyping(RefKind kind, const std::vector<Step>& steps, walk::Log& log)
 {
     const std::vector<State> given = PlayAlone(kind, steps, false);
     const std::vector<State> typed = PlayAlone(kind, steps, true);
@@ -927,7 +927,7 @@ std::string EditorReferenceTest::PlayAgainstTyping(Kind kind, const std::vector<
 
 std::string EditorReferenceTest::Play(std::uint64_t seed, walk::Log& log)
 {
-    const Kind kind = KindOf(seed);
+    const RefKind kind = KindOf(seed);
     log.Note(std::string("kind ") + KindName(kind));
     Dice dice(seed);
     std::vector<Step> steps = RandomSteps(kind, dice, kSteps);
@@ -982,7 +982,7 @@ constexpr int kParts = 4;
 
 int PartOf(walk::Seed seed) { return int(seed / walk::Seed(EditorReferenceTest::kKinds) % kParts); }
 
-class EditorReference : public EditorReferenceTest, public ::testing::WithParamInterface<std::tuple<Kind, int>> {};
+class EditorReference : public EditorReferenceTest, public ::testing::WithParamInterface<std::tuple<RefKind, int>> {};
 
 // The fixed seeds of the test's kind and part (fewer in the sanitized tree) and every seed of them
 // that failed once; or the seeds of its kind and part the walk's environment asks for.
@@ -1002,12 +1002,12 @@ TEST_P(EditorReference, SeededSequences)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, EditorReference,
-                         ::testing::Combine(::testing::Values(Kind::Text, Kind::Memo, Kind::Positional, Kind::Digits,
-                                                              Kind::Expression, Kind::ExpressionEx, Kind::SpinInt,
-                                                              Kind::SpinFloat, Kind::Time, Kind::Currency,
-                                                              Kind::DateMask, Kind::Date),
+                         ::testing::Combine(::testing::Values(RefKind::Text, RefKind::Memo, RefKind::Positional, RefKind::Digits,
+                                                              RefKind::Expression, RefKind::ExpressionEx, RefKind::SpinInt,
+                                                              RefKind::SpinFloat, RefKind::Time, RefKind::Currency,
+                                                              RefKind::DateMask, RefKind::Date),
                                             ::testing::Range(0, kParts)),
-                         [](const ::testing::TestParamInfo<std::tuple<Kind, int>>& info) {
+                         [](const ::testing::TestParamInfo<std::tuple<RefKind, int>>& info) {
                              return std::string(KindName(std::get<0>(info.param))) + "_" +
                                     std::to_string(std::get<1>(info.param) + 1) + "of" + std::to_string(kParts);
                          });

@@ -27,7 +27,7 @@ std::unique_ptr<TBitmap> SmallBitmap(int w = 6, int h = 4)
     return bmp;
 }
 
-std::string BytesOf(TGraphic* graphic)
+std::string ImageBytesOf(TGraphic* graphic)
 {
     rtl::TMemoryStream stream;
     graphic->SaveToStream(&stream);
@@ -79,7 +79,7 @@ TEST(cxGraphicRegistry, DefaultsNamesAndChanges)
 TEST(cxLoadPicture, ValuesAndTheGraphicHeader)
 {
     auto bmp = SmallBitmap();
-    const std::string file = BytesOf(bmp.get());
+    const std::string file = ImageBytesOf(bmp.get());
     const std::uint32_t n = std::uint32_t(file.size());
     struct Case {
         const char* name;
@@ -113,7 +113,7 @@ TEST(cxLoadPicture, GraphicClassDecidesTheReader)
 {
     auto jpeg = std::make_unique<TJPEGImage>();
     jpeg->Assign(SmallBitmap(16, 8).get());
-    const std::string bytes = BytesOf(jpeg.get());
+    const std::string bytes = ImageBytesOf(jpeg.get());
 
     TPicture picture;
     LoadPicture(&picture, TGraphicClass::Of<TJPEGImage>(), Variant(bytes));
@@ -123,7 +123,7 @@ TEST(cxLoadPicture, GraphicClassDecidesTheReader)
     // Without a class the value is read as a bitmap, which a JPEG file is not.
     LoadPicture(&picture, {}, Variant(bytes));
     EXPECT_TRUE(picture.IsEmpty());
-    LoadPicture(&picture, {}, Variant(BytesOf(SmallBitmap().get())));
+    LoadPicture(&picture, {}, Variant(ImageBytesOf(SmallBitmap().get())));
     EXPECT_EQ(picture.GetGraphic()->ClassName(), "TBitmap");
     // Metafiles are never read.
     LoadPicture(&picture, TGraphicClass::Of<TMetafile>(), Variant(std::string(64, 'x')));
@@ -144,10 +144,10 @@ TEST(cxLoadPicture, DamagedValuesOfEveryKindGiveAnEmptyPicture)
         TGraphicClass cls;
         std::string bytes;
     } seeds[] = {
-        {TGraphicClass::Of<TBitmap>(), BytesOf(bmp.get())},
-        {TGraphicClass::Of<TIcon>(), BytesOf(&icon)},
-        {TGraphicClass::Of<TdxPNGImage>(), BytesOf(&png)},
-        {TGraphicClass::Of<TJPEGImage>(), BytesOf(&jpeg)},
+        {TGraphicClass::Of<TBitmap>(), ImageBytesOf(bmp.get())},
+        {TGraphicClass::Of<TIcon>(), ImageBytesOf(&icon)},
+        {TGraphicClass::Of<TdxPNGImage>(), ImageBytesOf(&png)},
+        {TGraphicClass::Of<TJPEGImage>(), ImageBytesOf(&jpeg)},
     };
     for (const auto& seed : seeds) {
         const std::string name = seed.cls.ClassName();

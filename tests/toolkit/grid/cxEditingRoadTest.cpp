@@ -19,7 +19,7 @@
 
 namespace {
 
-void Click(TWinControl* c, int x, int y) { QTest::mouseClick(c->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y)); }
+void ClickPeerAt(TWinControl* c, int x, int y) { QTest::mouseClick(c->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y)); }
 void DblClick(TWinControl* c, int x, int y)
 {
     testmouse::DoubleClick(c->Peer(), QPoint(x, y));
@@ -45,7 +45,7 @@ std::vector<OpeningRoad> OpeningRoads(TWinControl* grid, const char* letter)
 {
     return {{"a typed letter", [grid, letter] { TypeText(grid, letter); }},
             {"F2", [grid] { Type(grid, Qt::Key_F2); }},
-            {"a click", [grid] { Click(grid, 70, 10); }}};
+            {"a click", [grid] { ClickPeerAt(grid, 70, 10); }}};
 }
 
 TEST_F(EditingRoadTest, StartingAnEditByKey)
@@ -98,7 +98,7 @@ TEST_F(EditingRoadTest, TheEditorIsLoadedWithTheEditValueOfTheFocusedRecord)
 
 TEST_F(EditingRoadTest, ClicksOpenAtOnceWithImmediateEditor)
 {
-    Click(grid, 70, 10);
+    ClickPeerAt(grid, 70, 10);
     ASSERT_NE(grid->Editor(), nullptr);
     EXPECT_EQ(grid->EditingController()->EditingItem(), b);
     EXPECT_EQ(grid->Controller()->FocusedItem(), b);
@@ -188,12 +188,12 @@ TEST_F(EditingRoadTest, AnInitHandlerMovingTheFocusKeepsTheOpeningKeyOutOfTheOth
 TEST_F(EditingRoadTest, WithoutImmediateEditorTheSecondClickOpensAfterTheDoubleClickTime)
 {
     grid->OptionsBehavior()->SetImmediateEditor(false);
-    Click(grid, 70, 10);
+    ClickPeerAt(grid, 70, 10);
     EXPECT_EQ(grid->Controller()->FocusedItem(), b);
     EXPECT_EQ(grid->Editor(), nullptr);
     EXPECT_FALSE(grid->EditingController()->EditShowingTimerActive());
     Fixed().ticks += 1000;   // later than a double click
-    Click(grid, 70, 10);     // a second single click on the focused cell
+    ClickPeerAt(grid, 70, 10);     // a second single click on the focused cell
     EXPECT_TRUE(grid->EditingController()->EditShowingTimerActive());
     EXPECT_EQ(grid->Editor(), nullptr);
     EXPECT_TRUE(SpinUntil([this] { return grid->Editor() != nullptr; }));
@@ -233,7 +233,7 @@ TEST_F(EditingRoadTest, APressOnACellsSpinButtonStepsTheValue)
                 button = info->Bounds;
         const QPoint at(cell->CellEditViewInfo->Left + (button.Left + button.Right) / 2,
                         cell->CellEditViewInfo->Top + button.Top + 2);
-        Click(grid, at.x(), at.y());
+        ClickPeerAt(grid, at.x(), at.y());
         vcl::DrainPostedMessages();
         ASSERT_NE(grid->Editor(), nullptr);
         EXPECT_EQ(grid->EditingController()->EditingItem(), b);
@@ -245,7 +245,7 @@ TEST_F(EditingRoadTest, APressOnACellsSpinButtonStepsTheValue)
         EXPECT_EQ(Value(b), "6");
         // A press on the text part of an unfocused cell opens nothing without ImmediateEditor.
         grid->Controller()->SetFocusedItem(a);
-        Click(grid, cellLeft + 5, 10);
+        ClickPeerAt(grid, cellLeft + 5, 10);
         EXPECT_EQ(grid->Editor() != nullptr, immediate);
         if (grid->Editor())
             Type(grid->Editor(), Qt::Key_Escape);
@@ -432,7 +432,7 @@ TEST_F(EditingRoadTest, APostFailingOnFocusLossRefocusesTheEditorAndTheClickDoes
     TcxCustomEdit* editor = grid->Editor();
     ASSERT_NE(editor, nullptr);
     shown.clear();
-    Click(grid, 130, 10);   // on c: the editor loses the focus and refuses its value
+    ClickPeerAt(grid, 130, 10);   // on c: the editor loses the focus and refuses its value
     Settle();
     EXPECT_EQ(grid->Editor(), editor);
     EXPECT_TRUE(editor->Focused());

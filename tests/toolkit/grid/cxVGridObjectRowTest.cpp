@@ -44,7 +44,7 @@ class ObjectGrid : public TcxVirtualVerticalGrid {
     }
 };
 
-void Key(TWinControl* c, Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
+void TypeKey(TWinControl* c, Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
 {
     QTest::keyClick(c->Peer(), key, m);
     vcl::DrainPostedMessages();
@@ -169,7 +169,7 @@ TEST_F(VGridObjectRowTest, ANumberTypedIntoTheObjectRowIsNoObject)
         std::function<void()> type;
     } roads[] = {
         {"F2, typed, Enter", [&] {
-             Key(grid, Qt::Key_F2);
+             TypeKey(grid, Qt::Key_F2);
              if (QWidget* w = QApplication::focusWidget())
                  QTest::keyClicks(w, "4096");
          }},
@@ -184,7 +184,7 @@ TEST_F(VGridObjectRowTest, ANumberTypedIntoTheObjectRowIsNoObject)
         roads[r].type();
         testkeys::Key(Qt::Key_Return);
         vcl::DrainPostedMessages();
-        Key(grid, Qt::Key_Down);
+        TypeKey(grid, Qt::Key_Down);
         EXPECT_EQ(grid->DataController()->GetValue(r, Item(objects)).ToInt64(), held);
         EXPECT_EQ(Broken(), "");
     }
