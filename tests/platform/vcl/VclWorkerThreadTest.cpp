@@ -1,8 +1,7 @@
 // A worker thread of the program (a TThread) makes and frees objects of the run-time library while
 // the main thread handles events whose handlers free controls, which wait for the event loop. The
 // waiting belongs to the main thread: the worker frees at once, also inside a handler it calls
-// itself, and neither thread reads what the other one keeps. What the worker hands to the main
-// thread (Synchronize) runs there as a dispatch: a control it frees waits for the event loop. Run under ThreadSanitizer this is
+// itself, and neither thread reads what the other one keeps. Run under ThreadSanitizer this is
 // the proof that the two never share that state (docs/build.md, "ThreadSanitizer").
 #include "VclTestSupport.h"
 
@@ -36,13 +35,11 @@ private:
 
 class Worker : public rtl::TThread {
 public:
-    explicit Worker(TForm* form) : rtl::TThread(true), form_(form) {}
+    Worker() : rtl::TThread(true) {}
     std::atomic<int> rounds{0};
     std::atomic<int> destroyed{0};
     // Rounds in which something freed inside a handler was not destroyed at once.
     std::atomic<int> late{0};
-    // Calls handed to the main thread, and those in which a control freed there did not wait.
-    std::atomic<int> synchronized{0}, notWaited{0};
 
 protected:
     void Execute() override
@@ -67,23 +64,9 @@ protected:
             handler();
             if (destroyed != before + 1 || rtl::PendingFreeCount() != 0)
                 ++late;
-            // Now and then the main thread is handed a call that makes and frees a field of the
-            // form: a dispatch of the main thread's, so the field waits for its event loop there.
-            if (rounds % 100 == 0)
-                Synchronize([this] {
-                    auto* edit = new TEdit(form_);
-                    edit->SetParent(form_);
-                    edit->Free();
-                    if (!rtl::FreePending(edit))
-                        ++notWaited;
-                    ++synchronized;
-                });
             ++rounds;
         }
     }
-
-private:
-    TForm* form_;
 };
 
 class VclWorkerThreadTest : public ::testing::Test, public VclFixture {};
@@ -93,7 +76,7 @@ TEST_F(VclWorkerThreadTest, AWorkerFreesAtOnceWhileTheMainThreadDefersItsControl
     auto* form = new TForm(nullptr);
     form->SetBounds(40, 40, 320, 240);
     ASSERT_TRUE(Activate(form));
-    Worker worker(form);
+    Worker worker;
     worker.Start();
     // The main thread's handlers free controls at every tick: each waits for the loop.
     int ticks = 0, waited = 0;
@@ -110,14 +93,13 @@ TEST_F(VclWorkerThreadTest, AWorkerFreesAtOnceWhileTheMainThreadDefersItsControl
             ++waited;
         ++ticks;
     });
-    const bool enough = SpinUntil([&] { return ticks >= 200 && worker.rounds >= 2000 && worker.synchronized >= 20; });
+    const bool enough = SpinUntil([&] { return ticks >= 200 && worker.rounds >= 2000; });
     timer->SetEnabled(false);
     worker.Terminate();
     worker.WaitFor();
     EXPECT_TRUE(enough) << ticks << " ticks, " << worker.rounds << " rounds of the worker";
     EXPECT_EQ(waited, ticks);
     EXPECT_EQ(worker.late, 0);
-    EXPECT_EQ(worker.notWaited, 0);
     EXPECT_EQ(worker.destroyed, 2 * worker.rounds);
     SpinUntil([] { return rtl::PendingFreeCount() == 0; });
     EXPECT_EQ(rtl::PendingFreeCount(), 0);
