@@ -21,6 +21,7 @@
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/rtl/Threads.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Unwatched.h"
 #include "tests/common/ModalAnswer.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -512,6 +513,27 @@ std::vector<HostCall> EditorCalls()
     calls.push_back({"check box: Toggle", kindOf("check box"), [](HostSubject& s) { EditorOf<TcxCheckBox>(s)->Toggle(); }});
     calls.push_back({"radio group: SetItemIndex", kindOf("radio group"),
                      [](HostSubject& s) { EditorOf<TcxRadioGroup>(s)->SetItemIndex(1); }});
+    // The unit's default style controller, which styles every editor without one of its own: its
+    // style changed and put back, its handler dropped with the call (the controller outlives the
+    // row). What a handler may free is the editor, its panel or its form, never the unit's own.
+    calls.push_back({"text editor: the default style controller's colour",
+                     [](HostProgram& t) {
+                         auto* e = new TcxTextEdit(t.Form());
+                         e->SetParent(t.Panel());
+                         e->SetBounds(10, 10, 220, 24);
+                         e->HandleNeeded();
+                         HostProgram::Settle();
+                         return HostSubject{{{e}, {e->Properties()}, {DefaultEditStyleController()}},
+                                            {{"the editor", e}, {"its panel", t.Panel()}, {"its form", t.Form()}}};
+                     },
+                     [](HostSubject&) {
+                         TcxEditStyleController* c = DefaultEditStyleController();
+                         const vcl::UndoScope putBack(vcl::Unwatched(), [c] {
+                             c->OnStyleChanged = nullptr;
+                             c->GetStyle()->RestoreDefaults();
+                         });
+                         c->GetStyle()->SetColor(clYellow);
+                     }});
     for (const char* name : {"text editor", "spin editor", "currency editor"}) {
         calls.push_back({std::string(name) + ": PostEditValue after a typed value",
                          [build = kindOf(name)](HostProgram& t) {
