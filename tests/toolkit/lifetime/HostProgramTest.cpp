@@ -682,6 +682,7 @@ std::vector<HostCall> DataControllerCalls()
         {"data controller: ChangeFocusedRecordIndex", DataControllerOf,
          [](HostSubject& s) { ControllerOf(s)->ChangeFocusedRecordIndex(2); }},
         {"data controller: Refresh", DataControllerOf, [](HostSubject& s) { ControllerOf(s)->Refresh(); }},
+        {"data controller: Edit", DataControllerOf, [](HostSubject& s) { ControllerOf(s)->Edit(); }},
         {"data controller: EndUpdate", [](HostProgram& t) {
              HostSubject s = DataControllerOf(t);
              ControllerOf(s)->BeginUpdate();
