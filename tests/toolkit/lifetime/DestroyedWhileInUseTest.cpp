@@ -207,8 +207,9 @@ TEST_F(DestroyedWhileInUse, AGridFreedWhileTheUserPansItLeavesNoAnchorAndNoPanni
         {Act::Raises, "its OnTopRowIndexChanged raises"},
         {Act::ShowsABox, "its OnTopRowIndexChanged shows a modal box"},
     };
-    for (const auto& [act, how] : acts) {
-        SCOPED_TRACE(how);
+    for (const auto& entry : acts) {
+        const Act act = entry.first;   // a lambda below takes it, which a structured binding cannot be
+        SCOPED_TRACE(entry.second);
         auto* second = new TForm(nullptr);
         second->SetBounds(140, 140, 320, 240);
         ASSERT_TRUE(Activate(second));
