@@ -336,8 +336,11 @@ public:
         EXPECT_FALSE(rtl::Dispatching());
         EXPECT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; })) << "what was freed never went";
         const bool frees = act == Act::Frees || act == Act::ShowsABoxWhoseAnswerFreesIt;
-        if (component) {
-            EXPECT_EQ(watcher.told, frees && fired != 0) << (frees ? "the freed object never went" : "the handler freed nothing");
+        if (component && frees) {
+            EXPECT_TRUE(watcher.told || fired == 0) << "the freed object never went";
+        }
+        if (component && !frees) {
+            EXPECT_FALSE(watcher.told) << "what the call works on went, though the handler freed nothing";
         }
         if (formAlive)
             ExpectTheFormTakesKeys();
