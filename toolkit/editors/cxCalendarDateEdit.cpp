@@ -348,15 +348,26 @@ void TcxCustomDateEditProperties::ParseValidated(Variant& displayValue, std::str
     // The text the editor shows for its own value is that value, also where the readers refuse it
     // (a date before the year 100 from the data): the user who leaves it as it is, or whose edit of
     // it was refused and put back, is not held in the field.
+    // A text the readers cannot take is an error of the text; a failure of the host's validation
+    // handler is the handler's own and goes on to the caller, as in every other editor.
     auto read = [&] {
         const std::string text = VarToStr(displayValue);
-        return TextToDateEx(text, date) || ShowsOwnValue(dynamic_cast<TcxCustomDateEdit*>(edit), text, date);
+        try {
+            return TextToDateEx(text, date) || ShowsOwnValue(dynamic_cast<TcxCustomDateEdit*>(edit), text, date);
+        } catch (const Exception&) {
+            return false;
+        }
     };
     if (!isEmpty())
         error = !read();
     if (edit && edit->IsOnValidateEventAssigned()) {
-        if (!error && !isEmpty())
-            displayValue = Variant(CanonicalText(date));
+        if (!error && !isEmpty()) {
+            try {
+                displayValue = Variant(CanonicalText(date));
+            } catch (const Exception&) {
+                error = true;
+            }
+        }
         const std::string given = VarToStr(displayValue);
         bool changed = false;
         DoValidate(displayValue, errorText, error, edit, changed);
@@ -388,11 +399,7 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& displayValue, st
     // The validation handler may free the editor, and these properties with it.
     const auto* control = dynamic_cast<const TControl*>(edit);
     const vcl::Alive alive(control);
-    try {
-        ParseValidated(displayValue, errorText, error, edit, date, handlerTextOwn);
-    } catch (const Exception&) {
-        error = true;
-    }
+    ParseValidated(displayValue, errorText, error, edit, date, handlerTextOwn);
     if (control && !alive)
         return;
     const std::string text = VarToStr(displayValue);

@@ -108,6 +108,7 @@ public: // the case tables reach the fixture through a reference
         c->SetBounds(r.Left, r.Top, r.Width(), r.Height());
         return c;
     }
+    TForm* owner = nullptr;
     // A handler that frees `c` and notes what the code after the Free sees.
     std::function<void()> FreeAndLook(TControl* c)
     {
@@ -357,11 +358,35 @@ TEST_F(VclDeferredReleaseTest, AFormWhoseOnDestroyRaisesIsTornDownInOrderAndTheF
              QTest::mouseClick(b->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
          }},
         {"the program frees it outside any event", [](VclDeferredReleaseTest&, TForm* f) { f->Free(); }},
+        {"a timer frees it", [](VclDeferredReleaseTest&, TForm* f) {
+             auto* timer = new TTimer(f);
+             timer->SetInterval(1);
+             timer->SetOnTimer([f](rtl::TObject*) { f->Free(); });
+         }},
+        {"a click frees the form that owns it", [](VclDeferredReleaseTest& t, TForm*) {
+             auto* b = new TButton(t.owner);
+             b->SetParent(t.owner);
+             b->SetBounds(10, 50, 90, 30);
+             TForm* owner = t.owner;
+             b->OnClick = [owner](rtl::TObject*) { owner->Free(); };
+             ASSERT_TRUE(Activate(t.owner));
+             QTest::mouseClick(b->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+         }},
+        {"its modal run closes it and OnClose frees it", [](VclDeferredReleaseTest&, TForm* f) {
+             f->OnClose = [](rtl::TObject*, TCloseAction& action) { action = caFree; };
+             f->Hide();
+             testmodal::TModalAnswer answer("the form whose OnDestroy raises", [f] { f->Close(); });
+             f->ShowModal();
+         }},
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.how);
         std::vector<std::string> order, told;
-        auto* doomed = new Logged<TForm>(nullptr, order, "form");
+        // The form that owns the doomed one on the road that frees it with its owner.
+        owner = new TForm(nullptr);
+        owner->SetBounds(40, 300, 200, 120);
+        const vcl::Alive ownerAlive(owner);
+        auto* doomed = new Logged<TForm>(road.how == std::string("a click frees the form that owns it") ? owner : nullptr, order, "form");
         doomed->SetBounds(400, 40, 200, 120);
         auto* field = new Logged<TEdit>(doomed, order, "field");
         field->SetParent(doomed);
@@ -374,6 +399,9 @@ TEST_F(VclDeferredReleaseTest, AFormWhoseOnDestroyRaisesIsTornDownInOrderAndTheF
         EXPECT_EQ(order, (std::vector<std::string>{"field", "form"}));
         EXPECT_EQ(told, std::vector<std::string>{"设置无法保存"});
         Application->OnException = nullptr;
+        if (ownerAlive)
+            owner->Free();
+        SpinUntil([] { return rtl::PendingFreeCount() == 0; });
     }
     ExpectTheFormWorks();
 }

@@ -4,6 +4,7 @@
 #include "VclTestSupport.h"
 
 #include "platform/vcl/Desktop.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "tests/common/SeededWalk.h"
 
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QWindow>
 
 #include <array>
+#include <functional>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -648,32 +650,62 @@ TEST_F(VclHintTest, TheControlAndOnShowHintMayChangeOrRefuseTheHint)
     Application->HintHidePause = 2500;
 }
 
-// A host that wants a fresh hint window frees the application's own from OnShowHint: the
-// application forgets it, the press that cancels the hint finds nothing gone, and the next hint
-// shows in a new window.
-TEST_F(VclHintTest, OnShowHintFreesTheHintWindowAndTheNextHintMakesANewOne)
+// A host that wants a fresh hint window frees the application's own: from OnShowHint, from a
+// timer of its own while the hint shows, or from its own code outside any event. The application
+// forgets it, the press that cancels the hint finds nothing gone, and the next hint shows in a new
+// window.
+TEST_F(VclHintTest, TheHostFreesTheHintWindowAndTheNextHintMakesANewOne)
 {
     ASSERT_TRUE(Activate(form));
-    QTest::mouseMove(a->Peer(), QPoint(5, 5));
-    ASSERT_TRUE(SpinUntil([&] { return HintShown(); }));
-    bool freed = false;
-    Application->OnShowHint = [&freed](std::string&, bool&, THintInfo&) {
+    struct Road {
+        const char* how;
+        std::function<void(bool& freed)> free;
+    };
+    const auto freeOnce = [](bool& freed) {
         if (THintWindow* w = Application->HintWindow(); w && !freed) {
             freed = true;
             w->Free();
         }
     };
-    QTest::mouseMove(form->Peer(), QPoint(250, 150));
-    QTest::mouseMove(a->Peer(), QPoint(6, 6));
-    ASSERT_TRUE(SpinUntil([&] { return freed; }));
-    ASSERT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; }));   // the freed hint window has gone
-    QTest::mousePress(a->Peer(), Qt::LeftButton, {}, QPoint(6, 6));
-    EXPECT_FALSE(HintShown());
-    QTest::mouseRelease(a->Peer(), Qt::LeftButton, {}, QPoint(6, 6));
-    QTest::mouseMove(form->Peer(), QPoint(250, 150));
-    QTest::mouseMove(a->Peer(), QPoint(5, 5));
-    ASSERT_TRUE(SpinUntil([&] { return HintShown(); }));
-    EXPECT_EQ(Application->HintWindow()->Caption(), "电表设置");
+    const auto showAgain = [this] {
+        QTest::mouseMove(form->Peer(), QPoint(250, 150));
+        QTest::mouseMove(a->Peer(), QPoint(6, 6));
+    };
+    const Road roads[] = {
+        {"its OnShowHint", [&](bool& freed) {
+             Application->OnShowHint = [&](std::string&, bool&, THintInfo&) { freeOnce(freed); };
+             showAgain();
+         }},
+        {"a timer while it shows", [&](bool& freed) {
+             auto* timer = new TTimer(form);
+             timer->SetInterval(1);
+             timer->SetOnTimer([&, timer](rtl::TObject*) {
+                 timer->SetEnabled(false);
+                 freeOnce(freed);
+             });
+         }},
+        {"the program's code outside any event while it shows", [&](bool& freed) { freeOnce(freed); }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.how);
+        QTest::mouseMove(form->Peer(), QPoint(250, 150));
+        QTest::mouseMove(a->Peer(), QPoint(5, 5));
+        ASSERT_TRUE(SpinUntil([&] { return HintShown(); }));
+        bool freed = false;
+        road.free(freed);
+        ASSERT_TRUE(SpinUntil([&] { return freed; }));
+        Application->OnShowHint = nullptr;
+        ASSERT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; }));   // the freed hint window has gone
+        QTest::mousePress(a->Peer(), Qt::LeftButton, {}, QPoint(6, 6));
+        EXPECT_FALSE(HintShown());
+        QTest::mouseRelease(a->Peer(), Qt::LeftButton, {}, QPoint(6, 6));
+        QTest::mouseMove(form->Peer(), QPoint(250, 150));
+        QTest::mouseMove(a->Peer(), QPoint(5, 5));
+        ASSERT_TRUE(SpinUntil([&] { return HintShown(); }));
+        EXPECT_EQ(Application->HintWindow()->Caption(), "电表设置");
+        QTest::mousePress(a->Peer(), Qt::LeftButton, {}, QPoint(6, 6));
+        QTest::mouseRelease(a->Peer(), Qt::LeftButton, {}, QPoint(6, 6));
+    }
 }
 
 } // namespace

@@ -392,15 +392,16 @@ TEST(cxImageListStream, OlderStreamWithTheSystemListDataFillsTheCollection)
     EXPECT_EQ(Firsts(list), (std::vector<std::uint32_t>{R, G}));
 }
 
-// An older stream of `images` one-pixel images in the system list's own data ("Bitmap"), as a
-// plain image list writes it.
-void WriteOlderStream(int images, TMemoryStream& stream)
+// An older stream of `images` images of side `side` in the system list's own data ("Bitmap"), as
+// a plain image list writes it.
+void WriteOlderStream(int images, TMemoryStream& stream, int side = 1)
 {
     TMemoryStream data;
     rtl::WriteLE<std::uint32_t>(&data, 0x314C4D49);   // the system list's signature
-    for (const std::int32_t v : {1, 1, 0, 0, images})   // width, height, flags, background, count
+    for (const std::int32_t v : {side, side, 0, 0, images})   // width, height, flags, background, count
         rtl::WriteLE<std::int32_t>(&data, v);
-    const std::vector<Byte> pixels(std::size_t(images) * 5, 1);   // 4 bytes of colour and a mask byte each
+    // 4 bytes of colour and a mask byte a pixel.
+    const std::vector<Byte> pixels(std::size_t(images) * std::size_t(side) * std::size_t(side) * 5, 1);
     data.WriteBuffer(pixels.data(), std::int64_t(pixels.size()));
     data.SetPosition(0);
     TImageList plain(nullptr);
@@ -429,6 +430,28 @@ TEST(cxImageListStream, OlderSystemListDataKeepsToTheListsBudget)
     Read(list, some);
     EXPECT_EQ(list.Count(), 3000);
     EXPECT_EQ(list.ImageInfoCollection()->Count(), 3000);
+
+    // Four megabytes of one-pixel images are refused as one is, and larger cells (a megabyte of
+    // 16 x 16 and 48 x 48 images) are read, their pictures charged at the list's size.
+    struct Case {
+        int images, side;
+        bool read;
+    };
+    for (const Case c : {Case{800000, 1, false}, Case{800, 16, true}, Case{90, 48, true}}) {
+        SCOPED_TRACE(std::to_string(c.images) + " images of side " + std::to_string(c.side));
+        TMemoryStream stream;
+        WriteOlderStream(c.images, stream, c.side);
+        if (!c.read) {
+            EXPECT_THROW(Read(list, stream), rtl::EReadError);
+            EXPECT_EQ(list.ImageInfoCollection()->Count(), 3000);
+            continue;
+        }
+        TcxImageList fresh(nullptr);
+        Read(fresh, stream);
+        EXPECT_EQ(fresh.Count(), c.images);
+        EXPECT_EQ(fresh.GetWidth(), c.side);
+        EXPECT_EQ(fresh.ImageInfoCollection()->Count(), c.images);
+    }
 }
 
 TEST(cxImageListStream, DamagedStreamsRaiseReadErrors)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <random>
 
 using namespace cx;
@@ -66,6 +67,70 @@ TEST(DataControllerFaults, ACompareHandlerThatIsNoOrderSortsEveryRecordOnce)
         std::sort(rows.begin(), rows.end());
         ASSERT_EQ(rows, records) << "round " << round;
     }
+}
+
+// A compare or filter handler that changes the records while the controller sorts or filters them
+// (deletes one, adds some, empties them, sets a value, sorts again, raises): the controller never
+// reads past its records, and once the call is over (or its failure caught) and the view
+// refreshed, every record is a row once, as many as there are records.
+TEST(DataControllerFaults, HandlersThatChangeTheRecordsWhileTheyAreSortedOrFiltered)
+{
+    struct Change {
+        const char* name;
+        std::function<void(TTestDataController&, int)> make;
+    };
+    const Change changes[] = {
+        {"deletes a record", [](TTestDataController& dc, int) { dc.DeleteRecord(dc.GetRecordCount() - 1); }},
+        {"appends a record", [](TTestDataController& dc, int) { dc.AppendRecord(); }},
+        {"grows the records", [](TTestDataController& dc, int) { dc.SetRecordCount(500); }},
+        {"empties the records", [](TTestDataController& dc, int) { dc.SetRecordCount(0); }},
+        {"sets a value", [](TTestDataController& dc, int a) { dc.SetValue(0, a, Variant(1000)); }},
+        {"sorts again", [](TTestDataController& dc, int a) { dc.ChangeSorting(a, soDescending); }},
+        {"clears the sorting", [](TTestDataController& dc, int) { dc.ClearSorting(false); }},
+        {"refreshes", [](TTestDataController& dc, int) { dc.Refresh(); }},
+        {"raises", [](TTestDataController&, int) { throw rtl::Exception("the handler failed"); }},
+    };
+    for (const bool filtering : {false, true})
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(filtering ? "OnFilterRecord " : "OnCompare ") + change.name);
+            TTestDataController dc;
+            const int a = dc.AddColumn(TcxIntegerValueType::Class());
+            std::vector<Variant> values;
+            for (int i = 0; i < 40; ++i)
+                values.emplace_back((i * 7) % 40);
+            Fill(dc, a, values);
+            bool once = true;
+            auto act = [&] {
+                if (!once)
+                    return;
+                once = false;
+                change.make(dc, a);
+            };
+            try {
+                if (filtering) {
+                    dc.SetOnFilterRecord([&](TcxCustomDataController*, int, bool& accept) {
+                        accept = true;
+                        act();
+                    });
+                } else {
+                    dc.OnCompare = [&](TcxCustomDataController*, int, int, int, const Variant& v1, const Variant& v2, int& c) {
+                        c = VarCompare(v1, v2);
+                        act();
+                    };
+                    dc.ChangeSorting(a, soAscending);
+                }
+            } catch (const rtl::Exception&) {
+            }
+            EXPECT_FALSE(once) << "the handler never ran";
+            dc.OnCompare = nullptr;
+            dc.SetOnFilterRecord(nullptr);
+            dc.Refresh();
+            std::vector<int> rows = dc.RowRecords();
+            std::sort(rows.begin(), rows.end());
+            std::vector<int> records(std::size_t(dc.GetRecordCount()));
+            std::iota(records.begin(), records.end(), 0);
+            EXPECT_EQ(rows, records);
+        }
 }
 
 TEST(DataControllerFaults, RecordEditedInAGroupedViewStaysInItsGroupUntilPost)

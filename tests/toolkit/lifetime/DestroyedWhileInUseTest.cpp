@@ -7,9 +7,11 @@
 #include <QTimer>
 
 #include "platform/rtl/FreeDeferral.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Input.h"
 
 #include <functional>
+#include <utility>
 
 using namespace lifetime;
 
@@ -186,8 +188,9 @@ TEST_F(DestroyedWhileInUse, NothingEscapesItsDestructorAndTheFormWorksOn)
 }
 
 // A grid freed while the user pans it with the middle button (a row scrolled in by the panning
-// frees it, or a timer of the host's): the anchor window and the panning cursor are the
-// application's, and go when the panning ends whether or not the grid lives.
+// frees it or its form, or a timer of the host's frees it): the anchor window and the panning
+// cursor are the application's, and go when the panning ends whether or not the grid lives. The
+// same when the row's handler raises or shows a modal box and the panning then ends with a click.
 TEST_F(DestroyedWhileInUse, AGridFreedWhileTheUserPansItLeavesNoAnchorAndNoPanningCursor)
 {
     const auto shownAnchors = [] {
@@ -196,21 +199,60 @@ TEST_F(DestroyedWhileInUse, AGridFreedWhileTheUserPansItLeavesNoAnchorAndNoPanni
             n += w->isVisible() && w->windowType() == Qt::ToolTip;
         return n;
     };
-    for (const bool byTimer : {false, true}) {
-        SCOPED_TRACE(byTimer ? "a timer frees it" : "its OnTopRowIndexChanged frees it");
-        TcxVerticalGrid* grid = ShowGrid(60);
-        const vcl::Alive alive(grid);
+    enum class Act { FreesTheGrid, FreesItsForm, ATimerFreesTheGrid, Raises, ShowsABox };
+    const std::pair<Act, const char*> acts[] = {
+        {Act::FreesTheGrid, "its OnTopRowIndexChanged frees it"},
+        {Act::FreesItsForm, "its OnTopRowIndexChanged frees its form"},
+        {Act::ATimerFreesTheGrid, "a timer frees it"},
+        {Act::Raises, "its OnTopRowIndexChanged raises"},
+        {Act::ShowsABox, "its OnTopRowIndexChanged shows a modal box"},
+    };
+    for (const auto& entry : acts) {
+        const Act act = entry.first;   // a lambda below takes it, which a structured binding cannot be
+        SCOPED_TRACE(entry.second);
+        auto* second = new TForm(nullptr);
+        second->SetBounds(140, 140, 320, 240);
+        ASSERT_TRUE(Activate(second));
+        TcxVerticalGrid* grid = ShowGrid(60, second);
+        const vcl::Alive alive(grid), secondAlive(second);
         const TPoint at = grid->ClientToScreen({100, 60});
         Fixed().SetCursorPos(at);
-        int anchorsWhilePanning = 0;
+        int anchorsWhilePanning = 0, failures = 0;
+        bool acted = false;
         QObject timers;   // its timers go with the case
-        if (byTimer)
-            QTimer::singleShot(200, &timers, [grid, alive] {
+        // A press of the left button ends a panning that is left running.
+        const auto endThePanning = [&timers, at] {
+            QTimer::singleShot(0, &timers, [at] { vcl::input::InjectMouse(WM_LBUTTONDOWN, at, MK_LBUTTON); });
+        };
+        Application->OnException = [&failures](rtl::TObject*, rtl::Exception&) { ++failures; };
+        if (act == Act::ATimerFreesTheGrid)
+            QTimer::singleShot(200, &timers, [grid, alive, &acted] {
                 if (alive)
                     grid->Free();
+                acted = true;
             });
         else
-            grid->OnTopRowIndexChanged = [grid](TObject*) { grid->Free(); };
+            grid->OnTopRowIndexChanged = [&, grid, second](TObject*) {
+                if (std::exchange(acted, true))
+                    return;
+                switch (act) {
+                case Act::FreesTheGrid: grid->Free(); break;
+                case Act::FreesItsForm: second->Free(); break;
+                case Act::Raises:
+                    endThePanning();
+                    throw rtl::Exception("无法滚动");
+                case Act::ShowsABox: {
+                    testmodal::TModalAnswer answer("the panned grid's box", [](QWidget* box) {
+                        if (TCustomForm* f = testmodal::ModalFormOf(box))
+                            f->SetModalResult(mrOk);
+                    });
+                    MessageDlg("已到末行", mtInformation, TMsgDlgButtons{mbOK}, 0);
+                    endThePanning();
+                    break;
+                }
+                default: break;
+                }
+            };
         QTimer::singleShot(20, &timers, [&] {
             anchorsWhilePanning = shownAnchors();
             vcl::input::InjectMouse(WM_MOUSEMOVE, {at.X, at.Y + 100}, MK_MBUTTON);
@@ -218,12 +260,23 @@ TEST_F(DestroyedWhileInUse, AGridFreedWhileTheUserPansItLeavesNoAnchorAndNoPanni
         QTimer::singleShot(3000, &timers, [] { ReleaseCapture(); });   // bounds the case
         vcl::input::InjectMouse(WM_MBUTTONDOWN, at, MK_MBUTTON);
         vcl::input::InjectMouse(WM_MBUTTONUP, at, 0);
+        SpinUntil([&] { return acted && GetCapture() == nullptr; });
+        Application->OnException = nullptr;
+        EXPECT_TRUE(acted);
         EXPECT_EQ(anchorsWhilePanning, 1);
-        EXPECT_FALSE(alive);
+        EXPECT_EQ(bool(alive), act == Act::Raises || act == Act::ShowsABox);
+        EXPECT_EQ(failures, act == Act::Raises ? 1 : 0);
         EXPECT_EQ(shownAnchors(), 0);
         EXPECT_EQ(Screen->Cursor(), crDefault);
         EXPECT_EQ(GetCapture(), nullptr);
+        if (alive) {
+            EXPECT_FALSE(grid->ScrollingContent());
+            grid->OnTopRowIndexChanged = nullptr;
+        }
+        if (secondAlive)
+            second->Free();
         SpinUntil([] { return rtl::PendingFreeCount() == 0; });
+        ASSERT_TRUE(Activate(form));
         ExpectTheFormWorks();
     }
 }

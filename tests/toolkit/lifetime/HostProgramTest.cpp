@@ -2,9 +2,12 @@
 // changed, a grid row focused, a record posted. A handler the call fires frees what the call works
 // on (the editor, the grid, the data controller), its parent panel, its form or a part of it (its
 // style controller, a row), and the call is made inside an event (a click on the host's panel),
-// outside any event (the host's own code) or from a timer. Whatever the road, the call returns
-// without touching freed memory (the sanitized tree runs every row), what was freed goes once the
-// program is back in its event loop, and the form, when it stays, goes on taking keys.
+// outside any event (the host's own code), from a timer or from a worker thread that hands it to
+// the main thread (Synchronize). Whatever the road, the call returns without touching freed memory
+// (the sanitized tree runs every row), what was freed goes once the program is back in its event
+// loop, and the form, when it stays, goes on taking keys. The same events' handlers also raise
+// (the failure reaches the host's call, or the application's handler inside an event, once), show
+// a modal box whose answer frees what the call works on, or move the focus to another field.
 //
 // The events a call fires are found, not listed: each call is made once with a counting handler
 // on every event of the objects it works on, and every event that fired then gets its rows (event
@@ -16,6 +19,10 @@
 #include "tests/toolkit/data/DataControllerTestHelpers.h"
 
 #include "platform/rtl/FreeDeferral.h"
+#include "platform/rtl/Threads.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Unwatched.h"
+#include "tests/common/ModalAnswer.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ExtCtrls.h"
 
@@ -71,9 +78,43 @@ struct HostCall {
     std::function<void(HostSubject&)> call;
 };
 
-enum class Road { InsideAnEvent, OutsideAnyEvent, FromATimer };
-const std::pair<Road, const char*> kRoads[] = {
-    {Road::InsideAnEvent, "inside an event"}, {Road::OutsideAnyEvent, "outside any event"}, {Road::FromATimer, "from a timer"}};
+enum class Road { InsideAnEvent, OutsideAnyEvent, FromATimer, FromAWorkerThread };
+const std::pair<Road, const char*> kRoads[] = {{Road::InsideAnEvent, "inside an event"},
+                                               {Road::OutsideAnyEvent, "outside any event"},
+                                               {Road::FromATimer, "from a timer"},
+                                               {Road::FromAWorkerThread, "from a worker thread"}};
+const char* RoadName(Road road)
+{
+    for (const auto& [r, how] : kRoads)
+        if (r == road)
+            return how;
+    return "";
+}
+
+// What the handler does besides freeing a target: each on the roads where it differs.
+enum class Act { Frees, Raises, ShowsABoxWhoseAnswerFreesIt, MovesTheFocus };
+struct OtherAct {
+    Act act;
+    const char* how;
+    std::vector<Road> roads;
+};
+const OtherAct kOtherActs[] = {
+    {Act::Raises, "raises", {Road::OutsideAnyEvent, Road::InsideAnEvent}},
+    {Act::ShowsABoxWhoseAnswerFreesIt, "shows a box whose answer frees what the call works on", {Road::OutsideAnyEvent, Road::FromATimer}},
+    {Act::MovesTheFocus, "moves the focus to another field", {Road::OutsideAnyEvent}},
+};
+
+// A worker thread of the host's that has the main thread make the call.
+class Synchronizing : public rtl::TThread {
+public:
+    explicit Synchronizing(std::function<void()> call) : rtl::TThread(true), call_(std::move(call)) {}
+
+protected:
+    void Execute() override { Synchronize(call_); }
+
+private:
+    std::function<void()> call_;
+};
 
 // What a handler may free, watched until it is destroyed: a component tells its free-notification
 // partners; a control or a data controller has a token too.
@@ -181,6 +222,13 @@ public:
             timer->Free();
             break;
         }
+        case Road::FromAWorkerThread: {
+            Synchronizing worker(call);
+            worker.Start();
+            EXPECT_TRUE(SpinUntil([&worker] { return worker.Finished(); })) << "the worker's call never ran";
+            worker.WaitFor();
+            break;
+        }
         }
     }
 
@@ -213,8 +261,9 @@ public:
         return result;
     }
 
-    // One row: the handler of `event` frees the target the first time the call fires it.
-    void RunRow(const HostCall& c, std::size_t holder, const EventInfo& event, std::size_t target, Road road)
+    // One row: the first time the call fires `event`, its handler frees the target (or does what
+    // `act` says).
+    void RunRow(const HostCall& c, std::size_t holder, const EventInfo& event, std::size_t target, Road road, Act act = Act::Frees)
     {
         NewForm();
         HostSubject s = c.build(*this);
@@ -225,28 +274,73 @@ public:
         watcher.Watch(doomed);
         const vcl::Alive formAlive(form);
         bool armed = false, freedByTheCall = false;
-        int fired = 0;
-        event.hook(s.holders[holder].object, [&] {
-            if (!armed)
-                return;
-            armed = false;
-            ++fired;
+        int fired = 0, failures = 0;
+        const auto free = [&] {
             // The call itself may have ended what the handler would free (a row it removes).
             if (watcher.told)
                 freedByTheCall = true;
             else
                 doomed->Free();
+        };
+        event.hook(s.holders[holder].object, [&] {
+            if (!armed)
+                return;
+            armed = false;
+            ++fired;
+            switch (act) {
+            case Act::Frees:
+                free();
+                break;
+            case Act::Raises:
+                throw rtl::Exception("写入失败");
+            case Act::ShowsABoxWhoseAnswerFreesIt: {
+                testmodal::TModalAnswer answer("the handler's box");
+                answer.Then(free).Then([](QWidget* box) {
+                    if (TCustomForm* f = testmodal::ModalFormOf(box))
+                        f->SetModalResult(mrOk);
+                });
+                MessageDlg("电表已断开", mtInformation, TMsgDlgButtons{mbOK}, 0);
+                break;
+            }
+            case Act::MovesTheFocus:
+                other_->SetFocus();
+                break;
+            }
         });
+        Application->OnException = [&failures](rtl::TObject*, rtl::Exception&) { ++failures; };
         armed = true;
-        MakeCall(road, [&] { c.call(s); });
+        // Outside any event the failure comes back to the host's code; otherwise it goes on to
+        // the application's handler, past the host's handler that made the call.
+        MakeCall(road, [&] {
+            if (road != Road::OutsideAnyEvent)
+                return c.call(s);
+            try {
+                c.call(s);
+            } catch (const rtl::Exception&) {
+                ++failures;
+            }
+        });
         armed = false;
+        Application->OnException = nullptr;
         EXPECT_EQ(fired, 1) << "the call did not fire the handler on this road";
+        // A display text asked while the grid lays out or paints shows as an empty text when its
+        // handler fails, as a value that cannot be shown does.
+        const bool askedWhilePainting = event.Key().find("OnGetDisplayText") != std::string::npos;
+        if (act == Act::Raises && askedWhilePainting) {
+            EXPECT_LE(failures, 1);
+        } else {
+            EXPECT_EQ(failures, act == Act::Raises && fired ? 1 : 0) << "the handler's failure was not told once";
+        }
         if (freedByTheCall)
             RecordProperty("freedByTheCall", "yes");
         EXPECT_FALSE(rtl::Dispatching());
         EXPECT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; })) << "what was freed never went";
-        if (component) {
+        const bool frees = act == Act::Frees || act == Act::ShowsABoxWhoseAnswerFreesIt;
+        if (component && frees) {
             EXPECT_TRUE(watcher.told || fired == 0) << "the freed object never went";
+        }
+        if (component && !frees) {
+            EXPECT_FALSE(watcher.told) << "what the call works on went, though the handler freed nothing";
         }
         if (formAlive)
             ExpectTheFormTakesKeys();
@@ -422,6 +516,27 @@ std::vector<HostCall> EditorCalls()
     calls.push_back({"check box: Toggle", kindOf("check box"), [](HostSubject& s) { EditorOf<TcxCheckBox>(s)->Toggle(); }});
     calls.push_back({"radio group: SetItemIndex", kindOf("radio group"),
                      [](HostSubject& s) { EditorOf<TcxRadioGroup>(s)->SetItemIndex(1); }});
+    // The unit's default style controller, which styles every editor without one of its own: its
+    // style changed and put back, its handler dropped with the call (the controller outlives the
+    // row). What a handler may free is the editor, its panel or its form, never the unit's own.
+    calls.push_back({"text editor: the default style controller's colour",
+                     [](HostProgram& t) {
+                         auto* e = new TcxTextEdit(t.Form());
+                         e->SetParent(t.Panel());
+                         e->SetBounds(10, 10, 220, 24);
+                         e->HandleNeeded();
+                         HostProgram::Settle();
+                         return HostSubject{{{e}, {e->Properties()}, {DefaultEditStyleController()}},
+                                            {{"the editor", e}, {"its panel", t.Panel()}, {"its form", t.Form()}}};
+                     },
+                     [](HostSubject&) {
+                         TcxEditStyleController* c = DefaultEditStyleController();
+                         const vcl::UndoScope putBack(vcl::Unwatched(), [c] {
+                             c->OnStyleChanged = nullptr;
+                             c->GetStyle()->RestoreDefaults();
+                         });
+                         c->GetStyle()->SetColor(clYellow);
+                     }});
     for (const char* name : {"text editor", "spin editor", "currency editor"}) {
         calls.push_back({std::string(name) + ": PostEditValue after a typed value",
                          [build = kindOf(name)](HostProgram& t) {
@@ -570,6 +685,7 @@ std::vector<HostCall> DataControllerCalls()
         {"data controller: ChangeFocusedRecordIndex", DataControllerOf,
          [](HostSubject& s) { ControllerOf(s)->ChangeFocusedRecordIndex(2); }},
         {"data controller: Refresh", DataControllerOf, [](HostSubject& s) { ControllerOf(s)->Refresh(); }},
+        {"data controller: Edit", DataControllerOf, [](HostSubject& s) { ControllerOf(s)->Edit(); }},
         {"data controller: EndUpdate", [](HostProgram& t) {
              HostSubject s = DataControllerOf(t);
              ControllerOf(s)->BeginUpdate();
@@ -621,6 +737,19 @@ TEST_P(EveryCall, HandlersThatFreeWhatTheCallWorksOnLeaveItWholeUntilTheLoop)
                     std::fprintf(stderr, "row: %s\n", row.c_str());
                 SCOPED_TRACE(row);
                 RunRow(c, holder, *event, target, road);
+                ++rows;
+                if (HasFatalFailure())
+                    return;
+            }
+        for (const OtherAct& other : kOtherActs)
+            for (const Road road : other.roads) {
+                const std::string row = c.name + ": " + event->Key() + " " + other.how + ", " + RoadName(road);
+                if ((only && !Matches(row, only)) || candidate++ % sample != 0)
+                    continue;
+                if (trace)
+                    std::fprintf(stderr, "row: %s\n", row.c_str());
+                SCOPED_TRACE(row);
+                RunRow(c, holder, *event, 0, road, other.act);
                 ++rows;
                 if (HasFatalFailure())
                     return;
