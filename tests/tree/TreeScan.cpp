@@ -46,27 +46,20 @@ std::pair<std::string, std::vector<int>> Spliced(const std::string& text)
 
 std::string JoinedSplices(const std::string& text)
 {
+    const auto [joined, lines] = Spliced(text);
     std::string out;
     out.reserve(text.size());
-    int taken = 0;   // line breaks joined into the line being written
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\') {
-            std::size_t j = i + 1;
-            if (j < text.size() && text[j] == '\r')
-                ++j;
-            if (j < text.size() && text[j] == '\n') {
-                ++taken;
-                i = j;
-                continue;
-            }
-        }
-        out += text[i];
-        if (text[i] == '\n') {
-            out.append(std::size_t(taken), '\n');
-            taken = 0;
+    // A joined line spans the file's lines from where it starts to where its line break stands:
+    // the line breaks its splices took, one for each line past its first, follow its own.
+    int starts = 1;
+    for (std::size_t i = 0; i < joined.size(); ++i) {
+        out += joined[i];
+        if (joined[i] == '\n') {
+            out.append(std::size_t(lines[i] - starts), '\n');
+            starts = lines[i] + 1;
         }
     }
-    out.append(std::size_t(taken), '\n');
+    out.append(std::size_t(lines.back() - starts), '\n');
     return out;
 }
 
