@@ -24,6 +24,14 @@ const std::vector<std::string> helpers = {
     "platform/vcl/Forms.cpp: (void)restore();",
 };
 
+// A function whose line 3 undoes a step by hand on both ways out of its block, and what the check
+// says of it in a file.
+constexpr const char* kBlockOnLine3 = "void F()\n{\n    try { Work(); } catch (...) { EndUpdate(); throw; }\n    EndUpdate();\n}\n";
+std::string BlockOnLine3In(const std::string& path)
+{
+    return path + ":3: catch (...) { EndUpdate(); throw; } EndUpdate(); written by hand";
+}
+
 } // namespace
 
 TEST(HandBlocks, NoUndoIsWrittenOutOnBothWaysOutOfABlock)
@@ -74,10 +82,9 @@ TEST(HandBlocks, FindsTheUndoWrittenTwice)
     // On a tree: the message names the file, the line and the step; a listed block is left out.
     FakeTree t;
     t.Write("docs/architecture.md", FakeMap());
-    t.Write("toolkit/core/A.cpp", "void F()\n{\n    try { Work(); } catch (...) { EndUpdate(); throw; }\n    EndUpdate();\n}\n");
-    t.Write("tests/toolkit/core/ATest.cpp", "try { Work(); } catch (...) { EndUpdate(); throw; } EndUpdate();");
-    EXPECT_EQ(tree::HandWrittenUndoBlocks(t.Root(), {}),
-              std::vector<std::string>{"toolkit/core/A.cpp:3: catch (...) { EndUpdate(); throw; } EndUpdate(); written by hand"});
+    t.Write("toolkit/core/A.cpp", kBlockOnLine3);
+    t.Write("tests/toolkit/core/ATest.cpp", kBlockOnLine3);
+    EXPECT_EQ(tree::HandWrittenUndoBlocks(t.Root(), {}), std::vector<std::string>{BlockOnLine3In("toolkit/core/A.cpp")});
     EXPECT_TRUE(tree::HandWrittenUndoBlocks(t.Root(), {"toolkit/core/A.cpp: EndUpdate();"}).empty());
 }
 
@@ -230,7 +237,6 @@ TEST(HandBlocks, ReadsTheFragmentsALayersSourceIncludes)
     FakeTree t;
     t.Write("docs/architecture.md", FakeMap());
     t.Write("toolkit/grid/A.cpp", "#include \"ARows.part\"\n");
-    t.Write("toolkit/grid/ARows.part", "void F()\n{\n    try { Work(); } catch (...) { EndUpdate(); throw; }\n    EndUpdate();\n}\n");
-    EXPECT_EQ(tree::HandWrittenUndoBlocks(t.Root(), {}),
-              std::vector<std::string>{"toolkit/grid/ARows.part:3: catch (...) { EndUpdate(); throw; } EndUpdate(); written by hand"});
+    t.Write("toolkit/grid/ARows.part", kBlockOnLine3);
+    EXPECT_EQ(tree::HandWrittenUndoBlocks(t.Root(), {}), std::vector<std::string>{BlockOnLine3In("toolkit/grid/ARows.part")});
 }
