@@ -17,6 +17,11 @@ std::string OwnSeedReads(const tree::CodeFile& f)
     static const std::regex named(R"((getenv|qEnvironmentVariable\w*|qgetenv)\s*\(\s*"(\w*SEEDS?\w*)\")");
     static const std::regex byConstant(R"((getenv|qEnvironmentVariable\w*|qgetenv)\s*\(\s*([A-Za-z_]\w*)\s*[,)])");
     static const std::regex fromQt(R"(\.\s*value\s*\(\s*"(\w*SEEDS?\w*)\")");
+    // A read names one of these (qgetenv too) or Qt's copy of the environment: the patterns run
+    // over the few files that do.
+    if (f.text.find("getenv") == std::string::npos && f.text.find("qEnvironmentVariable") == std::string::npos &&
+        f.text.find("QProcessEnvironment") == std::string::npos)
+        return {};
     std::string found;
     const auto add = [&](std::ptrdiff_t at, const std::string& name) {
         found += f.path + ":" + std::to_string(tree::LineOf(f.text, std::size_t(at))) + " reads " + name + "\n";
@@ -80,8 +85,8 @@ TEST(WalkSeeds, TheBuildPageListsEveryWalk)
     const std::regex made(R"(walk::Walk\s+\w+\s*\(\s*"(\w+)\")");
     std::set<std::string> walks;
     for (const tree::CodeFile& f : tree::CodeFiles(root, {"tests"})) {
-        if (f.path.rfind("tests/common/SeededWalk", 0) == 0)
-            continue;   // the harness's own tests' walks
+        if (f.path.rfind("tests/common/SeededWalk", 0) == 0 || f.text.find("walk::Walk") == std::string::npos)
+            continue;   // the harness's own tests' walks, and files that make none
         for (std::sregex_iterator it(f.text.begin(), f.text.end(), made), end; it != end; ++it)
             walks.insert((*it)[1].str());
     }
