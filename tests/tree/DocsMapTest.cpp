@@ -1,17 +1,13 @@
 #include "tree/DocsMap.h"
 #include "tree/FakeTree.h"
+#include "tree/ProjectTree.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-#include "tests/common/TestPaths.h"
 
-namespace {
-
-tree::fs::path ProjectRoot() { return tree::fs::path(testpaths::TestsDir()).parent_path(); }
-
-} // namespace
+using treetest::ProjectRoot;
 
 TEST(DocsMap, EveryNameTheMapAndItsLayerPagesGiveIsInTheCode)
 {

@@ -1,15 +1,15 @@
 #include "tree/FakeTree.h"
 #include "tree/Firings.h"
+#include "tree/ProjectTree.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-#include "tests/common/TestPaths.h"
 
 namespace {
 
-tree::fs::path ProjectRoot() { return tree::fs::path(testpaths::TestsDir()).parent_path(); }
+using treetest::ProjectRoot;
 
 // A form's OnDestroy is heard by a form that went already (it fires nothing else): the one call
 // of the primitive outside platform/rtl. Add none.

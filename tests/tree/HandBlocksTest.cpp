@@ -1,15 +1,15 @@
 #include "tree/FakeTree.h"
 #include "tree/HandBlocks.h"
+#include "tree/ProjectTree.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-#include "tests/common/TestPaths.h"
 
 namespace {
 
-tree::fs::path ProjectRoot() { return tree::fs::path(testpaths::TestsDir()).parent_path(); }
+using treetest::ProjectRoot;
 
 // The blocks the check leaves, each with why no helper holds it. Add none without a reason.
 const std::vector<std::string> helpers = {

@@ -1,16 +1,12 @@
 #include "tree/FakeTree.h"
 #include "tree/KeyTargets.h"
+#include "tree/ProjectTree.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include "tests/common/TestPaths.h"
 
-namespace {
-
-tree::fs::path ProjectRoot() { return tree::fs::path(testpaths::TestsDir()).parent_path(); }
-
-} // namespace
+using treetest::ProjectRoot;
 
 TEST(KeyTargets, NoTestTypesAtAnUncheckedFocus)
 {

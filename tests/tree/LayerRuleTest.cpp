@@ -1,16 +1,16 @@
 #include "tree/FakeTree.h"
 #include "tree/LayerRule.h"
+#include "tree/ProjectTree.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
-#include "tests/common/TestPaths.h"
 
 namespace {
 
-tree::fs::path ProjectRoot() { return tree::fs::path(testpaths::TestsDir()).parent_path(); }
+using treetest::ProjectRoot;
 
 std::string Lines(const std::vector<std::string>& lines)
 {
