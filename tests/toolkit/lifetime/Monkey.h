@@ -9,9 +9,9 @@
 // does too. Before each step the program answers the last one (what the window system and the
 // queues hold runs first), and a box a handler shows is read over a number of the hand's actions,
 // never for a time: what the hand does depends on its seed alone, not on when the window system
-// paints or how fast the machine is. Every action is a step of the walk's log in a compact form (tests/common/SeededWalk.h),
-// printed when the sequence fails, also from a crash, so that the seed that failed shows what it
-// did.
+// paints or how fast the machine is. Every action is a step of the walk's log in a compact form
+// (tests/common/SeededWalk.h), printed when the sequence fails, also from a crash, so that the
+// seed that failed shows what it did.
 #include "tests/toolkit/lifetime/EveryEvent.h"
 
 #include "common/SeededWalk.h"
