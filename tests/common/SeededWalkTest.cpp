@@ -31,6 +31,38 @@ std::string ThisTest()
     return std::string(info->test_suite_name()) + "." + info->name();
 }
 
+// The failures a run of a walk reports, caught, each as its text.
+std::vector<std::string> FailuresOf(const std::function<void()>& run)
+{
+    ::testing::TestPartResultArray failures;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter catcher(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        run();
+    }
+    std::vector<std::string> texts;
+    for (int i = 0; i < failures.size(); ++i)
+        texts.push_back(failures.GetTestPartResult(i).message());
+    return texts;
+}
+
+// A walk of this test whose seed 7 takes one step and then ends the program by `end`.
+void PlayASeedThatEnds(const char* name, const std::function<void()>& end)
+{
+    const walk::Walk w(name, ThisTest());
+    w.Run({7}, [&end](walk::Seed, walk::Log& log) {
+        log.Step("the step before the end");
+        end();
+        return std::string();
+    });
+}
+
+// What the dying program prints of that seed: the walk, the seed, its step and its replay line.
+std::string TheSeedNamedAsItDies(const std::string& name)
+{
+    return "walk " + name + ", seed 7(.|\\n)*the step before the end(.|\\n)*replay: " + name + "_SEEDS=7 ";
+}
+
 TEST(SeededWalk, ReadsListsAndRangesOfSeeds)
 {
     const struct {
@@ -54,20 +86,17 @@ TEST(SeededWalk, AFailingSeedTellsWhatBrokeItsLastStepsAndItsReplayAndEndsTheWal
 {
     const walk::Walk w("WALKTEST_FAILING", ThisTest(), {.logLines = 3});
     std::vector<walk::Seed> played;
-    ::testing::TestPartResultArray failures;
-    {
-        const ::testing::ScopedFakeTestPartResultReporter catcher(
-            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    const auto failures = FailuresOf([&] {
         w.Run({4, 5, 6}, [&](walk::Seed seed, walk::Log& log) {
             played.push_back(seed);
             for (int i = 0; i < 10; ++i)
                 log.Step("step " + std::to_string(i));
             return seed == 5 ? std::string("the rule broke") : std::string();
         });
-    }
+    });
     EXPECT_EQ(played, (std::vector<walk::Seed>{4, 5}));
-    ASSERT_EQ(failures.size(), 1);
-    const std::string text = failures.GetTestPartResult(0).message();
+    ASSERT_EQ(failures.size(), 1u);
+    const std::string& text = failures[0];
     for (const std::string& part :
          {std::string("walk WALKTEST_FAILING, seed 5: the rule broke\nits last steps:\nwalk WALKTEST_FAILING, seed 5\n"
                       "  ... (7 lines left out)\n  step 7\n  step 8\n  step 9\n"),
@@ -79,17 +108,14 @@ TEST(SeededWalk, AFailingSeedTellsWhatBrokeItsLastStepsAndItsReplayAndEndsTheWal
 TEST(SeededWalk, ACheckFailingInsideASeedNamesTheSeedAndItsReplay)
 {
     const walk::Walk w("WALKTEST_CHECK", ThisTest());
-    ::testing::TestPartResultArray failures;
-    {
-        const ::testing::ScopedFakeTestPartResultReporter catcher(
-            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    const auto failures = FailuresOf([&] {
         w.Run({12}, [](walk::Seed, walk::Log&) {
             ADD_FAILURE() << "a check";
             return std::string();
         });
-    }
-    ASSERT_EQ(failures.size(), 1);
-    const std::string text = failures.GetTestPartResult(0).message();
+    });
+    ASSERT_EQ(failures.size(), 1u);
+    const std::string& text = failures[0];
     EXPECT_NE(text.find("walk WALKTEST_CHECK, seed 12\nreplay: WALKTEST_CHECK_SEEDS=12 "), std::string::npos) << text;
 }
 
@@ -143,20 +169,17 @@ TEST(SeededWalk, ASeedWhosePlayThrowsFailsNamedAndLeavesNothingBehind)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         std::vector<walk::Seed> played;
-        ::testing::TestPartResultArray failures;
-        {
-            const ::testing::ScopedFakeTestPartResultReporter catcher(
-                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        const auto failures = FailuresOf([&] {
             w.Run({8, 9}, [&](walk::Seed seed, walk::Log& log) {
                 played.push_back(seed);
                 log.Step("the step that throws");
                 c.thrower();
                 return std::string();
             });
-        }
+        });
         EXPECT_EQ(played, (std::vector<walk::Seed>{8}));
-        ASSERT_EQ(failures.size(), 1);
-        const std::string text = failures.GetTestPartResult(0).message();
+        ASSERT_EQ(failures.size(), 1u);
+        const std::string& text = failures[0];
         for (const std::string& part : {"walk WALKTEST_THROWING, seed 8: " + std::string(c.told), std::string("the step that throws"),
                                         std::string("replay: WALKTEST_THROWING_SEEDS=8 ")})
             EXPECT_NE(text.find(part), std::string::npos) << part << "\nnot in\n" << text;
@@ -185,16 +208,7 @@ TEST(SeededWalk, AWalkRunFromATestItsFilterMissesFails)
 TEST(SeededWalk, ASeedThatCrashesTheProgramNamesItselfAsItDies)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
-        {
-            const walk::Walk w("WALKTEST_CRASHING", ThisTest());
-            w.Run({7}, [](walk::Seed, walk::Log& log) {
-                log.Step("the step before the crash");
-                std::raise(SIGSEGV);
-                return std::string();
-            });
-        },
-        "walk WALKTEST_CRASHING, seed 7(.|\\n)*the step before the crash(.|\\n)*replay: WALKTEST_CRASHING_SEEDS=7 ");
+    EXPECT_DEATH(PlayASeedThatEnds("WALKTEST_CRASHING", [] { std::raise(SIGSEGV); }), TheSeedNamedAsItDies("WALKTEST_CRASHING"));
 }
 
 // A seed that ends the program names itself and its replay as the program dies, whatever ends it:
@@ -210,16 +224,8 @@ TEST(SeededWalk, ASeedThatEndsTheProgramByAbortOrByItsTimeLimitNamesItself)
     } cases[] = {{"an abort", SIGABRT}, {"the time limit's SIGTERM", SIGTERM}, {"an interrupt", SIGINT}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
-        EXPECT_EXIT(
-            {
-                const walk::Walk w("WALKTEST_DYING", ThisTest());
-                w.Run({7}, [&](walk::Seed, walk::Log& log) {
-                    log.Step("the step before the end");
-                    std::raise(c.signal);
-                    return std::string();
-                });
-            },
-            ::testing::KilledBySignal(c.signal), "walk WALKTEST_DYING, seed 7(.|\n)*replay: WALKTEST_DYING_SEEDS=7 ");
+        EXPECT_EXIT(PlayASeedThatEnds("WALKTEST_DYING", [&] { std::raise(c.signal); }), ::testing::KilledBySignal(c.signal),
+                    TheSeedNamedAsItDies("WALKTEST_DYING"));
     }
 }
 
@@ -231,17 +237,14 @@ TEST(SeededWalk, TheReplayLineCarriesTheWalksOwnSettings)
     const walk::Walk w("WALKTEST_SET", ThisTest());
     const Env actions("WALKTEST_SET_ACTIONS", "60");
     const Env empty("WALKTEST_SET_EMPTY", "");
-    ::testing::TestPartResultArray failures;
-    {
-        const ::testing::ScopedFakeTestPartResultReporter catcher(
-            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    const auto failures = FailuresOf([&] {
         w.Run({3}, [](walk::Seed, walk::Log& log) {
             log.Step("action 50 of 60");
             return std::string("broke at action 50");
         });
-    }
-    ASSERT_EQ(failures.size(), 1);
-    const std::string text = failures.GetTestPartResult(0).message();
+    });
+    ASSERT_EQ(failures.size(), 1u);
+    const std::string& text = failures[0];
     const std::size_t replay = text.find("replay: ");
     ASSERT_NE(replay, std::string::npos) << text;
     EXPECT_NE(text.find("WALKTEST_SET_ACTIONS=60", replay), std::string::npos) << text;
@@ -264,15 +267,7 @@ int Deeper(int depth)
 TEST(SeededWalk, ASeedThatOverflowsTheStackNamesItself)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
-        {
-            const walk::Walk w("WALKTEST_DEEP", ThisTest());
-            w.Run({11}, [](walk::Seed, walk::Log& log) {
-                log.Step("the step before the overflow");
-                return std::to_string(Deeper(0));
-            });
-        },
-        "walk WALKTEST_DEEP, seed 11(.|\\n)*the step before the overflow(.|\\n)*replay: WALKTEST_DEEP_SEEDS=11 ");
+    EXPECT_DEATH(PlayASeedThatEnds("WALKTEST_DEEP", [] { (void)Deeper(0); }), TheSeedNamedAsItDies("WALKTEST_DEEP"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <unordered_set>
 
 namespace tree {
 
@@ -159,7 +160,7 @@ private:
             }
         }
         int depth = 0;
-        std::set<std::string>& inside = scopes_[name];
+        std::unordered_set<std::string>& inside = scopes_[name];
         for (; j < tokens.size(); ++j) {
             const std::string_view t = tokens[j].text;
             if (t == "{")
@@ -172,8 +173,11 @@ private:
         bases_[name].insert(bases.begin(), bases.end());
     }
 
-    std::set<std::string> words_, files_, stems_, pairs_;
-    std::map<std::string, std::set<std::string>> scopes_, bases_;
+    // Hashed: every name of the tree goes in, most of them many times over.
+    std::unordered_set<std::string> words_, pairs_;
+    std::set<std::string> files_, stems_;
+    std::map<std::string, std::unordered_set<std::string>> scopes_;
+    std::map<std::string, std::set<std::string>> bases_;
 };
 
 // The example names of the pages ("`TFoo::StaticClass()`", "`Unit::Initialize`").

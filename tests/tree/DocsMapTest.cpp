@@ -1,11 +1,13 @@
 #include "tree/DocsMap.h"
-#include "tree/ProjectRoot.h"
 #include "tree/FakeTree.h"
+#include "tree/ProjectTree.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using treetest::ProjectRoot;
 
 TEST(DocsMap, EveryNameTheMapAndItsLayerPagesGiveIsInTheCode)
 {

@@ -1,6 +1,6 @@
 #include "tree/FakeTree.h"
-#include "tree/ProjectRoot.h"
 #include "tree/Firings.h"
+#include "tree/ProjectTree.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include <vector>
 
 namespace {
+
+using treetest::ProjectRoot;
 
 // A form's OnDestroy is heard by a form that went already (it fires nothing else): the one call
 // of the primitive outside platform/rtl. Add none.

@@ -1,6 +1,6 @@
 #include "tree/FakeTree.h"
-#include "tree/ProjectRoot.h"
 #include "tree/HandBlocks.h"
+#include "tree/ProjectTree.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include <vector>
 
 namespace {
+
+using treetest::ProjectRoot;
 
 // The blocks the check leaves, each with why no helper holds it. Add none without a reason.
 const std::vector<std::string> helpers = {
@@ -21,6 +23,14 @@ const std::vector<std::string> helpers = {
     // hidden, and the exception the caller gets stays the run's own.
     "platform/vcl/Forms.cpp: (void)restore();",
 };
+
+// A function whose line 3 undoes a step by hand on both ways out of its block, and what the check
+// says of it in a file.
+constexpr const char* kBlockOnLine3 = "void F()\n{\n    try { Work(); } catch (...) { EndUpdate(); throw; }\n    EndUpdate();\n}\n";
+std::string BlockOnLine3In(const std::string& path)
+{
+    return path + ":3: catch (...) { EndUpdate(); throw; } EndUpdate(); written by hand";
+}
 
 } // namespace
 
@@ -72,10 +82,9 @@ TEST(HandBlocks, FindsTheUndoWrittenTwice)
     // On a tree: the message names the file, the line and the step; a listed block is left out.
     FakeTree t;
     t.Write("docs/architecture.md", FakeMap());
-    t.Write("toolkit/core/A.cpp", "void F()\n{\n    try { Work(); } catch (...) { EndUpdate(); throw; }\n    EndUpdate();\n}\n");
-    t.Write("tests/toolkit/core/ATest.cpp", "try { Work(); } catch (...) { EndUpdate(); throw; } EndUpdate();");
-    EXPECT_EQ(tree::HandWrittenUndoBlocks(t.Root(), {}),
-              std::vector<std::string>{"toolkit/core/A.cpp:3: catch (...) { EndUpdate(); throw; } EndUpdate(); written by hand"});
+    t.Write("toolkit/core/A.cpp", kBlockOnLine3);
+    t.Write("tests/toolkit/core/ATest.cpp", kBlockOnLine3);
+    EXPECT_EQ(tree::HandWrittenUndoBlocks(t.Root(), {}), std::vector<std::string>{BlockOnLine3In("toolkit/core/A.cpp")});
     EXPECT_TRUE(tree::HandWrittenUndoBlocks(t.Root(), {"toolkit/core/A.cpp: EndUpdate();"}).empty());
 }
 
@@ -228,7 +237,6 @@ TEST(HandBlocks, ReadsTheFragmentsALayersSourceIncludes)
     FakeTree t;
     t.Write("docs/architecture.md", FakeMap());
     t.Write("toolkit/grid/A.cpp", "#include \"ARows.part\"\n");
-    t.Write("toolkit/grid/ARows.part", "void F()\n{\n    try { Work(); } catch (...) { EndUpdate(); throw; }\n    EndUpdate();\n}\n");
-    EXPECT_EQ(tree::HandWrittenUndoBlocks(t.Root(), {}),
-              std::vector<std::string>{"toolkit/grid/ARows.part:3: catch (...) { EndUpdate(); throw; } EndUpdate(); written by hand"});
+    t.Write("toolkit/grid/ARows.part", kBlockOnLine3);
+    EXPECT_EQ(tree::HandWrittenUndoBlocks(t.Root(), {}), std::vector<std::string>{BlockOnLine3In("toolkit/grid/ARows.part")});
 }

@@ -1,10 +1,12 @@
 #include "tree/FakeTree.h"
-#include "tree/ProjectRoot.h"
 #include "tree/KeyTargets.h"
+#include "tree/ProjectTree.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+using treetest::ProjectRoot;
 
 TEST(KeyTargets, NoTestTypesAtAnUncheckedFocus)
 {

@@ -208,7 +208,7 @@ std::map<std::string, std::vector<Edge>> IncludeGraph(const fs::path& root, cons
     std::map<std::string, std::vector<Edge>> graph;
     for (const CodeFile& f : tree.files) {
         auto& edges = graph[f.path];
-        for (const Include& inc : Includes(f.text))
+        for (const Include& inc : tree.includes.at(f.path))
             if (const std::string target = Resolve(root, f.path, inc, tree.known); tree.known.count(target))
                 edges.push_back({inc.line, target});
     }
@@ -263,7 +263,7 @@ std::vector<std::string> UpwardIncludes(const fs::path& root)
     std::vector<std::string> problems;
     // A header named by a macro is one the check cannot follow, nor a reader find.
     for (const CodeFile& f : code.files)
-        for (const Include& inc : Includes(f.text))
+        for (const Include& inc : code.includes.at(f.path))
             if (!inc.readable)
                 problems.push_back(f.path + ":" + std::to_string(inc.line) + " includes " + inc.name +
                                    ", a header named by a macro, which the layer rule cannot read: name the header itself");
@@ -307,9 +307,6 @@ std::vector<std::string> UnmappedQtIncludes(const fs::path& root)
     std::vector<std::string> problems;
     const TreeCode code = CodeAndIncluded(root, CodeFolders(layers));
     const auto graph = IncludeGraph(root, code);
-    std::map<std::string, std::string> text;
-    for (const CodeFile& f : code.files)
-        text[f.path] = f.text;
     // The Qt header a shared test header includes, itself or through the shared headers it
     // includes ("<QTimer>", or "<QTimer> through tests/common/B.h"), "" for none.
     std::map<std::string, std::string> sharedQt;
@@ -318,7 +315,7 @@ std::vector<std::string> UnmappedQtIncludes(const fs::path& root)
             return known->second;
         sharedQt[path] = "";   // a cycle of shared headers adds nothing
         std::string found;
-        for (const Include& inc : Includes(text[path]))
+        for (const Include& inc : code.includes.at(path))
             if (IsQt(inc) && (inc.angled || Resolve(root, path, inc, code.known).empty())) {
                 found = inc.angled ? "<" + inc.name + ">" : "\"" + inc.name + "\"";
                 break;
@@ -344,7 +341,7 @@ std::vector<std::string> UnmappedQtIncludes(const fs::path& root)
                                            : std::any_of(reach.begin(), reach.end(), [&](int i) { return toolkit(i) || g.NamesQt(i); });
         if (qtAllowed)
             continue;
-        for (const Include& inc : Includes(f.text)) {
+        for (const Include& inc : code.includes.at(f.path)) {
             if (!IsQt(inc) || (!inc.angled && !Resolve(root, f.path, inc, code.known).empty()))
                 continue;
             const std::string where = f.path + ":" + std::to_string(inc.line) + " includes " +

@@ -1,14 +1,17 @@
 #include "tree/FakeTree.h"
-#include "tree/ProjectRoot.h"
 #include "tree/LayerRule.h"
+#include "tree/ProjectTree.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace {
+
+using treetest::ProjectRoot;
 
 std::string Lines(const std::vector<std::string>& lines)
 {
@@ -24,6 +27,26 @@ std::string Lines(const std::vector<std::string>& lines)
     if (std::any_of(messages.begin(), messages.end(), [&](const std::string& m) { return m.rfind(head, 0) == 0; }))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "no message names " << head << ":\n" << Lines(messages);
+}
+
+// A file of a fake tree that makes one include, and whether the layer rule refuses it.
+struct IncludeCase {
+    const char* file;
+    const char* include;
+    bool refused;
+};
+
+// Writes each case's file into the tree and runs the rule over it: each case is refused, or not,
+// as it says. The rule's messages, for what a test checks besides.
+std::vector<std::string> ExpectRefusedAsTheCasesSay(const FakeTree& t, std::initializer_list<IncludeCase> cases)
+{
+    for (const IncludeCase& c : cases)
+        t.Write(c.file, std::string("#include \"") + c.include + "\"\n");
+    const std::vector<std::string> problems = tree::UpwardIncludes(t.Root());
+    for (const IncludeCase& c : cases)
+        EXPECT_EQ(bool(Names(problems, std::string(c.file) + ":1 ")), c.refused) << c.file << " including " << c.include << "\n"
+                                                                               << Lines(problems);
+    return problems;
 }
 
 } // namespace
@@ -128,11 +151,10 @@ TEST(LayerRule, ReadsTheMapsDependsOnAsAGraph)
     for (const char* header : {"platform/rtl/R.h", "toolkit/core/C.h", "toolkit/data/D.h", "toolkit/controls/K.h", "meter/M.h",
                                "console/O.h", "tests/toolkit/data/DSupport.h", "tests/toolkit/lifetime/LSupport.h"})
         t.Write(header, "#pragma once\n");
-    const struct {
-        const char* file;
-        const char* include;
-        bool refused;
-    } cases[] = {
+    // Includes an #if 0 leaves out do not count; those of its #else do.
+    t.Write("meter/M3.cpp", "#if 0\n#include \"console/O.h\"\n#if X\n#endif\n#elif 1\n#include \"toolkit/core/C.h\"\n#endif\n"
+                            "#if 0 // not built\n#include \"console/O.h\"\n#endif\n");
+    const std::vector<std::string> problems = ExpectRefusedAsTheCasesSay(t, {
         {"toolkit/data/D1.cpp", "platform/rtl/R.h", false},              // through core
         {"toolkit/controls/K1.cpp", "toolkit/data/D.h", true},           // side by side
         {"meter/M1.cpp", "toolkit/core/C.h", true},                      // the engine stands on nothing
@@ -145,19 +167,7 @@ TEST(LayerRule, ReadsTheMapsDependsOnAsAGraph)
         {"tests/toolkit/lifetime/L3.cpp", "tests/toolkit/data/DSupport.h", false},
         {"tests/toolkit/data/D2Test.cpp", "tests/toolkit/lifetime/LSupport.h", true},
         {"tests/gallery/G.cpp", "console/O.h", false},                   // mirrors no layer: above all
-    };
-    for (const auto& c : cases)
-        t.Write(c.file, std::string("#include \"") + c.include + "\"\n");
-    // Includes an #if 0 leaves out do not count; those of its #else do.
-    t.Write("meter/M3.cpp", "#if 0\n#include \"console/O.h\"\n#if X\n#endif\n#elif 1\n#include \"toolkit/core/C.h\"\n#endif\n"
-                            "#if 0 // not built\n#include \"console/O.h\"\n#endif\n");
-
-    const std::vector<std::string> problems = tree::UpwardIncludes(t.Root());
-    for (const auto& c : cases) {
-        const std::string head = std::string(c.file) + ":1 ";
-        const bool refused = std::any_of(problems.begin(), problems.end(), [&](const std::string& p) { return p.rfind(head, 0) == 0; });
-        EXPECT_EQ(refused, c.refused) << c.file << " including " << c.include << "\n" << Lines(problems);
-    }
+    });
     EXPECT_EQ(std::count_if(problems.begin(), problems.end(), [](const std::string& p) { return p.rfind("meter/M3.cpp:", 0) == 0; }), 1)
         << Lines(problems);
     EXPECT_NE(std::find(problems.begin(), problems.end(),
@@ -221,11 +231,7 @@ TEST(LayerRule, TheProjectsMapHoldsTheMeterAndTheToolkitBelowTheConsole)
     for (const char* header : {"platform/rtl/R.h", "toolkit/core/C.h", "toolkit/grid/G.h", "meter/M.h", "idnames/I.h",
                                "console/O.h", "tests/toolkit/lifetime/LSupport.h"})
         t.Write(header, "#pragma once\n");
-    const struct {
-        const char* file;
-        const char* include;
-        bool refused;
-    } cases[] = {
+    ExpectRefusedAsTheCasesSay(t, {
         {"meter/M1.cpp", "platform/rtl/R.h", true},
         {"meter/M2.cpp", "toolkit/grid/G.h", true},
         {"meter/M3.cpp", "idnames/I.h", true},
@@ -249,15 +255,7 @@ TEST(LayerRule, TheProjectsMapHoldsTheMeterAndTheToolkitBelowTheConsole)
         {"tests/toolkit/core/CTest.cpp", "tests/toolkit/lifetime/LSupport.h", true},
         {"tests/console/OTest.cpp", "tests/toolkit/lifetime/LSupport.h", false},
         {"tests/console/O2Test.cpp", "idnames/I.h", false},
-    };
-    for (const auto& c : cases)
-        t.Write(c.file, std::string("#include \"") + c.include + "\"\n");
-    const std::vector<std::string> problems = tree::UpwardIncludes(t.Root());
-    for (const auto& c : cases) {
-        const std::string head = std::string(c.file) + ":1 ";
-        const bool refused = std::any_of(problems.begin(), problems.end(), [&](const std::string& p) { return p.rfind(head, 0) == 0; });
-        EXPECT_EQ(refused, c.refused) << c.file << " including " << c.include << "\n" << Lines(problems);
-    }
+    });
     // Qt: the meter, the names' reader and the meter's tests include none; the console may.
     t.Write("meter/Q.cpp", "#include <QString>\n");
     t.Write("idnames/Q.cpp", "#include <QtCore/QString>\n");

@@ -24,56 +24,63 @@ std::string ReadText(const fs::path& file)
     return text.str();
 }
 
-std::pair<std::string, std::vector<int>> Spliced(const std::string& text)
+int SplicedText::LineOf(std::size_t offset) const
 {
-    std::string joined;
-    std::vector<int> lines;
-    joined.reserve(text.size());
-    lines.reserve(text.size() + 1);
-    int line = 1;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\') {
-            std::size_t j = i + 1;
-            if (j < text.size() && text[j] == '\r')
-                ++j;
-            if (j < text.size() && text[j] == '\n') {
-                ++line;
-                i = j;
-                continue;
-            }
-        }
-        joined += text[i];
-        lines.push_back(line);
-        if (text[i] == '\n')
-            ++line;
+    return int(std::upper_bound(lineStarts.begin(), lineStarts.end(), offset) - lineStarts.begin());
+}
+
+SplicedText Spliced(const std::string& text)
+{
+    // Found and copied a run at a time, never a character at a time: the checks read every file of
+    // the tree, in a sanitized build too.
+    SplicedText out;
+    out.text.reserve(text.size());
+    std::vector<std::size_t> splices;   // where, in the joined text, the line after a splice starts
+    std::size_t from = 0;
+    for (std::size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at + 1)) {
+        std::size_t j = at + 1;
+        if (j < text.size() && text[j] == '\r')
+            ++j;
+        if (j >= text.size() || text[j] != '\n')
+            continue;
+        out.text.append(text, from, at - from);
+        splices.push_back(out.text.size());
+        from = j + 1;
+        at = j;
     }
-    lines.push_back(line);
-    return {joined, lines};
+    out.text.append(text, from, std::string::npos);
+    // Every line of the file starts after a line break or where a splice took one.
+    out.lineStarts.push_back(0);
+    auto splice = splices.begin();
+    for (std::size_t nl = out.text.find('\n');; nl = out.text.find('\n', nl + 1)) {
+        const std::size_t next = nl == std::string::npos ? out.text.size() + 1 : nl + 1;
+        for (; splice != splices.end() && *splice <= next; ++splice)
+            out.lineStarts.push_back(*splice);
+        if (nl == std::string::npos)
+            break;
+        out.lineStarts.push_back(next);
+    }
+    return out;
 }
 
 std::string JoinedSplices(const std::string& text)
 {
+    const SplicedText joined = Spliced(text);
     std::string out;
     out.reserve(text.size());
-    int taken = 0;   // line breaks joined into the line being written
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\') {
-            std::size_t j = i + 1;
-            if (j < text.size() && text[j] == '\r')
-                ++j;
-            if (j < text.size() && text[j] == '\n') {
-                ++taken;
-                i = j;
-                continue;
-            }
-        }
-        out += text[i];
-        if (text[i] == '\n') {
-            out.append(std::size_t(taken), '\n');
-            taken = 0;
-        }
+    // A joined line spans the file's lines from where it starts to where its line break stands:
+    // the line breaks its splices took, one for each line past its first, follow its own.
+    int starts = 1;
+    std::size_t from = 0;
+    for (std::size_t nl = joined.text.find('\n'); nl != std::string::npos; nl = joined.text.find('\n', nl + 1)) {
+        out.append(joined.text, from, nl + 1 - from);
+        const int line = joined.LineOf(nl);
+        out.append(std::size_t(line - starts), '\n');
+        starts = line + 1;
+        from = nl + 1;
     }
-    out.append(std::size_t(taken), '\n');
+    out.append(joined.text, from, std::string::npos);
+    out.append(std::size_t(joined.LineOf(joined.text.size()) - starts), '\n');
     return out;
 }
 
@@ -150,22 +157,26 @@ std::string ExpandedMacros(const std::string& code)
 
 namespace {
 
-// Blanks text[from, to) but its line breaks.
+// Blanks text[from, to) but its line breaks, a line at a time.
 void BlankRange(std::string& text, std::size_t from, std::size_t to)
 {
-    for (std::size_t i = from; i < to && i < text.size(); ++i)
-        if (text[i] != '\n')
-            text[i] = ' ';
+    to = std::min(to, text.size());
+    while (from < to) {
+        const std::size_t end = std::min(text.find('\n', from), to);
+        text.replace(from, end - from, end - from, ' ');
+        from = end + 1;
+    }
 }
 
-// Where a quoted literal that opens at `at` ends (one past its closing quote).
+// Where a quoted literal that opens at `at` ends (one past its closing quote, or past the line's
+// end where it does not close).
 std::size_t QuotedEnd(const std::string& s, std::size_t at)
 {
-    const char quote = s[at];
-    std::size_t i = at + 1;
-    while (i < s.size() && s[i] != quote && s[i] != '\n')
-        i += s[i] == '\\' ? 2 : 1;
-    return std::min(i + 1, s.size());
+    const char stops[] = {s[at], '\\', '\n', '\0'};
+    std::size_t i = s.find_first_of(stops, at + 1);
+    while (i != std::string::npos && s[i] == '\\')
+        i = s.find_first_of(stops, i + 2);
+    return i == std::string::npos ? s.size() : i + 1;
 }
 
 // Where a raw string literal R"delim( ... )delim" that opens at `at` (its quote) ends.
@@ -196,8 +207,8 @@ bool OpensCharacter(const std::string& s, std::size_t at)
 std::string Blank(const std::string& text, bool keepStrings)
 {
     std::string s = text;
-    std::size_t i = 0;
-    while (i < s.size()) {
+    // Only a slash or a quote may open a comment or a literal: the scan goes from one to the next.
+    for (std::size_t i = s.find_first_of("/\"'"); i < s.size(); i = s.find_first_of("/\"'", i)) {
         if (s.compare(i, 2, "//") == 0) {
             const std::size_t end = s.find('\n', i);
             BlankRange(s, i, end == std::string::npos ? s.size() : end);
@@ -343,7 +354,8 @@ bool UnderAny(const std::string& path, const std::vector<std::string>& folders)
 std::vector<Include> Includes(const std::string& file)
 {
     std::vector<Include> includes;
-    const auto [text, lines] = Spliced(file);
+    const SplicedText joined = Spliced(file);
+    const std::string& text = joined.text;
     const std::string code = BlankDisabled(Blank(text, false));
     std::size_t at = 0;
     while ((at = code.find("#", at)) != std::string::npos) {
@@ -366,14 +378,14 @@ std::vector<Include> Includes(const std::string& file)
             while (end > i && std::isspace(static_cast<unsigned char>(code[end - 1])))
                 --end;
             if (end > i)
-                includes.push_back({lines[i], code.substr(i, end - i), false, false});
+                includes.push_back({joined.LineOf(i), code.substr(i, end - i), false, false});
             continue;
         }
         const char close = code[i] == '"' ? '"' : '>';
         const std::size_t end = text.find(close, i + 1);
         if (end == std::string::npos)
             continue;
-        includes.push_back({lines[i], text.substr(i + 1, end - i - 1), close == '>'});
+        includes.push_back({joined.LineOf(i), text.substr(i + 1, end - i - 1), close == '>'});
     }
     return includes;
 }
@@ -397,12 +409,12 @@ std::string Resolve(const fs::path& root, const std::string& from, const Include
 
 TreeCode CodeAndIncluded(const fs::path& root, const std::vector<std::string>& folders)
 {
-    TreeCode tree{CodeFiles(root, folders), {}};
+    TreeCode tree{CodeFiles(root, folders), {}, {}};
     for (const CodeFile& f : tree.files)
         tree.known.insert(f.path);
     for (std::size_t i = 0; i < tree.files.size(); ++i) {
         const std::string from = tree.files[i].path;
-        for (const Include& inc : Includes(tree.files[i].text)) {
+        for (const Include& inc : tree.includes[from] = Includes(tree.files[i].text)) {
             const std::string target = Resolve(root, from, inc, tree.known);
             if (target.empty() || tree.known.count(target) || target.rfind("tests/tree/", 0) == 0)
                 continue;

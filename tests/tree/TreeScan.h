@@ -3,6 +3,7 @@
 // (docs/architecture.md): which files of code there are, their code without comments or
 // literals, and the tables of the map the checks read their rules from.
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -34,8 +35,15 @@ std::string ReadText(const fs::path& file);
 // reads it first; the line breaks the splices took stand after the joined line, so that every
 // line but the joined ones keeps its number (a joined one has its first line's).
 std::string JoinedSplices(const std::string& text);
-// The same joined text, and for each of its characters the line it stands on in the file.
-std::pair<std::string, std::vector<int>> Spliced(const std::string& text);
+// The same joined text, and where each line of the file starts in it.
+struct SplicedText {
+    std::string text;
+    std::vector<std::size_t> lineStarts;   // of the file's lines, in order; a line a splice took
+                                           // starts where the line before it ends
+    // The line (from 1) of the file that an offset into the joined text stands on.
+    int LineOf(std::size_t offset) const;
+};
+SplicedText Spliced(const std::string& text);
 // A text of code (comments blanked) with each object-like macro the text defines
 // (`#define NAME replacement`, no parameters) replaced by what it stands for where it is used
 // after its definition, as a whole word; lines stay where they were.
@@ -84,6 +92,8 @@ std::string Resolve(const fs::path& root, const std::string& from, const Include
 struct TreeCode {
     std::vector<CodeFile> files;
     std::set<std::string> known;
+    // The includes of each file, by its path: read once for every check that follows them.
+    std::map<std::string, std::vector<Include>> includes;
 };
 TreeCode CodeAndIncluded(const fs::path& root, const std::vector<std::string>& folders);
 // Every file of code under root that stands in none of the given folders, sorted; hidden folders

@@ -1,3 +1,4 @@
+#include "tree/ProjectTree.h"
 #include "tree/TreeScan.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,6 @@
 #include <cctype>
 #include <regex>
 #include <string>
-#include "tests/common/TestPaths.h"
 
 namespace {
 
@@ -109,11 +109,7 @@ std::string WindowsByAddress(const tree::CodeFile& f)
 // the order they were made (testwindows::TopLevelsInOrder, tests/common/TopWindows.h).
 TEST(WalkSeeds, NoWalkChoosesAmongWindowsInTheOrderOfTheirAddresses)
 {
-    const tree::fs::path root = tree::fs::path(testpaths::TestsDir()).parent_path();
-    std::string found;
-    for (const tree::CodeFile& f : tree::CodeFiles(root, {"tests"}))
-        if (WalksIn(f))
-            found += WindowsByAddress(f);
+    const std::string found = treetest::FoundInTests(WindowsByAddress, WalksIn);
     EXPECT_TRUE(found.empty()) << "walks that take the windows in the order of their addresses (take "
                                   "testwindows::TopLevelsInOrder()):\n"
                                << found;
@@ -124,10 +120,7 @@ TEST(WalkSeeds, NoWalkChoosesAmongWindowsInTheOrderOfTheirAddresses)
 // order are no choice.
 TEST(WalkSeeds, FindsAChoiceAmongWindowsByAddressInEverySpelling)
 {
-    const struct {
-        const char* code;
-        bool found;
-    } cases[] = {
+    treetest::ExpectFinds(WindowsByAddress, {
         {"for (QWidget* w : QApplication::topLevelWidgets())\n    if (w->isVisible()) pick = w;", true},
         {"QWidget* w = QApplication::allWidgets().first();", true},
         {"const auto all = qApp->topLevelWidgets ();\nreturn OneOf(all);", true},
@@ -135,20 +128,16 @@ TEST(WalkSeeds, FindsAChoiceAmongWindowsByAddressInEverySpelling)
         {"if (QApplication::allWidgets().isEmpty()) return;", false},
         {"for (QWidget* w : testwindows::TopLevelsInOrder()) Use(w);", false},
         {"// for (QWidget* w : QApplication::topLevelWidgets())\n", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(WindowsByAddress({"tests/toolkit/lifetime/MonkeyX.cpp", c.code}).empty(), !c.found) << c.code;
+    }, "tests/toolkit/lifetime/MonkeyX.cpp");
 }
 
 // A seed replays the same steps whichever compiler built the walk: no call of a walk's code takes
 // two random draws among its arguments.
 TEST(WalkSeeds, NoCallOfAWalkTakesTwoDrawsAmongItsArguments)
 {
-    const tree::fs::path root = tree::fs::path(testpaths::TestsDir()).parent_path();
-    std::string found;
-    for (const tree::CodeFile& f : tree::CodeFiles(root, {"tests"}))
-        if (f.text.find("walk::Walk") != std::string::npos || f.path.rfind("tests/toolkit/lifetime/Monkey", 0) == 0)
-            found += CallsTakingTwoDraws(f);
+    const std::string found = treetest::FoundInTests(CallsTakingTwoDraws, [](const tree::CodeFile& f) {
+        return f.text.find("walk::Walk") != std::string::npos || f.path.rfind("tests/toolkit/lifetime/Monkey", 0) == 0;
+    });
     EXPECT_TRUE(found.empty()) << "calls whose arguments hold two random draws, drawn in another order by GCC and Clang:\n"
                                << found;
 }

@@ -1,3 +1,4 @@
+#include "tree/ProjectTree.h"
 #include "tree/TreeScan.h"
 
 #include <gtest/gtest.h>
@@ -5,7 +6,6 @@
 #include <regex>
 #include <set>
 #include <string>
-#include "tests/common/TestPaths.h"
 
 namespace {
 
@@ -17,6 +17,11 @@ std::string OwnSeedReads(const tree::CodeFile& f)
     static const std::regex named(R"((getenv|qEnvironmentVariable\w*|qgetenv)\s*\(\s*"(\w*SEEDS?\w*)\")");
     static const std::regex byConstant(R"((getenv|qEnvironmentVariable\w*|qgetenv)\s*\(\s*([A-Za-z_]\w*)\s*[,)])");
     static const std::regex fromQt(R"(\.\s*value\s*\(\s*"(\w*SEEDS?\w*)\")");
+    // A read names one of these (qgetenv too) or Qt's copy of the environment: the patterns run
+    // over the few files that do.
+    if (f.text.find("getenv") == std::string::npos && f.text.find("qEnvironmentVariable") == std::string::npos &&
+        f.text.find("QProcessEnvironment") == std::string::npos)
+        return {};
     std::string found;
     const auto add = [&](std::ptrdiff_t at, const std::string& name) {
         found += f.path + ":" + std::to_string(tree::LineOf(f.text, std::size_t(at))) + " reads " + name + "\n";
@@ -44,21 +49,15 @@ std::string OwnSeedReads(const tree::CodeFile& f)
 // way; a test reading a seed of its own from the environment is a walk the script cannot run.
 TEST(WalkSeeds, NoTestReadsASeedOfItsOwnFromTheEnvironment)
 {
-    const tree::fs::path root = tree::fs::path(testpaths::TestsDir()).parent_path();
-    std::string found;
-    for (const tree::CodeFile& f : tree::CodeFiles(root, {"tests"}))
-        if (f.path.rfind("tests/common/SeededWalk", 0) != 0)
-            found += OwnSeedReads(f);
+    const std::string found =
+        treetest::FoundInTests(OwnSeedReads, [](const tree::CodeFile& f) { return f.path.rfind("tests/common/SeededWalk", 0) != 0; });
     EXPECT_TRUE(found.empty()) << "seeded walks outside the harness:\n" << found;
 }
 
 // The spellings of a seed read by a test itself, and reads that are no seed's.
 TEST(WalkSeeds, FindsASeedReadByEverySpelling)
 {
-    const struct {
-        const char* code;
-        bool found;
-    } cases[] = {
+    treetest::ExpectFinds(OwnSeedReads, {
         {"const char* s = std::getenv(\"MONKEY_SEEDS\");", true},
         {"const QString s = qEnvironmentVariable(\"GRID_SEED\", \"1\");", true},
         {"constexpr const char* kSeeds = \"MONKEY_SEEDS\";\nconst char* s = std::getenv(kSeeds);", true},
@@ -67,27 +66,24 @@ TEST(WalkSeeds, FindsASeedReadByEverySpelling)
         {"constexpr const char* kHome = \"HOME\";\nconst char* s = std::getenv(kHome);", false},
         {"const char* s = std::getenv(\"QT_QPA_PLATFORM\");", false},
         {"#include <QProcessEnvironment>\nauto s = QProcessEnvironment::systemEnvironment().value(\"PATH\");", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(OwnSeedReads({"tests/toolkit/ATest.cpp", c.code}).empty(), !c.found) << c.code;
+    });
 }
 
 // The build page's table of walks names every walk of the tests, and only those: a walk without a
 // row is one nobody knows to run for minutes with fresh seeds.
 TEST(WalkSeeds, TheBuildPageListsEveryWalk)
 {
-    const tree::fs::path root = tree::fs::path(testpaths::TestsDir()).parent_path();
     const std::regex made(R"(walk::Walk\s+\w+\s*\(\s*"(\w+)\")");
     std::set<std::string> walks;
-    for (const tree::CodeFile& f : tree::CodeFiles(root, {"tests"})) {
-        if (f.path.rfind("tests/common/SeededWalk", 0) == 0)
-            continue;   // the harness's own tests' walks
+    for (const tree::CodeFile& f : treetest::TestFiles()) {
+        if (f.path.rfind("tests/common/SeededWalk", 0) == 0 || f.text.find("walk::Walk") == std::string::npos)
+            continue;   // the harness's own tests' walks, and files that make none
         for (std::sregex_iterator it(f.text.begin(), f.text.end(), made), end; it != end; ++it)
             walks.insert((*it)[1].str());
     }
     ASSERT_GE(walks.size(), 5u) << "the walks of the tests were not found";
     std::set<std::string> rows;
-    for (const auto& cells : tree::SectionTable(tree::ReadText(root / "docs" / "build.md"), "## Seeded walks"))
+    for (const auto& cells : tree::SectionTable(tree::ReadText(treetest::ProjectRoot() / "docs" / "build.md"), "## Seeded walks"))
         if (!cells.empty())
             for (const std::string& name : tree::BacktickSpans(cells[0]))
                 rows.insert(name);

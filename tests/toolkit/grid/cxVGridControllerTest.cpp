@@ -42,6 +42,22 @@ protected:
         grid->SetFocus();
         vcl::DrainPostedMessages();
     }
+    // Three text rows, "a" to "c", each refusing the value 999 ("refused").
+    std::vector<TcxEditorRow*> RowsRefusing999()
+    {
+        std::vector<TcxEditorRow*> rows;
+        for (const char* caption : {"a", "b", "c"}) {
+            rows.push_back(AddEditor(caption));
+            rows.back()->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+            rows.back()->Properties()->EditProperties()->OnValidate = [](TObject*, Variant& value, std::string& text, bool& error) {
+                if (VarToStr(value) == "999") {
+                    error = true;
+                    text = "refused";
+                }
+            };
+        }
+        return rows;
+    }
 };
 
 // A navigator whose rows pass CanFocus while none of their cells is acceptable.
@@ -578,17 +594,7 @@ TEST_F(VGridControllerTest, EnterInAnOpenEditorStoresMovesOnAndOpensTheNextEdito
 // accepted value leaves the row and stores it.
 TEST_F(VGridControllerTest, ARefusedValueKeepsTheFocusedRowWithItsEditorOnEveryRoad)
 {
-    std::vector<TcxEditorRow*> rows;
-    for (const char* caption : {"a", "b", "c"}) {
-        rows.push_back(AddEditor(caption));
-        rows.back()->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
-        rows.back()->Properties()->EditProperties()->OnValidate = [](TObject*, Variant& value, std::string& text, bool& error) {
-            if (VarToStr(value) == "999") {
-                error = true;
-                text = "refused";
-            }
-        };
-    }
+    const std::vector<TcxEditorRow*> rows = RowsRefusing999();
     grid->OptionsBehavior()->SetGoToNextCellOnEnter(true);
     grid->OptionsBehavior()->SetGoToNextCellOnTab(true);
     Show(220, 120);
@@ -647,17 +653,7 @@ TEST_F(VGridControllerTest, ARefusedValueKeepsTheFocusedRowWithItsEditorOnEveryR
 // text and the focused row stays the edited one.
 TEST_F(VGridControllerTest, ARefusedValueKeepsTheFocusedRowWhenTheProgramMovesIt)
 {
-    std::vector<TcxEditorRow*> rows;
-    for (const char* caption : {"a", "b", "c"}) {
-        rows.push_back(AddEditor(caption));
-        rows.back()->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
-        rows.back()->Properties()->EditProperties()->OnValidate = [](TObject*, Variant& value, std::string& text, bool& error) {
-            if (VarToStr(value) == "999") {
-                error = true;
-                text = "refused";
-            }
-        };
-    }
+    const std::vector<TcxEditorRow*> rows = RowsRefusing999();
     Show(220, 120);
     Focus();
     const auto inKeyHandler = [&](std::function<void()> move) {

@@ -72,6 +72,8 @@ protected:
     {
         if (grid && grid->GetIsEditing())
             grid->CancelEdit();
+        for (TForm* other : others_)
+            other->Free();
         VGridPaintTest::TearDown();
         EXPECT_EQ(cxPopupWindowCount(), 0);
         cxFormatsUnit::Finalize();
@@ -100,6 +102,38 @@ protected:
         Show(300, 200);
         grid->SetFocus();
         vcl::DrainPostedMessages();
+    }
+    // A field of the grid's own form, and another form of the program with a field, shown and
+    // active before the grid's form and its grid are: where a handler of the program may move the
+    // focus while an editor of the grid is open. The other form is freed with the fixture.
+    struct FieldsAround {
+        TEdit* own;
+        TForm* second;
+        TEdit* field;   // the other form's
+    };
+    FieldsAround ShowTheGridBesideItsFormsFieldAndAnotherForm()
+    {
+        FieldsAround f{new TEdit(form), nullptr, nullptr};
+        f.own->SetParent(form);
+        f.own->SetBounds(310, 120, 80, 24);
+        f.second = ShowAnotherFormWithAField(f.field);
+        others_.push_back(f.second);
+        EXPECT_TRUE(Activate(f.second));
+        Settle();
+        EXPECT_TRUE(Activate(form));
+        ShowGrid();
+        return f;
+    }
+    // The field of the grid's form has the focus and takes the keys, the grid's form active and
+    // the other form's field untouched.
+    void ExpectTheFormsFieldTakesTheKeys(const FieldsAround& f)
+    {
+        EXPECT_TRUE(form->Active());
+        EXPECT_FALSE(f.second->Active());
+        EXPECT_EQ(QApplication::activeWindow(), form->Peer());
+        EXPECT_EQ(GetFocus(), f.own->Handle());
+        EXPECT_EQ(TypedInto(f.own), "k");
+        EXPECT_EQ(f.field->Text(), "");
     }
     // Focuses the row and opens its editor by F2.
     TcxCustomEdit* Open(TcxEditorRow* row)
@@ -186,6 +220,7 @@ protected:
         ShowMessageDialog(box);
     }
     std::unique_ptr<rtl::ILocaleService> previousLocale;
+    std::vector<TForm*> others_;   // the program's other forms a test showed
 };
 
 TEST_F(VGridEditorRowsTest, DateRowTypedPostedAndUndoneByEsc)
@@ -1466,15 +1501,8 @@ TEST_F(VGridEditorRowsTest, AnInPlacePopupClosesWhenATimerFocusesAFieldOfTheSame
     TcxEditorRow* calc = AddKind<TcxCalcEditProperties>("calc");
     TcxEditorRow* blob = AddKind<TcxBlobEditProperties>("blob");
     TcxEditorRow* popup = AddPopupRow("popup");
-    auto* own = new TEdit(form);
-    own->SetParent(form);
-    own->SetBounds(310, 120, 80, 24);
-    TEdit* field = nullptr;
-    TForm* second = ShowAnotherFormWithAField(field);
-    ASSERT_TRUE(Activate(second));
-    Settle();
-    ASSERT_TRUE(Activate(form));
-    ShowGrid();
+    const FieldsAround around = ShowTheGridBesideItsFormsFieldAndAnotherForm();
+    TEdit* own = around.own;
     for (TcxEditorRow* row : {combo, date, calc, blob, popup}) {
         SCOPED_TRACE(row->Properties()->GetCaption());
         ASSERT_TRUE(Activate(form));
@@ -1503,14 +1531,8 @@ TEST_F(VGridEditorRowsTest, AnInPlacePopupClosesWhenATimerFocusesAFieldOfTheSame
         Settle();
         EXPECT_TRUE(wasDown);
         EXPECT_EQ(cxPopupWindowCount(), 0);
-        EXPECT_TRUE(form->Active());
-        EXPECT_FALSE(second->Active());
-        EXPECT_EQ(QApplication::activeWindow(), form->Peer());
-        EXPECT_EQ(GetFocus(), own->Handle());
-        EXPECT_EQ(TypedInto(own), "k");
-        EXPECT_EQ(field->Text(), "");
+        ExpectTheFormsFieldTakesTheKeys(around);
     }
-    second->Free();
 }
 
 // The program focuses a field of the grid's own form while an in-place editor without a popup is
@@ -1521,16 +1543,8 @@ TEST_F(VGridEditorRowsTest, AProgramFocusingAFieldOfTheFormWhileAnEditorIsOpenGi
 {
     TcxEditorRow* memo = AddKind<TcxMemoProperties>("memo");
     TcxEditorRow* text = AddKind<TcxTextEditProperties>("text");
-    auto* own = new TEdit(form);
-    own->SetParent(form);
-    own->SetBounds(310, 120, 80, 24);
-    TEdit* field = nullptr;
-    TForm* second = ShowAnotherFormWithAField(field);
-    const std::unique_ptr<TForm, void (*)(TForm*)> freeSecond(second, [](TForm* f) { f->Free(); });
-    ASSERT_TRUE(Activate(second));
-    Settle();
-    ASSERT_TRUE(Activate(form));
-    ShowGrid();
+    const FieldsAround around = ShowTheGridBesideItsFormsFieldAndAnotherForm();
+    TEdit* own = around.own;
     struct Road {
         const char* name;
         std::function<void()> focus;
@@ -1562,11 +1576,6 @@ TEST_F(VGridEditorRowsTest, AProgramFocusingAFieldOfTheFormWhileAnEditorIsOpenGi
             vcl::DrainPostedMessages();
             Settle();
             EXPECT_FALSE(grid->GetIsEditing());
-            EXPECT_TRUE(form->Active());
-            EXPECT_FALSE(second->Active());
-            EXPECT_EQ(QApplication::activeWindow(), form->Peer());
-            EXPECT_EQ(GetFocus(), own->Handle());
-            EXPECT_EQ(TypedInto(own), "k");
-            EXPECT_EQ(field->Text(), "");
+            ExpectTheFormsFieldTakesTheKeys(around);
         }
 }

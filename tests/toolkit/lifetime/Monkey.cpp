@@ -6,6 +6,7 @@
 #include "tests/common/TopWindows.h"
 #include "toolkit/editors/cxButtons.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -56,6 +57,19 @@ const char* EffectName(Effect e)
     case Effect::ModalBox: return "shows a modal box";
     }
     return "?";
+}
+
+// Runs what is ready now, from the hand's timer (the window system's answers and the paints they
+// bring, posted events and messages, queued calls), until a few turns in a row find nothing to do:
+// no timer, whose handler would run the hand again inside itself, and no deletion the loop that
+// asked for it has not come back to. A modal loop something ready opens runs as it always does.
+void SettleFromTheHand()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher)
+        return;
+    for (int idle = 0, turns = 0; idle < 3 && turns < 500; ++turns)
+        idle = dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::X11ExcludeTimers) ? 0 : idle + 1;
 }
 
 // The form shown modally now, if any (the top one).
@@ -192,12 +206,22 @@ void Monkey::Tick()
 {
     if (done_)
         return;
+    // What the last step set going (the window system's exposes and the paints they bring, posted
+    // messages, queued calls, and the handlers all these fire) runs before the hand does anything
+    // more: its next choice reads a program that has answered its last step, never one caught
+    // half way where the window system's timing has it, so a seed plays the same steps on every
+    // run. A loop this opens (a box a paint handler shows) has the hand act inside it as ever.
+    SettleFromTheHand();
+    if (done_)
+        return;
     hand_.setInterval(1);
     ++depth_;
-    if (steps_.empty()) {
-        if (played_ >= actions_ && !finishing_)
+    if (steps_.empty() && !finishing_) {
+        if (reading_ && !reading_->closing && played_ >= reading_->until)
+            CloseTheBox();
+        else if (played_ >= actions_)
             Finish();
-        else if (!finishing_)
+        else
             NextAction();
     }
     if (!steps_.empty()) {
@@ -858,39 +882,45 @@ void Monkey::Spring(const Trap& trap)
 void Monkey::ShowModalBox()
 {
     // A handler that shows boxes inside its own box's loop would stack them for ever.
-    if (boxes_ > 0)
+    if (reading_)
         return;
     TForm* box = CreateMessageDialog("电表已断开", mtInformation, TMsgDlgButtons{mbOK, mbCancel});
     const vcl::Alive alive(box);
-    const int ms = 30 + Below(500);
+    // The user reads it while the hand plays a few actions, then closes it as the hand's next
+    // action (CloseTheBox). Counted in actions, never in time: the box stands over the same steps
+    // on every run, however fast the machine plays them.
+    const int actions = Below(6);
     const bool byKey = Chance(70);
     const Qt::Key key = Chance(50) ? Qt::Key_Return : Qt::Key_Escape;
-    // The user reads it for a while, then closes it: a key, else a click on its close button (its
-    // modal result), as the window system's close does.
-    QElapsedTimer reading;
+    reading_ = Reading{alive, box, played_ + actions, byKey, key};
+    // The hand answers the box; this only stands watch over the run (and ends it, failing, when
+    // the hand never does).
     testmodal::TModalAnswer answer("the hand's message box");
-    answer
-        .Then([&reading] { reading.start(); })
-        .Then(
-            [alive, box, byKey, key] {
-                if (!alive)
-                    return;
-                QWidget* w = QApplication::focusWidget();
-                if (byKey && w && box->Peer()->isAncestorOf(w))
-                    QTest::sendKeyEvent(QTest::Click, w, key, key == Qt::Key_Return ? QStringLiteral("\r") : QStringLiteral("\x1b"),
-                                        Qt::NoModifier);
-                else
-                    box->SetModalResult(mrCancel);
-            },
-            [&reading, ms] { return reading.elapsed() >= ms; })
-        // A key the box did not take: the close button.
-        .WhenShown()
-        .Then([alive, box] { box->SetModalResult(mrCancel); },
-              [alive, box] { return alive && box->ModalResult() == mrNone; })
-        .MayEndFirst();
-    ++boxes_;
+    answer.WhenShown().Then([] {}, [alive, box] { return !alive || box->ModalResult() != mrNone; }).MayEndFirst();
     ShowMessageDialog(box);
-    --boxes_;
+    reading_.reset();
+}
+
+// The user closes the box they read: a key, else a click on its close button (its modal result),
+// as the window system's close does; a key the box did not take, the close button.
+void Monkey::CloseTheBox()
+{
+    Reading& r = *reading_;
+    r.closing = true;
+    Act("#" + std::to_string(played_) + " the box read: " + (r.byKey ? (r.key == Qt::Key_Return ? "Enter" : "Esc") : "its close button"));
+    Add([alive = r.alive, box = r.box, byKey = r.byKey, key = r.key] {
+        if (!alive)
+            return;
+        QWidget* w = QApplication::focusWidget();
+        if (byKey && w && box->Peer()->isAncestorOf(w))
+            QTest::sendKeyEvent(QTest::Click, w, key, key == Qt::Key_Return ? QStringLiteral("\r") : QStringLiteral("\x1b"), Qt::NoModifier);
+        else
+            box->SetModalResult(mrCancel);
+    });
+    Add([alive = r.alive, box = r.box] {
+        if (alive && box->Visible() && box->ModalResult() == mrNone)
+            box->SetModalResult(mrCancel);
+    });
 }
 
 } // namespace lifetime

@@ -6,9 +6,12 @@
 //
 // The hand acts from a timer, one step of an action per tick, so that it goes on acting inside
 // any loop a control runs of its own (a popup's, a modal box's, a drag's wait): the user's hand
-// does too. Every action is a step of the walk's log in a compact form (tests/common/SeededWalk.h),
-// printed when the sequence fails, also from a crash, so that the seed that failed shows what it
-// did.
+// does too. Before each step the program answers the last one (what the window system and the
+// queues hold runs first), and a box a handler shows is read over a number of the hand's actions,
+// never for a time: what the hand does depends on its seed alone, not on when the window system
+// paints or how fast the machine is. Every action is a step of the walk's log in a compact form
+// (tests/common/SeededWalk.h), printed when the sequence fails, also from a crash, so that the
+// seed that failed shows what it did.
 #include "tests/toolkit/lifetime/EveryEvent.h"
 
 #include "common/SeededWalk.h"
@@ -21,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -102,6 +106,7 @@ private:
     void Called(std::size_t event);
     void Spring(const Trap& trap);
     void ShowModalBox();
+    void CloseTheBox();
     TControl* Sibling();
     TControl* Grid();
 
@@ -132,7 +137,16 @@ private:
     int depth_ = 0;
     int played_ = 0;
     int sprung_ = 0;
-    int boxes_ = 0;
+    // The box a handler showed, while the user reads it: closed once the hand has played `until`.
+    struct Reading {
+        vcl::Alive alive;
+        TForm* box;
+        int until;
+        bool byKey;
+        Qt::Key key;
+        bool closing = false;
+    };
+    std::optional<Reading> reading_;
     int popups_ = 0;                  // open popups and the top modal form, as the log last told
     TCustomForm* modal_ = nullptr;
     QPointer<QWidget> qtModal_;       // the top modal window of Qt (a file dialog), as last seen
