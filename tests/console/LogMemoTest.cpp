@@ -49,6 +49,32 @@ Lines Numbered(int from, int to)
     return lines;
 }
 
+// Counts the moments the panes' documents change: a moment is one turn of the loop that changed
+// any of them, however long its work takes (a flush appends and trims; on a loaded, sanitized run
+// even one pane's lines may take longer than any gap a clock could draw between flushes).
+class ChangeMoments {
+public:
+    explicit ChangeMoments(std::initializer_list<TLogMemo*> panes)
+    {
+        for (TLogMemo* pane : panes)
+            QObject::connect(pane->document(), &QTextDocument::contentsChanged, &turnEnd_, [this] { Seen(); });
+    }
+    int Count() const { return count_; }
+
+private:
+    void Seen()
+    {
+        if (inTurn_)
+            return;
+        inTurn_ = true;
+        ++count_;
+        QTimer::singleShot(0, &turnEnd_, [this] { inTurn_ = false; });
+    }
+    QObject turnEnd_;   // the connections and the turn's end go with the counter
+    int count_ = 0;
+    bool inTurn_ = false;
+};
+
 struct QtAppFirst {
     QtAppFirst() { EnsureQtApp(); }
 };
@@ -171,15 +197,8 @@ TEST_F(LogMemoTest, BusyTrafficIsShownAFewTimesASecondAndNothingIsLost)
     WaitShown(memo);
     PaintCounter counter;
     memo.viewport()->installEventFilter(&counter);
-    // Changes of the document within a few milliseconds are one flush (the append and the trim).
-    int flushes = 0;
-    std::chrono::steady_clock::time_point lastChange;
-    QObject::connect(memo.document(), &QTextDocument::contentsChanged, [&] {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastChange > std::chrono::milliseconds(5))
-            ++flushes;
-        lastChange = now;
-    });
+    // The changes of one turn are one flush (the append and the trim).
+    const ChangeMoments flushes({&memo});
 
     int next = 200;
     QTimer traffic;
@@ -195,7 +214,7 @@ TEST_F(LogMemoTest, BusyTrafficIsShownAFewTimesASecondAndNothingIsLost)
     // About 120 lines came.
     // (the first and last flush besides the ones the interval allows)
     const double humanRate = 3 + seconds * 1000 / TLogMemo::FlushInterval.count();
-    EXPECT_LE(flushes, humanRate);
+    EXPECT_LE(flushes.Count(), humanRate);
     EXPECT_GE(counter.paints, 1);
     EXPECT_LE(counter.paints, 2 * humanRate);
     EXPECT_EQ(memo.LineCount(), 200);
@@ -220,20 +239,8 @@ TEST_F(LogMemoTest, PanesFedAtOnceShowTheirLinesTogether)
     a.setGeometry(0, 0, 400, 300);
     b.setGeometry(400, 0, 400, 300);
     window.show();
-    // A moment is one turn of the loop that changed a pane: the panes' changes in one turn count
-    // once however long they take (a loaded, sanitized run may take more than a few milliseconds
-    // for one pane's lines before the next pane's).
-    int moments = 0;
-    bool inTurn = false;
-    const auto seen = [&] {
-        if (inTurn)
-            return;
-        inTurn = true;
-        ++moments;
-        QTimer::singleShot(0, &window, [&] { inTurn = false; });
-    };
-    QObject::connect(a.document(), &QTextDocument::contentsChanged, seen);
-    QObject::connect(b.document(), &QTextDocument::contentsChanged, seen);
+    // The panes' changes in one turn are one moment.
+    const ChangeMoments moments({&a, &b});
 
     closing->Add("lost with its pane");
     delete closing;
@@ -254,7 +261,7 @@ TEST_F(LogMemoTest, PanesFedAtOnceShowTheirLinesTogether)
 
     ASSERT_GT(nextB, 50);  // the traffic ran
     // (one for a's first lines before b's traffic, the first and last besides the interval's)
-    EXPECT_LE(moments, 4 + seconds * 1000 / TLogMemo::FlushInterval.count());
+    EXPECT_LE(moments.Count(), 4 + seconds * 1000 / TLogMemo::FlushInterval.count());
     EXPECT_EQ(a.Lines(), Numbered(0, nextA));
     EXPECT_EQ(b.Lines(), Numbered(0, nextB));
     EXPECT_EQ(a.toPlainText().toStdString().size(), [&] {

@@ -213,8 +213,11 @@ public:
     void MoveOutside();
     void WheelAt(Subject& s, int delta = -120);
     void WheelAt(TControl* c, TPoint p, int delta = -120);
-    // Holds the button at a point for `ms` (repeat timers run), then releases it.
-    void HoldAt(TControl* c, TPoint p, int ms = 700);
+    // Holds the button at a point until the handler has freed the control (the control's repeat
+    // calls it again and again meanwhile, however slowly its timer ticks on a loaded machine),
+    // then releases it; a hold that never frees fails the test at the caller's line after the
+    // bound of every condition wait.
+    void HoldAt(TControl* c, TPoint p, const char* file = __builtin_FILE(), int line = __builtin_LINE());
     // A drag with the button held from one point to another (in steps), released there.
     void DragFromTo(TControl* from, TPoint a, TControl* to, TPoint b);
     // Focus: into the subject as the kind says, or onto the other field by a click.
@@ -243,9 +246,6 @@ public:
     // Waits until `done` holds or the control went; a wait that ends neither way fails the test
     // at the caller's line after the bound of every condition wait.
     void WaitFor(const std::function<bool()>& done, const char* file = __builtin_FILE(), int line = __builtin_LINE());
-    // Lets the loop run until `done` holds, the control went or `ms` passed: for what may or may not
-    // come (a popup that an action inside it may close), and for a hand held down that long.
-    void WaitAtMost(const std::function<bool()>& done, int ms);
 
     // The form is whole: no popup is left, the other field takes the focus and typed text.
     void ExpectTheFormWorks();

@@ -222,7 +222,7 @@ void EveryEvent::WheelAt(TControl* c, TPoint p, int delta)
     Spin();
 }
 
-void EveryEvent::HoldAt(TControl* c, TPoint p, int ms)
+void EveryEvent::HoldAt(TControl* c, TPoint p, const char* file, int line)
 {
     if (Gone())
         return;
@@ -233,7 +233,9 @@ void EveryEvent::HoldAt(TControl* c, TPoint p, int ms)
     const TPoint before = Fixed().GetCursorPos();
     Fixed().SetCursorPos(c->ClientToScreen(p));
     QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, q);
-    WaitAtMost([] { return false; }, ms);
+    // Held until the repeat has called the handler as often as the row frees on: counting the
+    // repeat's ticks within a fixed time would count the machine's load.
+    WaitFor([] { return false; }, file, line);
     QTest::mouseRelease(widget && !Gone() ? widget.data() : form->Peer(), Qt::LeftButton, Qt::NoModifier,
                         widget && !Gone() ? q : QPoint(5, 5));
     Fixed().SetCursorPos(before);
@@ -387,11 +389,6 @@ void EveryEvent::ResizeForm()
 void EveryEvent::WaitFor(const std::function<bool()>& done, const char* file, int line)
 {
     SpinUntil([&] { return Gone() || done(); }, file, line);
-}
-
-void EveryEvent::WaitAtMost(const std::function<bool()>& done, int ms)
-{
-    testwait::SpinAtMost([&] { return Gone() || done(); }, std::chrono::milliseconds(ms));
 }
 
 int RowSample()
