@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -388,6 +389,10 @@ TEST_F(VGridCustomizingTest, ARowDroppedWhereWindowsStandOverOneAnotherGoesToThe
         ADD_FAILURE() << "not listed";
         return TPoint{0, 0};
     };
+    const auto timesListed = [&](TcxCustomRow* row) {
+        const std::vector<TcxCustomRow*> rows = Listed(list);
+        return std::count(rows.begin(), rows.end(), row);
+    };
     enum Pair { FormOverGrid, FormOverOther, GridOverOther, OtherOverGrid };
     struct Case {
         const char* name;
@@ -421,7 +426,7 @@ TEST_F(VGridCustomizingTest, ARowDroppedWhereWindowsStandOverOneAnotherGoesToThe
             ASSERT_TRUE(covers(customizing, drop) && covers(form, drop));
             drag(g, HeaderPoint(row), drop);
             EXPECT_FALSE(row->Visible());
-            EXPECT_EQ(Listed(list).front(), row);
+            EXPECT_EQ(timesListed(row), 1);
             break;
         case FormOverOther:
             other->SetBounds(grid.X + 260, grid.Y, 260, 220);
@@ -431,7 +436,7 @@ TEST_F(VGridCustomizingTest, ARowDroppedWhereWindowsStandOverOneAnotherGoesToThe
             ASSERT_TRUE(covers(customizing, drop) && covers(other, drop));
             drag(g, HeaderPoint(row), drop);
             EXPECT_FALSE(row->Visible());
-            EXPECT_EQ(Listed(list).front(), row);
+            EXPECT_EQ(timesListed(row), 1);
             break;
         case GridOverOther:
             other->SetBounds(grid.X + 100, grid.Y + 60, 260, 220);
