@@ -99,5 +99,4 @@ private:
     bool switched_ = false;
 };
 
-
 #endif
