@@ -417,29 +417,7 @@ inline bool RunOnX(const char* test)
 {
     if (QApplication::clipboard()->supportsSelection())
         return false;
-    TXSession x(false);
-    if (!x.Ready()) {
-        ADD_FAILURE() << "no X server for the middle button: " << x.Why();
-        return true;
-    }
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(x.Display()));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_OUTPUT", "WAYLAND_DISPLAY"})
-        env.remove(QString::fromLatin1(name));
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=%1").arg(QString::fromLatin1(test)), QStringLiteral("--gtest_brief=1")});
-    const bool ended = run.waitForFinished(10 * 60 * 1000);
-    if (!ended)
-        run.kill();
-    run.waitForFinished(5000);
-    const std::string output = run.readAll().toStdString();
-    EXPECT_TRUE(ended) << "the run on X did not end within ten minutes:\n" << output;
-    EXPECT_TRUE(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    RunTestOnX(test, false);
     return true;
 }
 #endif

@@ -715,6 +715,11 @@ class TcxControlOptionsBehavior : public TcxOwnedPersistent {
     bool DragDropImages() const { return dragDropImages_; }
     void SetDragDropImages(bool value);
 
+protected:
+    // A control whose cell hints start on says so here: a setter would tell a controller that
+    // is not made yet.
+    TcxControlOptionsBehavior(TPersistent* owner, bool cellHints) : TcxOwnedPersistent(owner), cellHints_(cellHints) {}
+
 private:
     bool alwaysShowEditor_ = false;
     bool cellHints_ = false;

@@ -855,7 +855,8 @@ private:
 
 class TcxvgOptionsBehavior : public TcxControlOptionsBehavior {
     RTL_CLASS(TcxvgOptionsBehavior, TcxControlOptionsBehavior)
-    explicit TcxvgOptionsBehavior(TPersistent* owner) : TcxControlOptionsBehavior(owner) {}
+    // The grid shows the hints of cut cell texts unless told otherwise.
+    explicit TcxvgOptionsBehavior(TPersistent* owner) : TcxControlOptionsBehavior(owner, true) {}
     void Assign(TPersistent* source) override;
     virtual void RestoreDefaults();
     TcxCustomVerticalGrid* Grid() const;

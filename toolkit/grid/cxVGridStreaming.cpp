@@ -54,8 +54,7 @@ const std::vector<StreamedValue>& Values()
                      [behavior](Grid* g) { return behavior(g)->IsAlwaysShowEditorAssigned(); }});
         v.push_back(BoolValue("OptionsBehavior.BandSizing", true, [behavior](Grid* g) { return behavior(g)->BandSizing; },
                               [behavior](Grid* g, bool x) { behavior(g)->BandSizing = x; }));
-        // Cell hints start off in this toolkit's options.
-        v.push_back(BoolValue("OptionsBehavior.CellHints", false, [behavior](Grid* g) { return behavior(g)->CellHints(); },
+        v.push_back(BoolValue("OptionsBehavior.CellHints", true, [behavior](Grid* g) { return behavior(g)->CellHints(); },
                               [behavior](Grid* g, bool x) { behavior(g)->SetCellHints(x); }));
         v.push_back(BoolValue("OptionsBehavior.HeaderSizing", true,
                               [behavior](Grid* g) { return behavior(g)->HeaderSizing; },

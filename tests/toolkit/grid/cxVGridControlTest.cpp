@@ -30,6 +30,7 @@ TEST_F(VGridTest, NewGridDefaults)
     EXPECT_EQ(o->PaintStyle(), psdotNet);
     EXPECT_EQ(o->GridLineColor(), clBtnFace);
     EXPECT_FALSE(plain->OptionsBehavior()->AlwaysShowEditor());
+    EXPECT_TRUE(plain->OptionsBehavior()->CellHints());
     EXPECT_TRUE(plain->OptionsData()->Editing() && plain->OptionsData()->CancelOnExit);
     EXPECT_TRUE(plain->CategoryFont()->GetStyle() & FontStyle(fsBold));
     EXPECT_EQ(plain->Root()->RowID(), -1);
@@ -203,6 +204,7 @@ TEST_F(VGridTest, GridValuesStreamOnlyWhatDiffersAndReadBack)
     v->SetShowHeaders(false);
     b->SetAlwaysShowEditor(false);   // assigned against the 3D style's default
     b->SetGoToNextCellOnTab(true);
+    b->SetCellHints(false);   // on by default: stored when off
     b->RowSizing = true;
     auto* copy = new TcxVerticalGrid(form);
     const std::vector<std::string> names = ReplayGridValues(grid, copy);
@@ -222,6 +224,7 @@ TEST_F(VGridTest, GridValuesStreamOnlyWhatDiffersAndReadBack)
     EXPECT_TRUE(cb->IsAlwaysShowEditorAssigned());
     EXPECT_FALSE(cb->AlwaysShowEditor());
     EXPECT_TRUE(cb->GoToNextCellOnTab());
+    EXPECT_FALSE(cb->CellHints());
     EXPECT_TRUE(cb->RowSizing);
 
     // A name the grid does not know and a value outside an enumeration are read errors.

@@ -3,6 +3,7 @@
 // lists, the watchdog, and the dialog's OK that needs a caption.
 #include "VGridTestSupport.h"
 #include "tests/common/TestPictures.h"
+#include "tests/common/XSession.h"
 
 #include "platform/vcl/EditBox.h"
 #include "platform/vcl/MessageQueue.h"
@@ -11,6 +12,7 @@
 #include "toolkit/grid/cxVGridController.h"
 #include "toolkit/grid/cxVGridCustomizing.h"
 
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QPainter>
 #include <QTest>
@@ -18,6 +20,9 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -303,37 +308,168 @@ TEST_F(VGridCustomizingTest, ARowDraggedOntoTheListIsHiddenAndDraggedBackShown)
     EXPECT_EQ(Listed(list), std::vector<TcxCustomRow*>{hiddenRow});
 }
 
-// The form moved over the grid's right half, as a user does when the grid fills the screen: a row
-// dragged from the part of the grid left free and dropped on the form's list where the form stands
-// over the grid goes to the form, not to the grid under it (the press on the grid activated the
-// grid's form, which the form stays above).
-TEST_F(VGridCustomizingTest, ARowDroppedOnTheFormStandingOverTheGridGoesToTheForm)
+// Where two of the program's windows stand one over the other at the point where a row is
+// dropped, the window the user sees there takes the drop: the one the window system stacks on top
+// (an owned window over its owner, the window the press activated over the others). Every pair
+// the grid makes: the customization form over the grid (moved over its right half, as a user does
+// when the grid fills the screen) and over another form of the program, the grid's form over
+// another form, and another form of the program (one the grid's form owns) over the grid. Run
+// here, where the platform keeps the stacking itself, and again on an X server under a window
+// manager, which stacks the windows itself, with the drag made by the server's own input.
+TEST_F(VGridCustomizingTest, ARowDroppedWhereWindowsStandOverOneAnotherGoesToTheOneSeenThere)
 {
+    const bool onX = QGuiApplication::platformName() == "xcb";
+    std::unique_ptr<TXSession> x;
+    if (onX) {
+        x = std::make_unique<TXSession>();
+        ASSERT_TRUE(x->Ready()) << x->Why();
+    }
+    class OtherForm : public TForm {
+    public:
+        using TForm::TForm;
+        TWinControl* owner = nullptr;   // the form that owns it, if any
+        void CreateParams(TCreateParams& params) override
+        {
+            TForm::CreateParams(params);
+            if (owner)
+                params.WndParent = owner->Handle();
+        }
+    };
     Build();
     Open();
+    TcxVerticalGridCustomizationForm* customizing = C()->Form();
     TcxVerticalGridItemsCustomizeListBox* list = C()->RowList();
-    const TPoint gridOrigin = g->ClientToScreen({0, 0});
-    C()->Form()->SetBounds(gridOrigin.X + 100, gridOrigin.Y - 20, C()->Form()->Width(), C()->Form()->Height());
-    vcl::DrainPostedMessages();
-    TcxCustomRow* power = g->RowByCaption("Power");
-    const TPoint press = HeaderPoint(power);
-    ASSERT_LT(press.X, 100);
-    // A point of the list that lies over the grid's rows.
-    const TPoint drop = list->ScreenToClient(g->ClientToScreen({150, 40}));
-    ASSERT_TRUE(cxRectPtIn(list->GetClientRect(), drop));
-    {
-        QObject timers;
-        QTimer::singleShot(20, &timers, [&] { QTest::mouseMove(g->Peer(), QPoint(press.X + 15, press.Y)); });
-        QTimer::singleShot(1500, &timers, [] { ReleaseCapture(); });
-        QTest::mousePress(g->Peer(), Qt::LeftButton, {}, QPoint(press.X, press.Y));
+    const TPoint grid = g->ClientToScreen({0, 0});
+    // A drag as a hand makes it: pressed at `from` (a control's client point), past the drag square,
+    // carried to `to` (a screen point) and let go there.
+    const auto drag = [&](TWinControl* source, TPoint from, TPoint to) {
+        const TPoint past{from.X, from.Y + 3 * 17};
+        if (onX) {
+            const TPoint a = source->ClientToScreen(from), b = source->ClientToScreen(past);
+            x->Move(a.X, a.Y);
+            Settle();
+            // The press and the move past the square together: a press on the grid holds the
+            // mouse in a loop of its own until the pointer leaves the square.
+            x->Press();
+            x->Move(b.X, b.Y);
+            ASSERT_TRUE(SpinUntil([&] { return g->Dragging(); })) << "no drag began";
+            x->Move((b.X + to.X) / 2, (b.Y + to.Y) / 2);
+            x->Move(to.X, to.Y);
+            x->Release();
+            ASSERT_TRUE(SpinUntil([&] { return !g->Dragging(); })) << "the drag did not end";
+        } else {
+            if (source == g)
+                testmodal::PressAndMoveInItsLoop(g, QPoint(from.X, from.Y), QPoint(past.X, past.Y));
+            else {
+                QTest::mousePress(source->Peer(), Qt::LeftButton, {}, QPoint(from.X, from.Y));
+                QTest::mouseMove(source->Peer(), QPoint(past.X, past.Y));
+            }
+            ASSERT_TRUE(g->Dragging()) << "no drag began";
+            const QPoint at = source->Peer()->mapFromGlobal(QPoint(to.X, to.Y));
+            QTest::mouseMove(source->Peer(), at);
+            QTest::mouseRelease(source->Peer(), Qt::LeftButton, {}, at);
+            ASSERT_FALSE(g->Dragging());
+        }
+        Settle();
+    };
+    // Whether a window shows at a screen point (its frame included).
+    const auto covers = [](TWinControl* w, TPoint p) { return w->Peer()->frameGeometry().contains(p.X, p.Y); };
+    const auto place = [](TWinControl* w, int left, int top) {
+        w->SetBounds(left, top, w->Width(), w->Height());
+        vcl::DrainPostedMessages();
+        ASSERT_TRUE(SpinUntil([&] { return w->Peer()->geometry().topLeft() == QPoint(left, top); }))
+            << w->Caption() << " not placed";
+    };
+    const auto itemOf = [&](TcxCustomRow* row) {
+        for (int i = 0; i < list->ItemCount(); ++i)
+            if (list->RowAt(i) == row) {
+                const TRect r = list->ItemRect(i);
+                return TPoint{20, r.Top + r.Height() / 2};
+            }
+        ADD_FAILURE() << "not listed";
+        return TPoint{0, 0};
+    };
+    const auto timesListed = [&](TcxCustomRow* row) {
+        const std::vector<TcxCustomRow*> rows = Listed(list);
+        return std::count(rows.begin(), rows.end(), row);
+    };
+    enum Pair { FormOverGrid, FormOverOther, GridOverOther, OtherOverGrid };
+    struct Case {
+        const char* name;
+        Pair pair;
+        const char* row;
+    };
+    const Case cases[] = {
+        {"the customization form over the grid", FormOverGrid, "Power"},
+        {"the customization form over another form", FormOverOther, "Current"},
+        {"the grid's form over another form", GridOverOther, "Frequency"},
+        {"another form, owned by the grid's form, over the grid", OtherOverGrid, "Voltage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TcxCustomRow* row = g->RowByCaption(c.row);
+        ASSERT_NE(row, nullptr);
+        auto* other = new OtherForm(nullptr);
+        other->SetCaption("Other");
+        if (c.pair == OtherOverGrid)
+            other->owner = form;
+        std::vector<rtl::TObject*> otherDrops;
+        other->OnDragOver = [](rtl::TObject*, rtl::TObject*, int, int, TDragState, bool& accept) { accept = true; };
+        other->OnDragDrop = [&](rtl::TObject*, rtl::TObject* source, int, int) { otherDrops.push_back(source); };
+        const std::vector<TcxCustomRow*> listedBefore = Listed(list);
+        TPoint drop;
+        switch (c.pair) {
+        case FormOverGrid:
+            ASSERT_TRUE(Activate(form));
+            place(customizing, grid.X + 100, grid.Y - 20);
+            drop = g->ClientToScreen({150, 40});
+            ASSERT_TRUE(covers(customizing, drop) && covers(form, drop));
+            drag(g, HeaderPoint(row), drop);
+            EXPECT_FALSE(row->Visible());
+            EXPECT_EQ(timesListed(row), 1);
+            break;
+        case FormOverOther:
+            other->SetBounds(grid.X + 260, grid.Y, 260, 220);
+            ASSERT_TRUE(Activate(other));
+            place(customizing, grid.X + 280, grid.Y + 20);
+            drop = list->ClientToScreen({30, 30});
+            ASSERT_TRUE(covers(customizing, drop) && covers(other, drop));
+            drag(g, HeaderPoint(row), drop);
+            EXPECT_FALSE(row->Visible());
+            EXPECT_EQ(timesListed(row), 1);
+            break;
+        case GridOverOther:
+            other->SetBounds(grid.X + 100, grid.Y + 60, 260, 220);
+            ASSERT_TRUE(Activate(other));
+            ASSERT_TRUE(Activate(form));
+            place(customizing, grid.X + 380, grid.Y);
+            // The grid's empty part below its rows: the row goes to the end.
+            drop = g->ClientToScreen({150, g->Height() - 10});
+            ASSERT_TRUE(covers(form, drop) && covers(other, drop) && !covers(customizing, drop));
+            drag(list, itemOf(row), drop);
+            EXPECT_TRUE(row->Visible());
+            EXPECT_EQ(row->ParentRow(), g->Root());
+            EXPECT_EQ(row->Index(), g->Root()->GetCount() - 1);
+            break;
+        case OtherOverGrid:
+            other->SetBounds(grid.X + 100, grid.Y + 20, 160, 100);
+            ASSERT_TRUE(Activate(form));
+            other->Show();
+            ASSERT_TRUE(Exposed(other->Peer()));
+            place(customizing, grid.X + 380, grid.Y);
+            drop = g->ClientToScreen({150, 40});
+            ASSERT_TRUE(covers(other, drop) && covers(form, drop) && !covers(customizing, drop));
+            drag(g, HeaderPoint(row), drop);
+            EXPECT_TRUE(row->Visible());
+            EXPECT_EQ(Listed(list), listedBefore);
+            break;
+        }
+        EXPECT_EQ(otherDrops.size(), c.pair == OtherOverGrid ? 1u : 0u);
+        other->Free();
+        Settle();
     }
-    ASSERT_TRUE(g->Dragging());
-    ASSERT_TRUE(form->Active());
-    QTest::mouseMove(g->Peer(), QPoint(150, 40));
-    QTest::mouseRelease(g->Peer(), Qt::LeftButton, {}, QPoint(150, 40));
-    EXPECT_FALSE(g->Dragging());
-    EXPECT_FALSE(power->Visible());
-    EXPECT_EQ(Listed(list), (std::vector<TcxCustomRow*>{power, hiddenRow}));
+    if (QGuiApplication::platformName() == "offscreen")
+        RunTestOnX("VGridCustomizingTest.ARowDroppedWhereWindowsStandOverOneAnotherGoesToTheOneSeenThere", true);
 }
 
 // A category dropped on the form takes the descendants that may go with it; one that may not

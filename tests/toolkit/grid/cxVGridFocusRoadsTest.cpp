@@ -187,6 +187,19 @@ TEST_F(VGridFocusRoadsTest, TheFocusedRecordIsShownAndTakesTypedKeysWhateverMove
         {"the program deletes the focused record", 11, [&] { vgrid->DataController()->DeleteFocused(); }, -1},
         {"a record inserted before the shown ones", 11, [&] { vgrid->DataController()->InsertRecord(0); }, 11},
         {"the wheel, the focus left in place", 0, [&] { Wheel(-120); Wheel(-120); Wheel(-120); }, 0},
+        // The data shrinks under the focused record: the focus stays within the records left.
+        {"the data controller's record count cut below the focus", 11,
+         [&] { vgrid->DataController()->SetRecordCount(4); }, -1},
+        {"the records at the end deleted one by one", 11,
+         [&] {
+             for (int r = 11; r >= 6; --r)
+                 vgrid->DataController()->DeleteRecord(r);
+         }, -1},
+        {"every record gone, then one added", 11,
+         [&] {
+             vgrid->DataController()->SetRecordCount(0);
+             vgrid->DataController()->AppendRecord();
+         }, -1},
     };
     for (TcxvgLayoutStyle style : {lsMultiRecordView, lsSingleRecordView, lsBandsView})
         for (const Road& road : roads) {
@@ -213,7 +226,8 @@ TEST_F(VGridFocusRoadsTest, TheFocusedRecordIsShownAndTakesTypedKeysWhateverMove
             std::vector<std::string> before;
             for (int r = 0; r < vgrid->DataController()->GetRowCount(); ++r)
                 before.push_back(Text(rows[1], r));
-            QTest::keyClicks(vgrid->Peer(), "new");
+            ASSERT_TRUE(vgrid->Focused());
+            testkeys::Keys(QStringLiteral("new"));
             vcl::DrainPostedMessages();
             ASSERT_TRUE(vgrid->GetIsEditing());
             EXPECT_TRUE(FocusedRecordShown());
