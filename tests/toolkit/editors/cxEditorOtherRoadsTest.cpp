@@ -538,4 +538,89 @@ TEST_F(EditorOtherRoadsTest, AnUnreadableFloatFallsBackSilentlyHoweverTheEditEnd
     }
 }
 
+// The host's OnValidate that raises is the host's failure, by whatever road the text came: the
+// program's own call gets it back, a key's end of the edit hands it to the application's handler,
+// once, with its own message; no editor turns it into an error of its own (a wrong date, an
+// invalid value) or drops it.
+TEST_F(EditorOtherRoadsTest, AValidationHandlerThatRaisesIsHeardAsItselfByEveryRoad)
+{
+    std::vector<OtherKind> kinds = OtherKinds();
+    kinds.push_back({"time", [](TComponent* o) { return new TcxTimeEdit(o); }, {}});
+    auto kindNamed = [&](const std::string& name) {
+        for (const OtherKind& k : kinds)
+            if (k.name == name)
+                return k;
+        return OtherKind{};
+    };
+    struct Road {
+        const char* name;
+        std::function<void(TcxCustomTextEdit*, const char*)> give;
+    };
+    const std::vector<Road> roads = {
+        {"the program's SetSelText (not focused)", [&](TcxCustomTextEdit* e, const char* text) {
+             Focus(other);
+             e->SelectAll();
+             e->SetSelText(text);
+         }},
+        {"the program's PasteFromClipboard (not focused)", [&](TcxCustomTextEdit* e, const char* text) {
+             Focus(other);
+             e->SelectAll();
+             Clipboard()->SetAsText(text);
+             e->PasteFromClipboard();
+         }},
+        {"the program's PasteFromClipboard (focused), then its ValidateEdit(true)",
+         [](TcxCustomTextEdit* e, const char* text) {
+             e->SelectAll();
+             Clipboard()->SetAsText(text);
+             e->PasteFromClipboard();
+             e->ValidateEdit(true);
+         }},
+        {"Ctrl+V, then Enter", [](TcxCustomTextEdit* e, const char* text) {
+             e->SelectAll();
+             Paste(e, QString::fromUtf8(text));
+             Key(e, Qt::Key_Return);
+         }},
+        {"Ctrl+V, then Tab", [](TcxCustomTextEdit* e, const char* text) {
+             e->SelectAll();
+             Paste(e, QString::fromUtf8(text));
+             Key(e, Qt::Key_Tab);
+         }},
+    };
+    const std::pair<const char*, const char*> cases[] = {
+        {"date", "2024-3-5"},   {"date mask", "2024-3-5"},  {"mask [0-9]{4}", "2025"},
+        {"integer spin", "42"}, {"float spin", "4.5"},      {"currency", "12.5"},
+        {"time", "12:30:00"},
+    };
+    std::vector<std::string> told;
+    Application->OnException = [&told](rtl::TObject*, rtl::Exception& x) { told.push_back("handler: " + x.Message); };
+    for (const auto& [kindName, text] : cases)
+        for (const Road& road : roads) {
+            TcxCustomTextEdit* e = Place(kindNamed(kindName).make(form), 10);
+            int fired = 0;
+            e->ActiveProperties()->OnValidate = [&fired](TObject*, Variant&, std::string&, bool&) {
+                ++fired;
+                throw rtl::Exception("主机拒绝");
+            };
+            Focus(e);
+            try {
+                road.give(e, text);
+                vcl::DrainPostedMessages();
+            } catch (const Exception& x) {
+                told.push_back("call: " + x.Message);
+            }
+            for (const std::string& s : shown)
+                told.push_back("box: " + s);
+            const std::string name = std::string(kindName) + " \"" + text + "\" by " + road.name;
+            EXPECT_EQ(fired, 1) << name;
+            ASSERT_EQ(told.size(), 1u) << name << ": " << testing::PrintToString(told);
+            EXPECT_NE(told[0].find("主机拒绝"), std::string::npos) << name << ": " << told[0];
+            told.clear();
+            shown.clear();
+            e->ActiveProperties()->OnValidate = nullptr;
+            e->Free();
+            vcl::DrainPostedMessages();
+        }
+    Application->OnException = nullptr;
+}
+
 } // namespace
