@@ -1412,6 +1412,75 @@ TEST_F(VGridEditorRowsTest, ADayPickedOutsideTheBoundsInPlaceIsNotPosted)
     Application->OnException = nullptr;
 }
 
+// In place, the host's OnValidate that raises is heard as itself, once, whichever kind the row
+// edits and however the edit ends: a paste then Enter or Tab, or the program's own SetSelText then
+// Enter. No kind turns the failure into an error of its own (a wrong date, an invalid value).
+TEST_F(VGridEditorRowsTest, AValidationHandlerThatRaisesIsHeardAsItselfInEveryKindOfCell)
+{
+    struct Kind {
+        const char* name;
+        TcxEditorRow* row;
+        const char* text;
+    };
+    auto* mask = AddKind<TcxMaskEditProperties>("mask");
+    static_cast<TcxMaskEditProperties*>(mask->Properties()->EditProperties())->SetMaskKind(emkRegExpr);
+    static_cast<TcxMaskEditProperties*>(mask->Properties()->EditProperties())->SetEditMask("[0-9]{4}");
+    const Kind kinds[] = {
+        {"date", AddKind<TcxDateEditProperties>("date"), "2024-3-5"},
+        {"time", AddKind<TcxTimeEditProperties>("time"), "12:30:00"},
+        {"spin", AddKind<TcxSpinEditProperties>("spin"), "42"},
+        {"currency", AddKind<TcxCurrencyEditProperties>("currency"), "12.5"},
+        {"mask", mask, "2025"},
+    };
+    AddKind<TcxTextEditProperties>("text");
+    grid->OptionsBehavior()->SetGoToNextCellOnTab(true);   // Tab ends the edit for the next row
+    ShowGrid();
+    struct Road {
+        const char* name;
+        std::function<void(const char*)> give;
+    };
+    const Road roads[] = {
+        {"Ctrl+V, then Enter", [&](const char* text) {
+             Clipboard()->SetAsText(text);
+             Key(Qt::Key_V, Qt::ControlModifier);
+             Key(Qt::Key_Return);
+         }},
+        {"Ctrl+V, then Tab", [&](const char* text) {
+             Clipboard()->SetAsText(text);
+             Key(Qt::Key_V, Qt::ControlModifier);
+             Key(Qt::Key_Tab);
+         }},
+        {"the program's SetSelText, then Enter", [&](const char* text) {
+             As<TcxCustomTextEdit>()->SetSelText(text);
+             Key(Qt::Key_Return);
+         }},
+    };
+    std::vector<std::string> told;
+    Application->OnException = [&](TObject*, const Exception& e) { told.push_back(e.Message); };
+    for (const Kind& kind : kinds)
+        for (const Road& road : roads) {
+            const std::string name = std::string(kind.name) + " by " + road.name;
+            ASSERT_NE(Open(kind.row), nullptr) << name;
+            int fired = 0;
+            As<TcxCustomEdit>()->ActiveProperties()->OnValidate = [&fired](TObject*, Variant&, std::string&, bool&) {
+                ++fired;
+                throw Exception("主机拒绝");
+            };
+            Key(Qt::Key_A, Qt::ControlModifier);
+            road.give(kind.text);
+            Settle();
+            EXPECT_EQ(fired, 1) << name;
+            EXPECT_EQ(told, std::vector<std::string>{"主机拒绝"}) << name;
+            told.clear();
+            if (grid->GetIsEditing()) {
+                As<TcxCustomEdit>()->ActiveProperties()->OnValidate = nullptr;
+                Key(Qt::Key_Escape);
+            }
+            kind.row->Properties()->EditProperties()->OnValidate = nullptr;
+        }
+    Application->OnException = nullptr;
+}
+
 } // namespace
 
 // An in-place editor's list or popup is down when a timer focuses a field of another form (as a
