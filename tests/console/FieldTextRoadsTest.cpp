@@ -498,3 +498,80 @@ TEST(FieldTextRoads, ARefusedKeyKeepsTheStepBeforeItForCtrlZ)
         EXPECT_EQ(f.edit->text().toStdString(), moved.toStdString()) << "Ctrl+Z took back more than the keys after the caret moved";
     }
 }
+
+// An input method that corrects what it committed last replaces the characters before the caret:
+// in every kind of field (a password shown as dots too), mid-text and at the end, with a part the
+// field refuses, the field holds what selecting those characters and typing the commit gives, and
+// then stands as a plain edit that got the same change of its text: after the commit, after an
+// undo by Ctrl+Z or by the menu's 撤消, and after Shift+Left.
+TEST(FieldTextRoads, ACommitReplacingTheCharactersBeforeTheCaretIsTheTypedTextAsInAPlainEdit)
+{
+    TFieldWindow f;
+    ASSERT_TRUE(f.focused);
+    auto* plain = new QLineEdit(&f.window);
+    plain->setFocusPolicy(Qt::NoFocus);
+    plain->setGeometry(0, 40, 300, 24);
+    plain->show();
+    struct TCase {
+        TStart Start;
+        int Replaced;
+        QString Commit;
+        bool Password = false;
+    };
+    const TCase cases[] = {
+        {{"digits, at the end", TKeyFilterKind::Digit, 12, QStringLiteral("123456"), 6, 0}, 2, QStringLiteral("电7z8")},
+        {{"digits, mid-text", TKeyFilterKind::Digit, 12, QStringLiteral("123456"), 4, 0}, 1, QStringLiteral("9")},
+        {{"hex, mid-text", TKeyFilterKind::Hex, 12, QStringLiteral("12345678"), 5, 0}, 2, QStringLiteral("a电Bg")},
+        {{"a password as dots", TKeyFilterKind::Hex, 6, QStringLiteral("271828"), 6, 0}, 3, QStringLiteral("z45"), true},
+        {{"bytes, mid-text", TKeyFilterKind::HexSpaced, 767, QStringLiteral("12 34 56"), 5, 0}, 2, QStringLiteral("AB电")},
+        {{"amount, after the point", TKeyFilterKind::Amount, 9, QStringLiteral("000012.50"), 9, 0}, 1, QStringLiteral("7x")},
+    };
+    const auto send = [](QLineEdit* e, const QString& text, int from, int length) {
+        QInputMethodEvent commit;
+        commit.setCommitString(text, from, length);
+        QApplication::sendEvent(e, &commit);
+        QCoreApplication::processEvents();
+    };
+    for (const TCase& c : cases) {
+        for (const bool byMenu : {false, true}) {
+            SCOPED_TRACE(std::string(c.Start.Name) + (byMenu ? ", undone by the menu" : ", undone by Ctrl+Z"));
+            const QLineEdit::EchoMode echo = c.Password ? QLineEdit::Password : QLineEdit::Normal;
+            f.edit->setEchoMode(echo);
+            plain->setEchoMode(echo);
+            f.Prepare(c.Start);
+            for (int k = 0; k < c.Replaced; ++k)
+                Key(f.edit, Qt::Key_Left, Qt::ShiftModifier);
+            Put(f.edit, TRoad::Keys, c.Commit);
+            const QString typed = f.edit->text();
+
+            // The plain edit gets the change the typing made, in place of the span it changed.
+            const QString& was = c.Start.Text;
+            qsizetype prefix = 0, suffix = 0;
+            while (prefix < std::min(was.size(), typed.size()) && was[prefix] == typed[prefix])
+                ++prefix;
+            while (suffix < std::min(was.size(), typed.size()) - prefix && was[was.size() - 1 - suffix] == typed[typed.size() - 1 - suffix])
+                ++suffix;
+            plain->setMaxLength(c.Start.Length);
+            plain->setText(was);
+            plain->setCursorPosition(c.Start.SelStart);
+            send(plain, typed.mid(prefix, typed.size() - suffix - prefix), static_cast<int>(prefix) - c.Start.SelStart,
+                 static_cast<int>(was.size() - suffix - prefix));
+
+            f.Prepare(c.Start);
+            send(f.edit, c.Commit, -c.Replaced, c.Replaced);
+            EXPECT_EQ(f.edit->text().toStdString(), typed.toStdString());
+            EXPECT_EQ(Describe(f.edit), Describe(plain)) << "after the commit";
+            for (QLineEdit* e : {static_cast<QLineEdit*>(f.edit), plain}) {
+                if (!byMenu)
+                    Send(e, Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A)));
+                else if (e->isUndoAvailable())
+                    ChooseFromMenuIfOpen(e, Qt::Key_U);
+            }
+            EXPECT_EQ(Describe(f.edit), Describe(plain)) << "after the undo";
+            for (QLineEdit* e : {static_cast<QLineEdit*>(f.edit), plain})
+                Send(e, Qt::Key_Left, Qt::ShiftModifier);
+            EXPECT_EQ(Describe(f.edit), Describe(plain)) << "after Shift+Left";
+        }
+    }
+    f.edit->setEchoMode(QLineEdit::Normal);
+}

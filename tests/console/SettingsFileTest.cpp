@@ -566,8 +566,9 @@ TEST(SettingsFile, ThePasswordPastedByTheFieldMenuOnXIsWhatTypingGives)
     EXPECT_EQ(kept.ReadString("电表", "密码", ""), typed) << "the word: " << word.toStdString();
 }
 
-// The watch on the display hears every warning (the broken connection is told in one) but shows
-// only those the user's logging rules show; once it ends, the rules set every category again.
+// The watch on the display hears the plain warnings (the broken connection is told in one) but
+// shows only those the user's logging rules show; a category the rules silence stays silent, its
+// warnings never made; once the watch ends, the rules set every category again.
 TEST(SettingsFile, TheDisplaysWatchShowsTheWarningsTheUsersRulesShow)
 {
     EnsureQtApp();
@@ -582,18 +583,38 @@ TEST(SettingsFile, TheDisplaysWatchShowsTheWarningsTheUsersRulesShow)
     const QLoggingCategory on("ammerlin.shown"), off("ammerlin.silenced");
     {
         const TKeepWhenTheDisplayEnds watch([] {});
-        EXPECT_TRUE(off.isWarningEnabled()) << "a silenced warning would not reach the watch";
+        EXPECT_TRUE(QLoggingCategory::defaultCategory()->isWarningEnabled()) << "the broken connection's warning would not reach the watch";
+        EXPECT_FALSE(off.isWarningEnabled()) << "a warning the rules silence is made";
         qCWarning(on, "shown");
         qCWarning(off, "silenced");
         qWarning("silenced too");
     }
     const bool offAfter = off.isWarningEnabled(), onAfter = on.isWarningEnabled();
+    const bool defaultAfter = QLoggingCategory::defaultCategory()->isWarningEnabled();
     QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(before);
     shown = nullptr;
     EXPECT_EQ(seen, std::vector<std::string>{"shown"});
     EXPECT_FALSE(offAfter);
+    EXPECT_FALSE(defaultAfter);
     EXPECT_TRUE(onAfter);
+}
+
+// A user who makes warnings fatal (QT_FATAL_WARNINGS, read at the first warning of the process)
+// and silences a category: a warning of it under the watch ends nothing, as without the watch.
+TEST(SettingsFile, AWarningTheRulesSilenceEndsNoProgramThatMakesWarningsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv("QT_FATAL_WARNINGS", "1", 1);
+            const QLoggingCategory off("ammerlin.silenced");
+            QLoggingCategory::setFilterRules(QStringLiteral("ammerlin.silenced.warning=false"));
+            const TKeepWhenTheDisplayEnds watch([] {});
+            qCWarning(off, "silenced");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // The file named at start takes the settings, or the start note says they will not be kept and
