@@ -505,7 +505,13 @@ INSTANTIATE_TEST_SUITE_P(SettingsFile, DisplayEnd,
                                            // A user who silenced Qt's warnings (it tells of the
                                            // broken connection in one).
                                            TDisplayEnd{"TheServerDiesFirstWithQtsWarningsOff", SIGKILL, 0,
-                                                       "QT_LOGGING_RULES=*.warning=false"}),
+                                                       "QT_LOGGING_RULES=*.warning=false"},
+                                           // The same silenced in other forms of the rules, with
+                                           // a signal racing the broken connection.
+                                           TDisplayEnd{"TheTerminalHangsUpWithPlainWarningsOff", SIGHUP, SIGHUP,
+                                                       "QT_LOGGING_RULES=default.warning=false"},
+                                           TDisplayEnd{"TheSessionEndsWithEveryMessageOff", SIGTERM, SIGTERM,
+                                                       "QT_LOGGING_RULES=*=false"}),
                          [](const ::testing::TestParamInfo<TDisplayEnd>& i) { return std::string(i.param.Name); });
 
 // The program as an ordinary user, with the X server's own input: a word of the operation log
@@ -584,6 +590,8 @@ TEST(SettingsFile, TheDisplaysWatchShowsTheWarningsTheUsersRulesShow)
     {
         const TKeepWhenTheDisplayEnds watch([] {});
         EXPECT_TRUE(QLoggingCategory::defaultCategory()->isWarningEnabled()) << "the broken connection's warning would not reach the watch";
+        // Qt makes a category's warning only where it is on: one the rules silence, turned on, would
+        // also be one QT_FATAL_WARNINGS ends the program at.
         EXPECT_FALSE(off.isWarningEnabled()) << "a warning the rules silence is made";
         qCWarning(on, "shown");
         qCWarning(off, "silenced");
@@ -598,23 +606,6 @@ TEST(SettingsFile, TheDisplaysWatchShowsTheWarningsTheUsersRulesShow)
     EXPECT_FALSE(offAfter);
     EXPECT_FALSE(defaultAfter);
     EXPECT_TRUE(onAfter);
-}
-
-// A user who makes warnings fatal (QT_FATAL_WARNINGS, read at the first warning of the process)
-// and silences a category: a warning of it under the watch ends nothing, as without the watch.
-TEST(SettingsFile, AWarningTheRulesSilenceEndsNoProgramThatMakesWarningsFatal)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            ::setenv("QT_FATAL_WARNINGS", "1", 1);
-            const QLoggingCategory off("ammerlin.silenced");
-            QLoggingCategory::setFilterRules(QStringLiteral("ammerlin.silenced.warning=false"));
-            const TKeepWhenTheDisplayEnds watch([] {});
-            qCWarning(off, "silenced");
-            std::_Exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
 }
 
 // The file named at start takes the settings, or the start note says they will not be kept and
