@@ -536,9 +536,13 @@ bool TEditKeyFilter::eventFilter(QObject* watched, QEvent* event)
             composed_ = WordStands();
             wordChanges_ = im->preeditString() != (composed_ ? composing_.Preedit : QString()) || im->replacementLength() > 0;
             composing_ = {im->preeditString(), im->attributes()};
+            replacing_.reset();
+            if (im->replacementLength() > 0)
+                replacing_.emplace(im->replacementStart(), im->replacementLength());
             inInputMethod_ = true;
             WhenHandled([this] {
                 inInputMethod_ = false;
+                replacing_.reset();
                 FollowCaret();  // a caret the event moved and no change of text came with
                 // The word composed after the event; once none is, the edit shows the model
                 // (what a change refused while the word stood left undone).
@@ -704,6 +708,17 @@ QValidator::State TEditKeyFilter::Judge(QString& input, int& pos)
     // stood; else the one span where the texts differ.
     int start = at.Start;
     int end = at.Start + at.Length;
+    if (inInputMethod_ && replacing_ && at.Length == 0) {
+        // An input method's commit in place of characters beside the caret names its span: the
+        // span is what it replaced, also where the commit begins with the characters it replaces
+        // (the plain edit's undo then selects the whole span again).
+        start = std::clamp(at.Cursor + replacing_->first, 0, static_cast<int>(before.size()));
+        end = std::clamp(start + replacing_->second, start, static_cast<int>(before.size()));
+        if (!PieceAt(before, input, start, end)) {
+            start = at.Start;
+            end = at.Start;
+        }
+    }
     std::optional<QString> piece = PieceAt(before, input, start, end);
     if (!piece && at.Length == 0) {
         // One character taken away beside the caret: Backspace (the caret then before it) or

@@ -50,6 +50,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 class QContextMenuEvent;
 class QLineEdit;
@@ -167,6 +168,8 @@ private:
     // stands composed in the edit.
     bool inInputMethod_ = false;
     bool wordChanges_ = false;  // the event begins, changes or ends the word
+    // The characters around the caret the event's commit replaces (from the caret, how many).
+    std::optional<std::pair<int, int>> replacing_;
     TComposing composing_;
     bool composed_ = false;
 };

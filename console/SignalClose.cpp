@@ -15,11 +15,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <mutex>
-#include <set>
-#include <string>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -90,36 +89,30 @@ namespace {
 QtMessageHandler MessagesBefore = nullptr;
 std::function<void()>* KeepOnDisplayEnd = nullptr;
 
-// The message of the broken connection is a warning, and a user's logging rules
-// (QT_LOGGING_RULES="*.warning=false") would silence it before it reached the watch: every
-// category keeps its warnings on while the watch stands, and the watch passes on only the
-// warnings of the categories the rules leave on.
+// Qt tells of the broken connection by a plain warning, of the default category, and a user's
+// logging rules (QT_LOGGING_RULES="*.warning=false", "default.warning=false") would silence it
+// before it reached the watch: that category keeps its warnings on while the watch stands, and
+// the watch passes them on only where the rules leave them on. No other category is touched: a
+// warning turned on is also one QT_FATAL_WARNINGS ends the program at, where the rules had kept
+// it from ever being made.
+constexpr const char* BrokenConnectionCategory = "default";
 QLoggingCategory::CategoryFilter FilterBefore = nullptr;
-std::mutex SilencedLock;
-std::set<std::string>* Silenced = nullptr;  // categories whose warnings the rules turn off
+std::atomic<bool> SilencedByTheRules{false};
 
 void KeepWarningsOn(QLoggingCategory* category)
 {
     if (FilterBefore)
         FilterBefore(category);
-    {
-        const std::lock_guard lock(SilencedLock);
-        if (Silenced) {
-            if (category->isWarningEnabled())
-                Silenced->erase(category->categoryName());
-            else
-                Silenced->insert(category->categoryName());
-        }
-    }
+    if (std::strcmp(category->categoryName(), BrokenConnectionCategory) != 0)
+        return;
+    SilencedByTheRules = !category->isWarningEnabled();
     category->setEnabled(QtWarningMsg, true);
 }
 
-bool SilencedByTheRules(QtMsgType type, const QMessageLogContext& context)
+bool Silenced(QtMsgType type, const QMessageLogContext& context)
 {
-    if (type != QtWarningMsg)
-        return false;
-    const std::lock_guard lock(SilencedLock);
-    return Silenced && Silenced->count(context.category ? context.category : "default") > 0;
+    return type == QtWarningMsg && SilencedByTheRules &&
+           std::strcmp(context.category ? context.category : "default", BrokenConnectionCategory) == 0;
 }
 
 void WatchMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
@@ -131,7 +124,7 @@ void WatchMessages(QtMsgType type, const QMessageLogContext& context, const QStr
         delete std::exchange(KeepOnDisplayEnd, nullptr);
         keep();
     }
-    if (MessagesBefore && !SilencedByTheRules(type, context))
+    if (MessagesBefore && !Silenced(type, context))
         MessagesBefore(type, context, text);
 }
 
@@ -141,10 +134,6 @@ TKeepWhenTheDisplayEnds::TKeepWhenTheDisplayEnds(std::function<void()> keep)
 {
     delete std::exchange(KeepOnDisplayEnd, new std::function<void()>(std::move(keep)));
     MessagesBefore = qInstallMessageHandler(WatchMessages);
-    {
-        const std::lock_guard lock(SilencedLock);
-        delete std::exchange(Silenced, new std::set<std::string>);
-    }
     FilterBefore = QLoggingCategory::installFilter(KeepWarningsOn);
 }
 
@@ -153,10 +142,7 @@ TKeepWhenTheDisplayEnds::~TKeepWhenTheDisplayEnds()
     // The rules' own filter again: it sets every category as the rules say.
     QLoggingCategory::installFilter(FilterBefore);
     FilterBefore = nullptr;
-    {
-        const std::lock_guard lock(SilencedLock);
-        delete std::exchange(Silenced, nullptr);
-    }
+    SilencedByTheRules = false;
     qInstallMessageHandler(MessagesBefore);
     MessagesBefore = nullptr;
     delete std::exchange(KeepOnDisplayEnd, nullptr);

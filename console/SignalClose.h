@@ -19,9 +19,9 @@ void CloseOnSignals(QWidget& window, std::function<void()> keep = {});
 
 // While it stands, `keep` runs once when the display's connection breaks, before Qt ends the
 // program: Qt tells of the broken connection in a warning first, and every message on the main
-// thread asks whether the connection still stands. Warnings reach it whatever the user's logging
-// rules say; those the rules silence are still not shown. Made after the window, so that it goes
-// first.
+// thread asks whether the connection still stands. That warning reaches it whatever the user's
+// logging rules say, and is still not shown where they silence it; no other warning the rules
+// silence is made. Made after the window, so that it goes first.
 class TKeepWhenTheDisplayEnds {
 public:
     explicit TKeepWhenTheDisplayEnds(std::function<void()> keep);

@@ -286,6 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("k9 | edian | R1:7 | Kctrl+z"),
                      QStringLiteral("Kleft | Kleft | R2:z0 | k5 | Kctrl+z | Kctrl+z"),
                      QStringLiteral("Kshift+home | R1:3 | Kctrl+z"),
+                     QStringLiteral("R2:58 | Kctrl+z | k9"),
+                     QStringLiteral("Kleft | R3:3z47 | menu-u | k9"),
                  }}),
     [](const testing::TestParamInfo<TScripts>& info) { return std::string(info.param.Name); });
 

@@ -4,6 +4,7 @@
 #include "FieldRoads.h"
 #include "MainWindowHarness.h"
 #include "console/EditKeyFilter.h"
+#include "console/FDlgKwhInput.h"
 #include "console/FFrmMainWidgets.h"
 #include "console/QtApp.h"
 #include "tests/common/FocusKeys.h"
@@ -496,5 +497,120 @@ TEST(FieldTextRoads, ARefusedKeyKeepsTheStepBeforeItForCtrlZ)
         ASSERT_NE(f.edit->text(), moved);
         Key(f.edit, Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A)));
         EXPECT_EQ(f.edit->text().toStdString(), moved.toStdString()) << "Ctrl+Z took back more than the keys after the caret moved";
+    }
+}
+
+namespace {
+
+void SendCommit(QLineEdit* e, const QString& text, int from, int length)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text, from, length);
+    QApplication::sendEvent(e, &commit);
+    QCoreApplication::processEvents();
+}
+
+// `prepare` gives the field its text and caret (`was`, `caret`) with nothing to undo; the field
+// then gets `commit` in place of the `replaced` characters before the caret, and `plain` the change
+// that typing the commit over those characters makes, in place of the span it changes.
+void ExpectCommitReplacingAsPlain(QLineEdit* field, QLineEdit* plain, const std::function<void()>& prepare,
+                                  const QString& was, int caret, int replaced, const QString& commit)
+{
+    for (const bool byMenu : {false, true}) {
+        SCOPED_TRACE(byMenu ? "undone by the menu" : "undone by Ctrl+Z");
+        prepare();
+        for (int k = 0; k < replaced; ++k)
+            Key(field, Qt::Key_Left, Qt::ShiftModifier);
+        Put(field, TRoad::Keys, commit);
+        const QString typed = field->text();
+
+        qsizetype prefix = 0, suffix = 0;
+        while (prefix < std::min(was.size(), typed.size()) && was[prefix] == typed[prefix])
+            ++prefix;
+        while (suffix < std::min(was.size(), typed.size()) - prefix && was[was.size() - 1 - suffix] == typed[typed.size() - 1 - suffix])
+            ++suffix;
+        plain->setMaxLength(FieldLength(field));
+        plain->setEchoMode(field->echoMode());
+        plain->setText(was);
+        plain->setCursorPosition(caret);
+        SendCommit(plain, typed.mid(prefix, typed.size() - suffix - prefix), static_cast<int>(prefix) - caret,
+                   static_cast<int>(was.size() - suffix - prefix));
+
+        prepare();
+        SendCommit(field, commit, -replaced, replaced);
+        EXPECT_EQ(field->text().toStdString(), typed.toStdString());
+        EXPECT_EQ(Describe(field), Describe(plain)) << "after the commit";
+        for (QLineEdit* e : {field, plain}) {
+            if (!byMenu)
+                Key(e, Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A)));
+            else if (e->isUndoAvailable())
+                ChooseFromMenuIfOpen(e, Qt::Key_U);
+        }
+        EXPECT_EQ(Describe(field), Describe(plain)) << "after the undo";
+        for (QLineEdit* e : {field, plain})
+            Key(e, Qt::Key_Left, Qt::ShiftModifier);
+        EXPECT_EQ(Describe(field), Describe(plain)) << "after Shift+Left";
+    }
+}
+
+} // namespace
+
+// An input method that corrects what it committed last replaces the characters before the caret:
+// in every kind of field (a password shown as dots, the energy of the money dialog too), mid-text
+// and at the end, with a part the field refuses, the field holds what selecting those characters
+// and typing the commit gives, and then stands as a plain edit that got the same change of its
+// text: after the commit, after an undo by Ctrl+Z or by the menu's 撤消, and after Shift+Left.
+TEST(FieldTextRoads, ACommitReplacingTheCharactersBeforeTheCaretIsTheTypedTextAsInAPlainEdit)
+{
+    TFieldWindow f;
+    ASSERT_TRUE(f.focused);
+    auto* plain = new QLineEdit(&f.window);
+    plain->setFocusPolicy(Qt::NoFocus);
+    struct TCase {
+        TStart Start;
+        int Replaced;
+        QString Commit;
+        bool Password = false;
+    };
+    const TCase cases[] = {
+        {{"digits, at the end", TKeyFilterKind::Digit, 12, QStringLiteral("123456"), 6, 0}, 2, QStringLiteral("电7z8")},
+        {{"digits, mid-text", TKeyFilterKind::Digit, 12, QStringLiteral("123456"), 4, 0}, 1, QStringLiteral("9")},
+        {{"hex, mid-text", TKeyFilterKind::Hex, 12, QStringLiteral("12345678"), 5, 0}, 2, QStringLiteral("a电Bg")},
+        {{"a password as dots", TKeyFilterKind::Hex, 6, QStringLiteral("271828"), 6, 0}, 3, QStringLiteral("z45"), true},
+        {{"bytes, mid-text", TKeyFilterKind::HexSpaced, 767, QStringLiteral("12 34 56"), 5, 0}, 2, QStringLiteral("AB电")},
+        {{"amount, after the point", TKeyFilterKind::Amount, 9, QStringLiteral("000012.50"), 9, 0}, 1, QStringLiteral("7x")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Start.Name);
+        f.edit->setEchoMode(c.Password ? QLineEdit::Password : QLineEdit::Normal);
+        ExpectCommitReplacingAsPlain(f.edit, plain, [&] { f.Prepare(c.Start); }, c.Start.Text, c.Start.SelStart, c.Replaced, c.Commit);
+    }
+    f.edit->setEchoMode(QLineEdit::Normal);
+
+    // The energy of the money dialog, whose rule sets the length as the point comes.
+    TDlgKwhInput dialog(nullptr, "");
+    auto* beside = new QLineEdit(&dialog);
+    beside->setFocusPolicy(Qt::NoFocus);
+    dialog.show();
+    dialog.activateWindow();
+    dialog.edtIn->setFocus();
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == dialog.edtIn; }));
+    struct TMoney {
+        const char* Name;
+        QString Text;
+        int Caret, Replaced;
+        QString Commit;
+    };
+    const TMoney money[] = {
+        {"the cents", QStringLiteral("123456.78"), 9, 2, QStringLiteral("9元1")},
+        {"the point and a digit", QStringLiteral("1234.5"), 6, 2, QStringLiteral(".6x")},
+    };
+    for (const TMoney& m : money) {
+        SCOPED_TRACE(m.Name);
+        ExpectCommitReplacingAsPlain(dialog.edtIn, beside, [&] {
+            SetFieldLength(dialog.edtIn, 9);
+            dialog.edtIn->setText(m.Text);
+            dialog.edtIn->setCursorPosition(m.Caret);
+        }, m.Text, m.Caret, m.Replaced, m.Commit);
     }
 }

@@ -505,7 +505,13 @@ INSTANTIATE_TEST_SUITE_P(SettingsFile, DisplayEnd,
                                            // A user who silenced Qt's warnings (it tells of the
                                            // broken connection in one).
                                            TDisplayEnd{"TheServerDiesFirstWithQtsWarningsOff", SIGKILL, 0,
-                                                       "QT_LOGGING_RULES=*.warning=false"}),
+                                                       "QT_LOGGING_RULES=*.warning=false"},
+                                           // The same silenced in other forms of the rules, with
+                                           // a signal racing the broken connection.
+                                           TDisplayEnd{"TheTerminalHangsUpWithPlainWarningsOff", SIGHUP, SIGHUP,
+                                                       "QT_LOGGING_RULES=default.warning=false"},
+                                           TDisplayEnd{"TheSessionEndsWithEveryMessageOff", SIGTERM, SIGTERM,
+                                                       "QT_LOGGING_RULES=*=false"}),
                          [](const ::testing::TestParamInfo<TDisplayEnd>& i) { return std::string(i.param.Name); });
 
 // The program as an ordinary user, with the X server's own input: a word of the operation log
@@ -566,8 +572,9 @@ TEST(SettingsFile, ThePasswordPastedByTheFieldMenuOnXIsWhatTypingGives)
     EXPECT_EQ(kept.ReadString("电表", "密码", ""), typed) << "the word: " << word.toStdString();
 }
 
-// The watch on the display hears every warning (the broken connection is told in one) but shows
-// only those the user's logging rules show; once it ends, the rules set every category again.
+// The watch on the display hears the plain warnings (the broken connection is told in one) but
+// shows only those the user's logging rules show; a category the rules silence stays silent, its
+// warnings never made; once the watch ends, the rules set every category again.
 TEST(SettingsFile, TheDisplaysWatchShowsTheWarningsTheUsersRulesShow)
 {
     EnsureQtApp();
@@ -582,17 +589,22 @@ TEST(SettingsFile, TheDisplaysWatchShowsTheWarningsTheUsersRulesShow)
     const QLoggingCategory on("ammerlin.shown"), off("ammerlin.silenced");
     {
         const TKeepWhenTheDisplayEnds watch([] {});
-        EXPECT_TRUE(off.isWarningEnabled()) << "a silenced warning would not reach the watch";
+        EXPECT_TRUE(QLoggingCategory::defaultCategory()->isWarningEnabled()) << "the broken connection's warning would not reach the watch";
+        // Qt makes a category's warning only where it is on: one the rules silence, turned on, would
+        // also be one QT_FATAL_WARNINGS ends the program at.
+        EXPECT_FALSE(off.isWarningEnabled()) << "a warning the rules silence is made";
         qCWarning(on, "shown");
         qCWarning(off, "silenced");
         qWarning("silenced too");
     }
     const bool offAfter = off.isWarningEnabled(), onAfter = on.isWarningEnabled();
+    const bool defaultAfter = QLoggingCategory::defaultCategory()->isWarningEnabled();
     QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(before);
     shown = nullptr;
     EXPECT_EQ(seen, std::vector<std::string>{"shown"});
     EXPECT_FALSE(offAfter);
+    EXPECT_FALSE(defaultAfter);
     EXPECT_TRUE(onAfter);
 }
 
