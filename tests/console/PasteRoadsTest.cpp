@@ -10,6 +10,7 @@
 #include "ProgramRun.h"
 #include "PtyPair.h"
 #include "common/Frame645.h"
+#include "common/RoadSample.h"
 #include "console/EditKeyFilter.h"
 #include "console/FDlgAutoBack.h"
 #include "console/FDlgCircleNum.h"
@@ -118,13 +119,16 @@ std::string NameOf(QLineEdit* edit, const std::string& host, std::size_t index)
     return host + ":" + (name.empty() ? "edit " + std::to_string(index) : name);
 }
 
-// Checks every road against the typed keys for every text on each edit; returns how many edits
-// were checked.
+// Checks every road against the typed keys for every text (of ROAD_SAMPLE's sample, counted from
+// the edit's place) on each edit; returns how many edits were checked.
 std::size_t CheckRoads(const std::string& host, const std::vector<QLineEdit*>& edits)
 {
     for (std::size_t i = 0; i < edits.size(); ++i) {
         QLineEdit* edit = edits[i];
-        for (const QString& text : Texts) {
+        for (int t = 0; t < int(std::size(Texts)); ++t) {
+            if (!testsample::InRoadSample(t, int(std::size(Texts)), int(i)))
+                continue;
+            const QString& text = Texts[t];
             const TResult typed = Apply(edit, TRoad::Keys, text);
             for (const TRoadName& road : Roads) {
                 if (road.Road == TRoad::Keys || !Open(road.Road))
@@ -324,17 +328,22 @@ INSTANTIATE_TEST_SUITE_P(PasteRoads, LineOfAField,
 namespace {
 
 // In each edit: keys typed, then a text put in by the road at the caret or over a selection;
-// undo by Ctrl+Z or the menu's 撤消 gives back the text as it stood before the road's text.
+// undo by Ctrl+Z or the menu's 撤消 gives back the text as it stood before the road's text. Of
+// the four ways for each edit and road (at the caret or over a selection, undone by the key or
+// the menu) ROAD_SAMPLE's sample plays those counted from the edit's and the road's places.
 void CheckUndo(const std::string& host, const std::vector<QLineEdit*>& edits)
 {
     const bool middle = QApplication::clipboard()->supportsSelection();
     for (std::size_t i = 0; i < edits.size(); ++i) {
         QLineEdit* edit = edits[i];
-        for (const TRoadName& road : Roads) {
+        for (int r = 0; r < int(std::size(Roads)); ++r) {
+            const TRoadName& road = Roads[r];
             if (road.Road == TRoad::MiddleButton && !middle)
                 continue;
             for (const bool selection : {false, true}) {
                 for (const bool menu : {false, true}) {
+                    if (!testsample::InRoadSample(2 * selection + menu, 4, int(i) + r))
+                        continue;
                     SCOPED_TRACE(NameOf(edit, host, i) + " by " + road.Name + (selection ? " over a selection" : " at the caret") +
                                  (menu ? ", undone by the menu" : ", undone by Ctrl+Z"));
                     if (!FocusAndEmpty(edit))

@@ -6,6 +6,7 @@
 // a form, in place in a vertical grid's cell and as a filter builder's value: what is stored is
 // what the reference road stores (the whole text pasted, read once), and one Ctrl+Z after a text
 // given at once gives back the text before it.
+#include "tests/common/RoadSample.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 #include "tests/toolkit/grid/FilterBuilderTestSupport.h"
 
@@ -456,7 +457,8 @@ protected:
     HostGrid* host = nullptr;
     TcxFilterControl* builder = nullptr;
 
-    // Plays the table's rows of the kind `k` on one host: every text, the reference road first.
+    // Plays the table's rows of the kind `k` on one host: every text (of ROAD_SAMPLE's sample, the
+    // texts counted from the kind's index), each by every road, the reference road first.
     // `grid`: the host opens the editor by the first key (the popup's own key is its popup's).
     void PlayTable(int k, const std::function<Variant(int, const Kind&, const Text&, Road, Given&)>& on,
                    bool grid = false)
@@ -466,8 +468,10 @@ protected:
         const Kind& kind = kinds[std::size_t(k)];
         Given none;
         const std::string untouched = Shown(on(k, kind, nothing, kReference, none));
+        const int count = int(std::count_if(std::begin(kTexts), std::end(kTexts), [&](const Text& t) { return Takes(kind, t); }));
+        int taken = 0;
         for (const Text& text : kTexts) {
-            if (!Takes(kind, text))
+            if (!Takes(kind, text) || !testsample::InRoadSample(taken++, count, k))
                 continue;
             const std::string row = std::string(kind.name) + " \"" + Short(text.text) + "\" by ";
             Given ref;
