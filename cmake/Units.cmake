@@ -147,8 +147,12 @@ function(ammerlin_tests name)
   target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1> $<$<CONFIG:Debug>:-O0>)
   include(GoogleTest)
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # A test is labelled with its program's label, else with its program's name, so that
+  # scripts/test can leave to ctest the tests of the programs it does not run in shards.
   if(ARG_LABEL)
     list(APPEND props LABELS ${ARG_LABEL})
+  else()
+    list(APPEND props LABELS ${name})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
