@@ -81,9 +81,12 @@ public:
             stems_.insert(p.stem().string());
             const std::string code = Blank(f.text, false);
             const std::vector<Token> tokens = Tokens(code);
-            for (const Token& t : tokens)
-                if (IsName(t.text))
-                    words_.insert(std::string(t.text));
+            const auto addNames = [this](const std::vector<Token>& of) {
+                for (const Token& t : of)
+                    if (IsName(t.text))
+                        words_.insert(std::string(t.text));
+            };
+            addNames(tokens);
             // The names of string literals count too (a component's name, "cxVerticalGridNow"),
             // those of comments do not: only the literals' text is read again, where the two
             // blankings differ (both keep every character's place).
@@ -96,9 +99,7 @@ public:
                 std::size_t end = i;
                 while (end < code.size() && code[end] != withStrings[end])
                     ++end;
-                for (const Token& t : Tokens(std::string_view(withStrings).substr(i, end - i)))
-                    if (IsName(t.text))
-                        words_.insert(std::string(t.text));
+                addNames(Tokens(std::string_view(withStrings).substr(i, end - i)));
                 i = end;
             }
             for (std::size_t k = 0; k < tokens.size(); ++k) {
