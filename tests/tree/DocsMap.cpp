@@ -23,6 +23,7 @@ struct Token {
 std::vector<Token> Tokens(std::string_view s)
 {
     std::vector<Token> tokens;
+    tokens.reserve(s.size() / 4);
     bool directive = false;
     bool lineStart = true;
     for (std::size_t i = 0; i < s.size();) {
@@ -78,14 +79,29 @@ public:
             const fs::path p(f.path);
             files_.insert(p.filename().string());
             stems_.insert(p.stem().string());
-            // The names of string literals count (a component's name, "cxVerticalGridNow"), those of
-            // comments do not.
-            const std::string withStrings = Blank(f.text, true);
-            for (const Token& t : Tokens(withStrings))
-                if (IsName(t.text))
-                    words_.insert(std::string(t.text));
             const std::string code = Blank(f.text, false);
             const std::vector<Token> tokens = Tokens(code);
+            const auto addNames = [this](const std::vector<Token>& of) {
+                for (const Token& t : of)
+                    if (IsName(t.text))
+                        words_.insert(std::string(t.text));
+            };
+            addNames(tokens);
+            // The names of string literals count too (a component's name, "cxVerticalGridNow"),
+            // those of comments do not: only the literals' text is read again, where the two
+            // blankings differ (both keep every character's place).
+            const std::string withStrings = Blank(f.text, true);
+            for (std::size_t i = 0; i < code.size();) {
+                if (code[i] == withStrings[i]) {
+                    ++i;
+                    continue;
+                }
+                std::size_t end = i;
+                while (end < code.size() && code[end] != withStrings[end])
+                    ++end;
+                addNames(Tokens(std::string_view(withStrings).substr(i, end - i)));
+                i = end;
+            }
             for (std::size_t k = 0; k < tokens.size(); ++k) {
                 if (k + 2 < tokens.size() && tokens[k + 1].text == "::" && IsName(tokens[k].text) && IsName(tokens[k + 2].text))
                     pairs_.insert(std::string(tokens[k].text) + "::" + std::string(tokens[k + 2].text));

@@ -20,11 +20,13 @@ bool HasWord(const std::string& text, const std::string& word)
 }
 
 // The focus of the moment asked of the application: its focused widget, object or window (the
-// object cast to a widget), its active window, active modal widget or popup (each null while none
-// stands yet).
+// object cast to a widget), its active window, active modal widget or popup; or of the platform:
+// the focused window (`FindControl(GetFocus())`), the screen's active form, a form's or the
+// screen's active or focused control (each null while none stands yet).
 bool AsksTheFocus(const std::string& text)
 {
-    for (const char* word : {"focusWidget", "focusObject", "focusWindow", "activeWindow", "activeModalWidget", "activePopupWidget"})
+    for (const char* word : {"focusWidget", "focusObject", "focusWindow", "activeWindow", "activeModalWidget", "activePopupWidget",
+                             "GetFocus", "ActiveForm", "ActiveControl", "FocusedControl"})
         if (HasWord(text, word))
             return true;
     return false;
@@ -91,6 +93,24 @@ bool InsideACheck(const std::string& code, std::size_t at)
         }
     }
     return false;
+}
+
+// The name a target is, or the name it is reached through by a member (`f->Peer()`, `f.box`):
+// "" for any other expression.
+std::string LeadingName(const std::string& target)
+{
+    if (IsWholeName(target))
+        return target;
+    std::size_t end = 0;
+    while (end < target.size() && IsNameChar(target[end]))
+        ++end;
+    const std::string name = target.substr(0, end);
+    if (!IsWholeName(name))
+        return "";
+    std::size_t q = end;
+    while (q < target.size() && std::isspace(static_cast<unsigned char>(target[q])))
+        ++q;
+    return target.compare(q, 2, "->") == 0 || (q < target.size() && target[q] == '.') ? name : "";
 }
 
 // Whether the name was last given the focus of the moment before `at`, and nothing between
@@ -215,7 +235,9 @@ void FindKeyCalls(const std::string& code, const KeyCall& call, bool qtest, std:
             continue;
         const std::string& target = args[call.widget];
         const std::string bare = Folded(target);
-        if (AsksTheFocus(target) || NoWidget(target) || (IsWholeName(bare) && UncheckedFocusIn(code, bare, at))) {
+        // A widget reached through a name (`focused->Peer()`) is as checked as the name is.
+        const std::string through = LeadingName(bare);
+        if (AsksTheFocus(target) || NoWidget(target) || (!through.empty() && UncheckedFocusIn(code, through, at))) {
             found(at, args);
             continue;
         }

@@ -60,7 +60,8 @@ TEST(KeyTargets, FindsAKeySentToTheFocusOfTheMoment)
 // Qt's assertion when nothing has the focus: the focus kept in a variable and typed into
 // unchecked, the focused window (Qt's window overload looks for none either), a null widget,
 // which Qt's test library takes as "the focus widget", the focus object cast to a widget, Qt's
-// calls without their namespace, and the focus named by a macro.
+// calls without their namespace, the focus named by a macro, and the platform's focus or active
+// form reached through its peer (null too while a window is still opening).
 TEST(KeyTargets, FindsTheFocusOfTheMomentByEverySpelling)
 {
     const struct {
@@ -77,6 +78,11 @@ TEST(KeyTargets, FindsTheFocusOfTheMomentByEverySpelling)
         {"#define FOCUSED QApplication::focusWidget()\nvoid F()\n{\n    QTest::keyClick(FOCUSED, Qt::Key_A);\n}\n", 4},
         {"#define FOCUSED \\\n    QApplication::focusWidget()\nvoid F()\n{\n    QTest::keyClick(FOCUSED, Qt::Key_A);\n}\n", 5},
         {"#define FOCUSED_BOX box\nvoid F()\n{\n    QTest::keyClick(FOCUSED_BOX, Qt::Key_A);\n}\n", 0},
+        {"QTest::sendKeyEvent(QTest::Click, FindControl(GetFocus())->Peer(), Qt::Key_Escape, \"\\x1b\", Qt::NoModifier);", 1},
+        {"QTest::keyClick(Screen->ActiveForm()->Peer(), Qt::Key_A);", 1},
+        {"TWinControl* f = FindControl(GetFocus());\nQTest::keyClick(f->Peer(), Qt::Key_A);", 2},
+        {"QWidget* f = QApplication::focusWidget();\nQTest::keyClick(f->window(), Qt::Key_A);", 2},
+        {"TWinControl* f = FindControl(GetFocus());\nASSERT_NE(f, nullptr);\nQTest::keyClick(f->Peer(), Qt::Key_A);", 0},
     };
     for (const auto& c : cases) {
         const auto found = tree::RawKeyTargetsIn({"tests/toolkit/ATest.cpp", c.code});

@@ -1,6 +1,7 @@
 // The editor popup window: when the hooks close it (outside press, press on the owner, owner
 // hidden or moved, the program deactivated, the window closed), nested popups, system keys, the
 // modal loop with real keys and presses, and that a window without CaptureFocus never activates.
+#include "tests/common/FocusKeys.h"
 #include "tests/toolkit/controls/ControlsTestSupport.h"
 #include "toolkit/controls/cxContainerPopup.h"
 
@@ -201,7 +202,7 @@ TEST_F(PopupTest, TheModalLoopEndsInEveryCase)
     };
     const Case cases[] = {
         {"Escape", [](PopupTest&, TestPopup* p) {
-             QTest::sendKeyEvent(QTest::Click, FindControl(GetFocus())->Peer(), Qt::Key_Escape, "\x1b", Qt::NoModifier);
+             testkeys::Send(QTest::Click, Qt::Key_Escape, "\x1b");
              (void)p;
          }},
         {"press in the owner's form", [](PopupTest& t, TestPopup*) { Press(t.other); }},

@@ -220,9 +220,13 @@ TEST_F(DestroyedWhileInUse, AGridFreedWhileTheUserPansItLeavesNoAnchorAndNoPanni
         int anchorsWhilePanning = 0, failures = 0;
         bool acted = false;
         QObject timers;   // its timers go with the case
-        // A press of the left button ends a panning that is left running.
+        // A click of the left button ends a panning that is left running; a whole click, as a
+        // user's, so that a panning the box already ended leaves no button held on the grid.
         const auto endThePanning = [&timers, at] {
-            QTimer::singleShot(0, &timers, [at] { vcl::input::InjectMouse(WM_LBUTTONDOWN, at, MK_LBUTTON); });
+            QTimer::singleShot(0, &timers, [at] {
+                vcl::input::InjectMouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
+                vcl::input::InjectMouse(WM_LBUTTONUP, at, 0);
+            });
         };
         Application->OnException = [&failures](rtl::TObject*, rtl::Exception&) { ++failures; };
         if (act == Act::ATimerFreesTheGrid)
@@ -257,10 +261,11 @@ TEST_F(DestroyedWhileInUse, AGridFreedWhileTheUserPansItLeavesNoAnchorAndNoPanni
             anchorsWhilePanning = shownAnchors();
             vcl::input::InjectMouse(WM_MOUSEMOVE, {at.X, at.Y + 100}, MK_MBUTTON);
         });
-        QTimer::singleShot(3000, &timers, [] { ReleaseCapture(); });   // bounds the case
         vcl::input::InjectMouse(WM_MBUTTONDOWN, at, MK_MBUTTON);
         vcl::input::InjectMouse(WM_MBUTTONUP, at, 0);
         SpinUntil([&] { return acted && GetCapture() == nullptr; });
+        if (GetCapture())
+            ReleaseCapture();   // a case that failed ends its panning, so that the next one starts free
         Application->OnException = nullptr;
         EXPECT_TRUE(acted);
         EXPECT_EQ(anchorsWhilePanning, 1);
