@@ -589,9 +589,9 @@ TEST_F(VclInputTest, ABoxOpenedMidPressLeavesTheMouseFreeOnEveryRoad)
     };
     a->OnMouseDown = inThePress;
     edit->OnMouseDown = inThePress;
-    boxHook = SetWindowsHookEx(WH_MOUSE, &ShowTheBoxInTheHook);
+    boxHook = vcl::SetWindowsHookEx(WH_MOUSE, &ShowTheBoxInTheHook);
     const vcl::UndoScope unhook(vcl::Unwatched(), [] {
-        UnhookWindowsHookEx(boxHook);
+        vcl::UnhookWindowsHookEx(boxHook);
         boxInTheHook = nullptr;
     });
     for (Target target : {Target::Control, Target::EditField})
