@@ -131,6 +131,12 @@ public:
         if (!o->isWidgetType())
             return false;
         switch (e->type()) {
+        case QEvent::Show:
+            // A modal window of Qt's own (a message box, a file dialog, a host's dialog) opens
+            // its loop: the mouse is nobody's, or the capture would take the clicks meant for it.
+            if (auto* w = static_cast<QWidget*>(o); w->isWindow() && w->isModal())
+                GuardQtEntry(nullptr, [] { input::CancelMouseMode(); });
+            return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseButtonRelease:

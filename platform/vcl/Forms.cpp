@@ -307,11 +307,7 @@ TModalResult TCustomForm::ShowModal()
     // back in its event loop, never while this code goes on, even when ShowModal was called
     // outside any event.
     const rtl::DispatchScope run;
-    // The mouse belongs to nobody while a modal window opens.
-    if (HWND cap = GetCapture()) {
-        vcl::SendMessage(cap, WM_CANCELMODE);
-        ReleaseCapture();
-    }
+    vcl::input::CancelMouseMode();
     const vcl::Alive alive(this);
     TCustomForm* back = Screen ? Screen->ActiveCustomForm() : nullptr;
     const vcl::Alive backAlive(back);

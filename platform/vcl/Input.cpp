@@ -129,8 +129,11 @@ void ForgetReleasedButtons()
     }
 }
 
-// A double click is a press of its button too.
-void SetButtonState(UINT msg)
+// A double click is a press of its button too. A press that comes with `releasedMeanwhile` is
+// one whose release the window system has already handed out: it waited while a loop of its own
+// ran in the program (a mouse hook closed a popup whose handler showed a box), and that loop took
+// the release. The button is up, whatever the press says.
+void SetButtonState(UINT msg, bool releasedMeanwhile)
 {
     const UINT button = DownOf(msg);
     const bool down = button == WM_LBUTTONDOWN || button == WM_RBUTTONDOWN || button == WM_MBUTTONDOWN;
@@ -143,7 +146,7 @@ void SetButtonState(UINT msg)
         s.seenByQt |= b;
     else
         s.seenByQt &= ~b;
-    System().SetKeyDown(ButtonKeyOf(press), down);
+    System().SetKeyDown(ButtonKeyOf(press), down && !releasedMeanwhile);
 }
 
 // A press whose handling ran a loop of its own (a modal box shown as a popup closed) may see its
@@ -180,14 +183,14 @@ TWidgetPeer* PeerUnder(const TPoint& screen, TWidgetPeer* delivered)
     return p ? p : delivered;
 }
 
-void DeliverMouse(UINT msg, const TPoint& screen, unsigned keys, TWidgetPeer* hint)
+void DeliverMouse(UINT msg, const TPoint& screen, unsigned keys, TWidgetPeer* hint, bool releasedMeanwhile = false)
 {
     // A press finishes a composition first, where it was composed: the click then moves the
     // caret, or the focus, as it would without one.
     if (IsDown(msg))
         FinishComposition();
     ForgetReleasedButtons();
-    SetButtonState(msg);
+    SetButtonState(msg, releasedMeanwhile);
     HWND target = St().capture;
     if (!target || !IsWindow(target)) {
         TWidgetPeer* p = PeerUnder(screen, hint);
@@ -362,7 +365,10 @@ void MouseEvent(TWidgetPeer* peer, QMouseEvent* e)
         default: return;
         }
     }
-    DeliverMouse(msg, screen, KeysOf(e->buttons(), e->modifiers()), peer);
+    // The window system's record of its buttons runs ahead of the events it delivers: a press
+    // whose button it already holds up was released while the press waited.
+    const bool releasedMeanwhile = press && !(QGuiApplication::mouseButtons() & e->button());
+    DeliverMouse(msg, screen, KeysOf(e->buttons(), e->modifiers()), peer, releasedMeanwhile);
 }
 
 void WheelEvent(TWidgetPeer* peer, QWheelEvent* e)
@@ -810,6 +816,16 @@ HWND SetCapture(HWND wnd)
     if (!vcl::IsWindow(wnd))
         return nullptr;
     return CaptureTo(wnd, FindControl(wnd));
+}
+
+void vcl::input::CancelMouseMode()
+{
+    HWND capture = GetCapture();
+    if (!capture)
+        return;
+    vcl::SendMessage(capture, WM_CANCELMODE);
+    if (GetCapture())
+        ReleaseCapture();
 }
 
 bool ReleaseCapture()

@@ -79,6 +79,13 @@ void InjectKey(std::uint16_t vk, bool down, const std::string& text = {});
 // release taken by a dialog of Qt's own, or made over a window that went, reached no window of ours).
 bool MouseButtonHeld();
 
+// A loop of its own begins (a modal form or box, ours or Qt's, a menu, a popup's own loop): the
+// mouse belongs to nobody while it runs, as the window system ends the mouse mode when a modal
+// window opens. The holder of the capture is told to end its mode (WM_CANCELMODE) and loses the
+// capture, told by WM_CAPTURECHANGED, whatever it does with the cancel: a press it was tracking
+// is over, and the box's buttons take the clicks meant for them.
+void CancelMouseMode();
+
 // Re-evaluates the control under the pointer (after a move, a capture change, a control hidden).
 void TrackMouseControl(const TPoint& screen);
 TControl* MouseControl();

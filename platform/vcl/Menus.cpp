@@ -2,6 +2,7 @@
 
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Input.h"
 #include "platform/vcl/MessageQueue.h"
 
 #include <QAction>
@@ -168,7 +169,7 @@ void TPopupMenu::Popup(int x, int y)
     const vcl::Alive ownerAlive(ownerControl);
     const auto ownerGone = [ownerControl, &ownerAlive] { return ownerControl && !ownerAlive; };
     if (HWND cap = GetCapture()) {
-        vcl::SendMessage(cap, WM_CANCELMODE);
+        vcl::input::CancelMouseMode();
         // A holder that went with its release took its menu along (a menu of its own has no owner).
         if (ownerGone() || !vcl::IsWindow(cap))
             return;

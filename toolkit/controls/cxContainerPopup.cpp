@@ -3,6 +3,7 @@
 #include "toolkit/controls/cxContainerPopup.h"
 
 #include "platform/rtl/LoopFrees.h"
+#include "platform/vcl/Input.h"
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/SystemFacade.h"
 #include "platform/vcl/Unwatched.h"
@@ -543,6 +544,7 @@ void TcxCustomPopupWindow::Popup(TWinControl* focusedControl)
 
 void TcxCustomPopupWindow::RunModalLoop()
 {
+    vcl::input::CancelMouseMode();
     TcxObjectLink* link = cxAddObjectLink(this);
     const vcl::UndoScope unlink(vcl::Unwatched(), [link] { cxRemoveObjectLink(link); });
     const vcl::Alive alive(this);

@@ -2,8 +2,10 @@
 #include <climits>
 #include <exception>
 #include <memory>
+#include <set>
 
 #include "platform/rtl/LoopFrees.h"
+#include "platform/vcl/MessageQueue.h"
 #include "toolkit/core/cxDWMApi.h"
 #include "toolkit/editors/cxEditViewInfo.h"
 
@@ -637,7 +639,32 @@ int TcxCustomEditViewData::DoGetDefaultButtonWidth(int index)
     return width;
 }
 
-void TcxCustomEditViewData::DoOnGetDisplayText(std::string& text) { (void)vcl::Fire(this, OnGetDisplayText, this, text); }
+namespace {
+// The properties whose display text handler raised the last time it was asked, and was told so.
+std::set<const TcxCustomEditProperties*>& FailingDisplayTexts()
+{
+    static std::set<const TcxCustomEditProperties*> failing;
+    return failing;
+}
+} // namespace
+
+// A display text handler that raises is a handler's failure as any other: the application's
+// handler hears it. The cell or the editor shows the plain text meanwhile. A handler that raises
+// every time it is asked is told once, not with every paint (a box telling it would have the cell
+// painted again beneath it, and raise again, for ever); once it answers again, a later failure is
+// told again.
+void TcxCustomEditViewData::DoOnGetDisplayText(std::string& text)
+{
+    const std::string plain = text;
+    try {
+        (void)vcl::Fire(this, OnGetDisplayText, this, text);
+        FailingDisplayTexts().erase(properties_);
+    } catch (...) {
+        text = plain;
+        if (FailingDisplayTexts().insert(properties_).second)
+            vcl::HandleCurrentException(this);
+    }
+}
 
 // ---- the properties' view operations ----------------------------------------------------------
 

@@ -503,7 +503,7 @@ void TcxImageComboBoxViewData::EditValueToDrawValue(TcxCanvas*, const Variant& v
         return;
     std::string text;
     ImageProperties()->GetImageComboBoxDisplayValue(value, text, vi->ImageIndex);
-    (void)vcl::Fire(this, OnGetDisplayText, this, text);
+    DoOnGetDisplayText(text);
     vi->Text = Utf8ToUtf16(text);
     vi->ResetTextOut();
 }

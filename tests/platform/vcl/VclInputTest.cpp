@@ -5,9 +5,11 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Unwatched.h"
 #include "tests/common/SeededWalk.h"
 
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -15,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <utility>
 #include <tuple>
 
 namespace {
@@ -512,6 +516,116 @@ TEST_F(VclInputTest, SeededBoxesInPressesLeaveTheMouseFree)
         }
         return std::string();
     });
+}
+
+// A box that opens while a press is going on, on every road a press takes: the plain control
+// (which takes the mouse at its press) and an edit's Qt field (whose presses a mouse hook sees
+// before the edit does) x the box opening in the press's handler, in a mouse hook before the
+// press reaches its window (a drop-down closing on a press outside it), or from the program's
+// timer while the button is held x our box or Qt's. The button goes up on the box. While the
+// box stands nobody holds the mouse, and once it closed the next click lands where it points.
+HHOOK boxHook = nullptr;
+std::function<void()> boxInTheHook;
+
+LRESULT ShowTheBoxInTheHook(int code, WPARAM wParam, LPARAM)
+{
+    if (code == HC_ACTION && (wParam == WM_LBUTTONDOWN || wParam == WM_LBUTTONDBLCLK) && boxInTheHook)
+        std::exchange(boxInTheHook, nullptr)();
+    return 0;
+}
+
+TEST_F(VclInputTest, ABoxOpenedMidPressLeavesTheMouseFreeOnEveryRoad)
+{
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 60, 80, 24);
+    ASSERT_TRUE(Activate(form));
+    QWindow* window = form->Peer()->windowHandle();
+    auto* field = edit->Peer()->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    const auto at = [&](TControl* c) {
+        const TPoint p = ScreenOf(c, 5, 5);
+        return window->mapFromGlobal(QPoint(p.X, p.Y));
+    };
+    int clicks = 0;
+    b->OnClick = [&](rtl::TObject*) { ++clicks; };
+    enum class Target { Control, EditField };
+    enum class When { InThePressHandler, InAMouseHook, FromATimer };
+    struct Road {
+        Target target;
+        When when;
+        bool qtBox;
+    } road{};
+    bool shown = false;
+    HWND heldWhileShown = nullptr;
+    const auto release = [&](QWindow* box) {
+        heldWhileShown = GetCapture();
+        QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(5, 5));
+    };
+    const auto showBox = [&] {
+        shown = true;
+        if (road.qtBox) {
+            QMessageBox box(QMessageBox::Warning, "电表", "串口已断开", QMessageBox::Ok, form->Peer());
+            const testmodal::TModalAnswer answer("Qt's box", [&] {
+                release(box.windowHandle());
+                QTest::keyClick(&box, Qt::Key_Escape);
+            });
+            box.exec();
+            return;
+        }
+        TForm* box = CreateMessageDialog("串口已断开", mtWarning, TMsgDlgButtons{mbOK});
+        const testmodal::TModalAnswer answer("our box", [&, box] {
+            release(box->Peer()->windowHandle());
+            box->SetModalResult(mrOk);
+        });
+        ShowMessageDialog(box);
+    };
+    bool armed = false;
+    const TMouseEvent inThePress = [&](rtl::TObject*, TMouseButton, TShiftState, int, int) {
+        if (armed && road.when == When::InThePressHandler) {
+            armed = false;
+            showBox();
+        }
+    };
+    a->OnMouseDown = inThePress;
+    edit->OnMouseDown = inThePress;
+    boxHook = vcl::SetWindowsHookEx(WH_MOUSE, &ShowTheBoxInTheHook);
+    const vcl::UndoScope unhook(vcl::Unwatched(), [] {
+        vcl::UnhookWindowsHookEx(boxHook);
+        boxInTheHook = nullptr;
+    });
+    for (Target target : {Target::Control, Target::EditField})
+        for (When when : {When::InThePressHandler, When::InAMouseHook, When::FromATimer})
+            for (bool qtBox : {false, true}) {
+                road = {target, when, qtBox};
+                SCOPED_TRACE(std::string(target == Target::Control ? "the control" : "the edit's field") + ", " +
+                             (when == When::InThePressHandler ? "in the press's handler"
+                              : when == When::InAMouseHook    ? "in a mouse hook"
+                                                              : "from a timer") +
+                             (qtBox ? ", Qt's box" : ", our box"));
+                ASSERT_TRUE(Activate(form));
+                vcl::input::ResetClickCount();
+                clicks = 0;
+                shown = false;
+                heldWhileShown = nullptr;
+                armed = true;
+                if (when == When::InAMouseHook)
+                    boxInTheHook = showBox;
+                if (target == Target::Control)
+                    QTest::mousePress(window, Qt::LeftButton, {}, at(a));
+                else
+                    QTest::mousePress(field, Qt::LeftButton, {}, QPoint(5, 5));
+                if (when == When::FromATimer)
+                    QTimer::singleShot(0, qApp, showBox);
+                ASSERT_TRUE(SpinUntil([&] { return shown && !QApplication::activeModalWidget() && Application->ModalLevel() == 0; }))
+                    << "the box did not open and close";
+                armed = false;
+                EXPECT_EQ(heldWhileShown, nullptr) << "the mouse was held while the box stood";
+                EXPECT_EQ(GetCapture(), nullptr) << "the mouse is held after the box";
+                ASSERT_TRUE(Activate(form));
+                QTest::mouseClick(window, Qt::LeftButton, {}, at(b));
+                EXPECT_EQ(clicks, 1) << "the click on B went elsewhere";
+            }
 }
 
 // A release our windows never see: the button, held while a dialog of Qt's own opens (a message

@@ -2,8 +2,11 @@
 // rectangles, buttons-only stretching, measuring and the display text.
 #include "tests/toolkit/editors/EditViewTestSupport.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Forms.h"
 
 #include <climits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -297,6 +300,39 @@ TEST_F(EditViewData, DisplayTextThatCannotBeMadeIsEmpty)
     ThrowingViewData throwing(properties.get(), style.get(), true);
     throwing.OnGetDisplayText = vd->OnGetDisplayText;
     EXPECT_EQ(throwing.EditValueToDisplayText(Variant(1)), "");
+}
+
+class PlainTextViewData : public TcxCustomEditViewData {
+    RTL_CLASS(PlainTextViewData, TcxCustomEditViewData)
+    using TcxCustomEditViewData::TcxCustomEditViewData;
+
+protected:
+    std::string InternalEditValueToDisplayText(const Variant& value) override { return value.ToString(); }
+};
+
+// A display text handler that raises, asked on every paint: the plain text shows, and the
+// application's handler hears the failure once, not with every paint; once the handler answers
+// again, its next failure is heard again.
+TEST_F(EditViewData, ADisplayTextHandlerThatRaisesIsHeardOnceAndThePlainTextShows)
+{
+    PlainTextViewData vd(properties.get(), style.get(), true);
+    bool raises = true;
+    vd.OnGetDisplayText = [&raises](TcxCustomEditViewData*, std::string& text) {
+        if (raises)
+            throw rtl::Exception("写入失败");
+        text += " kWh";
+    };
+    std::vector<std::string> heard;
+    Application->OnException = [&heard](rtl::TObject*, rtl::Exception& e) { heard.push_back(e.Message); };
+    for (int paint = 0; paint < 3; ++paint)
+        EXPECT_EQ(vd.EditValueToDisplayText(Variant(12)), "12");
+    EXPECT_EQ(heard, std::vector<std::string>{"写入失败"});
+    raises = false;
+    EXPECT_EQ(vd.EditValueToDisplayText(Variant(12)), "12 kWh");
+    raises = true;
+    EXPECT_EQ(vd.EditValueToDisplayText(Variant(12)), "12");
+    EXPECT_EQ(heard.size(), 2u);
+    Application->OnException = nullptr;
 }
 
 } // namespace

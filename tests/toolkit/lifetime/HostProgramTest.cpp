@@ -323,14 +323,9 @@ public:
         armed = false;
         Application->OnException = nullptr;
         EXPECT_EQ(fired, 1) << "the call did not fire the handler on this road";
-        // A display text asked while the grid lays out or paints shows as an empty text when its
-        // handler fails, as a value that cannot be shown does.
-        const bool askedWhilePainting = event.Key().find("OnGetDisplayText") != std::string::npos;
-        if (act == Act::Raises && askedWhilePainting) {
-            EXPECT_LE(failures, 1);
-        } else {
-            EXPECT_EQ(failures, act == Act::Raises && fired ? 1 : 0) << "the handler's failure was not told once";
-        }
+        // A handler's failure is told once, also where a layout or a paint asked it (a display
+        // text): a cell left empty with nothing said hides the host's failure.
+        EXPECT_EQ(failures, act == Act::Raises && fired ? 1 : 0) << "the handler's failure was not told once";
         if (freedByTheCall)
             RecordProperty("freedByTheCall", "yes");
         EXPECT_FALSE(rtl::Dispatching());

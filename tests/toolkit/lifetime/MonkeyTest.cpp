@@ -56,6 +56,9 @@ const FixedSeed failedOnce[] = {
     // A box a handler showed in the middle of a double click on the list; once it closed, the
     // list showed over its editor while the focus was in another field, out of reach of Esc.
     {"editors_fixed_list_combo_box", 8331244227996841100u},
+    // A click outside the list closed it, and the box its closing showed took the click's
+    // release before the press reached the editor's field: the field kept the mouse after it.
+    {"editors_popup_editor", 4341809684044940874u},
 };
 
 using Plays = MonkeyTest<MonkeyPlays, MonkeyKinds, failedOnce>;
