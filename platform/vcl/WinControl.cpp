@@ -205,9 +205,12 @@ void TWinControl::UpdateShowing()
     // is (a form whose OnHide fails is hidden all the same, its owner takes the activation, its
     // children show with it), and the first exception goes on once the whole change is made.
     rtl::FirstFailure failure;
+    const vcl::Alive alive(this);
     const auto show = [&](bool visible) {
         failure.Run([&] { vcl::SendMessage(handle_, WM_SHOWWINDOW, visible ? 1 : 0); });
-        if (Visible() != visible)
+        // A form its OnShow freed gave up its window with it: nothing is left to show
+        // (HandlersFreeTheirControl, platform_form).
+        if (!alive || Visible() != visible)
             return false;
         peer_->SetVisibleQuietly(visible);
         // Qt deactivates the active window inside its hide: the deactivation's handlers may show
