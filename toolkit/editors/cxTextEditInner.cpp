@@ -327,8 +327,6 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& m)
         return;
     if (RouteFieldInput(c, this, m, [this](TMessage& msg) { TCustomEdit::Dispatch(msg); }))
         return;
-    // The field's own handling fires the editor's events (change, keys); a handler may free the
-    // editor and the field with it, and then nothing more is done here.
     switch (m.Msg) {
     case WM_GETDLGCODE: {
         TCustomEdit::Dispatch(m);
