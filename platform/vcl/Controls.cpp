@@ -218,10 +218,7 @@ void TControl::Dispatch(TMessage& m)
         if (MouseCapture()) {
             SetMouseCapture(false);
             if (ControlState.Contains(csLButtonDown)) {
-                const vcl::Alive alive(this);
                 Perform(WM_LBUTTONUP, 0, MakeLParam(0x7FFF, 0x7FFF));   // OnMouseUp may free the control
-                if (!alive)
-                    return;
             }
         }
         return DefaultHandler(m);
@@ -264,7 +261,6 @@ void TControl::MouseButtonDown(TMessage& m, TMouseButton button, bool doubleClic
     if (button == mbLeft && ControlStyle.Contains(csCaptureMouse))
         SetMouseCapture(true);
     TShiftState shift = KeysToShiftState(mm.Keys());
-    const vcl::Alive alive(this);
     if (doubleClick) {
         shift.Include(ssDouble);
         if (button == mbLeft && ControlStyle.Contains(csClickEvents))
@@ -272,7 +268,7 @@ void TControl::MouseButtonDown(TMessage& m, TMouseButton button, bool doubleClic
     } else if (button == mbLeft && ControlStyle.Contains(csClickEvents)) {
         ControlState.Include(csClicked);
     }
-    if (alive && !ControlStyle.Contains(csNoStdEvents))
+    if (!ControlStyle.Contains(csNoStdEvents))
         MouseDown(button, shift, mm.XPos(), mm.YPos());
 }
 
@@ -288,7 +284,7 @@ void TControl::MouseButtonUp(TMessage& m, TMouseButton button)
         if (mm.XPos() >= r.Left && mm.XPos() < r.Right && mm.YPos() >= r.Top && mm.YPos() < r.Bottom)
             Click();
     }
-    if (alive && !ControlStyle.Contains(csNoStdEvents))
+    if (!ControlStyle.Contains(csNoStdEvents))
         MouseUp(button, KeysToShiftState(mm.Keys()), mm.XPos(), mm.YPos());
     if (button == mbRight && alive)
         DefaultHandler(m);
@@ -325,10 +321,9 @@ int TControl::WheelNotches(int wheelDelta)
 
 void TControl::HandleMouseEnterLeave(TMessage& m, bool enter)
 {
-    const vcl::Alive alive(this);
     if (parent_)
         parent_->Perform(m.Msg, 0, m.LParam ? m.LParam : reinterpret_cast<LPARAM>(this));
-    if (alive && m.LParam == 0)
+    if (m.LParam == 0)
         (void)vcl::Fire(this, enter ? OnMouseEnter : OnMouseLeave, this);
 }
 
@@ -537,12 +532,7 @@ void TControl::SetVisible(bool v)
         return;
     VisibleChanging();
     visible_ = v;
-    // The change's handlers may free the control (a popup that hides gives the focus back to its
-    // owner, whose handlers run).
-    const vcl::Alive alive(this);
     Perform(CM_VISIBLECHANGED, v ? 1 : 0);
-    if (!alive)
-        return;
     if (auto* w = dynamic_cast<TWinControl*>(this))
         w->UpdateShowing();
     else if (parent_)

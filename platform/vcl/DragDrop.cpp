@@ -232,7 +232,7 @@ void TControl::BeginDrag(bool immediate, int threshold)
         // The source refused to start: no drag at all.
         return;
     }
-    if (!alive || session)
+    if (session)
         return;
     auto s = std::make_unique<DragSession>();
     s->source = this;

@@ -237,10 +237,7 @@ void TCustomForm::VisibleChanging()
 
 void TCustomForm::Show()
 {
-    const vcl::Alive alive(this);
     SetVisible(true);   // OnShow may free the form
-    if (!alive)
-        return;
     BringToFront();
     // A window made not to take the activation (WS_EX_NOACTIVATE) shows without it.
     if (Peer() && !Peer()->testAttribute(Qt::WA_ShowWithoutActivating))
@@ -258,8 +255,6 @@ void TCustomForm::Close()
         return;
     TCloseAction action = Application->MainForm == this ? caFree : caHide;
     DoClose(action);
-    if (!alive)
-        return;
     if (action == caNone)
         return;
     if (Application->MainForm == this) {
@@ -508,12 +503,11 @@ void TCustomForm::Dispatch(TMessage& m)
                 FormState.Exclude(fsShowing);
         } else {
             const bool wasActive = active_ || (Screen && Screen->activeForm_ == this);
-            const vcl::Alive alive(this);
             DoHide();
             // The window system hands the activation of a window that hides to another window of
             // the program; the offscreen platform leaves none active. A modal form that closes
             // hands it back to the form it came from itself.
-            if (alive && wasActive && modalFormsHiding == 0 && Peer() && Peer()->isWindow())
+            if (wasActive && modalFormsHiding == 0 && Peer() && Peer()->isWindow())
                 ActivateNextForm(this);
         }
         return;

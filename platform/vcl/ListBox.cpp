@@ -100,8 +100,7 @@ void TCustomListBox::SetTopIndex(int index)
     ClampTop();
     if (old != topIndex_) {
         Invalidate();
-        if (!vcl::Fire(this, OnScrolled, this))
-            return;
+        (void)vcl::Fire(this, OnScrolled, this);
     }
     ListChanged();
 }
@@ -426,8 +425,7 @@ void TCustomListBox::ScrollHorz(int code, int pos)
     ClampTop();
     if (old != horzPos_) {
         Invalidate();
-        if (!vcl::Fire(this, OnScrolled, this))
-            return;
+        (void)vcl::Fire(this, OnScrolled, this);
     }
     ListChanged();
 }
@@ -642,10 +640,7 @@ bool TCustomListBox::BarMouse(TMessage& msg)
                 barPress_.grab = kind == sbVertical ? pt.Y - thumb.Top : pt.X - thumb.Left;
             }
             SetCapture(Handle());
-            const vcl::Alive alive(this);
             BarAct();
-            if (!alive)
-                return true;
             Invalidate();
             if (part != bpThumb)
                 vcl::SetTimer(Handle(), BarRepeatTimer, 400);
@@ -743,10 +738,7 @@ void TCustomListBox::MoveIndex(int index, TShiftState shift)
 
 void TCustomListBox::KeyDown(std::uint16_t& key, TShiftState shift)
 {
-    const vcl::Alive alive(this);
     TCustomControl::KeyDown(key, shift);
-    if (!alive)
-        return;
     const int page = RowsFitting(topIndex_, ItemsArea().Height());
     const int cur = std::max(itemIndex_, 0);
     switch (key) {
@@ -809,15 +801,12 @@ void TCustomListBox::DoAutoComplete(char16_t& key)
     } else {
         searchText_ += rtl::Utf16ToUtf8(std::u16string(1, key));
     }
-    const vcl::Alive alive(this);
     if (searchText_.empty()) {
         SetItemIndex(0);
         Click();
         return;
     }
     const int index = FindAutoCompleteString(searchText_);   // OnDataFind may free the list box
-    if (!alive)
-        return;
     if (index >= 0) {
         if (MultiSelect()) {
             ClearSelection();
@@ -825,8 +814,6 @@ void TCustomListBox::DoAutoComplete(char16_t& key)
         }
         SetItemIndex(index);
         Click();
-        if (!alive)
-            return;
     }
     if (key != 8 && key != u'\r' && key != 27)
         key = 0;
@@ -851,15 +838,10 @@ void TCustomListBox::SelectAtPoint(TShiftState shift, int x, int y)
 
 void TCustomListBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     if (button == mbLeft) {
         if (CanFocus() && !Focused())
             SetFocus();
-        if (!alive)
-            return;
         SelectAtPoint(shift, x, y);   // the click it fires may free the list box
-        if (!alive)
-            return;
         tracking_ = !multiSelect_;
     }
     TCustomControl::MouseDown(button, shift, x, y);
@@ -869,11 +851,8 @@ void TCustomListBox::MouseMove(TShiftState shift, int x, int y)
 {
     if (tracking_ && shift.Contains(ssLeft)) {
         const int index = ItemAtPos({x, y}, false);
-        const vcl::Alive alive(this);
         if (index != itemIndex_ && index >= 0)
             MoveIndex(index, {});
-        if (!alive)
-            return;
     }
     TCustomControl::MouseMove(shift, x, y);
 }

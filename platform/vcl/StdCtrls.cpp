@@ -1129,9 +1129,8 @@ void TCustomEdit::HandleMouse(TMessage& m)
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (!Focused() && CanFocus()) {
-            const vcl::Alive alive(this);
             ::SetFocus(Handle());   // OnEnter may free the edit
-            if (!alive || !box_)
+            if (!box_)
                 return;
         }
         type = m.Msg == WM_LBUTTONDOWN ? QEvent::MouseButtonPress : QEvent::MouseButtonDblClick;
@@ -1476,9 +1475,8 @@ void TCustomMemo::Dispatch(TMessage& m)
 
 void TCustomMemo::KeyPress(char16_t& key)
 {
-    const vcl::Alive alive(this);
     TCustomEdit::KeyPress(key);
-    if (alive && key == u'\r' && !WantReturns)
+    if (key == u'\r' && !WantReturns)
         key = 0;
 }
 
@@ -1610,10 +1608,7 @@ void TButtonControl::Dispatch(TMessage& m)
         // A button takes the focus when pressed, as the system's buttons do (the focus change's
         // handlers may free it).
         if (!Focused() && CanFocus()) {
-            const vcl::Alive alive(this);
             SetFocus();
-            if (!alive)
-                return;
         }
         mouseDown_ = down_ = true;
         Invalidate();
@@ -1812,10 +1807,7 @@ void TRadioButton::SetChecked(bool v)
 
 void TRadioButton::DoEnter()
 {
-    const vcl::Alive alive(this);
     TButtonControl::DoEnter();
-    if (!alive)
-        return;
     // Reached by the keyboard (Tab, an arrow key, an accelerator), an unchecked button checks
     // itself; a press checks it on its release instead.
     if (!checked_ && vcl::System().GetKeyState(VK_LBUTTON) >= 0)

@@ -201,21 +201,21 @@ void TWinControl::UpdateShowing()
     const bool wanted = Visible() && (!parent_ || parent_->Showing() || (parent_->HandleAllocated() && parent_->Visible()));
     // The window's show and hide handlers (a form's OnShow, OnHide) may free it, or show or hide
     // it again: the window then follows what they left, not the change that fired them.
-    const vcl::Alive alive(this);
     // A handler that raises does not stop the change: the window still follows what the control
     // is (a form whose OnHide fails is hidden all the same, its owner takes the activation, its
     // children show with it), and the first exception goes on once the whole change is made.
     rtl::FirstFailure failure;
+    const vcl::Alive alive(this);
     const auto show = [&](bool visible) {
         failure.Run([&] { vcl::SendMessage(handle_, WM_SHOWWINDOW, visible ? 1 : 0); });
+        // A form its OnShow freed gave up its window with it: nothing is left to show
+        // (HandlersFreeTheirControl, platform_form).
         if (!alive || Visible() != visible)
             return false;
         peer_->SetVisibleQuietly(visible);
         // Qt deactivates the active window inside its hide: the deactivation's handlers may show
         // the window again, which Qt's hide then undoes while it holds the widget shown. The
         // window follows what they left (hidden first, so that Qt shows it for real).
-        if (!alive)
-            return false;
         if (Visible() != visible) {
             if (Visible() && !peer_->isVisible()) {
                 peer_->SetVisibleQuietly(false);
@@ -270,8 +270,6 @@ void TWinControl::UpdateShowing()
             if (auto* w = dynamic_cast<TWinControl*>(c))
                 children.emplace_back(w, vcl::Alive(w));
         for (auto& [w, childAlive] : children) {
-            if (!alive)
-                return;
             if (childAlive)
                 failure.Run([child = w] { child->UpdateShowing(); });
         }
@@ -603,10 +601,7 @@ void TWinControl::HandleDialogKey(TMessage& m)
 {
     // Offered to every child until one takes it (default and cancel buttons, accelerators); an
     // accelerator reaches the graphic children too (a label focuses its control).
-    const vcl::Alive alive(this);
     for (TControl* c : std::vector<TControl*>(controls_)) {
-        if (!alive)
-            return;
         if (std::find(controls_.begin(), controls_.end(), c) == controls_.end() || !c->Visible() || !c->Enabled())
             continue;
         if (!dynamic_cast<TWinControl*>(c) && m.Msg != CM_DIALOGCHAR)
@@ -641,8 +636,6 @@ bool TWinControl::DoKey(TMessage& m)
             KeyDown(key, KeyDataToShiftState(m.LParam));
         left = key;
     }
-    if (!alive)
-        return true;
     m.WParam = left;
     return left == 0;
 }

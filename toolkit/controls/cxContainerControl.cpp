@@ -643,10 +643,7 @@ void TcxContainer::Resize()
 
 void TcxContainer::FocusChanged()
 {
-    const vcl::Alive alive(this);
     TcxControl::FocusChanged();   // OnFocusChanged may free the container
-    if (!alive)
-        return;
     ShortRefreshContainer(false);
 }
 
@@ -662,9 +659,8 @@ void TcxContainer::EnabledChanged()
 
 void TcxContainer::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxControl::MouseDown(button, shift, x, y);
-    if (!alive || IsDestroying())
+    if (IsDestroying())
         return;
     if (IsMouseTracking())
         RefreshContainer({x, y}, ButtonTocxButton(button), shift, true);
@@ -674,7 +670,7 @@ void TcxContainer::MouseMove(TShiftState shift, int x, int y)
 {
     const vcl::Alive alive(this);
     TcxControl::MouseMove(shift, x, y);
-    if (!alive || IsDestroying())
+    if (IsDestroying())
         return;
     RefreshContainer({x, y}, cxmbNone, shift, true);
     if (alive)
@@ -683,29 +679,22 @@ void TcxContainer::MouseMove(TShiftState shift, int x, int y)
 
 void TcxContainer::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxControl::MouseUp(button, shift, x, y);
-    if (!alive || IsDestroying())
+    if (IsDestroying())
         return;
     RefreshContainer({x, y}, ButtonTocxButton(button), shift, true);
 }
 
 void TcxContainer::MouseEnter(TControl* control)
 {
-    const vcl::Alive alive(this);
     TcxControl::MouseEnter(control);   // OnMouseEnter may free the container
-    if (!alive)
-        return;
     ShortRefreshContainer(true);
     BeginMouseTracking(this, GetBounds(), this);
 }
 
 void TcxContainer::MouseLeave(TControl* control)
 {
-    const vcl::Alive alive(this);
     TcxControl::MouseLeave(control);
-    if (!alive)
-        return;
     ShortRefreshContainer(true);
     cx::EndMouseTracking(this);
 }
@@ -1034,13 +1023,12 @@ void TcxContainer::SetFocus()
 {
     if (IsDesigning() || GetIsFocused())
         return;
-    const vcl::Alive alive(this);
     TcxControl::SetFocus();
-    if (!alive || !innerControl_ || !innerControl_->HandleAllocated())
+    if (!innerControl_ || !innerControl_->HandleAllocated())
         return;
     if (HandleAllocated() && ::GetFocus() == Handle()) {
         SafeSelectionFocusInnerControl();
-        if (!alive || !innerControl_)
+        if (!innerControl_)
             return;
         if (TCustomForm* form = GetParentForm(); form && innerControl_->CanFocus())
             form->FocusControl(innerControl_);
@@ -1057,9 +1045,8 @@ void TcxContainer::HandleSetFocus(TMessage& msg)
         msg.Result = 0;
         return;
     }
-    const vcl::Alive alive(this);
     TcxControl::Dispatch(msg);   // OnEnter may free the container
-    if (alive && innerControl_ && innerControl_->CanFocus())
+    if (innerControl_ && innerControl_->CanFocus())
         innerControl_->SetFocus();
 }
 
@@ -1076,16 +1063,13 @@ void TcxContainer::HandleKillFocus(TMessage& msg)
 
 void TcxContainer::KeyDown(std::uint16_t& key, TShiftState shift)
 {
-    const vcl::Alive alive(this);
     TcxControl::KeyDown(key, shift);   // OnKeyDown may free the container
-    if (!alive || key != VK_TAB || !GetIsFocused() || shift.Contains(ssCtrl) || shift.Contains(ssAlt) ||
+    if (key != VK_TAB || !GetIsFocused() || shift.Contains(ssCtrl) || shift.Contains(ssAlt) ||
         !CanContainerHandleTabs())
         return;
     key = 0;
     if (TCustomForm* form = GetParentForm())
         form->SelectNext(form->ActiveControl(), !shift.Contains(ssShift), true);
-    if (!alive)
-        return;
     if (HandleAllocated() && ::GetFocus() == Handle() && innerControl_)
         innerControl_->SetFocus();
 }

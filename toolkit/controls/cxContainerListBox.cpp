@@ -99,13 +99,12 @@ void TcxCustomInnerListBox::WndProc(TMessage& msg)
     TcxContainer* c = Container();
     if (c && c->InnerControlMenuHandler(msg))
         return;
-    const vcl::Alive alive(this);
     // Before the control layer sees the press: it would start the list box's own drag.
     if (msg.Msg == WM_LBUTTONDOWN && c && DragMode == dmAutomatic && !c->IsDesigning())
         HandleLButtonDown(msg);
     else
         TCustomListBox::WndProc(msg);
-    if (!alive || ComponentState().Contains(csDestroying))
+    if (ComponentState().Contains(csDestroying))
         return;
     if (msg.Msg == WM_WINDOWPOSCHANGED) {
         SetExternalScrollBarsParameters();
@@ -125,9 +124,6 @@ void TcxCustomInnerListBox::DefaultHandler(TMessage& msg)
 void TcxCustomInnerListBox::Dispatch(TMessage& msg)
 {
     TcxContainer* c = Container();
-    // The list box's and the container's handlers (focus, enter, leave) may free the container,
-    // and the list box with it.
-    const vcl::Alive alive(this);
     switch (msg.Msg) {
     case WM_GETDLGCODE:
         TCustomListBox::Dispatch(msg);
@@ -139,20 +135,18 @@ void TcxCustomInnerListBox::Dispatch(TMessage& msg)
         return;
     case WM_SETFOCUS:
         TCustomListBox::Dispatch(msg);
-        if (alive && (c = Container()) && !ContainerForwardsInput() && !c->IsDestroying() && !ComponentState().Contains(csDestroying) &&
+        if ((c = Container()) && !ContainerForwardsInput() && !c->IsDestroying() && !ComponentState().Contains(csDestroying) &&
             !(c->HandleAllocated() && reinterpret_cast<HWND>(msg.WParam) == c->Handle()))
             c->FocusChanged();
         return;
     case WM_KILLFOCUS:
         TCustomListBox::Dispatch(msg);
-        if (alive && (c = Container()) && !ContainerForwardsInput() && !c->IsDestroying())
+        if ((c = Container()) && !ContainerForwardsInput() && !c->IsDestroying())
             c->FocusChanged();
         return;
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE: {
         TCustomListBox::Dispatch(msg);
-        if (!alive)
-            return;
         TControl* who = msg.LParam ? reinterpret_cast<TControl*>(msg.LParam) : this;
         if (msg.Msg == CM_MOUSEENTER)
             MouseEnter(who);
@@ -184,7 +178,7 @@ void TcxCustomInnerListBox::HandleLButtonDown(TMessage& msg)
         }
     }
     TCustomListBox::WndProc(msg);
-    if (!alive || !(c = Container()))
+    if (!(c = Container()))
         return;
     if (!(MultiSelect() && modifierSelect))
         c->BeginDrag(false, -1);
@@ -195,10 +189,8 @@ void TcxCustomInnerListBox::HandleLButtonDown(TMessage& msg)
 void TcxCustomInnerListBox::KeyDown(std::uint16_t& key, TShiftState shift)
 {
     if (TcxContainer* c = Container(); c && !ContainerForwardsInput()) {
-        // The container's key handler may free the container, and the list box with it.
-        const vcl::Alive alive(this);
         (c->*(&ContainerAccess::KeyDown))(key, shift);
-        if (!alive || key == 0)
+        if (key == 0)
             return;
     }
     TCustomListBox::KeyDown(key, shift);
@@ -210,9 +202,8 @@ void TcxCustomInnerListBox::KeyUp(std::uint16_t& key, TShiftState shift)
     if (c && key == VK_TAB)
         key = 0;
     if (c && key != 0 && !ContainerForwardsInput()) {
-        const vcl::Alive alive(this);
         (c->*(&ContainerAccess::KeyUp))(key, shift);
-        if (!alive || key == 0)
+        if (key == 0)
             return;
     }
     if (key != 0)
@@ -225,10 +216,7 @@ void TcxCustomInnerListBox::KeyPress(char16_t& key)
         if (key == u'\t')
             key = 0;
         if (key != 0 && !ContainerForwardsInput()) {
-            const vcl::Alive alive(this);
             (c->*(&ContainerAccess::KeyPress))(key);
-            if (!alive)
-                return;
         }
         if (key == u'\r')
             key = 0;
@@ -241,10 +229,7 @@ void TcxCustomInnerListBox::KeyPress(char16_t& key)
 
 void TcxCustomInnerListBox::Click()
 {
-    const vcl::Alive alive(this);
     TCustomListBox::Click();
-    if (!alive)
-        return;
     if (vScrollBar_)
         vScrollBar_->SetPosition(TopIndex());
     ForwardInnerClick(Container());

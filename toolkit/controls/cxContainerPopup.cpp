@@ -114,7 +114,7 @@ struct PopupHooks {
                 const vcl::Alive ownerAlive(owner ? owner : p);
                 if (p->CloseQuery() && alive)
                     p->CloseUp();
-                if (!alive || !ownerAlive)
+                if (!ownerAlive)
                     return;
                 // Closing a focus-taking drop-down (Alt+F4) closes the form it belongs to.
                 if (!p->IsVisible() && p->CaptureFocus() && owner && !IsBeingDestroyed(owner) && owner->HandleAllocated())
@@ -509,18 +509,15 @@ void TcxCustomPopupWindow::Popup(TWinControl* focusedControl)
     CalculateSize();
     TPoint p = CalculatePosition();
     CorrectBoundsWithDesktopWorkArea(p);
-    const vcl::Alive alive(this);
     {
         FlagScope transition(P().transition, true);
         AddVisiblePopupWindow(this);
         DoShowing();
         // A handler may have freed the window, or closed it again: it stays closed then.
-        if (!alive || !IsVisible())
+        if (!IsVisible())
             return;
         SetBounds(p.X, p.Y, Width(), Height());
         Show();
-        if (!alive)
-            return;
         if (!IsVisible()) {
             // Closed by what its showing set off (the focus taken away as it painted): a window
             // out of the list of open popups must not stand on the screen.
@@ -534,11 +531,9 @@ void TcxCustomPopupWindow::Popup(TWinControl* focusedControl)
         else if (captureFocus_)
             ::SetFocus(Handle());
     }
-    if (!alive)
-        return;
     SetModalResult(mrNone);
     DoShowed();
-    if (alive && captureFocus_ && ModalMode)
+    if (captureFocus_ && ModalMode)
         RunModalLoop();
 }
 
@@ -556,13 +551,8 @@ void TcxCustomPopupWindow::RunModalLoop()
         if (vcl::PeekMessage(m, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE) &&
             (m.wParam == VK_RETURN || m.wParam == VK_MENU || m.wParam == VK_SPACE))
             vcl::PeekMessage(m, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_REMOVE);
-        // Looking at the queue runs the hooks of the input it collects, which may free the popup.
-        if (!alive)
-            break;
         if (ModalResult() != mrNone) {
             const bool canClose = CloseQuery();   // a handler may free the popup's editor
-            if (!alive)
-                break;
             if (canClose)
                 ModalCloseUp();
             else
@@ -610,7 +600,6 @@ void TcxCustomPopupWindow::Deactivate()
     TForm::Deactivate();
     if (deactivateLockCount_ != 0)
         return;
-    const vcl::Alive alive(this);
     if (cxPopupWindowCount() > 0) {
         for (int i = cxPopupWindowCount() - 1; i >= 0; --i) {
             TcxCustomPopupWindow* p = cxPopupWindow(i);
@@ -623,7 +612,7 @@ void TcxCustomPopupWindow::Deactivate()
                 p->CloseUp();
         }
     }
-    if (alive && IsVisible())
+    if (IsVisible())
         CloseUp();
 }
 
@@ -686,8 +675,6 @@ void TcxCustomPopupWindow::Dispatch(TMessage& msg)
             const vcl::UndoScope unlock(alive, [this] { LockDeactivate(false); });
             CloseUp();
         }
-        if (!alive)
-            return;
         if (TWinControl* owner = PopupHooks::Owner(this); owner && owner->HandleAllocated())
             vcl::SendMessage(owner->Handle(), WM_SETFOCUS);
         return;

@@ -199,10 +199,9 @@ void TcxControl::BeginDragAndDrop()
 namespace {
 void BeginHeldDragAndDrop(TcxControl* c)
 {
-    const vcl::Alive alive(c);
     const bool held = vcl::input::MouseButtonHeld();
     c->BeginDragAndDrop();
-    if (alive && held && c->DragAndDropState() == ddsInProcess && !vcl::input::MouseButtonHeld())
+    if (held && c->DragAndDropState() == ddsInProcess && !vcl::input::MouseButtonHeld())
         c->FinishDragAndDrop(false);
 }
 } // namespace
@@ -424,7 +423,7 @@ void TcxControl::WndProc(TMessage& msg)
     } else {
         TCustomControl::WndProc(msg);
     }
-    if (!alive || IsDestroying())
+    if (IsDestroying())
         return;
     switch (msg.Msg) {
     case WM_SETFOCUS:
@@ -437,7 +436,7 @@ void TcxControl::WndProc(TMessage& msg)
         break;
     default: break;
     }
-    if (!alive || IsDestroying())
+    if (IsDestroying())
         return;
     const TPoint p{XFromLParam(msg.LParam), YFromLParam(msg.LParam)};
     switch (msg.Msg) {
@@ -464,10 +463,7 @@ void TcxControl::Dispatch(TMessage& msg)
 {
     switch (msg.Msg) {
     case WM_CANCELMODE: {
-        const vcl::Alive alive(this);
         TCustomControl::Dispatch(msg);   // the cancelled press's release may run a handler that frees the control
-        if (!alive)
-            return;
         FinishDragAndDrop(false);
         DoCancelMode();
         return;
@@ -527,11 +523,10 @@ void TcxControl::Dispatch(TMessage& msg)
         return;
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE: {
-        const vcl::Alive alive(this);
         if (Parent())
             Parent()->Perform(msg.Msg, 0, msg.LParam ? msg.LParam : reinterpret_cast<LPARAM>(static_cast<TControl*>(this)));
         // A control being freed (its parts half gone) hears of the pointer no more.
-        if (!alive || Going())
+        if (Going())
             return;
         TControl* c = msg.LParam ? reinterpret_cast<TControl*>(msg.LParam) : this;
         if (msg.Msg == CM_MOUSEENTER)
@@ -613,16 +608,13 @@ void TcxControl::DoContextPopup(TPoint mousePos, bool& handled)
 void TcxControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
     mouseDownPos_ = {x, y};
-    const vcl::Alive alive(this);
     auto finish = [&] {
-        if (alive && MouseCapture())
+        if (MouseCapture())
             mouseButtonPressed_ = true;
     };
     if (CanFocusOnClick(x, y) && !shift.Contains(ssDouble)) {
         const TRect before = BoundsRect();
         SetFocus();
-        if (!alive)
-            return;
         TCustomForm* form = GetParentForm();
         if (form && form->ActiveControl() == this && !GetIsFocused())
             ::SetFocus(Handle());
@@ -643,11 +635,7 @@ void TcxControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     } else {
         FinishDragAndDrop(false);
     }
-    if (!alive)
-        return;
     BeforeMouseDown(button, shift, x, y);
-    if (!alive)
-        return;
     TCustomControl::MouseDown(button, shift, x, y);
     finish();
 }
@@ -657,10 +645,7 @@ void TcxControl::MouseMove(TShiftState shift, int x, int y)
     const TCursor keep = defaultCursor_;
     TCustomControl::SetCursor(GetCursor(x, y));
     defaultCursor_ = keep;
-    const vcl::Alive alive(this);
     TCustomControl::MouseMove(shift, x, y);   // OnMouseMove may free the control
-    if (!alive)
-        return;
     if (dragAndDropState_ == ddsStarting && !IsMouseInPressedArea(x, y))
         BeginHeldDragAndDrop(this);
     if (dragAndDropState_ == ddsInProcess) {

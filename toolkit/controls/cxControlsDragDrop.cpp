@@ -89,10 +89,7 @@ TcxDragImageListClass TcxControl::GetDragImagesClass() const { return TcxDragIma
 void TcxControl::DoStartDrag(TDragObject*& dragObject)
 {
     Update();
-    const vcl::Alive alive(this);
     TCustomControl::DoStartDrag(dragObject);
-    if (!alive)
-        return;   // OnStartDrag freed the control: the platform starts no drag of it
     if (!dragObject)
         if (const TcxDragObjectClass cls = GetDragObjectClass())
             dragObject = cls.Create(this);
@@ -107,11 +104,8 @@ void TcxControl::DoStartDrag(TDragObject*& dragObject)
 
 void TcxControl::DoEndDrag(TObject* target, int x, int y)
 {
-    const vcl::Alive alive(this);
     TCustomControl::DoEndDrag(target, x, y);
     currentDragObject = nullptr;
-    if (!alive)
-        return;
     if (TDragImageList* images = std::exchange(dragImages_, nullptr))
         images->Free();
 }

@@ -30,9 +30,8 @@ void TcxCustomizeListBox::Dispatch(TMessage& msg)
 
 void TcxCustomizeListBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TListBox::MouseDown(button, shift, x, y);
-    if (!alive || button != mbLeft)
+    if (button != mbLeft)
         return;
     if (ItemAtPos({x, y}, true) >= 0 && ItemObject() != nullptr) {
         dragItemIndex_ = ItemIndex();
@@ -46,7 +45,7 @@ void TcxCustomizeListBox::MouseMove(TShiftState shift, int x, int y)
 {
     const vcl::Alive alive(this);
     TListBox::MouseMove(shift, x, y);   // OnMouseMove may free the list box
-    if (!alive || dragItemIndex_ < 0)
+    if (dragItemIndex_ < 0)
         return;
     if (IsPointInDragDetectArea(mouseDownPos_, x, y) && ItemAtPos({x, y}, true) == dragItemIndex_)
         return;

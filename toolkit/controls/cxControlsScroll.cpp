@@ -57,14 +57,8 @@ void TcxControlScrollBar::FocusParent()
 
 void TcxControlScrollBar::WndProc(TMessage& msg)
 {
-    if (msg.Msg == WM_LBUTTONDOWN) {
-        TcxObjectLink* link = cxAddObjectLink(this);
+    if (msg.Msg == WM_LBUTTONDOWN)
         FocusParent();
-        const bool alive = link->Target != nullptr;
-        cxRemoveObjectLink(link);
-        if (!alive)
-            return;
-    }
     if (msg.Msg == CM_DESIGNHITTEST) {
         msg.Result = 1;
         return;

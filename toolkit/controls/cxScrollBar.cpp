@@ -215,10 +215,7 @@ void TcxScrollBar::SetKind(TScrollBarKind kind)
 void TcxScrollBar::SetBounds(int left, int top, int width, int height)
 {
     const TRect old = BoundsRect();
-    const vcl::Alive alive(this);
     TCustomControl::SetBounds(left, top, width, height);   // OnResize may free the bar
-    if (!alive)
-        return;
     if (BoundsRect() != old && Width() > 0 && Height() > 0) {
         bitmap_->SetSize(Width(), Height());
         Layout();
@@ -311,8 +308,6 @@ bool TcxScrollBar::InternalScroll(TScrollCode code)
     int pos = int(std::clamp<std::int64_t>(next, min_, max_));
     const vcl::Alive alive(this);
     Scroll(code, pos);
-    if (!alive)
-        return false;
     pos = std::clamp(pos, min_, max_);
     if (pos == position_)
         return true;
@@ -339,9 +334,8 @@ bool TcxScrollBar::DoScroll(TcxScrollBarPart part)
 
 void TcxScrollBar::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TCustomControl::MouseDown(button, shift, x, y);
-    if (!alive || button != mbLeft)
+    if (button != mbLeft)
         return;
     const TcxScrollBarPart part = GetScrollBarPart({x, y});
     if (part == sbpNone)
@@ -400,20 +394,14 @@ bool TcxScrollBar::DragThumb(const TPoint& p)
         if (newPos != position_)
             position_ = newPos;
     } else if (position_ != savePosition_) {
-        const vcl::Alive alive(this);
         SetPosition(savePosition_);
-        if (!alive)
-            return false;
     }
     return InternalScroll(scTrack);
 }
 
 void TcxScrollBar::MouseMove(TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TCustomControl::MouseMove(shift, x, y);
-    if (!alive)
-        return;
     if (state_ == sbpThumbnail) {
         DragThumb({x, y});
         return;
@@ -501,10 +489,7 @@ void TcxScrollBar::Dispatch(TMessage& msg)
         break;
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE: {
-        const vcl::Alive alive(this);
         TCustomControl::Dispatch(msg);   // OnMouseEnter, OnMouseLeave may free the bar
-        if (!alive)
-            return;
         TControl* c = msg.LParam ? reinterpret_cast<TControl*>(msg.LParam) : this;
         if (msg.Msg == CM_MOUSEENTER)
             MouseEnter(c);

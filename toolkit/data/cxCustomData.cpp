@@ -889,8 +889,6 @@ void TcxCustomDataController::UpdatePass()
         DoGroupingChanged();
     if (c.Contains(dccSorting) && alive)
         DoSortingChanged();
-    if (!alive)
-        return;
     // A clone's master position moved: the pattern's focus follows once the update is over.
     if (c.Contains(dccSyncMasterPos) && GetDetailMode() == dcdmClone)
         if (TcxCustomDataController* pattern = GetPatternDataController(); pattern && pattern != this)
@@ -1031,13 +1029,11 @@ void TcxCustomDataController::NotifyDataChangedListeners()
     if ((d.Kind == dcField || d.Kind == dcRecord) && IsRecordDesignated(d.RecordIndex) &&
         !vcl::Fire(this, OnRecordChanged, this, d.RecordIndex, d.ItemIndex))
         return;
-    if (!vcl::Fire(this, OnDataChanged, this) || (IsGridMode() && provider_->LocateCount() != 0))
+    (void)vcl::Fire(this, OnDataChanged, this);
+    if (IsGridMode() && provider_->LocateCount() != 0)
         return;
-    const vcl::Alive alive(this);
     const std::vector<Listener> copy = listeners_;
     for (const Listener& l : copy) {
-        if (!alive)
-            return;
         const bool listening = std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& x) {
             return x.Instance == l.Instance && x.Handler == l.Handler;
         });
@@ -1468,12 +1464,7 @@ bool TcxDataControllerSearch::Locate(int itemIndex, const std::string& text)
         found = DoSearch(0, start - 1, true, text);
     if (found == -1)
         return false;
-    // The focus change is told to the control, whose handler may free it and this controller
-    // (and this search) with it.
-    const vcl::Alive alive(controller_);
     DoFocusedRecord(found);
-    if (!alive)
-        return true;
     controller_->IncrementalSearching = true;
     controller_->IncrementalSearchText = text;
     controller_->Change({dccSearch});

@@ -1633,7 +1633,7 @@ void TcxCustomDataControllerInfo::Update()
         }
         throw;
     }
-    if (alive && reloadAfterUpdate_) {
+    if (reloadAfterUpdate_) {
         reloadAfterUpdate_ = false;
         Refresh();
     }

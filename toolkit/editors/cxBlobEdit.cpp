@@ -772,18 +772,14 @@ void TcxCustomBlobEdit::SaveStorage()
     }
     SetModifiedAfterEnter(true);
     if (auto* img = dynamic_cast<TcxPopupImage*>(popupControl_))
-        if (!vcl::Fire(this, p->OnAssignPicture, this, img->Picture()))
-            return;   // the picture's handler freed the editor
+        (void)vcl::Fire(this, p->OnAssignPicture, this, img->Picture());
     if (p->ImmediatePost() && CanPostEditValue() && ValidateEdit(true))
         InternalPostEditValue();
 }
 
 void TcxCustomBlobEdit::PopupWindowClosed(TObject* sender)
 {
-    const vcl::Alive alive(this);
     SaveStorage();   // its handlers may free the editor
-    if (!alive)
-        return;
     popupModified_ = false;
     TcxCustomPopupEdit::PopupWindowClosed(sender);
 }

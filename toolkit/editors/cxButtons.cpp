@@ -396,9 +396,8 @@ void TcxCustomButton::MouseTrackingCallerMouseLeave()
 
 void TcxCustomButton::KeyDown(std::uint16_t& key, TShiftState shift)
 {
-    const vcl::Alive alive(this);
     TButton::KeyDown(key, shift);   // OnKeyDown may free the button
-    if (alive && kind_ == cxbkDropDownButton && (key == VK_UP || key == VK_DOWN) &&
+    if (kind_ == cxbkDropDownButton && (key == VK_UP || key == VK_DOWN) &&
         (shift.Contains(ssAlt) || shift.Contains(ssShift))) {
         RequestDropDownMenu();
         key = 0;
@@ -421,18 +420,14 @@ void TcxCustomButton::RecordPress(int x, int y)
 
 void TcxCustomButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TButton::MouseDown(button, shift, x, y);
-    if (alive && button == mbLeft)
+    if (button == mbLeft)
         RecordPress(x, y);
 }
 
 void TcxCustomButton::MouseMove(TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TButton::MouseMove(shift, x, y);
-    if (!alive)
-        return;
     if (Enabled() && !internalState_.Contains(bisHot) && cxRectPtIn(GetClientRect(), TPoint{x, y})) {
         internalState_.Include(bisHot);
         Invalidate();
@@ -442,18 +437,13 @@ void TcxCustomButton::MouseMove(TShiftState shift, int x, int y)
 
 void TcxCustomButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TButton::MouseUp(button, shift, x, y);
-    if (!alive)
-        return;
     const bool over = cxRectPtIn(GetClientRect(), TPoint{x, y}) && internalState_.Contains(bisHot);
     if (!CanBeFocused() && button == mbLeft && over &&
         (internalState_.Contains(bisPressed) ||
          (internalState_.Contains(bisMenuButtonPressed) && !menuJustClosed_))) {
         SetDown(!Down());
         Click();
-        if (!alive)
-            return;
     }
     internalState_.Exclude(bisPressed);
     internalState_.Exclude(bisMenuButtonPressed);
@@ -540,7 +530,7 @@ void TcxCustomButton::ShowDropDownMenu()
     menu->PopupComponent = this;
     menu->Popup(p.X, p.Y);
     menu->Alignment = saved;
-    if (alive && HandleAllocated())
+    if (HandleAllocated())
         vcl::PostMessage(Handle(), CM_BUTTONCLOSEUPMENU);
 }
 

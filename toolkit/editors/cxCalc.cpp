@@ -135,9 +135,8 @@ void TcxCustomCalculator::CalcSize(int& width, int& height)
 
 void TcxCustomCalculator::Resize()
 {
-    const vcl::Alive alive(this);
     TcxControl::Resize();
-    if (!alive || sizing_)
+    if (sizing_)
         return;
     int w = ClientWidth(), h = ClientHeight();
     CalcSize(w, h);
@@ -403,10 +402,7 @@ void TcxCustomCalculator::ReleaseKeyButton()
 
 void TcxCustomCalculator::KeyDown(std::uint16_t& key, TShiftState shift)
 {
-    const vcl::Alive alive(this);
     TcxControl::KeyDown(key, shift);
-    if (!alive)
-        return;
     const bool ctrl = shift.Contains(ssCtrl);
     TcxCalcButtonKind kind = cbNone;
     switch (key) {
@@ -435,10 +431,7 @@ void TcxCustomCalculator::KeyUp(std::uint16_t& key, TShiftState shift)
 
 void TcxCustomCalculator::KeyPress(char16_t& key)
 {
-    const vcl::Alive alive(this);
     TcxControl::KeyPress(key);
-    if (!alive)
-        return;
     TcxCalcButtonKind kind = cbNone;
     switch (key) {
     case 0x16: PasteFromClipboard(); break; // Ctrl+V
@@ -461,7 +454,7 @@ void TcxCustomCalculator::KeyPress(char16_t& key)
     if (kind != cbNone)
         PressKeyButton(kind);
     // Backspace is pressed as a key and clicked per character, so its auto-repeat repeats it.
-    if (alive && keyButton_ == cbBack)
+    if (keyButton_ == cbBack)
         ButtonClick(cbBack);
 }
 
@@ -469,14 +462,9 @@ void TcxCustomCalculator::KeyPress(char16_t& key)
 
 void TcxCustomCalculator::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     if (!GetIsDesigning() && !isPopup_ && CanFocus() && !Focused())
         SetFocus();
-    if (!alive)
-        return;
     TcxControl::MouseDown(button, shift, x, y);
-    if (!alive)
-        return;
     const TcxCalcButtonKind kind = GetButtonKindAt(x, y);
     if (button == mbLeft && kind != cbNone && !buttons_[kind].Grayed) {
         SetMouseCapture(true);
@@ -489,10 +477,7 @@ void TcxCustomCalculator::MouseDown(TMouseButton button, TShiftState shift, int 
 
 void TcxCustomCalculator::MouseMove(TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxControl::MouseMove(shift, x, y);
-    if (!alive)
-        return;
     const TcxCalcButtonKind kind = GetButtonKindAt(x, y);
     if (tracking_) {
         const bool down = kind == pressedButton_;
@@ -507,9 +492,8 @@ void TcxCustomCalculator::MouseMove(TShiftState shift, int x, int y)
 
 void TcxCustomCalculator::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxControl::MouseUp(button, shift, x, y);
-    if (!alive || !tracking_)
+    if (!tracking_)
         return;
     const TcxCalcButtonKind kind = pressedButton_;
     tracking_ = false;

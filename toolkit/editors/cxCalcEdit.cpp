@@ -251,11 +251,8 @@ void TcxPopupCalculator::KeyDown(std::uint16_t& key, TShiftState shift)
         HidePopup(this, crCancel);
         return;
     }
-    // Enter is "=" first: the result's change may free the editor, and this calculator with it.
-    const vcl::Alive alive(this);
+    // Enter is "=" first, then closes the popup.
     TcxCustomCalculator::KeyDown(key, shift);
-    if (!alive)
-        return;
     const bool alt = shift.Contains(ssAlt);
     switch (key) {
     case VK_TAB: edit_->HandlePopupKey(key, shift); break;
@@ -282,9 +279,8 @@ void TcxPopupCalculator::KeyDown(std::uint16_t& key, TShiftState shift)
 void TcxPopupCalculator::KeyPress(char16_t& key)
 {
     const char16_t typed = key;
-    const vcl::Alive alive(this);
     TcxCustomCalculator::KeyPress(key);
-    if (alive && typed == u'=' && edit_->ActiveProperties()->QuickClose())
+    if (typed == u'=' && edit_->ActiveProperties()->QuickClose())
         HidePopup(this, crEnter);
 }
 
@@ -532,16 +528,10 @@ void TcxCustomCalcEdit::PopupWindowShowed(TObject* sender)
 void TcxCustomCalcEdit::PopupWindowClosed(TObject* sender)
 {
     if (CloseUpReason() == crCancel) {
-        const vcl::Alive alive(this);
         RestoreTextBeforePopup();
-        if (!alive)
-            return;
     }
     if (Text() == cxGetResourceString(&scxSCalcError)) {
-        const vcl::Alive alive(this);
         InternalSetEditValue(Variant(0.0), false);   // its change handlers may free the editor
-        if (!alive)
-            return;
     }
     if (ActiveProperties()->AutoSelect())
         SelectAll();

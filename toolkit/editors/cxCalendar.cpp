@@ -675,9 +675,8 @@ TRect TcxCustomCalendar::CorrectHeaderTextRect(TRect r) const
 
 void TcxCustomCalendar::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxControl::MouseDown(button, shift, x, y);
-    if (!alive || button != mbLeft)
+    if (button != mbLeft)
         return;
     CheckHotTrack();
     const TPoint p{x, y};
@@ -699,10 +698,7 @@ void TcxCustomCalendar::MouseDown(TMouseButton button, TShiftState shift, int x,
 
 void TcxCustomCalendar::MouseMove(TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxControl::MouseMove(shift, x, y);
-    if (!alive)
-        return;
     CheckHotTrack();
     if (!scrollTimer_ || scrollTimer_->Enabled())
         return;
@@ -717,8 +713,6 @@ void TcxCustomCalendar::MouseUp(TMouseButton button, TShiftState shift, int x, i
 {
     const vcl::Alive alive(this);
     TcxControl::MouseUp(button, shift, x, y);
-    if (!alive)
-        return;
     CheckHotTrack();
     if (scrollTimer_ && scrollTimer_->Enabled()) {
         scrollTimer_->SetEnabled(false);
@@ -749,7 +743,7 @@ void TcxCustomCalendar::DblClick()
 {
     const vcl::Alive alive(this);
     TcxControl::DblClick();
-    if (!alive || kind_ != ckDateTime)
+    if (kind_ != ckDateTime)
         return;
     const TDateTime date = PosToDateTime(ScreenToClient(GetMouseCursorPos()));
     if (date == NullDate)
@@ -838,8 +832,6 @@ void TcxPopupCalendar::KeyDown(std::uint16_t& key, TShiftState shift)
 {
     const vcl::Alive alive(this);
     TcxCustomCalendar::KeyDown(key, shift);
-    if (!alive)
-        return;
     const bool altOnly = shift == TShiftState{ssAlt};
     switch (key) {
     case VK_RETURN:
@@ -870,9 +862,8 @@ void TcxPopupCalendar::KeyDown(std::uint16_t& key, TShiftState shift)
 
 void TcxPopupCalendar::MouseMove(TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxCustomCalendar::MouseMove(shift, x, y);
-    if (alive && shift.Contains(ssLeft) && ScrollTimer() && !ScrollTimer()->Enabled() && !cxRectPtIn(GetClientRect(), TPoint{x, y}) &&
+    if (shift.Contains(ssLeft) && ScrollTimer() && !ScrollTimer()->Enabled() && !cxRectPtIn(GetClientRect(), TPoint{x, y}) &&
         RestoreDate != NullDate) {
         InternalSetSelectDate(RestoreDate, false);
         Invalidate();

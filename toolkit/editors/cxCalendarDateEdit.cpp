@@ -636,8 +636,6 @@ void TcxCustomDateEdit::PasteFromClipboard()
         const vcl::UndoScope unlock(alive, [this] { LockChangeEvents(false); });
         // A step the field can undo, as every paste is.
         ReplaceFieldText(text, int(text.size()));
-        if (!alive)
-            return;
         SetModifiedAfterEnter(true);
         SetSelStart(int(Utf8ToUtf16(Text()).size()));
     });
@@ -832,8 +830,6 @@ bool TcxCustomDateEdit::EndsExpressionField(char16_t ch, const std::vector<TcxDa
         for (char16_t c : lead)
             if (alive)
                 mode->PressSymbol(c);
-        if (!alive)
-            return true;
         SetSelStart(caret + int(lead.size()));
         SetSelLength(0);
     }
@@ -961,9 +957,8 @@ void TcxCustomDateEdit::InitializePopupWindow()
 
 void TcxCustomDateEdit::PopupWindowShowed(TObject* sender)
 {
-    const vcl::Alive alive(this);
     TcxCustomPopupEdit::PopupWindowShowed(sender);   // OnPopup may free the editor
-    if (alive && calendar_)
+    if (calendar_)
         calendar_->Calculate();
 }
 

@@ -88,10 +88,8 @@ void TcxMonthListBox::CloseUp()
     if (timer_)
         timer_->SetEnabled(false);
     const TDateTime date = GetDate();
-    // Hidden, the list gives the focus back to the calendar, whose editor's handlers may run.
-    const vcl::Alive alive(this);
     TcxCustomPopupWindow::CloseUp();
-    if (alive && date != NullDate)
+    if (date != NullDate)
         Calendar()->SetFirstDate(date);
 }
 
@@ -160,10 +158,7 @@ void TcxMonthListBox::DoTimer(TObject*)
 
 void TcxMonthListBox::MouseMove(TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxCustomPopupWindow::MouseMove(shift, x, y);
-    if (!alive)
-        return;
     const TRect client = GetClientRect();
     if (cxRectPtIn(client, TPoint{x, y})) {
         timer_->SetEnabled(false);
@@ -188,17 +183,15 @@ void TcxMonthListBox::MouseMove(TShiftState shift, int x, int y)
 
 void TcxMonthListBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxCustomPopupWindow::MouseUp(button, shift, x, y);
-    if (alive && ShowYears())
+    if (ShowYears())
         CloseUp();
 }
 
 void TcxMonthListBox::Click()
 {
-    const vcl::Alive alive(this);
     TcxCustomPopupWindow::Click();
-    if (!alive || ShowYears())
+    if (ShowYears())
         return;
     // The months of the shown year: January plus the hot item's index.
     CloseUp();

@@ -406,17 +406,10 @@ void TcxCheckBoxActionLink::SetClientChecked(bool value)
 void TcxCustomCheckBox::InternalSetEditValue(const Variant& value, bool validateEditValue)
 {
     const TcxCheckBoxState before = State();
-    const vcl::Alive alive(this);   // the click and change handlers may free the check box
     TcxCustomEdit::InternalSetEditValue(value, validateEditValue);
-    if (!alive)
-        return;
     if (State() != before) {
         DoClick();
-        if (!alive)
-            return;
         DoChange();
-        if (!alive)
-            return;
     }
     Invalidate();
 }
@@ -434,8 +427,6 @@ void TcxCustomCheckBox::Toggle()
     case cbsChecked: SetState(cbsUnchecked); break;
     case cbsGrayed: SetState(cbsChecked); break;
     }
-    if (!alive)
-        return;
     SetModifiedAfterEnter(true);   // the user's change, to be posted
     if (Properties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(true) && alive)
         InternalPostEditValue();
@@ -458,9 +449,8 @@ TcxEditCheckState TcxCustomCheckBox::RestingCheckState(const TPoint& p) const
 
 void TcxCustomCheckBox::KeyDown(std::uint16_t& key, TShiftState shift)
 {
-    const vcl::Alive alive(this);
     TcxCustomEdit::KeyDown(key, shift);   // OnKeyDown may free the check box
-    if (alive && key == VK_SPACE && (checkState_ == ecsNormal || checkState_ == ecsHot)) {
+    if (key == VK_SPACE && (checkState_ == ecsNormal || checkState_ == ecsHot)) {
         checkPressed_ = true;
         SetCheckState(ecsPressed);
         key = 0;
@@ -469,9 +459,8 @@ void TcxCustomCheckBox::KeyDown(std::uint16_t& key, TShiftState shift)
 
 void TcxCustomCheckBox::KeyUp(std::uint16_t& key, TShiftState shift)
 {
-    const vcl::Alive alive(this);
     TcxCustomEdit::KeyUp(key, shift);
-    if (alive && key == VK_SPACE && checkPressed_ && checkState_ == ecsPressed) {
+    if (key == VK_SPACE && checkPressed_ && checkState_ == ecsPressed) {
         checkPressed_ = false;
         SetCheckState(ecsNormal);
         Toggle();
@@ -480,9 +469,8 @@ void TcxCustomCheckBox::KeyUp(std::uint16_t& key, TShiftState shift)
 
 void TcxCustomCheckBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxCustomEdit::MouseDown(button, shift, x, y);
-    if (alive && button == mbLeft && Enabled() && !checkPressed_) {
+    if (button == mbLeft && Enabled() && !checkPressed_) {
         mousePressed_ = true;
         SetCheckState(ecsPressed);
     }
@@ -490,9 +478,8 @@ void TcxCustomCheckBox::MouseDown(TMouseButton button, TShiftState shift, int x,
 
 void TcxCustomCheckBox::MouseMove(TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxCustomEdit::MouseMove(shift, x, y);
-    if (!alive || checkPressed_)
+    if (checkPressed_)
         return;
     const TcxEditCheckState resting = RestingCheckState({x, y});
     // Held and back over the control shows pressed again; away from it, released.
@@ -501,9 +488,8 @@ void TcxCustomCheckBox::MouseMove(TShiftState shift, int x, int y)
 
 void TcxCustomCheckBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxCustomEdit::MouseUp(button, shift, x, y);
-    if (!alive || button != mbLeft || !mousePressed_)
+    if (button != mbLeft || !mousePressed_)
         return;
     mousePressed_ = false;
     const bool toggles = checkState_ == ecsPressed && RestingCheckState({x, y}) == ecsHot;
@@ -516,10 +502,7 @@ void TcxCustomCheckBox::MouseUp(TMouseButton button, TShiftState shift, int x, i
 
 void TcxCustomCheckBox::DoExit()
 {
-    const vcl::Alive alive(this);   // the exit handlers may free the editor
     TcxCustomEdit::DoExit();
-    if (!alive)
-        return;
     checkPressed_ = false;
     if (checkState_ == ecsPressed)
         SetCheckState(ecsNormal);
@@ -550,9 +533,8 @@ void TcxCustomCheckBox::Dispatch(TMessage& msg)
         ControlState.Exclude(csClicked);
         break;
     case CM_MOUSELEAVE: {
-        const vcl::Alive alive(this);
         TcxCustomEdit::Dispatch(msg);   // OnMouseLeave may free the check box
-        if (alive && !checkPressed_ && !mousePressed_)
+        if (!checkPressed_ && !mousePressed_)
             SetCheckState(Enabled() ? ecsNormal : ecsDisabled);
         return;
     }

@@ -265,7 +265,7 @@ void TcxCustomDropDownEdit::BeforeDestruction()
         const vcl::Alive alive(popupWindow_);
         if (DroppedDown())
             CloseUp(crUnknown);
-        if (alive && IsShowPopupQueued())
+        if (IsShowPopupQueued())
             KillMessages(popupWindow_->Handle(), CM_SHOWPOPUPWINDOW, CM_SHOWPOPUPWINDOW);
         TcxCustomEditPopupWindow* w = popupWindow_;
         popupWindow_ = nullptr;
@@ -328,9 +328,8 @@ void TcxCustomDropDownEdit::SetDroppedDown(bool value)
         if (!IsEditFocused()) {
             if (!CanFocus())
                 return;
-            const vcl::Alive alive(this);
             SetFocus();   // the focus handlers may free the editor
-            if (!alive || !IsEditFocused())
+            if (!IsEditFocused())
                 return;
         }
         DropDown();
@@ -359,10 +358,7 @@ void TcxCustomDropDownEdit::DropDown()
 {
     if (!HandleAllocated() || !Showing())
         return;
-    const vcl::Alive alive(this);
     DoInitPopup();   // OnInitPopup may free the editor
-    if (!alive)
-        return;
     // Whether the focus is where the popup may stand is asked when the queued show arrives: a press
     // that asks for the popup may give the editor the focus after it asked.
     if (!CanDropDown()) {
@@ -541,10 +537,7 @@ void TcxCustomDropDownEdit::PopupWindowShowed(TObject*)
 {
     ShortRefreshContainer(false);
     RefreshPopupWindow();
-    const vcl::Alive alive(this);
     DoPopup();   // OnPopup may free the editor
-    if (!alive)
-        return;
     // The focus went elsewhere while the popup showed (a handler measuring or drawing its items
     // showed a box): the popup closes as it does when the focus leaves an open one.
     if (LacksTheFocus()) {
@@ -579,20 +572,13 @@ void TcxCustomDropDownEdit::CloseUp(TcxEditCloseUpReason reason)
                 const vcl::UndoScope unlockClick(alive, [this] { LockClick(false); });
                 LookupData()->SelectItem();
             }
-            if (!alive)
-                return;
             if (ModifiedAfterEnter() && LookupData()->CurrentKey() != old)
                 DoClick();
-            // The click and the post call out: a handler may have freed the editor.
-            if (!alive)
-                return;
             if (!ActiveProperties()->GetAlwaysPostEditValue() && ActiveProperties()->ImmediatePost() &&
                 CanPostEditValue())
                 InternalPostEditValue(true);
         }
     }
-    if (!alive)
-        return;
     if (popupWindow_)
         popupWindow_->CloseUp();
 }
@@ -615,13 +601,9 @@ void TcxCustomDropDownEdit::PopupWindowClosed(TObject*)
     }
     popupResizedNow_ = false;
     DoFinalizePopup();
-    if (!alive)
-        return;
     if (p->GetEditingStyle() == esFixedList)
         ShortRefreshContainer(false);
     DoCloseUp();
-    if (!alive)
-        return;
     if (p->GetAlwaysPostEditValue() && p->ImmediatePost() && CanPostEditValue() && ValidateEdit(false)) {
         LockChangeEvents(true);
         {
@@ -629,8 +611,6 @@ void TcxCustomDropDownEdit::PopupWindowClosed(TObject*)
             const vcl::UndoScope unlock(alive, [this] { LockChangeEvents(false); });
             InternalPostEditValue(false);
         }
-        if (!alive)
-            return;
     }
     ShortRefreshContainer(false);
     isHotAndPopup_ = false;
@@ -760,10 +740,7 @@ void TcxCustomDropDownEdit::InitializeEditData()
 
 void TcxCustomDropDownEdit::Activate(TcxCustomEditData*& editData)
 {
-    const vcl::Alive alive(this);
     TcxCustomMaskEdit::Activate(editData);
-    if (!alive)
-        return;
     TcxCustomDropDownEditData* data = DropDownEditData();
     popupSizeChanged_ = data && data->PopupSizeStored && ActiveProperties()->PopupSizeable();
     if (ActiveProperties()->ImmediatePopup())
@@ -778,14 +755,11 @@ bool TcxCustomDropDownEdit::SendActivationKey(char16_t key)
 
 void TcxCustomDropDownEdit::ActivateByKey(char16_t key, TcxCustomEditData*& editData)
 {
-    const vcl::Alive alive(this);
     TcxCustomMaskEdit::ActivateByKey(key, editData);
-    if (!alive)
-        return;
     TcxCustomDropDownEditProperties* p = ActiveProperties();
     if (IsTextChar(key) && p->ImmediateDropDown() && !p->ImmediatePopup() && !SendActivationKey(key))
         DropDown();
-    if (alive && !SendActivationKey(key) && popupWindow_ && GetPopupFocusedControl())
+    if (!SendActivationKey(key) && popupWindow_ && GetPopupFocusedControl())
         vcl::PostMessage(popupWindow_->Handle(), CM_POPUPCONTROLKEY, key);
 }
 
@@ -798,11 +772,7 @@ void TcxCustomDropDownEdit::ActivateByMouse(TShiftState shift, int x, int y, Tcx
 
 bool TcxCustomDropDownEdit::Deactivate()
 {
-    // The close-up's handlers may free the editor (or, in place, its host).
-    const vcl::Alive alive(this);
     CloseUp(crUnknown);
-    if (!alive)
-        return false;
     if (TcxCustomDropDownEditData* data = DropDownEditData(); data && popupSizeChanged_)
         data->PopupSizeStored = true;
     if (popupWindow_ && popupWindow_->HandleAllocated() &&
@@ -828,10 +798,9 @@ void TcxCustomDropDownEdit::DoButtonDown(int buttonVisibleIndex)
 
 void TcxCustomDropDownEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     const bool wasOpen = DroppedDown();
     TcxCustomMaskEdit::MouseDown(button, shift, x, y);
-    if (!alive || button != mbLeft || ButtonVisibleIndexAt({x, y}) != -1)
+    if (button != mbLeft || ButtonVisibleIndexAt({x, y}) != -1)
         return;
     if (wasOpen) {
         CloseUp(crUnknown);
@@ -845,11 +814,7 @@ void TcxCustomDropDownEdit::MouseDown(TMouseButton button, TShiftState shift, in
 bool TcxCustomDropDownEdit::DoRefreshContainer(const TPoint& p, TcxMouseButton button, TShiftState shift,
                                                bool isMouseEvent)
 {
-    // A refresh reports button clicks, whose handler may free the editor.
-    const vcl::Alive alive(this);
     const bool result = TcxCustomMaskEdit::DoRefreshContainer(p, button, shift, isMouseEvent);
-    if (!alive)
-        return result;
     if (isMouseEvent && !(button == cxmbLeft)) {
         const bool over = p.X >= 0 && p.Y >= 0 && p.X < Width() && p.Y < Height();
         isHotAndPopup_ = DroppedDown() && over;
@@ -870,9 +835,8 @@ void TcxCustomDropDownEdit::InitializeViewData(TcxCustomEditViewData* viewData)
 
 void TcxCustomDropDownEdit::FocusChanged()
 {
-    const vcl::Alive alive(this);
     TcxCustomMaskEdit::FocusChanged();
-    if (!alive || !popupWindow_ || popupWindow_->CaptureFocus() || IsDestroying())
+    if (!popupWindow_ || popupWindow_->CaptureFocus() || IsDestroying())
         return;
     TWinControl* inner = GetInnerEditControl();
     if (!Focused() && !(inner && inner->Focused()))

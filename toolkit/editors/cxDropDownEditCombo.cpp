@@ -245,9 +245,8 @@ void TcxCustomComboBoxListBox::MouseMove(TShiftState shift, int x, int y)
 
 void TcxCustomComboBoxListBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxCustomEditListBox::MouseUp(button, shift, x, y);
-    if (!alive || button != mbLeft)
+    if (button != mbLeft)
         return;
     const int index = ItemAtPos({x, y}, true);
     TcxCustomComboBox* combo = ComboBox();
@@ -442,18 +441,16 @@ void TcxCustomComboBox::SetupPopupWindow()
 
 void TcxCustomComboBox::PopupWindowShowed(TObject* sender)
 {
-    const vcl::Alive alive(this);
     TcxCustomDropDownEdit::PopupWindowShowed(sender);   // OnPopup may free the editor
     // A list that appears under a resting pointer must not take the item under it.
-    if (alive && HasPopupWindowObject())
+    if (HasPopupWindowObject())
         IgnoreListMouseMove = cxRectPtIn(PopupWindow()->BoundsRect(), InternalGetCursorPos());
 }
 
 void TcxCustomComboBox::Activate(TcxCustomEditData*& editData)
 {
-    const vcl::Alive alive(this);
     TcxCustomDropDownEdit::Activate(editData);
-    if (alive && LookupData())
+    if (LookupData())
         LookupData()->TextChanged();
 }
 
@@ -487,11 +484,9 @@ void TcxCustomComboBox::ChangeHandler(TObject* sender)
         LockClick(true);
         const vcl::UndoScope unlockClick(alive, [this] { LockClick(false); });
         TcxCustomDropDownEdit::ChangeHandler(sender);
-        if (alive && lookup && CanSynchronizeLookupData())
+        if (lookup && CanSynchronizeLookupData())
             lookup->TextChanged();
     }
-    if (!alive)
-        return;
     if (lookup && lookup->CurrentKey() != old) {
         // An owner-drawn edit area shows the item: a value set while unfocused changes it too.
         if (ActiveProperties()->DropDownListStyle() == lsFixedList && IsOnDrawItemEventAssigned())
@@ -520,18 +515,13 @@ void TcxCustomComboBox::DblClick()
                 ValidateEdit(true))
                 InternalPostEditValue(false);
         }
-        if (!alive)
-            return;
     }
     TcxCustomDropDownEdit::DblClick();
 }
 
 void TcxCustomComboBox::MouseMove(TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxCustomDropDownEdit::MouseMove(shift, x, y);
-    if (!alive)
-        return;
     TcxCustomTextEditLookupData* lookup = LookupData();
     if (!MouseCapture() || !DroppedDown() || !lookup || !lookup->List())
         return;

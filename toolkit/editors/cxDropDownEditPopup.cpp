@@ -445,9 +445,8 @@ void TcxCustomEditPopupWindow::Dispatch(TMessage& msg)
 
 void TcxCustomEditPopupWindow::KeyDown(std::uint16_t& key, TShiftState shift)
 {
-    const vcl::Alive alive(this);
     TcxCustomPopupWindow::KeyDown(key, shift);
-    if (!alive || key == 0)
+    if (key == 0)
         return;
     TcxCustomDropDownEdit* edit = Edit();
     if (edit && !edit->PopupControlClosesOnKey(key, shift) && edit->HandlePopupKey(key, shift))
@@ -466,9 +465,8 @@ void TcxCustomEditPopupWindow::Paint()
 
 void TcxCustomEditPopupWindow::Resize()
 {
-    const vcl::Alive alive(this);
     TcxCustomPopupWindow::Resize();
-    if (alive && !Calculating && IsVisible()) {
+    if (!Calculating && IsVisible()) {
         CalculateViewInfo();
         if (TcxCustomDropDownEdit* edit = Edit())
             edit->PositionPopupWindowChilds(EditViewInfo()->ClientRect);
@@ -510,9 +508,8 @@ void TcxCustomEditPopupWindow::SetCloseButtonState(int state)
 
 void TcxCustomEditPopupWindow::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxCustomPopupWindow::MouseDown(button, shift, x, y);
-    if (!alive || button != mbLeft)
+    if (button != mbLeft)
         return;
     CalculateViewInfo();
     TcxCustomEditPopupWindowViewInfo* vi = EditViewInfo();
@@ -562,10 +559,7 @@ TRect TcxCustomEditPopupWindow::SizedBounds(const TPoint& screenPos) const
 
 void TcxCustomEditPopupWindow::MouseMove(TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxCustomPopupWindow::MouseMove(shift, x, y);
-    if (!alive)
-        return;
     TcxCustomEditPopupWindowViewInfo* vi = EditViewInfo();
     SizingState& s = Sizing();
     if (!s.Now) {
@@ -608,8 +602,6 @@ void TcxCustomEditPopupWindow::MouseUp(TMouseButton button, TShiftState shift, i
 {
     const vcl::Alive alive(this);
     TcxCustomPopupWindow::MouseUp(button, shift, x, y);
-    if (!alive)
-        return;
     SizingState& s = Sizing();
     if (s.Now) {
         SetMouseCapture(false);
@@ -628,7 +620,7 @@ void TcxCustomEditPopupWindow::MouseUp(TMouseButton button, TShiftState shift, i
     if (cxRectPtIn(EditViewInfo()->CloseButtonRect, {x, y}) && CloseQuery() && alive)
         if (TcxCustomDropDownEdit* edit = Edit())
             edit->CloseUp(crUnknown);
-    if (alive && IsVisible())
+    if (IsVisible())
         SetCloseButtonState(2);
 }
 

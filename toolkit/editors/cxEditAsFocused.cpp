@@ -105,7 +105,6 @@ bool cxEditedAsFocused(const TcxCustomEdit* edit)
 
 bool cxTakeBackGivenText(TcxCustomEdit* edit, const std::function<void()>& showValue)
 {
-    const vcl::Alive alive(edit);
     auto* textEdit = dynamic_cast<TcxCustomTextEdit*>(edit);
     TCustomEdit* field = textEdit ? FieldOf(textEdit) : nullptr;
     const TcxGivenText* found = GivenTextOf(edit);
@@ -121,7 +120,7 @@ bool cxTakeBackGivenText(TcxCustomEdit* edit, const std::function<void()>& showV
     showValue();
     // The text given was taken as the value and stands: it is the last change, one step to undo
     // back to the text the user edited before it.
-    if (alive && VarToStr(edit->EditValue()) == given.Value && (field = FieldOf(textEdit)))
+    if (VarToStr(edit->EditValue()) == given.Value && (field = FieldOf(textEdit)))
         field->Box()->MakeOneStepFrom(given.Before);
     return false;
 }
@@ -158,8 +157,6 @@ void cxEditAsFocused(TcxCustomTextEdit* edit, const std::function<void()>& give)
                 const int a = given->Anchor, c = given->Caret;
                 edit->SaveModified();
                 edit->DataBinding()->SetDisplayValue(Variant(Utf16ToUtf8(text)));
-                if (!alive)
-                    return;
                 edit->RestoreModified();
                 if (!(field = FieldOf(edit)))
                     return;
@@ -167,7 +164,7 @@ void cxEditAsFocused(TcxCustomTextEdit* edit, const std::function<void()>& give)
             }
         } else {
             edit->SynchronizeDisplayValue();
-            if (!alive || !(field = FieldOf(edit)))
+            if (!(field = FieldOf(edit)))
                 return;
             const std::u16string text = field->Box()->Text();
             if (text != shown)
@@ -178,7 +175,7 @@ void cxEditAsFocused(TcxCustomTextEdit* edit, const std::function<void()>& give)
     const TcxGivenText* earlier = GivenTextOf(edit);
     const std::u16string undoneTo = earlier && earlier->Text == before ? earlier->Before : before;
     give();
-    if (!alive || !(field = FieldOf(edit)))
+    if (!(field = FieldOf(edit)))
         return;
     // A change the kind made by typing (a mask) marks the editor as the user's change does.
     if (field->Box()->Text() != before)
@@ -194,16 +191,12 @@ void cxEditAsFocused(TcxCustomTextEdit* edit, const std::function<void()>& give)
         given.Anchor = given.Caret == start ? end : start;
     }
     cxTakeTextWithoutFocus(edit);
-    if (!alive)
-        return;
     asFocused.End();
     given.Read = !edit->ModifiedAfterEnter() || edit->EditValidated();
     if (given.Read) {
         // Shown as a field without the focus shows the value.
         edit->SetModifiedAfterEnterValue(false);
         edit->SynchronizeDisplayValue();
-        if (!alive)
-            return;
         edit->UpdateDrawValue();
     }
     if (!(field = FieldOf(edit)))

@@ -123,11 +123,8 @@ void TcxEditChangeEventsCatcher::Lock(bool lock, bool invoke)
     // The pending flags are taken before the handlers run: a handler may lock again.
     const bool change = OnChangeEvent, editValueChanged = OnEditValueChangedEvent;
     OnChangeEvent = OnEditValueChangedEvent = false;
-    const vcl::Alive alive(edit_);
     if (change && edit_->IsOnChangeEventAssigned())
         edit_->DoOnChange();
-    if (!alive)
-        return;
     if (editValueChanged && edit_->IsOnEditValueChangedEventAssigned())
         edit_->DoOnEditValueChanged();
 }
@@ -405,9 +402,8 @@ void TcxCustomEdit::InternalSetEditValue(const Variant& value, bool)
     else
         SetModified(false);
     if (changed) {
-        const vcl::Alive alive(this);
         DoEditValueChanged();
-        if (alive && !ActiveProperties()->HasDisplayValue())
+        if (!ActiveProperties()->HasDisplayValue())
             DoChange();
     }
 }
@@ -494,10 +490,7 @@ void TcxCustomEdit::DoChange()
         if (AreChangeEventsLocked())
             changeEventsCatcher_->OnChangeEvent = true;
         else {
-            const vcl::Alive alive(this);
             WithInplaceModified(this, [this] { DoOnChange(); });
-            if (!alive)
-                return;   // the handler freed the editor
         }
     }
     TcxCustomEditProperties* properties = ActiveProperties();
@@ -520,9 +513,8 @@ namespace {
 template <class Call>
 void CallPropertiesHandlers(TcxCustomEdit* edit, Call&& call)
 {
-    const vcl::Alive alive(edit);
     call(edit->Properties());
-    if (alive && edit->RepositoryItem())
+    if (edit->RepositoryItem())
         call(edit->ActiveProperties());
 }
 } // namespace
@@ -665,7 +657,7 @@ void TcxCustomEdit::InternalPostEditValue(bool validateEdit)
             FlagScope userChange(isUserChange_, false, alive);
             valid = ValidateEdit(true);
         }
-        if (!alive || !valid) {
+        if (!valid) {
             failed.Dismiss();
             return;   // not valid, or a validation handler freed the editor
         }

@@ -51,10 +51,6 @@ bool TcxCustomEdit::ValidateEdit(bool raiseException)
     TcxCustomEditProperties* properties = ActiveProperties();
     if (properties->CanValidate())
         properties->ValidateDisplayValue(displayValue, errorText, error, this);
-    // A handler that freed the editor leaves nothing to validate or post (false: callers post
-    // only a valid value).
-    if (!alive)
-        return false;
     if (error) {
         revertedAfterError_ = false;
         // The validated text goes into the field once the error was told (or raised).
@@ -78,8 +74,6 @@ bool TcxCustomEdit::ValidateEdit(bool raiseException)
     if (isUserChange_ && !DoEditing())
         return bool(alive);   // refused stays valid; an editing handler that freed it, not
     InternalValidateDisplayValue(displayValue);
-    if (!alive)
-        return false;   // a value-changed handler freed the editor
     if (!isInplace_ && !IsEditFocused())
         SetModifiedAfterEnter(false);
     editValidated_ = true;
@@ -122,10 +116,7 @@ void TcxCustomEdit::Activate(TcxCustomEditData*& editData)
     DoClearEditData(editData_);
     SetVisible(true);
     if (HandleAllocated() && CanFocus()) {
-        const vcl::Alive alive(this);
         SetFocus();   // the focus handlers may free the editor (in place: its grid)
-        if (!alive)
-            return;
         if (ActiveProperties()->AutoSelect())
             SelectAll();
     }
@@ -140,33 +131,23 @@ void TcxCustomEdit::ActivateByKey(char16_t key, TcxCustomEditData*& editData)
     LockInnerEditRepainting();
     const vcl::UndoScope unlock(alive, [this] { UnlockInnerEditRepainting(); });
     Activate(editData);
-    if (alive && SendActivationKey(key))
+    if (SendActivationKey(key))
         SendKeyPress(this, key);
 }
 
 void TcxCustomEdit::ActivateByMouse(TShiftState shift, int x, int y, TcxCustomEditData*& editData)
 {
-    // Activating, the press and the release run handlers that may free the editor.
-    const vcl::Alive alive(this);
     Activate(editData);
-    if (!alive)
-        return;
     TPoint p{x, y};
     if (Parent())
         p = ScreenToClient(Parent()->ClientToScreen(p));
     if (shift.Contains(ssLeft)) {
         SendMouseEvent(this, WM_MOUSEMOVE, {}, p);
-        if (!alive)
-            return;
         SendMouseEvent(this, WM_LBUTTONDOWN, shift, p);
-        if (!alive)
-            return;
         if (MouseCapture() && !(vcl::System().GetKeyState(VK_LBUTTON) & 0x8000))
             SetMouseCapture(false);
     } else {
         SendMouseEvent(this, WM_LBUTTONUP, shift, p);
-        if (!alive)
-            return;
     }
     dblClickTimer_->SetInterval(GetDblClickInterval());
     dblClickTimer_->SetEnabled(true);
@@ -178,17 +159,11 @@ bool TcxCustomEdit::Deactivate()
     // with it finished there (committed, or dropped, as the input method says), before the value
     // is judged and taken. The commit's handlers may free the editor.
     if (const HWND composing = vcl::input::ComposingWindow(); composing && ContainsControl(FindControl(composing))) {
-        const vcl::Alive alive(this);
         vcl::input::FinishComposition();
-        if (!alive)
-            return false;
     }
     dblClickTimer_->SetEnabled(false);
     isUserChange_ = false;
-    const vcl::Alive alive(this);   // a value-changed handler may free the editor
     const bool result = ValidateEdit(true);
-    if (!alive)
-        return result;
     if (result) {
         SynchronizeDisplayValue();
         editValidated_ = true;
@@ -212,11 +187,8 @@ void TcxCustomEdit::DoEnter()
 {
     if (IsDestroying())
         return;
-    const vcl::Alive alive(this);
     if (!focusingAfterError_)
         DoShowEdit();   // OnEnter may free the editor
-    if (!alive)
-        return;
     ShortRefreshContainer(false);
     if (dxISpellChecker)
         dxISpellChecker->CheckStart(GetInnerEditControl());
@@ -232,20 +204,16 @@ void TcxCustomEdit::DoShowEdit()
         SetModifiedAfterEnterValue(keepsGivenText);
     });
     TcxContainer::DoEnter();
-    if (!alive)
-        return;   // OnEnter freed the editor
     // A text the user gave without the focus that did not read stays, the user's change to finish.
     keepsGivenText = cxTakeBackGivenText(this, [&] {
         if (UpdateContentOnFocusChanging())
             dataBinding_->UpdateDisplayValue();   // its change handler may free the editor
-        if (!alive)
-            return;
         if (ActiveProperties()->IsResetEditClass())
             prevEditValue_ = GetEditValue();
         if (UpdateContentOnFocusChanging())
             SynchronizeDisplayValue();
     });
-    if (alive && keepsGivenText && ActiveProperties()->IsResetEditClass())
+    if (keepsGivenText && ActiveProperties()->IsResetEditClass())
         prevEditValue_ = GetEditValue();
 }
 
@@ -270,15 +238,11 @@ void TcxCustomEdit::DoHideEdit(bool exit)
         vcl::UndoScope failed(alive, [this] { RestoreModified(); });
         WithChangeEventsLocked(true, [&] {
             valid = ValidateEdit(true);
-            if (!alive)
-                return;
             if (valid && !isInplace_ && CanPostEditValue())
                 InternalPostEditValue(false);
         });
         failed.Dismiss();
     }
-    if (!alive)
-        return;
     if (!valid) {
         RestoreModified();
         return;
@@ -290,8 +254,6 @@ void TcxCustomEdit::DoHideEdit(bool exit)
     RestoreModified();
     if (exit) {
         TcxContainer::DoExit();
-        if (!alive)
-            return;
     }
     SetModifiedAfterEnterValue(false);
     SaveModified();
@@ -349,19 +311,16 @@ bool TcxCustomEdit::IsSpecialKey(std::uint16_t key, TShiftState shift)
 void TcxCustomEdit::KeyDown(std::uint16_t& key, TShiftState shift)
 {
     escapeHandled_ = false;
-    const vcl::Alive alive(this);
     if (!IsEditorKey(key, shift))
         TcxContainer::KeyDown(key, shift);
-    if (!alive)
-        return;
     if (key != 0)
         DoEditKeyDown(key, shift);
-    if (alive && key != 0 && NeedsInvokeAfterKeyDown(key, shift))
+    if (key != 0 && NeedsInvokeAfterKeyDown(key, shift))
         DoAfterKeyDown(key, shift);
     // An in-place editor claims every key for its host. An Esc that neither took (the editor was
     // not changed) goes on to the form, as from a field that does not claim it: one Esc both
     // closes the editor and cancels the dialog.
-    if (alive && key == VK_ESCAPE && isInplace_ && shift == TShiftState{})
+    if (key == VK_ESCAPE && isInplace_ && shift == TShiftState{})
         if (TCustomForm* form = GetParentForm(); form && form->Perform(CM_DIALOGKEY, VK_ESCAPE, 0) != 0)
             key = 0;
 }
@@ -397,17 +356,16 @@ void TcxCustomEdit::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
     case VK_TAB:
         if (IsEditFocused() && !shift.Contains(ssAlt) && !shift.Contains(ssCtrl) &&
             !properties->InnerEditNeedsTabs()) {
-            const vcl::Alive alive(this);
             DoEditProcessTab(shift);
             DoAfterKeyDown(key, shift);
-            if (!alive || key == 0)
+            if (key == 0)
                 break;
             key = 0;
             // The form moves the focus as for any Tab it is offered; a form hosted inside a Qt
             // window hands it on to the window's next widget instead of cycling inside itself.
             if (TCustomForm* form = GetParentForm())
                 form->Perform(CM_DIALOGKEY, VK_TAB, 0);
-            if (alive && Focused() && innerEdit_)
+            if (Focused() && innerEdit_)
                 innerEdit_->SafelySetFocus();
         }
         break;
@@ -456,9 +414,8 @@ void TcxCustomEdit::KeyPress(char16_t& key)
         key = 0;
         return;
     }
-    const vcl::Alive alive(this);
     TcxContainer::KeyPress(key);
-    if (!alive || key == 0)
+    if (key == 0)
         return;
     // A kind that answers the character here (a mask, a time, a date writes it before its field
     // sees it) types it as the field would: it joins the run of typing.
@@ -468,7 +425,7 @@ void TcxCustomEdit::KeyPress(char16_t& key)
                                  [&] { DoEditKeyPress(key); });
     else
         DoEditKeyPress(key);
-    if (alive && key != 0 && dxISpellChecker)
+    if (key != 0 && dxISpellChecker)
         dxISpellChecker->KeyPress(key);
 }
 
@@ -491,9 +448,8 @@ bool TcxCustomEdit::IsValidChar(char16_t key)
 
 void TcxCustomEdit::KeyUp(std::uint16_t& key, TShiftState shift)
 {
-    const vcl::Alive alive(this);
     TcxContainer::KeyUp(key, shift);   // OnKeyUp may free the editor
-    if (alive && key != 0)
+    if (key != 0)
         DoEditKeyUp(key, shift);
 }
 
@@ -520,17 +476,12 @@ bool TcxCustomEdit::CheckButtonShortCuts(char16_t key)
 
 void TcxCustomEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     if (button == mbLeft && dblClickTimer_->Enabled()) {
         dblClickTimer_->SetEnabled(false);
         if (ButtonVisibleIndexAt({x, y}) == -1)
             DblClick();
-        if (!alive)
-            return;
     }
     TcxContainer::MouseDown(button, shift, x, y);
-    if (!alive)
-        return;
     if (button == mbLeft && MouseCapture()) {
         const int index = ButtonVisibleIndexAt({x, y});
         TcxCustomEditViewInfo* vi = EditViewInfo();
@@ -640,9 +591,8 @@ void TcxCustomEdit::Dispatch(TMessage& msg)
     case WM_SYSKEYDOWN: {
         // A key to the editor's own window (an editor without a field, or one whose field is
         // not focused) keeps the rule of its field's keys.
-        const vcl::Alive alive(this);
         TcxContainer::Dispatch(msg);
-        if (alive && msg.WParam == 0)
+        if (msg.WParam == 0)
             DropCharactersOfTakenKey(this);
         return;
     }
@@ -652,10 +602,7 @@ void TcxCustomEdit::Dispatch(TMessage& msg)
             SetSize();
         return;
     case CM_ENTER: {
-        const vcl::Alive alive(this);
         TcxContainer::Dispatch(msg);   // OnEnter may free the editor
-        if (!alive)
-            return;
         // Input methods of these locales need a writable field from the start: one left
         // read-only while the data could not be changed opens up when the editor is entered.
         if (rtl::profile::FarEastLocale && !IsDestroying() && dataBinding_->CanModify() &&
@@ -690,7 +637,7 @@ bool TcxCustomEdit::TakeEscapeFromInside(TMessage& msg)
     // In place the key is spent either way: an Esc the editor left went on to the form from its
     // own handling.
     msg.Result = !alive || isInplace_ || key == 0 ? 1 : 0;
-    if (alive && fromAlive && isInplace_)
+    if (fromAlive && isInplace_)
         DropCharactersOfTakenKey(from);
     return msg.Result != 0;
 }

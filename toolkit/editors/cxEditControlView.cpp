@@ -110,13 +110,12 @@ void TcxCustomEdit::ProcessViewInfoChanges(TcxCustomEditViewInfo* prevViewInfo, 
     const int prevPressed = prevViewInfo->PressedButton, pressed = vi->PressedButton;
     if (prevPressed == pressed && prevViewInfo->SelectedButton == vi->SelectedButton)
         return;
-    const vcl::Alive alive(this);
     if (prevPressed != -1 && prevPressed != pressed) {
         DoButtonUp(prevPressed);
-        if (alive && prevPressed == vi->SelectedButton)
+        if (prevPressed == vi->SelectedButton)
             DoButtonClick(prevPressed);
     }
-    if (alive && pressed != -1 && prevPressed == -1)
+    if (pressed != -1 && prevPressed == -1)
         DoButtonDown(pressed);
 }
 

@@ -307,10 +307,7 @@ bool TcxCustomButtonGroup::FocusButton(int index)
 
 void TcxCustomButtonGroup::ActivateByMouse(TShiftState shift, int x, int y, TcxCustomEditData*& editData)
 {
-    const vcl::Alive alive(this);
     Activate(editData);
-    if (!alive)
-        return;
     TPoint p{x, y};
     if (Parent())
         p = ScreenToClient(Parent()->ClientToScreen(p));

@@ -407,9 +407,8 @@ void TcxCustomHyperLinkEdit::KeyDown(std::uint16_t& key, TShiftState shift)
 
 void TcxCustomHyperLinkEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxCustomTextEdit::MouseDown(button, shift, x, y);
-    if (!alive || button != mbLeft || !shift.Contains(ssDouble) || ActiveProperties()->SingleClick())
+    if (button != mbLeft || !shift.Contains(ssDouble) || ActiveProperties()->SingleClick())
         return;
     if (TcxCustomEditViewInfo* vi = EditViewInfo(); vi && cxRectPtIn(vi->ClientRect, {x, y}))
         DoStart();
@@ -417,9 +416,8 @@ void TcxCustomHyperLinkEdit::MouseDown(TMouseButton button, TShiftState shift, i
 
 void TcxCustomHyperLinkEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxCustomTextEdit::MouseUp(button, shift, x, y);
-    if (!alive || button != mbLeft || !ActiveProperties()->SingleClick() || SelLength() > 0)
+    if (button != mbLeft || !ActiveProperties()->SingleClick() || SelLength() > 0)
         return;
     if (TcxCustomEditViewInfo* vi = EditViewInfo(); vi && cxRectPtIn(vi->ClientRect, {x, y}))
         DoStart();

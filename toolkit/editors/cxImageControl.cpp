@@ -162,14 +162,10 @@ void TcxCustomImageProperties::ValidateDisplayValue(Variant& displayValue, std::
                 image->ActiveProperties() != image->Properties())
                 (void)vcl::Fire(image, image->ActiveProperties()->OnAssignPicture, image, image->Picture());
         }
-        if (!alive)
-            return;
         // Asking the host for editing must not turn the picture into an unmodified one.
         image->SaveModified();
         image->SetModified(false);
         image->DoEditing();
-        if (!alive)
-            return;
         image->RestoreModified();
     }
     TcxCustomEditProperties::ValidateDisplayValue(displayValue, errorText, error, edit);
@@ -457,10 +453,7 @@ void TcxCustomImage::ApplyPictureChange()
     if (!internalSet_) {
         if (action_ != TAction::None)
             SetModifiedAfterEnter(true);
-        const vcl::Alive alive(this);
         DoChange();
-        if (!alive)
-            return;
         ShortRefreshContainer(false);
         if (ActiveProperties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(true))
             InternalPostEditValue();
@@ -514,9 +507,8 @@ void TcxCustomImage::PasteFromClipboard()
 
 void TcxCustomImage::CustomClick()
 {
-    const vcl::Alive alive(this);
     Properties()->DoCustomClick(this);
-    if (alive && ActiveProperties() != Properties())
+    if (ActiveProperties() != Properties())
         ActiveProperties()->DoCustomClick(this);
 }
 

@@ -76,8 +76,6 @@ void TcxCustomMRUEditProperties::CheckItemCount()
     while (int(LookupItems().size()) > maxItemCount_) {
         const int last = int(LookupItems().size()) - 1;
         (void)vcl::Fire(this, OnDeleteLookupItem, this, last);
-        if (!alive)
-            return;
         std::vector<std::string> items = LookupItems();
         if (int(items.size()) <= maxItemCount_)
             break;
@@ -108,8 +106,6 @@ void TcxCustomMRUEditProperties::InternalAddItem(const std::string& text, bool f
     if (fireEvent) {
         const vcl::Alive alive = EditorAlive(this);
         DoOnNewLookupDisplayText(text);
-        if (!alive)
-            return;
     }
     items.insert(items.begin(), text);
     SetLookupItems(items);
@@ -167,10 +163,7 @@ void TcxCustomMRUEdit::AddItem(const std::string& text)
     const auto& items = ActiveProperties()->LookupItems();
     const bool known = std::any_of(items.begin(), items.end(), [&](const std::string& s) { return AnsiSameText(s, text); });
     if (!known) {
-        const vcl::Alive alive(this);
         DoOnNewLookupDisplayText(text);
-        if (!alive)
-            return;
     }
     ActiveProperties()->InternalAddItem(text, false);
 }

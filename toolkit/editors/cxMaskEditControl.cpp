@@ -227,9 +227,8 @@ void TcxCustomMaskEdit::InternalSetDisplayValue(const Variant& value)
         shown = mode_->GetFormattedText(text);
     else
         shown = mode_->GetUpdatedText(text);
-    const vcl::Alive alive(this);
     TcxCustomTextEdit::InternalSetDisplayValue(Variant(Utf16ToUtf8(shown)));   // its change handler may free the editor
-    if (alive && mode_ && CanSynchronizeModeText())
+    if (mode_ && CanSynchronizeModeText())
         mode_->SetText(InnerText());
 }
 
@@ -251,9 +250,8 @@ bool TcxCustomMaskEdit::SetDisplayText(const std::string& value)
 
 void TcxCustomMaskEdit::SynchronizeDisplayValue()
 {
-    const vcl::Alive alive(this);
     TcxCustomTextEdit::SynchronizeDisplayValue();   // its change handler may free the editor
-    if (alive && mode_ && CanSynchronizeModeText())
+    if (mode_ && CanSynchronizeModeText())
         mode_->SetText(InnerText());
 }
 
@@ -408,17 +406,15 @@ void TcxCustomMaskEdit::FieldMouseSelection(bool dragging)
 
 void TcxCustomMaskEdit::DoEnter()
 {
-    const vcl::Alive alive(this);
     TcxCustomTextEdit::DoEnter();
-    if (alive && mode_ && ActiveProperties()->AutoSelect())
+    if (mode_ && ActiveProperties()->AutoSelect())
         mode_->GotoEnd();
 }
 
 void TcxCustomMaskEdit::DblClick()
 {
-    const vcl::Alive alive(this);
     TcxCustomTextEdit::DblClick();   // OnDblClick may free the editor
-    if (alive && mode_)
+    if (mode_)
         mode_->GotoEnd();
 }
 

@@ -207,9 +207,8 @@ bool TcxCustomInnerMemo::CanFocus() const
 
 void TcxCustomInnerMemo::DragOver(TObject* source, int x, int y, TDragState state, bool& accept)
 {
-    const vcl::Alive alive(this);
     TMemo::DragOver(source, x, y, state, accept);
-    if (alive && AcceptsTextDrop(this, source))
+    if (AcceptsTextDrop(this, source))
         accept = true;
 }
 
@@ -255,10 +254,7 @@ void TcxCustomInnerMemo::Dispatch(TMessage& m)
         TcxCustomInnerTextEditPrevState state;
         SaveTextEditState(&helper_, true, state);
         InternalUpdating = false;
-        const vcl::Alive alive(c);
         TMemo::Dispatch(m);
-        if (!alive)
-            return;
         c->SetScrollBarsParameters();
         // Up and Down always move inside the memo, even on its first or last line.
         const auto key = std::uint16_t(m.WParam);

@@ -140,10 +140,7 @@ void TcxCustomNavigator::Dispatch(TMessage& msg)
 
 void TcxCustomNavigator::KeyDown(std::uint16_t& key, TShiftState shift)
 {
-    const vcl::Alive alive(this);
     TcxControl::KeyDown(key, shift);   // OnKeyDown may free the navigator
-    if (!alive)
-        return;
     switch (key) {
     case VK_LEFT:
     case VK_RIGHT: ViewInfo()->PressArrowKey(key == VK_LEFT); break;
@@ -158,18 +155,14 @@ void TcxCustomNavigator::KeyDown(std::uint16_t& key, TShiftState shift)
 
 void TcxCustomNavigator::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxControl::MouseDown(button, shift, x, y);
-    if (alive && button == mbLeft)
+    if (button == mbLeft)
         ViewInfo()->MouseDown(x, y);
 }
 
 void TcxCustomNavigator::MouseMove(TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxControl::MouseMove(shift, x, y);
-    if (!alive)
-        return;
     ViewInfo()->MouseMove(x, y);
     BeginMouseTracking(this, GetNavigatorBounds(), this);
 }
@@ -192,10 +185,7 @@ void TcxCustomNavigator::MouseEnter(TControl* control)
 
 void TcxCustomNavigator::MouseLeave(TControl* control)
 {
-    const vcl::Alive alive(this);
     TcxControl::MouseLeave(control);
-    if (!alive)
-        return;
     EndMouseTracking(this);
     NavigatorMouseLeave();
 }

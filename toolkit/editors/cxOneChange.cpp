@@ -31,7 +31,7 @@ void cxAsOneChange(TcxCustomTextEdit* edit, const std::function<void()>& change)
     change();
     // The characters typed for one paste are one step to undo, as the paste is one action (typed
     // one by one, the field would undo only the last).
-    if (alive && box && (box = BoxOf(edit)))
+    if (box && (box = BoxOf(edit)))
         box->MakeOneStepFrom(before);
 }
 
@@ -78,7 +78,7 @@ void TcxTypingRun::Change(TcxCustomTextEdit* edit, TcxChangeKind kind, const std
     const bool inRun = kind == TcxChangeKind::Typing || kind == TcxChangeKind::DeletingBack;
     const bool joins = wasActive && inRun && kind_ == kind && now == last_;
     Mark after;
-    if (!alive || historyKept_ || !MarkOf(edit, after))
+    if (historyKept_ || !MarkOf(edit, after))
         return;
     if (kind == TcxChangeKind::Key && after.text == now.text) {
         // A key that changed no text (a character's own key, which a mask may answer by placing

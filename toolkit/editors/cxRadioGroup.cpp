@@ -167,10 +167,9 @@ void TcxRadioButton::MouseUp(TMouseButton button, TShiftState shift, int x, int 
 
 void TcxRadioButton::DoEnter()
 {
-    const vcl::Alive alive(this);
     TRadioButton::DoEnter();
     // Entering an unchecked button checks it, which clicks once.
-    if (alive && !Checked() && !ComponentState().Contains(csLoading))
+    if (!Checked() && !ComponentState().Contains(csLoading))
         SetChecked(true);
 }
 
@@ -180,10 +179,7 @@ void TcxRadioButton::Dispatch(TMessage& msg)
     case WM_ERASEBKGND: msg.Result = 1; return;
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE: {
-        const vcl::Alive alive(this);
         TRadioButton::Dispatch(msg);   // OnMouseEnter and OnMouseLeave may free the button
-        if (!alive)
-            return;
         if (msg.Msg == CM_MOUSEENTER)
             ShortUpdateState();
         else
@@ -470,7 +466,7 @@ void TcxCustomRadioGroupButton::DoEnter()
     const vcl::Alive alive(this);
     TButtonControl::DoEnter();
     // Reaching an unchecked button by the keyboard checks it, when the group may be edited.
-    if (alive && !Checked() && !mouseDownInProgress_ && !IsInplace() && group_->CanModify() && group_->DoEditing() && alive) {
+    if (!Checked() && !mouseDownInProgress_ && !IsInplace() && group_->CanModify() && group_->DoEditing() && alive) {
         SetChecked(true);
         group_->ButtonChecked(this);
     }
@@ -583,14 +579,8 @@ void TcxCustomRadioGroup::SetInternalValues(const Variant& value, bool validateE
                 RadioButton(i)->InternalSetChecked(true);
         }
         FocusCheckedButton(i);
-        // The click and change handlers may free the group: nothing of it is touched after.
-        const vcl::Alive alive(this);
         DoClick();
-        if (!alive)
-            return;
         DoChange();
-        if (!alive)
-            return;
     }
     if (!keepModified_)
         SetModified(false);
@@ -635,8 +625,6 @@ void TcxCustomRadioGroup::ButtonChecked(TcxCustomRadioGroupButton* button)
         if (!ComponentState().Contains(csLoading))
             SetInternalValues(Properties()->ItemIndexToEditValue(index), false, true);
     }
-    if (!alive)
-        return;
     if (focused)
         SetModifiedAfterEnter(true);   // the user's change, to be posted
     if (focused && Properties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(false))

@@ -210,10 +210,7 @@ void TcxCustomSpinEditProperties::ValidateDisplayValue(Variant& displayValue, st
     if (spin && !spin->TextTyped()) {
         value = spin->InternalValue();
     } else if (spin) {
-        const vcl::Alive alive(spin);
         error = !spin->InternalPrepareEditValue(displayValue, false, value, errorText);
-        if (!alive)
-            return;   // the value handler freed the editor (and these properties, when its own)
     } else {
         // Without a control the text is all there is.
         error = !rules.PrepareTextValue(VarToStr(displayValue), rules.ZeroInBounds(), false,

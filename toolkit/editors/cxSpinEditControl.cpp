@@ -178,8 +178,7 @@ void TcxCustomSpinEdit::DoOnGetValue(const std::string& text, Variant& value, st
     const vcl::QueryScope asking(this);
     if (Properties()->OnGetValue) {
         value = Variant();
-        if (!vcl::Fire(this, Properties()->OnGetValue, this, text, value, errorText, error))
-            return;
+        (void)vcl::Fire(this, Properties()->OnGetValue, this, text, value, errorText, error);
     }
     if (RepositoryItem() && ActiveProperties() != Properties() && ActiveProperties()->OnGetValue) {
         value = Variant();
@@ -210,10 +209,7 @@ void TcxCustomSpinEdit::SynchronizeDisplayValue()
 
 void TcxCustomSpinEdit::SynchronizeEditValue()
 {
-    const vcl::Alive alive(this);
     TcxCustomMaskEdit::SynchronizeEditValue();   // the value-changed handler may free the editor
-    if (!alive)
-        return;
     TcxCustomSpinEditProperties* p = ActiveProperties();
     Variant v = EditValue();
     if (p->IsEditValueValid(v, InternalFocused()))
@@ -366,13 +362,12 @@ void TcxCustomSpinEdit::DoEditKeyPress(char16_t& key)
         keyTyping_ = true;
     }
     const bool typing = keyTyping_;
-    const vcl::Alive alive(this);   // the key handlers may free the editor
     TcxCustomMaskEdit::DoEditKeyPress(key);
     // A key that types counts as typed also where it leaves the text as it was (a digit typed
     // over the same digit selected): no change notice comes then. A command's character (Ctrl+V,
     // Ctrl+Z) types nothing itself: what it changes is told by the change it makes (a paste
     // refused whole leaves the editor as it was).
-    if (alive && typing && key != 0 && (key >= u' ' || key == u'\b'))
+    if (typing && key != 0 && (key >= u' ' || key == u'\b'))
         typedText_ = true;
 }
 
@@ -416,10 +411,7 @@ void TcxCustomSpinEdit::StepPressedButton()
 
 void TcxCustomSpinEdit::DoButtonDown(int buttonVisibleIndex)
 {
-    const vcl::Alive alive(this);
     TcxCustomMaskEdit::DoButtonDown(buttonVisibleIndex);
-    if (!alive)
-        return;
     if (!MouseCapture())
         ShortRefreshContainer(false);
     if (pressedState_ != epsNone)
@@ -428,8 +420,6 @@ void TcxCustomSpinEdit::DoButtonDown(int buttonVisibleIndex)
     if (!vi || vi->PressedButton == -1)
         return;
     StepPressedButton();
-    if (!alive)
-        return;
     if (ActiveProperties()->GetReadOnly() || !DataBinding()->GetIsDataAvailable())
         return;
     if (timer_)
@@ -465,9 +455,8 @@ void TcxCustomSpinEdit::StopTracking()
 
 void TcxCustomSpinEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxCustomMaskEdit::MouseDown(button, shift, x, y);
-    if (alive && ButtonVisibleIndexAt({x, y}) == -1)
+    if (ButtonVisibleIndexAt({x, y}) == -1)
         StopTracking();
 }
 
@@ -490,11 +479,7 @@ void TcxCustomSpinEdit::FocusChanged()
 bool TcxCustomSpinEdit::DoRefreshContainer(const TPoint& p, TcxMouseButton button, TShiftState shift,
                                            bool isMouseEvent)
 {
-    // A refresh reports button clicks, whose handler may free the editor.
-    const vcl::Alive alive(this);
     const bool result = TcxCustomMaskEdit::DoRefreshContainer(p, button, shift, isMouseEvent);
-    if (!alive)
-        return result;
     TcxCustomEditViewInfo* vi = EditViewInfo();
     if (timer_ && vi && vi->ButtonCount() > 0 && vi->PressedButton == -1 && CapturedButton() == -1)
         StopTracking();

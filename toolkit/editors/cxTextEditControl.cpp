@@ -446,12 +446,9 @@ void TcxCustomTextEdit::ReplaceFieldText(const std::u16string& text, int caret)
     }
     const TcxTextChange change = cxTextChange(field->Box()->Text(), text);
     if (!change.Empty()) {
-        const vcl::Alive alive(this);   // the change handlers may free the editor
         SetSelection(int(change.Start), int(change.OldLength));
         const std::string replacement = Utf16ToUtf8(text.substr(change.Start, change.NewLength));
         field->Perform(EM_REPLACESEL, 1, LPARAM(replacement.c_str()));
-        if (!alive)
-            return;
     }
     SetSelection(caret, 0);
 }
@@ -461,15 +458,12 @@ void TcxCustomTextEdit::TypeCharacters(const std::u16string& text)
     TcxCustomInnerTextEdit* inner = InnerTextEditControl();
     if (!inner || !inner->HandleAllocated())
         return;
-    // Every character fires what typing it fires; the handlers may free the editor.
-    const vcl::Alive alive(this);
+    // Every character fires what typing it fires.
     cxAsOneChange(this, [&] {
         for (char16_t ch : text) {
             if (!IsTextChar(ch) || ch == 0x7F)
                 continue;
             inner->Perform(WM_CHAR, ch, 0);
-            if (!alive)
-                return;
         }
     });
 }
@@ -543,9 +537,8 @@ void TcxCustomTextEdit::SynchronizeEditValue()
     else
         SetModified(false);
     if (changed) {
-        const vcl::Alive alive(this);   // the value-changed handler may free the editor
         DoEditValueChanged();
-        if (alive && !ActiveProperties()->HasDisplayValue())
+        if (!ActiveProperties()->HasDisplayValue())
             DoChange();
     }
 }
@@ -554,7 +547,7 @@ void TcxCustomTextEdit::InternalSetDisplayValue(const Variant& value)
 {
     const vcl::Alive alive(this);   // the change and value-changed handlers may free the editor
     DataBinding()->SetDisplayValue(value);
-    if (!alive || IsUserChange())
+    if (IsUserChange())
         return;
     ResetOnNewDisplayValue();
     SynchronizeEditValue();
@@ -663,10 +656,7 @@ void TcxCustomTextEdit::InternalValidateDisplayValue(const Variant& displayValue
 {
     if (ActiveProperties()->GetEditingStyle() == esEdit && lookupData_ && !lookupData_->IsEmpty() &&
         !lookupData_->Find(VarToStr(displayValue))) {
-        const vcl::Alive alive(this);
         DoOnNewLookupDisplayText(VarToStr(displayValue));
-        if (!alive)
-            return;
     }
     TcxCustomEdit::InternalValidateDisplayValue(displayValue);
 }
@@ -717,9 +707,8 @@ void TcxCustomTextEdit::PropertiesChanged(TObject* sender)
 
 void TcxCustomTextEdit::Activate(TcxCustomEditData*& editData)
 {
-    const vcl::Alive alive(this);
     TcxCustomEdit::Activate(editData);
-    if (!alive || !HandleAllocated() || !InnerTextEdit())
+    if (!HandleAllocated() || !InnerTextEdit())
         return;
     InnerTextEdit()->SetSelStart(0);
     InnerTextEdit()->SetSelLength(0);

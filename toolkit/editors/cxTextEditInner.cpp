@@ -167,9 +167,8 @@ void TcxCustomInnerTextEdit::AdjustMargins()
 
 void TcxCustomInnerTextEdit::DragOver(TObject* source, int x, int y, TDragState state, bool& accept)
 {
-    const vcl::Alive alive(this);
     TCustomEdit::DragOver(source, x, y, state, accept);
-    if (alive && AcceptsTextDrop(this, source))
+    if (AcceptsTextDrop(this, source))
         accept = true;
 }
 
@@ -299,8 +298,6 @@ bool RouteFieldTyping(TcxCustomTextEdit* c, IcxInnerTextEdit* field, TMessage& m
         SaveTextEditState(field, true, state);
         field->SetInternalUpdating(false);
         inherited(m);
-        if (!alive)
-            return true;
         c->UnlockLookupDataTextChanged();
         if (!field->GetInternalUpdating() && CheckTextEditState(field, state))
             c->SetFindSelection(false);
@@ -330,9 +327,6 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& m)
         return;
     if (RouteFieldInput(c, this, m, [this](TMessage& msg) { TCustomEdit::Dispatch(msg); }))
         return;
-    // The field's own handling fires the editor's events (change, keys); a handler may free the
-    // editor and the field with it, and then nothing more is done here.
-    const vcl::Alive alive(this);
     switch (m.Msg) {
     case WM_GETDLGCODE: {
         TCustomEdit::Dispatch(m);
@@ -353,8 +347,6 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& m)
         SaveTextEditState(&helper_, true, state);
         InternalUpdating = false;
         TCustomEdit::Dispatch(m);
-        if (!alive)
-            return;
         std::uint16_t key = std::uint16_t(m.WParam);
         if (key != 0 && !InternalUpdating && !CheckTextEditState(&helper_, state))
             c->DoAfterKeyDown(key, shift);
@@ -378,14 +370,14 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& m)
     case WM_LBUTTONDOWN:
     case WM_MOUSEMOVE: {
         TCustomEdit::Dispatch(m);
-        if (alive && (m.Msg == WM_LBUTTONDOWN || (m.WParam & MK_LBUTTON)))
+        if (m.Msg == WM_LBUTTONDOWN || (m.WParam & MK_LBUTTON))
             c->FieldMouseSelection(m.Msg == WM_MOUSEMOVE);
         return;
     }
     case WM_SETTEXT:
         TCustomEdit::Dispatch(m);
         // Text set by code starts with the caret at 0, as the system edit leaves it.
-        if (alive && Box())
+        if (Box())
             Box()->SetSelection(0, 0);
         return;
     case WM_SETFOCUS:
@@ -396,8 +388,6 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& m)
         return;
     case WM_KILLFOCUS:
         TCustomEdit::Dispatch(m);
-        if (!alive)
-            return;
         if (NeedAdjustAlignment())
             SetAlignment(c->ActiveProperties()->Alignment()->Horz());
         c->FocusChanged();

@@ -190,12 +190,8 @@ bool TcxCustomTextEdit::ScrollLookup(TcxEditLookupDataGoDirection direction)
         const vcl::UndoScope unlockClick(alive, [this] { LockClick(false); });
         lookupData_->Go(direction, false);
     }
-    if (!alive)
-        return false;
     if (lookupData_->CurrentKey() != old) {
         DoClick();
-        if (!alive)
-            return false;
         if (CanPostEditValue() && ActiveProperties()->ImmediatePost() && ValidateEdit(true))
             InternalPostEditValue(false);
     }
@@ -280,17 +276,11 @@ bool TcxCustomTextEdit::IncrementalComplete(std::string& text, bool& found)
     findSelection_ = found;
     if (text.empty()) {
         if (style != esFixedList) {
-            const vcl::Alive alive(this);
             DataBinding()->SetDisplayValue(Variant(std::string()));
-            if (!alive)
-                return found;
         }
     } else if (found) {
         const int caret = int(Utf8ToUtf16(text).size());
-        const vcl::Alive alive(this);
         DataBinding()->SetDisplayValue(Variant(text + tail));   // a change handler may free the editor
-        if (!alive)
-            return found;
         if (InnerTextEdit()) {
             InnerTextEdit()->SetSelStart(caret);
             InnerTextEdit()->SetSelLength(int(Utf8ToUtf16(tail).size()));
@@ -305,9 +295,8 @@ void TcxCustomTextEdit::DoEditKeyPress(char16_t& key)
     IcxInnerTextEdit* inner = InnerTextEdit();
     if (inner)
         inner->SetInternalUpdating(true);
-    const vcl::Alive alive(this);
     TcxCustomEdit::DoEditKeyPress(key);
-    if (!alive || key == 0)
+    if (key == 0)
         return;
     TcxCustomTextEditProperties* p = ActiveProperties();
     const TcxEditEditingStyle style = p->GetEditingStyle();
@@ -325,10 +314,7 @@ void TcxCustomTextEdit::DoEditKeyPress(char16_t& key)
     const std::u16string text = Utf8ToUtf16(InternalGetText());
     const int selStart = inner ? inner->GetSelStart() : 0;
     const int selLength = inner ? inner->GetSelLength() : 0;
-    // The editing request's handler may free the editor.
     const bool editing = lookupData_ && p->CanIncrementalSearch() && DoEditing();
-    if (!alive)
-        return;
     if (editing) {
         if (key == 8) {
             int start = selStart, length = selLength;
@@ -349,13 +335,9 @@ void TcxCustomTextEdit::DoEditKeyPress(char16_t& key)
                 lookupTextChangeLock_ = true;
                 std::string search = Utf16ToUtf8(s);
                 IncrementalComplete(search, found);
-                if (!alive)
-                    return;
                 if (!found && style != esFixedList && !search.empty()) {
                     // Nothing completes the shorter text: it stays as typed.
                     DataBinding()->SetDisplayValue(Variant(search));
-                    if (!alive)
-                        return;
                     if (inner)
                         inner->SetSelStart(int(s.size()));
                 }
@@ -378,8 +360,6 @@ void TcxCustomTextEdit::DoEditKeyPress(char16_t& key)
                 else if (hadFind) {
                     std::string search = Utf16ToUtf8(text + key);
                     done = IncrementalComplete(search, found);
-                    if (!alive)
-                        return;
                     if (!found)
                         s = std::u16string(1, key);
                 } else
@@ -387,13 +367,9 @@ void TcxCustomTextEdit::DoEditKeyPress(char16_t& key)
                 if (!done && !found) {
                     std::string search = Utf16ToUtf8(s);
                     IncrementalComplete(search, found);
-                    if (!alive)
-                        return;
                     if (!found && style == esFixedList && !p->FixedListSelection()) {
                         std::string single = Utf16ToUtf8(std::u16string(1, key));
                         IncrementalComplete(single, found);
-                        if (!alive)
-                            return;
                     }
                 }
                 if (found)
@@ -411,8 +387,6 @@ void TcxCustomTextEdit::DoEditKeyPress(char16_t& key)
     LockClick(false);
     if (lookupData_ && lookupData_->CurrentKey() != oldKey)
         DoClick();
-    if (!alive)
-        return;
     if (found)
         key = 0;
     if (key != 0 && inner)
@@ -484,8 +458,6 @@ void TcxCustomTextEdit::ChangeHandler(TObject* sender)
         const vcl::UndoScope unlock(alive, [this] { LockChangeEvents(false); });
         TcxCustomEdit::ChangeHandler(sender);
     }
-    if (!alive)
-        return;
     if (auto* vi = dynamic_cast<TcxCustomTextEditViewInfo*>(EditViewInfo()); vi && !vi->IsEditClass)
         UpdateDrawValue();
     if (IsEditFocused() && ActiveProperties()->IsEditValueNumeric() &&

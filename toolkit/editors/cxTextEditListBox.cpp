@@ -63,11 +63,9 @@ void TcxCustomTextEditLookupData::SelectItem()
     if (listItemIndex_ == -1)
         return;
     const int old = currentKey_;
-    // The editing request's handler may free the editor, and this lookup data with it.
-    const vcl::Alive alive(owner_);
     if (listItemIndex_ == currentKey_ || owner_->DoEditing())
         SetCurrentKey(Variant(listItemIndex_));
-    if (alive && currentKey_ == old)
+    if (currentKey_ == old)
         DoSelectItem();
 }
 
@@ -223,9 +221,8 @@ void TcxCustomEditListBox::Click()
 
 void TcxCustomEditListBox::MouseMove(TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxCustomInnerListBox::MouseMove(shift, x, y);
-    if (!alive || MouseCapture())
+    if (MouseCapture())
         return;
     // Hot tracking: the item under the pointer becomes the highlighted one.
     const int index = ItemAtPos({x, y}, true);

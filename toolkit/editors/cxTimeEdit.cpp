@@ -587,10 +587,7 @@ bool TcxCustomTimeEdit::IsCharValidForPos(char16_t& ch, int position)
 
 void TcxCustomTimeEdit::SynchronizeDisplayValue()
 {
-    const vcl::Alive alive(this);
     TcxCustomSpinEdit::SynchronizeDisplayValue();   // its change handler may free the editor
-    if (!alive)
-        return;
     // A value that does not read shows an empty text unfocused (the text editor would show it raw).
     Variant v = EditValue();
     if (!IsEditFocused() && !v.IsNull() && !ActiveProperties()->IsEditValueValid(v, false) && InnerTextEdit())
@@ -695,22 +692,16 @@ bool TcxCustomTimeEdit::Increment(TcxSpinEditButton button)
         else
             value = -1;
     }
-    // The step fires the change handlers, which may free the editor.
-    const vcl::Alive alive(this);
     if (value >= 0 && DoEditing()) {
         const std::string before = Text();
         {
             TcxUserChangeScope userChange(this, true);
             SetInternalDisplayValue(Variant(IncrementValueToStr(Variant(value))));
         }
-        if (!alive)
-            return true;
         result = Text() != before;
         SetModifiedAfterEnter(true);
         if (ActiveProperties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(true)) {
             InternalPostEditValue();
-            if (!alive)
-                return result;
             SynchronizeDisplayValue();
         }
     }

@@ -318,10 +318,7 @@ void TcxCustomFilterControl::BoundsChanged()
 
 void TcxCustomFilterControl::FocusChanged()
 {
-    const vcl::Alive alive(this);
     TcxControl::FocusChanged();
-    if (!alive)
-        return;
     if (HandleAllocated())
         ViewInfo()->GetHitTestInfo(TShiftState(), ScreenToClient(Mouse->CursorPos()), hotTrackInfo_);
     LayoutChanged();
@@ -372,10 +369,7 @@ void TcxCustomFilterControl::MouseTrackingCallerMouseLeave()
 // --- keys --------------------------------------------------------------------------------------------
 void TcxCustomFilterControl::KeyDown(std::uint16_t& key, TShiftState shift)
 {
-    const vcl::Alive alive(this);   // the OnKeyDown handler may free the builder
     TcxControl::KeyDown(key, shift);
-    if (!alive)
-        return;
     const bool ctrl = shift.Contains(ssCtrl);
     switch (key) {
     case VK_TAB:
@@ -414,10 +408,7 @@ void TcxCustomFilterControl::Dispatch(TMessage& msg)
         // A composition on a value opens the value's editor, which shows it and takes what the
         // input method commits (an amount is read whole, not a character at a time).
         if (FocusedPart() == fhtValue && !editorFocused()) {
-            const vcl::Alive alive(this);
             SelectValue(aveEnter, 0);
-            if (!alive)
-                return;
         }
         break;
     case WM_IME_COMPOSITION:
@@ -435,10 +426,7 @@ void TcxCustomFilterControl::Dispatch(TMessage& msg)
 
 void TcxCustomFilterControl::KeyPress(char16_t& key)
 {
-    const vcl::Alive alive(this);
     TcxControl::KeyPress(key);   // OnKeyPress may free the builder
-    if (!alive)
-        return;
     // An input method's word arrives as characters queued for the builder: the first opens the
     // value's editor, the rest belong to that editor (opening it again would drop what came first).
     if (key != 0 && key != 27 && valueEditor_ && state_ == fcsSelectingValue) {
@@ -653,10 +641,7 @@ void TcxCustomFilterControl::MouseDown(TMouseButton button, TShiftState shift, i
     TcxFilterControlHitTestInfo aimed;
     ViewInfo()->GetHitTestInfo(shift, TPoint{x, y}, aimed);
     const TRect aimedRect = PartRect(aimed);
-    const vcl::Alive alive(this);   // the OnMouseDown handler may free the builder
     TcxControl::MouseDown(button, shift, x, y);
-    if (!alive)
-        return;
     // A value the editor refused keeps its editor: clicks wait until it closes.
     if (valueRejected_ || !HasItems())
         return;
@@ -683,10 +668,7 @@ void TcxCustomFilterControl::MouseDown(TMouseButton button, TShiftState shift, i
 
 void TcxCustomFilterControl::MouseMove(TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxControl::MouseMove(shift, x, y);
-    if (!alive)
-        return;
     BeginMouseTracking(this, GetBounds(), this);
     const TcxFilterControlHitTestInfo old = hotTrackInfo_;
     ViewInfo()->GetHitTestInfo(shift, TPoint{x, y}, hotTrackInfo_);

@@ -639,9 +639,8 @@ void TcxEditingControl::CreateWnd()
 
 void TcxEditingControl::FocusChanged()
 {
-    const vcl::Alive alive(this);
     TcxControl::FocusChanged();
-    if (alive && !IsDestroying() && controller_)
+    if (!IsDestroying() && controller_)
         controller_->FocusChanged();
 }
 
@@ -731,23 +730,21 @@ void TcxEditingControl::KeyDown(std::uint16_t& key, TShiftState shift)
     const vcl::Alive alive(this);
     const vcl::UndoScope pressed(alive, [this] { Controller()->EscapePressed = false; });
     TcxControl::KeyDown(key, shift);
-    if (alive && key != 0)
+    if (key != 0)
         Controller()->KeyDown(key, shift);
 }
 
 void TcxEditingControl::KeyPress(char16_t& key)
 {
-    const vcl::Alive alive(this);
     TcxControl::KeyPress(key);
-    if (alive && key != 0)
+    if (key != 0)
         Controller()->KeyPress(key);
 }
 
 void TcxEditingControl::KeyUp(std::uint16_t& key, TShiftState shift)
 {
-    const vcl::Alive alive(this);
     TcxControl::KeyUp(key, shift);
-    if (alive && key != 0)
+    if (key != 0)
         Controller()->KeyUp(key, shift);
 }
 
@@ -773,10 +770,7 @@ void TcxEditingControl::MouseDown(TMouseButton button, TShiftState shift, int x,
     controller->HideHint();
     controller->MouseButtonDown = true;
     controller->BeforeMouseDown(button, shift, x, y);
-    const vcl::Alive alive(this);
     TcxControl::MouseDown(button, shift, x, y);
-    if (!alive)
-        return;
     if (!EditingController()->ExitFailed())
         controller->DoMouseDown(button, shift, x, y);
     else
@@ -785,9 +779,8 @@ void TcxEditingControl::MouseDown(TMouseButton button, TShiftState shift, int x,
 
 void TcxEditingControl::MouseMove(TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxControl::MouseMove(shift, x, y);
-    if (alive && DragAndDropState() == ddsNone)
+    if (DragAndDropState() == ddsNone)
         Controller()->DoMouseMove(shift, x, y);
 }
 
@@ -795,19 +788,12 @@ void TcxEditingControl::MouseUp(TMouseButton button, TShiftState shift, int x, i
 {
     TcxCustomControlController* controller = Controller();
     controller->MouseButtonDown = false;
-    const vcl::Alive alive(this);
     if (DragAndDropState() != ddsNone) {
         TcxControl::MouseUp(button, shift, x, y);
-        if (!alive)
-            return;
         controller->DoMouseUp(button, shift, x, y);
     } else {
         controller->DoMouseUp(button, shift, x, y);
-        if (!alive)
-            return;
         TcxControl::MouseUp(button, shift, x, y);
-        if (!alive)
-            return;
     }
     controller->PostShowEdit();
 }

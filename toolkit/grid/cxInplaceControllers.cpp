@@ -266,7 +266,7 @@ void TcxEditingController::SetEditingItem(TcxCustomInplaceEditContainer* item)
             ShowEdit(item);
             failed.Dismiss();
         }
-        if (alive && !inplaceEditor_ && !preparing_)
+        if (!inplaceEditor_ && !preparing_)
             editingItem_ = nullptr;
     }
 }
@@ -633,12 +633,10 @@ void TcxEditingController::HideEdit(bool accept)
     const Hold itemHeld(this, item);
     if (accept && inplaceEditor_) {
         const bool valid = inplaceEditor_->Deactivate();
-        if (!alive)
-            return;
         if (!valid)
             throw EAbort("");
         control->DataController()->PostEditingData();
-        if (alive && controller_->IsImmediatePost())
+        if (controller_->IsImmediatePost())
             control->DataController()->Post(false);
         if (!itemHeld || !editingItem_)
             return;
@@ -647,8 +645,6 @@ void TcxEditingController::HideEdit(bool accept)
     }
     if (!control->IsDestroying()) {
         control->DoEdited(item);
-        if (!alive)
-            return;
     }
     editingItem_ = nullptr;
     if (itemHeld)
@@ -673,7 +669,7 @@ void TcxEditingController::HideInplaceEditor(TcxCustomInplaceEditContainer* acce
                                    cell = vcl::Alive(accepted->Membership()),
                                    record = data ? data->KeepRecord(editor->InplaceEditPosition.RecordIndex)
                                                  : std::make_shared<const int>(-1)](TObject* s) {
-            if (alive && cell)
+            if (cell)
                 EditPostLateValue(s, item, *record);
         };
     }
@@ -702,9 +698,8 @@ void TcxEditingController::ItemRemoved(TcxCustomInplaceEditContainer* item)
     if (!item || item != editingItem_)
         return;
     // Closed as any edit is, when no step of it is under way ...
-    const vcl::Alive alive(EditingControl());
     SetEditingItem(nullptr);
-    if (!alive || item != editingItem_)
+    if (item != editingItem_)
         return;
     // ... and let go of otherwise: the step under way finds its hold broken and stops.
     editingItem_ = nullptr;
@@ -817,23 +812,17 @@ void TcxEditingController::EditKeyDown(TObject*, std::uint16_t& key, TShiftState
     if (!vcl::Fire(control, control->OnKeyDown, control, key, shift) || key == 0)
         return;
     controller_->BeforeEditKeyDown(key, shift);   // a typed spin value may be posted and the row left
-    if (!alive)
-        return;
     if (!control->ScrollingContent() && controller_->IsKeyForController(key, shift))
         controller_->MakeFocusedItemVisible();
     switch (key) {
     case vkReturn:
         HideEdit(true);
-        if (!alive)
-            return;
         if (controller_->GetGoToNextCellOnEnter()) {
             {
                 controller_->CellMovesOnly = true;
                 const vcl::UndoScope moved(alive, [this] { controller_->CellMovesOnly = false; });
                 controller_->KeyDown(key, shift);
             }
-            if (!alive)
-                return;
             ShowEdit(nullptr);
         } else
             controller_->CheckEdit();
@@ -842,8 +831,6 @@ void TcxEditingController::EditKeyDown(TObject*, std::uint16_t& key, TShiftState
     case vkEscape: {
         const bool modified = inplaceEditor_ && inplaceEditor_->ModifiedAfterEnter();
         HideEdit(false);
-        if (!alive)
-            return;
         controller_->CheckEdit();
         if (modified)
             key = 0;
@@ -932,8 +919,6 @@ void TcxEditingController::EditExit(TObject*)
             HideEdit(!controller_->GetCancelEditingOnExit());
             failed.Dismiss();
         }
-        if (!alive)
-            return;
     }
     EditingControl()->DoExit();
 }
@@ -1355,14 +1340,9 @@ bool TcxCustomControlController::GetImmediateEditor()
 
 void TcxCustomControlController::SetFocusedItem(TcxCustomInplaceEditContainer* item)
 {
-    // The closing editor's handlers and those of the scroll that shows the item may free the
-    // control, this controller with it.
-    const vcl::Alive alive(owner_);
     TcxEditingController* editing = EditingController();
     if (editing->IsEditing() && editing->EditingItem() != item) {
         editing->HideEdit(true);
-        if (!alive)
-            return;
     }
     if (item && !item->CanFocus())
         return;
@@ -1372,8 +1352,6 @@ void TcxCustomControlController::SetFocusedItem(TcxCustomInplaceEditContainer* i
         FocusedItemChanged(prev);
     } else if (item)
         MakeFocusedItemVisible();
-    if (!alive)
-        return;
     PostCheckEdit();
 }
 
@@ -1382,10 +1360,7 @@ void TcxCustomControlController::FocusedItemChanged(TcxCustomInplaceEditContaine
     if (owner_->IsLoading() || owner_->IsDestroying())
         return;
     CancelIncSearching();
-    const vcl::Alive alive(owner_);   // a handler of the scroll may free the control
     MakeFocusedItemVisible();
-    if (!alive)
-        return;
     TcxEditCellViewInfo* prevCell = prevItem ? GetFocusedCellViewInfo(prevItem) : nullptr;
     TcxEditCellViewInfo* cell = focusedItem_ ? GetFocusedCellViewInfo(focusedItem_) : nullptr;
     if (prevCell != cell && !SuppressCellRefresh) {
@@ -1444,13 +1419,9 @@ void TcxCustomControlController::FocusedRecordChanged(int, int)
     const vcl::Alive alive(owner_);
     if (editing->GetHideEditOnFocusedRecordChange()) {
         editing->HideEdit(true);
-        if (!alive)
-            return;
     }
     if (!owner_->IsLoading() && !owner_->IsDestroying()) {
         MakeFocusedRecordVisible();
-        if (!alive)
-            return;
     }
     CheckEdit();
     if (alive)
@@ -1651,15 +1622,10 @@ void TcxCustomControlController::SetIncSearchingText(const std::string& text)
     TcxCustomInplaceEditContainer* item = GetIsIncSearching() ? GetIncSearchingItem() : GetItemForIncSearching();
     if (!item)
         return;
-    // The record the search finds is focused, and the focus change's handler may free the
-    // control, this controller with it.
-    const vcl::Alive alive(EditingControl());
     if (!text.empty())
         SearchLocate(item, text);
     else
         CancelIncSearching();
-    if (!alive)
-        return;
     if (TcxEditCellViewInfo* cell = GetFocusedCellViewInfo(GetItemForIncSearching())) {
         cell->Refresh(true);
         owner_->InvalidateRect(cell->Bounds, false);

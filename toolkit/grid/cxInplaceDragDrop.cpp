@@ -365,9 +365,8 @@ TcxDragImageHelper* TcxEditingControl::CreateDragImageHelper() { return new TcxD
 
 void TcxEditingControl::DoStartDrag(TDragObject*& dragObject)
 {
-    const vcl::Alive alive(this);
     TcxControl::DoStartDrag(dragObject);
-    if (alive && HasDragDropImages()) {
+    if (HasDragDropImages()) {
         cxStartDragImages(this, CreateDragImageHelper());
         if (HandleAllocated())
             vcl::PostMessage(Handle(), cxWM_RAISEDRAGIMAGESHOOK);
@@ -378,9 +377,8 @@ void TcxEditingControl::DoEndDrag(TObject* target, int x, int y)
 {
     if (Slot().control == this)
         cxFinishDragImages();
-    const vcl::Alive alive(this);
     TcxControl::DoEndDrag(target, x, y);
-    if (alive && !IsDestroying())
+    if (!IsDestroying())
         Controller()->EndDrag(target, x, y);
 }
 

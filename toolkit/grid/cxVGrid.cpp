@@ -1468,15 +1468,14 @@ void TcxCustomVerticalGrid::SetFocusedRow(TcxCustomRow* row)
 {
     if (focusedRow_ == row)
         return;
-    // The closing editor's handlers and those of the scroll that shows the row may free the grid,
-    // or the row: a row that went is not focused, the focus stays where the closing edit left it.
-    const vcl::Alive alive(this);
+    // The closing editor's handlers and those of the scroll that shows the row may free the row:
+    // a row that went is not focused, the focus stays where the closing edit left it.
     const vcl::Alive rowAlive(row);
     // The edit ends before the row changes: a value the editor refuses keeps the editor open and
     // the focused row with it (the refusal propagates, silent).
     if (!destroying_ && GetIsEditing()) {
         HideEdit();
-        if (!alive || focusedRow_ == row || (row && !rowAlive))
+        if (focusedRow_ == row || (row && !rowAlive))
             return;
     }
     TcxCustomRow* old = focusedRow_;
@@ -1484,13 +1483,9 @@ void TcxCustomVerticalGrid::SetFocusedRow(TcxCustomRow* row)
     // The editing road works on the focused item: it follows the row's first value.
     if (!destroying_ && layoutReady_) {
         Controller()->SetFocusedItem(row ? row->GetEditContainer(0) : nullptr);
-        if (!alive)
-            return;
     }
     if (row)
         scroller_->SetRowVisible(row);
-    if (!alive)
-        return;
     if (TcxvgCustomViewInfo* viewInfo = ViewInfo(); viewInfo && !IsLocked())
         viewInfo->ChangeFocusedRow(row, old);
     DoItemChanged(old, 0);
@@ -1752,10 +1747,7 @@ TcxCustomEditorRowProperties* RowPropertiesOf(TcxCustomInplaceEditContainer* ite
 
 bool TcxCustomVerticalGrid::DoEditing(TcxCustomInplaceEditContainer* item)
 {
-    const vcl::Alive alive(this);
     bool allow = TcxExtEditingControl::DoEditing(item);
-    if (!alive)
-        return false;   // OnItemEditing freed the grid: nothing is edited
     if (allow)
         (void)vcl::Fire(this, OnEditing, this, RowPropertiesOf(item), allow);
     return allow;
@@ -1800,11 +1792,8 @@ void TcxCustomVerticalGrid::DataChanged()
     // left takes the focus; where none was focused (every record gone and new ones come) the first.
     TcxDataController* data = DataController();
     if (data->GetFocusedRowIndex() < 0 && data->GetRowCount() > 0) {
-        const vcl::Alive alive(this);   // the focused-record handlers may free the grid
         data->ChangeFocusedRowIndex(
             std::clamp(data->DataControllerInfo()->GetPrevFocusedRecordIndex(), 0, data->GetRowCount() - 1));
-        if (!alive)
-            return;
     }
     Controller()->MakeFocusedRecordVisible();
 }

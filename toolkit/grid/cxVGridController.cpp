@@ -90,10 +90,7 @@ bool TcxvgEditingKeysController::GetCancelEditingOnExit()
 
 void TcxvgEditingKeysController::FocusedItemChanged(TcxCustomInplaceEditContainer* prevItem)
 {
-    const vcl::Alive alive(EditingControl());   // a handler of the scroll may free the grid
     TcxCustomControlController::FocusedItemChanged(prevItem);
-    if (!alive)
-        return;
     if (prevItem && GetPostDataOnChangeItem() && !EditingControl()->IsLoading() && !EditingControl()->IsDestroying()) {
         const TcxDataControllerEditState state = DataController()->GetEditState();
         if (state.Contains(dceEdit) || state.Contains(dceModified))
@@ -176,10 +173,7 @@ TcxvgController* TcxCustomVerticalGrid::GridController()
 
 void TcxCustomVerticalGrid::KeyDown(std::uint16_t& key, TShiftState shift)
 {
-    const vcl::Alive alive(this);   // the OnKeyDown handler may free the grid
     TcxControl::KeyDown(key, shift);
-    if (!alive)
-        return;
     // A running incremental search takes its keys first (Backspace, Esc, the next match).
     if (key != 0 && Controller()->IsIncSearching())
         key = Controller()->IncSearchKeyDown(key, shift);
@@ -190,11 +184,8 @@ void TcxCustomVerticalGrid::KeyDown(std::uint16_t& key, TShiftState shift)
 void TcxCustomVerticalGrid::KeyPress(char16_t& key)
 {
     GridController()->KeyPress(key);
-    const vcl::Alive alive(this);
     if (key != 0)
         TcxControl::KeyPress(key);
-    if (!alive)
-        return;
     // With incremental search on, a typed character searches the item's values; otherwise it
     // opens the row's editor with it.
     if (key != 0 && !GetIsEditing())
@@ -216,17 +207,11 @@ void TcxCustomVerticalGrid::WndProc(TMessage& msg)
 
 void TcxCustomVerticalGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    // The handlers of the press and of the focus change may free the grid.
-    const vcl::Alive alive(this);
     // No hint stands while a button is held on the grid.
     Controller()->HideHint();
     Controller()->MouseButtonDown = true;
     TcxControl::MouseDown(button, shift, x, y);
-    if (!alive)
-        return;
     GridController()->DoMouseDown(button, shift, x, y);
-    if (!alive)
-        return;
     // A left press on a value opens its editor at once when the options ask for it.
     TcxvgHitTest* hit = GridController()->HitTest();
     if (button == mbLeft && !shift.Contains(ssDouble) && hit->HitAtValue() && hit->HitRow &&
@@ -295,15 +280,14 @@ void TcxvgController::DoUpdateRowAndCell(TcxCustomRow* row, int cellIndex)
 {
     TcxCustomRow* oldRow = FocusedRow();
     const int oldCell = CellIndex();
-    // The item-changed handler may free the grid, and this controller with it; the closing edit's
-    // handlers may free the row to focus: the focus then stays where they left it.
-    const vcl::Alive alive(grid_);
+    // The closing edit's handlers may free the row to focus: the focus then stays where they
+    // left it (a focused row that went would be read after its release).
     const vcl::Alive rowAlive(row);
     // The edit ends before the focus moves, whatever asked for the move: a value the editor
     // refuses keeps the editor open and the focus with it (the refusal propagates, silent).
     if (grid_->GetIsEditing() && (row != oldRow || (row ? cellIndex : -1) != oldCell)) {
         grid_->HideEdit();
-        if (!alive || (row && !rowAlive))
+        if (row && !rowAlive)
             return;
     }
     cellIndex_ = row ? cellIndex : -1;
@@ -311,8 +295,6 @@ void TcxvgController::DoUpdateRowAndCell(TcxCustomRow* row, int cellIndex)
         grid_->SetFocusedRow(row);   // raises the item-changed notice
     else if (cellIndex_ != oldCell)
         grid_->DoItemChanged(oldRow, oldCell);
-    if (!alive)
-        return;
     // The editing road works on the focused item: in a row of several editors it is the focused
     // cell's, so F2, a typed key or a click open the editor where the focus is.
     grid_->FocusedCellChanged(FocusedRow(), cellIndex_);
@@ -336,8 +318,6 @@ void TcxvgController::FocusRecordCell(int recordIndex, int cellIndex)
     const vcl::Alive alive(grid_);
     // An editor that refuses its text keeps the focus where it is (the refusal propagates).
     grid_->HideEdit();
-    if (!alive)
-        return;
     // The record is shown by the focus change itself (FocusedRecordChanged).
     if (recordIndex != data->GetFocusedRowIndex() && (!data->ChangeFocusedRowIndex(recordIndex) || !alive))
         return;
@@ -465,11 +445,10 @@ void TcxvgController::KeyDown(std::uint16_t& key, TShiftState shift)
         // Enter moves on to the next row, Shift+Enter back to the previous one.
         if (ForceShowEditor && (NoShift(shift) || OnlyShift(shift))) {
             TcxCustomRow* before = FocusedRow();
-            const vcl::Alive alive(grid_);   // the focus-change handlers may free the grid
             navigator_->FocusNextCell(NoShift(shift), true, shift);
             key = 0;
             // Moving on with Enter opens the next row's editor at once.
-            if (alive && FocusedRow() != before && FocusedRow() && FocusedRow()->GetEditContainerCount() > 0)
+            if (FocusedRow() != before && FocusedRow() && FocusedRow()->GetEditContainerCount() > 0)
                 grid_->ShowEdit();
         }
         return;
@@ -567,10 +546,7 @@ void TcxvgController::DoMouseDown(TMouseButton button, TShiftState shift, int x,
     if (button == mbLeft && hitTest_->CanSizing() && StartSizing(TPoint{x, y}))
         return;
     const int top = grid_->Scroller()->GetTopVisibleRowIndex();
-    const vcl::Alive alive(grid_);   // a handler of the focus change may free the grid
     MouseDown(button, shift, x, y);
-    if (!alive)
-        return;
     WasScroll = top != grid_->Scroller()->GetTopVisibleRowIndex();
     hitTest_->ReCalculate(TPoint{x, y});
     trackingEnabled_ = !(button != mbLeft || grid_->DragMode == dmAutomatic || WasScroll || hitTest_->HitAtEmpty() ||
@@ -588,7 +564,6 @@ void TcxvgController::MouseDown(TMouseButton button, TShiftState shift, int x, i
                         (shift.Contains(ssDouble) && hitTest_->HitAtCaption() && row->HasVisibleChildren()));
     if (resizeKind_ == rkNone && row->CanFocus()) {
         int cell = hitTest_->HitCellIndex >= 0 ? hitTest_->HitCellIndex : row != FocusedRow() ? 0 : cellIndex_;
-        const vcl::Alive alive(grid_);
         // A press on a value of another record (where records stand side by side or may change)
         // takes the focus to that record, as Left and Right do; an editor that refuses its text
         // keeps the focus where it is.
@@ -596,15 +571,13 @@ void TcxvgController::MouseDown(TMouseButton button, TShiftState shift, int x, i
         const int record = hitTest_->HitAtValue() && hitTest_->HitValue ? hitTest_->HitValue->RecordIndex : -1;
         if (record >= 0 && record < data->GetRowCount() && record != data->GetFocusedRowIndex() && CanChangeRecord()) {
             grid_->HideEdit();
-            if (!alive || grid_->GetIsEditing())
+            if (grid_->GetIsEditing())
                 return;
             const bool changed = data->ChangeFocusedRowIndex(record);
-            if (!alive || !changed)
+            if (!changed)
                 return;
         }
         SetFocusedRowAndCell(row, cell);
-        if (!alive)
-            return;
         expandClick = expandClick && row->VerticalGrid() == grid_;
     }
     if (!expandClick)
@@ -961,8 +934,6 @@ void TcxvgMultiRecordsController::RefreshIncSearchItem()
         const vcl::UndoScope unlock(alive, [generic] { generic->LockIncSearch = false; });
         SetFocusedRowAndCell(row, cell);
     }
-    if (!alive)
-        return;
     MakeRecordVisible(GetFocusedRecordIndex());
     if (alive)
         Grid()->Invalidate();

@@ -147,9 +147,8 @@ bool TcxCustomVerticalGrid::IsInternalDragging() { return GridController()->IsIn
 
 void TcxCustomVerticalGrid::DragOver(TObject* source, int x, int y, TDragState state, bool& accept)
 {
-    const vcl::Alive alive(this);
     TcxExtEditingControl::DragOver(source, x, y, state, accept);
-    if (alive && source == this)
+    if (source == this)
         accept = state != dsDragLeave && GridController()->DragOver(x, y);
 }
 
@@ -188,10 +187,7 @@ TcxvgCustomizePage::TcxvgCustomizePage(TComponent* owner) : TCustomPanel(owner)
 
 void TcxvgCustomizePage::Resize()
 {
-    const vcl::Alive alive(this);
     TCustomPanel::Resize();
-    if (!alive)
-        return;
     int bottom = ClientHeight();
     for (int i = 0; i < ControlCount(); ++i)
         if (auto* panel = dynamic_cast<TPanel*>(Controls(i)); panel && panel->Visible()) {
@@ -243,10 +239,7 @@ void TcxvgCustomizePageControl::SetActivePage(TcxvgCustomizePage* page)
 
 void TcxvgCustomizePageControl::Resize()
 {
-    const vcl::Alive alive(this);
     TCustomControl::Resize();
-    if (!alive)
-        return;
     const int top = TabHeight();
     for (TcxvgCustomizePage* page : pages_)
         page->SetBounds(2, top + 2, std::max(0, ClientWidth() - 4), std::max(0, ClientHeight() - top - 4));
@@ -505,10 +498,7 @@ void TcxVerticalGridCustomizationForm::Resize()
         SetBounds(Left(), Top(), MinWidth, Height());
         return;
     }
-    const vcl::Alive alive(this);
     TForm::Resize();
-    if (!alive)
-        return;
     if (TcxvgCustomizePageControl* pages = customizing_->PageControl(); pages && pages->Parent() == this)
         pages->SetBounds(0, 0, ClientWidth(), ClientHeight());
 }

@@ -66,10 +66,7 @@ void TcxCustomVerticalGrid::Paint()
 {
     // A layout still owed runs first; one that must wait leaves cells that may belong to records
     // or rows that went, and only the background is drawn until it has run.
-    const vcl::Alive alive(this);
     const bool laidOut = LayoutReadyToPaint();
-    if (!alive)
-        return;
     const bool askedLastTime = std::exchange(drawingAskedLayout_, false);
     MarkPaint();
     // Outlives the walk, whose end runs the layout the drawing asked for.
@@ -83,8 +80,6 @@ void TcxCustomVerticalGrid::Paint()
         UniqueObject<TcxvgPainter> painter(GetPainterClass().Create(Canvas(), this));
         painter->DoPaint();
     }
-    if (!alive)
-        return;
     if (!laidOut || ShownChangedSincePaint()) {
         // A handler the drawing ran changed the records or rows: what was drawn may show some
         // that went, and the layout, run as the paint returns, paints the grid again.
@@ -446,8 +441,7 @@ void TcxvgPainter::DrawRow(TcxCustomRowViewInfo* rowViewInfo)
 {
     TcxCustomRowHeaderInfo* header = rowViewInfo->HeaderInfo();
     bool done = false;
-    if (!vcl::Fire(grid_, grid_->OnDrawRowHeader, grid_, canvas_, this, rowViewInfo, done))
-        return;
+    (void)vcl::Fire(grid_, grid_->OnDrawRowHeader, grid_, canvas_, this, rowViewInfo, done);
     if (dynamic_cast<TcxCategoryRow*>(rowViewInfo->Row())) {
         if (!done)
             DrawCategoryRowHeader(rowViewInfo);

@@ -199,10 +199,7 @@ void TcxvgCustomScrollStrategy::ScrollV(TScrollCode code, int& pos)
     case scTrack: top = pos; break;
     default: return;
     }
-    const vcl::Alive alive(Grid());   // the top-row handler may free the grid, this with it
     Scroller()->SetTopVisibleRowIndex(top);
-    if (!alive)
-        return;
     pos = topVisibleRowIndex_;
 }
 

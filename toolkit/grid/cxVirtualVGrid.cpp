@@ -279,14 +279,10 @@ void TcxVirtualVerticalGrid::ControlUpdateData(TcxUpdateControlInfo* info)
         return;
     const vcl::Alive alive(this);
     TcxCustomVerticalGrid::ControlUpdateData(info);   // its handlers may free the grid
-    if (!alive)
-        return;
     if (dynamic_cast<TcxSearchChangedInfo*>(info)) {
         // The found record's searched value takes the focus; its cell draws the search text.
         if (auto* controller = dynamic_cast<TcxvgMultiRecordsController*>(GridController()))
             controller->RefreshIncSearchItem();
-        if (!alive)
-            return;
         // The search mark is part of the cell's layout (a shorter text after Backspace).
         if (ViewInfo())
             ViewInfo()->UpdateRecord(GetFocusedRecordIndex());
