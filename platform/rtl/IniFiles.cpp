@@ -144,8 +144,13 @@ void SaveIniFile(const std::string& path, const std::string& bytes)
     QSaveFile f(QString::fromStdString(path));
     // A folder that forbids new files may still let us rewrite the file itself.
     f.setDirectWriteFallback(true);
+    // The bytes reach the file before it takes the old one's place: the save file buffers what it
+    // is given, and where it writes into an unnamed file, a write its commit fails (a full disk)
+    // still puts the empty file in place of the old one and reports success. Never committed, the
+    // new file is dropped and the old one stays.
     const bool ok = f.open(QIODevice::WriteOnly)
         && f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size())
+        && f.flush()
         && f.commit();
     if (!ok) {
         const int saved = errno;

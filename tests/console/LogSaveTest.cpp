@@ -6,8 +6,10 @@
 #include "console/FFrmMain.h"
 #include "console/LogMemo.h"
 #include "console/LogSaver.h"
+#include "console/ErrorTexts.h"
 #include "console/SerialLink.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/IniFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +22,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <fstream>
 #include <optional>
 
@@ -276,3 +281,85 @@ TEST(LogSave, AFullPaneThatCannotBeKeptIsToldOnceWhileTrafficGoesOn)
     EXPECT_EQ(seen[0], folder.Told());
 }
 #endif
+
+namespace {
+
+// A folder on a disk of its own that takes nothing more: a small memory file system filled to the
+// last byte. Mounting it needs the system administrator's rights; without them there is none.
+struct TFullDisk {
+    TFullDisk()
+    {
+        if (!here.isValid() || ::mount("tmpfs", here.path().toUtf8().constData(), "tmpfs", 0, "size=256k") != 0) {
+            why = std::string("no disk of its own could be mounted: ") + std::strerror(errno);
+            return;
+        }
+        mounted = true;
+    }
+    ~TFullDisk()
+    {
+        if (mounted)
+            ::umount2(here.path().toUtf8().constData(), MNT_DETACH);
+    }
+    TFullDisk(const TFullDisk&) = delete;
+    TFullDisk& operator=(const TFullDisk&) = delete;
+
+    // Fills what is left with a file of its own.
+    bool Fill() const
+    {
+        std::FILE* filler = std::fopen(Path("filler").c_str(), "wb");
+        if (!filler)
+            return false;
+        static const char block[4096] = {};
+        while (std::fwrite(block, 1, sizeof block, filler) == sizeof block) {}
+        std::fclose(filler);
+        std::FILE* one = std::fopen(Path("one").c_str(), "wb");
+        const bool full = one && (std::fputc('x', one) == EOF || std::fflush(one) != 0 || std::fclose(one) != 0);
+        std::remove(Path("one").c_str());
+        return full;
+    }
+    std::string Path(const std::string& name) const { return here.filePath(QString::fromStdString(name)).toStdString(); }
+
+    QTemporaryDir here;
+    bool mounted = false;
+    std::string why;
+};
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+// A disk with no room left: the settings written at a close and a save of the logs say so in the
+// program's words, naming the file or the folder, and the settings file keeps what it held.
+TEST(LogSave, AFullDiskIsToldInTheProgramsWordsAndTheSettingsStay)
+{
+    TFullDisk disk;
+    if (!disk.mounted)
+        GTEST_SKIP() << disk.why;
+    const std::string ini = disk.Path("ammerlin.INI");
+    rtl::TIniFile(ini).WriteString("电表", "密码", "654321");
+    const std::string before = ReadBytes(ini);
+    ASSERT_TRUE(disk.Fill()) << "the disk still takes bytes";
+
+    std::string told;
+    try {
+        rtl::TIniFile(ini).WriteString("命令帧信息", "通信表号1", std::string(8192, '7'));
+    } catch (const rtl::EIniFileException& e) {
+        told = SettingsWriteErrorText(e);
+    }
+    EXPECT_EQ(told, "设置文件" + ini + "无法写入:磁盘已满");
+    EXPECT_EQ(ReadBytes(ini), before) << "the settings file lost what it held";
+
+    std::vector<TLogPage> pages = EmptyPages();
+    pages[0].Lines.assign(2000, std::string(60, '-'));
+    try {
+        SaveLogs(pages, disk.here.path().toStdString(), "20261214213000");
+        ADD_FAILURE() << "the save on a full disk was told as done";
+    } catch (const ELogSaveError& e) {
+        EXPECT_EQ(std::string(e.what()), "日志文件" + disk.Path("通信记录20261214213000.log") + "无法写入:磁盘已满");
+        EXPECT_EQ(e.Cause(), "日志文件夹" + disk.here.path().toStdString() + "无法写入:磁盘已满");
+    }
+}
