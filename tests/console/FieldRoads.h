@@ -1,9 +1,9 @@
 #pragma once
 // The roads by which text reaches a console edit, driven as an operator drives them: typed keys,
 // Ctrl+V, Shift+Insert, the middle button, the field menu's 粘贴, a drop and an input method's
-// commit, and the program's own insert(). Each puts its text in where the edit's caret stands (the keys, the pastes and the
-// commit over its selection; the middle button and a drop land at a point, as the edit takes
-// them there, and replace no selection).
+// commit, and the program's own insert(). Each puts its text in where the edit's caret stands
+// (the keys, the pastes, the commit and insert() over its selection; the middle button and a drop
+// land at a point, as the edit takes them there, and replace no selection).
 #include "ProgramRun.h"
 #include "console/EditKeyFilter.h"
 #include "console/FFrmMainWidgets.h"
