@@ -303,14 +303,29 @@ TEST(LogSave, AFullDiskIsToldInTheProgramsWordsAndTheSettingsStay)
     const std::string before = ReadBytes(ini);
     ASSERT_TRUE(disk.Fill()) << "the disk still takes bytes";
 
-    std::string told;
-    try {
-        rtl::TIniFile(ini).WriteString("命令帧信息", "通信表号1", std::string(8192, '7'));
-    } catch (const rtl::EIniFileException& e) {
-        told = SettingsWriteErrorText(e);
+    // The settings file in a folder that takes new files, and in one that forbids them to the user
+    // (the file is then rewritten in place).
+    for (const bool closedFolder : {false, true}) {
+        SCOPED_TRACE(closedFolder ? "a folder that forbids new files" : "a folder that takes new files");
+        std::optional<TOrdinaryFileRights> rights;
+        if (closedFolder) {
+            ASSERT_EQ(::chown(ini.c_str(), TOrdinaryFileRights::Uid(), TOrdinaryFileRights::Gid()), 0);
+            ::chmod(disk.here.path().toLocal8Bit().constData(), 0555);
+            rights.emplace();
+            if (!rights->Binding())
+                GTEST_SKIP() << "the file modes bind no user here";
+        }
+        std::string told;
+        try {
+            rtl::TIniFile(ini).WriteString("命令帧信息", "通信表号1", std::string(8192, '7'));
+        } catch (const rtl::EIniFileException& e) {
+            told = SettingsWriteErrorText(e);
+        }
+        rights.reset();
+        ::chmod(disk.here.path().toLocal8Bit().constData(), 0777);
+        EXPECT_EQ(told, "设置文件" + ini + "无法写入:磁盘已满");
+        EXPECT_EQ(ReadBytes(ini), before) << "the settings file lost what it held";
     }
-    EXPECT_EQ(told, "设置文件" + ini + "无法写入:磁盘已满");
-    EXPECT_EQ(ReadBytes(ini), before) << "the settings file lost what it held";
 
     std::vector<TLogPage> pages = EmptyPages();
     pages[0].Lines.assign(2000, std::string(60, '-'));
