@@ -108,9 +108,20 @@ TSettingsLocation SettingsLocationFor(const std::string& exePath, const std::str
         where.Note += ",但无法创建文件夹" + configDir + ":" + SystemErrorText(ec.value()) + ",设置不会保存";
         return where;
     }
-    // The shipped settings as a start.
-    if (!fs::exists(inConfig, ec) && fs::is_regular_file(beside, ec))
-        fs::copy_file(beside, inConfig, ec);
+    // The shipped settings as a start, written as the settings file is: a copy the disk cannot
+    // take whole leaves no file cut short, which every later start would read as the settings.
+    if (!fs::exists(inConfig, ec) && fs::is_regular_file(beside, ec)) {
+        QFile shipped(QString::fromStdString(beside.string()));
+        if (shipped.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = shipped.readAll();
+            try {
+                rtl::SaveIniFile(inConfig.string(), std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            } catch (const rtl::EIniFileException& e) {
+                where.Note += ",但设置无法复制到该处:" + SystemErrorText(e.Error()) + ",本次使用默认设置";
+                return where;
+            }
+        }
+    }
     MakeOwnCopyWritable(inConfig);
     // The file named at start must take the settings at close; where it cannot, the operator
     // learns it now, and what would let them be kept there.

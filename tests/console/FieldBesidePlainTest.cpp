@@ -47,6 +47,7 @@ const std::map<std::string, TKey>& Keys()
         {"ctrl+shift+left", {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, {}}},
         {"ctrl+shift+right", {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier, {}}},
         {"shift+home", {Qt::Key_Home, Qt::ShiftModifier, {}}},
+        {"shift+left", {Qt::Key_Left, Qt::ShiftModifier, {}}},
         {"left", {Qt::Key_Left, Qt::NoModifier, {}}},
         {"home", {Qt::Key_Home, Qt::NoModifier, {}}},
         {"delete", {Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F))}},
@@ -88,9 +89,29 @@ void Apply(TBesidePlain& b, const QString& op)
         LeaveAndComeBack(b);
         return;
     }
+    // Pastes by the roads that take the clipboard at the caret: the field menu's 粘贴,
+    // Shift+Insert, and the program's own calls of the edit's paste() and insert().
+    const auto pasteAtTheCaret = [&](qsizetype prefix, const std::function<void(QLineEdit*, const QString&)>& paste) {
+        for (QLineEdit* e : both) {
+            const QString text = e == b.plain ? b.Passed(op.mid(prefix)) : op.mid(prefix);
+            if (text.isEmpty())
+                continue;
+            QApplication::clipboard()->setText(text);
+            paste(e, text);
+            QCoreApplication::processEvents();
+        }
+    };
+    if (op.startsWith(QLatin1String("shift-ins")))
+        return pasteAtTheCaret(9, [](QLineEdit* e, const QString&) { Send(e, Qt::Key_Insert, Qt::ShiftModifier); });
+    if (op.startsWith(QLatin1String("call-paste")))
+        return pasteAtTheCaret(10, [](QLineEdit* e, const QString&) { e->paste(); });
+    if (op.startsWith(QLatin1String("call-insert")))
+        return pasteAtTheCaret(11, [](QLineEdit* e, const QString& text) { e->insert(text); });
+    if (op.startsWith(QLatin1String("drop")))
+        return pasteAtTheCaret(4, [](QLineEdit* e, const QString& text) { Drop(e, text); });
     if (op.startsWith(QLatin1String("menu-p"))) {
         for (QLineEdit* e : both) {
-            const QString text = e == b.plain ? DigitsOf(op.mid(6)) : op.mid(6);
+            const QString text = e == b.plain ? b.Passed(op.mid(6)) : op.mid(6);
             if (text.isEmpty())
                 continue;
             QApplication::clipboard()->setText(text);
@@ -101,7 +122,7 @@ void Apply(TBesidePlain& b, const QString& op)
     }
     if (op.startsWith(QLatin1String("middle"))) {
         for (QLineEdit* e : both) {
-            const QString text = e == b.plain ? DigitsOf(op.mid(6)) : op.mid(6);
+            const QString text = e == b.plain ? b.Passed(op.mid(6), 0, e->cursorPositionAt(QPoint(4, e->height() / 2))) : op.mid(6);
             if (text.isEmpty())
                 continue;
             QApplication::clipboard()->setText(text, QClipboard::Selection);
@@ -119,16 +140,21 @@ void Apply(TBesidePlain& b, const QString& op)
     }
     const QString arg = op.mid(1);
     switch (op.at(0).unicode()) {
-    case 'k':
-        for (QLineEdit* e : both)
-            Send(e, Qt::Key_unknown, Qt::NoModifier, arg);
+    case 'k': {
+        // The plain edit gets the key the field takes as the field takes it (with the blank it
+        // puts before a byte), none when it refuses it.
+        const QString passed = b.Passed(arg);
+        Send(b.filtered, Qt::Key_unknown, Qt::NoModifier, arg);
+        if (!passed.isEmpty())
+            Send(b.plain, Qt::Key_unknown, Qt::NoModifier, passed);
         break;
+    }
     case 'r':
         Send(b.filtered, Qt::Key_unknown, Qt::NoModifier, arg);
         break;
     case 'p':
         for (QLineEdit* e : both) {
-            const QString text = e == b.plain ? DigitsOf(arg) : arg;
+            const QString text = e == b.plain ? b.Passed(arg) : arg;
             if (text.isEmpty())
                 continue;
             QApplication::clipboard()->setText(text);
@@ -140,12 +166,12 @@ void Apply(TBesidePlain& b, const QString& op)
             Compose(e, arg);
         break;
     case 'c':
+        Compose(b.plain, QString(), b.Passed(arg));
         Compose(b.filtered, QString(), arg);
-        Compose(b.plain, QString(), DigitsOf(arg));
         break;
     case 'C':
+        Compose(b.plain, QStringLiteral("ci"), b.Passed(arg));
         Compose(b.filtered, QStringLiteral("ci"), arg);
-        Compose(b.plain, QStringLiteral("ci"), DigitsOf(arg));
         break;
     case 'x':
         for (QLineEdit* e : both)
@@ -159,7 +185,7 @@ void Apply(TBesidePlain& b, const QString& op)
         // Where the field takes nothing of the text, the plain edit gets no event (as a key the
         // field refuses leaves what it would have typed over).
         for (QLineEdit* e : both) {
-            const QString text = e == b.plain ? DigitsOf(arg.mid(colon + 1)) : arg.mid(colon + 1);
+            const QString text = e == b.plain ? b.Passed(arg.mid(colon + 1), n) : arg.mid(colon + 1);
             if (text.isEmpty())
                 continue;
             QInputMethodEvent event;
@@ -290,6 +316,143 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("Kleft | R3:3z47 | menu-u | k9"),
                  }}),
     [](const testing::TestParamInfo<TScripts>& info) { return std::string(info.param.Name); });
+
+// Each kind of filtered field of the console beside the plain edit that gets what the field
+// takes: text put in by every road that takes it at the caret (Ctrl+V, Shift+Insert, the field
+// menu's 粘贴, a drop, the program's paste() and insert(), an input method's commit, one in place
+// of the characters before the caret, over a selection too), then keys, undo and redo. (Where
+// such a commit goes over a selection the plain edit takes two Ctrl+Z to give back the text before,
+// the first leaving a text the operator never had; the field gives it back in one, see below.)
+struct TKindScripts {
+    const char* Name;
+    TKeyFilterKind Kind;
+    int Length;
+    QString Start;
+    QStringList Scripts;
+};
+
+void PrintTo(const TKindScripts& scripts, std::ostream* os)
+{
+    *os << scripts.Name;
+}
+
+class FieldKindBesidePlain : public testing::TestWithParam<TKindScripts> {};
+
+TEST_P(FieldKindBesidePlain, EveryRoadKeepsThePlainEditsSteps)
+{
+    TBesidePlain b({.Button = true, .Length = GetParam().Length, .Kind = GetParam().Kind});
+    ASSERT_TRUE(b.focused);
+    ASSERT_EQ(Focused(), b.filtered);
+    RunScripts(b, GetParam().Start, GetParam().Scripts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FieldKindBesidePlain,
+    testing::Values(
+        TKindScripts{"Digits", TKeyFilterKind::Digit, 12, QStringLiteral("1234"),
+                     {
+                         QStringLiteral("shift-ins5电z6 | k7 | Kctrl+z | Kctrl+z | Kctrl+shift+z"),
+                         QStringLiteral("k5 | Kleft | call-paste6z7 | Kctrl+z | menu-r"),
+                         QStringLiteral("k5 | call-insert6z7 | k8 | Kctrl+z"),
+                         QStringLiteral("k5 | drop6 z7 | k8 | Kctrl+z | Kctrl+z"),
+                         QStringLiteral("Kshift+home | c电9z | Kctrl+z | Kctrl+shift+z"),
+                         QStringLiteral("Kshift+left | Kshift+left | R1:z8电9 | k0"),
+                         QStringLiteral("Kleft | R2:z8电9 | k0 | Kctrl+z | Kctrl+shift+z"),
+                     }},
+        // The password: six hexadecimal digits.
+        TKindScripts{"Password", TKeyFilterKind::Hex, 6, QStringLiteral("2718"),
+                     {
+                         QStringLiteral("p电A z9 | k1 | Kctrl+z | Kctrl+z | Kctrl+shift+z"),
+                         QStringLiteral("Kshift+home | shift-ins12zz34 | Kctrl+z | Kctrl+shift+z"),
+                         QStringLiteral("Kctrl+a | menu-p 12 34 56 78 | k0 | Kctrl+z | menu-u | menu-r"),
+                         QStringLiteral("Kleft | Kleft | call-pasteBe电e | Kctrl+z | Kctrl+shift+z"),
+                         QStringLiteral("Kctrl+a | call-insert9 8 | Kctrl+z"),
+                         QStringLiteral("drop电aF | k3 | Kctrl+z"),
+                         QStringLiteral("Kshift+home | c电1a | Kctrl+z"),
+                         QStringLiteral("Kshift+left | Kshift+left | R1:b电c | k4"),
+                         QStringLiteral("R1:b电c | Kctrl+z | Kctrl+shift+z"),
+                         QStringLiteral("edian | p3z4 | c5 | Kctrl+z"),
+                     }},
+        // The composer's control code and data identifier: two and eight hexadecimal digits.
+        TKindScripts{"ControlCode", TKeyFilterKind::Hex, 2, QStringLiteral("11"),
+                     {
+                         QStringLiteral("Kctrl+a | p1F电 | k2 | Kctrl+z"),
+                         QStringLiteral("Kctrl+a | shift-insg9 | Kctrl+z"),
+                         QStringLiteral("Kshift+left | R1:x4 | k2"),
+                         QStringLiteral("Kshift+left | Kshift+left | cé1 | Kctrl+z"),
+                         QStringLiteral("Kbackspace | drop电f0 | Kctrl+z"),
+                     }},
+        TKindScripts{"DataIdentifier", TKeyFilterKind::Hex, 8, QStringLiteral("0400"),
+                     {
+                         QStringLiteral("menu-p01 01 | Kctrl+z | menu-r"),
+                         QStringLiteral("Kctrl+a | call-paste０４0001电0102 | Kctrl+z"),
+                         QStringLiteral("Kshift+left | R2:aZ电b | k0"),
+                         QStringLiteral("R2:aZ电b | k0 | Kctrl+z"),
+                     }},
+        // The money registers: six digits, a point and two decimals.
+        TKindScripts{"Amount", TKeyFilterKind::Amount, 9, QStringLiteral("1234"),
+                     {
+                         QStringLiteral("p56.789 | Kctrl+z | Kctrl+shift+z"),
+                         QStringLiteral("Kshift+home | shift-ins1,234.5 | k0 | Kctrl+z"),
+                         QStringLiteral("Khome | menu-p9. | Kctrl+z"),
+                         QStringLiteral("Kctrl+a | call-paste3.14元 | Kctrl+z"),
+                         QStringLiteral("call-insert５6 | Kctrl+z"),
+                         QStringLiteral("drop56.7 | Kctrl+z"),
+                         QStringLiteral("k5 | k6 | Kshift+left | R1:.5 | k1"),
+                         QStringLiteral("k5 | k6 | R2:.5 | k1 | Kctrl+z"),
+                     }},
+        // The event report's bytes and the composer's data: bytes with a blank after each.
+        TKindScripts{"Bytes", TKeyFilterKind::HexSpaced, 47, QStringLiteral("12 34"),
+                     {
+                         QStringLiteral("pab cd电 | k1 | Kctrl+z | Kctrl+z"),
+                         QStringLiteral("Kshift+home | shift-ins68 zz 11 | Kctrl+z"),
+                         QStringLiteral("menu-p0102 | menu-u | menu-r"),
+                         QStringLiteral("call-paste9 | Kctrl+z"),
+                         QStringLiteral("call-insertFe | k0 | Kctrl+z"),
+                         QStringLiteral("drop1 2 | Kctrl+z"),
+                         QStringLiteral("Kctrl+a | cAA BB | Kctrl+z"),
+                         QStringLiteral("Kshift+left | Kshift+left | R1:cd | k0"),
+                         QStringLiteral("R2:cd | Kctrl+z | menu-r"),
+                     }}),
+    [](const testing::TestParamInfo<TKindScripts>& info) { return std::string(info.param.Name); });
+
+// An input method's commit in place of the characters before a selection (as an input method
+// that corrects the word it committed last while the operator selected after it) is one step in
+// every kind of field: what the field takes of it stands, one Ctrl+Z gives back the text before
+// with the span the commit replaced selected, and redo puts the commit in again.
+TEST(FieldKindBesidePlain, ACommitInPlaceOfTextBeforeASelectionIsOneStep)
+{
+    struct TCase {
+        const char* Name;
+        TKeyFilterKind Kind;
+        int Length;
+        QString Start, Commit, Committed;
+    };
+    const TCase cases[] = {
+        {"digits", TKeyFilterKind::Digit, 12, QStringLiteral("123456"), QStringLiteral("z8电9"), QStringLiteral("12389")},
+        {"password", TKeyFilterKind::Hex, 6, QStringLiteral("271828"), QStringLiteral("b电c"), QStringLiteral("271bc")},
+        {"amount", TKeyFilterKind::Amount, 9, QStringLiteral("123456"), QStringLiteral(".5"), QStringLiteral("123.5")},
+        {"bytes", TKeyFilterKind::HexSpaced, 47, QStringLiteral("12 34 56"), QStringLiteral("cd电"), QStringLiteral("12 34 cd")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBesidePlain b({.Length = c.Length, .Kind = c.Kind});
+        ASSERT_TRUE(b.focused);
+        b.Start(c.Start);
+        Send(b.filtered, Qt::Key_Left, Qt::ShiftModifier);
+        Send(b.filtered, Qt::Key_Left, Qt::ShiftModifier);
+        QInputMethodEvent commit;
+        commit.setCommitString(c.Commit, -1, 1);
+        QApplication::sendEvent(b.filtered, &commit);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(b.filtered->text().toStdString(), c.Committed.toStdString());
+        Undo();
+        EXPECT_EQ(b.filtered->text().toStdString(), c.Start.toStdString()) << "one Ctrl+Z did not give back the text before";
+        EXPECT_EQ(b.filtered->selectedText().size(), 3) << "the span the commit replaced is not selected again";
+        KeyClick(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x1A)));
+        EXPECT_EQ(b.filtered->text().toStdString(), c.Committed.toStdString()) << "redo did not put the commit in again";
+    }
+}
 
 // The middle button pastes the window system's selection where it is clicked, a word composed or
 // not (a click outside the composed word is no click for the input method): on X.

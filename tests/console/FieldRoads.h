@@ -1,9 +1,9 @@
 #pragma once
 // The roads by which text reaches a console edit, driven as an operator drives them: typed keys,
 // Ctrl+V, Shift+Insert, the middle button, the field menu's 粘贴, a drop and an input method's
-// commit. Each puts its text in where the edit's caret stands (the keys, the pastes and the
-// commit over its selection; the middle button and a drop land at a point, as the edit takes
-// them there, and replace no selection).
+// commit, and the program's own insert(). Each puts its text in where the edit's caret stands
+// (the keys, the pastes, the commit and insert() over its selection; the middle button and a drop
+// land at a point, as the edit takes them there, and replace no selection).
 #include "ProgramRun.h"
 #include "console/EditKeyFilter.h"
 #include "console/FFrmMainWidgets.h"
@@ -28,11 +28,12 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace fieldroads {
 
-enum class TRoad { Keys, CtrlV, ShiftInsert, MiddleButton, Menu, Drop, InputMethod };
+enum class TRoad { Keys, CtrlV, ShiftInsert, MiddleButton, Menu, Drop, InputMethod, Program };
 
 struct TRoadName {
     TRoad Road;
@@ -44,7 +45,7 @@ inline constexpr TRoadName Roads[] = {
     {TRoad::Keys, "typed keys"},          {TRoad::CtrlV, "Ctrl+V"},
     {TRoad::ShiftInsert, "Shift+Insert"}, {TRoad::MiddleButton, "the middle button"},
     {TRoad::Menu, "the field menu"},      {TRoad::Drop, "a drop"},
-    {TRoad::InputMethod, "an input method's commit"},
+    {TRoad::InputMethod, "an input method's commit"}, {TRoad::Program, "the program's insert()"},
 };
 
 // Whether the road is there: the middle button pastes the selection only where the window system
@@ -219,6 +220,9 @@ inline void Put(QLineEdit* edit, TRoad road, const QString& text)
         QApplication::sendEvent(edit, &commit);
         break;
     }
+    case TRoad::Program:
+        edit->insert(text);
+        break;
     }
     // What the road posted (a paste from the window system's clipboard) has arrived.
     QCoreApplication::processEvents();
@@ -250,10 +254,11 @@ private:
 struct TBesidePlainOptions {
     bool Button = false;
     int Length = 12;  // the field's, and the plain edit's
+    TKeyFilterKind Kind = TKeyFilterKind::Digit;
 };
 
 struct TBesidePlain {
-    explicit TBesidePlain(TBesidePlainOptions options = {}) : length(options.Length)
+    explicit TBesidePlain(TBesidePlainOptions options = {}) : length(options.Length), kind(options.Kind)
     {
         EnsureQtApp();
         // A click soon after a double click at the same place is a triple click (everything
@@ -282,11 +287,11 @@ struct TBesidePlain {
     TBesidePlain(const TBesidePlain&) = delete;
     TBesidePlain& operator=(const TBesidePlain&) = delete;
 
-    // Both edits hold `text`, the caret at its end, with nothing to undo; the field a digit field.
+    // Both edits hold `text`, the caret at its end, with nothing to undo; the field of the kind.
     void Start(const QString& text)
     {
         SetFieldLength(filtered, length);
-        filtered->SetFilter(TKeyFilterKind::Digit);
+        filtered->SetFilter(kind);
         filtered->setText(text);
         plain->setMaxLength(length);
         plain->setText(text);
@@ -342,7 +347,43 @@ struct TBesidePlain {
         return plain->cursorPositionAt(drawn.center()) != plain->cursorPosition();
     }
 
+    // What the plain edit gets of `text` put in where its caret stands (over its selection), or
+    // at the point `at` (no selection), or by an input method's commit in place of the `replaced`
+    // characters before the caret (after the selection went, as the edit takes it): the
+    // characters the field's filter takes when they are typed one after another over that span,
+    // within the length.
+    QString Passed(const QString& text, int replaced = 0, std::optional<int> at = std::nullopt) const
+    {
+        const int size = static_cast<int>(plain->text().size());
+        int from = at.value_or(plain->cursorPosition());
+        int to = from;
+        if (plain->hasSelectedText() && !at) {
+            from = plain->selectionStart();
+            to = plain->selectionEnd();
+        }
+        if (replaced > 0) {
+            // The caret moves back by as many (not before the start); as many go from there.
+            const int back = std::max(from - replaced, 0);
+            to = std::min(to + std::max(back + replaced - from, 0), size);
+            from = back;
+        }
+        TEditState s{plain->text().toStdString(), from, from, to - from};
+        for (const QChar c : text) {
+            if (c.unicode() < 32 || c.unicode() > 126)
+                continue;
+            const TKeyResult r = FilterKey(kind, s, static_cast<char>(c.unicode()));
+            if (!r.Accepted || static_cast<int>(r.Text.size()) > length)
+                continue;
+            s = {r.Text, r.Cursor, r.Cursor, 0};
+        }
+        if (s.SelLength > 0)
+            return {};  // nothing was taken: the span stands
+        const int kept = size - (to - from);
+        return QString::fromStdString(s.Text.substr(static_cast<std::size_t>(from), s.Text.size() - static_cast<std::size_t>(kept)));
+    }
+
     int length;
+    TKeyFilterKind kind;
     int doubleClick = 0;
     QWidget window;
     TFilterEdit* filtered = nullptr;

@@ -203,8 +203,8 @@ TEST(FieldTextRoads, APasteTheFilterAltersIsAStepOfItsOwn)
     ASSERT_TRUE(f.focused);
     const TStart start{"digits, caret at the end", TKeyFilterKind::Digit, 12, QStringLiteral("12"), 2, 0};
     for (const auto& [road, name] : Roads) {
-        if (road == TRoad::Keys || road == TRoad::InputMethod || road == TRoad::Drop || !Open(road))
-            continue;  // typed keys and the edit's own drop or commit join the typing around them
+        if (road == TRoad::Keys || road == TRoad::InputMethod || road == TRoad::Drop || road == TRoad::Program || !Open(road))
+            continue;  // typed keys, the edit's own drop or commit and its insert() join the typing around them
         for (const QString& text : {QStringLiteral("45"), QStringLiteral("4电z5")}) {
             SCOPED_TRACE(std::string(name) + " of \"" + text.toStdString() + "\"");
             f.Prepare(start);

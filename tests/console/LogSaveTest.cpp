@@ -1,4 +1,5 @@
 #include "BoxWatch.h"
+#include "FullDisk.h"
 #include "ListenTestFrames.h"
 #include "ProgramRun.h"
 #include "PtyPair.h"
@@ -6,8 +7,10 @@
 #include "console/FFrmMain.h"
 #include "console/LogMemo.h"
 #include "console/LogSaver.h"
+#include "console/ErrorTexts.h"
 #include "console/SerialLink.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/IniFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <fstream>
 #include <optional>
 
@@ -276,3 +280,60 @@ TEST(LogSave, AFullPaneThatCannotBeKeptIsToldOnceWhileTrafficGoesOn)
     EXPECT_EQ(seen[0], folder.Told());
 }
 #endif
+
+namespace {
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+// A disk with no room left: the settings written at a close and a save of the logs say so in the
+// program's words, naming the file or the folder, and the settings file keeps what it held.
+TEST(LogSave, AFullDiskIsToldInTheProgramsWordsAndTheSettingsStay)
+{
+    TFullDisk disk;
+    if (!disk.mounted)
+        GTEST_SKIP() << disk.why;
+    const std::string ini = disk.Path("ammerlin.INI");
+    rtl::TIniFile(ini).WriteString("电表", "密码", "654321");
+    const std::string before = ReadBytes(ini);
+    ASSERT_TRUE(disk.Fill()) << "the disk still takes bytes";
+
+    // The settings file in a folder that takes new files, and in one that forbids them to the user
+    // (the file is then rewritten in place).
+    for (const bool closedFolder : {false, true}) {
+        SCOPED_TRACE(closedFolder ? "a folder that forbids new files" : "a folder that takes new files");
+        std::optional<TOrdinaryFileRights> rights;
+        if (closedFolder) {
+            ASSERT_EQ(::chown(ini.c_str(), TOrdinaryFileRights::Uid(), TOrdinaryFileRights::Gid()), 0);
+            ::chmod(disk.here.path().toLocal8Bit().constData(), 0555);
+            rights.emplace();
+            if (!rights->Binding())
+                GTEST_SKIP() << "the file modes bind no user here";
+        }
+        std::string told;
+        try {
+            rtl::TIniFile(ini).WriteString("命令帧信息", "通信表号1", std::string(8192, '7'));
+        } catch (const rtl::EIniFileException& e) {
+            told = SettingsWriteErrorText(e);
+        }
+        rights.reset();
+        ::chmod(disk.here.path().toLocal8Bit().constData(), 0777);
+        EXPECT_EQ(told, "设置文件" + ini + "无法写入:磁盘已满");
+        EXPECT_EQ(ReadBytes(ini), before) << "the settings file lost what it held";
+    }
+
+    std::vector<TLogPage> pages = EmptyPages();
+    pages[0].Lines.assign(2000, std::string(60, '-'));
+    try {
+        SaveLogs(pages, disk.here.path().toStdString(), "20261214213000");
+        ADD_FAILURE() << "the save on a full disk was told as done";
+    } catch (const ELogSaveError& e) {
+        EXPECT_EQ(std::string(e.what()), "日志文件" + disk.Path("通信记录20261214213000.log") + "无法写入:磁盘已满");
+        EXPECT_EQ(e.Cause(), "日志文件夹" + disk.here.path().toStdString() + "无法写入:磁盘已满");
+    }
+}

@@ -1,6 +1,7 @@
 // Where the settings live when the file beside the program cannot be written, and what the
 // operator is told: an ordinary user with a read-only file, a home folder that takes no new
 // folder, a settings path that is a folder.
+#include "FullDisk.h"
 #include "ProgramRun.h"
 #include "QtApp.h"
 #include "console/ErrorTexts.h"
@@ -92,6 +93,40 @@ TEST(SettingsFile, TheSeededCopyOfAReadOnlyFileIsWritableByTheUser)
     EXPECT_EQ(st.st_uid, user.Uid);
     EXPECT_TRUE(st.st_mode & S_IWUSR) << std::oct << st.st_mode;
     EXPECT_EQ(rtl::TIniFile(copy.string()).ReadString("电表", "密码", ""), "123456");
+}
+
+// The copy of a read-only settings file made in a configuration folder whose disk takes nothing
+// more: no copy cut short is left there (every later start read it as the settings, the shipped
+// ones lost), and the note of the start says why the shipped settings are not used.
+TEST(SettingsFile, ACopyTheDiskCannotTakeLeavesNoCutFile)
+{
+    TFullDisk disk;
+    if (!disk.mounted)
+        GTEST_SKIP() << disk.why;
+    QTemporaryDir dir;
+    const fs::path run = fs::path(dir.path().toStdString()) / "run";
+    fs::create_directories(run);
+    ::chmod(dir.path().toLocal8Bit().constData(), 0755);
+    std::string shipped = "[系统]\r\n";
+    for (int i = 0; i < 2000; ++i)
+        shipped += "键" + std::to_string(i) + "=" + std::string(40, '7') + "\r\n";
+    std::ofstream(run / "ammerlin.INI", std::ios::binary) << rtl::Utf8ToGbk(shipped);
+    ::chmod((run / "ammerlin.INI").c_str(), 0444);
+    const fs::path config = disk.Path("Ammerlin");
+    fs::create_directories(config);
+    ASSERT_EQ(::chown(config.c_str(), TOrdinaryFileRights::Uid(), TOrdinaryFileRights::Gid()), 0);
+    ASSERT_TRUE(disk.Fill());
+
+    TSettingsLocation where;
+    {
+        const TOrdinaryFileRights rights;
+        if (!rights.Binding())
+            GTEST_SKIP() << "the file modes bind no user here";
+        where = SettingsLocationFor((run / "ammerlin").string(), config.string());
+    }
+    EXPECT_EQ(where.Path, (config / "ammerlin.INI").string());
+    EXPECT_FALSE(fs::exists(config / "ammerlin.INI")) << "a copy cut at " << fs::file_size(config / "ammerlin.INI") << " bytes";
+    EXPECT_NE(where.Note.find("磁盘已满"), std::string::npos) << where.Note;
 }
 
 // Starts the built program as an ordinary user on an X server with a window manager, in `run`
