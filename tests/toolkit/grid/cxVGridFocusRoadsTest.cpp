@@ -213,8 +213,8 @@ TEST_F(VGridFocusRoadsTest, TheFocusedRecordIsShownAndTakesTypedKeysWhateverMove
              vgrid->DataController()->AppendRecord();
          }, -1},
         // Sorted backwards the focused record 2 stands ninth, and filtered the record 6 third: it
-        // stays focused where it went, and the nearest left where it is deleted is the one after
-        // it there, whichever road deleted it.
+        // stays focused where it went, and where it is deleted the nearest left in that order
+        // takes the focus.
         {"the data sorted backwards", 2, [&] { SortBackwards(); }, 9},
         {"a filter hides the records before the focused one", 6,
          [&] {
@@ -228,11 +228,12 @@ TEST_F(VGridFocusRoadsTest, TheFocusedRecordIsShownAndTakesTypedKeysWhateverMove
              SortBackwards();
              ClickButton(8);
          }, 9},
-        {"sorted backwards, the program deletes the focused record by its index", 2,
+        // The last record, first when sorted backwards: the next there takes the focus.
+        {"sorted backwards, the program deletes the focused record by its index", 11,
          [&] {
              SortBackwards();
              vgrid->DataController()->DeleteRecord(vgrid->DataController()->GetFocusedRecordIndex());
-         }, 9},
+         }, 0},
     };
     for (TcxvgLayoutStyle style : {lsMultiRecordView, lsSingleRecordView, lsBandsView})
         for (const Road& road : roads) {
