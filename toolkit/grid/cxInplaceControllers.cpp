@@ -431,7 +431,8 @@ void TcxEditingController::InitEdit()
     properties->OnChange = nullptr;
     properties->OnEditValueChanged = nullptr;
     inplaceEditor_->InplaceEditPosition.Item = editingItem_;
-    inplaceEditor_->InplaceEditPosition.RecordIndex = controller_->GetFocusedRecordIndex();
+    // The data's own record, whatever order the control shows its records in.
+    inplaceEditor_->InplaceEditPosition.RecordIndex = EditingControl()->DataController()->GetFocusedRecordIndex();
     UpdateEdit();
     if (!held)
         return;
@@ -722,7 +723,7 @@ void TcxEditingController::EditPostLateValue(TObject* sender, TcxCustomInplaceEd
     // The data controller's and the host's handlers may free the control (this controller with it)
     // or the item with its row: the value goes on only as far as an accepted edit's would.
     const Hold held(this, item);
-    if (recordIndex != controller_->GetFocusedRecordIndex()) {
+    if (recordIndex != data->GetFocusedRecordIndex()) {
         data->SetValue(recordIndex, item->DataItemIndex(), editor->EditValue());
         return;
     }

@@ -1788,14 +1788,26 @@ void TcxCustomVerticalGrid::DataChanged()
     LayoutChanged();
     // A grid with records has one focused after every change of its data, in every layout, so
     // that it shows one and what the user types goes into it: where the focused record went with
-    // the data (the record count cut below it, the records at the end deleted) the nearest record
-    // left takes the focus; where none was focused (every record gone and new ones come) the first.
+    // the data (deleted, the record count cut below it) the nearest record left in the order shown
+    // takes the focus; where none was focused (every record gone and new ones come) the first.
     TcxDataController* data = DataController();
     if (data->GetFocusedRowIndex() < 0 && data->GetRowCount() > 0) {
-        data->ChangeFocusedRowIndex(
-            std::clamp(data->DataControllerInfo()->GetPrevFocusedRecordIndex(), 0, data->GetRowCount() - 1));
+        data->ChangeFocusedRowIndex(std::clamp(focusedRowSeen_, 0, data->GetRowCount() - 1));
     }
     Controller()->MakeFocusedRecordVisible();
+}
+
+void TcxCustomVerticalGrid::ControlUpdateData(TcxUpdateControlInfo* info)
+{
+    const vcl::Alive alive(this);   // the notice's handlers may free the grid
+    TcxExtEditingControl::ControlUpdateData(info);
+    if (!alive || destroying_ || IsDestroying())
+        return;
+    TcxDataController* data = DataController();
+    if (data->GetFocusedRowIndex() >= 0)
+        focusedRowSeen_ = data->GetFocusedRowIndex();
+    else if (data->GetRowCount() == 0)
+        focusedRowSeen_ = 0;
 }
 
 void TcxCustomVerticalGrid::Unlocking()

@@ -1024,6 +1024,7 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl, public IcxStoredObjec
     void DoEdited(TcxCustomInplaceEditContainer* item) override;
     void DoEditValueChanged(TcxCustomInplaceEditContainer* item) override;
     void DoInplaceEditContainerItemRemoved(TcxCustomInplaceEditContainer* item) override;
+    void ControlUpdateData(TcxUpdateControlInfo* info) override;
     void DataChanged() override;
     void Unlocking() override;
     void Loaded() override;
@@ -1120,6 +1121,9 @@ private:
     bool runtimeRowNaming_ = false;
     int runtimeRowNumber_ = 0;
     int calcLock_ = 0;
+    // The row focused when the data last told the grid of a change, or 0 once no record is left:
+    // where the nearest record stands when the focused one goes with the data.
+    int focusedRowSeen_ = 0;
     int loadedVersion_ = 0;
     bool destroying_ = false;
 };

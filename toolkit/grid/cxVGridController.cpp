@@ -110,6 +110,23 @@ void TcxvgEditingKeysController::MakeFocusedRecordVisible()
         grid->GridController()->MakeRecordVisible(grid->DataController()->GetFocusedRowIndex());
 }
 
+int TcxvgEditingKeysController::GetFocusedRecordIndex() { return DataController()->GetFocusedRowIndex(); }
+
+bool TcxvgEditingKeysController::SetFocusedRecordIndex(int rowIndex)
+{
+    TcxCustomDataController* dc = DataController();
+    if (rowIndex < 0 || rowIndex >= dc->GetRowCount())
+        return false;
+    // The focused-record handlers may free the grid, this controller with it.
+    const vcl::Alive alive(EditingControl());
+    if (!CanFocusedRecordIndex(rowIndex) || !dc->ChangeFocusedRowIndex(rowIndex) || !alive)
+        return false;
+    const bool result = dc->GetFocusedRowIndex() == rowIndex;
+    if (result)
+        MakeFocusedRecordVisible();
+    return result;
+}
+
 void TcxvgEditingKeysController::CancelIncSearching()
 {
     if (!LockIncSearch)

@@ -393,7 +393,7 @@ TEST_F(VGridCustomizingTest, ARowDroppedWhereWindowsStandOverOneAnotherGoesToThe
         const std::vector<TcxCustomRow*> rows = Listed(list);
         return std::count(rows.begin(), rows.end(), row);
     };
-    enum Pair { FormOverGrid, FormOverOther, GridOverOther, OtherOverGrid };
+    enum Pair { FormOverGrid, ListItemOnFormOverGrid, FormOverOther, GridOverOther, OtherOverGrid };
     struct Case {
         const char* name;
         Pair pair;
@@ -401,6 +401,7 @@ TEST_F(VGridCustomizingTest, ARowDroppedWhereWindowsStandOverOneAnotherGoesToThe
     };
     const Case cases[] = {
         {"the customization form over the grid", FormOverGrid, "Power"},
+        {"an item of the form let go on the form where it stands over the grid", ListItemOnFormOverGrid, "Power"},
         {"the customization form over another form", FormOverOther, "Current"},
         {"the grid's form over another form", GridOverOther, "Frequency"},
         {"another form, owned by the grid's form, over the grid", OtherOverGrid, "Voltage"},
@@ -427,6 +428,15 @@ TEST_F(VGridCustomizingTest, ARowDroppedWhereWindowsStandOverOneAnotherGoesToThe
             drag(g, HeaderPoint(row), drop);
             EXPECT_FALSE(row->Visible());
             EXPECT_EQ(timesListed(row), 1);
+            break;
+        case ListItemOnFormOverGrid:
+            ASSERT_TRUE(Activate(form));
+            place(customizing, grid.X + 100, grid.Y - 20);
+            drop = g->ClientToScreen({150, 40});
+            ASSERT_TRUE(covers(customizing, drop) && covers(form, drop));
+            drag(list, itemOf(row), drop);
+            EXPECT_FALSE(row->Visible());
+            EXPECT_EQ(Listed(list), listedBefore);
             break;
         case FormOverOther:
             other->SetBounds(grid.X + 260, grid.Y, 260, 220);

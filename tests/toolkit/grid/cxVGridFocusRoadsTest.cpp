@@ -88,6 +88,18 @@ protected:
         return VarToStr(vgrid->DataController()->GetValue(record, row->Properties()->EditContainer()->DataItemIndex()));
     }
     int Focused() { return vgrid->DataController()->GetFocusedRowIndex(); }
+    // The first row's text of record r: "n" and r in two digits.
+    void NameRecords()
+    {
+        for (int r = 0; r < vgrid->DataController()->GetRecordCount(); ++r)
+            SetText(rows[0], r, QString::asprintf("n%02d", r).toStdString().c_str());
+    }
+    // Ordered by the names backwards: record r stands at row 11 - r.
+    void SortBackwards()
+    {
+        NameRecords();
+        vgrid->DataController()->ChangeSorting(rows[0]->Properties()->EditContainer()->DataItemIndex(), soDescending);
+    }
     // Whether the focused record's value of the focused row is laid out on the screen.
     bool FocusedRecordShown()
     {
@@ -200,6 +212,28 @@ TEST_F(VGridFocusRoadsTest, TheFocusedRecordIsShownAndTakesTypedKeysWhateverMove
              vgrid->DataController()->SetRecordCount(0);
              vgrid->DataController()->AppendRecord();
          }, -1},
+        // Sorted backwards the focused record 2 stands ninth, and filtered the record 6 third: it
+        // stays focused where it went, and where it is deleted the nearest left in that order
+        // takes the focus.
+        {"the data sorted backwards", 2, [&] { SortBackwards(); }, 9},
+        {"a filter hides the records before the focused one", 6,
+         [&] {
+             NameRecords();
+             vgrid->DataController()->Filter()->AddItem(nullptr, rows[0]->Properties()->EditContainer(), foGreater,
+                                                        Variant("n03"), "n03");
+             vgrid->DataController()->Filter()->SetActive(true);
+         }, 2},
+        {"sorted backwards, the navigator deletes the focused record", 2,
+         [&] {
+             SortBackwards();
+             ClickButton(8);
+         }, 9},
+        // The last record, first when sorted backwards: the next there takes the focus.
+        {"sorted backwards, the program deletes the focused record by its index", 11,
+         [&] {
+             SortBackwards();
+             vgrid->DataController()->DeleteRecord(vgrid->DataController()->GetFocusedRecordIndex());
+         }, 0},
     };
     for (TcxvgLayoutStyle style : {lsMultiRecordView, lsSingleRecordView, lsBandsView})
         for (const Road& road : roads) {
@@ -207,6 +241,8 @@ TEST_F(VGridFocusRoadsTest, TheFocusedRecordIsShownAndTakesTypedKeysWhateverMove
             if (vgrid->DataController()->GetEditState().Contains(dceInsert) ||
                 vgrid->DataController()->GetEditState().Contains(dceEdit))
                 vgrid->DataController()->Cancel();
+            vgrid->DataController()->ClearSorting(false);
+            vgrid->DataController()->Filter()->Clear();
             ShowGrid(style, 12);
             vgrid->FocusRow(rows[1], 0);
             vgrid->SetFocusedRecordIndex(road.from);
@@ -222,9 +258,9 @@ TEST_F(VGridFocusRoadsTest, TheFocusedRecordIsShownAndTakesTypedKeysWhateverMove
             EXPECT_EQ(Focused(), to);
             EXPECT_TRUE(FocusedRecordShown());
             // Typed into the grid: the focused record's editor opens with the keys.
-            const int record = Focused();
+            const int record = vgrid->DataController()->GetFocusedRecordIndex();
             std::vector<std::string> before;
-            for (int r = 0; r < vgrid->DataController()->GetRowCount(); ++r)
+            for (int r = 0; r < vgrid->DataController()->GetRecordCount(); ++r)
                 before.push_back(Text(rows[1], r));
             ASSERT_TRUE(vgrid->Focused());
             testkeys::Keys(QStringLiteral("new"));
@@ -234,7 +270,7 @@ TEST_F(VGridFocusRoadsTest, TheFocusedRecordIsShownAndTakesTypedKeysWhateverMove
             testkeys::Key(Qt::Key_Return);
             vcl::DrainPostedMessages();
             vgrid->DataController()->Post(false);
-            for (int r = 0; r < vgrid->DataController()->GetRowCount(); ++r)
+            for (int r = 0; r < vgrid->DataController()->GetRecordCount(); ++r)
                 EXPECT_EQ(Text(rows[1], r), r == record ? "new" : before[std::size_t(r)]) << "record " << r;
         }
 }
