@@ -212,4 +212,60 @@ TEST_F(VGridLateWordTest, ALateWordEndsInTheCellItWasComposedFor)
         }
 }
 
+// The late word is the cell's own change: an edit open meanwhile in another cell, with the user's
+// text not yet accepted, is neither accepted nor dropped by it: Esc there still gives back what the
+// cell held, and Enter stores the user's text.
+TEST_F(VGridLateWordTest, ALateWordLeavesAnotherOpenEditAsItWas)
+{
+    struct Case {
+        const char* name;
+        int row, record;   // the cell edited meanwhile
+        std::string held;  // what it holds
+    };
+    const Case cases[] = {
+        {"the next row of the record", 1, 1, "b1"},
+        {"the next record of the row", 0, 2, "a2"},
+        {"the next row of the next record", 1, 2, "b2"},
+    };
+    for (TcxvgLayoutStyle style : {lsSingleRecordView, lsBandsView, lsMultiRecordView})
+        for (const Case& c : cases)
+            for (const bool accept : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "layout " << style << ", " << c.name << (accept ? ", Enter" : ", Esc"));
+                ASSERT_NO_FATAL_FAILURE(ShowGrid(style));
+                if (cxRectIsEmpty(ValueRect(rows[c.row], c.record)))
+                    continue;   // one record shown: only the same record's cells
+                testkeys::Key(Qt::Key_F2);
+                ASSERT_TRUE(vgrid->GetIsEditing());
+                testkeys::Key(Qt::Key_End);
+                QPointer<QWidget> field;
+                {
+                    TestInputMethod im(TestInputMethod::DropsLater);
+                    im.Compose(QString::fromUtf8("电表"));
+                    field = Box(dynamic_cast<TcxCustomTextEdit*>(vgrid->GetInplaceEditor()))->Widget();
+                    ClickAt(vgrid, ValueRect(rows[c.row], c.record));
+                    if (!vgrid->GetIsEditing())
+                        testkeys::Key(Qt::Key_F2);
+                    ASSERT_TRUE(vgrid->GetIsEditing());
+                    testkeys::Key(Qt::Key_End);
+                    testkeys::Keys("X");
+                    ASSERT_TRUE(field) << "the first cell's field went";
+                    QInputMethodEvent ev;
+                    ev.setCommitString(QString::fromUtf8("电表"));
+                    QCoreApplication::sendEvent(field, &ev);
+                    vcl::DrainPostedMessages();
+                }
+                EXPECT_EQ(Text(rows[0], 1), "a1电表");
+                ASSERT_TRUE(vgrid->GetIsEditing()) << "the edit open meanwhile is still open";
+                auto* open = dynamic_cast<TcxCustomTextEdit*>(vgrid->GetInplaceEditor());
+                ASSERT_NE(open, nullptr);
+                EXPECT_EQ(Utf16ToUtf8(Box(open)->Text()), c.held + "X");
+                EXPECT_EQ(Text(rows[c.row], c.record), c.held) << "not accepted yet";
+                testkeys::Key(accept ? Qt::Key_Return : Qt::Key_Escape);
+                vcl::DrainPostedMessages();
+                vgrid->DataController()->Post(false);
+                EXPECT_EQ(Text(rows[c.row], c.record), accept ? c.held + "X" : c.held);
+                EXPECT_EQ(Text(rows[0], 1), "a1电表");
+            }
+}
+
 } // namespace
