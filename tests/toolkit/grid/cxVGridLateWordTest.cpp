@@ -10,6 +10,7 @@
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/EditBox.h"
 
+#include "toolkit/editors/cxCurrencyEdit.h"
 #include "toolkit/editors/cxNavigator.h"
 #include "toolkit/editors/cxTextEdit.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
@@ -38,7 +39,7 @@ class LateWordGrid : public TcxVirtualVerticalGrid {
 
 class VGridLateWordTest : public VGridTest {
 protected:
-    VGridLateWordTest() : VGridTest({cxTextEditUnit::Initialize, cxNavigatorUnit::Initialize}) {}
+    VGridLateWordTest() : VGridTest({cxTextEditUnit::Initialize, cxCurrencyEditUnit::Initialize, cxNavigatorUnit::Initialize}) {}
     void SetUp() override
     {
         VGridTest::SetUp();
@@ -58,7 +59,7 @@ protected:
     }
     // Two rows editing with one repository item (one editor for both), three records a0..a2 and
     // b0..b2, in the layout asked; the first row of record 1 focused.
-    void ShowGrid(TcxvgLayoutStyle style)
+    void ShowGrid(TcxvgLayoutStyle style, TcxEditRepositoryItem* (*makeItem)(TComponent*) = nullptr)
     {
         if (vgrid)
             vgrid->Free();
@@ -66,7 +67,7 @@ protected:
         vgrid->Font()->SetHeight(-16);
         vgrid->OptionsView()->SetRowHeaderWidth(60);
         vgrid->OptionsView()->SetValueWidth(80);
-        auto* item = new TcxEditRepositoryTextItem(vgrid);
+        TcxEditRepositoryItem* item = makeItem ? makeItem(vgrid) : new TcxEditRepositoryTextItem(vgrid);
         rows.clear();
         for (const char* caption : {"a", "b"}) {
             auto* row = vgrid->Add<TcxEditorRow>();
@@ -266,6 +267,63 @@ TEST_F(VGridLateWordTest, ALateWordLeavesAnotherOpenEditAsItWas)
                 EXPECT_EQ(Text(rows[c.row], c.record), accept ? c.held + "X" : c.held);
                 EXPECT_EQ(Text(rows[0], 1), "a1电表");
             }
+}
+
+// A word committed late goes where the caret or the selection was when the focus left, as a word
+// committed in time does, also in an editor whose field shows another text without the focus (a
+// currency's symbol and decimals), in place and on a form.
+TEST_F(VGridLateWordTest, ALateWordGoesWhereTheCaretWasInAFieldShownOtherwiseWithoutTheFocus)
+{
+    struct Case {
+        const char* name;
+        bool selectAll;     // the value's text selected, else the caret at its end
+        const char* word;
+        const char* value;  // the value 2 becomes
+    };
+    const Case cases[] = {
+        {"at the end", false, "1,234.50", "21234.5"},
+        {"over the selection", true, "1,234.50", "1234.5"},
+        {"a short word over the selection", true, "12", "12"},
+    };
+    auto* standalone = new TcxCurrencyEdit(form);
+    standalone->SetParent(form);
+    standalone->SetBounds(200, 280, 150, 24);
+    for (const bool inPlace : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (inPlace ? "in place, " : "on a form, ") << c.name);
+            ASSERT_NO_FATAL_FAILURE(ShowGrid(lsSingleRecordView, [](TComponent* owner) -> TcxEditRepositoryItem* {
+                return new TcxEditRepositoryCurrencyItem(owner);
+            }));
+            const int item = rows[0]->Properties()->EditContainer()->DataItemIndex();
+            vgrid->DataController()->SetValue(1, item, Variant(2.0));
+            TcxCustomTextEdit* edit = standalone;
+            if (inPlace) {
+                testkeys::Key(Qt::Key_F2);
+                ASSERT_TRUE(vgrid->GetIsEditing());
+                edit = dynamic_cast<TcxCustomTextEdit*>(vgrid->GetInplaceEditor());
+                ASSERT_NE(edit, nullptr);
+            } else {
+                standalone->SetEditValue(Variant(2.0));
+                standalone->SetFocus();
+                vcl::DrainPostedMessages();
+            }
+            testkeys::Key(c.selectAll ? Qt::Key_Home : Qt::Key_End);
+            if (c.selectAll)
+                testkeys::Key(Qt::Key_End, Qt::ShiftModifier);
+            QPointer<QWidget> field = Box(edit)->Widget();
+            {
+                TestInputMethod im(TestInputMethod::DropsLater);
+                im.Compose(QString::fromUtf8(c.word));
+                ClickOther();
+                ASSERT_TRUE(field);
+                QInputMethodEvent ev;
+                ev.setCommitString(QString::fromUtf8(c.word));
+                QCoreApplication::sendEvent(field, &ev);
+                vcl::DrainPostedMessages();
+            }
+            vgrid->DataController()->Post(false);
+            EXPECT_EQ(VarToStr(inPlace ? vgrid->DataController()->GetValue(1, item) : standalone->EditValue()), c.value);
+        }
 }
 
 } // namespace
