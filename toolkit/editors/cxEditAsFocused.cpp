@@ -39,6 +39,14 @@ TCustomEdit* FieldOf(TcxCustomTextEdit* edit)
     return field && field->HandleAllocated() && field->Box() ? field : nullptr;
 }
 
+void SelectionOf(TCustomEdit* field, int& anchor, int& caret)
+{
+    int start = 0, end = 0;
+    field->Box()->GetSelection(start, end);
+    caret = field->Box()->CaretIndex();
+    anchor = caret == start ? end : start;
+}
+
 const TcxGivenText* GivenTextOf(const TcxCustomEdit* edit)
 {
     const TcxEditAsFocusedState* state = edit->EditAsFocused();
@@ -89,6 +97,32 @@ void cxTakeTextWithoutFocus(TcxCustomTextEdit* edit)
     // its post event to the place it edited); a stand-alone one stores it through its binding.
     if (edit->IsInplace() ? edit->OnPostEditValue.Assigned() : edit->CanPostEditValue())
         edit->InternalPostEditValue(false);
+}
+
+void cxShowLeavingEditor(TcxCustomEdit* edit, const std::function<void()>& show)
+{
+    auto* textEdit = dynamic_cast<TcxCustomTextEdit*>(edit);
+    TCustomEdit* field = textEdit ? FieldOf(textEdit) : nullptr;
+    if (!field) {
+        show();
+        return;
+    }
+    TcxEditAsFocusedState::LeftText left;
+    left.Text = field->Box()->Text();
+    SelectionOf(field, left.Anchor, left.Caret);
+    const vcl::Alive alive(edit);   // the display value's change handlers may free it
+    show();
+    if (!alive)
+        return;
+    field = FieldOf(textEdit);
+    if (!field || field->Box()->Text() == left.Text) {
+        if (static_cast<const TcxCustomEdit*>(edit)->EditAsFocused())
+            edit->EditAsFocused().Left.reset();
+        return;
+    }
+    left.Shown = field->Box()->Text();
+    SelectionOf(field, left.ShownAnchor, left.ShownCaret);
+    edit->EditAsFocused().Left = std::move(left);
 }
 
 bool cxAwaitsLateWord(const TcxCustomEdit* edit)
@@ -144,12 +178,9 @@ void cxEditAsFocused(TcxCustomTextEdit* edit, const std::function<void()>& give)
     TcxEditedAsFocusedScope asFocused(edit);
     // The text the user edits goes into the field, the selection on the same characters.
     {
-        vcl::EditBox& box = *field->Box();
-        const std::u16string shown = box.Text();
-        int start = 0, end = 0;
-        box.GetSelection(start, end);
-        const int caret = box.CaretIndex();
-        const int anchor = caret == start ? end : start;
+        const std::u16string shown = field->Box()->Text();
+        int anchor = 0, caret = 0;
+        SelectionOf(field, anchor, caret);
         const TcxGivenText* given = GivenTextOf(edit);
         if (given && given->Shown == shown && given->Value == VarToStr(edit->EditValue())) {
             if (given->Text != shown) {
@@ -167,7 +198,13 @@ void cxEditAsFocused(TcxCustomTextEdit* edit, const std::function<void()>& give)
             if (!(field = FieldOf(edit)))
                 return;
             const std::u16string text = field->Box()->Text();
-            if (text != shown)
+            // Where the user left it, while nothing moved the caret since.
+            const TcxEditAsFocusedState* state = static_cast<const TcxCustomEdit*>(edit)->EditAsFocused();
+            const auto* left = state && state->Left ? &*state->Left : nullptr;
+            if (left && left->Shown == shown && left->Text == text && left->ShownAnchor == anchor &&
+                left->ShownCaret == caret)
+                field->Box()->SetSelection(left->Anchor, left->Caret);
+            else if (text != shown)
                 field->Box()->SetSelection(SamePosition(shown, text, anchor), SamePosition(shown, text, caret));
         }
     }
@@ -184,12 +221,7 @@ void cxEditAsFocused(TcxCustomTextEdit* edit, const std::function<void()>& give)
     TcxGivenText given;
     given.Before = undoneTo;
     given.Text = field->Box()->Text();
-    {
-        int start = 0, end = 0;
-        field->Box()->GetSelection(start, end);
-        given.Caret = field->Box()->CaretIndex();
-        given.Anchor = given.Caret == start ? end : start;
-    }
+    SelectionOf(field, given.Anchor, given.Caret);
     cxTakeTextWithoutFocus(edit);
     asFocused.End();
     given.Read = !edit->ModifiedAfterEnter() || edit->EditValidated();

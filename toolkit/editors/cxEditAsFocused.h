@@ -27,6 +27,14 @@ struct TcxEditAsFocusedState {
     // Its text is being changed as the focused editor's now.
     bool Editing = false;
     std::optional<TcxGivenText> Given;
+    // Where the user left the caret and the selection (`Anchor`, `Caret` in `Text`, the text the
+    // field held with the focus) when the focus last left a field that shows another text without
+    // it (`Shown`, with the caret and selection it has there, `ShownAnchor` and `ShownCaret`).
+    struct LeftText {
+        std::u16string Text, Shown;
+        int Anchor = 0, Caret = 0, ShownAnchor = 0, ShownCaret = 0;
+    };
+    std::optional<LeftText> Left;
 };
 
 // Whether the editor's text is being changed as the focused editor's: its texts are read and
@@ -53,6 +61,12 @@ void cxTakeTextWithoutFocus(TcxCustomTextEdit* edit);
 // user's unfinished change, and the answer is true. One that was taken as the value is the field's
 // last change, which undo takes back.
 bool cxTakeBackGivenText(TcxCustomEdit* edit, const std::function<void()>& showValue);
+
+// Runs `show`, which shows the value as a field without the focus shows it, and remembers where
+// the user left the caret and the selection in the text edited with the focus: a text given
+// afterwards without the focus goes there, also where the field shows another text meanwhile (a
+// currency's symbol and decimals).
+void cxShowLeavingEditor(TcxCustomEdit* edit, const std::function<void()>& show);
 
 // Whether the input method may still commit, late, to the editor's field a word composed there
 // before the focus left it: the word belongs to what the editor edited then, and a host keeps the

@@ -248,7 +248,9 @@ void TcxCustomEdit::DoHideEdit(bool exit)
         return;
     }
     if (UpdateContentOnFocusChanging())
-        dataBinding_->UpdateDisplayValue();
+        cxShowLeavingEditor(this, [this] { dataBinding_->UpdateDisplayValue(); });
+    if (!alive)
+        return;
     UpdateDrawValue();
     ShortRefreshContainer(false);
     RestoreModified();

@@ -709,7 +709,8 @@ void TcxEditingController::ItemRemoved(TcxCustomInplaceEditContainer* item)
 
 // The value goes where the edit's own post and accept would have put it: into the record of the
 // cell the editor edited. The focused record takes it as the accept does (posted, and the host told
-// the cell was edited); another one, which the user left, takes it straight into its value. A
+// the cell was edited); another one, which the user left, or the focused one while the user edits
+// another of its cells, takes it straight into its value. A
 // record that went takes nothing, and neither does an item that cannot be edited any more.
 void TcxEditingController::EditPostLateValue(TObject* sender, TcxCustomInplaceEditContainer* item, int recordIndex)
 {
@@ -723,7 +724,9 @@ void TcxEditingController::EditPostLateValue(TObject* sender, TcxCustomInplaceEd
     // The data controller's and the host's handlers may free the control (this controller with it)
     // or the item with its row: the value goes on only as far as an accepted edit's would.
     const Hold held(this, item);
-    if (recordIndex != data->GetFocusedRecordIndex()) {
+    // While another cell's edit is open the record's editing is that edit's: posting it would take
+    // the open editor's text before the user accepted it (and end the editing it goes on with).
+    if (recordIndex != data->GetFocusedRecordIndex() || IsEditing()) {
         data->SetValue(recordIndex, item->DataItemIndex(), editor->EditValue());
         return;
     }

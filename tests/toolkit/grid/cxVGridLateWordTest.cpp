@@ -10,6 +10,7 @@
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/EditBox.h"
 
+#include "toolkit/editors/cxCurrencyEdit.h"
 #include "toolkit/editors/cxNavigator.h"
 #include "toolkit/editors/cxTextEdit.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
@@ -38,7 +39,7 @@ class LateWordGrid : public TcxVirtualVerticalGrid {
 
 class VGridLateWordTest : public VGridTest {
 protected:
-    VGridLateWordTest() : VGridTest({cxTextEditUnit::Initialize, cxNavigatorUnit::Initialize}) {}
+    VGridLateWordTest() : VGridTest({cxTextEditUnit::Initialize, cxCurrencyEditUnit::Initialize, cxNavigatorUnit::Initialize}) {}
     void SetUp() override
     {
         VGridTest::SetUp();
@@ -58,7 +59,7 @@ protected:
     }
     // Two rows editing with one repository item (one editor for both), three records a0..a2 and
     // b0..b2, in the layout asked; the first row of record 1 focused.
-    void ShowGrid(TcxvgLayoutStyle style)
+    void ShowGrid(TcxvgLayoutStyle style, TcxEditRepositoryItem* (*makeItem)(TComponent*) = nullptr)
     {
         if (vgrid)
             vgrid->Free();
@@ -66,7 +67,7 @@ protected:
         vgrid->Font()->SetHeight(-16);
         vgrid->OptionsView()->SetRowHeaderWidth(60);
         vgrid->OptionsView()->SetValueWidth(80);
-        auto* item = new TcxEditRepositoryTextItem(vgrid);
+        TcxEditRepositoryItem* item = makeItem ? makeItem(vgrid) : new TcxEditRepositoryTextItem(vgrid);
         rows.clear();
         for (const char* caption : {"a", "b"}) {
             auto* row = vgrid->Add<TcxEditorRow>();
@@ -209,6 +210,119 @@ TEST_F(VGridLateWordTest, ALateWordEndsInTheCellItWasComposedFor)
                     cells.push_back(row && r < records ? Text(row, r) : "");
             EXPECT_EQ(cells, c.after);
             EXPECT_EQ(VarToStr(other->EditValue()), "");
+        }
+}
+
+// The late word is the cell's own change: an edit open meanwhile in another cell, with the user's
+// text not yet accepted, is neither accepted nor dropped by it: Esc there still gives back what the
+// cell held, and Enter stores the user's text.
+TEST_F(VGridLateWordTest, ALateWordLeavesAnotherOpenEditAsItWas)
+{
+    struct Case {
+        const char* name;
+        int row, record;   // the cell edited meanwhile
+        std::string held;  // what it holds
+    };
+    const Case cases[] = {
+        {"the next row of the record", 1, 1, "b1"},
+        {"the next record of the row", 0, 2, "a2"},
+        {"the next row of the next record", 1, 2, "b2"},
+    };
+    for (TcxvgLayoutStyle style : {lsSingleRecordView, lsBandsView, lsMultiRecordView})
+        for (const Case& c : cases)
+            for (const bool accept : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "layout " << style << ", " << c.name << (accept ? ", Enter" : ", Esc"));
+                ASSERT_NO_FATAL_FAILURE(ShowGrid(style));
+                if (cxRectIsEmpty(ValueRect(rows[c.row], c.record)))
+                    continue;   // one record shown: only the same record's cells
+                testkeys::Key(Qt::Key_F2);
+                ASSERT_TRUE(vgrid->GetIsEditing());
+                testkeys::Key(Qt::Key_End);
+                QPointer<QWidget> field;
+                {
+                    TestInputMethod im(TestInputMethod::DropsLater);
+                    im.Compose(QString::fromUtf8("电表"));
+                    field = Box(dynamic_cast<TcxCustomTextEdit*>(vgrid->GetInplaceEditor()))->Widget();
+                    ClickAt(vgrid, ValueRect(rows[c.row], c.record));
+                    if (!vgrid->GetIsEditing())
+                        testkeys::Key(Qt::Key_F2);
+                    ASSERT_TRUE(vgrid->GetIsEditing());
+                    testkeys::Key(Qt::Key_End);
+                    testkeys::Keys("X");
+                    ASSERT_TRUE(field) << "the first cell's field went";
+                    QInputMethodEvent ev;
+                    ev.setCommitString(QString::fromUtf8("电表"));
+                    QCoreApplication::sendEvent(field, &ev);
+                    vcl::DrainPostedMessages();
+                }
+                EXPECT_EQ(Text(rows[0], 1), "a1电表");
+                ASSERT_TRUE(vgrid->GetIsEditing()) << "the edit open meanwhile is still open";
+                auto* open = dynamic_cast<TcxCustomTextEdit*>(vgrid->GetInplaceEditor());
+                ASSERT_NE(open, nullptr);
+                EXPECT_EQ(Utf16ToUtf8(Box(open)->Text()), c.held + "X");
+                EXPECT_EQ(Text(rows[c.row], c.record), c.held) << "not accepted yet";
+                testkeys::Key(accept ? Qt::Key_Return : Qt::Key_Escape);
+                vcl::DrainPostedMessages();
+                vgrid->DataController()->Post(false);
+                EXPECT_EQ(Text(rows[c.row], c.record), accept ? c.held + "X" : c.held);
+                EXPECT_EQ(Text(rows[0], 1), "a1电表");
+            }
+}
+
+// A word committed late goes where the caret or the selection was when the focus left, as a word
+// committed in time does, also in an editor whose field shows another text without the focus (a
+// currency's symbol and decimals), in place and on a form.
+TEST_F(VGridLateWordTest, ALateWordGoesWhereTheCaretWasInAFieldShownOtherwiseWithoutTheFocus)
+{
+    struct Case {
+        const char* name;
+        bool selectAll;     // the value's text selected, else the caret at its end
+        const char* word;
+        const char* value;  // the value 2 becomes
+    };
+    const Case cases[] = {
+        {"at the end", false, "1,234.50", "21234.5"},
+        {"over the selection", true, "1,234.50", "1234.5"},
+        {"a short word over the selection", true, "12", "12"},
+    };
+    auto* standalone = new TcxCurrencyEdit(form);
+    standalone->SetParent(form);
+    standalone->SetBounds(200, 280, 150, 24);
+    for (const bool inPlace : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (inPlace ? "in place, " : "on a form, ") << c.name);
+            ASSERT_NO_FATAL_FAILURE(ShowGrid(lsSingleRecordView, [](TComponent* owner) -> TcxEditRepositoryItem* {
+                return new TcxEditRepositoryCurrencyItem(owner);
+            }));
+            const int item = rows[0]->Properties()->EditContainer()->DataItemIndex();
+            vgrid->DataController()->SetValue(1, item, Variant(2.0));
+            TcxCustomTextEdit* edit = standalone;
+            if (inPlace) {
+                testkeys::Key(Qt::Key_F2);
+                ASSERT_TRUE(vgrid->GetIsEditing());
+                edit = dynamic_cast<TcxCustomTextEdit*>(vgrid->GetInplaceEditor());
+                ASSERT_NE(edit, nullptr);
+            } else {
+                standalone->SetEditValue(Variant(2.0));
+                standalone->SetFocus();
+                vcl::DrainPostedMessages();
+            }
+            testkeys::Key(c.selectAll ? Qt::Key_Home : Qt::Key_End);
+            if (c.selectAll)
+                testkeys::Key(Qt::Key_End, Qt::ShiftModifier);
+            QPointer<QWidget> field = Box(edit)->Widget();
+            {
+                TestInputMethod im(TestInputMethod::DropsLater);
+                im.Compose(QString::fromUtf8(c.word));
+                ClickOther();
+                ASSERT_TRUE(field);
+                QInputMethodEvent ev;
+                ev.setCommitString(QString::fromUtf8(c.word));
+                QCoreApplication::sendEvent(field, &ev);
+                vcl::DrainPostedMessages();
+            }
+            vgrid->DataController()->Post(false);
+            EXPECT_EQ(VarToStr(inPlace ? vgrid->DataController()->GetValue(1, item) : standalone->EditValue()), c.value);
         }
 }
 
