@@ -220,9 +220,14 @@ TEST_F(DestroyedWhileInUse, AGridFreedWhileTheUserPansItLeavesNoAnchorAndNoPanni
         int anchorsWhilePanning = 0, failures = 0;
         bool acted = false;
         QObject timers;   // its timers go with the case
-        // A press of the left button ends a panning that is left running.
+        // A click of the left button ends a panning that is left running; where a box the
+        // handler showed took the mouse and ended the panning already, it is a click on the grid,
+        // whose press holds the mouse until its release.
         const auto endThePanning = [&timers, at] {
-            QTimer::singleShot(0, &timers, [at] { vcl::input::InjectMouse(WM_LBUTTONDOWN, at, MK_LBUTTON); });
+            QTimer::singleShot(0, &timers, [at] {
+                vcl::input::InjectMouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
+                vcl::input::InjectMouse(WM_LBUTTONUP, at, 0);
+            });
         };
         Application->OnException = [&failures](rtl::TObject*, rtl::Exception&) { ++failures; };
         if (act != Act::ATimerFreesTheGrid)
