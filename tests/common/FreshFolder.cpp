@@ -1,15 +1,15 @@
-// Every test program works in a folder of its own, made afresh in the temporary folder, which is
-// its working folder and its home (the user's XDG folders under it): whatever a test, or a road a walk or the
-// monkey finds (a file dialog's save under the name it offers, a log beside the working folder, a
-// setting under the home), writes by a relative name or under the user's folders lands there and
-// goes with it, never in the checkout the program was started from nor in the home of whoever
-// runs the tests. A test program this one starts again (a death test, a test run on an X server
-// of its own) finds the folder in its environment and works in it too; the program that made the
-// folder removes it at its end.
+// Every test program works in a folder of its own, made afresh in the temporary folder: its
+// working folder and its home (the user's XDG folders under it). Whatever a test, or a road a
+// walk or the monkey finds (a file dialog's save under the name it offers, a log beside the
+// working folder, a file dialog's remembered state under the home), writes by a relative name or
+// under the user's folders lands there and goes with it, never in the checkout the program was
+// started from nor in the home of whoever runs the tests. A test program this one starts again (a
+// death test, a test run on an X server of its own) finds the folder in its environment and works
+// in it too; the program that made the folder removes it at its end.
 //
 // It happens as the tests begin, before any environment of a program sets up (the application,
-// the units): the paths GoogleTest was given on its command line (--gtest_output) stay relative to
-// where the program was started.
+// the units); GoogleTest keeps the folder the program was started in for the paths of its command
+// line (--gtest_output).
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -40,18 +40,19 @@ class TFreshFolder : public ::testing::EmptyTestEventListener {
     {
         const char* inherited = std::getenv(kFolderVariable);
         std::error_code error;
+        std::string folder;
         if (inherited && *inherited && fs::is_directory(inherited, error)) {
-            folder_ = inherited;
+            folder = inherited;
         } else {
             std::string pattern = (fs::temp_directory_path() / "ammerlin-tests-XXXXXX").string();
             if (!::mkdtemp(pattern.data()))
                 Stop("cannot make " + pattern);
-            folder_ = made_ = pattern;
-            ::setenv(kFolderVariable, folder_.c_str(), 1);
+            folder = made_ = pattern;
+            ::setenv(kFolderVariable, folder.c_str(), 1);
         }
-        if (::chdir(folder_.c_str()) != 0)
-            Stop("cannot enter " + folder_);
-        ::setenv("HOME", folder_.c_str(), 1);
+        if (::chdir(folder.c_str()) != 0)
+            Stop("cannot enter " + folder);
+        ::setenv("HOME", folder.c_str(), 1);
         // The user's folders then follow the home, here and in every program a test starts with
         // a home of its own: a runner's own would be taken before it.
         for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
@@ -68,7 +69,6 @@ class TFreshFolder : public ::testing::EmptyTestEventListener {
         fs::remove_all(made_, ignored);
     }
 
-    std::string folder_;
     std::string made_;   // the folder this program made, which goes with it
 };
 
