@@ -132,7 +132,7 @@ function(ammerlin_tests name)
   endif()
   ammerlin_test_batches(${name} "${sources}" batches)
   add_executable(${name} ${sources} ${batches})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} seeded_walk test_paths Qt6::Test GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} seeded_walk fresh_folder test_paths Qt6::Test GTest::gtest GTest::gmock GTest::gtest_main)
   ammerlin_refresh_moc(${name} "${sources}")
   # GCC warns of a class whose base lives in an anonymous namespace unless the class stands in the
   # unit's own file, where it cannot be defined twice; in a batch every test file is an included

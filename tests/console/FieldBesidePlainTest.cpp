@@ -458,10 +458,8 @@ TEST(FieldKindBesidePlain, ACommitInPlaceOfTextBeforeASelectionIsOneStep)
 // not (a click outside the composed word is no click for the input method): on X.
 TEST(FieldBesidePlain, AMiddleButtonPasteWhileAWordIsComposedIsKept)
 {
-#ifdef AMMERLIN_HAS_PROGRAM
-    if (RunOnX("FieldBesidePlain.AMiddleButtonPasteWhileAWordIsComposedIsKept"))
+    if (RunOnX())
         return;
-#endif
     TBesidePlain b({.Button = true, .Length = 20});
     ASSERT_TRUE(b.focused);
     ASSERT_EQ(Focused(), b.filtered);

@@ -450,17 +450,21 @@ inline void LeaveAndComeBack(TBesidePlain& b)
     QCoreApplication::processEvents();
 }
 
-#ifdef AMMERLIN_HAS_PROGRAM
 // Where the middle button has no selection to paste (the offscreen screen), this test program
-// runs `test` again on an X server of its own, and answers for it: true then, and the caller
-// returns. False where the test runs here with every road.
-inline bool RunOnX(const char* test)
+// runs the test that calls it again on an X server of its own, and answers for it: true then, and
+// the caller returns. False where the test runs here with every road, and in a build without the
+// program, whose tests run where they are.
+inline bool RunOnX()
 {
+#ifdef AMMERLIN_HAS_PROGRAM
     if (QApplication::clipboard()->supportsSelection())
         return false;
-    RunTestOnX(test, false);
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    RunTestOnX((std::string(test->test_suite_name()) + "." + test->name()).c_str(), false);
     return true;
-}
+#else
+    return false;
 #endif
+}
 
 } // namespace fieldroads

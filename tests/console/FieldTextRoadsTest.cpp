@@ -80,10 +80,8 @@ struct TFieldWindow {
 // middle button and a drop land at the caret and replace no selection, as the edit takes them).
 TEST(FieldTextRoads, IntoTextThatStandsEveryRoadGivesTheTypedText)
 {
-#ifdef AMMERLIN_HAS_PROGRAM
-    if (RunOnX("FieldTextRoads.IntoTextThatStandsEveryRoadGivesTheTypedText"))
+    if (RunOnX())
         return;
-#endif
     TFieldWindow f;
     ASSERT_TRUE(f.focused);
     for (const TStart& s : Starts) {
@@ -168,10 +166,8 @@ TEST(FieldTextRoads, TextTheFieldRefusesKeepsTheUndoOfTheKeysBefore)
 // filter alters (a paste it takes in part, a byte after which it adds a blank) as well.
 TEST(FieldTextRoads, UndoAfterEachRoadGivesBackTheTextBefore)
 {
-#ifdef AMMERLIN_HAS_PROGRAM
-    if (RunOnX("FieldTextRoads.UndoAfterEachRoadGivesBackTheTextBefore"))
+    if (RunOnX())
         return;
-#endif
     TFieldWindow f;
     ASSERT_TRUE(f.focused);
     for (const TStart& s : Starts) {
@@ -195,10 +191,8 @@ TEST(FieldTextRoads, UndoAfterEachRoadGivesBackTheTextBefore)
 // keys typed next takes back those keys, and only the second Ctrl+Z the paste.
 TEST(FieldTextRoads, APasteTheFilterAltersIsAStepOfItsOwn)
 {
-#ifdef AMMERLIN_HAS_PROGRAM
-    if (RunOnX("FieldTextRoads.APasteTheFilterAltersIsAStepOfItsOwn"))
+    if (RunOnX())
         return;
-#endif
     TFieldWindow f;
     ASSERT_TRUE(f.focused);
     const TStart start{"digits, caret at the end", TKeyFilterKind::Digit, 12, QStringLiteral("12"), 2, 0};

@@ -145,10 +145,8 @@ std::size_t CheckRoads(const std::string& host, const std::vector<QLineEdit*>& e
 
 TEST(PasteRoads, EveryRoadIntoAFilteredEditGivesTheTypedText)
 {
-#ifdef AMMERLIN_HAS_PROGRAM
-    if (RunOnX("PasteRoads.EveryRoadIntoAFilteredEditGivesTheTypedText"))
+    if (RunOnX())
         return;
-#endif
     // The main window in the white-list test (every address row editable, the composer at hand),
     // with "自定义数据" open and the box-open monitor's count shown.
     MainWindowHarness h(TMeterTime{}, false);
@@ -228,11 +226,8 @@ class LineOfAField : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(LineOfAField, WhatTheLineCarriesIsWhatTypingGives)
 {
-#ifdef AMMERLIN_HAS_PROGRAM
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    if (RunOnX((std::string(test->test_suite_name()) + "." + test->name()).c_str()))
+    if (RunOnX())
         return;
-#endif
     const std::string wanted = GetParam();
     PtyPair pty;
     MainWindowHarness h(TMeterTime{}, false);
@@ -373,10 +368,8 @@ void CheckUndo(const std::string& host, const std::vector<QLineEdit*>& edits)
 
 TEST(PasteRoads, UndoAfterEveryRoadInEveryFilteredEditGivesBackTheTextBefore)
 {
-#ifdef AMMERLIN_HAS_PROGRAM
-    if (RunOnX("PasteRoads.UndoAfterEveryRoadInEveryFilteredEditGivesBackTheTextBefore"))
+    if (RunOnX())
         return;
-#endif
     MainWindowHarness h(TMeterTime{}, false);
     std::ofstream(h.iniPath, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n测试类型=2\r\n");
     h.Create();
@@ -416,10 +409,8 @@ TEST(PasteRoads, UndoAfterEveryRoadInEveryFilteredEditGivesBackTheTextBefore)
 // identifier and control code typed before.
 TEST(PasteRoads, WhatTheLineCarriesAfterAnUndoIsWhatTheFieldShows)
 {
-#ifdef AMMERLIN_HAS_PROGRAM
-    if (RunOnX("PasteRoads.WhatTheLineCarriesAfterAnUndoIsWhatTheFieldShows"))
+    if (RunOnX())
         return;
-#endif
     PtyPair pty;
     MainWindowHarness h(TMeterTime{}, false);
     std::ofstream(h.iniPath, std::ios::binary)

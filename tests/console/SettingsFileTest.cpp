@@ -39,6 +39,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -218,17 +219,29 @@ struct TUserTree {
     bool owned = true;
 };
 
+// An ordinary user and an X server with a window manager, the test's own (x); a test that cannot
+// have either (no user to run as, no Xvfb or openbox) is skipped with the reason.
+template <class Base = ::testing::Test>
+class OnXAsUser : public Base {
+protected:
+    void SetUp() override
+    {
+        if (!user.Usable)
+            GTEST_SKIP() << user.Why;
+        x.emplace(true);
+        if (!x->Ready())
+            GTEST_SKIP() << x->Why();
+    }
+    const TOrdinaryUser user = OrdinaryUser();
+    std::optional<TXSession> x;
+};
+using SettingsFileOnX = OnXAsUser<>;
+
 // An ordinary user whose configuration folder holds a read-only copy, as an earlier version left
 // it for everyone with a read-only file beside the program: the copy becomes the user's to write,
 // and closing the window keeps the settings in it, without a word.
-TEST(SettingsFile, AReadOnlyCopyLeftInTheConfigFolderKeepsTheSettings)
+TEST_F(SettingsFileOnX, AReadOnlyCopyLeftInTheConfigFolderKeepsTheSettings)
 {
-    const TOrdinaryUser user = OrdinaryUser();
-    if (!user.Usable)
-        GTEST_SKIP() << user.Why;
-    TXSession x(true);
-    if (!x.Ready())
-        GTEST_SKIP() << x.Why();
     TUserTree tree(user);
     ASSERT_FALSE(tree.program.empty());
     const fs::path config = tree.root / "home/.config/Ammerlin";
@@ -240,12 +253,12 @@ TEST(SettingsFile, AReadOnlyCopyLeftInTheConfigFolderKeepsTheSettings)
         ASSERT_EQ(::chown(p.c_str(), user.Uid, user.Gid), 0);
     ASSERT_TRUE(tree.owned);
 
-    TUserRun run(x, user, tree.program, tree.root / "run", tree.root / "home");
+    TUserRun run(*x, user, tree.program, tree.root / "run", tree.root / "home");
     ASSERT_TRUE(run.Started()) << run.Errors();
-    x.Close(run.Main());
+    x->Close(run.Main());
     const bool ended = run.EndsWell(testwait::kBound);
     std::string others;
-    for (const auto& [w, title] : x.Stacking())
+    for (const auto& [w, title] : x->Stacking())
         others += "\"" + title + "\" ";
     EXPECT_TRUE(ended) << "still open: " << others << run.Errors();
 
@@ -263,7 +276,7 @@ struct TProgramSignal {
     int Signal;
     bool BoxStands;
 };
-class ProgramSignal : public ::testing::TestWithParam<TProgramSignal> {};
+class ProgramSignal : public OnXAsUser<::testing::TestWithParam<TProgramSignal>> {};
 
 // The program ended from outside (the session's end or `kill`, Ctrl+C in its terminal, that
 // terminal closed) keeps the settings as closing its window does: they were lost with every
@@ -272,12 +285,6 @@ class ProgramSignal : public ::testing::TestWithParam<TProgramSignal> {};
 TEST_P(ProgramSignal, ClosesTheProgramAsItsWindowDoes)
 {
     const TProgramSignal& c = GetParam();
-    const TOrdinaryUser user = OrdinaryUser();
-    if (!user.Usable)
-        GTEST_SKIP() << user.Why;
-    TXSession x(true);
-    if (!x.Ready())
-        GTEST_SKIP() << x.Why();
     TUserTree tree(user);
     ASSERT_FALSE(tree.program.empty());
     ASSERT_TRUE(tree.owned);
@@ -290,18 +297,18 @@ TEST_P(ProgramSignal, ClosesTheProgramAsItsWindowDoes)
     fs::create_directories(closed);
     ::chmod(closed.c_str(), 0555);
 
-    TUserRun run(x, user, tree.program, c.BoxStands ? closed : tree.root / "run", tree.root / "home");
+    TUserRun run(*x, user, tree.program, c.BoxStands ? closed : tree.root / "run", tree.root / "home");
     ASSERT_TRUE(run.Started()) << run.Errors();
     if (c.BoxStands) {
         ASSERT_TRUE(WaitUntil([&] {
-            const auto stacking = x.Stacking();
+            const auto stacking = x->Stacking();
             return !stacking.empty() && stacking.back().second == "Ammerlin";
         }, testwait::kBound)) << run.Errors();
     }
     run.Signal(c.Signal);
     const bool ended = run.EndsWell(testwait::kBound);
     std::string others;
-    for (const auto& [w, title] : x.Stacking())
+    for (const auto& [w, title] : x->Stacking())
         others += "\"" + title + "\" ";
     EXPECT_TRUE(ended) << "still open: " << others << run.Errors();
     ::chmod(closed.c_str(), 0755);
@@ -369,6 +376,25 @@ struct TRunAndReplica {
     bool Shown = false;
     TXSession::TRect Main{};
 };
+
+// Beside the user and the server, the program run there and its replica here (TRunAndReplica,
+// with the setting Setting() names in the user's environment); a run or a replica that is not as
+// it should be fails the test.
+template <class Base = ::testing::Test>
+class RunAndReplicaOnX : public OnXAsUser<Base> {
+protected:
+    void SetUp() override
+    {
+        OnXAsUser<Base>::SetUp();
+        if (::testing::Test::IsSkipped())
+            return;
+        both.emplace(*this->x, this->user, Setting());
+        ASSERT_EQ(both->Fault(), "");
+    }
+    virtual const char* Setting() const { return nullptr; }
+    std::optional<TRunAndReplica> both;
+};
+using SettingsFileRunOnX = RunAndReplicaOnX<>;
 
 // The user's input on the program's window, placed by the replica (where a widget stands in the
 // same window here): clicks, popups chosen from, typing over a selected number.
@@ -461,8 +487,9 @@ struct TDisplayEnd {
     int ProgramSignal;  // 0: none, the program learns it from the broken connection
     const char* Setting = nullptr;  // of the user's environment, see TUserRun
 };
-class DisplayEnd : public ::testing::TestWithParam<TDisplayEnd> {
+class DisplayEnd : public RunAndReplicaOnX<::testing::TestWithParam<TDisplayEnd>> {
 protected:
+    const char* Setting() const override { return GetParam().Setting; }
     // Through the window: the white-list test and "通道芯片" in the mode menu, the password and the
     // meter's number typed, a row checked, a voltage chosen; the composer open, a meter added to its
     // list. Done once the program has taken the selection made last.
@@ -515,22 +542,14 @@ protected:
 TEST_P(DisplayEnd, WhatARunSetSurvivesItsDisplayEndingWithIt)
 {
     const TDisplayEnd& c = GetParam();
-    const TOrdinaryUser user = OrdinaryUser();
-    if (!user.Usable)
-        GTEST_SKIP() << user.Why;
-    TXSession x(true);
-    if (!x.Ready())
-        GTEST_SKIP() << x.Why();
-    TRunAndReplica both(x, user, c.Setting);
-    ASSERT_EQ(both.Fault(), "");
-    SetTheRunUp(x, both);
+    SetTheRunUp(*x, *both);
     ASSERT_FALSE(HasFatalFailure());
 
-    x.SignalServer(c.ServerSignal);
+    x->SignalServer(c.ServerSignal);
     if (c.ProgramSignal)
-        both.Run.Signal(c.ProgramSignal);
-    EXPECT_TRUE(both.Run.Ends(testwait::kBound)) << both.Run.Errors();
-    ExpectKept(both);
+        both->Run.Signal(c.ProgramSignal);
+    EXPECT_TRUE(both->Run.Ends(testwait::kBound)) << both->Run.Errors();
+    ExpectKept(*both);
 }
 
 INSTANTIATE_TEST_SUITE_P(SettingsFile, DisplayEnd,
@@ -554,18 +573,10 @@ INSTANTIATE_TEST_SUITE_P(SettingsFile, DisplayEnd,
 // password by the field menu's 粘贴 (the right button, then P); the field left by Tab, the window
 // closed. The password kept is the one it had, as typing the word over it leaves it: the menu's
 // paste once put the Chinese in, and the meter then took writes with no password it could match.
-TEST(SettingsFile, ThePasswordPastedByTheFieldMenuOnXIsWhatTypingGives)
+TEST_F(SettingsFileRunOnX, ThePasswordPastedByTheFieldMenuOnXIsWhatTypingGives)
 {
-    const TOrdinaryUser user = OrdinaryUser();
-    if (!user.Usable)
-        GTEST_SKIP() << user.Why;
-    TXSession x(true);
-    if (!x.Ready())
-        GTEST_SKIP() << x.Why();
-    TRunAndReplica both(x, user);
-    ASSERT_EQ(both.Fault(), "");
-    TFrmMain& replica = *both.Replica;
-    TWindowUser hand(x, replica, both.Main);
+    TFrmMain& replica = *both->Replica;
+    TWindowUser hand(*x, replica, both->Main);
     // Where the log's line stands in the pane (its word after "2."), and what typing the word over
     // the password gives.
     QTextBlock line = replica.MemoRes->document()->begin();
@@ -585,25 +596,25 @@ TEST(SettingsFile, ThePasswordPastedByTheFieldMenuOnXIsWhatTypingGives)
     // A server starved of the processor can stamp the two presses so far apart that they are two
     // clicks, which select nothing: the copy is then empty and the menu's 粘贴 disabled, its P
     // does nothing. As a user does, the test closes the menu by Esc and selects and copies again.
-    const QPoint pw = On(both.Main, replica.EditPw);
+    const QPoint pw = On(both->Main, replica.EditPw);
     ASSERT_TRUE(WaitUntil([&] {
-        x.Click(both.Main.X + inPane.x(), both.Main.Y + inPane.y(), 1, 2);
-        x.Key('c', true);
-        hand.Select(replica.EditPw, both.Main, "123456");
-        const std::vector<xcb_window_t> before = x.Popups();
-        x.Click(pw.x(), pw.y(), 3);
-        if (!WaitUntil([&] { return x.Popups().size() > before.size(); }, std::chrono::seconds(10)))
+        x->Click(both->Main.X + inPane.x(), both->Main.Y + inPane.y(), 1, 2);
+        x->Key('c', true);
+        hand.Select(replica.EditPw, both->Main, "123456");
+        const std::vector<xcb_window_t> before = x->Popups();
+        x->Click(pw.x(), pw.y(), 3);
+        if (!WaitUntil([&] { return x->Popups().size() > before.size(); }, std::chrono::seconds(10)))
             return false;
-        x.Key('p');
-        if (WaitUntil([&] { return x.Popups().size() == before.size() && x.PointerFree(); }, std::chrono::seconds(5)))
+        x->Key('p');
+        if (WaitUntil([&] { return x->Popups().size() == before.size() && x->PointerFree(); }, std::chrono::seconds(5)))
             return true;
-        x.Key(0xFF1B);  // Esc
+        x->Key(0xFF1B);  // Esc
         return false;
     }, testwait::kBound)) << "the field menu's 粘贴 never pasted the copied word";
-    x.Key(0xFF09);  // Tab
-    x.Close(both.Run.Main());
-    EXPECT_TRUE(both.Run.EndsWell(testwait::kBound)) << both.Run.Errors();
-    const rtl::TIniFile kept((both.Tree.root / "home/.config/Ammerlin/ammerlin.INI").string());
+    x->Key(0xFF09);  // Tab
+    x->Close(both->Run.Main());
+    EXPECT_TRUE(both->Run.EndsWell(testwait::kBound)) << both->Run.Errors();
+    const rtl::TIniFile kept((both->Tree.root / "home/.config/Ammerlin/ammerlin.INI").string());
     EXPECT_EQ(kept.ReadString("电表", "密码", ""), typed) << "the word: " << word.toStdString();
 }
 
@@ -722,43 +733,63 @@ TEST(SettingsFile, TheStartNoteSaysWhetherTheCopyCanBeWritten)
 
 // Where the settings cannot be kept (a home folder that takes no new folder), closing the window
 // says so in a box that stands over the window, above it, titled with the program's title.
-TEST(SettingsFile, TheBoxOfSettingsNotKeptStandsOverTheWindow)
+TEST_F(SettingsFileOnX, TheBoxOfSettingsNotKeptStandsOverTheWindow)
 {
-    const TOrdinaryUser user = OrdinaryUser();
-    if (!user.Usable)
-        GTEST_SKIP() << user.Why;
-    TXSession x(true);
-    if (!x.Ready())
-        GTEST_SKIP() << x.Why();
     TUserTree tree(user);
     ASSERT_FALSE(tree.program.empty());
     ASSERT_TRUE(tree.owned);
     ::chmod((tree.root / "home").c_str(), 0555);
 
-    TUserRun run(x, user, tree.program, tree.root / "run", tree.root / "home");
+    TUserRun run(*x, user, tree.program, tree.root / "run", tree.root / "home");
     ASSERT_TRUE(run.Started()) << run.Errors();
     const xcb_window_t main = run.Main();
-    x.Close(main);
+    x->Close(main);
     std::vector<std::pair<xcb_window_t, std::string>> stacking;
     ASSERT_TRUE(WaitUntil([&] {
-        stacking = x.Stacking();
+        stacking = x->Stacking();
         return stacking.size() >= 2;
     }, testwait::kBound)) << run.Errors();
-    ASSERT_TRUE(x.ManagerRoundTrip(testwait::kBound)) << "the window manager did not answer";
-    stacking = x.Stacking();
+    ASSERT_TRUE(x->ManagerRoundTrip(testwait::kBound)) << "the window manager did not answer";
+    stacking = x->Stacking();
     ASSERT_EQ(stacking.size(), 2u);
     const auto [box, title] = stacking.back();  // the top of the stack
     EXPECT_EQ(title, "Ammerlin");
     ASSERT_EQ(stacking.front().first, main);
-    const TXSession::TRect over = x.Geometry(main);
-    const TXSession::TRect at = x.Geometry(box);
+    const TXSession::TRect over = x->Geometry(main);
+    const TXSession::TRect at = x->Geometry(box);
     EXPECT_TRUE(over.Contains(at.X, at.Y) && over.Contains(at.X + at.Width - 1, at.Y + at.Height - 1))
         << "box at " << at.X << "," << at.Y << " " << at.Width << "x" << at.Height << ", window at " << over.X << ","
         << over.Y << " " << over.Width << "x" << over.Height;
     EXPECT_LE(std::abs(at.CentreX() - over.CentreX()), 40);
     EXPECT_LE(std::abs(at.CentreY() - over.CentreY()), 40);
-    x.Close(box);
+    x->Close(box);
     EXPECT_TRUE(run.EndsWell(testwait::kBound)) << run.Errors();
+}
+
+// The operator selects the password with a double click (the program's own window, real X input,
+// an ordinary user), slips on a key the field refuses, types the new password and ends the run:
+// the run keeps the password typed. A refused key used to leave the selection for the next key.
+TEST_F(SettingsFileRunOnX, APasswordTypedOverItsSelectionAfterARefusedKeyIsThePasswordKept)
+{
+    const TUserTree& tree = both->Tree;
+    TUserRun& run = both->Run;
+    TFrmMain& replica = *both->Replica;
+    const TXSession::TRect main = both->Main;
+    const auto select = [&](QWidget* at, const std::string& number) {
+        x->Click(On(main, at).x(), On(main, at).y(), 1, 2);
+        std::optional<std::string> selected;
+        ASSERT_TRUE(WaitUntil([&] { return (selected = x->PrimaryText(std::chrono::seconds(1))) == number; },
+                              testwait::kBound))
+            << "the program did not take the click: " << selected.value_or(x->SelectionWhy());
+    };
+    select(replica.EditPw, "123456");
+    x->Type("g246813");
+    // The program has handled the keys once it takes the next selection.
+    select(replica.AddressEdits[0], "888888888888");
+    run.Signal(SIGTERM);
+    EXPECT_TRUE(run.EndsWell(testwait::kBound)) << run.Errors();
+    const rtl::TIniFile kept((tree.root / "home/.config/Ammerlin/ammerlin.INI").string());
+    EXPECT_EQ(kept.ReadString("电表", "密码", ""), "246813");
 }
 #endif
 
@@ -836,40 +867,6 @@ TEST(SettingsFile, APathThatIsAFolderIsToldWithWhereTheSettingsLive)
         window.FormClose();
         EXPECT_TRUE(errors.empty()) << errors.front();
     }
-}
-
-// The operator selects the password with a double click (the program's own window, real X input,
-// an ordinary user), slips on a key the field refuses, types the new password and ends the run:
-// the run keeps the password typed. A refused key used to leave the selection for the next key.
-TEST(SettingsFile, APasswordTypedOverItsSelectionAfterARefusedKeyIsThePasswordKept)
-{
-    const TOrdinaryUser user = OrdinaryUser();
-    if (!user.Usable)
-        GTEST_SKIP() << user.Why;
-    TXSession x(true);
-    if (!x.Ready())
-        GTEST_SKIP() << x.Why();
-    TRunAndReplica both(x, user);
-    ASSERT_EQ(both.Fault(), "");
-    const TUserTree& tree = both.Tree;
-    TUserRun& run = both.Run;
-    TFrmMain& replica = *both.Replica;
-    const TXSession::TRect main = both.Main;
-    const auto select = [&](QWidget* at, const std::string& number) {
-        x.Click(On(main, at).x(), On(main, at).y(), 1, 2);
-        std::optional<std::string> selected;
-        ASSERT_TRUE(WaitUntil([&] { return (selected = x.PrimaryText(std::chrono::seconds(1))) == number; },
-                              testwait::kBound))
-            << "the program did not take the click: " << selected.value_or(x.SelectionWhy());
-    };
-    select(replica.EditPw, "123456");
-    x.Type("g246813");
-    // The program has handled the keys once it takes the next selection.
-    select(replica.AddressEdits[0], "888888888888");
-    run.Signal(SIGTERM);
-    EXPECT_TRUE(run.EndsWell(testwait::kBound)) << run.Errors();
-    const rtl::TIniFile kept((tree.root / "home/.config/Ammerlin/ammerlin.INI").string());
-    EXPECT_EQ(kept.ReadString("电表", "密码", ""), "246813");
 }
 
 } // namespace

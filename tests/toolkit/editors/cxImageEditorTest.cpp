@@ -78,6 +78,44 @@ protected:
         auto bmp = Solid(w, h, color);
         image->Picture()->Assign(bmp.get());
     }
+    // A blue picture of 40 x 30 as a PNG file holds it.
+    static QByteArray BluePng()
+    {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        picture.save(&buffer, "PNG");
+        return png;
+    }
+    // The menu's Load, its dialog answered with `path`, from which no picture can be read: the
+    // user is told so in the editor's words, once, and the picture and the value stay.
+    void ExpectLoadRefused(const QString& path)
+    {
+        const int width = image->Picture()->GetWidth();
+        const std::string value = VarToStr(image->EditValue());
+        std::vector<std::string> told;
+        Application->OnException = [&told](TObject*, const Exception& e) { told.push_back(e.Message); };
+        SetMenuPresenter([](TPopupMenu* menu, TPoint) -> TMenuItem* {
+            for (int i = 0; i < menu->Items()->Count(); ++i)
+                if (menu->Items()->Items(i)->Tag == pmiLoad)
+                    return menu->Items()->Items(i);
+            return nullptr;
+        });
+        SetPictureDialogs({[path](const std::string&, std::string& chosen) {
+                               chosen = path.toStdString();
+                               return true;
+                           },
+                           {}});
+        QTest::mouseClick(image->Peer(), Qt::RightButton, {}, QPoint(30, 30));
+        vcl::DrainPostedMessages();
+        Application->OnException = nullptr;
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], cxGetResourceString(&cxSEditPictureNotReadable));
+        EXPECT_EQ(image->Picture()->GetWidth(), width);
+        EXPECT_EQ(VarToStr(image->EditValue()), value);
+    }
     void Key(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
         image->SetFocus();
@@ -375,30 +413,14 @@ TEST_F(CxImageEditorTest, ADamagedPictureFileSaysThePictureCannotBeRead)
 {
     const QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QImage picture(40, 30, QImage::Format_RGB32);
-        picture.fill(Qt::blue);
-        picture.save(&buffer, "PNG");
-    }
+    const QByteArray png = BluePng();
     const std::pair<const char*, QByteArray> files[] = {
         {"cut.png", png.left(png.size() / 2)},
         {"text.bmp", QByteArray("not a picture at all")},
         {"empty.bmp", QByteArray()},   // a download that failed, a file cut to nothing
         {"empty.png", QByteArray()},
     };
-    std::vector<std::string> shown;
-    Application->OnException = [&](TObject*, const Exception& e) { shown.push_back(e.Message); };
-    SetMenuPresenter([](TPopupMenu* menu, TPoint) -> TMenuItem* {
-        for (int i = 0; i < menu->Items()->Count(); ++i)
-            if (menu->Items()->Items(i)->Tag == pmiLoad)
-                return menu->Items()->Items(i);
-        return nullptr;
-    });
     SetPicture(9, 7, clBlue);
-    const Variant value = image->EditValue();
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
         const QString path = dir.filePath(name);
@@ -406,20 +428,8 @@ TEST_F(CxImageEditorTest, ADamagedPictureFileSaysThePictureCannotBeRead)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        SetPictureDialogs({[&](const std::string&, std::string& chosen) {
-                               chosen = path.toStdString();
-                               return true;
-                           },
-                           {}});
-        shown.clear();
-        QTest::mouseClick(image->Peer(), Qt::RightButton, {}, QPoint(30, 30));
-        vcl::DrainPostedMessages();
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0], cxGetResourceString(&cxSEditPictureNotReadable));
-        EXPECT_EQ(image->Picture()->GetWidth(), 9);
-        EXPECT_EQ(VarToStr(image->EditValue()), VarToStr(value));
+        ExpectLoadRefused(path);
     }
-    Application->OnException = nullptr;
 }
 
 // A file chosen in the load dialog that is no picture file at all (a folder, a file the user may
@@ -429,14 +439,7 @@ TEST_F(CxImageEditorTest, AChosenFileThatIsNoPictureFileSaysSoAndKeepsThePicture
 {
     const QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QImage picture(40, 30, QImage::Format_RGB32);
-        picture.fill(Qt::blue);
-        picture.save(&buffer, "PNG");
-    }
+    const QByteArray png = BluePng();
     const auto write = [&](const char* name, const QByteArray& bytes) {
         QFile file(dir.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -453,36 +456,13 @@ TEST_F(CxImageEditorTest, AChosenFileThatIsNoPictureFileSaysSoAndKeepsThePicture
         {"a file gone since", dir.filePath("gone.png")},
         {"a link to nothing", dir.filePath("dangling.png")},
     };
-    std::vector<std::string> told;
-    Application->OnException = [&](TObject*, const Exception& e) { told.push_back(e.Message); };
-    SetMenuPresenter([](TPopupMenu* menu, TPoint) -> TMenuItem* {
-        for (int i = 0; i < menu->Items()->Count(); ++i)
-            if (menu->Items()->Items(i)->Tag == pmiLoad)
-                return menu->Items()->Items(i);
-        return nullptr;
-    });
     SetPicture(9, 7, clBlue);
-    const Variant value = image->EditValue();
-    for (const auto& file : files) {
-        const char* name = file.first;
-        const QString path = file.second;
+    for (const auto& [name, path] : files) {
         SCOPED_TRACE(name);
         if (std::string(name) == "a file the user may not read" && QFileInfo(path).isReadable())
             continue;   // the superuser reads every file
-        SetPictureDialogs({[&](const std::string&, std::string& chosen) {
-                               chosen = path.toStdString();
-                               return true;
-                           },
-                           {}});
-        told.clear();
-        QTest::mouseClick(image->Peer(), Qt::RightButton, {}, QPoint(30, 30));
-        vcl::DrainPostedMessages();
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0], cxGetResourceString(&cxSEditPictureNotReadable));
-        EXPECT_EQ(image->Picture()->GetWidth(), 9);
-        EXPECT_EQ(VarToStr(image->EditValue()), VarToStr(value));
+        ExpectLoadRefused(path);
     }
-    Application->OnException = nullptr;
 }
 
 TEST_F(CxImageEditorTest, ALargePictureScrollsWithinItsSize)

@@ -10,19 +10,27 @@ using namespace fbtest;
 
 namespace {
 
-class FilterValueCompositionTest : public FilterBuilderTest {};
+// A builder linked to the grid and a field beside it, where the focus goes, on the active form.
+class FilterValueCompositionTest : public FilterBuilderTest {
+protected:
+    void SetUp() override
+    {
+        FilterBuilderTest::SetUp();
+        builder = new TcxFilterControl(form);
+        builder->SetBounds(0, 0, 480, 200);
+        builder->SetParent(form);
+        builder->HandleNeeded();
+        builder->SetLinkComponent(host);
+        other = new TEdit(form);
+        other->SetParent(form);
+        other->SetBounds(10, 240, 150, 24);
+        ASSERT_TRUE(Activate(form));
+    }
+    TEdit* other = nullptr;
+};
 
 TEST_F(FilterValueCompositionTest, AWordCommittedAfterTheFocusLeftIsTheConditionsValue)
 {
-    builder = new TcxFilterControl(form);
-    builder->SetBounds(0, 0, 480, 200);
-    builder->SetParent(form);
-    builder->HandleNeeded();
-    builder->SetLinkComponent(host);
-    auto* other = new TEdit(form);
-    other->SetParent(form);
-    other->SetBounds(10, 240, 150, 24);
-    ASSERT_TRUE(Activate(form));
     for (auto answer : {TestInputMethod::Commits, TestInputMethod::DropsLater}) {
         const char* name = answer == TestInputMethod::Commits ? "committed when asked" : "committed later";
         builder->Clear();
@@ -60,23 +68,10 @@ TEST_F(FilterValueCompositionTest, AWordCommittedAfterTheFocusLeftIsTheCondition
     }
 }
 
-} // namespace
-
-namespace {
-
 // The value editor is one for every value of its kind: a word still owed to it when the next value
 // already opened it belongs to the value it was composed for, and the value open now keeps its text.
 TEST_F(FilterValueCompositionTest, ALateWordEndsInItsOwnValueWhateverTheFocusOpenedSince)
 {
-    builder = new TcxFilterControl(form);
-    builder->SetBounds(0, 0, 480, 200);
-    builder->SetParent(form);
-    builder->HandleNeeded();
-    builder->SetLinkComponent(host);
-    auto* other = new TEdit(form);
-    other->SetParent(form);
-    other->SetBounds(10, 240, 150, 24);
-    ASSERT_TRUE(Activate(form));
     auto click = [](TWinControl* control, const TRect& r) {
         vcl::input::ResetClickCount();
         QTest::mouseClick(control->Peer(), Qt::LeftButton, Qt::NoModifier,

@@ -393,6 +393,14 @@ TEST_F(VGridCustomizingTest, ARowDroppedWhereWindowsStandOverOneAnotherGoesToThe
         const std::vector<TcxCustomRow*> rows = Listed(list);
         return std::count(rows.begin(), rows.end(), row);
     };
+    // The row dragged from the grid to `drop`, where the customization form stands over
+    // `under`: it leaves the grid for the form's list, once.
+    const auto toTheForm = [&](TcxCustomRow* row, TPoint drop, TWinControl* under) {
+        ASSERT_TRUE(covers(customizing, drop) && covers(under, drop));
+        drag(g, HeaderPoint(row), drop);
+        EXPECT_FALSE(row->Visible());
+        EXPECT_EQ(timesListed(row), 1);
+    };
     enum Pair { FormOverGrid, ListItemOnFormOverGrid, FormOverOther, GridOverOther, OtherOverGrid };
     struct Case {
         const char* name;
@@ -423,11 +431,7 @@ TEST_F(VGridCustomizingTest, ARowDroppedWhereWindowsStandOverOneAnotherGoesToThe
         case FormOverGrid:
             ASSERT_TRUE(Activate(form));
             place(customizing, grid.X + 100, grid.Y - 20);
-            drop = g->ClientToScreen({150, 40});
-            ASSERT_TRUE(covers(customizing, drop) && covers(form, drop));
-            drag(g, HeaderPoint(row), drop);
-            EXPECT_FALSE(row->Visible());
-            EXPECT_EQ(timesListed(row), 1);
+            toTheForm(row, g->ClientToScreen({150, 40}), form);
             break;
         case ListItemOnFormOverGrid:
             ASSERT_TRUE(Activate(form));
@@ -442,11 +446,7 @@ TEST_F(VGridCustomizingTest, ARowDroppedWhereWindowsStandOverOneAnotherGoesToThe
             other->SetBounds(grid.X + 260, grid.Y, 260, 220);
             ASSERT_TRUE(Activate(other));
             place(customizing, grid.X + 280, grid.Y + 20);
-            drop = list->ClientToScreen({30, 30});
-            ASSERT_TRUE(covers(customizing, drop) && covers(other, drop));
-            drag(g, HeaderPoint(row), drop);
-            EXPECT_FALSE(row->Visible());
-            EXPECT_EQ(timesListed(row), 1);
+            toTheForm(row, list->ClientToScreen({30, 30}), other);
             break;
         case GridOverOther:
             other->SetBounds(grid.X + 100, grid.Y + 60, 260, 220);

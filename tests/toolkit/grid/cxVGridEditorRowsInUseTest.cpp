@@ -97,6 +97,16 @@ protected:
         static_cast<TcxPopupEditProperties*>(row->Properties()->EditProperties())->SetPopupControl(panel);
         return row;
     }
+    // The form's Cancel button, which an Esc that reaches the form clicks: its clicks counted in
+    // `clicks`.
+    void AddCancelButton(int& clicks)
+    {
+        auto* cancel = new TButton(form);
+        cancel->SetParent(form);
+        cancel->SetBounds(310, 10, 60, 20);
+        cancel->Cancel = true;
+        cancel->OnClick = [&clicks](TObject*) { ++clicks; };
+    }
     void ShowGrid()
     {
         Show(300, 200);
@@ -908,11 +918,7 @@ TEST_F(VGridEditorRowsTest, AFocusTakingPopupGivesTheKeysBackToItsEditorWhenItCl
 TEST_F(VGridEditorRowsTest, EscWithADroppedListClosesOnlyTheList)
 {
     int cancels = 0;
-    auto* cancel = new TButton(form);
-    cancel->SetParent(form);
-    cancel->SetBounds(310, 10, 60, 20);
-    cancel->Cancel = true;
-    cancel->OnClick = [&](TObject*) { ++cancels; };
+    AddCancelButton(cancels);
     TcxEditorRow* combo = AddKind<TcxComboBoxProperties>("combo");
     static_cast<TcxComboBoxProperties*>(combo->Properties()->EditProperties())->SetItems({"峰", "平", "谷"});
     TcxEditorRow* image = AddKind<TcxImageComboBoxProperties>("image combo");
@@ -1095,11 +1101,7 @@ TEST_F(VGridEditorRowsTest, AListWhoseHandlerTookTheFocusOpensOnlyWhereEscReache
 TEST_F(VGridEditorRowsTest, EscInAMemoCellDropsTheEditAndClosesTheEditor)
 {
     int cancels = 0;
-    auto* cancel = new TButton(form);
-    cancel->SetParent(form);
-    cancel->SetBounds(310, 10, 60, 20);
-    cancel->Cancel = true;
-    cancel->OnClick = [&](TObject*) { ++cancels; };
+    AddCancelButton(cancels);
     TcxEditorRow* memo = AddKind<TcxMemoProperties>("memo");
     TcxEditorRow* text = AddKind<TcxTextEditProperties>("text");
     ShowGrid();
@@ -1327,11 +1329,7 @@ namespace {
 TEST_F(VGridEditorRowsTest, EscInAChangedEditorOfAnyKindDropsTheEditAndClosesIt)
 {
     int cancels = 0;
-    auto* cancel = new TButton(form);
-    cancel->SetParent(form);
-    cancel->SetBounds(310, 10, 60, 20);
-    cancel->Cancel = true;
-    cancel->OnClick = [&](TObject*) { ++cancels; };
+    AddCancelButton(cancels);
     struct Kind {
         TcxEditorRow* row;
         Variant value;

@@ -2,7 +2,7 @@
 // navigator's buttons clicked at their pixels, the program's own calls and changes of the data,
 // in each layout of the grid. After each move the focused record is shown, and what the user
 // types then opens its editor there and is stored in that record alone.
-#include "tests/toolkit/grid/VGridTestSupport.h"
+#include "tests/toolkit/grid/MultiRecordGridTestSupport.h"
 #include "tests/common/FocusKeys.h"
 
 #include "toolkit/editors/cxNavigator.h"
@@ -22,26 +22,14 @@ namespace {
 
 using namespace vgtest;
 
-class FocusRoadsGrid : public TcxVirtualVerticalGrid {
-    RTL_CLASS(FocusRoadsGrid, TcxVirtualVerticalGrid)
-    explicit FocusRoadsGrid(TComponent* owner) : TcxVirtualVerticalGrid(owner) { RecreateViewInfo(); }
-    TcxvgCustomPaintStyleCalcHelperClass GetCalcHelperClass() const override
-    {
-        return TcxvgCustomPaintStyleCalcHelperClass::Of<DotNetCalcHelper>();
-    }
-};
-
-class VGridFocusRoadsTest : public VGridTest {
+class VGridFocusRoadsTest : public MultiRecordGridTest {
 protected:
-    VGridFocusRoadsTest() : VGridTest({cxTextEditUnit::Initialize, cxNavigatorUnit::Initialize}) {}
+    VGridFocusRoadsTest() : MultiRecordGridTest({cxTextEditUnit::Initialize, cxNavigatorUnit::Initialize}) {}
     void SetUp() override
     {
-        VGridTest::SetUp();
+        MultiRecordGridTest::SetUp();
         form->SetBounds(100, 100, 520, 300);
-        vgrid = new FocusRoadsGrid(form);
-        vgrid->Font()->SetHeight(-16);
-        vgrid->OptionsView()->SetRowHeaderWidth(60);
-        vgrid->OptionsView()->SetValueWidth(50);
+        NewMultiRecordGrid(50);
         for (const char* caption : {"Name", "Serial"}) {
             auto* row = vgrid->Add<TcxEditorRow>();
             row->Properties()->SetCaption(caption);
@@ -56,12 +44,6 @@ protected:
         for (int i = 0; i <= 8; ++i)
             navigator->CustomButtons()->Buttons(i)->SetVisible(true);
         navigator->CustomButtons()->SetConfirmDelete(false);
-    }
-    void TearDown() override
-    {
-        form->Free();
-        form = nullptr;
-        VGridTest::TearDown();
     }
     void ShowGrid(TcxvgLayoutStyle style, int records)
     {
@@ -79,15 +61,6 @@ protected:
         vgrid->SetFocus();
         vcl::DrainPostedMessages();
     }
-    void SetText(TcxEditorRow* row, int record, const char* text)
-    {
-        vgrid->DataController()->SetValue(record, row->Properties()->EditContainer()->DataItemIndex(), Variant(text));
-    }
-    std::string Text(TcxEditorRow* row, int record)
-    {
-        return VarToStr(vgrid->DataController()->GetValue(record, row->Properties()->EditContainer()->DataItemIndex()));
-    }
-    int Focused() { return vgrid->DataController()->GetFocusedRowIndex(); }
     // The first row's text of record r: "n" and r in two digits.
     void NameRecords()
     {
@@ -160,7 +133,6 @@ protected:
         form->OnKeyDown = nullptr;
         form->KeyPreview = false;
     }
-    FocusRoadsGrid* vgrid = nullptr;
     TcxNavigator* navigator = nullptr;
     std::vector<TcxEditorRow*> rows;
 };

@@ -3,7 +3,7 @@
 // cell it was composed in: the record it was typed for takes it, whichever record or row the user
 // went on to, and even when the next row already reopened the same editor; a row or a record that
 // went meanwhile takes nothing, and no other cell does.
-#include "tests/toolkit/grid/VGridTestSupport.h"
+#include "tests/toolkit/grid/MultiRecordGridTestSupport.h"
 #include "tests/toolkit/editors/TextEditorsTestSupport.h"
 #include "tests/common/FocusKeys.h"
 
@@ -28,21 +28,12 @@ namespace {
 
 using namespace vgtest;
 
-class LateWordGrid : public TcxVirtualVerticalGrid {
-    RTL_CLASS(LateWordGrid, TcxVirtualVerticalGrid)
-    explicit LateWordGrid(TComponent* owner) : TcxVirtualVerticalGrid(owner) { RecreateViewInfo(); }
-    TcxvgCustomPaintStyleCalcHelperClass GetCalcHelperClass() const override
-    {
-        return TcxvgCustomPaintStyleCalcHelperClass::Of<DotNetCalcHelper>();
-    }
-};
-
-class VGridLateWordTest : public VGridTest {
+class VGridLateWordTest : public MultiRecordGridTest {
 protected:
-    VGridLateWordTest() : VGridTest({cxTextEditUnit::Initialize, cxCurrencyEditUnit::Initialize, cxNavigatorUnit::Initialize}) {}
+    VGridLateWordTest() : MultiRecordGridTest({cxTextEditUnit::Initialize, cxCurrencyEditUnit::Initialize, cxNavigatorUnit::Initialize}) {}
     void SetUp() override
     {
-        VGridTest::SetUp();
+        MultiRecordGridTest::SetUp();
         form->SetBounds(100, 100, 520, 320);
         other = new TcxTextEdit(form);
         other->SetParent(form);
@@ -51,22 +42,13 @@ protected:
         navigator->SetParent(form);
         navigator->SetBounds(10, 240, 400, 25);
     }
-    void TearDown() override
-    {
-        form->Free();
-        form = nullptr;
-        VGridTest::TearDown();
-    }
     // Two rows editing with one repository item (one editor for both), three records a0..a2 and
     // b0..b2, in the layout asked; the first row of record 1 focused.
     void ShowGrid(TcxvgLayoutStyle style, TcxEditRepositoryItem* (*makeItem)(TComponent*) = nullptr)
     {
         if (vgrid)
             vgrid->Free();
-        vgrid = new LateWordGrid(form);
-        vgrid->Font()->SetHeight(-16);
-        vgrid->OptionsView()->SetRowHeaderWidth(60);
-        vgrid->OptionsView()->SetValueWidth(80);
+        NewMultiRecordGrid(80);
         TcxEditRepositoryItem* item = makeItem ? makeItem(vgrid) : new TcxEditRepositoryTextItem(vgrid);
         rows.clear();
         for (const char* caption : {"a", "b"}) {
@@ -91,14 +73,6 @@ protected:
         vgrid->FocusRow(rows[0], 0);
         vgrid->SetFocusedRecordIndex(1);
         vcl::DrainPostedMessages();
-    }
-    void SetText(TcxEditorRow* row, int record, const std::string& text)
-    {
-        vgrid->DataController()->SetValue(record, row->Properties()->EditContainer()->DataItemIndex(), Variant(text));
-    }
-    std::string Text(TcxEditorRow* row, int record)
-    {
-        return VarToStr(vgrid->DataController()->GetValue(record, row->Properties()->EditContainer()->DataItemIndex()));
     }
     // The value of a row's cell in a record as laid out now (an empty rectangle when not shown).
     TRect ValueRect(TcxEditorRow* row, int record)
@@ -129,7 +103,6 @@ protected:
     static vcl::EditBox* Box(TcxCustomTextEdit* e) { return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Box(); }
     void ClickOther() { ClickAt(other, TRect{0, 0, other->Width(), other->Height()}); }
 
-    LateWordGrid* vgrid = nullptr;
     TcxNavigator* navigator = nullptr;
     TcxTextEdit* other = nullptr;
     std::vector<TcxEditorRow*> rows;

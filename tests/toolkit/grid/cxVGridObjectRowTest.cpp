@@ -4,7 +4,7 @@
 // while a record is being edited. Every object the host put in is freed exactly once, when no
 // record and no copy kept for Cancel holds it, and nothing the user types into the row becomes an
 // object the grid frees (the walk OBJECT_ROW, tests/common/SeededWalk.h).
-#include "VGridTestSupport.h"
+#include "MultiRecordGridTestSupport.h"
 
 #include "common/SeededWalk.h"
 
@@ -35,15 +35,6 @@ using namespace vgtest;
 using cxtest::TCensus;
 using cxtest::TCounted;
 
-class ObjectGrid : public TcxVirtualVerticalGrid {
-    RTL_CLASS(ObjectGrid, TcxVirtualVerticalGrid)
-    explicit ObjectGrid(TComponent* owner) : TcxVirtualVerticalGrid(owner) { RecreateViewInfo(); }
-    TcxvgCustomPaintStyleCalcHelperClass GetCalcHelperClass() const override
-    {
-        return TcxvgCustomPaintStyleCalcHelperClass::Of<DotNetCalcHelper>();
-    }
-};
-
 void TypeKey(TWinControl* c, Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
 {
     QTest::keyClick(c->Peer(), key, m);
@@ -64,7 +55,7 @@ public:   // the walk below drives the fixture's grid
     // A grid of records side by side with an Object row and a text row, a navigator linked to it.
     void Build(int records)
     {
-        grid = new ObjectGrid(form);
+        grid = new MultiRecordTestGrid(form);
         grid->Font()->SetHeight(-16);
         grid->OptionsView()->SetRowHeaderWidth(60);
         grid->OptionsView()->SetValueWidth(50);
@@ -151,7 +142,7 @@ public:   // the walk below drives the fixture's grid
     // row by the objects' references, and a seed replays the same steps.
     cxtest::TCountedRegion counted;
     TCensus census;
-    ObjectGrid* grid = nullptr;
+    MultiRecordTestGrid* grid = nullptr;
     TcxNavigator* nav = nullptr;
     TcxEditorRow* objects = nullptr;
     TcxEditorRow* names = nullptr;

@@ -1,7 +1,7 @@
 // The multi-record grid: its defaults and layout classes, the filter items it offers, the
 // navigator actions and notices, the focused-record event and the filter dialog hook.
 #include "HostCriteriaTestSupport.h"
-#include "VGridTestSupport.h"
+#include "MultiRecordGridTestSupport.h"
 
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/StdCtrls.h"
@@ -19,15 +19,6 @@
 namespace {
 
 using namespace vgtest;
-
-class VirtualGrid : public TcxVirtualVerticalGrid {
-    RTL_CLASS(VirtualGrid, TcxVirtualVerticalGrid)
-    explicit VirtualGrid(TComponent* owner) : TcxVirtualVerticalGrid(owner) { RecreateViewInfo(); }
-    TcxvgCustomPaintStyleCalcHelperClass GetCalcHelperClass() const override
-    {
-        return TcxvgCustomPaintStyleCalcHelperClass::Of<DotNetCalcHelper>();
-    }
-};
 
 // A navigator that only counts how often its buttons were told to refresh.
 class CountingNavigator : public IcxNavigatorOwner {
@@ -49,23 +40,18 @@ public:
 
 using fctest::HostCriteria;
 
-class VirtualVGridTest : public VGridTest {
+class VirtualVGridTest : public MultiRecordGridTest {
 protected:
-    VirtualVGridTest() : VGridTest({cxTextEditUnit::Initialize}) {}
+    VirtualVGridTest() : MultiRecordGridTest({cxTextEditUnit::Initialize}) {}
     void SetUp() override
     {
-        VGridTest::SetUp();
-        vgrid = new VirtualGrid(form);
-        vgrid->Font()->SetHeight(-16);
-        vgrid->OptionsView()->SetRowHeaderWidth(60);
-        vgrid->OptionsView()->SetValueWidth(50);
+        MultiRecordGridTest::SetUp();
+        NewMultiRecordGrid(50);
     }
     void TearDown() override
     {
         cxVGridFilterDialogHook() = nullptr;
-        form->Free();
-        form = nullptr;
-        VGridTest::TearDown();
+        MultiRecordGridTest::TearDown();
     }
     void ShowGrid(int records, int width)
     {
@@ -83,8 +69,6 @@ protected:
         return row;
     }
     static TcxCustomEditPropertiesClass TextKind() { return TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>(); }
-    int Focused() { return vgrid->DataController()->GetFocusedRowIndex(); }
-    VirtualGrid* vgrid = nullptr;
 };
 
 TEST_F(VirtualVGridTest, NewGridHasNoRecordAndItsDefaults)
@@ -342,7 +326,7 @@ TEST_F(VirtualVGridTest, AssignFromAnotherGridTakesLayoutAndOptions)
 {
     ShowGrid(2, 300);
     ASSERT_FALSE(vgrid->IsLocked());
-    auto* other = new VirtualGrid(form);
+    auto* other = new MultiRecordTestGrid(form);
     other->SetLayoutStyle(lsMultiRecordView);
     other->OptionsView()->SetRecordsInterval(7);
     other->OptionsBehavior()->SetAllowChangeRecord(false);
@@ -392,14 +376,6 @@ protected:
         Activate(form);
         vgrid->SetFocus();
         vcl::DrainPostedMessages();
-    }
-    void SetText(TcxEditorRow* row, int record, const char* text)
-    {
-        vgrid->DataController()->SetValue(record, row->Properties()->EditContainer()->DataItemIndex(), Variant(text));
-    }
-    std::string Text(TcxEditorRow* row, int record)
-    {
-        return VarToStr(vgrid->DataController()->GetValue(record, row->Properties()->EditContainer()->DataItemIndex()));
     }
     TcxvgController* C() { return vgrid->GridController(); }
 };

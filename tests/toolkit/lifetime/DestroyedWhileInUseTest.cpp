@@ -229,13 +229,7 @@ TEST_F(DestroyedWhileInUse, AGridFreedWhileTheUserPansItLeavesNoAnchorAndNoPanni
             });
         };
         Application->OnException = [&failures](rtl::TObject*, rtl::Exception&) { ++failures; };
-        if (act == Act::ATimerFreesTheGrid)
-            QTimer::singleShot(200, &timers, [grid, alive, &acted] {
-                if (alive)
-                    grid->Free();
-                acted = true;
-            });
-        else
+        if (act != Act::ATimerFreesTheGrid)
             grid->OnTopRowIndexChanged = [&, grid, second](TObject*) {
                 if (std::exchange(acted, true))
                     return;
@@ -257,9 +251,20 @@ TEST_F(DestroyedWhileInUse, AGridFreedWhileTheUserPansItLeavesNoAnchorAndNoPanni
                 default: break;
                 }
             };
-        QTimer::singleShot(20, &timers, [&] {
+        // Once the panning holds the mouse, the pointer goes below the anchor, and the rows
+        // scroll (the host's timer starts then). A panning still going long after that fails the
+        // case by name and is ended.
+        const HWND wnd = grid->Handle();
+        testmodal::TModalAnswer panning("the panning of the grid");
+        panning.Loop([wnd] { return GetCapture() == wnd; }, [] { ReleaseCapture(); }).Then([&] {
             anchorsWhilePanning = shownAnchors();
             vcl::input::InjectMouse(WM_MOUSEMOVE, {at.X, at.Y + 100}, MK_MBUTTON);
+            if (act == Act::ATimerFreesTheGrid)
+                QTimer::singleShot(200, &timers, [grid, alive, &acted] {
+                    if (alive)
+                        grid->Free();
+                    acted = true;
+                });
         });
         vcl::input::InjectMouse(WM_MBUTTONDOWN, at, MK_MBUTTON);
         vcl::input::InjectMouse(WM_MBUTTONUP, at, 0);
