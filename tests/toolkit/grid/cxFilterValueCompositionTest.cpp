@@ -139,3 +139,53 @@ TEST_F(FilterValueCompositionTest, ALateWordEndsInItsOwnValueWhateverTheFocusOpe
 }
 
 } // namespace
+
+namespace {
+
+// A word owed to a value whose condition was set to another column meanwhile belongs to no value
+// there: the condition's values are the new column's, and the word is not one of them.
+TEST_F(FilterValueCompositionTest, ALateWordForAConditionSetToAnotherColumnIsNoValueOfIt)
+{
+    builder = new TcxFilterControl(form);
+    builder->SetBounds(0, 0, 480, 200);
+    builder->SetParent(form);
+    builder->HandleNeeded();
+    builder->SetLinkComponent(host);
+    auto* other = new TEdit(form);
+    other->SetParent(form);
+    other->SetBounds(10, 240, 150, 24);
+    ASSERT_TRUE(Activate(form));
+    builder->AddCondition(nullptr);
+    auto* c = dynamic_cast<TcxConditionViewInfo*>(builder->Rows(1));
+    ASSERT_NE(c, nullptr);
+    c->SetItem(0);
+    c->SetOperator(fcoEqual);
+    c->InitValues(false);
+    builder->LayoutChanged();
+    builder->SetFocus();
+    builder->SetFocusedRow(c);
+    builder->RowNavigate(fhtValue, 0);
+    vcl::DrainPostedMessages();
+    {
+        TestInputMethod im(TestInputMethod::DropsLater);
+        im.Compose("1");
+        auto* value = dynamic_cast<TcxCustomTextEdit*>(builder->ValueEditor());
+        ASSERT_NE(value, nullptr) << "the composition opened no value editor";
+        QPointer<QWidget> field = static_cast<TCustomEdit*>(value->InnerEdit()->GetControl())->Box()->Widget();
+        other->SetFocus();
+        vcl::DrainPostedMessages();
+        c->SetItem(1);
+        builder->LayoutChanged();
+        vcl::DrainPostedMessages();
+        if (field) {
+            QInputMethodEvent ev;
+            ev.setCommitString("12");
+            QCoreApplication::sendEvent(field, &ev);
+            vcl::DrainPostedMessages();
+        }
+    }
+    EXPECT_EQ(VarToStr(c->Values()->Items(0)->Value), "");
+    EXPECT_EQ(other->Text(), "");
+}
+
+} // namespace
