@@ -229,6 +229,7 @@ TEST_F(FilterValueCompositionTest, ALateWordForAConditionSetToAnotherColumnIsNoV
         SCOPED_TRACE(road.name);
         builder->Clear();
         builder->AddCondition(nullptr);
+        ASSERT_EQ(builder->RowCount(), 2);
         TcxConditionViewInfo* c = Condition(1);
         ASSERT_NE(c, nullptr);
         c->SetItem(0);
