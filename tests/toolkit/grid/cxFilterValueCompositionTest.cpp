@@ -156,21 +156,10 @@ TEST_F(FilterValueCompositionTest, ALateWordForAConditionSetToAnotherColumnIsNoV
         QTest::mouseClick(builder->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(r.Left + 2, (r.Top + r.Bottom) / 2));
         vcl::DrainPostedMessages();
     };
-    // Opens a part's list with a click and chooses `text` in it with the arrows and Enter.
+    // Opens a part's list with a click and chooses `text` in it.
     auto choose = [&](const TRect& part, const char* text) {
         click(part);
-        TcxComboBox* combo = builder->ComboBox();
-        ASSERT_TRUE(combo && combo->DroppedDown()) << text;
-        const std::vector<std::string>& items = combo->Properties()->Items();
-        const auto at = std::find(items.begin(), items.end(), text);
-        ASSERT_NE(at, items.end()) << text;
-        const auto current = std::find(items.begin(), items.end(), combo->Text());
-        int index = current == items.end() ? -1 : int(current - items.begin());
-        for (; index < int(at - items.begin()); ++index)
-            Key(Qt::Key_Down, Qt::NoModifier, Field(combo));
-        for (; index > int(at - items.begin()); --index)
-            Key(Qt::Key_Up, Qt::NoModifier, Field(combo));
-        Key(Qt::Key_Return, Qt::NoModifier, Field(combo));
+        Pick(builder, text);
     };
     auto focusPart = [this](TcxConditionViewInfo* c, TcxFilterControlHitTest part, int value) {
         builder->SetFocus();
