@@ -177,16 +177,24 @@ TEST_F(FilterValueCompositionTest, ALateWordForAConditionSetToAnotherColumnIsNoV
     };
     const Road roads[] = {
         {"the program sets another column", fcoEqual, {""}, 0,
-         [](TcxConditionViewInfo* c) { c->SetItem(1); }, {""}},
+         [](TcxConditionViewInfo* c) {
+             c->SetItem(1);
+             EXPECT_EQ(c->ItemText(), "Reading");
+         },
+         {""}},
         {"the user chooses another column", fcoEqual, {"甲"}, 0,
-         [&](TcxConditionViewInfo* c) { choose(c->ItemRect, "Reading"); }, {""}},
+         [&](TcxConditionViewInfo* c) {
+             choose(c->ItemRect, "Reading");
+             EXPECT_EQ(c->ItemText(), "Reading");
+         },
+         {""}},
         {"the user chooses one value and two again", fcoBetween, {"甲", "乙"}, 1,
          [&](TcxConditionViewInfo* c) {
              choose(c->OperatorRect, "equals");
              choose(c->OperatorRect, "between");
          },
          {"甲", ""}},
-        {"the user chooses one value and a list again", fcoInList, {"甲", "乙"}, 1,
+        {"the user chooses one value and a list again, which gets a second value", fcoInList, {"甲", "乙"}, 1,
          [&](TcxConditionViewInfo* c) {
              choose(c->OperatorRect, "equals");
              choose(c->OperatorRect, "in");
