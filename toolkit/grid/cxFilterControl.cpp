@@ -255,15 +255,18 @@ void TcxValuesViewInfo::RemoveValue(int index)
 {
     if (index < 0 || index >= Count())
         return;
-    delete items_[static_cast<std::size_t>(index)];
+    TcxValueInfo* value = items_[static_cast<std::size_t>(index)];
     items_.erase(items_.begin() + index);
+    condition_->Control()->ValueGone(value);
+    delete value;
 }
 
 void TcxValuesViewInfo::Clear()
 {
-    for (TcxValueInfo* value : items_)
+    for (TcxValueInfo* value : std::exchange(items_, {})) {
+        condition_->Control()->ValueGone(value);
         delete value;
-    items_.clear();
+    }
 }
 
 // --- conditions ---------------------------------------------------------------------------------------
@@ -317,7 +320,7 @@ TcxConditionViewInfo::TcxConditionViewInfo(TcxCustomFilterControl* control, TcxG
 
 TcxConditionViewInfo::~TcxConditionViewInfo()
 {
-    control_->ConditionGone(this);
+    values_->Clear();
     FreeEditData();
 }
 

@@ -547,8 +547,8 @@ class TcxCustomFilterControl : public TcxControl,
     // The value editor posts a value after it was committed and hidden: a text given to its field
     // without the focus (a word an input method commits after the focus left during a composition).
     void ValueEditorPostLateValue(TObject* sender);
-    // A condition goes: a value its editor posts late has no place any more.
-    void ConditionGone(const TcxConditionViewInfo* condition);
+    // A condition's value goes: what its editor posts late has no place any more.
+    void ValueGone(const TcxValueInfo* value);
 
 protected:
     void Paint() override;
@@ -597,11 +597,12 @@ private:
     std::vector<TcxCustomRowViewInfo*> rows_;
     TcxFilterControlViewInfo* viewInfo_ = nullptr;
     // The value each editor edited when it was last committed and hidden, where a value it posts
-    // afterwards goes, until it edits another value or the condition goes.
+    // afterwards goes, until it edits another value or that value goes (its condition goes, or
+    // takes new values for another column or operator, or the user removes it from a list).
     struct TcxLateValue {
         TcxCustomEdit* Editor = nullptr;
         TcxConditionViewInfo* Condition = nullptr;
-        int Index = -1;
+        TcxValueInfo* Value = nullptr;
     };
     std::vector<TcxLateValue> lateValues_;
     // Editors taken out of the edit list while their field awaited a late word (owned here): each

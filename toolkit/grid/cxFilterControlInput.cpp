@@ -1100,7 +1100,7 @@ void TcxCustomFilterControl::ValueEditorHide(bool commit)
         // What the editor is given once hidden (the word an input method commits to its field
         // after the focus left during a composition) is still this value's.
         ForgetLateValue(editor);
-        lateValues_.push_back({editor, condition, FocusedValueIndex()});
+        lateValues_.push_back({editor, condition, info});
         editor->OnPostEditValue = [this, alive = vcl::Alive(this)](TObject* s) {
             if (alive)
                 ValueEditorPostLateValue(s);
@@ -1194,7 +1194,7 @@ void TcxCustomFilterControl::ValueEditorPostLateValue(TObject* sender)
     if (found == lateValues_.end())
         return;
     const TcxLateValue late = *found;
-    if (valueEditor_ == late.Editor || late.Index >= late.Condition->Values()->Count())
+    if (valueEditor_ == late.Editor)
         return;
     TcxConditionViewInfo* condition = late.Condition;
     TcxCustomFilterEditHelperClass helper = condition->FilterEditsHelper();
@@ -1206,15 +1206,15 @@ void TcxCustomFilterControl::ValueEditorPostLateValue(TObject* sender)
     } catch (const Exception&) {
         return;
     }
-    TcxValueInfo* info = condition->Values()->Items(late.Index);
+    TcxValueInfo* info = late.Value;
     info->Value = value;
     info->ValueText = text;
     LayoutChanged();
 }
 
-void TcxCustomFilterControl::ConditionGone(const TcxConditionViewInfo* condition)
+void TcxCustomFilterControl::ValueGone(const TcxValueInfo* value)
 {
-    std::erase_if(lateValues_, [condition](const TcxLateValue& late) { return late.Condition == condition; });
+    std::erase_if(lateValues_, [value](const TcxLateValue& late) { return late.Value == value; });
 }
 
 void TcxCustomFilterControl::ForgetLateValue(const TcxCustomEdit* editor)

@@ -120,25 +120,6 @@ protected:
         QTest::mouseClick(c->Peer(), button, Qt::NoModifier, QPoint(r.Left + 2, r.Top + r.Height() / 2));
         vcl::DrainPostedMessages();
     }
-    // Picks an entry of the builder's open drop-down list by arrows and Enter.
-    static void Pick(TcxCustomFilterControl* fc, const std::string& text)
-    {
-        TcxComboBox* combo = fc->ComboBox();
-        ASSERT_TRUE(combo->DroppedDown()) << text;
-        const std::vector<std::string>& items = combo->Properties()->Items();
-        const auto at = std::find(items.begin(), items.end(), text);
-        ASSERT_NE(at, items.end()) << text << " among " << items.size();
-        const int target = int(at - items.begin());
-        QWidget* field = Field(combo);
-        // The list opens on the part's current text.
-        const auto current = std::find(items.begin(), items.end(), combo->Text());
-        int index = current == items.end() ? -1 : int(current - items.begin());
-        for (; index < target; ++index)
-            KeyIn(field, Qt::Key_Down);
-        for (; index > target; --index)
-            KeyIn(field, Qt::Key_Up);
-        KeyIn(field, Qt::Key_Return);
-    }
     // The open value editor's input field; a missing editor is a failure, and the keys then go
     // to the builder.
     static QWidget* EditorField(TcxCustomFilterControl* fc, int line)

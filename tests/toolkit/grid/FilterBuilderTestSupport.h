@@ -5,6 +5,7 @@
 #include "VGridTestSupport.h"
 
 #include "platform/vcl/EditBox.h"
+#include "toolkit/editors/cxDropDownEdit.h"
 #include "toolkit/editors/cxTextEdit.h"
 #include "toolkit/grid/cxFilterControl.h"
 #include "toolkit/grid/cxFilterControlDialog.h"
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -96,6 +98,29 @@ protected:
     {
         QTest::keyClicks(to ? to : builder->Peer(), text);
         vcl::DrainPostedMessages();
+    }
+    // Picks an entry of the builder's open drop-down list by arrows and Enter.
+    static void Pick(TcxCustomFilterControl* fc, const std::string& text)
+    {
+        TcxComboBox* combo = fc->ComboBox();
+        ASSERT_TRUE(combo->DroppedDown()) << text;
+        const std::vector<std::string>& items = combo->Properties()->Items();
+        const auto at = std::find(items.begin(), items.end(), text);
+        ASSERT_NE(at, items.end()) << text << " among " << items.size();
+        const int target = int(at - items.begin());
+        QWidget* field = Field(combo);
+        auto press = [field](Qt::Key key) {
+            QTest::keyClick(field, key);
+            vcl::DrainPostedMessages();
+        };
+        // The list opens on the part's current text.
+        const auto current = std::find(items.begin(), items.end(), combo->Text());
+        int index = current == items.end() ? -1 : int(current - items.begin());
+        for (; index < target; ++index)
+            press(Qt::Key_Down);
+        for (; index > target; --index)
+            press(Qt::Key_Up);
+        press(Qt::Key_Return);
     }
     TcxConditionViewInfo* Condition(int row) { return dynamic_cast<TcxConditionViewInfo*>(builder->Rows(row)); }
     TcxGroupViewInfo* Group(int row) { return dynamic_cast<TcxGroupViewInfo*>(builder->Rows(row)); }

@@ -134,3 +134,132 @@ TEST_F(FilterValueCompositionTest, ALateWordEndsInItsOwnValueWhateverTheFocusOpe
 }
 
 } // namespace
+
+namespace {
+
+// A word owed to a value belongs to that value and to no other: once the condition was set to
+// another column or operator (which gives it new values), or lost the value, or went, the word
+// lands nowhere; a value that is still there takes it wherever it moved in its list.
+TEST_F(FilterValueCompositionTest, ALateWordForAConditionSetToAnotherColumnIsNoValueOfIt)
+{
+    NewBuilder();
+    auto* other = new TEdit(form);
+    other->SetParent(form);
+    other->SetBounds(10, 264, 150, 24);
+    auto click = [this](const TRect& r) {
+        vcl::input::ResetClickCount();
+        QTest::mouseClick(builder->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(r.Left + 2, (r.Top + r.Bottom) / 2));
+        vcl::DrainPostedMessages();
+    };
+    // Opens a part's list with a click and chooses `text` in it.
+    auto choose = [&](const TRect& part, const char* text) {
+        click(part);
+        Pick(builder, text);
+    };
+    auto focusPart = [this](TcxConditionViewInfo* c, TcxFilterControlHitTest part, int value) {
+        builder->SetFocus();
+        builder->SetFocusedRow(c);
+        builder->RowNavigate(part, value);
+        vcl::DrainPostedMessages();
+    };
+    struct Road {
+        const char* name;
+        TcxFilterControlOperator op;
+        std::vector<const char*> values;
+        int composed;   // the value the word is composed for
+        std::function<void(TcxConditionViewInfo*)> meanwhile;
+        std::vector<std::string> after;   // the first condition's values then; none when it went
+    };
+    const Road roads[] = {
+        {"the program sets another column", fcoEqual, {""}, 0,
+         [](TcxConditionViewInfo* c) {
+             c->SetItem(1);
+             EXPECT_EQ(c->ItemText(), "Reading");
+         },
+         {""}},
+        {"the user chooses another column", fcoEqual, {"甲"}, 0,
+         [&](TcxConditionViewInfo* c) {
+             choose(c->ItemRect, "Reading");
+             EXPECT_EQ(c->ItemText(), "Reading");
+         },
+         {""}},
+        {"the user chooses one value and two again", fcoBetween, {"甲", "乙"}, 1,
+         [&](TcxConditionViewInfo* c) {
+             choose(c->OperatorRect, "equals");
+             choose(c->OperatorRect, "between");
+         },
+         {"甲", ""}},
+        {"the user chooses one value and a list again, which gets a second value", fcoInList, {"甲", "乙"}, 1,
+         [&](TcxConditionViewInfo* c) {
+             choose(c->OperatorRect, "equals");
+             choose(c->OperatorRect, "in");
+             builder->AddValue();
+         },
+         {"甲", ""}},
+        {"the user removes the value before it", fcoInList, {"甲", "乙", "丙"}, 1,
+         [&](TcxConditionViewInfo* c) {
+             focusPart(c, fhtValue, 0);
+             Key(Qt::Key_Delete, Qt::ControlModifier);
+         },
+         {"12", "丙"}},
+        {"the user removes the value itself", fcoInList, {"甲", "乙", "丙"}, 1,
+         [&](TcxConditionViewInfo* c) {
+             focusPart(c, fhtValue, 1);
+             Key(Qt::Key_Delete, Qt::ControlModifier);
+         },
+         {"甲", "丙"}},
+        {"the user removes the condition", fcoEqual, {"甲"}, 0,
+         [&](TcxConditionViewInfo* c) {
+             focusPart(c, fhtItem, 0);
+             Key(Qt::Key_Delete, Qt::ControlModifier);
+         },
+         {}},
+        {"the program clears the filter", fcoEqual, {"甲"}, 0, [this](TcxConditionViewInfo*) { builder->Clear(); }, {}},
+        {"nothing changes", fcoEqual, {"甲"}, 0, [](TcxConditionViewInfo*) {}, {"12"}},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        builder->Clear();
+        builder->AddCondition(nullptr);
+        ASSERT_EQ(builder->RowCount(), 2);
+        TcxConditionViewInfo* c = Condition(1);
+        ASSERT_NE(c, nullptr);
+        c->SetItem(0);
+        c->SetOperator(road.op);
+        c->InitValues(false);
+        while (c->Values()->Count() < int(road.values.size()))
+            c->Values()->AddValue();
+        for (int i = 0; i < int(road.values.size()); ++i) {
+            c->Values()->Items(i)->Value = Variant(std::string(road.values[size_t(i)]));
+            c->Values()->Items(i)->ValueText = road.values[size_t(i)];
+        }
+        builder->LayoutChanged();
+        focusPart(c, fhtValue, road.composed);
+        {
+            TestInputMethod im(TestInputMethod::DropsLater);
+            im.Compose("1");
+            auto* value = dynamic_cast<TcxCustomTextEdit*>(builder->ValueEditor());
+            ASSERT_NE(value, nullptr) << "the composition opened no value editor";
+            QPointer<QWidget> field = Field(value);
+            other->SetFocus();
+            vcl::DrainPostedMessages();
+            road.meanwhile(c);
+            builder->LayoutChanged();
+            vcl::DrainPostedMessages();
+            ASSERT_TRUE(field) << "the value's field went";
+            QInputMethodEvent ev;
+            ev.setCommitString("12");
+            QCoreApplication::sendEvent(field, &ev);
+            vcl::DrainPostedMessages();
+        }
+        EXPECT_EQ(other->Text(), "");
+        std::vector<std::string> after;
+        if (TcxConditionViewInfo* now = builder->RowCount() > 1 ? Condition(1) : nullptr)
+            for (int i = 0; i < now->Values()->Count(); ++i)
+                after.push_back(VarToStr(now->Values()->Items(i)->Value));
+        EXPECT_EQ(after, road.after);
+        other->SetText("");
+    }
+}
+
+} // namespace
