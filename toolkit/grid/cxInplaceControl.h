@@ -265,6 +265,8 @@ class TcxEditingController : public TObject {
     virtual void RemoveEdit(TcxCustomEditProperties* properties);
     void UpdateEdit();
     void UpdateEditValue();
+    // The record's edit ended unposted: the open editor closes as Esc closes it.
+    void EditCancelled();
     void UpdateValue();
     void PostEditUpdate() { placementPending_ = true; }
     void CancelEditUpdatePost() { placementPending_ = false; }

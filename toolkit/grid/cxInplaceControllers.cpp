@@ -658,6 +658,20 @@ void TcxEditingController::HideEdit(bool accept)
     exitFailed_ = false;
 }
 
+// The record's edit was cancelled, by whatever road (Esc on the control, a Cancel button, the
+// program, the data reloaded): an editor left open would go on showing what was typed over the
+// value put back, and Enter would then store a value nobody saw. It closes unposted, as Esc in it
+// closes it, and opens again on the value put back where the editor is always shown.
+void TcxEditingController::EditCancelled()
+{
+    if (!IsEditing() || hiding_)
+        return;
+    const vcl::Alive alive(EditingControl());   // the edited handlers may free the control
+    HideEdit(false);
+    if (alive)
+        controller_->CheckEdit();
+}
+
 void TcxEditingController::HideInplaceEditor(TcxCustomInplaceEditContainer* accepted)
 {
     UnassignEditEvents();
