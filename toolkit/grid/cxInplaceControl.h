@@ -519,8 +519,12 @@ class TcxCustomControlController : public TObject {
     TcxCustomInplaceEditContainer* FocusedItem() const { return focusedItem_; }
     virtual void SetFocusedItem(TcxCustomInplaceEditContainer* item);
     virtual void FocusedItemChanged(TcxCustomInplaceEditContainer* prevItem);
+    // The records as the controller counts them (the data controller's records here, a control may
+    // count them as shown): the focused one, how many there are, and the focus moved to one.
     virtual int GetFocusedRecordIndex();
-    virtual bool SetFocusedRecordIndex(int recordIndex);
+    virtual int GetRecordCount();
+    virtual bool ChangeFocusedRecordIndex(int recordIndex);
+    bool SetFocusedRecordIndex(int recordIndex);
     virtual bool CanFocusedRecordIndex(int recordIndex) { return true; }
     void SetFocusedRecordItem(int recordIndex, TcxCustomInplaceEditContainer* item);
     virtual void FocusedRecordChanged(int prevFocusedRecordIndex, int focusedRecordIndex);

@@ -1418,16 +1418,22 @@ void TcxCustomControlController::FocusedItemChanged(TcxCustomInplaceEditContaine
 
 int TcxCustomControlController::GetFocusedRecordIndex() { return DataController()->GetFocusedRecordIndex(); }
 
+int TcxCustomControlController::GetRecordCount() { return DataController()->GetRecordCount(); }
+
+bool TcxCustomControlController::ChangeFocusedRecordIndex(int recordIndex)
+{
+    return DataController()->ChangeFocusedRecordIndex(recordIndex);
+}
+
 bool TcxCustomControlController::SetFocusedRecordIndex(int recordIndex)
 {
-    TcxCustomDataController* dc = DataController();
-    if (recordIndex < 0 || recordIndex >= dc->GetRecordCount())
+    if (recordIndex < 0 || recordIndex >= GetRecordCount())
         return false;
     // The focused-record handlers may free the control, this controller with it.
     const vcl::Alive alive(EditingControl());
-    if (!CanFocusedRecordIndex(recordIndex) || !dc->ChangeFocusedRecordIndex(recordIndex) || !alive)
+    if (!CanFocusedRecordIndex(recordIndex) || !ChangeFocusedRecordIndex(recordIndex) || !alive)
         return false;
-    const bool result = dc->GetFocusedRecordIndex() == recordIndex;
+    const bool result = GetFocusedRecordIndex() == recordIndex;
     if (result)
         MakeFocusedRecordVisible();
     return result;
