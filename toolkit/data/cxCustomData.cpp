@@ -876,6 +876,9 @@ void TcxCustomDataController::UpdatePass()
             return;
         search_->Cancel();
     }
+    // Told once the data is laid out again, before a focus move that would post an open edit.
+    if (c.Contains(dccEditCancelled) && !NotifyControl(new TcxEditCancelledInfo()))
+        return;
     if (c.Contains(dccFocus) && !FocusedNotification())
         return;
     if (c.Contains(dccSelection) && !SelectionNotification())

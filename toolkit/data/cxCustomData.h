@@ -40,7 +40,7 @@ inline constexpr int cxNoEditingRecord = -2147483647;   // the provider's "no ed
 enum TcxDataChange { dcField, dcRecord, dcNew, dcDeleted, dcTotal };
 enum TcxDataControllerChange {
     dccLayout, dccData, dccFocus, dccSelection, dccDetail, dccSummary, dccSearch, dccSorting, dccGrouping,
-    dccSyncMasterPos, dccBookmark, dccUpdateRecord
+    dccSyncMasterPos, dccBookmark, dccUpdateRecord, dccEditCancelled
 };
 using TcxDataControllerChanges = Set<TcxDataControllerChange>;
 enum TcxDataControllerEditKind { dceInsert, dceEdit, dceChanging, dceModified };
@@ -246,6 +246,11 @@ class TcxUpdateRecordInfo : public TcxUpdateControlInfo {
     RTL_CLASS(TcxUpdateRecordInfo, TcxUpdateControlInfo)
     explicit TcxUpdateRecordInfo(int recordIndex) : RecordIndex(recordIndex) {}
     int RecordIndex;
+};
+// The record's edit ended without being posted (cancelled, or dropped as the data was reloaded):
+// whatever a control still shows of it is not the record's.
+class TcxEditCancelledInfo : public TcxUpdateControlInfo {
+    RTL_CLASS(TcxEditCancelledInfo, TcxUpdateControlInfo)
 };
 class TcxSearchChangedInfo : public TcxUpdateControlInfo {
     RTL_CLASS(TcxSearchChangedInfo, TcxUpdateControlInfo)
@@ -701,6 +706,8 @@ class TcxCustomDataProvider : public TObject {
     virtual void BeginDeleting();
     virtual void EndDeleting();
     void ResetEditing();
+    // Ends the edit unposted and tells the control so, once the update it runs in is over.
+    void DropEditing();
     // Records inserted (count > 0) or deleted (count < 0) at recordIndex: the neighbours that keep
     // the edited row in place follow their records, and a neighbour deleted is forgotten.
     void RecordsMoved(int recordIndex, int count);

@@ -28,6 +28,14 @@ void TcxCustomDataProvider::ResetEditing()
     ResetModified();
 }
 
+void TcxCustomDataProvider::DropEditing()
+{
+    const bool editing = IsEditing();
+    ResetEditing();
+    if (editing)
+        controller_->Change({dccEditCancelled});
+}
+
 void TcxCustomDataProvider::RecordsMoved(int recordIndex, int count)
 {
     for (int* neighbour : {&editingBefore_, &editingAfter_}) {
@@ -120,7 +128,7 @@ void TcxCustomDataProvider::DataChanged(TcxDataChange kind, int itemIndex, int r
     if (DataChangedLocked)
         ResetChanging();
     else
-        ResetEditing();
+        DropEditing();
 }
 
 void TcxCustomDataProvider::EditingRecord()
@@ -268,7 +276,7 @@ void TcxCustomDataProvider::Cancel()
                     controller_->CopyRecord(savedRecordIndex_, e);
                 }
             }
-            ResetEditing();
+            DropEditing();
         },
         [&] { controller_->EndUpdate(); });
     controller_->DoAfterCancel();

@@ -399,6 +399,8 @@ void TcxEditingControl::ControlUpdateData(TcxUpdateControlInfo* info)
         SelectionChanged(selection);
     else if (auto* record = dynamic_cast<TcxUpdateRecordInfo*>(info))
         Controller()->UpdateRecord(record->RecordIndex);
+    else if (dynamic_cast<TcxEditCancelledInfo*>(info))
+        EditingController()->EditCancelled();
 }
 
 void TcxEditingControl::DataChanged()

@@ -265,6 +265,8 @@ class TcxEditingController : public TObject {
     virtual void RemoveEdit(TcxCustomEditProperties* properties);
     void UpdateEdit();
     void UpdateEditValue();
+    // The record's edit ended unposted: the open editor closes as Esc closes it.
+    void EditCancelled();
     void UpdateValue();
     void PostEditUpdate() { placementPending_ = true; }
     void CancelEditUpdatePost() { placementPending_ = false; }
@@ -517,8 +519,12 @@ class TcxCustomControlController : public TObject {
     TcxCustomInplaceEditContainer* FocusedItem() const { return focusedItem_; }
     virtual void SetFocusedItem(TcxCustomInplaceEditContainer* item);
     virtual void FocusedItemChanged(TcxCustomInplaceEditContainer* prevItem);
+    // The records as the controller counts them (the data controller's records here, a control may
+    // count them as shown): the focused one, how many there are, and the focus moved to one.
     virtual int GetFocusedRecordIndex();
-    virtual bool SetFocusedRecordIndex(int recordIndex);
+    virtual int GetRecordCount();
+    virtual bool ChangeFocusedRecordIndex(int recordIndex);
+    bool SetFocusedRecordIndex(int recordIndex);
     virtual bool CanFocusedRecordIndex(int recordIndex) { return true; }
     void SetFocusedRecordItem(int recordIndex, TcxCustomInplaceEditContainer* item);
     virtual void FocusedRecordChanged(int prevFocusedRecordIndex, int focusedRecordIndex);

@@ -654,6 +654,20 @@ void TcxEditingController::HideEdit(bool accept)
     exitFailed_ = false;
 }
 
+// The record's edit was cancelled, by whatever road (Esc on the control, a Cancel button, the
+// program, the data reloaded): an editor left open would go on showing what was typed over the
+// value put back, and Enter would then store a value nobody saw. It closes unposted, as Esc in it
+// closes it, and opens again on the value put back where the editor is always shown.
+void TcxEditingController::EditCancelled()
+{
+    if (!IsEditing() || hiding_)
+        return;
+    const vcl::Alive alive(EditingControl());   // the edited handlers may free the control
+    HideEdit(false);
+    if (alive)
+        controller_->CheckEdit();
+}
+
 void TcxEditingController::HideInplaceEditor(TcxCustomInplaceEditContainer* accepted)
 {
     UnassignEditEvents();
@@ -1382,16 +1396,22 @@ void TcxCustomControlController::FocusedItemChanged(TcxCustomInplaceEditContaine
 
 int TcxCustomControlController::GetFocusedRecordIndex() { return DataController()->GetFocusedRecordIndex(); }
 
+int TcxCustomControlController::GetRecordCount() { return DataController()->GetRecordCount(); }
+
+bool TcxCustomControlController::ChangeFocusedRecordIndex(int recordIndex)
+{
+    return DataController()->ChangeFocusedRecordIndex(recordIndex);
+}
+
 bool TcxCustomControlController::SetFocusedRecordIndex(int recordIndex)
 {
-    TcxCustomDataController* dc = DataController();
-    if (recordIndex < 0 || recordIndex >= dc->GetRecordCount())
+    if (recordIndex < 0 || recordIndex >= GetRecordCount())
         return false;
     // The focused-record handlers may free the control, this controller with it.
     const vcl::Alive alive(EditingControl());
-    if (!CanFocusedRecordIndex(recordIndex) || !dc->ChangeFocusedRecordIndex(recordIndex) || !alive)
+    if (!CanFocusedRecordIndex(recordIndex) || !ChangeFocusedRecordIndex(recordIndex) || !alive)
         return false;
-    const bool result = dc->GetFocusedRecordIndex() == recordIndex;
+    const bool result = GetFocusedRecordIndex() == recordIndex;
     if (result)
         MakeFocusedRecordVisible();
     return result;

@@ -112,19 +112,11 @@ void TcxvgEditingKeysController::MakeFocusedRecordVisible()
 
 int TcxvgEditingKeysController::GetFocusedRecordIndex() { return DataController()->GetFocusedRowIndex(); }
 
-bool TcxvgEditingKeysController::SetFocusedRecordIndex(int rowIndex)
+int TcxvgEditingKeysController::GetRecordCount() { return DataController()->GetRowCount(); }
+
+bool TcxvgEditingKeysController::ChangeFocusedRecordIndex(int rowIndex)
 {
-    TcxCustomDataController* dc = DataController();
-    if (rowIndex < 0 || rowIndex >= dc->GetRowCount())
-        return false;
-    // The focused-record handlers may free the grid, this controller with it.
-    const vcl::Alive alive(EditingControl());
-    if (!CanFocusedRecordIndex(rowIndex) || !dc->ChangeFocusedRowIndex(rowIndex) || !alive)
-        return false;
-    const bool result = dc->GetFocusedRowIndex() == rowIndex;
-    if (result)
-        MakeFocusedRecordVisible();
-    return result;
+    return DataController()->ChangeFocusedRowIndex(rowIndex);
 }
 
 void TcxvgEditingKeysController::CancelIncSearching()

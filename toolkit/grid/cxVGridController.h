@@ -175,7 +175,8 @@ class TcxvgEditingKeysController : public TcxCustomControlController {
     // The grid counts its records as they are shown (the data controller's rows, sorted and
     // filtered), and so do its cells: the focused one is the focused row.
     int GetFocusedRecordIndex() override;
-    bool SetFocusedRecordIndex(int rowIndex) override;
+    int GetRecordCount() override;
+    bool ChangeFocusedRecordIndex(int rowIndex) override;
     // While set, focus moves leave a running incremental search alone.
     void CancelIncSearching() override;
     bool LockIncSearch = false;

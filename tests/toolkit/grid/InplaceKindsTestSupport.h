@@ -35,14 +35,15 @@ namespace kindtest {
 using namespace cx;
 
 // The units of every kind below, for a fixture's constructor (a braced list: an initializer list
-// returned by a function would outlive its array).
-#define INPLACE_KIND_UNITS                                                                                   \
-    {cxTextEditUnit::Initialize,      cxMemoUnit::Initialize,         cxCurrencyEditUnit::Initialize,      \
+// returned by a function would outlive its array); the bare list for a fixture adding its own.
+#define INPLACE_KIND_UNIT_LIST                                                                                  \
+    cxTextEditUnit::Initialize,      cxMemoUnit::Initialize,         cxCurrencyEditUnit::Initialize,      \
      cxHyperLinkEditUnit::Initialize, cxMaskEditUnit::Initialize,     cxSpinEditUnit::Initialize,          \
      cxTimeEditUnit::Initialize,      cxDropDownEditUnit::Initialize, cxImageComboBoxUnit::Initialize,     \
      cxMRUEditUnit::Initialize,       cxCalcEditUnit::Initialize,     cxDateEditUnit::Initialize,          \
      cxBlobEditUnit::Initialize,      cxCheckBoxUnit::Initialize,     cxRadioGroupUnit::Initialize,        \
-     cxButtonEditUnit::Initialize}
+     cxButtonEditUnit::Initialize
+#define INPLACE_KIND_UNITS {INPLACE_KIND_UNIT_LIST}
 
 // What keys and clicks reach: the widget with the focus, never null (a failure names the step).
 inline QWidget* FocusOrFail()

@@ -7,7 +7,9 @@
 // button of a group) changes nothing of this.
 #include "tests/toolkit/grid/InplaceKindsTestSupport.h"
 
+#include "tests/toolkit/data/DataSourceTestHelpers.h"
 #include "toolkit/controls/cxContainerPopup.h"
+#include "toolkit/editors/cxNavigator.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
 #include <optional>
@@ -17,7 +19,7 @@ namespace {
 using namespace vgtest;
 using namespace kindtest;
 
-enum class Host { OneRecord, Bands, Records };
+enum class Host { OneRecord, Bands, Records, OneOfRecords };
 
 const char* HostName(Host h)
 {
@@ -25,13 +27,14 @@ const char* HostName(Host h)
     case Host::OneRecord: return "one record";
     case Host::Bands: return "bands";
     case Host::Records: return "records side by side";
+    case Host::OneOfRecords: return "one of many records";
     }
     return "";
 }
 
 class InplaceEscRoadsTest : public VGridTest {
 protected:
-    InplaceEscRoadsTest() : VGridTest(INPLACE_KIND_UNITS) {}
+    InplaceEscRoadsTest() : VGridTest({INPLACE_KIND_UNIT_LIST, cxNavigatorUnit::Initialize}) {}
     void SetUp() override
     {
         VGridTest::SetUp();
@@ -60,9 +63,9 @@ protected:
         if (host)
             host->Free();
         TcxCustomVerticalGrid* g = nullptr;
-        if (h == Host::Records) {
+        if (h == Host::Records || h == Host::OneOfRecords) {
             auto* v = new TcxVirtualVerticalGrid(form);
-            v->SetLayoutStyle(lsMultiRecordView);
+            v->SetLayoutStyle(h == Host::Records ? lsMultiRecordView : lsSingleRecordView);
             v->OptionsView()->SetValueWidth(120);
             g = v;
         } else {
@@ -250,6 +253,107 @@ TEST_F(InplaceEscRoadsTest, AnOpenDropDownOnAFormTakesTheFirstEscBeforeTheCancel
         EXPECT_EQ(defaults, 0);
         edit->Free();
         Turn();
+    }
+}
+
+// What a road that cancels the edit left: whether an editor is open, what the user sees of the
+// cell (the open editor's value, else the record's), whether the record holds a change to post,
+// and the record's value.
+struct Cancelled {
+    bool editing;
+    std::string shown;
+    bool modified;
+    std::string value;
+    friend bool operator==(const Cancelled&, const Cancelled&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const Cancelled& a)
+    {
+        return os << "{editing " << a.editing << ", shown " << a.shown << ", modified " << a.modified << ", value "
+                  << a.value << "}";
+    }
+};
+
+// Every road that cancels the record's edit while a changed editor is open ends as Esc in the
+// editor ends: the record holds its stored value, unmodified, and no editor goes on showing what
+// was typed, so that Enter afterwards (F2, Enter where the editor closed) stores what the user
+// sees. The roads: Esc, the navigator's Cancel, the program's Cancel, the data source telling of a
+// change (its data reloaded, which drops the edit); the records come from a data source.
+TEST_F(InplaceEscRoadsTest, EveryRoadThatCancelsTheEditEndsAsEscInTheEditor)
+{
+    const std::vector<std::string> names = {"text", "spin", "date", "check box", "fixed list"};
+    std::vector<Kind> kinds;
+    for (const Kind& k : InplaceKinds())
+        if (std::find(names.begin(), names.end(), k.name) != names.end())
+            kinds.push_back(k);
+    ASSERT_EQ(kinds.size(), names.size());
+    cxtest::TTestDataSource source(static_cast<int>(kinds.size()));
+    TcxNavigator* navigator = nullptr;
+    struct Road {
+        const char* name;
+        std::function<void()> cancel;
+    };
+    const Road roads[] = {
+        {"Esc in the editor", [] { KeyToFocus(Qt::Key_Escape); }},
+        {"the navigator's Cancel",
+         [&] {
+             // A click at the middle of the navigator's Cancel button, as a user presses it.
+             TcxNavigatorViewInfo* vi = navigator->ViewInfo();
+             vi->Calculate();
+             for (int i = 0; i < vi->Count(); ++i)
+                 if (vi->ButtonViewInfos(i)->NavButton->ButtonIndex() == 11) {
+                     const TRect b = vi->ButtonViewInfos(i)->ButtonBounds;
+                     ClickAt(navigator, TPoint{(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2});
+                     return;
+                 }
+             ADD_FAILURE() << "no Cancel button on the navigator";
+         }},
+        {"the program's Cancel", [&] { host->DataController()->Cancel(); }},
+        {"the data source's change", [&] { source.DataChanged(); }},
+    };
+    for (Host h : {Host::OneOfRecords, Host::Records}) {
+        MakeHost(h, kinds);
+        source.Rows.assign(2, std::vector<Variant>(kinds.size(), Variant(Null)));
+        host->DataController()->SetCustomDataSource(&source);
+        host->DataController()->ChangeFocusedRowIndex(1);
+        navigator = new TcxNavigator(form);
+        navigator->SetParent(form);
+        navigator->SetBounds(0, 665, 400, 25);
+        navigator->SetControl(static_cast<TcxVirtualVerticalGrid*>(host));
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            const Kind& k = kinds[i];
+            TcxEditorRow* row = rows[i];
+            std::optional<Cancelled> esc;
+            for (const Road& road : roads) {
+                SCOPED_TRACE(testing::Message() << HostName(h) << ", " << k.name << ", " << road.name);
+                SetValue(row, k.value);
+                const std::string before = VarToStr(Value(row));
+                TcxCustomEdit* editor = Open(row);
+                ASSERT_NE(editor, nullptr);
+                k.change(editor);
+                ASSERT_TRUE(host->GetIsEditing());
+                ASSERT_TRUE(editor->ModifiedAfterEnter());
+                road.cancel();
+                const bool editing = host->GetIsEditing();
+                const Cancelled now{editing, VarToStr(editing ? host->GetInplaceEditor()->EditValue() : Value(row)),
+                                host->DataController()->GetEditState().Contains(dceModified), VarToStr(Value(row))};
+                EXPECT_EQ(now, (Cancelled{false, before, false, before}));
+                if (!esc)
+                    esc = now;
+                EXPECT_EQ(now, *esc) << "not as Esc in the editor";
+                // Enter stores what the user sees.
+                host->SetFocus();
+                if (!host->GetIsEditing())
+                    KeyToFocus(Qt::Key_F2);
+                KeyToFocus(Qt::Key_Return);
+                EXPECT_EQ(VarToStr(Value(row)), before);
+                if (host->GetIsEditing())
+                    host->CancelEdit();
+                host->DataController()->Cancel();
+            }
+        }
+        navigator->Free();
+        navigator = nullptr;
+        host->Free();
+        host = nullptr;
     }
 }
 
