@@ -26,6 +26,28 @@ namespace {
 
 using Log = std::vector<Recorded>;
 
+// Shows a warning box, ours or Qt's, over `form` and answers it once it stands; `release` is
+// handed the box's window first, so that a test can let go of a held button on the box itself.
+template <typename Release>
+void ShowBoxReleasingOnIt(TForm* form, bool qtBox, const Release& release)
+{
+    if (qtBox) {
+        QMessageBox box(QMessageBox::Warning, "电表", "串口已断开", QMessageBox::Ok, form->Peer());
+        const testmodal::TModalAnswer answer("Qt's box", [&] {
+            release(box.windowHandle());
+            QTest::keyClick(&box, Qt::Key_Escape);
+        });
+        box.exec();
+        return;
+    }
+    TForm* box = CreateMessageDialog("串口已断开", mtWarning, TMsgDlgButtons{mbOK});
+    const testmodal::TModalAnswer answer("our box", [&, box] {
+        release(box->Peer()->windowHandle());
+        box->SetModalResult(mrOk);
+    });
+    ShowMessageDialog(box);
+}
+
 class VclInputTest : public ::testing::Test, public VclFixture {
 protected:
     void SetUp() override
@@ -448,21 +470,7 @@ TEST_F(VclInputTest, SeededBoxesInPressesLeaveTheMouseFree)
     };
     const auto showBox = [&] {
         shown = true;
-        if (road.qtBox) {
-            QMessageBox box(QMessageBox::Warning, "电表", "串口已断开", QMessageBox::Ok, form->Peer());
-            const testmodal::TModalAnswer answer("Qt's box", [&] {
-                release(box.windowHandle());
-                QTest::keyClick(&box, Qt::Key_Escape);
-            });
-            box.exec();
-            return;
-        }
-        TForm* box = CreateMessageDialog("串口已断开", mtWarning, TMsgDlgButtons{mbOK});
-        const testmodal::TModalAnswer answer("our box", [&, box] {
-            release(box->Peer()->windowHandle());
-            box->SetModalResult(mrOk);
-        });
-        ShowMessageDialog(box);
+        ShowBoxReleasingOnIt(form, road.qtBox, release);
     };
     a->OnMouseDown = [&](rtl::TObject*, TMouseButton button, TShiftState shift, int, int) {
         if (!armed || road.when == When::FromATimer || shift.Contains(ssDouble) != road.twice ||
@@ -564,21 +572,7 @@ TEST_F(VclInputTest, ABoxOpenedMidPressLeavesTheMouseFreeOnEveryRoad)
     };
     const auto showBox = [&] {
         shown = true;
-        if (road.qtBox) {
-            QMessageBox box(QMessageBox::Warning, "电表", "串口已断开", QMessageBox::Ok, form->Peer());
-            const testmodal::TModalAnswer answer("Qt's box", [&] {
-                release(box.windowHandle());
-                QTest::keyClick(&box, Qt::Key_Escape);
-            });
-            box.exec();
-            return;
-        }
-        TForm* box = CreateMessageDialog("串口已断开", mtWarning, TMsgDlgButtons{mbOK});
-        const testmodal::TModalAnswer answer("our box", [&, box] {
-            release(box->Peer()->windowHandle());
-            box->SetModalResult(mrOk);
-        });
-        ShowMessageDialog(box);
+        ShowBoxReleasingOnIt(form, road.qtBox, release);
     };
     bool armed = false;
     const TMouseEvent inThePress = [&](rtl::TObject*, TMouseButton, TShiftState, int, int) {
