@@ -353,6 +353,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {
                          QStringLiteral("shift-ins5电z6 | k7 | Kctrl+z | Kctrl+z | Kctrl+shift+z"),
                          QStringLiteral("k5 | Kleft | call-paste6z7 | Kctrl+z | menu-r"),
+                         // The program's paste() beside typing: a step of its own in the plain edit.
+                         QStringLiteral("k5 | call-paste6z7 | k8 | Kctrl+z | Kctrl+z | menu-r"),
                          QStringLiteral("k5 | call-insert6z7 | k8 | Kctrl+z"),
                          QStringLiteral("k5 | drop6 z7 | k8 | Kctrl+z | Kctrl+z"),
                          QStringLiteral("Kshift+home | c电9z | Kctrl+z | Kctrl+shift+z"),
