@@ -106,7 +106,12 @@ void Apply(TBesidePlain& b, const QString& op)
     if (op.startsWith(QLatin1String("call-paste")))
         return pasteAtTheCaret(10, [](QLineEdit* e, const QString&) { e->paste(); });
     if (op.startsWith(QLatin1String("call-insert")))
-        return pasteAtTheCaret(11, [](QLineEdit* e, const QString& text) { e->insert(text); });
+        return pasteAtTheCaret(11, [](QLineEdit* e, const QString& text) {
+            // A text of the program's own: one the clipboard holds would be taken for a paste,
+            // which nothing else tells from insert().
+            QApplication::clipboard()->clear();
+            e->insert(text);
+        });
     if (op.startsWith(QLatin1String("drop")))
         return pasteAtTheCaret(4, [](QLineEdit* e, const QString& text) { Drop(e, text); });
     if (op.startsWith(QLatin1String("menu-p"))) {
