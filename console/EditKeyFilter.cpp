@@ -567,7 +567,8 @@ bool TEditKeyFilter::eventFilter(QObject* watched, QEvent* event)
 }
 
 // The edit's own menu, as the edit opens it, with its 撤消 and 重做 running the model's undo and
-// redo; none while a word is composed, as the edit opens none then. Its 粘贴 is the edit's own paste().
+// redo (its 粘贴 stays the edit's paste()); none while a word is composed, as the edit opens none
+// then.
 bool TEditKeyFilter::OpenMenu(QContextMenuEvent* event)
 {
     // While a word is composed in it a plain edit opens no menu: the word is the input method's.
