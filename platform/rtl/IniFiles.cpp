@@ -106,6 +106,13 @@ void CheckName(const std::string& what, const std::string& s)
         throw std::invalid_argument("line break in an INI " + what + ": " + s);
 }
 
+// The folder a file of `path` is in.
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 std::string LoadFile(const std::string& path)
 {
     QFile f(QString::fromStdString(path));
@@ -132,9 +139,7 @@ static int WriteErrorOf(const std::string& path, int fallback)
     } else if (errno != ENOENT) {
         return errno;
     } else {
-        const auto slash = path.find_last_of('/');
-        const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-        if (::access(dir.c_str(), W_OK) != 0)
+        if (::access(FolderOf(path).c_str(), W_OK) != 0)
             return errno;
     }
     return fallback != 0 ? fallback : EIO;
@@ -207,9 +212,7 @@ void SaveIniFile(const std::string& path, const std::string& bytes)
 // on a file no longer there for the writer that waited for it.
 TIniFileLock::TIniFileLock(const std::string& path)
 {
-    const auto slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd_ = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0)
         return;
     int locked;
