@@ -3,8 +3,10 @@
 #include "console/ConsoleApplication.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -504,10 +506,7 @@ bool TEditKeyFilter::eventFilter(QObject* watched, QEvent* event)
         }
         if (key->matches(QKeySequence::SelectAll))
             SelectAll();
-        if (key->matches(QKeySequence::Paste)) {
-            road_ = TRoad::Paste;
-            WhenHandled([this] { road_ = TRoad::Typed; });
-        }
+        Through(key->matches(QKeySequence::Paste) ? TRoad::Paste : TRoad::Typed);
         break;
     }
     case QEvent::MouseButtonPress:
@@ -515,12 +514,13 @@ bool TEditKeyFilter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
         FollowClearedHistory();
         break;
+    case QEvent::Drop:
+        Through(TRoad::Typed);
+        break;
     case QEvent::MouseButtonRelease:
         // The middle button pastes the window system's selection.
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
-            road_ = TRoad::Paste;
-            WhenHandled([this] { road_ = TRoad::Typed; });
-        }
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton)
+            Through(TRoad::Paste);
         break;
     case QEvent::ContextMenu:
         if (edit_->contextMenuPolicy() == Qt::DefaultContextMenu) {
@@ -540,6 +540,7 @@ bool TEditKeyFilter::eventFilter(QObject* watched, QEvent* event)
             if (im->replacementLength() > 0)
                 replacing_.emplace(im->replacementStart(), im->replacementLength());
             inInputMethod_ = true;
+            Through(TRoad::Typed);
             WhenHandled([this] {
                 inInputMethod_ = false;
                 replacing_.reset();
@@ -566,7 +567,8 @@ bool TEditKeyFilter::eventFilter(QObject* watched, QEvent* event)
 }
 
 // The edit's own menu, as the edit opens it, with its 撤消 and 重做 running the model's undo and
-// redo, and its 粘贴 a paste; none while a word is composed, as the edit opens none then.
+// redo (its 粘贴 stays the edit's paste()); none while a word is composed, as the edit opens none
+// then.
 bool TEditKeyFilter::OpenMenu(QContextMenuEvent* event)
 {
     // While a word is composed in it a plain edit opens no menu: the word is the input method's.
@@ -590,13 +592,6 @@ bool TEditKeyFilter::OpenMenu(QContextMenuEvent* event)
                 SelectAll();
                 edit_->selectAll();
             });
-        } else if (TakeAction(action, edit_, &QLineEdit::paste, SLOT(paste()))) {
-            connect(action, &QAction::triggered, this, [this] {
-                road_ = TRoad::Paste;
-                edit_->paste();
-                road_ = TRoad::Typed;
-                Flush();
-            });
         }
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -609,10 +604,26 @@ void TEditKeyFilter::Paste(const QString& text)
 {
     if (edit_->isReadOnly())
         return;
-    road_ = TRoad::Paste;
+    const TRoad was = std::exchange(road_, TRoad::Paste);
     edit_->insert(text);
-    road_ = TRoad::Typed;
+    road_ = was;
     Flush();  // the caller reads the text next
+}
+
+void TEditKeyFilter::Through(TRoad road)
+{
+    WhenHandled([this, was = std::exchange(road_, road)] { road_ = was; });
+}
+
+// Whatever calls the edit's paste() (the field menu's 粘贴, the program), it puts in the text the
+// clipboard holds, and nothing else tells it from the program's insert() of a text: a change the
+// edit's own events did not bring is taken for a paste when it puts in that text.
+bool TEditKeyFilter::Pasted(const QString& piece) const
+{
+    if (road_ != TRoad::Outside)
+        return road_ == TRoad::Paste;
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    return !piece.isEmpty() && clipboard && clipboard->text() == piece;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -702,7 +713,6 @@ QValidator::State TEditKeyFilter::Judge(QString& input, int& pos)
         return Invalid;
     model_->setEchoMode(edit_->echoMode());
     const TCaret at = CaretOf(model_);
-    const bool paste = road_ == TRoad::Paste;
 
     // The change replaced [start, end) of the text before: the selection, or where the caret
     // stood; else the one span where the texts differ.
@@ -737,6 +747,7 @@ QValidator::State TEditKeyFilter::Judge(QString& input, int& pos)
         end = static_cast<int>(before.size()) - suffix;
         piece = input.mid(start, input.size() - suffix - start);
     }
+    const bool paste = Pasted(*piece);
 
     if (piece->isEmpty()) {
         // A deletion, as the plain edit makes it.

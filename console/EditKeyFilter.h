@@ -18,6 +18,11 @@
 //   them). A deletion is the model's own deletion. A change of which nothing passes leaves the
 //   model as it stands (only a paste, taken or not, ends the step of typing before it, as any
 //   paste does).
+// - Which changes are pastes: those the paste keys and the middle button bring, those of
+//   Paste, and a change no event of the edit's brought (a call of the edit's paste() or insert(),
+//   by the field menu or the program) that puts in the text the clipboard holds. The edit's
+//   paste() leaves no other mark, whoever calls it; a program's insert() of the very text the
+//   clipboard holds is taken for a paste (its typing before and after are steps of their own).
 // - Caret moves and selections, by keys or the mouse, go to the model as they happen; they end
 //   the step of typing there as in the plain edit.
 // - Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y, and the field menu's 撤消 and 重做 (found by the slot they
@@ -145,7 +150,14 @@ private:
     void WhenHandled(std::function<void()> action);
     bool OpenMenu(QContextMenuEvent* event);
 
-    enum class TRoad { Typed, Paste };
+    // What brings a change: an event of the edit's that types (a key, an input method's commit, a
+    // drop) or pastes (the paste keys, the middle button), or none (a call of the edit's own
+    // functions: the field menu's, the program's).
+    enum class TRoad { Outside, Typed, Paste };
+    // The road of the changes the event being delivered brings, until it has been handled.
+    void Through(TRoad road);
+    // Whether the change that put in `piece` is a paste.
+    bool Pasted(const QString& piece) const;
 
     // What an input method composes after its event.
     struct TComposing {
@@ -163,7 +175,7 @@ private:
     bool showing_ = false;     // the edit is being made to show the model
     bool putting_ = false;     // the model goes into the edit as an input method's commit
     bool pending_ = false;     // the edit took back a change; it shows the model when its event ends
-    TRoad road_ = TRoad::Typed;
+    TRoad road_ = TRoad::Outside;
     // The input method's event being delivered and the word it leaves composed; whether a word
     // stands composed in the edit.
     bool inInputMethod_ = false;

@@ -59,15 +59,27 @@ ELogSaveError FileError(const std::string& path, const std::string& message, int
     return ELogSaveError(message, "日志文件夹" + folder + "无法写入:" + SystemErrorText(folderError));
 }
 
-// Writes the bytes to an open file and closes it; throws with the file's name when it fails.
-void WriteAndClose(std::FILE* file, const std::string& path, const std::string& bytes)
+// Writes the bytes to the end of an open file and closes it; throws with the file's name when it
+// fails. A write that fails leaves the file as it was (a file it made is gone): lines the disk took
+// in part would stand as a save cut short, or stand twice once the pane that keeps them is
+// written again.
+void WriteAndClose(std::FILE* file, const std::string& path, const std::string& bytes, bool made)
 {
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const int fd = ::fileno(file);
+    const off_t before = ::lseek(fd, 0, SEEK_END);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
     const int writeError = written ? 0 : errno;
+    if (!written && before >= 0) {
+        // What the disk took goes again; should that fail too, the error told is the write's.
+        [[maybe_unused]] const int cut = ::ftruncate(fd, before);
+    }
     const bool closed = std::fclose(file) == 0;
     const int error = written ? errno : writeError;
-    if (!written || !closed)
-        throw FileError(path, "日志文件" + ShownPath(path) + "无法写入:" + SystemErrorText(error), error);
+    if (written && closed)
+        return;
+    if (made)
+        std::remove(path.c_str());
+    throw FileError(path, "日志文件" + ShownPath(path) + "无法写入:" + SystemErrorText(error), error);
 }
 
 [[noreturn]] void CannotCreate(const std::string& path, int error)
@@ -95,7 +107,7 @@ std::vector<std::string> SaveLogs(const std::vector<TLogPage>& pages, const std:
             if (!file && errno != EEXIST)
                 CannotCreate(path, errno);
         }
-        WriteAndClose(file, path, GbkLines(page.Lines));
+        WriteAndClose(file, path, GbkLines(page.Lines), true);
         written.push_back(path);
     }
     return written;
@@ -115,5 +127,5 @@ void AppendLogLines(const std::string& path, const std::vector<std::string>& lin
     std::FILE* file = std::fopen(path.c_str(), "ab");
     if (!file)
         CannotCreate(path, errno);
-    WriteAndClose(file, path, GbkLines(lines));
+    WriteAndClose(file, path, GbkLines(lines), false);
 }

@@ -110,7 +110,8 @@ TSettingsLocation SettingsLocationFor(const std::string& exePath, const std::str
     }
     // The shipped settings as a start, written as the settings file is: a copy the disk cannot
     // take whole leaves no file cut short, which every later start would read as the settings.
-    if (!fs::exists(inConfig, ec) && fs::is_regular_file(beside, ec)) {
+    // Another console starting or closing at once finds the copy there or not at all.
+    if (const rtl::TIniFileLock lock(inConfig.string()); !fs::exists(inConfig, ec) && fs::is_regular_file(beside, ec)) {
         QFile shipped(QString::fromStdString(beside.string()));
         if (shipped.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = shipped.readAll();
@@ -152,6 +153,8 @@ std::string PrepareSettingsFile(const std::string& path)
     const std::string head = "设置文件" + path;
     if (fs::is_directory(path, ec))
         return head + "无法读取:" + SystemErrorText(EISDIR) + ",使用默认设置";
+    // What another console writes meanwhile is neither read half-way nor written over.
+    const rtl::TIniFileLock lock(path);
     QFile in(QString::fromStdString(path));
     if (!in.open(QIODevice::ReadOnly))
         return head + "无法读取:" + SystemErrorText(EACCES) + ",使用默认设置";

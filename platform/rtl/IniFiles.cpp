@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,6 +106,13 @@ void CheckName(const std::string& what, const std::string& s)
         throw std::invalid_argument("line break in an INI " + what + ": " + s);
 }
 
+// The folder a file of `path` is in.
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 std::string LoadFile(const std::string& path)
 {
     QFile f(QString::fromStdString(path));
@@ -131,9 +139,7 @@ static int WriteErrorOf(const std::string& path, int fallback)
     } else if (errno != ENOENT) {
         return errno;
     } else {
-        const auto slash = path.find_last_of('/');
-        const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-        if (::access(dir.c_str(), W_OK) != 0)
+        if (::access(FolderOf(path).c_str(), W_OK) != 0)
             return errno;
     }
     return fallback != 0 ? fallback : EIO;
@@ -200,6 +206,28 @@ void SaveIniFile(const std::string& path, const std::string& bytes)
         const int saved = errno;
         throw EIniFileException(path, WriteErrorOf(path, saved));
     }
+}
+
+// The lock is the folder's: the file itself is replaced by every save, so a lock on it would be
+// on a file no longer there for the writer that waited for it.
+TIniFileLock::TIniFileLock(const std::string& path)
+{
+    fd_ = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0)
+        return;
+    int locked;
+    while ((locked = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+TIniFileLock::~TIniFileLock()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -477,6 +505,7 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool
 
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {
+    const TIniFileLock lock(fileName_);
     IniText text(LoadFile(fileName_));
     text.Set(section, key, value);
     SaveIniFile(fileName_, text.Bytes());
@@ -516,6 +545,7 @@ std::vector<std::pair<std::string, std::string>> TIniFile::ReadSectionValues(con
 void TIniFile::WriteSectionValues(const std::string& section,
                                   const std::vector<std::pair<std::string, std::string>>& values)
 {
+    const TIniFileLock lock(fileName_);
     IniText text(LoadFile(fileName_));
     text.SetMany(section, values);
     SaveIniFile(fileName_, text.Bytes());

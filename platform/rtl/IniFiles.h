@@ -1,8 +1,8 @@
 #pragma once
 // The settings file: an INI reader and writer with the behaviour of the Windows private-profile
 // functions that the console was built around. Every call goes to the file itself (read fresh,
-// written through at once), so several objects on the same file never overwrite each other's
-// keys. Section and key names compare without regard to ASCII case; values are trimmed of
+// written through at once), so several objects on the same file, in one program or in several,
+// never overwrite each other's keys. Section and key names compare without regard to ASCII case; values are trimmed of
 // surrounding blanks and one pair of enclosing quotes. Updates change only the line of the key
 // (or add a line), so comments, unknown sections and their bytes stay as they were. The file is
 // GBK on disk; the interface speaks UTF-8.
@@ -30,6 +30,23 @@ private:
 
 // Writes the whole file (GBK bytes) in one step; a failure throws EIniFileException.
 void SaveIniFile(const std::string& path, const std::string& bytes);
+
+// Keeps every other writer of the settings files in the folder of `path` waiting while it stands,
+// in this program and in any other (two consoles on one file): a write reads the file and writes
+// it again, and a write of another program between the two would be lost. Every write of
+// TIniFile holds it; hold it around a read of one's own and the SaveIniFile that follows it.
+// Where the folder cannot be locked (not readable) the writes go on without it. Not to be taken
+// again while it stands: a second one waits for the first.
+class TIniFileLock {
+public:
+    explicit TIniFileLock(const std::string& path);
+    ~TIniFileLock();
+    TIniFileLock(const TIniFileLock&) = delete;
+    TIniFileLock& operator=(const TIniFileLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 class TIniFile {
 public:

@@ -106,7 +106,12 @@ void Apply(TBesidePlain& b, const QString& op)
     if (op.startsWith(QLatin1String("call-paste")))
         return pasteAtTheCaret(10, [](QLineEdit* e, const QString&) { e->paste(); });
     if (op.startsWith(QLatin1String("call-insert")))
-        return pasteAtTheCaret(11, [](QLineEdit* e, const QString& text) { e->insert(text); });
+        return pasteAtTheCaret(11, [](QLineEdit* e, const QString& text) {
+            // A text of the program's own: one the clipboard holds would be taken for a paste,
+            // which nothing else tells from insert().
+            QApplication::clipboard()->clear();
+            e->insert(text);
+        });
     if (op.startsWith(QLatin1String("drop")))
         return pasteAtTheCaret(4, [](QLineEdit* e, const QString& text) { Drop(e, text); });
     if (op.startsWith(QLatin1String("menu-p"))) {
@@ -353,6 +358,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {
                          QStringLiteral("shift-ins5电z6 | k7 | Kctrl+z | Kctrl+z | Kctrl+shift+z"),
                          QStringLiteral("k5 | Kleft | call-paste6z7 | Kctrl+z | menu-r"),
+                         // The program's paste() beside typing: a step of its own in the plain edit.
+                         QStringLiteral("k5 | call-paste6z7 | k8 | Kctrl+z | Kctrl+z | menu-r"),
                          QStringLiteral("k5 | call-insert6z7 | k8 | Kctrl+z"),
                          QStringLiteral("k5 | drop6 z7 | k8 | Kctrl+z | Kctrl+z"),
                          QStringLiteral("Kshift+home | c电9z | Kctrl+z | Kctrl+shift+z"),

@@ -1,8 +1,8 @@
 #pragma once
 // The roads by which text reaches a console edit, driven as an operator drives them: typed keys,
 // Ctrl+V, Shift+Insert, the middle button, the field menu's 粘贴, a drop and an input method's
-// commit, and the program's own insert(). Each puts its text in where the edit's caret stands
-// (the keys, the pastes, the commit and insert() over its selection; the middle button and a drop
+// commit, and the program's own paste() and insert(). Each puts its text in where the edit's caret
+// stands (the keys, the pastes, the commit and insert() over its selection; the middle button and a drop
 // land at a point, as the edit takes them there, and replace no selection).
 #include "ProgramRun.h"
 #include "console/EditKeyFilter.h"
@@ -33,7 +33,7 @@
 
 namespace fieldroads {
 
-enum class TRoad { Keys, CtrlV, ShiftInsert, MiddleButton, Menu, Drop, InputMethod, Program };
+enum class TRoad { Keys, CtrlV, ShiftInsert, MiddleButton, Menu, Drop, InputMethod, ProgramPaste, Program };
 
 struct TRoadName {
     TRoad Road;
@@ -45,7 +45,8 @@ inline constexpr TRoadName Roads[] = {
     {TRoad::Keys, "typed keys"},          {TRoad::CtrlV, "Ctrl+V"},
     {TRoad::ShiftInsert, "Shift+Insert"}, {TRoad::MiddleButton, "the middle button"},
     {TRoad::Menu, "the field menu"},      {TRoad::Drop, "a drop"},
-    {TRoad::InputMethod, "an input method's commit"}, {TRoad::Program, "the program's insert()"},
+    {TRoad::InputMethod, "an input method's commit"}, {TRoad::ProgramPaste, "the program's paste()"},
+    {TRoad::Program, "the program's insert()"},
 };
 
 // Whether the road is there: the middle button pastes the selection only where the window system
@@ -220,7 +221,14 @@ inline void Put(QLineEdit* edit, TRoad road, const QString& text)
         QApplication::sendEvent(edit, &commit);
         break;
     }
+    case TRoad::ProgramPaste:
+        clipboard->setText(text);
+        edit->paste();
+        break;
     case TRoad::Program:
+        // A text of the program's own: one the clipboard holds would be taken for a paste, which
+        // nothing else tells from insert().
+        clipboard->clear();
         edit->insert(text);
         break;
     }

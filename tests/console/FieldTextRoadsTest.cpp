@@ -154,7 +154,7 @@ TEST(FieldTextRoads, TextTheFieldRefusesKeepsTheUndoOfTheKeysBefore)
             EXPECT_EQ(f.edit->text().toStdString(), "123456");
             Put(f.edit, TRoad::Keys, QStringLiteral("7"));
             Undo();
-            const bool pasted = road == TRoad::CtrlV || road == TRoad::ShiftInsert || road == TRoad::Menu;
+            const bool pasted = road == TRoad::CtrlV || road == TRoad::ShiftInsert || road == TRoad::Menu || road == TRoad::ProgramPaste;
             EXPECT_EQ(f.edit->text().toStdString(), moved || pasted ? "123456" : "1234") << "Ctrl+Z did not take back the keys of one step";
             KeyClick(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x1A)));  // redo
             EXPECT_EQ(f.edit->text().toStdString(), "1234567") << "redo did not put them in again";

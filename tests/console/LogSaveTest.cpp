@@ -291,6 +291,32 @@ std::string ReadBytes(const std::string& path)
 
 } // namespace
 
+// A disk that takes part of a log's lines: the save's new file and the pane's overflow file are
+// left as they were before (no file cut short posing as a save; no lines on disk that the pane
+// keeps and writes again once the disk has room, which doubled them in the file).
+TEST(LogSave, LinesTheDiskTakesInPartLeaveTheFileAsItWas)
+{
+    TFullDisk disk;
+    if (!disk.mounted)
+        GTEST_SKIP() << disk.why;
+    const std::string overflow = disk.Path("通信记录20261214212959.log");
+    AppendLogLines(overflow, {"the pane's oldest line"});
+    const std::string before = ReadSavedFile(QString::fromStdString(overflow));
+    // 16 KB of room once the disk is full.
+    std::ofstream(disk.Path("room"), std::ios::binary) << std::string(16384, 'r');
+    ASSERT_TRUE(disk.Fill()) << "the disk still takes bytes";
+    ASSERT_EQ(std::remove(disk.Path("room").c_str()), 0);
+    const std::vector<std::string> lines(2000, std::string(60, '-'));
+
+    EXPECT_THROW(AppendLogLines(overflow, lines), ELogSaveError);
+    EXPECT_EQ(ReadSavedFile(QString::fromStdString(overflow)), before) << "the overflow file kept part of the lines";
+
+    std::vector<TLogPage> pages = EmptyPages();
+    pages[0].Lines = lines;
+    EXPECT_THROW(SaveLogs(pages, disk.here.path().toStdString(), "20261214213000"), ELogSaveError);
+    EXPECT_EQ(ReadSavedFile(QString::fromStdString(disk.Path("通信记录20261214213000.log"))), "<missing>") << "a cut file stands as the save";
+}
+
 // A disk with no room left: the settings written at a close and a save of the logs say so in the
 // program's words, naming the file or the folder, and the settings file keeps what it held.
 TEST(LogSave, AFullDiskIsToldInTheProgramsWordsAndTheSettingsStay)

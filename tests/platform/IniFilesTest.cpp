@@ -5,9 +5,15 @@
 
 #include <QTemporaryDir>
 
+#include <sys/wait.h>
+#include <csignal>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 #include "tests/common/TestPaths.h"
 
 namespace {
@@ -166,6 +172,65 @@ TEST(IniFile, AWriteFailureIsReported)
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + dir.path().toStdString());
     }
     EXPECT_THROW(ini.WriteString("系统", "串口号", "1\n[x]"), std::invalid_argument);
+}
+
+// Two programs writing one settings file at the same moment (two consoles closed together, each
+// writing its settings key by key): each write takes the file as the other one left it, so no key
+// either of them wrote is lost and the file is whole.
+TEST(IniFile, TwoProgramsWritingOneFileAtOnceLoseNoKey)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/ammerlin.INI";
+    constexpr int kKeys = 120;
+    const char* const sections[] = {"一号", "二号"};
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> writers;
+    for (const char* section : sections) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // Both begin when the pipe closes.
+            ::close(start[1]);
+            char c;
+            while (::read(start[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            int status = 0;
+            try {
+                rtl::TIniFile ini(path);
+                for (int k = 0; k < kKeys; ++k)
+                    ini.WriteInteger(section, "键" + std::to_string(k), k);
+            } catch (...) {
+                status = 1;
+            }
+            ::_exit(status);
+        }
+        writers.push_back(pid);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    // Each writer ends by itself; the bound only catches one that never does.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (const pid_t pid : writers) {
+        int status = -1;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                ADD_FAILURE() << "a writer never ended";
+                break;
+            }
+            ::usleep(1000);
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
+    }
+    const rtl::TIniFile ini(path);
+    for (const char* section : sections) {
+        int missing = 0;
+        for (int k = 0; k < kKeys; ++k)
+            missing += ini.ReadInteger(section, "键" + std::to_string(k), -1) == k ? 0 : 1;
+        EXPECT_EQ(missing, 0) << section << ": keys lost of " << kKeys;
+    }
 }
 
 } // namespace
