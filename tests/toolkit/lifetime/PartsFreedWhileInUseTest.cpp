@@ -31,28 +31,8 @@ using namespace lifetime;
 
 namespace {
 
-template <class E>
-void OnPartEvent(E& event, const std::function<void()>& body)
-{
-    Chainer<E>::Set(event, body);
-}
-
-class PartsFreedWhileInUse : public EveryEvent {
+class PartsFreedWhileInUse : public FormCases {
 public:
-    using LifetimeTest::ClickCentre;
-    using LifetimeTest::ClickValue;
-    using LifetimeTest::EditRow;
-    using LifetimeTest::KeyToFocus;
-    using LifetimeTest::Place;
-    using LifetimeTest::Row;
-    using LifetimeTest::ShowGrid;
-    using LifetimeTest::TypeInto;
-
-    void SetUp() override
-    {
-        EveryEvent::SetUp();
-        NewForm();
-    }
     // A new form; the user's actions go on while its other field lives.
     void Fresh()
     {
@@ -119,12 +99,12 @@ TEST_F(PartsFreedWhileInUse, AGridRowFreedByTheGridsEventsAboutIt)
     const Case cases[] = {
         {"Enter posting its editor, OnEdited", [](PartsFreedWhileInUse& t, TcxVerticalGrid* grid, auto body) {
              t.EditRow(grid, t.Row(grid, 1), QStringLiteral("x"));
-             OnPartEvent(grid->OnEdited, body);
+             OnEvent(grid->OnEdited, body);
              t.Key(Qt::Key_Return);
          }},
         {"Down leaving it, OnItemChanged", [](PartsFreedWhileInUse& t, TcxVerticalGrid* grid, auto body) {
              t.ClickValue(grid, t.Row(grid, 1));
-             OnPartEvent(grid->OnItemChanged, body);
+             OnEvent(grid->OnItemChanged, body);
              t.Key(Qt::Key_Down);
          }},
     };
@@ -150,8 +130,8 @@ TEST_F(PartsFreedWhileInUse, APopupMenuFreedByItsOwnHandlers)
         bool whileShown = false;   // freed while the menu is up, before the item is chosen
     };
     const Case cases[] = {
-        {"its OnPopup", false, [](TPopupMenu* menu, TMenuItem*, auto body) { OnPartEvent(menu->OnPopup, body); }},
-        {"its item's OnClick", true, [](TPopupMenu*, TMenuItem* item, auto body) { OnPartEvent(item->OnClick, body); }},
+        {"its OnPopup", false, [](TPopupMenu* menu, TMenuItem*, auto body) { OnEvent(menu->OnPopup, body); }},
+        {"its item's OnClick", true, [](TPopupMenu*, TMenuItem* item, auto body) { OnEvent(item->OnClick, body); }},
         {"a timer while it is shown", false, [](TPopupMenu*, TMenuItem*, auto) {}, true},
     };
     for (const Case& c : cases) {
@@ -167,7 +147,7 @@ TEST_F(PartsFreedWhileInUse, APopupMenuFreedByItsOwnHandlers)
         panel->SetPopupMenu(menu);
         rtl::TObject* freed = menu;
         int clicks = 0;
-        OnPartEvent(item->OnClick, [&clicks] { ++clicks; });
+        OnEvent(item->OnClick, [&clicks] { ++clicks; });
         c.hook(menu, item, FreeOnce(freed));
         const bool whileShown = c.whileShown;
         ChooseFromMenus([&freed, whileShown](TPopupMenu* m) {
@@ -218,7 +198,7 @@ TEST_F(PartsFreedWhileInUse, AControlFreedWhileItsHandlerWaitsInAModalBox)
     TypeInto(e, QString());
     Arm(e, 0);
     int pendingInside = -1;
-    OnPartEvent(e->Properties()->OnChange, [&] {
+    OnEvent(e->Properties()->OnChange, [&] {
         auto* box = new TForm(nullptr);
         box->SetBounds(150, 150, 200, 100);
         testmodal::TModalAnswer answer("the box the handler waits in");
@@ -250,7 +230,7 @@ TEST_F(PartsFreedWhileInUse, ARowsEditorPropertiesReplacedWhileItsEditorRuns)
     const Case cases[] = {
         {"Enter posting, OnEdited", [](PartsFreedWhileInUse& t, TcxVerticalGrid* grid, auto body) {
              t.EditRow(grid, t.Row(grid, 1), QStringLiteral("x"));
-             OnPartEvent(grid->OnEdited, body);
+             OnEvent(grid->OnEdited, body);
              t.Key(Qt::Key_Return);
          }},
     };
@@ -297,7 +277,7 @@ TEST_F(PartsFreedWhileInUse, ARepositoryItemFreedByTheChangeOfAnEditorUsingIt)
             auto* item = new TcxEditRepositoryTextItem(form);
             c.build(*this, item);
             rtl::TObject* freed = item;
-            OnPartEvent(item->Properties()->OnChange, FreeOnce(freed));
+            OnEvent(item->Properties()->OnChange, FreeOnce(freed));
             if (std::string(road) == "typed") {
                 Type(QStringLiteral("x"));
             } else {
@@ -333,7 +313,7 @@ struct EditorsPartFreed {
                  TcxVerticalGrid* grid = t.ShowGrid(3, t.Form());
                  TcxEditorRow* row = t.Row(grid, 1);
                  row->SetName("RowB");
-                 OnPartEvent(row->Properties()->EditProperties()->OnChange, handler);
+                 OnEvent(row->Properties()->EditProperties()->OnChange, handler);
                  t.EditRow(grid, row, QString());
                  return FreedPart{[row] { row->Free(); }, [&t, grid, row] {
                                       return grid->Rows()->GetCount() == 2 && grid->GetFocusedRow() != row &&
@@ -343,7 +323,7 @@ struct EditorsPartFreed {
             {"a grid row's editor kind, replaced", [](PartsFreedWhileInUse& t, auto handler) {
                  TcxVerticalGrid* grid = t.ShowGrid(3, t.Form());
                  TcxEditorRow* row = t.Row(grid, 1);
-                 OnPartEvent(row->Properties()->EditProperties()->OnChange, handler);
+                 OnEvent(row->Properties()->EditProperties()->OnChange, handler);
                  t.EditRow(grid, row, QString());
                  return FreedPart{
                      [row] { row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxSpinEditProperties>()); },
@@ -359,7 +339,7 @@ struct EditorsPartFreed {
                      e->SetValue(Variant(std::string("m")));
                  }
                  for (auto* e : editors)
-                     OnPartEvent(e->EditProperties()->OnChange, handler);
+                     OnEvent(e->EditProperties()->OnChange, handler);
                  grid->LayoutChanged();
                  t.ClickValue(grid, multi, 1);
                  t.KeyToFocus(Qt::Key_F2);
@@ -376,7 +356,7 @@ struct EditorsPartFreed {
                  auto* style = new TcxStyle(t.Form());
                  style->SetColor(clYellow);
                  grid->Styles()->SetContent(style);
-                 OnPartEvent(t.Row(grid, 1)->Properties()->EditProperties()->OnChange, handler);
+                 OnEvent(t.Row(grid, 1)->Properties()->EditProperties()->OnChange, handler);
                  t.EditRow(grid, t.Row(grid, 1), QString());
                  return FreedPart{[style] { style->Free(); }, [grid] { return grid->Styles()->Content() == nullptr; }};
              }},
@@ -385,7 +365,7 @@ struct EditorsPartFreed {
                  auto* e = t.Place(new TcxTextEdit(t.Form()), 10);
                  e->Style()->SetStyleController(controller);
                  t.TypeInto(e, QString());
-                 OnPartEvent(e->Properties()->OnChange, handler);
+                 OnEvent(e->Properties()->OnChange, handler);
                  return FreedPart{[controller] { controller->Free(); },
                                   [e, controller] { return e->Style()->GetStyleController() != controller; }};
              }},
@@ -395,7 +375,7 @@ struct EditorsPartFreed {
                  auto* e = t.Place(new TcxTextEdit(t.Form()), 10);
                  e->SetRepositoryItem(item);
                  t.TypeInto(e, QString());
-                 OnPartEvent(item->Properties()->OnChange, handler);
+                 OnEvent(item->Properties()->OnChange, handler);
                  return FreedPart{[item] { item->Free(); }, [e, repository] {
                                       return repository->Count() == 0 && e->RepositoryItem() == nullptr;
                                   }};
@@ -742,15 +722,15 @@ private:
             });
         };
         for (int i = 0; i < 4; ++i)
-            OnPartEvent(t_.Row(grid_, i)->Properties()->EditProperties()->OnChange,
+            OnEvent(t_.Row(grid_, i)->Properties()->EditProperties()->OnChange,
                     handler("row " + std::to_string(i) + "'s OnChange"));
-        OnPartEvent(item_->Properties()->OnChange, handler("the repository item's OnChange"));
+        OnEvent(item_->Properties()->OnChange, handler("the repository item's OnChange"));
         for (int i = 0; i < 2; ++i)
-            OnPartEvent(multi_->Properties()->Editors()->GetItem(i)->EditProperties()->OnChange,
+            OnEvent(multi_->Properties()->Editors()->GetItem(i)->EditProperties()->OnChange,
                     handler("multi-editor " + std::to_string(i) + "'s OnChange"));
-        OnPartEvent(grid_->OnEdited, handler("OnEdited"));
-        OnPartEvent(grid_->OnItemChanged, handler("OnItemChanged"));
-        OnPartEvent(grid_->OnEditValueChanged, handler("OnEditValueChanged"));
+        OnEvent(grid_->OnEdited, handler("OnEdited"));
+        OnEvent(grid_->OnItemChanged, handler("OnItemChanged"));
+        OnEvent(grid_->OnEditValueChanged, handler("OnEditValueChanged"));
     }
     // A row, a row's editor kind, the content style, the repository item or an editor of the
     // multi-editor row; none of the rows left is being destroyed.
