@@ -299,7 +299,6 @@ void PictureOnClipboard();
 // LIFETIME_SAMPLE: every how many rows of a kind a table runs (1: all).
 int RowSample();
 
-
 // The centre of a rectangle.
 inline TPoint Centre(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 
