@@ -109,13 +109,8 @@ protected:
         TestInputMethod im(TestInputMethod::DropsLater);
         im.Compose(QString::fromUtf8(word));
         meanwhile();
-        if (::testing::Test::HasFatalFailure())
-            return;
-        ASSERT_TRUE(field) << "the field the word was composed in went";
-        QInputMethodEvent ev;
-        ev.setCommitString(QString::fromUtf8(word));
-        QCoreApplication::sendEvent(field, &ev);
-        vcl::DrainPostedMessages();
+        if (!::testing::Test::HasFatalFailure())
+            im.CommitLate(field, QString::fromUtf8(word));
     }
     // The focused cell's editor opened with the caret at the end of its text, and "电表" composed
     // there and committed late around `meanwhile`.
