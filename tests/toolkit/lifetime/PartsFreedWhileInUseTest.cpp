@@ -87,28 +87,33 @@ public:
         Spin();
         return grid;
     }
+    // What the user does to the grid's second row, each with the grid's event about it that runs
+    // `body`.
+    struct RowRoad {
+        const char* how;
+        std::function<void(PartsFreedWhileInUse&, TcxVerticalGrid*, std::function<void()>)> act;
+    };
+    static const std::vector<RowRoad>& RowRoads()
+    {
+        static const std::vector<RowRoad> roads = {
+            {"Enter posting its editor, OnEdited", [](PartsFreedWhileInUse& t, TcxVerticalGrid* grid, auto body) {
+                 t.EditRow(grid, t.Row(grid, 1), QStringLiteral("x"));
+                 OnEvent(grid->OnEdited, body);
+                 t.Key(Qt::Key_Return);
+             }},
+            {"Down leaving it, OnItemChanged", [](PartsFreedWhileInUse& t, TcxVerticalGrid* grid, auto body) {
+                 t.ClickValue(grid, t.Row(grid, 1));
+                 OnEvent(grid->OnItemChanged, body);
+                 t.Key(Qt::Key_Down);
+             }},
+        };
+        return roads;
+    }
 };
 
 TEST_F(PartsFreedWhileInUse, AGridRowFreedByTheGridsEventsAboutIt)
 {
-    struct Case {
-        const char* how;
-        // Hooks `body` on the grid and acts; the row freed is the second.
-        std::function<void(PartsFreedWhileInUse&, TcxVerticalGrid*, std::function<void()>)> act;
-    };
-    const Case cases[] = {
-        {"Enter posting its editor, OnEdited", [](PartsFreedWhileInUse& t, TcxVerticalGrid* grid, auto body) {
-             t.EditRow(grid, t.Row(grid, 1), QStringLiteral("x"));
-             OnEvent(grid->OnEdited, body);
-             t.Key(Qt::Key_Return);
-         }},
-        {"Down leaving it, OnItemChanged", [](PartsFreedWhileInUse& t, TcxVerticalGrid* grid, auto body) {
-             t.ClickValue(grid, t.Row(grid, 1));
-             OnEvent(grid->OnItemChanged, body);
-             t.Key(Qt::Key_Down);
-         }},
-    };
-    for (const Case& c : cases) {
+    for (const RowRoad& c : RowRoads()) {
         SCOPED_TRACE(c.how);
         Fresh();
         TcxVerticalGrid* grid = ShowGrid(3, form);
@@ -223,18 +228,7 @@ TEST_F(PartsFreedWhileInUse, AControlFreedWhileItsHandlerWaitsInAModalBox)
 
 TEST_F(PartsFreedWhileInUse, ARowsEditorPropertiesReplacedWhileItsEditorRuns)
 {
-    struct Case {
-        const char* how;
-        std::function<void(PartsFreedWhileInUse&, TcxVerticalGrid*, std::function<void()>)> act;
-    };
-    const Case cases[] = {
-        {"Enter posting, OnEdited", [](PartsFreedWhileInUse& t, TcxVerticalGrid* grid, auto body) {
-             t.EditRow(grid, t.Row(grid, 1), QStringLiteral("x"));
-             OnEvent(grid->OnEdited, body);
-             t.Key(Qt::Key_Return);
-         }},
-    };
-    for (const Case& c : cases) {
+    for (const RowRoad& c : RowRoads()) {
         SCOPED_TRACE(c.how);
         Fresh();
         TcxVerticalGrid* grid = ShowGrid(3, form);
