@@ -1,5 +1,6 @@
 // Line framing: bursts in, frames or error texts out, with the log lines they leave.
 #include "ConsoleCoreFakes.h"
+#include "tests/common/TestNames.h"
 
 #include <functional>
 
@@ -107,14 +108,7 @@ TEST_P(AssemblerBursts, LeaveTheirLogLines)
     EXPECT_EQ(core.Assembler.RxIndex, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Normal, AssemblerBursts, ::testing::ValuesIn(BurstCases()),
-                         [](const auto& info) {
-                             std::string n = info.param.Name;
-                             for (char& c : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Normal, AssemblerBursts, ::testing::ValuesIn(BurstCases()), testnames::ByName());
 
 TEST_F(CoreTest, AssemblerFrameGapDropsAnUnfinishedFrame)
 {

@@ -72,8 +72,7 @@ TEST(Commands07Line, EachRequestGetsItsAnswerOrNone)
 {
     PtyPair pty;
     MainWindowHarness h(TMeterTime{}, false);
-    std::ofstream(h.iniPath, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n测试类型=3\r\n串口设备=" + pty.SlavePath() + "\r\n");
-    h.Create();
+    h.CreateWith("测试类型=3\r\n串口设备=" + pty.SlavePath() + "\r\n");
     TFrmMain& w = h.Shown();
     w.AskMaxTariff = [] { return std::optional<int>(); };  // the tariff dialog cancelled
     QTest::mouseClick(w.Rule07645, Qt::LeftButton);

@@ -63,8 +63,7 @@ void Activate(QWidget* window)
 // A main window in the white-list test (it offers "组命令帧"), shown.
 TFrmMain& WhiteListWindow(MainWindowHarness& h)
 {
-    std::ofstream(h.iniPath, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n测试类型=2\r\n");
-    h.Create();
+    h.CreateWith("测试类型=2\r\n");
     return h.Shown();
 }
 

@@ -1,5 +1,6 @@
 // Frame handling in the relay and routing tests, sending, the phase check and the port.
 #include "ConsoleCoreFakes.h"
+#include "tests/common/TestNames.h"
 
 namespace consoletest {
 namespace {
@@ -130,14 +131,7 @@ TEST_P(RelayTable, ChecksThePathBeforeTheMeterRuns)
     EXPECT_EQ(core.Assembler.RelayFrame[c.RelayFrame.size() - 1], 0x16);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, RelayTable, ::testing::ValuesIn(RelayCases()),
-                         [](const auto& info) {
-                             std::string n = info.param.Name;
-                             for (char& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Paths, RelayTable, ::testing::ValuesIn(RelayCases()), testnames::ByName());
 
 TEST_F(Relay, RoutingHandsThePathToTheRouteCheckAndShowsTheDestination)
 {

@@ -155,40 +155,7 @@ TEST(ConsoleDispatch, AFormFreedByAConsoleEntryIsDestroyedWhenTheEventReturns)
 // timer writing a value or hiding the focused row, the confirmation posting an open edit, the
 // compact view hiding the edited row): nothing of the grid is touched after it went, nothing is
 // left waiting once the event returned, and the dialog is still confirmed.
-class GridFreedFromConsoleEntries : public ::testing::Test, public VclFixture {
-public: // the case table reaches the fixture through a reference
-    void SetUp() override
-    {
-        gdi::SetFontEngine(gdi::MakeFakeFontEngine());
-        dialog = std::make_unique<TDlgDelay>();
-        view = static_cast<TGridDelayRowsView*>(dialog->Rows.get());
-        grid = view->Grid();
-        dialog->show();
-        dialog->activateWindow();
-        QApplication::setActiveWindow(dialog.get());
-        ASSERT_TRUE(SpinUntil([this] { return view->Host()->Form()->Active() && grid->Focused(); }));
-    }
-    void TearDown() override
-    {
-        dialog.reset();
-        Settle();
-        gdi::SetFontEngine(nullptr);
-    }
-    static void Spin() { Settle(); }
-    static void Keys(const QString& text)
-    {
-        testkeys::Keys(text);
-        Spin();
-    }
-    static void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        testkeys::Key(key, mods);
-        Spin();
-    }
-    std::unique_ptr<TDlgDelay> dialog;
-    TGridDelayRowsView* view = nullptr;
-    TcxVerticalGrid* grid = nullptr;
-};
+class GridFreedFromConsoleEntries : public delay_test::DelayGridTest {};
 
 TEST_F(GridFreedFromConsoleEntries, NothingOfTheGridIsTouchedAfterItWent)
 {

@@ -36,41 +36,8 @@ namespace {
 
 using namespace cx;
 
-class DelayGrid : public ::testing::Test, public VclFixture {
+class DelayGrid : public delay_test::DelayGridTest {
 protected:
-    void SetUp() override
-    {
-        gdi::SetFontEngine(gdi::MakeFakeFontEngine());
-        dialog = std::make_unique<TDlgDelay>();
-        view = static_cast<TGridDelayRowsView*>(dialog->Rows.get());
-        grid = view->Grid();
-        Open();
-    }
-    void TearDown() override
-    {
-        dialog.reset();
-        Settle();
-        gdi::SetFontEngine(nullptr);
-    }
-    void Open()
-    {
-        dialog->show();
-        dialog->activateWindow();
-        QApplication::setActiveWindow(dialog.get());
-        ASSERT_TRUE(SpinUntil([this] { return view->Host()->Form()->Active() && grid->Focused(); }));
-        ASSERT_EQ(grid->GetFocusedRow(), view->Row(0));
-    }
-    static void Spin() { Settle(); }
-    static void Keys(const QString& text)
-    {
-        testkeys::Keys(text);
-        Spin();
-    }
-    static void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        testkeys::Key(key, mods);
-        Spin();
-    }
     // A left click in the middle of a row's value.
     void ClickValue(int row)
     {
@@ -99,9 +66,6 @@ protected:
         return e && grid->GetFocusedRow() == view->Row(row) && e->Visible() && place == cxRectInflate(cell, -1, -1) &&
                e->BoundsRect() == place;
     }
-    std::unique_ptr<TDlgDelay> dialog;
-    TGridDelayRowsView* view = nullptr;
-    TcxVerticalGrid* grid = nullptr;
 };
 
 TEST_F(DelayGrid, ValuesReadBackAndOnlyRealChangesLayOutTheRows)
@@ -505,10 +469,7 @@ TEST_F(DelayGrid, AGridFreedByItsHandlerLeavesTheDialogConfirmable)
     for (const auto& [name, confirm] : roads) {
         SCOPED_TRACE(name);
         if (!grid) {   // a fresh dialog for the next road
-            dialog = std::make_unique<TDlgDelay>();
-            view = static_cast<TGridDelayRowsView*>(dialog->Rows.get());
-            grid = view->Grid();
-            Open();
+            ASSERT_NO_FATAL_FAILURE(NewDialog());
         }
         bool freed = false;
         grid->OnItemChanged = [this, &freed](TObject*, TcxCustomRow*, int) {

@@ -1,13 +1,23 @@
 #pragma once
-// What the delay-dialog tests need around the dialog: one application object, and a fake rows
-// view that records what the dialog did to its rows.
+// What the delay-dialog tests need around the dialog: one application object, a fake rows view
+// that records what the dialog did to its rows, and the dialog on its grid, open and driven by
+// keys as the operator drives it.
 #include "console/DelayRowsView.h"
+#include "console/FDlgDelayTime.h"
 #include "console/ToolkitUnitsEnvironment.h"
 #include "QtApp.h"
+#include "platform/gdi/Text.h"
+#include "tests/common/FocusKeys.h"
+#include "tests/common/Waits.h"
+#include "tests/platform/vcl/VclTestSupport.h"
+#include "toolkit/grid/cxVGrid.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 
 namespace delay_test {
@@ -40,6 +50,53 @@ public:
 
 private:
     QPointer<QWidget> Host = new QWidget;
+};
+
+// The delay dialog on the toolkit's grid, on the fake font: open and active, its grid focused on
+// the first row; keys go to the focus and what they queued runs before the next step.
+class DelayGridTest : public ::testing::Test, public VclFixture {
+public: // case tables reach the fixture through a reference
+    void SetUp() override
+    {
+        gdi::SetFontEngine(gdi::MakeFakeFontEngine());
+        ASSERT_NO_FATAL_FAILURE(NewDialog());
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        Settle();
+        gdi::SetFontEngine(nullptr);
+    }
+    // A fresh dialog in place of the last one, open.
+    void NewDialog()
+    {
+        dialog = std::make_unique<TDlgDelay>();
+        view = static_cast<TGridDelayRowsView*>(dialog->Rows.get());
+        grid = view->Grid();
+        Open();
+    }
+    void Open()
+    {
+        dialog->show();
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog.get());
+        ASSERT_TRUE(SpinUntil([this] { return view->Host()->Form()->Active() && grid->Focused(); }));
+        ASSERT_EQ(grid->GetFocusedRow(), view->Row(0));
+    }
+    static void Spin() { Settle(); }
+    static void Keys(const QString& text)
+    {
+        testkeys::Keys(text);
+        Spin();
+    }
+    static void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        testkeys::Key(key, mods);
+        Spin();
+    }
+    std::unique_ptr<TDlgDelay> dialog;
+    TGridDelayRowsView* view = nullptr;
+    cx::TcxVerticalGrid* grid = nullptr;
 };
 
 }  // namespace delay_test

@@ -211,9 +211,7 @@ TEST(DlgComSet, ShowsThePortsSettingsForEveryParity)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Settings);
         MainWindowHarness h(TMeterTime{}, false);
-        std::ofstream(h.iniPath, std::ios::binary) << rtl::Utf8ToGbk(
-            std::string("[系统]\r\n串口设备=/dev/ammerlin-no-such-tty\r\n串口配置=") + c.Settings + "\r\n");
-        h.Create();
+        h.CreateWith(std::string("串口设备=/dev/ammerlin-no-such-tty\r\n串口配置=") + c.Settings + "\r\n");
         TFrmMain& w = h.Shown();
         std::vector<std::string> notShown;
         bool looked = false;

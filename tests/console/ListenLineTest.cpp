@@ -88,8 +88,7 @@ protected:
         ASSERT_TRUE(dB.ends_with(",目的节点发生事件")) << dB;
         ASSERT_TRUE(dC.ends_with(",广播地址999999999999")) << dC;
         ASSERT_TRUE(dU.ends_with(",目的地址000000000000")) << dU;
-        std::ofstream(h.iniPath, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n测试类型=5\r\n串口设备=" + pty.SlavePath() + "\r\n");
-        h.Create();
+        h.CreateWith("测试类型=5\r\n串口设备=" + pty.SlavePath() + "\r\n");
         w = &h.Shown();
         QTest::mouseClick(w->TbtnComOpen, Qt::LeftButton);
         ASSERT_TRUE(SpinUntil([&] { return w->Link->Comm().PortOpen(); })) << (h.messages.empty() ? "" : h.messages[0]);

@@ -3,9 +3,11 @@
 // boxes recorded instead of shown, and the one-second timer left to the test.
 #include "console/FFrmMain.h"
 #include "console/QtApp.h"
+#include "platform/rtl/CodePage.h"
 
 #include <QTemporaryDir>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +35,13 @@ struct MainWindowHarness {
             errors.push_back(text);
         };
         window->FormCreate();
+    }
+    // Created on a settings file whose "系统" section holds `system` (its lines, each ended by
+    // "\r\n"), written in GBK as the program keeps it.
+    void CreateWith(const std::string& system)
+    {
+        std::ofstream(iniPath, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n" + system);
+        Create();
     }
     void Close() { window->FormClose(); }
     // The window on the (offscreen) screen, laid out.

@@ -19,9 +19,7 @@ TEST(MainWindowLine, ReadRequestIsAnsweredOnTheLine)
     PtyPair pty;
     MainWindowHarness h({}, false);
     // Black-list test with no row checked: every address is answered.
-    std::ofstream(h.iniPath, std::ios::binary)
-        << rtl::Utf8ToGbk("[系统]\r\n测试类型=3\r\n串口设备=" + pty.SlavePath() + "\r\n");
-    h.Create();
+    h.CreateWith("测试类型=3\r\n串口设备=" + pty.SlavePath() + "\r\n");
     TFrmMain& w = *h.window;
     w.TbtnComOpenClick();
     ASSERT_TRUE(w.Link->Comm().PortOpen()) << (h.messages.empty() ? "" : h.messages[0]);

@@ -141,26 +141,40 @@ std::size_t CheckRoads(const std::string& host, const std::vector<QLineEdit*>& e
     return edits.size();
 }
 
+// The main window in the white-list test (every address row editable, the composer at hand),
+// with "自定义数据" open and the status words of DL/T645-2007 ("运行2".."运行7", "自检") taking
+// input as that protocol enables them (choosing it asks for a tariff count in a dialog of its own).
+TFrmMain& WhiteListWindowWithCustomData(MainWindowHarness& h)
+{
+    h.CreateWith("测试类型=2\r\n");
+    TFrmMain& w = h.Shown();
+    QTest::mouseClick(w.CheckBox2, Qt::LeftButton);
+    w.TmiMeterMultiClick(3);
+    for (int i = 1; i < 7; ++i)
+        w.EditStaRun[static_cast<std::size_t>(i)]->setEnabled(true);
+    w.EditStaSelf->setEnabled(true);
+    return w;
+}
+
+// The main window in the black-list test with no row checked (every address answered), its port
+// opened on the pseudo-terminal's slave.
+TFrmMain& BlackListWindowOnTheLine(MainWindowHarness& h, const PtyPair& pty)
+{
+    h.CreateWith("测试类型=3\r\n通道芯片=1\r\n串口设备=" + pty.SlavePath() + "\r\n");
+    TFrmMain& w = h.Shown();
+    QTest::mouseClick(w.TbtnComOpen, Qt::LeftButton);
+    return w;
+}
+
 } // namespace
 
 TEST(PasteRoads, EveryRoadIntoAFilteredEditGivesTheTypedText)
 {
     if (RunOnX())
         return;
-    // The main window in the white-list test (every address row editable, the composer at hand),
-    // with "自定义数据" open and the box-open monitor's count shown.
     MainWindowHarness h(TMeterTime{}, false);
-    std::ofstream(h.iniPath, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n测试类型=2\r\n");
-    h.Create();
-    TFrmMain& w = h.Shown();
-    QTest::mouseClick(w.CheckBox2, Qt::LeftButton);
-    w.TmiMeterMultiClick(3);
-    ASSERT_FALSE(w.GroupBox23->isHidden());
-    // The status words of DL/T645-2007 ("运行2".."运行7", "自检") take input as that protocol
-    // enables them (choosing it asks for a tariff count in a dialog of its own).
-    for (int i = 1; i < 7; ++i)
-        w.EditStaRun[static_cast<std::size_t>(i)]->setEnabled(true);
-    w.EditStaSelf->setEnabled(true);
+    TFrmMain& w = WhiteListWindowWithCustomData(h);
+    ASSERT_FALSE(w.GroupBox23->isHidden()) << "the box-open monitor's count is shown";
     const std::vector<QLineEdit*> main = FilteredEdits(&w);
     // Rows, 密码, 时段1..4, the three counts, the three amounts, 运行1..7, 电网, 周休日, 自检,
     // 事件标识, 开箱次数 and the four event-report edits.
@@ -231,12 +245,7 @@ TEST_P(LineOfAField, WhatTheLineCarriesIsWhatTypingGives)
     const std::string wanted = GetParam();
     PtyPair pty;
     MainWindowHarness h(TMeterTime{}, false);
-    // The black-list test with no row checked: every address answered.
-    std::ofstream(h.iniPath, std::ios::binary)
-        << rtl::Utf8ToGbk("[系统]\r\n测试类型=3\r\n通道芯片=1\r\n串口设备=" + pty.SlavePath() + "\r\n");
-    h.Create();
-    TFrmMain& w = h.Shown();
-    QTest::mouseClick(w.TbtnComOpen, Qt::LeftButton);
+    TFrmMain& w = BlackListWindowOnTheLine(h, pty);
     ASSERT_TRUE(w.Link->Comm().PortOpen());
     QTest::mouseClick(w.CheckBox2, Qt::LeftButton);  // "自定义数据"
     QTest::mouseClick(w.CheckIO, Qt::LeftButton);    // "硬件设置", then "事件使能": the meter
@@ -371,14 +380,7 @@ TEST(PasteRoads, UndoAfterEveryRoadInEveryFilteredEditGivesBackTheTextBefore)
     if (RunOnX())
         return;
     MainWindowHarness h(TMeterTime{}, false);
-    std::ofstream(h.iniPath, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n测试类型=2\r\n");
-    h.Create();
-    TFrmMain& w = h.Shown();
-    QTest::mouseClick(w.CheckBox2, Qt::LeftButton);
-    w.TmiMeterMultiClick(3);
-    for (int i = 1; i < 7; ++i)
-        w.EditStaRun[static_cast<std::size_t>(i)]->setEnabled(true);
-    w.EditStaSelf->setEnabled(true);
+    TFrmMain& w = WhiteListWindowWithCustomData(h);
     CheckUndo("main window", FilteredEdits(&w));
 
     QTest::mouseClick(w.TbtnCmdRd9010, Qt::LeftButton);
@@ -413,11 +415,7 @@ TEST(PasteRoads, WhatTheLineCarriesAfterAnUndoIsWhatTheFieldShows)
         return;
     PtyPair pty;
     MainWindowHarness h(TMeterTime{}, false);
-    std::ofstream(h.iniPath, std::ios::binary)
-        << rtl::Utf8ToGbk("[系统]\r\n测试类型=3\r\n通道芯片=1\r\n串口设备=" + pty.SlavePath() + "\r\n");
-    h.Create();
-    TFrmMain& w = h.Shown();
-    QTest::mouseClick(w.TbtnComOpen, Qt::LeftButton);
+    TFrmMain& w = BlackListWindowOnTheLine(h, pty);
     ASSERT_TRUE(w.Link->Comm().PortOpen());
     const auto exchange = [&pty](const Bytes& request) {
         const auto replies = pty.Exchange({request});

@@ -1,5 +1,6 @@
 // Test modes and the address filter.
 #include "ConsoleCoreFakes.h"
+#include "tests/common/TestNames.h"
 
 namespace consoletest {
 namespace {
@@ -148,14 +149,7 @@ TEST_P(FilterTable, RefusesOrAnswers)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, FilterTable, ::testing::ValuesIn(FilterCases()),
-                         [](const auto& info) {
-                             std::string n = info.param.Name;
-                             for (char& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Lists, FilterTable, ::testing::ValuesIn(FilterCases()), testnames::ByName());
 
 TEST_F(CoreTest, RelayAndRoutingTestsSkipTheLists)
 {

@@ -314,8 +314,7 @@ TEST(WindowLooks, ThePermissionMessageKeepsItsCommandOnOneLine)
 TEST(WindowLooks, StartsCentred)
 {
     MainWindowHarness h({}, false);
-    std::ofstream(h.iniPath, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n测试类型=7\r\n");
-    h.Create();
+    h.CreateWith("测试类型=7\r\n");
     TFrmMain& w = *h.window;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE((w.frameGeometry().center() - screen.center()).manhattanLength(), 2);

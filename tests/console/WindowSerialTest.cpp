@@ -74,9 +74,7 @@ protected:
     void Start(const std::string& device, const std::string& more = "", int mode = 3)
     {
         harness = std::make_unique<MainWindowHarness>(TMeterTime{}, false);
-        std::ofstream(harness->iniPath, std::ios::binary) << rtl::Utf8ToGbk(
-            "[系统]\r\n测试类型=" + std::to_string(mode) + "\r\n串口设备=" + device + "\r\n" + more);
-        harness->Create();
+        harness->CreateWith("测试类型=" + std::to_string(mode) + "\r\n串口设备=" + device + "\r\n" + more);
     }
     void OpenThroughTheButton()
     {
@@ -256,8 +254,7 @@ TEST_F(WindowSerial, AReadIsAnsweredByteForByte)
 TEST_F(WindowSerial, APlainReadIsAnsweredInTheBlackListTestWithThePhaseByteUntilChipKind)
 {
     harness = std::make_unique<MainWindowHarness>(TMeterTime{}, false);
-    std::ofstream(harness->iniPath, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n串口设备=" + pty.SlavePath() + "\r\n");
-    harness->Create();
+    harness->CreateWith("串口设备=" + pty.SlavePath() + "\r\n");
     EXPECT_TRUE(W().TmiModes[0]->isChecked());  // "中继测试"
     OpenThroughTheButton();
     pty.Write(ReadTotalEnergy);

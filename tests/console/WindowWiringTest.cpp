@@ -34,9 +34,7 @@ using Bytes = std::vector<std::uint8_t>;
 std::unique_ptr<MainWindowHarness> WindowOn(const std::string& device, int testMode)
 {
     auto h = std::make_unique<MainWindowHarness>(TMeterTime{}, false);
-    std::ofstream(h->iniPath, std::ios::binary) << rtl::Utf8ToGbk(
-        "[系统]\r\n测试类型=" + std::to_string(testMode) + "\r\n串口设备=" + device + "\r\n");
-    h->Create();
+    h->CreateWith("测试类型=" + std::to_string(testMode) + "\r\n串口设备=" + device + "\r\n");
     return h;
 }
 

@@ -25,7 +25,8 @@ std::vector<std::string> UpwardIncludes(const fs::path& root);
 // depends on, names Qt.
 std::vector<std::string> UnmappedQtIncludes(const fs::path& root);
 // Every file of code (.h, .hpp, .inc, .cpp ...) under root that stands in no folder of the map
-// and not under tests, bench or fuzz: the rule would not read it. Build trees are not read.
+// and not under tests, bench or fuzz, whatever its folder (one whose name begins with a dot too):
+// the rule would not read it. Build trees and git's own store are not read.
 std::vector<std::string> SourcesOffTheMap(const fs::path& root);
 
 } // namespace tree

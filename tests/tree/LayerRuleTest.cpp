@@ -198,8 +198,8 @@ TEST(LayerRule, FindsQtWhereNoRowOnTheWayNamesIt)
                   "names no Qt"}));
 }
 
-// A source in a folder the map does not name would escape the rule; build trees and hidden
-// folders are no sources.
+// A source in a folder the map does not name would escape the rule; build trees and git's own
+// store are no sources.
 TEST(LayerRule, NamesSourcesInNoFolderOfTheMap)
 {
     FakeTree t;
@@ -213,10 +213,12 @@ TEST(LayerRule, NamesSourcesInNoFolderOfTheMap)
     t.Write("build-x/moc_x.cpp", "");
     t.Write("elsewhere/b/CMakeCache.txt", "");
     t.Write("elsewhere/b/gen.cpp", "");
+    t.Write(".git/hooks/pre-commit.c", "");
     t.Write(".ci/x.cpp", "");
 
     EXPECT_EQ(tree::SourcesOffTheMap(t.Root()),
               (std::vector<std::string>{
+                  ".ci/x.cpp: in no folder of docs/architecture.md's table of layers, nor under tests, bench or fuzz",
                   "scripts/tool.cpp: in no folder of docs/architecture.md's table of layers, nor under tests, bench or fuzz",
                   "toolkit/util/Helper.h: in no folder of docs/architecture.md's table of layers, nor under tests, bench or fuzz"}));
 }
@@ -269,7 +271,8 @@ TEST(LayerRule, TheProjectsMapHoldsTheMeterAndTheToolkitBelowTheConsole)
 
 // Roads to the same includes the rule should see: Qt by its lower-case headers, a production
 // source that includes the shared test headers, and sources the scan of the tree passes over
-// (another extension, a folder whose name begins like a build tree's).
+// (another extension, a folder whose name begins like a build tree's, a folder whose name begins
+// with a dot, at the top or inside a layer).
 TEST(LayerRule, SeesQtAndTestHeadersByEveryNameAndEverySourceOffTheMap)
 {
     FakeTree t;
@@ -294,9 +297,18 @@ TEST(LayerRule, SeesQtAndTestHeadersByEveryNameAndEverySourceOffTheMap)
     t.Write("toolkit/util/Helper.hpp", "#pragma once\n#include \"console/O.h\"\n");
     t.Write("buildinfo/Version.h", "#pragma once\n");
     t.Write("toolkit/util/Upper.CPP", "#include \"console/O.h\"\n");
+    t.Write(".ci/Probe.cpp", "#include \"console/O.h\"\n");
+    t.Write(".tools/gen/Table.h", "#pragma once\n");
     const std::vector<std::string> off = tree::SourcesOffTheMap(t.Root());
-    for (const char* file : {"toolkit/util/Helper.hpp:", "buildinfo/Version.h:", "toolkit/util/Upper.CPP:"})
+    for (const char* file : {"toolkit/util/Helper.hpp:", "buildinfo/Version.h:", "toolkit/util/Upper.CPP:", ".ci/Probe.cpp:",
+                             ".tools/gen/Table.h:"})
         EXPECT_TRUE(Names(off, file)) << "a file of code in no folder of the map";
+
+    // Inside a layer a folder whose name begins with a dot is the layer's.
+    t.Write("console/O.h", "#pragma once\n");
+    t.Write("toolkit/core/.generated/cxTable.cpp", "#include \"console/O.h\"\n");
+    EXPECT_TRUE(Names(tree::UpwardIncludes(t.Root()), "toolkit/core/.generated/cxTable.cpp:1 "))
+        << "a source of a layer in a folder whose name begins with a dot";
 }
 
 // Includes the compiler follows by other spellings: Qt by a quoted name (found through the same

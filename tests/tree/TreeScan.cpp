@@ -433,8 +433,9 @@ std::vector<std::string> CodeFilesOutside(const fs::path& root, const std::vecto
         const fs::path& p = it->path();
         const std::string path = p.lexically_relative(root).generic_string();
         if (it->is_directory()) {
-            const std::string name = p.filename().string();
-            if (name.empty() || name[0] == '.' || IsBuildTree(p))
+            // A folder whose name begins with a dot is read like any other (a CI folder's helper
+            // builds like any source); only git's own store and the build trees hold no sources.
+            if (p.filename() == ".git" || IsBuildTree(p))
                 it.disable_recursion_pending();
             continue;
         }

@@ -96,8 +96,8 @@ struct TreeCode {
     std::map<std::string, std::vector<Include>> includes;
 };
 TreeCode CodeAndIncluded(const fs::path& root, const std::vector<std::string>& folders);
-// Every file of code under root that stands in none of the given folders, sorted; hidden folders
-// and build trees are not read.
+// Every file of code under root that stands in none of the given folders, sorted; every folder is
+// read, those whose names begin with a dot too, but git's own (.git) and build trees.
 std::vector<std::string> CodeFilesOutside(const fs::path& root, const std::vector<std::string>& folders);
 
 // The rows of the first table under a heading of a Markdown page (up to the next heading), each

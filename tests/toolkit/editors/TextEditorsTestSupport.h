@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -153,6 +154,17 @@ public:
     // The user chooses: the text goes in; a composition may follow in the same event.
     void Commit(const QString& text, const QString& next = {}) { Send(next, text); }
     void SetAnswer(Answer answer) { answer_ = answer; }
+    // The word a DropsLater input method kept, committed at last to the field it was composed in,
+    // wherever the focus went meanwhile; a field that went fails the test and takes nothing.
+    void CommitLate(const QPointer<QWidget>& field, const QString& word)
+    {
+        ASSERT_TRUE(field) << "the field the word was composed in went";
+        QInputMethodEvent ev;
+        ev.setCommitString(word);
+        shown_.clear();
+        QCoreApplication::sendEvent(field, &ev);
+        vcl::DrainPostedMessages();
+    }
     // The composition a DropsLater input method still holds says it is gone.
     void DropNow()
     {

@@ -3,6 +3,7 @@
 // (16 pixels high, rows of 18 pixels).
 #include "tests/toolkit/controls/ControlsTestSupport.h"
 #include "tests/toolkit/grid/GridUnitsTestSupport.h"
+#include "tests/toolkit/grid/VGridTestSupport.h"
 #include "platform/gdi/Text.h"
 #include "toolkit/grid/cxVGrid.h"
 #include "toolkit/grid/cxVGridController.h"
@@ -39,14 +40,8 @@ protected:
         gdi::SetFontEngine(nullptr);
         ControlBaseTest::TearDown();
     }
-    void Show(int width, int height)
-    {
-        grid->SetBounds(0, 0, width, height);
-        grid->SetParent(form);
-        grid->HandleNeeded();
-        Activate(form);
-        grid->LayoutChanged();
-    }
+    // The grid on its form, made active.
+    void Show(int width, int height) { PutOnForm(grid, form, width, height, true); }
     TcxEditorRow* AddEditor(const std::string& caption = "", TcxCustomRow* parent = nullptr)
     {
         auto* row = parent ? grid->AddChild<TcxEditorRow>(parent) : grid->Add<TcxEditorRow>();

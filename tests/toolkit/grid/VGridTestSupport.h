@@ -104,6 +104,18 @@ class TestGrid : public TcxVerticalGrid {
     int rowNotices = 0;
 };
 
+// Puts a grid on its form at the top left with the given size, gives it its window and lays it
+// out; with `activate`, on the form made active once the grid has its window.
+inline void PutOnForm(TcxCustomVerticalGrid* grid, TForm* form, int width, int height, bool activate = false)
+{
+    grid->SetBounds(0, 0, width, height);
+    grid->SetParent(form);
+    grid->HandleNeeded();
+    if (activate)
+        Activate(form);
+    grid->LayoutChanged();
+}
+
 class VGridTest : public ControlBaseTest {
 protected:
     // The value types and editor registries the rows' values need, the grid's, and the units of
@@ -132,14 +144,7 @@ protected:
         gdi::SetFontEngine(nullptr);
         ControlBaseTest::TearDown();
     }
-    // Puts the grid on the form and gives it its window.
-    void Show(int width, int height)
-    {
-        grid->SetBounds(0, 0, width, height);
-        grid->SetParent(form);
-        grid->HandleNeeded();
-        grid->LayoutChanged();
-    }
+    void Show(int width, int height) { PutOnForm(grid, form, width, height); }
     TcxEditorRow* AddEditor(const std::string& caption = "", const std::string& valueType = "")
     {
         auto* row = grid->Add<TcxEditorRow>();

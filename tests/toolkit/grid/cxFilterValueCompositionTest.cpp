@@ -26,6 +26,43 @@ protected:
         other->SetBounds(10, 240, 150, 24);
         ASSERT_TRUE(Activate(form));
     }
+    // A condition added at the end on the first column, with the operator and the values given
+    // (each shown by its text).
+    TcxConditionViewInfo* AddConditionWith(TcxFilterControlOperator op, const std::vector<const char*>& values = {})
+    {
+        builder->AddCondition(nullptr);
+        TcxConditionViewInfo* c = Condition(builder->RowCount() - 1);
+        if (!c) {
+            ADD_FAILURE() << "no condition added";
+            return nullptr;
+        }
+        c->SetItem(0);
+        c->SetOperator(op);
+        c->InitValues(false);
+        while (c->Values()->Count() < int(values.size()))
+            c->Values()->AddValue();
+        for (int i = 0; i < int(values.size()); ++i) {
+            c->Values()->Items(i)->Value = Variant(std::string(values[std::size_t(i)]));
+            c->Values()->Items(i)->ValueText = values[std::size_t(i)];
+        }
+        return c;
+    }
+    // The builder focused on a part of a condition (its value `index` for a value).
+    void FocusPart(TcxConditionViewInfo* c, TcxFilterControlHitTest part, int index)
+    {
+        builder->SetFocus();
+        builder->SetFocusedRow(c);
+        builder->RowNavigate(part, index);
+        vcl::DrainPostedMessages();
+    }
+    // Opens a part's list with a click near its left end and chooses `text` in it.
+    void Choose(const TRect& part, const char* text)
+    {
+        vcl::input::ResetClickCount();
+        QTest::mouseClick(builder->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(part.Left + 2, (part.Top + part.Bottom) / 2));
+        vcl::DrainPostedMessages();
+        Pick(builder, text);
+    }
     TEdit* other = nullptr;
 };
 
@@ -34,17 +71,10 @@ TEST_F(FilterValueCompositionTest, AWordCommittedAfterTheFocusLeftIsTheCondition
     for (auto answer : {TestInputMethod::Commits, TestInputMethod::DropsLater}) {
         const char* name = answer == TestInputMethod::Commits ? "committed when asked" : "committed later";
         builder->Clear();
-        builder->AddCondition(nullptr);
-        auto* c = dynamic_cast<TcxConditionViewInfo*>(builder->Rows(1));
+        TcxConditionViewInfo* c = AddConditionWith(fcoEqual);
         ASSERT_NE(c, nullptr);
-        c->SetItem(0);
-        c->SetOperator(fcoEqual);
-        c->InitValues(false);
         builder->LayoutChanged();
-        builder->SetFocus();
-        builder->SetFocusedRow(c);
-        builder->RowNavigate(fhtValue, 0);
-        vcl::DrainPostedMessages();
+        FocusPart(c, fhtValue, 0);
         {
             TestInputMethod im(answer);
             im.Compose("x");
@@ -55,11 +85,8 @@ TEST_F(FilterValueCompositionTest, AWordCommittedAfterTheFocusLeftIsTheCondition
             other->SetFocus();
             vcl::DrainPostedMessages();
             if (answer == TestInputMethod::DropsLater) {
-                ASSERT_TRUE(field) << name << ": the value's field went with the focus";
-                QInputMethodEvent ev;
-                ev.setCommitString(QString::fromUtf8("电表"));
-                QCoreApplication::sendEvent(field, &ev);
-                vcl::DrainPostedMessages();
+                SCOPED_TRACE(name);
+                ASSERT_NO_FATAL_FAILURE(im.CommitLate(field, QString::fromUtf8("电表")));
             }
         }
         EXPECT_EQ(other->Text(), "") << name;
@@ -87,21 +114,11 @@ TEST_F(FilterValueCompositionTest, ALateWordEndsInItsOwnValueWhateverTheFocusOpe
         builder->Clear();
         std::vector<TcxConditionViewInfo*> conditions;
         for (const char* value : {"甲", "乙"}) {
-            builder->AddCondition(nullptr);
-            auto* c = dynamic_cast<TcxConditionViewInfo*>(builder->Rows(builder->RowCount() - 1));
-            ASSERT_NE(c, nullptr);
-            c->SetItem(0);
-            c->SetOperator(fcoEqual);
-            c->InitValues(false);
-            c->Values()->Items(0)->Value = Variant(std::string(value));
-            c->Values()->Items(0)->ValueText = value;
-            conditions.push_back(c);
+            conditions.push_back(AddConditionWith(fcoEqual, {value}));
+            ASSERT_NE(conditions.back(), nullptr);
         }
         builder->LayoutChanged();
-        builder->SetFocus();
-        builder->SetFocusedRow(conditions[0]);
-        builder->RowNavigate(fhtValue, 0);
-        vcl::DrainPostedMessages();
+        FocusPart(conditions[0], fhtValue, 0);
         QPointer<QWidget> field;
         {
             TestInputMethod im(TestInputMethod::DropsLater);
@@ -114,11 +131,7 @@ TEST_F(FilterValueCompositionTest, ALateWordEndsInItsOwnValueWhateverTheFocusOpe
                 click(builder, conditions[1]->Values()->Items(0)->ValueRect);
             else
                 click(other, TRect{0, 0, other->Width(), other->Height()});
-            ASSERT_TRUE(field) << "the value's field went";
-            QInputMethodEvent ev;
-            ev.setCommitString(QString::fromUtf8("电表"));
-            QCoreApplication::sendEvent(field, &ev);
-            vcl::DrainPostedMessages();
+            ASSERT_NO_FATAL_FAILURE(im.CommitLate(field, QString::fromUtf8("电表")));
         }
         EXPECT_EQ(other->Text(), "");
         EXPECT_EQ(VarToStr(conditions[0]->Values()->Items(0)->Value), "电表");
@@ -146,22 +159,6 @@ TEST_F(FilterValueCompositionTest, ALateWordForAConditionSetToAnotherColumnIsNoV
     auto* other = new TEdit(form);
     other->SetParent(form);
     other->SetBounds(10, 264, 150, 24);
-    auto click = [this](const TRect& r) {
-        vcl::input::ResetClickCount();
-        QTest::mouseClick(builder->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(r.Left + 2, (r.Top + r.Bottom) / 2));
-        vcl::DrainPostedMessages();
-    };
-    // Opens a part's list with a click and chooses `text` in it.
-    auto choose = [&](const TRect& part, const char* text) {
-        click(part);
-        Pick(builder, text);
-    };
-    auto focusPart = [this](TcxConditionViewInfo* c, TcxFilterControlHitTest part, int value) {
-        builder->SetFocus();
-        builder->SetFocusedRow(c);
-        builder->RowNavigate(part, value);
-        vcl::DrainPostedMessages();
-    };
     struct Road {
         const char* name;
         TcxFilterControlOperator op;
@@ -179,38 +176,38 @@ TEST_F(FilterValueCompositionTest, ALateWordForAConditionSetToAnotherColumnIsNoV
          {""}},
         {"the user chooses another column", fcoEqual, {"甲"}, 0,
          [&](TcxConditionViewInfo* c) {
-             choose(c->ItemRect, "Reading");
+             Choose(c->ItemRect, "Reading");
              EXPECT_EQ(c->ItemText(), "Reading");
          },
          {""}},
         {"the user chooses one value and two again", fcoBetween, {"甲", "乙"}, 1,
          [&](TcxConditionViewInfo* c) {
-             choose(c->OperatorRect, "equals");
-             choose(c->OperatorRect, "between");
+             Choose(c->OperatorRect, "equals");
+             Choose(c->OperatorRect, "between");
          },
          {"甲", ""}},
         {"the user chooses one value and a list again, which gets a second value", fcoInList, {"甲", "乙"}, 1,
          [&](TcxConditionViewInfo* c) {
-             choose(c->OperatorRect, "equals");
-             choose(c->OperatorRect, "in");
+             Choose(c->OperatorRect, "equals");
+             Choose(c->OperatorRect, "in");
              builder->AddValue();
          },
          {"甲", ""}},
         {"the user removes the value before it", fcoInList, {"甲", "乙", "丙"}, 1,
          [&](TcxConditionViewInfo* c) {
-             focusPart(c, fhtValue, 0);
+             FocusPart(c, fhtValue, 0);
              Key(Qt::Key_Delete, Qt::ControlModifier);
          },
          {"12", "丙"}},
         {"the user removes the value itself", fcoInList, {"甲", "乙", "丙"}, 1,
          [&](TcxConditionViewInfo* c) {
-             focusPart(c, fhtValue, 1);
+             FocusPart(c, fhtValue, 1);
              Key(Qt::Key_Delete, Qt::ControlModifier);
          },
          {"甲", "丙"}},
         {"the user removes the condition", fcoEqual, {"甲"}, 0,
          [&](TcxConditionViewInfo* c) {
-             focusPart(c, fhtItem, 0);
+             FocusPart(c, fhtItem, 0);
              Key(Qt::Key_Delete, Qt::ControlModifier);
          },
          {}},
@@ -220,21 +217,11 @@ TEST_F(FilterValueCompositionTest, ALateWordForAConditionSetToAnotherColumnIsNoV
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
         builder->Clear();
-        builder->AddCondition(nullptr);
-        ASSERT_EQ(builder->RowCount(), 2);
-        TcxConditionViewInfo* c = Condition(1);
+        TcxConditionViewInfo* c = AddConditionWith(road.op, road.values);
         ASSERT_NE(c, nullptr);
-        c->SetItem(0);
-        c->SetOperator(road.op);
-        c->InitValues(false);
-        while (c->Values()->Count() < int(road.values.size()))
-            c->Values()->AddValue();
-        for (int i = 0; i < int(road.values.size()); ++i) {
-            c->Values()->Items(i)->Value = Variant(std::string(road.values[size_t(i)]));
-            c->Values()->Items(i)->ValueText = road.values[size_t(i)];
-        }
+        ASSERT_EQ(builder->RowCount(), 2);
         builder->LayoutChanged();
-        focusPart(c, fhtValue, road.composed);
+        FocusPart(c, fhtValue, road.composed);
         {
             TestInputMethod im(TestInputMethod::DropsLater);
             im.Compose("1");
@@ -246,11 +233,7 @@ TEST_F(FilterValueCompositionTest, ALateWordForAConditionSetToAnotherColumnIsNoV
             road.meanwhile(c);
             builder->LayoutChanged();
             vcl::DrainPostedMessages();
-            ASSERT_TRUE(field) << "the value's field went";
-            QInputMethodEvent ev;
-            ev.setCommitString("12");
-            QCoreApplication::sendEvent(field, &ev);
-            vcl::DrainPostedMessages();
+            ASSERT_NO_FATAL_FAILURE(im.CommitLate(field, "12"));
         }
         EXPECT_EQ(other->Text(), "");
         std::vector<std::string> after;

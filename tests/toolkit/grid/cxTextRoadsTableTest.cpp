@@ -7,6 +7,7 @@
 // what the reference road stores (the whole text pasted, read once), and one Ctrl+Z after a text
 // given at once gives back the text before it.
 #include "tests/common/RoadSample.h"
+#include "tests/common/TestNames.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 #include "tests/toolkit/grid/FilterBuilderTestSupport.h"
 
@@ -542,20 +543,8 @@ TEST_P(TextRoads, AsAFilterBuildersValue)
     });
 }
 
-// A kind's name as a test's: its letters and digits, a '_' for each run of anything else.
-std::string KindName(const ::testing::TestParamInfo<int>& info)
-{
-    std::string name;
-    for (const char c : std::string(Kinds()[std::size_t(info.param)].name)) {
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            name += c;
-        else if (!name.empty() && name.back() != '_')
-            name += '_';
-    }
-    while (!name.empty() && name.back() == '_')
-        name.pop_back();
-    return name;
-}
+// A kind's name as a test's.
+std::string KindName(const ::testing::TestParamInfo<int>& info) { return testnames::Of(Kinds()[std::size_t(info.param)].name); }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, TextRoads, ::testing::Range(0, int(Kinds().size())), KindName);
 

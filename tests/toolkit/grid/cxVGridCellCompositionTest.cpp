@@ -51,10 +51,8 @@ TEST_F(VGridCellCompositionTest, AWordComposedInACellEndsInThatCellWhenTheFocusL
                 other->InnerEdit()->GetControl()->SetFocus();
                 vcl::DrainPostedMessages();
                 if (answer == TestInputMethod::DropsLater) {
-                    ASSERT_TRUE(field) << name << ": the cell's field went with the focus";
-                    QInputMethodEvent ev;
-                    ev.setCommitString(QString::fromUtf8(r.word));
-                    QCoreApplication::sendEvent(field, &ev);
+                    SCOPED_TRACE(name);
+                    ASSERT_NO_FATAL_FAILURE(im.CommitLate(field, QString::fromUtf8(r.word)));
                 }
                 vcl::DrainPostedMessages();
             }
@@ -101,10 +99,7 @@ TEST_F(VGridCellCompositionTest, ARowFreedByTheChangeItsLateWordMadeIsToldNoEdit
             if (TcxEditorRow* r = std::exchange(row, nullptr))
                 r->Free();
         };
-        QInputMethodEvent ev;
-        ev.setCommitString(QString::fromUtf8("电表"));
-        QCoreApplication::sendEvent(field, &ev);
-        vcl::DrainPostedMessages();
+        im.CommitLate(field, QString::fromUtf8("电表"));
         EXPECT_EQ(row, nullptr) << "the late word changed no record";
         EXPECT_TRUE(SpinUntil([&] { return !rowAlive; })) << "the row never went";
     }

@@ -5,10 +5,48 @@
 #include "platform/rtl/Streams.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 #include <QTest>
 
 using namespace vgtest;
+
+namespace {
+
+// A row of a form as the reading of the form gives it to the grid: its defined properties, each
+// an integer, read by name from the stream, then the grid made its parent.
+TcxCustomRow* RowReadFromAForm(TcxVerticalGrid* grid, TcxCustomRow* row, std::initializer_list<std::pair<const char*, int>> properties)
+{
+    TMemoryStream stream;
+    {
+        TWriter writer(&stream, 64);
+        for (const auto& property : properties)
+            writer.WriteInteger(property.second);
+    }
+    stream.SetPosition(0);
+    TReader reader(&stream, 64);
+    for (const auto& property : properties)
+        row->ReadDefinedProperty(property.first, &reader);
+    row->SetParentComponent(grid);
+    return row;
+}
+
+// The end of a form's reading: the grid's own version read back, then Loaded.
+void GridReadFromAForm(TcxVerticalGrid* grid)
+{
+    TMemoryStream stream;
+    {
+        TWriter writer(&stream, 16);
+        grid->WriteVersion(&writer);
+    }
+    stream.SetPosition(0);
+    TReader reader(&stream, 16);
+    grid->ReadVersion(&reader);
+    grid->Loaded();
+}
+
+} // namespace
 
 TEST_F(VGridTest, NewGridDefaults)
 {
@@ -128,32 +166,10 @@ TEST_F(VGridTest, LoadingAFormRebuildsTheNesting)
     const Stored stored[] = {{10, -1, 1}, {11, 12, 0}, {12, -1, 0}, {13, 12, 1}, {14, 11, 0}};
     grid->SetLoading(true);
     std::vector<TcxCustomRow*> rows;
-    for (const Stored& s : stored) {
-        auto* row = new TcxEditorRow(form);
-        TMemoryStream stream;
-        {
-            TWriter writer(&stream, 64);
-            for (int v : {s.id, s.parentID, s.index, 1})
-                writer.WriteInteger(v);
-        }
-        stream.SetPosition(0);
-        TReader reader(&stream, 64);
-        for (const char* name : {"ID", "ParentID", "Index", "Version"})
-            row->ReadDefinedProperty(name, &reader);
-        row->SetParentComponent(grid);
-        rows.push_back(row);
-    }
-    {
-        TMemoryStream stream;
-        {
-            TWriter writer(&stream, 16);
-            grid->WriteVersion(&writer);
-        }
-        stream.SetPosition(0);
-        TReader reader(&stream, 16);
-        grid->ReadVersion(&reader);
-    }
-    grid->Loaded();
+    for (const Stored& s : stored)
+        rows.push_back(RowReadFromAForm(grid, new TcxEditorRow(form),
+                                        {{"ID", s.id}, {"ParentID", s.parentID}, {"Index", s.index}, {"Version", 1}}));
+    GridReadFromAForm(grid);
     // 12 first, then 10; under 12: 11 (with 14 under it), then 13.
     TcxVerticalGridRows* list = grid->Rows();
     ASSERT_EQ(list->GetCount(), 5);
@@ -246,30 +262,9 @@ TEST_F(VGridTest, LoadingACycleLeavesTheRowInPlace)
     grid->SetLoading(true);
     std::vector<TcxCustomRow*> rows;
     // 1 says its parent is 2, 2 says its parent is 1.
-    for (auto [id, parent] : {std::pair{1, 2}, std::pair{2, 1}}) {
-        auto* row = new TcxCategoryRow(form);
-        TMemoryStream stream;
-        {
-            TWriter writer(&stream, 64);
-            for (int v : {id, parent, 0})
-                writer.WriteInteger(v);
-        }
-        stream.SetPosition(0);
-        TReader reader(&stream, 64);
-        for (const char* name : {"ID", "ParentID", "Index"})
-            row->ReadDefinedProperty(name, &reader);
-        row->SetParentComponent(grid);
-        rows.push_back(row);
-    }
-    TMemoryStream stream;
-    {
-        TWriter writer(&stream, 16);
-        grid->WriteVersion(&writer);
-    }
-    stream.SetPosition(0);
-    TReader reader(&stream, 16);
-    grid->ReadVersion(&reader);
-    grid->Loaded();
+    for (auto [id, parent] : {std::pair{1, 2}, std::pair{2, 1}})
+        rows.push_back(RowReadFromAForm(grid, new TcxCategoryRow(form), {{"ID", id}, {"ParentID", parent}, {"Index", 0}}));
+    GridReadFromAForm(grid);
     EXPECT_EQ(rows[0]->GetParent(), rows[1]);
     EXPECT_EQ(rows[1]->GetParent(), nullptr);
     EXPECT_EQ(grid->Rows()->GetCount(), 2);

@@ -66,13 +66,7 @@ protected:
         row->Properties()->SetCaption(caption);
         return row;
     }
-    void Show(int width, int height)
-    {
-        g->SetBounds(0, 0, width, height);
-        g->SetParent(form);
-        g->HandleNeeded();
-        g->LayoutChanged();
-    }
+    void Show(int width, int height) { PutOnForm(g, form, width, height); }
     // Opens the form and waits until the window system shows it.
     void Open()
     {
@@ -310,24 +304,17 @@ TEST_F(VGridCustomizingTest, ARowDraggedOntoTheListIsHiddenAndDraggedBackShown)
 
 // Where two of the program's windows stand one over the other at the point where a row is
 // dropped, the window the user sees there takes the drop: the one the window system stacks on top
-// (an owned window over its owner, the window the press activated over the others). Every pair
-// the grid makes: the customization form over the grid (moved over its right half, as a user does
-// when the grid fills the screen) and over another form of the program, the grid's form over
-// another form, and another form of the program (one the grid's form owns) over the grid. Run
-// here, where the platform keeps the stacking itself, and again on an X server under a window
-// manager, which stacks the windows itself, with the drag made by the server's own input.
-TEST_F(VGridCustomizingTest, ARowDroppedWhereWindowsStandOverOneAnotherGoesToTheOneSeenThere)
-{
-    const bool onX = QGuiApplication::platformName() == "xcb";
-    std::unique_ptr<TXSession> x;
-    if (onX) {
-        x = std::make_unique<TXSession>();
-        ASSERT_TRUE(x->Ready()) << x->Why();
-    }
+// (an owned window over its owner, the window the press activated over the others). Run here,
+// where the platform keeps the stacking itself, and again on an X server under a window manager,
+// which stacks the windows itself, with the drag made by the server's own input. Each pair of
+// windows the grid makes is a step of its own.
+class VGridStackedDropTest : public VGridCustomizingTest {
+protected:
+    // A form of the program besides the grid's, owned by another form when one is given.
     class OtherForm : public TForm {
     public:
         using TForm::TForm;
-        TWinControl* owner = nullptr;   // the form that owns it, if any
+        TWinControl* owner = nullptr;
         void CreateParams(TCreateParams& params) override
         {
             TForm::CreateParams(params);
@@ -335,52 +322,188 @@ TEST_F(VGridCustomizingTest, ARowDroppedWhereWindowsStandOverOneAnotherGoesToThe
                 params.WndParent = owner->Handle();
         }
     };
-    Build();
-    Open();
-    TcxVerticalGridCustomizationForm* customizing = C()->Form();
-    TcxVerticalGridItemsCustomizeListBox* list = C()->RowList();
-    const TPoint grid = g->ClientToScreen({0, 0});
-    // A drag as a hand makes it: pressed at `from` (a control's client point), past the drag square,
-    // carried to `to` (a screen point) and let go there.
-    const auto drag = [&](TWinControl* source, TPoint from, TPoint to) {
-        const TPoint past{from.X, from.Y + 3 * 17};
-        if (onX) {
-            const TPoint a = source->ClientToScreen(from), b = source->ClientToScreen(past);
-            x->Move(a.X, a.Y);
-            Settle();
-            // The press and the move past the square together: a press on the grid holds the
-            // mouse in a loop of its own until the pointer leaves the square.
-            x->Press();
-            x->Move(b.X, b.Y);
-            ASSERT_TRUE(SpinUntil([&] { return g->Dragging(); })) << "no drag began";
-            x->Move((b.X + to.X) / 2, (b.Y + to.Y) / 2);
-            x->Move(to.X, to.Y);
-            x->Release();
-            ASSERT_TRUE(SpinUntil([&] { return !g->Dragging(); })) << "the drag did not end";
-        } else {
-            if (source == g)
-                testmodal::PressAndMoveInItsLoop(g, QPoint(from.X, from.Y), QPoint(past.X, past.Y));
-            else {
-                QTest::mousePress(source->Peer(), Qt::LeftButton, {}, QPoint(from.X, from.Y));
-                QTest::mouseMove(source->Peer(), QPoint(past.X, past.Y));
-            }
-            ASSERT_TRUE(g->Dragging()) << "no drag began";
-            const QPoint at = source->Peer()->mapFromGlobal(QPoint(to.X, to.Y));
-            QTest::mouseMove(source->Peer(), at);
-            QTest::mouseRelease(source->Peer(), Qt::LeftButton, {}, at);
-            ASSERT_FALSE(g->Dragging());
-        }
-        Settle();
+    using Step = void (VGridStackedDropTest::*)(TcxCustomRow* row, OtherForm& other);
+    struct Case {
+        const char* name;
+        Step step;
+        const char* row;
+        bool otherOwnedByTheGridsForm;
+        bool otherTakesTheDrop;
     };
+
+    // Every pair of windows the grid makes, with the row each drags.
+    static std::vector<Case> Cases()
+    {
+        return {
+            {"the customization form over the grid", &VGridStackedDropTest::FormOverGrid, "Power", false, false},
+            {"an item of the form let go on the form where it stands over the grid",
+             &VGridStackedDropTest::ListItemOnFormOverGrid, "Power", false, false},
+            {"the customization form over another form", &VGridStackedDropTest::FormOverOther, "Current", false, false},
+            {"the grid's form over another form", &VGridStackedDropTest::GridOverOther, "Frequency", false, false},
+            {"another form, owned by the grid's form, over the grid", &VGridStackedDropTest::OtherOverGrid, "Voltage", true,
+             true},
+        };
+    }
+    // The grid's form with the customization form open; on X, the server it runs on.
+    void Begin()
+    {
+        if (onX) {
+            x = std::make_unique<TXSession>();
+            ASSERT_TRUE(x->Ready()) << x->Why();
+        }
+        ASSERT_NO_FATAL_FAILURE(Build());
+        ASSERT_NO_FATAL_FAILURE(Open());
+        customizing = C()->Form();
+        list = C()->RowList();
+        gridAt = g->ClientToScreen({0, 0});
+    }
+    // One pair of windows, with a fresh other form; the other form takes a drop only where the
+    // case says so.
+    void Run(const Case& c)
+    {
+        TcxCustomRow* row = g->RowByCaption(c.row);
+        ASSERT_NE(row, nullptr);
+        auto* other = new OtherForm(nullptr);
+        other->SetCaption("Other");
+        if (c.otherOwnedByTheGridsForm)
+            other->owner = form;
+        std::vector<rtl::TObject*> otherDrops;
+        other->OnDragOver = [](rtl::TObject*, rtl::TObject*, int, int, TDragState, bool& accept) { accept = true; };
+        other->OnDragDrop = [&](rtl::TObject*, rtl::TObject* source, int, int) { otherDrops.push_back(source); };
+        listedBefore = Listed(list);
+        (this->*c.step)(row, *other);
+        EXPECT_EQ(otherDrops.size(), c.otherTakesTheDrop ? 1u : 0u);
+        other->Free();
+        Settle();
+    }
+    // The whole test again on an X server under a window manager, once, from the offscreen run.
+    static void AgainOnX()
+    {
+        if (QGuiApplication::platformName() != "offscreen")
+            return;
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        RunTestOnX((std::string(test->test_suite_name()) + "." + test->name()).c_str(), true);
+    }
+
+    // The customization form moved over the grid's right half, as a user does when the grid fills
+    // the screen: a row dropped there goes to the form's list.
+    void FormOverGrid(TcxCustomRow* row, OtherForm&)
+    {
+        ASSERT_TRUE(Activate(form));
+        Place(customizing, gridAt.X + 100, gridAt.Y - 20);
+        ToTheForm(row, g->ClientToScreen({150, 40}), form);
+    }
+    // An item of the form let go on the form where it stands over the grid stays listed.
+    void ListItemOnFormOverGrid(TcxCustomRow* row, OtherForm&)
+    {
+        ASSERT_TRUE(Activate(form));
+        Place(customizing, gridAt.X + 100, gridAt.Y - 20);
+        const TPoint drop = g->ClientToScreen({150, 40});
+        ASSERT_TRUE(Covers(customizing, drop) && Covers(form, drop));
+        Drag(list, ItemOf(row), drop);
+        EXPECT_FALSE(row->Visible());
+        EXPECT_EQ(Listed(list), listedBefore);
+    }
+    // The customization form over another form of the program takes the row.
+    void FormOverOther(TcxCustomRow* row, OtherForm& other)
+    {
+        other.SetBounds(gridAt.X + 260, gridAt.Y, 260, 220);
+        ASSERT_TRUE(Activate(&other));
+        Place(customizing, gridAt.X + 280, gridAt.Y + 20);
+        ToTheForm(row, list->ClientToScreen({30, 30}), &other);
+    }
+    // The grid's form, activated last, over another form: an item dropped on the grid's empty
+    // part below its rows goes back to the grid, at the end.
+    void GridOverOther(TcxCustomRow* row, OtherForm& other)
+    {
+        other.SetBounds(gridAt.X + 100, gridAt.Y + 60, 260, 220);
+        ASSERT_TRUE(Activate(&other));
+        ASSERT_TRUE(Activate(form));
+        Place(customizing, gridAt.X + 380, gridAt.Y);
+        const TPoint drop = g->ClientToScreen({150, g->Height() - 10});
+        ASSERT_TRUE(Covers(form, drop) && Covers(&other, drop) && !Covers(customizing, drop));
+        Drag(list, ItemOf(row), drop);
+        EXPECT_TRUE(row->Visible());
+        EXPECT_EQ(row->ParentRow(), g->Root());
+        EXPECT_EQ(row->Index(), g->Root()->GetCount() - 1);
+    }
+    // Another form, owned by the grid's form, over the grid: it takes the drop, and the row stays
+    // in the grid.
+    void OtherOverGrid(TcxCustomRow* row, OtherForm& other)
+    {
+        other.SetBounds(gridAt.X + 100, gridAt.Y + 20, 160, 100);
+        ASSERT_TRUE(Activate(form));
+        other.Show();
+        ASSERT_TRUE(Exposed(other.Peer()));
+        Place(customizing, gridAt.X + 380, gridAt.Y);
+        const TPoint drop = g->ClientToScreen({150, 40});
+        ASSERT_TRUE(Covers(&other, drop) && Covers(form, drop) && !Covers(customizing, drop));
+        Drag(g, HeaderPoint(row), drop);
+        EXPECT_TRUE(row->Visible());
+        EXPECT_EQ(Listed(list), listedBefore);
+    }
+
+private:
+    // The row dragged from the grid to `drop`, where the customization form stands over `under`:
+    // it leaves the grid for the form's list, once.
+    void ToTheForm(TcxCustomRow* row, TPoint drop, TWinControl* under)
+    {
+        ASSERT_TRUE(Covers(customizing, drop) && Covers(under, drop));
+        Drag(g, HeaderPoint(row), drop);
+        EXPECT_FALSE(row->Visible());
+        const std::vector<TcxCustomRow*> rows = Listed(list);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), row), 1);
+    }
+    // A drag as a hand makes it: pressed at `from` (a control's client point), past the drag
+    // square, carried to `to` (a screen point) and let go there.
+    void Drag(TWinControl* source, TPoint from, TPoint to)
+    {
+        const TPoint past{from.X, from.Y + 3 * 17};
+        if (onX)
+            DragByTheServer(source->ClientToScreen(from), source->ClientToScreen(past), to);
+        else
+            DragHere(source, from, past, to);
+        Settle();
+    }
+    void DragByTheServer(TPoint from, TPoint past, TPoint to)
+    {
+        x->Move(from.X, from.Y);
+        Settle();
+        // The press and the move past the square together: a press on the grid holds the mouse
+        // in a loop of its own until the pointer leaves the square.
+        x->Press();
+        x->Move(past.X, past.Y);
+        ASSERT_TRUE(SpinUntil([&] { return g->Dragging(); })) << "no drag began";
+        x->Move((past.X + to.X) / 2, (past.Y + to.Y) / 2);
+        x->Move(to.X, to.Y);
+        x->Release();
+        ASSERT_TRUE(SpinUntil([&] { return !g->Dragging(); })) << "the drag did not end";
+    }
+    void DragHere(TWinControl* source, TPoint from, TPoint past, TPoint to)
+    {
+        if (source == g) {
+            testmodal::PressAndMoveInItsLoop(g, QPoint(from.X, from.Y), QPoint(past.X, past.Y));
+        } else {
+            QTest::mousePress(source->Peer(), Qt::LeftButton, {}, QPoint(from.X, from.Y));
+            QTest::mouseMove(source->Peer(), QPoint(past.X, past.Y));
+        }
+        ASSERT_TRUE(g->Dragging()) << "no drag began";
+        const QPoint at = source->Peer()->mapFromGlobal(QPoint(to.X, to.Y));
+        QTest::mouseMove(source->Peer(), at);
+        QTest::mouseRelease(source->Peer(), Qt::LeftButton, {}, at);
+        ASSERT_FALSE(g->Dragging());
+    }
     // Whether a window shows at a screen point (its frame included).
-    const auto covers = [](TWinControl* w, TPoint p) { return w->Peer()->frameGeometry().contains(p.X, p.Y); };
-    const auto place = [](TWinControl* w, int left, int top) {
+    static bool Covers(TWinControl* w, TPoint p) { return w->Peer()->frameGeometry().contains(p.X, p.Y); }
+    static void Place(TWinControl* w, int left, int top)
+    {
         w->SetBounds(left, top, w->Width(), w->Height());
         vcl::DrainPostedMessages();
-        ASSERT_TRUE(SpinUntil([&] { return w->Peer()->geometry().topLeft() == QPoint(left, top); }))
-            << w->Caption() << " not placed";
-    };
-    const auto itemOf = [&](TcxCustomRow* row) {
+        ASSERT_TRUE(SpinUntil([&] { return w->Peer()->geometry().topLeft() == QPoint(left, top); })) << w->Caption() << " not placed";
+    }
+    // The middle of a row's item in the form's list.
+    TPoint ItemOf(TcxCustomRow* row)
+    {
         for (int i = 0; i < list->ItemCount(); ++i)
             if (list->RowAt(i) == row) {
                 const TRect r = list->ItemRect(i);
@@ -388,98 +511,24 @@ TEST_F(VGridCustomizingTest, ARowDroppedWhereWindowsStandOverOneAnotherGoesToThe
             }
         ADD_FAILURE() << "not listed";
         return TPoint{0, 0};
-    };
-    const auto timesListed = [&](TcxCustomRow* row) {
-        const std::vector<TcxCustomRow*> rows = Listed(list);
-        return std::count(rows.begin(), rows.end(), row);
-    };
-    // The row dragged from the grid to `drop`, where the customization form stands over
-    // `under`: it leaves the grid for the form's list, once.
-    const auto toTheForm = [&](TcxCustomRow* row, TPoint drop, TWinControl* under) {
-        ASSERT_TRUE(covers(customizing, drop) && covers(under, drop));
-        drag(g, HeaderPoint(row), drop);
-        EXPECT_FALSE(row->Visible());
-        EXPECT_EQ(timesListed(row), 1);
-    };
-    enum Pair { FormOverGrid, ListItemOnFormOverGrid, FormOverOther, GridOverOther, OtherOverGrid };
-    struct Case {
-        const char* name;
-        Pair pair;
-        const char* row;
-    };
-    const Case cases[] = {
-        {"the customization form over the grid", FormOverGrid, "Power"},
-        {"an item of the form let go on the form where it stands over the grid", ListItemOnFormOverGrid, "Power"},
-        {"the customization form over another form", FormOverOther, "Current"},
-        {"the grid's form over another form", GridOverOther, "Frequency"},
-        {"another form, owned by the grid's form, over the grid", OtherOverGrid, "Voltage"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TcxCustomRow* row = g->RowByCaption(c.row);
-        ASSERT_NE(row, nullptr);
-        auto* other = new OtherForm(nullptr);
-        other->SetCaption("Other");
-        if (c.pair == OtherOverGrid)
-            other->owner = form;
-        std::vector<rtl::TObject*> otherDrops;
-        other->OnDragOver = [](rtl::TObject*, rtl::TObject*, int, int, TDragState, bool& accept) { accept = true; };
-        other->OnDragDrop = [&](rtl::TObject*, rtl::TObject* source, int, int) { otherDrops.push_back(source); };
-        const std::vector<TcxCustomRow*> listedBefore = Listed(list);
-        TPoint drop;
-        switch (c.pair) {
-        case FormOverGrid:
-            ASSERT_TRUE(Activate(form));
-            place(customizing, grid.X + 100, grid.Y - 20);
-            toTheForm(row, g->ClientToScreen({150, 40}), form);
-            break;
-        case ListItemOnFormOverGrid:
-            ASSERT_TRUE(Activate(form));
-            place(customizing, grid.X + 100, grid.Y - 20);
-            drop = g->ClientToScreen({150, 40});
-            ASSERT_TRUE(covers(customizing, drop) && covers(form, drop));
-            drag(list, itemOf(row), drop);
-            EXPECT_FALSE(row->Visible());
-            EXPECT_EQ(Listed(list), listedBefore);
-            break;
-        case FormOverOther:
-            other->SetBounds(grid.X + 260, grid.Y, 260, 220);
-            ASSERT_TRUE(Activate(other));
-            place(customizing, grid.X + 280, grid.Y + 20);
-            toTheForm(row, list->ClientToScreen({30, 30}), other);
-            break;
-        case GridOverOther:
-            other->SetBounds(grid.X + 100, grid.Y + 60, 260, 220);
-            ASSERT_TRUE(Activate(other));
-            ASSERT_TRUE(Activate(form));
-            place(customizing, grid.X + 380, grid.Y);
-            // The grid's empty part below its rows: the row goes to the end.
-            drop = g->ClientToScreen({150, g->Height() - 10});
-            ASSERT_TRUE(covers(form, drop) && covers(other, drop) && !covers(customizing, drop));
-            drag(list, itemOf(row), drop);
-            EXPECT_TRUE(row->Visible());
-            EXPECT_EQ(row->ParentRow(), g->Root());
-            EXPECT_EQ(row->Index(), g->Root()->GetCount() - 1);
-            break;
-        case OtherOverGrid:
-            other->SetBounds(grid.X + 100, grid.Y + 20, 160, 100);
-            ASSERT_TRUE(Activate(form));
-            other->Show();
-            ASSERT_TRUE(Exposed(other->Peer()));
-            place(customizing, grid.X + 380, grid.Y);
-            drop = g->ClientToScreen({150, 40});
-            ASSERT_TRUE(covers(other, drop) && covers(form, drop) && !covers(customizing, drop));
-            drag(g, HeaderPoint(row), drop);
-            EXPECT_TRUE(row->Visible());
-            EXPECT_EQ(Listed(list), listedBefore);
-            break;
-        }
-        EXPECT_EQ(otherDrops.size(), c.pair == OtherOverGrid ? 1u : 0u);
-        other->Free();
-        Settle();
     }
-    if (QGuiApplication::platformName() == "offscreen")
-        RunTestOnX("VGridCustomizingTest.ARowDroppedWhereWindowsStandOverOneAnotherGoesToTheOneSeenThere", true);
+
+    const bool onX = QGuiApplication::platformName() == "xcb";
+    std::unique_ptr<TXSession> x;
+    TcxVerticalGridCustomizationForm* customizing = nullptr;
+    TcxVerticalGridItemsCustomizeListBox* list = nullptr;
+    TPoint gridAt;
+    std::vector<TcxCustomRow*> listedBefore;
+};
+
+TEST_F(VGridStackedDropTest, ARowDroppedWhereWindowsStandOverOneAnotherGoesToTheOneSeenThere)
+{
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Run(c));
+    }
+    AgainOnX();
 }
 
 // A category dropped on the form takes the descendants that may go with it; one that may not

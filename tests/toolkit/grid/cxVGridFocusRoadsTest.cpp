@@ -133,6 +133,40 @@ protected:
         form->OnKeyDown = nullptr;
         form->KeyPreview = false;
     }
+    // The grid shown afresh in the layout (no edit left open, no sorting, no filter), the record
+    // `from` focused on the second row and shown.
+    void ShowAfreshWithTheFocusOn(TcxvgLayoutStyle style, int from)
+    {
+        if (vgrid->DataController()->GetEditState().Contains(dceInsert) ||
+            vgrid->DataController()->GetEditState().Contains(dceEdit))
+            vgrid->DataController()->Cancel();
+        vgrid->DataController()->ClearSorting(false);
+        vgrid->DataController()->Filter()->Clear();
+        ShowGrid(style, 12);
+        vgrid->FocusRow(rows[1], 0);
+        vgrid->SetFocusedRecordIndex(from);
+        ASSERT_EQ(Focused(), from);
+        ASSERT_TRUE(FocusedRecordShown());
+    }
+    // Typed into the grid: the focused record's editor opens with the keys, shown, and Enter
+    // stores them in that record alone.
+    void ExpectTypedKeysEndInTheFocusedRecord()
+    {
+        const int record = vgrid->DataController()->GetFocusedRecordIndex();
+        std::vector<std::string> before;
+        for (int r = 0; r < vgrid->DataController()->GetRecordCount(); ++r)
+            before.push_back(Text(rows[1], r));
+        ASSERT_TRUE(vgrid->Focused());
+        testkeys::Keys(QStringLiteral("new"));
+        vcl::DrainPostedMessages();
+        ASSERT_TRUE(vgrid->GetIsEditing());
+        EXPECT_TRUE(FocusedRecordShown());
+        testkeys::Key(Qt::Key_Return);
+        vcl::DrainPostedMessages();
+        vgrid->DataController()->Post(false);
+        for (int r = 0; r < vgrid->DataController()->GetRecordCount(); ++r)
+            EXPECT_EQ(Text(rows[1], r), r == record ? "new" : before[std::size_t(r)]) << "record " << r;
+    }
     TcxNavigator* navigator = nullptr;
     std::vector<TcxEditorRow*> rows;
 };
@@ -210,16 +244,7 @@ TEST_F(VGridFocusRoadsTest, TheFocusedRecordIsShownAndTakesTypedKeysWhateverMove
     for (TcxvgLayoutStyle style : {lsMultiRecordView, lsSingleRecordView, lsBandsView})
         for (const Road& road : roads) {
             SCOPED_TRACE(testing::Message() << "layout " << style << ", " << road.name);
-            if (vgrid->DataController()->GetEditState().Contains(dceInsert) ||
-                vgrid->DataController()->GetEditState().Contains(dceEdit))
-                vgrid->DataController()->Cancel();
-            vgrid->DataController()->ClearSorting(false);
-            vgrid->DataController()->Filter()->Clear();
-            ShowGrid(style, 12);
-            vgrid->FocusRow(rows[1], 0);
-            vgrid->SetFocusedRecordIndex(road.from);
-            ASSERT_EQ(Focused(), road.from);
-            ASSERT_TRUE(FocusedRecordShown());
+            ASSERT_NO_FATAL_FAILURE(ShowAfreshWithTheFocusOn(style, road.from));
             // A page is as many records as stand side by side (one where one record is shown).
             const int page = style == lsMultiRecordView ? vgrid->Scroller()->GetVisibleValueCount() : 1;
             road.move();
@@ -229,21 +254,7 @@ TEST_F(VGridFocusRoadsTest, TheFocusedRecordIsShownAndTakesTypedKeysWhateverMove
             const int to = road.to >= 0 ? road.to : road.to == -1 ? last : road.to == -2 ? road.from - page : 2 * page;
             EXPECT_EQ(Focused(), to);
             EXPECT_TRUE(FocusedRecordShown());
-            // Typed into the grid: the focused record's editor opens with the keys.
-            const int record = vgrid->DataController()->GetFocusedRecordIndex();
-            std::vector<std::string> before;
-            for (int r = 0; r < vgrid->DataController()->GetRecordCount(); ++r)
-                before.push_back(Text(rows[1], r));
-            ASSERT_TRUE(vgrid->Focused());
-            testkeys::Keys(QStringLiteral("new"));
-            vcl::DrainPostedMessages();
-            ASSERT_TRUE(vgrid->GetIsEditing());
-            EXPECT_TRUE(FocusedRecordShown());
-            testkeys::Key(Qt::Key_Return);
-            vcl::DrainPostedMessages();
-            vgrid->DataController()->Post(false);
-            for (int r = 0; r < vgrid->DataController()->GetRecordCount(); ++r)
-                EXPECT_EQ(Text(rows[1], r), r == record ? "new" : before[std::size_t(r)]) << "record " << r;
+            ASSERT_NO_FATAL_FAILURE(ExpectTypedKeysEndInTheFocusedRecord());
         }
 }
 

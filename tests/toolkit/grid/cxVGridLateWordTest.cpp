@@ -101,6 +101,28 @@ protected:
         ADD_FAILURE() << "no navigator button next";
     }
     static vcl::EditBox* Box(TcxCustomTextEdit* e) { return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Box(); }
+    // The input method composes `word` in the field and answers the request to commit it later:
+    // `meanwhile` runs (it ends the edit, and may go on), then the word is committed to the field.
+    static void ComposeAndCommitLate(QWidget* widget, const char* word, const std::function<void()>& meanwhile)
+    {
+        const QPointer<QWidget> field = widget;
+        TestInputMethod im(TestInputMethod::DropsLater);
+        im.Compose(QString::fromUtf8(word));
+        meanwhile();
+        if (!::testing::Test::HasFatalFailure())
+            im.CommitLate(field, QString::fromUtf8(word));
+    }
+    // The focused cell's editor opened with the caret at the end of its text, and "电表" composed
+    // there and committed late around `meanwhile`.
+    void ComposeInTheCellAndCommitLate(const std::function<void()>& meanwhile)
+    {
+        testkeys::Key(Qt::Key_F2);
+        ASSERT_TRUE(vgrid->GetIsEditing());
+        testkeys::Key(Qt::Key_End);
+        auto* cell = dynamic_cast<TcxCustomTextEdit*>(vgrid->GetInplaceEditor());
+        ASSERT_NE(cell, nullptr);
+        ComposeAndCommitLate(Box(cell)->Widget(), "电表", meanwhile);
+    }
     void ClickOther() { ClickAt(other, TRect{0, 0, other->Width(), other->Height()}); }
 
     TcxNavigator* navigator = nullptr;
@@ -151,23 +173,7 @@ TEST_F(VGridLateWordTest, ALateWordEndsInTheCellItWasComposedFor)
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "layout " << style << ", " << c.name);
             ASSERT_NO_FATAL_FAILURE(ShowGrid(style));
-            testkeys::Key(Qt::Key_F2);
-            ASSERT_TRUE(vgrid->GetIsEditing());
-            testkeys::Key(Qt::Key_End);
-            QPointer<QWidget> field;
-            {
-                TestInputMethod im(TestInputMethod::DropsLater);
-                im.Compose(QString::fromUtf8("电表"));
-                auto* cell = dynamic_cast<TcxCustomTextEdit*>(vgrid->GetInplaceEditor());
-                ASSERT_NE(cell, nullptr);
-                field = Box(cell)->Widget();
-                c.road();
-                ASSERT_TRUE(field) << "the cell's field went";
-                QInputMethodEvent ev;
-                ev.setCommitString(QString::fromUtf8("电表"));
-                QCoreApplication::sendEvent(field, &ev);
-                vcl::DrainPostedMessages();
-            }
+            ASSERT_NO_FATAL_FAILURE(ComposeInTheCellAndCommitLate(c.road));
             if (vgrid->GetIsEditing()) {
                 auto* open = dynamic_cast<TcxCustomTextEdit*>(vgrid->GetInplaceEditor());
                 EXPECT_EQ(c.editing ? std::string(c.editing) : "(none)", open ? Utf16ToUtf8(Box(open)->Text()) : "?");
@@ -208,26 +214,15 @@ TEST_F(VGridLateWordTest, ALateWordLeavesAnotherOpenEditAsItWas)
                 ASSERT_NO_FATAL_FAILURE(ShowGrid(style));
                 if (cxRectIsEmpty(ValueRect(rows[c.row], c.record)))
                     continue;   // one record shown: only the same record's cells
-                testkeys::Key(Qt::Key_F2);
-                ASSERT_TRUE(vgrid->GetIsEditing());
-                testkeys::Key(Qt::Key_End);
-                QPointer<QWidget> field;
-                {
-                    TestInputMethod im(TestInputMethod::DropsLater);
-                    im.Compose(QString::fromUtf8("电表"));
-                    field = Box(dynamic_cast<TcxCustomTextEdit*>(vgrid->GetInplaceEditor()))->Widget();
+                // The other cell's edit opened meanwhile, the user's X typed there.
+                ASSERT_NO_FATAL_FAILURE(ComposeInTheCellAndCommitLate([&] {
                     ClickAt(vgrid, ValueRect(rows[c.row], c.record));
                     if (!vgrid->GetIsEditing())
                         testkeys::Key(Qt::Key_F2);
                     ASSERT_TRUE(vgrid->GetIsEditing());
                     testkeys::Key(Qt::Key_End);
                     testkeys::Keys("X");
-                    ASSERT_TRUE(field) << "the first cell's field went";
-                    QInputMethodEvent ev;
-                    ev.setCommitString(QString::fromUtf8("电表"));
-                    QCoreApplication::sendEvent(field, &ev);
-                    vcl::DrainPostedMessages();
-                }
+                }));
                 EXPECT_EQ(Text(rows[0], 1), "a1电表");
                 ASSERT_TRUE(vgrid->GetIsEditing()) << "the edit open meanwhile is still open";
                 auto* open = dynamic_cast<TcxCustomTextEdit*>(vgrid->GetInplaceEditor());
@@ -283,17 +278,7 @@ TEST_F(VGridLateWordTest, ALateWordGoesWhereTheCaretWasInAFieldShownOtherwiseWit
             testkeys::Key(c.selectAll ? Qt::Key_Home : Qt::Key_End);
             if (c.selectAll)
                 testkeys::Key(Qt::Key_End, Qt::ShiftModifier);
-            QPointer<QWidget> field = Box(edit)->Widget();
-            {
-                TestInputMethod im(TestInputMethod::DropsLater);
-                im.Compose(QString::fromUtf8(c.word));
-                ClickOther();
-                ASSERT_TRUE(field);
-                QInputMethodEvent ev;
-                ev.setCommitString(QString::fromUtf8(c.word));
-                QCoreApplication::sendEvent(field, &ev);
-                vcl::DrainPostedMessages();
-            }
+            ASSERT_NO_FATAL_FAILURE(ComposeAndCommitLate(Box(edit)->Widget(), c.word, [&] { ClickOther(); }));
             vgrid->DataController()->Post(false);
             EXPECT_EQ(VarToStr(inPlace ? vgrid->DataController()->GetValue(1, item) : standalone->EditValue()), c.value);
         }

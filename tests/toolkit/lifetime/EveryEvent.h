@@ -15,6 +15,7 @@
 // ways are a small library of named actions (EveryEventWays.h).
 #include "tests/toolkit/lifetime/EveryEventList.h"
 #include "tests/common/SourceClasses.h"
+#include "tests/common/TestNames.h"
 
 #include <functional>
 #include <initializer_list>
@@ -264,6 +265,27 @@ private:
     std::function<TMenuItem*(TPopupMenu*)> choose_;
 };
 
+// The fixture of the tests beside the table whose cases are what a user does on a form of their
+// own: a fresh form for each test, and the fixture's helpers open to cases that build through a
+// reference to it.
+class FormCases : public EveryEvent {
+public:
+    using LifetimeTest::ClickCentre;
+    using LifetimeTest::ClickValue;
+    using LifetimeTest::EditRow;
+    using LifetimeTest::KeyToFocus;
+    using LifetimeTest::Place;
+    using LifetimeTest::Row;
+    using LifetimeTest::ShowGrid;
+    using LifetimeTest::TypeInto;
+
+    void SetUp() override
+    {
+        EveryEvent::SetUp();
+        NewForm();
+    }
+};
+
 // Reasons several kinds give for an event they do not fire.
 inline constexpr const char* drawsItself = "it draws itself; OnPaint is the painting of a plain custom control";
 inline constexpr const char* noFocus = "it takes no focus";
@@ -276,10 +298,6 @@ void PictureOnClipboard();
 
 // LIFETIME_SAMPLE: every how many rows of a kind a table runs (1: all).
 int RowSample();
-
-// A kind's name as a test's name: letters and digits, the rest one "_" ("memo (toolkit)" ->
-// memo_toolkit).
-std::string TestNameOf(const std::string& text);
 
 // The centre of a rectangle.
 inline TPoint Centre(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }

@@ -397,20 +397,6 @@ int RowSample()
     return v && std::atoi(v) > 1 ? std::atoi(v) : 1;
 }
 
-std::string TestNameOf(const std::string& text)
-{
-    std::string name;
-    for (const char c : text) {
-        if (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80)
-            name += c;
-        else if (!name.empty() && name.back() != '_')
-            name += '_';
-    }
-    while (!name.empty() && name.back() == '_')
-        name.pop_back();
-    return name;
-}
-
 void EveryEvent::ExpectTheFormWorks()
 {
     EXPECT_EQ(cxPopupWindowCount(), 0);

@@ -51,6 +51,12 @@ struct Chainer<rtl::Event<R(A...)>> {
         };
     }
 };
+// The same for an event a test names itself.
+template <class E>
+void OnEvent(E& event, const std::function<void()>& body)
+{
+    Chainer<E>::Set(event, body);
+}
 
 // An event of a class: the class that declares it, its name, and how a handler is set on an
 // object of that class. Constant data: a kind names an event by its address.
@@ -197,7 +203,7 @@ namespace ev {
 #define LIFETIME_FIELD_EVENT(C, E)                                                                  \
     inline constexpr EventInfo C##_##E{&C::StaticClass, #E, [](rtl::TObject* o, const std::function<void()>& body) { \
         auto& e = dynamic_cast<C&>(*o).E;                                                           \
-        ::lifetime::Chainer<std::remove_reference_t<decltype(e)>>::Set(e, body);                   \
+        ::lifetime::OnEvent(e, body);                                                               \
     }};
 #define LIFETIME_SETTER_EVENT(C, E)                                                                 \
     inline constexpr EventInfo C##_##E{&C::StaticClass, #E, [](rtl::TObject* o, const std::function<void()>& body) { \

@@ -242,7 +242,7 @@ void EveryEventTable::RunKind(std::size_t index)
 
 std::string TableTestName(const std::vector<LayerKind>& kinds, std::size_t index)
 {
-    return TestNameOf(std::string(kinds[index].layer) + " " + kinds[index].kind.name);
+    return testnames::Of(std::string(kinds[index].layer) + " " + kinds[index].kind.name);
 }
 
 } // namespace lifetime

@@ -22,27 +22,9 @@ using namespace lifetime;
 
 namespace {
 
-template <class E>
-void OnEvent(E& event, const std::function<void()>& body)
-{
-    Chainer<E>::Set(event, body);
-}
-
-class FreedOnOtherRoads : public EveryEvent {
+class FreedOnOtherRoads : public FormCases {
 public:
     struct LentPanel;
-    // The cases build through a reference to the fixture.
-    using LifetimeTest::EditRow;
-    using LifetimeTest::Place;
-    using LifetimeTest::Row;
-    using LifetimeTest::ShowGrid;
-    using LifetimeTest::TypeInto;
-
-    void SetUp() override
-    {
-        EveryEvent::SetUp();
-        NewForm();
-    }
 
     // The case ended: the handler ran and its control went; the form takes keys.
     void ExpectGoneAndTheFormWorks(const std::string& what)

@@ -45,7 +45,7 @@ namespace {
 #define HOST_FIELD_EVENT(C, E)                                                                      \
     const EventInfo C##_##E{&C::StaticClass, #E, [](rtl::TObject* o, const std::function<void()>& body) { \
         auto& e = dynamic_cast<C&>(*o).E;                                                           \
-        Chainer<std::remove_reference_t<decltype(e)>>::Set(e, body);                                \
+        OnEvent(e, body);                                                                           \
     }};
 HOST_FIELD_EVENT(TcxStyleController, OnStyleChanged)
 #undef HOST_FIELD_EVENT
@@ -754,6 +754,6 @@ TEST_P(EveryCall, HandlersThatFreeWhatTheCallWorksOnLeaveItWholeUntilTheLoop)
 }
 
 INSTANTIATE_TEST_SUITE_P(HostProgram, EveryCall, ::testing::Range<std::size_t>(0, AllCalls().size()),
-                         [](const ::testing::TestParamInfo<std::size_t>& info) { return TestNameOf(AllCalls()[info.param].name); });
+                         [](const ::testing::TestParamInfo<std::size_t>& info) { return testnames::Of(AllCalls()[info.param].name); });
 
 } // namespace

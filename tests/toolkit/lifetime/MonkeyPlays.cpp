@@ -73,7 +73,7 @@ std::vector<MonkeyKind> MonkeyKindsOf(const std::vector<LayerKind>& kinds)
             places = {Stand::SingleRecordGrid, Stand::BandsGrid, Stand::MultiRecordGrid};
         else if (k.kind.name == "form" || k.kind.name == "delay dialog's grid")
             places = {Stand::Form};
-        all.push_back({TestNameOf(std::string(k.layer) + " " + k.kind.name), k.kind, places, k.kind.menuAndAction});
+        all.push_back({testnames::Of(std::string(k.layer) + " " + k.kind.name), k.kind, places, k.kind.menuAndAction});
     }
     return all;
 }

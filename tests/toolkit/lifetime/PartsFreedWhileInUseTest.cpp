@@ -31,28 +31,8 @@ using namespace lifetime;
 
 namespace {
 
-template <class E>
-void OnPartEvent(E& event, const std::function<void()>& body)
-{
-    Chainer<E>::Set(event, body);
-}
-
-class PartsFreedWhileInUse : public EveryEvent {
+class PartsFreedWhileInUse : public FormCases {
 public:
-    using LifetimeTest::ClickCentre;
-    using LifetimeTest::ClickValue;
-    using LifetimeTest::EditRow;
-    using LifetimeTest::KeyToFocus;
-    using LifetimeTest::Place;
-    using LifetimeTest::Row;
-    using LifetimeTest::ShowGrid;
-    using LifetimeTest::TypeInto;
-
-    void SetUp() override
-    {
-        EveryEvent::SetUp();
-        NewForm();
-    }
     // A new form; the user's actions go on while its other field lives.
     void Fresh()
     {
@@ -107,28 +87,33 @@ public:
         Spin();
         return grid;
     }
+    // What the user does to the grid's second row, each with the grid's event about it that runs
+    // `body`.
+    struct RowRoad {
+        const char* how;
+        std::function<void(PartsFreedWhileInUse&, TcxVerticalGrid*, std::function<void()>)> act;
+    };
+    static const std::vector<RowRoad>& RowRoads()
+    {
+        static const std::vector<RowRoad> roads = {
+            {"Enter posting its editor, OnEdited", [](PartsFreedWhileInUse& t, TcxVerticalGrid* grid, auto body) {
+                 t.EditRow(grid, t.Row(grid, 1), QStringLiteral("x"));
+                 OnEvent(grid->OnEdited, body);
+                 t.Key(Qt::Key_Return);
+             }},
+            {"Down leaving it, OnItemChanged", [](PartsFreedWhileInUse& t, TcxVerticalGrid* grid, auto body) {
+                 t.ClickValue(grid, t.Row(grid, 1));
+                 OnEvent(grid->OnItemChanged, body);
+                 t.Key(Qt::Key_Down);
+             }},
+        };
+        return roads;
+    }
 };
 
 TEST_F(PartsFreedWhileInUse, AGridRowFreedByTheGridsEventsAboutIt)
 {
-    struct Case {
-        const char* how;
-        // Hooks `body` on the grid and acts; the row freed is the second.
-        std::function<void(PartsFreedWhileInUse&, TcxVerticalGrid*, std::function<void()>)> act;
-    };
-    const Case cases[] = {
-        {"Enter posting its editor, OnEdited", [](PartsFreedWhileInUse& t, TcxVerticalGrid* grid, auto body) {
-             t.EditRow(grid, t.Row(grid, 1), QStringLiteral("x"));
-             OnPartEvent(grid->OnEdited, body);
-             t.Key(Qt::Key_Return);
-         }},
-        {"Down leaving it, OnItemChanged", [](PartsFreedWhileInUse& t, TcxVerticalGrid* grid, auto body) {
-             t.ClickValue(grid, t.Row(grid, 1));
-             OnPartEvent(grid->OnItemChanged, body);
-             t.Key(Qt::Key_Down);
-         }},
-    };
-    for (const Case& c : cases) {
+    for (const RowRoad& c : RowRoads()) {
         SCOPED_TRACE(c.how);
         Fresh();
         TcxVerticalGrid* grid = ShowGrid(3, form);
@@ -150,8 +135,8 @@ TEST_F(PartsFreedWhileInUse, APopupMenuFreedByItsOwnHandlers)
         bool whileShown = false;   // freed while the menu is up, before the item is chosen
     };
     const Case cases[] = {
-        {"its OnPopup", false, [](TPopupMenu* menu, TMenuItem*, auto body) { OnPartEvent(menu->OnPopup, body); }},
-        {"its item's OnClick", true, [](TPopupMenu*, TMenuItem* item, auto body) { OnPartEvent(item->OnClick, body); }},
+        {"its OnPopup", false, [](TPopupMenu* menu, TMenuItem*, auto body) { OnEvent(menu->OnPopup, body); }},
+        {"its item's OnClick", true, [](TPopupMenu*, TMenuItem* item, auto body) { OnEvent(item->OnClick, body); }},
         {"a timer while it is shown", false, [](TPopupMenu*, TMenuItem*, auto) {}, true},
     };
     for (const Case& c : cases) {
@@ -167,7 +152,7 @@ TEST_F(PartsFreedWhileInUse, APopupMenuFreedByItsOwnHandlers)
         panel->SetPopupMenu(menu);
         rtl::TObject* freed = menu;
         int clicks = 0;
-        OnPartEvent(item->OnClick, [&clicks] { ++clicks; });
+        OnEvent(item->OnClick, [&clicks] { ++clicks; });
         c.hook(menu, item, FreeOnce(freed));
         const bool whileShown = c.whileShown;
         ChooseFromMenus([&freed, whileShown](TPopupMenu* m) {
@@ -218,7 +203,7 @@ TEST_F(PartsFreedWhileInUse, AControlFreedWhileItsHandlerWaitsInAModalBox)
     TypeInto(e, QString());
     Arm(e, 0);
     int pendingInside = -1;
-    OnPartEvent(e->Properties()->OnChange, [&] {
+    OnEvent(e->Properties()->OnChange, [&] {
         auto* box = new TForm(nullptr);
         box->SetBounds(150, 150, 200, 100);
         testmodal::TModalAnswer answer("the box the handler waits in");
@@ -243,18 +228,7 @@ TEST_F(PartsFreedWhileInUse, AControlFreedWhileItsHandlerWaitsInAModalBox)
 
 TEST_F(PartsFreedWhileInUse, ARowsEditorPropertiesReplacedWhileItsEditorRuns)
 {
-    struct Case {
-        const char* how;
-        std::function<void(PartsFreedWhileInUse&, TcxVerticalGrid*, std::function<void()>)> act;
-    };
-    const Case cases[] = {
-        {"Enter posting, OnEdited", [](PartsFreedWhileInUse& t, TcxVerticalGrid* grid, auto body) {
-             t.EditRow(grid, t.Row(grid, 1), QStringLiteral("x"));
-             OnPartEvent(grid->OnEdited, body);
-             t.Key(Qt::Key_Return);
-         }},
-    };
-    for (const Case& c : cases) {
+    for (const RowRoad& c : RowRoads()) {
         SCOPED_TRACE(c.how);
         Fresh();
         TcxVerticalGrid* grid = ShowGrid(3, form);
@@ -297,7 +271,7 @@ TEST_F(PartsFreedWhileInUse, ARepositoryItemFreedByTheChangeOfAnEditorUsingIt)
             auto* item = new TcxEditRepositoryTextItem(form);
             c.build(*this, item);
             rtl::TObject* freed = item;
-            OnPartEvent(item->Properties()->OnChange, FreeOnce(freed));
+            OnEvent(item->Properties()->OnChange, FreeOnce(freed));
             if (std::string(road) == "typed") {
                 Type(QStringLiteral("x"));
             } else {
@@ -333,7 +307,7 @@ struct EditorsPartFreed {
                  TcxVerticalGrid* grid = t.ShowGrid(3, t.Form());
                  TcxEditorRow* row = t.Row(grid, 1);
                  row->SetName("RowB");
-                 OnPartEvent(row->Properties()->EditProperties()->OnChange, handler);
+                 OnEvent(row->Properties()->EditProperties()->OnChange, handler);
                  t.EditRow(grid, row, QString());
                  return FreedPart{[row] { row->Free(); }, [&t, grid, row] {
                                       return grid->Rows()->GetCount() == 2 && grid->GetFocusedRow() != row &&
@@ -343,7 +317,7 @@ struct EditorsPartFreed {
             {"a grid row's editor kind, replaced", [](PartsFreedWhileInUse& t, auto handler) {
                  TcxVerticalGrid* grid = t.ShowGrid(3, t.Form());
                  TcxEditorRow* row = t.Row(grid, 1);
-                 OnPartEvent(row->Properties()->EditProperties()->OnChange, handler);
+                 OnEvent(row->Properties()->EditProperties()->OnChange, handler);
                  t.EditRow(grid, row, QString());
                  return FreedPart{
                      [row] { row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxSpinEditProperties>()); },
@@ -359,7 +333,7 @@ struct EditorsPartFreed {
                      e->SetValue(Variant(std::string("m")));
                  }
                  for (auto* e : editors)
-                     OnPartEvent(e->EditProperties()->OnChange, handler);
+                     OnEvent(e->EditProperties()->OnChange, handler);
                  grid->LayoutChanged();
                  t.ClickValue(grid, multi, 1);
                  t.KeyToFocus(Qt::Key_F2);
@@ -376,7 +350,7 @@ struct EditorsPartFreed {
                  auto* style = new TcxStyle(t.Form());
                  style->SetColor(clYellow);
                  grid->Styles()->SetContent(style);
-                 OnPartEvent(t.Row(grid, 1)->Properties()->EditProperties()->OnChange, handler);
+                 OnEvent(t.Row(grid, 1)->Properties()->EditProperties()->OnChange, handler);
                  t.EditRow(grid, t.Row(grid, 1), QString());
                  return FreedPart{[style] { style->Free(); }, [grid] { return grid->Styles()->Content() == nullptr; }};
              }},
@@ -385,7 +359,7 @@ struct EditorsPartFreed {
                  auto* e = t.Place(new TcxTextEdit(t.Form()), 10);
                  e->Style()->SetStyleController(controller);
                  t.TypeInto(e, QString());
-                 OnPartEvent(e->Properties()->OnChange, handler);
+                 OnEvent(e->Properties()->OnChange, handler);
                  return FreedPart{[controller] { controller->Free(); },
                                   [e, controller] { return e->Style()->GetStyleController() != controller; }};
              }},
@@ -395,7 +369,7 @@ struct EditorsPartFreed {
                  auto* e = t.Place(new TcxTextEdit(t.Form()), 10);
                  e->SetRepositoryItem(item);
                  t.TypeInto(e, QString());
-                 OnPartEvent(item->Properties()->OnChange, handler);
+                 OnEvent(item->Properties()->OnChange, handler);
                  return FreedPart{[item] { item->Free(); }, [e, repository] {
                                       return repository->Count() == 0 && e->RepositoryItem() == nullptr;
                                   }};
@@ -742,15 +716,15 @@ private:
             });
         };
         for (int i = 0; i < 4; ++i)
-            OnPartEvent(t_.Row(grid_, i)->Properties()->EditProperties()->OnChange,
+            OnEvent(t_.Row(grid_, i)->Properties()->EditProperties()->OnChange,
                     handler("row " + std::to_string(i) + "'s OnChange"));
-        OnPartEvent(item_->Properties()->OnChange, handler("the repository item's OnChange"));
+        OnEvent(item_->Properties()->OnChange, handler("the repository item's OnChange"));
         for (int i = 0; i < 2; ++i)
-            OnPartEvent(multi_->Properties()->Editors()->GetItem(i)->EditProperties()->OnChange,
+            OnEvent(multi_->Properties()->Editors()->GetItem(i)->EditProperties()->OnChange,
                     handler("multi-editor " + std::to_string(i) + "'s OnChange"));
-        OnPartEvent(grid_->OnEdited, handler("OnEdited"));
-        OnPartEvent(grid_->OnItemChanged, handler("OnItemChanged"));
-        OnPartEvent(grid_->OnEditValueChanged, handler("OnEditValueChanged"));
+        OnEvent(grid_->OnEdited, handler("OnEdited"));
+        OnEvent(grid_->OnItemChanged, handler("OnItemChanged"));
+        OnEvent(grid_->OnEditValueChanged, handler("OnEditValueChanged"));
     }
     // A row, a row's editor kind, the content style, the repository item or an editor of the
     // multi-editor row; none of the rows left is being destroyed.

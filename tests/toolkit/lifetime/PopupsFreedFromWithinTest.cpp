@@ -396,6 +396,6 @@ class EveryPopup : public PopupsFreedFromWithin, public ::testing::WithParamInte
 TEST_P(EveryPopup, ActionsInsideItsPopupEndCleanly) { RunKind(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(PopupsFreedFromWithin, EveryPopup, ::testing::ValuesIn(popupKinds),
-                         [](const ::testing::TestParamInfo<PopupKind>& info) { return TestNameOf(info.param.kind); });
+                         [](const ::testing::TestParamInfo<PopupKind>& info) { return testnames::Of(info.param.kind); });
 
 } // namespace
