@@ -736,6 +736,7 @@ void TcxCustomDataController::DeleteRecord(int recordIndex)
     }
     if (recordIndex == provider_->EditingRecordIndex())
         provider_->SetEditingRecordIndex(cxNoEditingRecord);
+    info_->FocusBesideDeleted(recordIndex);
     if (IsProviderMode() && recordIndex >= 0) {
         provider_->DeleteRecord(recordIndex);   // the data source reports the change itself
         return;

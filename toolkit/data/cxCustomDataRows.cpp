@@ -1,6 +1,7 @@
 // The row-view engine: sorting and grouping field lists, the group tree with expansion, focus and
 // selection state, and the update pass that recomputes them.
 #include <algorithm>
+#include <utility>
 
 #include "platform/rtl/Updates.h"
 #include "toolkit/data/cxCustomData.h"
@@ -860,6 +861,27 @@ int TcxCustomDataControllerInfo::GetNearestRowIndex(int rowIndex)
     return rowIndex + 1;
 }
 
+// Whatever deletes the focused record (a key, a navigator, the program by its index, a data
+// source asked to), the pass after it then finds the focus on the record the user saw beside it.
+// Kept by its index alone, the focus would go to whichever record takes the deleted one's index
+// (anywhere when sorted, perhaps hidden by the filter). Only while the rows are current: a
+// deletion inside an update is settled by whoever began it (the selection's nearest record).
+void TcxCustomDataControllerInfo::FocusBesideDeleted(int recordIndex)
+{
+    const int row = focusingInfo_->RowIndex;
+    if (recordIndex < 0 || lockCount_ != 0 || infoCalculation_ || row < 0 || row >= GetRowCount() ||
+        focusingInfo_->RecordIndex != recordIndex || GetRowInfo(row).RecordIndex != recordIndex)
+        return;
+    const int nearest = GetNearestRowIndex(row);
+    if (nearest < 0 || nearest == row)
+        return;
+    const TcxRowInfo beside = GetRowInfo(nearest);
+    if (beside.RecordIndex < 0 || beside.RecordIndex == recordIndex)
+        return;
+    focusingInfo_->RecordIndex = beside.RecordIndex > recordIndex ? beside.RecordIndex - 1 : beside.RecordIndex;
+    focusingInfo_->Level = beside.Level;
+}
+
 // --- expansion -------------------------------------------------------------------------------------
 int TcxCustomDataControllerInfo::LocateDetail(int group, int listIndex, bool makeVisible)
 {
@@ -1144,6 +1166,10 @@ void TcxCustomDataControllerInfo::DoLoad()
 
 void TcxCustomDataControllerInfo::DoFilter()
 {
+    // A changed filter or a post asks the next filtering to check the focus: asked once, whether
+    // or not that filtering hides a record (left standing, it took a later deletion's record, or
+    // the count cut below the focus, for one the filter hid and sent the focus to the first).
+    const bool checkFocusing = std::exchange(controller_->CheckFocusingAfterFilter, false);
     bool incremental = controller_->IsIncrementalFilter();
     bool criteria = controller_->Filter()->IsFiltering();
     bool custom = !controller_->IsGridMode() && controller_->IsFilterRecord();
@@ -1176,10 +1202,8 @@ void TcxCustomDataControllerInfo::DoFilter()
     }
     if (changed)
         selection_->Changed();
-    if (controller_->CheckFocusingAfterFilter) {
-        controller_->CheckFocusingAfterFilter = false;
+    if (checkFocusing)
         controller_->FilterChangedFlag = true;
-    }
 }
 
 void TcxCustomDataControllerInfo::PrepareSorting()

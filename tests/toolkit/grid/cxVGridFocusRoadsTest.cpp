@@ -73,6 +73,23 @@ protected:
         NameRecords();
         vgrid->DataController()->ChangeSorting(rows[0]->Properties()->EditContainer()->DataItemIndex(), soDescending);
     }
+    // Every record but the one named `name` shown.
+    void HideNamed(const char* name)
+    {
+        NameRecords();
+        vgrid->DataController()->Filter()->AddItem(nullptr, rows[0]->Properties()->EditContainer(), foNotEqual,
+                                                   Variant(name), name);
+        vgrid->DataController()->Filter()->SetActive(true);
+    }
+    // The focused record deleted by each road a user or the program takes.
+    void CtrlDelInTheEditor()
+    {
+        GridKey(Qt::Key_F2);
+        ASSERT_TRUE(vgrid->GetIsEditing());
+        testkeys::Key(Qt::Key_Delete, Qt::ControlModifier);
+        vcl::DrainPostedMessages();
+    }
+    void DeleteByIndex() { vgrid->DataController()->DeleteRecord(vgrid->DataController()->GetFocusedRecordIndex()); }
     // Whether the focused record's value of the focused row is laid out on the screen.
     bool FocusedRecordShown()
     {
@@ -204,8 +221,35 @@ TEST_F(VGridFocusRoadsTest, TheFocusedRecordIsShownAndTakesTypedKeysWhateverMove
         {"sorted backwards, the program deletes the focused record by its index", 11,
          [&] {
              SortBackwards();
-             vgrid->DataController()->DeleteRecord(vgrid->DataController()->GetFocusedRecordIndex());
+             DeleteByIndex();
          }, 0},
+        // Every road that deletes the focused record ends on the record next to it as shown (the
+        // one before it at the end), sorted, filtered or both: record 6 stands sixth with record
+        // 7 hidden, fifth when sorted backwards with record 5 hidden; the record after it is 8,
+        // or 4. Hidden: the record 7 that takes the deleted one's index, or 5 at its place in
+        // storage. A Post with nothing to post leaves the data controller to check the focus
+        // after its next filtering, which a deletion must not take for a filter that hid the
+        // focused record.
+        {"filtered, the navigator deletes the focused record", 6, [&] { HideNamed("n07"); ClickButton(8); }, 6},
+        {"filtered, Ctrl+Del in the open editor", 6, [&] { HideNamed("n07"); CtrlDelInTheEditor(); }, 6},
+        {"filtered, the program's DeleteFocused", 6,
+         [&] { HideNamed("n07"); vgrid->DataController()->DeleteFocused(); }, 6},
+        {"filtered, the program deletes the focused record by its index", 6,
+         [&] { HideNamed("n07"); DeleteByIndex(); }, 6},
+        {"filtered, after the program's Post with nothing to post, it deletes by the index", 6,
+         [&] { HideNamed("n07"); vgrid->DataController()->Post(false); DeleteByIndex(); }, 6},
+        {"filtered, the last shown record deleted by its index", 11,
+         [&] { HideNamed("n05"); vgrid->DataController()->Post(false); DeleteByIndex(); }, 9},
+        {"sorted and filtered, the navigator deletes the focused record", 6,
+         [&] { SortBackwards(); HideNamed("n05"); ClickButton(8); }, 5},
+        {"sorted and filtered, Ctrl+Del in the open editor", 6,
+         [&] { SortBackwards(); HideNamed("n05"); CtrlDelInTheEditor(); }, 5},
+        {"sorted and filtered, the program's DeleteFocused", 6,
+         [&] { SortBackwards(); HideNamed("n05"); vgrid->DataController()->DeleteFocused(); }, 5},
+        {"sorted and filtered, the program deletes the focused record by its index", 6,
+         [&] { SortBackwards(); HideNamed("n05"); DeleteByIndex(); }, 5},
+        {"sorted, the program deletes the focused record by its index", 6,
+         [&] { SortBackwards(); vgrid->DataController()->Post(false); DeleteByIndex(); }, 5},
     };
     for (TcxvgLayoutStyle style : {lsMultiRecordView, lsSingleRecordView, lsBandsView})
         for (const Road& road : roads) {
