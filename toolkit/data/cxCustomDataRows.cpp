@@ -1,7 +1,6 @@
 // The row-view engine: sorting and grouping field lists, the group tree with expansion, focus and
 // selection state, and the update pass that recomputes them.
 #include <algorithm>
-#include <utility>
 
 #include "platform/rtl/Updates.h"
 #include "toolkit/data/cxCustomData.h"
@@ -1050,6 +1049,9 @@ int TcxCustomDataControllerInfo::FindFocusedRow(bool afterCollapse)
 
 void TcxCustomDataControllerInfo::CheckFocusing()
 {
+    // A record the filter hid sends the focus to the first row; one that went with the data (the
+    // records cut below it) leaves the focus to whoever shows the records, as a deletion does.
+    const bool focusedRecordLeft = focusingInfo_->RecordIndex >= controller_->GetRecordCount();
     int r = FindFocusedRow(false);
     int focused = focusingInfo_->RowIndex;
     if (r != focused) {
@@ -1063,7 +1065,7 @@ void TcxCustomDataControllerInfo::CheckFocusing()
         if (focusingInfo_->RowIndex != -1 || controller_->NewItemRowFocused())
             return;
         controller_->FilterChangedFlag = false;
-        if (controller_->Provider()->LocateCount() == 0)
+        if (!focusedRecordLeft && controller_->Provider()->LocateCount() == 0)
             CorrectFocusedRow(0);
     }
 }
@@ -1166,10 +1168,6 @@ void TcxCustomDataControllerInfo::DoLoad()
 
 void TcxCustomDataControllerInfo::DoFilter()
 {
-    // A changed filter or a post asks the next filtering to check the focus: asked once, whether
-    // or not that filtering hides a record (left standing, it took a later deletion's record, or
-    // the count cut below the focus, for one the filter hid and sent the focus to the first).
-    const bool checkFocusing = std::exchange(controller_->CheckFocusingAfterFilter, false);
     bool incremental = controller_->IsIncrementalFilter();
     bool criteria = controller_->Filter()->IsFiltering();
     bool custom = !controller_->IsGridMode() && controller_->IsFilterRecord();
@@ -1202,8 +1200,10 @@ void TcxCustomDataControllerInfo::DoFilter()
     }
     if (changed)
         selection_->Changed();
-    if (checkFocusing)
+    if (controller_->CheckFocusingAfterFilter) {
+        controller_->CheckFocusingAfterFilter = false;
         controller_->FilterChangedFlag = true;
+    }
 }
 
 void TcxCustomDataControllerInfo::PrepareSorting()
