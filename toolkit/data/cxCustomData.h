@@ -472,7 +472,8 @@ class TcxCustomDataControllerInfo : public TObject {
     int GetNearestRowIndex(int rowIndex);
     // The focused record is about to be deleted: the focus passes to the record beside it as
     // shown (the next, else the one before), numbered as it will be once the record is gone.
-    void FocusBesideDeleted(int recordIndex);
+    // Answers that record, or -1 when the focus stays as it is.
+    int FocusBesideDeleted(int recordIndex);
     void CheckRowIndex(int rowIndex) const;
     bool IsGrouped() const { return groups_->Count() > 0; }
     bool IsAlwaysExpanded() const;

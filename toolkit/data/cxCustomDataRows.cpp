@@ -865,20 +865,21 @@ int TcxCustomDataControllerInfo::GetNearestRowIndex(int rowIndex)
 // Kept by its index alone, the focus would go to whichever record takes the deleted one's index
 // (anywhere when sorted, perhaps hidden by the filter). Only while the rows are current: a
 // deletion inside an update is settled by whoever began it (the selection's nearest record).
-void TcxCustomDataControllerInfo::FocusBesideDeleted(int recordIndex)
+int TcxCustomDataControllerInfo::FocusBesideDeleted(int recordIndex)
 {
     const int row = focusingInfo_->RowIndex;
     if (recordIndex < 0 || lockCount_ != 0 || infoCalculation_ || row < 0 || row >= GetRowCount() ||
         focusingInfo_->RecordIndex != recordIndex || GetRowInfo(row).RecordIndex != recordIndex)
-        return;
+        return -1;
     const int nearest = GetNearestRowIndex(row);
     if (nearest < 0 || nearest == row)
-        return;
+        return -1;
     const TcxRowInfo beside = GetRowInfo(nearest);
     if (beside.RecordIndex < 0 || beside.RecordIndex == recordIndex)
-        return;
+        return -1;
     focusingInfo_->RecordIndex = beside.RecordIndex > recordIndex ? beside.RecordIndex - 1 : beside.RecordIndex;
     focusingInfo_->Level = beside.Level;
+    return focusingInfo_->RecordIndex;
 }
 
 // --- expansion -------------------------------------------------------------------------------------

@@ -474,7 +474,7 @@ TEST_F(VGridFocusRoadsTest, TheFocusedRecordOfADataSourceDeletedByEveryRoadGives
         source.DataChanged();
         vgrid->DataController()->ChangeSorting(rows[0]->Properties()->EditContainer()->DataItemIndex(), soDescending);
         vgrid->FocusRow(rows[1], 0);
-        vgrid->SetFocusedRecordIndex(6);   // n06, the sixth shown
+        vgrid->DataController()->ChangeFocusedRecordIndex(6);   // n06, the sixth shown
         vgrid->SetFocus();
         vcl::DrainPostedMessages();
         ASSERT_EQ(Focused(), 5);
