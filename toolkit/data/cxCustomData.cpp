@@ -736,8 +736,14 @@ void TcxCustomDataController::DeleteRecord(int recordIndex)
     }
     if (recordIndex == provider_->EditingRecordIndex())
         provider_->SetEditingRecordIndex(cxNoEditingRecord);
+    const int beside = info_->FocusBesideDeleted(recordIndex);
     if (IsProviderMode() && recordIndex >= 0) {
-        provider_->DeleteRecord(recordIndex);   // the data source reports the change itself
+        // The data source reports the change itself. Its reload places the focus by the row that
+        // was focused: the record beside the deleted one takes it there too.
+        const vcl::Alive alive(this);
+        provider_->DeleteRecord(recordIndex);
+        if (alive && beside >= 0 && beside < GetRecordCount() && GetFocusedRecordIndex() != beside)
+            ChangeFocusedRecordIndex(beside);
         return;
     }
     storage_->DeleteRecord(recordIndex);   // frees the record's detail object and its details

@@ -470,6 +470,10 @@ class TcxCustomDataControllerInfo : public TObject {
     TcxRowInfo GetRowInfo(int rowIndex);
     int GetRowIndexByRecordIndex(int recordIndex, bool makeVisible);
     int GetNearestRowIndex(int rowIndex);
+    // The focused record is about to be deleted: the focus passes to the record beside it as
+    // shown (the next, else the one before), numbered as it will be once the record is gone.
+    // Answers that record, or -1 when the focus stays as it is.
+    int FocusBesideDeleted(int recordIndex);
     void CheckRowIndex(int rowIndex) const;
     bool IsGrouped() const { return groups_->Count() > 0; }
     bool IsAlwaysExpanded() const;

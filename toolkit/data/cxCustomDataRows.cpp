@@ -860,6 +860,28 @@ int TcxCustomDataControllerInfo::GetNearestRowIndex(int rowIndex)
     return rowIndex + 1;
 }
 
+// Whatever deletes the focused record (a key, a navigator, the program by its index, a data
+// source asked to), the pass after it then finds the focus on the record the user saw beside it.
+// Kept by its index alone, the focus would go to whichever record takes the deleted one's index
+// (anywhere when sorted, perhaps hidden by the filter). Only while the rows are current: a
+// deletion inside an update is settled by whoever began it (the selection's nearest record).
+int TcxCustomDataControllerInfo::FocusBesideDeleted(int recordIndex)
+{
+    const int row = focusingInfo_->RowIndex;
+    if (recordIndex < 0 || lockCount_ != 0 || infoCalculation_ || row < 0 || row >= GetRowCount() ||
+        focusingInfo_->RecordIndex != recordIndex || GetRowInfo(row).RecordIndex != recordIndex)
+        return -1;
+    const int nearest = GetNearestRowIndex(row);
+    if (nearest < 0 || nearest == row)
+        return -1;
+    const TcxRowInfo beside = GetRowInfo(nearest);
+    if (beside.RecordIndex < 0 || beside.RecordIndex == recordIndex)
+        return -1;
+    focusingInfo_->RecordIndex = beside.RecordIndex > recordIndex ? beside.RecordIndex - 1 : beside.RecordIndex;
+    focusingInfo_->Level = beside.Level;
+    return focusingInfo_->RecordIndex;
+}
+
 // --- expansion -------------------------------------------------------------------------------------
 int TcxCustomDataControllerInfo::LocateDetail(int group, int listIndex, bool makeVisible)
 {
@@ -1028,6 +1050,9 @@ int TcxCustomDataControllerInfo::FindFocusedRow(bool afterCollapse)
 
 void TcxCustomDataControllerInfo::CheckFocusing()
 {
+    // A record the filter hid sends the focus to the first row; one that went with the data (the
+    // records cut below it) leaves the focus to whoever shows the records, as a deletion does.
+    const bool focusedRecordLeft = focusingInfo_->RecordIndex >= controller_->GetRecordCount();
     int r = FindFocusedRow(false);
     int focused = focusingInfo_->RowIndex;
     if (r != focused) {
@@ -1041,7 +1066,7 @@ void TcxCustomDataControllerInfo::CheckFocusing()
         if (focusingInfo_->RowIndex != -1 || controller_->NewItemRowFocused())
             return;
         controller_->FilterChangedFlag = false;
-        if (controller_->Provider()->LocateCount() == 0)
+        if (!focusedRecordLeft && controller_->Provider()->LocateCount() == 0)
             CorrectFocusedRow(0);
     }
 }

@@ -4,6 +4,7 @@
 // types then opens its editor there and is stored in that record alone.
 #include "tests/toolkit/grid/MultiRecordGridTestSupport.h"
 #include "tests/common/FocusKeys.h"
+#include "tests/toolkit/data/DataSourceTestHelpers.h"
 
 #include "toolkit/editors/cxNavigator.h"
 #include "toolkit/editors/cxTextEdit.h"
@@ -73,6 +74,23 @@ protected:
         NameRecords();
         vgrid->DataController()->ChangeSorting(rows[0]->Properties()->EditContainer()->DataItemIndex(), soDescending);
     }
+    // Every record but the one named `name` shown.
+    void HideNamed(const char* name)
+    {
+        NameRecords();
+        vgrid->DataController()->Filter()->AddItem(nullptr, rows[0]->Properties()->EditContainer(), foNotEqual,
+                                                   Variant(name), name);
+        vgrid->DataController()->Filter()->SetActive(true);
+    }
+    // The focused record deleted by each road a user or the program takes.
+    void CtrlDelInTheEditor()
+    {
+        GridKey(Qt::Key_F2);
+        ASSERT_TRUE(vgrid->GetIsEditing());
+        testkeys::Key(Qt::Key_Delete, Qt::ControlModifier);
+        vcl::DrainPostedMessages();
+    }
+    void DeleteByIndex() { vgrid->DataController()->DeleteRecord(vgrid->DataController()->GetFocusedRecordIndex()); }
     // Whether the focused record's value of the focused row is laid out on the screen.
     bool FocusedRecordShown()
     {
@@ -238,8 +256,38 @@ TEST_F(VGridFocusRoadsTest, TheFocusedRecordIsShownAndTakesTypedKeysWhateverMove
         {"sorted backwards, the program deletes the focused record by its index", 11,
          [&] {
              SortBackwards();
-             vgrid->DataController()->DeleteRecord(vgrid->DataController()->GetFocusedRecordIndex());
+             DeleteByIndex();
          }, 0},
+        // Every road that deletes the focused record ends on the record next to it as shown (the
+        // one before it at the end), sorted, filtered or both: record 6 stands sixth with record
+        // 7 hidden, fifth when sorted backwards with record 5 hidden; the record after it is 8,
+        // or 4. Hidden: the record 7 that takes the deleted one's index, or 5 at its place in
+        // storage. A Post with nothing to post leaves the data controller to check the focus
+        // after its next filtering, which a deletion must not take for a filter that hid the
+        // focused record.
+        {"filtered, the navigator deletes the focused record", 6, [&] { HideNamed("n07"); ClickButton(8); }, 6},
+        {"filtered, Ctrl+Del in the open editor", 6, [&] { HideNamed("n07"); CtrlDelInTheEditor(); }, 6},
+        {"filtered, the program's DeleteFocused", 6,
+         [&] { HideNamed("n07"); vgrid->DataController()->DeleteFocused(); }, 6},
+        {"filtered, the program deletes the focused record by its index", 6,
+         [&] { HideNamed("n07"); DeleteByIndex(); }, 6},
+        {"filtered, after the program's Post with nothing to post, it deletes by the index", 6,
+         [&] { HideNamed("n07"); vgrid->DataController()->Post(false); DeleteByIndex(); }, 6},
+        {"filtered, the last shown record deleted by its index", 11,
+         [&] { HideNamed("n05"); vgrid->DataController()->Post(false); DeleteByIndex(); }, 9},
+        {"sorted and filtered, the navigator deletes the focused record", 6,
+         [&] { SortBackwards(); HideNamed("n05"); ClickButton(8); }, 5},
+        {"sorted and filtered, Ctrl+Del in the open editor", 6,
+         [&] { SortBackwards(); HideNamed("n05"); CtrlDelInTheEditor(); }, 5},
+        {"sorted and filtered, the program's DeleteFocused", 6,
+         [&] { SortBackwards(); HideNamed("n05"); vgrid->DataController()->DeleteFocused(); }, 5},
+        {"sorted and filtered, the program deletes the focused record by its index", 6,
+         [&] { SortBackwards(); HideNamed("n05"); DeleteByIndex(); }, 5},
+        {"filtered, after the program's Post with nothing to post, the record count cut below the focus", 11,
+         [&] { HideNamed("n01"); vgrid->DataController()->Post(false); vgrid->DataController()->SetRecordCount(4); },
+         -1},
+        {"sorted, the program deletes the focused record by its index", 6,
+         [&] { SortBackwards(); vgrid->DataController()->Post(false); DeleteByIndex(); }, 5},
     };
     for (TcxvgLayoutStyle style : {lsMultiRecordView, lsSingleRecordView, lsBandsView})
         for (const Road& road : roads) {
@@ -342,6 +390,115 @@ TEST_F(VGridFocusRoadsTest, ARefusedValueKeepsTheFocusedRecordOnEveryRoad)
         EXPECT_EQ(Text(rows[1], 4), "");
     }
     vgrid->CancelEdit();
+}
+
+} // namespace
+
+namespace {
+
+// A record appended and left untouched, its editor opened with nothing typed. Esc in that editor
+// closes it and leaves the record as it is (the record's own Cancel is the grid's, a second Esc);
+// every road that cancels the record, or posts it (an untouched new record is dropped then), takes
+// the record away and with it the editor that stood on it. Either way no editor stays open on a
+// record that is not the focused one, and what the user types next goes into the focused record.
+TEST_F(VGridFocusRoadsTest, AnUntouchedNewRecordKeptByOneEscAndGoneWithItsEditorByTheOtherRoads)
+{
+    for (int i = 9; i <= 11; ++i)
+        navigator->CustomButtons()->Buttons(i)->SetVisible(true);
+    struct Road {
+        const char* name;
+        std::function<void()> end;
+        bool kept;   // the new record stays, focused and still being inserted
+    };
+    const Road roads[] = {
+        {"Esc in the editor", [] { testkeys::Key(Qt::Key_Escape); }, true},
+        {"Esc twice", [] { testkeys::Key(Qt::Key_Escape); vcl::DrainPostedMessages(); testkeys::Key(Qt::Key_Escape); },
+         false},
+        {"the navigator's Cancel", [&] { ClickButton(11); }, false},
+        {"the navigator's Post", [&] { ClickButton(10); }, false},
+        {"the program's Cancel", [&] { vgrid->DataController()->Cancel(); }, false},
+        {"the program's Post", [&] { vgrid->DataController()->Post(false); }, false},
+    };
+    for (TcxvgLayoutStyle style : {lsMultiRecordView, lsSingleRecordView})
+        for (const Road& road : roads) {
+            SCOPED_TRACE(testing::Message() << "layout " << style << ", " << road.name);
+            if (vgrid->DataController()->GetEditState().Contains(dceInsert))
+                vgrid->DataController()->Cancel();
+            ShowGrid(style, 12);
+            vgrid->FocusRow(rows[1], 0);
+            vgrid->SetFocusedRecordIndex(11);
+            ClickButton(7);
+            vgrid->SetFocus();
+            vcl::DrainPostedMessages();
+            ASSERT_EQ(vgrid->DataController()->GetRecordCount(), 13);
+            GridKey(Qt::Key_F2);
+            ASSERT_TRUE(vgrid->GetIsEditing());
+            road.end();
+            vcl::DrainPostedMessages();
+            const int records = road.kept ? 13 : 12;
+            EXPECT_EQ(vgrid->DataController()->GetRecordCount(), records);
+            EXPECT_FALSE(vgrid->GetIsEditing());
+            EXPECT_EQ(vgrid->DataController()->GetEditState().Contains(dceInsert), road.kept);
+            EXPECT_EQ(Focused(), records - 1);
+            EXPECT_TRUE(FocusedRecordShown());
+            vgrid->SetFocus();
+            vcl::DrainPostedMessages();
+            testkeys::Keys(QStringLiteral("x"));
+            vcl::DrainPostedMessages();
+            ASSERT_TRUE(vgrid->GetIsEditing());
+            testkeys::Key(Qt::Key_Return);
+            vcl::DrainPostedMessages();
+            vgrid->DataController()->Post(false);
+            ASSERT_EQ(vgrid->DataController()->GetRecordCount(), records);
+            EXPECT_EQ(Text(rows[1], records - 1), "x");
+            SetText(rows[1], 11, "");
+        }
+}
+
+} // namespace
+
+namespace {
+
+// The records of a data source, sorted backwards by their numbers: the focused record deleted
+// through the grid (the navigator, Ctrl+Del, DeleteFocused, DeleteRecord by its index) gives the
+// focus to the record that stood after it as shown, as in the grid's own records.
+TEST_F(VGridFocusRoadsTest, TheFocusedRecordOfADataSourceDeletedByEveryRoadGivesTheFocusBesideIt)
+{
+    cxtest::TTestDataSource source(2);
+    struct Road {
+        const char* name;
+        std::function<void()> remove;
+    };
+    const Road roads[] = {
+        {"the navigator's Delete", [&] { ClickButton(8); }},
+        {"Ctrl+Del in the open editor", [&] { CtrlDelInTheEditor(); }},
+        {"the program's DeleteFocused", [&] { vgrid->DataController()->DeleteFocused(); }},
+        {"the program's DeleteRecord by the index", [&] { DeleteByIndex(); }},
+    };
+    ShowGrid(lsMultiRecordView, 0);
+    vgrid->DataController()->SetCustomDataSource(&source);
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        source.Rows.clear();
+        for (int r = 0; r < 12; ++r)
+            source.Rows.push_back({Variant(QString::asprintf("n%02d", r).toStdString()), Variant("")});
+        source.DataChanged();
+        vgrid->DataController()->ChangeSorting(rows[0]->Properties()->EditContainer()->DataItemIndex(), soDescending);
+        vgrid->FocusRow(rows[1], 0);
+        vgrid->DataController()->ChangeFocusedRecordIndex(6);   // n06, the sixth shown
+        vgrid->SetFocus();
+        vcl::DrainPostedMessages();
+        ASSERT_EQ(Focused(), 5);
+        road.remove();
+        vgrid->SetFocus();
+        vcl::DrainPostedMessages();
+        ASSERT_EQ(source.Rows.size(), 11u);
+        EXPECT_EQ(Focused(), 5);
+        EXPECT_EQ(Text(rows[0], vgrid->DataController()->GetFocusedRecordIndex()), "n05");
+        EXPECT_TRUE(FocusedRecordShown());
+    }
+    vgrid->DataController()->ClearSorting(false);
+    vgrid->DataController()->SetCustomDataSource(nullptr);
 }
 
 } // namespace
