@@ -275,7 +275,6 @@ void TControl::MouseButtonDown(TMessage& m, TMouseButton button, bool doubleClic
 void TControl::MouseButtonUp(TMessage& m, TMouseButton button)
 {
     TWMMouse mm{m};
-    const vcl::Alive alive(this);
     if (button == mbLeft && ControlStyle.Contains(csCaptureMouse))
         SetMouseCapture(false);
     if (button == mbLeft && ControlState.Contains(csClicked)) {
@@ -286,7 +285,7 @@ void TControl::MouseButtonUp(TMessage& m, TMouseButton button)
     }
     if (!ControlStyle.Contains(csNoStdEvents))
         MouseUp(button, KeysToShiftState(mm.Keys()), mm.XPos(), mm.YPos());
-    if (button == mbRight && alive)
+    if (button == mbRight)
         DefaultHandler(m);
 }
 

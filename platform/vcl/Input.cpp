@@ -51,6 +51,8 @@ struct InputState {
     HWND focus = nullptr;
     HWND capture = nullptr;
     ControlRef captureControl;
+    // Counts the mouse modes ended by a loop of its own (CancelMouseMode).
+    unsigned mouseModesCancelled = 0;
     ControlRef mouseControl;
     ClickState lastClick;
     // The input method's state: the window whose composition is open, its text, the last result.
@@ -153,11 +155,18 @@ void SetButtonState(UINT msg, bool releasedMeanwhile)
 // release consumed inside that loop; a control that takes the mouse after the loop returned would
 // keep it for ever, and every later click would go to it. The release already came, so the
 // capture taken during the press ends with it.
-void EndCaptureOfAReleasedPress(UINT down, HWND captureBefore)
+//
+// A press whose handler opened such a loop had its mode cancelled in the middle: what the rest of
+// the press began (a sizing, a thumb drag, a held spin button, with or without the mouse) waits
+// for a release that the loop took. The press's window gets that release, away from every part of
+// it (no click), as a cancelled mode's release is.
+void EndCaptureOfAReleasedPress(UINT down, HWND captureBefore, HWND target, unsigned cancelledBefore)
 {
     ForgetReleasedButtons();
     if (System().GetKeyState(ButtonKeyOf(down)) < 0)
         return;
+    if (down == WM_LBUTTONDOWN && St().mouseModesCancelled != cancelledBefore && IsWindow(target))
+        SendMessage(target, WM_LBUTTONUP, 0, MakeLParam(0x7FFF, 0x7FFF));
     HWND capture = GetCapture();
     if (!capture || capture == captureBefore)
         return;
@@ -226,8 +235,9 @@ void DeliverMouse(UINT msg, const TPoint& screen, unsigned keys, TWidgetPeer* hi
         return;
     }
     const HWND captureBefore = GetCapture();
+    const unsigned cancelledBefore = St().mouseModesCancelled;
     ProcessRetrievedMessage(m);
-    EndCaptureOfAReleasedPress(DownOf(msg), captureBefore);
+    EndCaptureOfAReleasedPress(DownOf(msg), captureBefore, target, cancelledBefore);
 }
 
 unsigned KeysOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
@@ -820,6 +830,7 @@ HWND SetCapture(HWND wnd)
 
 void vcl::input::CancelMouseMode()
 {
+    ++St().mouseModesCancelled;
     HWND capture = GetCapture();
     if (!capture)
         return;

@@ -684,8 +684,7 @@ bool TCustomListBox::BarMouse(TMessage& msg)
                     WPARAM(SB_THUMBPOSITION) | (WPARAM(std::uint16_t(ScrollBarState(vert ? sbVertical : sbHorizontal).Pos)) << 16), 0);
         if (alive) {
             Perform(vert ? WM_VSCROLL : WM_HSCROLL, SB_ENDSCROLL, 0);
-            if (alive)
-                Invalidate();
+            Invalidate();
         }
         return msg.Msg == WM_LBUTTONUP;
     }
@@ -706,10 +705,8 @@ bool TCustomListBox::BarMouse(TMessage& msg)
 void TCustomListBox::Resize()
 {
     ClampTop();
-    const vcl::Alive alive(this);
     TCustomControl::Resize();
-    if (alive)
-        ListChanged();
+    ListChanged();
 }
 
 // ---- keys and mouse ----
@@ -754,9 +751,8 @@ void TCustomListBox::KeyDown(std::uint16_t& key, TShiftState shift)
 
 void TCustomListBox::KeyPress(char16_t& key)
 {
-    const vcl::Alive alive(this);
     TCustomControl::KeyPress(key);
-    if (key != 0 && alive)
+    if (key != 0)
         DoAutoComplete(key);
 }
 

@@ -950,10 +950,8 @@ void TCustomEdit::Dispatch(TMessage& m)
     case WM_LBUTTONUP:
     case WM_MOUSEMOVE: {
         // The events first, then the edit window's own handling (caret, selection, focus).
-        const vcl::Alive alive(this);
         TWinControl::Dispatch(m);
-        if (alive)
-            HandleMouse(m);
+        HandleMouse(m);
         return;
     }
     default:
@@ -1196,20 +1194,16 @@ void TCustomEdit::DefaultHandler(TMessage& m)
     case WM_CONTEXTMENU: ShowEditMenu(m); return;
     case WM_SETFOCUS: {
         box_->ShowSelection(true);
-        const vcl::Alive alive(this);
         TWinControl::DefaultHandler(m);   // OnEnter may free the edit
-        if (alive)
-            NotifyParent(EN_SETFOCUS);
+        NotifyParent(EN_SETFOCUS);
         return;
     }
     case WM_KILLFOCUS: {
         pendingHigh_.clear();
         box_->ShowComposition({});
         box_->ShowSelection(!HideSelection);
-        const vcl::Alive alive(this);
         TWinControl::DefaultHandler(m);   // OnExit may free the edit
-        if (alive)
-            NotifyParent(EN_KILLFOCUS);
+        NotifyParent(EN_KILLFOCUS);
         return;
     }
     case WM_IME_COMPOSITION:
@@ -1636,11 +1630,9 @@ void TButtonControl::Dispatch(TMessage& m)
     case CM_DIALOGCHAR:
         if (IsAccel(char16_t(m.WParam)) && CanFocus()) {
             // A check box or radio button takes the focus first; a push button only clicks.
-            const vcl::Alive alive(this);
             if (AccelFocuses())
                 SetFocus();
-            if (alive)
-                Click();
+            Click();
             m.Result = 1;
             return;
         }
@@ -1695,11 +1687,9 @@ bool TButton::Active() const
 
 void TButton::Click()
 {
-    const vcl::Alive alive(this);
     if (TCustomForm* form = GetParentForm())
         form->SetModalResult(ModalResult);
-    if (alive)
-        TButtonControl::Click();
+    TButtonControl::Click();
 }
 
 void TButton::Dispatch(TMessage& m)

@@ -366,11 +366,10 @@ void TWinControl::SetBounds(int left, int top, int width, int height)
             TRect frame = BoundsRect();
             vcl::SendMessage(handle_, WM_NCCALCSIZE, 0, reinterpret_cast<LPARAM>(&frame));
         }
-        const vcl::Alive alive(this);
         vcl::SendMessage(handle_, WM_WINDOWPOSCHANGED);
-        if (sized && alive)
+        if (sized)
             vcl::SendMessage(handle_, WM_SIZE, SIZE_RESTORED, MakeLParam(Width(), Height()));   // OnResize
-        if (moved && alive)
+        if (moved)
             vcl::SendMessage(handle_, WM_MOVE, 0, MakeLParam(Left(), Top()));
     } else if (sized) {
         Resize();

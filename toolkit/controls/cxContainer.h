@@ -419,38 +419,28 @@ public:
 protected:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override
     {
-        const vcl::Alive alive(this);
         TBase::MouseDown(button, shift, x, y);
-        if (alive)
-            ForwardInnerMouseDown(Self()->Container(), this, button, shift, x, y);
+        ForwardInnerMouseDown(Self()->Container(), this, button, shift, x, y);
     }
     void MouseMove(TShiftState shift, int x, int y) override
     {
-        const vcl::Alive alive(this);
         TBase::MouseMove(shift, x, y);
-        if (alive)
-            ForwardInnerMouseMove(Self()->Container(), this, shift, x, y);
+        ForwardInnerMouseMove(Self()->Container(), this, shift, x, y);
     }
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override
     {
-        const vcl::Alive alive(this);
         TBase::MouseUp(button, shift, x, y);
-        if (alive)
-            ForwardInnerMouseUp(Self()->Container(), this, button, shift, x, y);
+        ForwardInnerMouseUp(Self()->Container(), this, button, shift, x, y);
     }
     void Click() override
     {
-        const vcl::Alive alive(this);
         TBase::Click();
-        if (alive)
-            ForwardInnerClick(Self()->Container());
+        ForwardInnerClick(Self()->Container());
     }
     void DblClick() override
     {
-        const vcl::Alive alive(this);
         TBase::DblClick();
-        if (alive)
-            ForwardInnerDblClick(Self()->Container());
+        ForwardInnerDblClick(Self()->Container());
     }
 
 private:

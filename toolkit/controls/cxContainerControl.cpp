@@ -123,8 +123,7 @@ void TcxContainer::RefreshContainer(const TPoint& p, TcxMouseButton button, TShi
     ++refreshLockCount_;
     const vcl::UndoScope unlock(alive, [this] { --refreshLockCount_; });
     const bool done = DoRefreshContainer(p, button, shift, isMouseEvent);
-    if (alive)
-        viewInfoCalculated_ = done;
+    viewInfoCalculated_ = done;
 }
 
 void TcxContainer::ShortRefreshContainer(bool isMouseEvent)
@@ -635,10 +634,8 @@ void TcxContainer::ChangeScale(int m, int d)
 
 void TcxContainer::Resize()
 {
-    const vcl::Alive alive(this);
     TcxControl::Resize();
-    if (alive)
-        ShortRefreshContainer(false);
+    ShortRefreshContainer(false);
 }
 
 void TcxContainer::FocusChanged()
@@ -668,13 +665,11 @@ void TcxContainer::MouseDown(TMouseButton button, TShiftState shift, int x, int 
 
 void TcxContainer::MouseMove(TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxControl::MouseMove(shift, x, y);
     if (IsDestroying())
         return;
     RefreshContainer({x, y}, cxmbNone, shift, true);
-    if (alive)
-        BeginMouseTracking(this, GetBounds(), this);
+    BeginMouseTracking(this, GetBounds(), this);
 }
 
 void TcxContainer::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
@@ -828,7 +823,7 @@ void TcxContainer::InnerControlHook(TWinControl* inner, const rtl::Event<void(TM
         if (!innerAlive)
             return;
         if (key == 0) {
-            if (down && alive)
+            if (down)
                 DropCharactersOfTakenKey(inner);
             m.Result = 0;
             return;

@@ -384,30 +384,25 @@ void TcxCustomInnerListBox::HScrollHandler(TObject*, TScrollCode code, int& pos)
     if (!hScrollBar_ || !hScrollBar_->HandleAllocated())
         return;
     TMessage m{WM_HSCROLL, WPARAM(MakeLParam(int(code), pos)), 0, 0};
-    const vcl::Alive alive(this);
     TCustomListBox::Dispatch(m);   // OnScrolled may free the list box
-    if (alive)
-        pos = HorzPosition();
+    pos = HorzPosition();
 }
 
 void TcxCustomInnerListBox::VScrollHandler(TObject*, TScrollCode code, int& pos)
 {
     // OnScrolled may free the list box.
-    const vcl::Alive alive(this);
     switch (code) {
     case scLineUp:
     case scLineDown: SetTopIndex(pos); break;
     case scPosition:
     case scTrack:
         SetTopIndex(pos);
-        if (alive)
-            pos = TopIndex();
+        pos = TopIndex();
         break;
     default: {
         TMessage m{WM_VSCROLL, WPARAM(MakeLParam(int(code), pos)), 0, 0};
         TCustomListBox::Dispatch(m);
-        if (alive)
-            pos = TopIndex();
+        pos = TopIndex();
     }
     }
 }

@@ -110,9 +110,8 @@ struct PopupHooks {
             if (HasWindow(p, wnd)) {
                 // The close query's and the close-up's handlers may free the popup's editor, and
                 // the popup with it.
-                const vcl::Alive alive(p);
                 const vcl::Alive ownerAlive(owner ? owner : p);
-                if (p->CloseQuery() && alive)
+                if (p->CloseQuery())
                     p->CloseUp();
                 if (!ownerAlive)
                     return;
@@ -574,10 +573,8 @@ void TcxCustomPopupWindow::CloseUp()
         RemoveVisiblePopupWindow(this);
         DoClosing();
         // Hiding gives the focus back to the owner, whose handlers may free it and this window.
-        if (alive)
-            Hide();
-        if (alive)
-            DoClosed();
+        Hide();
+        DoClosed();
         if (alive) {
             TControl* capture = GetCaptureControl();
             for (TControl* c = capture; c; c = c->Parent())

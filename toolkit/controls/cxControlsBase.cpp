@@ -399,15 +399,12 @@ void TcxControl::DestroyWindowHandle()
 
 void TcxControl::Resize()
 {
-    const vcl::Alive alive(this);
     TCustomControl::Resize();   // OnResize may free the control
-    if (alive)
-        BoundsChanged();
+    BoundsChanged();
 }
 
 void TcxControl::WndProc(TMessage& msg)
 {
-    const vcl::Alive alive(this);
     // The press of an automatic drag (or a design-time hit) is ours: the platform would start its
     // drag at once; we start it after DragDetect (AfterMouseDown), so the press is dispatched here.
     const bool leftPress = msg.Msg == WM_LBUTTONDOWN || msg.Msg == WM_LBUTTONDBLCLK;
@@ -417,8 +414,7 @@ void TcxControl::WndProc(TMessage& msg)
         if (!IsControlMouseMsg(msg)) {
             ControlState.Include(csLButtonDown);
             Dispatch(msg);
-            if (alive)
-                ControlState.Exclude(csLButtonDown);
+            ControlState.Exclude(csLButtonDown);
         }
     } else {
         TCustomControl::WndProc(msg);

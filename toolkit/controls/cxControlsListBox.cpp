@@ -43,7 +43,6 @@ void TcxCustomizeListBox::MouseDown(TMouseButton button, TShiftState shift, int 
 
 void TcxCustomizeListBox::MouseMove(TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TListBox::MouseMove(shift, x, y);   // OnMouseMove may free the list box
     if (dragItemIndex_ < 0)
         return;
@@ -51,8 +50,7 @@ void TcxCustomizeListBox::MouseMove(TShiftState shift, int x, int y)
         return;
     SetItemIndex(dragItemIndex_);
     BeginDragAndDrop();
-    if (alive)
-        dragItemIndex_ = -1;
+    dragItemIndex_ = -1;
 }
 
 void TcxCustomizeListBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y)

@@ -357,10 +357,8 @@ void TcxControl::ScrollContent(TcxDirection direction)
     const TScrollCode code = direction == dirLeft || direction == dirUp ? scLineUp : scLineDown;
     TcxControlScrollBar* bar = kind == sbVertical ? vScrollBar_ : hScrollBar_;
     int pos = bar ? bar->Position() : 0;
-    const vcl::Alive alive(this);
     Scroll(kind, code, pos);   // its handlers may free the control
-    if (alive)
-        Update();
+    Update();
 }
 
 void TcxControl::ScrollWindow(int dx, int dy, const TRect& scrollRect)
@@ -515,7 +513,7 @@ void TcxControl::DoScrolling()
             a.End = true;
         } else if (m.message == WM_TIMER && m.hwnd == wnd && m.wParam == PanningTimerId) {
             ++ticks;
-            if (st.Speed > 0 && ticks % (13 - st.Speed) == 0 && alive)
+            if (st.Speed > 0 && ticks % (13 - st.Speed) == 0)
                 ScrollContent(st.Direction);
             a.Drop = true;
         } else if (m.message == WM_MOUSEMOVE) {

@@ -192,10 +192,8 @@ void TcxScrollBar::SetScrollParams(int min, int max, int position, int pageSize,
 
 void TcxScrollBar::Change()
 {
-    const vcl::Alive alive(this);
     Perform(CM_CHANGED);
-    if (alive)
-        (void)vcl::Fire(this, OnChange, this);
+    (void)vcl::Fire(this, OnChange, this);
 }
 
 void TcxScrollBar::Scroll(TScrollCode code, int& position) { (void)vcl::Fire(this, OnScroll, this, code, position); }

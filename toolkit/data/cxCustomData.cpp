@@ -830,10 +830,8 @@ void TcxCustomDataController::BeginUpdate() { info_->BeginUpdate(); }
 
 void TcxCustomDataController::EndUpdate()
 {
-    const vcl::Alive alive(this);   // the notices' handlers may free the controller
     info_->EndUpdate();
-    if (alive)
-        CheckChanges();
+    CheckChanges();
 }
 
 void TcxCustomDataController::Change(TcxDataControllerChanges changes)
@@ -893,10 +891,9 @@ void TcxCustomDataController::UpdatePass()
         return;
     if (c.Contains(dccBookmark) && !NotifyControl(new TcxBookmarkChangedInfo()))
         return;
-    const vcl::Alive alive(this);
     if (c.Contains(dccGrouping))
         DoGroupingChanged();
-    if (c.Contains(dccSorting) && alive)
+    if (c.Contains(dccSorting))
         DoSortingChanged();
     // A clone's master position moved: the pattern's focus follows once the update is over.
     if (c.Contains(dccSyncMasterPos) && GetDetailMode() == dcdmClone)
@@ -1457,8 +1454,7 @@ void TcxDataControllerSearch::DoFocusedRecord(int filteredIndex)
     Lock();
     const vcl::UndoScope unlock(alive, [this] { Unlock(); });
     controller_->ChangeFocusedRecordIndex(controller_->GetFilteredRecordIndex(filteredIndex));
-    if (alive)
-        controller_->SyncSelectionFocusedRecord();
+    controller_->SyncSelectionFocusedRecord();
 }
 
 bool TcxDataControllerSearch::Locate(int itemIndex, const std::string& text)
@@ -1495,10 +1491,8 @@ bool TcxDataControllerSearch::LocateNext(bool forward)
     int found = forward ? DoSearch(current + 1, -1, true, SearchText()) : DoSearch(current - 1, -1, false, SearchText());
     if (found == -1)
         return false;
-    const vcl::Alive alive(controller_);
     DoFocusedRecord(found);
-    if (alive)
-        controller_->CheckFocusedSelected();
+    controller_->CheckFocusedSelected();
     return true;
 }
 

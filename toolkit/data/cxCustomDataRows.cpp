@@ -1575,10 +1575,8 @@ void TcxCustomDataControllerInfo::ForwardChanges()
     controller_->SortingBySummaryChanged = false;
     controller_->FilterChangedFlag = false;
     // The notices reach the control, whose handlers may free it and the controller with it.
-    const vcl::Alive alive(controller_);
     controller_->Change(c);
-    if (alive)
-        controller_->LoadedStorage = false;
+    controller_->LoadedStorage = false;
 }
 
 void TcxCustomDataControllerInfo::Update()

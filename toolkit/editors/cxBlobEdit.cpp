@@ -703,10 +703,8 @@ TSize TcxCustomBlobEdit::GetPopupWindowClientPreferredSize()
 
 void TcxCustomBlobEdit::PopupWindowShowed(TObject* sender)
 {
-    const vcl::Alive alive(this);
     TcxCustomPopupEdit::PopupWindowShowed(sender);   // OnPopup may free the editor
-    if (alive)
-        PlaceButtons();
+    PlaceButtons();
 }
 
 bool TcxCustomBlobEdit::PopupControlClosesOnKey(std::uint16_t key, TShiftState)

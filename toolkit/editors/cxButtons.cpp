@@ -309,10 +309,8 @@ void TcxCustomButton::Dispatch(TMessage& msg)
     case CM_DIALOGCHAR:
         if (IsAccel(char16_t(msg.WParam)) && CanBeFocused() && CanFocus()) {
             internalState_.Include(bisAccelExecute);
-            const vcl::Alive alive(this);
             Click();
-            if (alive)
-                internalState_.Exclude(bisAccelExecute);
+            internalState_.Exclude(bisAccelExecute);
             msg.Result = 1;
             return;
         }

@@ -423,10 +423,8 @@ void TcxCustomCalculator::KeyDown(std::uint16_t& key, TShiftState shift)
 
 void TcxCustomCalculator::KeyUp(std::uint16_t& key, TShiftState shift)
 {
-    const vcl::Alive alive(this);
     TcxControl::KeyUp(key, shift);
-    if (alive)
-        ReleaseKeyButton();
+    ReleaseKeyButton();
 }
 
 void TcxCustomCalculator::KeyPress(char16_t& key)
@@ -507,10 +505,8 @@ void TcxCustomCalculator::MouseUp(TMouseButton button, TShiftState shift, int x,
 
 void TcxCustomCalculator::MouseLeave(TControl* control)
 {
-    const vcl::Alive alive(this);
     TcxControl::MouseLeave(control);
-    if (alive)
-        SetHotButton(cbNone);
+    SetHotButton(cbNone);
 }
 
 void TcxCustomCalculator::SetHotButton(TcxCalcButtonKind kind)
@@ -526,18 +522,14 @@ void TcxCustomCalculator::SetHotButton(TcxCalcButtonKind kind)
 
 void TcxCustomCalculator::DoEnter()
 {
-    const vcl::Alive alive(this);
     TcxControl::DoEnter();
-    if (alive)
-        InvalidateButton(cbEqual);
+    InvalidateButton(cbEqual);
 }
 
 void TcxCustomCalculator::DoExit()
 {
-    const vcl::Alive alive(this);
     TcxControl::DoExit();
-    if (alive)
-        InvalidateButton(cbEqual);
+    InvalidateButton(cbEqual);
 }
 
 // ---- painting ----

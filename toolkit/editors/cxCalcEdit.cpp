@@ -237,8 +237,7 @@ void TcxPopupCalculator::SetEditorValue(const std::string& value)
     if (!edit_->DoEditing() || !alive)
         return;
     edit_->InnerEdit()->SetEditValue(Variant(value));
-    if (alive)
-        edit_->SetModifiedAfterEnter(true);
+    edit_->SetModifiedAfterEnter(true);
 }
 
 void TcxPopupCalculator::LockChanges(bool lock, bool invokeChanged) { edit_->LockChangeEvents(lock, invokeChanged); }
@@ -457,8 +456,7 @@ void TcxCustomCalcEdit::PropertiesChanged(TObject* sender)
 void TcxCustomCalcEdit::PasteFromClipboard()
 {
     if (DroppedDown() && calculator_) {
-        const vcl::Alive alive(this);
-        if (DoEditing() && alive)
+        if (DoEditing())
             calculator_->PasteFromClipboard();
         return;
     }
@@ -492,8 +490,7 @@ void TcxCustomCalcEdit::RestoreTextBeforePopup()
     LockChangeEvents(true);
     const vcl::UndoScope unlock(alive, [this] { LockChangeEvents(false); });
     InnerEdit()->SetEditValue(Variant(textBeforePopup_));
-    if (alive)
-        SetModifiedAfterEnter(modifiedBeforePopup_);
+    SetModifiedAfterEnter(modifiedBeforePopup_);
 }
 
 void TcxCustomCalcEdit::CreatePopupWindow()
@@ -519,10 +516,8 @@ void TcxCustomCalcEdit::InitializePopupWindow()
 
 void TcxCustomCalcEdit::PopupWindowShowed(TObject* sender)
 {
-    const vcl::Alive alive(this);
     TcxCustomPopupEdit::PopupWindowShowed(sender);   // OnPopup may free the editor
-    if (alive)
-        Calculator()->Init();
+    Calculator()->Init();
 }
 
 void TcxCustomCalcEdit::PopupWindowClosed(TObject* sender)

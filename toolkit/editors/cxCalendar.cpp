@@ -386,10 +386,8 @@ void TcxCustomCalendar::ButtonClick(TObject* sender)
     timeEdit_->SetTime(clock_->Time());
     SetSelectDate(result);
     // The new date's handlers (the editor's) may free the calendar.
-    const vcl::Alive alive(this);
     DoDateTimeChanged();
-    if (alive)
-        HidePopup(crEnter);
+    HidePopup(crEnter);
 }
 
 void TcxCustomCalendar::TimeChanged(TObject*)
@@ -711,7 +709,6 @@ void TcxCustomCalendar::MouseMove(TShiftState shift, int x, int y)
 
 void TcxCustomCalendar::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxControl::MouseUp(button, shift, x, y);
     CheckHotTrack();
     if (scrollTimer_ && scrollTimer_->Enabled()) {
@@ -723,8 +720,7 @@ void TcxCustomCalendar::MouseUp(TMouseButton button, TShiftState shift, int x, i
         if (cxRectPtIn(GetClientRect(), p) && !cxRectPtIn(monthNameRect_, p) && !cxRectPtIn(yearRect_, p)) {
             if (PosToDateTime(p) != NullDate)
                 DoDateTimeChanged();
-            if (alive)
-                HidePopup(crEnter);
+            HidePopup(crEnter);
         }
     } else if (selectDate_ != NullDate) {
         SetFirstDate(DateOf(selectDate_));
@@ -733,15 +729,12 @@ void TcxCustomCalendar::MouseUp(TMouseButton button, TShiftState shift, int x, i
 
 void TcxCustomCalendar::MouseLeave(TControl* control)
 {
-    const vcl::Alive alive(this);
     TcxControl::MouseLeave(control);
-    if (alive)
-        SetHotTrackRegion(chrNone);
+    SetHotTrackRegion(chrNone);
 }
 
 void TcxCustomCalendar::DblClick()
 {
-    const vcl::Alive alive(this);
     TcxControl::DblClick();
     if (kind_ != ckDateTime)
         return;
@@ -750,8 +743,7 @@ void TcxCustomCalendar::DblClick()
         return;
     InternalSetSelectDate(date, false);
     DoDateTimeChanged();
-    if (alive)
-        HidePopup(crEnter);
+    HidePopup(crEnter);
 }
 
 bool TcxCustomCalendar::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
@@ -822,23 +814,19 @@ void TcxCustomCalendar::KeyDown(std::uint16_t& key, TShiftState shift)
 void TcxPopupCalendar::HidePopup(TcxEditCloseUpReason reason)
 {
     // Closing the month list gives the focus back to the calendar, whose handlers may run.
-    const vcl::Alive alive(this);
     TcxCustomCalendar::HidePopup(reason);
-    if (alive)
-        (void)vcl::Fire(this, OnHidePopup, this, reason);
+    (void)vcl::Fire(this, OnHidePopup, this, reason);
 }
 
 void TcxPopupCalendar::KeyDown(std::uint16_t& key, TShiftState shift)
 {
-    const vcl::Alive alive(this);
     TcxCustomCalendar::KeyDown(key, shift);
     const bool altOnly = shift == TShiftState{ssAlt};
     switch (key) {
     case VK_RETURN:
         if (!MonthListBox() || !MonthListBox()->IsVisible()) {
             DoDateTimeChanged();
-            if (alive)
-                HidePopup(crEnter);
+            HidePopup(crEnter);
         }
         break;
     case VK_ESCAPE:

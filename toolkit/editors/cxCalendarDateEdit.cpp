@@ -828,8 +828,7 @@ bool TcxCustomDateEdit::EndsExpressionField(char16_t ch, const std::vector<TcxDa
         SetSelStart(start);
         SetSelLength(0);
         for (char16_t c : lead)
-            if (alive)
-                mode->PressSymbol(c);
+            mode->PressSymbol(c);
         SetSelStart(caret + int(lead.size()));
         SetSelLength(0);
     }
@@ -843,8 +842,7 @@ bool TcxCustomDateEdit::EndsExpressionField(char16_t ch, const std::vector<TcxDa
             continue;
         }
         char16_t typed = c;
-        if (alive)
-            mode->PressSymbol(typed);
+        mode->PressSymbol(typed);
     }
     return true;
 }

@@ -428,7 +428,7 @@ void TcxCustomCheckBox::Toggle()
     case cbsGrayed: SetState(cbsChecked); break;
     }
     SetModifiedAfterEnter(true);   // the user's change, to be posted
-    if (Properties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(true) && alive)
+    if (Properties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(true))
         InternalPostEditValue();
 }
 

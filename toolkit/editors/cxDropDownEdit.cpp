@@ -9,6 +9,7 @@
 #include "platform/rtl/Unicode.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace cx {
 
@@ -262,14 +263,12 @@ TcxCustomDropDownEdit::~TcxCustomDropDownEdit()
 void TcxCustomDropDownEdit::BeforeDestruction()
 {
     if (popupWindow_) {
-        const vcl::Alive alive(popupWindow_);
         if (DroppedDown())
             CloseUp(crUnknown);
         if (IsShowPopupQueued())
             KillMessages(popupWindow_->Handle(), CM_SHOWPOPUPWINDOW, CM_SHOWPOPUPWINDOW);
-        TcxCustomEditPopupWindow* w = popupWindow_;
-        popupWindow_ = nullptr;
-        if (alive)
+        // A close-up handler that freed the window left no window here (its removal notice).
+        if (TcxCustomEditPopupWindow* w = std::exchange(popupWindow_, nullptr))
             w->Free();
     }
     if (ChangeEventsCatcher())

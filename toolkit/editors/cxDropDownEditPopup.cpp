@@ -600,7 +600,6 @@ void TcxCustomEditPopupWindow::MouseMove(TShiftState shift, int x, int y)
 
 void TcxCustomEditPopupWindow::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxCustomPopupWindow::MouseUp(button, shift, x, y);
     SizingState& s = Sizing();
     if (s.Now) {
@@ -617,7 +616,7 @@ void TcxCustomEditPopupWindow::MouseUp(TMouseButton button, TShiftState shift, i
         return;
     closeButtonPressed_ = false;
     // The close query's handler may free the editor, and this window with it.
-    if (cxRectPtIn(EditViewInfo()->CloseButtonRect, {x, y}) && CloseQuery() && alive)
+    if (cxRectPtIn(EditViewInfo()->CloseButtonRect, {x, y}) && CloseQuery())
         if (TcxCustomDropDownEdit* edit = Edit())
             edit->CloseUp(crUnknown);
     if (IsVisible())

@@ -165,14 +165,12 @@ void cxEditAsFocused(TcxCustomTextEdit* edit, const std::function<void()>& give)
         give();
         return;
     }
-    const vcl::Alive alive(edit);   // the change, editing and validation handlers may free it
     TCustomEdit* field = FieldOf(edit);
     if (!field) {
         // No field shows a text (an editor taken off its form when its edit ended): the text given
         // changes the value's text as it stands, and is judged and taken all the same.
         give();
-        if (alive)
-            cxTakeTextWithoutFocus(edit);
+        cxTakeTextWithoutFocus(edit);
         return;
     }
     TcxEditedAsFocusedScope asFocused(edit);

@@ -667,8 +667,7 @@ void TcxCustomEdit::InternalPostEditValue(bool validateEdit)
         const vcl::UndoScope posted(alive, [this] { AfterPosting(); });
         if (isInplace_) {
             DoPostEditValue();
-            if (alive)   // else the post's handler freed the editor
-                SetModified(false);
+            SetModified(false);
         } else if (dataBinding_->GetModified()) {
             dataBinding_->SetStoredValue(GetEditValue());
         }

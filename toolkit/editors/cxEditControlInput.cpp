@@ -270,10 +270,8 @@ void TcxCustomEdit::FocusChanged()
     if (focused == hasFocus_)
         return;
     hasFocus_ = focused;
-    const vcl::Alive alive(this);
     TcxContainer::FocusChanged();   // OnFocusChanged may free the editor
-    if (alive)
-        DoFocusChanged();
+    DoFocusChanged();
 }
 
 void TcxCustomEdit::DoFocusChanged()
@@ -499,12 +497,10 @@ void TcxCustomEdit::DblClick()
         TcxContainer::DblClick();
         return;
     }
-    const vcl::Alive alive(this);
     TShiftState shift = InternalGetShiftState();
     shift.Include(ssLeft);
     MouseDown(mbLeft, shift, p.X, p.Y);
-    if (alive)
-        Click();
+    Click();
 }
 
 void TcxCustomEdit::Click()

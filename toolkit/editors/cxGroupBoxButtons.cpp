@@ -192,10 +192,8 @@ void TcxCustomButtonGroup::EnabledChanged()
 
 void TcxCustomButtonGroup::Resize()
 {
-    const vcl::Alive alive(this);
     TcxCustomGroupBox::Resize();
-    if (alive)
-        ArrangeButtons();
+    ArrangeButtons();
 }
 
 void TcxCustomButtonGroup::UpdateButtons()

@@ -448,18 +448,14 @@ void TcxCustomHyperLinkEdit::RestoreCursor()
 
 void TcxCustomHyperLinkEdit::MouseEnter(TControl* control)
 {
-    const vcl::Alive alive(this);
     TcxCustomTextEdit::MouseEnter(control);
-    if (alive)
-        ShowHandCursor();
+    ShowHandCursor();
 }
 
 void TcxCustomHyperLinkEdit::MouseLeave(TControl* control)
 {
-    const vcl::Alive alive(this);
     TcxCustomTextEdit::MouseLeave(control);
-    if (alive)
-        RestoreCursor();
+    RestoreCursor();
 }
 
 void TcxCustomHyperLinkEdit::ActivateByMouse(TShiftState shift, int x, int y, TcxCustomEditData*& editData)
@@ -478,10 +474,8 @@ void TcxCustomHyperLinkEdit::SelectAll()
 
 void TcxCustomHyperLinkEdit::SynchronizeDisplayValue()
 {
-    const vcl::Alive alive(this);   // the new text's change handler may free the editor
     TcxCustomTextEdit::SynchronizeDisplayValue();
-    if (alive)
-        programText_ = VarToStr(GetDisplayValue());
+    programText_ = VarToStr(GetDisplayValue());
 }
 
 void TcxCustomHyperLinkEdit::PropertiesChanged(TObject* sender)

@@ -574,23 +574,20 @@ void TcxCustomImage::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
     const bool shiftOnly = shift.Contains(ssShift) && !shift.Contains(ssCtrl);
     const bool ctrlOnly = shift.Contains(ssCtrl) && !shift.Contains(ssShift);
     // A change handler may free the image while the key's clipboard action runs.
-    const vcl::Alive alive(this);
     if (key == VK_INSERT && (shiftOnly || ctrlOnly)) {
         action_ = TAction::Keyboard;
         if (shiftOnly)
             PasteFromClipboard();
         else
             CopyToClipboard();
-        if (alive)
-            action_ = TAction::None;
+        action_ = TAction::None;
         key = 0;
         return;
     }
     if (key == VK_DELETE && shiftOnly) {
         action_ = TAction::Keyboard;
         CutToClipboard();
-        if (alive)
-            action_ = TAction::None;
+        action_ = TAction::None;
         key = 0;
         return;
     }
@@ -601,7 +598,6 @@ void TcxCustomImage::DoEditKeyPress(char16_t& key)
 {
     constexpr char16_t ctrlC = 3, ctrlV = 22, ctrlX = 24;
     if (key == ctrlC || key == ctrlV || key == ctrlX) {
-        const vcl::Alive alive(this);   // a change handler may free the image
         action_ = TAction::Keyboard;
         if (key == ctrlC)
             CopyToClipboard();
@@ -609,8 +605,7 @@ void TcxCustomImage::DoEditKeyPress(char16_t& key)
             PasteFromClipboard();
         else
             CutToClipboard();
-        if (alive)
-            action_ = TAction::None;
+        action_ = TAction::None;
         key = 0;
         return;
     }

@@ -194,10 +194,8 @@ void TcxCustomMRUEdit::HandleSelectItem(TObject* sender)
 
 void TcxCustomMRUEdit::InternalValidateDisplayValue(const Variant& displayValue)
 {
-    const vcl::Alive alive(this);
     AddItem(VarToStr(displayValue));   // the new text's handlers may free the editor
-    if (alive)
-        TcxCustomComboBox::InternalValidateDisplayValue(displayValue);
+    TcxCustomComboBox::InternalValidateDisplayValue(displayValue);
 }
 
 // ---- unit start-up -------------------------------------------------------------------------------

@@ -169,18 +169,14 @@ void TcxCustomNavigator::MouseMove(TShiftState shift, int x, int y)
 
 void TcxCustomNavigator::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxControl::MouseUp(button, shift, x, y);
-    if (alive)
-        ViewInfo()->MouseUp(x, y);
+    ViewInfo()->MouseUp(x, y);
 }
 
 void TcxCustomNavigator::MouseEnter(TControl* control)
 {
-    const vcl::Alive alive(this);
     TcxControl::MouseEnter(control);
-    if (alive)
-        BeginMouseTracking(this, GetNavigatorBounds(), this);
+    BeginMouseTracking(this, GetNavigatorBounds(), this);
 }
 
 void TcxCustomNavigator::MouseLeave(TControl* control)
@@ -198,18 +194,14 @@ void TcxCustomNavigator::NavigatorMouseLeave()
 
 void TcxCustomNavigator::DoEnter()
 {
-    const vcl::Alive alive(this);
     TcxControl::DoEnter();
-    if (alive)
-        ViewInfo()->DoEnter();
+    ViewInfo()->DoEnter();
 }
 
 void TcxCustomNavigator::DoExit()
 {
-    const vcl::Alive alive(this);
     TcxControl::DoExit();
-    if (alive)
-        ViewInfo()->DoExit();
+    ViewInfo()->DoExit();
 }
 
 // ---- TcxCustomNavigatorControl ----

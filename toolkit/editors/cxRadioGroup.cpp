@@ -463,10 +463,9 @@ void TcxCustomRadioGroupButton::Dispatch(TMessage& msg)
 void TcxCustomRadioGroupButton::DoEnter()
 {
     // The plain radio button's own rule is replaced by the group's below.
-    const vcl::Alive alive(this);
     TButtonControl::DoEnter();
     // Reaching an unchecked button by the keyboard checks it, when the group may be edited.
-    if (!Checked() && !mouseDownInProgress_ && !IsInplace() && group_->CanModify() && group_->DoEditing() && alive) {
+    if (!Checked() && !mouseDownInProgress_ && !IsInplace() && group_->CanModify() && group_->DoEditing()) {
         SetChecked(true);
         group_->ButtonChecked(this);
     }
@@ -551,10 +550,8 @@ void TcxCustomRadioGroup::SetFocus()
 
 void TcxCustomRadioGroup::Activate(TcxCustomEditData*& editData)
 {
-    const vcl::Alive alive(this);   // the focus handlers may free the editor (in place: its grid)
     TcxCustomButtonGroup::Activate(editData);
-    if (alive)
-        FocusButton(std::max(ItemIndex(), 0));
+    FocusButton(std::max(ItemIndex(), 0));
 }
 
 void TcxCustomRadioGroup::FocusCheckedButton(int index)

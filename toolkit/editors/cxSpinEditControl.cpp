@@ -219,10 +219,8 @@ void TcxCustomSpinEdit::SynchronizeEditValue()
 void TcxCustomSpinEdit::ChangeHandler(TObject* sender)
 {
     typedText_ = keyTyping_;
-    const vcl::Alive alive(this);   // the change handler may free the editor
     TcxCustomMaskEdit::ChangeHandler(sender);
-    if (alive)
-        keyTyping_ = false;
+    keyTyping_ = false;
 }
 
 template <class F>
@@ -462,18 +460,14 @@ void TcxCustomSpinEdit::MouseDown(TMouseButton button, TShiftState shift, int x,
 
 void TcxCustomSpinEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxCustomMaskEdit::MouseUp(button, shift, x, y);
-    if (alive)
-        StopTracking();
+    StopTracking();
 }
 
 void TcxCustomSpinEdit::FocusChanged()
 {
-    const vcl::Alive alive(this);
     TcxCustomMaskEdit::FocusChanged();
-    if (alive)
-        StopTracking();
+    StopTracking();
 }
 
 bool TcxCustomSpinEdit::DoRefreshContainer(const TPoint& p, TcxMouseButton button, TShiftState shift,

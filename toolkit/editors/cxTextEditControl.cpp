@@ -304,10 +304,8 @@ void TcxCustomTextEdit::ClearSelection()
     Variant v(Utf16ToUtf8(text));
     if (!ActiveProperties()->IsDisplayValueValid(v, InternalFocused()) || !DoEditing())
         return;
-    const vcl::Alive alive(this);   // the change handlers may free the editor
     ReplaceFieldText(Utf8ToUtf16(VarToStr(v)), start);
-    if (alive)
-        SetModifiedAfterEnter(true);
+    SetModifiedAfterEnter(true);
 }
 
 void TcxCustomTextEdit::SetEditingText(const std::string& value)
@@ -412,8 +410,7 @@ void TcxCustomTextEdit::EnterText(const std::u16string& given)
         if (field && field->HandleAllocated() && field->Box() && field->Box()->Text() == Utf8ToUtf16(newText))
             field->Perform(EM_EMPTYUNDOBUFFER, 0, 0);
         ReplaceFieldText(Utf8ToUtf16(newText), caret);
-        if (alive)
-            SetModifiedAfterEnter(true);
+        SetModifiedAfterEnter(true);
     }); });
 }
 
@@ -545,14 +542,12 @@ void TcxCustomTextEdit::SynchronizeEditValue()
 
 void TcxCustomTextEdit::InternalSetDisplayValue(const Variant& value)
 {
-    const vcl::Alive alive(this);   // the change and value-changed handlers may free the editor
     DataBinding()->SetDisplayValue(value);
     if (IsUserChange())
         return;
     ResetOnNewDisplayValue();
     SynchronizeEditValue();
-    if (alive)
-        SetModified(false);
+    SetModified(false);
 }
 
 bool TcxCustomTextEdit::SetDisplayText(const std::string& value)
@@ -718,18 +713,15 @@ void TcxCustomTextEdit::Activate(TcxCustomEditData*& editData)
 
 void TcxCustomTextEdit::DoExit()
 {
-    const vcl::Alive alive(this);   // the exit handlers may free the editor
     TcxCustomEdit::DoExit();
-    if (alive)
-        SetFindSelection(false);
+    SetFindSelection(false);
 }
 
 bool TcxCustomTextEdit::DoRefreshContainer(const TPoint& p, TcxMouseButton button, TShiftState shift, bool isMouseEvent)
 {
     // A refresh reports button clicks, whose handler may free the editor.
-    const vcl::Alive alive(this);
     const bool changed = TcxCustomEdit::DoRefreshContainer(p, button, shift, isMouseEvent);
-    if (changed && alive) {
+    if (changed) {
         // Clipped to the client area as it is now; a field that does not show the text is
         // hidden that way.
         RealignInnerControl();

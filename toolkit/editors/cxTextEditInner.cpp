@@ -264,15 +264,13 @@ bool RouteFieldInput(TcxCustomTextEdit* c, TCustomEdit* field, TMessage& m, cons
         // The middle button pastes, through the same road as the clipboard short cuts, where it
         // was released in the text the user edits (the editor without the focus shows another).
         if (field->HandleAllocated()) {
-            const vcl::Alive alive(field);
             const LPARAM at = m.LParam;
             cxEditAsFocused(c, [&] {
                 if (!c->IsEditFocused()) {
                     const int pos = LoWord(std::uintptr_t(field->Perform(EM_CHARFROMPOS, 0, at)));
                     field->SetSelStart(pos);
                 }
-                if (alive)
-                    field->Perform(WM_PASTE, 0, 0);
+                field->Perform(WM_PASTE, 0, 0);
             });
         }
         return true;
@@ -291,7 +289,6 @@ bool RouteFieldTyping(TcxCustomTextEdit* c, IcxInnerTextEdit* field, TMessage& m
 {
     // The field's own handling fires the editor's events; a handler may free the editor and the
     // field with it, and then nothing more is done here.
-    const vcl::Alive alive(field->GetControl());
     switch (m.Msg) {
     case WM_CHAR: {
         TcxCustomInnerTextEditPrevState state;
@@ -310,8 +307,7 @@ bool RouteFieldTyping(TcxCustomTextEdit* c, IcxInnerTextEdit* field, TMessage& m
         return true;
     case EM_SETSEL:
         inherited(m);
-        if (alive)
-            (void)vcl::Fire(field->GetControl(), field->GetOnSelChange(), field->GetControl());
+        (void)vcl::Fire(field->GetControl(), field->GetOnSelChange(), field->GetControl());
         return true;
     default:
         return false;

@@ -345,18 +345,14 @@ void TcxCustomFilterControl::FormatChanged() { LayoutChanged(); }
 
 void TcxCustomFilterControl::MouseEnter(TControl* control)
 {
-    const vcl::Alive alive(this);
     TcxControl::MouseEnter(control);
-    if (alive)
-        BeginMouseTracking(this, GetBounds(), this);
+    BeginMouseTracking(this, GetBounds(), this);
 }
 
 void TcxCustomFilterControl::MouseLeave(TControl* control)
 {
-    const vcl::Alive alive(this);
     TcxControl::MouseLeave(control);
-    if (alive)
-        MouseTrackingCallerMouseLeave();
+    MouseTrackingCallerMouseLeave();
 }
 
 void TcxCustomFilterControl::MouseTrackingCallerMouseLeave()

@@ -802,10 +802,8 @@ void TcxEditingControl::MouseUp(TMouseButton button, TShiftState shift, int x, i
 
 void TcxEditingControl::MouseEnter(TControl* control)
 {
-    const vcl::Alive alive(this);
     TcxControl::MouseEnter(control);
-    if (alive)
-        Controller()->MouseEnter();
+    Controller()->MouseEnter();
 }
 
 void TcxEditingControl::MouseLeave(TControl* control)

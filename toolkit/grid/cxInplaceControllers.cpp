@@ -1440,7 +1440,6 @@ void TcxCustomControlController::FocusedRecordChanged(int, int)
 {
     TcxEditingController* editing = EditingController();
     // The closing editor's handlers and those of the scroll may free the control.
-    const vcl::Alive alive(owner_);
     if (editing->GetHideEditOnFocusedRecordChange()) {
         editing->HideEdit(true);
     }
@@ -1448,8 +1447,7 @@ void TcxCustomControlController::FocusedRecordChanged(int, int)
         MakeFocusedRecordVisible();
     }
     CheckEdit();
-    if (alive)
-        editing->UpdateEditValue();
+    editing->UpdateEditValue();
 }
 
 TcxEditCellViewInfo* TcxCustomControlController::GetFocusedCellViewInfo(TcxCustomInplaceEditContainer* item)

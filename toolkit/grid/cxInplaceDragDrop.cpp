@@ -384,10 +384,8 @@ void TcxEditingControl::DoEndDrag(TObject* target, int x, int y)
 
 void TcxEditingControl::DragOver(TObject* source, int x, int y, TDragState state, bool& accept)
 {
-    const vcl::Alive alive(this);
     TcxControl::DragOver(source, x, y, state, accept);
-    if (alive)
-        Controller()->DragOver(source, x, y, state, accept);
+    Controller()->DragOver(source, x, y, state, accept);
 }
 
 void TcxEditingControl::BeginDragAndDrop()

@@ -1755,18 +1755,14 @@ bool TcxCustomVerticalGrid::DoEditing(TcxCustomInplaceEditContainer* item)
 
 void TcxCustomVerticalGrid::DoEdited(TcxCustomInplaceEditContainer* item)
 {
-    const vcl::Alive alive(this);
     TcxExtEditingControl::DoEdited(item);
-    if (alive)
-        (void)vcl::Fire(this, OnEdited, this, RowPropertiesOf(item));
+    (void)vcl::Fire(this, OnEdited, this, RowPropertiesOf(item));
 }
 
 void TcxCustomVerticalGrid::DoEditValueChanged(TcxCustomInplaceEditContainer* item)
 {
-    const vcl::Alive alive(this);
     TcxExtEditingControl::DoEditValueChanged(item);
-    if (alive)
-        (void)vcl::Fire(this, OnEditValueChanged, this, RowPropertiesOf(item));
+    (void)vcl::Fire(this, OnEditValueChanged, this, RowPropertiesOf(item));
 }
 
 void TcxCustomVerticalGrid::DoInplaceEditContainerItemRemoved(TcxCustomInplaceEditContainer* item)

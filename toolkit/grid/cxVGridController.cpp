@@ -232,10 +232,8 @@ void TcxCustomVerticalGrid::MouseDown(TMouseButton button, TShiftState shift, in
 // hints follow), then the grid's own (tracking the focused row, sizing).
 void TcxCustomVerticalGrid::MouseMove(TShiftState shift, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxExtEditingControl::MouseMove(shift, x, y);
-    if (alive)
-        GridController()->MouseMove(shift, x, y);
+    GridController()->MouseMove(shift, x, y);
 }
 
 void TcxCustomVerticalGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
@@ -247,10 +245,8 @@ void TcxCustomVerticalGrid::MouseUp(TMouseButton button, TShiftState shift, int 
 
 void TcxCustomVerticalGrid::DoEnter()
 {
-    const vcl::Alive alive(this);
     TcxControl::DoEnter();
-    if (alive)
-        GridController()->ControlFocusChanged();
+    GridController()->ControlFocusChanged();
 }
 
 TCursor TcxCustomVerticalGrid::GetCursor(int x, int y)
@@ -542,10 +538,8 @@ void TcxvgController::DoNextPage(bool forward, TShiftState shift)
         const int page = std::max(1, grid_->Scroller()->GetVisibleRowCount());
         target = std::clamp(index + (forward ? page : -page), 0, count - 1);
     }
-    const vcl::Alive alive(grid_);   // the focus change's handlers may free the grid
     SetFocusedRowAndCell(viewInfo->GetVisibleRow(target), 0);
-    if (alive)
-        MakeFocusedItemVisible();
+    MakeFocusedItemVisible();
 }
 
 // --- mouse --------------------------------------------------------------------------------------------
@@ -878,20 +872,16 @@ void TcxvgController::AppendRecord()
 {
     if (!CanAppend(false))
         return;
-    const vcl::Alive alive(grid_);   // the focus change's handlers may free the grid
     FocusFirstRowForNewRecord();
-    if (alive)
-        grid_->DataController()->Append();
+    grid_->DataController()->Append();
 }
 
 void TcxvgController::InsertRecord()
 {
     if (!CanInsert(false))
         return;
-    const vcl::Alive alive(grid_);   // the focus change's handlers may free the grid
     FocusFirstRowForNewRecord();
-    if (alive)
-        grid_->DataController()->Insert();
+    grid_->DataController()->Insert();
 }
 
 // A new record is typed from its top when the options ask for it.
@@ -944,8 +934,7 @@ void TcxvgMultiRecordsController::RefreshIncSearchItem()
         SetFocusedRowAndCell(row, cell);
     }
     MakeRecordVisible(GetFocusedRecordIndex());
-    if (alive)
-        Grid()->Invalidate();
+    Grid()->Invalidate();
 }
 
 bool TcxvgMultiRecordsController::HasRecordToCancel()

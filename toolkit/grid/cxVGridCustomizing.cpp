@@ -172,10 +172,8 @@ void TcxCustomVerticalGrid::DragDrop(TObject* source, int x, int y)
 
 void TcxCustomVerticalGrid::DoEndDrag(TObject* target, int x, int y)
 {
-    const vcl::Alive alive(this);
     TcxExtEditingControl::DoEndDrag(target, x, y);
-    if (alive)
-        GridController()->EndDrag();
+    GridController()->EndDrag();
 }
 
 // --- page control ---------------------------------------------------------------------------------

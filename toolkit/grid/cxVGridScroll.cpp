@@ -211,7 +211,6 @@ void TcxvgCustomScrollStrategy::ScrollH(TScrollCode code, int& pos)
         return;
     }
     bool gridMode = DataController()->IsGridMode();
-    const vcl::Alive alive(Grid());   // the left-record handler may free the grid, this with it
     switch (code) {
     case scLineUp: ScrollRecords(false, 1); break;
     case scLineDown: ScrollRecords(true, 1); break;
@@ -227,8 +226,7 @@ void TcxvgCustomScrollStrategy::ScrollH(TScrollCode code, int& pos)
         break;
     default: return;
     }
-    if (alive)
-        pos = GetScrollBarPos();
+    pos = GetScrollBarPos();
 }
 
 void TcxvgCustomScrollStrategy::CheckDecreaseTopIndex(int height)
@@ -460,10 +458,8 @@ void TcxvgBandsScrollStrategy::ScrollH(TScrollCode code, int& pos)
     case scTrack: band = pos; break;
     default: return;
     }
-    const vcl::Alive alive(Grid());   // the left-band handler may free the grid, this with it
     Scroller()->SetLeftVisibleBand(band);
-    if (alive)
-        pos = leftVisibleBand_;
+    pos = leftVisibleBand_;
 }
 
 void TcxvgBandsScrollStrategy::RecalcBandsInfo()

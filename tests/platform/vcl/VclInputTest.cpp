@@ -1,5 +1,6 @@
 // Message order of creation, mouse, keys, focus and modal loops, and painting through the peer.
 #include "VclTestSupport.h"
+#include "BoxWhileHeld.h"
 
 #include "platform/vcl/CanvasScope.h"
 #include "platform/vcl/Dialogs.h"
@@ -25,28 +26,6 @@
 namespace {
 
 using Log = std::vector<Recorded>;
-
-// Shows a warning box, ours or Qt's, over `form` and answers it once it stands; `release` is
-// handed the box's window first, so that a test can let go of a held button on the box itself.
-template <typename Release>
-void ShowBoxReleasingOnIt(TForm* form, bool qtBox, const Release& release)
-{
-    if (qtBox) {
-        QMessageBox box(QMessageBox::Warning, "电表", "串口已断开", QMessageBox::Ok, form->Peer());
-        const testmodal::TModalAnswer answer("Qt's box", [&] {
-            release(box.windowHandle());
-            QTest::keyClick(&box, Qt::Key_Escape);
-        });
-        box.exec();
-        return;
-    }
-    TForm* box = CreateMessageDialog("串口已断开", mtWarning, TMsgDlgButtons{mbOK});
-    const testmodal::TModalAnswer answer("our box", [&, box] {
-        release(box->Peer()->windowHandle());
-        box->SetModalResult(mrOk);
-    });
-    ShowMessageDialog(box);
-}
 
 class VclInputTest : public ::testing::Test, public VclFixture {
 protected:

@@ -132,6 +132,23 @@ TEST_F(DropDownTest, OpenAndCloseByKeyMouseAndFocus)
     }
 }
 
+// The editor freed while its list is open closes the list as it goes; a close-up handler that
+// frees the list's window then leaves the editor's teardown no window to free.
+TEST_F(DropDownTest, ACloseUpHandlerMayFreeTheWindowOfAnEditorThatGoes)
+{
+    Key(Qt::Key_F4);
+    ASSERT_TRUE(Open());
+    int closed = 0;
+    combo->OnClosePopup = [&](TcxControl*, TcxEditCloseUpReason) {
+        ++closed;
+        combo->PopupWindow()->Free();
+    };
+    combo->Free();
+    combo = nullptr;
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(SpinUntil([] { return cxPopupWindowCount() == 0; })) << "the list's window stays";
+}
+
 TEST_F(DropDownTest, F4OpensAndAQueuedShowBlocksASecondRequest)
 {
     int popups = 0;
