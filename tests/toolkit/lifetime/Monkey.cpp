@@ -337,6 +337,11 @@ void Monkey::Finish()
                 dialog->reject();
             return;
         }
+        // The next look is queued before this one acts: closing one thing may open another that
+        // runs a loop of its own (a handler's box as the popup closes), and the hand goes on
+        // closing from inside it, as a user answers the box that stands.
+        Wait(30);
+        Add(*close);
         if (cx::cxPopupWindowCount() > 0) {
             QWidget* to = KeyWidget();
             if (!to)
@@ -365,10 +370,8 @@ void Monkey::Finish()
         } else {
             done_ = true;
             hand_.stop();
-            return;
+            steps_.clear();
         }
-        Wait(30);
-        Add(*close);
     };
     Add(*close);
 }

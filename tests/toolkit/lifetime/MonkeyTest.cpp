@@ -59,6 +59,9 @@ const FixedSeed failedOnce[] = {
     // A click outside the list closed it, and the box its closing showed took the click's
     // release before the press reached the editor's field: the field kept the mouse after it.
     {"editors_popup_editor", 4341809684044940874u},
+    // The finish's Esc closed the popup, whose closing handler showed a box: the hand's next look
+    // waited behind that Esc, outside the box's loop, and the box stood unanswered.
+    {"editors_BLOB_editor", 14272374649857413293u},
 };
 
 using Plays = MonkeyTest<MonkeyPlays, MonkeyKinds, failedOnce>;
