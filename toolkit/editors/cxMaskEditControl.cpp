@@ -463,12 +463,8 @@ void TcxCustomMaskEdit::PasteFromClipboard()
 void TcxCustomMaskEdit::SetSelText(const std::string& value)
 {
     cxEditAsFocused(this, [&] {
-        if (!mode_) {
+        if (!mode_ || TypesPastedText()) {
             TcxCustomTextEdit::SetSelText(value);
-            return;
-        }
-        if (TypesPastedText()) {
-            TypeCharacters(Utf8ToUtf16(value));
             return;
         }
         WithModePaste(int(Utf8ToUtf16(value).size()), [&] { TcxCustomTextEdit::SetSelText(value); });

@@ -569,8 +569,10 @@ void TcxEditingController::UpdateEditValue()
         const vcl::UndoScope unlock(editor, [editor] { editor->LockChangeEvents(false); });
         editor->SetEditValue(editingItem_->GetEditValue());
     }
-    if (held)
+    if (held) {
+        filledValue_ = editor->EditValue();
         editor->SelectAll();
+    }
 }
 
 void TcxEditingController::UpdateValue()
@@ -636,6 +638,13 @@ void TcxEditingController::HideEdit(bool accept)
         const bool valid = inplaceEditor_->Deactivate();
         if (!valid)
             throw EAbort("");
+        // A value the program gave the open editor (its EditValue set meanwhile) is the edit's as
+        // the user's change is, though the editor does not count it as the user's modification.
+        if (itemHeld && inplaceEditor_ && editingItem_ == item && !inplaceEditor_->Modified() &&
+            !cxEditVarEquals(inplaceEditor_->EditValue(), filledValue_))
+            item->SetEditValue(inplaceEditor_->EditValue());
+        if (!itemHeld)
+            return;
         control->DataController()->PostEditingData();
         if (controller_->IsImmediatePost())
             control->DataController()->Post(false);
