@@ -575,9 +575,18 @@ void TcxEditingController::UpdateEditValue()
     }
 }
 
+namespace {
+// Whether the open editor holds a change of its cell's value: the user's, or a value the program
+// gave it meanwhile (its EditValue set), which the editor does not count as the user's.
+bool HoldsChange(TcxCustomEdit* editor, const Variant& filled)
+{
+    return editor->Modified() || !cxEditVarEquals(editor->EditValue(), filled);
+}
+} // namespace
+
 void TcxEditingController::UpdateValue()
 {
-    if (!IsEditing() || !inplaceEditor_ || !inplaceEditor_->Modified())
+    if (!IsEditing() || !inplaceEditor_ || !HoldsChange(inplaceEditor_, filledValue_))
         return;
     // The validation's and the value's change handlers.
     const Hold held(this);
@@ -585,8 +594,10 @@ void TcxEditingController::UpdateValue()
     if (!held)
         return;
     editingItem_->SetEditValue(inplaceEditor_->EditValue());
-    if (held)
+    if (held) {
+        filledValue_ = inplaceEditor_->EditValue();
         inplaceEditor_->SetModifiedAfterEnter(false);
+    }
 }
 
 bool TcxEditingController::CanRemoveEditFocus()
@@ -638,10 +649,10 @@ void TcxEditingController::HideEdit(bool accept)
         const bool valid = inplaceEditor_->Deactivate();
         if (!valid)
             throw EAbort("");
-        // A value the program gave the open editor (its EditValue set meanwhile) is the edit's as
-        // the user's change is, though the editor does not count it as the user's modification.
+        // A value the program gave the open editor is the edit's as the user's change is: the
+        // editor posted the user's change as it was judged, the program's is taken here.
         if (itemHeld && inplaceEditor_ && editingItem_ == item && !inplaceEditor_->Modified() &&
-            !cxEditVarEquals(inplaceEditor_->EditValue(), filledValue_))
+            HoldsChange(inplaceEditor_, filledValue_))
             item->SetEditValue(inplaceEditor_->EditValue());
         if (!itemHeld)
             return;

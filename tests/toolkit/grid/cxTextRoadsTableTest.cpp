@@ -3,7 +3,8 @@
 // the years 1 to 9999, full-width digits and signs, ideographs, control characters, over-long
 // texts) and every road a text takes (typed keys; an input method's commit whole, a character at a
 // time or a word at a time; Ctrl+V, Shift+Insert, the middle button and the field menu's 粘贴; the
-// host program's PasteFromClipboard and SelText, EditValue and Text while the editor is open), on
+// word an input method commits after the focus left; the host program's PasteFromClipboard and
+// SelText, EditValue and Text while the editor is open), on
 // a form, in place in a vertical grid's cell and as a filter builder's value: what is stored is
 // what the reference road stores (the whole text pasted, read once), and one Ctrl+Z after a text
 // the user (or the program on the user's behalf) gave at once gives back the text before it.
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QKeySequence>
+#include <QPointer>
 #include "toolkit/core/cxFormats.h"
 #include "toolkit/editors/cxCalcEdit.h"
 #include "toolkit/editors/cxMRUEdit.h"
@@ -45,17 +47,19 @@ enum Road : int {
     ByKeys = Roads::ByKeys, ByOneCommit = Roads::ByOneCommit, ByCommitEach = Roads::ByCommitEach,
     ByCommitWords = Roads::ByCommitWords, ByPaste = Roads::ByPaste, ByShiftInsert = Roads::ByShiftInsert,
     ByMiddleButton = Roads::ByMiddleButton, ByMenuPaste = Roads::ByMenuPaste,
-    ByProgramPaste, ByProgramSelText, ByProgramEditValue, ByProgramText
+    ByLateCommit, ByProgramPaste, ByProgramSelText, ByProgramEditValue, ByProgramText
 };
 constexpr Road kRoads[] = {ByKeys,         ByOneCommit,      ByCommitEach,       ByCommitWords,
                            ByPaste,        ByShiftInsert,    ByMiddleButton,     ByMenuPaste,
-                           ByProgramPaste, ByProgramSelText, ByProgramEditValue, ByProgramText};
+                           ByLateCommit,   ByProgramPaste,   ByProgramSelText,   ByProgramEditValue,
+                           ByProgramText};
 // The reference: the whole text pasted into the emptied field and read once.
 constexpr Road kReference = ByPaste;
 
 const char* RoadName(Road road)
 {
     switch (road) {
+    case ByLateCommit: return "a word committed after the focus left";
     case ByProgramPaste: return "the program's PasteFromClipboard";
     case ByProgramSelText: return "the program's SelText";
     case ByProgramEditValue: return "the program's EditValue";
@@ -260,6 +264,25 @@ protected:
     void Give(TcxCustomTextEdit* e, const QString& t, Road road)
     {
         switch (road) {
+        case ByLateCommit: {
+            // Composed in the field; the focus leaves before the input method commits it there.
+            TestInputMethod im(TestInputMethod::DropsLater);
+            im.Compose(t);
+            const QPointer<QWidget> field = Roads::Field(e);
+            try {
+                other->InnerEdit()->GetControl()->SetFocus();
+                vcl::DrainPostedMessages();
+            } catch (const Exception&) {
+                // The editor keeps the focus (its text does not read): the word comes in time.
+            }
+            EXPECT_TRUE(field) << "the field went before its word came";
+            if (field) {
+                QInputMethodEvent ev;
+                ev.setCommitString(t);
+                QCoreApplication::sendEvent(field, &ev);
+            }
+            break;
+        }
         case ByProgramPaste:
             Clipboard()->SetAsText(t.toStdString());
             e->PasteFromClipboard();
@@ -538,8 +561,13 @@ protected:
                 const std::string trace = row + RoadName(road) + " (shown \"" + Short(g.shown.c_str()) +
                                           "\", untouched " + untouched + ")";
                 const bool keys = road == ByKeys || road == ByCommitEach;
+                // A late word that does not read is no refusal: the user is elsewhere. It stays in
+                // the field for the user to finish there, and the value stays. (Where the focus
+                // could not leave, the word came in time and is refused as the reference.)
+                const std::string& expected =
+                    road == ByLateCommit && refused && stored.rfind("\"(refused", 0) != 0 ? untouched : reference;
                 if (GivesAtOnce(road) || (takenWhole && !(keys && keypad))) {
-                    EXPECT_EQ(stored, reference) << trace << " stored " << stored << ", the reference " << reference;
+                    EXPECT_EQ(stored, expected) << trace << " stored " << stored << ", expected " << expected;
                 }
                 // Typed keys and characters committed one at a time are the same keys.
                 if (road == ByKeys) {
@@ -587,6 +615,44 @@ TEST_P(TextRoads, AsAFilterBuildersValue)
     PlayTable(GetParam(), [this](int index, const Kind& kind, const Text& text, Road road, Given& g) {
         return InTheFilterBuilder(index, kind, text, road, g);
     });
+}
+
+// A value the host program gives a cell's open editor (its EditValue set while the user edits it)
+// is the cell's whichever way the edit is accepted: Enter, or the focus leaving the grid.
+TEST_F(TextRoadsTable, AValueTheProgramGivesAnOpenCellEditorIsTheCells)
+{
+    MakeGrid();
+    ASSERT_TRUE(Activate(form));
+    const std::map<std::string, Variant> values = {{"text", Variant(std::string("程序值"))},
+                                                   {"currency", Variant(1234.5)},
+                                                   {"date", Variant::FromDate(rtl::EncodeDate(2025, 1, 2))}};
+    const std::pair<const char*, std::function<void()>> accepts[] = {
+        {"Enter", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},
+        {"the focus leaving", [this] { other->InnerEdit()->GetControl()->SetFocus(); }},
+    };
+    for (const Kind& kind : Kinds()) {
+        const auto value = values.find(kind.name);
+        if (value == values.end())
+            continue;
+        for (const auto& [how, accept] : accepts) {
+            SCOPED_TRACE(testing::Message() << kind.name << ", " << how);
+            TcxEditorRow* row = rows[kind.name];
+            row->Properties()->SetValue(kind.initial);
+            grid->SetFocus();
+            grid->SetFocusedRow(row);
+            vcl::DrainPostedMessages();
+            QTest::keyClick(grid->Peer(), Qt::Key_F2);
+            vcl::DrainPostedMessages();
+            TcxCustomTextEdit* e = CellEditor();
+            ASSERT_NE(e, nullptr);
+            e->SetEditValue(value->second);
+            accept();
+            vcl::DrainPostedMessages();
+            EXPECT_EQ(Shown(row->Properties()->GetValue()), Shown(value->second));
+            if (grid->GetIsEditing())
+                grid->CancelEdit();
+        }
+    }
 }
 
 // A kind's name as a test's: its letters and digits, a '_' for each run of anything else.
