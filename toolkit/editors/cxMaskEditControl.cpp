@@ -463,8 +463,14 @@ void TcxCustomMaskEdit::PasteFromClipboard()
 void TcxCustomMaskEdit::SetSelText(const std::string& value)
 {
     cxEditAsFocused(this, [&] {
-        if (!mode_ || TypesPastedText()) {
+        // In the field the user edits, the text given at once types itself where the mask types
+        // what is given (EnterText); elsewhere it is typed into the text the user edits.
+        if (!mode_ || (TypesPastedText() && IsEditFocused())) {
             TcxCustomTextEdit::SetSelText(value);
+            return;
+        }
+        if (TypesPastedText()) {
+            TypeCharacters(Utf8ToUtf16(value));
             return;
         }
         WithModePaste(int(Utf8ToUtf16(value).size()), [&] { TcxCustomTextEdit::SetSelText(value); });

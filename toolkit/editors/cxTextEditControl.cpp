@@ -267,10 +267,23 @@ bool TcxCustomTextEdit::CanChangeSelText(const std::string& value, std::string& 
 
 void TcxCustomTextEdit::SetSelText(const std::string& value)
 {
-    // The program gives the text on the user's behalf (a form's 粘贴 button): it goes in as the
-    // user's own text given at once does, judged the same, one step to undo, and without the focus
-    // into the text the user edits.
-    EnterText(Utf8ToUtf16(value));
+    // The program gives the text on the user's behalf (a form's 粘贴 button): in the field the user
+    // is editing it goes in as the user's own text given at once does, judged the same and one step
+    // to undo. Without the focus it goes into the text the user edits and is the value, whole: no
+    // user is typing there, so no limit of what a user may type cuts it.
+    if (IsEditFocused()) {
+        EnterText(Utf8ToUtf16(value));
+        return;
+    }
+    cxEditAsFocused(this, [&] {
+        TcxUserChangeScope programs(this, false);
+        std::string newText;
+        int caret = 0;
+        if (!CanChangeSelText(value, newText, caret))
+            return;
+        InternalSetDisplayValue(Variant(newText));
+        SetSelection(caret, 0);
+    });
 }
 
 void TcxCustomTextEdit::ClearSelection()
@@ -469,18 +482,7 @@ std::string TcxCustomTextEdit::InternalGetText()
 
 std::string TcxCustomTextEdit::Text() { return InternalGetText(); }
 
-void TcxCustomTextEdit::SetText(const std::string& value)
-{
-    // A text the program gives the field the user is editing is a change of that edit: read as a
-    // whole text the user gives is read (a grouped amount, a date written otherwise, full-width
-    // digits), or refused whole, and taken when the edit ends as the user's own change is.
-    if (IsEditFocused()) {
-        SelectAll();
-        EnterText(Utf8ToUtf16(value));
-        return;
-    }
-    SetDisplayText(value);
-}
+void TcxCustomTextEdit::SetText(const std::string& value) { SetDisplayText(value); }
 
 Variant TcxCustomTextEdit::GetDisplayValue()
 {

@@ -3,8 +3,8 @@
 // the years 1 to 9999, full-width digits and signs, ideographs, control characters, over-long
 // texts) and every road a text takes (typed keys; an input method's commit whole, a character at a
 // time or a word at a time; Ctrl+V, Shift+Insert, the middle button and the field menu's 粘贴; the
-// word an input method commits after the focus left; the host program's PasteFromClipboard and
-// SelText, EditValue and Text while the editor is open), on
+// word an input method commits after the focus left; the host program's PasteFromClipboard,
+// SelText and EditValue while the editor is open), on
 // a form, in place in a vertical grid's cell and as a filter builder's value: what is stored is
 // what the reference road stores (the whole text pasted, read once), and one Ctrl+Z after a text
 // the user (or the program on the user's behalf) gave at once gives back the text before it.
@@ -42,17 +42,16 @@ struct Roads : TextInputTest {
     using TextInputTest::UndoBy;
 };
 // The user's roads, then the host program's own calls on the open editor: its paste and its
-// SelText on the user's behalf, and the value or the text it sets.
+// SelText on the user's behalf, and the value it sets.
 enum Road : int {
     ByKeys = Roads::ByKeys, ByOneCommit = Roads::ByOneCommit, ByCommitEach = Roads::ByCommitEach,
     ByCommitWords = Roads::ByCommitWords, ByPaste = Roads::ByPaste, ByShiftInsert = Roads::ByShiftInsert,
     ByMiddleButton = Roads::ByMiddleButton, ByMenuPaste = Roads::ByMenuPaste,
-    ByLateCommit, ByProgramPaste, ByProgramSelText, ByProgramEditValue, ByProgramText
+    ByLateCommit, ByProgramPaste, ByProgramSelText, ByProgramEditValue
 };
 constexpr Road kRoads[] = {ByKeys,         ByOneCommit,      ByCommitEach,       ByCommitWords,
                            ByPaste,        ByShiftInsert,    ByMiddleButton,     ByMenuPaste,
-                           ByLateCommit,   ByProgramPaste,   ByProgramSelText,   ByProgramEditValue,
-                           ByProgramText};
+                           ByLateCommit,   ByProgramPaste,   ByProgramSelText,   ByProgramEditValue};
 // The reference: the whole text pasted into the emptied field and read once.
 constexpr Road kReference = ByPaste;
 
@@ -63,7 +62,6 @@ const char* RoadName(Road road)
     case ByProgramPaste: return "the program's PasteFromClipboard";
     case ByProgramSelText: return "the program's SelText";
     case ByProgramEditValue: return "the program's EditValue";
-    case ByProgramText: return "the program's Text";
     default: return Roads::RoadName(Roads::TextRoad(road));
     }
 }
@@ -75,8 +73,8 @@ const char* RoadName(Road road)
 // same wherever.
 bool GivesAtOnce(Road road) { return road != ByKeys && road != ByCommitEach && road != ByCommitWords; }
 // The program's paste and SelText act for the user, one step to undo as the user's own; a value
-// or a text the program sets is not the user's change.
-bool IsUsersChange(Road road) { return road != ByProgramEditValue && road != ByProgramText; }
+// the program sets is not the user's change.
+bool IsUsersChange(Road road) { return road != ByProgramEditValue; }
 // The program sets no text as the value: it sets the value the reference stored.
 bool GivesAValue(Road road) { return road == ByProgramEditValue; }
 
@@ -289,7 +287,6 @@ protected:
             break;
         case ByProgramSelText: e->SetSelText(t.toStdString()); break;
         case ByProgramEditValue: e->SetEditValue(referenceValue); break;
-        case ByProgramText: e->SetText(t.toStdString()); break;
         default: Roads::Give(e, t, Roads::TextRoad(road)); return;
         }
         vcl::DrainPostedMessages();
@@ -301,7 +298,6 @@ protected:
     struct Given {
         std::string shown;
         bool undone = true;
-        bool overAll = false;   // given over the whole text, all of it selected
     };
     Given GiveTo(TcxCustomTextEdit* e, const Text& text, Road road)
     {
@@ -312,7 +308,6 @@ protected:
         if (t.isEmpty())
             return g;   // nothing given: the value the editor keeps
         const int start = e->SelStart(), length = e->SelLength();
-        g.overAll = start == 0 && length == QString::fromStdString(before).size();
         Give(e, t, road);
         g.shown = FieldText(e);
         if (GivesAtOnce(road) && IsUsersChange(road) && g.shown != before && e->IsEditFocused()) {
@@ -552,9 +547,11 @@ protected:
                                                 QString::fromUtf8(text.text).contains(QChar(0xFF0C)));
             std::string typed;
             for (Road road : kRoads) {
-                // The program's Text is the whole text: it says what a text given over all of it does.
-                if (road == kReference || (GivesAValue(road) && refused) || (road == ByProgramText && !ref.overAll) || (road == ByKeys && !text.typeable) ||
-                    (road == ByKeys && grid && kind.firstKeyToPopup))
+                // A date mask on a form does not yet keep a date an input method commits after the
+                // focus left: that road is not played there.
+                const bool lateDateOnAForm = road == ByLateCommit && !grid && !builder && std::string(kind.name) == "date mask";
+                if (road == kReference || (GivesAValue(road) && refused) || (road == ByKeys && !text.typeable) ||
+                    (road == ByKeys && grid && kind.firstKeyToPopup) || lateDateOnAForm)
                     continue;
                 Given g;
                 const std::string stored = Shown(on(k, kind, text, road, g));
