@@ -8,6 +8,7 @@
 #include "platform/rtl/TypInfo.h"
 #include "toolkit/data/cxCustomDataKeys.h"
 #include "toolkit/data/cxTextSearch.h"
+#include "toolkit/data/cxVariants.h"
 #include "platform/rtl/Filer.h"
 
 #include <algorithm>
@@ -753,9 +754,25 @@ void TcxCustomDataController::DeleteRecord(int recordIndex)
     DataChanged(dcDeleted, -1, -1);
 }
 
+namespace {
+
+// What a kept record's index carries beside it (in its deleter): the record's id when it was kept
+// (Null where the records have none), and where it stood when all the data last changed.
+struct TcxKeptRecordData {
+    Variant Id;
+    int Position = 0;
+    void operator()(int* index) const { delete index; }
+};
+
+TcxKeptRecordData& KeptRecordData(const std::shared_ptr<int>& kept) { return *std::get_deleter<TcxKeptRecordData>(kept); }
+
+} // namespace
+
 std::shared_ptr<const int> TcxCustomDataController::KeepRecord(int recordIndex)
 {
-    auto kept = std::make_shared<int>(recordIndex >= 0 && recordIndex < GetRecordCount() ? recordIndex : -1);
+    const bool exists = recordIndex >= 0 && recordIndex < GetRecordCount();
+    std::shared_ptr<int> kept(new int(exists ? recordIndex : -1),
+                              TcxKeptRecordData{exists ? GetRecordId(recordIndex) : Variant(Null)});
     std::erase_if(keptRecords_, [](const std::weak_ptr<int>& k) { return k.expired(); });
     keptRecords_.push_back(kept);
     return kept;
@@ -772,8 +789,10 @@ void TcxCustomDataController::RecordsMoved(int recordIndex, int count)
 void TcxCustomDataController::ForgetKeptRecords()
 {
     for (const std::weak_ptr<int>& k : std::exchange(keptRecords_, {}))
-        if (const std::shared_ptr<int> kept = k.lock())
+        if (const std::shared_ptr<int> kept = k.lock()) {
+            KeptRecordData(kept).Position = std::max(*kept, 0);
             *kept = -1;
+        }
 }
 
 Variant TcxCustomDataController::GetRecordId(int recordIndex)
@@ -985,14 +1004,32 @@ void TcxCustomDataController::DataChanged(TcxDataChange kind, int itemIndex, int
         d.Kind = dcRecord;
         itemIndex = -1;
     }
-    // Every record may be another one now (a data source told of a change of its own).
-    if (kind == dcTotal)
+    // Every record may be another one now (a data source told of a change of its own): a kept
+    // record is found again by its id once the data is read anew, and is gone where it has none.
+    std::vector<std::weak_ptr<int>> kept;
+    if (kind == dcTotal) {
+        kept = keptRecords_;
         ForgetKeptRecords();
+    }
     d.ItemIndex = itemIndex;
     d.RecordIndex = recordIndex;
     d.Pending = true;
     if (d.Kind == dcTotal) {
         UpdateStorage(false);
+        const int count = GetRecordCount();
+        for (const std::weak_ptr<int>& k : kept) {
+            const std::shared_ptr<int> index = k.lock();
+            if (!index || KeptRecordData(index).Id.IsNull())
+                continue;
+            // Where it stood first (a reload mostly leaves the records where they were).
+            TcxKeptRecordData& data = KeptRecordData(index);
+            for (int n = 0; n < count; ++n)
+                if (const int i = (data.Position + n) % count; VarEqualsExact(GetRecordId(i), data.Id)) {
+                    *index = i;
+                    keptRecords_.push_back(index);
+                    break;
+                }
+        }
     } else {
         if (kind == dcNew || kind == dcDeleted)
             info_->FocusedRecordChanged(false);

@@ -1435,8 +1435,10 @@ class TcxCustomDataController : public TPersistent {
     void DeleteRecord(int recordIndex);
     virtual Variant GetRecordId(int recordIndex);
     // A record's index that follows its record: a record inserted or deleted before it moves it,
-    // and -1 once the record is deleted or all the data changed at once. Its holder reads it as
-    // long as it keeps it, also after the controller went (-1 then).
+    // and -1 once the record is deleted. When all the data changed at once (a data source told of
+    // a change of its own) the record is found again by the id it had when it was kept, and is -1
+    // where the records have no ids or it is not there any more. Its holder reads it as long as it
+    // keeps it, also after the controller went (-1 then).
     std::shared_ptr<const int> KeepRecord(int recordIndex);
     virtual void Refresh();
     TcxDataStorage* DataStorage() const { return storage_; }

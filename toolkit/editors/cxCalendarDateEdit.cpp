@@ -613,19 +613,21 @@ void TcxCustomDateEdit::InternalValidateDisplayValue(const Variant& displayValue
     SetInternalEditValue(displayValue);
 }
 
-// A date pasted over the whole text in another form than the field's ("2024年3月5日", what the
-// editor itself shows when nothing shorter reads back, or "2024/3/5") goes in as the field's own
-// text of that date: a mask would keep only the part it can take of it. Anything else (a part of
-// the text replaced, a text that is no date) pastes as usual.
-void TcxCustomDateEdit::PasteFromClipboard()
+// A date given over the whole text in another form than the field's ("2024年3月5日", what the
+// editor itself shows when nothing shorter reads back, or "2024/3/5"), by whatever road gives a
+// text at once (a paste, the program's SelText, an input method's commit, a word it commits after
+// the focus left), goes in as the field's own text of that date: a mask would keep only the part
+// it can take of it. Anything else (a part of the text replaced, a text that is no date) goes in
+// as usual.
+void TcxCustomDateEdit::EnterText(const std::u16string& given)
 {
     // Without the focus the date goes into the text the user edits, and is the value.
-    cxEditAsFocused(this, [this] {
+    cxEditAsFocused(this, [&] {
         TDateTime date = NullDate;
         const bool whole = SelLength() >= int(Utf8ToUtf16(Text()).size()) ||
                            Text() == ActiveProperties()->GetEmptyDisplayValue(true);
-        if (!IsMasked() || !whole || !Clipboard()->HasFormat(CF_TEXT) || !TextToDateEx(Clipboard()->AsText(), date)) {
-            TcxCustomPopupEdit::PasteFromClipboard();
+        if (!IsMasked() || !whole || !TextToDateEx(Utf16ToUtf8(given), date)) {
+            TcxCustomPopupEdit::EnterText(given);
             return;
         }
         const vcl::Alive alive(this);   // the editing and change handlers may free the editor

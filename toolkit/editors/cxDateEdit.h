@@ -191,7 +191,7 @@ class TcxCustomDateEdit : public TcxCustomPopupEdit {
     void InternalSetEditValue(const Variant& value, bool validateEditValue) override;
     void InternalValidateDisplayValue(const Variant& displayValue) override;
     bool IsCharValidForPos(char16_t& ch, int position) override;
-    void PasteFromClipboard() override;
+    void EnterText(const std::u16string& text) override;
     void UpdateTextFormatting() override {}
     // A value below the minimum becomes the minimum, one above the maximum the maximum.
     void CheckEditorValueBounds();

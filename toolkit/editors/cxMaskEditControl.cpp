@@ -463,7 +463,9 @@ void TcxCustomMaskEdit::PasteFromClipboard()
 void TcxCustomMaskEdit::SetSelText(const std::string& value)
 {
     cxEditAsFocused(this, [&] {
-        if (!mode_) {
+        // In the field the user edits, the text given at once types itself where the mask types
+        // what is given (EnterText); elsewhere it is typed into the text the user edits.
+        if (!mode_ || (TypesPastedText() && IsEditFocused())) {
             TcxCustomTextEdit::SetSelText(value);
             return;
         }

@@ -267,19 +267,22 @@ bool TcxCustomTextEdit::CanChangeSelText(const std::string& value, std::string& 
 
 void TcxCustomTextEdit::SetSelText(const std::string& value)
 {
-    // The program gives the text on the user's behalf (a form's 粘贴 button): without the focus
-    // it goes into the text the user edits and is the value, as the user's own would be.
-    const bool focused = IsEditFocused();
+    // The program gives the text on the user's behalf (a form's 粘贴 button): in the field the user
+    // is editing it goes in as the user's own text given at once does, judged the same and one step
+    // to undo. Without the focus it goes into the text the user edits and is the value, whole: no
+    // user is typing there, so no limit of what a user may type cuts it.
+    if (IsEditFocused()) {
+        EnterText(Utf8ToUtf16(value));
+        return;
+    }
     cxEditAsFocused(this, [&] {
-        TcxUserChangeScope userChange(this, focused);
+        TcxUserChangeScope programs(this, false);
         std::string newText;
         int caret = 0;
         if (!CanChangeSelText(value, newText, caret))
             return;
         InternalSetDisplayValue(Variant(newText));
         SetSelection(caret, 0);
-        if (IsUserChange())
-            SetModifiedAfterEnter(true);
     });
 }
 

@@ -368,6 +368,8 @@ private:
     bool hiding_ = false;
     TcxCustomEdit* inplaceEditor_ = nullptr;
     bool placedInLastCalculation_ = false;
+    // The value the editor held once the edit filled it with the cell's.
+    Variant filledValue_;
     bool placementPending_ = false;
     bool preparing_ = false;
     // Where the grid's hooks are, and the host's change handlers they stand in front of.

@@ -569,13 +569,24 @@ void TcxEditingController::UpdateEditValue()
         const vcl::UndoScope unlock(editor, [editor] { editor->LockChangeEvents(false); });
         editor->SetEditValue(editingItem_->GetEditValue());
     }
-    if (held)
+    if (held) {
+        filledValue_ = editor->EditValue();
         editor->SelectAll();
+    }
 }
+
+namespace {
+// Whether the open editor holds a change of its cell's value: the user's, or a value the program
+// gave it meanwhile (its EditValue set), which the editor does not count as the user's.
+bool HoldsChange(TcxCustomEdit* editor, const Variant& filled)
+{
+    return editor->Modified() || !cxEditVarEquals(editor->EditValue(), filled);
+}
+} // namespace
 
 void TcxEditingController::UpdateValue()
 {
-    if (!IsEditing() || !inplaceEditor_ || !inplaceEditor_->Modified())
+    if (!IsEditing() || !inplaceEditor_ || !HoldsChange(inplaceEditor_, filledValue_))
         return;
     // The validation's and the value's change handlers.
     const Hold held(this);
@@ -583,8 +594,10 @@ void TcxEditingController::UpdateValue()
     if (!held)
         return;
     editingItem_->SetEditValue(inplaceEditor_->EditValue());
-    if (held)
+    if (held) {
+        filledValue_ = inplaceEditor_->EditValue();
         inplaceEditor_->SetModifiedAfterEnter(false);
+    }
 }
 
 bool TcxEditingController::CanRemoveEditFocus()
@@ -636,6 +649,13 @@ void TcxEditingController::HideEdit(bool accept)
         const bool valid = inplaceEditor_->Deactivate();
         if (!valid)
             throw EAbort("");
+        // A value the program gave the open editor is the edit's as the user's change is: the
+        // editor posted the user's change as it was judged, the program's is taken here.
+        if (itemHeld && inplaceEditor_ && editingItem_ == item && !inplaceEditor_->Modified() &&
+            HoldsChange(inplaceEditor_, filledValue_))
+            item->SetEditValue(inplaceEditor_->EditValue());
+        if (!itemHeld)
+            return;
         control->DataController()->PostEditingData();
         if (controller_->IsImmediatePost())
             control->DataController()->Post(false);

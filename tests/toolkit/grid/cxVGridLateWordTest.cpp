@@ -6,6 +6,7 @@
 #include "tests/toolkit/grid/MultiRecordGridTestSupport.h"
 #include "tests/toolkit/editors/TextEditorsTestSupport.h"
 #include "tests/common/FocusKeys.h"
+#include "tests/toolkit/data/DataSourceTestHelpers.h"
 
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/EditBox.h"
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -282,6 +284,70 @@ TEST_F(VGridLateWordTest, ALateWordGoesWhereTheCaretWasInAFieldShownOtherwiseWit
             vgrid->DataController()->Post(false);
             EXPECT_EQ(VarToStr(inPlace ? vgrid->DataController()->GetValue(1, item) : standalone->EditValue()), c.value);
         }
+}
+
+} // namespace
+
+namespace {
+
+// A data source that tells of a change of its own ("every record may be another one") before the
+// late word lands: the word still goes to the record it was composed for, found again by the key
+// the source gives it, wherever the reload put it; a record that went takes nothing.
+TEST_F(VGridLateWordTest, ALateWordFollowsItsRecordThroughTheDataSourcesReload)
+{
+    using Rows = std::vector<std::vector<std::string>>;   // the source's records: key (row a), row b
+    struct Case {
+        const char* name;
+        std::function<void(cxtest::TTestDataSource&)> change;
+        Rows after;
+    };
+    const auto row = [](const char* a, const char* b) { return std::vector<Variant>{Variant(std::string(a)), Variant(std::string(b))}; };
+    const std::vector<Case> cases = {
+        {"reloaded as it was", [](cxtest::TTestDataSource&) {}, {{"a0", "b0"}, {"a1", "b1电表"}, {"a2", "b2"}}},
+        {"a record inserted before it",
+         [&](cxtest::TTestDataSource& s) { s.Rows.insert(s.Rows.begin(), row("x", "y")); },
+         {{"x", "y"}, {"a0", "b0"}, {"a1", "b1电表"}, {"a2", "b2"}}},
+        {"the records in another order",
+         [](cxtest::TTestDataSource& s) { std::reverse(s.Rows.begin(), s.Rows.end()); },
+         {{"a2", "b2"}, {"a1", "b1电表"}, {"a0", "b0"}}},
+        {"its record gone", [](cxtest::TTestDataSource& s) { s.Rows.erase(s.Rows.begin() + 1); },
+         {{"a0", "b0"}, {"a2", "b2"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(ShowGrid(lsSingleRecordView));
+        cxtest::TTestDataSource source(2);
+        for (int r = 0; r < 3; ++r)
+            source.Rows.push_back(row(("a" + std::to_string(r)).c_str(), ("b" + std::to_string(r)).c_str()));
+        vgrid->DataController()->SetCustomDataSource(&source);
+        vgrid->SetFocus();
+        vgrid->FocusRow(rows[1], 0);
+        vgrid->SetFocusedRecordIndex(1);
+        vcl::DrainPostedMessages();
+        testkeys::Key(Qt::Key_F2);
+        ASSERT_TRUE(vgrid->GetIsEditing());
+        testkeys::Key(Qt::Key_End);
+        {
+            TestInputMethod im(TestInputMethod::DropsLater);
+            im.Compose(QString::fromUtf8("电表"));
+            QPointer<QWidget> field = Box(dynamic_cast<TcxCustomTextEdit*>(vgrid->GetInplaceEditor()))->Widget();
+            ClickOther();
+            c.change(source);
+            source.DataChanged();
+            vcl::DrainPostedMessages();
+            ASSERT_TRUE(field) << "the cell's field went";
+            QInputMethodEvent ev;
+            ev.setCommitString(QString::fromUtf8("电表"));
+            QCoreApplication::sendEvent(field, &ev);
+            vcl::DrainPostedMessages();
+        }
+        vgrid->DataController()->Post(false);
+        Rows now;
+        for (const std::vector<Variant>& r : source.Rows)
+            now.push_back({VarToStr(r[0]), VarToStr(r[1])});
+        EXPECT_EQ(now, c.after);
+        vgrid->DataController()->SetCustomDataSource(nullptr);
+    }
 }
 
 } // namespace
