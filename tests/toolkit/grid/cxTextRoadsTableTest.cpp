@@ -8,6 +8,7 @@
 // a form, in place in a vertical grid's cell and as a filter builder's value: what is stored is
 // what the reference road stores (the whole text pasted, read once), and one Ctrl+Z after a text
 // the user (or the program on the user's behalf) gave at once gives back the text before it.
+#include "tests/common/FocusKeys.h"
 #include "tests/common/RoadSample.h"
 #include "tests/common/TestNames.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
@@ -625,7 +626,7 @@ TEST_F(TextRoadsTable, AValueTheProgramGivesAnOpenCellEditorIsTheCells)
                                                    {"currency", Variant(1234.5)},
                                                    {"date", Variant::FromDate(rtl::EncodeDate(2025, 1, 2))}};
     const std::pair<const char*, std::function<void()>> accepts[] = {
-        {"Enter", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},
+        {"Enter", [] { ASSERT_TRUE(testkeys::Key(Qt::Key_Return)); }},
         {"the focus leaving", [this] { other->InnerEdit()->GetControl()->SetFocus(); }},
     };
     for (const Kind& kind : Kinds()) {
