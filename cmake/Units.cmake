@@ -14,10 +14,34 @@ function(ammerlin_refresh_moc name sources)
   endif()
 endfunction()
 
+# Every unit of a library or a test program reads the same heavy headers first, the standard
+# library's containers, strings and algorithms above all, and parsing them was most of a unit's
+# compile time: each target compiles them once into a precompiled header that its units load
+# before their first line. PRECOMPILE adds headers of the target's own: Qt's only where the
+# folder includes Qt itself (the platform, the console, the tests), never in the toolkit or the
+# meter, whose units would otherwise see Qt's macros (`emit`, `signals`) that they never asked
+# for. A unit still includes what it uses; AMMERLIN_PRECOMPILE=OFF builds without.
+set(AMMERLIN_PRECOMPILED_STD <algorithm> <array> <chrono> <cstdint> <cstring> <functional> <map>
+    <memory> <optional> <string> <string_view> <unordered_map> <utility> <vector>)
+# Qt's headers of the folders that include Qt's widgets themselves.
+set(AMMERLIN_PRECOMPILED_QT <QObject> <QString> <QImage> <QWidget>)
+set(AMMERLIN_PRECOMPILE ON CACHE BOOL "Compile each target's common headers once (precompiled headers)")
+function(ammerlin_precompile target)
+  if(AMMERLIN_PRECOMPILE)
+    target_precompile_headers(${target} PRIVATE ${AMMERLIN_PRECOMPILED_STD} ${ARGN})
+    # Clang records the times of the files a precompiled header read and refuses the header when
+    # one differs: served from the compiler cache to another checkout, whose files have other
+    # times, it would be refused. Without the times it is the same file in every checkout.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
+  endif()
+endfunction()
+
 # Every folder of sources is one library made of all its .cpp files, so that a new unit needs
 # no edit here: drop FThing.h/.cpp into the folder and re-run cmake.
 function(ammerlin_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;EXCLUDE;PRECOMPILE" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB found CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
@@ -36,6 +60,7 @@ function(ammerlin_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    ammerlin_precompile(${name} ${ARG_PRECOMPILE})
     ammerlin_refresh_moc(${name} "${sources}")
   else()
     add_library(${name} INTERFACE)
@@ -118,7 +143,7 @@ endfunction()
 # One GoogleTest executable per test folder; every .cpp in it is part of it, but those EXCLUDE
 # names (regular expressions: the support a test library builds).
 function(ammerlin_tests name)
-  cmake_parse_arguments(ARG "" "LABEL" "DIRS;LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "DIRS;LIBS;EXCLUDE;PRECOMPILE" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
@@ -145,6 +170,7 @@ function(ammerlin_tests name)
   # code need not be fast: the code under test keeps its tree's level. This keeps a cold CI run on
   # a small machine within its time.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1> $<$<CONFIG:Debug>:-O0>)
+  ammerlin_precompile(${name} <gtest/gtest.h> <QTest> ${ARG_PRECOMPILE})
   include(GoogleTest)
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   # A test is labelled with its program's label, else with its program's name, so that
