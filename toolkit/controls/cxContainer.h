@@ -677,10 +677,8 @@ private:
     mutable TcxContainerStyle* activeStyle_ = nullptr;
     TWinControl* innerControl_ = nullptr;
     TcxContainerInnerControlBounds innerControlBounds_;
-    bool innerControlRepaintPosted_ = false;
     bool viewInfoCalculated_ = false;
     int alignControlsLockCount_ = 0;
-    bool glassRepaintPosted_ = false;
     int popupMenuLockCount_ = 0;
     bool scrollBarsUpdating_ = false;
     TcxContainerSizeGripData sizeGripData_;
