@@ -25,17 +25,7 @@ set(AMMERLIN_PRECOMPILED_STD <algorithm> <array> <chrono> <cstdint> <cstring> <f
     <memory> <optional> <string> <string_view> <unordered_map> <utility> <vector>)
 # Qt's headers of the folders that include Qt's widgets themselves.
 set(AMMERLIN_PRECOMPILED_QT <QObject> <QString> <QImage> <QWidget>)
-# GCC 12 warns, in a unit that loads a precompiled header of the standard library, of flow faults
-# in the library's inlined code that it does not report when the unit reads the same headers as
-# text (a false -Wstringop-overflow in platform/rtl/Locale.cpp's string concatenation, which
-# -Werror stops on): its trees read the headers as text. Clang (the sanitized tree) precompiles.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  set(ammerlin_precompile_default OFF)
-else()
-  set(ammerlin_precompile_default ON)
-endif()
-option(AMMERLIN_PRECOMPILE "Compile each target's common headers once (precompiled headers)"
-       ${ammerlin_precompile_default})
+option(AMMERLIN_PRECOMPILE "Compile each target's common headers once (precompiled headers)" ON)
 function(ammerlin_precompile target)
   if(AMMERLIN_PRECOMPILE)
     target_precompile_headers(${target} PRIVATE ${AMMERLIN_PRECOMPILED_STD} ${ARGN})
