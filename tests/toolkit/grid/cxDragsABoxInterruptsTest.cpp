@@ -100,11 +100,16 @@ TEST_F(DragsABoxInterruptsTest, ABoxOpenedMidDragEndsTheDragAndLeavesTheMouseFre
         shown = true;
         ShowBoxReleasingOnIt(form, qtBox, release);
     };
+    // What the program sees of the press, on every control of the table: one press, one release.
+    int downs = 0;
+    int ups = 0;
     for (const Drag& drag : drags) {
         drag.control->OnMouseDown = [&](rtl::TObject*, TMouseButton, TShiftState, int, int) {
+            ++downs;
             if (armed && when == When::InThePressHandler)
                 showBox();
         };
+        drag.control->OnMouseUp = [&](rtl::TObject*, TMouseButton, TShiftState, int, int) { ++ups; };
         drag.control->OnMouseMove = [&](rtl::TObject*, TShiftState shift, int, int) {
             if (armed && when == When::InAMoveDuringTheDrag && shift.Contains(ssLeft))
                 showBox();
@@ -121,6 +126,8 @@ TEST_F(DragsABoxInterruptsTest, ABoxOpenedMidDragEndsTheDragAndLeavesTheMouseFre
                 ASSERT_TRUE(Activate(form));
                 vcl::input::ResetClickCount();
                 clicks = 0;
+                downs = 0;
+                ups = 0;
                 shown = false;
                 heldWhileShown = nullptr;
                 const TPoint p = drag.press();
@@ -140,6 +147,8 @@ TEST_F(DragsABoxInterruptsTest, ABoxOpenedMidDragEndsTheDragAndLeavesTheMouseFre
                 EXPECT_EQ(heldWhileShown, nullptr) << "the mouse was held while the box stood";
                 EXPECT_EQ(GetCapture(), nullptr) << "the mouse is held after the box";
                 EXPECT_FALSE(drag.dragging()) << "the drag goes on after the box";
+                EXPECT_EQ(downs, 1) << "presses the program saw";
+                EXPECT_EQ(ups, 1) << "releases the program saw";
                 if (combo->DroppedDown())
                     combo->SetDroppedDown(false);
                 ASSERT_TRUE(Activate(form));
