@@ -215,12 +215,12 @@ void TControl::Dispatch(TMessage& m)
     }
     case WM_CONTEXTMENU: return HandleContextMenu(m);
     case WM_CANCELMODE:
-        if (MouseCapture())
+        if (MouseCapture()) {
             SetMouseCapture(false);
-        // The cancelled press's release, away from every part of the control, with the mouse or
-        // without it.
-        if (ControlState.Contains(csLButtonDown))
-            Perform(WM_LBUTTONUP, 0, MakeLParam(0x7FFF, 0x7FFF));   // OnMouseUp may free the control
+            if (ControlState.Contains(csLButtonDown)) {
+                Perform(WM_LBUTTONUP, 0, MakeLParam(0x7FFF, 0x7FFF));   // OnMouseUp may free the control
+            }
+        }
         return DefaultHandler(m);
     case CM_MOUSEENTER: return HandleMouseEnterLeave(m, true);
     case CM_MOUSELEAVE: return HandleMouseEnterLeave(m, false);

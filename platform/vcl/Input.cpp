@@ -848,10 +848,10 @@ HWND SetCapture(HWND wnd)
 void vcl::input::CancelMouseMode()
 {
     // The holder of the mouse ends its mode, and so does the control a held left press went to
-    // that follows it without the mouse (a spin button repeating); each gets the press's release.
+    // that follows it without the mouse (a spin button repeating); the press gets its release.
     // A press still being handled keeps its release until its handling ends
     // (EndCaptureOfAReleasedPress), so that what the rest of the press begins ends with it and the
-    // press has one release.
+    // press has one release: the control's own answer to the cancel sees no press to release.
     const auto cancel = [](HWND wnd) {
         TWinControl* c = FindControl(wnd);
         const bool holdBack = c && wnd == St().pressInHand && c->ControlState.Contains(csLButtonDown);
@@ -876,11 +876,19 @@ void vcl::input::CancelMouseMode()
         if (GetCapture())
             ReleaseCapture();
     }
+    // Without the mouse, the control's own answer to the cancel gives no release: it is given here,
+    // unless the press is still being handled.
     ForgetReleasedButtons();
     const HWND press = St().leftPress;
-    if (press && press != capture && vcl::IsWindow(press) && vcl::System().GetKeyState(VK_LBUTTON) < 0)
-        if (TWinControl* c = FindControl(press); c && c->ControlState.Contains(csLButtonDown))
-            cancel(press);
+    const auto open = [press] {
+        TWinControl* c = vcl::IsWindow(press) ? FindControl(press) : nullptr;
+        return c && c->ControlState.Contains(csLButtonDown);
+    };
+    if (press && press != capture && vcl::System().GetKeyState(VK_LBUTTON) < 0 && open()) {
+        cancel(press);
+        if (press != St().pressInHand && open())
+            vcl::SendMessage(press, WM_LBUTTONUP, 0, MakeLParam(0x7FFF, 0x7FFF));
+    }
 }
 
 bool ReleaseCapture()
