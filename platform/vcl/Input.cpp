@@ -51,8 +51,10 @@ struct InputState {
     HWND focus = nullptr;
     HWND capture = nullptr;
     ControlRef captureControl;
-    // Counts the mouse modes ended by a loop of its own (CancelMouseMode).
-    unsigned mouseModesCancelled = 0;
+    // The window the last left press went to, and the one whose press is being handled now: a
+    // press gets its release once, also when a loop of its own took it (CancelMouseMode).
+    HWND leftPress = nullptr;
+    HWND pressInHand = nullptr;
     ControlRef mouseControl;
     ClickState lastClick;
     // The input method's state: the window whose composition is open, its text, the last result.
@@ -156,16 +158,17 @@ void SetButtonState(UINT msg, bool releasedMeanwhile)
 // keep it for ever, and every later click would go to it. The release already came, so the
 // capture taken during the press ends with it.
 //
-// A press whose handler opened such a loop had its mode cancelled in the middle: what the rest of
-// the press began (a sizing, a thumb drag, a held spin button, with or without the mouse) waits
-// for a release that the loop took. The press's window gets that release, away from every part of
-// it (no click), as a cancelled mode's release is.
-void EndCaptureOfAReleasedPress(UINT down, HWND captureBefore, HWND target, unsigned cancelledBefore)
+// A press whose handler opened such a loop had its mode cancelled in the middle, and its release
+// held back until the handling ends (CancelMouseMode): what the rest of the press began (a
+// sizing, a thumb drag, a held spin button, with or without the mouse) ends with it. The press's
+// window gets that release, away from every part of it (no click), as a cancelled mode's release
+// is, unless the press had its release already.
+void EndCaptureOfAReleasedPress(UINT down, HWND captureBefore, HWND target)
 {
     ForgetReleasedButtons();
     if (System().GetKeyState(ButtonKeyOf(down)) < 0)
         return;
-    if (down == WM_LBUTTONDOWN && St().mouseModesCancelled != cancelledBefore && IsWindow(target))
+    if (TWinControl* c = down == WM_LBUTTONDOWN ? FindControl(target) : nullptr; c && c->ControlState.Contains(csLButtonDown))
         SendMessage(target, WM_LBUTTONUP, 0, MakeLParam(0x7FFF, 0x7FFF));
     HWND capture = GetCapture();
     if (!capture || capture == captureBefore)
@@ -235,9 +238,23 @@ void DeliverMouse(UINT msg, const TPoint& screen, unsigned keys, TWidgetPeer* hi
         return;
     }
     const HWND captureBefore = GetCapture();
-    const unsigned cancelledBefore = St().mouseModesCancelled;
-    ProcessRetrievedMessage(m);
-    EndCaptureOfAReleasedPress(DownOf(msg), captureBefore, target, cancelledBefore);
+    const bool left = DownOf(msg) == WM_LBUTTONDOWN;
+    const HWND outerPress = St().pressInHand;
+    if (left)
+        St().leftPress = St().pressInHand = target;
+    {
+        const struct Handled {
+            HWND outer;
+            bool left;
+            ~Handled()
+            {
+                if (left)
+                    St().pressInHand = outer;
+            }
+        } handled{outerPress, left};
+        ProcessRetrievedMessage(m);
+    }
+    EndCaptureOfAReleasedPress(DownOf(msg), captureBefore, target);
 }
 
 unsigned KeysOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
@@ -830,13 +847,48 @@ HWND SetCapture(HWND wnd)
 
 void vcl::input::CancelMouseMode()
 {
-    ++St().mouseModesCancelled;
+    // The holder of the mouse ends its mode, and so does the control a held left press went to
+    // that follows it without the mouse (a spin button repeating); the press gets its release.
+    // A press still being handled keeps its release until its handling ends
+    // (EndCaptureOfAReleasedPress), so that what the rest of the press begins ends with it and the
+    // press has one release: the control's own answer to the cancel sees no press to release.
+    const auto cancel = [](HWND wnd) {
+        TWinControl* c = FindControl(wnd);
+        const bool holdBack = c && wnd == St().pressInHand && c->ControlState.Contains(csLButtonDown);
+        const vcl::Alive alive(c);
+        if (holdBack)
+            c->ControlState.Exclude(csLButtonDown);
+        const struct Back {
+            TWinControl* c;
+            const vcl::Alive& alive;
+            bool holdBack;
+            ~Back()
+            {
+                if (holdBack && alive)
+                    c->ControlState.Include(csLButtonDown);
+            }
+        } back{c, alive, holdBack};
+        vcl::SendMessage(wnd, WM_CANCELMODE);
+    };
     HWND capture = GetCapture();
-    if (!capture)
-        return;
-    vcl::SendMessage(capture, WM_CANCELMODE);
-    if (GetCapture())
-        ReleaseCapture();
+    if (capture) {
+        cancel(capture);
+        if (GetCapture())
+            ReleaseCapture();
+    }
+    // Without the mouse, the control's own answer to the cancel gives no release: it is given here,
+    // unless the press is still being handled.
+    ForgetReleasedButtons();
+    const HWND press = St().leftPress;
+    const auto open = [press] {
+        TWinControl* c = vcl::IsWindow(press) ? FindControl(press) : nullptr;
+        return c && c->ControlState.Contains(csLButtonDown);
+    };
+    if (press && press != capture && vcl::System().GetKeyState(VK_LBUTTON) < 0 && open()) {
+        cancel(press);
+        if (press != St().pressInHand && open())
+            vcl::SendMessage(press, WM_LBUTTONUP, 0, MakeLParam(0x7FFF, 0x7FFF));
+    }
 }
 
 bool ReleaseCapture()

@@ -62,27 +62,30 @@ TEST_F(DragsABoxInterruptsTest, ABoxOpenedMidDragEndsTheDragAndLeavesTheMouseFre
         TControl* control;
         std::function<TPoint()> press;   // where the drag starts, in the control
         std::function<bool()> dragging;  // the control's own account of the drag
+        std::function<int()> moved;      // what the drag changes, where a press alone changes nothing
     };
+    const auto none = [] { return 0; };
     const TRect rowRect = grid->ViewInfo()->GetRowViewInfo(rowA)->RowRect;
     const Drag drags[] = {
         {"a row's sizing", grid, [&] { return TPoint{50, rowRect.Bottom}; },
-         [&] { return grid->GridController()->ResizeKind() == rkRowSizing; }},
+         [&] { return grid->GridController()->ResizeKind() == rkRowSizing; },
+         [&] { return grid->ViewInfo()->GetRowViewInfo(rowA)->RowRect.Height(); }},
         {"the divider's sizing", grid, [&] { return TPoint{grid->ViewInfo()->ViewHeaderWidth + 1, 150}; },
-         [&] { return grid->GridController()->ResizeKind() == rkDivider; }},
+         [&] { return grid->GridController()->ResizeKind() == rkDivider; }, [&] { return grid->ViewInfo()->ViewHeaderWidth; }},
         {"the scroll bar's thumb", bar,
          [&] {
              const TRect t = bar->ViewInfo()->ThumbnailRect;
              return TPoint{(t.Left + t.Right) / 2, (t.Top + t.Bottom) / 2};
          },
-         [&] { return bar->State() == sbpThumbnail; }},
+         [&] { return bar->State() == sbpThumbnail; }, [&] { return bar->Position(); }},
         {"a spin button held", spin,
          [&] {
              const TRect up = spin->EditViewInfo()->ButtonsInfo[cx::sebForward]->Bounds;
              return TPoint{(up.Left + up.Right) / 2, (up.Top + up.Bottom) / 2};
          },
-         [&] { return spin->RepeatTimer() != nullptr; }},
+         [&] { return spin->RepeatTimer() != nullptr; }, none},
         {"a drop-down's button pressed into its list", combo, [&] { return TPoint{combo->Width() - 10, 12}; },
-         [&] { return combo->DroppedDown() && GetCaptureControl() != nullptr; }},
+         [&] { return combo->DroppedDown() && GetCaptureControl() != nullptr; }, none},
     };
     enum class When { InThePressHandler, InAMoveDuringTheDrag, FromATimer };
     const char* whenNames[] = {"in the press's handler", "in a move's handler during the drag", "from a timer"};
@@ -100,11 +103,16 @@ TEST_F(DragsABoxInterruptsTest, ABoxOpenedMidDragEndsTheDragAndLeavesTheMouseFre
         shown = true;
         ShowBoxReleasingOnIt(form, qtBox, release);
     };
+    // What the program sees of the press, on every control of the table: one press, one release.
+    int downs = 0;
+    int ups = 0;
     for (const Drag& drag : drags) {
         drag.control->OnMouseDown = [&](rtl::TObject*, TMouseButton, TShiftState, int, int) {
+            ++downs;
             if (armed && when == When::InThePressHandler)
                 showBox();
         };
+        drag.control->OnMouseUp = [&](rtl::TObject*, TMouseButton, TShiftState, int, int) { ++ups; };
         drag.control->OnMouseMove = [&](rtl::TObject*, TShiftState shift, int, int) {
             if (armed && when == When::InAMoveDuringTheDrag && shift.Contains(ssLeft))
                 showBox();
@@ -121,9 +129,12 @@ TEST_F(DragsABoxInterruptsTest, ABoxOpenedMidDragEndsTheDragAndLeavesTheMouseFre
                 ASSERT_TRUE(Activate(form));
                 vcl::input::ResetClickCount();
                 clicks = 0;
+                downs = 0;
+                ups = 0;
                 shown = false;
                 heldWhileShown = nullptr;
                 const TPoint p = drag.press();
+                const int before = drag.moved();
                 // The fixed system's pointer does not follow Qt's events: it is put where the
                 // button is held, or hover tracking would see it elsewhere and end the hold.
                 Fixed().cursor = drag.control->ClientToScreen(p);
@@ -140,6 +151,9 @@ TEST_F(DragsABoxInterruptsTest, ABoxOpenedMidDragEndsTheDragAndLeavesTheMouseFre
                 EXPECT_EQ(heldWhileShown, nullptr) << "the mouse was held while the box stood";
                 EXPECT_EQ(GetCapture(), nullptr) << "the mouse is held after the box";
                 EXPECT_FALSE(drag.dragging()) << "the drag goes on after the box";
+                EXPECT_EQ(drag.moved(), before) << "the rest of the press dragged";
+                EXPECT_EQ(downs, 1) << "presses the program saw";
+                EXPECT_EQ(ups, 1) << "releases the program saw";
                 if (combo->DroppedDown())
                     combo->SetDroppedDown(false);
                 ASSERT_TRUE(Activate(form));

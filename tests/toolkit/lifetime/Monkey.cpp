@@ -206,16 +206,22 @@ void Monkey::Tick()
 {
     if (done_)
         return;
+    // Qt never fires a timer again while its own handler runs, so the hand is started anew, as a
+    // new timer, before anything of this tick can open a loop of its own: a box that opens
+    // anywhere in it, the settling below included (a drawing's handler showing one), has the
+    // hand's ticks inside its loop and is answered as any other.
+    hand_.start(1);
+    ++depth_;
     // What the last step set going (the window system's exposes and the paints they bring, posted
     // messages, queued calls, and the handlers all these fire) runs before the hand does anything
     // more: its next choice reads a program that has answered its last step, never one caught
     // half way where the window system's timing has it, so a seed plays the same steps on every
     // run. A loop this opens (a box a paint handler shows) has the hand act inside it as ever.
     SettleFromTheHand();
-    if (done_)
+    if (done_) {
+        --depth_;
         return;
-    hand_.setInterval(1);
-    ++depth_;
+    }
     if (steps_.empty() && !finishing_) {
         if (reading_ && !reading_->closing && played_ >= reading_->until)
             CloseTheBox();

@@ -62,6 +62,10 @@ const FixedSeed failedOnce[] = {
     // The finish's Esc closed the popup, whose closing handler showed a box: the hand's next look
     // waited behind that Esc, outside the box's loop, and the box stood unanswered.
     {"editors_BLOB_editor", 14272374649857413293u},
+    // A key opened the list, and its item's drawing handler showed a box as the hand let the
+    // program settle, inside the hand's own tick: the hand's timer never fired again inside the
+    // box's loop, and the box stood unanswered.
+    {"grids_combo_box_in_place", 17880887085477812580u},
 };
 
 using Plays = MonkeyTest<MonkeyPlays, MonkeyKinds, failedOnce>;
