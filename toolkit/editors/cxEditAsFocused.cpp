@@ -99,30 +99,40 @@ void cxTakeTextWithoutFocus(TcxCustomTextEdit* edit)
         edit->InternalPostEditValue(false);
 }
 
-void cxShowLeavingEditor(TcxCustomEdit* edit, const std::function<void()>& show)
+std::optional<TcxEditAsFocusedState::LeftText> cxWhereUserLeaves(TcxCustomEdit* edit)
 {
     auto* textEdit = dynamic_cast<TcxCustomTextEdit*>(edit);
     TCustomEdit* field = textEdit ? FieldOf(textEdit) : nullptr;
-    if (!field) {
-        show();
-        return;
-    }
+    if (!field)
+        return std::nullopt;
     TcxEditAsFocusedState::LeftText left;
     left.Text = field->Box()->Text();
     SelectionOf(field, left.Anchor, left.Caret);
+    return left;
+}
+
+void cxShowLeavingEditor(TcxCustomEdit* edit, const std::optional<TcxEditAsFocusedState::LeftText>& left,
+                         const std::function<void()>& show)
+{
     const vcl::Alive alive(edit);   // the display value's change handlers may free it
     show();
     if (!alive)
         return;
-    field = FieldOf(textEdit);
-    if (!field || field->Box()->Text() == left.Text) {
+    auto* textEdit = dynamic_cast<TcxCustomTextEdit*>(edit);
+    TCustomEdit* field = textEdit ? FieldOf(textEdit) : nullptr;
+    TcxEditAsFocusedState::LeftText remembered = left ? *left : TcxEditAsFocusedState::LeftText();
+    if (field) {
+        remembered.Shown = field->Box()->Text();
+        SelectionOf(field, remembered.ShownAnchor, remembered.ShownCaret);
+    }
+    // Nothing to remember where the field keeps the text and the selection as the user left them.
+    if (!left || !field ||
+        (remembered.Shown == left->Text && remembered.ShownAnchor == left->Anchor && remembered.ShownCaret == left->Caret)) {
         if (static_cast<const TcxCustomEdit*>(edit)->EditAsFocused())
             edit->EditAsFocused().Left.reset();
         return;
     }
-    left.Shown = field->Box()->Text();
-    SelectionOf(field, left.ShownAnchor, left.ShownCaret);
-    edit->EditAsFocused().Left = std::move(left);
+    edit->EditAsFocused().Left = std::move(remembered);
 }
 
 bool cxAwaitsLateWord(const TcxCustomEdit* edit)
@@ -196,12 +206,13 @@ void cxEditAsFocused(TcxCustomTextEdit* edit, const std::function<void()>& give)
             if (!(field = FieldOf(edit)))
                 return;
             const std::u16string text = field->Box()->Text();
-            // Where the user left it, while nothing moved the caret since.
+            // Where the user left it, while nothing moved the caret since: on the same characters
+            // of the value's text (the user's own text may have been judged into another form).
             const TcxEditAsFocusedState* state = static_cast<const TcxCustomEdit*>(edit)->EditAsFocused();
             const auto* left = state && state->Left ? &*state->Left : nullptr;
-            if (left && left->Shown == shown && left->Text == text && left->ShownAnchor == anchor &&
-                left->ShownCaret == caret)
-                field->Box()->SetSelection(left->Anchor, left->Caret);
+            if (left && left->Shown == shown && left->ShownAnchor == anchor && left->ShownCaret == caret)
+                field->Box()->SetSelection(SamePosition(left->Text, text, left->Anchor),
+                                           SamePosition(left->Text, text, left->Caret));
             else if (text != shown)
                 field->Box()->SetSelection(SamePosition(shown, text, anchor), SamePosition(shown, text, caret));
         }

@@ -28,8 +28,9 @@ struct TcxEditAsFocusedState {
     bool Editing = false;
     std::optional<TcxGivenText> Given;
     // Where the user left the caret and the selection (`Anchor`, `Caret` in `Text`, the text the
-    // field held with the focus) when the focus last left a field that shows another text without
-    // it (`Shown`, with the caret and selection it has there, `ShownAnchor` and `ShownCaret`).
+    // field held with the focus) when the focus last left a field that shows another text or
+    // another selection without it (`Shown`, with the caret and selection it has there,
+    // `ShownAnchor` and `ShownCaret`).
     struct LeftText {
         std::u16string Text, Shown;
         int Anchor = 0, Caret = 0, ShownAnchor = 0, ShownCaret = 0;
@@ -62,11 +63,18 @@ void cxTakeTextWithoutFocus(TcxCustomTextEdit* edit);
 // last change, which undo takes back.
 bool cxTakeBackGivenText(TcxCustomEdit* edit, const std::function<void()>& showValue);
 
+// Where the user leaves the caret and the selection in the text edited with the focus, taken as
+// leaving begins: leaving then judges the text and may write it anew (a date's canonical form, a
+// number's decimals), which puts the caret at the start. Nothing where no field shows a text.
+std::optional<TcxEditAsFocusedState::LeftText> cxWhereUserLeaves(TcxCustomEdit* edit);
+
 // Runs `show`, which shows the value as a field without the focus shows it, and remembers where
-// the user left the caret and the selection in the text edited with the focus: a text given
-// afterwards without the focus goes there, also where the field shows another text meanwhile (a
-// currency's symbol and decimals).
-void cxShowLeavingEditor(TcxCustomEdit* edit, const std::function<void()>& show);
+// the user left the caret and the selection (`left`, taken by cxWhereUserLeaves before the text
+// was judged): a text given afterwards without the focus goes there, on the same characters of
+// the text the value gives the focused field, also where the field shows another text meanwhile
+// (a currency's symbol and decimals).
+void cxShowLeavingEditor(TcxCustomEdit* edit, const std::optional<TcxEditAsFocusedState::LeftText>& left,
+                         const std::function<void()>& show);
 
 // Whether the input method may still commit, late, to the editor's field a word composed there
 // before the focus left it: the word belongs to what the editor edited then, and a host keeps the

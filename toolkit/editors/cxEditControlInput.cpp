@@ -234,6 +234,8 @@ void TcxCustomEdit::DoHideEdit(bool exit)
     SaveModified();
     bool valid = false;
     const vcl::Alive alive(this);   // the held change events and the exit handler may free it
+    // Taken before the text is judged: judging may write it anew and move the caret.
+    const auto left = cxWhereUserLeaves(this);
     {
         vcl::UndoScope failed(alive, [this] { RestoreModified(); });
         WithChangeEventsLocked(true, [&] {
@@ -248,7 +250,7 @@ void TcxCustomEdit::DoHideEdit(bool exit)
         return;
     }
     if (UpdateContentOnFocusChanging())
-        cxShowLeavingEditor(this, [this] { dataBinding_->UpdateDisplayValue(); });
+        cxShowLeavingEditor(this, left, [this] { dataBinding_->UpdateDisplayValue(); });
     if (!alive)
         return;
     UpdateDrawValue();

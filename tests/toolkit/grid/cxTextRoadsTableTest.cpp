@@ -549,11 +549,8 @@ protected:
                                                 QString::fromUtf8(text.text).contains(QChar(0xFF0C)));
             std::string typed;
             for (Road road : kRoads) {
-                // A date mask on a form does not yet keep a date an input method commits after the
-                // focus left: that road is not played there.
-                const bool lateDateOnAForm = road == ByLateCommit && !grid && !builder && std::string(kind.name) == "date mask";
                 if (road == kReference || (GivesAValue(road) && refused) || (road == ByKeys && !text.typeable) ||
-                    (road == ByKeys && grid && kind.firstKeyToPopup) || lateDateOnAForm)
+                    (road == ByKeys && grid && kind.firstKeyToPopup))
                     continue;
                 Given g;
                 const std::string stored = Shown(on(k, kind, text, road, g));
