@@ -1,4 +1,5 @@
 #include "toolkit/editors/cxEdit.h"
+#include "toolkit/editors/cxEditViewInfo.h"
 
 #include "platform/rtl/TypInfo.h"
 #include "platform/rtl/Updates.h"
@@ -208,6 +209,7 @@ void TcxCustomEditProperties::Withdraw()
 TcxCustomEditProperties::~TcxCustomEditProperties()
 {
     cxDisconnectPropertiesFromInplaceEditLists(this);
+    TcxCustomEditViewData::ForgetDisplayTextFailure(this);
     LinkProvider(nullptr);
     OnPropertiesChanged = {};
     FreeAndNil(buttons_);

@@ -648,6 +648,11 @@ std::set<const TcxCustomEditProperties*>& FailingDisplayTexts()
 }
 } // namespace
 
+void TcxCustomEditViewData::ForgetDisplayTextFailure(const TcxCustomEditProperties* properties)
+{
+    FailingDisplayTexts().erase(properties);
+}
+
 // A display text handler that raises is a handler's failure as any other: the application's
 // handler hears it. The cell or the editor shows the plain text meanwhile. A handler that raises
 // every time it is asked is told once, not with every paint (a box telling it would have the cell

@@ -220,6 +220,9 @@ class TcxCustomEditViewData : public TPersistent {
     RTL_CLASS(TcxCustomEditViewData, TPersistent)
     TcxCustomEditViewData(TcxCustomEditProperties* properties, TcxCustomEditStyle* style, bool isInplace);
     ~TcxCustomEditViewData() override;
+    // Properties that go leave the display text failures already told: others made where they
+    // stood have told nothing yet.
+    static void ForgetDisplayTextFailure(const TcxCustomEditProperties* properties);
 
     // --- layout
     virtual void Calculate(TcxCanvas* canvas, const TRect& bounds, const TPoint& p, TcxMouseButton button,

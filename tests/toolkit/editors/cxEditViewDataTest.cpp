@@ -335,4 +335,20 @@ TEST_F(EditViewData, ADisplayTextHandlerThatRaisesIsHeardOnceAndThePlainTextShow
     Application->OnException = nullptr;
 }
 
+// Properties whose handler raised go; others made afterwards (where the memory allows, at the
+// same address) have told nothing yet: their handler's first failure is heard.
+TEST_F(EditViewData, NewPropertiesWhereFailedOnesStoodAreHeard)
+{
+    int heard = 0;
+    Application->OnException = [&heard](rtl::TObject*, rtl::Exception&) { ++heard; };
+    for (int made = 1; made <= 3; ++made) {
+        properties = std::make_unique<TcxCustomEditProperties>(nullptr);
+        PlainTextViewData vd(properties.get(), style.get(), true);
+        vd.OnGetDisplayText = [](TcxCustomEditViewData*, std::string&) { throw rtl::Exception("写入失败"); };
+        EXPECT_EQ(vd.EditValueToDisplayText(Variant(12)), "12");
+        EXPECT_EQ(heard, made) << "the failure of properties made " << made << " was not heard";
+    }
+    Application->OnException = nullptr;
+}
+
 } // namespace
