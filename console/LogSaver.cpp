@@ -4,8 +4,6 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/FileSave.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,37 +123,12 @@ std::string LogPath(const std::string& folder, const std::string& kind, const st
 void AppendLogLines(const std::string& path, const std::vector<std::string>& lines)
 {
     // Another console may write to the same file (two started in one folder whose first overflow
-    // fell in the same second). Each call is one write at the end, under a lock of the file that
-    // every writer of a log takes, so no writer's lines are cut by another's, and cutting back
-    // what the disk took in part removes only this call's bytes.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        CannotCreate(path, errno);
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
-    struct stat st {};
-    const off_t before = ::fstat(fd, &st) == 0 ? st.st_size : -1;
-    const std::string bytes = GbkLines(lines);
-    std::size_t done = 0;
-    int error = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : EIO;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    // A write that fails leaves the file as it was: lines the disk took in part would stand twice
-    // once the pane that keeps them is written again. Should the cut fail too, the error told is
-    // the write's.
-    if (error != 0 && before >= 0) {
-        [[maybe_unused]] const int cut = ::ftruncate(fd, before);
-    }
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error != 0)
-        CannotWrite(path, error);
+    // fell in the same second): one append each, never cut by the other's. A write that fails
+    // leaves the file as it was: lines the disk took in part would stand twice once the pane that
+    // keeps them is written again.
+    const rtl::TFileSaveResult appended = rtl::AppendToFile(path, GbkLines(lines));
+    if (appended.Step == rtl::TFileSaveStep::Create)
+        CannotCreate(path, appended.Error);
+    if (!appended.Ok())
+        CannotWrite(path, appended.Error);
 }

@@ -3,6 +3,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,6 +163,33 @@ TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, T
     if (::link(temp.c_str(), result.Path.c_str()) != 0)
         return drop(TFileSaveStep::Place, errno);
     ::unlink(temp.c_str());
+    return result;
+}
+
+TFileSaveResult AppendToFile(const std::string& path, std::string_view bytes)
+{
+    TFileSaveResult result{TFileSaveStep::Done, 0, path};
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        result.Step = TFileSaveStep::Create;
+        result.Error = errno;
+        return result;
+    }
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat st {};
+    const off_t before = ::fstat(fd, &st) == 0 ? st.st_size : -1;
+    int error = WriteAll(fd, bytes) ? 0 : errno;
+    // Should the cut fail too, the error told is the write's.
+    if (error != 0 && before >= 0) {
+        [[maybe_unused]] const int cut = ::ftruncate(fd, before);
+    }
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        result.Step = TFileSaveStep::Write;
+        result.Error = error;
+    }
     return result;
 }
 

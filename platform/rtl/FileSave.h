@@ -36,6 +36,12 @@ struct TFileSaveResult {
 
 TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, TFileSaveMode mode);
 
+// Appends the bytes to the end of a file (made when missing) in one write under a lock of the file
+// that every caller takes, so several programs appending to one file never cut each other's bytes.
+// A write the disk takes only in part is cut back, removing only this call's bytes: the file is as
+// it was. Steps: Create (the file cannot be opened), Write.
+TFileSaveResult AppendToFile(const std::string& path, std::string_view bytes);
+
 // SaveWholeFile replacing, for the library's SaveToFile roads: EFCreateError when no file can take
 // the bytes (or the file is read-only), EWriteError when the disk does not take them all.
 void ReplaceFileWith(const std::string& fileName, std::string_view bytes);
