@@ -2,7 +2,9 @@
 
 #include "console/ErrorTexts.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/FileSave.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,32 +61,21 @@ ELogSaveError FileError(const std::string& path, const std::string& message, int
     return ELogSaveError(message, "日志文件夹" + folder + "无法写入:" + SystemErrorText(folderError));
 }
 
-// Writes the bytes to the end of an open file and closes it; throws with the file's name when it
-// fails. A write that fails leaves the file as it was (a file it made is gone): lines the disk took
-// in part would stand as a save cut short, or stand twice once the pane that keeps them is
-// written again.
-void WriteAndClose(std::FILE* file, const std::string& path, const std::string& bytes, bool made)
-{
-    const int fd = ::fileno(file);
-    const off_t before = ::lseek(fd, 0, SEEK_END);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
-    const int writeError = written ? 0 : errno;
-    if (!written && before >= 0) {
-        // What the disk took goes again; should that fail too, the error told is the write's.
-        [[maybe_unused]] const int cut = ::ftruncate(fd, before);
-    }
-    const bool closed = std::fclose(file) == 0;
-    const int error = written ? errno : writeError;
-    if (written && closed)
-        return;
-    if (made)
-        std::remove(path.c_str());
-    throw FileError(path, "日志文件" + ShownPath(path) + "无法写入:" + SystemErrorText(error), error);
-}
-
 [[noreturn]] void CannotCreate(const std::string& path, int error)
 {
     throw FileError(path, "日志文件" + ShownPath(path) + "无法创建:" + SystemErrorText(error), error);
+}
+
+[[noreturn]] void CannotWrite(const std::string& path, int error)
+{
+    throw FileError(path, "日志文件" + ShownPath(path) + "无法写入:" + SystemErrorText(error), error);
+}
+
+// Whether a file (or anything else) stands under the name.
+bool Taken(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
 } // namespace
@@ -96,19 +87,26 @@ std::vector<std::string> SaveLogs(const std::vector<TLogPage>& pages, const std:
     for (const auto& page : pages) {
         if (page.Lines.empty())
             continue;
+        const std::string bytes = GbkLines(page.Lines);
         // A file of the name is there (a save in the same second, after the panes were emptied
-        // by "计数复位"): this one takes the next free name instead of replacing it.
-        std::string path;
-        std::FILE* file = nullptr;
-        for (int copy = 1; !file; ++copy) {
-            path = LogPath(folder, page.Kind, stamp, copy);
+        // by "计数复位"): this one takes the next free name instead of replacing it. The file
+        // appears whole or not at all, so a save cut short never stands as one.
+        for (int copy = 1;; ++copy) {
             // The file name is GBK-free on Linux: paths stay UTF-8, only the contents are GBK.
-            file = std::fopen(path.c_str(), "wbx");
-            if (!file && errno != EEXIST)
-                CannotCreate(path, errno);
+            const std::string path = LogPath(folder, page.Kind, stamp, copy);
+            if (Taken(path))
+                continue;
+            const rtl::TFileSaveResult saved = rtl::SaveWholeFile(path, bytes, rtl::TFileSaveMode::NewName);
+            if (saved.Ok()) {
+                written.push_back(path);
+                break;
+            }
+            if (saved.Step == rtl::TFileSaveStep::Place && saved.Error == EEXIST)
+                continue;  // taken meanwhile by another save
+            if (saved.Step == rtl::TFileSaveStep::Write)
+                CannotWrite(path, saved.Error);
+            CannotCreate(path, saved.Error);
         }
-        WriteAndClose(file, path, GbkLines(page.Lines), true);
-        written.push_back(path);
     }
     return written;
 }
@@ -124,8 +122,13 @@ std::string LogPath(const std::string& folder, const std::string& kind, const st
 
 void AppendLogLines(const std::string& path, const std::vector<std::string>& lines)
 {
-    std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (!file)
-        CannotCreate(path, errno);
-    WriteAndClose(file, path, GbkLines(lines), false);
+    // Another console may write to the same file (two started in one folder whose first overflow
+    // fell in the same second): one append each, never cut by the other's. A write that fails
+    // leaves the file as it was: lines the disk took in part would stand twice once the pane that
+    // keeps them is written again.
+    const rtl::TFileSaveResult appended = rtl::AppendToFile(path, GbkLines(lines));
+    if (appended.Step == rtl::TFileSaveStep::Create)
+        CannotCreate(path, appended.Error);
+    if (!appended.Ok())
+        CannotWrite(path, appended.Error);
 }

@@ -1,9 +1,9 @@
 #include "platform/rtl/IniFiles.h"
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/FileSave.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <fcntl.h>
@@ -145,67 +145,11 @@ static int WriteErrorOf(const std::string& path, int fallback)
     return fallback != 0 ? fallback : EIO;
 }
 
-namespace {
-
-// Rewrites the file itself, where its folder takes no new file: the room for the new bytes is
-// taken first, so a disk that cannot hold them leaves the old file as it was. False with errno
-// set when it fails.
-bool WriteInPlace(const std::string& path, const std::string& bytes)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const auto size = static_cast<off_t>(bytes.size());
-    // A file system that cannot reserve room is written as it is.
-    if (const int error = ::posix_fallocate(fd, 0, size); error != 0 && error != EOPNOTSUPP && error != EINVAL) {
-        ::close(fd);
-        errno = error;
-        return false;
-    }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : EIO;
-            ::close(fd);
-            errno = error;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::ftruncate(fd, size) != 0 || ::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return false;
-    }
-    return ::close(fd) == 0;
-}
-
-} // namespace
-
 void SaveIniFile(const std::string& path, const std::string& bytes)
 {
-    QSaveFile f(QString::fromStdString(path));
-    // The bytes reach the file before it takes the old one's place: the save file buffers what it
-    // is given, and where it writes into an unnamed file, a write its commit fails (a full disk)
-    // still puts the empty file in place of the old one and reports success. Never committed, the
-    // new file is dropped and the old one stays.
-    bool ok = false;
-    if (f.open(QIODevice::WriteOnly)) {
-        ok = f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size())
-            && f.flush()
-            && f.commit();
-    } else if (errno == EACCES) {
-        // A folder that forbids new files may still let us rewrite the file itself.
-        ok = WriteInPlace(path, bytes);
-    }
-    if (!ok) {
-        const int saved = errno;
-        throw EIniFileException(path, WriteErrorOf(path, saved));
-    }
+    const TFileSaveResult saved = SaveWholeFile(path, bytes, TFileSaveMode::Replace);
+    if (!saved.Ok())
+        throw EIniFileException(path, WriteErrorOf(saved.Path, saved.Error));
 }
 
 // The lock is the folder's: the file itself is replaced by every save, so a lock on it would be

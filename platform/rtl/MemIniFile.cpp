@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "platform/rtl/FileSave.h"
 #include "platform/rtl/Locale.h"
 
 namespace rtl {
@@ -240,10 +241,8 @@ void TMemIniFile::SetText(const std::string& text)
 
 void TMemIniFile::UpdateFile()
 {
-    std::ofstream out(fileName_, std::ios::binary | std::ios::trunc);
-    std::string text = GetText();
-    if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush())
-        throw EFCreateError(Format("Cannot create file \"%s\"", fileName_));
+    // The file is replaced only once the whole text is on disk.
+    ReplaceFileWith(fileName_, GetText());
 }
 
 } // namespace rtl

@@ -1,5 +1,7 @@
 #include "platform/rtl/Streams.h"
 
+#include "platform/rtl/FileSave.h"
+
 #include <cmath>
 #include <cstring>
 #include <unistd.h>
@@ -70,8 +72,7 @@ void TCustomMemoryStream::SaveToStream(TStream* stream) { stream->WriteBuffer(da
 
 void TCustomMemoryStream::SaveToFile(const std::string& fileName)
 {
-    TFileStream f(fileName, fmCreate);
-    SaveToStream(&f);
+    ReplaceFileWith(fileName, {reinterpret_cast<const char*>(data_.data()), data_.size()});
 }
 
 std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count)

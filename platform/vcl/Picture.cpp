@@ -100,8 +100,10 @@ void TPicture::SaveToFile(const std::string& fileName)
 {
     if (!graphic_)
         return;
-    rtl::TFileStream file(fileName, rtl::fmCreate);
-    graphic_->SaveToStream(&file);
+    // Replaces the file only once the whole picture is on disk.
+    rtl::TMemoryStream bytes;
+    graphic_->SaveToStream(&bytes);
+    bytes.SaveToFile(fileName);
 }
 
 void TPicture::Assign(rtl::TPersistent* source)

@@ -11,6 +11,9 @@
 #include "console/SerialLink.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/MemIniFile.h"
+#include "platform/rtl/Streams.h"
+#include "tests/common/ChildEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +30,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <fstream>
 #include <optional>
+#include <sstream>
 
 namespace {
 
@@ -315,6 +320,137 @@ TEST(LogSave, LinesTheDiskTakesInPartLeaveTheFileAsItWas)
     pages[0].Lines = lines;
     EXPECT_THROW(SaveLogs(pages, disk.here.path().toStdString(), "20261214213000"), ELogSaveError);
     EXPECT_EQ(ReadSavedFile(QString::fromStdString(disk.Path("通信记录20261214213000.log"))), "<missing>") << "a cut file stands as the save";
+    EXPECT_EQ(QDir(disk.here.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("filler"), QStringLiteral("通信记录20261214212959.log")}))
+        << "the failed save left a file behind";
+}
+
+// Every save that replaces a whole file (the settings, a stream's SaveToFile, an INI file kept in
+// memory) on a disk that cannot take the new bytes: the save says it failed, the old file keeps
+// what it held and nothing else is left in the folder; in a folder that takes new files and in one
+// that forbids them to the user (the file is then rewritten in place, its room taken first).
+TEST(LogSave, AFailedSaveOverAFileKeepsTheOldFile)
+{
+    TFullDisk disk;
+    if (!disk.mounted)
+        GTEST_SKIP() << disk.why;
+    const std::string file = disk.Path("saved.INI");
+    const std::string before = "[s]\r\nk=old\r\n";
+    std::ofstream(file, std::ios::binary) << before;
+    ASSERT_EQ(::chown(file.c_str(), TOrdinaryFileRights::Uid(), TOrdinaryFileRights::Gid()), 0);
+    ASSERT_TRUE(disk.Fill()) << "the disk still takes bytes";
+    const std::string big(8192, '7');
+    const struct {
+        const char* name;
+        std::function<void()> save;
+    } roads[] = {
+        {"the settings file", [&] { rtl::SaveIniFile(file, "[s]\r\nk=" + big + "\r\n"); }},
+        {"a memory stream's SaveToFile",
+         [&] {
+             rtl::TMemoryStream bytes;
+             bytes.WriteBuffer(big.data(), static_cast<std::int64_t>(big.size()));
+             bytes.SaveToFile(file);
+         }},
+        {"an INI file kept in memory",
+         [&] {
+             rtl::TMemIniFile ini(file);
+             ini.WriteString("s", "k", big);
+             ini.UpdateFile();
+         }},
+    };
+    for (const bool closedFolder : {false, true})
+        for (const auto& road : roads) {
+            SCOPED_TRACE(std::string(road.name) + (closedFolder ? ", a folder that forbids new files" : ""));
+            std::optional<TOrdinaryFileRights> rights;
+            if (closedFolder) {
+                ::chmod(disk.here.path().toLocal8Bit().constData(), 0555);
+                rights.emplace();
+                if (!rights->Binding())
+                    GTEST_SKIP() << "the file modes bind no user here";
+            }
+            bool failed = false;
+            try {
+                road.save();
+            } catch (const std::exception&) {
+                failed = true;
+            }
+            rights.reset();
+            ::chmod(disk.here.path().toLocal8Bit().constData(), 0777);
+            EXPECT_TRUE(failed) << "the save was told as done";
+            const std::string now = ReadBytes(file);
+            EXPECT_TRUE(now == before) << "the old file lost what it held: " << now.size() << " bytes now";
+            EXPECT_EQ(QDir(disk.here.path()).entryList(QDir::Files | QDir::Hidden),
+                      (QStringList{QStringLiteral("filler"), QStringLiteral("saved.INI")}))
+                << "the failed save left a file behind";
+        }
+}
+
+// Two consoles started in one folder whose panes first overflowed in the same second append to one
+// automatic log file at once: every batch of lines stands whole in it, never cut by the other's.
+TEST(LogSave, TwoProgramsAppendingToOneLogFileKeepEachBatchWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("通信记录20261215024000.log")).toStdString();
+    AppendLogLines(path, {"start"});  // the converters are open before the writers are forked
+    constexpr int kBatches = 200;
+    constexpr int kLines = 60;  // a batch of about 6 KB, more than one buffer of the C library
+    const auto line = [](char who, int batch, int l) {
+        std::string text = std::string(1, who) + " " + std::to_string(batch) + " " + std::to_string(l) + " ";
+        return text + std::string(100 - text.size(), '-');
+    };
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> writers;
+    for (const char who : {'A', 'B'}) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // Both begin when the pipe closes.
+            ::close(start[1]);
+            char c;
+            while (::read(start[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            int status = 0;
+            try {
+                for (int b = 0; b < kBatches; ++b) {
+                    std::vector<std::string> lines;
+                    for (int l = 0; l < kLines; ++l)
+                        lines.push_back(line(who, b, l));
+                    AppendLogLines(path, lines);
+                }
+            } catch (...) {
+                status = 1;
+            }
+            ::_exit(status);
+        }
+        writers.push_back(pid);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (const pid_t pid : writers) {
+        const std::optional<int> status = testchild::WaitForEnd(pid, testwait::kBound);
+        EXPECT_TRUE(testchild::EndedWell(status)) << (status ? "a writer failed" : "a writer never ended");
+    }
+    std::vector<std::string> lines;
+    std::istringstream in(ReadBytes(path));
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l.substr(0, l.size() - (!l.empty() && l.back() == '\r')));
+    ASSERT_EQ(lines.size(), 1u + 2 * kBatches * kLines);
+    EXPECT_EQ(lines[0], "start");
+    int next[2] = {0, 0};  // the next batch of A and of B
+    int cut = 0;
+    for (std::size_t at = 1; at + kLines <= lines.size(); at += kLines) {
+        const int who = lines[at][0] == 'B' ? 1 : 0;
+        const char name = who == 0 ? 'A' : 'B';
+        for (int l = 0; l < kLines; ++l)
+            if (lines[at + static_cast<std::size_t>(l)] != line(name, next[who], l)) {
+                ++cut;
+                break;
+            }
+        ++next[who];
+    }
+    EXPECT_EQ(cut, 0) << "batches cut by the other writer's lines";
 }
 
 // A disk with no room left: the settings written at a close and a save of the logs say so in the

@@ -5,8 +5,6 @@
 
 #include <QTemporaryDir>
 
-#include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <vector>
+#include "tests/common/ChildEnd.h"
 #include "tests/common/TestPaths.h"
 
 namespace {
@@ -209,20 +208,9 @@ TEST(IniFile, TwoProgramsWritingOneFileAtOnceLoseNoKey)
     }
     ::close(start[0]);
     ::close(start[1]);
-    // Each writer ends by itself; the bound only catches one that never does.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (const pid_t pid : writers) {
-        int status = -1;
-        while (::waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                ADD_FAILURE() << "a writer never ended";
-                break;
-            }
-            ::usleep(1000);
-        }
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
+        const std::optional<int> status = testchild::WaitForEnd(pid, std::chrono::seconds(60));
+        EXPECT_TRUE(testchild::EndedWell(status)) << (status ? "a writer failed" : "a writer never ended");
     }
     const rtl::TIniFile ini(path);
     for (const char* section : sections) {

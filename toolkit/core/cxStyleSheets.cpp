@@ -1,8 +1,8 @@
 // Style sheets, the style-sheet class list and the style-sheet INI files of cxStyles.
 #include <algorithm>
-#include <fstream>
 #include <set>
 
+#include "platform/rtl/FileSave.h"
 #include "platform/rtl/MemIniFile.h"
 #include "toolkit/core/cxStyles.h"
 #include "toolkit/core/cxStylesDetail.h"
@@ -349,9 +349,7 @@ void SaveStyleSheetsToIniFile(const std::string& fileName, const std::vector<Tcx
         ini.UpdateFile();
         return;
     }
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw EFCreateError(Format("Cannot create file \"%s\"", fileName));
+    rtl::ReplaceFileWith(fileName, {});
 }
 
 void LoadStyleSheetsFromIniFile(const std::string& fileName, TcxStyleRepository* repository,

@@ -109,8 +109,9 @@ void Bitmap2PNG(TBitmap* bitmap, rtl::TStream* stream)
 
 void Bitmap2PNG(TBitmap* bitmap, const std::string& fileName)
 {
-    rtl::TFileStream file(fileName, rtl::fmCreate);
-    Bitmap2PNG(bitmap, &file);
+    rtl::TMemoryStream bytes;
+    Bitmap2PNG(bitmap, &bytes);
+    bytes.SaveToFile(fileName);
 }
 
 TBitmap* DifferentImage2Bitmap(rtl::TStream* stream)

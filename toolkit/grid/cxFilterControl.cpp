@@ -6,10 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/FileSave.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Updates.h"
 #include "platform/vcl/Unwatched.h"
@@ -793,95 +792,12 @@ void TcxCustomFilterControl::LoadFromFile(const std::string& fileName)
     LoadFilter(&stream, true);
 }
 
-namespace {
-// The file a name stands for: a symbolic link is followed (links to links too) to the file it
-// names, existing or not, so that saving writes there and leaves the link in place.
-std::string FollowLinks(std::string fileName)
-{
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(fileName.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return fileName;
-        std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-        const ssize_t n = ::readlink(fileName.c_str(), target.data(), target.size());
-        if (n < 0 || static_cast<std::size_t>(n) >= target.size())
-            return fileName;
-        std::string next(target.data(), static_cast<std::size_t>(n));
-        if (next.empty())
-            return fileName;
-        if (next[0] != '/') {
-            const std::size_t slash = fileName.rfind('/');
-            if (slash != std::string::npos)
-                next = fileName.substr(0, slash + 1) + next;
-        }
-        fileName = next;
-    }
-    throw EFCreateError(Format("Cannot create file \"%s\". %s", fileName, std::string(std::strerror(ELOOP))));
-}
-
-// Writes the bytes to a new file beside the target and renames it over the target, so that the
-// old file stays whole until the new one is complete. A target nobody may write (no write
-// permission at all, or none for this user) is refused: replacing it would defeat its protection.
-void ReplaceFileContents(const std::string& chosenName, const std::vector<Byte>& bytes)
-{
-    const std::string fileName = FollowLinks(chosenName);
-    struct stat current {};
-    if (::stat(fileName.c_str(), &current) == 0 &&
-        ((current.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(fileName.c_str(), W_OK) != 0))
-        throw EFCreateError(Format("Cannot write file \"%s\". The file is read-only", chosenName));
-    std::size_t slash = fileName.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string("./") : fileName.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-    std::string pattern = folder + "." + name + ".XXXXXX";
-    std::vector<char> tempName(pattern.begin(), pattern.end());
-    tempName.push_back('\0');
-    int fd = mkstemp(tempName.data());
-    if (fd < 0)
-        throw EFCreateError(Format("Cannot create file \"%s\". %s", fileName, std::string(std::strerror(errno))));
-    // The replacement keeps the old file's permissions; a new file gets the usual ones.
-    struct stat old {};
-    if (::stat(fileName.c_str(), &old) == 0)
-        ::fchmod(fd, old.st_mode & 07777);
-    else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    auto fail = [&](int code) {
-        ::close(fd);
-        std::remove(tempName.data());
-        throw EWriteError(Format("Cannot write file \"%s\". %s", fileName, std::string(std::strerror(code))));
-    };
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0)
-        fail(errno);
-    if (::close(fd) != 0) {
-        int code = errno;
-        std::remove(tempName.data());
-        throw EWriteError(Format("Cannot write file \"%s\". %s", fileName, std::string(std::strerror(code))));
-    }
-    if (std::rename(tempName.data(), fileName.c_str()) != 0) {
-        int code = errno;
-        std::remove(tempName.data());
-        throw EFCreateError(Format("Cannot create file \"%s\". %s", fileName, std::string(std::strerror(code))));
-    }
-}
-} // namespace
-
 void TcxCustomFilterControl::SaveToFile(const std::string& fileName)
 {
     TMemoryStream stream;
     SaveToStream(&stream);
-    ReplaceFileContents(fileName, stream.Bytes());
+    // The file is replaced only once the filter is whole on disk; a link is followed and stays.
+    rtl::ReplaceFileWith(fileName, {reinterpret_cast<const char*>(stream.Bytes().data()), stream.Bytes().size()});
 }
 
 // --- the published control -------------------------------------------------------------------------------

@@ -6,9 +6,12 @@
 #include "platform/vcl/Peer.h"
 #include "tests/common/ModalAnswer.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QTest>
 #include <QWindow>
+
+#include <functional>
 
 // Shows the box over `form` and answers it once it stands; `release` is handed the box's window
 // first, so that a test can let go of a held button on the box itself.
@@ -31,3 +34,31 @@ void ShowBoxReleasingOnIt(TForm* form, bool qtBox, const Release& release)
     });
     ShowMessageDialog(box);
 }
+
+// The box opened mid-press as the tables open it: Show puts it over the form, lets go of the held
+// button (on the box, unless `LetGo` says otherwise) and notes who held the mouse at that moment.
+struct TBoxWhileHeld {
+    explicit TBoxWhileHeld(TForm* form) : form(form) {}
+
+    void Show(bool qtBox)
+    {
+        shown = true;
+        ShowBoxReleasingOnIt(form, qtBox, [this](QWindow* box) {
+            heldWhileShown = GetCapture();
+            LetGo(box);
+        });
+    }
+    // Before the next press.
+    void Reset()
+    {
+        shown = false;
+        heldWhileShown = nullptr;
+    }
+    // It was shown and is gone again: no modal loop, ours or Qt's, still stands.
+    bool OpenedAndClosed() const { return shown && !QApplication::activeModalWidget() && Application->ModalLevel() == 0; }
+
+    TForm* form;
+    std::function<void(QWindow* box)> LetGo = [](QWindow* box) { QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(5, 5)); };
+    bool shown = false;
+    HWND heldWhileShown = nullptr;
+};

@@ -440,17 +440,14 @@ TEST_F(VclInputTest, SeededBoxesInPressesLeaveTheMouseFree)
         Qt::MouseButton button;
     } road{};
     bool armed = false;
-    bool shown = false;
-    const auto release = [&](QWindow* box) {
+    TBoxWhileHeld box(form);
+    box.LetGo = [&](QWindow* onTop) {
         if (road.where == Where::WherePressed)
             QTest::mouseRelease(window, road.button, {}, at(a));
         else if (road.where == Where::OnTheBox)
-            QTest::mouseRelease(box, road.button, {}, QPoint(5, 5));
+            QTest::mouseRelease(onTop, road.button, {}, QPoint(5, 5));
     };
-    const auto showBox = [&] {
-        shown = true;
-        ShowBoxReleasingOnIt(form, road.qtBox, release);
-    };
+    const auto showBox = [&] { box.Show(road.qtBox); };
     a->OnMouseDown = [&](rtl::TObject*, TMouseButton button, TShiftState shift, int, int) {
         if (!armed || road.when == When::FromATimer || shift.Contains(ssDouble) != road.twice ||
             (button == mbLeft) != (road.button == Qt::LeftButton))
@@ -476,7 +473,7 @@ TEST_F(VclInputTest, SeededBoxesInPressesLeaveTheMouseFree)
                 return "the form did not become active before the press";
             vcl::input::ResetClickCount();
             clicks = 0;
-            shown = false;
+            box.Reset();
             armed = true;
             if (road.twice) {
                 QTest::mousePress(window, road.button, {}, at(a));
@@ -487,7 +484,7 @@ TEST_F(VclInputTest, SeededBoxesInPressesLeaveTheMouseFree)
                 armed = false;
                 QTimer::singleShot(0, qApp, showBox);
             }
-            if (!SpinUntil([&] { return shown && !QApplication::activeModalWidget() && Application->ModalLevel() == 0; }))
+            if (!SpinUntil([&] { return box.OpenedAndClosed(); }))
                 return "the box did not open and close";
             if (road.where == Where::AfterTheBox) {
                 if (road.when == When::InThePressThenCapture) {
@@ -543,16 +540,8 @@ TEST_F(VclInputTest, ABoxOpenedMidPressLeavesTheMouseFreeOnEveryRoad)
         When when;
         bool qtBox;
     } road{};
-    bool shown = false;
-    HWND heldWhileShown = nullptr;
-    const auto release = [&](QWindow* box) {
-        heldWhileShown = GetCapture();
-        QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(5, 5));
-    };
-    const auto showBox = [&] {
-        shown = true;
-        ShowBoxReleasingOnIt(form, road.qtBox, release);
-    };
+    TBoxWhileHeld box(form);
+    const auto showBox = [&] { box.Show(road.qtBox); };
     bool armed = false;
     const TMouseEvent inThePress = [&](rtl::TObject*, TMouseButton, TShiftState, int, int) {
         if (armed && road.when == When::InThePressHandler) {
@@ -579,8 +568,7 @@ TEST_F(VclInputTest, ABoxOpenedMidPressLeavesTheMouseFreeOnEveryRoad)
                 ASSERT_TRUE(Activate(form));
                 vcl::input::ResetClickCount();
                 clicks = 0;
-                shown = false;
-                heldWhileShown = nullptr;
+                box.Reset();
                 armed = true;
                 if (when == When::InAMouseHook)
                     boxInTheHook = showBox;
@@ -590,10 +578,9 @@ TEST_F(VclInputTest, ABoxOpenedMidPressLeavesTheMouseFreeOnEveryRoad)
                     QTest::mousePress(field, Qt::LeftButton, {}, QPoint(5, 5));
                 if (when == When::FromATimer)
                     QTimer::singleShot(0, qApp, showBox);
-                ASSERT_TRUE(SpinUntil([&] { return shown && !QApplication::activeModalWidget() && Application->ModalLevel() == 0; }))
-                    << "the box did not open and close";
+                ASSERT_TRUE(SpinUntil([&] { return box.OpenedAndClosed(); })) << "the box did not open and close";
                 armed = false;
-                EXPECT_EQ(heldWhileShown, nullptr) << "the mouse was held while the box stood";
+                EXPECT_EQ(box.heldWhileShown, nullptr) << "the mouse was held while the box stood";
                 EXPECT_EQ(GetCapture(), nullptr) << "the mouse is held after the box";
                 ASSERT_TRUE(Activate(form));
                 QTest::mouseClick(window, Qt::LeftButton, {}, at(b));

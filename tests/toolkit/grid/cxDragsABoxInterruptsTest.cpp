@@ -92,16 +92,10 @@ TEST_F(DragsABoxInterruptsTest, ABoxOpenedMidDragEndsTheDragAndLeavesTheMouseFre
     When when{};
     bool qtBox = false;
     bool armed = false;
-    bool shown = false;
-    HWND heldWhileShown = nullptr;
-    const auto release = [&](QWindow* box) {
-        heldWhileShown = GetCapture();
-        QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(5, 5));
-    };
+    TBoxWhileHeld box(form);
     const auto showBox = [&] {
         armed = false;
-        shown = true;
-        ShowBoxReleasingOnIt(form, qtBox, release);
+        box.Show(qtBox);
     };
     // What the program sees of the press, on every control of the table: one press, one release.
     int downs = 0;
@@ -131,8 +125,7 @@ TEST_F(DragsABoxInterruptsTest, ABoxOpenedMidDragEndsTheDragAndLeavesTheMouseFre
                 clicks = 0;
                 downs = 0;
                 ups = 0;
-                shown = false;
-                heldWhileShown = nullptr;
+                box.Reset();
                 const TPoint p = drag.press();
                 const int before = drag.moved();
                 // The fixed system's pointer does not follow Qt's events: it is put where the
@@ -144,11 +137,10 @@ TEST_F(DragsABoxInterruptsTest, ABoxOpenedMidDragEndsTheDragAndLeavesTheMouseFre
                     QTest::mouseMove(window, at(drag.control, TPoint{p.X, p.Y + 1}));
                 else if (w == When::FromATimer)
                     QTimer::singleShot(0, qApp, showBox);
-                ASSERT_TRUE(SpinUntil([&] { return shown && !QApplication::activeModalWidget() && Application->ModalLevel() == 0; }))
-                    << "the box did not open and close";
+                ASSERT_TRUE(SpinUntil([&] { return box.OpenedAndClosed(); })) << "the box did not open and close";
                 armed = false;
                 vcl::DrainPostedMessages();
-                EXPECT_EQ(heldWhileShown, nullptr) << "the mouse was held while the box stood";
+                EXPECT_EQ(box.heldWhileShown, nullptr) << "the mouse was held while the box stood";
                 EXPECT_EQ(GetCapture(), nullptr) << "the mouse is held after the box";
                 EXPECT_FALSE(drag.dragging()) << "the drag goes on after the box";
                 EXPECT_EQ(drag.moved(), before) << "the rest of the press dragged";

@@ -1,0 +1,210 @@
+#include "platform/rtl/FileSave.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace rtl {
+
+namespace {
+
+// The file a name stands for: a symbolic link is followed (links to links too) to the file it
+// names, existing or not, so that a save writes there and leaves the link in place. A chain that
+// never ends is ELOOP.
+bool FollowLinks(std::string& fileName, int& error)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(fileName.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlink(fileName.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= target.size())
+            return true;
+        std::string next(target.data(), static_cast<std::size_t>(n));
+        if (next.empty())
+            return true;
+        if (next[0] != '/') {
+            const std::size_t slash = fileName.rfind('/');
+            if (slash != std::string::npos)
+                next = fileName.substr(0, slash + 1) + next;
+        }
+        fileName = std::move(next);
+    }
+    error = ELOOP;
+    return false;
+}
+
+// A new file of a free name beside `path`, made with the usual permissions (the process's umask
+// applies); -1 with errno set when the folder takes none.
+int MakeBeside(const std::string& path, std::string& made)
+{
+    // A short name of its own, hidden: a name as long as the folder takes must still have room.
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        made = folder + ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Rewrites the file itself, where its folder takes no new file: the room for the new bytes is
+// taken first, so a disk that cannot hold them leaves the old file as it was. False with errno
+// set when it fails.
+bool WriteInPlace(const std::string& path, std::string_view bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const auto size = static_cast<off_t>(bytes.size());
+    // A file system that cannot reserve room is written as it is.
+    if (const int error = size > 0 ? ::posix_fallocate(fd, 0, size) : 0; error != 0 && error != EOPNOTSUPP && error != EINVAL) {
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    if (!WriteAll(fd, bytes) || ::ftruncate(fd, size) != 0 || ::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    return ::close(fd) == 0;
+}
+
+} // namespace
+
+TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, TFileSaveMode mode)
+{
+    TFileSaveResult result{TFileSaveStep::Done, 0, path};
+    const auto fail = [&](TFileSaveStep step, int error) {
+        result.Step = step;
+        result.Error = error;
+        return result;
+    };
+    struct stat old {};
+    bool replacing = false;
+    if (mode == TFileSaveMode::Replace) {
+        if (int error = 0; !FollowLinks(result.Path, error))
+            return fail(TFileSaveStep::Create, error);
+        if (::stat(result.Path.c_str(), &old) == 0) {
+            if (S_ISDIR(old.st_mode))
+                return fail(TFileSaveStep::Create, EISDIR);
+            if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::euidaccess(result.Path.c_str(), W_OK) != 0)
+                return fail(TFileSaveStep::ReadOnly, EACCES);
+            replacing = true;
+        }
+    }
+    std::string temp;
+    const int fd = MakeBeside(result.Path, temp);
+    if (fd < 0 && errno == EACCES && replacing) {
+        // A folder that forbids new files may still let us rewrite the file itself.
+        if (WriteInPlace(result.Path, bytes))
+            return result;
+        return fail(TFileSaveStep::Write, errno);
+    }
+    if (fd < 0)
+        return fail(TFileSaveStep::Create, errno);
+    if (replacing)
+        ::fchmod(fd, old.st_mode & 07777);
+    const auto drop = [&](TFileSaveStep step, int error) {
+        ::unlink(temp.c_str());
+        return fail(step, error);
+    };
+    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return drop(TFileSaveStep::Write, error);
+    }
+    if (::close(fd) != 0)
+        return drop(TFileSaveStep::Write, errno);
+    if (mode == TFileSaveMode::Replace) {
+        if (::rename(temp.c_str(), result.Path.c_str()) != 0)
+            return drop(TFileSaveStep::Place, errno);
+        return result;
+    }
+    // Taking only a free name: a file system without the flag gets a hard link, which is refused
+    // just the same where the name is taken.
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, result.Path.c_str(), RENAME_NOREPLACE) == 0)
+        return result;
+    if (errno != EINVAL && errno != ENOSYS)
+        return drop(TFileSaveStep::Place, errno);
+    if (::link(temp.c_str(), result.Path.c_str()) != 0)
+        return drop(TFileSaveStep::Place, errno);
+    ::unlink(temp.c_str());
+    return result;
+}
+
+TFileSaveResult AppendToFile(const std::string& path, std::string_view bytes)
+{
+    TFileSaveResult result{TFileSaveStep::Done, 0, path};
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        result.Step = TFileSaveStep::Create;
+        result.Error = errno;
+        return result;
+    }
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat st {};
+    const off_t before = ::fstat(fd, &st) == 0 ? st.st_size : -1;
+    int error = WriteAll(fd, bytes) ? 0 : errno;
+    // Should the cut fail too, the error told is the write's.
+    if (error != 0 && before >= 0) {
+        [[maybe_unused]] const int cut = ::ftruncate(fd, before);
+    }
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        result.Step = TFileSaveStep::Write;
+        result.Error = error;
+    }
+    return result;
+}
+
+void ReplaceFileWith(const std::string& fileName, std::string_view bytes)
+{
+    const TFileSaveResult saved = SaveWholeFile(fileName, bytes, TFileSaveMode::Replace);
+    switch (saved.Step) {
+    case TFileSaveStep::Done: return;
+    case TFileSaveStep::ReadOnly:
+        throw EFCreateError(Format("Cannot write file \"%s\". The file is read-only", fileName));
+    case TFileSaveStep::Write:
+        throw EWriteError(Format("Cannot write file \"%s\". %s", saved.Path, std::string(std::strerror(saved.Error))));
+    default:
+        throw EFCreateError(Format("Cannot create file \"%s\". %s", saved.Path, std::string(std::strerror(saved.Error))));
+    }
+}
+
+} // namespace rtl

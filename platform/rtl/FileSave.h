@@ -1,0 +1,49 @@
+#pragma once
+// Writing a whole file so that nobody ever finds it cut short and no failed save costs the file it
+// meant to replace: the bytes go to a new file beside it in the same folder, which takes the name
+// only once every byte is on disk. A failure at any step leaves the folder as it was (the old file
+// whole, no new file). Every road that writes a user's file whole (settings, saved filters,
+// pictures, INI files, saved logs) goes through here.
+#include <string>
+#include <string_view>
+
+namespace rtl {
+
+enum class TFileSaveMode {
+    // The new file takes the old one's place. A symbolic link is followed to the file it names,
+    // which is replaced (the link stays); the old file's permissions are kept. A file its user may
+    // not write is refused: replacing it would defeat its protection. Where the folder takes no
+    // new file, the file itself is rewritten, the room for the new bytes taken first.
+    Replace,
+    // Only a name nobody has taken: a name taken is the step Place with EEXIST, nothing replaced.
+    NewName,
+};
+
+enum class TFileSaveStep {
+    Done,
+    Create,    // no new file could be made beside it (the folder, or the name is a folder)
+    ReadOnly,  // Replace: the file is there and may not be written
+    Write,     // the bytes did not all reach the disk (a full disk)
+    Place,     // the new file could not take the name
+};
+
+struct TFileSaveResult {
+    TFileSaveStep Step = TFileSaveStep::Done;  // the step that failed
+    int Error = 0;                             // its errno
+    std::string Path;                          // the file written or meant (links followed)
+    bool Ok() const { return Step == TFileSaveStep::Done; }
+};
+
+TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, TFileSaveMode mode);
+
+// Appends the bytes to the end of a file (made when missing) in one write under a lock of the file
+// that every caller takes, so several programs appending to one file never cut each other's bytes.
+// A write the disk takes only in part is cut back, removing only this call's bytes: the file is as
+// it was. Steps: Create (the file cannot be opened), Write.
+TFileSaveResult AppendToFile(const std::string& path, std::string_view bytes);
+
+// SaveWholeFile replacing, for the library's SaveToFile roads: EFCreateError when no file can take
+// the bytes (or the file is read-only), EWriteError when the disk does not take them all.
+void ReplaceFileWith(const std::string& fileName, std::string_view bytes);
+
+} // namespace rtl
