@@ -736,8 +736,8 @@ TEST_F(FilterInUseTest, AnOpenedValueEditorShowsItsValue)
 namespace {
 
 // The builder standing on a program's form with a Default and a Cancel button: Esc on its open
-// lists (the item list, the operator list, a group's operator list) closes the list and never
-// reaches the form; the next Esc is the form's, once.
+// lists (the item list, the operator list, a group's operator list), dropped by Enter or by a
+// click on them, closes the list and never reaches the form; the next Esc is the form's, once.
 TEST_F(FilterInUseTest, ABuilderOnAFormWithACancelButtonKeepsEscForItsOpenLists)
 {
     int cancels = 0, defaults = 0;
@@ -756,34 +756,40 @@ TEST_F(FilterInUseTest, ABuilderOnAFormWithACancelButtonKeepsEscForItsOpenLists)
     struct Part {
         const char* name;
         std::function<void()> focus;
+        std::function<TRect()> rect;   // where a click drops it
     };
     const Part parts[] = {
-        {"the item list", [&] { fc->SetFocusedRow(fc->Rows(1)); }},
+        {"the item list", [&] { fc->SetFocusedRow(fc->Rows(1)); }, [&] { return ConditionOf(fc, 1)->ItemRect; }},
         {"the operator list", [&] {
              fc->SetFocusedRow(fc->Rows(1));
              KeyIn(w, Qt::Key_Right);
-         }},
-        {"the group's operator list", [&] { fc->SetFocusedRow(fc->Rows(0)); }},
+         }, [&] { return ConditionOf(fc, 1)->OperatorRect; }},
+        {"the group's operator list", [&] { fc->SetFocusedRow(fc->Rows(0)); },
+         [&] { return fc->Root()->BoolOperatorRect; }},
     };
-    for (const Part& part : parts) {
-        SCOPED_TRACE(part.name);
-        fc->SetFocus();
-        part.focus();
-        cancels = defaults = 0;
-        KeyIn(w, Qt::Key_Return);
-        ASSERT_TRUE(fc->ComboBox()->DroppedDown());
-        QWidget* focused = FocusedWidget();
-        ASSERT_NE(focused, nullptr);
-        KeyIn(focused, Qt::Key_Escape);
-        EXPECT_FALSE(fc->ComboBox()->DroppedDown());
-        EXPECT_EQ(cancels, 0);
-        EXPECT_EQ(fc->RowCount(), 2);
-        focused = FocusedWidget();
-        ASSERT_NE(focused, nullptr);
-        KeyIn(focused, Qt::Key_Escape);
-        EXPECT_EQ(cancels, 1);
-        EXPECT_EQ(defaults, 0);
-    }
+    for (const Part& part : parts)
+        for (bool byClick : {false, true}) {
+            SCOPED_TRACE(testing::Message() << part.name << (byClick ? ", dropped by a click" : ", dropped by Enter"));
+            fc->SetFocus();
+            part.focus();
+            cancels = defaults = 0;
+            if (byClick)
+                ClickAt(fc, part.rect());
+            else
+                KeyIn(w, Qt::Key_Return);
+            ASSERT_TRUE(SpinUntil([&] { return fc->ComboBox()->DroppedDown(); })) << "the list did not drop";
+            QWidget* focused = FocusedWidget();
+            ASSERT_NE(focused, nullptr);
+            KeyIn(focused, Qt::Key_Escape);
+            EXPECT_FALSE(fc->ComboBox()->DroppedDown());
+            EXPECT_EQ(cancels, 0);
+            EXPECT_EQ(fc->RowCount(), 2);
+            focused = FocusedWidget();
+            ASSERT_NE(focused, nullptr);
+            KeyIn(focused, Qt::Key_Escape);
+            EXPECT_EQ(cancels, 1);
+            EXPECT_EQ(defaults, 0);
+        }
 }
 
 } // namespace

@@ -7,12 +7,14 @@
 // button of a group) changes nothing of this.
 #include "tests/toolkit/grid/InplaceKindsTestSupport.h"
 
+#include "tests/common/ModalAnswer.h"
 #include "tests/toolkit/data/DataSourceTestHelpers.h"
 #include "toolkit/controls/cxContainerPopup.h"
 #include "toolkit/editors/cxNavigator.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -195,10 +197,124 @@ TEST_F(InplaceEscRoadsTest, EscAfterEscInEveryKindAndHostKeepsTheRule)
     }
 }
 
+// A radio group or a check box changed by each road a hand takes, the arrow keys and Space beside
+// the click: the focus stays in the button the change left it in, and the first Esc still closes
+// the editor, gives the cell its value back and never reaches the form, in every host.
+TEST_F(InplaceEscRoadsTest, AGroupOrCheckBoxChangedByAnyRoadTakesTheFirstEsc)
+{
+    std::vector<Kind> kinds;
+    for (const Kind& k : InplaceKinds())
+        if (std::string_view(k.name) == "radio group" || std::string_view(k.name) == "check box")
+            kinds.push_back(k);
+    ASSERT_EQ(kinds.size(), 2u);
+    struct Road {
+        const char* kind;
+        const char* name;
+        std::function<void(TcxCustomEdit*)> change;
+    };
+    const auto group = [](TcxCustomEdit* e) { return dynamic_cast<TcxCustomRadioGroup*>(e); };
+    const Road roads[] = {
+        {"radio group", "Down to the other button, then Space",
+         [](TcxCustomEdit*) {
+             KeyToFocus(Qt::Key_Down);
+             KeyToFocus(Qt::Key_Space, Qt::NoModifier, " ");
+         }},
+        {"radio group", "a click on the other button, then Up and Down",
+         [&](TcxCustomEdit* e) {
+             TcxCustomRadioGroupButton* other = group(e)->RadioButton(1);
+             ClickAt(other, TPoint{other->Width() / 2, other->Height() / 2});
+             KeyToFocus(Qt::Key_Up);
+             KeyToFocus(Qt::Key_Down);
+         }},
+        {"check box", "a click", [](TcxCustomEdit* e) { ClickAt(e, TPoint{e->Width() / 2, e->Height() / 2}); }},
+        {"check box", "Space twice and once more",
+         [](TcxCustomEdit*) {
+             for (int i = 0; i < 3; ++i)
+                 KeyToFocus(Qt::Key_Space, Qt::NoModifier, " ");
+         }},
+    };
+    for (Host h : {Host::OneRecord, Host::Bands, Host::Records, Host::OneOfRecords}) {
+        MakeHost(h, kinds);
+        for (const Road& road : roads) {
+            SCOPED_TRACE(testing::Message() << HostName(h) << ", " << road.kind << ", " << road.name);
+            const std::size_t i = std::string_view(road.kind) == kinds[0].name ? 0 : 1;
+            if (host->DataController()->GetEditState().Contains(dceEdit))
+                host->DataController()->Cancel();
+            SetValue(rows[i], kinds[i].value);
+            const std::string before = VarToStr(Value(rows[i]));
+            TcxCustomEdit* editor = Open(rows[i]);
+            ASSERT_NE(editor, nullptr);
+            road.change(editor);
+            ASSERT_TRUE(host->GetIsEditing());
+            EXPECT_NE(VarToStr(editor->EditValue()), before) << "not changed";
+            cancels = defaults = 0;
+            EXPECT_EQ(Esc(rows[i]), (After{false, false, before, 0, 0}));
+            // A move to another row after it posts nothing.
+            host->SetFocus();
+            host->FocusRow(rows[1 - i], 0);
+            host->DataController()->Post(false);
+            EXPECT_EQ(VarToStr(Value(rows[i])), before);
+        }
+    }
+}
+
+// The same rule where the grid's form is a dialog run modally, its Cancel button ending it: a
+// changed editor of every kind takes the first Esc, and the dialog goes on with the cell as it was.
+TEST_F(InplaceEscRoadsTest, AChangedEditorInAModalDialogTakesTheFirstEscAndTheDialogGoesOn)
+{
+    std::vector<Kind> kinds;
+    for (const Kind& k : InplaceKinds())
+        if (!k.dropsAtOnce)
+            kinds.push_back(k);
+    auto* dialog = new TForm(nullptr);
+    dialog->SetBounds(120, 120, 520, 700);
+    auto* cancel = new TButton(dialog);
+    cancel->SetParent(dialog);
+    cancel->SetBounds(420, 40, 80, 24);
+    cancel->Cancel = true;
+    cancel->ModalResult = mrCancel;
+    auto* g = new TcxVerticalGrid(dialog);
+    g->Font()->SetHeight(-16);
+    g->OptionsView()->SetRowHeaderWidth(100);
+    for (const Kind& k : kinds)
+        rows.push_back(k.add(g));
+    g->SetBounds(0, 0, 400, 660);
+    g->SetParent(dialog);
+    host = g;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const Kind& k = kinds[i];
+        SCOPED_TRACE(k.name);
+        SetValue(rows[i], k.value);
+        const std::string before = VarToStr(Value(rows[i]));
+        std::optional<After> after;
+        testmodal::TModalAnswer answer(std::string("the dialog of the ") + k.name);
+        answer.Then([&] {
+            TcxCustomEdit* editor = Open(rows[i]);
+            ASSERT_NE(editor, nullptr);
+            k.change(editor);
+            ASSERT_TRUE(g->GetIsEditing());
+            if (cxPopupWindowCount() > 0)
+                KeyToFocus(Qt::Key_Escape);   // a list the change left down takes an Esc first
+            KeyToFocus(Qt::Key_Escape);
+            after = After{g->GetIsEditing(), cxPopupWindowCount() > 0, VarToStr(Value(rows[i])),
+                          dialog->ModalResult() == mrCancel, 0};
+            if (g->GetIsEditing())
+                g->CancelEdit();
+            dialog->SetModalResult(mrCancel);
+        });
+        EXPECT_EQ(dialog->ShowModal(), mrCancel);
+        ASSERT_TRUE(after);
+        EXPECT_EQ(*after, (After{false, false, before, 0, 0}));
+    }
+    host = nullptr;
+    dialog->Free();
+    Turn();
+}
 
 // An open drop-down takes the first Esc, whatever control inside the editor holds the focus: an
-// editor standing on a form with a Cancel button, its list or popup dropped by F4 (the list kinds
-// keep the focus in their text field, the others give it to their popup). The first Esc closes
+// editor standing on a form with a Cancel button, its list or popup dropped by F4, Alt+Down or a
+// click on its button (the list kinds keep the focus in their text field, the others give it to
+// their popup). The first Esc closes
 // only the popup and the form never hears of it; the next one is the form's.
 TEST_F(InplaceEscRoadsTest, AnOpenDropDownOnAFormTakesTheFirstEscBeforeTheCancelButton)
 {
@@ -234,26 +350,39 @@ TEST_F(InplaceEscRoadsTest, AnOpenDropDownOnAFormTakesTheFirstEscBeforeTheCancel
         {"calc", [&] { return new TcxCalcEdit(form); }},
         {"blob", [&] { return new TcxBlobEdit(form); }},
     };
-    for (const StandAlone& k : kinds) {
-        SCOPED_TRACE(k.name);
-        TcxCustomDropDownEdit* edit = k.make();
-        edit->SetParent(form);
-        edit->SetBounds(10, 10, 160, 24);
-        ASSERT_TRUE(Activate(form));
-        edit->SetFocus();
-        Turn();
-        cancels = defaults = 0;
-        KeyToFocus(Qt::Key_F4);
-        ASSERT_TRUE(edit->DroppedDown());
-        KeyToFocus(Qt::Key_Escape);
-        EXPECT_FALSE(edit->DroppedDown());
-        EXPECT_EQ(cancels, 0);
-        KeyToFocus(Qt::Key_Escape);
-        EXPECT_EQ(cancels, 1);
-        EXPECT_EQ(defaults, 0);
-        edit->Free();
-        Turn();
-    }
+    // The roads that drop it: F4, Alt+Down, a click on its button.
+    struct Drop {
+        const char* name;
+        std::function<void(TcxCustomDropDownEdit*)> drop;
+    };
+    const Drop drops[] = {
+        {"F4", [](TcxCustomDropDownEdit*) { KeyToFocus(Qt::Key_F4); }},
+        {"Alt+Down", [](TcxCustomDropDownEdit*) { KeyToFocus(Qt::Key_Down, Qt::AltModifier); }},
+        {"a click on the button",
+         [](TcxCustomDropDownEdit* e) { ClickAt(e, cxRectCenter(e->EditViewInfo()->ButtonsInfo[0]->Bounds)); }},
+    };
+    for (const StandAlone& k : kinds)
+        for (const Drop& d : drops) {
+            SCOPED_TRACE(testing::Message() << k.name << ", dropped by " << d.name);
+            TcxCustomDropDownEdit* edit = k.make();
+            edit->SetParent(form);
+            edit->SetBounds(10, 10, 160, 24);
+            ASSERT_TRUE(Activate(form));
+            edit->SetFocus();
+            Turn();
+            cancels = defaults = 0;
+            d.drop(edit);
+            Turn();
+            ASSERT_TRUE(edit->DroppedDown());
+            KeyToFocus(Qt::Key_Escape);
+            EXPECT_FALSE(edit->DroppedDown());
+            EXPECT_EQ(cancels, 0);
+            KeyToFocus(Qt::Key_Escape);
+            EXPECT_EQ(cancels, 1);
+            EXPECT_EQ(defaults, 0);
+            edit->Free();
+            Turn();
+        }
 }
 
 // What a road that cancels the edit left: whether an editor is open, what the user sees of the

@@ -2,6 +2,7 @@
 // input is concerned.
 #include "tests/toolkit/grid/VGridPaintTestSupport.h"
 #include "tests/common/FocusKeys.h"
+#include "tests/common/TestPictures.h"
 
 #include <QTest>
 #include <QTimer>
@@ -611,6 +612,14 @@ TEST_F(VGridControllerTest, ARefusedValueKeepsTheFocusedRowWithItsEditorOnEveryR
         {"Shift+Tab", [&] { Key(grid->GetInplaceEditor(), Qt::Key_Backtab, Qt::ShiftModifier); }, rows[0]},
         {"Enter", [&] { Key(grid->GetInplaceEditor(), Qt::Key_Return); }, rows[2]},
         {"a click on another row", [&] { Click(grid, Value(rows[2]).Left + 5, Value(rows[2]).Top + 5); }, rows[2]},
+        {"a click on another row's caption",
+         [&] {
+             const TRect h = RowInfo(rows[0])->HeaderInfo()->HeaderRect;
+             Click(grid, h.Left + 5, h.Top + 5);
+         },
+         rows[0]},
+        {"PageDown", [&] { Key(grid->GetInplaceEditor(), Qt::Key_PageDown); }, rows[2]},
+        {"PageUp", [&] { Key(grid->GetInplaceEditor(), Qt::Key_PageUp); }, rows[0]},
     };
     for (const Road& road : roads) {
         for (bool refused : {true, false}) {
@@ -635,6 +644,8 @@ TEST_F(VGridControllerTest, ARefusedValueKeepsTheFocusedRowWithItsEditorOnEveryR
             }
             EXPECT_EQ(shown, std::vector<std::string>{"refused."});
             ASSERT_TRUE(grid->GetIsEditing());
+            SaveTestPicture(grid->Surface().Image().convertToFormat(QImage::Format_RGB32).scaled(grid->Width() * 3, grid->Height() * 3),
+                            (std::string("refused-") + road.name + ".png").c_str());
             EXPECT_EQ(VarToStr(grid->GetInplaceEditor()->GetEditingValue()), typed);
             EXPECT_EQ(grid->GetFocusedRow(), rows[1]);
             EXPECT_EQ(grid->Controller()->FocusedItem(), rows[1]->Properties()->EditContainer());
@@ -970,4 +981,13 @@ TEST_F(VGridControllerTest, TheButtonOfAClosedCellLightsUnderThePointerAndGoesBa
     EXPECT_EQ(hot(), nullptr);
     EXPECT_EQ(button(rows[1])->Data.State, ebsNormal);
     EXPECT_EQ(pixels(rows[1]), normal1);
+    // The pointer leaving the grid for the form beside it, straight from a lit button.
+    move(centre(place(rows[0])));
+    ASSERT_EQ(button(rows[0])->Data.State, ebsSelected);
+    ASSERT_GT(form->ClientWidth(), grid->Width() + 20);
+    QTest::mouseMove(form->Peer(), QPoint(grid->Width() + 10, 20));
+    vcl::DrainPostedMessages();
+    EXPECT_EQ(hot(), nullptr);
+    EXPECT_EQ(button(rows[0])->Data.State, ebsNormal);
+    EXPECT_EQ(pixels(rows[0]), normal0);
 }

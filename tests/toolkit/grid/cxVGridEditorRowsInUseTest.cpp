@@ -41,6 +41,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 using namespace vgtest;
 
@@ -1602,14 +1603,17 @@ TEST_F(VGridEditorRowsTest, AnInPlacePopupClosesWhenATimerFocusesAFieldOfTheSame
     }
 }
 
-// The program focuses a field of the grid's own form while an in-place editor without a popup is
-// open (a memo, a text field), from outside any event and from a key handler of the form, with
-// another form of the program shown before: the field gets the focus and the keys, the grid's
-// form stays active and the edit ends.
+// The program focuses a field of the grid's own form while an in-place editor is open (a memo, a
+// text field, a date, calculator or BLOB editor with its popup down), from outside any event and
+// from a key handler of the form, with another form of the program shown before: the field gets
+// the focus and the keys, the grid's form stays active, the popup closes and the edit ends.
 TEST_F(VGridEditorRowsTest, AProgramFocusingAFieldOfTheFormWhileAnEditorIsOpenGivesItTheKeys)
 {
     TcxEditorRow* memo = AddKind<TcxMemoProperties>("memo");
     TcxEditorRow* text = AddKind<TcxTextEditProperties>("text");
+    TcxEditorRow* date = AddKind<TcxDateEditProperties>("date");
+    TcxEditorRow* calc = AddKind<TcxCalcEditProperties>("calc");
+    TcxEditorRow* blob = AddKind<TcxBlobEditProperties>("blob");
     const FieldsAround around = ShowTheGridBesideItsFormsFieldAndAnotherForm();
     TEdit* own = around.own;
     struct Road {
@@ -1631,14 +1635,26 @@ TEST_F(VGridEditorRowsTest, AProgramFocusingAFieldOfTheFormWhileAnEditorIsOpenGi
              form->KeyPreview = false;
          }},
     };
-    for (TcxEditorRow* row : {memo, text})
+    for (TcxEditorRow* row : {memo, text, date, calc, blob})
         for (const Road& road : roads) {
+            const bool drops = row == date || row == calc || row == blob;
+            // A key handler of the grid's form hears no key while a popup holds the focus.
+            if (drops && std::string_view(road.name) != "outside any event")
+                continue;
             SCOPED_TRACE(testing::Message() << row->Properties()->GetCaption() << ", " << road.name);
             ASSERT_TRUE(Activate(form));
             grid->SetFocus();
             vcl::DrainPostedMessages();
             ASSERT_NE(Open(row), nullptr);
-            ASSERT_TRUE(Editor()->IsEditFocused());
+            ASSERT_TRUE(drops || Editor()->IsEditFocused());
+            if (drops) {
+                // The BLOB editor's popup drops as it opens; the others drop by F4.
+                auto* edit = dynamic_cast<TcxCustomDropDownEdit*>(Editor());
+                ASSERT_NE(edit, nullptr);
+                if (!edit->DroppedDown())
+                    Key(Qt::Key_F4);
+                ASSERT_TRUE(SpinUntil([&] { return edit->DroppedDown(); })) << "the popup did not drop";
+            }
             road.focus();
             vcl::DrainPostedMessages();
             Settle();

@@ -4,6 +4,7 @@
 // types then opens its editor there and is stored in that record alone.
 #include "tests/toolkit/grid/MultiRecordGridTestSupport.h"
 #include "tests/common/FocusKeys.h"
+#include "tests/common/Waits.h"
 #include "tests/toolkit/data/DataSourceTestHelpers.h"
 
 #include "toolkit/editors/cxNavigator.h"
@@ -13,6 +14,7 @@
 #include "toolkit/grid/cxVirtualVGrid.h"
 
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <functional>
@@ -214,6 +216,15 @@ TEST_F(VGridFocusRoadsTest, TheFocusedRecordIsShownAndTakesTypedKeysWhateverMove
         {"the program's SetFocusedRecordIndex", 0, [&] { vgrid->SetFocusedRecordIndex(9); }, 9},
         {"the program's SetFocusedRecordIndex in a key handler", 0,
          [&] { InsideAKeyHandler([&] { vgrid->SetFocusedRecordIndex(9); }); }, 9},
+        {"the program's SetFocusedRecordIndex from a timer", 0,
+         [&] {
+             bool moved = false;
+             QTimer::singleShot(0, vgrid->Peer(), [&] {
+                 vgrid->SetFocusedRecordIndex(9);
+                 moved = true;
+             });
+             ASSERT_TRUE(SpinUntil([&] { return moved; })) << "the timer did not fire";
+         }, 9},
         {"the data controller's focus in a key handler", 0,
          [&] { InsideAKeyHandler([&] { vgrid->DataController()->ChangeFocusedRowIndex(8); }); }, 8},
         {"the data controller's GotoNext past the shown ones", 5, [&] { vgrid->DataController()->GotoNext(); }, 6},
@@ -288,6 +299,12 @@ TEST_F(VGridFocusRoadsTest, TheFocusedRecordIsShownAndTakesTypedKeysWhateverMove
          -1},
         {"sorted, the program deletes the focused record by its index", 6,
          [&] { SortBackwards(); vgrid->DataController()->Post(false); DeleteByIndex(); }, 5},
+        // Another record deleted, shown before the focused one: the focus stays on its record,
+        // one row up.
+        {"sorted backwards, the program deletes a record shown before the focused one", 2,
+         [&] { SortBackwards(); vgrid->DataController()->DeleteRecord(9); }, 8},
+        {"sorted and filtered, the program deletes a record shown before the focused one", 6,
+         [&] { SortBackwards(); HideNamed("n05"); vgrid->DataController()->DeleteRecord(10); }, 4},
     };
     for (TcxvgLayoutStyle style : {lsMultiRecordView, lsSingleRecordView, lsBandsView})
         for (const Road& road : roads) {
@@ -459,9 +476,10 @@ TEST_F(VGridFocusRoadsTest, AnUntouchedNewRecordKeptByOneEscAndGoneWithItsEditor
 
 namespace {
 
-// The records of a data source, sorted backwards by their numbers: the focused record deleted
-// through the grid (the navigator, Ctrl+Del, DeleteFocused, DeleteRecord by its index) gives the
-// focus to the record that stood after it as shown, as in the grid's own records.
+// The records of a data source, sorted backwards by their numbers, with or without a filter
+// hiding the record beside the focused one: the focused record deleted through the grid (the
+// navigator, Ctrl+Del, DeleteFocused, DeleteRecord by its index) gives the focus to the record
+// that stood after it as shown, as in the grid's own records.
 TEST_F(VGridFocusRoadsTest, TheFocusedRecordOfADataSourceDeletedByEveryRoadGivesTheFocusBesideIt)
 {
     cxtest::TTestDataSource source(2);
@@ -477,26 +495,34 @@ TEST_F(VGridFocusRoadsTest, TheFocusedRecordOfADataSourceDeletedByEveryRoadGives
     };
     ShowGrid(lsMultiRecordView, 0);
     vgrid->DataController()->SetCustomDataSource(&source);
-    for (const Road& road : roads) {
-        SCOPED_TRACE(road.name);
-        source.Rows.clear();
-        for (int r = 0; r < 12; ++r)
-            source.Rows.push_back({Variant(QString::asprintf("n%02d", r).toStdString()), Variant("")});
-        source.DataChanged();
-        vgrid->DataController()->ChangeSorting(rows[0]->Properties()->EditContainer()->DataItemIndex(), soDescending);
-        vgrid->FocusRow(rows[1], 0);
-        vgrid->DataController()->ChangeFocusedRecordIndex(6);   // n06, the sixth shown
-        vgrid->SetFocus();
-        vcl::DrainPostedMessages();
-        ASSERT_EQ(Focused(), 5);
-        road.remove();
-        vgrid->SetFocus();
-        vcl::DrainPostedMessages();
-        ASSERT_EQ(source.Rows.size(), 11u);
-        EXPECT_EQ(Focused(), 5);
-        EXPECT_EQ(Text(rows[0], vgrid->DataController()->GetFocusedRecordIndex()), "n05");
-        EXPECT_TRUE(FocusedRecordShown());
-    }
+    for (bool filtered : {false, true})
+        for (const Road& road : roads) {
+            SCOPED_TRACE(testing::Message() << road.name << (filtered ? ", n05 filtered out" : ""));
+            source.Rows.clear();
+            for (int r = 0; r < 12; ++r)
+                source.Rows.push_back({Variant(QString::asprintf("n%02d", r).toStdString()), Variant("")});
+            source.DataChanged();
+            vgrid->DataController()->ChangeSorting(rows[0]->Properties()->EditContainer()->DataItemIndex(), soDescending);
+            vgrid->DataController()->Filter()->Clear();
+            if (filtered) {
+                vgrid->DataController()->Filter()->AddItem(nullptr, rows[0]->Properties()->EditContainer(), foNotEqual,
+                                                           Variant("n05"), "n05");
+                vgrid->DataController()->Filter()->SetActive(true);
+            }
+            vgrid->FocusRow(rows[1], 0);
+            vgrid->DataController()->ChangeFocusedRecordIndex(6);   // n06, the sixth shown
+            vgrid->SetFocus();
+            vcl::DrainPostedMessages();
+            ASSERT_EQ(Focused(), 5);
+            road.remove();
+            vgrid->SetFocus();
+            vcl::DrainPostedMessages();
+            ASSERT_EQ(source.Rows.size(), 11u);
+            EXPECT_EQ(Focused(), 5);
+            EXPECT_EQ(Text(rows[0], vgrid->DataController()->GetFocusedRecordIndex()), filtered ? "n04" : "n05");
+            EXPECT_TRUE(FocusedRecordShown());
+        }
+    vgrid->DataController()->Filter()->Clear();
     vgrid->DataController()->ClearSorting(false);
     vgrid->DataController()->SetCustomDataSource(nullptr);
 }
