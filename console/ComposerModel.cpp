@@ -171,9 +171,11 @@ void TComposerModel::LoadSettings(const rtl::TIniFile& ini)
     std::unordered_map<std::string, std::string> values;
     for (auto& [key, value] : ini.ReadSectionValues(kSection))
         values.emplace(key, std::move(value));
+    // A number that is no meter number (a file edited by hand) stands as a missing one: the list
+    // shows what the command goes to, never a text the address is made of in part.
     const auto valueOr = [&values](const std::string& key, const std::string& fallback) {
         const auto it = values.find(key);
-        return it == values.end() ? fallback : it->second;
+        return it == values.end() || it->second.size() > 12 || !IsHexText(it->second) ? fallback : it->second;
     };
     const auto stored = values.find("电表数量");
     const int count = std::clamp(stored == values.end() ? 0 : rtl::TIniFile::ParseInteger(stored->second, 0), 0, kMaxRows);
