@@ -17,10 +17,12 @@ namespace {
 
 const char* const kSection = "命令帧信息";
 
-bool IsHexText(const std::string& text)
+// A meter number as the list takes it: up to twelve hexadecimal digits.
+bool IsMeterNumber(const std::string& text)
 {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    return text.size() <= 12 && std::all_of(text.begin(), text.end(), [](char c) {
+               return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+           });
 }
 
 // 12 hexadecimal digits, most significant first, as 6 bytes least significant first; a short
@@ -136,7 +138,7 @@ bool TComposerModel::LoadListText(const std::string& text)
         const std::string address = rtl::Trim(line);
         if (address.empty())
             continue;
-        if (address.size() > 12 || !IsHexText(address)) {
+        if (!IsMeterNumber(address)) {
             Tell("表号文件第" + std::to_string(number) + "行不是12位以内的十六进制表号: " + address);
             return false;
         }
@@ -171,9 +173,11 @@ void TComposerModel::LoadSettings(const rtl::TIniFile& ini)
     std::unordered_map<std::string, std::string> values;
     for (auto& [key, value] : ini.ReadSectionValues(kSection))
         values.emplace(key, std::move(value));
+    // A number that is no meter number (a file edited by hand) stands as a missing one: the list
+    // shows what the command goes to, never a text the address is made of in part.
     const auto valueOr = [&values](const std::string& key, const std::string& fallback) {
         const auto it = values.find(key);
-        return it == values.end() ? fallback : it->second;
+        return it == values.end() || !IsMeterNumber(it->second) ? fallback : it->second;
     };
     const auto stored = values.find("电表数量");
     const int count = std::clamp(stored == values.end() ? 0 : rtl::TIniFile::ParseInteger(stored->second, 0), 0, kMaxRows);

@@ -59,6 +59,15 @@ bool TakeAction(QAction* action, QLineEdit* edit, void (QLineEdit::*slot)(), con
            QObject::disconnect(action, SIGNAL(triggered(bool)), edit, slotSignature);
 }
 
+// Whether the action of the edit's standard menu runs `slot` of the edit; it goes on running it.
+bool RunsSlot(QAction* action, QLineEdit* edit, void (QLineEdit::*slot)(), const char* slotSignature)
+{
+    if (!TakeAction(action, edit, slot, slotSignature))
+        return false;
+    QObject::connect(action, &QAction::triggered, edit, slot);
+    return true;
+}
+
 } // namespace
 
 TEditKeyFilter::TEditKeyFilter(QLineEdit* edit) : QValidator(edit), edit_(edit), maxLength_(edit->maxLength())
@@ -567,8 +576,8 @@ bool TEditKeyFilter::eventFilter(QObject* watched, QEvent* event)
 }
 
 // The edit's own menu, as the edit opens it, with its 撤消 and 重做 running the model's undo and
-// redo (its 粘贴 stays the edit's paste()); none while a word is composed, as the edit opens none
-// then.
+// redo (its 粘贴 stays the edit's paste()) and its 删除 ending the model's step of typing; none
+// while a word is composed, as the edit opens none then.
 bool TEditKeyFilter::OpenMenu(QContextMenuEvent* event)
 {
     // While a word is composed in it a plain edit opens no menu: the word is the input method's.
@@ -580,6 +589,15 @@ bool TEditKeyFilter::OpenMenu(QContextMenuEvent* event)
     QMenu* menu = edit_->createStandardContextMenu();
     if (!menu)
         return false;
+    // The menu's 删除 runs a slot of the edit's private part, so it is known by what it did: the
+    // selection the menu opened over taken away by an item that is not 剪切. The plain edit ends
+    // its step of typing after it (its cut and the Delete key do not), so the model's step ends.
+    const QString opened = model_->text();
+    const TCaret selected = CaretOf(model_);
+    const auto deleted = [this, opened, selected] {
+        if (selected.Length > 0 && model_->text() == QString(opened).remove(selected.Start, selected.Length))
+            EndModelStep();
+    };
     for (QAction* action : menu->actions()) {
         if (TakeAction(action, edit_, &QLineEdit::undo, SLOT(undo()))) {
             action->setEnabled(UndoAvailable());
@@ -592,6 +610,8 @@ bool TEditKeyFilter::OpenMenu(QContextMenuEvent* event)
                 SelectAll();
                 edit_->selectAll();
             });
+        } else if (!action->menu() && !action->isSeparator() && !RunsSlot(action, edit_, &QLineEdit::cut, SLOT(cut()))) {
+            connect(action, &QAction::triggered, this, deleted);
         }
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -723,6 +723,10 @@ void TFrmMain::ReadSettings()
 {
     using namespace settings;
     const rtl::TIniFile ini(IniPath());
+    startValues_.clear();
+    for (const char* section : {SystemSection, MeterSection, GridSection})
+        for (auto& [key, value] : ini.ReadSectionValues(section))
+            startValues_.emplace(std::pair<std::string, std::string>(section, key), std::move(value));
     TmiOpSetEnable->setChecked(ini.ReadBool(MeterSection, ProgramEnable, false));
     Meter->SetProgramEnable(TmiOpSetEnable->isChecked());
     TmiChipKind->setChecked(ini.ReadBool(SystemSection, ChipKind, false));
@@ -782,27 +786,34 @@ void TFrmMain::WriteSettings()
 {
     using namespace settings;
     rtl::TIniFile ini(IniPath());
-    ini.WriteInteger(SystemSection, TestType, GetTestMode());
-    ini.WriteInteger(SystemSection, PortNumber, Link->Comm().CommPort());
+    // Only what the run changed (or the file did not hold as the window shows it): a value read at
+    // the start and written back unchanged would undo what another console wrote meanwhile.
+    const auto put = [&](const std::string& section, const std::string& key, const std::string& value) {
+        const auto was = startValues_.find({section, key});
+        if (was == startValues_.end() || was->second != value)
+            ini.WriteString(section, key, value);
+    };
+    put(SystemSection, TestType, std::to_string(GetTestMode()));
+    put(SystemSection, PortNumber, std::to_string(Link->Comm().CommPort()));
     if (!Link->Comm().ChosenDevice().empty() || ini.ValueExists(SystemSection, PortDevice))
-        ini.WriteString(SystemSection, PortDevice, Link->Comm().ChosenDevice());
-    ini.WriteString(SystemSection, PortSettings, Link->Comm().Settings());
-    ini.WriteString(MeterSection, AddressText, AddressEdits[0]->text().toStdString());
-    ini.WriteBool(SystemSection, ChipKind, TmiChipKind->isChecked());
-    ini.WriteBool(SystemSection, FePreamble, TmiFePreamble->isChecked());
+        put(SystemSection, PortDevice, Link->Comm().ChosenDevice());
+    put(SystemSection, PortSettings, Link->Comm().Settings());
+    put(MeterSection, AddressText, AddressEdits[0]->text().toStdString());
+    put(SystemSection, ChipKind, TmiChipKind->isChecked() ? "1" : "0");
+    put(SystemSection, FePreamble, TmiFePreamble->isChecked() ? "1" : "0");
     for (int r = 0; r < 8; ++r)
-        ini.WriteString(MeterSection, AddressKey(r), AddressEdits[r]->text().toStdString());
+        put(MeterSection, AddressKey(r), AddressEdits[r]->text().toStdString());
     for (int r = 0; r < 8; ++r)
-        ini.WriteBool(MeterSection, AddressEnableKey(r + 1), AddressChecks[r]->isChecked());
-    ini.WriteBool(MeterSection, ProgramEnable, TmiOpSetEnable->isChecked());
-    ini.WriteString(MeterSection, Password, EditPw->text().toStdString());
-    ini.WriteInteger(MeterSection, PulseConstant, CbbxPulCnt->currentIndex());
-    ini.WriteInteger(MeterSection, MeterKind, Meter->MeterKind);
+        put(MeterSection, AddressEnableKey(r + 1), AddressChecks[r]->isChecked() ? "1" : "0");
+    put(MeterSection, ProgramEnable, TmiOpSetEnable->isChecked() ? "1" : "0");
+    put(MeterSection, Password, EditPw->text().toStdString());
+    put(MeterSection, PulseConstant, std::to_string(CbbxPulCnt->currentIndex()));
+    put(MeterSection, MeterKind, std::to_string(Meter->MeterKind));
     const char phases[3] = {'A', 'B', 'C'};
     for (int p = 0; p < 3; ++p) {
-        ini.WriteInteger(GridSection, CurrentKey(phases[p]), CbbxAmp[p]->currentIndex());
-        ini.WriteInteger(GridSection, VoltageKey(phases[p]), CbbxVolt[p]->currentIndex());
-        ini.WriteInteger(GridSection, AngleKey(phases[p]), CbbxJdu[p]->currentIndex());
+        put(GridSection, CurrentKey(phases[p]), std::to_string(CbbxAmp[p]->currentIndex()));
+        put(GridSection, VoltageKey(phases[p]), std::to_string(CbbxVolt[p]->currentIndex()));
+        put(GridSection, AngleKey(phases[p]), std::to_string(CbbxJdu[p]->currentIndex()));
     }
 }
 

@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,9 @@ private:
     TSettingsLocation settings_;  // worked out once, when the window is built
     std::array<std::string, 6> panelTexts_;
     std::vector<std::pair<QToolButton*, QAction*>> toolActions_;
+    // The values of the window's settings as the file held them at the start (section, key): the
+    // close writes back only what the run changed, so what another console wrote meanwhile stays.
+    std::map<std::pair<std::string, std::string>, std::string> startValues_;
     bool created_ = false;
     bool closed_ = false;
     bool routeDialogDue_ = false;  // the routing test began before the window was shown

@@ -4,6 +4,7 @@
 #include "platform/rtl/FileSave.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <fcntl.h>
@@ -152,11 +153,26 @@ void SaveIniFile(const std::string& path, const std::string& bytes)
         throw EIniFileException(path, WriteErrorOf(saved.Path, saved.Error));
 }
 
+namespace {
+
+// The file a save of `path` writes: a link is followed to what it names, as the save follows it
+// (another program may name the same file by the file's own path or by a link of its own).
+std::string SavedFileOf(const std::string& path)
+{
+    QFileInfo file(QString::fromStdString(path));
+    for (int depth = 0; depth < 128 && file.isSymLink(); ++depth)
+        file.setFile(file.symLinkTarget());
+    return file.isSymLink() ? path : file.filePath().toStdString();
+}
+
+} // namespace
+
 // The lock is the folder's: the file itself is replaced by every save, so a lock on it would be
-// on a file no longer there for the writer that waited for it.
+// on a file no longer there for the writer that waited for it. It is the folder of the file the
+// save writes, whatever link the writer named it by.
 TIniFileLock::TIniFileLock(const std::string& path)
 {
-    fd_ = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd_ = ::open(FolderOf(SavedFileOf(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0)
         return;
     int locked;

@@ -4,6 +4,7 @@
 #include "console/FFrmOrd.h"
 
 #include "DialogsTestApp.h"
+#include "meter/FFunct.h"
 #include "meter/FMeter.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/IniFiles.h"
@@ -532,5 +533,35 @@ TEST(ComposerSettings, AbsurdMeterCountsAreBounded)
             EXPECT_EQ(form.Rows[0].Address, "1");
             EXPECT_EQ(form.Rows[1].Address, "000000000007");
         }
+    }
+}
+
+// A meter number in the settings that is no number of up to twelve hexadecimal digits (a file
+// edited by hand or by another program) stands as a number missing there does: the row's own
+// number, as the list shows it and the command goes to it. It used to stand in the list as written,
+// and the command went to an address made of its digits and zeros, which nobody had typed.
+TEST(ComposerSettings, ANumberThatIsNoMeterNumberTakesTheRowsNumber)
+{
+    EnsureDialogsApp();
+    const std::string ini = FreshIniPath("composer-numbers.ini");
+    struct Case { const char* Stored; const char* Shown; };
+    const Case cases[] = {
+        {"电表zz", "1"}, {"12 34", "1"}, {"1234567890123", "1"}, {"0x12", "1"}, {"-5", "1"},
+        {" 00000000000a ", "00000000000a"}, {"777", "777"},
+    };
+    for (const Case c : cases) {
+        SCOPED_TRACE(c.Stored);
+        std::ofstream(ini, std::ios::binary) << rtl::Utf8ToGbk(std::string("[命令帧信息]\r\n电表数量=1\r\n通信表号1=") + c.Stored +
+                                                              "\r\n抄读表号1=" + c.Stored + "\r\n");
+        TFrmSend form(nullptr, ini);
+        ASSERT_EQ(form.StringGrid1->rowCount(), 2);
+        EXPECT_EQ(form.StringGrid1->item(0, 0)->text().toStdString(), c.Shown);
+        EXPECT_EQ(form.StringGrid1->item(0, 2)->text().toStdString(), c.Shown);
+        ASSERT_TRUE(form.Confirm());
+        std::uint8_t sent[6] = {}, shown[6] = {};
+        ASSERT_TRUE(form.TargetAddress(0, sent));
+        const std::string shownText = c.Shown;
+        HexToBytesReversed(std::string(12 - shownText.size(), '0') + shownText, shown, 6);
+        EXPECT_EQ(std::vector<std::uint8_t>(sent, sent + 6), std::vector<std::uint8_t>(shown, shown + 6));
     }
 }

@@ -66,7 +66,8 @@ const std::map<std::string, TKey>& Keys()
 // an input method starts or changes a composed word; "c<text>" it commits the text and the word
 // ends; "C<text>" it commits and goes on composing "ci"; "x" the composed word cancelled; "click<x>"
 // a click at pixel x; "away" the focus to the button by Tab and back to the field by a click at
-// its end; "menu-u"/"menu-r" the field menu's 撤消/重做; "R<n>:<text>" a commit of the text in place
+// its end; "menu-u"/"menu-r" the field menu's 撤消/重做, "menu-t"/"menu-d" its 剪切/删除, "menu-v" its
+// 粘贴 of what the clipboard holds (what a cut put there); "R<n>:<text>" a commit of the text in place
 // of the n characters before the caret.
 void Apply(TBesidePlain& b, const QString& op)
 {
@@ -133,6 +134,29 @@ void Apply(TBesidePlain& b, const QString& op)
             QApplication::clipboard()->setText(text, QClipboard::Selection);
             QTest::mouseClick(e, Qt::MiddleButton, Qt::NoModifier, QPoint(4, e->height() / 2));
             QCoreApplication::processEvents();
+        }
+        return;
+    }
+    if (op == QLatin1String("menu-t") || op == QLatin1String("menu-v")) {
+        // Both edits cut the same text, so the clipboard holds it for either to paste.
+        for (QLineEdit* e : both)
+            ChooseFromMenu(e, op == QLatin1String("menu-t") ? Qt::Key_T : Qt::Key_P);
+        return;
+    }
+    if (op == QLatin1String("menu-d")) {
+        // 删除 has no key of its own in the menu: its item is clicked.
+        for (QLineEdit* e : both) {
+            EXPECT_TRUE(ChooseFromMenuIfOpen(e, [](QMenu* menu) {
+                for (QAction* action : menu->actions()) {
+                    const QString text = action->text().remove(QLatin1Char('&'));
+                    if (text == QStringLiteral("删除") || text == QStringLiteral("Delete")) {
+                        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                        return;
+                    }
+                }
+                ADD_FAILURE() << "no delete item";
+                menu->close();
+            }));
         }
         return;
     }
@@ -269,6 +293,10 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("Kctrl+left | Kctrl+u | k8 | Kctrl+z | Kctrl+z"),
                      QStringLiteral("Kctrl+shift+left | Kctrl+x | rz | k1 | Kctrl+z | Kctrl+z | Kctrl+shift+z"),
                      QStringLiteral("Kshift+home | Kshift+delete | p4z5 | Kctrl+z | Kctrl+z | menu-r | menu-r"),
+                     // The field menu's cut and delete beside the keys, its paste of what was cut.
+                     QStringLiteral("Kshift+home | menu-t | rz | k1 | Kctrl+z | Kctrl+z | menu-r"),
+                     QStringLiteral("Kctrl+shift+left | menu-d | k9 | rz | Kctrl+z | menu-u | Kctrl+shift+z"),
+                     QStringLiteral("Kctrl+shift+left | menu-t | k5 | menu-v | rz | Kctrl+z | menu-u | menu-u | menu-r"),
                      QStringLiteral("Kctrl+left | Kctrl+shift+right | k0 | rz | Kctrl+z | Kctrl+shift+z"),
                      QStringLiteral("k7 | Kctrl+left | Kctrl+left | k6 | Kctrl+right | k5 | Kctrl+z | Kctrl+z | Kctrl+z"),
                  }},
@@ -379,6 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
                          QStringLiteral("Kshift+left | Kshift+left | R1:b电c | k4"),
                          QStringLiteral("R1:b电c | Kctrl+z | Kctrl+shift+z"),
                          QStringLiteral("edian | p3z4 | c5 | Kctrl+z"),
+                         QStringLiteral("k5 | Kshift+left | Kshift+left | menu-d | kA | Kctrl+z | Kctrl+z | menu-r"),
                      }},
         // The composer's control code and data identifier: two and eight hexadecimal digits.
         TKindScripts{"ControlCode", TKeyFilterKind::Hex, 2, QStringLiteral("11"),
@@ -420,6 +449,7 @@ INSTANTIATE_TEST_SUITE_P(
                          QStringLiteral("Kctrl+a | cAA BB | Kctrl+z"),
                          QStringLiteral("Kshift+left | Kshift+left | R1:cd | k0"),
                          QStringLiteral("R2:cd | Kctrl+z | menu-r"),
+                         QStringLiteral("Kshift+left | Kshift+left | menu-d | k5 | k6 | Kctrl+z | menu-r"),
                      }}),
     [](const testing::TestParamInfo<TKindScripts>& info) { return std::string(info.param.Name); });
 

@@ -863,3 +863,25 @@ TEST(MainWindow, OversizeListeningBurstShowsItsBytes)
     EXPECT_NE(lines.back().find("<-长度超,丢弃904字节"), std::string::npos);
     h.Close();
 }
+
+// Two consoles on one settings file, one after the other: the first one's operator makes a
+// setting and closes it; the second, where nothing was changed, closes later. What the first one
+// wrote stands: a console writes back at its close only what its run changed, not the values it
+// read at its start over what another console wrote meanwhile.
+TEST(MainWindow, AConsoleThatChangedNothingKeepsWhatAnotherWroteMeanwhile)
+{
+    MainWindowHarness first({}, false), second({}, false);
+    WriteGbk(first.iniPath, SettingsFixture);
+    second.iniPath = first.iniPath;
+    first.Create();
+    second.Create();
+    const bool chip = first.window->TmiChipKind->isChecked();
+    first.window->TmiChipKind->trigger();
+    ASSERT_NE(first.window->TmiChipKind->isChecked(), chip);
+    first.window->EditPw->setText(QStringLiteral("246813"));
+    first.Close();
+    second.Close();
+    const rtl::TIniFile kept(first.iniPath);
+    EXPECT_EQ(kept.ReadInteger("系统", "通道芯片", -1), chip ? 0 : 1);
+    EXPECT_EQ(kept.ReadString("电表", "密码", ""), "246813");
+}

@@ -175,49 +175,79 @@ TEST(IniFile, AWriteFailureIsReported)
 
 // Two programs writing one settings file at the same moment (two consoles closed together, each
 // writing its settings key by key): each write takes the file as the other one left it, so no key
-// either of them wrote is lost and the file is whole.
+// either of them wrote is lost and the file is whole. Each program names the file its own way:
+// by the same path, or one of them through a link in another folder (a copy of the program whose
+// settings file beside it is a link to the other's), since the save writes the file the link
+// names.
 TEST(IniFile, TwoProgramsWritingOneFileAtOnceLoseNoKey)
 {
-    QTemporaryDir dir;
-    const std::string path = dir.path().toStdString() + "/ammerlin.INI";
+    struct TCase {
+        const char* Name;
+        bool Linked[2];  // whether that writer names the file through a link of its own folder
+    };
+    const TCase cases[] = {
+        {"both by the file's path", {false, false}},
+        {"one through a link in another folder", {true, false}},
+        {"each through a link in a folder of its own", {true, true}},
+    };
     constexpr int kKeys = 120;
     const char* const sections[] = {"一号", "二号"};
-    int start[2];
-    ASSERT_EQ(::pipe(start), 0);
-    std::vector<pid_t> writers;
-    for (const char* section : sections) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            // Both begin when the pipe closes.
-            ::close(start[1]);
-            char c;
-            while (::read(start[0], &c, 1) < 0 && errno == EINTR) {
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const fs::path top(dir.path().toStdString());
+        fs::create_directories(top / "settings");
+        const fs::path file = top / "settings" / "ammerlin.INI";
+        std::string paths[2];
+        for (int w = 0; w < 2; ++w) {
+            if (!c.Linked[w]) {
+                paths[w] = file.string();
+                continue;
             }
-            int status = 0;
-            try {
-                rtl::TIniFile ini(path);
-                for (int k = 0; k < kKeys; ++k)
-                    ini.WriteInteger(section, "键" + std::to_string(k), k);
-            } catch (...) {
-                status = 1;
-            }
-            ::_exit(status);
+            const fs::path folder = top / ("program" + std::to_string(w));
+            fs::create_directories(folder);
+            fs::create_symlink(file, folder / "ammerlin.INI");
+            paths[w] = (folder / "ammerlin.INI").string();
         }
-        writers.push_back(pid);
-    }
-    ::close(start[0]);
-    ::close(start[1]);
-    for (const pid_t pid : writers) {
-        const std::optional<int> status = testchild::WaitForEnd(pid, std::chrono::seconds(60));
-        EXPECT_TRUE(testchild::EndedWell(status)) << (status ? "a writer failed" : "a writer never ended");
-    }
-    const rtl::TIniFile ini(path);
-    for (const char* section : sections) {
-        int missing = 0;
-        for (int k = 0; k < kKeys; ++k)
-            missing += ini.ReadInteger(section, "键" + std::to_string(k), -1) == k ? 0 : 1;
-        EXPECT_EQ(missing, 0) << section << ": keys lost of " << kKeys;
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        std::vector<pid_t> writers;
+        for (int w = 0; w < 2; ++w) {
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                // Both begin when the pipe closes.
+                ::close(start[1]);
+                char ch;
+                while (::read(start[0], &ch, 1) < 0 && errno == EINTR) {
+                }
+                int status = 0;
+                try {
+                    rtl::TIniFile ini(paths[w]);
+                    for (int k = 0; k < kKeys; ++k)
+                        ini.WriteInteger(sections[w], "键" + std::to_string(k), k);
+                } catch (...) {
+                    status = 1;
+                }
+                ::_exit(status);
+            }
+            writers.push_back(pid);
+        }
+        ::close(start[0]);
+        ::close(start[1]);
+        for (const pid_t pid : writers) {
+            const std::optional<int> status = testchild::WaitForEnd(pid, std::chrono::seconds(60));
+            EXPECT_TRUE(testchild::EndedWell(status)) << (status ? "a writer failed" : "a writer never ended");
+        }
+        const rtl::TIniFile ini(file.string());
+        for (const char* section : sections) {
+            int missing = 0;
+            for (int k = 0; k < kKeys; ++k)
+                missing += ini.ReadInteger(section, "键" + std::to_string(k), -1) == k ? 0 : 1;
+            EXPECT_EQ(missing, 0) << section << ": keys lost of " << kKeys;
+        }
+        for (int w = 0; w < 2; ++w)
+            EXPECT_EQ(fs::is_symlink(paths[w]), c.Linked[w]) << "writer " << w << "'s link stays a link";
     }
 }
 
