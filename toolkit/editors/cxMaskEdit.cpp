@@ -40,6 +40,12 @@ void TcxCustomMaskEditProperties::SetMaskKind(TcxEditMaskKind value)
 {
     if (maskKind_ == value)
         return;
+    // A positional mask means nothing to an expression kind and the other way round: a switch
+    // between them takes the mask with it here, where the switch is made. (An editor that cleared
+    // it on the notice would also clear a mask given after the kind in the same update, as Assign
+    // gives both: a copy of an expression mask's properties would come out unmasked.)
+    if ((value == emkStandard) != (maskKind_ == emkStandard))
+        editMask_.clear();
     maskKind_ = value;
     Changed();
 }

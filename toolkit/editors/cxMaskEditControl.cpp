@@ -152,9 +152,6 @@ bool TcxCustomMaskEdit::UpdateMode()
     const TcxEditMaskKind kind = p->MaskKind();
     bool changed = false;
     if (kind != modeKind_) {
-        // A positional mask means nothing to an expression kind and the other way round.
-        if ((kind == emkStandard) != (modeKind_ == emkStandard))
-            p->SetEditMask("");
         modeKind_ = kind;
         changed = true;
     }

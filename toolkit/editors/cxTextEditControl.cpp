@@ -290,25 +290,30 @@ void TcxCustomTextEdit::ClearSelection()
 {
     if (SelLength() == 0)
         return;
-    TcxUserChangeScope userChange(this, IsUserChange() || IsEditFocused());
-    const int start = SelStart();
-    std::u16string text = Utf8ToUtf16(InternalGetText());
-    text.erase(std::size_t(start), std::size_t(SelLength()));
-    if (!IsUserChange() || TypesPastedText()) {
-        // A masked text takes the deletion through its mask.
-        if (SetDisplayText(Utf16ToUtf8(text))) {
-            SetSelection(start, 0);
-            if (IsUserChange())
-                SetModifiedAfterEnter(true);
+    // In the field the user edits the deletion is one step to undo, whoever asked for it (the
+    // field menu's 删除, or the program's command on the user's behalf): a masked text's, which its
+    // mask writes whole, as well.
+    typingRun_.Change(this, TcxChangeKind::Whole, [this] {
+        TcxUserChangeScope userChange(this, IsUserChange() || IsEditFocused());
+        const int start = SelStart();
+        std::u16string text = Utf8ToUtf16(InternalGetText());
+        text.erase(std::size_t(start), std::size_t(SelLength()));
+        if (!IsUserChange() || TypesPastedText()) {
+            // A masked text takes the deletion through its mask.
+            if (SetDisplayText(Utf16ToUtf8(text))) {
+                SetSelection(start, 0);
+                if (IsUserChange())
+                    SetModifiedAfterEnter(true);
+            }
+            return;
         }
-        return;
-    }
-    // The user's deletion is a step the field can undo.
-    Variant v(Utf16ToUtf8(text));
-    if (!ActiveProperties()->IsDisplayValueValid(v, InternalFocused()) || !DoEditing())
-        return;
-    ReplaceFieldText(Utf8ToUtf16(VarToStr(v)), start);
-    SetModifiedAfterEnter(true);
+        // The user's deletion is a step the field can undo.
+        Variant v(Utf16ToUtf8(text));
+        if (!ActiveProperties()->IsDisplayValueValid(v, InternalFocused()) || !DoEditing())
+            return;
+        ReplaceFieldText(Utf8ToUtf16(VarToStr(v)), start);
+        SetModifiedAfterEnter(true);
+    });
 }
 
 void TcxCustomTextEdit::SetEditingText(const std::string& value)

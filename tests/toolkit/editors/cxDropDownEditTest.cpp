@@ -1159,13 +1159,33 @@ TEST_F(PopupEditTest, TheLentPanelComesBackWhateverTheProgramDoesWhileItIsOpen)
              t.edit->Free();
              t.edit = nullptr;
          }},
+        {"the editor freed by the click handler of a button on the lent panel",
+         [](PopupEditTest& t, TPanel*) {
+             auto* button = new TButton(t.panel);
+             button->SetParent(t.panel);
+             button->SetBounds(2, 2, 40, 20);
+             button->OnClick = [&t](TObject*) {
+                 t.edit->Free();
+                 t.edit = nullptr;
+             };
+             QTest::mouseClick(button->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+             vcl::DrainPostedMessages();
+             button->Free();
+         }},
+        {"the control the editor stands on freed (the editor is left without a parent)",
+         [](PopupEditTest& t, TPanel*) { t.edit->Parent()->Free(); }},
     };
     for (const Road& road : roads) {
         if (!edit) {
             edit = new TcxPopupEdit(form);
-            edit->SetParent(form);
             edit->SetBounds(10, 100, 150, 24);
         }
+        // The editor stands on a control of its own on the form, which one road frees.
+        auto* stand = new TPanel(form);
+        stand->SetParent(form);
+        stand->SetBounds(0, 90, 170, 40);
+        edit->SetParent(stand);
+        edit->SetBounds(10, 10, 150, 24);
         auto* another = new TPanel(form);
         another->SetParent(form);
         another->SetBounds(10, 140, 60, 40);

@@ -459,10 +459,22 @@ TEST_F(EditorOtherRoadsTest, UndoAfterTypingGivesBackATextTheFieldShowed)
         }
 }
 
-// What the user gave while the editor had the focus is one step to undo, by Ctrl+Z and by the
-// menu's 撤消 alike, in every kind: the text before it comes back.
+// What the user gave or took away while the editor had the focus is one step to undo, by Ctrl+Z and
+// by the menu's 撤消 alike, in every kind: the text before it comes back. So is what the program
+// does for the user on the focused editor (a toolbar's 粘贴, 剪切 or 删除 calling its commands).
 TEST_F(EditorOtherRoadsTest, EveryTextGivenAtOnceIsOneStepForCtrlZAndTheMenusUndo)
 {
+    enum Act { UsersPaste, ShiftDelete, MenuCut, ProgramPaste, ProgramSelText, ProgramCut, ProgramClear };
+    const auto actName = [](Act act, TextRoad road) -> std::string {
+        const char* names[] = {"", "Shift+Delete", "the menu's 剪切", "the program's PasteFromClipboard",
+                               "the program's SelText", "the program's CutToClipboard", "the program's ClearSelection"};
+        return act == UsersPaste ? RoadName(road) : names[act];
+    };
+    std::vector<std::pair<Act, TextRoad>> acts;
+    for (TextRoad road : kPasteRoads)
+        acts.emplace_back(UsersPaste, road);
+    for (Act act : {ShiftDelete, MenuCut, ProgramPaste, ProgramSelText, ProgramCut, ProgramClear})
+        acts.emplace_back(act, ByPaste);
     struct Row {
         const char* kind;
         const char* given;
@@ -473,7 +485,7 @@ TEST_F(EditorOtherRoadsTest, EveryTextGivenAtOnceIsOneStepForCtrlZAndTheMenusUnd
     };
     const std::vector<OtherKind> kinds = OtherKinds();
     for (const Row& row : rows)
-        for (TextRoad road : kPasteRoads)
+        for (const auto& [act, road] : acts)
             for (UndoRoad undo : {ByCtrlZ, ByMenuUndo}) {
                 const OtherKind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const OtherKind& k) {
                     return k.name == std::string(row.kind);
@@ -483,9 +495,21 @@ TEST_F(EditorOtherRoadsTest, EveryTextGivenAtOnceIsOneStepForCtrlZAndTheMenusUnd
                 Type(e, std::string(row.kind).rfind("date", 0) == 0 ? "2023-1-1" : (std::string(row.kind).rfind("mask", 0) == 0 ? "1999" : "77"));
                 e->SelectAll();
                 const std::string before = FieldText(e);
-                Give(e, QString::fromUtf8(row.given), road);
+                switch (act) {
+                case UsersPaste: Give(e, QString::fromUtf8(row.given), road); break;
+                case ShiftDelete: Key(e, Qt::Key_Delete, Qt::ShiftModifier); break;
+                case MenuCut: EXPECT_TRUE(ChooseInFieldMenu(e, "剪切(&T)")); break;
+                case ProgramPaste:
+                    Clipboard()->SetAsText(row.given);
+                    e->PasteFromClipboard();
+                    break;
+                case ProgramSelText: e->SetSelText(row.given); break;
+                case ProgramCut: e->CutToClipboard(); break;
+                case ProgramClear: e->ClearSelection(); break;
+                }
+                vcl::DrainPostedMessages();
                 const std::string after = FieldText(e);
-                const std::string name = std::string(row.kind) + " \"" + row.given + "\" by " + RoadName(road) +
+                const std::string name = std::string(row.kind) + " \"" + row.given + "\" by " + actName(act, road) +
                                          ", then " + UndoName(undo) + " (before \"" + before + "\", after \"" +
                                          after + "\")";
                 EXPECT_NE(after, before) << name;

@@ -407,6 +407,32 @@ TEST_F(CxImageEditorTest, MenuDeleteAndLoadSaveThroughTheDialogs)
     std::remove(path.c_str());
 }
 
+// A bitmap file's headers that claim 60000 by 60000 pixels of 32 bits, with none following.
+static QByteArray HugeBitmapHeader()
+{
+    QByteArray b;
+    const auto put = [&b](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    b.append("BM");
+    put(54, 4);   // the file's size, as little as it is
+    put(0, 4);
+    put(54, 4);   // pixels' offset
+    put(40, 4);   // the info header's size
+    put(60000, 4);
+    put(60000, 4);
+    put(1, 2);
+    put(32, 2);
+    put(0, 4);    // no compression
+    put(0, 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(0, 4);
+    put(0, 4);
+    return b;
+}
+
 // A damaged picture file chosen through the menu's Load says, in the editor's own words, that the
 // picture cannot be read (not where in the decoder it failed); picture and value stay.
 TEST_F(CxImageEditorTest, ADamagedPictureFileSaysThePictureCannotBeRead)
@@ -419,6 +445,11 @@ TEST_F(CxImageEditorTest, ADamagedPictureFileSaysThePictureCannotBeRead)
         {"text.bmp", QByteArray("not a picture at all")},
         {"empty.bmp", QByteArray()},   // a download that failed, a file cut to nothing
         {"empty.png", QByteArray()},
+        {"empty.jpg", QByteArray()},
+        {"empty.ico", QByteArray()},
+        {"one.png", QByteArray(1, '\x89')},
+        {"header.bmp", HugeBitmapHeader()},   // a header that claims more pixels than there are
+        {"header.png", png.left(33)},          // the image header alone, no data
     };
     SetPicture(9, 7, clBlue);
     for (const auto& [name, bytes] : files) {

@@ -194,6 +194,38 @@ TEST_F(MaskEditControlTest, TheKindAndMaskRemakeTheModeAndABadMaskKeepsTheOldOne
     EXPECT_TRUE(P()->GetEmptyString().empty());
 }
 
+// Properties copied whole (as the editor a grid's cell opens gets its row's, or a program's Assign)
+// bring their kind and their mask together: the mask is the new kind's and stays, and the editor
+// types through it, whichever kind it held before.
+TEST_F(MaskEditControlTest, PropertiesAssignedWholeKeepTheirMaskAcrossAKindSwitch)
+{
+    struct Row {
+        TcxEditMaskKind from, to;
+        const char* mask;
+        const char* typed;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {emkStandard, emkRegExpr, "\\d{3}-\\d{2}", "12a3-45", "123-45"},
+        {emkStandard, emkRegExprEx, "[0-9]+", "1a2", "12"},
+        {emkRegExpr, emkStandard, "00-00;1;_", "1a234", "12-34"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mask);
+        Start(row.from, row.from == emkStandard ? "" : "[a-z]*");
+        TcxMaskEditProperties copied(nullptr);
+        copied.SetMaskKind(row.to);
+        copied.SetEditMask(row.mask);
+        P()->Assign(&copied);
+        EXPECT_EQ(P()->EditMask(), row.mask);
+        ASSERT_NE(edit->Mode(), nullptr);
+        edit->SetEditValue(Variant(std::string()));
+        edit->SetSelection(0, 0);
+        Type(row.typed);
+        EXPECT_EQ(Shown(), row.shown);
+    }
+}
+
 TEST_F(MaskEditControlTest, PastesAndClicksGoThroughTheMode)
 {
     Start(emkStandard, "99/99;1;_");

@@ -651,6 +651,140 @@ TEST_F(TextRoadsTable, AValueTheProgramGivesAnOpenCellEditorIsTheCells)
     }
 }
 
+// In place, the roads beside the table's: a text dragged out of another field and dropped into the
+// open editor stores what Ctrl+V stores in the same field; and what a paste by any road or a cut
+// changed comes back by the field menu's 撤消 as by Ctrl+Z, in a grid's cell and in a filter value.
+TEST_F(TextRoadsTable, InPlaceADropIsAPasteAndTheMenusUndoTakesBackAPasteOrACut)
+{
+    auto* source = new TEdit(form);
+    source->SetParent(form);
+    source->SetBounds(200, 280, 140, 24);
+    source->DragMode = dmAutomatic;
+    enum Act { Reference, Drop, MenuPaste, CtrlV, CtrlX, ShiftDelete };
+    const char* actNames[] = {"Ctrl+V", "a drop", "the menu's 粘贴", "Ctrl+V", "Ctrl+X", "Shift+Delete"};
+    const char* const samples[] = {"1,234.50", "2024-3-5", "12,345", "09:15", "电表读数"};
+    const std::vector<Kind> kinds = Kinds();
+    for (bool inGrid : {true, false}) {
+        if (inGrid)
+            MakeGrid();
+        else
+            MakeBuilder();
+        ASSERT_TRUE(Activate(form));
+        for (int k = 0; k < int(kinds.size()); ++k) {
+            const Kind& kind = kinds[std::size_t(k)];
+            if (!inGrid && !Filterable(kind))
+                continue;
+            const Text* text = nullptr;
+            for (const char* sample : samples)
+                for (const Text& t : kTexts)
+                    if (!text && std::string(t.text) == sample && Takes(kind, t))
+                        text = &t;
+            if (!text)
+                continue;
+            const QString t = QString::fromUtf8(text->text);
+            std::string reference;
+            for (Act act : {Reference, Drop, MenuPaste, CtrlV, CtrlX, ShiftDelete}) {
+                const std::string row = std::string(inGrid ? "cell " : "filter value ") + kind.name + " \"" +
+                                        text->text + "\" by " + actNames[act];
+                Given g;
+                // The editor opened by its host's key, emptied; the text given by the act.
+                const auto give = [&](TcxCustomTextEdit* e) {
+                    e->SelectAll();
+                    if (act == Reference || act == Drop) {
+                        Roads::Key(e, Qt::Key_Delete);
+                        if (act == Reference) {
+                            Roads::Give(e, t, Roads::ByPaste);
+                        } else {
+                            source->SetText(text->text);
+                            source->SelectAll();
+                            const QPoint at(1, Roads::Field(e)->height() / 2);
+                            QTest::mousePress(source->Box()->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+                            QTest::mouseMove(Roads::Field(e), at - QPoint(1, 0));
+                            QTest::mouseMove(Roads::Field(e), at);
+                            QTest::mouseRelease(Roads::Field(e), Qt::LeftButton, {}, at);
+                            vcl::DrainPostedMessages();
+                        }
+                        return;
+                    }
+                    const std::string before = FieldText(e);
+                    switch (act) {
+                    case MenuPaste: Roads::Give(e, t, Roads::ByMenuPaste); break;
+                    case CtrlV: Roads::Give(e, t, Roads::ByPaste); break;
+                    case CtrlX: Roads::Key(e, Qt::Key_X, Qt::ControlModifier); break;
+                    default: Roads::Key(e, Qt::Key_Delete, Qt::ShiftModifier); break;
+                    }
+                    const std::string changed = FieldText(e);
+                    if (changed == before)
+                        return;   // refused whole: nothing to undo
+                    Roads::UndoBy(e, Roads::ByMenuUndo);
+                    EXPECT_EQ(FieldText(e), before) << row << ": 撤消 after it (changed to \"" << changed << "\")";
+                };
+                Variant stored;
+                if (inGrid) {
+                    TcxEditorRow* r = rows[kind.name];
+                    r->Properties()->SetValue(kind.initial);
+                    grid->SetFocus();
+                    grid->SetFocusedRow(r);
+                    vcl::DrainPostedMessages();
+                    QTest::keyClick(grid->Peer(), Qt::Key_F2);
+                    vcl::DrainPostedMessages();
+                    TcxCustomTextEdit* e = CellEditor();
+                    ASSERT_NE(e, nullptr) << row;
+                    give(e);
+                    stored = Leave(CellEditor(), [&] { return r->Properties()->GetValue(); });
+                    if (grid->GetIsEditing())
+                        grid->CancelEdit();
+                } else {
+                    builder->Clear();
+                    builder->AddCondition(nullptr);
+                    auto* c = dynamic_cast<TcxConditionViewInfo*>(builder->Rows(1));
+                    ASSERT_NE(c, nullptr);
+                    c->SetItem(k);
+                    for (TcxFilterControlOperator op : {fcoEqual, fcoLike})
+                        if (c->SupportedOperators().Contains(op)) {
+                            c->SetOperator(op);
+                            break;
+                        }
+                    c->InitValues(false);
+                    c->Values()->Items(0)->Value = kind.initial;
+                    c->Values()->Items(0)->ValueText = VarToStr(kind.initial);
+                    builder->LayoutChanged();
+                    builder->SetFocus();
+                    builder->SetFocusedRow(c);
+                    builder->RowNavigate(fhtValue, 0);
+                    vcl::DrainPostedMessages();
+                    QTest::keyClick(builder->Peer(), Qt::Key_Return);
+                    vcl::DrainPostedMessages();
+                    TcxCustomTextEdit* e = ValueEditor();
+                    ASSERT_NE(e, nullptr) << row;
+                    give(e);
+                    if (TcxCustomTextEdit* open = ValueEditor()) {
+                        QTest::keyClick(Roads::Field(open), Qt::Key_Return,
+                                        dynamic_cast<TcxMemo*>(open) ? Qt::ControlModifier : Qt::NoModifier);
+                        vcl::DrainPostedMessages();
+                    }
+                    if (TcxCustomTextEdit* open = ValueEditor()) {
+                        stored = Variant("(refused: \"" + FieldText(open) + "\")");
+                        QTest::keyClick(Roads::Field(open), Qt::Key_Escape);
+                        vcl::DrainPostedMessages();
+                    } else {
+                        stored = c->Values()->Items(0)->Value;
+                    }
+                }
+                if (act == Reference) {
+                    reference = Shown(stored);
+                } else if (act == Drop) {
+                    EXPECT_EQ(Shown(stored), reference) << row;
+                }
+            }
+        }
+        if (inGrid) {
+            grid->Free();
+            grid = nullptr;
+        }
+    }
+}
+
 // A kind's name as a test's.
 std::string KindName(const ::testing::TestParamInfo<int>& info) { return testnames::Of(Kinds()[std::size_t(info.param)].name); }
 
