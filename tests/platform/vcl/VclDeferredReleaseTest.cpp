@@ -7,6 +7,7 @@
 #include "tests/common/ModalAnswer.h"
 
 #include "platform/rtl/FreeDeferral.h"
+#include "platform/rtl/Threads.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ListBox.h"
@@ -371,6 +372,16 @@ TEST_F(VclDeferredReleaseTest, AFormWhoseOnDestroyRaisesIsTornDownInOrderAndTheF
              b->OnClick = [owner](rtl::TObject*) { owner->Free(); };
              ASSERT_TRUE(Activate(t.owner));
              QTest::mouseClick(b->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+         }},
+        {"a worker thread's synchronized call frees it", [](VclDeferredReleaseTest&, TForm* f) {
+             struct Worker : rtl::TThread {
+                 explicit Worker(TForm* f) : rtl::TThread(true), form(f) {}
+                 void Execute() override { Synchronize([this] { form->Free(); }); }
+                 TForm* form;
+             } worker(f);
+             worker.Start();
+             EXPECT_TRUE(SpinUntil([&worker] { return worker.Finished(); })) << "the worker's call never ran";
+             worker.WaitFor();
          }},
         {"its modal run closes it and OnClose frees it", [](VclDeferredReleaseTest&, TForm* f) {
              f->OnClose = [](rtl::TObject*, TCloseAction& action) { action = caFree; };

@@ -100,8 +100,11 @@ TEST_F(DragsABoxInterruptsTest, ABoxOpenedMidDragEndsTheDragAndLeavesTheMouseFre
         shown = true;
         ShowBoxReleasingOnIt(form, qtBox, release);
     };
+    // What the host hears of each press: the press once.
+    int downs = 0;
     for (const Drag& drag : drags) {
         drag.control->OnMouseDown = [&](rtl::TObject*, TMouseButton, TShiftState, int, int) {
+            ++downs;
             if (armed && when == When::InThePressHandler)
                 showBox();
         };
@@ -120,7 +123,7 @@ TEST_F(DragsABoxInterruptsTest, ABoxOpenedMidDragEndsTheDragAndLeavesTheMouseFre
                     combo->SetDroppedDown(false);
                 ASSERT_TRUE(Activate(form));
                 vcl::input::ResetClickCount();
-                clicks = 0;
+                clicks = downs = 0;
                 shown = false;
                 heldWhileShown = nullptr;
                 const TPoint p = drag.press();
@@ -140,6 +143,7 @@ TEST_F(DragsABoxInterruptsTest, ABoxOpenedMidDragEndsTheDragAndLeavesTheMouseFre
                 EXPECT_EQ(heldWhileShown, nullptr) << "the mouse was held while the box stood";
                 EXPECT_EQ(GetCapture(), nullptr) << "the mouse is held after the box";
                 EXPECT_FALSE(drag.dragging()) << "the drag goes on after the box";
+                EXPECT_EQ(downs, 1) << "the host heard the press " << downs << " times";
                 if (combo->DroppedDown())
                     combo->SetDroppedDown(false);
                 ASSERT_TRUE(Activate(form));
