@@ -417,6 +417,40 @@ TEST_F(VclDeferredReleaseTest, AFormWhoseOnDestroyRaisesIsTornDownInOrderAndTheF
     ExpectTheFormWorks();
 }
 
+// Two forms freed in one click, each with an OnDestroy that raises: each failure is told, and each
+// form goes whole after its own field, in the order they were freed.
+TEST_F(VclDeferredReleaseTest, TwoFormsWhoseOnDestroyRaisesFreedInOneClickAreEachToldAndTornDown)
+{
+    std::vector<std::string> order, told;
+    TForm* doomed[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string n = std::to_string(i + 1);
+        doomed[i] = new Logged<TForm>(nullptr, order, "form " + n);
+        doomed[i]->SetBounds(400, 40 + 150 * i, 200, 120);
+        auto* field = new Logged<TEdit>(doomed[i], order, "field " + n);
+        field->SetParent(doomed[i]);
+        field->SetBounds(10, 10, 100, 24);
+        doomed[i]->OnDestroy = [n](rtl::TObject*) { throw rtl::Exception("设置无法保存 " + n); };
+        doomed[i]->Show();
+    }
+    auto* b = new TButton(form);
+    b->SetParent(form);
+    b->SetBounds(10, 150, 90, 30);
+    b->OnClick = [&doomed](rtl::TObject*) {
+        doomed[0]->Free();
+        doomed[1]->Free();
+    };
+    Application->OnException = [&told](rtl::TObject*, rtl::Exception& e) { told.push_back(e.Message); };
+    ASSERT_TRUE(Activate(form));
+    QTest::mouseClick(b->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(SpinUntil([&] { return order.size() == 4; }));
+    Application->OnException = nullptr;
+    EXPECT_EQ(order, (std::vector<std::string>{"field 1", "form 1", "field 2", "form 2"}));
+    EXPECT_EQ(told, (std::vector<std::string>{"设置无法保存 1", "设置无法保存 2"}));
+    b->Free();
+    ExpectTheFormWorks();
+}
+
 // A form freed inside a modal loop goes once the program is back in its event loop: after the
 // modal run when the program's own code opened it, after the click when a click handler did.
 TEST_F(VclDeferredReleaseTest, FreedInsideAModalLoop)
