@@ -285,7 +285,7 @@ TEST_F(DestroyedWhileInUse, AGridFreedWhileTheUserPansItLeavesNoAnchorAndNoPanni
         Application->OnException = nullptr;
         EXPECT_TRUE(acted);
         EXPECT_EQ(anchorsWhilePanning, 1);
-        EXPECT_EQ(bool(alive), act == Act::Raises || act == Act::ShowsABox || act == Act::HidesTheGrid || act == Act::ActivatesAnotherForm);
+        EXPECT_EQ(bool(alive), act != Act::FreesTheGrid && act != Act::FreesItsForm && act != Act::ATimerFreesTheGrid);
         EXPECT_EQ(failures, act == Act::Raises ? 1 : 0);
         EXPECT_EQ(shownAnchors(), 0);
         EXPECT_EQ(Screen->Cursor(), crDefault);
