@@ -1,4 +1,5 @@
 #include "platform/rtl/Lists.h"
+#include "platform/rtl/SortAnyAnswers.h"
 
 #include <algorithm>
 
@@ -95,7 +96,7 @@ void TList::Pack() { items_.erase(std::remove(items_.begin(), items_.end(), null
 
 void TList::Sort(const TListSortCompare& compare)
 {
-    std::stable_sort(items_.begin(), items_.end(), [&](void* a, void* b) { return compare(a, b) < 0; });
+    StableSortAnyAnswers(items_.begin(), items_.end(), [&](void* a, void* b) { return compare(a, b) < 0; });
 }
 
 void TList::Clear()

@@ -1,4 +1,5 @@
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/SortAnyAnswers.h"
 #include "platform/rtl/Updates.h"
 
 #include <algorithm>
@@ -363,7 +364,7 @@ void TStringList::CustomSort(const TStringListSortCompare& compare)
     std::vector<int> order(items_.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<int>(i);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compare(this, a, b) < 0; });
+    StableSortAnyAnswers(order.begin(), order.end(), [&](int a, int b) { return compare(this, a, b) < 0; });
     std::vector<Item> sorted;
     sorted.reserve(items_.size());
     for (int i : order)

@@ -7,6 +7,7 @@
 #include "tests/common/ModalAnswer.h"
 
 #include "platform/rtl/FreeDeferral.h"
+#include "platform/rtl/Threads.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ListBox.h"
@@ -372,6 +373,16 @@ TEST_F(VclDeferredReleaseTest, AFormWhoseOnDestroyRaisesIsTornDownInOrderAndTheF
              ASSERT_TRUE(Activate(t.owner));
              QTest::mouseClick(b->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
          }},
+        {"a worker thread's synchronized call frees it", [](VclDeferredReleaseTest&, TForm* f) {
+             struct Worker : rtl::TThread {
+                 explicit Worker(TForm* f) : rtl::TThread(true), form(f) {}
+                 void Execute() override { Synchronize([this] { form->Free(); }); }
+                 TForm* form;
+             } worker(f);
+             worker.Start();
+             EXPECT_TRUE(SpinUntil([&worker] { return worker.Finished(); })) << "the worker's call never ran";
+             worker.WaitFor();
+         }},
         {"its modal run closes it and OnClose frees it", [](VclDeferredReleaseTest&, TForm* f) {
              f->OnClose = [](rtl::TObject*, TCloseAction& action) { action = caFree; };
              f->Hide();
@@ -403,6 +414,40 @@ TEST_F(VclDeferredReleaseTest, AFormWhoseOnDestroyRaisesIsTornDownInOrderAndTheF
             owner->Free();
         SpinUntil([] { return rtl::PendingFreeCount() == 0; });
     }
+    ExpectTheFormWorks();
+}
+
+// Two forms freed in one click, each with an OnDestroy that raises: each failure is told, and each
+// form goes whole after its own field, in the order they were freed.
+TEST_F(VclDeferredReleaseTest, TwoFormsWhoseOnDestroyRaisesFreedInOneClickAreEachToldAndTornDown)
+{
+    std::vector<std::string> order, told;
+    TForm* doomed[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string n = std::to_string(i + 1);
+        doomed[i] = new Logged<TForm>(nullptr, order, "form " + n);
+        doomed[i]->SetBounds(400, 40 + 150 * i, 200, 120);
+        auto* field = new Logged<TEdit>(doomed[i], order, "field " + n);
+        field->SetParent(doomed[i]);
+        field->SetBounds(10, 10, 100, 24);
+        doomed[i]->OnDestroy = [n](rtl::TObject*) { throw rtl::Exception("设置无法保存 " + n); };
+        doomed[i]->Show();
+    }
+    auto* b = new TButton(form);
+    b->SetParent(form);
+    b->SetBounds(10, 150, 90, 30);
+    b->OnClick = [&doomed](rtl::TObject*) {
+        doomed[0]->Free();
+        doomed[1]->Free();
+    };
+    Application->OnException = [&told](rtl::TObject*, rtl::Exception& e) { told.push_back(e.Message); };
+    ASSERT_TRUE(Activate(form));
+    QTest::mouseClick(b->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(SpinUntil([&] { return order.size() == 4; }));
+    Application->OnException = nullptr;
+    EXPECT_EQ(order, (std::vector<std::string>{"field 1", "form 1", "field 2", "form 2"}));
+    EXPECT_EQ(told, (std::vector<std::string>{"设置无法保存 1", "设置无法保存 2"}));
+    b->Free();
     ExpectTheFormWorks();
 }
 

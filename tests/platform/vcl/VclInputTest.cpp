@@ -543,7 +543,10 @@ TEST_F(VclInputTest, ABoxOpenedMidPressLeavesTheMouseFreeOnEveryRoad)
     TBoxWhileHeld box(form);
     const auto showBox = [&] { box.Show(road.qtBox); };
     bool armed = false;
+    // What the host hears of each press: the press once at most (a hook's box comes before it).
+    int downs = 0;
     const TMouseEvent inThePress = [&](rtl::TObject*, TMouseButton, TShiftState, int, int) {
+        ++downs;
         if (armed && road.when == When::InThePressHandler) {
             armed = false;
             showBox();
@@ -567,7 +570,7 @@ TEST_F(VclInputTest, ABoxOpenedMidPressLeavesTheMouseFreeOnEveryRoad)
                              (qtBox ? ", Qt's box" : ", our box"));
                 ASSERT_TRUE(Activate(form));
                 vcl::input::ResetClickCount();
-                clicks = 0;
+                clicks = downs = 0;
                 box.Reset();
                 armed = true;
                 if (when == When::InAMouseHook)
@@ -582,6 +585,7 @@ TEST_F(VclInputTest, ABoxOpenedMidPressLeavesTheMouseFreeOnEveryRoad)
                 armed = false;
                 EXPECT_EQ(box.heldWhileShown, nullptr) << "the mouse was held while the box stood";
                 EXPECT_EQ(GetCapture(), nullptr) << "the mouse is held after the box";
+                EXPECT_LE(downs, 1) << "the host heard the press " << downs << " times";
                 ASSERT_TRUE(Activate(form));
                 QTest::mouseClick(window, Qt::LeftButton, {}, at(b));
                 EXPECT_EQ(clicks, 1) << "the click on B went elsewhere";

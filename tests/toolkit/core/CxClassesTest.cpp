@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -184,6 +186,94 @@ TEST(CxClasses, OwnedInterfacedCollectionSortingAndChangeNotices)
     c.Add();
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(c.Count(), 5);
+}
+
+// A compare that answers no order (a value that changes while the list is sorted; here answers
+// drawn at random) by every road a host hands one in: the platform's lists, the toolkit's string
+// list and a collection's compare handler. The sort stays inside its list: every item comes out
+// once, in some order, and the compare is only ever asked about items of the list.
+TEST(CxClasses, ACompareThatIsNoOrderKeepsEverySortInsideItsList)
+{
+    const int n = 40;
+    std::mt19937 random(7);
+    bool outside = false;
+    const auto answer = [&](bool inside) {
+        outside = outside || !inside;
+        return int(random() % 3) - 1;
+    };
+    std::vector<int> all(n);
+    for (int i = 0; i < n; ++i)
+        all[i] = i;
+    const auto same = [&](std::vector<int> got) {
+        std::sort(got.begin(), got.end());
+        return got == all;
+    };
+    std::vector<int> cells(n);
+    for (int i = 0; i < n; ++i)
+        cells[i] = i;
+    const auto inCells = [&](void* p) { return p >= static_cast<void*>(cells.data()) && p < static_cast<void*>(cells.data() + n); };
+    struct Road {
+        const char* name;
+        std::function<std::vector<int>()> sort;
+    };
+    const Road roads[] = {
+        {"TList::Sort",
+         [&] {
+             TList list;
+             for (int& c : cells)
+                 list.Add(&c);
+             list.Sort([&](void* a, void* b) { return answer(inCells(a) && inCells(b)); });
+             std::vector<int> got;
+             for (int i = 0; i < list.Count(); ++i)
+                 got.push_back(inCells(list.Get(i)) ? *static_cast<int*>(list.Get(i)) : -1);
+             return got;
+         }},
+        {"TStringList::CustomSort",
+         [&] {
+             TStringList list;
+             for (int i = 0; i < n; ++i)
+                 list.Add(std::to_string(i));
+             list.CustomSort([&](TStringList* l, int a, int b) {
+                 return answer(a >= 0 && a < l->Count() && b >= 0 && b < l->Count());
+             });
+             std::vector<int> got;
+             for (int i = 0; i < list.Count(); ++i)
+                 got.push_back(std::stoi(list.Get(i)));
+             return got;
+         }},
+        {"the toolkit's string list's OnCompare",
+         [&] {
+             TcxStringList list;
+             for (int i = 0; i < n; ++i)
+                 list.Add(std::to_string(i));
+             list.OnCompare = [&](TStringList* l, int a, int b) {
+                 return answer(a >= 0 && a < l->Count() && b >= 0 && b < l->Count());
+             };
+             list.Sort();
+             std::vector<int> got;
+             for (int i = 0; i < list.Count(); ++i)
+                 got.push_back(std::stoi(list.Get(i)));
+             return got;
+         }},
+        {"a collection's OnCompareItems",
+         [&] {
+             TcxOwnedInterfacedCollection c(nullptr, TCollectionItemClass::Of<TValueItem>());
+             for (int i = 0; i < n; ++i)
+                 static_cast<TValueItem*>(c.Add())->Value = i;
+             c.OnCompareItems = [&](TObject*, TCollectionItem* a, TCollectionItem* b) {
+                 return answer(a && b && a->Collection() == &c && b->Collection() == &c);
+             };
+             c.SetSorted(true);
+             return Values(c);
+         }},
+    };
+    for (const Road& road : roads)
+        for (int round = 0; round < 200; ++round) {
+            outside = false;
+            const std::vector<int> got = road.sort();
+            ASSERT_FALSE(outside) << road.name << ", round " << round << ": the compare was asked about what is not in the list";
+            ASSERT_TRUE(same(got)) << road.name << ", round " << round << ": an item was lost or repeated";
+        }
 }
 
 TEST(CxClasses, CollectionAssignReusesItems)

@@ -44,28 +44,60 @@ TEST(DataControllerFaults, DeletingARecordBeforeTheEditedOneKeepsTheOthers)
 }
 
 // A compare handler whose answers are no order (a value that changes while the rows are sorted;
-// here answers drawn at random) keeps the sort inside the records: every record comes out once, in
-// some order, round after round.
+// here answers drawn at random) keeps the sort inside the records, by every road that sorts them
+// (a sort order set either way, a grouping, a grouping with a sort under it, a value changed in a
+// sorted view): every record comes out once, in some order, round after round.
 TEST(DataControllerFaults, ACompareHandlerThatIsNoOrderSortsEveryRecordOnce)
 {
-    TTestDataController dc;
-    const int a = dc.AddColumn(TcxIntegerValueType::Class());
-    std::vector<Variant> values;
-    std::vector<int> records;
-    for (int i = 0; i < 92; ++i) {
-        values.emplace_back(i);
-        records.push_back(i);
-    }
-    Fill(dc, a, values);
-    std::mt19937 random(187);
-    dc.OnCompare = [&random](TcxCustomDataController*, int, int, int, const Variant&, const Variant&, int& c) {
-        c = int(random() % 3) - 1;
+    struct Road {
+        const char* name;
+        std::function<void(TTestDataController&, int a, int b, int round)> sort;
     };
-    for (int round = 0; round < 400; ++round) {
-        dc.ChangeSorting(a, round % 2 ? soAscending : soDescending);
-        std::vector<int> rows = dc.RowRecords();
-        std::sort(rows.begin(), rows.end());
-        ASSERT_EQ(rows, records) << "round " << round;
+    const Road roads[] = {
+        {"a sort order set", [](TTestDataController& dc, int a, int, int round) {
+             dc.ChangeSorting(a, round % 2 ? soAscending : soDescending);
+         }},
+        {"a grouping", [](TTestDataController& dc, int, int b, int round) {
+             dc.Groups()->ChangeGrouping(b, round % 2 ? 0 : -1);
+             dc.Groups()->FullExpand();
+         }},
+        {"a grouping with a sort under it", [](TTestDataController& dc, int a, int b, int round) {
+             dc.Groups()->ChangeGrouping(b, 0);
+             dc.ChangeSorting(a, round % 2 ? soAscending : soDescending);
+             dc.Groups()->FullExpand();
+         }},
+        {"a value changed in a sorted view", [](TTestDataController& dc, int a, int, int round) {
+             if (round == 0)
+                 dc.ChangeSorting(a, soAscending);
+             dc.SetValue(round % 92, a, Variant(round));
+         }},
+    };
+    for (const Road& road : roads) {
+        TTestDataController dc;
+        const int a = dc.AddColumn(TcxIntegerValueType::Class());
+        const int b = dc.AddColumn(TcxIntegerValueType::Class());
+        std::vector<Variant> values, groups;
+        std::vector<int> records;
+        for (int i = 0; i < 92; ++i) {
+            values.emplace_back(i);
+            groups.emplace_back(i % 4);
+            records.push_back(i);
+        }
+        Fill(dc, a, values);
+        Fill(dc, b, groups);
+        std::mt19937 random(187);
+        dc.OnCompare = [&random](TcxCustomDataController*, int, int, int, const Variant&, const Variant&, int& c) {
+            c = int(random() % 3) - 1;
+        };
+        for (int round = 0; round < 400; ++round) {
+            road.sort(dc, a, b, round);
+            std::vector<int> rows;   // the records' rows, not their groups'
+            for (int i = 0; i < dc.GetRowCount(); ++i)
+                if (dc.GetRowInfo(i).Level == dc.Groups()->GroupingItemCount())
+                    rows.push_back(dc.GetRowInfo(i).RecordIndex);
+            std::sort(rows.begin(), rows.end());
+            ASSERT_EQ(rows, records) << road.name << ", round " << round;
+        }
     }
 }
 

@@ -199,13 +199,15 @@ TEST_F(DestroyedWhileInUse, AGridFreedWhileTheUserPansItLeavesNoAnchorAndNoPanni
             n += w->isVisible() && w->windowType() == Qt::ToolTip;
         return n;
     };
-    enum class Act { FreesTheGrid, FreesItsForm, ATimerFreesTheGrid, Raises, ShowsABox };
+    enum class Act { FreesTheGrid, FreesItsForm, ATimerFreesTheGrid, Raises, ShowsABox, HidesTheGrid, ActivatesAnotherForm };
     const std::pair<Act, const char*> acts[] = {
         {Act::FreesTheGrid, "its OnTopRowIndexChanged frees it"},
         {Act::FreesItsForm, "its OnTopRowIndexChanged frees its form"},
         {Act::ATimerFreesTheGrid, "a timer frees it"},
         {Act::Raises, "its OnTopRowIndexChanged raises"},
         {Act::ShowsABox, "its OnTopRowIndexChanged shows a modal box"},
+        {Act::HidesTheGrid, "its OnTopRowIndexChanged hides it"},
+        {Act::ActivatesAnotherForm, "its OnTopRowIndexChanged activates another form"},
     };
     for (const auto& entry : acts) {
         const Act act = entry.first;   // a lambda below takes it, which a structured binding cannot be
@@ -248,6 +250,15 @@ TEST_F(DestroyedWhileInUse, AGridFreedWhileTheUserPansItLeavesNoAnchorAndNoPanni
                     endThePanning();
                     break;
                 }
+                case Act::HidesTheGrid:
+                    grid->SetVisible(false);
+                    endThePanning();
+                    break;
+                case Act::ActivatesAnotherForm:
+                    form->Show();
+                    form->SetFocus();
+                    endThePanning();
+                    break;
                 default: break;
                 }
             };
@@ -274,7 +285,7 @@ TEST_F(DestroyedWhileInUse, AGridFreedWhileTheUserPansItLeavesNoAnchorAndNoPanni
         Application->OnException = nullptr;
         EXPECT_TRUE(acted);
         EXPECT_EQ(anchorsWhilePanning, 1);
-        EXPECT_EQ(bool(alive), act == Act::Raises || act == Act::ShowsABox);
+        EXPECT_EQ(bool(alive), act != Act::FreesTheGrid && act != Act::FreesItsForm && act != Act::ATimerFreesTheGrid);
         EXPECT_EQ(failures, act == Act::Raises ? 1 : 0);
         EXPECT_EQ(shownAnchors(), 0);
         EXPECT_EQ(Screen->Cursor(), crDefault);

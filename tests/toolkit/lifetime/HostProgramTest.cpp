@@ -344,12 +344,14 @@ public:
         ClearForm();
     }
 
+    // (A list the program opened stays open while its editor lives: the focus moved away
+    // closes it, as a user's click elsewhere would.)
     void ExpectTheFormTakesKeys()
     {
-        EXPECT_EQ(cxPopupWindowCount(), 0);
         ASSERT_TRUE(Activate(form));
         other_->SetFocus();
         Spin();
+        EXPECT_EQ(cxPopupWindowCount(), 0);
         ASSERT_EQ(QApplication::focusWidget(), other_->Box()->Widget()) << "the form's field took no focus";
         TypeToFocus(QStringLiteral("ok"));
         EXPECT_EQ(other_->Text(), "ok");
@@ -532,6 +534,12 @@ std::vector<HostCall> EditorCalls()
                          });
                          c->GetStyle()->SetColor(clYellow);
                      }});
+    // The program opens a drop-down's list and moves the focus itself.
+    calls.push_back({"combo box: SetDroppedDown", kindOf("combo box"),
+                     [](HostSubject& s) { EditorOf<TcxComboBox>(s)->SetDroppedDown(true); }});
+    calls.push_back({"date editor: SetDroppedDown", kindOf("date editor"),
+                     [](HostSubject& s) { EditorOf<TcxDateEdit>(s)->SetDroppedDown(true); }});
+    calls.push_back({"text editor: SetFocus", kindOf("text editor"), [](HostSubject& s) { EditorOf<TcxTextEdit>(s)->SetFocus(); }});
     for (const char* name : {"text editor", "spin editor", "currency editor"}) {
         calls.push_back({std::string(name) + ": PostEditValue after a typed value",
                          [build = kindOf(name)](HostProgram& t) {
@@ -681,6 +689,13 @@ std::vector<HostCall> DataControllerCalls()
          [](HostSubject& s) { ControllerOf(s)->ChangeFocusedRecordIndex(2); }},
         {"data controller: Refresh", DataControllerOf, [](HostSubject& s) { ControllerOf(s)->Refresh(); }},
         {"data controller: Edit", DataControllerOf, [](HostSubject& s) { ControllerOf(s)->Edit(); }},
+        {"data controller: ChangeGrouping", DataControllerOf, [](HostSubject& s) { ControllerOf(s)->Groups()->ChangeGrouping(0, 0); }},
+        {"data controller: the filter made active", [](HostProgram& t) {
+             HostSubject s = DataControllerOf(t);
+             ControllerOf(s)->Filter()->AddItem(nullptr, ControllerOf(s)->Items[1], foGreater, 0, "0");
+             return s;
+         },
+         [](HostSubject& s) { ControllerOf(s)->Filter()->SetActive(true); }},
         {"data controller: EndUpdate", [](HostProgram& t) {
              HostSubject s = DataControllerOf(t);
              ControllerOf(s)->BeginUpdate();
