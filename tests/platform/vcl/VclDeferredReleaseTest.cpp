@@ -337,6 +337,26 @@ TEST_F(VclDeferredReleaseTest, AHandlerThatTheProgramsOwnCallFiresFreesItsContro
     }
 }
 
+// A host with no event loop of its own, that has the application handle what waits
+// (Application->ProcessMessages) from its own code between its calls: what a handler freed goes
+// on one of those turns, not only when the program ends.
+TEST_F(VclDeferredReleaseTest, AHostThatPumpsWithProcessMessagesSeesWhatWasFreedGo)
+{
+    destroyed = 0;
+    auto* e = Make<TEdit>("Doomed", {10, 10, 130, 34});
+    e->OnChange = [e](rtl::TObject*) { e->Free(); };
+    ASSERT_FALSE(rtl::Dispatching());
+    e->SetText("新值");
+    ASSERT_TRUE(rtl::FreePending(e));
+    int turns = 0;
+    while (destroyed == 0 && turns < 100) {
+        Application->ProcessMessages();
+        ++turns;
+    }
+    EXPECT_EQ(destroyed, 1) << "after " << turns << " turns of ProcessMessages the freed field still waits";
+    EXPECT_EQ(rtl::PendingFreeCount(), 0);
+}
+
 // A form whose OnDestroy raises (the settings it saves could not be written), freed by each road:
 // the failure reaches the application's handler as any handler's does, and the teardown goes on in
 // order: the field the form owns goes while the form is whole, before it.
