@@ -18,5 +18,9 @@ void NoteMade(const TObject* object);
 std::uint64_t MadeMark();
 // Between two turns of a loop begun at `mark`: destroys what waits that was made since.
 void FinishMadeSince(std::uint64_t mark);
+// A turn of the program's own pump (ProcessMessages) called where no event loop runs and no
+// dispatch is under way: a host that never runs the loop and pumps between its own calls. That
+// turn is its loop's: what waits is destroyed, as the loop's turn would.
+void FinishAtTheProgramsOwnTurn();
 
 } // namespace rtl

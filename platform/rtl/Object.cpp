@@ -191,6 +191,15 @@ DispatchScope::~DispatchScope()
 
 bool Dispatching() { return P().depth > 0; }
 
+void FinishAtTheProgramsOwnTurn()
+{
+    auto& p = P();
+    if (!OnEventThread() || p.depth != 0 || QThread::currentThread()->loopLevel() != 0)
+        return;
+    p.loops.clear();
+    FinishPendingFrees();
+}
+
 bool FreePending(const TObject* object) { return !P().slot.empty() && P().slot.count(object) != 0; }
 
 int PendingFreeCount() { return int(P().slot.size()); }

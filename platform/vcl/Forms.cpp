@@ -736,11 +736,16 @@ void TApplication::Terminate()
 
 // A loop the program runs inside a piece of work of its own (a control waiting for its popup, a
 // pause for the screen): a dispatch, so that what its messages free waits until that work is over.
+// Called by a host's own code with no loop running, it is that host's loop turn: what its
+// handlers freed goes once the pump is over.
 void TApplication::ProcessMessages()
 {
-    const rtl::DispatchScope pumping;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    vcl::DrainPostedMessages();
+    {
+        const rtl::DispatchScope pumping;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        vcl::DrainPostedMessages();
+    }
+    rtl::FinishAtTheProgramsOwnTurn();
 }
 
 void TApplication::HandleMessage()
