@@ -107,6 +107,24 @@ TEST(LayerRule, FindsTheIncludesThatReachUp)
                   "toolkit/core/Up.cpp:2 (toolkit/core) includes toolkit/grid/Grid.h (toolkit/grid): a layer it does not depend on"}));
 }
 
+// Every spelling of a directive the compilers build as an include counts: the digraph of #, GCC's
+// include_next and import.
+TEST(LayerRule, ReadsEverySpellingOfAnInclude)
+{
+    FakeTree t;
+    t.Write("docs/architecture.md", FakeMap());
+    t.Write("toolkit/grid/Grid.h", "#pragma once\n");
+    t.Write("toolkit/core/Up.cpp", "%:include \"toolkit/grid/Grid.h\"\n%: include <QUrl>\n#include_next \"toolkit/grid/Grid.h\"\n"
+                                   "# import \"toolkit/grid/Grid.h\"\nint x = 5 % 2;\n#includes \"toolkit/grid/Grid.h\"\n");
+
+    EXPECT_EQ(tree::UpwardIncludes(t.Root()),
+              (std::vector<std::string>{"toolkit/core/Up.cpp:1 (toolkit/core) includes toolkit/grid/Grid.h (toolkit/grid): a layer it does not depend on",
+                                        "toolkit/core/Up.cpp:3 (toolkit/core) includes toolkit/grid/Grid.h (toolkit/grid): a layer it does not depend on",
+                                        "toolkit/core/Up.cpp:4 (toolkit/core) includes toolkit/grid/Grid.h (toolkit/grid): a layer it does not depend on"}));
+    EXPECT_EQ(tree::UnmappedQtIncludes(t.Root()),
+              (std::vector<std::string>{"toolkit/core/Up.cpp:2 includes <QUrl>, and docs/architecture.md (\"Qt in the toolkit\") names no unit Up"}));
+}
+
 TEST(LayerRule, FindsQtIncludedByAUnitTheMapDoesNotName)
 {
     FakeTree t;

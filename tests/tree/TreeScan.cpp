@@ -357,16 +357,29 @@ std::vector<Include> Includes(const std::string& file)
     const SplicedText joined = Spliced(file);
     const std::string& text = joined.text;
     const std::string code = BlankDisabled(Blank(text, false));
+    // A directive opens with # or its digraph %:, and includes by any of the names the compilers
+    // take: #include, GCC's #include_next (a header of the same name further along the path) and
+    // #import (once only).
+    const auto directiveLength = [&code](std::size_t i) -> std::size_t {
+        for (const std::string word : {"include_next", "include", "import"})
+            if (code.compare(i, word.size(), word) == 0 && (i + word.size() >= code.size() || !IsNameChar(code[i + word.size()])))
+                return word.size();
+        return 0;
+    };
     std::size_t at = 0;
-    while ((at = code.find("#", at)) != std::string::npos) {
-        std::size_t i = at + 1;
+    while ((at = code.find_first_of("#%", at)) != std::string::npos) {
+        if (code[at] == '%' && code.compare(at, 2, "%:") != 0) {
+            ++at;
+            continue;
+        }
+        std::size_t i = at + (code[at] == '%' ? 2 : 1);
         while (i < code.size() && (code[i] == ' ' || code[i] == '\t'))
             ++i;
-        const bool directive = code.compare(i, 7, "include") == 0 && (i + 7 >= code.size() || !IsNameChar(code[i + 7]));
+        const std::size_t length = directiveLength(i);
         at = i;
-        if (!directive)
+        if (length == 0)
             continue;
-        i += 7;
+        i += length;
         while (i < code.size() && (code[i] == ' ' || code[i] == '\t'))
             ++i;
         if (i >= code.size())
