@@ -122,7 +122,6 @@ private:
     TEditCharCase charCase_ = ecNormal;
     char16_t passwordChar_ = 0;
     TBorderStyle borderStyle_ = bsSingle;
-    TAlignment alignment_ = taLeftJustify;
     int leftMargin_ = 0, rightMargin_ = 0;
     bool creating_ = false;
     TPopupMenu* editMenu_ = nullptr;
