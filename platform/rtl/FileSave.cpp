@@ -121,6 +121,10 @@ TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, T
         if (::stat(result.Path.c_str(), &old) == 0) {
             if (S_ISDIR(old.st_mode))
                 return fail(TFileSaveStep::Create, EISDIR);
+            // A FIFO or a device is no file to put a regular one in the place of, and writing into
+            // it could wait for a reader for ever.
+            if (!S_ISREG(old.st_mode))
+                return fail(TFileSaveStep::Create, EINVAL);
             if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::euidaccess(result.Path.c_str(), W_OK) != 0)
                 return fail(TFileSaveStep::ReadOnly, EACCES);
             replacing = true;
@@ -136,8 +140,12 @@ TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, T
     }
     if (fd < 0)
         return fail(TFileSaveStep::Create, errno);
-    if (replacing)
+    if (replacing) {
+        // The old file's owner first (where the saver may give it: root saving a user's file must
+        // leave it the user's), then its permissions, which a change of owner may clear in part.
+        [[maybe_unused]] const int owned = ::fchown(fd, old.st_uid, old.st_gid);
         ::fchmod(fd, old.st_mode & 07777);
+    }
     const auto drop = [&](TFileSaveStep step, int error) {
         ::unlink(temp.c_str());
         return fail(step, error);

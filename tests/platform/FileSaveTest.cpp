@@ -1,0 +1,276 @@
+// The one road that writes a whole file, and the locked append: what stands under the name after
+// every kind of save, refused or done, and who may read the file afterwards.
+#include "platform/rtl/FileSave.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+#include "tests/common/ChildEnd.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes)
+{
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// What a folder holds besides the names given: a save that failed or ended must leave nothing.
+std::vector<std::string> Others(const fs::path& folder, const std::vector<std::string>& known)
+{
+    std::vector<std::string> others;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(known.begin(), known.end(), name) == known.end())
+            others.push_back(name);
+    }
+    return others;
+}
+
+} // namespace
+
+// A name that stands for no file a save may replace: the save is refused at a step of its own and
+// what stood there stands as it was, with no new file beside it. A FIFO or a device is no file to
+// put a regular one in the place of (root may create beside /dev/null too), and writing into a
+// FIFO nobody reads would wait for ever.
+TEST(FileSave, ARefusedReplaceLeavesTheNameAsItWas)
+{
+    struct TCase {
+        const char* Name;
+        void (*Make)(const fs::path& target);
+        rtl::TFileSaveStep Step;
+        bool (*Stands)(const fs::path& target);
+    };
+    const TCase cases[] = {
+        {"a read-only file",
+         [](const fs::path& t) {
+             WriteBytes(t, "old");
+             ::chmod(t.c_str(), 0444);
+         },
+         rtl::TFileSaveStep::ReadOnly, [](const fs::path& t) { return ReadBytes(t) == "old"; }},
+        {"a folder", [](const fs::path& t) { fs::create_directory(t); }, rtl::TFileSaveStep::Create,
+         [](const fs::path& t) { return fs::is_directory(fs::symlink_status(t)); }},
+        {"a link loop",
+         [](const fs::path& t) {
+             fs::create_symlink("b", t);
+             fs::create_symlink(t.filename(), t.parent_path() / "b");
+         },
+         rtl::TFileSaveStep::Create, [](const fs::path& t) { return fs::is_symlink(t); }},
+        {"a FIFO", [](const fs::path& t) { ::mkfifo(t.c_str(), 0644); }, rtl::TFileSaveStep::Create,
+         [](const fs::path& t) { return fs::is_fifo(fs::symlink_status(t)); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const fs::path folder(dir.path().toStdString());
+        const fs::path target = folder / "target";
+        c.Make(target);
+        const std::vector<std::string> before = Others(folder, {});
+        // In a child: a save that opens the FIFO would wait there, and the bound tells it.
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const rtl::TFileSaveResult saved = rtl::SaveWholeFile(target.string(), "new", rtl::TFileSaveMode::Replace);
+            ::_exit(saved.Step == c.Step ? 0 : 10 + static_cast<int>(saved.Step));
+        }
+        const std::optional<int> status = testchild::WaitForEnd(pid, std::chrono::seconds(20));
+        ASSERT_TRUE(status) << "the save never ended";
+        EXPECT_TRUE(testchild::EndedWell(status)) << "the step told was " << WEXITSTATUS(*status) - 10;
+        EXPECT_TRUE(c.Stands(target)) << "what stood under the name is gone or changed";
+        EXPECT_EQ(Others(folder, {}), before) << "a file was left beside it";
+    }
+}
+
+// A link is followed to the file it names, which takes the bytes; the link stays a link. A link
+// that names no file yet makes it.
+TEST(FileSave, ALinkIsFollowedAndStays)
+{
+    struct TCase {
+        const char* Name;
+        bool Relative;
+        bool FileThere;
+        bool Chain;  // a link to a link to the file
+    };
+    const TCase cases[] = {
+        {"absolute", false, true, false},
+        {"relative", true, true, false},
+        {"dangling", true, false, false},
+        {"a chain of two", true, true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const fs::path folder(dir.path().toStdString());
+        fs::create_directory(folder / "real");
+        const fs::path file = folder / "real" / "settings.INI";
+        if (c.FileThere)
+            WriteBytes(file, "old");
+        fs::path named = c.Relative ? fs::path("real/settings.INI") : file;
+        if (c.Chain) {
+            fs::create_symlink(named, folder / "middle");
+            named = "middle";
+        }
+        const fs::path link = folder / "link.INI";
+        fs::create_symlink(named, link);
+        const rtl::TFileSaveResult saved = rtl::SaveWholeFile(link.string(), "new", rtl::TFileSaveMode::Replace);
+        EXPECT_TRUE(saved.Ok()) << static_cast<int>(saved.Step) << " " << std::strerror(saved.Error);
+        EXPECT_EQ(ReadBytes(file), "new");
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(Others(folder / "real", {"settings.INI"}), std::vector<std::string>{});
+    }
+}
+
+// The replacement is the old file to everyone who could use it: its permissions, and its owner
+// where the saver may give it (root saving a user's settings must not take them from the user).
+TEST(FileSave, TheReplacementKeepsTheOldFilesModeAndOwner)
+{
+    QTemporaryDir dir;
+    const fs::path folder(dir.path().toStdString());
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0664)}) {
+        SCOPED_TRACE(mode);
+        const fs::path file = folder / ("m" + std::to_string(mode));
+        WriteBytes(file, "old");
+        ::chmod(file.c_str(), mode);
+        ASSERT_TRUE(rtl::SaveWholeFile(file.string(), "new", rtl::TFileSaveMode::Replace).Ok());
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(ReadBytes(file), "new");
+    }
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can save a file another user owns";
+    const fs::path theirs = folder / "theirs";
+    WriteBytes(theirs, "old");
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(rtl::SaveWholeFile(theirs.string(), "new", rtl::TFileSaveMode::Replace).Ok());
+    struct stat st {};
+    ASSERT_EQ(::stat(theirs.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+}
+
+// An ordinary user (as root: a child that gives root up). A folder that takes no new file, or
+// that its user cannot even list, still lets the file be rewritten; a read-only file is refused
+// and kept; an appended log made read-only between two appends keeps what it held.
+TEST(FileSave, AnOrdinaryUsersClosedFoldersAndReadOnlyFiles)
+{
+    QTemporaryDir dir;
+    const fs::path top(dir.path().toStdString());
+    ::chmod(top.c_str(), 0755);
+    struct TCase {
+        const char* Name;
+        mode_t FolderMode;
+        mode_t FileMode;
+        bool Append;
+        bool Saved;
+    };
+    const TCase cases[] = {
+        {"a folder that takes no new file", 0555, 0644, false, true},
+        {"a folder its user cannot list", 0311, 0644, false, true},
+        {"a folder that is closed both ways", 0111, 0644, false, true},
+        {"a read-only file", 0755, 0444, false, false},
+        {"a read-only log file appended", 0755, 0444, true, false},
+    };
+    const bool root = ::geteuid() == 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const fs::path folder = top / c.Name;
+        fs::create_directory(folder);
+        const fs::path file = folder / "f";
+        WriteBytes(file, "old");
+        if (root) {
+            ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+            ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+        }
+        ::chmod(file.c_str(), c.FileMode);
+        ::chmod(folder.c_str(), c.FolderMode);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(3);
+            const rtl::TFileSaveResult saved = c.Append ? rtl::AppendToFile(file.string(), "new")
+                                                        : rtl::SaveWholeFile(file.string(), "new", rtl::TFileSaveMode::Replace);
+            ::_exit(saved.Ok() == c.Saved ? 0 : 1);
+        }
+        const std::optional<int> status = testchild::WaitForEnd(pid, std::chrono::seconds(20));
+        EXPECT_TRUE(testchild::EndedWell(status)) << (c.Saved ? "the save failed" : "the save was not refused");
+        ::chmod(folder.c_str(), 0755);
+        EXPECT_EQ(ReadBytes(file), c.Saved ? "new" : "old");
+        EXPECT_EQ(Others(folder, {"f"}), std::vector<std::string>{});
+    }
+}
+
+// Two programs saving one file at the same moment, over and over: the file is always one of the
+// two saves whole, and no new file is left beside it.
+TEST(FileSave, TwoProgramsReplacingOneFileLeaveOneWholeSave)
+{
+    QTemporaryDir dir;
+    const fs::path folder(dir.path().toStdString());
+    const fs::path file = folder / "settings.INI";
+    WriteBytes(file, "old");
+    const std::string saves[2] = {std::string(100000, 'a'), std::string(70000, 'b')};
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> writers;
+    for (int w = 0; w < 2; ++w) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(start[1]);
+            char ch;
+            while (::read(start[0], &ch, 1) < 0 && errno == EINTR) {
+            }
+            for (int i = 0; i < 100; ++i)
+                if (!rtl::SaveWholeFile(file.string(), saves[w], rtl::TFileSaveMode::Replace).Ok())
+                    ::_exit(1);
+            ::_exit(0);
+        }
+        writers.push_back(pid);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    int torn = 0;
+    for (int i = 0; i < 200; ++i) {
+        const std::string now = ReadBytes(file);
+        torn += now == saves[0] || now == saves[1] || now == "old" ? 0 : 1;
+    }
+    for (const pid_t pid : writers)
+        EXPECT_TRUE(testchild::EndedWell(testchild::WaitForEnd(pid, std::chrono::seconds(60)))) << "a writer failed";
+    EXPECT_EQ(torn, 0) << "a reader found a save cut short";
+    const std::string last = ReadBytes(file);
+    EXPECT_TRUE(last == saves[0] || last == saves[1]);
+    EXPECT_EQ(Others(folder, {"settings.INI"}), std::vector<std::string>{});
+}
+
+// The automatic log file removed between two appends is made anew with the second batch alone.
+TEST(FileSave, AnAppendAfterTheFileWasRemovedMakesItAnew)
+{
+    QTemporaryDir dir;
+    const fs::path file = fs::path(dir.path().toStdString()) / "log";
+    ASSERT_TRUE(rtl::AppendToFile(file.string(), "one\r\n").Ok());
+    fs::remove(file);
+    ASSERT_TRUE(rtl::AppendToFile(file.string(), "two\r\n").Ok());
+    EXPECT_EQ(ReadBytes(file), "two\r\n");
+}
