@@ -25,7 +25,17 @@ set(AMMERLIN_PRECOMPILED_STD <algorithm> <array> <chrono> <cstdint> <cstring> <f
     <memory> <optional> <string> <string_view> <unordered_map> <utility> <vector>)
 # Qt's headers of the folders that include Qt's widgets themselves.
 set(AMMERLIN_PRECOMPILED_QT <QObject> <QString> <QImage> <QWidget>)
-option(AMMERLIN_PRECOMPILE "Compile each target's common headers once (precompiled headers)" ON)
+# On with GCC (the Release tree) only. Clang's precompiled header holds the paths of the checkout
+# that made it, so the compiler cache takes it, and every unit that loads it, for new in each other
+# checkout: a fresh clone (CI's run, a new worktree) compiled the whole sanitized tree afresh
+# instead of from the cache. GCC's units are served from the cache in any checkout.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(ammerlin_precompile_default ON)
+else()
+  set(ammerlin_precompile_default OFF)
+endif()
+option(AMMERLIN_PRECOMPILE "Compile each target's common headers once (precompiled headers)"
+       ${ammerlin_precompile_default})
 function(ammerlin_precompile target)
   if(AMMERLIN_PRECOMPILE)
     target_precompile_headers(${target} PRIVATE ${AMMERLIN_PRECOMPILED_STD} ${ARGN})
