@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace testchild {
 
@@ -49,5 +51,63 @@ inline bool EndedWell(const std::optional<int>& status)
 {
     return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
+
+// Forked children that begin their work together: each waits until every one is forked and the
+// test calls Go, so their work overlaps. A work that returns false or throws ends its child with
+// status 1. Wait gives every child's status as WaitForEnd does.
+class TTogether {
+public:
+    TTogether(int count, const std::function<bool(int)>& work)
+    {
+        if (::pipe(start_) != 0)
+            return;
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = ::fork();
+            if (pid < 0)
+                break;
+            if (pid == 0) {
+                ::close(start_[1]);
+                char c;
+                while (::read(start_[0], &c, 1) < 0 && errno == EINTR) {
+                }
+                bool ok = false;
+                try {
+                    ok = work(i);
+                } catch (...) {
+                }
+                ::_exit(ok ? 0 : 1);
+            }
+            children_.push_back(pid);
+        }
+    }
+    ~TTogether() { (void)Wait(std::chrono::seconds(1)); }
+    TTogether(const TTogether&) = delete;
+    TTogether& operator=(const TTogether&) = delete;
+
+    // Whether every child was forked.
+    bool Started(int count) const { return int(children_.size()) == count; }
+    // The children begin.
+    void Go()
+    {
+        for (int& end : start_)
+            if (end >= 0) {
+                ::close(end);
+                end = -1;
+            }
+    }
+    std::vector<std::optional<int>> Wait(std::chrono::milliseconds bound)
+    {
+        Go();
+        std::vector<std::optional<int>> ends;
+        for (const pid_t pid : children_)
+            ends.push_back(WaitForEnd(pid, bound));
+        children_.clear();
+        return ends;
+    }
+
+private:
+    int start_[2] = {-1, -1};
+    std::vector<pid_t> children_;
+};
 
 } // namespace testchild

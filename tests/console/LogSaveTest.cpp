@@ -399,39 +399,19 @@ TEST(LogSave, TwoProgramsAppendingToOneLogFileKeepEachBatchWhole)
         std::string text = std::string(1, who) + " " + std::to_string(batch) + " " + std::to_string(l) + " ";
         return text + std::string(100 - text.size(), '-');
     };
-    int start[2];
-    ASSERT_EQ(::pipe(start), 0);
-    std::vector<pid_t> writers;
-    for (const char who : {'A', 'B'}) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            // Both begin when the pipe closes.
-            ::close(start[1]);
-            char c;
-            while (::read(start[0], &c, 1) < 0 && errno == EINTR) {
-            }
-            int status = 0;
-            try {
-                for (int b = 0; b < kBatches; ++b) {
-                    std::vector<std::string> lines;
-                    for (int l = 0; l < kLines; ++l)
-                        lines.push_back(line(who, b, l));
-                    AppendLogLines(path, lines);
-                }
-            } catch (...) {
-                status = 1;
-            }
-            ::_exit(status);
+    testchild::TTogether writers(2, [&](int w) {
+        const char who = w == 0 ? 'A' : 'B';
+        for (int b = 0; b < kBatches; ++b) {
+            std::vector<std::string> lines;
+            for (int l = 0; l < kLines; ++l)
+                lines.push_back(line(who, b, l));
+            AppendLogLines(path, lines);
         }
-        writers.push_back(pid);
-    }
-    ::close(start[0]);
-    ::close(start[1]);
-    for (const pid_t pid : writers) {
-        const std::optional<int> status = testchild::WaitForEnd(pid, testwait::kBound);
+        return true;
+    });
+    ASSERT_TRUE(writers.Started(2));
+    for (const std::optional<int>& status : writers.Wait(testwait::kBound))
         EXPECT_TRUE(testchild::EndedWell(status)) << (status ? "a writer failed" : "a writer never ended");
-    }
     std::vector<std::string> lines;
     std::istringstream in(ReadBytes(path));
     for (std::string l; std::getline(in, l);)

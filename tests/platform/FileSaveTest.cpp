@@ -231,33 +231,21 @@ TEST(FileSave, TwoProgramsReplacingOneFileLeaveOneWholeSave)
     const fs::path file = folder / "settings.INI";
     WriteBytes(file, "old");
     const std::string saves[2] = {std::string(100000, 'a'), std::string(70000, 'b')};
-    int start[2];
-    ASSERT_EQ(::pipe(start), 0);
-    std::vector<pid_t> writers;
-    for (int w = 0; w < 2; ++w) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(start[1]);
-            char ch;
-            while (::read(start[0], &ch, 1) < 0 && errno == EINTR) {
-            }
-            for (int i = 0; i < 100; ++i)
-                if (!rtl::SaveWholeFile(file.string(), saves[w], rtl::TFileSaveMode::Replace).Ok())
-                    ::_exit(1);
-            ::_exit(0);
-        }
-        writers.push_back(pid);
-    }
-    ::close(start[0]);
-    ::close(start[1]);
+    testchild::TTogether writers(2, [&](int w) {
+        for (int i = 0; i < 100; ++i)
+            if (!rtl::SaveWholeFile(file.string(), saves[w], rtl::TFileSaveMode::Replace).Ok())
+                return false;
+        return true;
+    });
+    ASSERT_TRUE(writers.Started(2));
+    writers.Go();
     int torn = 0;
     for (int i = 0; i < 200; ++i) {
         const std::string now = ReadBytes(file);
         torn += now == saves[0] || now == saves[1] || now == "old" ? 0 : 1;
     }
-    for (const pid_t pid : writers)
-        EXPECT_TRUE(testchild::EndedWell(testchild::WaitForEnd(pid, std::chrono::seconds(60)))) << "a writer failed";
+    for (const std::optional<int>& end : writers.Wait(std::chrono::seconds(60)))
+        EXPECT_TRUE(testchild::EndedWell(end)) << "a writer failed";
     EXPECT_EQ(torn, 0) << "a reader found a save cut short";
     const std::string last = ReadBytes(file);
     EXPECT_TRUE(last == saves[0] || last == saves[1]);

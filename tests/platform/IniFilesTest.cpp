@@ -209,36 +209,15 @@ TEST(IniFile, TwoProgramsWritingOneFileAtOnceLoseNoKey)
             fs::create_symlink(file, folder / "ammerlin.INI");
             paths[w] = (folder / "ammerlin.INI").string();
         }
-        int start[2];
-        ASSERT_EQ(::pipe(start), 0);
-        std::vector<pid_t> writers;
-        for (int w = 0; w < 2; ++w) {
-            const pid_t pid = ::fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0) {
-                // Both begin when the pipe closes.
-                ::close(start[1]);
-                char ch;
-                while (::read(start[0], &ch, 1) < 0 && errno == EINTR) {
-                }
-                int status = 0;
-                try {
-                    rtl::TIniFile ini(paths[w]);
-                    for (int k = 0; k < kKeys; ++k)
-                        ini.WriteInteger(sections[w], "键" + std::to_string(k), k);
-                } catch (...) {
-                    status = 1;
-                }
-                ::_exit(status);
-            }
-            writers.push_back(pid);
-        }
-        ::close(start[0]);
-        ::close(start[1]);
-        for (const pid_t pid : writers) {
-            const std::optional<int> status = testchild::WaitForEnd(pid, std::chrono::seconds(60));
+        testchild::TTogether writers(2, [&](int w) {
+            rtl::TIniFile ini(paths[w]);
+            for (int k = 0; k < kKeys; ++k)
+                ini.WriteInteger(sections[w], "键" + std::to_string(k), k);
+            return true;
+        });
+        ASSERT_TRUE(writers.Started(2));
+        for (const std::optional<int>& status : writers.Wait(std::chrono::seconds(60)))
             EXPECT_TRUE(testchild::EndedWell(status)) << (status ? "a writer failed" : "a writer never ended");
-        }
         const rtl::TIniFile ini(file.string());
         for (const char* section : sections) {
             int missing = 0;
