@@ -79,7 +79,8 @@ protected:
              [this] { return grid->GridController()->ResizeKind() == rkRowSizing; },
              [this] { return grid->ViewInfo()->GetRowViewInfo(rowA)->RowRect.Height(); }},
             {"the divider's sizing", grid, [this] { return TPoint{grid->ViewInfo()->ViewHeaderWidth + 1, 150}; },
-             [this] { return grid->GridController()->ResizeKind() == rkDivider; }, [this] { return grid->ViewInfo()->ViewHeaderWidth; }},
+             [this] { return grid->GridController()->ResizeKind() == rkDivider; },
+             [this] { return grid->ViewInfo()->ViewHeaderWidth; }},
             {"the scroll bar's thumb", bar,
              [this] {
                  const TRect t = bar->ViewInfo()->ThumbnailRect;
