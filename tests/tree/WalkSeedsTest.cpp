@@ -103,9 +103,9 @@ TEST(WalkSeeds, FindsASeedReadByEverySpelling)
     });
 }
 
-// A walk's settings (every variable under its prefix) are read through the walk, which carries
-// each one set in the replay line: a variable read by hand plays a seed that its replay line does
-// not play again.
+// A walk's settings (every variable under its prefix) are read through the walk (`Setting`), the
+// one reading of them: unset and set empty alike, the prefix spelled once, and each found where the
+// walk is, as scripts/walk and the replay line treat them.
 TEST(WalkSeeds, NoTestReadsAWalksVariableButThroughTheWalk)
 {
     const std::set<std::string> walks = WalkNames();
