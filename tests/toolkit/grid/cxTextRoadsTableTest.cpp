@@ -700,13 +700,12 @@ protected:
         return names[act];
     }
     // The field a text is dragged out of.
-    TEdit* MakeSource()
+    void MakeSource()
     {
-        auto* source = new TEdit(form);
+        source = new TEdit(form);
         source->SetParent(form);
         source->SetBounds(200, 280, 140, 24);
         source->DragMode = dmAutomatic;
-        return source;
     }
     // The first of a few samples the kind takes, or null.
     static const Text* SampleFor(const Kind& kind)
@@ -780,7 +779,7 @@ protected:
 
 TEST_F(InPlaceActs, ADropIsAPasteAndTheMenusUndoTakesBackAPasteOrACut)
 {
-    source = MakeSource();
+    MakeSource();
     const std::vector<Kind> kinds = Kinds();
     for (bool inGrid : {true, false}) {
         if (inGrid)
@@ -801,10 +800,11 @@ TEST_F(InPlaceActs, ADropIsAPasteAndTheMenusUndoTakesBackAPasteOrACut)
                 StoredByAct(inGrid, k, kind, act, *text, row, stored);
                 if (HasFatalFailure())
                     return;
-                if (act == Reference)
+                if (act == Reference) {
                     reference = Shown(stored);
-                else if (act == Drop)
+                } else if (act == Drop) {
                     EXPECT_EQ(Shown(stored), reference) << row;
+                }
             }
         }
         if (inGrid) {
