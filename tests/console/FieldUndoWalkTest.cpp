@@ -252,7 +252,6 @@ TEST(FieldUndoWalk, ARefusedChangeAfterAStepEndedKeepsTheStepsOfThePlainEdit)
 // it. In the last rounds an input method also starts, extends, commits and cancels a word it
 // leaves composed while the other steps run, and the focus leaves the field and comes back. After
 // every step both edits hold the same text, caret, selection and undo/redo state.
-
 TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
 {
     TBesidePlain p({.Button = true});
