@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QTest>
 
 #include <algorithm>
@@ -300,6 +301,10 @@ TEST(FieldTextRoads, AWalkOfKeysAndPastesGivesWhatTheFilterGivesKeyByKey)
                         {Qt::Key_Home, Qt::ShiftModifier}, {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier},
                     };
                     const auto& [key, mods] = moves[pick(9)];
+                    // A move is a step of the log too: the caret and selection the next step meets.
+                    log.Step(std::string(s.Name) + " step " + std::to_string(step) + ": key " +
+                             QKeySequence(QKeyCombination(mods, Qt::Key(key))).toString().toStdString() + " in \"" + before.Text +
+                             "\" caret " + std::to_string(before.Cursor));
                     Key(f.edit, key, mods, key == Qt::Key_Backspace ? QStringLiteral("\b") : key == Qt::Key_Delete ? QString(QChar(0x7F)) : QString());
                     continue;
                 }

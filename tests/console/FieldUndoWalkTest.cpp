@@ -180,13 +180,22 @@ void ApplyOp(TBesidePlain& p, const QString& op)
 
 }  // namespace
 
+// The walk of the test below. Its settings, like any walk's, are read through it and travel in its
+// replay line: FIELD_UNDO_NO_UNDO=1 leaves undo and redo out (the texts judged alone),
+// FIELD_UNDO_DIGITS_ONLY=1 judges the field's own promise alone (digits within its length). The
+// scripted tests share its variables: FIELD_UNDO_TRACE prints their steps too, and
+// FIELD_UNDO_SCRIPT plays that one script (its steps separated by " | ") instead of theirs.
+const walk::Walk kFieldUndo("FIELD_UNDO", "FieldUndoWalk.ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt", {.seedBits = 32});
+
 namespace {
+
+bool SettingOn(const std::string& value) { return !value.empty() && value != "0"; }
 
 // Runs each script from "123456" with the caret at the end, the two edits compared after each step.
 void RunScripts(TBesidePlain& p, QStringList scripts)
 {
-    if (qEnvironmentVariableIsSet("FIELD_UNDO_SCRIPT"))
-        scripts = {qEnvironmentVariable("FIELD_UNDO_SCRIPT")};
+    if (const std::string script = kFieldUndo.Setting("SCRIPT"); !script.empty())
+        scripts = {QString::fromStdString(script)};
     for (const QString& script : scripts) {
         SCOPED_TRACE(script.toStdString());
         p.Start(QStringLiteral("123456"));
@@ -195,7 +204,7 @@ void RunScripts(TBesidePlain& p, QStringList scripts)
             ApplyOp(p, op);
             ++n;
             // Traced, each step prints as it goes; the two edits are compared all the same.
-            if (qEnvironmentVariableIsSet("FIELD_UNDO_TRACE"))
+            if (SettingOn(kFieldUndo.Setting("TRACE")))
                 std::printf("%d %s: %s / %s\n", n, op.toUtf8().constData(), Describe(p.filtered).c_str(), Describe(p.plain).c_str());
             EXPECT_EQ(Describe(p.filtered), Describe(p.plain)) << "after step " << n << " (" << op.toStdString() << ")";
             if (Describe(p.filtered) != Describe(p.plain))
@@ -243,8 +252,6 @@ TEST(FieldUndoWalk, ARefusedChangeAfterAStepEndedKeepsTheStepsOfThePlainEdit)
 // it. In the last rounds an input method also starts, extends, commits and cancels a word it
 // leaves composed while the other steps run, and the focus leaves the field and comes back. After
 // every step both edits hold the same text, caret, selection and undo/redo state.
-const walk::Walk kFieldUndo("FIELD_UNDO", "FieldUndoWalk.ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt", {.seedBits = 32});
-
 TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
 {
     TBesidePlain p({.Button = true});
@@ -269,8 +276,8 @@ TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
         const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
         const QString refused = QStringLiteral("zg. 电A");
         // Without undo and redo the walk judges the texts alone.
-        const bool noUndo = qEnvironmentVariableIsSet("FIELD_UNDO_WALK_NO_UNDO");
-        const bool digitsOnly = qEnvironmentVariableIsSet("FIELD_UNDO_WALK_DIGITS_ONLY");
+        const bool noUndo = SettingOn(kFieldUndo.Setting("NO_UNDO"));
+        const bool digitsOnly = SettingOn(kFieldUndo.Setting("DIGITS_ONLY"));
         const auto mixed = [&](int most) {
             QString text;
             for (int n = 1 + pick(most); n > 0; --n)

@@ -21,6 +21,19 @@ std::size_t Closing(const std::string& code, std::size_t open)
     return std::string::npos;
 }
 
+// The offset of the parenthesis that closes the one at open, or npos.
+std::size_t MatchingParen(const std::string& code, std::size_t open)
+{
+    int depth = 0;
+    for (std::size_t i = open; i < code.size(); ++i) {
+        if (code[i] == '(')
+            ++depth;
+        else if (code[i] == ')' && --depth == 0)
+            return i;
+    }
+    return std::string::npos;
+}
+
 bool AfterIs(const std::string& code, std::size_t at, const std::string& word)
 {
     return code.compare(at, word.size(), word) == 0;
@@ -484,19 +497,19 @@ std::vector<HandBlock> HandBlocksIn(const CodeFile& file)
     // A block in a macro's definition, its lines spliced, is read as the compiler reads it.
     const std::string code = BlankDisabled(Blank(JoinedSplices(file.text), false));
     const std::vector<std::size_t> openers = Openers(code);
+    std::vector<std::size_t> triesFound;
     for (std::size_t at = code.find("catch"); at != std::string::npos; at = code.find("catch", at + 1)) {
         if ((at > 0 && IsNameChar(code[at - 1])) || IsNameChar(code[at + 5]))
             continue;
-        std::size_t p = SkipSpaces(code, at + 5);
-        if (!AfterIs(code, p, "("))
+        // Any handler that hands its exception on: the one for everything or a typed one
+        // (`catch (const std::exception&)`), which undoes the step on its own way out as well.
+        const std::size_t paren = SkipSpaces(code, at + 5);
+        if (!AfterIs(code, paren, "("))
             continue;
-        p = SkipSpaces(code, p + 1);
-        if (!AfterIs(code, p, "..."))
+        const std::size_t clauseEnd = MatchingParen(code, paren);
+        if (clauseEnd == std::string::npos)
             continue;
-        p = SkipSpaces(code, p + 3);
-        if (!AfterIs(code, p, ")"))
-            continue;
-        const std::size_t open = SkipSpaces(code, p + 1);
+        const std::size_t open = SkipSpaces(code, clauseEnd + 1);
         if (!AfterIs(code, open, "{"))
             continue;
         const std::size_t close = Closing(code, open);
@@ -506,14 +519,19 @@ std::vector<HandBlock> HandBlocksIn(const CodeFile& file)
         if (steps.size() < 2 || !Rethrows(steps.back()))
             continue;
         steps.pop_back();
+        const auto [tryOpen, tryClose] = TryBody(code, openers, at);
+        // The handlers of one try that each undo the step by hand are one block, named at the first.
+        if (tryOpen != std::string::npos && std::find(triesFound.begin(), triesFound.end(), tryOpen) != triesFound.end())
+            continue;
         // A step repeated after the handlers, or as the last of what the try does, is undone on
         // both ways out; the handler's other steps are the failure's own (putting back what was
-        // read) and stay beside the helper.
-        const std::string after = Compact(CodeAfter(code, openers, close));
+        // read) and stay beside the helper. The try's later handlers are other failures' ways, not
+        // the code after it.
+        const std::string after = Compact(CodeAfter(code, openers, PastHandlers(code, close + 1) - 1));
         // In the try, a step after its first statement: the work done, the step undone before
         // what the try hands back or does after it.
         std::vector<std::string> tryTail;
-        if (const auto [tryOpen, tryClose] = TryBody(code, openers, at); tryOpen != std::string::npos) {
+        if (tryOpen != std::string::npos) {
             const std::vector<std::string> body = Statements(code.substr(tryOpen + 1, tryClose - tryOpen - 1));
             for (std::size_t i = std::min<std::size_t>(1, body.size() > steps.size() ? body.size() - steps.size() : 0);
                  i < body.size(); ++i) {
@@ -528,8 +546,10 @@ std::vector<HandBlock> HandBlocksIn(const CodeFile& file)
             if (RepeatedIn(after, Compact(s)) ||
                 std::find(tryTail.begin(), tryTail.end(), Unbraced(Compact(s))) != tryTail.end())
                 undo += (undo.empty() ? "" : " ") + s;
-        if (!undo.empty())
-            found.push_back({file.path, LineOf(code, at), undo});
+        if (!undo.empty()) {
+            found.push_back({file.path, LineOf(code, at), Folded(code.substr(paren + 1, clauseEnd - paren - 1)), undo});
+            triesFound.push_back(tryOpen);
+        }
     }
     return found;
 }
@@ -548,7 +568,7 @@ std::vector<std::string> HandWrittenUndoBlocks(const fs::path& root, const std::
             if (listed != left.end())
                 left.erase(listed);
             else
-                problems.push_back(b.path + ":" + std::to_string(b.line) + ": catch (...) { " + b.undo +
+                problems.push_back(b.path + ":" + std::to_string(b.line) + ": catch (" + b.clause + ") { " + b.undo +
                                    " throw; } " + b.undo + " written by hand");
         }
     return problems;

@@ -62,7 +62,6 @@ TEST(HandBlocks, FindsTheUndoWrittenTwice)
         // Undone only when the work fails, or differently afterwards.
         {"try { Work(); } catch (...) { Rollback(); throw; } Commit();", ""},
         {"try { Work(); } catch (...) { throw; } EndUpdate();", ""},
-        {"try { Work(); } catch (const E&) { EndUpdate(); throw; } EndUpdate();", ""},
         {"try { Work(); } catch (...) { EndUpdate(); } EndUpdate();", ""},
         // Repeated only on the other way a failure takes.
         {"try { Work(); } catch (...) { Abandon(); throw; }\nif (failed) { Abandon(); std::rethrow_exception(failed); }", ""},
@@ -86,6 +85,54 @@ TEST(HandBlocks, FindsTheUndoWrittenTwice)
     t.Write("tests/toolkit/core/ATest.cpp", kBlockOnLine3);
     EXPECT_EQ(tree::HandWrittenUndoBlocks(t.Root(), {}), std::vector<std::string>{BlockOnLine3In("toolkit/core/A.cpp")});
     EXPECT_TRUE(tree::HandWrittenUndoBlocks(t.Root(), {"toolkit/core/A.cpp: EndUpdate();"}).empty());
+}
+
+// A typed handler that hands its exception on after the undo is the same block by hand: it undoes
+// the step on its own type's way out and on the way that did not fail, and on no other exception.
+// A later handler of the same try is another failure's way, not the code after the try.
+TEST(HandBlocks, FindsTheUndoInATypedHandler)
+{
+    const struct {
+        const char* shape;
+        const char* code;
+        const char* undo;   // "" when the block is no hand-written undo
+    } cases[] = {
+        {"a handler of the standard library's exceptions",
+         "try { Work(); } catch (const std::exception&) { EndUpdate(); throw; } EndUpdate();", "EndUpdate();"},
+        {"a named exception, handed on by rethrow_exception",
+         "try { Work(); } catch (const rtl::Exception& e) {\n  Log(e);\n  --lock_;\n  std::rethrow_exception(std::current_exception());\n}\n"
+         "--lock_;",
+         "--lock_;"},
+        {"a typed handler in a loop, the counter taken back after it",
+         "for (auto* r : rows) {\n  try { Paint(r); } catch (std::bad_alloc&) { --depth_; throw; }\n}\n--depth_;", "--depth_;"},
+        {"a typed handler and the one for everything, both by hand: one block",
+         "try { Work(); } catch (const EReadError&) { EndUpdate(); throw; } catch (...) { EndUpdate(); throw; }\nEndUpdate();",
+         "EndUpdate();"},
+        {"a typed handler that hands on nothing but the exception",
+         "try { Work(); } catch (const EReadError&) { throw; } EndUpdate();", ""},
+        {"a typed handler that keeps the exception", "try { Work(); } catch (const EAbort&) { EndUpdate(); } EndUpdate();", ""},
+        {"the repeat only in the try's next handler, which keeps its exception",
+         "try { Work(); } catch (const EReadError&) { EndUpdate(); throw; } catch (...) { EndUpdate(); }", ""},
+        {"the repeat only where another failure is handed on",
+         "try { Work(); } catch (const E&) { Abandon(); throw; }\nif (failed) { Abandon(); std::rethrow_exception(failed); }", ""},
+    };
+    for (const auto& c : cases) {
+        const auto found = tree::HandBlocksIn({"toolkit/grid/A.cpp", c.code});
+        if (std::string(c.undo).empty()) {
+            EXPECT_TRUE(found.empty()) << c.shape << ":\n" << c.code;
+        } else {
+            ASSERT_EQ(found.size(), 1u) << c.shape << ":\n" << c.code;
+            EXPECT_EQ(found[0].undo, c.undo) << c.shape;
+        }
+    }
+    // On a tree, the message names the handler as written.
+    FakeTree t;
+    t.Write("docs/architecture.md", FakeMap());
+    t.Write("toolkit/core/A.cpp",
+            "void F()\n{\n    try { Work(); } catch (const std::exception &) { EndUpdate(); throw; }\n    EndUpdate();\n}\n");
+    EXPECT_EQ(tree::HandWrittenUndoBlocks(t.Root(), {}),
+              std::vector<std::string>{"toolkit/core/A.cpp:3: catch (const std::exception &) { EndUpdate(); throw; } EndUpdate(); "
+                                       "written by hand"});
 }
 
 // The same undo written on both ways out of a block, with code between or in another order, or a

@@ -42,6 +42,40 @@ std::string OwnSeedReads(const tree::CodeFile& f)
     return found;
 }
 
+// The names of the walks the tests make (each `walk::Walk`'s first argument), the harness's own
+// tests' left out.
+std::set<std::string> WalkNames()
+{
+    static const std::regex made(R"(walk::Walk\s+\w+\s*\(\s*"(\w+)\")");
+    std::set<std::string> walks;
+    for (const tree::CodeFile& f : treetest::TestFiles()) {
+        if (f.path.rfind("tests/common/SeededWalk", 0) == 0 || f.text.find("walk::Walk") == std::string::npos)
+            continue;
+        for (std::sregex_iterator it(f.text.begin(), f.text.end(), made), end; it != end; ++it)
+            walks.insert((*it)[1].str());
+    }
+    return walks;
+}
+
+// The variables under a walk's prefix that a file reads from the environment by itself, not
+// through the walk (`Setting`), one "path:line reads NAME" a line.
+std::string WalkVariablesReadByHand(const tree::CodeFile& f, const std::set<std::string>& walks)
+{
+    static const std::regex named(R"((getenv|qEnvironmentVariable\w*|qgetenv)\s*\(\s*"(\w+)\")");
+    if (f.text.find("getenv") == std::string::npos && f.text.find("qEnvironmentVariable") == std::string::npos)
+        return {};
+    std::string found;
+    for (std::sregex_iterator it(f.text.begin(), f.text.end(), named), end; it != end; ++it) {
+        const std::string name = (*it)[2].str();
+        for (const std::string& w : walks)
+            if (name.rfind(w + "_", 0) == 0) {
+                found += f.path + ":" + std::to_string(tree::LineOf(f.text, std::size_t(it->position()))) + " reads " + name + "\n";
+                break;
+            }
+    }
+    return found;
+}
+
 } // namespace
 
 // A seeded walk of the tests takes its seeds through the one harness (tests/common/SeededWalk.h:
@@ -69,18 +103,37 @@ TEST(WalkSeeds, FindsASeedReadByEverySpelling)
     });
 }
 
+// A walk's settings (every variable under its prefix) are read through the walk (`Setting`), the
+// one reading of them: unset and set empty alike, the prefix spelled once, and each found where the
+// walk is, as scripts/walk and the replay line treat them.
+TEST(WalkSeeds, NoTestReadsAWalksVariableButThroughTheWalk)
+{
+    const std::set<std::string> walks = WalkNames();
+    ASSERT_GE(walks.size(), 5u) << "the walks of the tests were not found";
+    const std::string found = treetest::FoundInTests([&walks](const tree::CodeFile& f) { return WalkVariablesReadByHand(f, walks); },
+                                                     [](const tree::CodeFile& f) { return f.path.rfind("tests/common/SeededWalk", 0) != 0; });
+    EXPECT_TRUE(found.empty()) << "a walk's variables read by hand (read them with the walk's Setting):\n" << found;
+}
+
+TEST(WalkSeeds, FindsAWalksVariableReadByHand)
+{
+    const std::set<std::string> walks = {"FIELD", "FIELD_UNDO", "MONKEY"};
+    treetest::ExpectFinds([&walks](const tree::CodeFile& f) { return WalkVariablesReadByHand(f, walks); },
+                          {
+                              {"const bool on = qEnvironmentVariableIsSet(\"FIELD_UNDO_NO_UNDO\");", true},
+                              {"const char* n = std::getenv(\"MONKEY_ACTIONS\");", true},
+                              {"auto s = qgetenv(\"FIELD_SCRIPT\");", true},
+                              {"const bool on = !kFieldUndo.Setting(\"NO_UNDO\").empty();", false},
+                              {"const char* s = std::getenv(\"LIFETIME_ROWS\");", false},
+                              {"const char* s = std::getenv(\"MONKEYS\");", false},
+                          });
+}
+
 // The build page's table of walks names every walk of the tests, and only those: a walk without a
 // row is one nobody knows to run for minutes with fresh seeds.
 TEST(WalkSeeds, TheBuildPageListsEveryWalk)
 {
-    const std::regex made(R"(walk::Walk\s+\w+\s*\(\s*"(\w+)\")");
-    std::set<std::string> walks;
-    for (const tree::CodeFile& f : treetest::TestFiles()) {
-        if (f.path.rfind("tests/common/SeededWalk", 0) == 0 || f.text.find("walk::Walk") == std::string::npos)
-            continue;   // the harness's own tests' walks, and files that make none
-        for (std::sregex_iterator it(f.text.begin(), f.text.end(), made), end; it != end; ++it)
-            walks.insert((*it)[1].str());
-    }
+    const std::set<std::string> walks = WalkNames();
     ASSERT_GE(walks.size(), 5u) << "the walks of the tests were not found";
     std::set<std::string> rows;
     for (const auto& cells : tree::SectionTable(tree::ReadText(treetest::ProjectRoot() / "docs" / "build.md"), "## Seeded walks"))

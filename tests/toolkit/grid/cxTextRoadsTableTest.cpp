@@ -390,23 +390,44 @@ protected:
     {
         return grid->GetIsEditing() ? dynamic_cast<TcxCustomTextEdit*>(grid->GetInplaceEditor()) : nullptr;
     }
-    // The roads of typing and committing go to the grid itself: its first character (or the
-    // composition) opens the cell's editor, which takes the rest. A paste goes to the editor
-    // opened by F2, all of its text selected.
-    Variant InAGridCell(const Kind& kind, const Text& text, Road road, Given& g)
+    // The cell of the kind's row focused, holding the kind's initial value, its editor not open.
+    TcxEditorRow* FocusCell(const Kind& kind)
     {
         TcxEditorRow* row = rows[kind.name];
         row->Properties()->SetValue(kind.initial);
         grid->SetFocus();
         grid->SetFocusedRow(row);
         vcl::DrainPostedMessages();
-        // F2 leaves the field as a typed key finds it (all selected, or the caret at the start
-        // where the kind does not select on entry).
-        GiveInPlace(grid->Peer(), Qt::Key_F2, [this] { return CellEditor(); }, kind, text, road, g);
-        const Variant stored = Leave(CellEditor(), [&] { return row->Properties()->GetValue(); });
+        return row;
+    }
+    // The focused cell's editor opened by F2 (null when none opened).
+    TcxCustomTextEdit* OpenCellEditor(const Kind& kind)
+    {
+        FocusCell(kind);
+        QTest::keyClick(grid->Peer(), Qt::Key_F2);
+        vcl::DrainPostedMessages();
+        return CellEditor();
+    }
+    // The focus leaves the grid: what the kind's row then holds (or what a refusal left), the
+    // editor closed either way.
+    Variant LeaveCell(const Kind& kind)
+    {
+        TcxEditorRow* row = rows[kind.name];
+        const Variant stored = Leave(CellEditor(), [row] { return row->Properties()->GetValue(); });
         if (grid->GetIsEditing())
             grid->CancelEdit();
         return stored;
+    }
+    // The roads of typing and committing go to the grid itself: its first character (or the
+    // composition) opens the cell's editor, which takes the rest. A paste goes to the editor
+    // opened by F2, all of its text selected.
+    Variant InAGridCell(const Kind& kind, const Text& text, Road road, Given& g)
+    {
+        FocusCell(kind);
+        // F2 leaves the field as a typed key finds it (all selected, or the caret at the start
+        // where the kind does not select on entry).
+        GiveInPlace(grid->Peer(), Qt::Key_F2, [this] { return CellEditor(); }, kind, text, road, g);
+        return LeaveCell(kind);
     }
     // A text given to a host that edits in place: typed or committed to the host, which opens its
     // editor with the first of it; or, on the roads that give a text at once, given to the editor
@@ -473,14 +494,16 @@ protected:
         return FilterEditsController()->FindHelper(kind.properties.Meta()) != nullptr;
     }
     TcxCustomTextEdit* ValueEditor() { return dynamic_cast<TcxCustomTextEdit*>(builder->ValueEditor()); }
-    Variant InTheFilterBuilder(int index, const Kind& kind, const Text& text, Road road, Given& g)
+    // A condition on the host's row `index` (of the kind), its operator equality or likeness,
+    // holding the kind's initial value, which has the focus with its editor not open; null when the
+    // builder made no condition.
+    TcxConditionViewInfo* FocusFilterValue(int index, const Kind& kind)
     {
         builder->Clear();
         builder->AddCondition(nullptr);
         auto* c = dynamic_cast<TcxConditionViewInfo*>(builder->Rows(1));
-        EXPECT_NE(c, nullptr);
         if (!c)
-            return {};
+            return nullptr;
         c->SetItem(index);
         for (TcxFilterControlOperator op : {fcoEqual, fcoLike})
             if (c->SupportedOperators().Contains(op)) {
@@ -495,10 +518,20 @@ protected:
         builder->SetFocusedRow(c);
         builder->RowNavigate(fhtValue, 0);
         vcl::DrainPostedMessages();
-        // Enter leaves the field as a typed key finds it.
-        GiveInPlace(builder->Peer(), Qt::Key_Return, [this] { return ValueEditor(); }, kind, text, road, g);
-        // Enter takes the value (Ctrl+Enter in a memo, where Enter is a line break); a value the
-        // editor refuses keeps it open, and Esc gives it up.
+        return c;
+    }
+    // The focused value's editor opened by Enter (null when none opened).
+    TcxCustomTextEdit* OpenFilterValueEditor()
+    {
+        QTest::keyClick(builder->Peer(), Qt::Key_Return);
+        vcl::DrainPostedMessages();
+        return ValueEditor();
+    }
+    // Enter takes the value (Ctrl+Enter in a memo, where Enter is a line break): the condition's
+    // value then. A value the editor refuses keeps it open, and Esc gives it up: what its field
+    // held, as refused.
+    Variant TakeFilterValue(const Kind& kind, TcxConditionViewInfo* c)
+    {
         if (TcxCustomTextEdit* e = ValueEditor()) {
             QTest::keyClick(Roads::Field(e), Qt::Key_Return,
                             dynamic_cast<TcxMemo*>(e) ? Qt::ControlModifier : Qt::NoModifier);
@@ -512,6 +545,16 @@ protected:
             return refused;
         }
         return c->Values()->Items(0)->Value;
+    }
+    Variant InTheFilterBuilder(int index, const Kind& kind, const Text& text, Road road, Given& g)
+    {
+        TcxConditionViewInfo* c = FocusFilterValue(index, kind);
+        EXPECT_NE(c, nullptr) << kind.name << ": the builder made no condition";
+        if (!c)
+            return {};
+        // Enter leaves the field as a typed key finds it.
+        GiveInPlace(builder->Peer(), Qt::Key_Return, [this] { return ValueEditor(); }, kind, text, road, g);
+        return TakeFilterValue(kind, c);
     }
 
     std::unique_ptr<rtl::ILocaleService> previousLocale;
@@ -632,19 +675,12 @@ TEST_F(TextRoadsTable, AValueTheProgramGivesAnOpenCellEditorIsTheCells)
             continue;
         for (const auto& [how, accept] : accepts) {
             SCOPED_TRACE(testing::Message() << kind.name << ", " << how);
-            TcxEditorRow* row = rows[kind.name];
-            row->Properties()->SetValue(kind.initial);
-            grid->SetFocus();
-            grid->SetFocusedRow(row);
-            vcl::DrainPostedMessages();
-            QTest::keyClick(grid->Peer(), Qt::Key_F2);
-            vcl::DrainPostedMessages();
-            TcxCustomTextEdit* e = CellEditor();
+            TcxCustomTextEdit* e = OpenCellEditor(kind);
             ASSERT_NE(e, nullptr);
             e->SetEditValue(value->second);
             accept();
             vcl::DrainPostedMessages();
-            EXPECT_EQ(Shown(row->Properties()->GetValue()), Shown(value->second));
+            EXPECT_EQ(Shown(rows[kind.name]->Properties()->GetValue()), Shown(value->second));
             if (grid->GetIsEditing())
                 grid->CancelEdit();
         }
@@ -654,15 +690,96 @@ TEST_F(TextRoadsTable, AValueTheProgramGivesAnOpenCellEditorIsTheCells)
 // In place, the roads beside the table's: a text dragged out of another field and dropped into the
 // open editor stores what Ctrl+V stores in the same field; and what a paste by any road or a cut
 // changed comes back by the field menu's 撤消 as by Ctrl+Z, in a grid's cell and in a filter value.
-TEST_F(TextRoadsTable, InPlaceADropIsAPasteAndTheMenusUndoTakesBackAPasteOrACut)
-{
-    auto* source = new TEdit(form);
-    source->SetParent(form);
-    source->SetBounds(200, 280, 140, 24);
-    source->DragMode = dmAutomatic;
+class InPlaceActs : public TextRoadsTable {
+protected:
     enum Act { Reference, Drop, MenuPaste, CtrlV, CtrlX, ShiftDelete };
-    const char* actNames[] = {"Ctrl+V", "a drop", "the menu's 粘贴", "Ctrl+V", "Ctrl+X", "Shift+Delete"};
-    const char* const samples[] = {"1,234.50", "2024-3-5", "12,345", "09:15", "电表读数"};
+    static constexpr Act kActs[] = {Reference, Drop, MenuPaste, CtrlV, CtrlX, ShiftDelete};
+    static const char* ActName(Act act)
+    {
+        const char* names[] = {"Ctrl+V", "a drop", "the menu's 粘贴", "Ctrl+V", "Ctrl+X", "Shift+Delete"};
+        return names[act];
+    }
+    // The field a text is dragged out of.
+    void MakeSource()
+    {
+        source = new TEdit(form);
+        source->SetParent(form);
+        source->SetBounds(200, 280, 140, 24);
+        source->DragMode = dmAutomatic;
+    }
+    // The first of a few samples the kind takes, or null.
+    static const Text* SampleFor(const Kind& kind)
+    {
+        for (const char* sample : {"1,234.50", "2024-3-5", "12,345", "09:15", "电表读数"})
+            for (const Text& t : kTexts)
+                if (std::string(t.text) == sample && Takes(kind, t))
+                    return &t;
+        return nullptr;
+    }
+    // The open editor given the text by the act: the reference's paste and the drop into the
+    // emptied field; the other acts over the whole field, each taken back by the menu's 撤消.
+    void GiveByAct(TcxCustomTextEdit* e, Act act, const Text& text, const std::string& row)
+    {
+        const QString t = QString::fromUtf8(text.text);
+        e->SelectAll();
+        if (act == Reference || act == Drop) {
+            Roads::Key(e, Qt::Key_Delete);
+            if (act == Reference)
+                Roads::Give(e, t, Roads::ByPaste);
+            else
+                DropInto(e, text);
+            return;
+        }
+        const std::string before = FieldText(e);
+        switch (act) {
+        case MenuPaste: Roads::Give(e, t, Roads::ByMenuPaste); break;
+        case CtrlV: Roads::Give(e, t, Roads::ByPaste); break;
+        case CtrlX: Roads::Key(e, Qt::Key_X, Qt::ControlModifier); break;
+        default: Roads::Key(e, Qt::Key_Delete, Qt::ShiftModifier); break;
+        }
+        const std::string changed = FieldText(e);
+        if (changed == before)
+            return;   // refused whole: nothing to undo
+        Roads::UndoBy(e, Roads::ByMenuUndo);
+        EXPECT_EQ(FieldText(e), before) << row << ": 撤消 after it (changed to \"" << changed << "\")";
+    }
+    // The text selected in the source field, dragged with the mouse and dropped at the start of
+    // the editor's field.
+    void DropInto(TcxCustomTextEdit* e, const Text& text)
+    {
+        source->SetText(text.text);
+        source->SelectAll();
+        const QPoint at(1, Roads::Field(e)->height() / 2);
+        QTest::mousePress(source->Box()->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseMove(Roads::Field(e), at - QPoint(1, 0));
+        QTest::mouseMove(Roads::Field(e), at);
+        QTest::mouseRelease(Roads::Field(e), Qt::LeftButton, {}, at);
+        vcl::DrainPostedMessages();
+    }
+    // The kind's editor opened by its host's key, given the text by the act and closed as the user
+    // leaves it: what the host then holds.
+    void StoredByAct(bool inGrid, int k, const Kind& kind, Act act, const Text& text, const std::string& row, Variant& stored)
+    {
+        if (inGrid) {
+            TcxCustomTextEdit* e = OpenCellEditor(kind);
+            ASSERT_NE(e, nullptr) << row;
+            GiveByAct(e, act, text, row);
+            stored = LeaveCell(kind);
+            return;
+        }
+        TcxConditionViewInfo* c = FocusFilterValue(k, kind);
+        ASSERT_NE(c, nullptr) << row;
+        TcxCustomTextEdit* e = OpenFilterValueEditor();
+        ASSERT_NE(e, nullptr) << row;
+        GiveByAct(e, act, text, row);
+        stored = TakeFilterValue(kind, c);
+    }
+    TEdit* source = nullptr;
+};
+
+TEST_F(InPlaceActs, ADropIsAPasteAndTheMenusUndoTakesBackAPasteOrACut)
+{
+    MakeSource();
     const std::vector<Kind> kinds = Kinds();
     for (bool inGrid : {true, false}) {
         if (inGrid)
@@ -672,105 +789,17 @@ TEST_F(TextRoadsTable, InPlaceADropIsAPasteAndTheMenusUndoTakesBackAPasteOrACut)
         ASSERT_TRUE(Activate(form));
         for (int k = 0; k < int(kinds.size()); ++k) {
             const Kind& kind = kinds[std::size_t(k)];
-            if (!inGrid && !Filterable(kind))
+            const Text* text = SampleFor(kind);
+            if (!text || (!inGrid && !Filterable(kind)))
                 continue;
-            const Text* text = nullptr;
-            for (const char* sample : samples)
-                for (const Text& t : kTexts)
-                    if (!text && std::string(t.text) == sample && Takes(kind, t))
-                        text = &t;
-            if (!text)
-                continue;
-            const QString t = QString::fromUtf8(text->text);
             std::string reference;
-            for (Act act : {Reference, Drop, MenuPaste, CtrlV, CtrlX, ShiftDelete}) {
-                const std::string row = std::string(inGrid ? "cell " : "filter value ") + kind.name + " \"" +
-                                        text->text + "\" by " + actNames[act];
-                Given g;
-                // The editor opened by its host's key, emptied; the text given by the act.
-                const auto give = [&](TcxCustomTextEdit* e) {
-                    e->SelectAll();
-                    if (act == Reference || act == Drop) {
-                        Roads::Key(e, Qt::Key_Delete);
-                        if (act == Reference) {
-                            Roads::Give(e, t, Roads::ByPaste);
-                        } else {
-                            source->SetText(text->text);
-                            source->SelectAll();
-                            const QPoint at(1, Roads::Field(e)->height() / 2);
-                            QTest::mousePress(source->Box()->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
-                            QTest::mouseMove(Roads::Field(e), at - QPoint(1, 0));
-                            QTest::mouseMove(Roads::Field(e), at);
-                            QTest::mouseRelease(Roads::Field(e), Qt::LeftButton, {}, at);
-                            vcl::DrainPostedMessages();
-                        }
-                        return;
-                    }
-                    const std::string before = FieldText(e);
-                    switch (act) {
-                    case MenuPaste: Roads::Give(e, t, Roads::ByMenuPaste); break;
-                    case CtrlV: Roads::Give(e, t, Roads::ByPaste); break;
-                    case CtrlX: Roads::Key(e, Qt::Key_X, Qt::ControlModifier); break;
-                    default: Roads::Key(e, Qt::Key_Delete, Qt::ShiftModifier); break;
-                    }
-                    const std::string changed = FieldText(e);
-                    if (changed == before)
-                        return;   // refused whole: nothing to undo
-                    Roads::UndoBy(e, Roads::ByMenuUndo);
-                    EXPECT_EQ(FieldText(e), before) << row << ": 撤消 after it (changed to \"" << changed << "\")";
-                };
+            for (Act act : kActs) {
+                const std::string row = std::string(inGrid ? "cell " : "filter value ") + kind.name + " \"" + text->text +
+                                        "\" by " + ActName(act);
                 Variant stored;
-                if (inGrid) {
-                    TcxEditorRow* r = rows[kind.name];
-                    r->Properties()->SetValue(kind.initial);
-                    grid->SetFocus();
-                    grid->SetFocusedRow(r);
-                    vcl::DrainPostedMessages();
-                    QTest::keyClick(grid->Peer(), Qt::Key_F2);
-                    vcl::DrainPostedMessages();
-                    TcxCustomTextEdit* e = CellEditor();
-                    ASSERT_NE(e, nullptr) << row;
-                    give(e);
-                    stored = Leave(CellEditor(), [&] { return r->Properties()->GetValue(); });
-                    if (grid->GetIsEditing())
-                        grid->CancelEdit();
-                } else {
-                    builder->Clear();
-                    builder->AddCondition(nullptr);
-                    auto* c = dynamic_cast<TcxConditionViewInfo*>(builder->Rows(1));
-                    ASSERT_NE(c, nullptr);
-                    c->SetItem(k);
-                    for (TcxFilterControlOperator op : {fcoEqual, fcoLike})
-                        if (c->SupportedOperators().Contains(op)) {
-                            c->SetOperator(op);
-                            break;
-                        }
-                    c->InitValues(false);
-                    c->Values()->Items(0)->Value = kind.initial;
-                    c->Values()->Items(0)->ValueText = VarToStr(kind.initial);
-                    builder->LayoutChanged();
-                    builder->SetFocus();
-                    builder->SetFocusedRow(c);
-                    builder->RowNavigate(fhtValue, 0);
-                    vcl::DrainPostedMessages();
-                    QTest::keyClick(builder->Peer(), Qt::Key_Return);
-                    vcl::DrainPostedMessages();
-                    TcxCustomTextEdit* e = ValueEditor();
-                    ASSERT_NE(e, nullptr) << row;
-                    give(e);
-                    if (TcxCustomTextEdit* open = ValueEditor()) {
-                        QTest::keyClick(Roads::Field(open), Qt::Key_Return,
-                                        dynamic_cast<TcxMemo*>(open) ? Qt::ControlModifier : Qt::NoModifier);
-                        vcl::DrainPostedMessages();
-                    }
-                    if (TcxCustomTextEdit* open = ValueEditor()) {
-                        stored = Variant("(refused: \"" + FieldText(open) + "\")");
-                        QTest::keyClick(Roads::Field(open), Qt::Key_Escape);
-                        vcl::DrainPostedMessages();
-                    } else {
-                        stored = c->Values()->Items(0)->Value;
-                    }
-                }
+                StoredByAct(inGrid, k, kind, act, *text, row, stored);
+                if (HasFatalFailure())
+                    return;
                 if (act == Reference) {
                     reference = Shown(stored);
                 } else if (act == Drop) {

@@ -187,125 +187,131 @@ protected:
         for (int r = 0; r < vgrid->DataController()->GetRecordCount(); ++r)
             EXPECT_EQ(Text(rows[1], r), r == record ? "new" : before[std::size_t(r)]) << "record " << r;
     }
-    TcxNavigator* navigator = nullptr;
-    std::vector<TcxEditorRow*> rows;
-};
-
-// Navigator buttons: 0 first, 1 page back, 2 prior, 3 next, 4 page on, 5 last, 6 insert, 7 append,
-// 8 delete.
-TEST_F(VGridFocusRoadsTest, TheFocusedRecordIsShownAndTakesTypedKeysWhateverMovedIt)
-{
+    // A road that moves the focused record: from the record `from`, to the record `to`.
     struct Road {
         const char* name;
         int from;                      // the focused record before the move
         std::function<void()> move;
-        int to;                        // the focused record after it (-1: the last, -2: a page before `from`)
+        int to;                        // the focused record after it (-1: the last, -2: a page before `from`, -3: two pages on)
     };
-    const std::vector<Road> roads = {
-        {"Right", 5, [&] { GridKey(Qt::Key_Right); }, 6},
-        {"Left", 6, [&] { GridKey(Qt::Key_Left); }, 5},
-        {"navigator next, six times", 0, [&] { for (int i = 0; i < 6; ++i) ClickButton(3); }, 6},
-        {"navigator last", 0, [&] { ClickButton(5); }, -1},
-        {"navigator page on, twice", 0, [&] { ClickButton(4); ClickButton(4); }, -3},
-        {"navigator prior", 7, [&] { ClickButton(2); }, 6},
-        {"navigator first", 11, [&] { ClickButton(0); }, 0},
-        {"navigator page back", 11, [&] { ClickButton(1); }, -2},
-        {"navigator append", 0, [&] { ClickButton(7); }, -1},
-        {"navigator insert", 11, [&] { ClickButton(6); }, 11},
-        {"navigator delete", 11, [&] { ClickButton(8); }, -1},
-        {"the program's SetFocusedRecordIndex", 0, [&] { vgrid->SetFocusedRecordIndex(9); }, 9},
-        {"the program's SetFocusedRecordIndex in a key handler", 0,
-         [&] { InsideAKeyHandler([&] { vgrid->SetFocusedRecordIndex(9); }); }, 9},
-        {"the program's SetFocusedRecordIndex from a timer", 0,
-         [&] {
-             bool moved = false;
-             QTimer::singleShot(0, vgrid->Peer(), [&] {
-                 vgrid->SetFocusedRecordIndex(9);
-                 moved = true;
-             });
-             ASSERT_TRUE(SpinUntil([&] { return moved; })) << "the timer did not fire";
-         }, 9},
-        {"the data controller's focus in a key handler", 0,
-         [&] { InsideAKeyHandler([&] { vgrid->DataController()->ChangeFocusedRowIndex(8); }); }, 8},
-        {"the data controller's GotoNext past the shown ones", 5, [&] { vgrid->DataController()->GotoNext(); }, 6},
-        {"the data controller's focus", 0, [&] { vgrid->DataController()->ChangeFocusedRowIndex(8); }, 8},
-        {"the data controller's Last", 0, [&] { vgrid->DataController()->GotoLast(); }, -1},
-        {"the program's append", 0, [&] { vgrid->DataController()->Append(); }, -1},
-        {"the program deletes the focused record", 11, [&] { vgrid->DataController()->DeleteFocused(); }, -1},
-        {"a record inserted before the shown ones", 11, [&] { vgrid->DataController()->InsertRecord(0); }, 11},
-        {"the wheel, the focus left in place", 0, [&] { Wheel(-120); Wheel(-120); Wheel(-120); }, 0},
-        // The data shrinks under the focused record: the focus stays within the records left.
-        {"the data controller's record count cut below the focus", 11,
-         [&] { vgrid->DataController()->SetRecordCount(4); }, -1},
-        {"the records at the end deleted one by one", 11,
-         [&] {
-             for (int r = 11; r >= 6; --r)
-                 vgrid->DataController()->DeleteRecord(r);
-         }, -1},
-        {"every record gone, then one added", 11,
-         [&] {
-             vgrid->DataController()->SetRecordCount(0);
-             vgrid->DataController()->AppendRecord();
-         }, -1},
-        // Sorted backwards the focused record 2 stands ninth, and filtered the record 6 third: it
-        // stays focused where it went, and where it is deleted the nearest left in that order
-        // takes the focus.
-        {"the data sorted backwards", 2, [&] { SortBackwards(); }, 9},
-        {"a filter hides the records before the focused one", 6,
-         [&] {
-             NameRecords();
-             vgrid->DataController()->Filter()->AddItem(nullptr, rows[0]->Properties()->EditContainer(), foGreater,
-                                                        Variant("n03"), "n03");
-             vgrid->DataController()->Filter()->SetActive(true);
-         }, 2},
-        {"sorted backwards, the navigator deletes the focused record", 2,
-         [&] {
-             SortBackwards();
-             ClickButton(8);
-         }, 9},
-        // The last record, first when sorted backwards: the next there takes the focus.
-        {"sorted backwards, the program deletes the focused record by its index", 11,
-         [&] {
-             SortBackwards();
-             DeleteByIndex();
-         }, 0},
-        // Every road that deletes the focused record ends on the record next to it as shown (the
-        // one before it at the end), sorted, filtered or both: record 6 stands sixth with record
-        // 7 hidden, fifth when sorted backwards with record 5 hidden; the record after it is 8,
-        // or 4. Hidden: the record 7 that takes the deleted one's index, or 5 at its place in
-        // storage. A Post with nothing to post leaves the data controller to check the focus
-        // after its next filtering, which a deletion must not take for a filter that hid the
-        // focused record.
-        {"filtered, the navigator deletes the focused record", 6, [&] { HideNamed("n07"); ClickButton(8); }, 6},
-        {"filtered, Ctrl+Del in the open editor", 6, [&] { HideNamed("n07"); CtrlDelInTheEditor(); }, 6},
-        {"filtered, the program's DeleteFocused", 6,
-         [&] { HideNamed("n07"); vgrid->DataController()->DeleteFocused(); }, 6},
-        {"filtered, the program deletes the focused record by its index", 6,
-         [&] { HideNamed("n07"); DeleteByIndex(); }, 6},
-        {"filtered, after the program's Post with nothing to post, it deletes by the index", 6,
-         [&] { HideNamed("n07"); vgrid->DataController()->Post(false); DeleteByIndex(); }, 6},
-        {"filtered, the last shown record deleted by its index", 11,
-         [&] { HideNamed("n05"); vgrid->DataController()->Post(false); DeleteByIndex(); }, 9},
-        {"sorted and filtered, the navigator deletes the focused record", 6,
-         [&] { SortBackwards(); HideNamed("n05"); ClickButton(8); }, 5},
-        {"sorted and filtered, Ctrl+Del in the open editor", 6,
-         [&] { SortBackwards(); HideNamed("n05"); CtrlDelInTheEditor(); }, 5},
-        {"sorted and filtered, the program's DeleteFocused", 6,
-         [&] { SortBackwards(); HideNamed("n05"); vgrid->DataController()->DeleteFocused(); }, 5},
-        {"sorted and filtered, the program deletes the focused record by its index", 6,
-         [&] { SortBackwards(); HideNamed("n05"); DeleteByIndex(); }, 5},
-        {"filtered, after the program's Post with nothing to post, the record count cut below the focus", 11,
-         [&] { HideNamed("n01"); vgrid->DataController()->Post(false); vgrid->DataController()->SetRecordCount(4); },
-         -1},
-        {"sorted, the program deletes the focused record by its index", 6,
-         [&] { SortBackwards(); vgrid->DataController()->Post(false); DeleteByIndex(); }, 5},
-        // Another record deleted, shown before the focused one: the focus stays on its record,
-        // one row up.
-        {"sorted backwards, the program deletes a record shown before the focused one", 2,
-         [&] { SortBackwards(); vgrid->DataController()->DeleteRecord(9); }, 8},
-        {"sorted and filtered, the program deletes a record shown before the focused one", 6,
-         [&] { SortBackwards(); HideNamed("n05"); vgrid->DataController()->DeleteRecord(10); }, 4},
-    };
+    // The roads of the table. Navigator buttons: 0 first, 1 page back, 2 prior, 3 next, 4 page on,
+    // 5 last, 6 insert, 7 append, 8 delete.
+    std::vector<Road> Roads()
+    {
+        return {
+            {"Right", 5, [&] { GridKey(Qt::Key_Right); }, 6},
+            {"Left", 6, [&] { GridKey(Qt::Key_Left); }, 5},
+            {"navigator next, six times", 0, [&] { for (int i = 0; i < 6; ++i) ClickButton(3); }, 6},
+            {"navigator last", 0, [&] { ClickButton(5); }, -1},
+            {"navigator page on, twice", 0, [&] { ClickButton(4); ClickButton(4); }, -3},
+            {"navigator prior", 7, [&] { ClickButton(2); }, 6},
+            {"navigator first", 11, [&] { ClickButton(0); }, 0},
+            {"navigator page back", 11, [&] { ClickButton(1); }, -2},
+            {"navigator append", 0, [&] { ClickButton(7); }, -1},
+            {"navigator insert", 11, [&] { ClickButton(6); }, 11},
+            {"navigator delete", 11, [&] { ClickButton(8); }, -1},
+            {"the program's SetFocusedRecordIndex", 0, [&] { vgrid->SetFocusedRecordIndex(9); }, 9},
+            {"the program's SetFocusedRecordIndex in a key handler", 0,
+             [&] { InsideAKeyHandler([&] { vgrid->SetFocusedRecordIndex(9); }); }, 9},
+            {"the program's SetFocusedRecordIndex from a timer", 0,
+             [&] {
+                 bool moved = false;
+                 QTimer::singleShot(0, vgrid->Peer(), [&] {
+                     vgrid->SetFocusedRecordIndex(9);
+                     moved = true;
+                 });
+                 ASSERT_TRUE(SpinUntil([&] { return moved; })) << "the timer did not fire";
+             }, 9},
+            {"the data controller's focus in a key handler", 0,
+             [&] { InsideAKeyHandler([&] { vgrid->DataController()->ChangeFocusedRowIndex(8); }); }, 8},
+            {"the data controller's GotoNext past the shown ones", 5, [&] { vgrid->DataController()->GotoNext(); }, 6},
+            {"the data controller's focus", 0, [&] { vgrid->DataController()->ChangeFocusedRowIndex(8); }, 8},
+            {"the data controller's Last", 0, [&] { vgrid->DataController()->GotoLast(); }, -1},
+            {"the program's append", 0, [&] { vgrid->DataController()->Append(); }, -1},
+            {"the program deletes the focused record", 11, [&] { vgrid->DataController()->DeleteFocused(); }, -1},
+            {"a record inserted before the shown ones", 11, [&] { vgrid->DataController()->InsertRecord(0); }, 11},
+            {"the wheel, the focus left in place", 0, [&] { Wheel(-120); Wheel(-120); Wheel(-120); }, 0},
+            // The data shrinks under the focused record: the focus stays within the records left.
+            {"the data controller's record count cut below the focus", 11,
+             [&] { vgrid->DataController()->SetRecordCount(4); }, -1},
+            {"the records at the end deleted one by one", 11,
+             [&] {
+                 for (int r = 11; r >= 6; --r)
+                     vgrid->DataController()->DeleteRecord(r);
+             }, -1},
+            {"every record gone, then one added", 11,
+             [&] {
+                 vgrid->DataController()->SetRecordCount(0);
+                 vgrid->DataController()->AppendRecord();
+             }, -1},
+            // Sorted backwards the focused record 2 stands ninth, and filtered the record 6 third: it
+            // stays focused where it went, and where it is deleted the nearest left in that order
+            // takes the focus.
+            {"the data sorted backwards", 2, [&] { SortBackwards(); }, 9},
+            {"a filter hides the records before the focused one", 6,
+             [&] {
+                 NameRecords();
+                 vgrid->DataController()->Filter()->AddItem(nullptr, rows[0]->Properties()->EditContainer(), foGreater,
+                                                            Variant("n03"), "n03");
+                 vgrid->DataController()->Filter()->SetActive(true);
+             }, 2},
+            {"sorted backwards, the navigator deletes the focused record", 2,
+             [&] {
+                 SortBackwards();
+                 ClickButton(8);
+             }, 9},
+            // The last record, first when sorted backwards: the next there takes the focus.
+            {"sorted backwards, the program deletes the focused record by its index", 11,
+             [&] {
+                 SortBackwards();
+                 DeleteByIndex();
+             }, 0},
+            // Every road that deletes the focused record ends on the record next to it as shown (the
+            // one before it at the end), sorted, filtered or both: record 6 stands sixth with record
+            // 7 hidden, fifth when sorted backwards with record 5 hidden; the record after it is 8,
+            // or 4. Hidden: the record 7 that takes the deleted one's index, or 5 at its place in
+            // storage. A Post with nothing to post leaves the data controller to check the focus
+            // after its next filtering, which a deletion must not take for a filter that hid the
+            // focused record.
+            {"filtered, the navigator deletes the focused record", 6, [&] { HideNamed("n07"); ClickButton(8); }, 6},
+            {"filtered, Ctrl+Del in the open editor", 6, [&] { HideNamed("n07"); CtrlDelInTheEditor(); }, 6},
+            {"filtered, the program's DeleteFocused", 6,
+             [&] { HideNamed("n07"); vgrid->DataController()->DeleteFocused(); }, 6},
+            {"filtered, the program deletes the focused record by its index", 6,
+             [&] { HideNamed("n07"); DeleteByIndex(); }, 6},
+            {"filtered, after the program's Post with nothing to post, it deletes by the index", 6,
+             [&] { HideNamed("n07"); vgrid->DataController()->Post(false); DeleteByIndex(); }, 6},
+            {"filtered, the last shown record deleted by its index", 11,
+             [&] { HideNamed("n05"); vgrid->DataController()->Post(false); DeleteByIndex(); }, 9},
+            {"sorted and filtered, the navigator deletes the focused record", 6,
+             [&] { SortBackwards(); HideNamed("n05"); ClickButton(8); }, 5},
+            {"sorted and filtered, Ctrl+Del in the open editor", 6,
+             [&] { SortBackwards(); HideNamed("n05"); CtrlDelInTheEditor(); }, 5},
+            {"sorted and filtered, the program's DeleteFocused", 6,
+             [&] { SortBackwards(); HideNamed("n05"); vgrid->DataController()->DeleteFocused(); }, 5},
+            {"sorted and filtered, the program deletes the focused record by its index", 6,
+             [&] { SortBackwards(); HideNamed("n05"); DeleteByIndex(); }, 5},
+            {"filtered, after the program's Post with nothing to post, the record count cut below the focus", 11,
+             [&] { HideNamed("n01"); vgrid->DataController()->Post(false); vgrid->DataController()->SetRecordCount(4); },
+             -1},
+            {"sorted, the program deletes the focused record by its index", 6,
+             [&] { SortBackwards(); vgrid->DataController()->Post(false); DeleteByIndex(); }, 5},
+            // Another record deleted, shown before the focused one: the focus stays on its record,
+            // one row up.
+            {"sorted backwards, the program deletes a record shown before the focused one", 2,
+             [&] { SortBackwards(); vgrid->DataController()->DeleteRecord(9); }, 8},
+            {"sorted and filtered, the program deletes a record shown before the focused one", 6,
+             [&] { SortBackwards(); HideNamed("n05"); vgrid->DataController()->DeleteRecord(10); }, 4},
+    
+        };
+    }
+    TcxNavigator* navigator = nullptr;
+    std::vector<TcxEditorRow*> rows;
+};
+
+TEST_F(VGridFocusRoadsTest, TheFocusedRecordIsShownAndTakesTypedKeysWhateverMovedIt)
+{
+    const std::vector<Road> roads = Roads();
     for (TcxvgLayoutStyle style : {lsMultiRecordView, lsSingleRecordView, lsBandsView})
         for (const Road& road : roads) {
             SCOPED_TRACE(testing::Message() << "layout " << style << ", " << road.name);

@@ -191,16 +191,10 @@ TEST_F(DestroyedWhileInUse, NothingEscapesItsDestructorAndTheFormWorksOn)
 // frees it or its form, or a timer of the host's frees it): the anchor window and the panning
 // cursor are the application's, and go when the panning ends whether or not the grid lives. The
 // same when the row's handler raises or shows a modal box and the panning then ends with a click.
-TEST_F(DestroyedWhileInUse, AGridFreedWhileTheUserPansItLeavesNoAnchorAndNoPanningCursor)
-{
-    const auto shownAnchors = [] {
-        int n = 0;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            n += w->isVisible() && w->windowType() == Qt::ToolTip;
-        return n;
-    };
+class GridFreedWhileTheUserPansIt : public DestroyedWhileInUse {
+protected:
     enum class Act { FreesTheGrid, FreesItsForm, ATimerFreesTheGrid, Raises, ShowsABox, HidesTheGrid, ActivatesAnotherForm };
-    const std::pair<Act, const char*> acts[] = {
+    static constexpr std::pair<Act, const char*> kActs[] = {
         {Act::FreesTheGrid, "its OnTopRowIndexChanged frees it"},
         {Act::FreesItsForm, "its OnTopRowIndexChanged frees its form"},
         {Act::ATimerFreesTheGrid, "a timer frees it"},
@@ -209,69 +203,70 @@ TEST_F(DestroyedWhileInUse, AGridFreedWhileTheUserPansItLeavesNoAnchorAndNoPanni
         {Act::HidesTheGrid, "its OnTopRowIndexChanged hides it"},
         {Act::ActivatesAnotherForm, "its OnTopRowIndexChanged activates another form"},
     };
-    for (const auto& entry : acts) {
-        const Act act = entry.first;   // a lambda below takes it, which a structured binding cannot be
-        SCOPED_TRACE(entry.second);
-        auto* second = new TForm(nullptr);
-        second->SetBounds(140, 140, 320, 240);
-        ASSERT_TRUE(Activate(second));
-        TcxVerticalGrid* grid = ShowGrid(60, second);
-        const vcl::Alive alive(grid), secondAlive(second);
-        const TPoint at = grid->ClientToScreen({100, 60});
-        Fixed().SetCursorPos(at);
-        int anchorsWhilePanning = 0, failures = 0;
-        bool acted = false;
-        QObject timers;   // its timers go with the case
-        // A click of the left button ends a panning that is left running; a whole click, as a
-        // user's, so that a panning the box already ended leaves no button held on the grid.
-        const auto endThePanning = [&timers, at] {
-            QTimer::singleShot(0, &timers, [at] {
-                vcl::input::InjectMouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
-                vcl::input::InjectMouse(WM_LBUTTONUP, at, 0);
-            });
+    static bool Frees(Act act) { return act == Act::FreesTheGrid || act == Act::FreesItsForm || act == Act::ATimerFreesTheGrid; }
+
+    static int ShownAnchors()
+    {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += w->isVisible() && w->windowType() == Qt::ToolTip;
+        return n;
+    }
+    // A left click ends a panning that is left running; a whole click, as a user's, so that a
+    // panning the box already ended leaves no button held on the grid.
+    void EndThePanning()
+    {
+        QTimer::singleShot(0, timers, [at = at] {
+            vcl::input::InjectMouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
+            vcl::input::InjectMouse(WM_LBUTTONUP, at, 0);
+        });
+    }
+    // What the first change of the grid's top row does (the timer's act is the timer's own).
+    void ActOnTheFirstScroll(Act act, TcxVerticalGrid* grid, TForm* second)
+    {
+        grid->OnTopRowIndexChanged = [this, act, grid, second](TObject*) {
+            if (std::exchange(acted, true))
+                return;
+            switch (act) {
+            case Act::FreesTheGrid: grid->Free(); break;
+            case Act::FreesItsForm: second->Free(); break;
+            case Act::Raises:
+                EndThePanning();
+                throw rtl::Exception("无法滚动");
+            case Act::ShowsABox: {
+                testmodal::TModalAnswer answer("the panned grid's box", [](QWidget* box) {
+                    if (TCustomForm* f = testmodal::ModalFormOf(box))
+                        f->SetModalResult(mrOk);
+                });
+                MessageDlg("已到末行", mtInformation, TMsgDlgButtons{mbOK}, 0);
+                EndThePanning();
+                break;
+            }
+            case Act::HidesTheGrid:
+                grid->SetVisible(false);
+                EndThePanning();
+                break;
+            case Act::ActivatesAnotherForm:
+                form->Show();
+                form->SetFocus();
+                EndThePanning();
+                break;
+            default: break;
+            }
         };
-        Application->OnException = [&failures](rtl::TObject*, rtl::Exception&) { ++failures; };
-        if (act != Act::ATimerFreesTheGrid)
-            grid->OnTopRowIndexChanged = [&, grid, second](TObject*) {
-                if (std::exchange(acted, true))
-                    return;
-                switch (act) {
-                case Act::FreesTheGrid: grid->Free(); break;
-                case Act::FreesItsForm: second->Free(); break;
-                case Act::Raises:
-                    endThePanning();
-                    throw rtl::Exception("无法滚动");
-                case Act::ShowsABox: {
-                    testmodal::TModalAnswer answer("the panned grid's box", [](QWidget* box) {
-                        if (TCustomForm* f = testmodal::ModalFormOf(box))
-                            f->SetModalResult(mrOk);
-                    });
-                    MessageDlg("已到末行", mtInformation, TMsgDlgButtons{mbOK}, 0);
-                    endThePanning();
-                    break;
-                }
-                case Act::HidesTheGrid:
-                    grid->SetVisible(false);
-                    endThePanning();
-                    break;
-                case Act::ActivatesAnotherForm:
-                    form->Show();
-                    form->SetFocus();
-                    endThePanning();
-                    break;
-                default: break;
-                }
-            };
-        // Once the panning holds the mouse, the pointer goes below the anchor, and the rows
-        // scroll (the host's timer starts then). A panning still going long after that fails the
-        // case by name and is ended.
+    }
+    // The middle click that begins the panning on a grid of a second form; once the panning holds
+    // the mouse, the pointer goes below the anchor and the rows scroll (the host's timer starts
+    // then). A panning still going long after that fails the case by name and is ended.
+    void Pan(Act act, TcxVerticalGrid* grid, const vcl::Alive& alive)
+    {
         const HWND wnd = grid->Handle();
         testmodal::TModalAnswer panning("the panning of the grid");
-        panning.Loop([wnd] { return GetCapture() == wnd; }, [] { ReleaseCapture(); }).Then([&] {
-            anchorsWhilePanning = shownAnchors();
+        panning.Loop([wnd] { return GetCapture() == wnd; }, [] { ReleaseCapture(); }).Then([this, act, grid, alive] {
+            anchorsWhilePanning = ShownAnchors();
             vcl::input::InjectMouse(WM_MOUSEMOVE, {at.X, at.Y + 100}, MK_MBUTTON);
             if (act == Act::ATimerFreesTheGrid)
-                QTimer::singleShot(200, &timers, [grid, alive, &acted] {
+                QTimer::singleShot(200, timers, [this, grid, alive] {
                     if (alive)
                         grid->Free();
                     acted = true;
@@ -279,15 +274,34 @@ TEST_F(DestroyedWhileInUse, AGridFreedWhileTheUserPansItLeavesNoAnchorAndNoPanni
         });
         vcl::input::InjectMouse(WM_MBUTTONDOWN, at, MK_MBUTTON);
         vcl::input::InjectMouse(WM_MBUTTONUP, at, 0);
-        SpinUntil([&] { return acted && GetCapture() == nullptr; });
+        SpinUntil([this] { return acted && GetCapture() == nullptr; });
         if (GetCapture())
             ReleaseCapture();   // a case that failed ends its panning, so that the next one starts free
+    }
+    void PlayCase(Act act)
+    {
+        auto* second = new TForm(nullptr);
+        second->SetBounds(140, 140, 320, 240);
+        ASSERT_TRUE(Activate(second));
+        TcxVerticalGrid* grid = ShowGrid(60, second);
+        const vcl::Alive alive(grid), secondAlive(second);
+        at = grid->ClientToScreen({100, 60});
+        Fixed().SetCursorPos(at);
+        anchorsWhilePanning = 0;
+        failures = 0;
+        acted = false;
+        QObject caseTimers;   // its timers go with the case
+        timers = &caseTimers;
+        Application->OnException = [this](rtl::TObject*, rtl::Exception&) { ++failures; };
+        if (act != Act::ATimerFreesTheGrid)
+            ActOnTheFirstScroll(act, grid, second);
+        Pan(act, grid, alive);
         Application->OnException = nullptr;
         EXPECT_TRUE(acted);
         EXPECT_EQ(anchorsWhilePanning, 1);
-        EXPECT_EQ(bool(alive), act != Act::FreesTheGrid && act != Act::FreesItsForm && act != Act::ATimerFreesTheGrid);
+        EXPECT_EQ(bool(alive), !Frees(act));
         EXPECT_EQ(failures, act == Act::Raises ? 1 : 0);
-        EXPECT_EQ(shownAnchors(), 0);
+        EXPECT_EQ(ShownAnchors(), 0);
         EXPECT_EQ(Screen->Cursor(), crDefault);
         EXPECT_EQ(GetCapture(), nullptr);
         if (alive) {
@@ -299,6 +313,21 @@ TEST_F(DestroyedWhileInUse, AGridFreedWhileTheUserPansItLeavesNoAnchorAndNoPanni
         SpinUntil([] { return rtl::PendingFreeCount() == 0; });
         ASSERT_TRUE(Activate(form));
         ExpectTheFormWorks();
+    }
+
+    TPoint at;
+    QObject* timers = nullptr;
+    int anchorsWhilePanning = 0;
+    int failures = 0;
+    bool acted = false;
+};
+
+TEST_F(GridFreedWhileTheUserPansIt, LeavesNoAnchorAndNoPanningCursor)
+{
+    for (const auto& [act, what] : kActs) {
+        SCOPED_TRACE(what);
+        PlayCase(act);
+        ASSERT_FALSE(HasFatalFailure());
     }
 }
 
