@@ -174,16 +174,19 @@ void TComposerModel::LoadSettings(const rtl::TIniFile& ini)
     for (auto& [key, value] : ini.ReadSectionValues(kSection))
         values.emplace(key, std::move(value));
     // A number that is no meter number (a file edited by hand) stands as a missing one: the list
-    // shows what the command goes to, never a text the address is made of in part.
-    const auto valueOr = [&values](const std::string& key, const std::string& fallback) {
+    // shows what the command goes to, never a text the address is made of in part. An empty
+    // communication number is none either (the command would go to all zeros); an empty read
+    // number is the row's own choice, to read the meter it talks to.
+    const auto valueOr = [&values](const std::string& key, const std::string& fallback, bool emptyAllowed) {
         const auto it = values.find(key);
-        return it == values.end() || !IsMeterNumber(it->second) ? fallback : it->second;
+        const bool number = it != values.end() && IsMeterNumber(it->second) && (emptyAllowed || !it->second.empty());
+        return number ? it->second : fallback;
     };
     const auto stored = values.find("电表数量");
     const int count = std::clamp(stored == values.end() ? 0 : rtl::TIniFile::ParseInteger(stored->second, 0), 0, kMaxRows);
     for (int k = 1; k <= count; ++k) {
         const std::string number = std::to_string(k);
-        Rows.push_back(TMeterRow{valueOr("通信表号" + number, number), kSelected, valueOr("抄读表号" + number, number)});
+        Rows.push_back(TMeterRow{valueOr("通信表号" + number, number, false), kSelected, valueOr("抄读表号" + number, number, true)});
     }
     Rows.emplace_back();  // the grid ends with one empty row
     SelectedRow = 0;

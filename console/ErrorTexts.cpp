@@ -2,6 +2,7 @@
 
 #include "platform/rtl/IniFiles.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,7 +26,7 @@ const TErrorWords SystemErrors[] = {
     {ENOTDIR, "路径中有一部分不是文件夹"},
     {ENOENT, "文件或文件夹不存在"},
     {ENAMETOOLONG, "路径太长"},
-    {ELOOP, "符号链接层数太多"},
+    {ELOOP, "符号链接成环或层数太多"},
     {EIO, "输入输出错误"},
     {EBUSY, "设备正忙"},
     {EAGAIN, "设备暂时不可用"},
@@ -74,6 +75,20 @@ std::string SystemErrorText(int error)
     return WithSystemText("系统错误" + std::to_string(error), std::strerror(error));
 }
 
+std::string FileErrorText(const std::string& path, int error)
+{
+    struct stat st {};
+    if (error == EINVAL && ::stat(path.c_str(), &st) == 0) {
+        if (S_ISFIFO(st.st_mode))
+            return "这是一个命名管道,不是普通文件";
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+            return "这是一个设备,不是普通文件";
+        if (S_ISSOCK(st.st_mode))
+            return "这是一个套接字,不是普通文件";
+    }
+    return SystemErrorText(error);
+}
+
 std::string SerialErrorText(QSerialPort::SerialPortError error, const std::string& systemText)
 {
     const char* words = nullptr;
@@ -102,5 +117,5 @@ std::string SettingsWriteErrorText(const rtl::EIniFileException& e)
         if (const int error = FolderCreateError(folder))
             return head + "无法创建文件夹" + folder.string() + ":" + SystemErrorText(error);
     }
-    return head + SystemErrorText(e.Error());
+    return head + FileErrorText(e.FileName(), e.Error());
 }

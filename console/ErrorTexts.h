@@ -12,6 +12,10 @@ class EIniFileException;
 
 // An errno value.
 std::string SystemErrorText(int error);
+// An errno value met on the file `path`. The file roads refuse a name that stands for no regular
+// file with EINVAL, which says nothing to the operator: such a name is told as what it is,
+// "这是一个命名管道,不是普通文件".
+std::string FileErrorText(const std::string& path, int error);
 // What went wrong on a serial port; `systemText` is the port's own description.
 std::string SerialErrorText(QSerialPort::SerialPortError error, const std::string& systemText);
 // "设置文件<path>无法写入:<reason>"; a folder that could not be made is named with its own reason.

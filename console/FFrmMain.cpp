@@ -723,10 +723,10 @@ void TFrmMain::ReadSettings()
 {
     using namespace settings;
     const rtl::TIniFile ini(IniPath());
-    startValues_.clear();
+    storedValues_.clear();
     for (const char* section : {SystemSection, MeterSection, GridSection})
         for (auto& [key, value] : ini.ReadSectionValues(section))
-            startValues_.emplace(std::pair<std::string, std::string>(section, key), std::move(value));
+            storedValues_.emplace(std::pair<std::string, std::string>(section, key), std::move(value));
     TmiOpSetEnable->setChecked(ini.ReadBool(MeterSection, ProgramEnable, false));
     Meter->SetProgramEnable(TmiOpSetEnable->isChecked());
     TmiChipKind->setChecked(ini.ReadBool(SystemSection, ChipKind, false));
@@ -787,11 +787,12 @@ void TFrmMain::WriteSettings()
     using namespace settings;
     rtl::TIniFile ini(IniPath());
     // Only what the run changed (or the file did not hold as the window shows it): a value read at
-    // the start and written back unchanged would undo what another console wrote meanwhile.
+    // the start, or written by an earlier save of the run, and written again unchanged would undo
+    // what another console wrote meanwhile.
     const auto put = [&](const std::string& section, const std::string& key, const std::string& value) {
-        const auto was = startValues_.find({section, key});
-        if (was == startValues_.end() || was->second != value)
-            ini.WriteString(section, key, value);
+        const auto was = storedValues_.find({section, key});
+        if (was == storedValues_.end() || was->second != value)
+            WriteSetting(ini, section, key, value);
     };
     put(SystemSection, TestType, std::to_string(GetTestMode()));
     put(SystemSection, PortNumber, std::to_string(Link->Comm().CommPort()));
@@ -815,6 +816,12 @@ void TFrmMain::WriteSettings()
         put(GridSection, VoltageKey(phases[p]), std::to_string(CbbxVolt[p]->currentIndex()));
         put(GridSection, AngleKey(phases[p]), std::to_string(CbbxJdu[p]->currentIndex()));
     }
+}
+
+void TFrmMain::WriteSetting(rtl::TIniFile& ini, const std::string& section, const std::string& key, const std::string& value)
+{
+    ini.WriteString(section, key, value);
+    storedValues_[{section, key}] = value;
 }
 
 void TFrmMain::FormClose()

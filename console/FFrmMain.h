@@ -30,6 +30,10 @@
 #include <string>
 #include <vector>
 
+namespace rtl {
+class TIniFile;
+}
+
 class QAction;
 class QActionGroup;
 class QCheckBox;
@@ -308,6 +312,8 @@ private:
     void ConnectHandlers();
     void ReadSettings();
     void WriteSettings();
+    // Writes one of the window's settings and notes the value as the file's (storedValues_).
+    void WriteSetting(rtl::TIniFile& ini, const std::string& section, const std::string& key, const std::string& value);
     std::vector<std::string> WriteAtClose();
     static void NoteOnce(std::vector<std::string>& unsaved, const std::string& text);
     void LayoutListenPages();
@@ -317,9 +323,10 @@ private:
     TSettingsLocation settings_;  // worked out once, when the window is built
     std::array<std::string, 6> panelTexts_;
     std::vector<std::pair<QToolButton*, QAction*>> toolActions_;
-    // The values of the window's settings as the file held them at the start (section, key): the
-    // close writes back only what the run changed, so what another console wrote meanwhile stays.
-    std::map<std::pair<std::string, std::string>, std::string> startValues_;
+    // The values of the window's settings as the file holds them for this run (section, key): read
+    // at the start, then each value the run wrote. The close writes back only what differs, so what
+    // another console wrote meanwhile stays, also over a value this run had written before.
+    std::map<std::pair<std::string, std::string>, std::string> storedValues_;
     bool created_ = false;
     bool closed_ = false;
     bool routeDialogDue_ = false;  // the routing test began before the window was shown

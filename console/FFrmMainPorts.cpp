@@ -311,8 +311,8 @@ void TFrmMain::ToolButton1Click()
         // The chosen port is remembered at once, not only when the window closes.
         try {
             rtl::TIniFile ini(IniPath());
-            ini.WriteInteger(settings::SystemSection, settings::PortNumber, Link->Comm().CommPort());
-            ini.WriteString(settings::SystemSection, settings::PortDevice, Link->Comm().ChosenDevice());
+            WriteSetting(ini, settings::SystemSection, settings::PortNumber, std::to_string(Link->Comm().CommPort()));
+            WriteSetting(ini, settings::SystemSection, settings::PortDevice, Link->Comm().ChosenDevice());
         } catch (const rtl::EIniFileException& e) {
             NotifyError(SettingsWriteErrorText(e));
         }

@@ -63,12 +63,12 @@ ELogSaveError FileError(const std::string& path, const std::string& message, int
 
 [[noreturn]] void CannotCreate(const std::string& path, int error)
 {
-    throw FileError(path, "日志文件" + ShownPath(path) + "无法创建:" + SystemErrorText(error), error);
+    throw FileError(path, "日志文件" + ShownPath(path) + "无法创建:" + FileErrorText(path, error), error);
 }
 
 [[noreturn]] void CannotWrite(const std::string& path, int error)
 {
-    throw FileError(path, "日志文件" + ShownPath(path) + "无法写入:" + SystemErrorText(error), error);
+    throw FileError(path, "日志文件" + ShownPath(path) + "无法写入:" + FileErrorText(path, error), error);
 }
 
 // Whether a file (or anything else) stands under the name.
@@ -125,7 +125,8 @@ void AppendLogLines(const std::string& path, const std::vector<std::string>& lin
     // Another console may write to the same file (two started in one folder whose first overflow
     // fell in the same second): one append each, never cut by the other's. A write that fails
     // leaves the file as it was: lines the disk took in part would stand twice once the pane that
-    // keeps them is written again.
+    // keeps them is written again. A file that is there and may not be written is told as such,
+    // not as one that could not be made.
     const rtl::TFileSaveResult appended = rtl::AppendToFile(path, GbkLines(lines));
     if (appended.Step == rtl::TFileSaveStep::Create)
         CannotCreate(path, appended.Error);

@@ -2,13 +2,17 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -17,31 +21,59 @@ namespace rtl {
 
 namespace {
 
-// The file a name stands for: a symbolic link is followed (links to links too) to the file it
-// names, existing or not, so that a save writes there and leaves the link in place. A chain that
-// never ends is ELOOP.
-bool FollowLinks(std::string& fileName, int& error)
+// Why a file of this kind can be neither read nor replaced as a file: 0 for a regular file.
+int KindError(mode_t mode)
 {
-    for (int hops = 0; hops < 40; ++hops) {
+    if (S_ISREG(mode))
+        return 0;
+    return S_ISDIR(mode) ? EISDIR : EINVAL;
+}
+
+constexpr const char kSavingPrefix[] = ".saving-";
+
+// The process whose save made a new file of this name (".saving-<pid>-<n>", see MakeBeside), or 0
+// when the name is not of that pattern.
+pid_t SavingPid(std::string_view name)
+{
+    constexpr std::string_view prefix = kSavingPrefix;
+    if (name.substr(0, prefix.size()) != prefix)
+        return 0;
+    name.remove_prefix(prefix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size())
+        return 0;
+    const auto digits = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(name.substr(0, dash)) || !digits(name.substr(dash + 1)))
+        return 0;
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + dash, pid);
+    return error == std::errc() && end == name.data() + dash ? pid : 0;
+}
+
+// The new files that saves killed midway left in `folder` (their program no longer runs): each
+// would stay there for ever, hidden. Only names of the saves' own pattern, only regular files (a
+// link of such a name is left, and never followed); a file of a program still running may be its
+// save under way.
+void RemoveLeftovers(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t pid = SavingPid(entry->d_name);
+        if (pid <= 0 || pid == ::getpid())
+            continue;
         struct stat st {};
-        if (::lstat(fileName.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return true;
-        std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-        const ssize_t n = ::readlink(fileName.c_str(), target.data(), target.size());
-        if (n < 0 || static_cast<std::size_t>(n) >= target.size())
-            return true;
-        std::string next(target.data(), static_cast<std::size_t>(n));
-        if (next.empty())
-            return true;
-        if (next[0] != '/') {
-            const std::size_t slash = fileName.rfind('/');
-            if (slash != std::string::npos)
-                next = fileName.substr(0, slash + 1) + next;
-        }
-        fileName = std::move(next);
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        ::unlinkat(fd, entry->d_name, 0);
     }
-    error = ELOOP;
-    return false;
+    ::closedir(dir);
 }
 
 // A new file of a free name beside `path`, made with the usual permissions (the process's umask
@@ -53,7 +85,7 @@ int MakeBeside(const std::string& path, std::string& made)
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        made = folder + ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        made = folder + kSavingPrefix + std::to_string(::getpid()) + "-" + std::to_string(++counter);
         const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -105,6 +137,74 @@ bool WriteInPlace(const std::string& path, std::string_view bytes)
 
 } // namespace
 
+bool FollowLinks(std::string& fileName, int& error)
+{
+    // The system follows at most 40 links in resolving one name.
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (::lstat(fileName.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        if (hops == 40) {
+            error = ELOOP;
+            return false;
+        }
+        std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlink(fileName.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= target.size())
+            return true;
+        std::string next(target.data(), static_cast<std::size_t>(n));
+        if (next.empty())
+            return true;
+        // A relative target is named from the link's folder, which the system resolves itself (a
+        // ".." after a linked folder is that folder's real parent, not the text before it).
+        if (next[0] != '/') {
+            const std::size_t slash = fileName.rfind('/');
+            if (slash != std::string::npos)
+                next = fileName.substr(0, slash + 1) + next;
+        }
+        fileName = std::move(next);
+    }
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, int& error)
+{
+    bytes.clear();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = errno;
+        return false;
+    }
+    if ((error = KindError(st.st_mode)) != 0)
+        return false;
+    // Opened without waiting all the same: a FIFO put in the file's place meanwhile is refused too.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    if ((error = ::fstat(fd, &st) != 0 ? errno : KindError(st.st_mode)) != 0) {
+        ::close(fd);
+        return false;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = errno;
+            ::close(fd);
+            bytes.clear();
+            return false;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
 TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, TFileSaveMode mode)
 {
     TFileSaveResult result{TFileSaveStep::Done, 0, path};
@@ -116,19 +216,23 @@ TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, T
     struct stat old {};
     bool replacing = false;
     if (mode == TFileSaveMode::Replace) {
-        if (int error = 0; !FollowLinks(result.Path, error))
+        if (int error = 0; !FollowLinks(result.Path, error)) {
+            result.Path = path;  // no file is meant: the chain never ends
             return fail(TFileSaveStep::Create, error);
+        }
         if (::stat(result.Path.c_str(), &old) == 0) {
-            if (S_ISDIR(old.st_mode))
-                return fail(TFileSaveStep::Create, EISDIR);
             // A FIFO or a device is no file to put a regular one in the place of, and writing into
             // it could wait for a reader for ever.
-            if (!S_ISREG(old.st_mode))
-                return fail(TFileSaveStep::Create, EINVAL);
+            if (const int error = KindError(old.st_mode))
+                return fail(TFileSaveStep::Create, error);
             if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::euidaccess(result.Path.c_str(), W_OK) != 0)
                 return fail(TFileSaveStep::ReadOnly, EACCES);
             replacing = true;
         }
+    }
+    {
+        const std::size_t slash = result.Path.rfind('/');
+        RemoveLeftovers(slash == std::string::npos ? std::string() : result.Path.substr(0, slash + 1));
     }
     std::string temp;
     const int fd = MakeBeside(result.Path, temp);
@@ -177,15 +281,31 @@ TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, T
 TFileSaveResult AppendToFile(const std::string& path, std::string_view bytes)
 {
     TFileSaveResult result{TFileSaveStep::Done, 0, path};
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        result.Step = TFileSaveStep::Create;
-        result.Error = errno;
+    const auto fail = [&](TFileSaveStep step, int error) {
+        result.Step = step;
+        result.Error = error;
         return result;
+    };
+    // Opened without waiting: a FIFO nobody reads would hold the write for ever. What is no
+    // regular file is refused once open, as the saves refuse it.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    struct stat st {};
+    if (fd < 0) {
+        const int error = errno;
+        if (::stat(path.c_str(), &st) != 0)
+            return fail(TFileSaveStep::Create, error);
+        if (const int kind = KindError(st.st_mode))
+            return fail(TFileSaveStep::Create, kind);
+        // The file is there and would not open: not a file that could not be made, one that may
+        // not be written.
+        return fail(TFileSaveStep::ReadOnly, error);
+    }
+    if (const int error = ::fstat(fd, &st) != 0 ? errno : KindError(st.st_mode); error != 0) {
+        ::close(fd);
+        return fail(TFileSaveStep::Create, error);
     }
     while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
-    struct stat st {};
     const off_t before = ::fstat(fd, &st) == 0 ? st.st_size : -1;
     int error = WriteAll(fd, bytes) ? 0 : errno;
     // Should the cut fail too, the error told is the write's.

@@ -3,7 +3,9 @@
 // meant to replace: the bytes go to a new file beside it in the same folder, which takes the name
 // only once every byte is on disk. A failure at any step leaves the folder as it was (the old file
 // whole, no new file). Every road that writes a user's file whole (settings, saved filters,
-// pictures, INI files, saved logs) goes through here.
+// pictures, INI files, saved logs) goes through here. A program killed in the middle of a save
+// leaves its new file (".saving-<pid>-<n>"); the next save into that folder removes those of
+// programs no longer running.
 #include <string>
 #include <string_view>
 
@@ -22,7 +24,7 @@ enum class TFileSaveMode {
 enum class TFileSaveStep {
     Done,
     Create,    // no new file could be made beside it (the folder, or the name is a folder)
-    ReadOnly,  // Replace: the file is there and may not be written
+    ReadOnly,  // the file is there and may not be written
     Write,     // the bytes did not all reach the disk (a full disk)
     Place,     // the new file could not take the name
 };
@@ -39,8 +41,22 @@ TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, T
 // Appends the bytes to the end of a file (made when missing) in one write under a lock of the file
 // that every caller takes, so several programs appending to one file never cut each other's bytes.
 // A write the disk takes only in part is cut back, removing only this call's bytes: the file is as
-// it was. Steps: Create (the file cannot be opened), Write.
+// it was. Steps: Create (no file could be made, or the name stands for no regular file), ReadOnly
+// (the file is there and may not be written), Write.
 TFileSaveResult AppendToFile(const std::string& path, std::string_view bytes);
+
+// The file a name stands for: a symbolic link is followed (links to links too, a relative one from
+// the folder of the link, as the system resolves it) to the file it names, there or not. Every
+// road that finds the file behind a name (the saves, the lock of the settings files, the question
+// whether a file can be written) follows links here, so they all reach the same file. False, with
+// ELOOP in `error`, for a chain that does not end within the system's own limit (a loop).
+bool FollowLinks(std::string& fileName, int& error);
+
+// Reads a whole regular file (links followed). A name that stands for no regular file is refused
+// without being opened, as the saves refuse it: opening a FIFO waits for a writer, for ever when
+// there is none. False with the errno in `error`: EISDIR for a folder, EINVAL for a FIFO, a device
+// or a socket, ENOENT for a missing file.
+bool ReadWholeFile(const std::string& path, std::string& bytes, int& error);
 
 // SaveWholeFile replacing, for the library's SaveToFile roads: EFCreateError when no file can take
 // the bytes (or the file is read-only), EWriteError when the disk does not take them all.

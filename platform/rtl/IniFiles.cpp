@@ -3,10 +3,6 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/FileSave.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QString>
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -116,11 +112,12 @@ std::string FolderOf(const std::string& path)
 
 std::string LoadFile(const std::string& path)
 {
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};  // a missing or unreadable file reads as empty: every key takes its default
-    const QByteArray data = f.readAll();
-    return std::string(data.constData(), static_cast<std::size_t>(data.size()));
+    // A missing or unreadable file, or a name that stands for no regular file, reads as empty:
+    // every key takes its default, and a FIFO in the file's place holds nobody up.
+    std::string bytes;
+    int error = 0;
+    ReadWholeFile(path, bytes, error);
+    return bytes;
 }
 
 } // namespace
@@ -131,9 +128,10 @@ static int WriteErrorOf(const std::string& path, int fallback)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            return EISDIR;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+        // Not opened: a FIFO would wait for a reader. The save refused it for what it is.
+        if (!S_ISREG(st.st_mode))
+            return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             return errno;
         ::close(fd);
@@ -153,26 +151,17 @@ void SaveIniFile(const std::string& path, const std::string& bytes)
         throw EIniFileException(path, WriteErrorOf(saved.Path, saved.Error));
 }
 
-namespace {
-
-// The file a save of `path` writes: a link is followed to what it names, as the save follows it
-// (another program may name the same file by the file's own path or by a link of its own).
-std::string SavedFileOf(const std::string& path)
-{
-    QFileInfo file(QString::fromStdString(path));
-    for (int depth = 0; depth < 128 && file.isSymLink(); ++depth)
-        file.setFile(file.symLinkTarget());
-    return file.isSymLink() ? path : file.filePath().toStdString();
-}
-
-} // namespace
-
 // The lock is the folder's: the file itself is replaced by every save, so a lock on it would be
 // on a file no longer there for the writer that waited for it. It is the folder of the file the
-// save writes, whatever link the writer named it by.
+// save writes, whatever link the writer named it by, found as the save finds it.
 TIniFileLock::TIniFileLock(const std::string& path)
 {
-    fd_ = ::open(FolderOf(SavedFileOf(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A chain of links that never ends names no file: the save refuses it, and the lock is the
+    // folder of the name as given, so two writers of that name still take turns.
+    std::string file = path;
+    if (int error = 0; !FollowLinks(file, error))
+        file = path;
+    fd_ = ::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0)
         return;
     int locked;

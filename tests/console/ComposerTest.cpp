@@ -539,15 +539,16 @@ TEST(ComposerSettings, AbsurdMeterCountsAreBounded)
 // A meter number in the settings that is no number of up to twelve hexadecimal digits (a file
 // edited by hand or by another program) stands as a number missing there does: the row's own
 // number, as the list shows it and the command goes to it. It used to stand in the list as written,
-// and the command went to an address made of its digits and zeros, which nobody had typed.
+// and the command went to an address made of its digits and zeros, which nobody had typed. An empty
+// communication number is none either; an empty read number is what a row without one saves.
 TEST(ComposerSettings, ANumberThatIsNoMeterNumberTakesTheRowsNumber)
 {
     EnsureDialogsApp();
     const std::string ini = FreshIniPath("composer-numbers.ini");
-    struct Case { const char* Stored; const char* Shown; };
+    struct Case { const char* Stored; const char* Shown; const char* ReadShown = nullptr; };
     const Case cases[] = {
         {"电表zz", "1"}, {"12 34", "1"}, {"1234567890123", "1"}, {"0x12", "1"}, {"-5", "1"},
-        {" 00000000000a ", "00000000000a"}, {"777", "777"},
+        {" 00000000000a ", "00000000000a"}, {"777", "777"}, {"", "1", ""},
     };
     for (const Case c : cases) {
         SCOPED_TRACE(c.Stored);
@@ -556,7 +557,7 @@ TEST(ComposerSettings, ANumberThatIsNoMeterNumberTakesTheRowsNumber)
         TFrmSend form(nullptr, ini);
         ASSERT_EQ(form.StringGrid1->rowCount(), 2);
         EXPECT_EQ(form.StringGrid1->item(0, 0)->text().toStdString(), c.Shown);
-        EXPECT_EQ(form.StringGrid1->item(0, 2)->text().toStdString(), c.Shown);
+        EXPECT_EQ(form.StringGrid1->item(0, 2)->text().toStdString(), c.ReadShown ? c.ReadShown : c.Shown);
         ASSERT_TRUE(form.Confirm());
         std::uint8_t sent[6] = {}, shown[6] = {};
         ASSERT_TRUE(form.TargetAddress(0, sent));

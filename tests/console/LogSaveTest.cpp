@@ -193,6 +193,28 @@ TEST(LogSave, AFolderTheUserCannotWriteIsToldInTheProgramsWords)
     EXPECT_NE(std::find(pane.begin(), pane.end(), "提示："), pane.end()) << "the oldest lines are kept";
 }
 
+// An automatic log file that is there but read-only to its user (made so by hand, or another
+// user's): the append is refused as a file that cannot be written, not as one that could not be
+// made, and the file keeps what it held.
+TEST(LogSave, AReadOnlyLogFileIsToldAsOneThatCannotBeWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ::chmod(dir.path().toLocal8Bit().constData(), 0755);
+    const QString path = dir.filePath(QStringLiteral("通信记录20261215050000.log"));
+    AppendLogLines(path.toStdString(), {"kept"});
+    ASSERT_EQ(::chmod(path.toLocal8Bit().constData(), 0444), 0);
+    TOrdinaryFileRights user;
+    ASSERT_TRUE(user.Binding());
+    try {
+        AppendLogLines(path.toStdString(), {"more"});
+        ADD_FAILURE() << "the append was not refused";
+    } catch (const ELogSaveError& e) {
+        EXPECT_EQ(std::string(e.what()), "日志文件" + path.toStdString() + "无法写入:没有权限");
+    }
+    EXPECT_EQ(ReadSavedFile(path), "kept\r\n");
+}
+
 // The listening test in a working folder the user cannot write, frames of the three phases on the
 // line: every pane that fills (the whole records, the whole frames, each phase's records, the
 // operation log with its start hints) has a file it cannot make, for the one cause that the

@@ -28,11 +28,18 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 #include "tests/common/TestPaths.h"
 
 namespace {
@@ -218,18 +225,82 @@ TEST(MainWindow, ASettingsFileSavedAsUtf8IsReadAndConvertedOnce)
     }
 }
 
-// A settings path that is a folder cannot be read: the window starts on its defaults and says
-// why, and at close says in Chinese that the settings could not be kept.
-TEST(MainWindow, ASettingsPathThatIsAFolderIsToldAtStartAndClose)
+namespace {
+
+// Stands by a FIFO while a window works on it: an open for reading that waits there for a writer is
+// let go (and counted), as is an open for writing that waits for a reader, so a window that would
+// wait for ever goes on and the test fails by name.
+class TFifoWatch {
+public:
+    explicit TFifoWatch(std::string path) : path_(std::move(path)), thread_([this] { Watch(); }) {}
+    ~TFifoWatch()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    TFifoWatch(const TFifoWatch&) = delete;
+    TFifoWatch& operator=(const TFifoWatch&) = delete;
+    int ReadersLetGo() const { return readers_; }
+
+private:
+    void Watch()
+    {
+        while (!stop_) {
+            // A reader opened without waiting lets a waiting writer go.
+            if (const int r = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); r >= 0)
+                ::close(r);
+            // A writer opened without waiting gets in only where someone has opened the FIFO to read.
+            if (const int w = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); w >= 0) {
+                ++readers_;
+                ::close(w);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    std::string path_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> readers_{0};
+    std::thread thread_;
+};
+
+} // namespace
+
+// A settings path that names no file the window can read: a folder, a FIFO, a link that leads back
+// to itself. The window starts on its defaults and says why in the program's words, and at close
+// says that the settings could not be kept. A FIFO used to hold the start until something wrote to
+// it (for ever), and a link loop went untold until the close.
+TEST(MainWindow, ASettingsPathThatIsNoFileIsToldAtStartAndClose)
 {
-    MainWindowHarness h({}, false);
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(h.iniPath)));
-    h.Create();
-    const auto lines = TFrmMain::MemoLines(h.window->MemoRes);
-    EXPECT_EQ(lines.back(), "设置文件" + h.iniPath + "无法读取:这是一个文件夹,使用默认设置");
-    h.Close();
-    ASSERT_EQ(h.errors.size(), 1u);
-    EXPECT_EQ(h.errors[0], "设置文件" + h.iniPath + "无法写入:这是一个文件夹");
+    struct TCase {
+        const char* Name;
+        void (*Make)(const std::string& path);
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {"a folder", [](const std::string& p) { QDir().mkpath(QString::fromStdString(p)); }, "这是一个文件夹"},
+        {"a FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }, "这是一个命名管道,不是普通文件"},
+        {"a link loop",
+         [](const std::string& p) {
+             std::filesystem::create_symlink("loop", p);
+             std::filesystem::create_symlink(std::filesystem::path(p).filename(), std::filesystem::path(p).parent_path() / "loop");
+         },
+         "符号链接成环或层数太多"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MainWindowHarness h({}, false);
+        c.Make(h.iniPath);
+        ASSERT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(h.iniPath)));
+        const TFifoWatch watch(h.iniPath);
+        h.Create();
+        const auto lines = TFrmMain::MemoLines(h.window->MemoRes);
+        EXPECT_EQ(lines.back(), "设置文件" + h.iniPath + "无法读取:" + c.Why + ",使用默认设置");
+        h.Close();
+        ASSERT_EQ(h.errors.size(), 1u);
+        EXPECT_EQ(h.errors[0], "设置文件" + h.iniPath + "无法写入:" + c.Why);
+        EXPECT_EQ(watch.ReadersLetGo(), 0) << "the window waited on the FIFO for a writer";
+    }
 }
 
 // Absurd values in the settings file: what the window uses, and what it writes back at close.
@@ -884,4 +955,25 @@ TEST(MainWindow, AConsoleThatChangedNothingKeepsWhatAnotherWroteMeanwhile)
     const rtl::TIniFile kept(first.iniPath);
     EXPECT_EQ(kept.ReadInteger("系统", "通道芯片", -1), chip ? 0 : 1);
     EXPECT_EQ(kept.ReadString("电表", "密码", ""), "246813");
+}
+
+// A console whose settings were kept once before its close (a signal, the display going) and that
+// closes later: the close writes only what changed since, so what another console wrote between
+// the two stands, also for a key the first write wrote. The close used to compare with the values
+// read at the start and wrote the kept password again over the other console's.
+TEST(MainWindow, ACloseAfterSettingsWereKeptLeavesWhatAnotherWroteSince)
+{
+    MainWindowHarness first({}, false), second({}, false);
+    WriteGbk(first.iniPath, SettingsFixture);
+    second.iniPath = first.iniPath;
+    first.Create();
+    first.window->EditPw->setText(QStringLiteral("246813"));
+    EXPECT_EQ(first.window->KeepSettings(), std::vector<std::string>{});
+    second.Create();
+    EXPECT_EQ(Text(second.window->EditPw), "246813");
+    second.window->EditPw->setText(QStringLiteral("135790"));
+    second.Close();
+    first.Close();
+    EXPECT_EQ(rtl::TIniFile(first.iniPath).ReadString("电表", "密码", ""), "135790");
+    EXPECT_TRUE(first.errors.empty());
 }

@@ -262,3 +262,41 @@ TEST(FileSave, AnAppendAfterTheFileWasRemovedMakesItAnew)
     ASSERT_TRUE(rtl::AppendToFile(file.string(), "two\r\n").Ok());
     EXPECT_EQ(ReadBytes(file), "two\r\n");
 }
+
+// A save killed midway leaves its new file beside the name, hidden. The next save into the folder
+// removes those of programs no longer running, and nothing else: not a running program's (its save
+// may be under way), not a link of such a name (nor what it names), not a folder, not a name of
+// another pattern. The saves of both kinds do it, whichever file they write there.
+TEST(FileSave, ASaveRemovesTheFilesOfSavesKilledMidway)
+{
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_TRUE(testchild::EndedWell(testchild::WaitForEnd(gone, std::chrono::seconds(20))));
+    const std::string dead = ".saving-" + std::to_string(gone) + "-";
+    const std::string running = ".saving-" + std::to_string(::getppid()) + "-1";
+    for (const rtl::TFileSaveMode mode : {rtl::TFileSaveMode::Replace, rtl::TFileSaveMode::NewName}) {
+        SCOPED_TRACE(mode == rtl::TFileSaveMode::Replace ? "replacing" : "under a new name");
+        QTemporaryDir dir, elsewhere;
+        const fs::path folder(dir.path().toStdString());
+        const fs::path named = fs::path(elsewhere.path().toStdString()) / "named";
+        WriteBytes(named, "named");
+        WriteBytes(folder / (dead + "1"), "cut short");
+        WriteBytes(folder / (dead + "22"), "cut short");
+        WriteBytes(folder / running, "under way");
+        fs::create_symlink(named, folder / (dead + "3"));
+        fs::create_directory(folder / (dead + "4"));
+        for (const char* other : {".saving-x-1", ".saving-1-", "saving-1-1", ".saving--1"})
+            WriteBytes(folder / other, "other");
+        const rtl::TFileSaveResult saved = rtl::SaveWholeFile((folder / "settings.INI").string(), "new", mode);
+        ASSERT_TRUE(saved.Ok()) << static_cast<int>(saved.Step) << " " << std::strerror(saved.Error);
+        std::vector<std::string> left = Others(folder, {"settings.INI"});
+        std::sort(left.begin(), left.end());
+        std::vector<std::string> kept = {running, dead + "3", dead + "4", ".saving-x-1", ".saving-1-", "saving-1-1", ".saving--1"};
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(left, kept);
+        EXPECT_TRUE(fs::is_symlink(folder / (dead + "3")));
+        EXPECT_EQ(ReadBytes(named), "named");
+    }
+}

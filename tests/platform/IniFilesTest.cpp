@@ -178,17 +178,21 @@ TEST(IniFile, AWriteFailureIsReported)
 // either of them wrote is lost and the file is whole. Each program names the file its own way:
 // by the same path, or one of them through a link in another folder (a copy of the program whose
 // settings file beside it is a link to the other's), since the save writes the file the link
-// names.
+// names. A relative link ("../../settings/ammerlin.INI") in a folder the writer reaches through a
+// link of its own leads where the system resolves it, from the linked folder's real place: the
+// lock is taken there too, not in a folder the link's text only seems to name.
 TEST(IniFile, TwoProgramsWritingOneFileAtOnceLoseNoKey)
 {
     struct TCase {
         const char* Name;
         bool Linked[2];  // whether that writer names the file through a link of its own folder
+        bool Aliased = false;  // writer 0's folder is reached through a link, its link relative
     };
     const TCase cases[] = {
         {"both by the file's path", {false, false}},
         {"one through a link in another folder", {true, false}},
         {"each through a link in a folder of its own", {true, true}},
+        {"one through a relative link in a linked folder", {true, false}, true},
     };
     constexpr int kKeys = 120;
     const char* const sections[] = {"一号", "二号"};
@@ -205,8 +209,15 @@ TEST(IniFile, TwoProgramsWritingOneFileAtOnceLoseNoKey)
                 continue;
             }
             const fs::path folder = top / ("program" + std::to_string(w));
-            fs::create_directories(folder);
-            fs::create_symlink(file, folder / "ammerlin.INI");
+            if (w == 0 && c.Aliased) {
+                const fs::path real = top / "deep" / "program0";
+                fs::create_directories(real);
+                fs::create_symlink("../../settings/ammerlin.INI", real / "ammerlin.INI");
+                fs::create_symlink(real, folder);
+            } else {
+                fs::create_directories(folder);
+                fs::create_symlink(file, folder / "ammerlin.INI");
+            }
             paths[w] = (folder / "ammerlin.INI").string();
         }
         testchild::TTogether writers(2, [&](int w) {
