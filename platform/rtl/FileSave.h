@@ -11,7 +11,8 @@ namespace rtl {
 
 enum class TFileSaveMode {
     // The new file takes the old one's place. A symbolic link is followed to the file it names,
-    // which is replaced (the link stays); the old file's permissions are kept. A file its user may
+    // which is replaced (the link stays); the old file's permissions are kept, and its owner where
+    // the saver may give it, else its group. A file its user may
     // not write is refused: replacing it would defeat its protection. Where the folder takes no
     // new file, the file itself is rewritten, the room for the new bytes taken first.
     Replace,
