@@ -11,7 +11,6 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <unordered_map>
 
 namespace {
 
@@ -170,9 +169,10 @@ void TComposerModel::LoadSettings(const rtl::TIniFile& ini)
 {
     Rows.clear();
     // The section is read once; the count is trusted only as far as the grid holds rows.
-    std::unordered_map<std::string, std::string> values;
+    stored_.clear();
     for (auto& [key, value] : ini.ReadSectionValues(kSection))
-        values.emplace(key, std::move(value));
+        stored_.emplace(key, std::move(value));
+    const std::map<std::string, std::string>& values = stored_;
     // A number that is no meter number (a file edited by hand) stands as a missing one: the list
     // shows what the command goes to, never a text the address is made of in part. An empty
     // communication number is none either (the command would go to all zeros); an empty read
@@ -192,7 +192,7 @@ void TComposerModel::LoadSettings(const rtl::TIniFile& ini)
     SelectedRow = 0;
 }
 
-void TComposerModel::SaveSettings(rtl::TIniFile& ini) const
+void TComposerModel::SaveSettings(rtl::TIniFile& ini)
 {
     int count = 0;
     for (const TMeterRow& row : Rows)
@@ -206,7 +206,15 @@ void TComposerModel::SaveSettings(rtl::TIniFile& ini) const
         values.emplace_back("通信表号" + number, row.Address);
         values.emplace_back("抄读表号" + number, row.ReadAddress);
     }
+    const bool held = std::all_of(values.begin(), values.end(), [this](const auto& pair) {
+        const auto it = stored_.find(pair.first);
+        return it != stored_.end() && it->second == pair.second;
+    });
+    if (held)
+        return;
     ini.WriteSectionValues(kSection, values);
+    for (auto& [key, value] : values)
+        stored_[key] = std::move(value);
 }
 
 bool TComposerModel::Confirm()

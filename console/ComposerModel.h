@@ -4,6 +4,7 @@
 // and the payload of the command for each of the three kinds of data field. The window
 // (`TFrmSend`, console/FFrmOrd.h) mirrors its edits and grid into this class.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -85,9 +86,11 @@ public:
     // The same from a GBK/ASCII file; a file that cannot be read is reported.
     bool LoadListFile(const std::string& fileName);
 
-    // Section "命令帧信息".
+    // Section "命令帧信息". The list is written whole, and only when it is not what the file held
+    // when it was read or last written: a composer whose list nobody changed leaves the section
+    // to another console on the same file, which may have written its own list meanwhile.
     void LoadSettings(const rtl::TIniFile& ini);
-    void SaveSettings(rtl::TIniFile& ini) const;
+    void SaveSettings(rtl::TIniFile& ini);
 
     // "确认": the selected rows become pairs and the payload is built. A text that does not fit
     // the payload is refused with a message and nothing is confirmed (false).
@@ -120,6 +123,9 @@ protected:
     void Tell(const std::string& message) const;
 
 private:
+    // The section's values as the file held them when read, then as written.
+    std::map<std::string, std::string> stored_;
+
     bool BuildIdentifierPayload();
     bool BuildCustomPayload();
     bool BuildEmbeddedFrame(const std::string& readAddress);

@@ -247,7 +247,11 @@ TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, T
     if (replacing) {
         // The old file's owner first (where the saver may give it: root saving a user's file must
         // leave it the user's), then its permissions, which a change of owner may clear in part.
-        [[maybe_unused]] const int owned = ::fchown(fd, old.st_uid, old.st_gid);
+        // A user who may not give the file away still keeps its group, which is theirs too: a file
+        // a group shares stays writable to the others of the group after one of them saved it.
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            [[maybe_unused]] const int grouped = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+        }
         ::fchmod(fd, old.st_mode & 07777);
     }
     const auto drop = [&](TFileSaveStep step, int error) {

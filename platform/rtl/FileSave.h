@@ -13,9 +13,10 @@ namespace rtl {
 
 enum class TFileSaveMode {
     // The new file takes the old one's place. A symbolic link is followed to the file it names,
-    // which is replaced (the link stays); the old file's permissions are kept. A file its user may
-    // not write is refused: replacing it would defeat its protection. Where the folder takes no
-    // new file, the file itself is rewritten, the room for the new bytes taken first.
+    // which is replaced (the link stays); the old file's permissions are kept, and its owner where
+    // the saver may give it, else its group. A file its user may not write is refused: replacing
+    // it would defeat its protection. Where the folder takes no new file, the file itself is
+    // rewritten, the room for the new bytes taken first.
     Replace,
     // Only a name nobody has taken: a name taken is the step Place with EEXIST, nothing replaced.
     NewName,

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -162,6 +163,45 @@ TEST(ComposerSection, WhatCouldNotBeKeptAtCloseIsToldOnce)
     EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes()[0].Text;
     ASSERT_EQ(h.errors.size(), 1u);
     EXPECT_EQ(h.errors[0].rfind("设置文件" + h.iniPath + "无法写入:这是一个文件夹", 0), 0u) << h.errors[0];
+}
+
+// Two consoles on one settings file: the first one's operator adds a meter to the composer's list
+// and closes the composer; the second console's composer, opened but left as it was, is then
+// closed by each road that writes it. The first one's list stands: a list nobody changed is not
+// written back over what another console wrote meanwhile.
+TEST(ComposerSection, AListNobodyChangedLeavesWhatAnotherConsoleWrote)
+{
+    struct TRoad {
+        const char* Name;
+        std::function<void(MainWindowHarness&)> Close;
+    };
+    const TRoad roads[] = {
+        {"closing the composer", [](MainWindowHarness& h) { h.window->Composer->close(); }},
+        {"closing the program", [](MainWindowHarness& h) { h.Close(); }},
+        {"the writing at a signal", [](MainWindowHarness& h) { EXPECT_TRUE(h.window->KeepSettings().empty()); }},
+    };
+    for (const TRoad& road : roads) {
+        SCOPED_TRACE(road.Name);
+        MainWindowHarness first(TMeterTime{}, false), second(TMeterTime{}, false);
+        second.iniPath = first.iniPath;
+        std::ofstream(first.iniPath, std::ios::binary)
+            << rtl::Utf8ToGbk("[系统]\r\n测试类型=2\r\n[命令帧信息]\r\n电表数量=1\r\n通信表号1=000000000011\r\n"
+                              "抄读表号1=000000000011\r\n");
+        first.Create();
+        second.Create();
+        TFrmSend& theirs = OpenComposer(first.Shown());
+        AddMeter(theirs, "000000000022");
+        theirs.close();
+        ASSERT_EQ(rtl::TIniFile(first.iniPath).ReadInteger("命令帧信息", "电表数量", -1), 2);
+
+        TFrmSend& mine = OpenComposer(second.Shown());
+        ASSERT_EQ(mine.StringGrid1->item(0, 0)->text(), QStringLiteral("000000000011"));
+        road.Close(second);
+        const rtl::TIniFile kept(first.iniPath);
+        EXPECT_EQ(kept.ReadInteger("命令帧信息", "电表数量", -1), 2);
+        EXPECT_EQ(kept.ReadString("命令帧信息", "通信表号2", ""), "000000000022");
+        EXPECT_TRUE(second.messages.empty()) << second.messages.front();
+    }
 }
 
 } // namespace

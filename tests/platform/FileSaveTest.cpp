@@ -168,6 +168,28 @@ TEST(FileSave, TheReplacementKeepsTheOldFilesModeAndOwner)
     ASSERT_EQ(::stat(theirs.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 65534u);
     EXPECT_EQ(st.st_gid, 65534u);
+
+    // A file two users share through a group, saved by the one who does not own it (a child that
+    // gives root up and keeps the group): it stays the group's, or the owner could no longer
+    // write it.
+    const gid_t shared = 4242;
+    const fs::path common = folder / "shared";
+    ::chmod(folder.c_str(), 0777);
+    WriteBytes(common, "old");
+    ASSERT_EQ(::chown(common.c_str(), 65533, shared), 0);
+    ASSERT_EQ(::chmod(common.c_str(), 0664), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::setgroups(1, &shared) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        ::_exit(rtl::SaveWholeFile(common.string(), "new", rtl::TFileSaveMode::Replace).Ok() ? 0 : 1);
+    }
+    EXPECT_TRUE(testchild::EndedWell(testchild::WaitForEnd(pid, std::chrono::seconds(20)))) << "the member's save failed";
+    ASSERT_EQ(::stat(common.c_str(), &st), 0);
+    EXPECT_EQ(ReadBytes(common), "new");
+    EXPECT_EQ(st.st_gid, shared) << "the file left its group";
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
 }
 
 // An ordinary user (as root: a child that gives root up). A folder that takes no new file, or
