@@ -5,6 +5,7 @@
 // stores; what was given while the editor had the focus is one step Ctrl+Z and the menu's 撤消 take
 // back.
 #include "tests/toolkit/editors/TextInputTestSupport.h"
+#include "tests/common/ModalAnswer.h"
 #include "tests/common/TestPictures.h"
 
 #include <sstream>
@@ -559,6 +560,90 @@ TEST_F(EditorOtherRoadsTest, AnUnreadableFloatFallsBackSilentlyHoweverTheEditEnd
             shown.clear();
             e->Free();
         }
+    }
+}
+
+// An editor in a dialog run modally with a Default and a Cancel button: what the user gave it and
+// confirmed by Enter (the Default button) is what the program reads from it once ShowModal returns
+// mrOk, as leaving the editor would have stored it (a number held to the bounds, an amount read
+// whole, a date read from its Chinese form); a calendar dropped down takes Enter for its day and the
+// dialog goes on until the next Enter.
+TEST_F(EditorOtherRoadsTest, WhatTheDefaultButtonConfirmsIsWhatTheProgramReadsAfterTheDialog)
+{
+    struct Row {
+        const char* name;
+        std::function<TcxCustomTextEdit*(TComponent*)> make;
+        Variant initial;
+        std::function<void(TcxCustomTextEdit*)> give;
+        Variant expected;
+    };
+    const TDateTime day = rtl::EncodeDate(2023, 1, 1);
+    const Row rows[] = {
+        {"integer spin 0..5000, 7000 typed",
+         [](TComponent* o) {
+             auto* e = new TcxSpinEdit(o);
+             e->Properties()->SetMinValue(0);
+             e->Properties()->SetMaxValue(5000);
+             return e;
+         },
+         Variant(7), [](TcxCustomTextEdit* e) { Type(e, "7000"); }, Variant(5000)},
+        {"float spin, 1,234.5 pasted",
+         [](TComponent* o) {
+             auto* e = new TcxSpinEdit(o);
+             e->Properties()->SetValueType(vtFloat);
+             return e;
+         },
+         Variant(7.0), [](TcxCustomTextEdit* e) { Paste(e, QStringLiteral("1,234.5")); }, Variant(1234.5)},
+        {"currency, 1，234。50 committed", [](TComponent* o) { return new TcxCurrencyEdit(o); }, Variant(7.0),
+         [](TcxCustomTextEdit* e) { Commit(e, QString::fromUtf8("1，234。50")); }, Variant(1234.5)},
+        {"date, 24年3月5日 typed", [](TComponent* o) { return new TcxDateEdit(o); }, Variant::FromDate(day),
+         [](TcxCustomTextEdit* e) { Type(e, QString::fromUtf8("24年3月5日")); },
+         Variant::FromDate(rtl::EncodeDate(2024, 3, 5))},
+        {"date, the next day chosen in its calendar by Enter", [](TComponent* o) { return new TcxDateEdit(o); },
+         Variant::FromDate(day),
+         [](TcxCustomTextEdit* e) {
+             auto* d = static_cast<TcxDateEdit*>(e);
+             Key(e, Qt::Key_F4);
+             ASSERT_TRUE(SpinUntil([&] { return d->DroppedDown() && d->Calendar() && d->Calendar()->Showing(); }));
+             ASSERT_TRUE(testkeys::Key(Qt::Key_Right));
+             ASSERT_TRUE(testkeys::Key(Qt::Key_Return));
+             ASSERT_TRUE(SpinUntil([&] { return !d->DroppedDown(); }));
+             EXPECT_EQ(GetParentForm(d)->ModalResult(), mrNone) << "the calendar's Enter ended the dialog";
+         },
+         Variant::FromDate(day + 1)},
+        {"text, 电表 typed", [](TComponent* o) { return new TcxTextEdit(o); }, Variant(std::string("原值")),
+         [](TcxCustomTextEdit* e) { Type(e, QString::fromUtf8("电表")); }, Variant(std::string("电表"))},
+    };
+    for (const Row& row : rows) {
+        auto* dialog = new TForm(nullptr);
+        dialog->SetBounds(150, 150, 360, 140);
+        auto* ok = new TButton(dialog);
+        ok->SetParent(dialog);
+        ok->SetBounds(260, 10, 80, 24);
+        ok->Default = true;
+        ok->ModalResult = mrOk;
+        auto* cancel = new TButton(dialog);
+        cancel->SetParent(dialog);
+        cancel->SetBounds(260, 40, 80, 24);
+        cancel->Cancel = true;
+        cancel->ModalResult = mrCancel;
+        TcxCustomTextEdit* e = row.make(dialog);
+        e->SetParent(dialog);
+        e->SetBounds(10, 10, 200, 24);
+        e->SetEditValue(row.initial);
+        dialog->SetActiveControl(e);
+        testmodal::TModalAnswer answer(std::string("the dialog of the ") + row.name, [&] {
+            Focus(e);
+            e->SelectAll();
+            row.give(e);
+            ASSERT_TRUE(testkeys::Key(Qt::Key_Return));
+        });
+        EXPECT_EQ(dialog->ShowModal(), mrOk) << row.name;
+        EXPECT_EQ(ShownText(e->EditValue()), ShownText(row.expected)) << row.name;
+        EXPECT_EQ(shown, std::vector<std::string>{}) << row.name;
+        shown.clear();
+        dialog->Free();
+        vcl::DrainPostedMessages();
     }
 }
 
