@@ -605,8 +605,10 @@ TEST_F(EditorOtherRoadsTest, WhatTheDefaultButtonConfirmsIsWhatTheProgramReadsAf
              auto* d = static_cast<TcxDateEdit*>(e);
              Key(e, Qt::Key_F4);
              ASSERT_TRUE(SpinUntil([&] { return d->DroppedDown() && d->Calendar() && d->Calendar()->Showing(); }));
-             ASSERT_TRUE(testkeys::Key(Qt::Key_Right));
-             ASSERT_TRUE(testkeys::Key(Qt::Key_Return));
+             QTest::keyClick(d->Calendar()->Peer(), Qt::Key_Right);
+             vcl::DrainPostedMessages();
+             QTest::keyClick(d->Calendar()->Peer(), Qt::Key_Return);
+             vcl::DrainPostedMessages();
              ASSERT_TRUE(SpinUntil([&] { return !d->DroppedDown(); }));
              EXPECT_EQ(GetParentForm(d)->ModalResult(), mrNone) << "the calendar's Enter ended the dialog";
          },
