@@ -484,6 +484,47 @@ TEST_F(BlobEditTest, OnADialogThePopupTakesEnterAndEscBeforeTheDialogsButtons)
     vcl::DrainPostedMessages();
 }
 
+// A handler of the stored value that shows a box, or raises, as OK stores the memo's text: the
+// text is stored once, the box runs (or the failure reaches the application's handler once), the
+// popup is closed with no window of it left, and the field has the keys again.
+TEST_F(BlobEditTest, AHandlerThatShowsABoxOrRaisesAsThePopupStoresLeavesItClosedAndStored)
+{
+    edit->Properties()->SetBlobEditKind(bekMemo);
+    std::vector<std::string> told;
+    Application->OnException = [&](TObject*, const Exception& x) { told.push_back(x.Message); };
+    for (bool raises : {false, true}) {
+        const char* name = raises ? "raises" : "shows a box";
+        int fired = 0;
+        edit->Properties()->OnEditValueChanged = [&, raises = raises](TObject*) {
+            ++fired;
+            if (raises)
+                throw Exception("主机拒绝");
+            auto* box = new TForm(nullptr);
+            box->SetBounds(200, 200, 200, 80);
+            testmodal::TModalAnswer answer("the box of the value's handler", [box] { box->SetModalResult(mrOk); });
+            box->ShowModal();
+            box->Free();
+        };
+        told.clear();
+        edit->SetEditValue(Variant(std::string("old")));
+        fired = 0;
+        Open();
+        Key(Memo(), Qt::Key_End, Qt::ControlModifier);
+        Type(Memo(), "er");
+        Key(Memo(), Qt::Key_Return, Qt::ControlModifier);
+        WaitClosed();
+        vcl::DrainPostedMessages();
+        EXPECT_FALSE(edit->DroppedDown()) << name;
+        EXPECT_EQ(cxPopupWindowCount(), 0) << name;
+        EXPECT_EQ(VarToStr(edit->EditValue()), "older") << name;
+        EXPECT_EQ(fired, 1) << name;
+        EXPECT_EQ(told, raises ? std::vector<std::string>{"主机拒绝"} : std::vector<std::string>{}) << name;
+        EXPECT_TRUE(SpinUntil([&] { return edit->InnerEdit()->GetControl()->Focused(); })) << name;
+        edit->Properties()->OnEditValueChanged = nullptr;
+    }
+    Application->OnException = nullptr;
+}
+
 // The memo popup's scroll bars, asked for with its word wrap off, are drawn where they lie: what
 // the popup shows there is what the bars paint, the second opening as the first.
 TEST_F(BlobEditTest, TheMemoPopupsBarsAreDrawnWhereTheyLie)
