@@ -473,8 +473,9 @@ TEST_F(BlobEditTest, OnADialogThePopupTakesEnterAndEscBeforeTheDialogsButtons)
         SpinUntil([&] { return !blob->DroppedDown(); });
         trail.push_back(std::string("Esc: ") + (blob->DroppedDown() ? "open" : "closed") + ", result " +
                         std::to_string(dialog->ModalResult()) + ", value " + VarToStr(blob->EditValue()));
-        if (dialog->ModalResult() == mrNone)
+        if (dialog->ModalResult() == mrNone) {
             ASSERT_TRUE(testkeys::Key(Qt::Key_Return));
+        }
     });
     EXPECT_EQ(dialog->ShowModal(), mrOk);
     EXPECT_EQ(trail, (std::vector<std::string>{"Enter: open, result 0", "Ctrl+Enter: closed, result 0, value older",
