@@ -1004,7 +1004,8 @@ void TcxCustomDateEdit::DateChange(TObject*)
     if (d == NullDate || WithinBounds(text))
         SetDate(d);
     SetModifiedAfterEnter(true);
-    SetInternalDisplayValue(Variant(text));
+    // The day chosen is a change of the user's: one step to undo back in the field.
+    cxAsOneChange(this, [&] { SetInternalDisplayValue(Variant(text)); });
     SelectAll();
 }
 

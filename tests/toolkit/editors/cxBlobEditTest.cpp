@@ -495,6 +495,7 @@ TEST_F(BlobEditTest, AHandlerThatShowsABoxOrRaisesAsThePopupStoresLeavesItClosed
     Application->OnException = [&](TObject*, const Exception& x) { told.push_back(x.Message); };
     for (bool raises : {false, true}) {
         const char* name = raises ? "raises" : "shows a box";
+        edit->SetEditValue(Variant(std::string("old")));
         int fired = 0;
         edit->Properties()->OnEditValueChanged = [&, raises = raises](TObject*) {
             ++fired;
@@ -507,8 +508,6 @@ TEST_F(BlobEditTest, AHandlerThatShowsABoxOrRaisesAsThePopupStoresLeavesItClosed
             box->Free();
         };
         told.clear();
-        edit->SetEditValue(Variant(std::string("old")));
-        fired = 0;
         Open();
         Key(Memo(), Qt::Key_End, Qt::ControlModifier);
         Type(Memo(), "er");
