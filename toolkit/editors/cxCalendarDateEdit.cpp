@@ -1004,8 +1004,7 @@ void TcxCustomDateEdit::DateChange(TObject*)
     if (d == NullDate || WithinBounds(text))
         SetDate(d);
     SetModifiedAfterEnter(true);
-    // The day chosen is a change of the user's: one step to undo back in the field.
-    cxAsOneChange(this, [&] { SetInternalDisplayValue(Variant(text)); });
+    SetInternalDisplayValue(Variant(text));
     SelectAll();
 }
 

@@ -1,6 +1,5 @@
 // The date editor under a fixed zh-CN locale (the clock standing at 13 March 2024, 10:30).
 #include "tests/toolkit/editors/DropDownTestSupport.h"
-#include "tests/toolkit/editors/TextInputTestSupport.h"
 #include "tests/common/SeededWalk.h"
 #include "tests/common/TestPictures.h"
 
@@ -507,7 +506,6 @@ protected:
         SpinUntil([&] { return edit->DroppedDown() && edit->Calendar() && edit->Calendar()->Showing(); });
         ASSERT_TRUE(edit->DroppedDown());
     }
-    std::string FieldText() { return static_cast<TCustomEdit*>(edit->InnerEdit()->GetControl())->Text(); }
     void CalendarKey(Qt::Key key)
     {
         QTest::keyClick(edit->Calendar()->Peer(), key);
@@ -1001,34 +999,5 @@ TEST_F(DateEditDropDownTest, TheFieldHasTheFocusAgainAfterTheCalendarCloses)
     EXPECT_EQ(edit->Text(), "2024-6-2");
 }
 
-// A day chosen in the calendar, by its keys or a click at the day's pixels, is a change the user
-// makes: back in the field one Ctrl+Z or one 撤消 gives back the text before it, and that text is
-// the value on leaving.
-TEST_F(DateEditDropDownTest, ADayChosenInTheCalendarIsOneStepToUndo)
-{
-    const std::pair<const char*, std::function<void()>> choices[] = {
-        {"Right and Enter", [&] {
-             CalendarKey(Qt::Key_Right);
-             CalendarKey(Qt::Key_Return);
-         }},
-        {"a click on a day", [&] { ClickDay(3, 3); }},
-    };
-    for (const auto& [name, choose] : choices)
-        for (auto undo : {TextInputTest::ByCtrlZ, TextInputTest::ByMenuUndo}) {
-            const std::string row = std::string(name) + ", then " + TextInputTest::UndoName(undo);
-            edit->SetEditValue(Variant::FromDate(EditDate(2024, 3, 13)));
-            Focus(edit);
-            const std::string before = FieldText();
-            Open();
-            choose();
-            SpinUntil([&] { return !edit->DroppedDown() && edit->InnerEdit()->GetControl()->Focused(); });
-            ASSERT_FALSE(edit->DroppedDown()) << row;
-            EXPECT_NE(FieldText(), before) << row;
-            TextInputTest::UndoBy(edit, undo);
-            EXPECT_EQ(FieldText(), before) << row;
-            Focus(other);
-            EXPECT_DOUBLE_EQ(edit->Date(), EditDate(2024, 3, 13)) << row;
-        }
-}
 
 } // namespace
