@@ -999,5 +999,4 @@ TEST_F(DateEditDropDownTest, TheFieldHasTheFocusAgainAfterTheCalendarCloses)
     EXPECT_EQ(edit->Text(), "2024-6-2");
 }
 
-
 } // namespace
