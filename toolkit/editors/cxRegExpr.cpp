@@ -5,6 +5,7 @@
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Unicode.h"
 #include "toolkit/core/cxClasses.h"
+#include "toolkit/core/cxDateUtils.h"
 #include "toolkit/editors/cxEditConsts.h"
 #include "toolkit/editors/cxNumericChars.h"
 
@@ -20,6 +21,17 @@ char16_t UpperChar(char16_t ch)
 char16_t Separator(char value)
 {
     return char16_t(static_cast<unsigned char>(value));
+}
+
+// The locale's separator, typed as itself or in the full-width form a Chinese input method types
+// (－, ／, ：), as the date and time readers take it; it goes in as the separator.
+bool TakeSeparator(char16_t& ch, char separator)
+{
+    const char16_t sep = Separator(separator);
+    if (ch != sep && cxNarrowDateChar(ch) != sep)
+        return false;
+    ch = sep;
+    return true;
 }
 
 std::string JoinMessages(const TcxRegExprErrors& errors)
@@ -116,7 +128,7 @@ bool TcxRegExprSpace::Matches(char16_t& ch, bool) const
 
 bool TcxRegExprDateSeparator::Check(char16_t& ch, bool) const
 {
-    return ch == Separator(LocaleService().FormatSettings().DateSeparator);
+    return TakeSeparator(ch, LocaleService().FormatSettings().DateSeparator);
 }
 
 bool TcxRegExprDateSeparator::ForcedChar(char16_t& ch) const
@@ -127,7 +139,7 @@ bool TcxRegExprDateSeparator::ForcedChar(char16_t& ch) const
 
 bool TcxRegExprTimeSeparator::Check(char16_t& ch, bool) const
 {
-    return ch == Separator(LocaleService().FormatSettings().TimeSeparator);
+    return TakeSeparator(ch, LocaleService().FormatSettings().TimeSeparator);
 }
 
 bool TcxRegExprTimeSeparator::ForcedChar(char16_t& ch) const

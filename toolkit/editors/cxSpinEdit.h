@@ -255,6 +255,8 @@ class TcxCustomSpinEdit : public TcxCustomMaskEdit {
     void SynchronizeDisplayValue() override;
     void SynchronizeEditValue() override;
     void ChangeHandler(TObject* sender) override;
+    // The text an undo gives back is the user's, read as typed text is.
+    void UndoPerformed() override;
     void CutToClipboard() override;
     void PasteFromClipboard() override;
     // A number given at once (pasted, committed) is read whole, its group separators left out, as
@@ -285,6 +287,7 @@ private:
     bool NewStepValue(TcxSpinEditButton button, Variant& value);
     void HandleTimer(TObject* sender);
     void StepPressedButton();
+    void StepAsUser(const std::function<void()>& step);
     bool IsSpinKey(std::uint16_t key, TShiftState shift) const;
     template <class F>
     void WithKeyTyping(F&& f);

@@ -223,6 +223,20 @@ void TcxCustomSpinEdit::ChangeHandler(TObject* sender)
     keyTyping_ = false;
 }
 
+// A step the user makes (a spin key, a button held by the mouse, the wheel) is a change of the
+// user's as typing is: one step Ctrl+Z and 撤消 take back (the step writes the field's text anew,
+// which alone would forget its history).
+void TcxCustomSpinEdit::StepAsUser(const std::function<void()>& step)
+{
+    TypingRun().Change(this, TcxChangeKind::Whole, step);
+}
+
+void TcxCustomSpinEdit::UndoPerformed()
+{
+    TcxCustomMaskEdit::UndoPerformed();
+    typedText_ = true;
+}
+
 template <class F>
 void TcxCustomSpinEdit::WithKeyTyping(F&& f)
 {
@@ -321,7 +335,7 @@ void TcxCustomSpinEdit::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
         SetPressedState(state);
         if (TcxCustomInnerTextEdit* inner = InnerTextEditControl(); inner && inner->MouseCapture())
             inner->SetMouseCapture(false);
-        Increment(button);
+        StepAsUser([&] { Increment(button); });
         key = 0;
         return;
     }
@@ -404,7 +418,8 @@ void TcxCustomSpinEdit::StepPressedButton()
     TcxCustomEditViewInfo* vi = EditViewInfo();
     if (!vi || vi->PressedButton < 0 || vi->PressedButton >= vi->ButtonCount())
         return;
-    Increment(TcxSpinEditButton(vi->ButtonsInfo[std::size_t(vi->PressedButton)]->Index));
+    const auto button = TcxSpinEditButton(vi->ButtonsInfo[std::size_t(vi->PressedButton)]->Index);
+    StepAsUser([&] { Increment(button); });
 }
 
 void TcxCustomSpinEdit::DoButtonDown(int buttonVisibleIndex)
@@ -486,9 +501,12 @@ bool TcxCustomSpinEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint)
         return false;
     // One step per notch turned, however the wheel cuts the turn into events.
     const int notches = WheelNotches(wheelDelta);
-    const vcl::Alive alive(this);   // a step's handlers may free the editor
-    for (int i = 0; i < std::abs(notches) && alive; ++i)
-        Increment(notches < 0 ? sebBackward : sebForward);
+    // The turn is one change of the user's, however many notches it steps.
+    StepAsUser([&] {
+        const vcl::Alive alive(this);   // a step's handlers may free the editor
+        for (int i = 0; i < std::abs(notches) && alive; ++i)
+            Increment(notches < 0 ? sebBackward : sebForward);
+    });
     return true;
 }
 

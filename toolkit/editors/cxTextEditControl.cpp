@@ -277,9 +277,13 @@ void TcxCustomTextEdit::SetSelText(const std::string& value)
     }
     cxEditAsFocused(this, [&] {
         TcxUserChangeScope programs(this, false);
+        // Judged as the same text given in the field is (a number read whole, its group
+        // separators out), so that it gives the value a paste of it gives.
+        const std::u16string given = Utf8ToUtf16(value);
+        const std::u16string text = PrepareEnteredText(given);
         std::string newText;
         int caret = 0;
-        if (!CanChangeSelText(value, newText, caret))
+        if ((text.empty() && !given.empty()) || !CanChangeSelText(Utf16ToUtf8(text), newText, caret))
             return;
         InternalSetDisplayValue(Variant(newText));
         SetSelection(caret, 0);

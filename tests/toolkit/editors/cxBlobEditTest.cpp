@@ -1,6 +1,9 @@
 // The BLOB editor: cell icons and texts by kind and paint style, the popup memo with its OK and
 // Cancel buttons driven by real keys and clicks, the storing rules, and where the buttons go.
 #include "tests/toolkit/editors/DropDownTestSupport.h"
+#include "tests/toolkit/editors/TextInputTestSupport.h"
+#include "tests/common/FocusKeys.h"
+#include "tests/common/ModalAnswer.h"
 #include "tests/common/TestPictures.h"
 
 #include "platform/vcl/PictureDialogs.h"
@@ -383,6 +386,143 @@ TEST_F(BlobEditTest, ACharacterTypedOnTheClosedEditorReplacesTheMemoText)
     if (edit->DroppedDown()) {
         EXPECT_EQ(Memo()->Text(), "z");
     }
+}
+
+// What the popup memo is given by any road (a paste by every road, an input method's commit) is one
+// step Ctrl+Z and the menu's 撤消 take back, and OK stores the text given back and typed on; a word
+// still composed when a click outside closes the popup is finished in the memo and kept with it.
+TEST_F(BlobEditTest, WhatThePopupMemoIsGivenIsOneStepToUndoAndAComposedWordIsKept)
+{
+    using Roads = TextInputTest;
+    edit->Properties()->SetBlobEditKind(bekMemo);
+    for (Roads::TextRoad road : {Roads::ByPaste, Roads::ByShiftInsert, Roads::ByMiddleButton, Roads::ByMenuPaste,
+                                 Roads::ByOneCommit})
+        for (Roads::UndoRoad undo : {Roads::ByCtrlZ, Roads::ByMenuUndo}) {
+            const std::string row = std::string(Roads::RoadName(road)) + ", then " + Roads::UndoName(undo);
+            edit->SetEditValue(Variant(std::string("电表")));
+            Open();
+            Key(Memo(), Qt::Key_End, Qt::ControlModifier);
+            Roads::Give(Memo(), QString::fromUtf8("读数"), road);
+            EXPECT_EQ(Memo()->Text(), "电表读数") << row;
+            Roads::UndoBy(Memo(), undo);
+            EXPECT_EQ(Memo()->Text(), "电表") << row;
+            Type(Memo(), QString::fromUtf8("值"));
+            Key(Memo(), Qt::Key_Return, Qt::ControlModifier);
+            WaitClosed();
+            EXPECT_EQ(VarToStr(edit->EditValue()), "电表值") << row;
+        }
+    edit->SetEditValue(Variant(std::string("电表")));
+    Open();
+    Key(Memo(), Qt::Key_End, Qt::ControlModifier);
+    {
+        TestInputMethod im(TestInputMethod::Commits);
+        im.Compose(QString::fromUtf8("读数"));
+        QTest::mouseClick(other->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+        vcl::DrainPostedMessages();
+        WaitClosed();
+    }
+    EXPECT_FALSE(edit->DroppedDown());
+    EXPECT_EQ(VarToStr(edit->EditValue()), "电表读数");
+}
+
+// On a dialog run modally with a Default and a Cancel button the open popup takes its own keys
+// first: Enter is a line break in the memo, Ctrl+Enter stores and Esc closes the popup, and the
+// dialog goes on; the next Enter is the Default button's, and the program reads what OK stored.
+TEST_F(BlobEditTest, OnADialogThePopupTakesEnterAndEscBeforeTheDialogsButtons)
+{
+    auto* dialog = new TForm(nullptr);
+    dialog->SetBounds(150, 150, 360, 160);
+    auto* ok = new TButton(dialog);
+    ok->SetParent(dialog);
+    ok->SetBounds(260, 10, 80, 24);
+    ok->Default = true;
+    ok->ModalResult = mrOk;
+    auto* cancel = new TButton(dialog);
+    cancel->SetParent(dialog);
+    cancel->SetBounds(260, 40, 80, 24);
+    cancel->Cancel = true;
+    cancel->ModalResult = mrCancel;
+    auto* blob = new TcxBlobEdit(dialog);
+    blob->SetParent(dialog);
+    blob->SetBounds(10, 10, 200, 24);
+    blob->Properties()->SetBlobEditKind(bekMemo);
+    blob->SetEditValue(Variant(std::string("old")));
+    dialog->SetActiveControl(blob);
+    const auto memo = [&] { return dynamic_cast<TcxPopupMemo*>(blob->PopupControl()); };
+    const auto open = [&] {
+        Focus(blob);
+        Key(blob, Qt::Key_F4);
+        return SpinUntil([&] { return blob->DroppedDown() && memo() && memo()->IsEditFocused(); });
+    };
+    std::vector<std::string> trail;
+    testmodal::TModalAnswer answer("the dialog holding the BLOB editor", [&] {
+        ASSERT_TRUE(open());
+        Key(memo(), Qt::Key_End, Qt::ControlModifier);
+        Type(memo(), "er");
+        Key(memo(), Qt::Key_Return, Qt::NoModifier, "\r");
+        trail.push_back(std::string("Enter: ") + (blob->DroppedDown() ? "open" : "closed") + ", result " +
+                        std::to_string(dialog->ModalResult()));
+        Key(memo(), Qt::Key_Backspace, Qt::NoModifier, "\b");
+        Key(memo(), Qt::Key_Return, Qt::ControlModifier);
+        SpinUntil([&] { return !blob->DroppedDown(); });
+        trail.push_back(std::string("Ctrl+Enter: ") + (blob->DroppedDown() ? "open" : "closed") + ", result " +
+                        std::to_string(dialog->ModalResult()) + ", value " + VarToStr(blob->EditValue()));
+        ASSERT_TRUE(open());
+        Type(memo(), "x");
+        Key(memo(), Qt::Key_Escape);
+        SpinUntil([&] { return !blob->DroppedDown(); });
+        trail.push_back(std::string("Esc: ") + (blob->DroppedDown() ? "open" : "closed") + ", result " +
+                        std::to_string(dialog->ModalResult()) + ", value " + VarToStr(blob->EditValue()));
+        if (dialog->ModalResult() == mrNone) {
+            ASSERT_TRUE(testkeys::Key(Qt::Key_Return));
+        }
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    EXPECT_EQ(trail, (std::vector<std::string>{"Enter: open, result 0", "Ctrl+Enter: closed, result 0, value older",
+                                              "Esc: closed, result 0, value older"}));
+    EXPECT_EQ(VarToStr(blob->EditValue()), "older");
+    dialog->Free();
+    vcl::DrainPostedMessages();
+}
+
+// A handler of the stored value that shows a box, or raises, as OK stores the memo's text: the
+// text is stored once, the box runs (or the failure reaches the application's handler once), the
+// popup is closed with no window of it left, and the field has the keys again.
+TEST_F(BlobEditTest, AHandlerThatShowsABoxOrRaisesAsThePopupStoresLeavesItClosedAndStored)
+{
+    edit->Properties()->SetBlobEditKind(bekMemo);
+    std::vector<std::string> told;
+    Application->OnException = [&](TObject*, const Exception& x) { told.push_back(x.Message); };
+    for (bool raises : {false, true}) {
+        const char* name = raises ? "raises" : "shows a box";
+        edit->SetEditValue(Variant(std::string("old")));
+        int fired = 0;
+        edit->Properties()->OnEditValueChanged = [&, raises = raises](TObject*) {
+            ++fired;
+            if (raises)
+                throw Exception("主机拒绝");
+            auto* box = new TForm(nullptr);
+            box->SetBounds(200, 200, 200, 80);
+            testmodal::TModalAnswer answer("the box of the value's handler", [box] { box->SetModalResult(mrOk); });
+            box->ShowModal();
+            box->Free();
+        };
+        told.clear();
+        Open();
+        Key(Memo(), Qt::Key_End, Qt::ControlModifier);
+        Type(Memo(), "er");
+        Key(Memo(), Qt::Key_Return, Qt::ControlModifier);
+        WaitClosed();
+        vcl::DrainPostedMessages();
+        EXPECT_FALSE(edit->DroppedDown()) << name;
+        EXPECT_EQ(cxPopupWindowCount(), 0) << name;
+        EXPECT_EQ(VarToStr(edit->EditValue()), "older") << name;
+        EXPECT_EQ(fired, 1) << name;
+        EXPECT_EQ(told, raises ? std::vector<std::string>{"主机拒绝"} : std::vector<std::string>{}) << name;
+        EXPECT_TRUE(SpinUntil([&] { return edit->InnerEdit()->GetControl()->Focused(); })) << name;
+        edit->Properties()->OnEditValueChanged = nullptr;
+    }
+    Application->OnException = nullptr;
 }
 
 // The memo popup's scroll bars, asked for with its word wrap off, are drawn where they lie: what

@@ -298,4 +298,72 @@ TEST_F(EditorCompositionTest, ADialogOpenedDuringACompositionFinishesItInItsFiel
     dialog->Free();
 }
 
+// The same for the editors that read a committed word whole (a number, an amount, a date): the
+// word composed when the dialog opened is the value of the field under it, read as the same word
+// committed in place is read.
+TEST_F(EditorCompositionTest, AWordComposedWhenADialogOpensIsReadWholeInItsField)
+{
+    struct Row {
+        const char* name;
+        std::function<TcxCustomTextEdit*()> make;
+        const char* word;
+        Variant expected;
+    };
+    const Row rows[] = {
+        {"integer spin",
+         [this] {
+             auto* e = Place(new TcxSpinEdit(form), 10);
+             e->SetValue(Variant(7));
+             return static_cast<TcxCustomTextEdit*>(e);
+         },
+         "1,234", Variant(1234)},
+        {"currency",
+         [this] {
+             auto* e = Place(new TcxCurrencyEdit(form), 10);
+             e->SetEditValue(Variant(7.0));
+             return static_cast<TcxCustomTextEdit*>(e);
+         },
+         "1，234。50", Variant(1234.5)},
+        {"date",
+         [this] {
+             auto* e = Place(new TcxDateEdit(form), 10);
+             e->SetDate(rtl::EncodeDate(2023, 1, 1));
+             return static_cast<TcxCustomTextEdit*>(e);
+         },
+         "2024年3月5日", Variant::FromDate(rtl::EncodeDate(2024, 3, 5))},
+    };
+    for (const Row& row : rows) {
+        TcxCustomTextEdit* e = row.make();
+        Focus(e);
+        e->SelectAll();
+        TestInputMethod im(TestInputMethod::Commits);
+        im.Compose(QString::fromUtf8(row.word));
+        auto* dialog = new TForm(nullptr);
+        dialog->SetBounds(150, 150, 300, 120);
+        auto* field = new TcxTextEdit(dialog);
+        field->SetParent(dialog);
+        field->SetBounds(10, 10, 200, 24);
+        dialog->SetActiveControl(field);
+        std::string dialogText;
+        testmodal::TModalAnswer answer(std::string("a dialog over the composing ") + row.name);
+        answer.Then(
+            [&] {
+                dialogText = FieldText(field);
+                dialog->SetModalResult(mrOk);
+            },
+            [&] { return field->InnerEdit()->GetControl()->Focused(); });
+        dialog->ShowModal();
+        dialog->Free();
+        EXPECT_EQ(dialogText, "") << row.name;
+        Focus(other);
+        const Variant stored = e->EditValue();
+        EXPECT_TRUE(!stored.IsNull() && !stored.IsEmpty() && stored.ToDouble() == row.expected.ToDouble())
+            << row.name << ": stored " << (stored.IsNull() || stored.IsEmpty() ? std::string("nothing") : VarToStr(stored))
+            << ", the field shows \"" << FieldText(e) << "\"";
+        EXPECT_EQ(shown, std::vector<std::string>{}) << row.name;
+        shown.clear();
+        e->Free();
+    }
+}
+
 } // namespace

@@ -5,7 +5,10 @@
 // stores; what was given while the editor had the focus is one step Ctrl+Z and the menu's 撤消 take
 // back.
 #include "tests/toolkit/editors/TextInputTestSupport.h"
+#include "tests/common/ModalAnswer.h"
 #include "tests/common/TestPictures.h"
+
+#include "platform/vcl/ExtCtrls.h"
 
 #include <sstream>
 
@@ -254,6 +257,82 @@ TEST_F(EditorOtherRoadsTest, AProgramsTextGivenToAnEditorWithoutTheFocusIsItsVal
                                              << " (the field shows \"" << shownThen << "\")";
             e->Free();
         }
+    }
+}
+
+// The program's SelText and PasteFromClipboard outside any event of the user's, from a timer's tick
+// while the user is in another field: the value is the one Ctrl+V of the same text into the focused
+// editor stores (a grouped amount read whole), before and after the user visits the field.
+TEST_F(EditorOtherRoadsTest, AProgramsTextGivenFromATimerIsItsValue)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"text", "电表读数"},         {"memo", "电表读数"},  {"currency", "1，234。50"},
+        {"float spin", "1,234.5"}, {"integer spin", "12,345"}, {"date", "2024年3月5日"},
+    };
+    enum When { Reference, FromATimer };
+    const char* whenNames[] = {"Ctrl+V", "from a timer"};
+    const std::vector<OtherKind> kinds = OtherKinds();
+    for (const auto& r : rows) {
+        const char* const kindName = r.first;
+        const char* const text = r.second;
+        const OtherKind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const OtherKind& k) {
+            return k.name == std::string(kindName);
+        });
+        const int height = kind.name == std::string("memo") ? 80 : 24;
+        std::string reference;
+        for (When when : {Reference, FromATimer})
+            for (bool byPaste : {false, true}) {
+                if (when == Reference && byPaste)
+                    continue;
+                const std::string row = std::string(kindName) + " \"" + text + "\" by the program's " +
+                                        (byPaste ? "PasteFromClipboard " : "SelText ") + whenNames[when];
+                const auto give = [&, byPaste = byPaste](TcxCustomTextEdit* e) {
+                    e->SelectAll();
+                    if (byPaste) {
+                        Clipboard()->SetAsText(text);
+                        e->PasteFromClipboard();
+                    } else {
+                        e->SetSelText(text);
+                    }
+                };
+                TcxCustomTextEdit* e = nullptr;
+                if (when == Reference) {
+                    e = Place(kind.make(form), 10, height);
+                    Focus(e);
+                    e->SelectAll();
+                    Paste(e, QString::fromUtf8(text));
+                } else {
+                    e = Place(kind.make(form), 10, height);
+                    Focus(other);
+                    auto* timer = new TTimer(form);
+                    bool ticked = false;
+                    timer->SetOnTimer([&, timer](TObject*) {
+                        timer->SetEnabled(false);
+                        give(e);
+                        ticked = true;
+                    });
+                    timer->SetInterval(1);
+                    timer->SetEnabled(true);
+                    EXPECT_TRUE(SpinUntil([&] { return ticked; })) << row;
+                    timer->Free();
+                }
+                vcl::DrainPostedMessages();
+                const std::string shownThen = FieldText(e);
+                Focus(other);
+                const std::string stored = ShownText(e->EditValue());
+                Focus(e);
+                const std::string visited = FieldText(e);
+                Focus(other);
+                const std::string afterVisit = ShownText(e->EditValue());
+                if (when == Reference) {
+                    reference = stored;
+                } else {
+                    EXPECT_EQ(stored, reference) << row << " (the field shows \"" << shownThen << "\")";
+                    EXPECT_EQ(afterVisit, reference) << row << ", visited (showing \"" << visited << "\") and left";
+                }
+                e->Free();
+                shown.clear();
+            }
     }
 }
 

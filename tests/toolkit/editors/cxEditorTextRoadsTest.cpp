@@ -6,6 +6,7 @@
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 
 #include <QImage>
+#include <QWheelEvent>
 
 using namespace cx;
 
@@ -374,9 +375,9 @@ TEST_F(EditorTextRoadsTest, AGroupedAmountGivenWholeIsThatAmountOrRefusedWhole)
         }
 }
 
-// A Chinese input method in its full-width mode types ０-９, 。 and －: an expression mask takes
-// them wherever it takes a digit, a point or a sign, by a class, a range, a literal or \d, typed or
-// committed, as the ASCII characters they stand for.
+// A Chinese input method in its full-width mode types ０-９, 。, － and ：: an expression mask takes
+// them wherever it takes a digit, a point, a sign or a separator, by a class, a range, a literal,
+// \d or the date and time separators, typed or committed, as the ASCII characters they stand for.
 TEST_F(EditorTextRoadsTest, ExpressionMasksTakeFullWidthDigitsPointsAndSigns)
 {
     struct Row {
@@ -392,6 +393,10 @@ TEST_F(EditorTextRoadsTest, ExpressionMasksTakeFullWidthDigitsPointsAndSigns)
         {emkRegExprEx, "[0-9]{3}-[0-9]{2}", "１２３４５", "123-45"},
         {emkRegExpr, "\\d{3}-\\d{2}", "１２３－４５", "123-45"},
         {emkRegExpr, "[+-]?\\d+", "－４２", "-42"},
+        // The date and time separators of an expression ("/" and ":", here "-" and ":") take
+        // the full-width forms as the date and time editors do, and as "-" written out takes －.
+        {emkRegExpr, "\\d{4}/\\d\\d", "２０２４－０３", "2024-03"},
+        {emkRegExpr, "\\d\\d:\\d\\d", "０９：１５", "09:15"},
         {emkRegExpr, "[^0-9]+", "５a", "a"},   // a full-width digit is no "not a digit"
         {emkRegExpr, "[A-Z]{2}", "ＡＢ", ""},   // letters stay what they are
     };
@@ -444,6 +449,64 @@ TEST_F(EditorTextRoadsTest, AWordCommittedAfterTheFocusLeftIsTheFieldsValue)
         e->Free();
         other->SetEditValue(Variant(std::string()));
     }
+}
+
+// A spin step is a change the user makes, by a key, a click on a button at its pixels or the wheel:
+// one Ctrl+Z or one 撤消 gives back the text typed before it, and that text is the value on leaving
+// (not the number the step had reached). So is a paste over the typed text.
+TEST_F(EditorTextRoadsTest, ASpinStepIsOneStepToUndoAndTheTextGivenBackIsTheValue)
+{
+    const auto clickButton = [this](TcxCustomTextEdit* e, TcxSpinEditButton button) {
+        TcxCustomEditViewInfo* vi = e->EditViewInfo();
+        ASSERT_EQ(vi->ButtonCount(), 2);
+        const TRect r = vi->ButtonsInfo[std::size_t(button)]->Bounds;
+        const QPoint at(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+        // The fixed system's pointer stays on the button, as the hand holds it there.
+        Fixed().cursor = e->ClientToScreen(TPoint{at.x(), at.y()});
+        QTest::mousePress(e->Peer(), Qt::LeftButton, Qt::NoModifier, at);
+        vcl::DrainPostedMessages();
+        QTest::mouseRelease(e->Peer(), Qt::LeftButton, Qt::NoModifier, at);
+        vcl::DrainPostedMessages();
+    };
+    struct Act {
+        const char* name;
+        std::function<void(TcxCustomTextEdit*)> act;
+        const char* changed;
+    };
+    const Act acts[] = {
+        {"Up", [](TcxCustomTextEdit* e) { Key(e, Qt::Key_Up); }, "35"},
+        {"PageDown", [](TcxCustomTextEdit* e) { Key(e, Qt::Key_PageDown); }, "24"},
+        {"a click on the up button", [&](TcxCustomTextEdit* e) { clickButton(e, sebForward); }, "35"},
+        {"a click on the down button", [&](TcxCustomTextEdit* e) { clickButton(e, sebBackward); }, "33"},
+        {"a notch of the wheel",
+         [](TcxCustomTextEdit* e) {
+             const QPoint at(5, 5);
+             QWidget* field = e->InnerTextEditControl()->Peer();
+             QWheelEvent ev(QPointF(at), QPointF(field->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                            Qt::NoModifier, Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(field, &ev);
+             vcl::DrainPostedMessages();
+         },
+         "35"},
+        {"Ctrl+V", [](TcxCustomTextEdit* e) {
+             e->SelectAll();
+             Give(e, QStringLiteral("5"), ByPaste);
+         }, "5"},
+    };
+    for (const Act& a : acts)
+        for (UndoRoad undo : {ByCtrlZ, ByMenuUndo}) {
+            const std::string row = std::string(a.name) + ", then " + UndoName(undo);
+            TcxCustomTextEdit* e = MakeKind(Kind::Spin);
+            Type(e, "34");
+            ASSERT_EQ(FieldText(e), "34") << row;
+            a.act(e);
+            EXPECT_EQ(FieldText(e), a.changed) << row;
+            UndoBy(e, undo);
+            EXPECT_EQ(FieldText(e), "34") << row;
+            Focus(other);
+            EXPECT_EQ(VarToStr(e->EditValue()), "34") << row;
+            e->Free();
+        }
 }
 
 // With ExceptionOnInvalidInput False (its default) a float spin editor whose text does not read as

@@ -1,6 +1,7 @@
 // The delay dialog's spin rows in a vertical grid, offscreen: the grid makes the spin editor from
 // the properties' class name and the keys, wheel and typed text go through its real field.
 #include "tests/toolkit/grid/VGridTestSupport.h"
+#include "tests/toolkit/editors/TextInputTestSupport.h"
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/EditBox.h"
@@ -127,6 +128,51 @@ TEST_F(SpinRowTest, AStringRowHoldingANumberStepsFromIt)
     EXPECT_EQ(e->Text(), "301");
     Key(e, Qt::Key_Return, "\r");
     EXPECT_EQ(Value(row), "301");
+}
+
+// In the cell as on a form, a step by the cell editor's button at its pixels or by the wheel is one
+// step to undo, by Ctrl+Z and by the field menu's 撤消: the typed text comes back, and Enter
+// stores it.
+TEST_F(SpinRowTest, AStepInTheCellIsOneStepToUndoAndEnterStoresTheTextGivenBack)
+{
+    TcxEditorRow* row = SpinRow("Integer");
+    Show(300, 200);
+    ASSERT_TRUE(Activate(form));
+    const std::pair<const char*, std::function<void(TcxSpinEdit*)>> steps[] = {
+        {"a click on the up button",
+         [this](TcxSpinEdit* e) {
+             ASSERT_EQ(e->EditViewInfo()->ButtonCount(), 2);
+             const TRect r = e->EditViewInfo()->ButtonsInfo[sebForward]->Bounds;
+             const QPoint at(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+             Fixed().cursor = e->ClientToScreen(TPoint{at.x(), at.y()});
+             QTest::mousePress(e->Peer(), Qt::LeftButton, Qt::NoModifier, at);
+             vcl::DrainPostedMessages();
+             QTest::mouseRelease(e->Peer(), Qt::LeftButton, Qt::NoModifier, at);
+             vcl::DrainPostedMessages();
+         }},
+        {"a notch of the wheel",
+         [this](TcxSpinEdit* e) {
+             QWheelEvent wheel(QPointF(3, 3), QPointF(Field(e)->mapToGlobal(QPoint(3, 3))), QPoint(), QPoint(0, 120),
+                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(e->InnerTextEditControl()->Peer(), &wheel);
+             vcl::DrainPostedMessages();
+         }},
+    };
+    for (const auto& [name, step] : steps)
+        for (auto undo : {TextInputTest::ByCtrlZ, TextInputTest::ByMenuUndo}) {
+            const std::string trace = std::string(name) + ", then " + TextInputTest::UndoName(undo);
+            row->Properties()->SetValue(Variant(7));
+            TcxSpinEdit* e = Open(row);
+            ASSERT_NE(e, nullptr) << trace;
+            e->SelectAll();
+            Type(e, "34");
+            step(e);
+            EXPECT_EQ(e->Text(), "35") << trace;
+            TextInputTest::UndoBy(e, undo);
+            EXPECT_EQ(e->Text(), "34") << trace;
+            Key(e, Qt::Key_Return, "\r");
+            EXPECT_EQ(Value(row), "34") << trace;
+        }
 }
 
 // A validation handler that shows a modal box as the edit ends (Enter, a click on another field
