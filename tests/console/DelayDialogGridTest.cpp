@@ -764,7 +764,11 @@ TEST(DelayGridModal, ADetailedValueGivenByEveryRoadIsKeptAndShownOnReopening)
             QApplication::sendEvent(field, &e);
         };
         switch (road) {
-        case ByKeys: testkeys::Keys(text); break;
+        case ByKeys:
+            // A key each, with its character: full-width digits have no key code of their own.
+            for (const QChar ch : text)
+                testkeys::Send(QTest::Click, Qt::Key_unknown, QString(ch));
+            break;
         case ByOneCommit:
             commit(QStringLiteral("x"), {});
             commit({}, text);

@@ -348,6 +348,7 @@ struct GridAskingPerRow {
     struct Road {
         const char* how;
         bool laysOut;   // the grid is laid out (and painted after), else only painted
+        bool scrollsBands = true;   // the bands view scrolls its bands only sideways: no wheel, no top row
         std::function<void(FreedOnOtherRoads&, TForm* host, TcxCustomVerticalGrid*)> act;
     };
     static constexpr int kRows = 14;
@@ -418,9 +419,11 @@ struct GridAskingPerRow {
                  QWidget* window = host->Peer();
                  window->resize(window->width() + 24, window->height() + 16);
              }},
-            {"the wheel over the grid", true, [](FreedOnOtherRoads& t, TForm*, TcxCustomVerticalGrid* grid) {
+            {"the wheel over the grid", true,
+             [](FreedOnOtherRoads& t, TForm*, TcxCustomVerticalGrid* grid) {
                  t.WheelAt(grid, {grid->Width() / 2, grid->Height() / 2}, -240);
-             }},
+             },
+             false},
             {"Page Down in the grid", true, [](FreedOnOtherRoads& t, TForm*, TcxCustomVerticalGrid*) {
                  t.Key(Qt::Key_PageDown);
              }},
@@ -438,12 +441,14 @@ struct GridAskingPerRow {
              [](FreedOnOtherRoads&, TForm*, TcxCustomVerticalGrid* grid) { grid->LayoutChanged(); }},
             {"the program's Repaint", false,
              [](FreedOnOtherRoads&, TForm*, TcxCustomVerticalGrid* grid) { grid->Repaint(); }},
-            {"the program scrolling the grid", true, [](FreedOnOtherRoads&, TForm*, TcxCustomVerticalGrid* grid) {
+            {"the program scrolling the grid", true,
+             [](FreedOnOtherRoads&, TForm*, TcxCustomVerticalGrid* grid) {
                  if (dynamic_cast<TcxVirtualVerticalGrid*>(grid))
                      grid->SetLeftVisibleRecord(3);
                  else
                      grid->SetTopVisibleRowIndex(4);
-             }},
+             },
+             false},
             {"the program widening the grid", true, [](FreedOnOtherRoads&, TForm*, TcxCustomVerticalGrid* grid) {
                  grid->SetWidth(grid->Width() + 8);
              }},
@@ -522,6 +527,8 @@ TEST_F(FreedOnOtherRoads, AGridFreedByAHandlerItsPaintOrLayoutAsksPerRowIsNotAsk
             for (const G::Road& road : G::Roads()) {
                 if (!road.laysOut && !hook.askedByPaint)
                     continue;   // a paint draws what the last layout asked for
+                if (host == G::Host::Bands && !road.scrollsBands)
+                    continue;
                 // Every other row frees the grid's form rather than the grid.
                 const bool freesForm = played++ % 2 == 1;
                 SCOPED_TRACE(std::string(hostName) + ", " + hook.name + " freeing the grid" +
