@@ -807,7 +807,8 @@ TEST(DelayGridModal, ADetailedValueGivenByEveryRoadIsKeptAndShownOnReopening)
         }
         Settle();
     };
-    // The dialog shown modally by the main window's check box; `play` on it, then "确认".
+    // The dialog shown modally by the main window's check box; `play` on it, then "确认". Whether
+    // the box stays checked (some delay is not 0).
     const auto run = [](TDelaySettings& settings, const std::function<void(TDlgDelay*, TGridDelayRowsView&)>& play) {
         testmodal::TModalAnswer answer("the delay dialog");
         answer.WhenShown().Then([&play](QWidget* box) {
@@ -820,7 +821,7 @@ TEST(DelayGridModal, ADetailedValueGivenByEveryRoadIsKeptAndShownOnReopening)
                 play(dialog, rows);
             QTest::mouseClick(dialog->Button1, Qt::LeftButton);
         });
-        EXPECT_TRUE(CheckDelayClick(true, settings, nullptr));
+        return CheckDelayClick(true, settings, nullptr);
     };
     for (const Case& c : cases)
         for (const auto& [road, roadName] : roads) {
@@ -831,7 +832,7 @@ TEST(DelayGridModal, ADetailedValueGivenByEveryRoadIsKeptAndShownOnReopening)
             SCOPED_TRACE("\"" + c.text.toStdString() + "\" by " + roadName);
             TDelaySettings settings;
             settings.Delays[row] = before;
-            run(settings, [&](TDlgDelay* dialog, TGridDelayRowsView& rows) {
+            const bool checked = run(settings, [&](TDlgDelay* dialog, TGridDelayRowsView& rows) {
                 QTest::mouseClick(dialog->CheckBox1, Qt::LeftButton);
                 Settle();
                 ASSERT_TRUE(rows.Grid()->VScrollBarVisible()) << "not the detailed view";
@@ -851,10 +852,11 @@ TEST(DelayGridModal, ADetailedValueGivenByEveryRoadIsKeptAndShownOnReopening)
                     give(road, c.text);
             });
             EXPECT_EQ(settings.Delays[row], c.kept);
+            EXPECT_EQ(checked, c.kept != 0);   // all delays 0 turn them off
             EXPECT_TRUE(settings.PerByteDelays);
             // Opened again (compact, as always): the row holds the kept value, and shows it once the
             // detailed view is switched on.
-            run(settings, [&](TDlgDelay* dialog, TGridDelayRowsView& rows) {
+            (void)run(settings, [&](TDlgDelay* dialog, TGridDelayRowsView& rows) {
                 EXPECT_EQ(rows.GetValue(row), c.kept);
                 QTest::mouseClick(dialog->CheckBox1, Qt::LeftButton);
                 Settle();

@@ -348,8 +348,8 @@ struct GridAskingPerRow {
     struct Road {
         const char* how;
         bool laysOut;   // the grid is laid out (and painted after), else only painted
-        bool scrollsBands = true;   // the bands view scrolls its bands only sideways: no wheel, no top row
         std::function<void(FreedOnOtherRoads&, TForm* host, TcxCustomVerticalGrid*)> act;
+        bool scrollsBands = true;   // the bands view scrolls its bands only sideways: no wheel, no top row
     };
     static constexpr int kRows = 14;
     static constexpr int kRecords = 8;
