@@ -504,8 +504,11 @@ TcxCustomEditProperties* TcxCustomInplaceEditContainer::DoGetPropertiesFromEvent
                                                                                  const TcxGetEditPropertiesEvent& event)
 {
     TcxCustomEditProperties* result = properties;
-    if (event) {
-        const vcl::QueryScope asking(EditingControl());   // asked while the control paints or edits
+    // A control that a handler freed while it was laid out or painted asks nothing more, as for
+    // the display texts: the values of its records still to be laid out are not asked about.
+    TcxEditingControl* control = EditingControl();
+    if (event && (!control || vcl::AliveControl(control))) {
+        const vcl::QueryScope asking(control);   // asked while the control paints or edits
         (void)vcl::Fire(this, event, this, recordData, result);
         if (!result)
             result = properties;

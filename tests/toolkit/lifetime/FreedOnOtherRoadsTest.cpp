@@ -12,10 +12,15 @@
 #include "toolkit/editors/cxNavigator.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace lifetime;
@@ -326,59 +331,231 @@ TEST_F(FreedOnOtherRoads, EnterMovingOnWhereItemChangedFreesTheGrid)
     ExpectGoneAndTheFormWorks("Enter");
 }
 
-// A handler that the grid's paint or layout asks for each row in turn frees the grid (or the form
-// it stands on): the walk over the rows stops there, and the handler is not asked again about a
-// grid that went.
+// A handler that the grid's paint or layout asks for each row in turn (each value of a row in
+// many records) frees the grid, or the form it stands on: the walk over the rows stops there, no
+// handler is asked again about the grid that went, and nothing of it stays on the screen. Whatever
+// made the grid paint or lay itself out: the user (the window uncovered or resized, the wheel, Page
+// Down, the pointer over a value that shows its hint), the program's own call outside any event,
+// or a timer's tick; in a grid of one record, in bands and in many records.
+struct GridAskingPerRow {
+    enum class Host { OneRecord, Bands, MultiRecord };
+    using Handler = std::function<void()>;
+    struct Hook {
+        const char* name;
+        bool askedByPaint;   // else asked as the grid is laid out
+        std::function<void(TcxCustomVerticalGrid*, const Handler&)> hook;
+    };
+    struct Road {
+        const char* how;
+        bool laysOut;   // the grid is laid out (and painted after), else only painted
+        std::function<void(FreedOnOtherRoads&, TForm* host, TcxCustomVerticalGrid*)> act;
+        bool scrollsBands = true;   // the bands view scrolls its bands only sideways: no wheel, no top row
+    };
+    static constexpr int kRows = 14;
+    static constexpr int kRecords = 8;
+    static inline const std::string longValue = "a value far too long for its cell, shown whole by its hint";
+
+    static TcxEditorRow* RowOf(TcxCustomVerticalGrid* grid, int i)
+    {
+        return static_cast<TcxEditorRow*>(grid->Rows()->GetRow(i));
+    }
+    static std::vector<Hook> Hooks()
+    {
+        const auto eachRow = [](auto set) {
+            return [set](TcxCustomVerticalGrid* g, const Handler& h) {
+                for (int i = 0; i < g->Rows()->GetCount(); ++i)
+                    set(RowOf(g, i), h);
+            };
+        };
+        return {
+            {"OnDrawValue", true, [](TcxCustomVerticalGrid* g, const Handler& h) { OnEvent(g->OnDrawValue, h); }},
+            {"OnDrawRowHeader", true, [](TcxCustomVerticalGrid* g, const Handler& h) { OnEvent(g->OnDrawRowHeader, h); }},
+            {"a row's OnGetDisplayText", false,
+             eachRow([](TcxEditorRow* r, const Handler& h) { OnEvent(r->Properties()->OnGetDisplayText, h); })},
+            {"a row's OnGetEditProperties", false,
+             eachRow([](TcxEditorRow* r, const Handler& h) { OnEvent(r->Properties()->EditContainer()->OnGetEditProperties, h); })},
+        };
+    }
+    // A point of the grid in its window, where the window system delivers the pointer.
+    static QPoint InWindow(TForm* host, TcxCustomVerticalGrid* grid, TPoint p)
+    {
+        return host->Peer()->windowHandle()->mapFromGlobal(grid->Peer()->mapToGlobal(QPoint(p.X, p.Y)));
+    }
+    // The window system repaints the window and each window in it, as when it was uncovered.
+    static void Uncover(TForm* host)
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : host->Peer()->findChildren<QWidget*>())
+            windows.push_back(w);
+        host->Peer()->repaint();
+        for (const QPointer<QWidget>& w : windows)
+            if (w && w->isVisible())
+                w->repaint();
+    }
+    // A timer of the program that runs `tick` on the grid once, if the grid is still there.
+    static void OnATimersTick(FreedOnOtherRoads& t, TcxCustomVerticalGrid* grid,
+                              std::function<void(TcxCustomVerticalGrid*)> tick)
+    {
+        auto* timer = new TTimer(t.Form());
+        timer->SetInterval(10);
+        const vcl::Alive alive(grid);
+        bool ticked = false;
+        timer->SetOnTimer(TNotifyEvent([timer, alive, grid, tick, &ticked](rtl::TObject*) {
+            timer->SetEnabled(false);
+            ticked = true;
+            if (alive)
+                tick(grid);
+        }));
+        t.WaitFor([&ticked] { return ticked; });
+        timer->Free();
+    }
+    static std::vector<Road> Roads()
+    {
+        return {
+            {"the window uncovered", false, [](FreedOnOtherRoads&, TForm* host, TcxCustomVerticalGrid*) { Uncover(host); }},
+            {"the window resized by the window system, its OnResize widening the grid", true,
+             [](FreedOnOtherRoads&, TForm* host, TcxCustomVerticalGrid* grid) {
+                 OnEvent(host->OnResize, [grid] { grid->SetWidth(grid->Width() + 8); });
+                 QWidget* window = host->Peer();
+                 window->resize(window->width() + 24, window->height() + 16);
+             }},
+            {"the wheel over the grid", true,
+             [](FreedOnOtherRoads& t, TForm*, TcxCustomVerticalGrid* grid) {
+                 t.WheelAt(grid, {grid->Width() / 2, grid->Height() / 2}, -240);
+             },
+             false},
+            {"Page Down in the grid", true, [](FreedOnOtherRoads& t, TForm*, TcxCustomVerticalGrid*) {
+                 t.Key(Qt::Key_PageDown);
+             }},
+            {"its hint shown over a value that does not fit, the window then uncovered", false,
+             [](FreedOnOtherRoads& t, TForm* host, TcxCustomVerticalGrid* grid) {
+                 TcxCustomRowViewInfo* info = grid->ViewInfo()->GetRowViewInfo(RowOf(grid, 1));
+                 ASSERT_NE(info, nullptr);
+                 const TRect value = info->ValuesInfo(0)->Bounds;
+                 QTest::mouseMove(host->Peer()->windowHandle(),
+                                  InWindow(host, grid, {value.Left + 10, (value.Top + value.Bottom) / 2}));
+                 ASSERT_TRUE(grid->Controller()->HotTrackController()->HintVisible());
+                 Uncover(host);
+             }},
+            {"the program's LayoutChanged", true,
+             [](FreedOnOtherRoads&, TForm*, TcxCustomVerticalGrid* grid) { grid->LayoutChanged(); }},
+            {"the program's Repaint", false,
+             [](FreedOnOtherRoads&, TForm*, TcxCustomVerticalGrid* grid) { grid->Repaint(); }},
+            {"the program scrolling the grid", true,
+             [](FreedOnOtherRoads&, TForm*, TcxCustomVerticalGrid* grid) {
+                 if (dynamic_cast<TcxVirtualVerticalGrid*>(grid))
+                     grid->SetLeftVisibleRecord(3);
+                 else
+                     grid->SetTopVisibleRowIndex(4);
+             },
+             false},
+            {"the program widening the grid", true, [](FreedOnOtherRoads&, TForm*, TcxCustomVerticalGrid* grid) {
+                 grid->SetWidth(grid->Width() + 8);
+             }},
+            {"a timer's tick laying the grid out", true, [](FreedOnOtherRoads& t, TForm*, TcxCustomVerticalGrid* grid) {
+                 OnATimersTick(t, grid, [](TcxCustomVerticalGrid* g) { g->LayoutChanged(); });
+             }},
+            {"a timer's tick repainting the grid", false, [](FreedOnOtherRoads& t, TForm*, TcxCustomVerticalGrid* grid) {
+                 OnATimersTick(t, grid, [](TcxCustomVerticalGrid* g) { g->Repaint(); });
+             }},
+        };
+    }
+    // The grid of the host kind on the form, its rows' values text, the second row's too long for
+    // its cell, and its hints on; focused on its first row.
+    static TcxCustomVerticalGrid* Build(FreedOnOtherRoads& t, Host kind, TForm* on)
+    {
+        TcxCustomVerticalGrid* grid = nullptr;
+        if (kind == Host::MultiRecord) {
+            auto* virtualGrid = new TcxVirtualVerticalGrid(on);
+            virtualGrid->SetLayoutStyle(lsMultiRecordView);
+            virtualGrid->OptionsView()->SetValueWidth(60);
+            virtualGrid->DataController()->SetRecordCount(kRecords);
+            grid = virtualGrid;
+        } else {
+            auto* unbound = new TcxVerticalGrid(on);
+            if (kind == Host::Bands)
+                unbound->SetLayoutStyle(ulsBandsView);
+            grid = unbound;
+        }
+        grid->Font()->SetHeight(-16);
+        grid->SetBounds(0, 0, 300, 200);
+        grid->SetParent(on);
+        grid->OptionsBehavior()->SetCellHints(true);
+        for (int i = 0; i < kRows; ++i) {
+            auto* row = grid->Add<TcxEditorRow>();
+            row->Properties()->SetCaption(std::string(1, char('a' + i)));
+            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+            const Variant value(i == 1 ? longValue : std::string(1, char('a' + i)));
+            if (kind == Host::MultiRecord)
+                for (int r = 0; r < kRecords; ++r)
+                    grid->DataController()->SetValue(r, row->Properties()->EditContainer()->DataItemIndex(), value);
+            else
+                row->Properties()->SetValue(value);
+        }
+        grid->HandleNeeded();
+        grid->LayoutChanged();
+        grid->SetFocusedRow(RowOf(grid, 0));
+        grid->SetFocus();
+        t.Spin();
+        return grid;
+    }
+    static std::vector<QWidget*> ShownWindows()
+    {
+        std::vector<QWidget*> shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                shown.push_back(w);
+        return shown;
+    }
+    // No window of the grid (its hint) stays shown once the grid went.
+    static void ExpectNoWindowLeftOf(const std::vector<QWidget*>& before)
+    {
+        for (QWidget* w : ShownWindows())
+            EXPECT_NE(std::find(before.begin(), before.end(), w), before.end())
+                << "a window stays shown: " << w->metaObject()->className();
+    }
+};
+
 TEST_F(FreedOnOtherRoads, AGridFreedByAHandlerItsPaintOrLayoutAsksPerRowIsNotAskedAgain)
 {
-    using Hook = std::function<void(TcxVerticalGrid*, const std::function<void()>&)>;
-    const Hook drawValue = [](TcxVerticalGrid* g, const std::function<void()>& h) { OnEvent(g->OnDrawValue, h); };
-    const Hook drawHeader = [](TcxVerticalGrid* g, const std::function<void()>& h) { OnEvent(g->OnDrawRowHeader, h); };
-    const Hook displayText = [](TcxVerticalGrid* g, const std::function<void()>& h) {
-        for (int i = 0; i < g->Rows()->GetCount(); ++i)
-            OnEvent(static_cast<TcxEditorRow*>(g->Rows()->GetRow(i))->Properties()->OnGetDisplayText, h);
-    };
-    struct Case {
-        const char* how;
-        Hook hook;
-        bool laidOut;     // the form resized and the grid with it, else the form uncovered
-        bool freesForm;   // the handler frees the grid's form, else the grid
-    };
-    const Case cases[] = {
-        {"OnDrawValue freeing the grid as it paints", drawValue, false, false},
-        {"OnDrawValue freeing the grid's form as it paints", drawValue, false, true},
-        {"OnDrawRowHeader freeing the grid as it paints", drawHeader, false, false},
-        {"OnDrawRowHeader freeing the grid's form as it paints", drawHeader, false, true},
-        {"OnGetDisplayText freeing the grid as it is laid out", displayText, true, false},
-        {"OnGetDisplayText freeing the grid's form as it is laid out", displayText, true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.how);
-        NewForm();
-        TForm* host = form;
-        if (c.freesForm) {
-            host = new TForm(nullptr);
-            host->SetBounds(140, 120, 320, 220);
-            ASSERT_TRUE(Activate(host));
-        }
-        TcxVerticalGrid* grid = ShowGrid(4, host);
-        // The form's resize makes the grid wider, which lays it out anew.
-        OnEvent(host->OnResize, [grid] { grid->SetWidth(grid->Width() + 8); });
-        c.hook(grid, Handler());
-        Arm(c.freesForm ? static_cast<TControl*>(host) : grid, 1);
-        QWidget* window = host->Peer();
-        if (c.laidOut)
-            window->resize(window->width() + 24, window->height() + 16);
-        else
-            grid->Peer()->repaint();
-        Spin();
-        EXPECT_TRUE(Gone());
-        EXPECT_EQ(Calls(), 1) << "a handler was asked again about the grid that went";
-        if (c.freesForm) {
-            ASSERT_TRUE(Activate(form));
-        }
-        ExpectTheFormWorks();
-    }
+    using G = GridAskingPerRow;
+    const std::pair<G::Host, const char*> hosts[] = {
+        {G::Host::OneRecord, "one record"}, {G::Host::Bands, "bands"}, {G::Host::MultiRecord, "many records"}};
+    int played = 0;
+    for (const auto& [host, hostName] : hosts)
+        for (const G::Hook& hook : G::Hooks())
+            for (const G::Road& road : G::Roads()) {
+                if (!road.laysOut && !hook.askedByPaint)
+                    continue;   // a paint draws what the last layout asked for
+                if (host == G::Host::Bands && !road.scrollsBands)
+                    continue;
+                // Every other row frees the grid's form rather than the grid.
+                const bool freesForm = played++ % 2 == 1;
+                SCOPED_TRACE(std::string(hostName) + ", " + hook.name + " freeing the grid" +
+                             (freesForm ? "'s form, " : ", ") + road.how);
+                NewForm();
+                TForm* on = form;
+                if (freesForm) {
+                    on = new TForm(nullptr);
+                    on->SetBounds(140, 120, 320, 220);
+                    ASSERT_TRUE(Activate(on));
+                }
+                const std::vector<QWidget*> before = G::ShownWindows();
+                TcxCustomVerticalGrid* grid = G::Build(*this, host, on);
+                hook.hook(grid, Handler());
+                Arm(freesForm ? static_cast<TControl*>(on) : grid, 1);
+                road.act(*this, on, grid);
+                Spin();
+                EXPECT_TRUE(Gone());
+                EXPECT_EQ(Calls(), 1) << "a handler was asked again about the grid that went";
+                if (freesForm) {
+                    if (!Gone())
+                        on->Free();
+                    ASSERT_TRUE(Activate(form));
+                }
+                G::ExpectNoWindowLeftOf(before);
+                ExpectTheFormWorks();
+            }
 }
 
 class MultiRecordGridFreed : public FreedOnOtherRoads {
