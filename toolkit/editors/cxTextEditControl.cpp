@@ -445,7 +445,10 @@ void TcxCustomTextEdit::ReplaceFieldText(const std::u16string& text, int caret)
 {
     auto* field = InnerEdit() ? dynamic_cast<TCustomEdit*>(InnerEdit()->GetControl()) : nullptr;
     if (!field || !field->HandleAllocated() || !field->Box()) {
+        // No window tells the editor its text changed: it is told as a field's change tells it,
+        // so that a kind reading the user's text from the field (a number typed) reads this one.
         InternalSetDisplayValue(Variant(Utf16ToUtf8(text)));
+        ChangeHandler(this);
         SetSelection(caret, 0);
         return;
     }
