@@ -200,7 +200,7 @@ TEST_F(EditorOtherRoadsTest, AProgramsTextGivenToAnEditorWithoutTheFocusIsItsVal
     };
     const Row rows[] = {
         {"text", "电表读数"},   {"currency", "1234.5"}, {"float spin", "12.5"},   {"integer spin", "42"},
-        {"mask [0-9]{4}", "2025"}, {"date", "2024-3-5"},  {"date mask", "2024-03-05"},
+        {"mask [0-9]{4}", "2025"}, {"date", "2024-3-5"},  {"date mask", "2024-03-05"}, {"date mask", "2024年3月5日"},
     };
     const std::vector<OtherKind> kinds = OtherKinds();
     for (const Row& row : rows) {
