@@ -175,17 +175,19 @@ void cxEditAsFocused(TcxCustomTextEdit* edit, const std::function<void()>& give)
         give();
         return;
     }
+    const vcl::Alive alive(edit);   // the editing, change and post handlers may free it
+    TcxEditedAsFocusedScope asFocused(edit);
+    // The text the user edits goes into the field, the selection on the same characters. Where no
+    // field shows a text (the program's call before the editor stands on a form, or an editor
+    // taken off its form when its edit ended) it is the value's focused text all the same, the
+    // caret at its start as a new field has it: the kind's own rule then judges the text given,
+    // whole (there is no field to type it into).
     TCustomEdit* field = FieldOf(edit);
     if (!field) {
-        // No field shows a text (an editor taken off its form when its edit ended): the text given
-        // changes the value's text as it stands, and is judged and taken all the same.
-        give();
-        cxTakeTextWithoutFocus(edit);
-        return;
-    }
-    TcxEditedAsFocusedScope asFocused(edit);
-    // The text the user edits goes into the field, the selection on the same characters.
-    {
+        edit->SynchronizeDisplayValue();
+        if (!alive)
+            return;
+    } else {
         const std::u16string shown = field->Box()->Text();
         int anchor = 0, caret = 0;
         SelectionOf(field, anchor, caret);
@@ -217,21 +219,28 @@ void cxEditAsFocused(TcxCustomTextEdit* edit, const std::function<void()>& give)
                 field->Box()->SetSelection(SamePosition(shown, text, anchor), SamePosition(shown, text, caret));
         }
     }
-    const std::u16string before = field->Box()->Text();
+    const auto editedText = [edit] {
+        TCustomEdit* f = FieldOf(edit);
+        return f ? f->Box()->Text() : Utf8ToUtf16(edit->Text());
+    };
+    const std::u16string before = editedText();
     const TcxGivenText* earlier = GivenTextOf(edit);
     const std::u16string undoneTo = earlier && earlier->Text == before ? earlier->Before : before;
     give();
-    if (!(field = FieldOf(edit)))
+    if (!alive)
         return;
     // A change the kind made by typing (a mask) marks the editor as the user's change does.
-    if (field->Box()->Text() != before)
+    if (editedText() != before)
         edit->SetModifiedAfterEnter(true);
     // Remembered before it is judged: judging shows the value's own text.
     TcxGivenText given;
     given.Before = undoneTo;
-    given.Text = field->Box()->Text();
-    SelectionOf(field, given.Anchor, given.Caret);
+    given.Text = editedText();
+    if ((field = FieldOf(edit)))
+        SelectionOf(field, given.Anchor, given.Caret);
     cxTakeTextWithoutFocus(edit);
+    if (!alive)
+        return;
     asFocused.End();
     given.Read = !edit->ModifiedAfterEnter() || edit->EditValidated();
     if (given.Read) {
@@ -240,7 +249,8 @@ void cxEditAsFocused(TcxCustomTextEdit* edit, const std::function<void()>& give)
         edit->SynchronizeDisplayValue();
         edit->UpdateDrawValue();
     }
-    if (!(field = FieldOf(edit)))
+    // What a field shows is remembered for the words that may follow; without one there is none.
+    if (!alive || !(field = FieldOf(edit)))
         return;
     given.Shown = field->Box()->Text();
     given.Value = VarToStr(edit->EditValue());

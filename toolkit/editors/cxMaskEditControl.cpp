@@ -5,7 +5,6 @@
 #include "toolkit/editors/cxEditAsFocused.h"
 
 #include "platform/rtl/Unicode.h"
-#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/QueryScope.h"
 #include "platform/vcl/SystemFacade.h"
 #include "platform/vcl/Unwatched.h"
@@ -417,16 +416,6 @@ void TcxCustomMaskEdit::DblClick()
 
 // ---- clipboard ----------------------------------------------------------------------------------
 
-template <class F>
-void TcxCustomMaskEdit::WithModePaste(int length, F&& insert)
-{
-    mode_->SetPasteLength(length);
-    mode_->PrePasteFromClipboard();
-    insert();
-    if (mode_)
-        mode_->AfterPasteFromClipboard();
-}
-
 void TcxCustomMaskEdit::CutToClipboard()
 {
     if (!mode_) {
@@ -445,41 +434,18 @@ void TcxCustomMaskEdit::CutToClipboard()
 
 void TcxCustomMaskEdit::PasteFromClipboard()
 {
-    cxEditAsFocused(this, [this] {
-        if (!mode_ || TypesPastedText()) {
-            TcxCustomTextEdit::PasteFromClipboard();
-            return;
-        }
-        if (!Clipboard()->HasFormat(CF_TEXT))
-            return;
-        const int length = int(Utf8ToUtf16(Clipboard()->AsText()).size());
-        WithModePaste(length, [this] { TcxCustomTextEdit::PasteFromClipboard(); });
-    });
+    cxEditAsFocused(this, [this] { TcxCustomTextEdit::PasteFromClipboard(); });
 }
 
-void TcxCustomMaskEdit::SetSelText(const std::string& value)
-{
-    cxEditAsFocused(this, [&] {
-        // In the field the user edits, the text given at once types itself where the mask types
-        // what is given (EnterText); elsewhere it is typed into the text the user edits.
-        if (!mode_ || (TypesPastedText() && IsEditFocused())) {
-            TcxCustomTextEdit::SetSelText(value);
-            return;
-        }
-        if (TypesPastedText()) {
-            TypeCharacters(Utf8ToUtf16(value));
-            return;
-        }
-        WithModePaste(int(Utf8ToUtf16(value).size()), [&] { TcxCustomTextEdit::SetSelText(value); });
-    });
-}
+// The text editor's road: a masked text given by the program is the text a paste gives.
+void TcxCustomMaskEdit::SetSelText(const std::string& value) { TcxCustomTextEdit::SetSelText(value); }
 
 bool TcxCustomMaskEdit::TypesPastedText()
 {
     // The mask judges a text character by character: what is pasted goes in as typed, filling
-    // only the positions that take it (a paste no position takes leaves the text as it was).
-    TcxCustomInnerTextEdit* inner = InnerTextEditControl();
-    return mode_ && inner && inner->HandleAllocated();
+    // only the positions that take it (a paste no position takes leaves the text as it was). So
+    // it is with or without a window; without one there is no field to type into yet (EnterText).
+    return mode_ != nullptr;
 }
 
 } // namespace cx

@@ -27,6 +27,14 @@ TcxEditClasses PublishedTextEditClasses()
     c.Properties = TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>();
     return c;
 }
+
+// The editor's field while it has a window and its Qt editor: none before the editor stands on a
+// form.
+TCustomEdit* FieldWithWindow(TcxCustomTextEdit* edit)
+{
+    auto* field = edit->InnerEdit() ? dynamic_cast<TCustomEdit*>(edit->InnerEdit()->GetControl()) : nullptr;
+    return field && field->HandleAllocated() && field->Box() ? field : nullptr;
+}
 } // namespace
 
 // ---- construction -------------------------------------------------------------------------------
@@ -269,9 +277,11 @@ void TcxCustomTextEdit::SetSelText(const std::string& value)
 {
     // The program gives the text on the user's behalf (a form's 粘贴 button): in the field the user
     // is editing it goes in as the user's own text given at once does, judged the same and one step
-    // to undo. Without the focus it goes into the text the user edits and is the value, whole: no
-    // user is typing there, so no limit of what a user may type cuts it.
-    if (IsEditFocused()) {
+    // to undo; so it does in a kind that types what it is given (a mask), focused or not, with a
+    // window or before it stands on a form, as a paste of the text would. Any other kind without the
+    // focus takes it into the text the user edits as the value, whole: no user is typing there, so
+    // no limit of what a user may type cuts it.
+    if (IsEditFocused() || TypesPastedText()) {
         EnterText(Utf8ToUtf16(value));
         return;
     }
@@ -404,7 +414,10 @@ void TcxCustomTextEdit::EnterText(const std::u16string& given)
     const vcl::Alive alive(this);   // the editing and change handlers may free the editor
     typingRun_.Change(this, TcxChangeKind::Whole, [&] { cxEditAsFocused(this, [&] {
         TcxUserChangeScope userChange(this, true);
-        if (TypesPastedText()) {
+        // Without a window (the program's call before the editor stands on a form) there is no
+        // field to type into: the text is judged whole, as another kind's is, by the kind's rule
+        // for a text given at once (a date mask takes a whole date as its own text).
+        if (TypesPastedText() && FieldWithWindow(this)) {
             TypeCharacters(given);
             return;
         }
@@ -418,8 +431,8 @@ void TcxCustomTextEdit::EnterText(const std::u16string& given)
         // The judged result goes in (it may have been cut to fit or re-cased). One that leaves
         // the text as it was (the selection pasted over itself) is still the last change: undo
         // does not reach past it to an earlier one.
-        auto* field = InnerEdit() ? dynamic_cast<TCustomEdit*>(InnerEdit()->GetControl()) : nullptr;
-        if (field && field->HandleAllocated() && field->Box() && field->Box()->Text() == Utf8ToUtf16(newText))
+        TCustomEdit* field = FieldWithWindow(this);
+        if (field && field->Box()->Text() == Utf8ToUtf16(newText))
             field->Perform(EM_EMPTYUNDOBUFFER, 0, 0);
         ReplaceFieldText(Utf8ToUtf16(newText), caret);
         SetModifiedAfterEnter(true);
@@ -447,9 +460,12 @@ void TcxCustomTextEdit::TakeCommit(const std::u16string& word)
 
 void TcxCustomTextEdit::ReplaceFieldText(const std::u16string& text, int caret)
 {
-    auto* field = InnerEdit() ? dynamic_cast<TCustomEdit*>(InnerEdit()->GetControl()) : nullptr;
-    if (!field || !field->HandleAllocated() || !field->Box()) {
+    TCustomEdit* field = FieldWithWindow(this);
+    if (!field) {
+        // No window tells the editor its text changed: it is told as a field's change tells it,
+        // so that a kind reading the user's text from the field (a number typed) reads this one.
         InternalSetDisplayValue(Variant(Utf16ToUtf8(text)));
+        ChangeHandler(this);
         SetSelection(caret, 0);
         return;
     }

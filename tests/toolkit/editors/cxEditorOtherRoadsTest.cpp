@@ -203,21 +203,36 @@ TEST_F(EditorOtherRoadsTest, AProgramsTextGivenToAnEditorWithoutTheFocusIsItsVal
     };
     const Row rows[] = {
         {"text", "电表读数"},   {"currency", "1234.5"}, {"float spin", "12.5"},   {"integer spin", "42"},
-        {"mask [0-9]{4}", "2025"}, {"date", "2024-3-5"},  {"date mask", "2024-03-05"},
+        {"mask [0-9]{4}", "2025"}, {"date", "2024-3-5"},  {"date mask", "2024-03-05"}, {"date mask", "2024年3月5日"},
     };
     const std::vector<OtherKind> kinds = OtherKinds();
     for (const Row& row : rows) {
         const OtherKind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const OtherKind& k) { return k.name == std::string(row.kind); });
-        std::string reference;
-        for (int road = 0; road < 4; ++road) {
+        std::string reference, startUp;
+        for (int road = 0; road < 6; ++road) {
             const char* roadName[] = {"Ctrl+V (focused)", "the program's SelText", "the program's PasteFromClipboard",
-                                      "a 粘贴 button of the form clicked (its OnClick pastes into the editor)"};
-            TcxCustomTextEdit* e = Place(kind.make(form), 10);
-            Focus(e);
-            e->SelectAll();
+                                      "a 粘贴 button of the form clicked (its OnClick pastes into the editor)",
+                                      "the program's SelText at start-up (the editor not yet on a form)",
+                                      "the program's PasteFromClipboard at start-up"};
+            TcxCustomTextEdit* e = nullptr;
+            if (road >= 4) {
+                e = kind.make(form);
+                if (road == 4)
+                    e->SetSelText(row.text);
+                else {
+                    Clipboard()->SetAsText(row.text);
+                    e->PasteFromClipboard();
+                }
+                Place(e, 10);
+                vcl::DrainPostedMessages();
+            } else {
+                e = Place(kind.make(form), 10);
+                Focus(e);
+                e->SelectAll();
+            }
             if (road == 0)
                 Paste(e, QString::fromUtf8(row.text));
-            else {
+            else if (road < 4) {
                 Focus(other);
                 e->SelectAll();
                 if (road == 1)
@@ -246,15 +261,23 @@ TEST_F(EditorOtherRoadsTest, AProgramsTextGivenToAnEditorWithoutTheFocusIsItsVal
             const std::string visited = FieldText(e);
             Focus(other);
             const std::string afterVisit = ShownText(e->EditValue());
-            if (road != 0) {
-                EXPECT_EQ(afterVisit, reference) << row.kind << " by " << roadName[road] << ", visited (showing \""
-                                                 << visited << "\") and left";
+            // At start-up nothing can be selected: a spin editor's "0" stays after the text given
+            // at its caret (SelText at the caret, as documented), and the program's paste there is
+            // that SelText.
+            const bool spin = std::string(row.kind).find("spin") != std::string::npos;
+            if (road == 4)
+                startUp = stored;
+            const std::string& expected = road == 5 ? startUp : reference;
+            if (road != 0 && !(road == 4 && spin)) {
+                EXPECT_EQ(afterVisit, expected) << row.kind << " by " << roadName[road] << ", visited (showing \""
+                                                << visited << "\") and left";
             }
-            if (road == 0)
+            if (road == 0) {
                 reference = stored;
-            else
-                EXPECT_EQ(stored, reference) << row.kind << " \"" << row.text << "\" by " << roadName[road]
-                                             << " (the field shows \"" << shownThen << "\")";
+            } else if (!(road == 4 && spin)) {
+                EXPECT_EQ(stored, expected) << row.kind << " \"" << row.text << "\" by " << roadName[road]
+                                            << " (the field shows \"" << shownThen << "\")";
+            }
             e->Free();
         }
     }
