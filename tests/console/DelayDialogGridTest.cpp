@@ -824,7 +824,10 @@ TEST(DelayGridModal, ADetailedValueGivenByEveryRoadIsKeptAndShownOnReopening)
         return CheckDelayClick(true, settings, nullptr);
     };
     for (const Case& c : cases)
-        for (const auto& [road, roadName] : roads) {
+        for (const auto& entry : roads) {
+            // A named copy, not a structured binding: the lambdas below capture it.
+            const auto road = entry.first;
+            const auto& roadName = entry.second;
             if (c.text.isEmpty() && road != ByKeys)
                 continue;   // the value deleted: one road
             if (!c.text.isEmpty() && !testsample::InRoadSample(road, int(std::size(roads)), int(&c - cases)))
