@@ -645,10 +645,6 @@ TEST_F(VclInputTest, EveryPressABoxInterruptsHasOneRelease)
                 if (!left && (w == When::InDblClick || w == When::InClick))
                     continue;   // only the left button clicks
                 const bool twice = w == When::InTheDoubleClicksPress || w == When::InDblClick;
-                // Still open: a box in a right or middle press, or in a painted control's press,
-                // takes the press's release for good.
-                if ((!left || c == label) && w != When::InTheRelease && w != When::InClick)
-                    continue;
                 SCOPED_TRACE(std::string(c == panel ? "a windowed control" : "a label") + ", " +
                              (left ? "left" : b == Qt::RightButton ? "right" : "middle") + ", " + whenNames[int(w)]);
                 ASSERT_TRUE(Activate(form));
@@ -714,9 +710,7 @@ TEST_F(VclInputTest, APressWhoseHandlerDeactivatesOrFreesItsControlEndsOnce)
             vcl::DrainPostedMessages();
             EXPECT_EQ(GetCapture(), nullptr) << "the mouse is held after the press";
             EXPECT_EQ(downs, 1) << "presses the program saw";
-            // Still open: a windowed control whose press activated another window sees the
-            // cancel's release and then the button's own.
-            if (!frees && painted) {
+            if (!frees) {
                 EXPECT_EQ(ups, 1) << "releases the program saw";
             }
             if (!frees)
