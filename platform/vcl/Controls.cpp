@@ -177,6 +177,8 @@ void TControl::WndProc(TMessage& msg)
             BeginDrag(true, Mouse->DragThreshold());
             return;
         }
+        if (!vcl::input::MouseButtonReaches(this, msg.Msg))
+            return;   // the press had its release already, when its mode was cancelled
         if (msg.Msg == WM_LBUTTONDOWN || msg.Msg == WM_LBUTTONDBLCLK)
             ControlState.Include(csLButtonDown);
         else if (msg.Msg == WM_LBUTTONUP)
@@ -217,9 +219,7 @@ void TControl::Dispatch(TMessage& m)
     case WM_CANCELMODE:
         if (MouseCapture()) {
             SetMouseCapture(false);
-            if (ControlState.Contains(csLButtonDown)) {
-                Perform(WM_LBUTTONUP, 0, MakeLParam(0x7FFF, 0x7FFF));   // OnMouseUp may free the control
-            }
+            vcl::input::EndPressesOf(this);   // the press's release; OnMouseUp may free the control
         }
         return DefaultHandler(m);
     case CM_MOUSEENTER: return HandleMouseEnterLeave(m, true);
@@ -285,7 +285,8 @@ void TControl::MouseButtonUp(TMessage& m, TMouseButton button)
     }
     if (!ControlStyle.Contains(csNoStdEvents))
         MouseUp(button, KeysToShiftState(mm.Keys()), mm.XPos(), mm.YPos());
-    if (button == mbRight)
+    // A right release asks for the context menu; one made up for a cancelled press does not.
+    if (button == mbRight && !vcl::input::ReleaseMadeUp(m.Msg))
         DefaultHandler(m);
 }
 

@@ -170,8 +170,7 @@ void ApplicationStateChanged(Qt::ApplicationState state)
     d.appActive = active;
     GuardQtEntry(Application, [&] {
         if (!active)
-            if (HWND capture = ::GetCapture())
-                SendMessage(capture, WM_CANCELMODE);
+            input::CancelMouseMode();
         SendToTopLevels(WM_ACTIVATEAPP, active ? 1 : 0, 0);
         (void)vcl::Fire(Application, active ? Application->OnActivate : Application->OnDeactivate, Application);
     });

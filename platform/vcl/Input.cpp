@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace vcl::input {
 
@@ -47,14 +49,41 @@ struct ClickState {
     bool wasDouble = false;
 };
 
+// A control that took a press of a button and has had no release for it yet.
+struct PressTaken {
+    unsigned press = 0;   // which press (numbered as they come)
+    int button = 0;       // 0 left, 1 right, 2 middle
+    ControlRef taker;
+    // Its release was made up when its mode was cancelled, while the user still holds the button:
+    // the button's own release is the press's no more.
+    bool given = false;
+};
+
+// A press being handled.
+struct PressInHand {
+    int button = 0;
+    unsigned press = 0;
+};
+
+// A release being handled: the press it ends, or none for one made up for a cancelled press.
+struct ReleaseInHand {
+    int button = 0;
+    unsigned press = 0;
+    bool madeUp = false;
+};
+
 struct InputState {
     HWND focus = nullptr;
     HWND capture = nullptr;
     ControlRef captureControl;
-    // The window the last left press went to, and the one whose press is being handled now: a
-    // press gets its release once, also when a loop of its own took it (CancelMouseMode).
-    HWND leftPress = nullptr;
-    HWND pressInHand = nullptr;
+    // One press, one release (MouseButtonReaches): the records of the held presses, each button's press
+    // from its press to its release (0: none), the presses whose handling runs and the releases
+    // being handled, innermost last.
+    std::vector<PressTaken> taken;
+    unsigned pressOf[3] = {};
+    unsigned lastPress = 0;
+    std::vector<PressInHand> pressesInHand;
+    std::vector<ReleaseInHand> releasesInHand;
     ControlRef mouseControl;
     ClickState lastClick;
     // The input method's state: the window whose composition is open, its text, the last result.
@@ -78,6 +107,12 @@ InputState& St()
 }
 
 bool IsDown(UINT m) { return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN; }
+
+// The buttons' messages come in threes (down, up, double click): left, right, middle.
+bool IsButtonMessage(UINT m) { return m >= WM_LBUTTONDOWN && m <= WM_MBUTTONDBLCLK; }
+int ButtonOf(UINT m) { return int(m - WM_LBUTTONDOWN) / 3; }
+bool IsUp(UINT m) { return IsButtonMessage(m) && (m - WM_LBUTTONDOWN) % 3 == 1; }
+UINT UpOf(int button) { return WM_LBUTTONUP + 3 * button; }
 
 HWND LiveHandle(TWinControl* c) { return c && c->HandleAllocated() ? c->Handle() : nullptr; }
 
@@ -109,9 +144,30 @@ int ButtonKeyOf(UINT down)
     return down == WM_LBUTTONDOWN ? VK_LBUTTON : down == WM_RBUTTONDOWN ? VK_RBUTTON : VK_MBUTTON;
 }
 
+bool ButtonHeld(int button) { return System().GetKeyState(ButtonKeyOf(WM_LBUTTONDOWN + 3 * button)) < 0; }
+
 Qt::MouseButton QtButtonOf(UINT down)
 {
     return down == WM_LBUTTONDOWN ? Qt::LeftButton : down == WM_RBUTTONDOWN ? Qt::RightButton : Qt::MiddleButton;
+}
+
+bool InHand(unsigned press)
+{
+    const auto& in = St().pressesInHand;
+    return std::any_of(in.begin(), in.end(), [press](const PressInHand& p) { return p.press == press; });
+}
+
+// The press a button's press or release reaching a control belongs to (a release that is not the
+// button's own: one the program sends): the innermost press of the button being handled, also
+// when a loop in it took its release before the press reached the control; else the button's
+// press while the user holds it. 0: none, as for a press the program makes up on its own.
+unsigned CurrentPress(int button)
+{
+    const auto& in = St().pressesInHand;
+    const auto it = std::find_if(in.rbegin(), in.rend(), [button](const PressInHand& p) { return p.button == button; });
+    if (it != in.rend())
+        return it->press;
+    return ButtonHeld(button) ? St().pressOf[button] : 0;
 }
 
 // Our record of the buttons sees only the releases that reach our windows: one taken by a window
@@ -153,29 +209,90 @@ void SetButtonState(UINT msg, bool releasedMeanwhile)
     System().SetKeyDown(ButtonKeyOf(press), down && !releasedMeanwhile);
 }
 
-// A press whose handling ran a loop of its own (a modal box shown as a popup closed) may see its
-// release consumed inside that loop; a control that takes the mouse after the loop returned would
-// keep it for ever, and every later click would go to it. The release already came, so the
-// capture taken during the press ends with it.
-//
-// A press whose handler opened such a loop had its mode cancelled in the middle, and its release
-// held back until the handling ends (CancelMouseMode): what the rest of the press began (a
-// sizing, a thumb drag, a held spin button, with or without the mouse) ends with it. The press's
-// window gets that release, away from every part of it (no click), as a cancelled mode's release
-// is, unless the press had its release already.
-void EndCaptureOfAReleasedPress(UINT down, HWND captureBefore, HWND target)
+// The innermost release of the button being handled; null when none is.
+const ReleaseInHand* ReleaseOf(int button)
 {
-    ForgetReleasedButtons();
-    if (System().GetKeyState(ButtonKeyOf(down)) < 0)
-        return;
-    if (TWinControl* c = down == WM_LBUTTONDOWN ? FindControl(target) : nullptr; c && c->ControlState.Contains(csLButtonDown))
-        SendMessage(target, WM_LBUTTONUP, 0, MakeLParam(0x7FFF, 0x7FFF));
+    const auto& in = St().releasesInHand;
+    const auto it = std::find_if(in.rbegin(), in.rend(), [button](const ReleaseInHand& r) { return r.button == button; });
+    return it != in.rend() ? &*it : nullptr;
+}
+
+// The record of `press` taken by `control`; end() when there is none.
+std::vector<PressTaken>::iterator TakenBy(unsigned press, const TControl* control)
+{
+    auto& taken = St().taken;
+    return std::find_if(taken.begin(), taken.end(),
+                        [&](const PressTaken& t) { return press && t.press == press && t.taker.Get() == control; });
+}
+
+// The release made up for a press whose mode was cancelled, or whose release a loop took: away
+// from every part of the control, so that it clicks nothing, and no half of a double click.
+// Its handlers may free the control.
+void GiveRelease(TControl* control, int button)
+{
+    auto& s = St();
+    s.lastClick = {};
+    if (button == 0)
+        control->ControlState.Exclude(csClicked);
+    s.releasesInHand.push_back({button, 0, true});
+    const UndoScope handled(Unwatched(), [&s] { s.releasesInHand.pop_back(); });
+    control->Perform(UpOf(button), 0, MakeLParam(0x7FFF, 0x7FFF));
+}
+
+// The cancel reaches the control itself, windowed or painted (a painted control holds the mouse
+// through its parent's window, which would not pass the cancel on).
+void SendCancel(TControl* control)
+{
+    if (auto* w = dynamic_cast<TWinControl*>(control); w && w->HandleAllocated())
+        SendMessage(w->Handle(), WM_CANCELMODE);
+    else
+        control->Perform(WM_CANCELMODE);
+}
+
+// The control holding the mouse, windowed or painted, ends its mode, and the mouse is nobody's,
+// whatever it did with the cancel. `inside` says which holders end here.
+template <class Inside>
+void CancelCapture(const Inside& inside)
+{
     HWND capture = GetCapture();
-    if (!capture || capture == captureBefore)
+    if (!capture)
         return;
-    SendMessage(capture, WM_CANCELMODE);
-    if (GetCapture() == capture)
+    TControl* holder = St().captureControl.Get();
+    if (!holder)
+        holder = FindControl(capture);
+    if (!inside(holder))
+        return;
+    if (holder)
+        SendCancel(holder);
+    if (GetCapture())
         ReleaseCapture();
+}
+
+// A press's handling ended. A press whose button was released meanwhile (its handler ran a loop,
+// a modal box, that took the release, or the release came before the press reached its window)
+// gets its release now, at each control that took it and had none: what the rest of the press
+// began (a sizing, a thumb drag, a held spin button, with or without the mouse) ends with it, and
+// a capture taken during it ends too, or the control would keep the mouse for ever and every
+// later click would go to it. A press still held keeps its record for its release, or a cancel.
+void EndHandledPress(int button, unsigned press, HWND captureBefore)
+{
+    auto& s = St();
+    ForgetReleasedButtons();
+    if (ButtonHeld(button))
+        return;
+    if (s.pressOf[button] == press)
+        s.pressOf[button] = 0;
+    for (;;) {
+        const auto it = std::find_if(s.taken.begin(), s.taken.end(), [press](const PressTaken& t) { return t.press == press; });
+        if (it == s.taken.end())
+            break;
+        TControl* c = it->taker.Get();
+        s.taken.erase(it);
+        if (c)
+            GiveRelease(c, button);
+    }
+    if (GetCapture() != captureBefore)
+        CancelCapture([](const TControl*) { return true; });
 }
 
 // The window the window system delivered an event to lies on top at its point: the window system
@@ -203,7 +320,22 @@ void DeliverMouse(UINT msg, const TPoint& screen, unsigned keys, TWidgetPeer* hi
         FinishComposition();
     ForgetReleasedButtons();
     SetButtonState(msg, releasedMeanwhile);
-    HWND target = St().capture;
+    // A button's release ends its press, wherever it goes, or if it goes nowhere: a control the
+    // press reached that the release does not reach gets none (a right press released over
+    // another control), unless the press's own handling still runs.
+    auto& s = St();
+    const bool release = IsUp(msg);
+    const unsigned released = release ? std::exchange(s.pressOf[ButtonOf(msg)], 0) : 0;
+    if (release)
+        s.releasesInHand.push_back({ButtonOf(msg), released, false});
+    const UndoScope releaseHandled(Unwatched(), [&s, release, released] {
+        if (!release)
+            return;
+        s.releasesInHand.pop_back();
+        if (!InHand(released))
+            std::erase_if(s.taken, [released](const PressTaken& t) { return t.press == released; });
+    });
+    HWND target = s.capture;
     if (!target || !IsWindow(target)) {
         TWidgetPeer* p = PeerUnder(screen, hint);
         target = p && p->Control() ? LiveHandle(p->Control()) : nullptr;
@@ -238,23 +370,17 @@ void DeliverMouse(UINT msg, const TPoint& screen, unsigned keys, TWidgetPeer* hi
         return;
     }
     const HWND captureBefore = GetCapture();
-    const bool left = DownOf(msg) == WM_LBUTTONDOWN;
-    const HWND outerPress = St().pressInHand;
-    if (left)
-        St().leftPress = St().pressInHand = target;
+    // A new press of the button: its earlier press is over, its release seen or not.
+    const int button = ButtonOf(msg);
+    const unsigned press = ++s.lastPress;
+    std::erase_if(s.taken, [button](const PressTaken& t) { return t.button == button && !InHand(t.press); });
+    s.pressOf[button] = press;
     {
-        const struct Handled {
-            HWND outer;
-            bool left;
-            ~Handled()
-            {
-                if (left)
-                    St().pressInHand = outer;
-            }
-        } handled{outerPress, left};
+        s.pressesInHand.push_back({button, press});
+        const UndoScope handled(Unwatched(), [&s] { s.pressesInHand.pop_back(); });
         ProcessRetrievedMessage(m);
     }
-    EndCaptureOfAReleasedPress(DownOf(msg), captureBefore, target);
+    EndHandledPress(button, press, captureBefore);
 }
 
 unsigned KeysOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
@@ -601,11 +727,7 @@ void WindowActivation(TWidgetPeer* peer, bool active)
     if (!goesOn())
         return;
     auto& s = St();
-    if (s.capture) {
-        TWinControl* cap = FindControl(s.capture);
-        if (cap && c->ContainsControl(cap))
-            SendMessage(s.capture, WM_CANCELMODE);
-    }
+    CancelMouseMode(c);
     if (!goesOn())
         return;
     // A handler of the deactivation that focuses a field of the window asks for the window's
@@ -678,6 +800,7 @@ void ControlDestroying(TControl* control)
         s.mouseControl.Set(nullptr);
     if (s.captureControl.control == control)
         s.captureControl.Set(nullptr);
+    std::erase_if(s.taken, [control](const PressTaken& t) { return t.taker.control == control; });
     if (auto* w = dynamic_cast<TWinControl*>(control); w && w->HandleAllocated()) {
         HWND h = w->Handle();
         if (s.focus == h)
@@ -691,6 +814,62 @@ void ControlDestroying(TControl* control)
         if (s.owed == h)
             s.owed = nullptr;
     }
+}
+
+bool MouseButtonReaches(TControl* control, UINT msg)
+{
+    if (!IsButtonMessage(msg))
+        return true;
+    auto& s = St();
+    const int button = ButtonOf(msg);
+    if (IsUp(msg)) {
+        const ReleaseInHand* in = ReleaseOf(button);
+        if (in && in->madeUp)
+            return true;
+        // The button's own release ends the press it ends; one the program sends ends the button's
+        // current press at this control.
+        const bool own = in != nullptr;
+        const auto it = TakenBy(own ? in->press : CurrentPress(button), control);
+        if (it == s.taken.end())
+            return true;
+        const bool given = it->given;
+        s.taken.erase(it);
+        return !(own && given);
+    }
+    const unsigned press = CurrentPress(button);
+    if (!press || TakenBy(press, control) != s.taken.end())
+        return true;
+    PressTaken t{press, button, {}, false};
+    t.taker.Set(control);
+    s.taken.push_back(std::move(t));
+    return true;
+}
+
+void EndPressesOf(TControl* control)
+{
+    auto& s = St();
+    const vcl::Alive alive(control);
+    ForgetReleasedButtons();
+    while (alive) {
+        const auto it = std::find_if(s.taken.begin(), s.taken.end(), [control](const PressTaken& t) {
+            return t.taker.Get() == control && !t.given && !InHand(t.press);
+        });
+        if (it == s.taken.end())
+            return;
+        const int button = it->button;
+        // Still held, the button's own release will come, and be the press's no more.
+        if (ButtonHeld(button) && s.pressOf[button] == it->press)
+            it->given = true;
+        else
+            s.taken.erase(it);
+        GiveRelease(control, button);
+    }
+}
+
+bool ReleaseMadeUp(UINT msg)
+{
+    const ReleaseInHand* in = ReleaseOf(ButtonOf(msg));
+    return in && in->madeUp;
 }
 
 void RaisePeer(TWinControl* control)
@@ -845,49 +1024,26 @@ HWND SetCapture(HWND wnd)
     return CaptureTo(wnd, FindControl(wnd));
 }
 
-void vcl::input::CancelMouseMode()
+void vcl::input::CancelMouseMode(const TWinControl* within)
 {
-    // The holder of the mouse ends its mode, and so does the control a held left press went to
-    // that follows it without the mouse (a spin button repeating); the press gets its release.
-    // A press still being handled keeps its release until its handling ends
-    // (EndCaptureOfAReleasedPress), so that what the rest of the press begins ends with it and the
-    // press has one release: the control's own answer to the cancel sees no press to release.
-    const auto cancel = [](HWND wnd) {
-        TWinControl* c = FindControl(wnd);
-        const bool holdBack = c && wnd == St().pressInHand && c->ControlState.Contains(csLButtonDown);
-        const vcl::Alive alive(c);
-        if (holdBack)
-            c->ControlState.Exclude(csLButtonDown);
-        const struct Back {
-            TWinControl* c;
-            const vcl::Alive& alive;
-            bool holdBack;
-            ~Back()
-            {
-                if (holdBack && alive)
-                    c->ControlState.Include(csLButtonDown);
-            }
-        } back{c, alive, holdBack};
-        vcl::SendMessage(wnd, WM_CANCELMODE);
-    };
-    HWND capture = GetCapture();
-    if (capture) {
-        cancel(capture);
-        if (GetCapture())
-            ReleaseCapture();
-    }
-    // Without the mouse, the control's own answer to the cancel gives no release: it is given here,
-    // unless the press is still being handled.
-    ForgetReleasedButtons();
-    const HWND press = St().leftPress;
-    const auto open = [press] {
-        TWinControl* c = vcl::IsWindow(press) ? FindControl(press) : nullptr;
-        return c && c->ControlState.Contains(csLButtonDown);
-    };
-    if (press && press != capture && vcl::System().GetKeyState(VK_LBUTTON) < 0 && open()) {
-        cancel(press);
-        if (press != St().pressInHand && open())
-            vcl::SendMessage(press, WM_LBUTTONUP, 0, MakeLParam(0x7FFF, 0x7FFF));
+    auto& s = St();
+    const auto inside = [within](const TControl* c) { return c && (!within || within->ContainsControl(c)); };
+    ControlRef holder;
+    holder.Set(GetCapture() ? s.captureControl.Get() : nullptr);
+    CancelCapture([within, &inside](const TControl* c) { return !within || inside(c); });
+    // The controls whose presses are held end their modes too (a spin button repeating without
+    // the mouse; a right or middle press), and each press gets its release, unless its handling
+    // still runs (EndHandledPress gives it then).
+    std::vector<ControlRef> takers;
+    for (const PressTaken& t : s.taken)
+        if (TControl* c = t.taker.Get(); c && !t.given && inside(c) &&
+                                          std::none_of(takers.begin(), takers.end(), [c](const ControlRef& r) { return r.Get() == c; }))
+            takers.push_back(t.taker);
+    for (const ControlRef& r : takers) {
+        if (TControl* c = r.Get(); c && c != holder.Get())
+            SendCancel(c);
+        if (TControl* c = r.Get())
+            EndPressesOf(c);
     }
 }
 

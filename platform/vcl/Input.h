@@ -79,12 +79,37 @@ void InjectKey(std::uint16_t vk, bool down, const std::string& text = {});
 // release taken by a dialog of Qt's own, or made over a window that went, reached no window of ours).
 bool MouseButtonHeld();
 
-// A loop of its own begins (a modal form or box, ours or Qt's, a menu, a popup's own loop): the
-// mouse belongs to nobody while it runs, as the window system ends the mouse mode when a modal
-// window opens. The holder of the capture is told to end its mode (WM_CANCELMODE) and loses the
-// capture, told by WM_CAPTURECHANGED, whatever it does with the cancel: a press it was tracking
-// is over, and the box's buttons take the clicks meant for them.
-void CancelMouseMode();
+// The mouse mode ends: a loop of its own begins (a modal form or box, ours or Qt's, a menu, a
+// popup's own loop), as the window system ends the mouse mode when a modal window opens, or a
+// window, or the program, loses the activation (`within`: only what lies inside that window).
+// The mouse belongs to nobody after it. The control holding the capture, windowed or painted, is
+// told to end its mode (WM_CANCELMODE) and loses the capture, told by WM_CAPTURECHANGED, whatever
+// it does with the cancel; so is each control whose press is held (one that follows its press
+// without the mouse, a spin button repeating; a right or middle press). Each such press gets its
+// one release (see MouseButtonReaches): a press it was tracking is over, and the box's buttons
+// take the clicks meant for them.
+void CancelMouseMode(const TWinControl* within = nullptr);
+
+// One press, one release, for every button. The record of each held press (the control that took
+// it, windowed or painted, and its button) is what a cancelled mouse mode and the button's own
+// release both consult: whichever comes first gives the press its release and clears the record.
+// A release made up for a cancelled press comes at (0x7FFF, 0x7FFF), away from every part of the
+// control: it clicks nothing, pairs with no later press as a double click and asks for no context
+// menu. A press whose mode is cancelled while its own handling runs (its handler opened the box)
+// keeps its release until the handling ends, so that what the rest of the press began ends with
+// it; a press whose release a loop took meanwhile gets it then.
+//
+// A button's message reaches `control` (TControl::WndProc). A press (or double click) of a button
+// the user holds is noted as the control's; a press the control hands on while the button is held
+// (a drop-down's button to its list) is the other control's too. False for the button's own
+// release of a press that had its release already, made up when its mode was cancelled: the
+// control takes nothing then.
+bool MouseButtonReaches(TControl* control, UINT msg);
+// `control`, which held the mouse, had its mode cancelled: its held presses get their release now,
+// unless the press is still being handled. Its handlers may free the control.
+void EndPressesOf(TControl* control);
+// Whether the release of this button message being handled is one made up for a cancelled press.
+bool ReleaseMadeUp(UINT msg);
 
 // Re-evaluates the control under the pointer (after a move, a capture change, a control hidden).
 void TrackMouseControl(const TPoint& screen);

@@ -592,6 +592,181 @@ TEST_F(VclInputTest, ABoxOpenedMidPressLeavesTheMouseFreeOnEveryRoad)
             }
 }
 
+// The plainer presses a box interrupts: a windowed control and a painted one (a label), each
+// button, our box or Qt's, opened by the press, by a double click's second press, by the
+// release's handlers or by the click. Whatever opened it, the program sees each press once and its
+// release once, and the mouse is free after. The release a box's loop took is no real one: it
+// clicks nothing, asks for no context menu, and the next press starts a click of its own.
+TEST_F(VclInputTest, EveryPressABoxInterruptsHasOneRelease)
+{
+    TControl* panel = a;
+    auto* menu = new TPopupMenu(form);
+    auto* item = new TMenuItem(menu);
+    item->Caption = "Do";
+    menu->Items()->Add(item);
+    a->SetPopupMenu(menu);
+    int menus = 0;
+    const auto oldPresenter = SetMenuPresenter([&](TPopupMenu*, TPoint) -> TMenuItem* {
+        ++menus;
+        return nullptr;
+    });
+    const vcl::UndoScope presenter(vcl::Unwatched(), [&] { SetMenuPresenter(oldPresenter); });
+    auto* label = new TLabel(form);
+    label->SetParent(form);
+    label->SetBounds(10, 60, 60, 20);
+    ASSERT_TRUE(Activate(form));
+    QWindow* window = form->Peer()->windowHandle();
+    const auto at = [&](TControl* c) {
+        const TPoint s = ScreenOf(c, 5, 5);
+        return window->mapFromGlobal(QPoint(s.X, s.Y));
+    };
+    enum class When { InThePress, InTheDoubleClicksPress, InDblClick, InTheRelease, InClick };
+    const char* whenNames[] = {"the press", "the double click's press", "OnDblClick", "the release", "OnClick"};
+    When when{};
+    bool armed = false;
+    bool qtBox = false;
+    Qt::MouseButton button = Qt::LeftButton;
+    TBoxWhileHeld box(form);
+    box.LetGo = [&](QWindow* w) {
+        if (QGuiApplication::mouseButtons() & button)
+            QTest::mouseRelease(w, button, {}, QPoint(5, 5));
+    };
+    const auto showIf = [&](When w) {
+        if (armed && when == w) {
+            armed = false;
+            box.Show(qtBox);
+        }
+    };
+    int downs = 0;
+    int ups = 0;
+    int clicks = 0;
+    bool lastPressDouble = false;
+    for (TControl* c : {static_cast<TControl*>(panel), static_cast<TControl*>(label)}) {
+        c->OnMouseDown = [&](rtl::TObject*, TMouseButton, TShiftState shift, int, int) {
+            ++downs;
+            lastPressDouble = shift.Contains(ssDouble);
+            showIf(shift.Contains(ssDouble) ? When::InTheDoubleClicksPress : When::InThePress);
+        };
+        c->OnMouseUp = [&](rtl::TObject*, TMouseButton, TShiftState, int, int) {
+            ++ups;
+            showIf(When::InTheRelease);
+        };
+        c->OnClick = [&](rtl::TObject*) {
+            ++clicks;
+            showIf(When::InClick);
+        };
+        c->OnDblClick = [&](rtl::TObject*) { showIf(When::InDblClick); };
+    }
+    for (TControl* c : {static_cast<TControl*>(panel), static_cast<TControl*>(label)})
+        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+            for (When w : {When::InThePress, When::InTheDoubleClicksPress, When::InDblClick, When::InTheRelease, When::InClick})
+                for (bool qt : {false, true}) {
+                    const bool left = b == Qt::LeftButton;
+                    if (!left && (w == When::InDblClick || w == When::InClick))
+                        continue;   // only the left button clicks
+                    const bool twice = w == When::InTheDoubleClicksPress || w == When::InDblClick;
+                    const bool pressInterrupted = w != When::InTheRelease && w != When::InClick;
+                    SCOPED_TRACE(std::string(c == panel ? "a windowed control" : "a label") + ", " +
+                                 (left ? "left" : b == Qt::RightButton ? "right" : "middle") + ", " + whenNames[int(w)] +
+                                 (qt ? ", Qt's box" : ", our box"));
+                    ASSERT_TRUE(Activate(form));
+                    vcl::input::ResetClickCount();
+                    downs = ups = clicks = menus = 0;
+                    qtBox = qt;
+                    box.Reset();
+                    when = w;
+                    button = b;
+                    Fixed().cursor = c->ClientToScreen({5, 5});
+                    if (twice)
+                        QTest::mouseClick(window, b, {}, at(c));
+                    armed = true;
+                    QTest::mousePress(window, b, {}, at(c));
+                    if (QGuiApplication::mouseButtons() & b)
+                        QTest::mouseRelease(window, b, {}, at(c));
+                    ASSERT_TRUE(SpinUntil([&] { return box.OpenedAndClosed(); })) << "the box did not open and close";
+                    vcl::DrainPostedMessages();
+                    EXPECT_EQ(GetCapture(), nullptr) << "the mouse is held after the box";
+                    EXPECT_EQ(downs, twice ? 2 : 1) << "presses the program saw";
+                    EXPECT_EQ(ups, twice ? 2 : 1) << "releases the program saw";
+                    EXPECT_FALSE(c->ControlState.Contains(csLButtonDown)) << "the press is held after the box";
+                    // Only a press that had its real release clicks, or asks for the control's menu.
+                    EXPECT_EQ(clicks, left && (twice || !pressInterrupted) ? 1 : 0) << "clicks";
+                    EXPECT_EQ(menus, c == panel && b == Qt::RightButton && (twice || !pressInterrupted) ? 1 : 0) << "context menus";
+                    if (pressInterrupted) {
+                        QTest::mouseClick(window, b, {}, at(c));
+                        EXPECT_FALSE(lastPressDouble) << "the press after the box made a double click with the one it cancelled";
+                    }
+                }
+}
+
+// A press whose handler takes the window's activation away (the program activates another of its
+// windows, in the press's handler or while the button is held) or frees the control it went to
+// after a box: the press still has one release, the mouse is free and nothing is touched after it
+// went.
+TEST_F(VclInputTest, APressWhoseHandlerDeactivatesOrFreesItsControlEndsOnce)
+{
+    auto* other = new TForm(nullptr);
+    other->SetBounds(500, 500, 120, 80);
+    ASSERT_TRUE(Activate(form));
+    QWindow* window = form->Peer()->windowHandle();
+    enum class Road { ActivatesInThePress, ActivatesInAMove, FreesAfterABox };
+    const char* roadNames[] = {"another window activated by the press", "another window activated while the button is held",
+                               "freed after a box"};
+    for (bool painted : {false, true})
+        for (Road road : {Road::ActivatesInThePress, Road::ActivatesInAMove, Road::FreesAfterABox}) {
+            const bool frees = road == Road::FreesAfterABox;
+            SCOPED_TRACE(std::string(painted ? "a label, " : "a windowed control, ") + roadNames[int(road)]);
+            TControl* c = painted ? static_cast<TControl*>(new TLabel(form)) : static_cast<TControl*>(new ProbeControl(form, "P"));
+            c->SetParent(form);
+            c->SetBounds(10, 60, 60, 20);
+            other->Hide();
+            ASSERT_TRUE(Activate(form));
+            vcl::input::ResetClickCount();
+            int downs = 0;
+            int ups = 0;
+            TBoxWhileHeld box(form);
+            bool armed = true;
+            const auto activateOther = [&] {
+                armed = false;
+                other->Show();
+                ASSERT_TRUE(Activate(other));
+            };
+            c->OnMouseDown = [&](rtl::TObject*, TMouseButton, TShiftState, int, int) {
+                ++downs;
+                if (frees) {
+                    box.Show(false);
+                    c->Free();
+                } else if (road == Road::ActivatesInThePress) {
+                    activateOther();
+                }
+            };
+            c->OnMouseMove = [&](rtl::TObject*, TShiftState shift, int, int) {
+                if (armed && road == Road::ActivatesInAMove && shift.Contains(ssLeft))
+                    activateOther();
+            };
+            c->OnMouseUp = [&](rtl::TObject*, TMouseButton, TShiftState, int, int) { ++ups; };
+            const TPoint s = ScreenOf(c, 5, 5);
+            const QPoint p = window->mapFromGlobal(QPoint(s.X, s.Y));
+            Fixed().cursor = s;
+            QTest::mousePress(window, Qt::LeftButton, {}, p);
+            if (road == Road::ActivatesInAMove) {
+                QTest::mouseMove(window, p + QPoint(0, 1));
+                EXPECT_FALSE(armed) << "the move did not reach the control";
+            }
+            if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+                QTest::mouseRelease(window, Qt::LeftButton, {}, p);
+            vcl::DrainPostedMessages();
+            EXPECT_EQ(GetCapture(), nullptr) << "the mouse is held after the press";
+            EXPECT_EQ(downs, 1) << "presses the program saw";
+            if (!frees) {
+                EXPECT_EQ(ups, 1) << "releases the program saw";
+            }
+            if (!frees)
+                c->Free();
+        }
+    other->Free();
+}
+
 // A release our windows never see: the button, held while a dialog of Qt's own opens (a message
 // of the line, from a timer), goes up on that dialog, or where it was pressed, which Qt drops
 // while its dialog is modal; or the window pressed went in the press's handler and the button goes
