@@ -509,6 +509,43 @@ TEST_F(VclDesktopTest, AKeyTakenInALookAheadKeepsTheModifiersItWasTypedWith)
     a->OnMessage = nullptr;
 }
 
+// A press that arrives while a loop reads the queue ahead waits in the queue; its release, handled
+// at once after the look-ahead and before the queue drained, must not overtake it: the control
+// would see the release first and take the mouse with the press after it, for good.
+TEST_F(VclDesktopTest, APressTakenInALookAheadComesBeforeTheReleaseThatFollowsIt)
+{
+    ASSERT_TRUE(Activate(form));
+    // Input that comes from the window system during the look-ahead, as Qt delivers it there.
+    struct Arrival : QObject {
+        std::function<void()> act;
+        bool event(QEvent* e) override
+        {
+            if (e->type() != QEvent::User)
+                return QObject::event(e);
+            act();
+            return true;
+        }
+    } arrival;
+    arrival.act = [&] { QTest::mousePress(a->Peer(), Qt::LeftButton, {}, QPoint(6, 6)); };
+    const auto buttons = [] {
+        std::vector<Recorded> r;
+        for (const Recorded& m : TheRecorder().Take())
+            if (m.msg == WM_LBUTTONDOWN || m.msg == WM_LBUTTONUP)
+                r.push_back(m);
+        return r;
+    };
+    TheRecorder().Take();
+    QCoreApplication::postEvent(&arrival, new QEvent(QEvent::User));
+    MSG msg;
+    EXPECT_FALSE(vcl::PeekMessage(msg, a->Handle(), WM_USER + 5, WM_USER + 5, PM_NOREMOVE));
+    ASSERT_TRUE(buttons().empty()) << "the press waits while the queue is read";
+    QTest::mouseRelease(a->Peer(), Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_EQ(buttons(), (std::vector<Recorded>{{"A", WM_LBUTTONDOWN}, {"A", WM_LBUTTONUP}}));
+    EXPECT_EQ(GetCapture(), nullptr) << "the button is up: nobody holds the mouse";
+    SpinUntil([] { return vcl::PendingMessageCount() == 0; });
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST(VclRegisteredMessages, TheSameNameGivesTheSameNumber)
 {
     const UINT a = vcl::RegisterWindowMessage("{B2CE3777-44D8-4998-9701-47BBBC10B656}");
