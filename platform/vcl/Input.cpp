@@ -404,6 +404,21 @@ void MouseEvent(TWidgetPeer* peer, QMouseEvent* e)
     DeliverMouse(msg, screen, KeysOf(e->buttons(), e->modifiers()), peer, releasedMeanwhile);
 }
 
+void RouteQueuedMouse(MSG& msg)
+{
+    if (msg.message < WM_MOUSEFIRST || msg.message > WM_MBUTTONDBLCLK)
+        return;
+    const HWND capture = GetCapture();
+    if (!capture || capture == msg.hwnd || !IsWindow(capture))
+        return;
+    TWinControl* c = FindControl(capture);
+    if (!c)
+        return;
+    const TPoint client = c->ScreenToClient({msg.ptX, msg.ptY});
+    msg.hwnd = capture;
+    msg.lParam = MakeLParam(client.X, client.Y);
+}
+
 void WheelEvent(TWidgetPeer* peer, QWheelEvent* e)
 {
     SetModifierState(e->modifiers());

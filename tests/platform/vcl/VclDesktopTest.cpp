@@ -509,10 +509,11 @@ TEST_F(VclDesktopTest, AKeyTakenInALookAheadKeepsTheModifiersItWasTypedWith)
     a->OnMessage = nullptr;
 }
 
-// A press that arrives while a loop reads the queue ahead waits in the queue; its release, handled
-// at once after the look-ahead and before the queue drained, must not overtake it: the control
-// would see the release first and take the mouse with the press after it, for good.
-TEST_F(VclDesktopTest, APressTakenInALookAheadComesBeforeTheReleaseThatFollowsIt)
+// A press that arrives while a loop reads the queue ahead waits in the queue, and so may its
+// release. The release handled at once after the look-ahead must not overtake the press, and a
+// release that waited too goes where the press sent the mouse (an editor it opened took the
+// capture): otherwise the holder keeps the mouse with no button down, for good.
+TEST_F(VclDesktopTest, APressTakenInALookAheadGetsItsReleaseAfterIt)
 {
     ASSERT_TRUE(Activate(form));
     // Input that comes from the window system during the look-ahead, as Qt delivers it there.
@@ -526,7 +527,8 @@ TEST_F(VclDesktopTest, APressTakenInALookAheadComesBeforeTheReleaseThatFollowsIt
             return true;
         }
     } arrival;
-    arrival.act = [&] { QTest::mousePress(a->Peer(), Qt::LeftButton, {}, QPoint(6, 6)); };
+    const auto press = [&] { QTest::mousePress(a->Peer(), Qt::LeftButton, {}, QPoint(6, 6)); };
+    const auto release = [&] { QTest::mouseRelease(a->Peer(), Qt::LeftButton, {}, QPoint(6, 6)); };
     const auto buttons = [] {
         std::vector<Recorded> r;
         for (const Recorded& m : TheRecorder().Take())
@@ -534,16 +536,42 @@ TEST_F(VclDesktopTest, APressTakenInALookAheadComesBeforeTheReleaseThatFollowsIt
                 r.push_back(m);
         return r;
     };
-    TheRecorder().Take();
-    QCoreApplication::postEvent(&arrival, new QEvent(QEvent::User));
     MSG msg;
-    EXPECT_FALSE(vcl::PeekMessage(msg, a->Handle(), WM_USER + 5, WM_USER + 5, PM_NOREMOVE));
-    ASSERT_TRUE(buttons().empty()) << "the press waits while the queue is read";
-    QTest::mouseRelease(a->Peer(), Qt::LeftButton, {}, QPoint(6, 6));
-    EXPECT_EQ(buttons(), (std::vector<Recorded>{{"A", WM_LBUTTONDOWN}, {"A", WM_LBUTTONUP}}));
-    EXPECT_EQ(GetCapture(), nullptr) << "the button is up: nobody holds the mouse";
-    SpinUntil([] { return vcl::PendingMessageCount() == 0; });
-    EXPECT_EQ(GetCapture(), nullptr);
+    for (const bool releaseWaitsToo : {false, true}) {
+        for (const bool pressHandsOnTheMouse : {false, true}) {
+            const std::string what = std::string(releaseWaitsToo ? "both wait" : "the press waits") +
+                                     (pressHandsOnTheMouse ? ", the press gives B the mouse" : "");
+            // A takes no mouse of its own then: the capture its press hands on stays with B.
+            if (pressHandsOnTheMouse)
+                a->ControlStyle.Exclude(csCaptureMouse);
+            a->OnMessage = [&](TMessage& m) {
+                if (m.Msg == WM_LBUTTONDOWN && pressHandsOnTheMouse)
+                    SetCapture(b->Handle());
+            };
+            // Each press a first click, not the second of a double click.
+            vcl::input::ResetClickCount();
+            TheRecorder().Take();
+            arrival.act = [&] {
+                press();
+                if (releaseWaitsToo)
+                    release();
+            };
+            QCoreApplication::postEvent(&arrival, new QEvent(QEvent::User));
+            EXPECT_FALSE(vcl::PeekMessage(msg, a->Handle(), WM_USER + 5, WM_USER + 5, PM_NOREMOVE)) << what;
+            ASSERT_TRUE(buttons().empty()) << what << ": the input waits while the queue is read";
+            if (releaseWaitsToo)
+                vcl::DrainPostedMessages();
+            else
+                release();
+            EXPECT_EQ(buttons(), (std::vector<Recorded>{{"A", WM_LBUTTONDOWN}, {pressHandsOnTheMouse ? "B" : "A", WM_LBUTTONUP}})) << what;
+            EXPECT_EQ(GetCapture(), nullptr) << what << ": the button is up, nobody holds the mouse";
+            SpinUntil([] { return vcl::PendingMessageCount() == 0; });
+            EXPECT_EQ(GetCapture(), nullptr) << what;
+            a->OnMessage = nullptr;
+            a->ControlStyle.Include(csCaptureMouse);
+            ReleaseCapture();
+        }
+    }
 }
 
 TEST(VclRegisteredMessages, TheSameNameGivesTheSameNumber)
