@@ -312,8 +312,24 @@ TWidgetPeer* PeerUnder(const TPoint& screen, TWidgetPeer* delivered)
     return p ? p : delivered;
 }
 
+// What was posted, and input taken into the queue early, comes before input handled now: each
+// queued message is handled with the key state it came with, and this input then has the state
+// of its own moment again.
+void DrainBeforeInput()
+{
+    const SystemFacade::KeyStates now = System().Keys();
+    DrainPostedMessages();
+    System().SetKeys(now);
+}
+
 void DeliverMouse(UINT msg, const TPoint& screen, unsigned keys, TWidgetPeer* hint, bool releasedMeanwhile = false)
 {
+    // Input a look-ahead took into the queue came first, and is handled first: a release handled
+    // before its queued press would leave the press to take the mouse with no button down.
+    const QPointer<TWidgetPeer> hintAlive(hint);
+    DrainBeforeInput();
+    if (!hintAlive)
+        hint = nullptr;
     // A press finishes a composition first, where it was composed: the click then moves the
     // caret, or the focus, as it would without one.
     if (IsDown(msg))
@@ -405,16 +421,6 @@ void SetModifierState(Qt::KeyboardModifiers mods)
     sys.SetKeyDown(VK_SHIFT, mods & Qt::ShiftModifier);
     sys.SetKeyDown(VK_CONTROL, mods & Qt::ControlModifier);
     sys.SetKeyDown(VK_MENU, mods & Qt::AltModifier);
-}
-
-// What was posted, and input taken into the queue early, comes before input handled now: each
-// queued message is handled with the key state it came with, and this input then has the state
-// of its own moment again.
-void DrainBeforeInput()
-{
-    const SystemFacade::KeyStates now = System().Keys();
-    DrainPostedMessages();
-    System().SetKeys(now);
 }
 
 void DeliverKey(std::uint16_t vk, bool down, const std::u16string& text, HWND target, bool repeat = false)
@@ -524,9 +530,28 @@ void MouseEvent(TWidgetPeer* peer, QMouseEvent* e)
     DeliverMouse(msg, screen, KeysOf(e->buttons(), e->modifiers()), peer, releasedMeanwhile);
 }
 
+void RouteQueuedMouse(MSG& msg)
+{
+    if (msg.message < WM_MOUSEFIRST || msg.message > WM_MBUTTONDBLCLK)
+        return;
+    const HWND capture = GetCapture();
+    if (!capture || capture == msg.hwnd || !IsWindow(capture))
+        return;
+    TWinControl* c = FindControl(capture);
+    if (!c)
+        return;
+    const TPoint client = c->ScreenToClient({msg.ptX, msg.ptY});
+    msg.hwnd = capture;
+    msg.lParam = MakeLParam(client.X, client.Y);
+}
+
 void WheelEvent(TWidgetPeer* peer, QWheelEvent* e)
 {
     SetModifierState(e->modifiers());
+    const QPointer<TWidgetPeer> peerAlive(peer);
+    DrainBeforeInput();
+    if (!peerAlive)
+        peer = nullptr;
     const QPointF g = e->globalPosition();
     const int delta = e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x();
     HWND target = KeyTarget(peer);

@@ -41,6 +41,10 @@ void KeyEvent(TWidgetPeer* peer, QKeyEvent* e);
 // before that composition shows); a window that takes the result string itself types none.
 // Committed text is text: control characters in it are not typed.
 void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e);
+// A mouse message that waited in the queue (a look-ahead took it) goes where the mouse goes when
+// it is taken out: to the window that took the capture meanwhile (the press before it did), at
+// its own screen point.
+void RouteQueuedMouse(MSG& msg);
 // The composition string (GCS_COMPSTR) or the last result string (GCS_RESULTSTR).
 std::u16string CompositionString(unsigned which);
 // Queues the last result string to the window as typed characters: the default handling of

@@ -1,6 +1,7 @@
 #include "platform/vcl/MessageQueue.h"
 
 #include "platform/vcl/Desktop.h"
+#include "platform/vcl/Input.h"
 #include "platform/vcl/SystemFacade.h"
 #include "platform/vcl/Unwatched.h"
 
@@ -337,8 +338,10 @@ void DrainPostedMessages()
     while (count-- > 0 && !s.fifo.empty()) {
         Queued q = std::move(s.fifo.front());
         s.fifo.pop_front();
-        if (q.keys)
+        if (q.keys) {
             System().SetKeys(*q.keys);
+            input::RouteQueuedMouse(q.msg);
+        }
         GuardQtEntry(nullptr, [&] { ProcessRetrievedMessage(q.msg, q.translate); });
     }
     ScheduleDrain();
@@ -428,8 +431,10 @@ bool PeekMessage(MSG& out, HWND wnd, UINT lo, UINT hi, unsigned remove)
         Queued q = std::move(f[i]);
         f.erase(f.begin() + std::ptrdiff_t(i));
         // Taken from the queue, input has its own moment's key state, as the system's does.
-        if (q.keys)
+        if (q.keys) {
             System().SetKeys(*q.keys);
+            input::RouteQueuedMouse(q.msg);
+        }
         if (IsMouseMessage(q.msg.message)) {
             MOUSEHOOKSTRUCT mh{q.msg.ptX, q.msg.ptY, q.msg.hwnd, HTCLIENT, 0};
             if (CallMouseHooks(q.msg.message, mh)) {

@@ -509,6 +509,71 @@ TEST_F(VclDesktopTest, AKeyTakenInALookAheadKeepsTheModifiersItWasTypedWith)
     a->OnMessage = nullptr;
 }
 
+// A press that arrives while a loop reads the queue ahead waits in the queue, and so may its
+// release. The release handled at once after the look-ahead must not overtake the press, and a
+// release that waited too goes where the press sent the mouse (an editor it opened took the
+// capture): otherwise the holder keeps the mouse with no button down, for good.
+TEST_F(VclDesktopTest, APressTakenInALookAheadGetsItsReleaseAfterIt)
+{
+    ASSERT_TRUE(Activate(form));
+    // Input that comes from the window system during the look-ahead, as Qt delivers it there.
+    struct Arrival : QObject {
+        std::function<void()> act;
+        bool event(QEvent* e) override
+        {
+            if (e->type() != QEvent::User)
+                return QObject::event(e);
+            act();
+            return true;
+        }
+    } arrival;
+    const auto press = [&] { QTest::mousePress(a->Peer(), Qt::LeftButton, {}, QPoint(6, 6)); };
+    const auto release = [&] { QTest::mouseRelease(a->Peer(), Qt::LeftButton, {}, QPoint(6, 6)); };
+    const auto buttons = [] {
+        std::vector<Recorded> r;
+        for (const Recorded& m : TheRecorder().Take())
+            if (m.msg == WM_LBUTTONDOWN || m.msg == WM_LBUTTONUP)
+                r.push_back(m);
+        return r;
+    };
+    MSG msg;
+    for (const bool releaseWaitsToo : {false, true}) {
+        for (const bool pressHandsOnTheMouse : {false, true}) {
+            const std::string what = std::string(releaseWaitsToo ? "both wait" : "the press waits") +
+                                     (pressHandsOnTheMouse ? ", the press gives B the mouse" : "");
+            // A takes no mouse of its own then: the capture its press hands on stays with B.
+            if (pressHandsOnTheMouse)
+                a->ControlStyle.Exclude(csCaptureMouse);
+            a->OnMessage = [&](TMessage& m) {
+                if (m.Msg == WM_LBUTTONDOWN && pressHandsOnTheMouse)
+                    SetCapture(b->Handle());
+            };
+            // Each press a first click, not the second of a double click.
+            vcl::input::ResetClickCount();
+            TheRecorder().Take();
+            arrival.act = [&] {
+                press();
+                if (releaseWaitsToo)
+                    release();
+            };
+            QCoreApplication::postEvent(&arrival, new QEvent(QEvent::User));
+            EXPECT_FALSE(vcl::PeekMessage(msg, a->Handle(), WM_USER + 5, WM_USER + 5, PM_NOREMOVE)) << what;
+            ASSERT_TRUE(buttons().empty()) << what << ": the input waits while the queue is read";
+            if (releaseWaitsToo)
+                vcl::DrainPostedMessages();
+            else
+                release();
+            EXPECT_EQ(buttons(), (std::vector<Recorded>{{"A", WM_LBUTTONDOWN}, {pressHandsOnTheMouse ? "B" : "A", WM_LBUTTONUP}})) << what;
+            EXPECT_EQ(GetCapture(), nullptr) << what << ": the button is up, nobody holds the mouse";
+            SpinUntil([] { return vcl::PendingMessageCount() == 0; });
+            EXPECT_EQ(GetCapture(), nullptr) << what;
+            a->OnMessage = nullptr;
+            a->ControlStyle.Include(csCaptureMouse);
+            ReleaseCapture();
+        }
+    }
+}
+
 TEST(VclRegisteredMessages, TheSameNameGivesTheSameNumber)
 {
     const UINT a = vcl::RegisterWindowMessage("{B2CE3777-44D8-4998-9701-47BBBC10B656}");

@@ -66,6 +66,9 @@ const FixedSeed failedOnce[] = {
     // program settle, inside the hand's own tick: the hand's timer never fired again inside the
     // box's loop, and the box stood unanswered.
     {"grids_combo_box_in_place", 17880887085477812580u},
+    // A click's press came while a control read the queue ahead and waited there; its release,
+    // handled at once, overtook it, and the in-place editor the press opened kept the mouse.
+    {"grids_spin_editor_in_place", 88979210437260328u},
 };
 
 using Plays = MonkeyTest<MonkeyPlays, MonkeyKinds, failedOnce>;
