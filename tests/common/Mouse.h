@@ -4,6 +4,7 @@
 // button still held there turns the next test's hovering into dragging.
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/MessageQueue.h"
+#include "platform/vcl/Peer.h"
 #include "platform/vcl/SystemFacade.h"
 
 #include <QPointer>
