@@ -35,12 +35,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <thread>
 #include "tests/common/TestPaths.h"
+#include "tests/common/Waits.h"
 
 namespace {
 
@@ -227,25 +230,35 @@ TEST(MainWindow, ASettingsFileSavedAsUtf8IsReadAndConvertedOnce)
 
 namespace {
 
-// Stands by a FIFO while a window works on it: an open for reading that waits there for a writer is
-// let go (and counted), as is an open for writing that waits for a reader, so a window that would
-// wait for ever goes on and the test fails by name.
+// Stands by a FIFO while a window works on it. A window that opens the FIFO waits there for the
+// other end, for ever when none comes; if the watch has not been ended within the bound of a wait,
+// it opens the FIFO once each way without waiting, which lets a waiting reader (counted) or writer
+// go, so that the test fails by name instead of hanging. A window that keeps off the FIFO ends
+// before the bound, and the watch then only wakes to end.
 class TFifoWatch {
 public:
     explicit TFifoWatch(std::string path) : path_(std::move(path)), thread_([this] { Watch(); }) {}
     ~TFifoWatch()
     {
-        stop_ = true;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        woken_.notify_one();
         thread_.join();
     }
     TFifoWatch(const TFifoWatch&) = delete;
     TFifoWatch& operator=(const TFifoWatch&) = delete;
     int ReadersLetGo() const { return readers_; }
+    // Whether the bound passed while the window was still at work.
+    bool BoundPassed() const { return boundPassed_; }
 
 private:
     void Watch()
     {
-        while (!stop_) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!woken_.wait_for(lock, testwait::kBound, [this] { return stop_; })) {
+            boundPassed_ = true;
             // A reader opened without waiting lets a waiting writer go.
             if (const int r = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); r >= 0)
                 ::close(r);
@@ -254,12 +267,14 @@ private:
                 ++readers_;
                 ::close(w);
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
 
     std::string path_;
-    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    bool stop_ = false;
+    std::atomic<bool> boundPassed_{false};
     std::atomic<int> readers_{0};
     std::thread thread_;
 };
@@ -299,6 +314,8 @@ TEST(MainWindow, ASettingsPathThatIsNoFileIsToldAtStartAndClose)
         h.Close();
         ASSERT_EQ(h.errors.size(), 1u);
         EXPECT_EQ(h.errors[0], "设置文件" + h.iniPath + "无法写入:" + c.Why);
+        EXPECT_FALSE(watch.BoundPassed()) << "the window was still at work on the path after "
+                                          << testwait::kBound.count() / 1000 << " s";
         EXPECT_EQ(watch.ReadersLetGo(), 0) << "the window waited on the FIFO for a writer";
     }
 }

@@ -32,6 +32,28 @@ std::string BlockOnLine3In(const std::string& path)
     return path + ":3: catch (...) { EndUpdate(); throw; } EndUpdate(); written by hand";
 }
 
+// A block in a layer's file, named by its shape, and the undo the check finds written twice in it.
+struct UndoCase {
+    const char* shape;
+    const char* code;
+    const char* undo;   // "" when the block is no hand-written undo
+};
+
+// What the check finds in each case's block: no block, or the one with the case's undo.
+template <std::size_t N>
+void ExpectTheUndos(const UndoCase (&cases)[N])
+{
+    for (const UndoCase& c : cases) {
+        const auto found = tree::HandBlocksIn({"toolkit/grid/A.cpp", c.code});
+        if (std::string(c.undo).empty()) {
+            EXPECT_TRUE(found.empty()) << c.shape << ":\n" << c.code;
+        } else {
+            ASSERT_EQ(found.size(), 1u) << c.shape << ":\n" << c.code;
+            EXPECT_EQ(found[0].undo, c.undo) << c.shape;
+        }
+    }
+}
+
 } // namespace
 
 TEST(HandBlocks, NoUndoIsWrittenOutOnBothWaysOutOfABlock)
@@ -92,11 +114,7 @@ TEST(HandBlocks, FindsTheUndoWrittenTwice)
 // A later handler of the same try is another failure's way, not the code after the try.
 TEST(HandBlocks, FindsTheUndoInATypedHandler)
 {
-    const struct {
-        const char* shape;
-        const char* code;
-        const char* undo;   // "" when the block is no hand-written undo
-    } cases[] = {
+    const UndoCase cases[] = {
         {"a handler of the standard library's exceptions",
          "try { Work(); } catch (const std::exception&) { EndUpdate(); throw; } EndUpdate();", "EndUpdate();"},
         {"a named exception, handed on by rethrow_exception",
@@ -116,15 +134,7 @@ TEST(HandBlocks, FindsTheUndoInATypedHandler)
         {"the repeat only where another failure is handed on",
          "try { Work(); } catch (const E&) { Abandon(); throw; }\nif (failed) { Abandon(); std::rethrow_exception(failed); }", ""},
     };
-    for (const auto& c : cases) {
-        const auto found = tree::HandBlocksIn({"toolkit/grid/A.cpp", c.code});
-        if (std::string(c.undo).empty()) {
-            EXPECT_TRUE(found.empty()) << c.shape << ":\n" << c.code;
-        } else {
-            ASSERT_EQ(found.size(), 1u) << c.shape << ":\n" << c.code;
-            EXPECT_EQ(found[0].undo, c.undo) << c.shape;
-        }
-    }
+    ExpectTheUndos(cases);
     // On a tree, the message names the handler as written.
     FakeTree t;
     t.Write("docs/architecture.md", FakeMap());
@@ -243,11 +253,7 @@ TEST(HandBlocks, FindsTheUndoRepeatedBeforeTheTrysReturnInAConditionOrAcrossBrac
 // the global namespace, and the whole block in a macro whose lines are spliced.
 TEST(HandBlocks, FindsTheUndoGuardedReturnedRethrownOrSpliced)
 {
-    const struct {
-        const char* shape;
-        const char* code;
-        const char* undo;   // "" when the block is no hand-written undo
-    } cases[] = {
+    const UndoCase cases[] = {
         {"the handler's undo in a try of its own",
          "try { Work(); } catch (...) {\n  try { EndUpdate(); } catch (...) {\n  }\n  throw;\n}\nEndUpdate();", "EndUpdate();"},
         {"a failure's own step in a try of its own", "try { Work(); } catch (...) { try { Rollback(); } catch (...) {} throw; }\nCommit();", ""},
@@ -266,15 +272,7 @@ TEST(HandBlocks, FindsTheUndoGuardedReturnedRethrownOrSpliced)
          "#define GUARDED(work) \\\n  try { work; } catch (...) { \\\n    EndUpdate(); \\\n    throw; \\\n  } \\\n  EndUpdate();\n",
          "EndUpdate();"},
     };
-    for (const auto& c : cases) {
-        const auto found = tree::HandBlocksIn({"toolkit/grid/A.cpp", c.code});
-        if (std::string(c.undo).empty()) {
-            EXPECT_TRUE(found.empty()) << c.shape << ":\n" << c.code;
-        } else {
-            ASSERT_EQ(found.size(), 1u) << c.shape << ":\n" << c.code;
-            EXPECT_EQ(found[0].undo, c.undo) << c.shape;
-        }
-    }
+    ExpectTheUndos(cases);
 }
 
 // A block in a fragment a layer's source includes, whatever the fragment's extension, is the

@@ -30,6 +30,17 @@ protected:
         otherEdit->SetFocus();
         ASSERT_EQ(GetFocus(), otherEdit->Handle());
     }
+    // A form beside the one that stays, with a button whose click deletes the form.
+    static TForm* NewFormDeletedByItsButton(TButton*& button)
+    {
+        auto* form = new TForm(nullptr);
+        form->SetBounds(250, 10, 200, 120);
+        button = new TButton(form);
+        button->SetParent(form);
+        button->SetBounds(10, 10, 80, 24);
+        button->OnClick = [form](rtl::TObject*) { delete form; };
+        return form;
+    }
     // A shown, active form whose owned edit has the focus, with a control it only parents.
     TForm* ShowDoomed()
     {
@@ -120,12 +131,8 @@ TEST_F(VclFormLifetimeTest, DeletingAnInactiveShownFormKeepsTheActiveOne)
 TEST_F(VclFormLifetimeTest, DeletingAFormFromItsOwnClickIsSafe)
 {
     ShowOther();
-    auto* form = new TForm(nullptr);
-    form->SetBounds(250, 10, 200, 120);
-    auto* button = new TButton(form);
-    button->SetParent(form);
-    button->SetBounds(10, 10, 80, 24);
-    button->OnClick = [form](rtl::TObject*) { delete form; };
+    TButton* button = nullptr;
+    TForm* form = NewFormDeletedByItsButton(button);
     ASSERT_TRUE(Activate(form));
     QPointer<QWidget> peer = button->Peer();
     QTest::mouseClick(peer, Qt::LeftButton, {}, QPoint(5, 5));
@@ -144,12 +151,8 @@ namespace {
 TEST_F(VclFormLifetimeTest, DeletingAModalFormEndsItsModalLoop)
 {
     ShowOther();
-    auto* form = new TForm(nullptr);
-    form->SetBounds(250, 10, 200, 120);
-    auto* button = new TButton(form);
-    button->SetParent(form);
-    button->SetBounds(10, 10, 80, 24);
-    button->OnClick = [form](rtl::TObject*) { delete form; };
+    TButton* button = nullptr;
+    TForm* form = NewFormDeletedByItsButton(button);
     const testmodal::TModalAnswer answer("the modal form deleted from its button", [&] {
         QTest::mouseClick(button->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
     });

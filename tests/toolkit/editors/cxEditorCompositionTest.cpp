@@ -23,6 +23,17 @@ struct EditorSetup {
 
 class EditorCompositionTest : public TextInputTest {
 protected:
+    // A dialog over the form, with a text field that has the dialog's focus when it shows.
+    static TForm* NewDialog(TcxTextEdit*& field)
+    {
+        auto* dialog = new TForm(nullptr);
+        dialog->SetBounds(150, 150, 300, 120);
+        field = new TcxTextEdit(dialog);
+        field->SetParent(dialog);
+        field->SetBounds(10, 10, 200, 24);
+        dialog->SetActiveControl(field);
+        return dialog;
+    }
     // What the user does with the input method.
     enum class Composition { Cancelled, Committed, Refused, CommittedThenComposing };
 
@@ -270,12 +281,8 @@ TEST_F(EditorCompositionTest, ADialogOpenedDuringACompositionFinishesItInItsFiel
     TcxMaskEdit* e = Masked(emkStandard, "CCCC;1;_", "abcd", 2);
     TestInputMethod im(TestInputMethod::Commits);
     im.Compose(QString::fromUtf8("电表"));
-    auto* dialog = new TForm(nullptr);
-    dialog->SetBounds(150, 150, 300, 120);
-    auto* field = new TcxTextEdit(dialog);
-    field->SetParent(dialog);
-    field->SetBounds(10, 10, 200, 24);
-    dialog->SetActiveControl(field);
+    TcxTextEdit* field = nullptr;
+    TForm* dialog = NewDialog(field);
     std::string shownWhileOpen, dialogText;
     // The user composes in the dialog once its field has the focus.
     testmodal::TModalAnswer answer("the dialog composed in while a composition stands in the field under it");
@@ -305,45 +312,28 @@ TEST_F(EditorCompositionTest, AWordComposedWhenADialogOpensIsReadWholeInItsField
 {
     struct Row {
         const char* name;
-        std::function<TcxCustomTextEdit*()> make;
+        TcxCustomTextEdit* (*make)(TComponent* owner);
+        Variant held;       // the value before the word
         const char* word;
         Variant expected;
     };
     const Row rows[] = {
-        {"integer spin",
-         [this] {
-             auto* e = Place(new TcxSpinEdit(form), 10);
-             e->SetValue(Variant(7));
-             return static_cast<TcxCustomTextEdit*>(e);
-         },
-         "1,234", Variant(1234)},
-        {"currency",
-         [this] {
-             auto* e = Place(new TcxCurrencyEdit(form), 10);
-             e->SetEditValue(Variant(7.0));
-             return static_cast<TcxCustomTextEdit*>(e);
-         },
+        {"integer spin", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxSpinEdit(o); }, Variant(7), "1,234",
+         Variant(1234)},
+        {"currency", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxCurrencyEdit(o); }, Variant(7.0),
          "1，234。50", Variant(1234.5)},
-        {"date",
-         [this] {
-             auto* e = Place(new TcxDateEdit(form), 10);
-             e->SetDate(rtl::EncodeDate(2023, 1, 1));
-             return static_cast<TcxCustomTextEdit*>(e);
-         },
-         "2024年3月5日", Variant::FromDate(rtl::EncodeDate(2024, 3, 5))},
+        {"date", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxDateEdit(o); },
+         Variant::FromDate(rtl::EncodeDate(2023, 1, 1)), "2024年3月5日", Variant::FromDate(rtl::EncodeDate(2024, 3, 5))},
     };
     for (const Row& row : rows) {
-        TcxCustomTextEdit* e = row.make();
+        TcxCustomTextEdit* e = Place(row.make(form), 10);
+        e->SetEditValue(row.held);
         Focus(e);
         e->SelectAll();
         TestInputMethod im(TestInputMethod::Commits);
         im.Compose(QString::fromUtf8(row.word));
-        auto* dialog = new TForm(nullptr);
-        dialog->SetBounds(150, 150, 300, 120);
-        auto* field = new TcxTextEdit(dialog);
-        field->SetParent(dialog);
-        field->SetBounds(10, 10, 200, 24);
-        dialog->SetActiveControl(field);
+        TcxTextEdit* field = nullptr;
+        TForm* dialog = NewDialog(field);
         std::string dialogText;
         testmodal::TModalAnswer answer(std::string("a dialog over the composing ") + row.name);
         answer.Then(

@@ -16,6 +16,8 @@ using namespace cx;
 
 namespace {
 
+std::string ShownText(const Variant& v);
+
 class EditorOtherRoadsTest : public TextInputTest {
 protected:
     void SetUp() override
@@ -37,6 +39,23 @@ protected:
         QTest::mouseMove(Field(e), at);
         QTest::mouseRelease(Field(e), Qt::LeftButton, {}, at);
         vcl::DrainPostedMessages();
+    }
+    // What the field shows now and the value stored on leaving it for the other field; then, the
+    // user visiting the field afterwards, what it shows then and the value stored on leaving again.
+    struct Visited {
+        std::string shownThen, stored, visited, afterVisit;
+    };
+    Visited LeaveAndVisit(TcxCustomTextEdit* e)
+    {
+        Visited v;
+        v.shownThen = FieldText(e);
+        Focus(other);
+        v.stored = ShownText(e->EditValue());
+        Focus(e);
+        v.visited = FieldText(e);
+        Focus(other);
+        v.afterVisit = ShownText(e->EditValue());
+        return v;
     }
     TEdit* source = nullptr;
 };
@@ -253,14 +272,7 @@ TEST_F(EditorOtherRoadsTest, AProgramsTextGivenToAnEditorWithoutTheFocusIsItsVal
                 }
                 vcl::DrainPostedMessages();
             }
-            const std::string shownThen = FieldText(e);
-            Focus(other);
-            const std::string stored = ShownText(e->EditValue());
-            // The user visits the field afterwards: what it shows then, and the value on leaving.
-            Focus(e);
-            const std::string visited = FieldText(e);
-            Focus(other);
-            const std::string afterVisit = ShownText(e->EditValue());
+            const auto [shownThen, stored, visited, afterVisit] = LeaveAndVisit(e);
             // At start-up nothing can be selected: a spin editor's "0" stays after the text given
             // at its caret (SelText at the caret, as documented), and the program's paste there is
             // that SelText.
@@ -340,13 +352,7 @@ TEST_F(EditorOtherRoadsTest, AProgramsTextGivenFromATimerIsItsValue)
                     timer->Free();
                 }
                 vcl::DrainPostedMessages();
-                const std::string shownThen = FieldText(e);
-                Focus(other);
-                const std::string stored = ShownText(e->EditValue());
-                Focus(e);
-                const std::string visited = FieldText(e);
-                Focus(other);
-                const std::string afterVisit = ShownText(e->EditValue());
+                const auto [shownThen, stored, visited, afterVisit] = LeaveAndVisit(e);
                 if (when == Reference) {
                     reference = stored;
                 } else {

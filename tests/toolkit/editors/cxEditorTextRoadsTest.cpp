@@ -4,6 +4,7 @@
 // focus left its field is that field's value; a float that does not read falls back silently; the
 // memo's bars show whatever order its settings came in.
 #include "tests/toolkit/editors/TextInputTestSupport.h"
+#include "tests/common/Mouse.h"
 
 #include <QImage>
 #include <QWheelEvent>
@@ -456,17 +457,10 @@ TEST_F(EditorTextRoadsTest, AWordCommittedAfterTheFocusLeftIsTheFieldsValue)
 // (not the number the step had reached). So is a paste over the typed text.
 TEST_F(EditorTextRoadsTest, ASpinStepIsOneStepToUndoAndTheTextGivenBackIsTheValue)
 {
-    const auto clickButton = [this](TcxCustomTextEdit* e, TcxSpinEditButton button) {
+    const auto clickButton = [](TcxCustomTextEdit* e, TcxSpinEditButton button) {
         TcxCustomEditViewInfo* vi = e->EditViewInfo();
         ASSERT_EQ(vi->ButtonCount(), 2);
-        const TRect r = vi->ButtonsInfo[std::size_t(button)]->Bounds;
-        const QPoint at(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
-        // The fixed system's pointer stays on the button, as the hand holds it there.
-        Fixed().cursor = e->ClientToScreen(TPoint{at.x(), at.y()});
-        QTest::mousePress(e->Peer(), Qt::LeftButton, Qt::NoModifier, at);
-        vcl::DrainPostedMessages();
-        QTest::mouseRelease(e->Peer(), Qt::LeftButton, Qt::NoModifier, at);
-        vcl::DrainPostedMessages();
+        testmouse::ClickHeld(e, vi->ButtonsInfo[std::size_t(button)]->Bounds);
     };
     struct Act {
         const char* name;

@@ -2,6 +2,7 @@
 // the properties' class name and the keys, wheel and typed text go through its real field.
 #include "tests/toolkit/grid/VGridTestSupport.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
+#include "tests/common/Mouse.h"
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/EditBox.h"
@@ -140,15 +141,9 @@ TEST_F(SpinRowTest, AStepInTheCellIsOneStepToUndoAndEnterStoresTheTextGivenBack)
     ASSERT_TRUE(Activate(form));
     const std::pair<const char*, std::function<void(TcxSpinEdit*)>> steps[] = {
         {"a click on the up button",
-         [this](TcxSpinEdit* e) {
+         [](TcxSpinEdit* e) {
              ASSERT_EQ(e->EditViewInfo()->ButtonCount(), 2);
-             const TRect r = e->EditViewInfo()->ButtonsInfo[sebForward]->Bounds;
-             const QPoint at(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
-             Fixed().cursor = e->ClientToScreen(TPoint{at.x(), at.y()});
-             QTest::mousePress(e->Peer(), Qt::LeftButton, Qt::NoModifier, at);
-             vcl::DrainPostedMessages();
-             QTest::mouseRelease(e->Peer(), Qt::LeftButton, Qt::NoModifier, at);
-             vcl::DrainPostedMessages();
+             testmouse::ClickHeld(e, e->EditViewInfo()->ButtonsInfo[sebForward]->Bounds);
          }},
         {"a notch of the wheel",
          [this](TcxSpinEdit* e) {
