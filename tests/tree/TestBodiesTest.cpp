@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -12,29 +13,52 @@ constexpr int kMostLines = 100;
 
 // The tests of a file whose body, from the line of its TEST macro to its closing brace, runs over
 // kMostLines lines, one "path:line Suite.Name: N lines" a line. Braces in comments, literals and
-// what #if 0 leaves out do not count.
+// what #if 0 leaves out do not count. (A plain search, not a regular expression over the whole
+// text: the check reads every file of the tests, and the sanitized tree runs it too.)
 std::string LongBodies(const tree::CodeFile& f)
 {
     if (f.text.find("TEST") == std::string::npos)
         return {};
-    static const std::regex test(R"(\b(?:TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\s*\(\s*(\w+)\s*,\s*(\w+)\s*\))");
     const std::string code = tree::BlankDisabled(tree::Blank(f.text, false));
+    // Lines are counted as the search goes, from the last place a line was asked of.
+    std::size_t counted = 0;
+    int line = 1;
+    const auto lineOf = [&](std::size_t at) {
+        line += int(std::count(code.begin() + std::ptrdiff_t(counted), code.begin() + std::ptrdiff_t(at), '\n'));
+        counted = at;
+        return line;
+    };
     std::string found;
-    for (std::sregex_iterator it(code.begin(), code.end(), test), end; it != end; ++it) {
-        std::size_t at = tree::SkipSpaces(code, std::size_t(it->position() + it->length()));
-        if (at >= code.size() || code[at] != '{')
+    for (std::size_t from = 0, at; (at = code.find("TEST", from)) != std::string::npos;) {
+        from = at + 4;
+        if (at > 0 && tree::IsNameChar(code[at - 1]))
+            continue;
+        std::size_t end = at;
+        while (end < code.size() && tree::IsNameChar(code[end]))
+            ++end;
+        const std::string macro = code.substr(at, end - at);
+        if (macro != "TEST" && macro != "TEST_F" && macro != "TEST_P" && macro != "TYPED_TEST" && macro != "TYPED_TEST_P")
+            continue;
+        const std::size_t open = tree::SkipSpaces(code, end);
+        const std::size_t close = open < code.size() && code[open] == '(' ? code.find(')', open) : std::string::npos;
+        if (close == std::string::npos)
+            continue;
+        std::size_t brace = tree::SkipSpaces(code, close + 1);
+        if (brace >= code.size() || code[brace] != '{')
             continue;   // a declaration, or the macro's name in other code
+        const std::vector<std::string> names = tree::CallArguments(code, open);
+        const int first = lineOf(at);
         int depth = 0;
-        for (; at < code.size(); ++at)
-            if (code[at] == '{')
+        for (; brace < code.size(); ++brace)
+            if (code[brace] == '{')
                 ++depth;
-            else if (code[at] == '}' && --depth == 0)
+            else if (code[brace] == '}' && --depth == 0)
                 break;
-        const int first = tree::LineOf(code, std::size_t(it->position()));
-        const int lines = tree::LineOf(code, at) - first + 1;
+        const int lines = lineOf(std::min(brace, code.size())) - first + 1;
         if (lines > kMostLines)
-            found += f.path + ":" + std::to_string(first) + " " + (*it)[1].str() + "." + (*it)[2].str() + ": " + std::to_string(lines) +
-                     " lines\n";
+            found += f.path + ":" + std::to_string(first) + " " + (names.size() == 2 ? tree::Folded(names[0]) + "." + tree::Folded(names[1]) : macro) +
+                     ": " + std::to_string(lines) + " lines\n";
+        from = brace;
     }
     return found;
 }
