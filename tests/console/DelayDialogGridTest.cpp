@@ -733,83 +733,43 @@ TEST(DelayGridModal, StoredDelaysShownAndATypedValueConfirmed)
     gdi::SetFontEngine(nullptr);
 }
 
-// A byte row's value in the detailed view, given by each road an operator has into the open
-// editor (keys, an input method's commit whole or a character at a time, Ctrl+V, Shift+Insert,
-// the field menu's 粘贴) and confirmed by a click on "确认": the value the main window keeps, and
-// the value the row shows when the dialog is opened again, are the same whatever the road.
-// Digits past the bounds are clamped, full-width digits stand for ASCII ones, what is no number
-// is refused and leaves the value stored before, and a value deleted is 0.
-TEST(DelayGridModal, ADetailedValueGivenByEveryRoadIsKeptAndShownOnReopening)
-{
-    VclFixture fixture;
-    gdi::SetFontEngine(gdi::MakeFakeFontEngine());
-    constexpr int row = 3;
-    constexpr int before = 42;
+// The roads of the test below: a byte row's value in the detailed view, given into the row's open
+// editor by one of an operator's roads and confirmed, then read from the dialog opened again.
+class DetailedValueRoads {
+public:
     enum Road { ByKeys, ByOneCommit, ByCommitEach, ByCtrlV, ByShiftInsert, ByMenuPaste };
-    const std::pair<Road, const char*> roads[] = {{ByKeys, "keys"},          {ByOneCommit, "one commit"},
-                                                  {ByCommitEach, "a commit each"}, {ByCtrlV, "Ctrl+V"},
-                                                  {ByShiftInsert, "Shift+Insert"}, {ByMenuPaste, "the menu's 粘贴"}};
-    struct Case {
-        QString text;
-        int kept;
-    };
-    const Case cases[] = {{"4321", 4321},          {"7", 7},       {"12345", 5000}, {"5000", 5000},
-                          {"４３２１", 4321}, {"abc", before}, {"", 0}};
-    const auto give = [](Road road, const QString& text) {
-        QWidget* field = testkeys::Focus();
-        ASSERT_NE(field, nullptr);
-        const auto commit = [field](const QString& preedit, const QString& committed) {
-            QInputMethodEvent e(preedit, {});
-            e.setCommitString(committed);
-            QApplication::sendEvent(field, &e);
-        };
-        switch (road) {
-        case ByKeys:
-            // A key each, with its character: full-width digits have no key code of their own.
-            for (const QChar ch : text)
-                testkeys::Send(QTest::Click, Qt::Key_unknown, QString(ch));
-            break;
-        case ByOneCommit:
-            commit(QStringLiteral("x"), {});
-            commit({}, text);
-            break;
-        case ByCommitEach:
-            for (const QChar c : text) {
-                commit(QStringLiteral("x"), {});
-                commit({}, QString(c));
-            }
-            break;
-        case ByCtrlV:
-            QApplication::clipboard()->setText(text);
-            testkeys::Key(Qt::Key_V, Qt::ControlModifier);
-            break;
-        case ByShiftInsert:
-            QApplication::clipboard()->setText(text);
-            testkeys::Key(Qt::Key_Insert, Qt::ShiftModifier);
-            break;
-        case ByMenuPaste: {
-            QApplication::clipboard()->setText(text);
-            bool chosen = false;
-            const TMenuPresenter old = SetMenuPresenter([&chosen](TPopupMenu* menu, TPoint) -> TMenuItem* {
-                for (int i = 0; i < menu->Items()->Count(); ++i)
-                    if (menu->Items()->Items(i)->Caption == "粘贴(&P)" && menu->Items()->Items(i)->Enabled) {
-                        chosen = true;
-                        return menu->Items()->Items(i);
-                    }
-                return nullptr;
-            });
-            QTest::mouseClick(field, Qt::RightButton, Qt::NoModifier, QPoint(4, field->height() / 2));
-            Settle();
-            SetMenuPresenter(old);
-            EXPECT_TRUE(chosen || text.isEmpty()) << "no 粘贴 to choose";
-            break;
-        }
-        }
-        Settle();
-    };
+    static constexpr int kRow = 3;
+    // The value the row holds before the text is given.
+    static constexpr int kBefore = 42;
+
+    // `text` given by `road` (the empty text deleted by its key) and confirmed: the main window
+    // keeps `kept`, and the row shows it when the dialog is opened again.
+    static void Play(const QString& text, Road road, int kept)
+    {
+        TDelaySettings settings;
+        settings.Delays[kRow] = kBefore;
+        const bool checked = Run(settings, [&](TDlgDelay* dialog, TGridDelayRowsView& rows) {
+            OpenTheRowsEditor(dialog, rows);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            // The opened editor holds its value selected: the text given replaces it, and the
+            // empty text is the value deleted.
+            if (text.isEmpty())
+                testkeys::Key(Qt::Key_Delete);
+            else
+                Give(road, text);
+        });
+        EXPECT_EQ(settings.Delays[kRow], kept);
+        EXPECT_EQ(checked, kept != 0);   // all delays 0 turn them off
+        EXPECT_TRUE(settings.PerByteDelays);
+        ExpectShownOnReopening(settings, kept);
+    }
+
+private:
     // The dialog shown modally by the main window's check box; `play` on it, then "确认". Whether
     // the box stays checked (some delay is not 0).
-    const auto run = [](TDelaySettings& settings, const std::function<void(TDlgDelay*, TGridDelayRowsView&)>& play) {
+    static bool Run(TDelaySettings& settings, const std::function<void(TDlgDelay*, TGridDelayRowsView&)>& play)
+    {
         testmodal::TModalAnswer answer("the delay dialog");
         answer.WhenShown().Then([&play](QWidget* box) {
             auto* dialog = qobject_cast<TDlgDelay*>(box);
@@ -822,51 +782,122 @@ TEST(DelayGridModal, ADetailedValueGivenByEveryRoadIsKeptAndShownOnReopening)
             QTest::mouseClick(dialog->Button1, Qt::LeftButton);
         });
         return CheckDelayClick(true, settings, nullptr);
-    };
-    for (const Case& c : cases)
-        for (const auto& entry : roads) {
-            // A named copy, not a structured binding: the lambdas below capture it.
-            const auto road = entry.first;
-            const auto& roadName = entry.second;
-            if (c.text.isEmpty() && road != ByKeys)
+    }
+    // The detailed view switched on and the row's value cell clicked: its editor opens.
+    static void OpenTheRowsEditor(TDlgDelay* dialog, TGridDelayRowsView& rows)
+    {
+        QTest::mouseClick(dialog->CheckBox1, Qt::LeftButton);
+        Settle();
+        ASSERT_TRUE(rows.Grid()->VScrollBarVisible()) << "not the detailed view";
+        TcxCustomRowViewInfo* info = rows.Grid()->ViewInfo()->GetRowViewInfo(rows.Row(kRow));
+        ASSERT_NE(info, nullptr);
+        const TRect cell = info->ValuesInfo(0)->Bounds;
+        QTest::mouseClick(rows.Grid()->Peer(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
+        Settle();
+        ASSERT_TRUE(rows.Grid()->GetIsEditing());
+        ASSERT_EQ(rows.Grid()->GetFocusedRow(), rows.Row(kRow));
+    }
+    static void Give(Road road, const QString& text)
+    {
+        QWidget* field = testkeys::Focus();
+        ASSERT_NE(field, nullptr);
+        switch (road) {
+        case ByKeys:
+            // A key each, with its character: full-width digits have no key code of their own.
+            for (const QChar ch : text)
+                testkeys::Send(QTest::Click, Qt::Key_unknown, QString(ch));
+            break;
+        case ByOneCommit:
+            Commit(field, QStringLiteral("x"), {});
+            Commit(field, {}, text);
+            break;
+        case ByCommitEach:
+            for (const QChar c : text) {
+                Commit(field, QStringLiteral("x"), {});
+                Commit(field, {}, QString(c));
+            }
+            break;
+        case ByCtrlV:
+            QApplication::clipboard()->setText(text);
+            testkeys::Key(Qt::Key_V, Qt::ControlModifier);
+            break;
+        case ByShiftInsert:
+            QApplication::clipboard()->setText(text);
+            testkeys::Key(Qt::Key_Insert, Qt::ShiftModifier);
+            break;
+        case ByMenuPaste:
+            PasteByTheMenu(field, text);
+            break;
+        }
+        Settle();
+    }
+    static void Commit(QWidget* field, const QString& preedit, const QString& committed)
+    {
+        QInputMethodEvent e(preedit, {});
+        e.setCommitString(committed);
+        QApplication::sendEvent(field, &e);
+    }
+    // The field menu's 粘贴, chosen from the menu a right click on the field opens.
+    static void PasteByTheMenu(QWidget* field, const QString& text)
+    {
+        QApplication::clipboard()->setText(text);
+        bool chosen = false;
+        const TMenuPresenter old = SetMenuPresenter([&chosen](TPopupMenu* menu, TPoint) -> TMenuItem* {
+            for (int i = 0; i < menu->Items()->Count(); ++i)
+                if (menu->Items()->Items(i)->Caption == "粘贴(&P)" && menu->Items()->Items(i)->Enabled) {
+                    chosen = true;
+                    return menu->Items()->Items(i);
+                }
+            return nullptr;
+        });
+        QTest::mouseClick(field, Qt::RightButton, Qt::NoModifier, QPoint(4, field->height() / 2));
+        Settle();
+        SetMenuPresenter(old);
+        EXPECT_TRUE(chosen || text.isEmpty()) << "no 粘贴 to choose";
+    }
+    // Opened again (compact, as always): the row holds the kept value, and shows it once the
+    // detailed view is switched on.
+    static void ExpectShownOnReopening(TDelaySettings& settings, int kept)
+    {
+        (void)Run(settings, [kept](TDlgDelay* dialog, TGridDelayRowsView& rows) {
+            EXPECT_EQ(rows.GetValue(kRow), kept);
+            QTest::mouseClick(dialog->CheckBox1, Qt::LeftButton);
+            Settle();
+            TcxCustomRowViewInfo* info = rows.Grid()->ViewInfo()->GetRowViewInfo(rows.Row(kRow));
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(rtl::VarToStr(info->ValuesInfo(0)->GetDisplayValue()), std::to_string(kept));
+        });
+    }
+};
+
+// A byte row's value in the detailed view, given by each road an operator has into the open
+// editor (keys, an input method's commit whole or a character at a time, Ctrl+V, Shift+Insert,
+// the field menu's 粘贴) and confirmed by a click on "确认": the value the main window keeps, and
+// the value the row shows when the dialog is opened again, are the same whatever the road.
+// Digits past the bounds are clamped, full-width digits stand for ASCII ones, what is no number
+// is refused and leaves the value stored before, and a value deleted is 0.
+TEST(DelayGridModal, ADetailedValueGivenByEveryRoadIsKeptAndShownOnReopening)
+{
+    using Roads = DetailedValueRoads;
+    VclFixture fixture;
+    gdi::SetFontEngine(gdi::MakeFakeFontEngine());
+    const std::pair<Roads::Road, const char*> roads[] = {
+        {Roads::ByKeys, "keys"},   {Roads::ByOneCommit, "one commit"},     {Roads::ByCommitEach, "a commit each"},
+        {Roads::ByCtrlV, "Ctrl+V"}, {Roads::ByShiftInsert, "Shift+Insert"}, {Roads::ByMenuPaste, "the menu's 粘贴"}};
+    const struct {
+        QString text;
+        int kept;
+    } cases[] = {{"4321", 4321}, {"7", 7},   {"12345", 5000}, {"5000", 5000}, {"４３２１", 4321},
+                 {"abc", Roads::kBefore}, {"", 0}};
+    for (const auto& c : cases)
+        for (const auto& [road, roadName] : roads) {
+            if (c.text.isEmpty() && road != Roads::ByKeys)
                 continue;   // the value deleted: one road
             if (!c.text.isEmpty() && !testsample::InRoadSample(road, int(std::size(roads)), int(&c - cases)))
                 continue;
             SCOPED_TRACE("\"" + c.text.toStdString() + "\" by " + roadName);
-            TDelaySettings settings;
-            settings.Delays[row] = before;
-            const bool checked = run(settings, [&](TDlgDelay* dialog, TGridDelayRowsView& rows) {
-                QTest::mouseClick(dialog->CheckBox1, Qt::LeftButton);
-                Settle();
-                ASSERT_TRUE(rows.Grid()->VScrollBarVisible()) << "not the detailed view";
-                TcxCustomRowViewInfo* info = rows.Grid()->ViewInfo()->GetRowViewInfo(rows.Row(row));
-                ASSERT_NE(info, nullptr);
-                const TRect cell = info->ValuesInfo(0)->Bounds;
-                QTest::mouseClick(rows.Grid()->Peer(), Qt::LeftButton, Qt::NoModifier,
-                                  QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
-                Settle();
-                ASSERT_TRUE(rows.Grid()->GetIsEditing());
-                ASSERT_EQ(rows.Grid()->GetFocusedRow(), rows.Row(row));
-                // The opened editor holds its value selected: the text given replaces it, and the
-                // empty text is the value deleted.
-                if (c.text.isEmpty())
-                    testkeys::Key(Qt::Key_Delete);
-                else
-                    give(road, c.text);
-            });
-            EXPECT_EQ(settings.Delays[row], c.kept);
-            EXPECT_EQ(checked, c.kept != 0);   // all delays 0 turn them off
-            EXPECT_TRUE(settings.PerByteDelays);
-            // Opened again (compact, as always): the row holds the kept value, and shows it once the
-            // detailed view is switched on.
-            (void)run(settings, [&](TDlgDelay* dialog, TGridDelayRowsView& rows) {
-                EXPECT_EQ(rows.GetValue(row), c.kept);
-                QTest::mouseClick(dialog->CheckBox1, Qt::LeftButton);
-                Settle();
-                TcxCustomRowViewInfo* info = rows.Grid()->ViewInfo()->GetRowViewInfo(rows.Row(row));
-                ASSERT_NE(info, nullptr);
-                EXPECT_EQ(rtl::VarToStr(info->ValuesInfo(0)->GetDisplayValue()), std::to_string(c.kept));
-            });
+            Roads::Play(c.text, road, c.kept);
         }
     gdi::SetFontEngine(nullptr);
 }

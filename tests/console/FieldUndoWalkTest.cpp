@@ -246,6 +246,120 @@ TEST(FieldUndoWalk, ARefusedChangeAfterAStepEndedKeepsTheStepsOfThePlainEdit)
                   });
 }
 
+namespace {
+
+// One seed of the walk below on the two edits: six rounds from "123456" of 150 steps drawn from
+// the seed, the two edits compared after every step. Answers what broke ("" when the edits agreed).
+class FieldUndoSeed {
+public:
+    FieldUndoSeed(TBesidePlain& p, walk::Seed seed, walk::Log& log) : p_(p), random_(static_cast<unsigned>(seed)), log_(log) {}
+
+    std::string Play()
+    {
+        // The rounds with words composed come after the others, so that a seed plays the same
+        // steps in the first rounds as it did before there were any.
+        for (int round = 0; round < 6 && !::testing::Test::HasFailure(); ++round)
+            if (std::string broke = Round(round, round >= 4); !broke.empty())
+                return broke;
+        return {};
+    }
+
+private:
+    std::string Round(int round, bool words)
+    {
+        for (QLineEdit* e : {static_cast<QLineEdit*>(p_.filtered), p_.plain})
+            Compose(e, QString());  // no word left composed by the round before
+        p_.Start(QStringLiteral("123456"));
+        log_.Note("round " + std::to_string(round) + " from \"123456\" caret 6");
+        QStringList ops;
+        word_.clear();
+        for (int step = 0; step < 150 && !::testing::Test::HasFailure(); ++step) {
+            const QString op = NextOp(words);
+            if (op.isEmpty())
+                continue;
+            ops << op;
+            log_.Step(op.toStdString());
+            ApplyOp(p_, op);
+            if (const std::string broke = Judge(); !broke.empty())
+                return "round " + std::to_string(round) + " from \"123456\" caret 6: " + ops.join(QStringLiteral(" | ")).toStdString() + ": " +
+                       broke;
+        }
+        return {};
+    }
+    // The next step drawn ("" for one drawn and left out), in ApplyOp's words.
+    QString NextOp(bool words)
+    {
+        const int what = Pick(words ? 26 : 20);
+        if (what < 4)
+            return QStringLiteral("k") + QChar('0' + Pick(10));
+        if (what < 7)
+            return QStringLiteral("r") + kRefused.at(Pick(static_cast<int>(kRefused.size())));
+        if (what < 11)
+            return QStringLiteral("m%1").arg(Pick(static_cast<int>(std::size(Moves))));
+        if (what < 13 && !noUndo_)
+            return Pick(3) == 0 ? (Pick(2) ? QStringLiteral("mr") : QStringLiteral("mu")) : (Pick(2) ? QStringLiteral("U") : QStringLiteral("u"));
+        if (what < 15)
+            return (Pick(4) == 0 ? QStringLiteral("d%1") : QStringLiteral("c%1")).arg(2 + Pick(120));
+        if (what < 18) {
+            const QString text = Mixed(4);
+            if (DigitsOf(text).isEmpty())
+                return {};  // a paste of nothing over a selection deletes it in the plain edit
+            return QString(QStringLiteral("pSPD").at(Pick(4) == 0 ? 1 + Pick(3) : 0)) + text;
+        }
+        if (what < 20) {
+            // Drawn one after the other: the operands of a + are evaluated in no set order.
+            const QString commit = Pick(2) ? QStringLiteral("i") : QStringLiteral("I");
+            word_.clear();
+            return commit + Mixed(3);
+        }
+        if (what < 23) {
+            static const QString syllables[] = {QStringLiteral("dian"), QStringLiteral("b"), QStringLiteral("iao"), QStringLiteral("h"),
+                                                QStringLiteral("ao")};
+            word_ = word_.size() > 8 ? QString() : word_;
+            word_ += syllables[Pick(static_cast<int>(std::size(syllables)))];
+            return QStringLiteral("e") + word_;
+        }
+        if (what < 24) {
+            word_ = QStringLiteral("ci");
+            return QStringLiteral("C") + Mixed(2);
+        }
+        word_.clear();
+        return what < 25 ? QStringLiteral("x") : QStringLiteral("a");
+    }
+    // What the last step broke: the field's text outside its promise (digits within its length)
+    // when only that is judged, else the field and the plain edit apart.
+    std::string Judge() const
+    {
+        if (digitsOnly_) {
+            const QString t = p_.filtered->text();
+            return t.size() <= 12 && DigitsOf(t) == t ? std::string() : "\"" + t.toStdString() + "\"";
+        }
+        const std::string filtered = Describe(p_.filtered), plain = Describe(p_.plain);
+        return filtered == plain ? std::string() : "the field " + filtered + ", the plain edit " + plain;
+    }
+    int Pick(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+    // Up to `most` characters, each a digit or one the field refuses.
+    QString Mixed(int most)
+    {
+        QString text;
+        for (int n = 1 + Pick(most); n > 0; --n)
+            text += Pick(2) ? QString(QChar('0' + Pick(10))) : QString(kRefused.at(Pick(static_cast<int>(kRefused.size()))));
+        return text;
+    }
+
+    inline static const QString kRefused = QStringLiteral("zg. 电A");
+    TBesidePlain& p_;
+    std::mt19937 random_;
+    walk::Log& log_;
+    // Without undo and redo the walk judges the texts alone.
+    const bool noUndo_ = SettingOn(kFieldUndo.Setting("NO_UNDO"));
+    const bool digitsOnly_ = SettingOn(kFieldUndo.Setting("DIGITS_ONLY"));
+    // The word an input method holds composed in this round's steps.
+    QString word_;
+};
+
+}  // namespace
+
 // A seeded walk in a digit field: digits go to both edits; letters, blanks and ideographs to the
 // filtered one alone; a paste or a committed word to the filtered edit as typed, to the plain one
 // its digits. Undo and redo (Ctrl+Z, Ctrl+Shift+Z, the menu's 撤消 and 重做) interleave with all of
@@ -272,87 +386,9 @@ TEST(FieldUndoWalk, ARefusedKeyOrPieceLeavesTheEditAsThePlainEditThatNeverGotIt)
     // 620369805 and 477861209, a redo that put the reference's caret past its end hid whether its
     // word stood, so its menu's 粘贴 ran where a word stood and not where one had ended.
     kFieldUndo.Run({1, 2, 3, 7, 84198179, 388077375, 1448487887, 1622634750, 2545522893, 2285691151, 3753635845, 3920124237, 1568164372, 1083904059, 2940063706, 548905177, 828770408, 823232569, 620369805, 477861209}, [&](walk::Seed seed, walk::Log& log) {
-        std::mt19937 random(static_cast<unsigned>(seed));
-        const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-        const QString refused = QStringLiteral("zg. 电A");
-        // Without undo and redo the walk judges the texts alone.
-        const bool noUndo = SettingOn(kFieldUndo.Setting("NO_UNDO"));
-        const bool digitsOnly = SettingOn(kFieldUndo.Setting("DIGITS_ONLY"));
-        const auto mixed = [&](int most) {
-            QString text;
-            for (int n = 1 + pick(most); n > 0; --n)
-                text += pick(2) ? QString(QChar('0' + pick(10))) : QString(refused.at(pick(static_cast<int>(refused.size()))));
-            return text;
-        };
-        // The rounds with words composed come after the others, so that a seed plays the same
-        // steps in the first rounds as it did before there were any.
-        for (int round = 0; round < 6 && !HasFailure(); ++round) {
-            const bool words = round >= 4;
-            for (QLineEdit* e : {static_cast<QLineEdit*>(p.filtered), p.plain})
-                Compose(e, QString());  // no word left composed by the round before
-            p.Start(QStringLiteral("123456"));
-            log.Note("round " + std::to_string(round) + " from \"123456\" caret 6");
-            QStringList ops;
-            QString word;
-            for (int step = 0; step < 150 && !HasFailure(); ++step) {
-                const int what = pick(words ? 26 : 20);
-                QString op;
-                if (what < 4)
-                    op = QStringLiteral("k") + QChar('0' + pick(10));
-                else if (what < 7)
-                    op = QStringLiteral("r") + refused.at(pick(static_cast<int>(refused.size())));
-                else if (what < 11)
-                    op = QStringLiteral("m%1").arg(pick(static_cast<int>(std::size(Moves))));
-                else if (what < 13 && !noUndo)
-                    op = pick(3) == 0 ? (pick(2) ? QStringLiteral("mr") : QStringLiteral("mu")) : (pick(2) ? QStringLiteral("U") : QStringLiteral("u"));
-                else if (what < 15)
-                    op = (pick(4) == 0 ? QStringLiteral("d%1") : QStringLiteral("c%1")).arg(2 + pick(120));
-                else if (what < 18) {
-                    const QString text = mixed(4);
-                    if (DigitsOf(text).isEmpty())
-                        continue;  // a paste of nothing over a selection deletes it in the plain edit
-                    op = QString(QStringLiteral("pSPD").at(pick(4) == 0 ? 1 + pick(3) : 0)) + text;
-                } else if (what < 20) {
-                    // Drawn one after the other: the operands of a + are evaluated in no set order.
-                    const QString commit = pick(2) ? QStringLiteral("i") : QStringLiteral("I");
-                    op = commit + mixed(3);
-                    word.clear();
-                } else if (what < 23) {
-                    static const QString syllables[] = {QStringLiteral("dian"), QStringLiteral("b"), QStringLiteral("iao"),
-                                                        QStringLiteral("h"), QStringLiteral("ao")};
-                    word = word.size() > 8 ? QString() : word;
-                    word += syllables[pick(static_cast<int>(std::size(syllables)))];
-                    op = QStringLiteral("e") + word;
-                } else if (what < 24) {
-                    op = QStringLiteral("C") + mixed(2);
-                    word = QStringLiteral("ci");
-                } else if (what < 25) {
-                    op = QStringLiteral("x");
-                    word.clear();
-                } else {
-                    op = QStringLiteral("a");
-                    word.clear();
-                }
-                ops << op;
-                log.Step(op.toStdString());
-                ApplyOp(p, op);
-                if (digitsOnly) {
-                    // The field's own promise alone: digits, within its length.
-                    const QString t = p.filtered->text();
-                    if (!(t.size() <= 12 && DigitsOf(t) == t))
-                        return "\"" + t.toStdString() + "\" round " + std::to_string(round) + ": " + ops.join(QStringLiteral(" | ")).toStdString();
-                    continue;
-                }
-                const std::string filtered = Describe(p.filtered), plain = Describe(p.plain);
-                if (filtered != plain)
-                    return "round " + std::to_string(round) + " from \"123456\" caret 6: " + ops.join(QStringLiteral(" | ")).toStdString() +
-                           ": the field " + filtered + ", the plain edit " + plain;
-            }
-        }
-        return std::string();
+        return FieldUndoSeed(p, seed, log).Play();
     });
 }
-
 
 // A key, a paste or a word the field refuses, typed after an undo, leaves the undone step for redo
 // (Ctrl+Shift+Z or the menu's 重做), as it leaves everything else.

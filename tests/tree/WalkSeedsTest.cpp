@@ -3,43 +3,76 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
-// The seeds a file reads from the environment by itself, one "path:line reads NAME" a line: by
-// the variable's name written out, through a named constant whose text names a seed, or from Qt's
-// copy of the environment.
-std::string OwnSeedReads(const tree::CodeFile& f)
+// A variable a file reads from the environment by itself: where the read stands and the name.
+struct EnvRead {
+    int line;
+    std::string name;
+};
+
+// The name a run of string literals side by side spells ("FIELD_" "UNDO_X" is FIELD_UNDO_X).
+std::string Spelled(const std::string& literals)
 {
-    static const std::regex named(R"((getenv|qEnvironmentVariable\w*|qgetenv)\s*\(\s*"(\w*SEEDS?\w*)\")");
-    static const std::regex byConstant(R"((getenv|qEnvironmentVariable\w*|qgetenv)\s*\(\s*([A-Za-z_]\w*)\s*[,)])");
-    static const std::regex fromQt(R"(\.\s*value\s*\(\s*"(\w*SEEDS?\w*)\")");
+    std::string name;
+    for (char c : literals)
+        if (tree::IsNameChar(c))
+            name += c;
+    return name;
+}
+
+// Every variable a file reads from the environment by its name, through getenv or Qt's calls (the
+// name written out, in pieces side by side, by a named constant or by a macro) or from Qt's copy
+// of the environment. Both checks below read the environment's reads through this one reading,
+// so a spelling one of them sees the other sees too.
+std::vector<EnvRead> EnvReads(const tree::CodeFile& f)
+{
     // A read names one of these (qgetenv too) or Qt's copy of the environment: the patterns run
     // over the few files that do.
     if (f.text.find("getenv") == std::string::npos && f.text.find("qEnvironmentVariable") == std::string::npos &&
         f.text.find("QProcessEnvironment") == std::string::npos)
         return {};
-    std::string found;
-    const auto add = [&](std::ptrdiff_t at, const std::string& name) {
-        found += f.path + ":" + std::to_string(tree::LineOf(f.text, std::size_t(at))) + " reads " + name + "\n";
-    };
-    for (std::sregex_iterator it(f.text.begin(), f.text.end(), named), end; it != end; ++it)
-        add(it->position(), (*it)[2].str());
-    for (std::sregex_iterator it(f.text.begin(), f.text.end(), byConstant), end; it != end; ++it) {
+    static const std::regex named(R"((getenv|qEnvironmentVariable\w*|qgetenv)\s*\(\s*((?:"\w*"\s*)+))");
+    static const std::regex byConstant(R"((getenv|qEnvironmentVariable\w*|qgetenv)\s*\(\s*([A-Za-z_]\w*)\s*[,)])");
+    static const std::regex fromQt(R"(\.\s*value\s*\(\s*((?:"\w*"\s*)+))");
+    // Comments and what #if 0 leaves out say nothing; a macro stands for its text where it is used.
+    const std::string code = tree::ExpandedMacros(tree::BlankDisabled(tree::Blank(tree::JoinedSplices(f.text), true)));
+    std::vector<EnvRead> reads;
+    for (std::sregex_iterator it(code.begin(), code.end(), named), end; it != end; ++it)
+        reads.push_back({tree::LineOf(code, std::size_t(it->position())), Spelled((*it)[2].str())});
+    for (std::sregex_iterator it(code.begin(), code.end(), byConstant), end; it != end; ++it) {
         const std::string constant = (*it)[2].str();
-        const std::regex defined(R"re((?:\b)re" + constant + R"re(\b\s*(?:\[\s*\])?\s*(?:=|\{)\s*|#\s*define\s+)re" +
-                                 constant + R"re(\s+)"([^"]*SEED[^"]*)")re");
+        const std::regex defined(R"re(\b)re" + constant + R"re(\b\s*(?:\[\s*\])?\s*(?:=|\{)\s*((?:"\w*"\s*)+))re");
         std::smatch text;
-        if (std::regex_search(f.text, text, defined))
-            add(it->position(), constant + " (\"" + text[1].str() + "\")");
+        if (std::regex_search(code, text, defined))
+            reads.push_back({tree::LineOf(code, std::size_t(it->position())), Spelled(text[1].str())});
     }
-    if (f.text.find("QProcessEnvironment") != std::string::npos)
-        for (std::sregex_iterator it(f.text.begin(), f.text.end(), fromQt), end; it != end; ++it)
-            add(it->position(), (*it)[1].str());
+    if (code.find("QProcessEnvironment") != std::string::npos)
+        for (std::sregex_iterator it(code.begin(), code.end(), fromQt), end; it != end; ++it)
+            reads.push_back({tree::LineOf(code, std::size_t(it->position())), Spelled((*it)[1].str())});
+    return reads;
+}
+
+// The reads of a file whose name `wanted` takes, one "path:line reads NAME" a line.
+std::string ReadsOf(const tree::CodeFile& f, const std::function<bool(const std::string&)>& wanted)
+{
+    std::string found;
+    for (const EnvRead& r : EnvReads(f))
+        if (wanted(r.name))
+            found += f.path + ":" + std::to_string(r.line) + " reads " + r.name + "\n";
     return found;
+}
+
+// The seeds a file reads from the environment by itself.
+std::string OwnSeedReads(const tree::CodeFile& f)
+{
+    return ReadsOf(f, [](const std::string& name) { return name.find("SEED") != std::string::npos; });
 }
 
 // The names of the walks the tests make (each `walk::Walk`'s first argument), the harness's own
@@ -58,22 +91,15 @@ std::set<std::string> WalkNames()
 }
 
 // The variables under a walk's prefix that a file reads from the environment by itself, not
-// through the walk (`Setting`), one "path:line reads NAME" a line.
+// through the walk (`Setting`).
 std::string WalkVariablesReadByHand(const tree::CodeFile& f, const std::set<std::string>& walks)
 {
-    static const std::regex named(R"((getenv|qEnvironmentVariable\w*|qgetenv)\s*\(\s*"(\w+)\")");
-    if (f.text.find("getenv") == std::string::npos && f.text.find("qEnvironmentVariable") == std::string::npos)
-        return {};
-    std::string found;
-    for (std::sregex_iterator it(f.text.begin(), f.text.end(), named), end; it != end; ++it) {
-        const std::string name = (*it)[2].str();
+    return ReadsOf(f, [&walks](const std::string& name) {
         for (const std::string& w : walks)
-            if (name.rfind(w + "_", 0) == 0) {
-                found += f.path + ":" + std::to_string(tree::LineOf(f.text, std::size_t(it->position()))) + " reads " + name + "\n";
-                break;
-            }
-    }
-    return found;
+            if (name.rfind(w + "_", 0) == 0)
+                return true;
+        return false;
+    });
 }
 
 } // namespace
@@ -123,6 +149,11 @@ TEST(WalkSeeds, FindsAWalksVariableReadByHand)
                               {"const bool on = qEnvironmentVariableIsSet(\"FIELD_UNDO_NO_UNDO\");", true},
                               {"const char* n = std::getenv(\"MONKEY_ACTIONS\");", true},
                               {"auto s = qgetenv(\"FIELD_SCRIPT\");", true},
+                              {"constexpr const char* kRounds = \"FIELD_UNDO_ROUNDS\";\nconst char* n = std::getenv(kRounds);", true},
+                              {"#define ACTIONS_VAR \"MONKEY_ACTIONS\"\nauto s = qgetenv(ACTIONS_VAR);", true},
+                              {"#include <QProcessEnvironment>\nauto s = QProcessEnvironment::systemEnvironment().value(\"MONKEY_ACTIONS\");", true},
+                              {"const char* n = std::getenv(\"MONKEY_\" \"ACTIONS\");", true},
+                              {"// std::getenv(\"MONKEY_ACTIONS\") was read here once", false},
                               {"const bool on = !kFieldUndo.Setting(\"NO_UNDO\").empty();", false},
                               {"const char* s = std::getenv(\"LIFETIME_ROWS\");", false},
                               {"const char* s = std::getenv(\"MONKEYS\");", false},

@@ -51,6 +51,7 @@ protected:
     ProbeControl* a = nullptr;
     ProbeControl* b = nullptr;
     class RaisingModalRun;
+    class PressesABoxInterrupts;
 };
 
 TEST_F(VclInputTest, CreateShowAndActivateInOrder)
@@ -592,6 +593,143 @@ TEST_F(VclInputTest, ABoxOpenedMidPressLeavesTheMouseFreeOnEveryRoad)
             }
 }
 
+// The presses of the test below on a windowed control (the fixture's A) and a label: each press
+// is counted, and a box is shown by the handler the road names while the run is armed.
+class VclInputTest::PressesABoxInterrupts {
+public:
+    enum class When { InThePress, InTheDoubleClicksPress, InDblClick, InTheRelease, InClick };
+
+    explicit PressesABoxInterrupts(VclInputTest& test) : t_(test), box_(test.form)
+    {
+        auto* menu = new TPopupMenu(t_.form);
+        auto* item = new TMenuItem(menu);
+        item->Caption = "Do";
+        menu->Items()->Add(item);
+        t_.a->SetPopupMenu(menu);
+        oldPresenter_ = SetMenuPresenter([this](TPopupMenu*, TPoint) -> TMenuItem* {
+            ++menus_;
+            return nullptr;
+        });
+        label_ = new TLabel(t_.form);
+        label_->SetParent(t_.form);
+        label_->SetBounds(10, 60, 60, 20);
+        box_.LetGo = [this](QWindow* w) {
+            if (QGuiApplication::mouseButtons() & button_)
+                QTest::mouseRelease(w, button_, {}, QPoint(5, 5));
+        };
+        Hook(t_.a);
+        Hook(label_);
+    }
+    ~PressesABoxInterrupts()
+    {
+        SetMenuPresenter(oldPresenter_);
+        for (TControl* c : {static_cast<TControl*>(t_.a), static_cast<TControl*>(label_)}) {
+            c->OnMouseDown = c->OnMouseUp = nullptr;
+            c->OnClick = c->OnDblClick = nullptr;
+        }
+    }
+    PressesABoxInterrupts(const PressesABoxInterrupts&) = delete;
+    PressesABoxInterrupts& operator=(const PressesABoxInterrupts&) = delete;
+
+    void PlayEveryRoad()
+    {
+        ASSERT_TRUE(Activate(t_.form));
+        window_ = t_.form->Peer()->windowHandle();
+        for (TControl* c : {static_cast<TControl*>(t_.a), static_cast<TControl*>(label_)})
+            for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+                for (When w : {When::InThePress, When::InTheDoubleClicksPress, When::InDblClick, When::InTheRelease, When::InClick})
+                    for (bool qt : {false, true}) {
+                        if (b != Qt::LeftButton && (w == When::InDblClick || w == When::InClick))
+                            continue;   // only the left button clicks
+                        Play(c, b, w, qt);
+                        if (::testing::Test::HasFatalFailure())
+                            return;
+                    }
+    }
+
+private:
+    void Hook(TControl* c)
+    {
+        c->OnMouseDown = [this](rtl::TObject*, TMouseButton, TShiftState shift, int, int) {
+            ++downs_;
+            lastPressDouble_ = shift.Contains(ssDouble);
+            ShowIf(shift.Contains(ssDouble) ? When::InTheDoubleClicksPress : When::InThePress);
+        };
+        c->OnMouseUp = [this](rtl::TObject*, TMouseButton, TShiftState, int, int) {
+            ++ups_;
+            ShowIf(When::InTheRelease);
+        };
+        c->OnClick = [this](rtl::TObject*) {
+            ++clicks_;
+            ShowIf(When::InClick);
+        };
+        c->OnDblClick = [this](rtl::TObject*) { ShowIf(When::InDblClick); };
+    }
+    void ShowIf(When w)
+    {
+        if (armed_ && when_ == w) {
+            armed_ = false;
+            box_.Show(qtBox_);
+        }
+    }
+    QPoint At(TControl* c) const
+    {
+        const TPoint s = ScreenOf(c, 5, 5);
+        return window_->mapFromGlobal(QPoint(s.X, s.Y));
+    }
+    // One press of button b on c, interrupted by a box shown when w says: the program sees the press
+    // and its release once each, and only a press that had its real release clicks or asks for the
+    // control's menu.
+    void Play(TControl* c, Qt::MouseButton b, When w, bool qt)
+    {
+        static const char* const whenNames[] = {"the press", "the double click's press", "OnDblClick", "the release", "OnClick"};
+        const bool left = b == Qt::LeftButton;
+        const bool twice = w == When::InTheDoubleClicksPress || w == When::InDblClick;
+        const bool pressInterrupted = w != When::InTheRelease && w != When::InClick;
+        SCOPED_TRACE(std::string(c == t_.a ? "a windowed control" : "a label") + ", " +
+                     (left ? "left" : b == Qt::RightButton ? "right" : "middle") + ", " + whenNames[int(w)] +
+                     (qt ? ", Qt's box" : ", our box"));
+        ASSERT_TRUE(Activate(t_.form));
+        vcl::input::ResetClickCount();
+        downs_ = ups_ = clicks_ = menus_ = 0;
+        qtBox_ = qt;
+        box_.Reset();
+        when_ = w;
+        button_ = b;
+        t_.Fixed().cursor = c->ClientToScreen({5, 5});
+        if (twice)
+            QTest::mouseClick(window_, b, {}, At(c));
+        armed_ = true;
+        QTest::mousePress(window_, b, {}, At(c));
+        if (QGuiApplication::mouseButtons() & b)
+            QTest::mouseRelease(window_, b, {}, At(c));
+        ASSERT_TRUE(SpinUntil([this] { return box_.OpenedAndClosed(); })) << "the box did not open and close";
+        vcl::DrainPostedMessages();
+        EXPECT_EQ(GetCapture(), nullptr) << "the mouse is held after the box";
+        EXPECT_EQ(downs_, twice ? 2 : 1) << "presses the program saw";
+        EXPECT_EQ(ups_, twice ? 2 : 1) << "releases the program saw";
+        EXPECT_FALSE(c->ControlState.Contains(csLButtonDown)) << "the press is held after the box";
+        EXPECT_EQ(clicks_, left && (twice || !pressInterrupted) ? 1 : 0) << "clicks";
+        EXPECT_EQ(menus_, c == t_.a && b == Qt::RightButton && (twice || !pressInterrupted) ? 1 : 0) << "context menus";
+        if (pressInterrupted) {
+            QTest::mouseClick(window_, b, {}, At(c));
+            EXPECT_FALSE(lastPressDouble_) << "the press after the box made a double click with the one it cancelled";
+        }
+    }
+
+    VclInputTest& t_;
+    TBoxWhileHeld box_;
+    TLabel* label_ = nullptr;
+    QWindow* window_ = nullptr;
+    TMenuPresenter oldPresenter_;
+    When when_{};
+    bool armed_ = false;
+    bool qtBox_ = false;
+    Qt::MouseButton button_ = Qt::LeftButton;
+    int downs_ = 0, ups_ = 0, clicks_ = 0, menus_ = 0;
+    bool lastPressDouble_ = false;
+};
+
 // The plainer presses a box interrupts: a windowed control and a painted one (a label), each
 // button, our box or Qt's, opened by the press, by a double click's second press, by the
 // release's handlers or by the click. Whatever opened it, the program sees each press once and its
@@ -599,104 +737,7 @@ TEST_F(VclInputTest, ABoxOpenedMidPressLeavesTheMouseFreeOnEveryRoad)
 // clicks nothing, asks for no context menu, and the next press starts a click of its own.
 TEST_F(VclInputTest, EveryPressABoxInterruptsHasOneRelease)
 {
-    TControl* panel = a;
-    auto* menu = new TPopupMenu(form);
-    auto* item = new TMenuItem(menu);
-    item->Caption = "Do";
-    menu->Items()->Add(item);
-    a->SetPopupMenu(menu);
-    int menus = 0;
-    const auto oldPresenter = SetMenuPresenter([&](TPopupMenu*, TPoint) -> TMenuItem* {
-        ++menus;
-        return nullptr;
-    });
-    const vcl::UndoScope presenter(vcl::Unwatched(), [&] { SetMenuPresenter(oldPresenter); });
-    auto* label = new TLabel(form);
-    label->SetParent(form);
-    label->SetBounds(10, 60, 60, 20);
-    ASSERT_TRUE(Activate(form));
-    QWindow* window = form->Peer()->windowHandle();
-    const auto at = [&](TControl* c) {
-        const TPoint s = ScreenOf(c, 5, 5);
-        return window->mapFromGlobal(QPoint(s.X, s.Y));
-    };
-    enum class When { InThePress, InTheDoubleClicksPress, InDblClick, InTheRelease, InClick };
-    const char* whenNames[] = {"the press", "the double click's press", "OnDblClick", "the release", "OnClick"};
-    When when{};
-    bool armed = false;
-    bool qtBox = false;
-    Qt::MouseButton button = Qt::LeftButton;
-    TBoxWhileHeld box(form);
-    box.LetGo = [&](QWindow* w) {
-        if (QGuiApplication::mouseButtons() & button)
-            QTest::mouseRelease(w, button, {}, QPoint(5, 5));
-    };
-    const auto showIf = [&](When w) {
-        if (armed && when == w) {
-            armed = false;
-            box.Show(qtBox);
-        }
-    };
-    int downs = 0;
-    int ups = 0;
-    int clicks = 0;
-    bool lastPressDouble = false;
-    for (TControl* c : {static_cast<TControl*>(panel), static_cast<TControl*>(label)}) {
-        c->OnMouseDown = [&](rtl::TObject*, TMouseButton, TShiftState shift, int, int) {
-            ++downs;
-            lastPressDouble = shift.Contains(ssDouble);
-            showIf(shift.Contains(ssDouble) ? When::InTheDoubleClicksPress : When::InThePress);
-        };
-        c->OnMouseUp = [&](rtl::TObject*, TMouseButton, TShiftState, int, int) {
-            ++ups;
-            showIf(When::InTheRelease);
-        };
-        c->OnClick = [&](rtl::TObject*) {
-            ++clicks;
-            showIf(When::InClick);
-        };
-        c->OnDblClick = [&](rtl::TObject*) { showIf(When::InDblClick); };
-    }
-    for (TControl* c : {static_cast<TControl*>(panel), static_cast<TControl*>(label)})
-        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
-            for (When w : {When::InThePress, When::InTheDoubleClicksPress, When::InDblClick, When::InTheRelease, When::InClick})
-                for (bool qt : {false, true}) {
-                    const bool left = b == Qt::LeftButton;
-                    if (!left && (w == When::InDblClick || w == When::InClick))
-                        continue;   // only the left button clicks
-                    const bool twice = w == When::InTheDoubleClicksPress || w == When::InDblClick;
-                    const bool pressInterrupted = w != When::InTheRelease && w != When::InClick;
-                    SCOPED_TRACE(std::string(c == panel ? "a windowed control" : "a label") + ", " +
-                                 (left ? "left" : b == Qt::RightButton ? "right" : "middle") + ", " + whenNames[int(w)] +
-                                 (qt ? ", Qt's box" : ", our box"));
-                    ASSERT_TRUE(Activate(form));
-                    vcl::input::ResetClickCount();
-                    downs = ups = clicks = menus = 0;
-                    qtBox = qt;
-                    box.Reset();
-                    when = w;
-                    button = b;
-                    Fixed().cursor = c->ClientToScreen({5, 5});
-                    if (twice)
-                        QTest::mouseClick(window, b, {}, at(c));
-                    armed = true;
-                    QTest::mousePress(window, b, {}, at(c));
-                    if (QGuiApplication::mouseButtons() & b)
-                        QTest::mouseRelease(window, b, {}, at(c));
-                    ASSERT_TRUE(SpinUntil([&] { return box.OpenedAndClosed(); })) << "the box did not open and close";
-                    vcl::DrainPostedMessages();
-                    EXPECT_EQ(GetCapture(), nullptr) << "the mouse is held after the box";
-                    EXPECT_EQ(downs, twice ? 2 : 1) << "presses the program saw";
-                    EXPECT_EQ(ups, twice ? 2 : 1) << "releases the program saw";
-                    EXPECT_FALSE(c->ControlState.Contains(csLButtonDown)) << "the press is held after the box";
-                    // Only a press that had its real release clicks, or asks for the control's menu.
-                    EXPECT_EQ(clicks, left && (twice || !pressInterrupted) ? 1 : 0) << "clicks";
-                    EXPECT_EQ(menus, c == panel && b == Qt::RightButton && (twice || !pressInterrupted) ? 1 : 0) << "context menus";
-                    if (pressInterrupted) {
-                        QTest::mouseClick(window, b, {}, at(c));
-                        EXPECT_FALSE(lastPressDouble) << "the press after the box made a double click with the one it cancelled";
-                    }
-                }
+    PressesABoxInterrupts(*this).PlayEveryRoad();
 }
 
 // A press whose handler takes the window's activation away (the program activates another of its
