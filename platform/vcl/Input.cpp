@@ -6,6 +6,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/MessageQueue.h"
+#include "platform/vcl/QueuedInput.h"
 #include "platform/vcl/Peer.h"
 #include "platform/vcl/SystemFacade.h"
 #include "platform/vcl/Unwatched.h"
@@ -582,6 +583,9 @@ void MouseEvent(TWidgetPeer* peer, QMouseEvent* e)
     DeliverMouse(msg, screen, KeysOf(e->buttons(), e->modifiers()), peer, releasedMeanwhile);
 }
 
+// Taken out of the queue, a mouse message goes where the mouse goes then, and to nobody (WM_NULL)
+// when a loop begun meanwhile blocks its window; the drain then handles it as input handled at
+// once (HandleMouse).
 void RouteQueuedMouse(MSG& msg)
 {
     if (msg.message < WM_MOUSEFIRST || msg.message > WM_MBUTTONDBLCLK)

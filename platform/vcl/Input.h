@@ -43,9 +43,7 @@ void KeyEvent(TWidgetPeer* peer, QKeyEvent* e);
 void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e);
 // A mouse message that waited in the queue (a look-ahead took it) goes where the mouse goes when
 // it is taken out: to the window that took the capture meanwhile (the press before it did), at
-// its own screen point; to nobody (WM_NULL) when a loop of its own began meanwhile that blocks
-// its window (a box the press before it opened). The drain then handles it as input handled at
-// once: a press is in hand while it runs, a release ends the press it came after.
+// its own screen point.
 void RouteQueuedMouse(MSG& msg);
 // The composition string (GCS_COMPSTR) or the last result string (GCS_RESULTSTR).
 std::u16string CompositionString(unsigned which);

@@ -1,4 +1,5 @@
 #include "platform/vcl/MessageQueue.h"
+#include "platform/vcl/QueuedInput.h"
 
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/Input.h"

@@ -59,10 +59,6 @@ void DrainPostedMessages();
 // Whether a loop is reading the queue ahead (PeekMessage letting Qt deliver what it holds): input
 // that arrives meanwhile is queued with its key state and handled after the look-ahead, in order.
 bool LookingAhead();
-// Queues input that arrived during a look-ahead, with its key state, as ProcessRetrievedMessage
-// does; when the drain takes it out, `handle` handles it (the input translator's steps around the
-// message), a look-ahead that takes it out gets the message alone.
-void QueueInput(const MSG& msg, std::function<void(MSG&)> handle);
 
 // The application's preprocessing of a retrieved message: true when it handled it.
 void SetMessagePreprocessor(std::function<bool(MSG&)> preprocess);
