@@ -740,6 +740,7 @@ TEST_F(VclInputTest, AQueuedPressABoxInterruptsHasOneRelease)
     const char* queuedNames[] = {"the press waits", "the click waits", "the double click waits"};
     Qt::MouseButton button = Qt::LeftButton;
     bool armed = false;
+    bool qtBox = false;
     TBoxWhileHeld box(form);
     box.LetGo = [&](QWindow* w) {
         if (QGuiApplication::mouseButtons() & button)
@@ -759,7 +760,7 @@ TEST_F(VclInputTest, AQueuedPressABoxInterruptsHasOneRelease)
             if (armed && (shift.Contains(ssDouble) || downs == 1)) {
                 armed = false;
                 pressRuns = true;
-                box.Show(false);
+                box.Show(qtBox);
                 pressRuns = false;
             }
         };
@@ -773,47 +774,50 @@ TEST_F(VclInputTest, AQueuedPressABoxInterruptsHasOneRelease)
     MSG msg;
     for (TControl* c : {static_cast<TControl*>(a), static_cast<TControl*>(label)})
         for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
-            for (Queued q : {Queued::ThePress, Queued::TheClick, Queued::TheDoubleClick}) {
-                const bool left = b == Qt::LeftButton;
-                const bool twice = q == Queued::TheDoubleClick;
-                SCOPED_TRACE(std::string(c == a ? "a windowed control" : "a label") + ", " +
-                             (left ? "left" : b == Qt::RightButton ? "right" : "middle") + ", " + queuedNames[int(q)]);
-                ASSERT_TRUE(Activate(form));
-                vcl::input::ResetClickCount();
-                downs = ups = clicks = menus = upsWhileBoxed = upsInThePress = 0;
-                box.Reset();
-                button = b;
-                Fixed().cursor = c->ClientToScreen({5, 5});
-                // A double click's second press opens the box; a single press its own.
-                armed = true;
-                if (twice)
-                    downs = ups = -1;   // the first click's press and release are not counted
-                arrival.act = [&] {
+            for (Queued q : {Queued::ThePress, Queued::TheClick, Queued::TheDoubleClick})
+                for (bool qt : {false, true}) {
+                    const bool left = b == Qt::LeftButton;
+                    const bool twice = q == Queued::TheDoubleClick;
+                    SCOPED_TRACE(std::string(c == a ? "a windowed control" : "a label") + ", " +
+                                 (left ? "left" : b == Qt::RightButton ? "right" : "middle") + ", " + queuedNames[int(q)] +
+                                 (qt ? ", Qt's box" : ", our box"));
+                    ASSERT_TRUE(Activate(form));
+                    vcl::input::ResetClickCount();
+                    downs = ups = clicks = menus = upsWhileBoxed = upsInThePress = 0;
+                    box.Reset();
+                    qtBox = qt;
+                    button = b;
+                    Fixed().cursor = c->ClientToScreen({5, 5});
+                    // A double click's second press opens the box; a single press its own.
+                    armed = true;
                     if (twice)
-                        QTest::mouseClick(window, b, {}, at(c));
-                    QTest::mousePress(window, b, {}, at(c));
-                    if (q != Queued::ThePress)
+                        downs = ups = -1;   // the first click's press and release are not counted
+                    arrival.act = [&] {
+                        if (twice)
+                            QTest::mouseClick(window, b, {}, at(c));
+                        QTest::mousePress(window, b, {}, at(c));
+                        if (q != Queued::ThePress)
+                            QTest::mouseRelease(window, b, {}, at(c));
+                    };
+                    QCoreApplication::postEvent(&arrival, new QEvent(QEvent::User));
+                    EXPECT_FALSE(vcl::PeekMessage(msg, a->Handle(), WM_USER + 5, WM_USER + 5, PM_NOREMOVE));
+                    if (q == Queued::ThePress)
                         QTest::mouseRelease(window, b, {}, at(c));
-                };
-                QCoreApplication::postEvent(&arrival, new QEvent(QEvent::User));
-                EXPECT_FALSE(vcl::PeekMessage(msg, a->Handle(), WM_USER + 5, WM_USER + 5, PM_NOREMOVE));
-                if (q == Queued::ThePress)
-                    QTest::mouseRelease(window, b, {}, at(c));
-                else
+                    else
+                        vcl::DrainPostedMessages();
+                    ASSERT_TRUE(SpinUntil([&] { return box.OpenedAndClosed(); })) << "the box did not open and close";
                     vcl::DrainPostedMessages();
-                ASSERT_TRUE(SpinUntil([&] { return box.OpenedAndClosed(); })) << "the box did not open and close";
-                vcl::DrainPostedMessages();
-                EXPECT_EQ(GetCapture(), nullptr) << "the mouse is held after the box";
-                EXPECT_EQ(downs, 1) << "presses the program saw (of the interrupted click)";
-                EXPECT_EQ(ups, 1) << "releases the program saw (of the interrupted click)";
-                EXPECT_EQ(upsWhileBoxed, 0) << "a release reached the control while the box stood";
-                EXPECT_EQ(upsInThePress, 0) << "the release came inside the press's own handling";
-                EXPECT_FALSE(c->ControlState.Contains(csLButtonDown)) << "the press is held after the box";
-                EXPECT_EQ(clicks, left && twice ? 1 : 0) << "clicks (only the double click's first click is one)";
-                EXPECT_EQ(menus, c == a && b == Qt::RightButton && twice ? 1 : 0) << "context menus";
-                QTest::mouseClick(window, b, {}, at(c));
-                EXPECT_FALSE(lastPressDouble) << "the press after the box made a double click with the one it cancelled";
-            }
+                    EXPECT_EQ(GetCapture(), nullptr) << "the mouse is held after the box";
+                    EXPECT_EQ(downs, 1) << "presses the program saw (of the interrupted click)";
+                    EXPECT_EQ(ups, 1) << "releases the program saw (of the interrupted click)";
+                    EXPECT_EQ(upsWhileBoxed, 0) << "a release reached the control while the box stood";
+                    EXPECT_EQ(upsInThePress, 0) << "the release came inside the press's own handling";
+                    EXPECT_FALSE(c->ControlState.Contains(csLButtonDown)) << "the press is held after the box";
+                    EXPECT_EQ(clicks, left && twice ? 1 : 0) << "clicks (only the double click's first click is one)";
+                    EXPECT_EQ(menus, c == a && b == Qt::RightButton && twice ? 1 : 0) << "context menus";
+                    QTest::mouseClick(window, b, {}, at(c));
+                    EXPECT_FALSE(lastPressDouble) << "the press after the box made a double click with the one it cancelled";
+                }
 }
 
 // A press whose handler takes the window's activation away (the program activates another of its
