@@ -6,6 +6,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/MessageQueue.h"
+#include "platform/vcl/QueuedInput.h"
 #include "platform/vcl/Peer.h"
 #include "platform/vcl/SystemFacade.h"
 #include "platform/vcl/Unwatched.h"
@@ -84,6 +85,8 @@ struct InputState {
     unsigned lastPress = 0;
     std::vector<PressInHand> pressesInHand;
     std::vector<ReleaseInHand> releasesInHand;
+    // Loops of its own begun (CancelMouseMode): input that came while one ran was that loop's.
+    unsigned loopsBegun = 0;
     ControlRef mouseControl;
     ClickState lastClick;
     // The input method's state: the window whose composition is open, its text, the last result.
@@ -268,6 +271,22 @@ void CancelCapture(const Inside& inside)
         ReleaseCapture();
 }
 
+// `press`, released where no control that took it saw the release, has its release made up at
+// each such control. Their handlers may free them.
+void EndReleasedPress(int button, unsigned press)
+{
+    auto& s = St();
+    for (;;) {
+        const auto it = std::find_if(s.taken.begin(), s.taken.end(), [press](const PressTaken& t) { return press && t.press == press; });
+        if (it == s.taken.end())
+            break;
+        TControl* c = it->taker.Get();
+        s.taken.erase(it);
+        if (c)
+            GiveRelease(c, button);
+    }
+}
+
 // A press's handling ended. A press whose button was released meanwhile (its handler ran a loop,
 // a modal box, that took the release, or the release came before the press reached its window)
 // gets its release now, at each control that took it and had none: what the rest of the press
@@ -282,15 +301,7 @@ void EndHandledPress(int button, unsigned press, HWND captureBefore)
         return;
     if (s.pressOf[button] == press)
         s.pressOf[button] = 0;
-    for (;;) {
-        const auto it = std::find_if(s.taken.begin(), s.taken.end(), [press](const PressTaken& t) { return t.press == press; });
-        if (it == s.taken.end())
-            break;
-        TControl* c = it->taker.Get();
-        s.taken.erase(it);
-        if (c)
-            GiveRelease(c, button);
-    }
+    EndReleasedPress(button, press);
     if (GetCapture() != captureBefore)
         CancelCapture([](const TControl*) { return true; });
 }
@@ -322,33 +333,75 @@ void DrainBeforeInput()
     System().SetKeys(now);
 }
 
+// A mouse message handled, at once or taken out of the queue: a press is in hand while its
+// handling runs and ends after it (EndHandledPress); a release is handled as the one that ends
+// `released`, the press it belonged to when it came, and that press is over at every control that
+// took it and got none (a right press released over another control), unless the press's own
+// handling still runs. A message the queue's drain drops (WM_NULL: its window is not the mouse's
+// any more) still ends its press so.
+void HandleMouse(const MSG& m, UINT kind, unsigned press, unsigned released)
+{
+    auto& s = St();
+    if (press) {
+        const int button = ButtonOf(kind);
+        const HWND captureBefore = GetCapture();
+        {
+            s.pressesInHand.push_back({button, press});
+            const UndoScope handled(Unwatched(), [&s] { s.pressesInHand.pop_back(); });
+            ProcessRetrievedMessage(m);
+        }
+        EndHandledPress(button, press, captureBefore);
+        return;
+    }
+    if (!IsUp(kind)) {
+        ProcessRetrievedMessage(m);
+        return;
+    }
+    s.releasesInHand.push_back({ButtonOf(kind), released, false});
+    const UndoScope releaseHandled(Unwatched(), [&s, released] {
+        s.releasesInHand.pop_back();
+        if (!InHand(released))
+            std::erase_if(s.taken, [released](const PressTaken& t) { return t.press == released; });
+    });
+    ProcessRetrievedMessage(m);
+}
+
 void DeliverMouse(UINT msg, const TPoint& screen, unsigned keys, TWidgetPeer* hint, bool releasedMeanwhile = false)
 {
     // Input a look-ahead took into the queue came first, and is handled first: a release handled
     // before its queued press would leave the press to take the mouse with no button down.
+    // The buttons are as this input leaves them (the drain hands each queued message its own
+    // state): a press handled from the queue does not take this release, which Qt's record
+    // already shows, for one that went elsewhere.
+    auto& s = St();
+    ForgetReleasedButtons();
+    SetButtonState(msg, releasedMeanwhile);
     const QPointer<TWidgetPeer> hintAlive(hint);
+    const unsigned loopsBefore = s.loopsBegun;
     DrainBeforeInput();
     if (!hintAlive)
         hint = nullptr;
+    // A loop of its own that the queued input ran (a press that opened a box) stood when this
+    // input came, and took it: the window it was meant for gets none of it, as the window system
+    // gives a loop the input that waits behind the message that began it. The press a release
+    // taken so ends has its release made up, as one a loop took during the press's handling.
+    if (s.loopsBegun != loopsBefore) {
+        if (IsUp(msg))
+            EndReleasedPress(ButtonOf(msg), std::exchange(s.pressOf[ButtonOf(msg)], 0));
+        return;
+    }
     // A press finishes a composition first, where it was composed: the click then moves the
     // caret, or the focus, as it would without one.
     if (IsDown(msg))
         FinishComposition();
-    ForgetReleasedButtons();
-    SetButtonState(msg, releasedMeanwhile);
     // A button's release ends its press, wherever it goes, or if it goes nowhere: a control the
     // press reached that the release does not reach gets none (a right press released over
     // another control), unless the press's own handling still runs.
-    auto& s = St();
     const bool release = IsUp(msg);
     const unsigned released = release ? std::exchange(s.pressOf[ButtonOf(msg)], 0) : 0;
-    if (release)
-        s.releasesInHand.push_back({ButtonOf(msg), released, false});
-    const UndoScope releaseHandled(Unwatched(), [&s, release, released] {
-        if (!release)
-            return;
-        s.releasesInHand.pop_back();
-        if (!InHand(released))
+    bool handled = false;
+    const UndoScope releaseEnds(Unwatched(), [&s, release, released, &handled] {
+        if (release && !handled && !InHand(released))
             std::erase_if(s.taken, [released](const PressTaken& t) { return t.press == released; });
     });
     HWND target = s.capture;
@@ -381,22 +434,22 @@ void DeliverMouse(UINT msg, const TPoint& screen, unsigned keys, TWidgetPeer* hi
     m.time = System().GetTickCount();
     m.ptX = screen.X;
     m.ptY = screen.Y;
-    if (!IsDown(DownOf(msg))) {
-        ProcessRetrievedMessage(m);
+    unsigned press = 0;
+    if (IsDown(DownOf(msg))) {
+        // A new press of the button: its earlier press is over, its release seen or not.
+        const int button = ButtonOf(msg);
+        press = ++s.lastPress;
+        std::erase_if(s.taken, [button](const PressTaken& t) { return t.button == button && !InHand(t.press); });
+        s.pressOf[button] = press;
+    }
+    handled = true;
+    // Input that comes while a loop reads the queue ahead waits there, and is handled, press and
+    // release as they are here, when the drain takes it out.
+    if (LookingAhead()) {
+        QueueInput(m, [kind = m.message, press, released](MSG& queued) { HandleMouse(queued, kind, press, released); });
         return;
     }
-    const HWND captureBefore = GetCapture();
-    // A new press of the button: its earlier press is over, its release seen or not.
-    const int button = ButtonOf(msg);
-    const unsigned press = ++s.lastPress;
-    std::erase_if(s.taken, [button](const PressTaken& t) { return t.button == button && !InHand(t.press); });
-    s.pressOf[button] = press;
-    {
-        s.pressesInHand.push_back({button, press});
-        const UndoScope handled(Unwatched(), [&s] { s.pressesInHand.pop_back(); });
-        ProcessRetrievedMessage(m);
-    }
-    EndHandledPress(button, press, captureBefore);
+    HandleMouse(m, m.message, press, released);
 }
 
 unsigned KeysOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
@@ -530,19 +583,29 @@ void MouseEvent(TWidgetPeer* peer, QMouseEvent* e)
     DeliverMouse(msg, screen, KeysOf(e->buttons(), e->modifiers()), peer, releasedMeanwhile);
 }
 
+// Taken out of the queue, a mouse message goes where the mouse goes then, and to nobody (WM_NULL)
+// when a loop begun meanwhile blocks its window; the drain then handles it as input handled at
+// once (HandleMouse).
 void RouteQueuedMouse(MSG& msg)
 {
     if (msg.message < WM_MOUSEFIRST || msg.message > WM_MBUTTONDBLCLK)
         return;
     const HWND capture = GetCapture();
-    if (!capture || capture == msg.hwnd || !IsWindow(capture))
-        return;
-    TWinControl* c = FindControl(capture);
-    if (!c)
-        return;
-    const TPoint client = c->ScreenToClient({msg.ptX, msg.ptY});
-    msg.hwnd = capture;
-    msg.lParam = MakeLParam(client.X, client.Y);
+    if (capture && capture != msg.hwnd && IsWindow(capture)) {
+        if (TWinControl* c = FindControl(capture)) {
+            const TPoint client = c->ScreenToClient({msg.ptX, msg.ptY});
+            msg.hwnd = capture;
+            msg.lParam = MakeLParam(client.X, client.Y);
+        }
+    }
+    // A loop of its own that began meanwhile (a box the press before it opened) serves only its
+    // window: the others, disabled by a modal form or blocked by a modal window of Qt's, take no
+    // mouse input, as Qt gives them none.
+    TWinControl* c = FindControl(msg.hwnd);
+    QWidget* top = c && c->Peer() ? c->Peer()->window() : nullptr;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (top && (!top->isEnabled() || (modal && top != modal && !modal->isAncestorOf(top))))
+        msg.message = WM_NULL;
 }
 
 void WheelEvent(TWidgetPeer* peer, QWheelEvent* e)
@@ -1052,6 +1115,8 @@ HWND SetCapture(HWND wnd)
 void vcl::input::CancelMouseMode(const TWinControl* within)
 {
     auto& s = St();
+    if (!within)
+        ++s.loopsBegun;
     const auto inside = [within](const TControl* c) { return c && (!within || within->ContainsControl(c)); };
     ControlRef holder;
     holder.Set(GetCapture() ? s.captureControl.Get() : nullptr);

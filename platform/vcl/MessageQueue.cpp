@@ -1,4 +1,5 @@
 #include "platform/vcl/MessageQueue.h"
+#include "platform/vcl/QueuedInput.h"
 
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/Input.h"
@@ -53,6 +54,8 @@ struct Queued {
     MSG msg;
     std::function<void(const MSG&)> translate;
     std::optional<SystemFacade::KeyStates> keys;
+    // Input the translator handles itself when the drain takes it out (QueueInput).
+    std::function<void(MSG&)> handle;
 };
 
 struct State {
@@ -274,7 +277,7 @@ bool PostMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     const TPoint p = System().GetCursorPos();
     m.ptX = p.X;
     m.ptY = p.Y;
-    S().fifo.push_back({m, {}, std::nullopt});
+    S().fifo.push_back({m, {}, std::nullopt, {}});
     ScheduleDrain();
     return true;
 }
@@ -305,7 +308,7 @@ bool IsInputMessage(UINT m) { return IsMouseMessage(m) || (m >= WM_KEYFIRST && m
 void ProcessRetrievedMessage(MSG msg, const std::function<void(const MSG&)>& translate)
 {
     if (S().collectingInput > 0 && IsInputMessage(msg.message)) {
-        S().fifo.push_back({msg, translate, System().Keys()});
+        S().fifo.push_back({msg, translate, System().Keys(), {}});
         return;
     }
     if (IsMouseMessage(msg.message)) {
@@ -327,6 +330,11 @@ int PendingMessageCount() { return int(S().fifo.size()); }
 
 bool LookingAhead() { return S().collectingInput > 0; }
 
+void QueueInput(const MSG& msg, std::function<void(MSG&)> handle)
+{
+    S().fifo.push_back({msg, {}, System().Keys(), std::move(handle)});
+}
+
 void DrainPostedMessages()
 {
     // Only what is queued now: messages posted by these handlers wait for the next drain, so
@@ -342,7 +350,10 @@ void DrainPostedMessages()
             System().SetKeys(*q.keys);
             input::RouteQueuedMouse(q.msg);
         }
-        GuardQtEntry(nullptr, [&] { ProcessRetrievedMessage(q.msg, q.translate); });
+        if (q.handle)
+            GuardQtEntry(nullptr, [&] { q.handle(q.msg); });
+        else
+            GuardQtEntry(nullptr, [&] { ProcessRetrievedMessage(q.msg, q.translate); });
     }
     ScheduleDrain();
 }
@@ -434,6 +445,10 @@ bool PeekMessage(MSG& out, HWND wnd, UINT lo, UINT hi, unsigned remove)
         if (q.keys) {
             System().SetKeys(*q.keys);
             input::RouteQueuedMouse(q.msg);
+            if (q.msg.message == WM_NULL) {
+                --i;
+                continue;
+            }
         }
         if (IsMouseMessage(q.msg.message)) {
             MOUSEHOOKSTRUCT mh{q.msg.ptX, q.msg.ptY, q.msg.hwnd, HTCLIENT, 0};

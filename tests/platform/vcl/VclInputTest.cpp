@@ -740,6 +740,127 @@ TEST_F(VclInputTest, EveryPressABoxInterruptsHasOneRelease)
     PressesABoxInterrupts(*this).PlayEveryRoad();
 }
 
+// A click that comes while a loop reads the queue ahead waits there, its press alone or with its
+// release (and a double click's first click before it). A press handled from the queue that opens
+// a box is a press a box interrupts as any other: the control sees it once and one release, no
+// click, no context menu, no double click with the next press, and the mouse is free after.
+TEST_F(VclInputTest, AQueuedPressABoxInterruptsHasOneRelease)
+{
+    auto* menu = new TPopupMenu(form);
+    auto* item = new TMenuItem(menu);
+    item->Caption = "Do";
+    menu->Items()->Add(item);
+    a->SetPopupMenu(menu);
+    int menus = 0;
+    const auto oldPresenter = SetMenuPresenter([&](TPopupMenu*, TPoint) -> TMenuItem* {
+        ++menus;
+        return nullptr;
+    });
+    const vcl::UndoScope presenter(vcl::Unwatched(), [&] { SetMenuPresenter(oldPresenter); });
+    auto* label = new TLabel(form);
+    label->SetParent(form);
+    label->SetBounds(10, 60, 60, 20);
+    ASSERT_TRUE(Activate(form));
+    QWindow* window = form->Peer()->windowHandle();
+    const auto at = [&](TControl* c) {
+        const TPoint s = ScreenOf(c, 5, 5);
+        return window->mapFromGlobal(QPoint(s.X, s.Y));
+    };
+    // Input that comes from the window system while the queue is read ahead.
+    struct Arrival : QObject {
+        std::function<void()> act;
+        bool event(QEvent* e) override
+        {
+            if (e->type() != QEvent::User)
+                return QObject::event(e);
+            act();
+            return true;
+        }
+    } arrival;
+    enum class Queued { ThePress, TheClick, TheDoubleClick };
+    const char* queuedNames[] = {"the press waits", "the click waits", "the double click waits"};
+    Qt::MouseButton button = Qt::LeftButton;
+    bool armed = false;
+    bool qtBox = false;
+    TBoxWhileHeld box(form);
+    box.LetGo = [&](QWindow* w) {
+        if (QGuiApplication::mouseButtons() & button)
+            QTest::mouseRelease(w, button, {}, QPoint(5, 5));
+    };
+    int downs = 0;
+    int ups = 0;
+    int clicks = 0;
+    int upsWhileBoxed = 0;
+    bool pressRuns = false;
+    int upsInThePress = 0;
+    bool lastPressDouble = false;
+    for (TControl* c : {static_cast<TControl*>(a), static_cast<TControl*>(label)}) {
+        c->OnMouseDown = [&](rtl::TObject*, TMouseButton, TShiftState shift, int, int) {
+            ++downs;
+            lastPressDouble = shift.Contains(ssDouble);
+            if (armed && (shift.Contains(ssDouble) || downs == 1)) {
+                armed = false;
+                pressRuns = true;
+                box.Show(qtBox);
+                pressRuns = false;
+            }
+        };
+        c->OnMouseUp = [&](rtl::TObject*, TMouseButton, TShiftState, int, int) {
+            ++ups;
+            upsWhileBoxed += Application->ModalLevel() > 0;
+            upsInThePress += pressRuns;
+        };
+        c->OnClick = [&](rtl::TObject*) { ++clicks; };
+    }
+    MSG msg;
+    for (TControl* c : {static_cast<TControl*>(a), static_cast<TControl*>(label)})
+        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+            for (Queued q : {Queued::ThePress, Queued::TheClick, Queued::TheDoubleClick})
+                for (bool qt : {false, true}) {
+                    const bool left = b == Qt::LeftButton;
+                    const bool twice = q == Queued::TheDoubleClick;
+                    SCOPED_TRACE(std::string(c == a ? "a windowed control" : "a label") + ", " +
+                                 (left ? "left" : b == Qt::RightButton ? "right" : "middle") + ", " + queuedNames[int(q)] +
+                                 (qt ? ", Qt's box" : ", our box"));
+                    ASSERT_TRUE(Activate(form));
+                    vcl::input::ResetClickCount();
+                    downs = ups = clicks = menus = upsWhileBoxed = upsInThePress = 0;
+                    box.Reset();
+                    qtBox = qt;
+                    button = b;
+                    Fixed().cursor = c->ClientToScreen({5, 5});
+                    // A double click's second press opens the box; a single press its own.
+                    armed = true;
+                    if (twice)
+                        downs = ups = -1;   // the first click's press and release are not counted
+                    arrival.act = [&] {
+                        if (twice)
+                            QTest::mouseClick(window, b, {}, at(c));
+                        QTest::mousePress(window, b, {}, at(c));
+                        if (q != Queued::ThePress)
+                            QTest::mouseRelease(window, b, {}, at(c));
+                    };
+                    QCoreApplication::postEvent(&arrival, new QEvent(QEvent::User));
+                    EXPECT_FALSE(vcl::PeekMessage(msg, a->Handle(), WM_USER + 5, WM_USER + 5, PM_NOREMOVE));
+                    if (q == Queued::ThePress)
+                        QTest::mouseRelease(window, b, {}, at(c));
+                    else
+                        vcl::DrainPostedMessages();
+                    ASSERT_TRUE(SpinUntil([&] { return box.OpenedAndClosed(); })) << "the box did not open and close";
+                    vcl::DrainPostedMessages();
+                    EXPECT_EQ(GetCapture(), nullptr) << "the mouse is held after the box";
+                    EXPECT_EQ(downs, 1) << "presses the program saw (of the interrupted click)";
+                    EXPECT_EQ(ups, 1) << "releases the program saw (of the interrupted click)";
+                    EXPECT_EQ(upsWhileBoxed, 0) << "a release reached the control while the box stood";
+                    EXPECT_EQ(upsInThePress, 0) << "the release came inside the press's own handling";
+                    EXPECT_FALSE(c->ControlState.Contains(csLButtonDown)) << "the press is held after the box";
+                    EXPECT_EQ(clicks, left && twice ? 1 : 0) << "clicks (only the double click's first click is one)";
+                    EXPECT_EQ(menus, c == a && b == Qt::RightButton && twice ? 1 : 0) << "context menus";
+                    QTest::mouseClick(window, b, {}, at(c));
+                    EXPECT_FALSE(lastPressDouble) << "the press after the box made a double click with the one it cancelled";
+                }
+}
+
 // A press whose handler takes the window's activation away (the program activates another of its
 // windows, in the press's handler or while the button is held) or frees the control it went to
 // after a box: the press still has one release, the mouse is free and nothing is touched after it
