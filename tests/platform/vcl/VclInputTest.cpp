@@ -52,6 +52,7 @@ protected:
     ProbeControl* b = nullptr;
     class RaisingModalRun;
     class PressesABoxInterrupts;
+    class QueuedPressesABoxInterrupts;
 };
 
 TEST_F(VclInputTest, CreateShowAndActivateInOrder)
@@ -740,32 +741,60 @@ TEST_F(VclInputTest, EveryPressABoxInterruptsHasOneRelease)
     PressesABoxInterrupts(*this).PlayEveryRoad();
 }
 
-// A click that comes while a loop reads the queue ahead waits there, its press alone or with its
-// release (and a double click's first click before it). A press handled from the queue that opens
-// a box is a press a box interrupts as any other: the control sees it once and one release, no
-// click, no context menu, no double click with the next press, and the mouse is free after.
-TEST_F(VclInputTest, AQueuedPressABoxInterruptsHasOneRelease)
-{
-    auto* menu = new TPopupMenu(form);
-    auto* item = new TMenuItem(menu);
-    item->Caption = "Do";
-    menu->Items()->Add(item);
-    a->SetPopupMenu(menu);
-    int menus = 0;
-    const auto oldPresenter = SetMenuPresenter([&](TPopupMenu*, TPoint) -> TMenuItem* {
-        ++menus;
-        return nullptr;
-    });
-    const vcl::UndoScope presenter(vcl::Unwatched(), [&] { SetMenuPresenter(oldPresenter); });
-    auto* label = new TLabel(form);
-    label->SetParent(form);
-    label->SetBounds(10, 60, 60, 20);
-    ASSERT_TRUE(Activate(form));
-    QWindow* window = form->Peer()->windowHandle();
-    const auto at = [&](TControl* c) {
-        const TPoint s = ScreenOf(c, 5, 5);
-        return window->mapFromGlobal(QPoint(s.X, s.Y));
-    };
+// The presses of the test below, which arrive from the window system while a loop reads the
+// queue ahead: a windowed control (the fixture's A) and a label, each press counted, and the
+// press the run is armed for shows a box.
+class VclInputTest::QueuedPressesABoxInterrupts {
+public:
+    enum class Queued { ThePress, TheClick, TheDoubleClick };
+
+    explicit QueuedPressesABoxInterrupts(VclInputTest& test) : t_(test), box_(test.form)
+    {
+        auto* menu = new TPopupMenu(t_.form);
+        auto* item = new TMenuItem(menu);
+        item->Caption = "Do";
+        menu->Items()->Add(item);
+        t_.a->SetPopupMenu(menu);
+        oldPresenter_ = SetMenuPresenter([this](TPopupMenu*, TPoint) -> TMenuItem* {
+            ++menus_;
+            return nullptr;
+        });
+        label_ = new TLabel(t_.form);
+        label_->SetParent(t_.form);
+        label_->SetBounds(10, 60, 60, 20);
+        box_.LetGo = [this](QWindow* w) {
+            if (QGuiApplication::mouseButtons() & button_)
+                QTest::mouseRelease(w, button_, {}, QPoint(5, 5));
+        };
+        Hook(t_.a);
+        Hook(label_);
+    }
+    ~QueuedPressesABoxInterrupts()
+    {
+        SetMenuPresenter(oldPresenter_);
+        for (TControl* c : {static_cast<TControl*>(t_.a), static_cast<TControl*>(label_)}) {
+            c->OnMouseDown = c->OnMouseUp = nullptr;
+            c->OnClick = nullptr;
+        }
+    }
+    QueuedPressesABoxInterrupts(const QueuedPressesABoxInterrupts&) = delete;
+    QueuedPressesABoxInterrupts& operator=(const QueuedPressesABoxInterrupts&) = delete;
+
+    void PlayEveryRoad()
+    {
+        ASSERT_TRUE(Activate(t_.form));
+        window_ = t_.form->Peer()->windowHandle();
+        for (TControl* c : {static_cast<TControl*>(t_.a), static_cast<TControl*>(label_)})
+            for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+                for (Queued q : {Queued::ThePress, Queued::TheClick, Queued::TheDoubleClick})
+                    for (bool qt : {false, true}) {
+                        Play(c, b, q, qt);
+                        if (::testing::Test::HasFatalFailure())
+                            return;
+                    }
+    }
+
+private:
     // Input that comes from the window system while the queue is read ahead.
     struct Arrival : QObject {
         std::function<void()> act;
@@ -776,89 +805,109 @@ TEST_F(VclInputTest, AQueuedPressABoxInterruptsHasOneRelease)
             act();
             return true;
         }
-    } arrival;
-    enum class Queued { ThePress, TheClick, TheDoubleClick };
-    const char* queuedNames[] = {"the press waits", "the click waits", "the double click waits"};
-    Qt::MouseButton button = Qt::LeftButton;
-    bool armed = false;
-    bool qtBox = false;
-    TBoxWhileHeld box(form);
-    box.LetGo = [&](QWindow* w) {
-        if (QGuiApplication::mouseButtons() & button)
-            QTest::mouseRelease(w, button, {}, QPoint(5, 5));
     };
-    int downs = 0;
-    int ups = 0;
-    int clicks = 0;
-    int upsWhileBoxed = 0;
-    bool pressRuns = false;
-    int upsInThePress = 0;
-    bool lastPressDouble = false;
-    for (TControl* c : {static_cast<TControl*>(a), static_cast<TControl*>(label)}) {
-        c->OnMouseDown = [&](rtl::TObject*, TMouseButton, TShiftState shift, int, int) {
-            ++downs;
-            lastPressDouble = shift.Contains(ssDouble);
-            if (armed && (shift.Contains(ssDouble) || downs == 1)) {
-                armed = false;
-                pressRuns = true;
-                box.Show(qtBox);
-                pressRuns = false;
+
+    void Hook(TControl* c)
+    {
+        c->OnMouseDown = [this](rtl::TObject*, TMouseButton, TShiftState shift, int, int) {
+            ++downs_;
+            lastPressDouble_ = shift.Contains(ssDouble);
+            if (armed_ && (shift.Contains(ssDouble) || downs_ == 1)) {
+                armed_ = false;
+                pressRuns_ = true;
+                box_.Show(qtBox_);
+                pressRuns_ = false;
             }
         };
-        c->OnMouseUp = [&](rtl::TObject*, TMouseButton, TShiftState, int, int) {
-            ++ups;
-            upsWhileBoxed += Application->ModalLevel() > 0;
-            upsInThePress += pressRuns;
+        c->OnMouseUp = [this](rtl::TObject*, TMouseButton, TShiftState, int, int) {
+            ++ups_;
+            upsWhileBoxed_ += Application->ModalLevel() > 0;
+            upsInThePress_ += pressRuns_;
         };
-        c->OnClick = [&](rtl::TObject*) { ++clicks; };
+        c->OnClick = [this](rtl::TObject*) { ++clicks_; };
     }
-    MSG msg;
-    for (TControl* c : {static_cast<TControl*>(a), static_cast<TControl*>(label)})
-        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
-            for (Queued q : {Queued::ThePress, Queued::TheClick, Queued::TheDoubleClick})
-                for (bool qt : {false, true}) {
-                    const bool left = b == Qt::LeftButton;
-                    const bool twice = q == Queued::TheDoubleClick;
-                    SCOPED_TRACE(std::string(c == a ? "a windowed control" : "a label") + ", " +
-                                 (left ? "left" : b == Qt::RightButton ? "right" : "middle") + ", " + queuedNames[int(q)] +
-                                 (qt ? ", Qt's box" : ", our box"));
-                    ASSERT_TRUE(Activate(form));
-                    vcl::input::ResetClickCount();
-                    downs = ups = clicks = menus = upsWhileBoxed = upsInThePress = 0;
-                    box.Reset();
-                    qtBox = qt;
-                    button = b;
-                    Fixed().cursor = c->ClientToScreen({5, 5});
-                    // A double click's second press opens the box; a single press its own.
-                    armed = true;
-                    if (twice)
-                        downs = ups = -1;   // the first click's press and release are not counted
-                    arrival.act = [&] {
-                        if (twice)
-                            QTest::mouseClick(window, b, {}, at(c));
-                        QTest::mousePress(window, b, {}, at(c));
-                        if (q != Queued::ThePress)
-                            QTest::mouseRelease(window, b, {}, at(c));
-                    };
-                    QCoreApplication::postEvent(&arrival, new QEvent(QEvent::User));
-                    EXPECT_FALSE(vcl::PeekMessage(msg, a->Handle(), WM_USER + 5, WM_USER + 5, PM_NOREMOVE));
-                    if (q == Queued::ThePress)
-                        QTest::mouseRelease(window, b, {}, at(c));
-                    else
-                        vcl::DrainPostedMessages();
-                    ASSERT_TRUE(SpinUntil([&] { return box.OpenedAndClosed(); })) << "the box did not open and close";
-                    vcl::DrainPostedMessages();
-                    EXPECT_EQ(GetCapture(), nullptr) << "the mouse is held after the box";
-                    EXPECT_EQ(downs, 1) << "presses the program saw (of the interrupted click)";
-                    EXPECT_EQ(ups, 1) << "releases the program saw (of the interrupted click)";
-                    EXPECT_EQ(upsWhileBoxed, 0) << "a release reached the control while the box stood";
-                    EXPECT_EQ(upsInThePress, 0) << "the release came inside the press's own handling";
-                    EXPECT_FALSE(c->ControlState.Contains(csLButtonDown)) << "the press is held after the box";
-                    EXPECT_EQ(clicks, left && twice ? 1 : 0) << "clicks (only the double click's first click is one)";
-                    EXPECT_EQ(menus, c == a && b == Qt::RightButton && twice ? 1 : 0) << "context menus";
-                    QTest::mouseClick(window, b, {}, at(c));
-                    EXPECT_FALSE(lastPressDouble) << "the press after the box made a double click with the one it cancelled";
-                }
+    QPoint At(TControl* c) const
+    {
+        const TPoint s = ScreenOf(c, 5, 5);
+        return window_->mapFromGlobal(QPoint(s.X, s.Y));
+    }
+    void Play(TControl* c, Qt::MouseButton b, Queued q, bool qt)
+    {
+        const char* queuedNames[] = {"the press waits", "the click waits", "the double click waits"};
+        SCOPED_TRACE(std::string(c == t_.a ? "a windowed control" : "a label") + ", " +
+                     (b == Qt::LeftButton ? "left" : b == Qt::RightButton ? "right" : "middle") + ", " + queuedNames[int(q)] +
+                     (qt ? ", Qt's box" : ", our box"));
+        ASSERT_TRUE(Activate(t_.form));
+        Arrive(c, b, q, qt);
+        ASSERT_TRUE(SpinUntil([this] { return box_.OpenedAndClosed(); })) << "the box did not open and close";
+        vcl::DrainPostedMessages();
+        ExpectOnePressAndItsRelease(c, b, q == Queued::TheDoubleClick);
+    }
+    // The click arrives while the loop reads the queue ahead; a single press waiting alone has
+    // its release come at once, after the look.
+    void Arrive(TControl* c, Qt::MouseButton b, Queued q, bool qt)
+    {
+        const bool twice = q == Queued::TheDoubleClick;
+        vcl::input::ResetClickCount();
+        downs_ = ups_ = clicks_ = menus_ = upsWhileBoxed_ = upsInThePress_ = 0;
+        box_.Reset();
+        qtBox_ = qt;
+        button_ = b;
+        t_.Fixed().cursor = c->ClientToScreen({5, 5});
+        // A double click's second press opens the box; a single press its own.
+        armed_ = true;
+        if (twice)
+            downs_ = ups_ = -1;   // the first click's press and release are not counted
+        arrival_.act = [this, c, b, q, twice] {
+            if (twice)
+                QTest::mouseClick(window_, b, {}, At(c));
+            QTest::mousePress(window_, b, {}, At(c));
+            if (q != Queued::ThePress)
+                QTest::mouseRelease(window_, b, {}, At(c));
+        };
+        QCoreApplication::postEvent(&arrival_, new QEvent(QEvent::User));
+        MSG msg;
+        EXPECT_FALSE(vcl::PeekMessage(msg, t_.a->Handle(), WM_USER + 5, WM_USER + 5, PM_NOREMOVE));
+        if (q == Queued::ThePress)
+            QTest::mouseRelease(window_, b, {}, At(c));
+        else
+            vcl::DrainPostedMessages();
+    }
+    void ExpectOnePressAndItsRelease(TControl* c, Qt::MouseButton b, bool twice)
+    {
+        EXPECT_EQ(GetCapture(), nullptr) << "the mouse is held after the box";
+        EXPECT_EQ(downs_, 1) << "presses the program saw (of the interrupted click)";
+        EXPECT_EQ(ups_, 1) << "releases the program saw (of the interrupted click)";
+        EXPECT_EQ(upsWhileBoxed_, 0) << "a release reached the control while the box stood";
+        EXPECT_EQ(upsInThePress_, 0) << "the release came inside the press's own handling";
+        EXPECT_FALSE(c->ControlState.Contains(csLButtonDown)) << "the press is held after the box";
+        EXPECT_EQ(clicks_, b == Qt::LeftButton && twice ? 1 : 0) << "clicks (only the double click's first click is one)";
+        EXPECT_EQ(menus_, c == t_.a && b == Qt::RightButton && twice ? 1 : 0) << "context menus";
+        QTest::mouseClick(window_, b, {}, At(c));
+        EXPECT_FALSE(lastPressDouble_) << "the press after the box made a double click with the one it cancelled";
+    }
+
+    VclInputTest& t_;
+    TBoxWhileHeld box_;
+    Arrival arrival_;
+    TLabel* label_ = nullptr;
+    QWindow* window_ = nullptr;
+    TMenuPresenter oldPresenter_;
+    bool armed_ = false;
+    bool qtBox_ = false;
+    bool pressRuns_ = false;
+    Qt::MouseButton button_ = Qt::LeftButton;
+    int downs_ = 0, ups_ = 0, clicks_ = 0, menus_ = 0, upsWhileBoxed_ = 0, upsInThePress_ = 0;
+    bool lastPressDouble_ = false;
+};
+
+// A click that comes while a loop reads the queue ahead waits there, its press alone or with its
+// release (and a double click's first click before it). A press handled from the queue that opens
+// a box is a press a box interrupts as any other: the control sees it once and one release, no
+// click, no context menu, no double click with the next press, and the mouse is free after.
+TEST_F(VclInputTest, AQueuedPressABoxInterruptsHasOneRelease)
+{
+    QueuedPressesABoxInterrupts(*this).PlayEveryRoad();
 }
 
 // A press whose handler takes the window's activation away (the program activates another of its
