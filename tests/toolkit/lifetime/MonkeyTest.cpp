@@ -69,6 +69,9 @@ const FixedSeed failedOnce[] = {
     // A click's press came while a control read the queue ahead and waited there; its release,
     // handled at once, overtook it, and the in-place editor the press opened kept the mouse.
     {"grids_spin_editor_in_place", 88979210437260328u},
+    // The last key came while a control read the queue ahead: its character waited in the queue
+    // past the hand's finish, then opened the grid's editor and dropped its list.
+    {"grids_image_combo_box_in_place", 8159775936814659366u},
 };
 
 using Plays = MonkeyTest<MonkeyPlays, MonkeyKinds, failedOnce>;
