@@ -335,7 +335,8 @@ void Monkey::CloseWhatStaysOpen(int tries)
         Note(std::string("finish: something stays open (") + std::to_string(cx::cxPopupWindowCount()) + " popups; Qt focus " +
              (focus ? focus->metaObject()->className() : "none") + "; focus " + (focused ? focused->ClassName() : "none") +
              "; active window " + NameOf(QApplication::activeWindow()) + "; modal " + (ModalForm() ? ModalForm()->ClassName() : "none") +
-             "; capture " + (FindControl(::GetCapture()) ? FindControl(::GetCapture())->ClassName() : "none") + OpenPopupsText() + ")");
+             "; capture " + (FindControl(::GetCapture()) ? FindControl(::GetCapture())->ClassName() : "none") + OpenPopupsText() +
+             "; queued " + std::to_string(vcl::PendingMessageCount()) + (depth_ > 1 ? "; inside an earlier step's handling" : "") + ")");
         hung_ = true;
         done_ = true;
         // The modal windows end all the same, so that the test returns from their loops and
