@@ -69,8 +69,9 @@ const FixedSeed failedOnce[] = {
     // A click's press came while a control read the queue ahead and waited there; its release,
     // handled at once, overtook it, and the in-place editor the press opened kept the mouse.
     {"grids_spin_editor_in_place", 88979210437260328u},
-    // The last key came while a control read the queue ahead: its character waited in the queue
-    // past the hand's finish, then opened the grid's editor and dropped its list.
+    // The last key's character opened the grid's editor, which read the queue ahead as it was
+    // placed; the hand's ticks ran in there and its finish, seeing nothing open, ended the
+    // sequence before the editor had asked for its list: the list opened afterwards.
     {"grids_image_combo_box_in_place", 8159775936814659366u},
 };
 
