@@ -2,6 +2,7 @@
 #include "tests/toolkit/lifetime/Monkey.h"
 
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/MessageQueue.h"
 #include "tests/common/ModalAnswer.h"
 #include "tests/common/TopWindows.h"
 #include "toolkit/editors/cxButtons.h"
@@ -322,64 +323,72 @@ void Monkey::Finish()
         }
         ApplicationStateFromWindowSystem(true);
     });
-    auto tries = std::make_shared<int>(0);
-    auto close = std::make_shared<Step>();
-    *close = [this, tries, close] {
-        if (++*tries > 60) {
-            QWidget* focus = QApplication::focusWidget();
-            TWinControl* focused = FindControl(::GetFocus());
-            Note(std::string("finish: something stays open (") + std::to_string(cx::cxPopupWindowCount()) + " popups; Qt focus " +
-                 (focus ? focus->metaObject()->className() : "none") + "; focus " + (focused ? focused->ClassName() : "none") +
-                 "; active window " + NameOf(QApplication::activeWindow()) + "; modal " + (ModalForm() ? ModalForm()->ClassName() : "none") +
-                 "; capture " + (FindControl(::GetCapture()) ? FindControl(::GetCapture())->ClassName() : "none") + OpenPopupsText() + ")");
-            hung_ = true;
-            done_ = true;
-            // The modal windows end all the same, so that the test returns from their loops and
-            // reports what stayed open instead of standing in them until the watch gives up.
-            for (int i = 0; Screen && i < Screen->CustomFormCount(); ++i)
-                if (TCustomForm* f = Screen->CustomForms(i); f->FormState.Contains(fsModal))
-                    f->SetModalResult(mrCancel);
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                dialog->reject();
-            return;
-        }
-        // The next look is queued before this one acts: closing one thing may open another that
-        // runs a loop of its own (a handler's box as the popup closes), and the hand goes on
-        // closing from inside it, as a user answers the box that stands.
-        Wait(30);
-        Add(*close);
-        if (cx::cxPopupWindowCount() > 0) {
-            QWidget* to = KeyWidget();
-            if (!to)
-                to = cx::cxPopupWindow(cx::cxPopupWindowCount() - 1)->Peer();
-            QTest::sendKeyEvent(QTest::Click, to, Qt::Key_Escape, QString(), Qt::NoModifier);
-        } else if (QDialog* dialog = TopQtDialog()) {
+    Add([this] { CloseWhatStaysOpen(1); });
+}
+
+// One look at what the hand left open, the `tries`th: it closes the top thing and comes back.
+void Monkey::CloseWhatStaysOpen(int tries)
+{
+    if (tries > 60) {
+        QWidget* focus = QApplication::focusWidget();
+        TWinControl* focused = FindControl(::GetFocus());
+        Note(std::string("finish: something stays open (") + std::to_string(cx::cxPopupWindowCount()) + " popups; Qt focus " +
+             (focus ? focus->metaObject()->className() : "none") + "; focus " + (focused ? focused->ClassName() : "none") +
+             "; active window " + NameOf(QApplication::activeWindow()) + "; modal " + (ModalForm() ? ModalForm()->ClassName() : "none") +
+             "; capture " + (FindControl(::GetCapture()) ? FindControl(::GetCapture())->ClassName() : "none") + OpenPopupsText() +
+             "; queued " + std::to_string(vcl::PendingMessageCount()) + (depth_ > 1 ? "; inside an earlier step's handling" : "") + ")");
+        hung_ = true;
+        done_ = true;
+        // The modal windows end all the same, so that the test returns from their loops and
+        // reports what stayed open instead of standing in them until the watch gives up.
+        for (int i = 0; Screen && i < Screen->CustomFormCount(); ++i)
+            if (TCustomForm* f = Screen->CustomForms(i); f->FormState.Contains(fsModal))
+                f->SetModalResult(mrCancel);
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             dialog->reject();
-        } else if (TCustomForm* modal = ModalForm()) {
-            // A form whose focused editor holds text that does not validate refuses to close; a
-            // user presses Esc in it first to have the old value back.
-            if (*tries % 2 == 0) {
-                if (QWidget* to = KeyWidget())
-                    QTest::sendKeyEvent(QTest::Click, to, Qt::Key_Escape, QStringLiteral("\x1b"), Qt::NoModifier);
-            } else {
-                modal->SetModalResult(mrCancel);
-            }
-        } else if (HWND capture = ::GetCapture()) {
-            // A mode a control runs in a loop of its own while it holds the mouse (panning after
-            // a middle click) lasts until the next click or Esc; a user presses Esc. A capture
-            // that Esc does not end stays, and is told as something left open.
-            QWidget* to = KeyWidget();
-            if (TWinControl* c = FindControl(capture); !to && c)
-                to = c->Peer();
-            if (to)
+        return;
+    }
+    // The next look is queued before this one acts: closing one thing may open another that
+    // runs a loop of its own (a handler's box as the popup closes), and the hand goes on
+    // closing from inside it, as a user answers the box that stands.
+    Wait(30);
+    Add([this, tries] { CloseWhatStaysOpen(tries + 1); });
+    if (cx::cxPopupWindowCount() > 0) {
+        QWidget* to = KeyWidget();
+        if (!to)
+            to = cx::cxPopupWindow(cx::cxPopupWindowCount() - 1)->Peer();
+        QTest::sendKeyEvent(QTest::Click, to, Qt::Key_Escape, QString(), Qt::NoModifier);
+    } else if (QDialog* dialog = TopQtDialog()) {
+        dialog->reject();
+    } else if (TCustomForm* modal = ModalForm()) {
+        // A form whose focused editor holds text that does not validate refuses to close; a
+        // user presses Esc in it first to have the old value back.
+        if (tries % 2 == 0) {
+            if (QWidget* to = KeyWidget())
                 QTest::sendKeyEvent(QTest::Click, to, Qt::Key_Escape, QStringLiteral("\x1b"), Qt::NoModifier);
         } else {
-            done_ = true;
-            hand_.stop();
-            steps_.clear();
+            modal->SetModalResult(mrCancel);
         }
-    };
-    Add(*close);
+    } else if (HWND capture = ::GetCapture()) {
+        // A mode a control runs in a loop of its own while it holds the mouse (panning after
+        // a middle click) lasts until the next click or Esc; a user presses Esc. A capture
+        // that Esc does not end stays, and is told as something left open.
+        QWidget* to = KeyWidget();
+        if (TWinControl* c = FindControl(capture); !to && c)
+            to = c->Peer();
+        if (to)
+            QTest::sendKeyEvent(QTest::Click, to, Qt::Key_Escape, QStringLiteral("\x1b"), Qt::NoModifier);
+    } else if (depth_ > 1 || vcl::LookingAhead() || vcl::PendingMessageCount() > 0) {
+        // The program has not finished with the hand's last input: this look runs inside its
+        // handling (a tick of the hand fired while a handler read the queue ahead), or the
+        // queue still holds some of it (the characters of a key). A character typed into the
+        // grid, handled after this look, opens the editor and drops its list; so nothing is over
+        // until the input is, and the next look closes what it opened.
+    } else {
+        done_ = true;
+        hand_.stop();
+        steps_.clear();
+    }
 }
 
 // A sequence past its time stops acting and closes what it left open; one that cannot is a hang.

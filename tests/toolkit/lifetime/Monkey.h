@@ -72,6 +72,7 @@ private:
     void Tick();
     void NextAction();
     void Finish();
+    void CloseWhatStaysOpen(int tries);
     void Watch();
     void Add(Step step) { steps_.push_back(std::move(step)); }
     // An action the hand plays, a step of the log.

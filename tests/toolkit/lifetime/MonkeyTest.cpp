@@ -69,6 +69,10 @@ const FixedSeed failedOnce[] = {
     // A click's press came while a control read the queue ahead and waited there; its release,
     // handled at once, overtook it, and the in-place editor the press opened kept the mouse.
     {"grids_spin_editor_in_place", 88979210437260328u},
+    // The last key's character opened the grid's editor, which read the queue ahead as it was
+    // placed; the hand's ticks ran in there and its finish, seeing nothing open, ended the
+    // sequence before the editor had asked for its list: the list opened afterwards.
+    {"grids_image_combo_box_in_place", 8159775936814659366u},
 };
 
 using Plays = MonkeyTest<MonkeyPlays, MonkeyKinds, failedOnce>;
