@@ -2,6 +2,7 @@
 // the editor that opens its popup (by a posted show message), closes it with a reason and hands
 // the choice back; keys, in-place activation, mouse, focus, paste and wheel.
 #include "toolkit/editors/cxDropDownEdit.h"
+#include "toolkit/editors/cxOneChange.h"
 
 #include "platform/rtl/Updates.h"
 #include "platform/vcl/Clipbrd.h"
@@ -357,6 +358,7 @@ void TcxCustomDropDownEdit::DropDown()
 {
     if (!HandleAllocated() || !Showing())
         return;
+    popupGivesText_ = cxFieldText(this, textBeforePopup_);
     DoInitPopup();   // OnInitPopup may free the editor
     // Whether the focus is where the popup may stand is asked when the queued show arrives: a press
     // that asks for the popup may give the editor the focus after it asked.
@@ -603,6 +605,8 @@ void TcxCustomDropDownEdit::PopupWindowClosed(TObject*)
     if (p->GetEditingStyle() == esFixedList)
         ShortRefreshContainer(false);
     DoCloseUp();
+    if (!alive)
+        return;
     if (p->GetAlwaysPostEditValue() && p->ImmediatePost() && CanPostEditValue() && ValidateEdit(false)) {
         LockChangeEvents(true);
         {
@@ -611,6 +615,13 @@ void TcxCustomDropDownEdit::PopupWindowClosed(TObject*)
             InternalPostEditValue(false);
         }
     }
+    if (!alive)
+        return;
+    // Whatever the popup wrote (the kind's value on closing, or a close-up handler's text) is the
+    // user's change: one step back to the text before it opened, as a paste is. A popup closed
+    // without a choice leaves the text, and adds no step.
+    if (std::exchange(popupGivesText_, false))
+        cxOneStepFrom(this, textBeforePopup_);
     ShortRefreshContainer(false);
     isHotAndPopup_ = false;
 }
