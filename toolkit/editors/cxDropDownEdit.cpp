@@ -6,6 +6,7 @@
 
 #include "platform/rtl/Updates.h"
 #include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/EditBox.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/rtl/Unicode.h"
 
@@ -13,6 +14,16 @@
 #include <utility>
 
 namespace cx {
+
+namespace {
+
+bool HasStepToUndo(TcxCustomTextEdit* edit)
+{
+    auto* field = edit->InnerEdit() ? dynamic_cast<TCustomEdit*>(edit->InnerEdit()->GetControl()) : nullptr;
+    return field && field->HandleAllocated() && field->Box()->CanUndo();
+}
+
+} // namespace
 
 // ---- properties ----------------------------------------------------------------------------------
 
@@ -618,9 +629,11 @@ void TcxCustomDropDownEdit::PopupWindowClosed(TObject*)
     if (!alive)
         return;
     // Whatever the popup wrote (the kind's value on closing, or a close-up handler's text) is the
-    // user's change: one step back to the text before it opened, as a paste is. A popup closed
+    // user's change: one step back to the text before it opened, as a paste is. Its writes set the
+    // text anew, which forgot the history; a field that still has a step to undo was changed last
+    // by the user in it (typing while the list stood open), and keeps that step. A popup closed
     // without a choice leaves the text, and adds no step.
-    if (std::exchange(popupGivesText_, false))
+    if (std::exchange(popupGivesText_, false) && !HasStepToUndo(this))
         cxOneStepFrom(this, textBeforePopup_);
     ShortRefreshContainer(false);
     isHotAndPopup_ = false;
