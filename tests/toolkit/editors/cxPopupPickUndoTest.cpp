@@ -153,8 +153,8 @@ TEST_F(PopupPickUndoTest, APickIsOneStepForEveryUndoRoad)
         }
 }
 
-// Esc closes the popup with the text as it was, whatever was moved in it, and leaves nothing to
-// undo: Ctrl+Z after it changes nothing.
+// Esc closes the popup with the text as it was, whatever was moved in the calendar or typed into
+// the calculator, and leaves nothing to undo: Ctrl+Z after it changes nothing.
 TEST_F(PopupPickUndoTest, EscChangesNothingAndLeavesNothingToUndo)
 {
     for (Kind kind : {Date, Combo, Calc}) {
@@ -167,7 +167,8 @@ TEST_F(PopupPickUndoTest, EscChangesNothingAndLeavesNothingToUndo)
             PopupKey(c, Qt::Key_Right);
             PopupKey(c, Qt::Key_Escape);
         } else if (kind == Combo) {
-            Key(e, Qt::Key_Down);
+            // (Down in an open list takes the next item into the field at once, as a key's own
+            // change: Esc after it keeps that.)
             Key(e, Qt::Key_Escape);
         } else {
             TcxPopupCalculator* c = static_cast<TcxCalcEdit*>(e)->Calculator();
