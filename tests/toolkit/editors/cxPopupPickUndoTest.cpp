@@ -29,7 +29,7 @@ protected:
         vcl::DrainPostedMessages();
     }
 
-    enum Kind { Date, Combo, Calc };
+    enum Kind { Date, DateTime, Combo, Calc };
     // An editor of the kind, focused, holding a value the program set (no history to undo).
     TcxCustomDropDownEdit* Make(Kind kind)
     {
@@ -37,6 +37,11 @@ protected:
         if (kind == Date) {
             auto* d = Place(new TcxDateEdit(form), 10);
             d->SetDate(rtl::EncodeDate(2024, 3, 13));
+            e = d;
+        } else if (kind == DateTime) {
+            auto* d = Place(new TcxDateEdit(form), 10);
+            d->Properties()->SetKind(ckDateTime);
+            d->SetDate(rtl::EncodeDate(2024, 3, 13) + rtl::EncodeTime(9, 45, 0, 0));
             e = d;
         } else if (kind == Combo) {
             auto* c = Place(new TcxComboBox(form), 10);
@@ -58,7 +63,7 @@ protected:
         EXPECT_TRUE(SpinUntil([&] {
             if (!e->DroppedDown())
                 return false;
-            if (kind == Date)
+            if (kind == Date || kind == DateTime)
                 return static_cast<TcxDateEdit*>(e)->Calendar()->Showing();
             if (kind == Calc)
                 return static_cast<TcxCalcEdit*>(e)->Calculator()->Focused();
@@ -115,6 +120,14 @@ TEST_F(PopupPickUndoTest, APickIsOneStepForEveryUndoRoad)
          [](TcxCustomDropDownEdit* e) { ClickMiddle(static_cast<TcxDateEdit*>(e)->Calendar()->TodayButton()); }},
         {"the calendar's 清除", Date,
          [](TcxCustomDropDownEdit* e) { ClickMiddle(static_cast<TcxDateEdit*>(e)->Calendar()->ClearButton()); }},
+        {"Right and OK in the date-and-time calendar", DateTime,
+         [](TcxCustomDropDownEdit* e) {
+             TcxPopupCalendar* c = static_cast<TcxDateEdit*>(e)->Calendar();
+             PopupKey(c, Qt::Key_Right);
+             ClickMiddle(c->OKButton());
+         }},
+        {"the date-and-time calendar's 现在", DateTime,
+         [](TcxCustomDropDownEdit* e) { ClickMiddle(static_cast<TcxDateEdit*>(e)->Calendar()->NowButton()); }},
         {"an item clicked in the list", Combo,
          [](TcxCustomDropDownEdit* e) {
              TcxCustomEditListBox* list = static_cast<TcxComboBox*>(e)->LookupData()->List();
@@ -179,6 +192,32 @@ TEST_F(PopupPickUndoTest, EscChangesNothingAndLeavesNothingToUndo)
         EXPECT_EQ(FieldText(e), before);
         Key(e, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(FieldText(e), before);
+        e->Free();
+        vcl::DrainPostedMessages();
+    }
+}
+
+// What the user typed before opening stays the step to undo when the popup is closed by Esc
+// without a choice: closing writes nothing over it.
+TEST_F(PopupPickUndoTest, EscKeepsTheStepTypedBeforeThePopup)
+{
+    for (Kind kind : {Combo, Calc}) {
+        SCOPED_TRACE(kind);
+        TcxCustomDropDownEdit* e = Make(kind);
+        const std::string before = FieldText(e);
+        Key(e, Qt::Key_End);
+        Type(e, "1");
+        const std::string typed = FieldText(e);
+        ASSERT_NE(typed, before);
+        Open(e, kind);
+        if (kind == Calc)
+            PopupKey(static_cast<TcxCalcEdit*>(e)->Calculator(), Qt::Key_Escape);
+        else
+            Key(e, Qt::Key_Escape);
+        Closed(e);
+        EXPECT_EQ(FieldText(e), typed);
+        Key(e, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(FieldText(e), before) << "the typed step was forgotten";
         e->Free();
         vcl::DrainPostedMessages();
     }
