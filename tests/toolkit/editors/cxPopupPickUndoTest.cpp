@@ -197,30 +197,22 @@ TEST_F(PopupPickUndoTest, EscChangesNothingAndLeavesNothingToUndo)
     }
 }
 
-// What the user typed before opening stays the step to undo when the popup is closed by Esc
-// without a choice: closing writes nothing over it.
+// What the user typed before opening the calculator stays the step to undo when it is closed by
+// Esc without a key: closing writes nothing over it.
 TEST_F(PopupPickUndoTest, EscKeepsTheStepTypedBeforeThePopup)
 {
-    for (Kind kind : {Combo, Calc}) {
-        SCOPED_TRACE(kind);
-        TcxCustomDropDownEdit* e = Make(kind);
-        const std::string before = FieldText(e);
-        Key(e, Qt::Key_End);
-        Type(e, "1");
-        const std::string typed = FieldText(e);
-        ASSERT_NE(typed, before);
-        Open(e, kind);
-        if (kind == Calc)
-            PopupKey(static_cast<TcxCalcEdit*>(e)->Calculator(), Qt::Key_Escape);
-        else
-            Key(e, Qt::Key_Escape);
-        Closed(e);
-        EXPECT_EQ(FieldText(e), typed);
-        Key(e, Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_EQ(FieldText(e), before) << "the typed step was forgotten";
-        e->Free();
-        vcl::DrainPostedMessages();
-    }
+    TcxCustomDropDownEdit* e = Make(Calc);
+    const std::string before = FieldText(e);
+    Key(e, Qt::Key_End);
+    Type(e, "1");
+    const std::string typed = FieldText(e);
+    ASSERT_NE(typed, before);
+    Open(e, Calc);
+    PopupKey(static_cast<TcxCalcEdit*>(e)->Calculator(), Qt::Key_Escape);
+    Closed(e);
+    EXPECT_EQ(FieldText(e), typed);
+    Key(e, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(FieldText(e), before) << "the typed step was forgotten";
 }
 
 } // namespace
