@@ -2,9 +2,11 @@
 // the editor that opens its popup (by a posted show message), closes it with a reason and hands
 // the choice back; keys, in-place activation, mouse, focus, paste and wheel.
 #include "toolkit/editors/cxDropDownEdit.h"
+#include "toolkit/editors/cxOneChange.h"
 
 #include "platform/rtl/Updates.h"
 #include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/EditBox.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/rtl/Unicode.h"
 
@@ -12,6 +14,16 @@
 #include <utility>
 
 namespace cx {
+
+namespace {
+
+bool HasStepToUndo(TcxCustomTextEdit* edit)
+{
+    auto* field = edit->InnerEdit() ? dynamic_cast<TCustomEdit*>(edit->InnerEdit()->GetControl()) : nullptr;
+    return field && field->HandleAllocated() && field->Box()->CanUndo();
+}
+
+} // namespace
 
 // ---- properties ----------------------------------------------------------------------------------
 
@@ -357,6 +369,7 @@ void TcxCustomDropDownEdit::DropDown()
 {
     if (!HandleAllocated() || !Showing())
         return;
+    popupGivesText_ = cxFieldText(this, textBeforePopup_);
     DoInitPopup();   // OnInitPopup may free the editor
     // Whether the focus is where the popup may stand is asked when the queued show arrives: a press
     // that asks for the popup may give the editor the focus after it asked.
@@ -603,6 +616,8 @@ void TcxCustomDropDownEdit::PopupWindowClosed(TObject*)
     if (p->GetEditingStyle() == esFixedList)
         ShortRefreshContainer(false);
     DoCloseUp();
+    if (!alive)
+        return;
     if (p->GetAlwaysPostEditValue() && p->ImmediatePost() && CanPostEditValue() && ValidateEdit(false)) {
         LockChangeEvents(true);
         {
@@ -611,6 +626,15 @@ void TcxCustomDropDownEdit::PopupWindowClosed(TObject*)
             InternalPostEditValue(false);
         }
     }
+    if (!alive)
+        return;
+    // Whatever the popup wrote (the kind's value on closing, or a close-up handler's text) is the
+    // user's change: one step back to the text before it opened, as a paste is. Its writes set the
+    // text anew, which forgot the history; a field that still has a step to undo was changed last
+    // by the user in it (typing while the list stood open), and keeps that step. A popup closed
+    // without a choice leaves the text, and adds no step.
+    if (std::exchange(popupGivesText_, false) && !HasStepToUndo(this))
+        cxOneStepFrom(this, textBeforePopup_);
     ShortRefreshContainer(false);
     isHotAndPopup_ = false;
 }

@@ -439,6 +439,10 @@ private:
     bool popupSizeChanged_ = false;
     bool popupResizedNow_ = false;
     bool closingUp_ = false;
+    // The field's text when the popup opened: what the popup gives it by the time it has closed
+    // (a day, an item, a result, a text), however many writes that took, is one step to undo.
+    std::u16string textBeforePopup_;
+    bool popupGivesText_ = false;
 };
 
 class TcxFilterDropDownEditHelper : public TcxFilterMaskEditHelper {

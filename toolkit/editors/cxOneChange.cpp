@@ -21,18 +21,31 @@ vcl::EditBox* BoxOf(TcxCustomTextEdit* edit)
 
 } // namespace
 
-void cxAsOneChange(TcxCustomTextEdit* edit, const std::function<void()>& change)
+bool cxFieldText(TcxCustomTextEdit* edit, std::u16string& text)
 {
     vcl::EditBox* box = BoxOf(edit);
-    const std::u16string before = box ? box->Text() : std::u16string();
+    text = box ? box->Text() : std::u16string();
+    return box != nullptr;
+}
+
+void cxOneStepFrom(TcxCustomTextEdit* edit, const std::u16string& before)
+{
+    if (vcl::EditBox* box = BoxOf(edit))
+        box->MakeOneStepFrom(before);
+}
+
+void cxAsOneChange(TcxCustomTextEdit* edit, const std::function<void()>& change)
+{
+    std::u16string before;
+    const bool hadField = cxFieldText(edit, before);
     const vcl::Alive alive(edit);   // the handlers of the writes may free the editor
     edit->LockChangeEvents(true);
     const vcl::UndoScope unlock(alive, [edit] { edit->LockChangeEvents(false); });
     change();
     // The characters typed for one paste are one step to undo, as the paste is one action (typed
     // one by one, the field would undo only the last).
-    if (box && (box = BoxOf(edit)))
-        box->MakeOneStepFrom(before);
+    if (hadField && alive)
+        cxOneStepFrom(edit, before);
 }
 
 bool TcxTypingRun::MarkOf(TcxCustomTextEdit* edit, Mark& mark)

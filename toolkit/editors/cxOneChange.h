@@ -20,6 +20,13 @@ class TcxCustomTextEdit;
 // before it.
 void cxAsOneChange(TcxCustomTextEdit* edit, const std::function<void()>& change);
 
+// The text of the editor's field, and whether it has a field with a window to hold one.
+bool cxFieldText(TcxCustomTextEdit* edit, std::u16string& text);
+// Remakes the field's history as the one step from `before` to the text it holds now (nothing
+// when they are the same): what writes of the editor's own made of the user's one change
+// (each write alone would forget the history) is taken back whole by one undo.
+void cxOneStepFrom(TcxCustomTextEdit* edit, const std::u16string& before);
+
 // What a change of the user's is to the run of typing.
 enum class TcxChangeKind {
     // A typed character or a word an input method commits: it joins the run when it starts where

@@ -556,6 +556,24 @@ public: // the case tables reach the fixture through a reference
     TPanel* panel = nullptr;
 };
 
+// A text a close-up handler gives the editor is the user's change, as a pick is: one Ctrl+Z
+// gives back the text before the popup opened, and a second takes nothing further.
+TEST_F(PopupEditTest, ACloseUpHandlersTextIsOneStepToUndo)
+{
+    edit->Properties()->SetPopupControl(panel);
+    edit->SetText("甲乙");
+    edit->Properties()->OnCloseUp = [this](TObject*) { edit->SetText("丙丁"); };
+    Focus(edit);
+    OpenAndRun([&] { QTest::keyClick(edit->PopupWindow()->Peer(), Qt::Key_Return); }, "Enter");
+    vcl::EditBox* box = edit->InnerTextEditControl()->Box();
+    EXPECT_EQ(box->Text(), u"丙丁");
+    for (const char* which : {"the first", "a second"}) {
+        QTest::sendKeyEvent(QTest::Click, Field(edit), Qt::Key_Z, QString(), Qt::ControlModifier);
+        Settle();
+        EXPECT_EQ(box->Text(), u"甲乙") << "after " << which << " Ctrl+Z";
+    }
+}
+
 TEST_F(PopupEditTest, APanelIsBorrowedFillingTheClientAndGivenBack)
 {
     Focus(edit);
