@@ -283,17 +283,18 @@ TEST_F(EditorOtherRoadsTest, AProgramsTextGivenToAnEditorWithoutTheFocusIsItsVal
     }
 }
 
-// The program's SelText and PasteFromClipboard outside any event of the user's, from a timer's tick
-// while the user is in another field: the value is the one Ctrl+V of the same text into the focused
-// editor stores (a grouped amount read whole), before and after the user visits the field.
-TEST_F(EditorOtherRoadsTest, AProgramsTextGivenFromATimerIsItsValue)
+// The program's SelText and PasteFromClipboard outside any event of the user's: at start-up, on an
+// editor not yet on a form, and from a timer's tick while the user is in another field. The value
+// is the one Ctrl+V of the same text into the focused editor stores, before and after the user
+// visits the field.
+TEST_F(EditorOtherRoadsTest, AProgramsTextGivenAtStartUpOrFromATimerIsItsValue)
 {
     const std::pair<const char*, const char*> rows[] = {
         {"text", "电表读数"},         {"memo", "电表读数"},  {"currency", "1，234。50"},
         {"float spin", "1,234.5"}, {"integer spin", "12,345"}, {"date", "2024年3月5日"},
     };
-    enum When { Reference, FromATimer };
-    const char* whenNames[] = {"Ctrl+V", "from a timer"};
+    enum When { Reference, BeforeOnAForm, FromATimer };
+    const char* whenNames[] = {"Ctrl+V", "before it is on a form", "from a timer"};
     const std::vector<OtherKind> kinds = OtherKinds();
     for (const auto& r : rows) {
         const char* const kindName = r.first;
@@ -303,7 +304,7 @@ TEST_F(EditorOtherRoadsTest, AProgramsTextGivenFromATimerIsItsValue)
         });
         const int height = kind.name == std::string("memo") ? 80 : 24;
         std::string reference;
-        for (When when : {Reference, FromATimer})
+        for (When when : {Reference, BeforeOnAForm, FromATimer})
             for (bool byPaste : {false, true}) {
                 if (when == Reference && byPaste)
                     continue;
@@ -324,6 +325,10 @@ TEST_F(EditorOtherRoadsTest, AProgramsTextGivenFromATimerIsItsValue)
                     Focus(e);
                     e->SelectAll();
                     Paste(e, QString::fromUtf8(text));
+                } else if (when == BeforeOnAForm) {
+                    e = kind.make(form);
+                    give(e);
+                    Place(e, 10, height);
                 } else {
                     e = Place(kind.make(form), 10, height);
                     Focus(other);
@@ -661,6 +666,92 @@ TEST_F(EditorOtherRoadsTest, AnUnreadableFloatFallsBackSilentlyHoweverTheEditEnd
             shown.clear();
             e->Free();
         }
+    }
+}
+
+// An editor in a dialog run modally with a Default and a Cancel button: what the user gave it and
+// confirmed by Enter (the Default button) is what the program reads from it once ShowModal returns
+// mrOk, as leaving the editor would have stored it (a number held to the bounds, an amount read
+// whole, a date read from its Chinese form); a calendar dropped down takes Enter for its day and the
+// dialog goes on until the next Enter.
+TEST_F(EditorOtherRoadsTest, WhatTheDefaultButtonConfirmsIsWhatTheProgramReadsAfterTheDialog)
+{
+    struct Row {
+        const char* name;
+        std::function<TcxCustomTextEdit*(TComponent*)> make;
+        Variant initial;
+        std::function<void(TcxCustomTextEdit*)> give;
+        Variant expected;
+    };
+    const TDateTime day = rtl::EncodeDate(2023, 1, 1);
+    const Row rows[] = {
+        {"integer spin 0..5000, 7000 typed",
+         [](TComponent* o) {
+             auto* e = new TcxSpinEdit(o);
+             e->Properties()->SetMinValue(0);
+             e->Properties()->SetMaxValue(5000);
+             return e;
+         },
+         Variant(7), [](TcxCustomTextEdit* e) { Type(e, "7000"); }, Variant(5000)},
+        {"float spin, 1,234.5 pasted",
+         [](TComponent* o) {
+             auto* e = new TcxSpinEdit(o);
+             e->Properties()->SetValueType(vtFloat);
+             return e;
+         },
+         Variant(7.0), [](TcxCustomTextEdit* e) { Paste(e, QStringLiteral("1,234.5")); }, Variant(1234.5)},
+        {"currency, 1，234。50 committed", [](TComponent* o) { return new TcxCurrencyEdit(o); }, Variant(7.0),
+         [](TcxCustomTextEdit* e) { Commit(e, QString::fromUtf8("1，234。50")); }, Variant(1234.5)},
+        {"date, 24年3月5日 typed", [](TComponent* o) { return new TcxDateEdit(o); }, Variant::FromDate(day),
+         [](TcxCustomTextEdit* e) { Type(e, QString::fromUtf8("24年3月5日")); },
+         Variant::FromDate(rtl::EncodeDate(2024, 3, 5))},
+        {"date, the next day chosen in its calendar by Enter", [](TComponent* o) { return new TcxDateEdit(o); },
+         Variant::FromDate(day),
+         [](TcxCustomTextEdit* e) {
+             auto* d = static_cast<TcxDateEdit*>(e);
+             Key(e, Qt::Key_F4);
+             ASSERT_TRUE(SpinUntil([&] { return d->DroppedDown() && d->Calendar() && d->Calendar()->Showing(); }));
+             QTest::keyClick(d->Calendar()->Peer(), Qt::Key_Right);
+             vcl::DrainPostedMessages();
+             QTest::keyClick(d->Calendar()->Peer(), Qt::Key_Return);
+             vcl::DrainPostedMessages();
+             ASSERT_TRUE(SpinUntil([&] { return !d->DroppedDown(); }));
+             EXPECT_EQ(GetParentForm(d)->ModalResult(), mrNone) << "the calendar's Enter ended the dialog";
+         },
+         Variant::FromDate(day + 1)},
+        {"text, 电表 typed", [](TComponent* o) { return new TcxTextEdit(o); }, Variant(std::string("原值")),
+         [](TcxCustomTextEdit* e) { Type(e, QString::fromUtf8("电表")); }, Variant(std::string("电表"))},
+    };
+    for (const Row& row : rows) {
+        auto* dialog = new TForm(nullptr);
+        dialog->SetBounds(150, 150, 360, 140);
+        auto* ok = new TButton(dialog);
+        ok->SetParent(dialog);
+        ok->SetBounds(260, 10, 80, 24);
+        ok->Default = true;
+        ok->ModalResult = mrOk;
+        auto* cancel = new TButton(dialog);
+        cancel->SetParent(dialog);
+        cancel->SetBounds(260, 40, 80, 24);
+        cancel->Cancel = true;
+        cancel->ModalResult = mrCancel;
+        TcxCustomTextEdit* e = row.make(dialog);
+        e->SetParent(dialog);
+        e->SetBounds(10, 10, 200, 24);
+        e->SetEditValue(row.initial);
+        dialog->SetActiveControl(e);
+        testmodal::TModalAnswer answer(std::string("the dialog of the ") + row.name, [&] {
+            Focus(e);
+            e->SelectAll();
+            row.give(e);
+            ASSERT_TRUE(testkeys::Key(Qt::Key_Return));
+        });
+        EXPECT_EQ(dialog->ShowModal(), mrOk) << row.name;
+        EXPECT_EQ(ShownText(e->EditValue()), ShownText(row.expected)) << row.name;
+        EXPECT_EQ(shown, std::vector<std::string>{}) << row.name;
+        shown.clear();
+        dialog->Free();
+        vcl::DrainPostedMessages();
     }
 }
 
