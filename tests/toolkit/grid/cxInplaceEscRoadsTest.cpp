@@ -311,6 +311,90 @@ TEST_F(InplaceEscRoadsTest, AChangedEditorInAModalDialogTakesTheFirstEscAndTheDi
     Turn();
 }
 
+// A cell changed in the grid of a dialog run modally: whatever road ends the run with a result that
+// confirms it (Enter, OK's accelerator, a click on OK, the program's ModalResult), the program reads
+// from the grid afterwards what Tab out of the cell stores; the program's Close leaves the cell as
+// it was.
+TEST_F(InplaceEscRoadsTest, EveryRoadThatEndsADialogGivesTheProgramWhatTabWouldStoreInACell)
+{
+    std::vector<Kind> kinds;
+    for (const Kind& k : InplaceKinds())
+        if (!k.dropsAtOnce)
+            kinds.push_back(k);
+    auto* dialog = new TForm(nullptr);
+    dialog->SetBounds(120, 120, 520, 700);
+    auto* ok = new TButton(dialog);
+    ok->SetParent(dialog);
+    ok->SetCaption("确定(&O)");
+    ok->SetBounds(420, 10, 80, 24);
+    ok->Default = true;
+    ok->ModalResult = mrOk;
+    auto* g = new TcxVerticalGrid(dialog);
+    g->Font()->SetHeight(-16);
+    g->OptionsView()->SetRowHeaderWidth(100);
+    for (const Kind& k : kinds)
+        rows.push_back(k.add(g));
+    g->SetBounds(0, 0, 400, 660);
+    g->SetParent(dialog);
+    host = g;
+    struct Road {
+        const char* name;
+        TModalResult result;
+        std::function<void()> end;
+    };
+    const Road roads[] = {
+        {"Tab, then the program's mrCancel", mrCancel, [&] {
+             KeyToFocus(Qt::Key_Tab);
+             dialog->SetModalResult(mrCancel);
+         }},
+        {"Enter", mrOk, [&] {
+             // The grid may take the first Enter to close its editor.
+             for (int i = 0; i < 2 && dialog->ModalResult() == mrNone; ++i)
+                 KeyToFocus(Qt::Key_Return);
+         }},
+        {"Alt+O (OK's accelerator)", mrOk, [] { KeyToFocus(Qt::Key_O, Qt::AltModifier); }},
+        {"a click on OK", mrOk, [&] { ClickAt(ok, TPoint{ok->Width() / 2, ok->Height() / 2}); }},
+        {"the program's ModalResult", mrOk, [&] { dialog->SetModalResult(mrOk); }},
+        {"the program's Close", mrCancel, [&] { dialog->Close(); }},
+    };
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const Kind& k = kinds[i];
+        std::string stored;
+        for (const Road& road : roads) {
+            SCOPED_TRACE(testing::Message() << k.name << " by " << road.name);
+            if (g->GetIsEditing())
+                g->CancelEdit();
+            if (g->DataController()->GetEditState().Contains(dceEdit))
+                g->DataController()->Cancel();
+            SetValue(rows[i], k.value);
+            const std::string before = VarToStr(Value(rows[i]));
+            std::string tabbed;
+            testmodal::TModalAnswer answer(std::string("the dialog of the ") + k.name);
+            answer.Then([&] {
+                TcxCustomEdit* editor = Open(rows[i]);
+                ASSERT_NE(editor, nullptr);
+                k.change(editor);
+                if (cxPopupWindowCount() > 0)
+                    KeyToFocus(Qt::Key_Escape);   // a list the change left down
+                ASSERT_TRUE(g->GetIsEditing());
+                road.end();
+                tabbed = VarToStr(Value(rows[i]));
+            });
+            EXPECT_EQ(dialog->ShowModal(), road.result);
+            const std::string read = VarToStr(Value(rows[i]));
+            if (road.name == roads[0].name) {
+                stored = tabbed;
+                EXPECT_NE(stored, before) << "Tab stored nothing";
+            } else {
+                EXPECT_EQ(read, road.result == mrOk ? stored : before);
+            }
+        }
+    }
+    host = nullptr;
+    dialog->Free();
+    Turn();
+}
+
 // An open drop-down takes the first Esc, whatever control inside the editor holds the focus: an
 // editor standing on a form with a Cancel button, its list or popup dropped by F4, Alt+Down or a
 // click on its button (the list kinds keep the focus in their text field, the others give it to
