@@ -882,8 +882,9 @@ TEST_F(EditorOtherRoadsTest, EveryRoadThatEndsADialogGivesTheProgramWhatTabWould
                 << kind.name << " by " << road.name;
             // A refusal's box would take the focus from OK a click gives it: the roads that leave
             // the focus where it is.
-            if (confirms && road.name != roads[2].name)
+            if (confirms && road.name != roads[2].name) {
                 EXPECT_EQ(run(kind, road, true), ShownText(kind.initial)) << kind.name << " by " << road.name << ", refused";
+            }
         }
     }
 }
