@@ -114,6 +114,8 @@ void ActivateNextForm(TCustomForm* leaving)
 
 // A modal form hiding as it closes: it hands the activation back to the form it came from.
 int modalFormsHiding = 0;
+// The modal form ShowModal hides as its run ends: no one else hides a modal form.
+const TCustomForm* hidingModalForm = nullptr;
 
 // A modal form that goes hands the activation back to the form that had it when it opened, as the
 // window system does for a dialog's owner: what the user types next goes where it went before
@@ -231,7 +233,7 @@ void TCustomForm::CreateParams(TCreateParams& params)
 
 void TCustomForm::VisibleChanging()
 {
-    if (FormState.Contains(fsModal) && Visible())
+    if (FormState.Contains(fsModal) && Visible() && hidingModalForm != this)
         throw rtl::EInvalidOperation("Cannot change Visible in OnShow or OnHide");
 }
 
@@ -387,12 +389,20 @@ TModalResult TCustomForm::ShowModal()
         ActivateFormBack(back, backAlive, nullptr);
         return mrCancel;
     }
-    FormState.Exclude(fsModal);
     const TModalResult result = modalResult_;
     // Active, or no window holds the activation (a Qt box it ran went with its owner): the
     // window system gives it to the dialog's owner as the dialog goes.
     const bool wasActive = active_ || !QApplication::activeWindow();
     {
+        // The form is still modal, hidden and closing with its result while the focus leaves its
+        // controls: a control that loses the focus then can tell OK from Cancel (an editor stores
+        // the text the user confirmed by the dialog's OK, and keeps its value on Cancel).
+        const vcl::UndoScope unmark(vcl::Unwatched(), [&, outer = hidingModalForm] {
+            hidingModalForm = outer;
+            if (alive)
+                FormState.Exclude(fsModal);
+        });
+        hidingModalForm = this;
         // Handed back once the form is hidden, whichever way its hiding ends; the form itself
         // may be gone by then, so nothing of it is watched.
         const vcl::UndoScope handBack(vcl::Unwatched(), [&] {

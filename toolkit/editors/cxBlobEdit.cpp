@@ -777,7 +777,13 @@ void TcxCustomBlobEdit::SaveStorage()
 
 void TcxCustomBlobEdit::PopupWindowClosed(TObject* sender)
 {
+    const vcl::Alive alive(this);
     SaveStorage();   // its handlers may free the editor
+    // A text the user abandoned (Esc, or a close that does not save) is no text of the editor's:
+    // what the memo holds, and so what the editor's validation reads as it is left, is the stored
+    // value again.
+    if (auto* m = dynamic_cast<TcxPopupMemo*>(popupControl_); alive && m && popupModified_)
+        m->SetEditValue(EditValue());
     popupModified_ = false;
     TcxCustomPopupEdit::PopupWindowClosed(sender);
 }

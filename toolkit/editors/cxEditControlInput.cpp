@@ -279,10 +279,18 @@ void TcxCustomEdit::FocusChanged()
 void TcxCustomEdit::DoFocusChanged()
 {
     UpdateDrawValue();
+    // The focus leaves with the modal dialog the editor stands on, closing with a result that
+    // confirms it (OK, by whatever road): what the user gave the editor is the value the program
+    // reads once the dialog has returned, as leaving the editor would have posted it. No error is
+    // shown on a form that has gone; a text that does not validate leaves the value as it was.
     TCustomForm* form = GetParentForm();
-    if (form && !form->Visible() && form->FormState.Contains(fsModal) && form->ModalResult() != mrNone &&
-        form->ModalResult() != mrCancel)
-        ValidateEdit(false);
+    if (!form || form->Visible() || !form->FormState.Contains(fsModal) || form->ModalResult() == mrNone ||
+        form->ModalResult() == mrCancel)
+        return;
+    WithChangeEventsLocked(true, [this] {
+        if (ValidateEdit(false) && CanPostEditValue())
+            InternalPostEditValue(false);
+    });
 }
 
 bool TcxCustomEdit::IsActiveControl()

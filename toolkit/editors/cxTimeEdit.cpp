@@ -1,6 +1,7 @@
 // The time editor's rules: format and mask table, zones, the typed-character rule, seconds and
 // steps, and the conversions between a time text and an edit value.
 #include "toolkit/editors/cxTimeEdit.h"
+#include "toolkit/editors/cxEditAsFocused.h"
 
 #include <algorithm>
 #include <array>
@@ -583,6 +584,31 @@ bool TcxCustomTimeEdit::IsCharValidForPos(char16_t& ch, int position)
 {
     TcxTextEditTimeHost host(this);
     return host.TypeChar(ch, position, ActiveProperties()->Layout().GetTimeZoneInfo(position));
+}
+
+// In the field a text given at once goes in as typed, position by position over the selection.
+// Before the editor stands on a form there is no field and no selection: a text that reads as a
+// time is that time, in the field's own form, over the whole text (the program's SelText at
+// start-up), as a date editor takes a whole date; any other text goes in as usual.
+void TcxCustomTimeEdit::EnterText(const std::u16string& given)
+{
+    const TcxTimeEditLayout layout = ActiveProperties()->Layout();
+    TWinControl* field = InnerEdit() ? InnerEdit()->GetControl() : nullptr;
+    TDateTime time = 0;
+    if ((field && field->HandleAllocated()) || !layout.TryTextToTime(given, time)) {
+        TcxCustomSpinEdit::EnterText(given);
+        return;
+    }
+    cxEditAsFocused(this, [&] {
+        const vcl::Alive alive(this);   // the editing and change handlers may free the editor
+        if (!DoEditing() || !alive)
+            return;
+        const std::u16string text = layout.FormatTime(time);
+        LockChangeEvents(true);
+        const vcl::UndoScope unlock(alive, [this] { LockChangeEvents(false); });
+        ReplaceFieldText(text, int(text.size()));
+        SetModifiedAfterEnter(true);
+    });
 }
 
 void TcxCustomTimeEdit::SynchronizeDisplayValue()

@@ -204,6 +204,7 @@ class TcxCustomTimeEdit : public TcxCustomSpinEdit {
     // Text is the display value (the mode's updated text is the text as shown); setting it sets
     // the shown text as the text editor does, not the edit value as the masked editor would.
     bool SetDisplayText(const std::string& value) override { return TcxCustomTextEdit::SetDisplayText(value); }
+    void EnterText(const std::u16string& text) override;
 
 protected:
     TcxCustomTimeEdit(TComponent* owner, bool isInplace, const TcxEditClasses& classes);

@@ -295,18 +295,21 @@ TEST_F(EditorOtherRoadsTest, AProgramsTextGivenToAnEditorWithoutTheFocusIsItsVal
     }
 }
 
-// The program's SelText and PasteFromClipboard outside any event of the user's, from a timer's tick
-// while the user is in another field: the value is the one Ctrl+V of the same text into the focused
-// editor stores (a grouped amount read whole), before and after the user visits the field.
-TEST_F(EditorOtherRoadsTest, AProgramsTextGivenFromATimerIsItsValue)
+// The program's SelText and PasteFromClipboard outside any event of the user's: at start-up, on an
+// editor not yet on a form, and from a timer's tick while the user is in another field. The value
+// is the one Ctrl+V of the same text into the focused editor stores, before and after the user
+// visits the field.
+TEST_F(EditorOtherRoadsTest, AProgramsTextGivenAtStartUpOrFromATimerIsItsValue)
 {
     const std::pair<const char*, const char*> rows[] = {
         {"text", "电表读数"},         {"memo", "电表读数"},  {"currency", "1，234。50"},
         {"float spin", "1,234.5"}, {"integer spin", "12,345"}, {"date", "2024年3月5日"},
+        {"time", "12:30:00"},
     };
-    enum When { Reference, FromATimer };
-    const char* whenNames[] = {"Ctrl+V", "from a timer"};
-    const std::vector<OtherKind> kinds = OtherKinds();
+    enum When { Reference, BeforeOnAForm, FromATimer };
+    const char* whenNames[] = {"Ctrl+V", "before it is on a form", "from a timer"};
+    std::vector<OtherKind> kinds = OtherKinds();
+    kinds.push_back({"time", [](TComponent* o) { return new TcxTimeEdit(o); }, {}});
     for (const auto& r : rows) {
         const char* const kindName = r.first;
         const char* const text = r.second;
@@ -315,9 +318,13 @@ TEST_F(EditorOtherRoadsTest, AProgramsTextGivenFromATimerIsItsValue)
         });
         const int height = kind.name == std::string("memo") ? 80 : 24;
         std::string reference;
-        for (When when : {Reference, FromATimer})
+        for (When when : {Reference, BeforeOnAForm, FromATimer})
             for (bool byPaste : {false, true}) {
                 if (when == Reference && byPaste)
+                    continue;
+                // Without a window the integer spin's SelectAll selects nothing yet: the text
+                // given after it goes in before the 0 it shows.
+                if (when == BeforeOnAForm && kind.name == std::string("integer spin"))
                     continue;
                 const std::string row = std::string(kindName) + " \"" + text + "\" by the program's " +
                                         (byPaste ? "PasteFromClipboard " : "SelText ") + whenNames[when];
@@ -336,6 +343,10 @@ TEST_F(EditorOtherRoadsTest, AProgramsTextGivenFromATimerIsItsValue)
                     Focus(e);
                     e->SelectAll();
                     Paste(e, QString::fromUtf8(text));
+                } else if (when == BeforeOnAForm) {
+                    e = kind.make(form);
+                    give(e);
+                    Place(e, 10, height);
                 } else {
                     e = Place(kind.make(form), 10, height);
                     Focus(other);
@@ -666,6 +677,224 @@ TEST_F(EditorOtherRoadsTest, AnUnreadableFloatFallsBackSilentlyHoweverTheEditEnd
             EXPECT_DOUBLE_EQ(e->EditValue().ToDouble(), 7.0) << name;
             shown.clear();
             e->Free();
+        }
+    }
+}
+
+// An editor in a dialog run modally with a Default and a Cancel button: what the user gave it and
+// confirmed by Enter (the Default button) is what the program reads from it once ShowModal returns
+// mrOk, as leaving the editor would have stored it (a number held to the bounds, an amount read
+// whole, a date read from its Chinese form); a calendar dropped down takes Enter for its day and the
+// dialog goes on until the next Enter.
+TEST_F(EditorOtherRoadsTest, WhatTheDefaultButtonConfirmsIsWhatTheProgramReadsAfterTheDialog)
+{
+    struct Row {
+        const char* name;
+        std::function<TcxCustomTextEdit*(TComponent*)> make;
+        Variant initial;
+        std::function<void(TcxCustomTextEdit*)> give;
+        Variant expected;
+    };
+    const TDateTime day = rtl::EncodeDate(2023, 1, 1);
+    const Row rows[] = {
+        {"integer spin 0..5000, 7000 typed",
+         [](TComponent* o) {
+             auto* e = new TcxSpinEdit(o);
+             e->Properties()->SetMinValue(0);
+             e->Properties()->SetMaxValue(5000);
+             return e;
+         },
+         Variant(7), [](TcxCustomTextEdit* e) { Type(e, "7000"); }, Variant(5000)},
+        {"float spin, 1,234.5 pasted",
+         [](TComponent* o) {
+             auto* e = new TcxSpinEdit(o);
+             e->Properties()->SetValueType(vtFloat);
+             return e;
+         },
+         Variant(7.0), [](TcxCustomTextEdit* e) { Paste(e, QStringLiteral("1,234.5")); }, Variant(1234.5)},
+        {"currency, 1，234。50 committed", [](TComponent* o) { return new TcxCurrencyEdit(o); }, Variant(7.0),
+         [](TcxCustomTextEdit* e) { Commit(e, QString::fromUtf8("1，234。50")); }, Variant(1234.5)},
+        {"date, 24年3月5日 typed", [](TComponent* o) { return new TcxDateEdit(o); }, Variant::FromDate(day),
+         [](TcxCustomTextEdit* e) { Type(e, QString::fromUtf8("24年3月5日")); },
+         Variant::FromDate(rtl::EncodeDate(2024, 3, 5))},
+        {"date, the next day chosen in its calendar by Enter", [](TComponent* o) { return new TcxDateEdit(o); },
+         Variant::FromDate(day),
+         [](TcxCustomTextEdit* e) {
+             auto* d = static_cast<TcxDateEdit*>(e);
+             Key(e, Qt::Key_F4);
+             ASSERT_TRUE(SpinUntil([&] { return d->DroppedDown() && d->Calendar() && d->Calendar()->Showing(); }));
+             QTest::keyClick(d->Calendar()->Peer(), Qt::Key_Right);
+             vcl::DrainPostedMessages();
+             QTest::keyClick(d->Calendar()->Peer(), Qt::Key_Return);
+             vcl::DrainPostedMessages();
+             ASSERT_TRUE(SpinUntil([&] { return !d->DroppedDown(); }));
+             EXPECT_EQ(GetParentForm(d)->ModalResult(), mrNone) << "the calendar's Enter ended the dialog";
+         },
+         Variant::FromDate(day + 1)},
+        {"text, 电表 typed", [](TComponent* o) { return new TcxTextEdit(o); }, Variant(std::string("原值")),
+         [](TcxCustomTextEdit* e) { Type(e, QString::fromUtf8("电表")); }, Variant(std::string("电表"))},
+    };
+    for (const Row& row : rows) {
+        auto* dialog = new TForm(nullptr);
+        dialog->SetBounds(150, 150, 360, 140);
+        auto* ok = new TButton(dialog);
+        ok->SetParent(dialog);
+        ok->SetBounds(260, 10, 80, 24);
+        ok->Default = true;
+        ok->ModalResult = mrOk;
+        auto* cancel = new TButton(dialog);
+        cancel->SetParent(dialog);
+        cancel->SetBounds(260, 40, 80, 24);
+        cancel->Cancel = true;
+        cancel->ModalResult = mrCancel;
+        TcxCustomTextEdit* e = row.make(dialog);
+        e->SetParent(dialog);
+        e->SetBounds(10, 10, 200, 24);
+        e->SetEditValue(row.initial);
+        dialog->SetActiveControl(e);
+        testmodal::TModalAnswer answer(std::string("the dialog of the ") + row.name, [&] {
+            Focus(e);
+            e->SelectAll();
+            row.give(e);
+            ASSERT_TRUE(testkeys::Key(Qt::Key_Return));
+        });
+        EXPECT_EQ(dialog->ShowModal(), mrOk) << row.name;
+        EXPECT_EQ(ShownText(e->EditValue()), ShownText(row.expected)) << row.name;
+        EXPECT_EQ(shown, std::vector<std::string>{}) << row.name;
+        shown.clear();
+        dialog->Free();
+        vcl::DrainPostedMessages();
+    }
+}
+
+// A dialog run modally with an OK (Default, "确定(&O)") and a Cancel button, the editor focused and
+// changed by the user: every road that ends the run with a result that confirms it leaves the
+// program reading what leaving the editor by Tab stores, and every road that cancels it leaves the
+// value as it was. A text the host's OnValidate refuses leaves the value as it was too, without a
+// word once the dialog has gone.
+TEST_F(EditorOtherRoadsTest, EveryRoadThatEndsADialogGivesTheProgramWhatTabWouldStore)
+{
+    struct Kind {
+        const char* name;
+        std::function<TcxCustomTextEdit*(TComponent*)> make;
+        Variant initial;
+        std::function<void(TcxCustomTextEdit*)> give;
+    };
+    const auto typed = [](const char* text) {
+        return [text](TcxCustomTextEdit* e) { Type(e, QString::fromUtf8(text)); };
+    };
+    const auto pasted = [](const char* text) {
+        return [text](TcxCustomTextEdit* e) { Paste(e, QString::fromUtf8(text)); };
+    };
+    const Kind kinds[] = {
+        {"text", [](TComponent* o) { return new TcxTextEdit(o); }, Variant(std::string("原值")), typed("电表")},
+        {"memo", [](TComponent* o) { return new TcxMemo(o); }, Variant(std::string("原值")), typed("电表")},
+        {"button", [](TComponent* o) { return new TcxButtonEdit(o); }, Variant(std::string("原值")), pasted("电表")},
+        {"integer spin 0..5000",
+         [](TComponent* o) {
+             auto* e = new TcxSpinEdit(o);
+             e->Properties()->SetMinValue(0);
+             e->Properties()->SetMaxValue(5000);
+             return e;
+         },
+         Variant(7), typed("7000")},
+        {"float spin",
+         [](TComponent* o) {
+             auto* e = new TcxSpinEdit(o);
+             e->Properties()->SetValueType(vtFloat);
+             return e;
+         },
+         Variant(7.0), pasted("1,234.5")},
+        {"currency", [](TComponent* o) { return new TcxCurrencyEdit(o); }, Variant(7.0),
+         [](TcxCustomTextEdit* e) { Commit(e, QString::fromUtf8("1，234。50")); }},
+        {"date", [](TComponent* o) { return new TcxDateEdit(o); }, Variant::FromDate(rtl::EncodeDate(2023, 1, 1)),
+         typed("24年3月5日")},
+        {"time", [](TComponent* o) { return new TcxTimeEdit(o); }, Variant::FromDate(rtl::EncodeTime(6, 0, 0, 0)),
+         pasted("12:30:00")},
+    };
+    struct Road {
+        const char* name;
+        TModalResult result;
+        std::function<void(TForm*, TButton* ok)> end;
+    };
+    const Road tabThenEsc = {"Tab to OK, then Esc", mrCancel, [](TForm* d, TButton*) {
+                                 ASSERT_TRUE(testkeys::Key(Qt::Key_Tab));
+                                 ASSERT_TRUE(testkeys::Key(Qt::Key_Escape));
+                                 EXPECT_EQ(d->ModalResult(), mrCancel);
+                             }};
+    const Road roads[] = {
+        {"Enter (the Default button)", mrOk, [](TForm*, TButton*) { ASSERT_TRUE(testkeys::Key(Qt::Key_Return)); }},
+        {"Alt+O (OK's accelerator)", mrOk,
+         [](TForm*, TButton*) { ASSERT_TRUE(testkeys::Key(Qt::Key_O, Qt::AltModifier)); }},
+        {"a click on OK", mrOk,
+         [](TForm*, TButton* ok) {
+             QTest::mouseClick(ok->Peer(), Qt::LeftButton, {}, QPoint(ok->Width() / 2, ok->Height() / 2));
+         }},
+        {"the program's ModalResult mrYes", mrYes, [](TForm* d, TButton*) { d->SetModalResult(mrYes); }},
+        {"Esc (the Cancel button)", mrCancel,
+         [](TForm* d, TButton*) {
+             // A changed editor may take the first Esc to put its text back.
+             for (int i = 0; i < 2 && d->ModalResult() == mrNone; ++i)
+                 ASSERT_TRUE(testkeys::Key(Qt::Key_Escape));
+         }},
+        {"the program's Close", mrCancel, [](TForm* d, TButton*) { d->Close(); }},
+    };
+    // Runs the dialog with the kind's editor changed by the user and ended by the road: the value
+    // the program reads afterwards.
+    const auto run = [&](const Kind& kind, const Road& road, bool refused) {
+        auto* dialog = new TForm(nullptr);
+        dialog->SetBounds(150, 150, 360, 140);
+        auto* ok = new TButton(dialog);
+        ok->SetParent(dialog);
+        ok->SetCaption("确定(&O)");
+        ok->SetBounds(260, 10, 80, 24);
+        ok->Default = true;
+        ok->ModalResult = mrOk;
+        auto* cancel = new TButton(dialog);
+        cancel->SetParent(dialog);
+        cancel->SetBounds(260, 40, 80, 24);
+        cancel->Cancel = true;
+        cancel->ModalResult = mrCancel;
+        TcxCustomTextEdit* e = kind.make(dialog);
+        e->SetParent(dialog);
+        e->SetBounds(10, 10, 200, kind.name == std::string("memo") ? 80 : 24);
+        e->SetEditValue(kind.initial);
+        if (refused)
+            e->ActiveProperties()->OnValidate = [](TObject*, Variant&, std::string& text, bool& error) {
+                error = true;
+                text = "主机拒绝";
+            };
+        dialog->SetActiveControl(e);
+        const std::string name = std::string(kind.name) + " by " + road.name + (refused ? ", refused" : "");
+        testmodal::TModalAnswer answer("the dialog of the " + name, [&] {
+            Focus(e);
+            e->SelectAll();
+            kind.give(e);
+            road.end(dialog, ok);
+        });
+        EXPECT_EQ(dialog->ShowModal(), road.result) << name;
+        const std::string value = ShownText(e->EditValue());
+        EXPECT_EQ(shown, std::vector<std::string>{}) << name;
+        shown.clear();
+        dialog->Free();
+        vcl::DrainPostedMessages();
+        return value;
+    };
+    for (const Kind& kind : kinds) {
+        const std::string stored = run(kind, tabThenEsc, false);
+        EXPECT_NE(stored, ShownText(kind.initial)) << kind.name << ": Tab stored nothing";
+        for (const Road& road : roads) {
+            // Enter is a line of the memo's text, not the dialog's.
+            if (kind.name == std::string("memo") && road.name == roads[0].name)
+                continue;
+            const bool confirms = road.result != mrCancel;
+            EXPECT_EQ(run(kind, road, false), confirms ? stored : ShownText(kind.initial))
+                << kind.name << " by " << road.name;
+            // A refusal's box would take the focus from OK a click gives it: the roads that leave
+            // the focus where it is.
+            if (confirms && road.name != roads[2].name) {
+                EXPECT_EQ(run(kind, road, true), ShownText(kind.initial)) << kind.name << " by " << road.name << ", refused";
+            }
         }
     }
 }
