@@ -1038,6 +1038,7 @@ TEST_F(DelayGrid, EveryAllowedValueStandsWholeWhileItIsEdited)
         if (Editor())
             grid->CancelEdit();
         view->SetValue(row, value);
+        Fixed().ticks += 1000;   // a click of its own, not the second half of a double click
         ClickValue(row);
         info = Editor() ? Editor()->EditViewInfo() : nullptr;
     };
