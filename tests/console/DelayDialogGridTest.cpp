@@ -160,11 +160,8 @@ TEST_F(DelayGrid, TheOpenedEditorDrawsTheValueWhereAndAsTheCellDid)
     EXPECT_EQ(after.grey, 0);
 }
 
-// In the detailed view the scroll bar narrows the values. The dialog's measures (181 pixels wide,
-// captions 114) leave the open editor 26 pixels of text beside its spin buttons: a value of up to
-// three digits typed into a row's editor is shown whole, its glyphs where the cell draws the same
-// value. Four digits (28 pixels and the caret) cannot stand whole beside the buttons: the field
-// scrolls to keep the caret in view, but what was typed is the text and the value kept.
+// In the detailed view the scroll bar narrows the values: a value typed into a row's editor is
+// shown whole, its glyphs where the cell draws the same value.
 TEST_F(DelayGrid, AValueTypedInTheDetailedViewIsShownAsTheCellShowsIt)
 {
     gdi::SetFontEngine(gdi::MakeQtFontEngine());
@@ -1026,5 +1023,97 @@ TEST_F(DelayGrid, TheOpenEditorTakesTheKeysAgainAfterTheActivationWentAndCameBac
         EXPECT_TRUE(Editor()->IsEditFocused()) << road;
         Keys("5");
         EXPECT_EQ(EditText(), "75") << road;
+    }
+}
+
+// In the detailed view the scroll bar narrows the values; the spin buttons give way so that the
+// longest value the rows allow stands whole while it is edited, whatever brought it into the
+// editor: typed, pasted, stepped by a key, by the wheel or by a spin button clicked at its pixels.
+// The first digit is where the cell draws it: its glyph, in the columns the cell gives it, is the
+// glyph of that digit drawn alone.
+TEST_F(DelayGrid, EveryAllowedValueStandsWholeWhileItIsEdited)
+{
+    gdi::SetFontEngine(gdi::MakeQtFontEngine());
+    dialog->CheckBox1->click();
+    Spin();
+    ASSERT_TRUE(grid->VScrollBarVisible());
+    constexpr int row = 3;
+    grid->SetFocusedRow(view->Row(row));
+    const TRect cell = ValueCell(row);
+    ASSERT_GT(cell.Width(), 0);
+    // The dark pixels of the value, away from the cell's edges where the focus frame is.
+    auto ink = [&](int fromX, int toX) {
+        Spin();
+        const QImage shot = grid->Peer()->grab(QRect(cell.Left, cell.Top, cell.Width(), cell.Height())).toImage();
+        std::vector<std::pair<int, int>> dark;
+        for (int y = 2; y < cell.Height() - 2; ++y)
+            for (int x = std::max(2, fromX); x < std::min(cell.Width() - 2, toX); ++x)
+                if (qGray(shot.pixel(x, y)) < 0x60)
+                    dark.emplace_back(x, y);
+        return dark;
+    };
+    const TcxCustomEditViewInfo* info = nullptr;
+    auto leading = [&](const std::string& text) {
+        // The first digit alone, as the cell draws it, and the columns it takes.
+        if (Editor())
+            grid->CancelEdit();
+        view->SetValue(row, text[0] - '0');
+        grid->LayoutChanged();
+        std::vector<std::pair<int, int>> glyph = ink(0, cell.Width());
+        int right = 0;
+        for (auto [x, y] : glyph)
+            right = std::max(right, x);
+        return std::make_pair(glyph, right);
+    };
+    auto openOn = [&](int value) {
+        if (Editor())
+            grid->CancelEdit();
+        view->SetValue(row, value);
+        Fixed().ticks += 1000;   // a click of its own, not the second half of a double click
+        ClickValue(row);
+        info = Editor() ? Editor()->EditViewInfo() : nullptr;
+    };
+    auto stepUpByButton = [&] {
+        const TRect up = info->ButtonsInfo[1]->Bounds;
+        QTest::mouseClick(Editor()->Peer(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((up.Left + up.Right) / 2, (up.Top + up.Bottom) / 2));
+    };
+    auto stepUpByWheel = [&] {
+        QWidget* field = Editor()->InnerEdit()->GetControl()->Peer();
+        const QPoint at(field->width() / 2, field->height() / 2);
+        QWheelEvent wheel(QPointF(at), QPointF(field->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(field, &wheel);
+    };
+    struct Road {
+        const char* name;
+        std::function<void(const std::string&)> bring;
+        bool stepped;
+    };
+    const Road roads[] = {
+        {"typed", [&](const std::string& t) { openOn(0); Keys(QString::fromStdString(t)); }, false},
+        {"pasted", [&](const std::string& t) {
+             openOn(0);
+             QApplication::clipboard()->setText(QString::fromStdString(t));
+             Key(Qt::Key_V, Qt::ControlModifier);
+         }, false},
+        {"Up", [&](const std::string& t) { openOn(std::stoi(t) - 1); Key(Qt::Key_Up); }, true},
+        {"wheel", [&](const std::string& t) { openOn(std::stoi(t) - 1); stepUpByWheel(); }, true},
+        {"spin button", [&](const std::string& t) { openOn(std::stoi(t) - 1); stepUpByButton(); }, true},
+    };
+    for (const std::string text : {"0", "9", "1500", "4321", "9999", "5000"}) {
+        const auto [glyph, right] = leading(text);
+        ASSERT_FALSE(glyph.empty()) << text;
+        for (const Road& road : roads) {
+            if (road.stepped && (text == "0" || text == "9999"))
+                continue;   // no step gives 0 from below, nor a value past the bound
+            SCOPED_TRACE(text + " " + road.name);
+            road.bring(text);
+            ASSERT_NE(info, nullptr);
+            ASSERT_EQ(EditText(), text);
+            EXPECT_EQ(ink(0, right + 1), glyph);
+            SaveTestPicture(grid->Peer()->grab(QRect(cell.Left, cell.Top, cell.Width(), cell.Height())).toImage().scaled(cell.Width() * 4, cell.Height() * 4),
+                            ("delay_edited_" + text + "_" + road.name + ".png").c_str());
+        }
     }
 }

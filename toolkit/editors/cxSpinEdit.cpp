@@ -11,6 +11,9 @@
 #include "toolkit/editors/cxEditConsts.h"
 #include "toolkit/editors/cxEditUtils.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace cx {
 
 // ---- assigned values and the buttons' settings -----------------------------------------------------
@@ -314,7 +317,9 @@ void TcxSpinEditViewData::CalculateButtonBounds(TcxCanvas* canvas, TcxCustomEdit
         return;
     TcxSpinEditButtonsPosition position = SpinProperties()->SpinButtons()->Position();
     const bool fast = count == 4;
-    const int dw = CalculateEditDefaultButtonWidth(canvas, v->ButtonsInfo[0]);
+    int dw = CalculateEditDefaultButtonWidth(canvas, v->ButtonsInfo[0]);
+    if (position == sbpVert)
+        dw = SpinButtonsWidthBesideValues(canvas, r.Width(), dw);
     const int arrow = GetArrowSize(TSize{dw + 2, r.Height() / 2 + 2}, adUp).cy;
     if (auto* sv = dynamic_cast<TcxSpinEditViewInfo*>(v))
         sv->ArrowSize = arrow;
@@ -342,6 +347,34 @@ void TcxSpinEditViewData::CalculateButtonBounds(TcxCanvas* canvas, TcxCustomEdit
         b->Bounds = b->VisibleBounds = placed[i];
         b->Width = placed[i].Width();
     }
+}
+
+// The text of a whole bound, or nothing for a fraction or an undefined bound.
+static std::string WholeBoundText(bool defined, double bound)
+{
+    if (!defined || bound != std::floor(bound) || std::fabs(bound) > 1e15)
+        return {};
+    return std::to_string(static_cast<long long>(bound));
+}
+
+int TcxSpinEditViewData::SpinButtonsWidthBesideValues(TcxCanvas* canvas, int width, int buttonsWidth)
+{
+    // The buttons give way to the longest value the bounds allow, so that every allowed value
+    // stands whole beside them while it is edited; they never narrow below the half of their
+    // own width, where the arrows would no longer show. Beside the text the field needs its
+    // one-pixel margins and the caret after the last character.
+    constexpr int kFieldRoom = 4;
+    const TcxSpinEditValueRules rules = SpinProperties()->Rules();
+    const std::string low = WholeBoundText(rules.IsMinValueDefined(), rules.MinValue);
+    const std::string high = WholeBoundText(rules.IsMaxValueDefined(), rules.MaxValue);
+    if (low.empty() && high.empty())
+        return buttonsWidth;
+    canvas->SetFont(GetStyle()->GetVisibleFont());
+    const int text = std::max(canvas->TextWidth(low), canvas->TextWidth(high)) + kFieldRoom;
+    const int left = width - buttonsWidth;
+    if (left >= text)
+        return buttonsWidth;
+    return std::max((buttonsWidth + 1) / 2, width - text);
 }
 
 void LayoutSpinButtons(TRect& r, bool fast, TcxSpinEditButtonsPosition position, const TcxSpinButtonMetrics& m,

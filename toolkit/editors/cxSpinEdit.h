@@ -198,6 +198,10 @@ class TcxSpinEditViewData : public TcxCustomTextEditViewData {
     bool CanPressButton(TcxCustomEditViewInfo* viewInfo, int visibleIndex) override;
     bool IsButtonPressed(TcxCustomEditViewInfo* viewInfo, int visibleIndex) override;
     bool IgnoreButtonWhileStretching(int visibleIndex) override;
+
+private:
+    // The stacked buttons' width in an editor of the given width.
+    int SpinButtonsWidthBesideValues(TcxCanvas* canvas, int width, int buttonsWidth);
     TcxCustomSpinEditProperties* SpinProperties() const
     {
         return static_cast<TcxCustomSpinEditProperties*>(Properties());
