@@ -57,6 +57,25 @@ protected:
         v.afterVisit = ShownText(e->EditValue());
         return v;
     }
+public:
+    // An editor kind on a dialog, changed by the user; a road that ends the dialog's modal run.
+    struct DialogKind {
+        const char* name;
+        std::function<TcxCustomTextEdit*(TComponent*)> make;
+        Variant initial;
+        std::function<void(TcxCustomTextEdit*)> give;
+    };
+    struct DialogRoad {
+        const char* name;
+        TModalResult result;
+        std::function<void(TForm*, TButton* ok)> end;
+    };
+    static std::vector<DialogKind> DialogKinds();
+    static DialogRoad TabThenEsc();
+    static std::vector<DialogRoad> DialogRoads();
+
+protected:
+    std::string RunDialogEndedBy(const DialogKind& kind, const DialogRoad& road, bool refused);
     TEdit* source = nullptr;
 };
 
@@ -767,26 +786,16 @@ TEST_F(EditorOtherRoadsTest, WhatTheDefaultButtonConfirmsIsWhatTheProgramReadsAf
     }
 }
 
-// A dialog run modally with an OK (Default, "确定(&O)") and a Cancel button, the editor focused and
-// changed by the user: every road that ends the run with a result that confirms it leaves the
-// program reading what leaving the editor by Tab stores, and every road that cancels it leaves the
-// value as it was. A text the host's OnValidate refuses leaves the value as it was too, without a
-// word once the dialog has gone.
-TEST_F(EditorOtherRoadsTest, EveryRoadThatEndsADialogGivesTheProgramWhatTabWouldStore)
+// The kinds of the dialog tests below, each with the change the user makes.
+std::vector<EditorOtherRoadsTest::DialogKind> EditorOtherRoadsTest::DialogKinds()
 {
-    struct Kind {
-        const char* name;
-        std::function<TcxCustomTextEdit*(TComponent*)> make;
-        Variant initial;
-        std::function<void(TcxCustomTextEdit*)> give;
-    };
     const auto typed = [](const char* text) {
         return [text](TcxCustomTextEdit* e) { Type(e, QString::fromUtf8(text)); };
     };
     const auto pasted = [](const char* text) {
         return [text](TcxCustomTextEdit* e) { Paste(e, QString::fromUtf8(text)); };
     };
-    const Kind kinds[] = {
+    return {
         {"text", [](TComponent* o) { return new TcxTextEdit(o); }, Variant(std::string("原值")), typed("电表")},
         {"memo", [](TComponent* o) { return new TcxMemo(o); }, Variant(std::string("原值")), typed("电表")},
         {"button", [](TComponent* o) { return new TcxButtonEdit(o); }, Variant(std::string("原值")), pasted("电表")},
@@ -812,17 +821,22 @@ TEST_F(EditorOtherRoadsTest, EveryRoadThatEndsADialogGivesTheProgramWhatTabWould
         {"time", [](TComponent* o) { return new TcxTimeEdit(o); }, Variant::FromDate(rtl::EncodeTime(6, 0, 0, 0)),
          pasted("12:30:00")},
     };
-    struct Road {
-        const char* name;
-        TModalResult result;
-        std::function<void(TForm*, TButton* ok)> end;
-    };
-    const Road tabThenEsc = {"Tab to OK, then Esc", mrCancel, [](TForm* d, TButton*) {
-                                 ASSERT_TRUE(testkeys::Key(Qt::Key_Tab));
-                                 ASSERT_TRUE(testkeys::Key(Qt::Key_Escape));
-                                 EXPECT_EQ(d->ModalResult(), mrCancel);
-                             }};
-    const Road roads[] = {
+}
+
+// The reference road: Tab to OK stores what leaving the editor stores, then Esc cancels.
+EditorOtherRoadsTest::DialogRoad EditorOtherRoadsTest::TabThenEsc()
+{
+    return {"Tab to OK, then Esc", mrCancel, [](TForm* d, TButton*) {
+                ASSERT_TRUE(testkeys::Key(Qt::Key_Tab));
+                ASSERT_TRUE(testkeys::Key(Qt::Key_Escape));
+                EXPECT_EQ(d->ModalResult(), mrCancel);
+            }};
+}
+
+// The roads that end the dialog: the first is Enter, the third a click on OK.
+std::vector<EditorOtherRoadsTest::DialogRoad> EditorOtherRoadsTest::DialogRoads()
+{
+    return {
         {"Enter (the Default button)", mrOk, [](TForm*, TButton*) { ASSERT_TRUE(testkeys::Key(Qt::Key_Return)); }},
         {"Alt+O (OK's accelerator)", mrOk,
          [](TForm*, TButton*) { ASSERT_TRUE(testkeys::Key(Qt::Key_O, Qt::AltModifier)); }},
@@ -839,61 +853,73 @@ TEST_F(EditorOtherRoadsTest, EveryRoadThatEndsADialogGivesTheProgramWhatTabWould
          }},
         {"the program's Close", mrCancel, [](TForm* d, TButton*) { d->Close(); }},
     };
-    // Runs the dialog with the kind's editor changed by the user and ended by the road: the value
-    // the program reads afterwards.
-    const auto run = [&](const Kind& kind, const Road& road, bool refused) {
-        auto* dialog = new TForm(nullptr);
-        dialog->SetBounds(150, 150, 360, 140);
-        auto* ok = new TButton(dialog);
-        ok->SetParent(dialog);
-        ok->SetCaption("确定(&O)");
-        ok->SetBounds(260, 10, 80, 24);
-        ok->Default = true;
-        ok->ModalResult = mrOk;
-        auto* cancel = new TButton(dialog);
-        cancel->SetParent(dialog);
-        cancel->SetBounds(260, 40, 80, 24);
-        cancel->Cancel = true;
-        cancel->ModalResult = mrCancel;
-        TcxCustomTextEdit* e = kind.make(dialog);
-        e->SetParent(dialog);
-        e->SetBounds(10, 10, 200, kind.name == std::string("memo") ? 80 : 24);
-        e->SetEditValue(kind.initial);
-        if (refused)
-            e->ActiveProperties()->OnValidate = [](TObject*, Variant&, std::string& text, bool& error) {
-                error = true;
-                text = "主机拒绝";
-            };
-        dialog->SetActiveControl(e);
-        const std::string name = std::string(kind.name) + " by " + road.name + (refused ? ", refused" : "");
-        testmodal::TModalAnswer answer("the dialog of the " + name, [&] {
-            Focus(e);
-            e->SelectAll();
-            kind.give(e);
-            road.end(dialog, ok);
-        });
-        EXPECT_EQ(dialog->ShowModal(), road.result) << name;
-        const std::string value = ShownText(e->EditValue());
-        EXPECT_EQ(shown, std::vector<std::string>{}) << name;
-        shown.clear();
-        dialog->Free();
-        vcl::DrainPostedMessages();
-        return value;
-    };
-    for (const Kind& kind : kinds) {
-        const std::string stored = run(kind, tabThenEsc, false);
+}
+
+// Runs the dialog with the kind's editor changed by the user and ended by the road: the value the
+// program reads afterwards.
+std::string EditorOtherRoadsTest::RunDialogEndedBy(const DialogKind& kind, const DialogRoad& road, bool refused)
+{
+    auto* dialog = new TForm(nullptr);
+    dialog->SetBounds(150, 150, 360, 140);
+    auto* ok = new TButton(dialog);
+    ok->SetParent(dialog);
+    ok->SetCaption("确定(&O)");
+    ok->SetBounds(260, 10, 80, 24);
+    ok->Default = true;
+    ok->ModalResult = mrOk;
+    auto* cancel = new TButton(dialog);
+    cancel->SetParent(dialog);
+    cancel->SetBounds(260, 40, 80, 24);
+    cancel->Cancel = true;
+    cancel->ModalResult = mrCancel;
+    TcxCustomTextEdit* e = kind.make(dialog);
+    e->SetParent(dialog);
+    e->SetBounds(10, 10, 200, kind.name == std::string("memo") ? 80 : 24);
+    e->SetEditValue(kind.initial);
+    if (refused)
+        e->ActiveProperties()->OnValidate = [](TObject*, Variant&, std::string& text, bool& error) {
+            error = true;
+            text = "主机拒绝";
+        };
+    dialog->SetActiveControl(e);
+    const std::string name = std::string(kind.name) + " by " + road.name + (refused ? ", refused" : "");
+    testmodal::TModalAnswer answer("the dialog of the " + name, [&] {
+        Focus(e);
+        e->SelectAll();
+        kind.give(e);
+        road.end(dialog, ok);
+    });
+    EXPECT_EQ(dialog->ShowModal(), road.result) << name;
+    const std::string value = ShownText(e->EditValue());
+    EXPECT_EQ(shown, std::vector<std::string>{}) << name;
+    shown.clear();
+    dialog->Free();
+    vcl::DrainPostedMessages();
+    return value;
+}
+
+// A dialog run modally with an OK (Default, "确定(&O)") and a Cancel button, the editor focused and
+// changed by the user: every road that ends the run with a result that confirms it leaves the
+// program reading what leaving the editor by Tab stores, and every road that cancels it leaves the
+// value as it was. A text the host's OnValidate refuses leaves the value as it was too, without a
+// word once the dialog has gone.
+TEST_F(EditorOtherRoadsTest, EveryRoadThatEndsADialogGivesTheProgramWhatTabWouldStore)
+{
+    const std::vector<DialogRoad> roads = DialogRoads();
+    for (const DialogKind& kind : DialogKinds()) {
+        const std::string stored = RunDialogEndedBy(kind, TabThenEsc(), false);
         EXPECT_NE(stored, ShownText(kind.initial)) << kind.name << ": Tab stored nothing";
-        for (const Road& road : roads) {
+        for (const DialogRoad& road : roads) {
             // Enter is a line of the memo's text, not the dialog's.
             if (kind.name == std::string("memo") && road.name == roads[0].name)
                 continue;
             const bool confirms = road.result != mrCancel;
-            EXPECT_EQ(run(kind, road, false), confirms ? stored : ShownText(kind.initial))
+            EXPECT_EQ(RunDialogEndedBy(kind, road, false), confirms ? stored : ShownText(kind.initial))
                 << kind.name << " by " << road.name;
             // A refusal's box would take the focus from OK a click gives it: the roads that leave
             // the focus where it is.
             if (confirms && road.name != roads[2].name) {
-                EXPECT_EQ(run(kind, road, true), ShownText(kind.initial)) << kind.name << " by " << road.name << ", refused";
+                EXPECT_EQ(RunDialogEndedBy(kind, road, true), ShownText(kind.initial)) << kind.name << " by " << road.name << ", refused";
             }
         }
     }
