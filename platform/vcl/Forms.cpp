@@ -6,6 +6,7 @@
 #include "platform/rtl/Updates.h"
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/Input.h"
+#include "platform/vcl/LoopTurn.h"
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/Peer.h"
 #include "platform/vcl/Stacking.h"
@@ -358,7 +359,6 @@ TModalResult TCustomForm::ShowModal()
         Show();
         if (alive)
             modalResult_ = mrNone;
-        QEventLoop loop;
         const std::uint64_t loopBegan = rtl::MadeMark();
         for (;;) {
             // Between two turns: what the turns made and dropped does not pile up for the
@@ -371,7 +371,7 @@ TModalResult TCustomForm::ShowModal()
                 if (modalResult_ != mrNone)
                     break;
             }
-            vcl::GuardQtEntry(this, [&] { loop.processEvents(QEventLoop::WaitForMoreEvents); });
+            vcl::GuardQtEntry(this, [&] { vcl::RunLoopTurn(QEventLoop::WaitForMoreEvents); });
         }
     } catch (...) {
         // Putting back may fail too; the exception told is the run's own.
@@ -734,7 +734,7 @@ void TApplication::Run()
     if (MainForm)
         MainForm->Show();
     while (!terminated_)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        vcl::RunLoopTurn(QEventLoop::WaitForMoreEvents);
 }
 
 void TApplication::Terminate()
@@ -752,7 +752,7 @@ void TApplication::ProcessMessages()
 {
     {
         const rtl::DispatchScope pumping;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        vcl::RunLoopTurn(QEventLoop::AllEvents);
         vcl::DrainPostedMessages();
     }
     rtl::FinishAtTheProgramsOwnTurn();
@@ -761,7 +761,7 @@ void TApplication::ProcessMessages()
 void TApplication::HandleMessage()
 {
     const rtl::DispatchScope pumping;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    vcl::RunLoopTurn(QEventLoop::WaitForMoreEvents);
 }
 
 void TApplication::Idle()

@@ -1,4 +1,5 @@
 #include "platform/vcl/MessageQueue.h"
+#include "platform/vcl/LoopTurn.h"
 #include "platform/vcl/QueuedInput.h"
 
 #include "platform/vcl/Desktop.h"
@@ -12,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -56,6 +58,10 @@ struct Queued {
     std::optional<SystemFacade::KeyStates> keys;
     // Input the translator handles itself when the drain takes it out (QueueInput).
     std::function<void(MSG&)> handle;
+    // The level of the loop whose look-ahead took the input, while that look-ahead runs: a loop
+    // started inside it neither takes nor drains it; the loop that read ahead does, in order.
+    // -1: anybody's.
+    int heldFor = -1;
 };
 
 struct State {
@@ -63,8 +69,11 @@ struct State {
     std::uintptr_t nextHandle = 0x100;
     std::deque<Queued> fifo;
     bool drainPosted = false;
-    // While above 0, input the translator produces is queued instead of handled (look-ahead).
-    int collectingInput = 0;
+    // The loop levels of the look-aheads running, innermost last: while the innermost loop is
+    // the one reading ahead, input the translator produces is queued instead of handled.
+    std::vector<int> lookAheads;
+    // The turns of our loops running, nested (RunLoopTurn).
+    int turns = 0;
     Queued lastTaken;
     std::map<std::string, UINT> registeredMessages;
     std::vector<HookEntry> hooks; // installation order; called from the back
@@ -85,6 +94,16 @@ State& S()
 }
 
 std::uintptr_t Key(HWND wnd) { return reinterpret_cast<std::uintptr_t>(wnd); }
+
+// Whether a loop at `level` may take the queued message: input an outer loop's look-ahead took
+// stays for that loop while its look-ahead runs.
+bool Visible(const Queued& q, int level) { return q.heldFor < 0 || q.heldFor >= level; }
+
+bool AnyVisible(int level)
+{
+    const auto& f = S().fifo;
+    return std::any_of(f.begin(), f.end(), [level](const Queued& q) { return Visible(q, level); });
+}
 
 WindowEntry* Find(HWND wnd)
 {
@@ -110,7 +129,8 @@ Pump* ThePump()
 void ScheduleDrain()
 {
     auto& s = S();
-    if (s.drainPosted || s.fifo.empty())
+    // Input held for an outer loop's look-ahead waits for that look-ahead's end, which drains it.
+    if (s.drainPosted || !AnyVisible(LoopLevel()))
         return;
     if (Pump* p = ThePump()) {
         s.drainPosted = true;
@@ -123,8 +143,9 @@ bool Pump::event(QEvent* e)
     if (e->type() != DrainEventType)
         return QObject::event(e);
     S().drainPosted = false;
-    // A look-ahead is running: the queue is being read, not handled; it drains afterwards.
-    if (S().collectingInput == 0)
+    // The innermost loop reads the queue ahead: the queue is being read, not handled; it drains
+    // afterwards.
+    if (!LookingAhead())
         DrainPostedMessages();
     return true;
 }
@@ -307,8 +328,8 @@ bool IsInputMessage(UINT m) { return IsMouseMessage(m) || (m >= WM_KEYFIRST && m
 
 void ProcessRetrievedMessage(MSG msg, const std::function<void(const MSG&)>& translate)
 {
-    if (S().collectingInput > 0 && IsInputMessage(msg.message)) {
-        S().fifo.push_back({msg, translate, System().Keys(), {}});
+    if (IsInputMessage(msg.message) && LookingAhead()) {
+        S().fifo.push_back({msg, translate, System().Keys(), {}, LoopLevel()});
         return;
     }
     if (IsMouseMessage(msg.message)) {
@@ -328,24 +349,50 @@ void ProcessRetrievedMessage(MSG msg, const std::function<void(const MSG&)>& tra
 
 int PendingMessageCount() { return int(S().fifo.size()); }
 
-bool LookingAhead() { return S().collectingInput > 0; }
+bool LookingAhead()
+{
+    const auto& l = S().lookAheads;
+    return !l.empty() && l.back() == LoopLevel();
+}
 
 void QueueInput(const MSG& msg, std::function<void(MSG&)> handle)
 {
-    S().fifo.push_back({msg, {}, System().Keys(), std::move(handle)});
+    S().fifo.push_back({msg, {}, System().Keys(), std::move(handle), LookingAhead() ? LoopLevel() : -1});
+}
+
+void RunLoopTurn(QEventLoop::ProcessEventsFlags flags)
+{
+    if (!QCoreApplication::instance())
+        return;
+    auto& s = S();
+    ++s.turns;
+    const UndoScope turned(Unwatched(), [&s] { --s.turns; });
+    QCoreApplication::processEvents(flags);
+}
+
+int LoopLevel()
+{
+    const QThread* thread = QThread::currentThread();
+    return S().turns + (thread ? thread->loopLevel() : 0);
 }
 
 void DrainPostedMessages()
 {
     // Only what is queued now: messages posted by these handlers wait for the next drain, so
     // that Qt's own events are not starved. A look-ahead reads the queue; it drains afterwards.
+    // Input an outer loop's look-ahead holds stays where it is, for that loop.
     auto& s = S();
-    if (s.collectingInput > 0)
+    if (LookingAhead())
         return;
-    std::size_t count = s.fifo.size();
-    while (count-- > 0 && !s.fifo.empty()) {
-        Queued q = std::move(s.fifo.front());
-        s.fifo.pop_front();
+    const int level = LoopLevel();
+    const auto visible = [level](const Queued& q) { return Visible(q, level); };
+    std::size_t count = std::size_t(std::count_if(s.fifo.begin(), s.fifo.end(), visible));
+    while (count-- > 0) {
+        const auto next = std::find_if(s.fifo.begin(), s.fifo.end(), visible);
+        if (next == s.fifo.end())
+            break;
+        Queued q = std::move(*next);
+        s.fifo.erase(next);
         if (q.keys) {
             System().SetKeys(*q.keys);
             input::RouteQueuedMouse(q.msg);
@@ -409,8 +456,18 @@ void CollectPendingInput(bool wait)
     // the input it lets through frees waits until that work is over.
     const rtl::DispatchScope collecting;
     {
-        ++s.collectingInput;
-        const UndoScope collected(Unwatched(), [&s] { --s.collectingInput; });
+        // The look-ahead reads for the loop that runs it: input that comes while a loop started
+        // inside it stands is that loop's (LoopTurn.h).
+        const int level = LoopLevel();
+        s.lookAheads.push_back(level);
+        const UndoScope collected(Unwatched(), [&s, level] {
+            s.lookAheads.pop_back();
+            // Over, the input it held is the loop's to drain, or to take out in a look of its own.
+            if (std::find(s.lookAheads.begin(), s.lookAheads.end(), level) == s.lookAheads.end())
+                for (Queued& q : s.fifo)
+                    if (q.heldFor >= level)
+                        q.heldFor = -1;
+        });
         QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
     }
     ScheduleDrain();
@@ -431,8 +488,9 @@ bool PeekMessage(MSG& out, HWND wnd, UINT lo, UINT hi, unsigned remove)
 {
     CollectPendingInput(false);
     auto& f = S().fifo;
+    const int level = LoopLevel();
     for (std::size_t i = 0; i < f.size(); ++i) {
-        if (!Matches(f[i].msg, wnd, lo, hi))
+        if (!Visible(f[i], level) || !Matches(f[i].msg, wnd, lo, hi))
             continue;
         if (!(remove & PM_REMOVE)) {
             out = f[i].msg;
@@ -474,7 +532,7 @@ bool GetMessage(MSG& msg, HWND wnd, UINT lo, UINT hi)
 
 void WaitMessage()
 {
-    if (S().fifo.empty())
+    if (!AnyVisible(LoopLevel()))
         CollectPendingInput(true);
 }
 

@@ -3,15 +3,22 @@
 // our windows, the keyboard hook, and the look-ahead into the message queue.
 #include "VclTestSupport.h"
 
+#include "platform/vcl/ControlHost.h"
 #include "platform/vcl/Desktop.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "tests/common/ModalAnswer.h"
 #include "tests/common/SeededWalk.h"
+
+#include <QDialog>
+#include <QEventLoop>
 
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <array>
@@ -49,6 +56,7 @@ protected:
     ProbeForm* form = nullptr;
     ProbeControl* a = nullptr;
     ProbeControl* b = nullptr;
+    class LoopInsideALookAhead;
 };
 
 class Painted : public TGraphicControl {
@@ -571,6 +579,162 @@ TEST_F(VclDesktopTest, APressTakenInALookAheadGetsItsReleaseAfterIt)
             a->ControlStyle.Include(csCaptureMouse);
             ReleaseCapture();
         }
+    }
+}
+
+// A loop that starts while the program reads the queue ahead (a handler Qt calls from inside the
+// look-ahead runs it): the user types into that loop's window, and the loop must end by it. The
+// key typed into the form just before the loop began was the look-ahead's: it reaches the form
+// after the loop, not inside it.
+class VclDesktopTest::LoopInsideALookAhead {
+public:
+    enum class Inner { ModalForm, OurBox, QtDialog, PlainEventLoop, PopupLoop };
+
+    explicit LoopInsideALookAhead(VclDesktopTest& test) : t_(test)
+    {
+        t_.a->TabStop = true;
+        t_.a->OnMessage = [this](TMessage& m) { Typed(m, formChars_); };
+    }
+    ~LoopInsideALookAhead() { t_.a->OnMessage = nullptr; }
+    LoopInsideALookAhead(const LoopInsideALookAhead&) = delete;
+    LoopInsideALookAhead& operator=(const LoopInsideALookAhead&) = delete;
+
+    void Play(Inner inner)
+    {
+        static const char* const names[] = {"a modal form", "our box", "a Qt dialog", "a plain QEventLoop", "a popup's loop"};
+        SCOPED_TRACE(names[int(inner)]);
+        ASSERT_TRUE(Activate(t_.form));
+        t_.a->SetFocus();
+        formChars_.clear();
+        ended_ = false;
+        arrival_.act = [this, inner, name = names[int(inner)]] {
+            TypeAtTheFocus('q');
+            innerRuns_ = true;
+            Run(inner, name);
+            innerRuns_ = false;
+        };
+        QCoreApplication::postEvent(&arrival_, new QEvent(QEvent::User));
+        MSG msg;
+        EXPECT_FALSE(vcl::PeekMessage(msg, t_.a->Handle(), WM_USER + 5, WM_USER + 5, PM_NOREMOVE));
+        EXPECT_TRUE(ended_) << "the key typed into the loop did not end it";
+        ASSERT_TRUE(SpinUntil([this] { return !formChars_.empty() && formChars_.back().first == 'q'; }))
+            << "the key the look-ahead took never reached the form";
+        const bool typedIntoTheForm = inner == Inner::PlainEventLoop || inner == Inner::PopupLoop;
+        using Chars = std::vector<std::pair<char, bool>>;
+        EXPECT_EQ(formChars_, typedIntoTheForm ? (Chars{{'x', true}, {'q', false}}) : (Chars{{'q', false}}))
+            << "the form's keys: the loop's own while it ran, the look-ahead's after it";
+    }
+
+private:
+    struct Arrival : QObject {
+        std::function<void()> act;
+        bool event(QEvent* e) override
+        {
+            if (e->type() != QEvent::User)
+                return QObject::event(e);
+            act();
+            return true;
+        }
+    };
+
+    static void TypeAtTheFocus(char key)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_NE(focus, nullptr) << "no widget has the focus to type '" << key << "' into";
+        if (focus)
+            QTest::keyClick(focus, key);
+    }
+    // A character the window got, and whether the inner loop ran then; 'x' ends the inner loop.
+    void Typed(const TMessage& m, std::vector<std::pair<char, bool>>& chars)
+    {
+        if (m.Msg != WM_CHAR)
+            return;
+        chars.emplace_back(char(m.WParam), innerRuns_);
+        if (m.WParam == 'x' && stop_) {
+            ended_ = true;
+            stop_();
+        }
+    }
+    void Run(Inner inner, const char* name)
+    {
+        std::vector<std::pair<char, bool>> innerChars;
+        const auto typeX = [](QWidget* box) { testmodal::KeyInBox(box, Qt::Key_X); };
+        switch (inner) {
+        case Inner::ModalForm: {
+            auto* modal = new ProbeForm(nullptr, "modal");
+            modal->SetBounds(150, 150, 200, 120);
+            auto* c = new ProbeControl(modal, "M");
+            c->SetBounds(10, 10, 60, 40);
+            c->TabStop = true;
+            c->SetParent(modal);
+            modal->SetActiveControl(c);
+            c->OnMessage = [this, &innerChars](TMessage& m) { Typed(m, innerChars); };
+            stop_ = [modal] { modal->SetModalResult(mrOk); };
+            const testmodal::TModalAnswer answer(name, typeX);
+            modal->ShowModal();
+            c->OnMessage = nullptr;
+            modal->Free();
+            break;
+        }
+        case Inner::OurBox: {
+            const testmodal::TModalAnswer answer(name, [](QWidget* box) { testmodal::KeyInBox(box, Qt::Key_Return); });
+            ended_ = ShowMessageDialog(CreateMessageDialog("串口已断开", mtWarning, TMsgDlgButtons{mbOK})) == mrOk;
+            break;
+        }
+        case Inner::QtDialog: {
+            QDialog dialog(t_.form->Peer());
+            auto* host = new vcl::TControlHost(&dialog);
+            (new QVBoxLayout(&dialog))->addWidget(host);
+            auto* c = new ProbeControl(host->Form(), "hosted");
+            c->TabStop = true;
+            c->OnMessage = [this, &innerChars](TMessage& m) { Typed(m, innerChars); };
+            host->SetControl(c);
+            dialog.resize(200, 120);
+            stop_ = [&dialog] { dialog.accept(); };
+            const testmodal::TModalAnswer answer(name, typeX);
+            dialog.exec();
+            c->OnMessage = nullptr;
+            break;
+        }
+        case Inner::PlainEventLoop: {
+            QEventLoop loop;
+            stop_ = [&loop] { loop.quit(); };
+            testmodal::TModalAnswer answer(name);
+            answer.Loop([&loop] { return loop.isRunning(); }, stop_).Then([] { TypeAtTheFocus('x'); });
+            loop.exec();
+            break;
+        }
+        case Inner::PopupLoop: {
+            bool running = true;
+            stop_ = [&running] { running = false; };
+            testmodal::TModalAnswer answer(name);
+            answer.Loop([&running] { return running; }, stop_).Then([] { TypeAtTheFocus('x'); });
+            while (running)
+                Application->HandleMessage();
+            break;
+        }
+        }
+        stop_ = nullptr;
+    }
+
+    VclDesktopTest& t_;
+    Arrival arrival_;
+    std::function<void()> stop_;
+    std::vector<std::pair<char, bool>> formChars_;
+    bool innerRuns_ = false;
+    bool ended_ = false;
+};
+
+// Every kind of loop: ours run modally, our box, a Qt dialog (holding a control of ours), a plain
+// QEventLoop, and a loop turning our own turns as a popup's does.
+TEST_F(VclDesktopTest, ALoopStartedInsideALookAheadTakesItsInputAtOnce)
+{
+    using Inner = LoopInsideALookAhead::Inner;
+    LoopInsideALookAhead run(*this);
+    for (Inner inner : {Inner::ModalForm, Inner::OurBox, Inner::QtDialog, Inner::PlainEventLoop, Inner::PopupLoop}) {
+        run.Play(inner);
+        if (HasFatalFailure())
+            return;
     }
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+// The turns of the program's loops, and the level of the innermost loop running now.
+//
+// A look-ahead (PeekMessage letting Qt deliver what it holds) collects the input that arrives for
+// the loop that reads ahead: the input waits in the queue and is handled after the look, in
+// order. A loop that starts while the look-ahead runs (a box a timer's handler opens, a popup's
+// loop, a Qt dialog, a plain QEventLoop) is a loop of its own: the user's input is for it, and it
+// handles that input at once, while what the look-ahead queued before it waits, in its order, for
+// the loop that read ahead. Which loop is the innermost one is told by the loop level: every turn
+// of a loop of ours goes through RunLoopTurn, and every loop of Qt's own (`exec`) counts as Qt
+// counts it.
+#include <QEventLoop>
+
+namespace vcl {
+
+// One turn of a loop: Qt delivers what it holds (waiting for it first with WaitForMoreEvents),
+// one level deeper than the code that turns it.
+void RunLoopTurn(QEventLoop::ProcessEventsFlags flags);
+
+// The level of the innermost loop running now: the turns of ours running, nested, and Qt's own
+// loops running (QThread::loopLevel).
+int LoopLevel();
+
+} // namespace vcl
