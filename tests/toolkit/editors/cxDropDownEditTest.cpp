@@ -9,6 +9,7 @@
 #include "platform/gdi/SysParams.h"
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/EditBox.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -554,6 +555,7 @@ public: // the case tables reach the fixture through a reference
     TcxPopupEdit* edit = nullptr;
     TPanel* holder = nullptr;
     TPanel* panel = nullptr;
+    class BoxInThePopupsLookAhead;
 };
 
 // A text a close-up handler gives the editor is the user's change, as a pick is: one Ctrl+Z
@@ -1141,6 +1143,87 @@ TEST_F(PopupEditTest, APopupClosesWhenATimerFocusesAFieldOfAnotherForm)
     EXPECT_EQ(GetFocus(), field->Handle());
     EXPECT_EQ(TypedInto(field), "k");
     second->Free();
+}
+
+// A handler of the program that Qt runs while the popup's loop reads the queue ahead (a timer's)
+// opens a box: the box is the loop that stands now, and the key the user types into it is its.
+// The popup opens by the program, or by a press on the editor's button that the user still holds
+// as the box opens, and lets go of on the box.
+class PopupEditTest::BoxInThePopupsLookAhead {
+public:
+    BoxInThePopupsLookAhead(PopupEditTest& test, bool heldPress) : t_(test), heldPress_(heldPress) {}
+
+    // The popup opens, and the timer waits for a turn of its loop that reads ahead.
+    void OpenThePopup()
+    {
+        t_.edit->Properties()->SetPopupControl(t_.panel);
+        t_.Focus(t_.edit);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (!vcl::LookingAhead() || !t_.PopupStands())
+                return;
+            timer_.stop();
+            vcl::GuardQtEntry(nullptr, [this] { OpenTheBox(); });
+        });
+        timer_.start(0);
+        testmodal::TModalAnswer popup("the popup whose loop reads ahead");
+        t_.AnswerPopup(popup);
+        popup.MayEndFirst().Then([this] { CloseThePopup(); }, [this] { return boxOpened_ && !inTheBox_; });
+        if (heldPress_)
+            QTest::mousePress(t_.edit->Peer(), Qt::LeftButton, {}, QPoint(140, 12));
+        else
+            t_.edit->SetDroppedDown(true);
+        SpinUntil([this] { return boxOpened_ && !t_.edit->DroppedDown(); });
+        timer_.stop();
+    }
+    void ExpectTheBoxTookTheKey() const
+    {
+        EXPECT_TRUE(boxOpened_) << "no turn of the popup's loop read ahead while the popup stood";
+        EXPECT_EQ(boxResult_, mrOk) << "the Enter typed into the box did not answer it";
+        EXPECT_FALSE(t_.edit->DroppedDown());
+    }
+
+private:
+    void OpenTheBox()
+    {
+        boxOpened_ = inTheBox_ = true;
+        testmodal::TModalAnswer answer("the box opened in the popup's look-ahead");
+        answer.Then([](QWidget* box) {
+            if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+                QTest::mouseRelease(box->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+        });
+        answer.Then([](QWidget* box) { testmodal::KeyInBox(box, Qt::Key_Return); });
+        boxResult_ = MessageDlg("串口已断开", mtWarning, TMsgDlgButtons{mbOK}, 0);
+        inTheBox_ = false;
+    }
+    // The box may have taken the popup's activation, and the popup closed with it.
+    void CloseThePopup()
+    {
+        if (!t_.edit->DroppedDown())
+            return;
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "the popup stands with no widget focused";
+        QTest::keyClick(focus, Qt::Key_Escape);
+    }
+
+    PopupEditTest& t_;
+    const bool heldPress_;
+    QTimer timer_;
+    bool boxOpened_ = false;
+    bool inTheBox_ = false;
+    int boxResult_ = mrNone;
+};
+
+TEST_F(PopupEditTest, ARunStartedWhileThePopupsLoopLooksAheadTakesTheUsersInput)
+{
+    for (const bool heldPress : {false, true}) {
+        SCOPED_TRACE(heldPress ? "opened by a held press on its button" : "opened by the program");
+        ASSERT_TRUE(Activate(form));
+        BoxInThePopupsLookAhead run(*this, heldPress);
+        run.OpenThePopup();
+        run.ExpectTheBoxTookTheKey();
+        EXPECT_FALSE(QGuiApplication::mouseButtons() & Qt::LeftButton) << "the held button was never let go";
+        EXPECT_EQ(GetCapture(), nullptr) << "the mouse is held after the box";
+    }
 }
 
 // The lent control comes back to its place whatever the host program does with the editor while
