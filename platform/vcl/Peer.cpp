@@ -87,18 +87,21 @@ bool HoldsActivation(const QWidget* w)
     return false;
 }
 
-// Deletes the detached peers once the event loop has the control with no dispatch running. Every
-// Qt event that reaches the program runs inside a dispatch, and so does every loop run inside
-// one (a box a focus change opens), so no delivery of Qt's is on the stack then: Qt may be
-// between two steps of one event for a widget (a press gives the focus first, and the focus
-// change's handlers may free the control under the pointer; the press itself comes after), and
-// only a loop turn outside all of them knows that nothing still holds the widget.
+// Hands the detached peers to Qt's deletion once the event loop has the control with no
+// dispatch running. Every Qt event that reaches the program runs inside a dispatch, and so does
+// every loop run inside one (a box a focus change opens), so no delivery of Qt's is on the stack
+// then: Qt may be between two steps of one event for a widget (a press gives the focus first, and
+// the focus change's handlers may free the control under the pointer; the press itself comes
+// after), and only a loop turn outside all of them knows that nothing still holds the widget.
+// Qt deletes them in that turn, after the window system's answers that were already on their way
+// (a window that goes hands the activation on after them).
 void DeleteDetached()
 {
     if (rtl::Dispatching() || paintDepth > 0 || detached.empty())
         return;
     for (const QPointer<QWidget>& w : std::exchange(detached, {}))
-        delete w.data();   // null once Qt deleted it with a parent that went before it
+        if (w)   // null once Qt deleted it with a parent that went before it
+            w->deleteLater();
 }
 
 void DeleteAtARestingTurn(QWidget* w)
