@@ -8,6 +8,7 @@
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/Stacking.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QInputMethodEvent>
@@ -72,34 +73,11 @@ void SetPeerRegion(QWidget* peer, const QRegion& region)
 namespace {
 // Paints of the window system in progress: a window does not go from inside one.
 int paintDepth = 0;
-// The peers whose events run now, innermost last. A handler may run a loop of its own inside one
-// (a modal box), and what that loop deletes is gone when the event goes on.
-std::vector<QPointer<const QWidget>> busyPeers;
-// Detached peers that wait to go until a paint or an event of theirs is over.
-std::vector<QPointer<QWidget>> waitingPeers;
+// Detached peers that wait for the paint in progress to end before they hide.
+std::vector<QPointer<QWidget>> waitingForPaint;
+// Detached peers, hidden, that wait for a turn of the event loop with no dispatch running.
+std::vector<QPointer<QWidget>> detached;
 
-// Whether an event runs in `w` or in a widget that goes with it: its children and the windows it
-// owns (Qt deletes those with it as well).
-bool EventRunsWithin(const QWidget* w)
-{
-    return std::any_of(busyPeers.begin(), busyPeers.end(), [w](const QPointer<const QWidget>& busy) {
-        for (const QWidget* p = busy.data(); p; p = p->parentWidget())
-            if (p == w)
-                return true;
-        return false;
-    });
-}
-
-void Wait(QWidget* w)
-{
-    if (std::find(waitingPeers.begin(), waitingPeers.end(), w) == waitingPeers.end())
-        waitingPeers.emplace_back(w);
-}
-
-// A detached peer goes in two steps, each when it may: it hides and leaves its parent widget once
-// no paint of the window system is in progress (a handler of the paint freed the control), and
-// it is deleted once no event of its own or of a widget inside it runs, so that no loop opened
-// inside such an event deletes it under that event's feet.
 // Whether the window Qt holds active is `w` or a window it owns (a Qt box over it).
 bool HoldsActivation(const QWidget* w)
 {
@@ -109,10 +87,44 @@ bool HoldsActivation(const QWidget* w)
     return false;
 }
 
+// Hands the detached peers to Qt's deletion once the event loop has the control with no
+// dispatch running. Every Qt event that reaches the program runs inside a dispatch, and so does
+// every loop run inside one (a box a focus change opens), so no delivery of Qt's is on the stack
+// then: Qt may be between two steps of one event for a widget (a press gives the focus first, and
+// the focus change's handlers may free the control under the pointer; the press itself comes
+// after), and only a loop turn outside all of them knows that nothing still holds the widget.
+// Qt deletes them in that turn, after the window system's answers that were already on their way
+// (a window that goes hands the activation on after them).
+void DeleteDetached()
+{
+    if (rtl::Dispatching() || paintDepth > 0 || detached.empty())
+        return;
+    for (const QPointer<QWidget>& w : std::exchange(detached, {}))
+        if (w)   // null once Qt deleted it with a parent that went before it
+            w->deleteLater();
+}
+
+void DeleteAtARestingTurn(QWidget* w)
+{
+    if (std::find(detached.begin(), detached.end(), w) == detached.end())
+        detached.emplace_back(w);
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    static QPointer<QAbstractEventDispatcher> watched;
+    if (dispatcher && watched != dispatcher) {
+        watched = dispatcher;
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, DeleteDetached);
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, DeleteDetached);
+    }
+}
+
+// A detached peer goes in two steps, each when it may: it hides and leaves its parent widget once
+// no paint of the window system is in progress (a handler of the paint freed the control), and
+// it is deleted at the event loop's next turn with no dispatch running.
 void Go(QWidget* w)
 {
     if (paintDepth > 0) {
-        Wait(w);
+        if (std::find(waitingForPaint.begin(), waitingForPaint.end(), w) == waitingForPaint.end())
+            waitingForPaint.emplace_back(w);
         return;
     }
     // A window that goes while it, or a box it owns that goes with it, holds the activation
@@ -123,39 +135,24 @@ void Go(QWidget* w)
     w->hide();
     if (!w->isWindow())
         w->setParent(nullptr);
-    if (EventRunsWithin(w) || (w->isWindow() && input::ActivationNoticeRuns()))
-        Wait(w);
-    else
-        w->deleteLater();
+    DeleteAtARestingTurn(w);
 }
 
-// An event or a paint ended: the waiting peers try again once the loop has it back (through the
-// application, not an event of the peer itself, which would count as one of its own).
-void RetryWaiting()
+// A paint ended: the peers that waited for it hide once the loop has it back (through the
+// application, after the rest of the paint's event).
+void PaintEnded()
 {
-    if (waitingPeers.empty() || paintDepth > 0)
+    if (waitingForPaint.empty() || paintDepth > 0)
         return;
     QMetaObject::invokeMethod(
         qApp,
-        [waiting = std::exchange(waitingPeers, {})] {
+        [waiting = std::exchange(waitingForPaint, {})] {
             for (const QPointer<QWidget>& w : waiting)
                 if (w)
                     Go(w.data());
         },
         Qt::QueuedConnection);
 }
-
-class PeerEventScope {
-public:
-    explicit PeerEventScope(const QWidget* peer) { busyPeers.push_back(peer); }
-    ~PeerEventScope()
-    {
-        busyPeers.pop_back();
-        RetryWaiting();
-    }
-    PeerEventScope(const PeerEventScope&) = delete;
-    PeerEventScope& operator=(const PeerEventScope&) = delete;
-};
 } // namespace
 
 void TWidgetPeer::Detach()
@@ -252,13 +249,6 @@ bool TWidgetPeer::event(QEvent* e)
     // What a handler frees stays whole until the event is over (the code below reads the control),
     // and so does this widget.
     const rtl::DispatchScope dispatch;
-    const PeerEventScope busy(this);
-    // A window going while an activation notice runs (a loop its handlers run took the deletion
-    // asked for before) waits: Qt reads the window it deactivates once the notices are told.
-    if (e->type() == QEvent::DeferredDelete && isWindow() && input::ActivationNoticeRuns()) {
-        Wait(this);
-        return true;
-    }
     // Qt may hold active a window that went or hid (a request answered late; Qt keeps a window
     // that hides active): it cannot take keys, and the activation is handed on as the window
     // system would.
@@ -351,6 +341,7 @@ void TWidgetPeer::paintEvent(QPaintEvent* e)
             control_->PaintFromPeer({paint.left(), paint.top(), paint.right() + 1, paint.bottom() + 1});
         });
         --paintDepth;
+        PaintEnded();
     }
     if (!control_)
         return;

@@ -154,6 +154,7 @@ const FixedSeed failedOnce[] = {
     {"console_delay_dialog_s_grid", 9948237450655410148u},   // the rows' host form freed by a handler
     {"console_delay_dialog", 6473488216048870691u},          // OK reached the rows' grid a handler had freed
     {"console_delay_dialog_s_grid", 12341893766907849914u, 60},  // a last middle click left the grid panning
+    {"console_delay_dialog_s_grid", 16626777550916201818u},  // a press met the rows' widget its focus's box had freed
 };
 
 using Plays = MonkeyTest<delay_test::AsTheConsoleKeepsTheUnits<MonkeyPlays>, MonkeyKinds, failedOnce>;

@@ -2,10 +2,12 @@
 // control leaves go back to Qt, and the dialog's activation is the host form's.
 #include "VclTestSupport.h"
 #include "platform/vcl/ControlHost.h"
+#include "platform/vcl/Dialogs.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -66,6 +68,7 @@ protected:
     QCheckBox* after = nullptr;
     QPushButton* ok = nullptr;
     ProbeControl* control = nullptr;
+    class FreedByTheFocusAPressGives;
 };
 
 std::vector<Recorded> FocusNotices(std::vector<Recorded> log)
@@ -255,6 +258,134 @@ TEST_F(ControlHostTest, AFormFreedByAHandlerLeavesTheHostEmpty)
         QTest::keyClicks(before, QStringLiteral("ok"));
         EXPECT_EQ(before->text(), QStringLiteral("ok"));
     }
+}
+
+// A press on the hosted control gives it Qt's focus before Qt hands the press to the control's
+// window: the focus opens a box (ours or Qt's), and the box's answer frees the control or the form
+// it stands on. Qt then delivers the press and its release: the widgets of what went must still be
+// there to take them, and go once the event loop has them back.
+class ControlHostTest::FreedByTheFocusAPressGives : public QObject {
+public:
+    enum class Frees { TheControl, ItsForm };
+
+    explicit FreedByTheFocusAPressGives(ControlHostTest& test) : t_(test) {}
+
+    void Play(Frees frees, bool qtBox)
+    {
+        SCOPED_TRACE(std::string(frees == Frees::TheControl ? "the control freed" : "its form freed") +
+                     (qtBox ? ", Qt's box" : ", our box"));
+        Arm(frees, qtBox);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        PressAndRelease();
+        ExpectNoInputReachedAWidgetThatWent();
+        ExpectTheWidgetsGoAtTheLoopsTurn();
+        ExpectTheDialogWorksOn();
+    }
+
+protected:
+    // Sees every press and release before anything else does, and notes one addressed to a widget
+    // that went (compared by address: the widget itself is not read).
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease)
+            for (const auto& [address, widget] : watched_)
+                if (o == address && !widget)
+                    ++reachedAWidgetThatWent_;
+        return false;
+    }
+
+private:
+    void Arm(Frees frees, bool qtBox)
+    {
+        frees_ = frees;
+        alive_ = vcl::Alive(t_.control);
+        for (QWidget* w : {static_cast<QWidget*>(t_.control->Peer()), static_cast<QWidget*>(t_.host->Form()->Peer())})
+            watched_.emplace_back(w, QPointer<QWidget>(w));
+        t_.control->OnMessage = [this, frees, qtBox](TMessage& m) {
+            if (m.Msg == WM_SETFOCUS && !boxShown_) {
+                boxShown_ = true;
+                ShowBoxThatFrees(frees, qtBox);
+            }
+        };
+        ASSERT_EQ(QApplication::focusWidget(), t_.before);
+        qApp->installEventFilter(this);
+    }
+    void ShowBoxThatFrees(Frees frees, bool qtBox)
+    {
+        const auto free = [this, frees] {
+            if (frees == Frees::TheControl)
+                t_.control->Free();
+            else
+                t_.host->Form()->Free();
+        };
+        if (qtBox) {
+            QMessageBox box(QMessageBox::Warning, "电表", "数值超出范围", QMessageBox::Ok, t_.dialog);
+            testmodal::TModalAnswer answer("Qt's box the focus opens");
+            answer.Then(free).Then([&box] { box.reject(); });
+            box.exec();
+            return;
+        }
+        TForm* box = CreateMessageDialog("数值超出范围", mtWarning, TMsgDlgButtons{mbOK});
+        testmodal::TModalAnswer answer("our box the focus opens");
+        answer.Then(free).Then([box] { box->SetModalResult(mrOk); });
+        ShowMessageDialog(box);
+    }
+    void PressAndRelease()
+    {
+        QWindow* window = t_.dialog->windowHandle();
+        const QPoint at = t_.host->mapTo(t_.dialog, QPoint(5, 5));
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        qApp->removeEventFilter(this);
+        EXPECT_TRUE(boxShown_) << "the press gave the control no focus";
+    }
+    void ExpectNoInputReachedAWidgetThatWent()
+    {
+        EXPECT_EQ(reachedAWidgetThatWent_, 0) << "Qt handed the press to a widget deleted under it";
+        EXPECT_FALSE(alive_);
+    }
+    // The control's window, and the form's when it went too, are deleted once the loop has them.
+    void ExpectTheWidgetsGoAtTheLoopsTurn()
+    {
+        const std::size_t went = frees_ == Frees::TheControl ? 1 : 2;
+        EXPECT_TRUE(SpinUntil([this, went] {
+            return std::none_of(watched_.begin(), watched_.begin() + std::ptrdiff_t(went),
+                                [](const auto& w) { return bool(w.second); });
+        })) << "a window of what went is kept after the press";
+    }
+    // A click where the control stood and the keys of the dialog's own field touch nothing that went.
+    void ExpectTheDialogWorksOn()
+    {
+        QTest::mouseClick(t_.dialog->windowHandle(), Qt::LeftButton, {}, t_.host->mapTo(t_.dialog, QPoint(5, 5)));
+        Settle();
+        t_.before->setFocus();
+        QTest::keyClicks(t_.before, QStringLiteral("ok"));
+        EXPECT_EQ(t_.before->text(), QStringLiteral("ok"));
+    }
+
+    ControlHostTest& t_;
+    Frees frees_ = Frees::TheControl;
+    vcl::Alive alive_;
+    std::vector<std::pair<const QObject*, QPointer<QWidget>>> watched_;
+    bool boxShown_ = false;
+    int reachedAWidgetThatWent_ = 0;
+};
+
+TEST_F(ControlHostTest, AControlFreedByTheFocusAPressGivesStaysWholeUntilThePressIsOver)
+{
+    using Frees = FreedByTheFocusAPressGives::Frees;
+    bool first = true;
+    for (const Frees frees : {Frees::TheControl, Frees::ItsForm})
+        for (const bool qtBox : {false, true}) {
+            if (!std::exchange(first, false)) {
+                TearDown();
+                SetUp();
+            }
+            FreedByTheFocusAPressGives(*this).Play(frees, qtBox);
+            if (HasFatalFailure())
+                return;
+        }
 }
 
 } // namespace
