@@ -370,6 +370,7 @@ void TcxCustomDropDownEdit::DropDown()
     if (!HandleAllocated() || !Showing())
         return;
     popupGivesText_ = cxFieldText(this, textBeforePopup_);
+    stepBeforePopup_ = popupGivesText_ && cxStepUndoesTo(this, undoneBeforePopup_);
     DoInitPopup();   // OnInitPopup may free the editor
     // Whether the focus is where the popup may stand is asked when the queued show arrives: a press
     // that asks for the popup may give the editor the focus after it asked.
@@ -632,9 +633,15 @@ void TcxCustomDropDownEdit::PopupWindowClosed(TObject*)
     // user's change: one step back to the text before it opened, as a paste is. Its writes set the
     // text anew, which forgot the history; a field that still has a step to undo was changed last
     // by the user in it (typing while the list stood open), and keeps that step. A popup closed
-    // without a choice leaves the text, and adds no step.
-    if (std::exchange(popupGivesText_, false) && !HasStepToUndo(this))
-        cxOneStepFrom(this, textBeforePopup_);
+    // without a choice (Esc) leaves the text as it found it, and the step to undo with it: what
+    // the user typed before opening it, which the popup's writes in between forgot, or nothing.
+    std::u16string now;
+    if (std::exchange(popupGivesText_, false) && !HasStepToUndo(this) && cxFieldText(this, now)) {
+        if (now != textBeforePopup_)
+            cxOneStepFrom(this, textBeforePopup_);
+        else if (stepBeforePopup_)
+            cxOneStepFrom(this, undoneBeforePopup_);
+    }
     ShortRefreshContainer(false);
     isHotAndPopup_ = false;
 }

@@ -443,6 +443,10 @@ private:
     // (a day, an item, a result, a text), however many writes that took, is one step to undo.
     std::u16string textBeforePopup_;
     bool popupGivesText_ = false;
+    // The field's step to undo when the popup opened (the user's typing before it), and the text
+    // it gives back: a popup that leaves the text as it found it leaves that step too.
+    std::u16string undoneBeforePopup_;
+    bool stepBeforePopup_ = false;
 };
 
 class TcxFilterDropDownEditHelper : public TcxFilterMaskEditHelper {

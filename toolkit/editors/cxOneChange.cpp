@@ -34,6 +34,27 @@ void cxOneStepFrom(TcxCustomTextEdit* edit, const std::u16string& before)
         box->MakeOneStepFrom(before);
 }
 
+bool cxStepUndoesTo(TcxCustomTextEdit* edit, std::u16string& before)
+{
+    vcl::EditBox* box = BoxOf(edit);
+    if (!box || !box->CanUndo())
+        return false;
+    // The field tells its step only by undoing it: the step is taken back, read, and made again
+    // as the field's steps are made (one replacement), with the selection as it was. The box
+    // tells the control of none of it.
+    const std::u16string now = box->Text();
+    const int caret = box->CaretIndex();
+    int start = 0, end = 0;
+    box->GetSelection(start, end);
+    const int anchor = caret == start ? end : start;
+    box->Undo();
+    before = box->Text();
+    box->SetText(now);
+    box->SetSelection(anchor, caret);
+    box->MakeOneStepFrom(before);
+    return true;
+}
+
 void cxAsOneChange(TcxCustomTextEdit* edit, const std::function<void()>& change)
 {
     std::u16string before;

@@ -26,6 +26,9 @@ bool cxFieldText(TcxCustomTextEdit* edit, std::u16string& text);
 // when they are the same): what writes of the editor's own made of the user's one change
 // (each write alone would forget the history) is taken back whole by one undo.
 void cxOneStepFrom(TcxCustomTextEdit* edit, const std::u16string& before);
+// The text the field's step to undo gives back: false when it has none (or no field). The field
+// is left as it is.
+bool cxStepUndoesTo(TcxCustomTextEdit* edit, std::u16string& before);
 
 // What a change of the user's is to the run of typing.
 enum class TcxChangeKind {

@@ -4,7 +4,10 @@
 // nothing further. A popup closed by Esc changes nothing and leaves nothing to undo.
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 
+#include "tests/common/FocusKeys.h"
+
 #include "toolkit/controls/cxContainerPopup.h"
+#include "toolkit/core/cxGeometry.h"
 #include "toolkit/editors/cxButtons.h"
 #include "toolkit/editors/cxCalc.h"
 #include "toolkit/editors/cxCalendar.h"
@@ -197,22 +200,99 @@ TEST_F(PopupPickUndoTest, EscChangesNothingAndLeavesNothingToUndo)
     }
 }
 
-// What the user typed before opening the calculator stays the step to undo when it is closed by
-// Esc without a key: closing writes nothing over it.
-TEST_F(PopupPickUndoTest, EscKeepsTheStepTypedBeforeThePopup)
+// What the user typed before opening a popup stays the step to undo when Esc closes it, by
+// whatever road the popup opened and whatever it wrote into the field meanwhile (the calculator
+// writes each key's result as it goes, and Esc writes the text back): the field shows the typed
+// text, and Ctrl+Z gives the text before the typing. Keys go to the focused widget.
+class EscAfterTypingTest : public PopupPickUndoTest {
+protected:
+    enum Road { ByF4, ByAltDown, ByButton, ByTheTyping };
+    struct Row {
+        const char* name;
+        Kind kind;
+        Road road;
+        const char* inside;   // keys typed into the open popup
+    };
+
+    TcxCustomDropDownEdit* MakeAndType(const Row& row)
+    {
+        TcxCustomDropDownEdit* e = Make(row.kind);
+        // (A combo opens its list at a typed character only where the row opens it so.)
+        if (auto* c = dynamic_cast<TcxComboBox*>(e))
+            c->Properties()->SetImmediateDropDown(row.road == ByTheTyping);
+        before = FieldText(e);
+        if (row.kind == Date) {
+            // The year's last digit: 2024 becomes 2025.
+            testkeys::Key(Qt::Key_Home);
+            for (int i = 0; i < 3; ++i)
+                testkeys::Key(Qt::Key_Right);
+            testkeys::Keys("5");
+        } else {
+            testkeys::Key(Qt::Key_End);
+            testkeys::Keys("1");
+        }
+        vcl::DrainPostedMessages();
+        typed = FieldText(e);
+        EXPECT_NE(typed, before) << "the typing changed nothing";
+        return e;
+    }
+    // Opens the popup by the road (the typed character has opened it already), and waits for it.
+    static void OpenBy(TcxCustomDropDownEdit* e, Road road)
+    {
+        if (road == ByF4)
+            testkeys::Key(Qt::Key_F4);
+        else if (road == ByAltDown)
+            testkeys::Key(Qt::Key_Down, Qt::AltModifier);
+        else if (road == ByButton) {
+            const TPoint at = cxRectCenter(e->EditViewInfo()->ButtonsInfo[0]->Bounds);
+            ClickAt(e, QPoint(at.X, at.Y));
+        }
+        vcl::DrainPostedMessages();
+        EXPECT_TRUE(SpinUntil([&] { return e->DroppedDown(); })) << "the popup did not open";
+    }
+    static void TypeInside(TcxCustomDropDownEdit* e, Kind kind, const char* keys)
+    {
+        // The calculator takes the focus as it shows.
+        if (kind == Calc) {
+            EXPECT_TRUE(SpinUntil([&] { return static_cast<TcxCalcEdit*>(e)->Calculator()->Focused(); }));
+        }
+        testkeys::Keys(keys);
+        vcl::DrainPostedMessages();
+    }
+    void EscKeepsTheTypedStep(TcxCustomDropDownEdit* e)
+    {
+        testkeys::Key(Qt::Key_Escape);
+        Closed(e);
+        EXPECT_EQ(FieldText(e), typed) << "Esc did not give the typed text back";
+        testkeys::Key(Qt::Key_Z, Qt::ControlModifier);
+        vcl::DrainPostedMessages();
+        EXPECT_EQ(FieldText(e), before) << "the typed step was forgotten";
+    }
+
+    std::string before, typed;
+};
+
+TEST_F(EscAfterTypingTest, EscKeepsTheStepTypedBeforeThePopup)
 {
-    TcxCustomDropDownEdit* e = Make(Calc);
-    const std::string before = FieldText(e);
-    Key(e, Qt::Key_End);
-    Type(e, "1");
-    const std::string typed = FieldText(e);
-    ASSERT_NE(typed, before);
-    Open(e, Calc);
-    PopupKey(static_cast<TcxCalcEdit*>(e)->Calculator(), Qt::Key_Escape);
-    Closed(e);
-    EXPECT_EQ(FieldText(e), typed);
-    Key(e, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(FieldText(e), before) << "the typed step was forgotten";
+    const Row rows[] = {
+        {"the calculator by F4, no key in it", Calc, ByF4, ""},
+        {"the calculator by F4, 9 in it", Calc, ByF4, "9"},
+        {"the calculator by Alt+Down, 7*6 in it", Calc, ByAltDown, "7*6"},
+        {"the calculator by its button, 9 in it", Calc, ByButton, "9"},
+        {"the calendar by F4", Date, ByF4, ""},
+        {"the list by F4", Combo, ByF4, ""},
+        {"the list by its button", Combo, ByButton, ""},
+        {"the list by the typed character itself", Combo, ByTheTyping, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TcxCustomDropDownEdit* e = MakeAndType(row);
+        OpenBy(e, row.road);
+        TypeInside(e, row.kind, row.inside);
+        EscKeepsTheTypedStep(e);
+        e->Free();
+        vcl::DrainPostedMessages();
+    }
 }
 
 } // namespace

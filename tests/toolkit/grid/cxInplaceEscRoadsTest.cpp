@@ -385,6 +385,84 @@ TEST_F(InplaceEscRoadsTest, AnOpenDropDownOnAFormTakesTheFirstEscBeforeTheCancel
         }
 }
 
+// A combo with a typed text, stand-alone and in a grid cell, its list dropped by F4, Alt+Down or
+// a click on its button. Where the combo drops at a typed character (its default), the character
+// has opened the list already, and each road closes it, as it closes any open list; where it does
+// not, each road opens the list over the typed text and leaves the text as it was.
+class TypedComboDropTest : public InplaceEscRoadsTest {
+protected:
+    struct Drop {
+        const char* name;
+        std::function<void(TcxCustomDropDownEdit*)> drop;
+    };
+    static std::vector<Drop> Drops()
+    {
+        return {{"F4", [](TcxCustomDropDownEdit*) { KeyToFocus(Qt::Key_F4); }},
+                {"Alt+Down", [](TcxCustomDropDownEdit*) { KeyToFocus(Qt::Key_Down, Qt::AltModifier); }},
+                {"a click on the button",
+                 [](TcxCustomDropDownEdit* e) { ClickAt(e, cxRectCenter(e->EditViewInfo()->ButtonsInfo[0]->Bounds)); }}};
+    }
+    // A combo on the form, focused, or the combo row's cell editor opened by F2.
+    TcxCustomDropDownEdit* Make(bool inCell, bool immediate)
+    {
+        if (inCell) {
+            const std::vector<Kind> all = InplaceKinds();
+            const auto combo = std::find_if(all.begin(), all.end(), [](const Kind& k) { return std::string_view(k.name) == "combo"; });
+            MakeHost(Host::OneRecord, {*combo});
+            PropertiesOf<TcxComboBoxProperties>(rows[0])->SetImmediateDropDown(immediate);
+            SetValue(rows[0], combo->value);
+            return dynamic_cast<TcxCustomDropDownEdit*>(Open(rows[0]));
+        }
+        auto* e = new TcxComboBox(form);
+        e->Properties()->SetItems({"峰", "平", "谷"});
+        e->Properties()->SetImmediateDropDown(immediate);
+        e->SetParent(form);
+        e->SetBounds(10, 10, 160, 24);
+        EXPECT_TRUE(Activate(form));
+        e->SetFocus();
+        Turn();
+        return e;
+    }
+    // Types a character, and waits for the list the character opens where it opens one.
+    static std::string TypeAndSettle(TcxCustomDropDownEdit* e, bool immediate)
+    {
+        TypeToFocus("7");
+        EXPECT_TRUE(SpinUntil([&] { return e->DroppedDown() == immediate; })) << "the typed character's list";
+        return e->Text();
+    }
+    void Finish(TcxCustomDropDownEdit* e, bool inCell)
+    {
+        if (e->DroppedDown())
+            KeyToFocus(Qt::Key_Escape);
+        if (inCell)
+            host->CancelEdit();
+        else
+            e->Free();
+        Turn();
+    }
+};
+
+TEST_F(TypedComboDropTest, EachRoadTogglesTheListOverATypedText)
+{
+    for (bool inCell : {false, true})
+        for (bool immediate : {true, false})
+            for (const Drop& d : Drops()) {
+                SCOPED_TRACE(testing::Message() << (inCell ? "in a cell" : "stand-alone")
+                                                << (immediate ? ", drops at a character" : ", drops by a road only")
+                                                << ", dropped by " << d.name);
+                TcxCustomDropDownEdit* e = Make(inCell, immediate);
+                ASSERT_NE(e, nullptr);
+                const std::string typed = TypeAndSettle(e, immediate);
+                d.drop(e);
+                EXPECT_TRUE(SpinUntil([&] { return e->DroppedDown() != immediate; }))
+                    << (immediate ? "the road did not close the list" : "the road did not open the list");
+                if (!immediate) {
+                    EXPECT_EQ(e->Text(), typed) << "opening changed the typed text";
+                }
+                Finish(e, inCell);
+            }
+}
+
 // What a road that cancels the edit left: whether an editor is open, what the user sees of the
 // cell (the open editor's value, else the record's), whether the record holds a change to post,
 // and the record's value.
