@@ -524,17 +524,7 @@ TEST_F(VclDesktopTest, AKeyTakenInALookAheadKeepsTheModifiersItWasTypedWith)
 TEST_F(VclDesktopTest, APressTakenInALookAheadGetsItsReleaseAfterIt)
 {
     ASSERT_TRUE(Activate(form));
-    // Input that comes from the window system during the look-ahead, as Qt delivers it there.
-    struct Arrival : QObject {
-        std::function<void()> act;
-        bool event(QEvent* e) override
-        {
-            if (e->type() != QEvent::User)
-                return QObject::event(e);
-            act();
-            return true;
-        }
-    } arrival;
+    Arrival arrival;
     const auto press = [&] { QTest::mousePress(a->Peer(), Qt::LeftButton, {}, QPoint(6, 6)); };
     const auto release = [&] { QTest::mouseRelease(a->Peer(), Qt::LeftButton, {}, QPoint(6, 6)); };
     const auto buttons = [] {
@@ -559,12 +549,11 @@ TEST_F(VclDesktopTest, APressTakenInALookAheadGetsItsReleaseAfterIt)
             // Each press a first click, not the second of a double click.
             vcl::input::ResetClickCount();
             TheRecorder().Take();
-            arrival.act = [&] {
+            arrival.Post([&] {
                 press();
                 if (releaseWaitsToo)
                     release();
-            };
-            QCoreApplication::postEvent(&arrival, new QEvent(QEvent::User));
+            });
             EXPECT_FALSE(vcl::PeekMessage(msg, a->Handle(), WM_USER + 5, WM_USER + 5, PM_NOREMOVE)) << what;
             ASSERT_TRUE(buttons().empty()) << what << ": the input waits while the queue is read";
             if (releaseWaitsToo)

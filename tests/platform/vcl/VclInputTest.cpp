@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <random>
 #include <utility>
@@ -51,6 +52,7 @@ protected:
     ProbeControl* a = nullptr;
     ProbeControl* b = nullptr;
     class RaisingModalRun;
+    class InterruptedPresses;
     class PressesABoxInterrupts;
     class QueuedPressesABoxInterrupts;
 };
@@ -594,13 +596,16 @@ TEST_F(VclInputTest, ABoxOpenedMidPressLeavesTheMouseFreeOnEveryRoad)
             }
 }
 
-// The presses of the test below on a windowed control (the fixture's A) and a label: each press
-// is counted, and a box is shown by the handler the road names while the run is armed.
-class VclInputTest::PressesABoxInterrupts {
+// What the two tables of presses a box interrupts share: the fixture's A, with a context menu
+// whose showing is counted, and a label, both pressed with the mouse; the box, which lets go of the
+// button the road holds; and the counts of what the program heard. A run's handlers go with it.
+class VclInputTest::InterruptedPresses {
 public:
-    enum class When { InThePress, InTheDoubleClicksPress, InDblClick, InTheRelease, InClick };
+    InterruptedPresses(const InterruptedPresses&) = delete;
+    InterruptedPresses& operator=(const InterruptedPresses&) = delete;
 
-    explicit PressesABoxInterrupts(VclInputTest& test) : t_(test), box_(test.form)
+protected:
+    explicit InterruptedPresses(VclInputTest& test) : t_(test), box_(test.form)
     {
         auto* menu = new TPopupMenu(t_.form);
         auto* item = new TMenuItem(menu);
@@ -618,25 +623,68 @@ public:
             if (QGuiApplication::mouseButtons() & button_)
                 QTest::mouseRelease(w, button_, {}, QPoint(5, 5));
         };
-        Hook(t_.a);
-        Hook(label_);
     }
-    ~PressesABoxInterrupts()
+    ~InterruptedPresses()
     {
         SetMenuPresenter(oldPresenter_);
-        for (TControl* c : {static_cast<TControl*>(t_.a), static_cast<TControl*>(label_)}) {
+        for (TControl* c : Pressed()) {
             c->OnMouseDown = c->OnMouseUp = nullptr;
             c->OnClick = c->OnDblClick = nullptr;
         }
     }
-    PressesABoxInterrupts(const PressesABoxInterrupts&) = delete;
-    PressesABoxInterrupts& operator=(const PressesABoxInterrupts&) = delete;
+    // The controls pressed: the windowed one first, then the label.
+    std::array<TControl*, 2> Pressed() const { return {t_.a, label_}; }
+    // "a label, right": the control and the button of a road.
+    std::string NameOf(TControl* c, Qt::MouseButton b) const
+    {
+        return std::string(c == t_.a ? "a windowed control" : "a label") + ", " +
+               (b == Qt::LeftButton ? "left" : b == Qt::RightButton ? "right" : "middle");
+    }
+    // Before a road's first press: nothing counted, no box, the pointer over c and no click begun.
+    void Reset(TControl* c, Qt::MouseButton b, bool qt)
+    {
+        vcl::input::ResetClickCount();
+        downs_ = ups_ = clicks_ = menus_ = 0;
+        box_.Reset();
+        qtBox_ = qt;
+        button_ = b;
+        t_.Fixed().cursor = c->ClientToScreen({5, 5});
+    }
+    QPoint At(TControl* c) const
+    {
+        const TPoint s = ScreenOf(c, 5, 5);
+        return window_->mapFromGlobal(QPoint(s.X, s.Y));
+    }
+
+    VclInputTest& t_;
+    TBoxWhileHeld box_;
+    TLabel* label_ = nullptr;
+    QWindow* window_ = nullptr;
+    TMenuPresenter oldPresenter_;
+    bool armed_ = false;
+    bool qtBox_ = false;
+    Qt::MouseButton button_ = Qt::LeftButton;
+    int downs_ = 0, ups_ = 0, clicks_ = 0, menus_ = 0;
+    bool lastPressDouble_ = false;
+};
+
+// The presses of the test below on a windowed control (the fixture's A) and a label: each press
+// is counted, and a box is shown by the handler the road names while the run is armed.
+class VclInputTest::PressesABoxInterrupts : public InterruptedPresses {
+public:
+    enum class When { InThePress, InTheDoubleClicksPress, InDblClick, InTheRelease, InClick };
+
+    explicit PressesABoxInterrupts(VclInputTest& test) : InterruptedPresses(test)
+    {
+        for (TControl* c : Pressed())
+            Hook(c);
+    }
 
     void PlayEveryRoad()
     {
         ASSERT_TRUE(Activate(t_.form));
         window_ = t_.form->Peer()->windowHandle();
-        for (TControl* c : {static_cast<TControl*>(t_.a), static_cast<TControl*>(label_)})
+        for (TControl* c : Pressed())
             for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
                 for (When w : {When::InThePress, When::InTheDoubleClicksPress, When::InDblClick, When::InTheRelease, When::InClick})
                     for (bool qt : {false, true}) {
@@ -673,11 +721,6 @@ private:
             box_.Show(qtBox_);
         }
     }
-    QPoint At(TControl* c) const
-    {
-        const TPoint s = ScreenOf(c, 5, 5);
-        return window_->mapFromGlobal(QPoint(s.X, s.Y));
-    }
     // One press of button b on c, interrupted by a box shown when w says: the program sees the press
     // and its release once each, and only a press that had its real release clicks or asks for the
     // control's menu.
@@ -687,17 +730,10 @@ private:
         const bool left = b == Qt::LeftButton;
         const bool twice = w == When::InTheDoubleClicksPress || w == When::InDblClick;
         const bool pressInterrupted = w != When::InTheRelease && w != When::InClick;
-        SCOPED_TRACE(std::string(c == t_.a ? "a windowed control" : "a label") + ", " +
-                     (left ? "left" : b == Qt::RightButton ? "right" : "middle") + ", " + whenNames[int(w)] +
-                     (qt ? ", Qt's box" : ", our box"));
+        SCOPED_TRACE(NameOf(c, b) + ", " + whenNames[int(w)] + (qt ? ", Qt's box" : ", our box"));
         ASSERT_TRUE(Activate(t_.form));
-        vcl::input::ResetClickCount();
-        downs_ = ups_ = clicks_ = menus_ = 0;
-        qtBox_ = qt;
-        box_.Reset();
+        Reset(c, b, qt);
         when_ = w;
-        button_ = b;
-        t_.Fixed().cursor = c->ClientToScreen({5, 5});
         if (twice)
             QTest::mouseClick(window_, b, {}, At(c));
         armed_ = true;
@@ -718,17 +754,7 @@ private:
         }
     }
 
-    VclInputTest& t_;
-    TBoxWhileHeld box_;
-    TLabel* label_ = nullptr;
-    QWindow* window_ = nullptr;
-    TMenuPresenter oldPresenter_;
     When when_{};
-    bool armed_ = false;
-    bool qtBox_ = false;
-    Qt::MouseButton button_ = Qt::LeftButton;
-    int downs_ = 0, ups_ = 0, clicks_ = 0, menus_ = 0;
-    bool lastPressDouble_ = false;
 };
 
 // The plainer presses a box interrupts: a windowed control and a painted one (a label), each
@@ -744,47 +770,21 @@ TEST_F(VclInputTest, EveryPressABoxInterruptsHasOneRelease)
 // The presses of the test below, which arrive from the window system while a loop reads the
 // queue ahead: a windowed control (the fixture's A) and a label, each press counted, and the
 // press the run is armed for shows a box.
-class VclInputTest::QueuedPressesABoxInterrupts {
+class VclInputTest::QueuedPressesABoxInterrupts : public InterruptedPresses {
 public:
     enum class Queued { ThePress, TheClick, TheDoubleClick };
 
-    explicit QueuedPressesABoxInterrupts(VclInputTest& test) : t_(test), box_(test.form)
+    explicit QueuedPressesABoxInterrupts(VclInputTest& test) : InterruptedPresses(test)
     {
-        auto* menu = new TPopupMenu(t_.form);
-        auto* item = new TMenuItem(menu);
-        item->Caption = "Do";
-        menu->Items()->Add(item);
-        t_.a->SetPopupMenu(menu);
-        oldPresenter_ = SetMenuPresenter([this](TPopupMenu*, TPoint) -> TMenuItem* {
-            ++menus_;
-            return nullptr;
-        });
-        label_ = new TLabel(t_.form);
-        label_->SetParent(t_.form);
-        label_->SetBounds(10, 60, 60, 20);
-        box_.LetGo = [this](QWindow* w) {
-            if (QGuiApplication::mouseButtons() & button_)
-                QTest::mouseRelease(w, button_, {}, QPoint(5, 5));
-        };
-        Hook(t_.a);
-        Hook(label_);
+        for (TControl* c : Pressed())
+            Hook(c);
     }
-    ~QueuedPressesABoxInterrupts()
-    {
-        SetMenuPresenter(oldPresenter_);
-        for (TControl* c : {static_cast<TControl*>(t_.a), static_cast<TControl*>(label_)}) {
-            c->OnMouseDown = c->OnMouseUp = nullptr;
-            c->OnClick = nullptr;
-        }
-    }
-    QueuedPressesABoxInterrupts(const QueuedPressesABoxInterrupts&) = delete;
-    QueuedPressesABoxInterrupts& operator=(const QueuedPressesABoxInterrupts&) = delete;
 
     void PlayEveryRoad()
     {
         ASSERT_TRUE(Activate(t_.form));
         window_ = t_.form->Peer()->windowHandle();
-        for (TControl* c : {static_cast<TControl*>(t_.a), static_cast<TControl*>(label_)})
+        for (TControl* c : Pressed())
             for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
                 for (Queued q : {Queued::ThePress, Queued::TheClick, Queued::TheDoubleClick})
                     for (bool qt : {false, true}) {
@@ -795,18 +795,6 @@ public:
     }
 
 private:
-    // Input that comes from the window system while the queue is read ahead.
-    struct Arrival : QObject {
-        std::function<void()> act;
-        bool event(QEvent* e) override
-        {
-            if (e->type() != QEvent::User)
-                return QObject::event(e);
-            act();
-            return true;
-        }
-    };
-
     void Hook(TControl* c)
     {
         c->OnMouseDown = [this](rtl::TObject*, TMouseButton, TShiftState shift, int, int) {
@@ -826,17 +814,10 @@ private:
         };
         c->OnClick = [this](rtl::TObject*) { ++clicks_; };
     }
-    QPoint At(TControl* c) const
-    {
-        const TPoint s = ScreenOf(c, 5, 5);
-        return window_->mapFromGlobal(QPoint(s.X, s.Y));
-    }
     void Play(TControl* c, Qt::MouseButton b, Queued q, bool qt)
     {
         const char* queuedNames[] = {"the press waits", "the click waits", "the double click waits"};
-        SCOPED_TRACE(std::string(c == t_.a ? "a windowed control" : "a label") + ", " +
-                     (b == Qt::LeftButton ? "left" : b == Qt::RightButton ? "right" : "middle") + ", " + queuedNames[int(q)] +
-                     (qt ? ", Qt's box" : ", our box"));
+        SCOPED_TRACE(NameOf(c, b) + ", " + queuedNames[int(q)] + (qt ? ", Qt's box" : ", our box"));
         ASSERT_TRUE(Activate(t_.form));
         Arrive(c, b, q, qt);
         ASSERT_TRUE(SpinUntil([this] { return box_.OpenedAndClosed(); })) << "the box did not open and close";
@@ -848,24 +829,19 @@ private:
     void Arrive(TControl* c, Qt::MouseButton b, Queued q, bool qt)
     {
         const bool twice = q == Queued::TheDoubleClick;
-        vcl::input::ResetClickCount();
-        downs_ = ups_ = clicks_ = menus_ = upsWhileBoxed_ = upsInThePress_ = 0;
-        box_.Reset();
-        qtBox_ = qt;
-        button_ = b;
-        t_.Fixed().cursor = c->ClientToScreen({5, 5});
+        Reset(c, b, qt);
+        upsWhileBoxed_ = upsInThePress_ = 0;
         // A double click's second press opens the box; a single press its own.
         armed_ = true;
         if (twice)
             downs_ = ups_ = -1;   // the first click's press and release are not counted
-        arrival_.act = [this, c, b, q, twice] {
+        arrival_.Post([this, c, b, q, twice] {
             if (twice)
                 QTest::mouseClick(window_, b, {}, At(c));
             QTest::mousePress(window_, b, {}, At(c));
             if (q != Queued::ThePress)
                 QTest::mouseRelease(window_, b, {}, At(c));
-        };
-        QCoreApplication::postEvent(&arrival_, new QEvent(QEvent::User));
+        });
         MSG msg;
         EXPECT_FALSE(vcl::PeekMessage(msg, t_.a->Handle(), WM_USER + 5, WM_USER + 5, PM_NOREMOVE));
         if (q == Queued::ThePress)
@@ -887,18 +863,9 @@ private:
         EXPECT_FALSE(lastPressDouble_) << "the press after the box made a double click with the one it cancelled";
     }
 
-    VclInputTest& t_;
-    TBoxWhileHeld box_;
     Arrival arrival_;
-    TLabel* label_ = nullptr;
-    QWindow* window_ = nullptr;
-    TMenuPresenter oldPresenter_;
-    bool armed_ = false;
-    bool qtBox_ = false;
     bool pressRuns_ = false;
-    Qt::MouseButton button_ = Qt::LeftButton;
-    int downs_ = 0, ups_ = 0, clicks_ = 0, menus_ = 0, upsWhileBoxed_ = 0, upsInThePress_ = 0;
-    bool lastPressDouble_ = false;
+    int upsWhileBoxed_ = 0, upsInThePress_ = 0;
 };
 
 // A click that comes while a loop reads the queue ahead waits there, its press alone or with its

@@ -26,6 +26,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline void EnsureVclApp()
@@ -147,6 +148,24 @@ public:
 private:
     std::unique_ptr<vcl::SystemFacade> old_;
     TMessageNotifier oldNotifier_;
+};
+
+// Input that comes from the window system while a loop reads the queue ahead: Post queues `act`
+// as Qt queues the window system's events, and a look at the queue (PeekMessage) delivers it there.
+struct Arrival : QObject {
+    void Post(std::function<void()> what)
+    {
+        act = std::move(what);
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        act();
+        return true;
+    }
+    std::function<void()> act;
 };
 
 // A form shown and activated with one child control at (10, 10, 60, 40).

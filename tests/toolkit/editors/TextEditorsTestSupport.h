@@ -130,6 +130,29 @@ protected:
         QTest::mouseRelease(Field(e), Qt::LeftButton, Qt::NoModifier, to);
         vcl::DrainPostedMessages();
     }
+    // A dialog to run modally around an editor placed at its left: OK, the Default button, ends
+    // the run with mrOk, and Cancel, the Cancel button, with mrCancel. Not shown yet; the caller
+    // frees it.
+    struct OkCancelDialog {
+        TForm* form;
+        TButton* ok;
+    };
+    static OkCancelDialog NewOkCancelDialog(int height = 140)
+    {
+        auto* dialog = new TForm(nullptr);
+        dialog->SetBounds(150, 150, 360, height);
+        auto* ok = new TButton(dialog);
+        ok->SetParent(dialog);
+        ok->SetBounds(260, 10, 80, 24);
+        ok->Default = true;
+        ok->ModalResult = mrOk;
+        auto* cancel = new TButton(dialog);
+        cancel->SetParent(dialog);
+        cancel->SetBounds(260, 40, 80, 24);
+        cancel->Cancel = true;
+        cancel->ModalResult = mrCancel;
+        return {dialog, ok};
+    }
     const EditorUnits units;
     TForm* form = nullptr;
     cx::TcxTextEdit* other = nullptr;

@@ -430,18 +430,7 @@ TEST_F(BlobEditTest, WhatThePopupMemoIsGivenIsOneStepToUndoAndAComposedWordIsKep
 // dialog goes on; the next Enter is the Default button's, and the program reads what OK stored.
 TEST_F(BlobEditTest, OnADialogThePopupTakesEnterAndEscBeforeTheDialogsButtons)
 {
-    auto* dialog = new TForm(nullptr);
-    dialog->SetBounds(150, 150, 360, 160);
-    auto* ok = new TButton(dialog);
-    ok->SetParent(dialog);
-    ok->SetBounds(260, 10, 80, 24);
-    ok->Default = true;
-    ok->ModalResult = mrOk;
-    auto* cancel = new TButton(dialog);
-    cancel->SetParent(dialog);
-    cancel->SetBounds(260, 40, 80, 24);
-    cancel->Cancel = true;
-    cancel->ModalResult = mrCancel;
+    TForm* dialog = NewOkCancelDialog(160).form;
     auto* blob = new TcxBlobEdit(dialog);
     blob->SetParent(dialog);
     blob->SetBounds(10, 10, 200, 24);

@@ -754,18 +754,7 @@ TEST_F(EditorOtherRoadsTest, WhatTheDefaultButtonConfirmsIsWhatTheProgramReadsAf
          [](TcxCustomTextEdit* e) { Type(e, QString::fromUtf8("电表")); }, Variant(std::string("电表"))},
     };
     for (const Row& row : rows) {
-        auto* dialog = new TForm(nullptr);
-        dialog->SetBounds(150, 150, 360, 140);
-        auto* ok = new TButton(dialog);
-        ok->SetParent(dialog);
-        ok->SetBounds(260, 10, 80, 24);
-        ok->Default = true;
-        ok->ModalResult = mrOk;
-        auto* cancel = new TButton(dialog);
-        cancel->SetParent(dialog);
-        cancel->SetBounds(260, 40, 80, 24);
-        cancel->Cancel = true;
-        cancel->ModalResult = mrCancel;
+        TForm* dialog = NewOkCancelDialog().form;
         TcxCustomTextEdit* e = row.make(dialog);
         e->SetParent(dialog);
         e->SetBounds(10, 10, 200, 24);
@@ -859,19 +848,10 @@ std::vector<EditorOtherRoadsTest::DialogRoad> EditorOtherRoadsTest::DialogRoads(
 // program reads afterwards.
 std::string EditorOtherRoadsTest::RunDialogEndedBy(const DialogKind& kind, const DialogRoad& road, bool refused)
 {
-    auto* dialog = new TForm(nullptr);
-    dialog->SetBounds(150, 150, 360, 140);
-    auto* ok = new TButton(dialog);
-    ok->SetParent(dialog);
+    const OkCancelDialog made = NewOkCancelDialog();
+    TForm* dialog = made.form;
+    TButton* ok = made.ok;
     ok->SetCaption("确定(&O)");
-    ok->SetBounds(260, 10, 80, 24);
-    ok->Default = true;
-    ok->ModalResult = mrOk;
-    auto* cancel = new TButton(dialog);
-    cancel->SetParent(dialog);
-    cancel->SetBounds(260, 40, 80, 24);
-    cancel->Cancel = true;
-    cancel->ModalResult = mrCancel;
     TcxCustomTextEdit* e = kind.make(dialog);
     e->SetParent(dialog);
     e->SetBounds(10, 10, 200, kind.name == std::string("memo") ? 80 : 24);

@@ -11,6 +11,7 @@
 #include "platform/vcl/Input.h"
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 using namespace lifetime;
@@ -212,14 +213,20 @@ protected:
             n += w->isVisible() && w->windowType() == Qt::ToolTip;
         return n;
     }
-    // A left click ends a panning that is left running; a whole click, as a user's, so that a
-    // panning the box already ended leaves no button held on the grid.
+    // A left click ends a panning that is left running, as the user's next step once the handler
+    // returns; a whole click, as a user's, so that a panning the box already ended leaves no button
+    // held on the grid. A click that has not come by the time the panning ended is not made.
     void EndThePanning()
     {
-        QTimer::singleShot(0, timers, [at = at] {
+        QTimer::singleShot(0, endClicks.get(), [at = at] {
             vcl::input::InjectMouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
             vcl::input::InjectMouse(WM_LBUTTONUP, at, 0);
         });
+    }
+    // The panning is over: nobody holds the mouse, and a grid that lives has left its loop.
+    static bool ThePanningEnded(TcxVerticalGrid* grid, const vcl::Alive& alive)
+    {
+        return GetCapture() == nullptr && !(alive && grid->ScrollingContent());
     }
     // What the first change of the grid's top row does (the timer's act is the timer's own).
     void ActOnTheFirstScroll(Act act, TcxVerticalGrid* grid, TForm* second)
@@ -272,9 +279,12 @@ protected:
                     acted = true;
                 });
         });
+        endClicks = std::make_unique<QObject>();
         vcl::input::InjectMouse(WM_MBUTTONDOWN, at, MK_MBUTTON);
         vcl::input::InjectMouse(WM_MBUTTONUP, at, 0);
-        SpinUntil([this] { return acted && GetCapture() == nullptr; });
+        EXPECT_TRUE(SpinUntil([this, grid, &alive] { return acted && ThePanningEnded(grid, alive); }))
+            << "the panning never ended";
+        endClicks.reset();
         if (GetCapture())
             ReleaseCapture();   // a case that failed ends its panning, so that the next one starts free
     }
@@ -317,6 +327,7 @@ protected:
 
     TPoint at;
     QObject* timers = nullptr;
+    std::unique_ptr<QObject> endClicks;   // the click that ends a panning goes with it
     int anchorsWhilePanning = 0;
     int failures = 0;
     bool acted = false;
