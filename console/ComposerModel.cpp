@@ -169,10 +169,10 @@ void TComposerModel::LoadSettings(const rtl::TIniFile& ini)
 {
     Rows.clear();
     // The section is read once; the count is trusted only as far as the grid holds rows.
-    stored_.clear();
-    for (auto& [key, value] : ini.ReadSectionValues(kSection))
-        stored_.emplace(key, std::move(value));
-    const std::map<std::string, std::string>& values = stored_;
+    const rtl::IniText file = ini.ReadText();
+    std::map<std::string, std::string> values;
+    for (auto& [key, value] : file.Values(kSection))
+        values.emplace(key, std::move(value));
     // A number that is no meter number (a file edited by hand) stands as a missing one: the list
     // shows what the command goes to, never a text the address is made of in part. An empty
     // communication number is none either (the command would go to all zeros); an empty read
@@ -190,31 +190,29 @@ void TComposerModel::LoadSettings(const rtl::TIniFile& ini)
     }
     Rows.emplace_back();  // the grid ends with one empty row
     SelectedRow = 0;
+    stored_.Remember(file, ListSettings());
 }
 
-void TComposerModel::SaveSettings(rtl::TIniFile& ini)
+std::vector<TSetting> TComposerModel::ListSettings() const
 {
     int count = 0;
     for (const TMeterRow& row : Rows)
         count += row.Address.empty() ? 0 : 1;
-    std::vector<std::pair<std::string, std::string>> values = {{"电表数量", std::to_string(count)}};
+    std::vector<TSetting> values = {{kSection, "电表数量", std::to_string(count)}};
     int k = 0;
     for (const TMeterRow& row : Rows) {
         if (row.Address.empty())
             continue;
         const std::string number = std::to_string(++k);
-        values.emplace_back("通信表号" + number, row.Address);
-        values.emplace_back("抄读表号" + number, row.ReadAddress);
+        values.push_back({kSection, "通信表号" + number, row.Address});
+        values.push_back({kSection, "抄读表号" + number, row.ReadAddress});
     }
-    const bool held = std::all_of(values.begin(), values.end(), [this](const auto& pair) {
-        const auto it = stored_.find(pair.first);
-        return it != stored_.end() && it->second == pair.second;
-    });
-    if (held)
-        return;
-    ini.WriteSectionValues(kSection, values);
-    for (auto& [key, value] : values)
-        stored_[key] = std::move(value);
+    return values;
+}
+
+void TComposerModel::SaveSettings(rtl::TIniFile& ini)
+{
+    stored_.Save(ini, ListSettings(), true);
 }
 
 bool TComposerModel::Confirm()

@@ -3,6 +3,8 @@
 // confirmation that turns the selected rows into (communication address, read address) pairs,
 // and the payload of the command for each of the three kinds of data field. The window
 // (`TFrmSend`, console/FFrmOrd.h) mirrors its edits and grid into this class.
+#include "console/StoredSettings.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -88,7 +90,8 @@ public:
 
     // Section "命令帧信息". The list is written whole, and only when it is not what the file held
     // when it was read or last written: a composer whose list nobody changed leaves the section
-    // to another console on the same file, which may have written its own list meanwhile.
+    // to another console on the same file, which may have written its own list meanwhile (it
+    // writes only the count of an empty list where the file has none).
     void LoadSettings(const rtl::TIniFile& ini);
     void SaveSettings(rtl::TIniFile& ini);
 
@@ -123,8 +126,10 @@ protected:
     void Tell(const std::string& message) const;
 
 private:
-    // The section's values as the file held them when read, then as written.
-    std::map<std::string, std::string> stored_;
+    // The list as the section's keys hold it.
+    std::vector<TSetting> ListSettings() const;
+
+    TStoredSettings stored_;  // the list as read, then as written
 
     bool BuildIdentifierPayload();
     bool BuildCustomPayload();

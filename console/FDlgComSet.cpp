@@ -87,6 +87,7 @@ TDlgComSet::TDlgComSet(QWidget* parent, const std::string& iniPath, TCommSerialP
     ReadSettings();
     TakePortChoice();
     CbbxBpsChange();
+    stored_.Remember(rtl::TIniFile(iniPath_).ReadText(), ShownSettings());
 }
 
 TDlgComSet::~TDlgComSet()
@@ -269,19 +270,25 @@ void TDlgComSet::OKBtnClick()
     accept();
 }
 
+std::vector<TSetting> TDlgComSet::ShownSettings() const
+{
+    return {
+        {settings::ComDialogSection, settings::PortNumber, std::to_string(GetPortNumber())},
+        {settings::ComDialogSection, settings::PortDevice, GetPortDevice()},
+        {settings::ComDialogSection, settings::RateIndex, std::to_string(CbbxBps->currentIndex())},
+        {settings::ComDialogSection, settings::ParityIndex, std::to_string(CbbxChk->currentIndex())},
+        {settings::ComDialogSection, settings::DataBitsIndex, std::to_string(CbbxDataBit->currentIndex())},
+        {settings::ComDialogSection, settings::StopBitsIndex, std::to_string(CbbxStopBit->currentIndex())},
+        {settings::ComDialogSection, settings::FrameGap, edtDelayInter->text().toStdString()},
+        {settings::ComDialogSection, settings::ResponseDelay, edtDelayCmd->text().toStdString()},
+    };
+}
+
 void TDlgComSet::FormClose()
 {
-    using namespace settings;
     try {
         rtl::TIniFile ini(iniPath_);
-        ini.WriteInteger(ComDialogSection, settings::PortNumber, PortNumber);
-        ini.WriteString(ComDialogSection, settings::PortDevice, PortDevice);
-        ini.WriteInteger(ComDialogSection, RateIndex, CbbxBps->currentIndex());
-        ini.WriteInteger(ComDialogSection, ParityIndex, CbbxChk->currentIndex());
-        ini.WriteInteger(ComDialogSection, DataBitsIndex, CbbxDataBit->currentIndex());
-        ini.WriteInteger(ComDialogSection, StopBitsIndex, CbbxStopBit->currentIndex());
-        ini.WriteString(ComDialogSection, FrameGap, edtDelayInter->text().toStdString());
-        ini.WriteString(ComDialogSection, ResponseDelay, edtDelayCmd->text().toStdString());
+        stored_.Save(ini, ShownSettings());
     } catch (const rtl::EIniFileException& e) {
         if (OnWriteError)
             OnWriteError(SettingsWriteErrorText(e));
@@ -290,7 +297,9 @@ void TDlgComSet::FormClose()
 
 void TDlgComSet::done(int result)
 {
-    FormClose();
+    // A cancelled dialog keeps nothing of what was tried in it.
+    if (result != QDialog::Rejected)
+        FormClose();
     QDialog::done(result);
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 // The serial settings dialog "串口配置": port, rate, parity, data bits and stop bits, giving the
 // settings string of the serial control, plus the frame gap and response delay that the main
-// window uses. Its values live in the settings section "串口对话框" and are written on every
-// close, confirmed or cancelled. The port box also takes a typed device path or "COMn".
+// window uses. Its values live in the settings section "串口对话框"; a confirmed close writes
+// what the run changed there (and defaults the file lacks), a cancelled one nothing. The port box
+// also takes a typed device path or "COMn".
 #include "console/FCommSerialPortInfo.h"
+#include "console/StoredSettings.h"
 
 #include <QDialog>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QGroupBox;
@@ -77,6 +80,8 @@ protected:
 private:
     void BuildForm();
     void ReadSettings();
+    // The section's values as the boxes and edits show them now.
+    std::vector<TSetting> ShownSettings() const;
     // The field of the settings string a box stands for: its item, else the value it shows
     // without one, else `fallback`.
     static std::string FieldOf(const QComboBox* box, const std::string& fallback);
@@ -84,4 +89,5 @@ private:
     std::string iniPath_;
     TCommSerialPortInfo* ports_;
     TPortMap portMap_;
+    TStoredSettings stored_;  // what the run started from and wrote since
 };

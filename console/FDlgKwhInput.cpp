@@ -38,8 +38,11 @@ TDlgKwhInput::TDlgKwhInput(QWidget* parent, const std::string& iniPath)
                                            [this] { BtnOkClick(); }));
 
     std::string text = "123456.78";
-    if (!iniPath_.empty())
-        text = rtl::TIniFile(iniPath_).ReadString(kSection, kKey, text);
+    if (!iniPath_.empty()) {
+        const rtl::TIniFile ini(iniPath_);
+        text = ini.ReadString(kSection, kKey, text);
+        stored_.Remember(ini.ReadText(), {{kSection, kKey, text}});
+    }
     edtIn->setText(QString::fromStdString(text));
 }
 
@@ -106,7 +109,7 @@ void TDlgKwhInput::FormClose()
         return;
     try {
         rtl::TIniFile ini(iniPath_);
-        ini.WriteString(kSection, kKey, edtIn->text().toStdString());
+        stored_.Save(ini, {{kSection, kKey, edtIn->text().toStdString()}});
     } catch (const rtl::EIniFileException& error) {
         ShowMessageBox(this, TMessageKind::Error, SettingsWriteErrorText(error));
     }
@@ -114,6 +117,7 @@ void TDlgKwhInput::FormClose()
 
 void TDlgKwhInput::done(int result)
 {
-    FormClose();
+    if (result != QDialog::Rejected)
+        FormClose();
     QDialog::done(result);
 }

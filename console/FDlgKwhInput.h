@@ -1,6 +1,8 @@
 #pragma once
-// "电能数据": one energy value XXXXXX.XX. The caller sets the caption and the text of edtIn; the
-// last text is kept in the settings section "数据输入对话框" whenever the dialog closes.
+// "电能数据": one energy value XXXXXX.XX. The caller sets the caption and the text of edtIn; a
+// confirmed value is kept in the settings section "数据输入对话框" (a cancelled one is not).
+#include "console/StoredSettings.h"
+
 #include <QDialog>
 
 #include <string>
@@ -34,4 +36,5 @@ protected:
 
 private:
     std::string iniPath_;
+    TStoredSettings stored_;
 };

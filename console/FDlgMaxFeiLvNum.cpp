@@ -41,6 +41,8 @@ TDlgMaxFeiLvNum::TDlgMaxFeiLvNum(QWidget* parent, const std::string& iniPath)
     if (!iniPath_.empty())
         stored = rtl::TIniFile(iniPath_).ReadInteger(kSection, kKey, stored);
     SetItemIndex(stored >= 1 && stored <= kItems ? stored - 1 : 0);
+    if (!iniPath_.empty())
+        stored_.Remember(rtl::TIniFile(iniPath_).ReadText(), {{kSection, kKey, std::to_string(GetMaxTariff())}});
 }
 
 int TDlgMaxFeiLvNum::ItemIndex() const
@@ -60,7 +62,7 @@ void TDlgMaxFeiLvNum::FormClose()
         return;
     try {
         rtl::TIniFile ini(iniPath_);
-        ini.WriteInteger(kSection, kKey, ItemIndex() + 1);
+        stored_.Save(ini, {{kSection, kKey, std::to_string(GetMaxTariff())}});
     } catch (const rtl::EIniFileException& error) {
         ShowMessageBox(this, TMessageKind::Error, SettingsWriteErrorText(error));
     }
@@ -68,6 +70,7 @@ void TDlgMaxFeiLvNum::FormClose()
 
 void TDlgMaxFeiLvNum::done(int result)
 {
-    FormClose();
+    if (result != QDialog::Rejected)
+        FormClose();
     QDialog::done(result);
 }

@@ -1,5 +1,8 @@
 #pragma once
-// "最大费率号": the highest tariff number, 1 to 63, kept in the settings section "数据选项".
+// "最大费率号": the highest tariff number, 1 to 63, kept in the settings section "数据选项" when
+// confirmed.
+#include "console/StoredSettings.h"
+
 #include <QDialog>
 
 #include <string>
@@ -31,4 +34,5 @@ protected:
 
 private:
     std::string iniPath_;
+    TStoredSettings stored_;
 };

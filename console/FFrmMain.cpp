@@ -714,6 +714,8 @@ void TFrmMain::FormCreate()
     resize(width(), 687);
     CentreOnScreen(this);
     ApplyListenView();  // a run ended in the listening mode starts in it again
+    // Where the run starts: the file as read, and the defaults the window shows for what it lacks.
+    stored_.Remember(rtl::TIniFile(IniPath()).ReadText(), ShownSettings());
     created_ = true;
     if (options_.StartTimers)
         TimerSec.start();
@@ -723,10 +725,6 @@ void TFrmMain::ReadSettings()
 {
     using namespace settings;
     const rtl::TIniFile ini(IniPath());
-    storedValues_.clear();
-    for (const char* section : {SystemSection, MeterSection, GridSection})
-        for (auto& [key, value] : ini.ReadSectionValues(section))
-            storedValues_.emplace(std::pair<std::string, std::string>(section, key), std::move(value));
     TmiOpSetEnable->setChecked(ini.ReadBool(MeterSection, ProgramEnable, false));
     Meter->SetProgramEnable(TmiOpSetEnable->isChecked());
     TmiChipKind->setChecked(ini.ReadBool(SystemSection, ChipKind, false));
@@ -784,44 +782,38 @@ void TFrmMain::ReadSettings()
 
 void TFrmMain::WriteSettings()
 {
-    using namespace settings;
     rtl::TIniFile ini(IniPath());
-    // Only what the run changed (or the file did not hold as the window shows it): a value read at
-    // the start, or written by an earlier save of the run, and written again unchanged would undo
-    // what another console wrote meanwhile.
-    const auto put = [&](const std::string& section, const std::string& key, const std::string& value) {
-        const auto was = storedValues_.find({section, key});
-        if (was == storedValues_.end() || was->second != value)
-            WriteSetting(ini, section, key, value);
-    };
-    put(SystemSection, TestType, std::to_string(GetTestMode()));
-    put(SystemSection, PortNumber, std::to_string(Link->Comm().CommPort()));
-    if (!Link->Comm().ChosenDevice().empty() || ini.ValueExists(SystemSection, PortDevice))
-        put(SystemSection, PortDevice, Link->Comm().ChosenDevice());
-    put(SystemSection, PortSettings, Link->Comm().Settings());
-    put(MeterSection, AddressText, AddressEdits[0]->text().toStdString());
-    put(SystemSection, ChipKind, TmiChipKind->isChecked() ? "1" : "0");
-    put(SystemSection, FePreamble, TmiFePreamble->isChecked() ? "1" : "0");
-    for (int r = 0; r < 8; ++r)
-        put(MeterSection, AddressKey(r), AddressEdits[r]->text().toStdString());
-    for (int r = 0; r < 8; ++r)
-        put(MeterSection, AddressEnableKey(r + 1), AddressChecks[r]->isChecked() ? "1" : "0");
-    put(MeterSection, ProgramEnable, TmiOpSetEnable->isChecked() ? "1" : "0");
-    put(MeterSection, Password, EditPw->text().toStdString());
-    put(MeterSection, PulseConstant, std::to_string(CbbxPulCnt->currentIndex()));
-    put(MeterSection, MeterKind, std::to_string(Meter->MeterKind));
-    const char phases[3] = {'A', 'B', 'C'};
-    for (int p = 0; p < 3; ++p) {
-        put(GridSection, CurrentKey(phases[p]), std::to_string(CbbxAmp[p]->currentIndex()));
-        put(GridSection, VoltageKey(phases[p]), std::to_string(CbbxVolt[p]->currentIndex()));
-        put(GridSection, AngleKey(phases[p]), std::to_string(CbbxJdu[p]->currentIndex()));
-    }
+    stored_.Save(ini, ShownSettings());
 }
 
-void TFrmMain::WriteSetting(rtl::TIniFile& ini, const std::string& section, const std::string& key, const std::string& value)
+std::vector<TSetting> TFrmMain::ShownSettings() const
 {
-    ini.WriteString(section, key, value);
-    storedValues_[{section, key}] = value;
+    using namespace settings;
+    std::vector<TSetting> shown = {
+        {SystemSection, TestType, std::to_string(GetTestMode())},
+        {SystemSection, PortNumber, std::to_string(Link->Comm().CommPort())},
+        // A device is only written once a run chose one; the number names the port until then.
+        {SystemSection, PortDevice, Link->Comm().ChosenDevice(), false},
+        {SystemSection, PortSettings, Link->Comm().Settings()},
+        {MeterSection, AddressText, AddressEdits[0]->text().toStdString()},
+        {SystemSection, ChipKind, TmiChipKind->isChecked() ? "1" : "0"},
+        {SystemSection, FePreamble, TmiFePreamble->isChecked() ? "1" : "0"},
+    };
+    for (int r = 0; r < 8; ++r)
+        shown.push_back({MeterSection, AddressKey(r), AddressEdits[r]->text().toStdString()});
+    for (int r = 0; r < 8; ++r)
+        shown.push_back({MeterSection, AddressEnableKey(r + 1), AddressChecks[r]->isChecked() ? "1" : "0"});
+    shown.push_back({MeterSection, ProgramEnable, TmiOpSetEnable->isChecked() ? "1" : "0"});
+    shown.push_back({MeterSection, Password, EditPw->text().toStdString()});
+    shown.push_back({MeterSection, PulseConstant, std::to_string(CbbxPulCnt->currentIndex())});
+    shown.push_back({MeterSection, MeterKind, std::to_string(Meter->MeterKind)});
+    const char phases[3] = {'A', 'B', 'C'};
+    for (int p = 0; p < 3; ++p) {
+        shown.push_back({GridSection, CurrentKey(phases[p]), std::to_string(CbbxAmp[p]->currentIndex())});
+        shown.push_back({GridSection, VoltageKey(phases[p]), std::to_string(CbbxVolt[p]->currentIndex())});
+        shown.push_back({GridSection, AngleKey(phases[p]), std::to_string(CbbxJdu[p]->currentIndex())});
+    }
+    return shown;
 }
 
 void TFrmMain::FormClose()

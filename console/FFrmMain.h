@@ -16,6 +16,7 @@
 #include "console/LogMemo.h"
 #include "console/LogSaver.h"
 #include "console/SettingsPath.h"
+#include "console/StoredSettings.h"
 #include "meter/FMeter.h"
 
 #include <QMainWindow>
@@ -312,8 +313,8 @@ private:
     void ConnectHandlers();
     void ReadSettings();
     void WriteSettings();
-    // Writes one of the window's settings and notes the value as the file's (storedValues_).
-    void WriteSetting(rtl::TIniFile& ini, const std::string& section, const std::string& key, const std::string& value);
+    // The window's settings as it shows them now, as the file stores them.
+    std::vector<TSetting> ShownSettings() const;
     std::vector<std::string> WriteAtClose();
     static void NoteOnce(std::vector<std::string>& unsaved, const std::string& text);
     void LayoutListenPages();
@@ -323,10 +324,9 @@ private:
     TSettingsLocation settings_;  // worked out once, when the window is built
     std::array<std::string, 6> panelTexts_;
     std::vector<std::pair<QToolButton*, QAction*>> toolActions_;
-    // The values of the window's settings as the file holds them for this run (section, key): read
-    // at the start, then each value the run wrote. The close writes back only what differs, so what
+    // What the run started from and wrote since: a save writes only what the run changed, so what
     // another console wrote meanwhile stays, also over a value this run had written before.
-    std::map<std::pair<std::string, std::string>, std::string> storedValues_;
+    TStoredSettings stored_;
     bool created_ = false;
     bool closed_ = false;
     bool routeDialogDue_ = false;  // the routing test began before the window was shown

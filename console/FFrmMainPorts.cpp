@@ -25,7 +25,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <stdexcept>
 
 // ---- Line -----------------------------------------------------------------------------------
@@ -311,8 +313,12 @@ void TFrmMain::ToolButton1Click()
         // The chosen port is remembered at once, not only when the window closes.
         try {
             rtl::TIniFile ini(IniPath());
-            WriteSetting(ini, settings::SystemSection, settings::PortNumber, std::to_string(Link->Comm().CommPort()));
-            WriteSetting(ini, settings::SystemSection, settings::PortDevice, Link->Comm().ChosenDevice());
+            const std::vector<TSetting> shown = ShownSettings();
+            std::vector<TSetting> port;
+            std::copy_if(shown.begin(), shown.end(), std::back_inserter(port), [](const TSetting& s) {
+                return s.Section == settings::SystemSection && (s.Key == settings::PortNumber || s.Key == settings::PortDevice);
+            });
+            stored_.Save(ini, port);
         } catch (const rtl::EIniFileException& e) {
             NotifyError(SettingsWriteErrorText(e));
         }

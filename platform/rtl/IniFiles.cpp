@@ -500,4 +500,19 @@ void TIniFile::WriteSectionValues(const std::string& section,
     SaveIniFile(fileName_, text.Bytes());
 }
 
+IniText TIniFile::ReadText() const
+{
+    return IniText(LoadFile(fileName_));
+}
+
+void TIniFile::Update(const std::function<void(IniText&)>& change)
+{
+    const TIniFileLock lock(fileName_);
+    const std::string before = LoadFile(fileName_);
+    IniText text(before);
+    change(text);
+    if (text.Bytes() != before)
+        SaveIniFile(fileName_, text.Bytes());
+}
+
 } // namespace rtl

@@ -6,6 +6,7 @@
 // surrounding blanks and one pair of enclosing quotes. Updates change only the line of the key
 // (or add a line), so comments, unknown sections and their bytes stay as they were. The file is
 // GBK on disk; the interface speaks UTF-8.
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -48,6 +49,8 @@ private:
     int fd_ = -1;
 };
 
+class IniText;
+
 class TIniFile {
 public:
     explicit TIniFile(std::string fileName);
@@ -79,6 +82,11 @@ public:
     // in order.
     void WriteSectionValues(const std::string& section,
                             const std::vector<std::pair<std::string, std::string>>& values);
+    // The whole text as the file holds it now, read once.
+    IniText ReadText() const;
+    // One read and one write of the file under the lock: `change` gets the text as the file holds
+    // it now and changes it. Nothing is written when it leaves the text as it was.
+    void Update(const std::function<void(IniText&)>& change);
 
 private:
     std::string fileName_;

@@ -50,14 +50,14 @@ TEST(DialogsKwh, TypingConfirmingAndTheStoredText)
         EXPECT_EQ(dialog.edtIn->text(), QStringLiteral("123456"));
         TypeKeys(dialog.edtIn, ".12");
         EXPECT_EQ(dialog.edtIn->text(), QStringLiteral("123456.12"));
-        dialog.BtnCanel->click();  // written on cancel too
+        dialog.BtnOk->click();
     }
     EXPECT_EQ(rtl::TIniFile(ini).ReadString("数据输入对话框", "电能(kWh)", ""), "123456.12");
     TDlgKwhInput again(nullptr, ini);
     EXPECT_EQ(again.edtIn->text(), QStringLiteral("123456.12"));
 }
 
-TEST(DialogsMaxTariff, PresetFromSettingsAndWrittenOnClose)
+TEST(DialogsMaxTariff, PresetFromSettingsAndWrittenWhenConfirmed)
 {
     EnsureDialogsApp();
     const std::string ini = FreshIniPath("tariff.ini");
@@ -66,15 +66,20 @@ TEST(DialogsMaxTariff, PresetFromSettingsAndWrittenOnClose)
         EXPECT_EQ(dialog.GetMaxTariff(), 4);
         EXPECT_EQ(dialog.Items->checkedButton()->text(), QStringLiteral(" 4"));
         dialog.SetItemIndex(11);
-        dialog.BitBtn2->click();  // cancelled, still written
+        dialog.BitBtn2->click();  // cancelled: nothing kept
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(rtl::TIniFile(ini).ReadInteger("数据选项", "最大费率", 0), 0);
+    {
+        TDlgMaxFeiLvNum dialog(nullptr, ini);
+        dialog.SetItemIndex(11);
+        dialog.BitBtn1->click();
+        EXPECT_EQ(dialog.result(), TDlgMaxFeiLvNum::mrYes);
     }
     EXPECT_EQ(rtl::TIniFile(ini).ReadInteger("数据选项", "最大费率", 0), 12);
     {
         TDlgMaxFeiLvNum dialog(nullptr, ini);
         EXPECT_EQ(dialog.GetMaxTariff(), 12);
-        dialog.BitBtn1->click();
-        EXPECT_EQ(dialog.result(), TDlgMaxFeiLvNum::mrYes);
     }
     for (int stored : {0, 64, -3}) {
         rtl::TIniFile(ini).WriteInteger("数据选项", "最大费率", stored);

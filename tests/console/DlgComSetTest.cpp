@@ -94,13 +94,15 @@ TEST_F(DlgComSetTest, BoxesMakeTheSettingsString)
     EXPECT_EQ(dlg.CommSettings, "2400,e,8,1");
 }
 
-TEST_F(DlgComSetTest, CancelWritesEveryKey)
+// A confirmed close on a file without the section writes every key: the changed ones and the
+// defaults the file lacks. (A cancelled one writes nothing: SharedSettingsFile.)
+TEST_F(DlgComSetTest, ConfirmWritesEveryKeyTheFileLacks)
 {
     {
         TDlgComSet dlg(nullptr, iniPath, &ports);
         dlg.CbbxBps->setCurrentIndex(12);
         dlg.CbbxChk->setCurrentIndex(0);
-        dlg.reject();
+        dlg.OKBtn->click();
     }
     EXPECT_EQ(Read("串口号"), "1");
     EXPECT_EQ(Read("串口设备"), "/dev/ttyS0");
@@ -163,7 +165,7 @@ TEST_F(DlgComSetTest, AWriteFailureIsReported)
     std::string reported;
     TDlgComSet dlg(nullptr, dir.path().toStdString(), &ports);  // a folder: cannot be written
     dlg.OnWriteError = [&](const std::string& text) { reported = text; };
-    dlg.reject();
+    dlg.accept();
     EXPECT_EQ(reported, "设置文件" + dir.path().toStdString() + "无法写入:这是一个文件夹");
 }
 
