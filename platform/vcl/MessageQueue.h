@@ -56,8 +56,10 @@ LRESULT DispatchMessage(const MSG& msg);
 // Number of messages waiting in the FIFO; drains it now (for tests and ProcessMessages).
 int PendingMessageCount();
 void DrainPostedMessages();
-// Whether a loop is reading the queue ahead (PeekMessage letting Qt deliver what it holds): input
-// that arrives meanwhile is queued with its key state and handled after the look-ahead, in order.
+// Whether the innermost running loop is reading the queue ahead (PeekMessage letting Qt deliver what
+// it holds): input that arrives meanwhile is queued with its key state and handled after the
+// look-ahead, in order. A loop started inside the look-ahead is not reading ahead: it handles its
+// input at once (LoopTurn.h).
 bool LookingAhead();
 
 // The application's preprocessing of a retrieved message: true when it handled it.
