@@ -4,7 +4,6 @@
 #include "toolkit/editors/cxEditControl.h"
 #include "toolkit/editors/cxTextEdit.h"
 #include "toolkit/editors/cxEditAsFocused.h"
-#include "toolkit/editors/cxModalClosing.h"
 
 #include <cwctype>
 
@@ -284,7 +283,9 @@ void TcxCustomEdit::DoFocusChanged()
     // confirms it (OK, by whatever road): what the user gave the editor is the value the program
     // reads once the dialog has returned, as leaving the editor would have posted it. No error is
     // shown on a form that has gone; a text that does not validate leaves the value as it was.
-    if (!cxConfirms(cxClosingModalResult(this)))
+    TCustomForm* form = GetParentForm();
+    if (!form || form->Visible() || !form->FormState.Contains(fsModal) || form->ModalResult() == mrNone ||
+        form->ModalResult() == mrCancel)
         return;
     WithChangeEventsLocked(true, [this] {
         if (ValidateEdit(false) && CanPostEditValue())

@@ -6,7 +6,6 @@
 #include "platform/vcl/Peer.h"
 #include "toolkit/grid/cxInplaceContainer.h"
 #include "toolkit/editors/cxEditAsFocused.h"
-#include "toolkit/editors/cxModalClosing.h"
 
 #include "platform/gdi/SysParams.h"
 #include "platform/rtl/Unicode.h"
@@ -627,14 +626,6 @@ void TcxEditingController::HideEdit(bool accept)
     TcxEditingControl* control = EditingControl();
     if (hiding_ || !IsEditing() || control->IsDestroying())
         return;
-    // The dialog the control stands on ends its modal run (ShowModal hides it with its result),
-    // by whatever road, and the edit closes as the focus leaves with it, whoever asks: the result
-    // decides, not the asker. One that confirms (OK, Yes) takes what the user gave the cell as Tab
-    // out of it would, judged without a word on a form that has gone (a text that does not
-    // validate is dropped); Cancel and Close drop the change.
-    const TModalResult closing = cxClosingModalResult(control);
-    if (closing != mrNone && !cxConfirms(closing))
-        accept = false;
     // An editor whose validation runs is not closed and accepted by what its handlers bring about
     // (a modal box they show takes the focus from the grid): that would validate the same text
     // again inside the first validation and end the box's run. The validation's outcome decides.
@@ -654,12 +645,6 @@ void TcxEditingController::HideEdit(bool accept)
     // is let go of then, ItemRemoved) or the editor (EditorFreed): nothing of them is touched
     // afterwards. Whatever else they did to the edit, it is closed.
     const Hold itemHeld(this, item);
-    if (accept && inplaceEditor_ && closing != mrNone) {
-        const bool valid = inplaceEditor_->ValidateEdit(false);
-        if (!itemHeld)
-            return;
-        accept = valid;
-    }
     if (accept && inplaceEditor_) {
         const bool valid = inplaceEditor_->Deactivate();
         if (!valid)

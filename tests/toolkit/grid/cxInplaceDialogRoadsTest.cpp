@@ -176,4 +176,18 @@ TEST_F(InplaceDialogRoadsTest, EveryRoadThatEndsADialogGivesTheGridWhatTabWouldS
     }
 }
 
+// A text the host's OnValidate refuses, in a cell of a dialog ended by a road that confirms it
+// without moving the focus first: the cell keeps its value, and no box speaks for a dialog that
+// has gone (a box left running would hold the dialog's run until the answer's bound).
+TEST_F(InplaceDialogRoadsTest, ARefusedTextIsDroppedWithoutAWordWhenTheDialogEnds)
+{
+    const std::vector<Road> roads = Roads();
+    rows[0]->Properties()->EditProperties()->OnValidate = [](TObject*, Variant&, std::string& text, bool& error) {
+        error = true;
+        text = "主机拒绝";
+    };
+    for (const Road& road : {roads[1], roads[3]})
+        EXPECT_EQ(RunEndedBy(0, road), VarToStr(kinds[0].value)) << kinds[0].name << " by " << road.name;
+}
+
 } // namespace
