@@ -40,10 +40,8 @@ protected:
         host = new TcxVerticalGrid(dialog);
         host->Font()->SetHeight(-16);
         host->OptionsView()->SetRowHeaderWidth(100);
-        // The radio group is not here yet: its focus is in a button of the group, and the roads
-        // that hide the dialog without a click on OK do not yet give the grid its change.
         for (const Kind& k : InplaceKinds())
-            if (!k.dropsAtOnce && std::string_view(k.name) != "radio group")
+            if (!k.dropsAtOnce)
                 kinds.push_back(k);
         // A date the user types whole: a lone digit is no date, and Tab would store nothing.
         for (Kind& k : kinds)
