@@ -5,6 +5,7 @@
 #include "platform/rtl/Updates.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/CanvasScope.h"
+#include "platform/vcl/ChildFocus.h"
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
@@ -131,7 +132,21 @@ void TWinControl::CreateWnd()
     if (!(params.Style & WS_CHILD))
         peer_->setWindowTitle(QString::fromStdString(params.Caption));
     peer_->setEnabled(Enabled());
-    handle_ = vcl::RegisterWindow([this](TMessage& m) { WindowProc(m); }, this, params.WinClassName);
+    // The focus coming to the window or leaving it is told to the controls it stands in once the
+    // window has handled it (ChildFocus.h).
+    handle_ = vcl::RegisterWindow(
+        [this](TMessage& m) {
+            if (m.Msg != WM_SETFOCUS && m.Msg != WM_KILLFOCUS) {
+                WindowProc(m);
+                return;
+            }
+            const vcl::Alive alive(this);   // its focus handlers may free it
+            const UINT focusMsg = m.Msg;
+            WindowProc(m);
+            if (alive && parent_)
+                parent_->Perform(CM_CHILDFOCUSCHANGED, focusMsg, reinterpret_cast<LPARAM>(this));
+        },
+        this, params.WinClassName);
     // A window made for a control that is going (its code asked for one after it was freed)
     // takes nothing from the queue either.
     if (Going())
@@ -489,6 +504,10 @@ void TWinControl::Dispatch(TMessage& m)
     case CM_DIALOGCHAR: return HandleDialogKey(m);
     case CM_CHILDKEY:
         m.Result = parent_ ? parent_->Perform(m.Msg, m.WParam, m.LParam) : 0;
+        return;
+    case CM_CHILDFOCUSCHANGED:
+        if (parent_)
+            parent_->Perform(m.Msg, m.WParam, m.LParam);
         return;
     case CM_ENTER: DoEnter(); return;
     case CM_EXIT: DoExit(); return;

@@ -9,6 +9,7 @@
 
 #include "platform/rtl/Profile.h"
 #include "platform/rtl/Unicode.h"
+#include "platform/vcl/ChildFocus.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/Menus.h"
@@ -602,6 +603,16 @@ void TcxCustomEdit::Dispatch(TMessage& msg)
         TcxContainer::Dispatch(msg);
         if (msg.WParam == 0)
             DropCharactersOfTakenKey(this);
+        return;
+    }
+    case CM_CHILDFOCUSCHANGED: {
+        // The focus came to or left a window inside the editor (a button of a group, its field):
+        // the editor is focused while any of them is, and what follows from losing the focus
+        // (the value a closing dialog confirms) follows wherever inside it the focus was.
+        const vcl::Alive alive(this);
+        FocusChanged();   // its handlers may free the editor
+        if (alive)
+            TcxContainer::Dispatch(msg);
         return;
     }
     case CM_SHOWINGCHANGED:
