@@ -59,8 +59,7 @@ protected:
 
 // Both change the list, the longer one closes first: the file holds the list of the last close,
 // whole, and none of the first one's rows beyond it come back as rows of that list. The earlier
-// close's list is replaced, as a record the operators edited at once can only be (told in the
-// report of the shared file's rules, not merged row by row).
+// close's list is replaced whole: a list two operators edited at once is not merged row by row.
 TEST_F(ComposerListOfTwoConsoles, TheLastCloseLeavesItsWholeListAndNoRowOfTheOther)
 {
     BothStartOnTheSameFile();
