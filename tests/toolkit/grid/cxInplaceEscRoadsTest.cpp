@@ -13,6 +13,8 @@
 #include "toolkit/editors/cxNavigator.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
+#include <QInputMethodEvent>
+
 #include <optional>
 #include <string_view>
 
@@ -386,9 +388,10 @@ TEST_F(InplaceEscRoadsTest, AnOpenDropDownOnAFormTakesTheFirstEscBeforeTheCancel
 }
 
 // A combo with a typed text, stand-alone and in a grid cell, its list dropped by F4, Alt+Down or
-// a click on its button. Where the combo drops at a typed character (its default), the character
-// has opened the list already, and each road closes it, as it closes any open list; where it does
-// not, each road opens the list over the typed text and leaves the text as it was.
+// a click on its button. The text is typed by keys or committed by an input method, in one go or
+// a word at a time. Where the combo drops at a typed character (its default), the text has opened
+// the list already, and each road closes it, as it closes any open list; where it does not, each
+// road opens the list over the typed text and leaves the text as it was.
 class TypedComboDropTest : public InplaceEscRoadsTest {
 protected:
     struct Drop {
@@ -402,6 +405,8 @@ protected:
                 {"a click on the button",
                  [](TcxCustomDropDownEdit* e) { ClickAt(e, cxRectCenter(e->EditViewInfo()->ButtonsInfo[0]->Bounds)); }}};
     }
+    // An entry a committed word completes (香 to 香蕉).
+    inline static const std::vector<std::string> kItems = {"峰", "平", "谷", "香蕉"};
     // A combo on the form, focused, or the combo row's cell editor opened by F2.
     TcxCustomDropDownEdit* Make(bool inCell, bool immediate)
     {
@@ -409,12 +414,13 @@ protected:
             const std::vector<Kind> all = InplaceKinds();
             const auto combo = std::find_if(all.begin(), all.end(), [](const Kind& k) { return std::string_view(k.name) == "combo"; });
             MakeHost(Host::OneRecord, {*combo});
+            PropertiesOf<TcxComboBoxProperties>(rows[0])->SetItems(kItems);
             PropertiesOf<TcxComboBoxProperties>(rows[0])->SetImmediateDropDown(immediate);
             SetValue(rows[0], combo->value);
             return dynamic_cast<TcxCustomDropDownEdit*>(Open(rows[0]));
         }
         auto* e = new TcxComboBox(form);
-        e->Properties()->SetItems({"峰", "平", "谷"});
+        e->Properties()->SetItems(kItems);
         e->Properties()->SetImmediateDropDown(immediate);
         e->SetParent(form);
         e->SetBounds(10, 10, 160, 24);
@@ -423,11 +429,38 @@ protected:
         Turn();
         return e;
     }
-    // Types a character, and waits for the list the character opens where it opens one.
-    static std::string TypeAndSettle(TcxCustomDropDownEdit* e, bool immediate)
+    struct Typing {
+        const char* name;
+        std::function<void()> type;
+    };
+    // One event of the input method to the focused field: the text it composes now, and what it
+    // commits.
+    static void ImeToFocus(const QString& preedit, const QString& commit)
     {
-        TypeToFocus("7");
-        EXPECT_TRUE(SpinUntil([&] { return e->DroppedDown() == immediate; })) << "the typed character's list";
+        Turn();
+        if (QWidget* w = FocusOrFail()) {
+            QInputMethodEvent ev(preedit, {});
+            ev.setCommitString(commit);
+            QCoreApplication::sendEvent(w, &ev);
+        }
+        Turn();
+    }
+    static std::vector<Typing> Typings()
+    {
+        return {{"keys", [] { TypeToFocus("7"); }},
+                {"one commit", [] { ImeToFocus({}, QStringLiteral("香")); }},
+                {"a commit a word", [] {
+                     ImeToFocus(QStringLiteral("x"), {});
+                     ImeToFocus({}, QStringLiteral("香"));
+                     ImeToFocus(QStringLiteral("j"), {});
+                     ImeToFocus({}, QStringLiteral("蕉"));
+                 }}};
+    }
+    // Types the text, and waits for the list the text opens where it opens one.
+    static std::string TypeAndSettle(TcxCustomDropDownEdit* e, bool immediate, const Typing& t)
+    {
+        t.type();
+        EXPECT_TRUE(SpinUntil([&] { return e->DroppedDown() == immediate; })) << "the typed text's list";
         return e->Text();
     }
     void Finish(TcxCustomDropDownEdit* e, bool inCell)
@@ -446,21 +479,22 @@ TEST_F(TypedComboDropTest, EachRoadTogglesTheListOverATypedText)
 {
     for (bool inCell : {false, true})
         for (bool immediate : {true, false})
-            for (const Drop& d : Drops()) {
-                SCOPED_TRACE(testing::Message() << (inCell ? "in a cell" : "stand-alone")
-                                                << (immediate ? ", drops at a character" : ", drops by a road only")
-                                                << ", dropped by " << d.name);
-                TcxCustomDropDownEdit* e = Make(inCell, immediate);
-                ASSERT_NE(e, nullptr);
-                const std::string typed = TypeAndSettle(e, immediate);
-                d.drop(e);
-                EXPECT_TRUE(SpinUntil([&] { return e->DroppedDown() != immediate; }))
-                    << (immediate ? "the road did not close the list" : "the road did not open the list");
-                if (!immediate) {
-                    EXPECT_EQ(e->Text(), typed) << "opening changed the typed text";
+            for (const Typing& t : Typings())
+                for (const Drop& d : Drops()) {
+                    SCOPED_TRACE(testing::Message() << (inCell ? "in a cell" : "stand-alone")
+                                                    << (immediate ? ", drops at a character" : ", drops by a road only")
+                                                    << ", typed by " << t.name << ", dropped by " << d.name);
+                    TcxCustomDropDownEdit* e = Make(inCell, immediate);
+                    ASSERT_NE(e, nullptr);
+                    const std::string typed = TypeAndSettle(e, immediate, t);
+                    d.drop(e);
+                    EXPECT_TRUE(SpinUntil([&] { return e->DroppedDown() != immediate; }))
+                        << (immediate ? "the road did not close the list" : "the road did not open the list");
+                    if (!immediate) {
+                        EXPECT_EQ(e->Text(), typed) << "opening changed the typed text";
+                    }
+                    Finish(e, inCell);
                 }
-                Finish(e, inCell);
-            }
 }
 
 // What a road that cancels the edit left: whether an editor is open, what the user sees of the
