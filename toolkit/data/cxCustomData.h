@@ -80,7 +80,8 @@ class TcxDataSummary;
 
 // The default text formats of summary values (group row when isFooter is false, footer when true).
 std::string cxDataGetDataSummaryValueDefaultFormat(TcxSummaryValueType valueType, TcxSummaryKind kind, bool isFooter);
-// Sorts list[l..r] in place (not stable; callers make the comparison a total order).
+// Sorts list[l..r] in place (not stable; callers make the comparison a total order); an empty
+// range (r < l) is left alone.
 void QuickSortList(int* list, int l, int r, int (*compare)(void* info, int a, int b), void* info);
 // The platform's FormatFloat: sections "pos;neg;zero", digit placeholders 0 and #, one decimal
 // point, a thousands comma, any other character copied (quoted text too).

@@ -12,6 +12,9 @@ namespace cx {
 // carry them past it. The list then comes out in some order, every item once.
 void QuickSortList(int* list, int l, int r, int (*compare)(void* info, int a, int b), void* info)
 {
+    // An empty part (a caller's list of no rows: 0, -1) has no pivot to read.
+    if (l > r)
+        return;
     int i, j;
     do {
         i = l;

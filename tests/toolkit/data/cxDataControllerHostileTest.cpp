@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <random>
 
@@ -41,6 +42,18 @@ TEST(DataControllerFaults, DeletingARecordBeforeTheEditedOneKeepsTheOthers)
     dc.DeleteRecord(0);
     dc.Cancel();
     EXPECT_EQ(Ints(dc, a), (std::vector<int>{11, 12, 99, 14}));
+}
+
+// A host sorting a list of no rows through the public sort (0, -1) reads nothing and asks nothing:
+// the sort used to take its pivot from before the list (the address sanitizer names the read).
+TEST(DataControllerFaults, TheSortOfAnEmptyRangeReadsNoItem)
+{
+    auto list = std::make_unique<int[]>(1);
+    list[0] = 7;
+    int asked = 0;
+    QuickSortList(list.get(), 0, -1, [](void* info, int, int) { return ++*static_cast<int*>(info), 0; }, &asked);
+    EXPECT_EQ(list[0], 7);
+    EXPECT_EQ(asked, 0);
 }
 
 // A compare handler whose answers are no order (a value that changes while the rows are sorted;
