@@ -555,10 +555,9 @@ TEST_F(VGridStackedDropTest, ARowDroppedWhereWindowsStandOverOneAnotherGoesToThe
     AgainOnX();
 }
 
-// Disabled: shows that a form the grid's form owns, minimised by the user where it stood over the
-// grid, still takes a row dropped there (offscreen: the minimised form's OnDragDrop is told once),
-// though the grid is what shows at that point.
-TEST_F(VGridStackedDropTest, DISABLED_ARowDraggedWhereAMinimisedFormStoodGoesToTheGrid)
+// A form the grid's form owns, minimised by the user where it stood over the grid, takes no row
+// dropped there: the grid is what shows at that point, and the row goes to it.
+TEST_F(VGridStackedDropTest, ARowDraggedWhereAMinimisedFormStoodGoesToTheGrid)
 {
     ASSERT_NO_FATAL_FAILURE(Begin());
     ASSERT_NO_FATAL_FAILURE(Run(MinimisedCase()));
