@@ -984,30 +984,34 @@ TEST_F(VGridControllerTest, TheButtonOfAClosedCellLightsUnderThePointerAndGoesBa
     // The hot-track controller hears of the cell under the pointer, and of none below the rows.
     const auto hot = [&] { return grid->Controller()->HotTrackController()->HotElement; };
     const auto cellOf = [&](TcxEditorRow* row) -> TObject* { return RowInfo(row)->ValuesInfo(0); };
+    // On an X server a move comes back as the server's event, a moment later: each look waits
+    // for its answer, within a bound.
+    const auto soon = [](const std::function<bool()>& done) { return testwait::SpinAtMost(done, std::chrono::seconds(5)); };
+    const auto state = [&](TcxEditorRow* row) { return button(row) ? button(row)->Data.State : ebsDisabled; };
     move(centre(place(rows[0])));
-    EXPECT_EQ(hot(), cellOf(rows[0]));
-    EXPECT_EQ(button(rows[0])->Data.State, ebsSelected);
-    EXPECT_EQ(button(rows[1])->Data.State, ebsNormal);
-    EXPECT_NE(pixels(rows[0]), normal0);
+    EXPECT_TRUE(soon([&] { return hot() == cellOf(rows[0]); })) << "a's cell not hot";
+    EXPECT_TRUE(soon([&] { return state(rows[0]) == ebsSelected; })) << "a's button: " << state(rows[0]);
+    EXPECT_EQ(state(rows[1]), ebsNormal);
+    EXPECT_TRUE(soon([&] { return pixels(rows[0]) != normal0; })) << "a's button not drawn lit";
     move(centre(place(rows[1])));
-    EXPECT_EQ(hot(), cellOf(rows[1]));
-    EXPECT_EQ(button(rows[0])->Data.State, ebsNormal);
-    EXPECT_EQ(button(rows[1])->Data.State, ebsSelected);
-    EXPECT_EQ(pixels(rows[0]), normal0);
-    EXPECT_NE(pixels(rows[1]), normal1);
+    EXPECT_TRUE(soon([&] { return hot() == cellOf(rows[1]); })) << "b's cell not hot";
+    EXPECT_TRUE(soon([&] { return state(rows[0]) == ebsNormal; })) << "a's button: " << state(rows[0]);
+    EXPECT_TRUE(soon([&] { return state(rows[1]) == ebsSelected; })) << "b's button: " << state(rows[1]);
+    EXPECT_TRUE(soon([&] { return pixels(rows[0]) == normal0; })) << "a's button not drawn back";
+    EXPECT_TRUE(soon([&] { return pixels(rows[1]) != normal1; })) << "b's button not drawn lit";
     move(TPoint{5, 110});   // below the rows: no cell
-    EXPECT_EQ(hot(), nullptr);
-    EXPECT_EQ(button(rows[1])->Data.State, ebsNormal);
-    EXPECT_EQ(pixels(rows[1]), normal1);
+    EXPECT_TRUE(soon([&] { return hot() == nullptr; })) << "a cell stays hot below the rows";
+    EXPECT_TRUE(soon([&] { return state(rows[1]) == ebsNormal; })) << "b's button: " << state(rows[1]);
+    EXPECT_TRUE(soon([&] { return pixels(rows[1]) == normal1; })) << "b's button not drawn back";
     // The pointer leaving the grid for the form beside it, straight from a lit button.
     move(centre(place(rows[0])));
-    ASSERT_EQ(button(rows[0])->Data.State, ebsSelected);
+    ASSERT_TRUE(soon([&] { return state(rows[0]) == ebsSelected; })) << "a's button: " << state(rows[0]);
     ASSERT_GT(form->ClientWidth(), grid->Width() + 20);
     QTest::mouseMove(form->Peer(), QPoint(grid->Width() + 10, 20));
     vcl::DrainPostedMessages();
-    EXPECT_EQ(hot(), nullptr);
-    EXPECT_EQ(button(rows[0])->Data.State, ebsNormal);
-    EXPECT_EQ(pixels(rows[0]), normal0);
+    EXPECT_TRUE(soon([&] { return hot() == nullptr; })) << "a cell stays hot off the grid";
+    EXPECT_TRUE(soon([&] { return state(rows[0]) == ebsNormal; })) << "a's button: " << state(rows[0]);
+    EXPECT_TRUE(soon([&] { return pixels(rows[0]) == normal0; })) << "a's button not drawn back";
 }
 
 namespace {
