@@ -437,7 +437,9 @@ TWidgetPeer* PeerAt(const TPoint& screen)
 {
     const QPoint g(screen.X, screen.Y);
     for (QWidget* top : StackedWindows()) {
-        if (!top->isVisible() || top->testAttribute(Qt::WA_TransparentForMouseEvents) ||
+        // A minimised window keeps its visibility and its geometry but shows nowhere: what the
+        // user sees at the point is the window under it.
+        if (!top->isVisible() || top->isMinimized() || top->testAttribute(Qt::WA_TransparentForMouseEvents) ||
             !top->geometry().contains(g))
             continue;
         const QPoint local = top->mapFromGlobal(g);

@@ -793,3 +793,56 @@ TEST_F(FilterInUseTest, ABuilderOnAFormWithACancelButtonKeepsEscForItsOpenLists)
 }
 
 } // namespace
+
+namespace {
+
+// The builder on a program's form with a Default and a Cancel button, its list closed by Esc and
+// dropped again by the combo's own keys (Alt+Down, F4): every Esc on an open list is the list's,
+// and only the Esc after the last list closed is the form's.
+TEST_F(FilterInUseTest, AListDroppedAgainByItsKeysTakesTheEscBeforeTheForm)
+{
+    int cancels = 0, defaults = 0;
+    for (bool isCancel : {false, true}) {
+        auto* button = new TButton(form);
+        button->SetParent(form);
+        button->SetBounds(10, 270, 60, 20);
+        (isCancel ? button->Cancel : button->Default) = true;
+        int& count = isCancel ? cancels : defaults;
+        button->OnClick = [&count](TObject*) { ++count; };
+    }
+    TcxFilterControl* fc = NewBuilder();
+    QWidget* w = fc->Peer();
+    KeyIn(w, Qt::Key_Insert);
+    ASSERT_EQ(fc->RowCount(), 2);
+    const std::pair<const char*, std::pair<Qt::Key, Qt::KeyboardModifiers>> again[] = {
+        {"Alt+Down", {Qt::Key_Down, Qt::AltModifier}}, {"F4", {Qt::Key_F4, Qt::NoModifier}}};
+    for (const auto& [name, key] : again) {
+        SCOPED_TRACE(name);
+        fc->SetFocus();
+        fc->SetFocusedRow(fc->Rows(1));
+        cancels = defaults = 0;
+        KeyIn(w, Qt::Key_Return);
+        ASSERT_TRUE(SpinUntil([&] { return fc->ComboBox()->DroppedDown(); })) << "the list did not drop";
+        QWidget* focused = FocusedWidget();
+        ASSERT_NE(focused, nullptr);
+        KeyIn(focused, Qt::Key_Escape);
+        ASSERT_FALSE(fc->ComboBox()->DroppedDown());
+        focused = FocusedWidget();
+        ASSERT_NE(focused, nullptr);
+        KeyIn(focused, key.first, key.second);
+        ASSERT_TRUE(SpinUntil([&] { return fc->ComboBox()->DroppedDown(); })) << "the list did not drop again";
+        focused = FocusedWidget();
+        ASSERT_NE(focused, nullptr);
+        KeyIn(focused, Qt::Key_Escape);
+        EXPECT_FALSE(fc->ComboBox()->DroppedDown());
+        EXPECT_EQ(cancels, 0) << "the Esc on the list dropped again reached the form";
+        EXPECT_EQ(fc->RowCount(), 2);
+        focused = FocusedWidget();
+        ASSERT_NE(focused, nullptr);
+        KeyIn(focused, Qt::Key_Escape);
+        EXPECT_EQ(cancels, 1);
+        EXPECT_EQ(defaults, 0);
+    }
+}
+
+} // namespace

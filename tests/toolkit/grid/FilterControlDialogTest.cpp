@@ -587,3 +587,67 @@ TEST_F(FilterDialogTest, FilesThatAreNoFiltersAreRefusedAndTheConditionsAndTitle
 }
 
 } // namespace
+
+namespace {
+
+// More files a user may pick by mistake, by their first bytes: pictures whose first integer reads
+// as a huge count of conditions (GIF, PNG, BMP), a text saved as UTF-16, a filter cut short, a
+// filter whose count of conditions was raised. Each is refused by the dialog's Open with one
+// message, the conditions and the title kept; the program's own LoadFromFile of each raises and
+// keeps the conditions too.
+TEST_F(FilterDialogTest, OtherFilesThatAreNoFiltersAreRefusedAndTheConditionsKept)
+{
+    const auto write = [this](const char* name, const std::string& bytes) {
+        const std::string path = dir.filePath(name).toStdString();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    const std::string good = dir.filePath("good.flt").toStdString();
+    std::string goodBytes;
+    std::string filler;
+    for (int i = 0; i < 3000; ++i)
+        filler += char(i * 37 + 11);
+    struct Case {
+        const char* name;
+        std::function<std::string()> bytes;
+    };
+    const Case cases[] = {
+        {"a GIF picture", [&] { return std::string("GIF89a\x10\x00\x10\x00\x80\x00\x00", 13) + filler; }},
+        {"a PNG picture", [&] { return std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR", 16) + filler; }},
+        {"a BMP picture", [&] { return std::string("BM\x36\x10\x00\x00\x00\x00\x00\x00\x36\x00", 12) + filler; }},
+        {"a UTF-16 text", [&] { return std::string("\xFF\xFE\x35\x75\x68\x88", 6) + filler; }},
+        {"a filter cut short", [&] { return goodBytes.substr(0, goodBytes.size() / 2); }},
+        {"a filter without its last byte", [&] { return goodBytes.substr(0, goodBytes.size() - 1); }},
+    };
+    Run([&](TfmFilterControlDialog* d) {
+        AddReadingEquals(d->FilterControl, 5);
+        answer = good;
+        Press(d->btSave);
+        std::ifstream in(good, std::ios::binary);
+        goodBytes.assign(std::istreambuf_iterator<char>(in), {});
+        ASSERT_GT(goodBytes.size(), 8u);
+        const std::string title = d->Caption();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string path = write("picked.bin", c.bytes());
+            shown.clear();
+            answer = path;
+            QTest::keyClick(FocusedWidget(), Qt::Key_O, Qt::AltModifier);
+            vcl::DrainPostedMessages();
+            EXPECT_EQ(shown.size(), 1u) << (shown.empty() ? std::string("no message") : shown[0]);
+            EXPECT_EQ(d->FilterControl->RowCount(), 2);
+            EXPECT_EQ(d->Caption(), title);
+            bool raised = false;
+            try {
+                d->FilterControl->LoadFromFile(path);
+            } catch (const Exception&) {
+                raised = true;
+            }
+            EXPECT_TRUE(raised) << "the program's LoadFromFile took it";
+            EXPECT_EQ(d->FilterControl->RowCount(), 2);
+        }
+        d->SetModalResult(mrCancel);
+    });
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "tests/toolkit/grid/InplaceKindsTestSupport.h"
 
 #include "tests/common/ModalAnswer.h"
+#include "tests/common/XSession.h"
 #include "tests/toolkit/data/DataSourceTestHelpers.h"
 #include "toolkit/controls/cxContainerPopup.h"
 #include "toolkit/editors/cxNavigator.h"
@@ -256,6 +257,50 @@ TEST_F(InplaceEscRoadsTest, AGroupOrCheckBoxChangedByAnyRoadTakesTheFirstEsc)
             host->FocusRow(rows[1 - i], 0);
             host->DataController()->Post(false);
             EXPECT_EQ(VarToStr(Value(rows[i])), before);
+        }
+    }
+}
+
+// The radio group and the check box changed and escaped by keys the X server routes (as a person
+// types them, to the window the window manager focused), on a form with a Cancel button: the first
+// Esc closes the changed editor, gives the cell its value back and never reaches the form. Run
+// offscreen, it runs again on an X server of its own under a window manager.
+TEST_F(InplaceEscRoadsTest, AGroupOrCheckBoxChangedAndEscapedByTheServersKeysTakesTheFirstEsc)
+{
+    if (QGuiApplication::platformName() == "offscreen") {
+        RunTestOnX("InplaceEscRoadsTest.AGroupOrCheckBoxChangedAndEscapedByTheServersKeysTakesTheFirstEsc", true);
+        return;
+    }
+    TXSession x;
+    ASSERT_TRUE(x.Ready()) << x.Why();
+    std::vector<Kind> kinds;
+    for (const Kind& k : InplaceKinds())
+        if (std::string_view(k.name) == "radio group" || std::string_view(k.name) == "check box")
+            kinds.push_back(k);
+    ASSERT_EQ(kinds.size(), 2u);
+    constexpr std::uint32_t kEscape = 0xFF1B, kDown = 0xFF54, kSpace = 0x20;
+    for (Host h : {Host::OneRecord, Host::Records}) {
+        MakeHost(h, kinds);
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << HostName(h) << ", " << kinds[i].name);
+            if (host->DataController()->GetEditState().Contains(dceEdit))
+                host->DataController()->Cancel();
+            SetValue(rows[i], kinds[i].value);
+            const std::string before = VarToStr(Value(rows[i]));
+            TcxCustomEdit* editor = Open(rows[i]);
+            ASSERT_NE(editor, nullptr);
+            if (std::string_view(kinds[i].name) == "radio group")
+                x.Key(kDown);   // to the other button, which Space then checks
+            x.Key(kSpace);
+            ASSERT_TRUE(SpinUntil([&] { return VarToStr(editor->EditValue()) != before; })) << "not changed";
+            cancels = defaults = 0;
+            x.Key(kEscape);
+            EXPECT_TRUE(SpinUntil([&] { return !host->GetIsEditing(); })) << "the editor stayed open";
+            Turn();
+            EXPECT_EQ(cancels, 0) << "the Esc reached the form";
+            EXPECT_EQ(VarToStr(Value(rows[i])), before);
+            if (host->GetIsEditing())
+                host->CancelEdit();
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "tests/toolkit/grid/VGridPaintTestSupport.h"
 #include "tests/common/FocusKeys.h"
 #include "tests/common/TestPictures.h"
+#include "tests/common/Waits.h"
 
 #include <QTest>
 #include <QTimer>
@@ -11,6 +12,7 @@
 
 #include "toolkit/editors/cxDropDownEdit.h"
 #include "toolkit/editors/cxTextEdit.h"
+#include "toolkit/grid/cxVirtualVGrid.h"
 
 using namespace vgtest;
 
@@ -620,6 +622,22 @@ TEST_F(VGridControllerTest, ARefusedValueKeepsTheFocusedRowWithItsEditorOnEveryR
          rows[0]},
         {"PageDown", [&] { Key(grid->GetInplaceEditor(), Qt::Key_PageDown); }, rows[2]},
         {"PageUp", [&] { Key(grid->GetInplaceEditor(), Qt::Key_PageUp); }, rows[0]},
+        {"Shift+Enter", [&] { Key(grid->GetInplaceEditor(), Qt::Key_Return, Qt::ShiftModifier); }, rows[0]},
+        {"Ctrl+Down", [&] { Key(grid->GetInplaceEditor(), Qt::Key_Down, Qt::ControlModifier); }, rows[2]},
+        {"a double click on another row",
+         [&] {
+             QTest::mouseDClick(grid->Peer(), Qt::LeftButton, Qt::NoModifier,
+                                QPoint(Value(rows[2]).Left + 5, Value(rows[2]).Top + 5));
+             vcl::DrainPostedMessages();
+         },
+         rows[2]},
+        {"a right click on another row",
+         [&] {
+             QTest::mouseClick(grid->Peer(), Qt::RightButton, Qt::NoModifier,
+                               QPoint(Value(rows[0]).Left + 5, Value(rows[0]).Top + 5));
+             vcl::DrainPostedMessages();
+         },
+         rows[0]},
     };
     for (const Road& road : roads) {
         for (bool refused : {true, false}) {
@@ -966,28 +984,175 @@ TEST_F(VGridControllerTest, TheButtonOfAClosedCellLightsUnderThePointerAndGoesBa
     // The hot-track controller hears of the cell under the pointer, and of none below the rows.
     const auto hot = [&] { return grid->Controller()->HotTrackController()->HotElement; };
     const auto cellOf = [&](TcxEditorRow* row) -> TObject* { return RowInfo(row)->ValuesInfo(0); };
+    // On an X server a move comes back as the server's event, a moment later: each look waits
+    // for its answer, within a bound.
+    const auto soon = [](const std::function<bool()>& done) { return testwait::SpinAtMost(done, std::chrono::seconds(5)); };
+    const auto state = [&](TcxEditorRow* row) { return button(row) ? button(row)->Data.State : ebsDisabled; };
     move(centre(place(rows[0])));
-    EXPECT_EQ(hot(), cellOf(rows[0]));
-    EXPECT_EQ(button(rows[0])->Data.State, ebsSelected);
-    EXPECT_EQ(button(rows[1])->Data.State, ebsNormal);
-    EXPECT_NE(pixels(rows[0]), normal0);
+    EXPECT_TRUE(soon([&] { return hot() == cellOf(rows[0]); })) << "a's cell not hot";
+    EXPECT_TRUE(soon([&] { return state(rows[0]) == ebsSelected; })) << "a's button: " << state(rows[0]);
+    EXPECT_EQ(state(rows[1]), ebsNormal);
+    EXPECT_TRUE(soon([&] { return pixels(rows[0]) != normal0; })) << "a's button not drawn lit";
     move(centre(place(rows[1])));
-    EXPECT_EQ(hot(), cellOf(rows[1]));
-    EXPECT_EQ(button(rows[0])->Data.State, ebsNormal);
-    EXPECT_EQ(button(rows[1])->Data.State, ebsSelected);
-    EXPECT_EQ(pixels(rows[0]), normal0);
-    EXPECT_NE(pixels(rows[1]), normal1);
+    EXPECT_TRUE(soon([&] { return hot() == cellOf(rows[1]); })) << "b's cell not hot";
+    EXPECT_TRUE(soon([&] { return state(rows[0]) == ebsNormal; })) << "a's button: " << state(rows[0]);
+    EXPECT_TRUE(soon([&] { return state(rows[1]) == ebsSelected; })) << "b's button: " << state(rows[1]);
+    EXPECT_TRUE(soon([&] { return pixels(rows[0]) == normal0; })) << "a's button not drawn back";
+    EXPECT_TRUE(soon([&] { return pixels(rows[1]) != normal1; })) << "b's button not drawn lit";
     move(TPoint{5, 110});   // below the rows: no cell
-    EXPECT_EQ(hot(), nullptr);
-    EXPECT_EQ(button(rows[1])->Data.State, ebsNormal);
-    EXPECT_EQ(pixels(rows[1]), normal1);
+    EXPECT_TRUE(soon([&] { return hot() == nullptr; })) << "a cell stays hot below the rows";
+    EXPECT_TRUE(soon([&] { return state(rows[1]) == ebsNormal; })) << "b's button: " << state(rows[1]);
+    EXPECT_TRUE(soon([&] { return pixels(rows[1]) == normal1; })) << "b's button not drawn back";
     // The pointer leaving the grid for the form beside it, straight from a lit button.
     move(centre(place(rows[0])));
-    ASSERT_EQ(button(rows[0])->Data.State, ebsSelected);
+    ASSERT_TRUE(soon([&] { return state(rows[0]) == ebsSelected; })) << "a's button: " << state(rows[0]);
     ASSERT_GT(form->ClientWidth(), grid->Width() + 20);
     QTest::mouseMove(form->Peer(), QPoint(grid->Width() + 10, 20));
     vcl::DrainPostedMessages();
-    EXPECT_EQ(hot(), nullptr);
-    EXPECT_EQ(button(rows[0])->Data.State, ebsNormal);
-    EXPECT_EQ(pixels(rows[0]), normal0);
+    EXPECT_TRUE(soon([&] { return hot() == nullptr; })) << "a cell stays hot off the grid";
+    EXPECT_TRUE(soon([&] { return state(rows[0]) == ebsNormal; })) << "a's button: " << state(rows[0]);
+    EXPECT_TRUE(soon([&] { return pixels(rows[0]) == normal0; })) << "a's button not drawn back";
 }
+
+namespace {
+
+// A grid of each layout (one record, bands, records side by side) with two combo rows whose
+// buttons always show, and the pointer moved over a cell's button at its pixels.
+class HotCellsInEveryLayout : public VGridControllerTest {
+protected:
+    enum class Layout { OneRecord, Bands, Records };
+    void Make(Layout layout)
+    {
+        if (grid)
+            grid->Free();
+        grid = nullptr;
+        if (host)
+            host->Free();
+        host = nullptr;
+        if (layout == Layout::Records) {
+            auto* v = new TcxVirtualVerticalGrid(form);
+            v->SetLayoutStyle(lsMultiRecordView);
+            v->OptionsView()->SetValueWidth(70);
+            host = v;
+        } else {
+            auto* u = new TcxVerticalGrid(form);
+            u->SetLayoutStyle(layout == Layout::Bands ? ulsBandsView : ulsSingleRecordView);
+            host = u;
+        }
+        host->Font()->SetHeight(-16);
+        host->LookAndFeel()->SetNativeStyle(false);
+        host->LookAndFeel()->SetKind(lfUltraFlat);
+        for (const char* caption : {"a", "b"}) {
+            auto* row = host->Add<TcxEditorRow>();
+            row->Properties()->SetCaption(caption);
+            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxComboBoxProperties>());
+            row->Properties()->Options()->SetShowEditButtons(eisbAlways);
+            rows.push_back(row);
+        }
+        if (auto* v = dynamic_cast<TcxVirtualVerticalGrid*>(host))
+            v->DataController()->SetRecordCount(3);
+        PutOnForm(host, form, 300, 120, true);
+        host->LayoutChanged();
+    }
+    // The cell of the row showing the record at position `shown` of the view.
+    TcxRowValueInfo* Cell(TcxEditorRow* row, int shown)
+    {
+        TcxCustomRowViewInfo* info = host->ViewInfo()->GetRowViewInfo(row);
+        return info && shown < info->ValueCount() ? info->ValuesInfo(shown) : nullptr;
+    }
+    TcxEditButtonViewInfo* Button(TcxRowValueInfo* cell)
+    {
+        return cell && cell->CellEditViewInfo->ButtonCount() == 1 ? cell->CellEditViewInfo->ButtonsInfo[0] : nullptr;
+    }
+    void MoveOver(TcxRowValueInfo* cell)
+    {
+        const TRect r = cxRectOffset(Button(cell)->Bounds, cell->GetOrigin().X, cell->GetOrigin().Y);
+        QTest::mouseMove(host->Peer(), QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        vcl::DrainPostedMessages();
+    }
+    TObject* Hot() { return host->Controller()->HotTrackController()->HotElement; }
+    void ExpectEachCellLightsUnderThePointer(Layout layout)
+    {
+        rows.clear();
+        Make(layout);
+        // Each cell found again at each look: a layout may make its cells anew.
+        std::vector<std::pair<TcxEditorRow*, int>> cells = {{rows[0], 0}, {rows[1], 0}};
+        if (layout == Layout::Records)
+            cells.emplace_back(rows[1], 1);
+        const auto cell = [&](std::size_t i) { return Cell(cells[i].first, cells[i].second); };
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            ASSERT_NE(Button(cell(i)), nullptr);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            MoveOver(cell(i));
+            // On an X server the pointer's move comes back as the server's event, a moment later.
+            EXPECT_TRUE(testwait::SpinAtMost([&] { return Hot() == cell(i); }, std::chrono::seconds(5)))
+                << "cell " << i << " not hot; the hit test's item is "
+                << (host->Controller()->HitTestController()->HitTestItem() ? "another" : "none");
+            for (std::size_t j = 0; j < cells.size(); ++j) {
+                const TcxEditButtonState expected = i == j ? ebsSelected : ebsNormal;
+                const auto state = [&] { return Button(cell(j)) ? Button(cell(j))->Data.State : ebsDisabled; };
+                EXPECT_TRUE(testwait::SpinAtMost([&] { return state() == expected; }, std::chrono::seconds(5)))
+                    << "cell " << i << ", button " << j << ": state " << state() << ", not " << expected;
+            }
+        }
+    }
+    TcxCustomVerticalGrid* host = nullptr;
+    std::vector<TcxEditorRow*> rows;
+};
+
+// The cell under the pointer is the hot one in every layout: its button lights, the one it left
+// goes back, across rows and across the records shown side by side.
+// Disabled: shows (offscreen, in two runs of three) that as the pointer first comes onto the grid
+// over the first row's button, the cell becomes the hot element but its button does not light,
+// in one record and in bands; the next cells light as they should.
+TEST_F(HotCellsInEveryLayout, DISABLED_TheButtonUnderThePointerLightsInOneRecordAndInBands)
+{
+    for (Layout layout : {Layout::OneRecord, Layout::Bands}) {
+        SCOPED_TRACE(layout == Layout::Bands ? "bands" : "one record");
+        ExpectEachCellLightsUnderThePointer(layout);
+    }
+}
+
+// Disabled: shows that in the records side by side the first record's cells are not hot under the
+// pointer placed on their buttons (offscreen and on X: the hit test names no item there, the
+// buttons stay normal), while the second record's cell lights. Not yet told apart: a hit test
+// that misses the first record, or a button place the cell reports wrongly in this layout.
+TEST_F(HotCellsInEveryLayout, DISABLED_TheButtonUnderThePointerLightsInTheRecordsSideBySide)
+{
+    ExpectEachCellLightsUnderThePointer(Layout::Records);
+}
+
+// While the divider or a row's height is being sized, the pointer crossing value cells hot-tracks
+// none of them: no button lights, the hot-track controller hears of no cell.
+TEST_F(HotCellsInEveryLayout, SizingHotTracksNoCell)
+{
+    Make(Layout::OneRecord);
+    host->OptionsBehavior()->RowSizing = true;
+    host->LayoutChanged();
+    TcxRowValueInfo* far = Cell(rows[1], 0);
+    ASSERT_NE(Button(far), nullptr);
+    const TRect first = host->ViewInfo()->GetRowViewInfo(rows[0])->RowRect;
+    const std::pair<const char*, QPoint> presses[] = {
+        {"the divider", QPoint(host->ViewInfo()->ViewHeaderWidth + 1, first.Top + 3)},
+        {"the first row's bottom line", QPoint(20, first.Bottom)},
+    };
+    for (const auto& [name, at] : presses) {
+        SCOPED_TRACE(name);
+        QTest::mousePress(host->Peer(), Qt::LeftButton, Qt::NoModifier, at);
+        vcl::DrainPostedMessages();
+        ASSERT_NE(host->GridController()->ResizeKind(), rkNone);
+        far = Cell(rows[1], 0);
+        const TRect r = cxRectOffset(Button(far)->Bounds, far->GetOrigin().X, far->GetOrigin().Y);
+        QTest::mouseMove(host->Peer(), QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        vcl::DrainPostedMessages();
+        far = Cell(rows[1], 0);
+        EXPECT_EQ(Hot(), nullptr);
+        if (Button(far)) {
+            EXPECT_EQ(Button(far)->Data.State, ebsNormal);
+        }
+        QTest::mouseRelease(host->Peer(), Qt::LeftButton, Qt::NoModifier, at);
+        vcl::DrainPostedMessages();
+    }
+}
+
+} // namespace

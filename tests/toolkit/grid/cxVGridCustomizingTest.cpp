@@ -344,6 +344,12 @@ protected:
              true},
         };
     }
+    // A form the grid's form owns, minimised by the user where it stood over the grid.
+    static Case MinimisedCase()
+    {
+        return {"another form, owned by the grid's form, minimised where it stood over the grid",
+                &VGridStackedDropTest::MinimisedOtherOverGrid, "Voltage", true, false};
+    }
     // The grid's form with the customization form open; on X, the server it runs on.
     void Begin()
     {
@@ -442,6 +448,24 @@ protected:
         EXPECT_TRUE(row->Visible());
         EXPECT_EQ(Listed(list), listedBefore);
     }
+    // The same form minimised by the user: the grid is what shows at the point, and it takes the
+    // drop; the minimised form hears nothing of it.
+    void MinimisedOtherOverGrid(TcxCustomRow* row, OtherForm& other)
+    {
+        other.SetBounds(gridAt.X + 100, gridAt.Y + 20, 160, 100);
+        ASSERT_TRUE(Activate(form));
+        other.Show();
+        ASSERT_TRUE(Exposed(other.Peer()));
+        other.Peer()->showMinimized();
+        ASSERT_TRUE(SpinUntil([&] { return other.Peer()->isMinimized(); })) << "not minimised";
+        ASSERT_TRUE(Activate(form));
+        Place(customizing, gridAt.X + 380, gridAt.Y);
+        const TPoint drop = g->ClientToScreen({150, 40});
+        ASSERT_TRUE(Covers(form, drop) && !Covers(customizing, drop));
+        Drag(g, HeaderPoint(row), drop);
+        EXPECT_TRUE(row->Visible());
+        EXPECT_EQ(Listed(list), listedBefore);
+    }
 
 private:
     // The row dragged from the grid to `drop`, where the customization form stands over `under`:
@@ -528,6 +552,15 @@ TEST_F(VGridStackedDropTest, ARowDroppedWhereWindowsStandOverOneAnotherGoesToThe
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(Run(c));
     }
+    AgainOnX();
+}
+
+// A form the grid's form owns, minimised by the user where it stood over the grid, takes no row
+// dropped there: the grid is what shows at that point, and the row goes to it.
+TEST_F(VGridStackedDropTest, ARowDraggedWhereAMinimisedFormStoodGoesToTheGrid)
+{
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    ASSERT_NO_FATAL_FAILURE(Run(MinimisedCase()));
     AgainOnX();
 }
 

@@ -42,6 +42,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 using namespace vgtest;
 
@@ -1658,6 +1659,46 @@ TEST_F(VGridEditorRowsTest, AProgramFocusingAFieldOfTheFormWhileAnEditorIsOpenGi
             road.focus();
             vcl::DrainPostedMessages();
             Settle();
+            EXPECT_FALSE(grid->GetIsEditing());
+            ExpectTheFormsFieldTakesTheKeys(around);
+        }
+}
+
+// The program's own close-up handler of an in-place drop-down focuses a field of the grid's form
+// as the user closes the popup by a key (Esc, Alt+Up), with another form of the program shown
+// before: the field gets the focus and the keys, the grid's form stays active and the edit ends.
+TEST_F(VGridEditorRowsTest, ACloseUpHandlerFocusingAFieldOfTheFormGivesItTheKeys)
+{
+    TcxEditorRow* combo = AddKind<TcxComboBoxProperties>("combo");
+    static_cast<TcxComboBoxProperties*>(combo->Properties()->EditProperties())->SetItems({"峰", "平", "谷"});
+    TcxEditorRow* date = AddKind<TcxDateEditProperties>("date");
+    TcxEditorRow* calc = AddKind<TcxCalcEditProperties>("calc");
+    TcxEditorRow* blob = AddKind<TcxBlobEditProperties>("blob");
+    const FieldsAround around = ShowTheGridBesideItsFormsFieldAndAnotherForm();
+    TEdit* own = around.own;
+    int closeUps = 0;
+    for (TcxEditorRow* row : {combo, date, calc, blob})
+        static_cast<TcxCustomDropDownEditProperties*>(row->Properties()->EditProperties())->OnCloseUp = [&](TObject*) {
+            ++closeUps;
+            own->SetFocus();
+        };
+    for (TcxEditorRow* row : {combo, date, calc, blob})
+        for (const auto& [name, key, modifiers] : {std::tuple{"Esc", Qt::Key_Escape, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                                   std::tuple{"Alt+Up", Qt::Key_Up, Qt::KeyboardModifiers(Qt::AltModifier)}}) {
+            SCOPED_TRACE(testing::Message() << row->Properties()->GetCaption() << ", closed by " << name);
+            ASSERT_TRUE(Activate(form));
+            grid->SetFocus();
+            vcl::DrainPostedMessages();
+            auto* edit = dynamic_cast<TcxCustomDropDownEdit*>(Open(row));
+            ASSERT_NE(edit, nullptr);
+            if (!edit->DroppedDown())
+                Key(Qt::Key_F4);
+            ASSERT_TRUE(SpinUntil([&] { return edit->DroppedDown(); })) << "the popup did not drop";
+            closeUps = 0;
+            testkeys::Key(key, modifiers);
+            vcl::DrainPostedMessages();
+            Settle();
+            EXPECT_EQ(closeUps, 1);
             EXPECT_FALSE(grid->GetIsEditing());
             ExpectTheFormsFieldTakesTheKeys(around);
         }

@@ -329,6 +329,78 @@ TEST_F(VGridFocusRoadsTest, TheFocusedRecordIsShownAndTakesTypedKeysWhateverMove
         }
 }
 
+// With incremental search on the names (left on, as a program sets it), the user finds a record
+// by typing its name, then opens the focused value by F2, types and presses Enter: the typed value
+// is stored in the record found, in the row whose editor opened (the search puts the focus on the
+// searched row), as it is when the program focused the record; no other record changes.
+TEST_F(VGridFocusRoadsTest, AValueTypedAfterAnIncrementalSearchIsStoredInTheRecordFound)
+{
+    const std::pair<const char*, std::function<void()>> finds[] = {
+        {"the program's focus, no search", [&] { vgrid->SetFocusedRecordIndex(10); }},
+        {"incremental search", [&] { testkeys::Keys(QStringLiteral("n1")); }},
+    };
+    for (TcxvgLayoutStyle style : {lsMultiRecordView, lsSingleRecordView})
+        for (const auto& find : finds) {
+            SCOPED_TRACE(testing::Message() << "layout " << style << ", " << find.first);
+            ASSERT_NO_FATAL_FAILURE(ShowAfreshWithTheFocusOn(style, 0));
+            NameRecords();
+            vgrid->OptionsBehavior()->SetIncSearch(true);
+            vgrid->OptionsBehavior()->SetIncSearchItem(rows[0]);
+            find.second();
+            vcl::DrainPostedMessages();
+            ASSERT_EQ(Focused(), 10);
+            auto* edited = dynamic_cast<TcxEditorRow*>(vgrid->GetFocusedRow());
+            ASSERT_NE(edited, nullptr);
+            GridKey(Qt::Key_F2);
+            ASSERT_TRUE(vgrid->GetIsEditing());
+            testkeys::Keys(QStringLiteral("new"));
+            testkeys::Key(Qt::Key_Return);
+            vcl::DrainPostedMessages();
+            vgrid->DataController()->Post(false);
+            EXPECT_EQ(Text(edited, 10), "new") << "in " << edited->Properties()->GetCaption();
+            for (int r = 0; r < vgrid->DataController()->GetRecordCount(); ++r) {
+                if (r != 10) {
+                    EXPECT_EQ(Text(rows[0], r), QString::asprintf("n%02d", r).toStdString()) << "record " << r;
+                }
+            }
+            vgrid->OptionsBehavior()->SetIncSearchItem(nullptr);
+            vgrid->OptionsBehavior()->SetIncSearch(false);
+        }
+}
+
+// The program focuses a record at start-up, before the grid stands on its form or has a size
+// (by the grid's call or the data controller's): once the form shows it, the focused record is
+// shown and takes what the user types, in every layout.
+TEST_F(VGridFocusRoadsTest, ARecordFocusedAtStartUpIsShownWhenTheGridIs)
+{
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"the grid's SetFocusedRecordIndex", [&] { vgrid->SetFocusedRecordIndex(9); }},
+        {"the data controller's focus", [&] { vgrid->DataController()->ChangeFocusedRowIndex(9); }},
+    };
+    for (TcxvgLayoutStyle style : {lsMultiRecordView, lsSingleRecordView, lsBandsView})
+        for (const auto& call : calls) {
+            SCOPED_TRACE(testing::Message() << "layout " << style << ", " << call.first);
+            vgrid->Free();
+            NewMultiRecordGrid(50);
+            rows.clear();
+            for (const char* caption : {"Name", "Serial"}) {
+                auto* row = vgrid->Add<TcxEditorRow>();
+                row->Properties()->SetCaption(caption);
+                row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+                rows.push_back(row);
+            }
+            navigator->SetControl(vgrid);
+            vgrid->SetLayoutStyle(style);
+            vgrid->DataController()->SetRecordCount(12);
+            vgrid->FocusRow(rows[1], 0);
+            call.second();
+            ASSERT_NO_FATAL_FAILURE(ShowGrid(style, 12));
+            EXPECT_EQ(Focused(), 9);
+            EXPECT_TRUE(FocusedRecordShown());
+            ASSERT_NO_FATAL_FAILURE(ExpectTypedKeysEndInTheFocusedRecord());
+        }
+}
+
 } // namespace
 
 namespace {
