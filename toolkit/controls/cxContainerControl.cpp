@@ -659,6 +659,13 @@ void TcxContainer::MouseDown(TMouseButton button, TShiftState shift, int x, int 
     TcxControl::MouseDown(button, shift, x, y);
     if (IsDestroying())
         return;
+    // A press over the container sees the pointer there as a move does. The hover tracking may
+    // have ended while the pointer rested on it (its timer found the pointer elsewhere, or a list
+    // opened and closed over it), and no new entry comes for a pointer the window system still
+    // counts as inside: without this, no press would reach the container's buttons (a drop-down
+    // button would open nothing) until the pointer moved.
+    if (!IsMouseTracking() && cxRectPtIn(GetBounds(), TPoint{x, y}))
+        BeginMouseTracking(this, GetBounds(), this);
     if (IsMouseTracking())
         RefreshContainer({x, y}, ButtonTocxButton(button), shift, true);
 }

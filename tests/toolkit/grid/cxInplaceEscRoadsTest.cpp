@@ -8,9 +8,12 @@
 #include "tests/toolkit/grid/InplaceKindsTestSupport.h"
 
 #include "tests/common/ModalAnswer.h"
+#include "tests/common/Mouse.h"
+#include "tests/common/Waits.h"
 #include "tests/common/XSession.h"
 #include "tests/toolkit/data/DataSourceTestHelpers.h"
 #include "toolkit/controls/cxContainerPopup.h"
+#include "toolkit/controls/cxControlsTimers.h"
 #include "toolkit/editors/cxNavigator.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
@@ -540,6 +543,58 @@ TEST_F(TypedComboDropTest, EachRoadTogglesTheListOverATypedText)
                     }
                     Finish(e, inCell);
                 }
+}
+
+// A combo with nothing typed, stand-alone and in a grid cell, clicked on its drop-down button,
+// each click long after the one before (never a double click) and with no move of the pointer in
+// between: each click toggles the list, whether a click or F4 opened it, and a click that closed
+// it leaves the next click free to open it again.
+class ComboButtonToggleTest : public TypedComboDropTest {
+protected:
+    // One click on the button a while after the last: the clock moved on past the double-click
+    // time, and the editor's hover tracking over by then (the pointer was not seen to move over
+    // it since), as between two clicks of a hand that rested.
+    void ClickButton(TcxCustomDropDownEdit* e)
+    {
+        Fixed().ticks += 2000;
+        EXPECT_TRUE(Settles([e] { return !cx::IsMouseTracking(e); })) << "the hover tracking never ended";
+        const TcxEditButtonViewInfo* b = e->EditViewInfo()->ButtonsInfo[0];
+        ClickAt(e, cxRectCenter(b->Bounds));
+        Turn();
+    }
+    // Whether `done` holds within a short bound; the caller names what never came.
+    static bool Settles(const std::function<bool()>& done)
+    {
+        return testwait::SpinAtMost(done, std::chrono::milliseconds(5000));
+    }
+    static bool Settles(TcxCustomDropDownEdit* e, bool open)
+    {
+        return Settles([&] { return e->DroppedDown() == open; });
+    }
+    void ClicksToggle(TcxCustomDropDownEdit* e, int clicks)
+    {
+        for (int i = 1; i <= clicks; ++i) {
+            const bool open = !e->DroppedDown();
+            ClickButton(e);
+            EXPECT_TRUE(Settles(e, open)) << "click " << i << (open ? " did not open the list" : " did not close it");
+        }
+    }
+};
+
+TEST_F(ComboButtonToggleTest, EachClickOnTheButtonTogglesTheList)
+{
+    for (bool inCell : {false, true}) {
+        SCOPED_TRACE(inCell ? "in a cell" : "stand-alone");
+        TcxCustomDropDownEdit* e = Make(inCell, false);
+        ASSERT_NE(e, nullptr);
+        ClicksToggle(e, 5);
+        if (e->DroppedDown())
+            ClickButton(e);
+        KeyToFocus(Qt::Key_F4);
+        EXPECT_TRUE(Settles(e, true)) << "F4 did not open the list";
+        ClicksToggle(e, 3);
+        Finish(e, inCell);
+    }
 }
 
 // What a road that cancels the edit left: whether an editor is open, what the user sees of the
