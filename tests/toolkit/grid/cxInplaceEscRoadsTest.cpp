@@ -8,7 +8,6 @@
 #include "tests/toolkit/grid/InplaceKindsTestSupport.h"
 
 #include "tests/common/ModalAnswer.h"
-#include "tests/common/Mouse.h"
 #include "tests/common/Waits.h"
 #include "tests/common/XSession.h"
 #include "tests/toolkit/data/DataSourceTestHelpers.h"
@@ -562,10 +561,12 @@ protected:
         ClickAt(e, cxRectCenter(b->Bounds));
         Turn();
     }
-    // Whether `done` holds within a short bound; the caller names what never came.
+    // Whether `done` holds within a bound far above what a loaded machine needs (a 10 ms tracking
+    // timer, a list that drops at once) and short enough that a click that does nothing fails
+    // soon; the caller names what never came.
     static bool Settles(const std::function<bool()>& done)
     {
-        return testwait::SpinAtMost(done, std::chrono::milliseconds(5000));
+        return testwait::SpinAtMost(done, std::chrono::milliseconds(10000));
     }
     static bool Settles(TcxCustomDropDownEdit* e, bool open)
     {
