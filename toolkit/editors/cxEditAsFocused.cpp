@@ -180,13 +180,17 @@ void cxEditAsFocused(TcxCustomTextEdit* edit, const std::function<void()>& give)
     // The text the user edits goes into the field, the selection on the same characters. Where no
     // field shows a text (the program's call before the editor stands on a form, or an editor
     // taken off its form when its edit ended) it is the value's focused text all the same, the
-    // caret at its start as a new field has it: the kind's own rule then judges the text given,
-    // whole (there is no field to type it into).
+    // caret at its start as a new field has it, or all of it selected where the program selected
+    // all of the text shown: the kind's own rule then judges the text given, whole (there is no
+    // field to type it into).
     TCustomEdit* field = FieldOf(edit);
     if (!field) {
+        const bool allSelected = edit->InnerTextEdit() && edit->InnerTextEdit()->AllSelectedWithoutWindow();
         edit->SynchronizeDisplayValue();
         if (!alive)
             return;
+        if (allSelected)
+            edit->InnerTextEdit()->SelectAll();
     } else {
         const std::u16string shown = field->Box()->Text();
         int anchor = 0, caret = 0;

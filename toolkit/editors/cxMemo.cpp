@@ -184,6 +184,12 @@ bool TcxCustomInnerMemo::GetScrollInfo(TScrollBarKind kind, TcxScrollInfo& info)
 
 TcxCustomTextEdit* TcxCustomInnerMemo::Container() const { return dynamic_cast<TcxCustomTextEdit*>(Owner()); }
 
+void TcxCustomInnerMemo::CreateWnd()
+{
+    TMemo::CreateWnd();
+    helper_.WindowMade();
+}
+
 void TcxCustomInnerMemo::SetBounds(int left, int top, int width, int height)
 {
     if (constructing_ || boundsLock_ > 0)

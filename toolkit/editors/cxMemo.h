@@ -119,6 +119,7 @@ class TcxCustomInnerMemo : public TcxInnerControlMouseForwarder<TMemo, TcxCustom
     void DragDrop(TObject* source, int x, int y) override;
 
 protected:
+    void CreateWnd() override;
     void Dispatch(TMessage& msg) override;
     void DefaultHandler(TMessage& msg) override;
 

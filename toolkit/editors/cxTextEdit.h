@@ -7,6 +7,7 @@
 // Positions, lengths and MaxLength count UTF-16 units, as the inner edit and the character
 // messages do; values stay UTF-8 strings.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -471,9 +472,17 @@ public:
     virtual std::string GetSelText() = 0;
     virtual void SetSelText(const std::string& value) = 0;
     virtual void SelectAll() = 0;
+    // Whether the whole text stands selected by a SelectAll asked while the field had no window.
+    virtual bool AllSelectedWithoutWindow() = 0;
+    // The field's window was made: a SelectAll asked before it selects the text there.
+    virtual void WindowMade() = 0;
     virtual TNotifyEvent GetOnSelChange() = 0;
     virtual void SetOnSelChange(TNotifyEvent value) = 0;
 };
+
+// Copies the text of a field without a window to the clipboard, as a field copies its selection
+// (nothing from a password field).
+void cxCopyTextWithoutWindow(TCustomEdit* field);
 
 // What the single-line field and the memo's field answer alike: the editor's questions forwarded
 // to the platform edit underneath. The helpers below add what differs (alignment, echo, password,
@@ -508,7 +517,13 @@ public:
     }
     void SetParent(TWinControl* value) override { field_->SetParent(value); }
     void ClearSelection() override { field_->ClearSelection(); }
-    void CopyToClipboard() override { field_->CopyToClipboard(); }
+    void CopyToClipboard() override
+    {
+        if (AllSelectedWithoutWindow())
+            cxCopyTextWithoutWindow(field_);
+        else
+            field_->CopyToClipboard();
+    }
     bool GetAutoSelect() override { return field_->AutoSelect; }
     void SetAutoSelect(bool value) override { field_->AutoSelect = value; }
     TEditCharCase GetCharCase() override { return field_->CharCase(); }
@@ -520,23 +535,43 @@ public:
     void SetInternalUpdating(bool value) override { field_->InternalUpdating = value; }
     int GetMaxLength() override { return field_->MaxLength(); }
     void SetMaxLength(int value) override { field_->SetMaxLength(value); }
-    int GetSelLength() override { return field_->SelLength(); }
+    int GetSelLength() override { return AllSelectedWithoutWindow() ? field_->GetTextLen() : field_->SelLength(); }
     void SetSelLength(int value) override
     {
+        allSelectedText_.reset();
         if (field_->HandleAllocated())
             field_->SetSelLength(value);
     }
-    int GetSelStart() override { return field_->SelStart(); }
+    int GetSelStart() override { return AllSelectedWithoutWindow() ? 0 : field_->SelStart(); }
     void SetSelStart(int value) override
     {
+        allSelectedText_.reset();
         if (field_->HandleAllocated())
             field_->SetSelStart(value);
     }
-    std::string GetSelText() override { return field_->SelText(); }
+    std::string GetSelText() override { return AllSelectedWithoutWindow() ? field_->Text() : field_->SelText(); }
     void SetSelText(const std::string& value) override { field_->SetSelText(value); }
+    // A program may select all before the field has a window (at start-up, before its form is
+    // shown) and then give the text that replaces it: the request is kept, and the whole text
+    // answers as the selection, until a selection is set, the text changes or the window is made.
     void SelectAll() override
     {
-        if (field_->HandleAllocated())
+        if (field_->HandleAllocated() && field_->Box()) {
+            allSelectedText_.reset();
+            field_->SelectAll();
+        } else {
+            allSelectedText_ = field_->Text();
+        }
+    }
+    bool AllSelectedWithoutWindow() override
+    {
+        return allSelectedText_ && !(field_->HandleAllocated() && field_->Box()) && field_->Text() == *allSelectedText_;
+    }
+    void WindowMade() override
+    {
+        const bool selectAll = allSelectedText_ && field_->Text() == *allSelectedText_;
+        allSelectedText_.reset();
+        if (selectAll)
             field_->SelectAll();
     }
     TNotifyEvent GetOnSelChange() override { return field_->OnSelChange; }
@@ -544,6 +579,10 @@ public:
 
 protected:
     Field* field_;
+
+private:
+    // The text a SelectAll was asked on while the field had no window.
+    std::optional<std::string> allSelectedText_;
 };
 
 class TcxCustomInnerTextEditHelper : public TcxInnerTextEditAdapter<TcxCustomInnerTextEdit> {

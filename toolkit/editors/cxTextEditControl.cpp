@@ -206,7 +206,8 @@ void TcxCustomTextEdit::SetSelection(int start, int length)
 
 void TcxCustomTextEdit::SelectAll()
 {
-    if (InnerTextEdit() && InnerTextEdit()->GetControl()->HandleAllocated())
+    // Asked before the field has a window, it stands until the text is given (the field keeps it).
+    if (InnerTextEdit())
         InnerTextEdit()->SelectAll();
 }
 

@@ -6,6 +6,7 @@
 #include "toolkit/editors/cxEditAsFocused.h"
 
 #include "platform/rtl/Unicode.h"
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/EditBox.h"
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/Input.h"
@@ -33,6 +34,12 @@ bool CheckTextEditState(IcxInnerTextEdit* edit, const TcxCustomInnerTextEditPrev
     if (!state.IsTextSaved)
         return false;
     return !AnsiSameText(VarToStr(edit->GetEditValue()), state.Text);
+}
+
+void cxCopyTextWithoutWindow(TCustomEdit* field)
+{
+    if (!field->PasswordChar() && !field->Text().empty())
+        Clipboard()->SetAsText(field->Text());
 }
 
 // ---- helper ---------------------------------------------------------------------------------------
@@ -157,6 +164,7 @@ void TcxCustomInnerTextEdit::CreateWnd()
 {
     TCustomEdit::CreateWnd();
     AdjustMargins();
+    helper_.WindowMade();
 }
 
 void TcxCustomInnerTextEdit::AdjustMargins()

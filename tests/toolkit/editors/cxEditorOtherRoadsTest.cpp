@@ -9,6 +9,7 @@
 #include "tests/common/TestPictures.h"
 
 #include "platform/vcl/ExtCtrls.h"
+#include "toolkit/editors/cxDropDownEdit.h"
 
 #include <sstream>
 
@@ -314,6 +315,46 @@ TEST_F(EditorOtherRoadsTest, AProgramsTextGivenToAnEditorWithoutTheFocusIsItsVal
     }
 }
 
+// The kinds of OtherKinds and a few more that already hold a text the program's SelectAll selects,
+// made where the way it is replaced could differ (typed by a mask, read as a date or a time, a
+// combo's list, a memo's lines).
+std::vector<OtherKind> KindsWithAText()
+{
+    std::vector<OtherKind> kinds = OtherKinds();
+    const auto holding = [](std::function<TcxCustomTextEdit*(TComponent*)> make, Variant value) {
+        return [make, value](TComponent* o) {
+            TcxCustomTextEdit* e = make(o);
+            e->SetEditValue(value);
+            return e;
+        };
+    };
+    const auto mask = [](TComponent* o) -> TcxCustomTextEdit* {
+        auto* e = new TcxMaskEdit(o);
+        e->Properties()->SetMaskKind(emkRegExpr);
+        e->Properties()->SetEditMask("[0-9]{4}");
+        return e;
+    };
+    const auto dateMask = [](TComponent* o) -> TcxCustomTextEdit* {
+        auto* e = new TcxDateEdit(o);
+        e->Properties()->SetInputKind(ikMask);
+        return e;
+    };
+    const auto combo = [](TComponent* o) -> TcxCustomTextEdit* {
+        auto* e = new TcxComboBox(o);
+        e->Properties()->SetItems({"旧值", "电表读数"});
+        return e;
+    };
+    kinds.push_back({"time", [](TComponent* o) { return new TcxTimeEdit(o); }, {}});
+    kinds.push_back({"time holding 06:00:00", holding([](TComponent* o) { return new TcxTimeEdit(o); },
+                                                      Variant::FromDate(rtl::EncodeTime(6, 0, 0, 0))), {}});
+    kinds.push_back({"memo holding two lines", holding([](TComponent* o) { return new TcxMemo(o); },
+                                                       Variant(std::string("旧\r\n值"))), {}});
+    kinds.push_back({"mask [0-9]{4} holding 1999", holding(mask, Variant(std::string("1999"))), {}});
+    kinds.push_back({"date mask holding 2023-1-1", holding(dateMask, Variant::FromDate(rtl::EncodeDate(2023, 1, 1))), {}});
+    kinds.push_back({"combo holding 旧值", holding(combo, Variant(std::string("旧值"))), {}});
+    return kinds;
+}
+
 // The program's SelText and PasteFromClipboard outside any event of the user's: at start-up, on an
 // editor not yet on a form, and from a timer's tick while the user is in another field. The value
 // is the one Ctrl+V of the same text into the focused editor stores, before and after the user
@@ -323,12 +364,13 @@ TEST_F(EditorOtherRoadsTest, AProgramsTextGivenAtStartUpOrFromATimerIsItsValue)
     const std::pair<const char*, const char*> rows[] = {
         {"text", "电表读数"},         {"memo", "电表读数"},  {"currency", "1，234。50"},
         {"float spin", "1,234.5"}, {"integer spin", "12,345"}, {"date", "2024年3月5日"},
-        {"time", "12:30:00"},
+        {"time", "12:30:00"},        {"time holding 06:00:00", "12:30:00"},
+        {"memo holding two lines", "电表读数"}, {"mask [0-9]{4} holding 1999", "2025"},
+        {"date mask holding 2023-1-1", "2024年3月5日"}, {"combo holding 旧值", "电表读数"},
     };
     enum When { Reference, BeforeOnAForm, FromATimer };
     const char* whenNames[] = {"Ctrl+V", "before it is on a form", "from a timer"};
-    std::vector<OtherKind> kinds = OtherKinds();
-    kinds.push_back({"time", [](TComponent* o) { return new TcxTimeEdit(o); }, {}});
+    const std::vector<OtherKind> kinds = KindsWithAText();
     for (const auto& r : rows) {
         const char* const kindName = r.first;
         const char* const text = r.second;
@@ -340,10 +382,6 @@ TEST_F(EditorOtherRoadsTest, AProgramsTextGivenAtStartUpOrFromATimerIsItsValue)
         for (When when : {Reference, BeforeOnAForm, FromATimer})
             for (bool byPaste : {false, true}) {
                 if (when == Reference && byPaste)
-                    continue;
-                // Without a window the integer spin's SelectAll selects nothing yet: the text
-                // given after it goes in before the 0 it shows.
-                if (when == BeforeOnAForm && kind.name == std::string("integer spin"))
                     continue;
                 const std::string row = std::string(kindName) + " \"" + text + "\" by the program's " +
                                         (byPaste ? "PasteFromClipboard " : "SelText ") + whenNames[when];
