@@ -9,6 +9,7 @@
 #include "console/ToolkitUnits.h"
 
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -34,6 +35,12 @@ void StartMessages(QtMsgType type, const QMessageLogContext& context, const QStr
 
 int main(int argc, char** argv)
 {
+    // A write into a connection whose other end is gone fails with an error instead of ending the
+    // program where it stands: the X server that goes away between the program finding its
+    // connection ready and the write is then a broken connection, which keeps the settings first
+    // (TKeepWhenTheDisplayEnds); left to its default, the signal ended the program silently with
+    // every change of the run.
+    std::signal(SIGPIPE, SIG_IGN);
     // Without a display Qt aborts with a text that suggests reinstalling: say what is missing.
     if (const auto problem = DisplayProblem()) {
         std::fputs(problem->c_str(), stderr);

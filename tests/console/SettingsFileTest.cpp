@@ -1,6 +1,7 @@
 // Where the settings live when the file beside the program cannot be written, and what the
 // operator is told: an ordinary user with a read-only file, a home folder that takes no new
 // folder, a settings path that is a folder.
+#include "DisplayRelay.h"
 #include "FullDisk.h"
 #include "ProgramRun.h"
 #include "QtApp.h"
@@ -134,20 +135,21 @@ TEST(SettingsFile, ACopyTheDiskCannotTakeLeavesNoCutFile)
 // with HOME at `home`; waits for its main window.
 class TUserRun {
 public:
-    // `setting`: a variable of the user's environment ("NAME=value") the program starts with.
+    // `setting`: a variable of the user's environment ("NAME=value") the program starts with; it
+    // may name another display (one that relays to x's server).
     TUserRun(TXSession& x, const TOrdinaryUser& user, const std::string& program, const fs::path& run,
              const fs::path& home, const char* setting = nullptr)
         : x_(x)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), QString::fromStdString(home.string()));
+        env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(x.Display()));
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
         if (setting) {
             const QString s = QString::fromUtf8(setting);
             env.insert(s.section(QLatin1Char('='), 0, 0), s.section(QLatin1Char('='), 1));
         }
-        env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(x.Display()));
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"})
-            env.remove(QString::fromLatin1(name));
         process_.setProcessEnvironment(env);
         process_.setWorkingDirectory(QString::fromStdString(run.string()));
         const QStringList command = QStringList(user.Prefix) << QString::fromStdString(program);
@@ -189,6 +191,11 @@ public:
         return 0;
     }
     std::string Errors() { return process_.readAllStandardError().toStdString(); }
+    // How the program ended: "exit <code>", or "signal <number>" for a death by a signal.
+    std::string Ending() const
+    {
+        return (process_.exitStatus() == QProcess::NormalExit ? "exit " : "signal ") + std::to_string(process_.exitCode());
+    }
     // Sends the program a signal, as the session's end, `kill` or its terminal do.
     void Signal(int signal) { ::kill(static_cast<pid_t>(process_.processId()), signal); }
 
@@ -388,10 +395,14 @@ protected:
         OnXAsUser<Base>::SetUp();
         if (::testing::Test::IsSkipped())
             return;
-        both.emplace(*this->x, this->user, Setting());
+        const std::string setting = Setting();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        both.emplace(*this->x, this->user, setting.empty() ? nullptr : setting.c_str());
         ASSERT_EQ(both->Fault(), "");
     }
-    virtual const char* Setting() const { return nullptr; }
+    // Made once the server stands, before the run starts.
+    virtual std::string Setting() { return {}; }
     std::optional<TRunAndReplica> both;
 };
 using SettingsFileRunOnX = RunAndReplicaOnX<>;
@@ -486,10 +497,36 @@ struct TDisplayEnd {
     int ServerSignal;
     int ProgramSignal;  // 0: none, the program learns it from the broken connection
     const char* Setting = nullptr;  // of the user's environment, see TUserRun
+    // The program on a relay to the server that stops reading it (no signal is sent): its next
+    // write goes into a connection whose other end is gone.
+    bool StopsReading = false;
 };
 class DisplayEnd : public RunAndReplicaOnX<::testing::TestWithParam<TDisplayEnd>> {
 protected:
-    const char* Setting() const override { return GetParam().Setting; }
+    std::string Setting() override
+    {
+        if (!GetParam().StopsReading)
+            return GetParam().Setting ? GetParam().Setting : "";
+        relay.emplace(x->Display());
+        EXPECT_TRUE(relay->Ready()) << "no display number was free for the relay";
+        return relay->Ready() ? "DISPLAY=" + relay->Display() : "";
+    }
+    // The relayed display stops reading the program; the pointer moved over its window makes it
+    // repaint, that is write (the caret of the composer's field blinks too), for a few seconds;
+    // then the server is gone altogether, as it is soon after in a session that ends (what the
+    // program sent while not read is lost: it would wait for an answer for ever).
+    void StopReading()
+    {
+        ASSERT_GT(relay->Connections(), 0) << "the program did not come through the relay";
+        relay->StopReading();
+        for (int step = 0; step < 30 && !both->Run.Ends(std::chrono::milliseconds(100)); ++step) {
+            QWidget* const over[] = {both->Replica->TbtnPara, both->Replica->EditPw};
+            const QPoint at = On(both->Main, over[step % 2]);
+            x->Move(at.x(), at.y());
+        }
+        relay->HangUp();
+    }
+    std::optional<TDisplayRelay> relay;
     // Through the window: the white-list test and "通道芯片" in the mode menu, the password and the
     // meter's number typed, a row checked, a voltage chosen; the composer open, a meter added to its
     // list. Done once the program has taken the selection made last.
@@ -535,7 +572,8 @@ protected:
 };
 
 // The display ends with the program: the terminal of a headless session hangs up (SIGHUP to the X
-// server and the program alike), a session ends (SIGTERM to both), the X server dies first. What
+// server and the program alike), a session ends (SIGTERM to both), the X server dies first, the
+// server is gone when the program writes to it (SIGPIPE ended the program silently). What
 // the run set through the window and the composer's list, open at the end, are in the settings
 // file: they were lost whenever Qt ended the program on the broken connection before the window
 // closed.
@@ -545,10 +583,15 @@ TEST_P(DisplayEnd, WhatARunSetSurvivesItsDisplayEndingWithIt)
     SetTheRunUp(*x, *both);
     ASSERT_FALSE(HasFatalFailure());
 
-    x->SignalServer(c.ServerSignal);
+    if (c.StopsReading)
+        StopReading();
+    else
+        x->SignalServer(c.ServerSignal);
     if (c.ProgramSignal)
         both->Run.Signal(c.ProgramSignal);
-    EXPECT_TRUE(both->Run.Ends(testwait::kBound)) << both->Run.Errors();
+    ASSERT_TRUE(both->Run.Ends(testwait::kBound)) << both->Run.Errors();
+    // Not by a signal it left to its default, which ends the program where it stands.
+    EXPECT_EQ(both->Run.Ending().rfind("exit ", 0), 0u) << both->Run.Ending() << " " << both->Run.Errors();
     ExpectKept(*both);
 }
 
@@ -565,7 +608,11 @@ INSTANTIATE_TEST_SUITE_P(SettingsFile, DisplayEnd,
                                            TDisplayEnd{"TheTerminalHangsUpWithPlainWarningsOff", SIGHUP, SIGHUP,
                                                        "QT_LOGGING_RULES=default.warning=false"},
                                            TDisplayEnd{"TheSessionEndsWithEveryMessageOff", SIGTERM, SIGTERM,
-                                                       "QT_LOGGING_RULES=*=false"}),
+                                                       "QT_LOGGING_RULES=*=false"},
+                                           // The server gone between the program finding its
+                                           // connection ready and its write (a session ending
+                                           // on a busy machine).
+                                           TDisplayEnd{"TheServerStopsReadingBeforeAWrite", 0, 0, nullptr, true}),
                          [](const ::testing::TestParamInfo<TDisplayEnd>& i) { return std::string(i.param.Name); });
 
 // The program as an ordinary user, with the X server's own input: a word of the operation log
