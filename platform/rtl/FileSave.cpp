@@ -31,47 +31,83 @@ int KindError(mode_t mode)
 
 constexpr const char kSavingPrefix[] = ".saving-";
 
-// The process whose save made a new file of this name (".saving-<pid>-<n>", see MakeBeside), or 0
-// when the name is not of that pattern.
-pid_t SavingPid(std::string_view name)
+// A save under way, or one killed midway, older than this is no save under way any more: a save
+// takes moments.
+constexpr time_t kLeftoverSeconds = 60 * 60;
+
+// This machine as the names of its saves' new files tell it. A pid tells a process only on its own
+// machine, and a folder may be shared with other machines (a network share of the settings).
+const std::string& HostName()
 {
-    constexpr std::string_view prefix = kSavingPrefix;
-    if (name.substr(0, prefix.size()) != prefix)
-        return 0;
-    name.remove_prefix(prefix.size());
-    const std::size_t dash = name.find('-');
-    if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size())
-        return 0;
-    const auto digits = [](std::string_view text) {
-        return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (!digits(name.substr(0, dash)) || !digits(name.substr(dash + 1)))
-        return 0;
-    pid_t pid = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + dash, pid);
-    return error == std::errc() && end == name.data() + dash ? pid : 0;
+    static const std::string name = [] {
+        char buffer[256] = {};
+        std::string host = ::gethostname(buffer, sizeof buffer - 1) == 0 ? buffer : "";
+        std::replace(host.begin(), host.end(), '/', '_');
+        return host.empty() ? std::string("localhost") : host;
+    }();
+    return name;
 }
 
-// The new files that saves killed midway left in `folder` (their program no longer runs): each
-// would stay there for ever, hidden. Only names of the saves' own pattern, only regular files (a
-// link of such a name is left, and never followed); a file of a program still running may be its
-// save under way.
-void RemoveLeftovers(const std::string& folder)
+// A new file of a save, by its name: ".saving-<host>-<pid>-<n>" (see MakeBeside), or
+// ".saving-<pid>-<n>" as earlier versions named it, which tells no machine. The host may hold
+// dashes itself: the pid and the count are the last two fields.
+struct TSavingName {
+    pid_t Pid = 0;          // 0: no name of a save
+    std::string_view Host;  // empty: the earlier form
+};
+
+TSavingName ParseSavingName(std::string_view name)
+{
+    constexpr std::string_view prefix = kSavingPrefix;
+    if (!name.starts_with(prefix))
+        return {};
+    name.remove_prefix(prefix.size());
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::size_t countDash = name.rfind('-');
+    if (countDash == std::string_view::npos || !digits(name.substr(countDash + 1)))
+        return {};
+    std::string_view pidText = name.substr(0, countDash);
+    TSavingName saving;
+    if (const std::size_t pidDash = pidText.rfind('-'); pidDash != std::string_view::npos) {
+        saving.Host = pidText.substr(0, pidDash);
+        pidText.remove_prefix(pidDash + 1);
+        if (saving.Host.empty())
+            return {};
+    }
+    if (!digits(pidText))
+        return {};
+    const auto [end, error] = std::from_chars(pidText.data(), pidText.data() + pidText.size(), saving.Pid);
+    if (error != std::errc() || end != pidText.data() + pidText.size() || saving.Pid <= 0)
+        return {};
+    return saving;
+}
+
+// The new files that saves killed midway left in `folder`: each would stay there for ever, hidden.
+// Only names of the saves' own pattern, only regular files (a link of such a name is left, and never
+// followed). One of this machine goes once its program no longer runs. One of another machine may
+// be that machine's save under way, whose process this machine cannot see, and so may one of the
+// earlier form: they go only once they are old, as any does. Age is told by the folder's own clock
+// (`now` is the time of a file this save has just made there): a share whose clock is not this
+// machine's takes nothing fresh for old.
+void RemoveLeftovers(const std::string& folder, time_t now)
 {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir)
         return;
     const int fd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
-        const pid_t pid = SavingPid(entry->d_name);
-        if (pid <= 0 || pid == ::getpid())
+        const TSavingName saving = ParseSavingName(entry->d_name);
+        if (saving.Pid <= 0)
             continue;
         struct stat st {};
         if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             continue;
-        if (::kill(pid, 0) == 0 || errno != ESRCH)
-            continue;
-        ::unlinkat(fd, entry->d_name, 0);
+        const bool old = now - st.st_mtime > kLeftoverSeconds;
+        const bool ended = saving.Host == HostName() && ::kill(saving.Pid, 0) != 0 && errno == ESRCH;
+        if (old || ended)
+            ::unlinkat(fd, entry->d_name, 0);
     }
     ::closedir(dir);
 }
@@ -80,12 +116,13 @@ void RemoveLeftovers(const std::string& folder)
 // applies); -1 with errno set when the folder takes none.
 int MakeBeside(const std::string& path, std::string& made)
 {
-    // A short name of its own, hidden: a name as long as the folder takes must still have room.
+    // A short name of its own, hidden (a host name is at most 64 bytes): a name as long as the
+    // folder takes must still have room.
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        made = folder + kSavingPrefix + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        made = folder + kSavingPrefix + HostName() + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
         const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -230,10 +267,6 @@ TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, T
             replacing = true;
         }
     }
-    {
-        const std::size_t slash = result.Path.rfind('/');
-        RemoveLeftovers(slash == std::string::npos ? std::string() : result.Path.substr(0, slash + 1));
-    }
     std::string temp;
     const int fd = MakeBeside(result.Path, temp);
     if (fd < 0 && errno == EACCES && replacing) {
@@ -244,6 +277,11 @@ TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, T
     }
     if (fd < 0)
         return fail(TFileSaveStep::Create, errno);
+    // Before the bytes are written: what the leftovers held is room on the disk again.
+    if (struct stat made {}; ::fstat(fd, &made) == 0) {
+        const std::size_t slash = result.Path.rfind('/');
+        RemoveLeftovers(slash == std::string::npos ? std::string() : result.Path.substr(0, slash + 1), made.st_mtime);
+    }
     if (replacing) {
         // The old file's owner first (where the saver may give it: root saving a user's file must
         // leave it the user's), then its permissions, which a change of owner may clear in part.

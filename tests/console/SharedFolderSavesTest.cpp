@@ -90,8 +90,8 @@ TEST_F(ComposerListOfTwoConsoles, AListOnlyLookedAtNeverReplacesTheOthersChange)
 }
 
 // A folder of settings on a share that consoles of two machines save into. A save of the other
-// machine under way stands in the folder as its new file ".saving-<pid>-<n>", whose pid is of the
-// other machine: no process of this machine runs with it.
+// machine under way stands in the folder as its new file, named with that machine and a pid of it:
+// no process of this machine runs with that pid. A console of an earlier version names no machine.
 class SavesOnASharedFolder : public ::testing::Test {
 protected:
     void SetUp() override
@@ -109,9 +109,10 @@ protected:
         ::waitpid(child, &status, 0);
         return child;
     }
-    std::filesystem::path TheOtherMachinesSaveUnderWay()
+    std::filesystem::path TheOtherMachinesSaveUnderWay(const std::string& machine)
     {
-        const auto file = folder_ / (".saving-" + std::to_string(APidThatRunsNowhereHere()) + "-1");
+        const std::string pid = std::to_string(APidThatRunsNowhereHere());
+        const auto file = folder_ / (".saving-" + (machine.empty() ? pid : machine + "-" + pid) + "-1");
         std::ofstream(file, std::ios::binary) << "[电表]\r\n密码=135790\r\n";
         return file;
     }
@@ -121,17 +122,17 @@ protected:
     std::filesystem::path folder_;
 };
 
-// Shows a fault: a save removes every new file of the saves' pattern whose pid runs on none of its
-// own machine's processes, as the leftover of a save killed midway. On a shared folder that is
-// also the other machine's save in progress, written a moment ago: removing it makes that save
-// fail at its rename (its console reports the settings as not saved). The name tells no machine,
-// and the new file is fresh; a leftover of another machine can only be told by its age.
-TEST_F(SavesOnASharedFolder, DISABLED_AFreshSaveOfAPidNotRunningHereIsLeftToItsMachine)
+// The other machine's new file is fresh: this console's save leaves it (without it that machine's
+// save fails at its rename, and its console reports the settings as not saved).
+TEST_F(SavesOnASharedFolder, AFreshSaveOfAPidNotRunningHereIsLeftToItsMachine)
 {
-    const auto underWay = TheOtherMachinesSaveUnderWay();
-    ThisConsoleSaves();
-    EXPECT_TRUE(std::filesystem::exists(underWay)) << underWay << " was removed while it may be another machine's save";
-    std::filesystem::remove(underWay);
+    for (const char* machine : {"bench-2", ""}) {
+        SCOPED_TRACE(*machine ? std::string("a save of ") + machine : "an earlier version's save");
+        const auto underWay = TheOtherMachinesSaveUnderWay(machine);
+        ThisConsoleSaves();
+        EXPECT_TRUE(std::filesystem::exists(underWay)) << underWay << " was removed while it may be another machine's save";
+        std::filesystem::remove(underWay);
+    }
 }
 
 } // namespace

@@ -48,6 +48,27 @@ std::vector<std::string> Others(const fs::path& folder, const std::vector<std::s
     return others;
 }
 
+// This machine's name as the names of its saves' new files carry it.
+std::string ThisHost()
+{
+    char name[256] = {};
+    ::gethostname(name, sizeof name - 1);
+    return name;
+}
+
+// The pid of a process that ran and ended: no process of this machine runs with it now.
+pid_t APidThatRunsNowhere()
+{
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    EXPECT_GT(gone, 0) << "no process to end";
+    if (gone > 0) {
+        EXPECT_TRUE(testchild::EndedWell(testchild::WaitForEnd(gone, std::chrono::seconds(20))));
+    }
+    return gone;
+}
+
 } // namespace
 
 // A name that stands for no file a save may replace: the save is refused at a step of its own and
@@ -286,18 +307,13 @@ TEST(FileSave, AnAppendAfterTheFileWasRemovedMakesItAnew)
 }
 
 // A save killed midway leaves its new file beside the name, hidden. The next save into the folder
-// removes those of programs no longer running, and nothing else: not a running program's (its save
-// may be under way), not a link of such a name (nor what it names), not a folder, not a name of
-// another pattern. The saves of both kinds do it, whichever file they write there.
+// removes this machine's of programs no longer running, and nothing else: not a running program's
+// (its save may be under way), not a link of such a name (nor what it names), not a folder, not a
+// name of another pattern. The saves of both kinds do it, whichever file they write there.
 TEST(FileSave, ASaveRemovesTheFilesOfSavesKilledMidway)
 {
-    const pid_t gone = ::fork();
-    ASSERT_GE(gone, 0);
-    if (gone == 0)
-        ::_exit(0);
-    ASSERT_TRUE(testchild::EndedWell(testchild::WaitForEnd(gone, std::chrono::seconds(20))));
-    const std::string dead = ".saving-" + std::to_string(gone) + "-";
-    const std::string running = ".saving-" + std::to_string(::getppid()) + "-1";
+    const std::string dead = ".saving-" + ThisHost() + "-" + std::to_string(APidThatRunsNowhere()) + "-";
+    const std::string running = ".saving-" + ThisHost() + "-" + std::to_string(::getppid()) + "-1";
     for (const rtl::TFileSaveMode mode : {rtl::TFileSaveMode::Replace, rtl::TFileSaveMode::NewName}) {
         SCOPED_TRACE(mode == rtl::TFileSaveMode::Replace ? "replacing" : "under a new name");
         QTemporaryDir dir, elsewhere;
@@ -309,16 +325,49 @@ TEST(FileSave, ASaveRemovesTheFilesOfSavesKilledMidway)
         WriteBytes(folder / running, "under way");
         fs::create_symlink(named, folder / (dead + "3"));
         fs::create_directory(folder / (dead + "4"));
-        for (const char* other : {".saving-x-1", ".saving-1-", "saving-1-1", ".saving--1"})
+        for (const char* other : {".saving-x-1", ".saving-1-", "saving-1-1", ".saving--1", ".saving--1-1"})
             WriteBytes(folder / other, "other");
         const rtl::TFileSaveResult saved = rtl::SaveWholeFile((folder / "settings.INI").string(), "new", mode);
         ASSERT_TRUE(saved.Ok()) << static_cast<int>(saved.Step) << " " << std::strerror(saved.Error);
         std::vector<std::string> left = Others(folder, {"settings.INI"});
         std::sort(left.begin(), left.end());
-        std::vector<std::string> kept = {running, dead + "3", dead + "4", ".saving-x-1", ".saving-1-", "saving-1-1", ".saving--1"};
+        std::vector<std::string> kept = {running,      dead + "3",   dead + "4",  ".saving-x-1",
+                                         ".saving-1-", "saving-1-1", ".saving--1", ".saving--1-1"};
         std::sort(kept.begin(), kept.end());
         EXPECT_EQ(left, kept);
         EXPECT_TRUE(fs::is_symlink(folder / (dead + "3")));
         EXPECT_EQ(ReadBytes(named), "named");
     }
+}
+
+// A folder other machines save into too (a share): a fresh new file of another machine, or of an
+// earlier version (whose name tells no machine), may be that machine's save under way, whatever
+// its pid means here, and stays. An hour old, any is a leftover and goes, even one whose pid runs
+// here (a save takes moments, and a pid once a save's may be another program's by now).
+TEST(FileSave, ASaveLeavesOtherMachinesFreshFilesAndRemovesOldOnes)
+{
+    const std::string gone = std::to_string(APidThatRunsNowhere());
+    const std::string runs = std::to_string(::getppid());
+    struct TCase {
+        std::string Name;
+        bool Old;
+        bool Removed;
+    };
+    const TCase cases[] = {
+        {".saving-bench-2-" + gone + "-1", false, false},           // another machine's, fresh
+        {".saving-bench-2-" + gone + "-2", true, true},             // another machine's, old
+        {".saving-" + gone + "-3", false, false},                   // an earlier version's, fresh
+        {".saving-" + gone + "-4", true, true},                     // an earlier version's, old
+        {".saving-" + ThisHost() + "-" + runs + "-5", true, true},  // this machine's, running, old
+    };
+    QTemporaryDir dir;
+    const fs::path folder(dir.path().toStdString());
+    for (const TCase& c : cases) {
+        WriteBytes(folder / c.Name, "a save");
+        if (c.Old)
+            fs::last_write_time(folder / c.Name, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    }
+    ASSERT_TRUE(rtl::SaveWholeFile((folder / "settings.INI").string(), "new", rtl::TFileSaveMode::Replace).Ok());
+    for (const TCase& c : cases)
+        EXPECT_EQ(fs::exists(folder / c.Name), !c.Removed) << c.Name << (c.Old ? ", two hours old" : ", fresh");
 }

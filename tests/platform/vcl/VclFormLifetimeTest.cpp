@@ -21,11 +21,7 @@ protected:
     // The form that stays: shown with an edit of its own.
     void ShowOther()
     {
-        other = new TForm(nullptr);
-        other->SetBounds(10, 10, 200, 120);
-        otherEdit = new TEdit(other);
-        otherEdit->SetParent(other);
-        otherEdit->SetBounds(10, 10, 100, 24);
+        other = NewFormWithAField(otherEdit, 10, 10, 200, 120);
         ASSERT_TRUE(Activate(other));
         otherEdit->SetFocus();
         ASSERT_EQ(GetFocus(), otherEdit->Handle());
@@ -44,11 +40,8 @@ protected:
     // A shown, active form whose owned edit has the focus, with a control it only parents.
     TForm* ShowDoomed()
     {
-        auto* form = new TForm(nullptr);
-        form->SetBounds(250, 10, 200, 120);
-        auto* edit = new TEdit(form);
-        edit->SetParent(form);
-        edit->SetBounds(10, 10, 100, 24);
+        TEdit* edit = nullptr;
+        TForm* form = NewFormWithAField(edit, 250, 10, 200, 120);
         loose = std::make_unique<ProbeControl>(nullptr, "loose");
         loose->SetParent(form);
         loose->SetBounds(10, 50, 40, 20);

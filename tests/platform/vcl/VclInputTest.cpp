@@ -20,6 +20,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <random>
 #include <utility>
 #include <tuple>
@@ -597,8 +598,10 @@ TEST_F(VclInputTest, ABoxOpenedMidPressLeavesTheMouseFreeOnEveryRoad)
 }
 
 // What the two tables of presses a box interrupts share: the fixture's A, with a context menu
-// whose showing is counted, and a label, both pressed with the mouse; the box, which lets go of the
-// button the road holds; and the counts of what the program heard. A run's handlers go with it.
+// whose showing is counted, and a label, both pressed with the mouse and both hooked to count
+// what the program heard (a table adds its own step after each, the box its road opens); the box,
+// which lets go of the button the road holds; and the walk over the roads. A run's handlers go
+// with it.
 class VclInputTest::InterruptedPresses {
 public:
     InterruptedPresses(const InterruptedPresses&) = delete;
@@ -623,6 +626,8 @@ protected:
             if (QGuiApplication::mouseButtons() & button_)
                 QTest::mouseRelease(w, button_, {}, QPoint(5, 5));
         };
+        for (TControl* c : Pressed())
+            Hook(c);
     }
     ~InterruptedPresses()
     {
@@ -634,6 +639,27 @@ protected:
     }
     // The controls pressed: the windowed one first, then the label.
     std::array<TControl*, 2> Pressed() const { return {t_.a, label_}; }
+    // What a table does once a press, a release, a click or a double click was counted.
+    virtual void AfterPress(bool doubled) = 0;
+    virtual void AfterRelease() {}
+    virtual void AfterClick() {}
+    virtual void AfterDoubleClick() {}
+    // Plays every road of a table, from the form active: each pressed control, each button, each
+    // of the table's roads, our box and Qt's; the walk ends at the first fatal failure.
+    template <typename Road, typename Play>
+    void ForEachPress(std::initializer_list<Road> roads, Play play)
+    {
+        ASSERT_TRUE(Activate(t_.form));
+        window_ = t_.form->Peer()->windowHandle();
+        for (TControl* c : Pressed())
+            for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+                for (Road road : roads)
+                    for (bool qt : {false, true}) {
+                        play(c, b, road, qt);
+                        if (::testing::Test::HasFatalFailure())
+                            return;
+                    }
+    }
     // "a label, right": the control and the button of a road.
     std::string NameOf(TControl* c, Qt::MouseButton b) const
     {
@@ -666,6 +692,25 @@ protected:
     Qt::MouseButton button_ = Qt::LeftButton;
     int downs_ = 0, ups_ = 0, clicks_ = 0, menus_ = 0;
     bool lastPressDouble_ = false;
+
+private:
+    void Hook(TControl* c)
+    {
+        c->OnMouseDown = [this](rtl::TObject*, TMouseButton, TShiftState shift, int, int) {
+            ++downs_;
+            lastPressDouble_ = shift.Contains(ssDouble);
+            AfterPress(lastPressDouble_);
+        };
+        c->OnMouseUp = [this](rtl::TObject*, TMouseButton, TShiftState, int, int) {
+            ++ups_;
+            AfterRelease();
+        };
+        c->OnClick = [this](rtl::TObject*) {
+            ++clicks_;
+            AfterClick();
+        };
+        c->OnDblClick = [this](rtl::TObject*) { AfterDoubleClick(); };
+    }
 };
 
 // The presses of the test below on a windowed control (the fixture's A) and a label: each press
@@ -674,46 +719,23 @@ class VclInputTest::PressesABoxInterrupts : public InterruptedPresses {
 public:
     enum class When { InThePress, InTheDoubleClicksPress, InDblClick, InTheRelease, InClick };
 
-    explicit PressesABoxInterrupts(VclInputTest& test) : InterruptedPresses(test)
-    {
-        for (TControl* c : Pressed())
-            Hook(c);
-    }
+    explicit PressesABoxInterrupts(VclInputTest& test) : InterruptedPresses(test) {}
 
     void PlayEveryRoad()
     {
-        ASSERT_TRUE(Activate(t_.form));
-        window_ = t_.form->Peer()->windowHandle();
-        for (TControl* c : Pressed())
-            for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
-                for (When w : {When::InThePress, When::InTheDoubleClicksPress, When::InDblClick, When::InTheRelease, When::InClick})
-                    for (bool qt : {false, true}) {
-                        if (b != Qt::LeftButton && (w == When::InDblClick || w == When::InClick))
-                            continue;   // only the left button clicks
-                        Play(c, b, w, qt);
-                        if (::testing::Test::HasFatalFailure())
-                            return;
-                    }
+        ForEachPress({When::InThePress, When::InTheDoubleClicksPress, When::InDblClick, When::InTheRelease, When::InClick},
+                     [this](TControl* c, Qt::MouseButton b, When w, bool qt) {
+                         // only the left button clicks
+                         if (b == Qt::LeftButton || (w != When::InDblClick && w != When::InClick))
+                             Play(c, b, w, qt);
+                     });
     }
 
 private:
-    void Hook(TControl* c)
-    {
-        c->OnMouseDown = [this](rtl::TObject*, TMouseButton, TShiftState shift, int, int) {
-            ++downs_;
-            lastPressDouble_ = shift.Contains(ssDouble);
-            ShowIf(shift.Contains(ssDouble) ? When::InTheDoubleClicksPress : When::InThePress);
-        };
-        c->OnMouseUp = [this](rtl::TObject*, TMouseButton, TShiftState, int, int) {
-            ++ups_;
-            ShowIf(When::InTheRelease);
-        };
-        c->OnClick = [this](rtl::TObject*) {
-            ++clicks_;
-            ShowIf(When::InClick);
-        };
-        c->OnDblClick = [this](rtl::TObject*) { ShowIf(When::InDblClick); };
-    }
+    void AfterPress(bool doubled) override { ShowIf(doubled ? When::InTheDoubleClicksPress : When::InThePress); }
+    void AfterRelease() override { ShowIf(When::InTheRelease); }
+    void AfterClick() override { ShowIf(When::InClick); }
+    void AfterDoubleClick() override { ShowIf(When::InDblClick); }
     void ShowIf(When w)
     {
         if (armed_ && when_ == w) {
@@ -774,45 +796,28 @@ class VclInputTest::QueuedPressesABoxInterrupts : public InterruptedPresses {
 public:
     enum class Queued { ThePress, TheClick, TheDoubleClick };
 
-    explicit QueuedPressesABoxInterrupts(VclInputTest& test) : InterruptedPresses(test)
-    {
-        for (TControl* c : Pressed())
-            Hook(c);
-    }
+    explicit QueuedPressesABoxInterrupts(VclInputTest& test) : InterruptedPresses(test) {}
 
     void PlayEveryRoad()
     {
-        ASSERT_TRUE(Activate(t_.form));
-        window_ = t_.form->Peer()->windowHandle();
-        for (TControl* c : Pressed())
-            for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
-                for (Queued q : {Queued::ThePress, Queued::TheClick, Queued::TheDoubleClick})
-                    for (bool qt : {false, true}) {
-                        Play(c, b, q, qt);
-                        if (::testing::Test::HasFatalFailure())
-                            return;
-                    }
+        ForEachPress({Queued::ThePress, Queued::TheClick, Queued::TheDoubleClick},
+                     [this](TControl* c, Qt::MouseButton b, Queued q, bool qt) { Play(c, b, q, qt); });
     }
 
 private:
-    void Hook(TControl* c)
+    void AfterPress(bool doubled) override
     {
-        c->OnMouseDown = [this](rtl::TObject*, TMouseButton, TShiftState shift, int, int) {
-            ++downs_;
-            lastPressDouble_ = shift.Contains(ssDouble);
-            if (armed_ && (shift.Contains(ssDouble) || downs_ == 1)) {
-                armed_ = false;
-                pressRuns_ = true;
-                box_.Show(qtBox_);
-                pressRuns_ = false;
-            }
-        };
-        c->OnMouseUp = [this](rtl::TObject*, TMouseButton, TShiftState, int, int) {
-            ++ups_;
-            upsWhileBoxed_ += Application->ModalLevel() > 0;
-            upsInThePress_ += pressRuns_;
-        };
-        c->OnClick = [this](rtl::TObject*) { ++clicks_; };
+        if (armed_ && (doubled || downs_ == 1)) {
+            armed_ = false;
+            pressRuns_ = true;
+            box_.Show(qtBox_);
+            pressRuns_ = false;
+        }
+    }
+    void AfterRelease() override
+    {
+        upsWhileBoxed_ += Application->ModalLevel() > 0;
+        upsInThePress_ += pressRuns_;
     }
     void Play(TControl* c, Qt::MouseButton b, Queued q, bool qt)
     {

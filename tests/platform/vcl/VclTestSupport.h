@@ -237,14 +237,23 @@ private:
     TWinControl* by_;
 };
 
+// A form of its own at (left, top), width by height, with one text field of the kind given at its
+// top left, `fieldWidth` wide; not shown yet.
+template <class Field = TEdit>
+TForm* NewFormWithAField(Field*& field, int left, int top, int width, int height, int fieldWidth = 100)
+{
+    auto* form = new TForm(nullptr);
+    form->SetBounds(left, top, width, height);
+    field = new Field(form);
+    field->SetParent(form);
+    field->SetBounds(10, 10, fieldWidth, 24);
+    return form;
+}
+
 // Another form beside the test's, shown, with one text field.
 inline TForm* ShowAnotherFormWithAField(TEdit*& field)
 {
-    auto* second = new TForm(nullptr);
-    second->SetBounds(500, 100, 200, 100);
-    field = new TEdit(second);
-    field->SetParent(second);
-    field->SetBounds(10, 10, 100, 24);
+    TForm* second = NewFormWithAField(field, 500, 100, 200, 100);
     second->Show();
     return second;
 }

@@ -26,11 +26,7 @@ protected:
     // A dialog over the form, with a text field that has the dialog's focus when it shows.
     static TForm* NewDialog(TcxTextEdit*& field)
     {
-        auto* dialog = new TForm(nullptr);
-        dialog->SetBounds(150, 150, 300, 120);
-        field = new TcxTextEdit(dialog);
-        field->SetParent(dialog);
-        field->SetBounds(10, 10, 200, 24);
+        TForm* dialog = NewFormWithAField(field, 150, 150, 300, 120, 200);
         dialog->SetActiveControl(field);
         return dialog;
     }

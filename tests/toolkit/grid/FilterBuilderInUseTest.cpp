@@ -145,6 +145,24 @@ protected:
         EXPECT_TRUE(c && c->Values()->Count() > 0);
         return c && c->Values()->Count() > 0 ? c : nullptr;
     }
+    // The builder on the form with a Default and a Cancel button, whose clicks `defaults` and
+    // `cancels` count, and a condition added by Insert (two rows: the group and the condition).
+    TcxFilterControl* NewBuilderBesideDefaultAndCancel()
+    {
+        for (bool isCancel : {false, true}) {
+            auto* button = new TButton(form);
+            button->SetParent(form);
+            button->SetBounds(10, 270, 60, 20);
+            (isCancel ? button->Cancel : button->Default) = true;
+            int& count = isCancel ? cancels : defaults;
+            button->OnClick = [&count](TObject*) { ++count; };
+        }
+        TcxFilterControl* fc = NewBuilder();
+        KeyIn(fc->Peer(), Qt::Key_Insert);
+        return fc;
+    }
+
+    int cancels = 0, defaults = 0;
 };
 
 // Two conditions by keys only: Insert, Enter on the item and the operator, a typed number and
@@ -740,18 +758,8 @@ namespace {
 // click on them, closes the list and never reaches the form; the next Esc is the form's, once.
 TEST_F(FilterInUseTest, ABuilderOnAFormWithACancelButtonKeepsEscForItsOpenLists)
 {
-    int cancels = 0, defaults = 0;
-    for (bool isCancel : {false, true}) {
-        auto* button = new TButton(form);
-        button->SetParent(form);
-        button->SetBounds(10, 270, 60, 20);
-        (isCancel ? button->Cancel : button->Default) = true;
-        int& count = isCancel ? cancels : defaults;
-        button->OnClick = [&count](TObject*) { ++count; };
-    }
-    TcxFilterControl* fc = NewBuilder();
+    TcxFilterControl* fc = NewBuilderBesideDefaultAndCancel();
     QWidget* w = fc->Peer();
-    KeyIn(w, Qt::Key_Insert);
     ASSERT_EQ(fc->RowCount(), 2);
     struct Part {
         const char* name;
@@ -801,18 +809,8 @@ namespace {
 // and only the Esc after the last list closed is the form's.
 TEST_F(FilterInUseTest, AListDroppedAgainByItsKeysTakesTheEscBeforeTheForm)
 {
-    int cancels = 0, defaults = 0;
-    for (bool isCancel : {false, true}) {
-        auto* button = new TButton(form);
-        button->SetParent(form);
-        button->SetBounds(10, 270, 60, 20);
-        (isCancel ? button->Cancel : button->Default) = true;
-        int& count = isCancel ? cancels : defaults;
-        button->OnClick = [&count](TObject*) { ++count; };
-    }
-    TcxFilterControl* fc = NewBuilder();
+    TcxFilterControl* fc = NewBuilderBesideDefaultAndCancel();
     QWidget* w = fc->Peer();
-    KeyIn(w, Qt::Key_Insert);
     ASSERT_EQ(fc->RowCount(), 2);
     const std::pair<const char*, std::pair<Qt::Key, Qt::KeyboardModifiers>> again[] = {
         {"Alt+Down", {Qt::Key_Down, Qt::AltModifier}}, {"F4", {Qt::Key_F4, Qt::NoModifier}}};

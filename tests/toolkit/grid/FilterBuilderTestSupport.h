@@ -17,7 +17,9 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -188,6 +190,23 @@ protected:
     }
     // A condition "Reading equals 5".
     static void AddReadingEquals(TcxCustomFilterControl* fc, int value) { AddCondition(fc, 1, fcoEqual, Variant(value)); }
+    // A file of these bytes in the test's folder: its path.
+    std::string WriteFile(const char* name, const std::string& bytes)
+    {
+        const std::string path = dir.filePath(name).toStdString();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    // The dialog's builder given "Reading equals 5" and saved to `path` by the dialog's Save: the
+    // bytes of the file saved.
+    std::string SaveReadingEquals(TfmFilterControlDialog* d, const std::string& path)
+    {
+        AddReadingEquals(d->FilterControl, 5);
+        answer = path;
+        Press(d->btSave);
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
     struct Asked {
         bool save;
         std::string title, fileName, filter, ext;

@@ -530,11 +530,6 @@ namespace {
 // and the builder keeps its conditions and the title its file; a real filter still opens.
 TEST_F(FilterDialogTest, FilesThatAreNoFiltersAreRefusedAndTheConditionsAndTitleKept)
 {
-    const auto write = [this](const char* name, const std::string& bytes) {
-        const std::string path = dir.filePath(name).toStdString();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    };
     const std::string jfif("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xFF\xDB\x00\x43\x00", 25);
     std::string random;
     std::uint32_t seed = 83;
@@ -550,19 +545,15 @@ TEST_F(FilterDialogTest, FilesThatAreNoFiltersAreRefusedAndTheConditionsAndTitle
         std::function<std::string()> path;
     };
     const Case cases[] = {
-        {"a JPEG picture", [&] { return write("photo.jpg", jfif + std::string(2000, '\x55')); }},
-        {"random bytes", [&] { return write("random.bin", random); }},
-        {"no conditions, then more", [&] { return write("zero.flt", std::string(4, '\0') + "more text"); }},
-        {"a filter with bytes after it", [&] { return write("tail.flt", goodBytes + "tail"); }},
+        {"a JPEG picture", [&] { return WriteFile("photo.jpg", jfif + std::string(2000, '\x55')); }},
+        {"random bytes", [&] { return WriteFile("random.bin", random); }},
+        {"no conditions, then more", [&] { return WriteFile("zero.flt", std::string(4, '\0') + "more text"); }},
+        {"a filter with bytes after it", [&] { return WriteFile("tail.flt", goodBytes + "tail"); }},
     };
     std::vector<std::string> titles;
     std::vector<int> rowCounts;
     Run([&](TfmFilterControlDialog* d) {
-        AddReadingEquals(d->FilterControl, 5);
-        answer = good;
-        Press(d->btSave);
-        std::ifstream in(good, std::ios::binary);
-        goodBytes.assign(std::istreambuf_iterator<char>(in), {});
+        goodBytes = SaveReadingEquals(d, good);
         const std::string title = d->Caption();
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
@@ -597,11 +588,6 @@ namespace {
 // keeps the conditions too.
 TEST_F(FilterDialogTest, OtherFilesThatAreNoFiltersAreRefusedAndTheConditionsKept)
 {
-    const auto write = [this](const char* name, const std::string& bytes) {
-        const std::string path = dir.filePath(name).toStdString();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    };
     const std::string good = dir.filePath("good.flt").toStdString();
     std::string goodBytes;
     std::string filler;
@@ -620,16 +606,12 @@ TEST_F(FilterDialogTest, OtherFilesThatAreNoFiltersAreRefusedAndTheConditionsKep
         {"a filter without its last byte", [&] { return goodBytes.substr(0, goodBytes.size() - 1); }},
     };
     Run([&](TfmFilterControlDialog* d) {
-        AddReadingEquals(d->FilterControl, 5);
-        answer = good;
-        Press(d->btSave);
-        std::ifstream in(good, std::ios::binary);
-        goodBytes.assign(std::istreambuf_iterator<char>(in), {});
+        goodBytes = SaveReadingEquals(d, good);
         ASSERT_GT(goodBytes.size(), 8u);
         const std::string title = d->Caption();
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            const std::string path = write("picked.bin", c.bytes());
+            const std::string path = WriteFile("picked.bin", c.bytes());
             shown.clear();
             answer = path;
             QTest::keyClick(FocusedWidget(), Qt::Key_O, Qt::AltModifier);

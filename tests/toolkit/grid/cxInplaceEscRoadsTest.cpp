@@ -102,6 +102,36 @@ protected:
     {
         row->Properties()->EditContainer()->SetValue(host->DataController()->GetFocusedRowIndex(), v);
     }
+    // A combo of the form's own, outside the grid, with these items; not placed yet.
+    TcxComboBox* NewCombo(const std::vector<std::string>& items)
+    {
+        auto* e = new TcxComboBox(form);
+        e->Properties()->SetItems(items);
+        return e;
+    }
+    // A drop-down of the form's own placed at its top left and focused, the form active, as a
+    // user finds it; false when the form would not activate.
+    bool PlaceFocused(TcxCustomDropDownEdit* e)
+    {
+        e->SetParent(form);
+        e->SetBounds(10, 10, 160, 24);
+        const bool active = Activate(form);
+        e->SetFocus();
+        Turn();
+        return active;
+    }
+    // The roads that drop a drop-down's list or popup: F4, Alt+Down, a click on its button.
+    struct Drop {
+        const char* name;
+        std::function<void(TcxCustomDropDownEdit*)> drop;
+    };
+    static std::vector<Drop> Drops()
+    {
+        return {{"F4", [](TcxCustomDropDownEdit*) { KeyToFocus(Qt::Key_F4); }},
+                {"Alt+Down", [](TcxCustomDropDownEdit*) { KeyToFocus(Qt::Key_Down, Qt::AltModifier); }},
+                {"a click on the button",
+                 [](TcxCustomDropDownEdit* e) { ClickAt(e, cxRectCenter(e->EditViewInfo()->ButtonsInfo[0]->Bounds)); }}};
+    }
     // The row focused and its editor opened by F2 to the grid, as a user opens it.
     TcxCustomEdit* Open(TcxEditorRow* row)
     {
@@ -372,14 +402,9 @@ TEST_F(InplaceEscRoadsTest, AnOpenDropDownOnAFormTakesTheFirstEscBeforeTheCancel
         std::function<TcxCustomDropDownEdit*()> make;
     };
     const StandAlone kinds[] = {
-        {"combo", [&] {
-             auto* e = new TcxComboBox(form);
-             e->Properties()->SetItems({"峰", "平", "谷"});
-             return e;
-         }},
+        {"combo", [&] { return NewCombo({"峰", "平", "谷"}); }},
         {"fixed list", [&] {
-             auto* e = new TcxComboBox(form);
-             e->Properties()->SetItems({"A", "B"});
+             TcxComboBox* e = NewCombo({"A", "B"});
              e->Properties()->SetDropDownListStyle(lsFixedList);
              return e;
          }},
@@ -399,26 +424,11 @@ TEST_F(InplaceEscRoadsTest, AnOpenDropDownOnAFormTakesTheFirstEscBeforeTheCancel
         {"calc", [&] { return new TcxCalcEdit(form); }},
         {"blob", [&] { return new TcxBlobEdit(form); }},
     };
-    // The roads that drop it: F4, Alt+Down, a click on its button.
-    struct Drop {
-        const char* name;
-        std::function<void(TcxCustomDropDownEdit*)> drop;
-    };
-    const Drop drops[] = {
-        {"F4", [](TcxCustomDropDownEdit*) { KeyToFocus(Qt::Key_F4); }},
-        {"Alt+Down", [](TcxCustomDropDownEdit*) { KeyToFocus(Qt::Key_Down, Qt::AltModifier); }},
-        {"a click on the button",
-         [](TcxCustomDropDownEdit* e) { ClickAt(e, cxRectCenter(e->EditViewInfo()->ButtonsInfo[0]->Bounds)); }},
-    };
     for (const StandAlone& k : kinds)
-        for (const Drop& d : drops) {
+        for (const Drop& d : Drops()) {
             SCOPED_TRACE(testing::Message() << k.name << ", dropped by " << d.name);
             TcxCustomDropDownEdit* edit = k.make();
-            edit->SetParent(form);
-            edit->SetBounds(10, 10, 160, 24);
-            ASSERT_TRUE(Activate(form));
-            edit->SetFocus();
-            Turn();
+            ASSERT_TRUE(PlaceFocused(edit));
             cancels = defaults = 0;
             d.drop(edit);
             Turn();
@@ -441,17 +451,6 @@ TEST_F(InplaceEscRoadsTest, AnOpenDropDownOnAFormTakesTheFirstEscBeforeTheCancel
 // road opens the list over the typed text and leaves the text as it was.
 class TypedComboDropTest : public InplaceEscRoadsTest {
 protected:
-    struct Drop {
-        const char* name;
-        std::function<void(TcxCustomDropDownEdit*)> drop;
-    };
-    static std::vector<Drop> Drops()
-    {
-        return {{"F4", [](TcxCustomDropDownEdit*) { KeyToFocus(Qt::Key_F4); }},
-                {"Alt+Down", [](TcxCustomDropDownEdit*) { KeyToFocus(Qt::Key_Down, Qt::AltModifier); }},
-                {"a click on the button",
-                 [](TcxCustomDropDownEdit* e) { ClickAt(e, cxRectCenter(e->EditViewInfo()->ButtonsInfo[0]->Bounds)); }}};
-    }
     // An entry a committed word completes (香 to 香蕉).
     inline static const std::vector<std::string> kItems = {"峰", "平", "谷", "香蕉"};
     // A combo on the form, focused, or the combo row's cell editor opened by F2.
@@ -466,14 +465,9 @@ protected:
             SetValue(rows[0], combo->value);
             return dynamic_cast<TcxCustomDropDownEdit*>(Open(rows[0]));
         }
-        auto* e = new TcxComboBox(form);
-        e->Properties()->SetItems(kItems);
+        TcxComboBox* e = NewCombo(kItems);
         e->Properties()->SetImmediateDropDown(immediate);
-        e->SetParent(form);
-        e->SetBounds(10, 10, 160, 24);
-        EXPECT_TRUE(Activate(form));
-        e->SetFocus();
-        Turn();
+        EXPECT_TRUE(PlaceFocused(e));
         return e;
     }
     struct Typing {
