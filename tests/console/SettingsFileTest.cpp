@@ -486,6 +486,7 @@ struct TDisplayEnd {
     int ServerSignal;
     int ProgramSignal;  // 0: none, the program learns it from the broken connection
     const char* Setting = nullptr;  // of the user's environment, see TUserRun
+    bool SerialDialogStands = false;  // "串口配置" open over the window when the display ends
 };
 class DisplayEnd : public RunAndReplicaOnX<::testing::TestWithParam<TDisplayEnd>> {
 protected:
@@ -544,6 +545,13 @@ TEST_P(DisplayEnd, WhatARunSetSurvivesItsDisplayEndingWithIt)
     const TDisplayEnd& c = GetParam();
     SetTheRunUp(*x, *both);
     ASSERT_FALSE(HasFatalFailure());
+    if (c.SerialDialogStands) {
+        // A dialog of its own event loop, as an operator leaves one open when the line drops.
+        const QPoint at = On(both->Main, both->Replica->ToolButton1);
+        x->Click(at.x(), at.y());
+        ASSERT_TRUE(WaitUntil([&] { return both->Run.Window("串口配置") != 0 && x->Viewable(both->Run.Window("串口配置")); },
+                              testwait::kBound)) << "the serial dialog did not open";
+    }
 
     x->SignalServer(c.ServerSignal);
     if (c.ProgramSignal)
@@ -565,7 +573,11 @@ INSTANTIATE_TEST_SUITE_P(SettingsFile, DisplayEnd,
                                            TDisplayEnd{"TheTerminalHangsUpWithPlainWarningsOff", SIGHUP, SIGHUP,
                                                        "QT_LOGGING_RULES=default.warning=false"},
                                            TDisplayEnd{"TheSessionEndsWithEveryMessageOff", SIGTERM, SIGTERM,
-                                                       "QT_LOGGING_RULES=*=false"}),
+                                                       "QT_LOGGING_RULES=*=false"},
+                                           // The same roads with a modal dialog standing.
+                                           TDisplayEnd{"TheTerminalHangsUpOverADialog", SIGHUP, SIGHUP, nullptr, true},
+                                           TDisplayEnd{"TheSessionEndsOverADialog", SIGTERM, SIGTERM, nullptr, true},
+                                           TDisplayEnd{"TheServerDiesFirstOverADialog", SIGKILL, 0, nullptr, true}),
                          [](const ::testing::TestParamInfo<TDisplayEnd>& i) { return std::string(i.param.Name); });
 
 // The program as an ordinary user, with the X server's own input: a word of the operation log
