@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOption>
 #include <QPlainTextEdit>
@@ -579,6 +580,38 @@ INSTANTIATE_TEST_SUITE_P(SettingsFile, DisplayEnd,
                                            TDisplayEnd{"TheSessionEndsOverADialog", SIGTERM, SIGTERM, nullptr, true},
                                            TDisplayEnd{"TheServerDiesFirstOverADialog", SIGKILL, 0, nullptr, true}),
                          [](const ::testing::TestParamInfo<TDisplayEnd>& i) { return std::string(i.param.Name); });
+
+// The program started with hang-ups ignored (`nohup ammerlin &`, so that it outlives the
+// terminal), as an ordinary user on an X server that stays.
+class IgnoredHangUp : public OnXAsUser<> {
+protected:
+    void SetUp() override
+    {
+        OnXAsUser<>::SetUp();
+        if (IsSkipped())
+            return;
+        const QString nohup = QStandardPaths::findExecutable(QStringLiteral("nohup"));
+        if (nohup.isEmpty())
+            GTEST_SKIP() << "nohup (coreutils) is not installed";
+        TOrdinaryUser ignoring = user;
+        ignoring.Prefix << nohup;
+        both.emplace(*x, ignoring);
+        ASSERT_EQ(both->Fault(), "");
+    }
+    std::optional<TRunAndReplica> both;
+};
+
+// The terminal hangs up: a program its user started to ignore that goes on running. DISABLED: it
+// closes, since it catches SIGHUP whatever it was started with; the window is gone and the
+// selection below is never answered.
+TEST_F(IgnoredHangUp, DISABLED_TheProgramStartedUnderNohupOutlivesItsTerminal)
+{
+    both->Run.Signal(SIGHUP);
+    // The program answers the selection of its password once it has handled what came before.
+    TWindowUser(*x, *both->Replica, both->Main).Select(both->Replica->EditPw, both->Main, "123456");
+    EXPECT_NE(both->Run.Main(), 0u) << "the window closed on the hang-up";
+    EXPECT_FALSE(both->Run.Ends(std::chrono::milliseconds(0))) << "the program ended on a hang-up it was started to ignore";
+}
 
 // The program as an ordinary user, with the X server's own input: a word of the operation log
 // (Chinese) selected by a double click and copied by Ctrl+C, then put into "密码" over the
