@@ -21,9 +21,8 @@ std::string ReadmeText()
 } // namespace
 
 // The README shows the first save's name and the name a save takes where that one is taken
-// ("通信记录<time>.log", then the second one's); the program's names for the same stamp.
-// It shows `通信记录<time>(2).log`, and the program writes "通信记录<time>_2.log".
-TEST(LogNamesReadme, DISABLED_TheSecondSaveOfASecondIsNamedAsTheReadmeSays)
+// ("通信记录<time>.log", then the second one's): the names the program writes for the same stamp.
+TEST(LogNamesReadme, TheSecondSaveOfASecondIsNamedAsTheReadmeSays)
 {
     const std::string readme = ReadmeText();
     ASSERT_FALSE(readme.empty());

@@ -151,6 +151,12 @@ public:
             env.remove(QString::fromLatin1(name));
         process_.setProcessEnvironment(env);
         process_.setWorkingDirectory(QString::fromStdString(run.string()));
+        // The program hears the signals a test sends it whatever this test program was started
+        // to ignore (a background job ignores SIGINT; nohup, SIGHUP): it keeps an ignored one.
+        process_.setChildProcessModifier([] {
+            for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+                ::signal(signal, SIG_DFL);
+        });
         const QStringList command = QStringList(user.Prefix) << QString::fromStdString(program);
         process_.start(command.first(), command.mid(1));
         // What the window manager does on mapping the window is over once it has answered.
@@ -601,10 +607,9 @@ protected:
     std::optional<TRunAndReplica> both;
 };
 
-// The terminal hangs up: a program its user started to ignore that goes on running. DISABLED: it
-// closes, since it catches SIGHUP whatever it was started with; the window is gone and the
-// selection below is never answered.
-TEST_F(IgnoredHangUp, DISABLED_TheProgramStartedUnderNohupOutlivesItsTerminal)
+// The terminal hangs up: a program its user started to ignore that goes on running (its window
+// answers the selection below).
+TEST_F(IgnoredHangUp, TheProgramStartedUnderNohupOutlivesItsTerminal)
 {
     both->Run.Signal(SIGHUP);
     // The program answers the selection of its password once it has handled what came before.
