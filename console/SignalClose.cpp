@@ -73,8 +73,14 @@ void CloseOnSignals(QWidget& window, std::function<void()> keep)
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    // A signal the program was started to ignore stays ignored: under nohup the terminal's hang-up
+    // must not end the run, and a script's background job is not meant to hear the terminal's Ctrl+C.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction before {};
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
         ::sigaction(signal, &action, nullptr);
+    }
 }
 
 bool DisplayConnectionBroken()

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOption>
 #include <QPlainTextEdit>
@@ -152,6 +153,12 @@ public:
         }
         process_.setProcessEnvironment(env);
         process_.setWorkingDirectory(QString::fromStdString(run.string()));
+        // The program hears the signals a test sends it whatever this test program was started
+        // to ignore (a background job ignores SIGINT; nohup, SIGHUP): it keeps an ignored one.
+        process_.setChildProcessModifier([] {
+            for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+                ::signal(signal, SIG_DFL);
+        });
         const QStringList command = QStringList(user.Prefix) << QString::fromStdString(program);
         process_.start(command.first(), command.mid(1));
         // What the window manager does on mapping the window is over once it has answered.
@@ -497,6 +504,7 @@ struct TDisplayEnd {
     int ServerSignal;
     int ProgramSignal;  // 0: none, the program learns it from the broken connection
     const char* Setting = nullptr;  // of the user's environment, see TUserRun
+    bool SerialDialogStands = false;  // "串口配置" open over the window when the display ends
     // The program on a relay to the server that stops reading it (no signal is sent): its next
     // write goes into a connection whose other end is gone.
     bool StopsReading = false;
@@ -582,6 +590,13 @@ TEST_P(DisplayEnd, WhatARunSetSurvivesItsDisplayEndingWithIt)
     const TDisplayEnd& c = GetParam();
     SetTheRunUp(*x, *both);
     ASSERT_FALSE(HasFatalFailure());
+    if (c.SerialDialogStands) {
+        // A dialog of its own event loop, as an operator leaves one open when the line drops.
+        const QPoint at = On(both->Main, both->Replica->ToolButton1);
+        x->Click(at.x(), at.y());
+        ASSERT_TRUE(WaitUntil([&] { return both->Run.Window("串口配置") != 0 && x->Viewable(both->Run.Window("串口配置")); },
+                              testwait::kBound)) << "the serial dialog did not open";
+    }
 
     if (c.StopsReading)
         StopReading();
@@ -609,11 +624,46 @@ INSTANTIATE_TEST_SUITE_P(SettingsFile, DisplayEnd,
                                                        "QT_LOGGING_RULES=default.warning=false"},
                                            TDisplayEnd{"TheSessionEndsWithEveryMessageOff", SIGTERM, SIGTERM,
                                                        "QT_LOGGING_RULES=*=false"},
+                                           // The same roads with a modal dialog standing.
+                                           TDisplayEnd{"TheTerminalHangsUpOverADialog", SIGHUP, SIGHUP, nullptr, true},
+                                           TDisplayEnd{"TheSessionEndsOverADialog", SIGTERM, SIGTERM, nullptr, true},
+                                           TDisplayEnd{"TheServerDiesFirstOverADialog", SIGKILL, 0, nullptr, true},
                                            // The server gone between the program finding its
                                            // connection ready and its write (a session ending
                                            // on a busy machine).
-                                           TDisplayEnd{"TheServerStopsReadingBeforeAWrite", 0, 0, nullptr, true}),
+                                           TDisplayEnd{"TheServerStopsReadingBeforeAWrite", 0, 0, nullptr, false, true}),
                          [](const ::testing::TestParamInfo<TDisplayEnd>& i) { return std::string(i.param.Name); });
+
+// The program started with hang-ups ignored (`nohup ammerlin &`, so that it outlives the
+// terminal), as an ordinary user on an X server that stays.
+class IgnoredHangUp : public OnXAsUser<> {
+protected:
+    void SetUp() override
+    {
+        OnXAsUser<>::SetUp();
+        if (IsSkipped())
+            return;
+        const QString nohup = QStandardPaths::findExecutable(QStringLiteral("nohup"));
+        if (nohup.isEmpty())
+            GTEST_SKIP() << "nohup (coreutils) is not installed";
+        TOrdinaryUser ignoring = user;
+        ignoring.Prefix << nohup;
+        both.emplace(*x, ignoring);
+        ASSERT_EQ(both->Fault(), "");
+    }
+    std::optional<TRunAndReplica> both;
+};
+
+// The terminal hangs up: a program its user started to ignore that goes on running (its window
+// answers the selection below).
+TEST_F(IgnoredHangUp, TheProgramStartedUnderNohupOutlivesItsTerminal)
+{
+    both->Run.Signal(SIGHUP);
+    // The program answers the selection of its password once it has handled what came before.
+    TWindowUser(*x, *both->Replica, both->Main).Select(both->Replica->EditPw, both->Main, "123456");
+    EXPECT_NE(both->Run.Main(), 0u) << "the window closed on the hang-up";
+    EXPECT_FALSE(both->Run.Ends(std::chrono::milliseconds(0))) << "the program ended on a hang-up it was started to ignore";
+}
 
 // The program as an ordinary user, with the X server's own input: a word of the operation log
 // (Chinese) selected by a double click and copied by Ctrl+C, then put into "密码" over the
