@@ -1110,14 +1110,21 @@ protected:
     // the cell stays hot and its button lit, through the paint that follows.
     void ExpectTheButtonStaysLitThrough(const char* name, const std::function<void()>& change)
     {
+        SCOPED_TRACE(name);
         host->Peer()->repaint();
-        // Away first: a move to where the pointer already is never reaches the grid.
-        QTest::mouseMove(host->Peer(), QPoint(1, 1));
-        vcl::DrainPostedMessages();
         ASSERT_NE(Button(Cell(rows[0], 0)), nullptr);
-        MoveOver(Cell(rows[0], 0));
         const auto state = [&] { return Button(Cell(rows[0], 0)) ? Button(Cell(rows[0], 0))->Data.State : ebsDisabled; };
-        ASSERT_TRUE(testwait::SpinAtMost([&] { return state() == ebsSelected; }, std::chrono::seconds(5)))
+        // Away and back over the button until it lights: a move to where the pointer already is
+        // never reaches the grid, and on an X server the server's own pointer events (after a
+        // key, a focus change) may come between.
+        ASSERT_TRUE(testwait::SpinAtMost(
+            [&] {
+                QTest::mouseMove(host->Peer(), QPoint(1, 1));
+                vcl::DrainPostedMessages();
+                MoveOver(Cell(rows[0], 0));
+                return state() == ebsSelected;
+            },
+            std::chrono::seconds(5)))
             << "not lit under the pointer: " << state();
         change();
         vcl::DrainPostedMessages();
