@@ -83,6 +83,20 @@ void CalculateEditViewInfo(TcxEditCellViewInfo* cell, const TPoint& mouse)
     viewData->CalculateEx(canvas, cell->ContentBounds, mouse, cxmbNone, {}, cell->CellEditViewInfo, false);
 }
 
+// The pointer's place in the cell's editor while the cell is the hot element (where its buttons
+// light), else cxInvalidPoint: every calculation of the cell takes its state from it.
+TPoint HotTrackPoint(const TcxEditCellViewInfo* cell)
+{
+    TcxCustomControlController* controller = cell->Owner()->Control()->Controller();
+    if (!controller || !cell->IsSupportedHotTrack())
+        return cxInvalidPoint;
+    const TcxHotTrackController* hot = controller->HotTrackController();
+    if (hot->HotElement != cell || hot->HotPoint == cxInvalidPoint)
+        return cxInvalidPoint;
+    const TPoint org = cell->GetCellOrg();
+    return TPoint{hot->HotPoint.X - org.X, hot->HotPoint.Y - org.Y};
+}
+
 } // namespace
 
 // ---- cells ---------------------------------------------------------------------------------------
@@ -156,7 +170,9 @@ void TcxEditCellViewInfo::DoCalculate()
     // A style handler asked on the way may have freed the cell's row: it is calculated no further.
     if (withdrawn_)
         return;
-    CalculateEditViewInfo(this, cxInvalidPoint);
+    // Laid out again while hot (a paint, the focus moving, a refresh), the cell keeps the state
+    // the pointer gave it: the hot tracking hears of it again only when the pointer moves.
+    CalculateEditViewInfo(this, HotTrackPoint(this));
 }
 
 void TcxEditCellViewInfo::CheckVisibleInfo()

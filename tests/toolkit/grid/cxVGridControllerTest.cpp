@@ -1054,19 +1054,27 @@ protected:
         PutOnForm(host, form, 300, 120, true);
         host->LayoutChanged();
     }
-    // The cell of the row showing the record at position `shown` of the view.
-    TcxRowValueInfo* Cell(TcxEditorRow* row, int shown)
+    // The row's cell of a record, as the layout holds it now (its cells are in no screen order).
+    TcxRowValueInfo* Cell(TcxEditorRow* row, int record)
     {
         TcxCustomRowViewInfo* info = host->ViewInfo()->GetRowViewInfo(row);
-        return info && shown < info->ValueCount() ? info->ValuesInfo(shown) : nullptr;
+        for (int i = 0; info && i < info->ValueCount(); ++i)
+            if (info->ValuesInfo(i)->RecordIndex == record)
+                return info->ValuesInfo(i);
+        return nullptr;
     }
     TcxEditButtonViewInfo* Button(TcxRowValueInfo* cell)
     {
         return cell && cell->CellEditViewInfo->ButtonCount() == 1 ? cell->CellEditViewInfo->ButtonsInfo[0] : nullptr;
     }
+    // The cell's button where the grid shows it.
+    TRect ButtonPlace(TcxRowValueInfo* cell)
+    {
+        return cxRectOffset(Button(cell)->Bounds, cell->GetOrigin().X, cell->GetOrigin().Y);
+    }
     void MoveOver(TcxRowValueInfo* cell)
     {
-        const TRect r = cxRectOffset(Button(cell)->Bounds, cell->GetOrigin().X, cell->GetOrigin().Y);
+        const TRect r = ButtonPlace(cell);
         QTest::mouseMove(host->Peer(), QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
         vcl::DrainPostedMessages();
     }
@@ -1080,8 +1088,10 @@ protected:
         if (layout == Layout::Records)
             cells.emplace_back(rows[1], 1);
         const auto cell = [&](std::size_t i) { return Cell(cells[i].first, cells[i].second); };
-        for (std::size_t i = 0; i < cells.size(); ++i)
+        for (std::size_t i = 0; i < cells.size(); ++i) {
             ASSERT_NE(Button(cell(i)), nullptr);
+            ASSERT_TRUE(cxRectContain(host->GetClientBounds(), ButtonPlace(cell(i)))) << "cell " << i;
+        }
         for (std::size_t i = 0; i < cells.size(); ++i) {
             MoveOver(cell(i));
             // On an X server the pointer's move comes back as the server's event, a moment later.
@@ -1096,16 +1106,40 @@ protected:
             }
         }
     }
+    // The first row's button lit under the pointer, then `change` while the pointer rests there:
+    // the cell stays hot and its button lit, through the paint that follows.
+    void ExpectTheButtonStaysLitThrough(const char* name, const std::function<void()>& change)
+    {
+        SCOPED_TRACE(name);
+        host->Peer()->repaint();
+        ASSERT_NE(Button(Cell(rows[0], 0)), nullptr);
+        const auto state = [&] { return Button(Cell(rows[0], 0)) ? Button(Cell(rows[0], 0))->Data.State : ebsDisabled; };
+        // Away and back over the button until it lights: a move to where the pointer already is
+        // never reaches the grid, and on an X server the server's own pointer events (after a
+        // key, a focus change) may come between.
+        ASSERT_TRUE(testwait::SpinAtMost(
+            [&] {
+                QTest::mouseMove(host->Peer(), QPoint(1, 1));
+                vcl::DrainPostedMessages();
+                MoveOver(Cell(rows[0], 0));
+                return state() == ebsSelected;
+            },
+            std::chrono::seconds(5)))
+            << "not lit under the pointer: " << state();
+        change();
+        vcl::DrainPostedMessages();
+        host->Peer()->repaint();
+        EXPECT_EQ(Hot(), Cell(rows[0], 0));
+        EXPECT_EQ(state(), ebsSelected) << "after " << name;
+    }
     TcxCustomVerticalGrid* host = nullptr;
     std::vector<TcxEditorRow*> rows;
 };
 
 // The cell under the pointer is the hot one in every layout: its button lights, the one it left
-// goes back, across rows and across the records shown side by side.
-// Disabled: shows (offscreen, in two runs of three) that as the pointer first comes onto the grid
-// over the first row's button, the cell becomes the hot element but its button does not light,
-// in one record and in bands; the next cells light as they should.
-TEST_F(HotCellsInEveryLayout, DISABLED_TheButtonUnderThePointerLightsInOneRecordAndInBands)
+// goes back, across rows and across the records shown side by side (each record's own cell, the
+// last record's button past the grid's edge left out).
+TEST_F(HotCellsInEveryLayout, TheButtonUnderThePointerLightsInOneRecordAndInBands)
 {
     for (Layout layout : {Layout::OneRecord, Layout::Bands}) {
         SCOPED_TRACE(layout == Layout::Bands ? "bands" : "one record");
@@ -1113,13 +1147,25 @@ TEST_F(HotCellsInEveryLayout, DISABLED_TheButtonUnderThePointerLightsInOneRecord
     }
 }
 
-// Disabled: shows that in the records side by side the first record's cells are not hot under the
-// pointer placed on their buttons (offscreen and on X: the hit test names no item there, the
-// buttons stay normal), while the second record's cell lights. Not yet told apart: a hit test
-// that misses the first record, or a button place the cell reports wrongly in this layout.
-TEST_F(HotCellsInEveryLayout, DISABLED_TheButtonUnderThePointerLightsInTheRecordsSideBySide)
+TEST_F(HotCellsInEveryLayout, TheButtonUnderThePointerLightsInTheRecordsSideBySide)
 {
     ExpectEachCellLightsUnderThePointer(Layout::Records);
+}
+
+// The focus walked with the keys while the pointer rests on a lit button (to the next row or
+// record and back) lays the cells it leaves and enters out again: the button stays lit.
+TEST_F(HotCellsInEveryLayout, KeysWalkingTheFocusLeaveTheButtonUnderThePointerLit)
+{
+    for (Layout layout : {Layout::OneRecord, Layout::Bands, Layout::Records}) {
+        SCOPED_TRACE(layout == Layout::Bands ? "bands" : layout == Layout::Records ? "records" : "one record");
+        rows.clear();
+        Make(layout);
+        host->SetFocus();
+        ASSERT_TRUE(testwait::SpinAtMost([&] { return host->Focused(); }, std::chrono::seconds(5)));
+        const bool records = layout == Layout::Records;
+        ExpectTheButtonStaysLitThrough("the focus walks away", [&] { testkeys::Key(records ? Qt::Key_Right : Qt::Key_Down); });
+        ExpectTheButtonStaysLitThrough("the focus walks back", [&] { testkeys::Key(records ? Qt::Key_Left : Qt::Key_Up); });
+    }
 }
 
 // While the divider or a row's height is being sized, the pointer crossing value cells hot-tracks
