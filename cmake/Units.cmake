@@ -100,7 +100,6 @@ function(ammerlin_test_batches name sources out)
     return()
   endif()
   list(SORT cpps)
-  set_source_files_properties(${cpps} PROPERTIES HEADER_FILE_ONLY ON)
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/${name}_batches")
   set(batches)
   set(folder "")
@@ -166,7 +165,15 @@ function(ammerlin_tests name)
     return()
   endif()
   ammerlin_test_batches(${name} "${sources}" batches)
-  add_executable(${name} ${sources} ${batches})
+  # A batched program is its batches (and its headers, for moc): its files are not its units.
+  # They are left out rather than marked as headers, since a file's properties hold for every
+  # target of the folder, and a program of its own that compiles one of them (the thread test,
+  # the held-button guard) would then compile nothing.
+  set(units ${sources})
+  if(batches)
+    list(FILTER units EXCLUDE REGEX "\\.cpp$")
+  endif()
+  add_executable(${name} ${units} ${batches})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} seeded_walk fresh_folder test_paths Qt6::Test GTest::gtest GTest::gmock GTest::gtest_main)
   ammerlin_refresh_moc(${name} "${sources}")
   # GCC warns of a class whose base lives in an anonymous namespace unless the class stands in the

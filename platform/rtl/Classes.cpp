@@ -87,6 +87,29 @@ void ForgetOwedTo(TComponent* withdrawn)
 {
     std::erase_if(Owed(), [withdrawn](const auto& p) { return p.second == withdrawn; });
 }
+
+// A withdrawn component has left its owner, whose removals it heard as one of its components:
+// a component of the same owner that it points at (linked with no free notification of its own,
+// the owner's word standing for it) may be freed at once before it, and its teardown reaches for
+// it. So the owner passes its removals on to it until it goes: (owner, withdrawn) pairs, as few
+// and short-lived as the owed words.
+std::vector<std::pair<TComponent*, TComponent*>>& FormerMembers()
+{
+    thread_local std::vector<std::pair<TComponent*, TComponent*>> members;
+    return members;
+}
+
+bool IsFormerMember(TComponent* owner, TComponent* withdrawn)
+{
+    const auto& members = FormerMembers();
+    return std::find(members.begin(), members.end(), std::pair(owner, withdrawn)) != members.end();
+}
+
+// The component goes: as a former member it hears nothing more, as an owner it passes nothing on.
+void ForgetFormerMembership(TComponent* gone)
+{
+    std::erase_if(FormerMembers(), [gone](const auto& p) { return p.first == gone || p.second == gone; });
+}
 } // namespace
 
 TComponent::TComponent(TComponent* owner)
@@ -115,6 +138,8 @@ void TComponent::TearDown()
         owner_->RemoveComponent(this);
     if (!Owed().empty())
         ForgetOwedTo(this);
+    if (!FormerMembers().empty())
+        ForgetFormerMembership(this);
 }
 
 void TComponent::NotifyPartnersOfRemoval()
@@ -151,8 +176,10 @@ void TComponent::Withdraw()
         partner->Notification(this, opRemove);
     }
     NotifyPartnersOfRemoval();
-    if (owner_)
-        owner_->RemoveComponent(this);
+    if (TComponent* owner = owner_) {
+        owner->RemoveComponent(this);
+        FormerMembers().emplace_back(owner, this);
+    }
 }
 
 void TComponent::OwnerGoing()
@@ -312,6 +339,15 @@ void TComponent::Notification(TComponent* component, TOperation operation)
         if (i >= ComponentCount())
             i = ComponentCount() - 1;
     }
+    if (operation != opRemove || FormerMembers().empty())
+        return;
+    std::vector<TComponent*> former;
+    for (const auto& [owner, withdrawn] : FormerMembers())
+        if (owner == this && withdrawn != component)
+            former.push_back(withdrawn);
+    for (TComponent* withdrawn : former)
+        if (IsFormerMember(this, withdrawn))
+            withdrawn->Notification(component, operation);
 }
 
 void TComponent::FreeNotification(TComponent* component)

@@ -35,17 +35,32 @@ constexpr const char kSavingPrefix[] = ".saving-";
 // takes moments.
 constexpr time_t kLeftoverSeconds = 60 * 60;
 
-// This machine as the names of its saves' new files tell it. A pid tells a process only on its own
-// machine, and a folder may be shared with other machines (a network share of the settings).
-const std::string& HostName()
+// A machine's name as the names of its saves' new files carry it: a byte a file name may not hold
+// everywhere (a '/', which would make the name a path; a byte of a name that is not ASCII, which a
+// share of another code page may refuse or turn into another name; a ':' or '*' a Windows share
+// refuses) becomes '_', and no name becomes "localhost". A name of this form is its own form, so a
+// name read back from a file's name compares with this machine's whichever form it was written in.
+std::string SavingHost(std::string_view host)
 {
-    static const std::string name = [] {
-        char buffer[256] = {};
-        std::string host = ::gethostname(buffer, sizeof buffer - 1) == 0 ? buffer : "";
-        std::replace(host.begin(), host.end(), '/', '_');
-        return host.empty() ? std::string("localhost") : host;
-    }();
-    return name;
+    if (host.empty())
+        return "localhost";
+    std::string carried(host);
+    for (char& c : carried) {
+        const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+                          c == '_' || c == '-';
+        if (!kept)
+            c = '_';
+    }
+    return carried;
+}
+
+// This machine as the names of its saves' new files tell it. A pid tells a process only on its own
+// machine, and a folder may be shared with other machines (a network share of the settings). Asked
+// at each save: a machine renamed meanwhile names its next saves by the name it has then.
+std::string HostName()
+{
+    char buffer[256] = {};
+    return SavingHost(::gethostname(buffer, sizeof buffer - 1) == 0 ? buffer : "");
 }
 
 // A new file of a save, by its name: ".saving-<host>-<pid>-<n>" (see MakeBeside), or
@@ -96,6 +111,7 @@ void RemoveLeftovers(const std::string& folder, time_t now)
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir)
         return;
+    const std::string host = HostName();
     const int fd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         const TSavingName saving = ParseSavingName(entry->d_name);
@@ -105,7 +121,10 @@ void RemoveLeftovers(const std::string& folder, time_t now)
         if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             continue;
         const bool old = now - st.st_mtime > kLeftoverSeconds;
-        const bool ended = saving.Host == HostName() && ::kill(saving.Pid, 0) != 0 && errno == ESRCH;
+        // This machine's by either form of its name: the one carried now, or the name as it is,
+        // which earlier versions carried (with only a '/' replaced).
+        const bool ours = !saving.Host.empty() && SavingHost(saving.Host) == host;
+        const bool ended = ours && ::kill(saving.Pid, 0) != 0 && errno == ESRCH;
         if (old || ended)
             ::unlinkat(fd, entry->d_name, 0);
     }
@@ -121,8 +140,9 @@ int MakeBeside(const std::string& path, std::string& made)
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     static std::atomic<unsigned> counter{0};
+    const std::string host = HostName();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        made = folder + kSavingPrefix + HostName() + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        made = folder + kSavingPrefix + host + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
         const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;

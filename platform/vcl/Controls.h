@@ -467,6 +467,10 @@ private:
 
 // The toolkit names windows of a handle: the control behind a window, or null.
 TWinControl* FindControl(HWND wnd);
+// Whether the focused control or one of its parents takes the key as its own (it answers
+// CM_WANTSPECIALKEY for it: an open list its Esc and Enter, a changed cell editor its Esc, a grid
+// the Esc that cancels its record). Such a key is no short cut of any menu.
+bool FocusClaimsKey(std::uint16_t key);
 // The control that holds the mouse capture (the windowed one, or a graphic child of it).
 TControl* GetCaptureControl();
 void SetCaptureControl(TControl* control);

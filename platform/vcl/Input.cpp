@@ -548,13 +548,18 @@ void DropComposition()
         SendMessage(wnd, WM_IME_ENDCOMPOSITION);
 }
 
-// What an input method commits is text: control characters (a line break, Ctrl+V's character)
-// are commands of the keyboard, not characters it may type.
+bool IsTypedCharacter(char16_t c) { return c >= 0x20 && c != 0x7F; }
+
+// What an input method commits is text: control characters (Ctrl+V's character) are commands of
+// the keyboard, not characters it may type. Its line breaks and tabs stay for the window that
+// takes the commit whole to judge, a commit of nothing else included (a memo keeps them as a
+// paste of them keeps them, a one-line editor keeps its first line and no tab); typed as
+// characters by a window's default handling, they stay no characters (PostResultCharacters).
 std::u16string CommittedText(const QString& commit)
 {
     std::u16string text;
     for (QChar c : commit)
-        if (c.unicode() >= 0x20 && c.unicode() != 0x7F)
+        if (IsTypedCharacter(c.unicode()) || c == u'\r' || c == u'\n' || c == u'\t')
             text.push_back(c.unicode());
     return text;
 }
@@ -708,8 +713,10 @@ std::u16string CompositionString(unsigned which)
 
 void PostResultCharacters(HWND wnd)
 {
+    // Typed as characters, a line break is none: it is the Enter key's, not the input method's.
     for (char16_t unit : St().result)
-        PostMessage(wnd, WM_CHAR, unit, 1);
+        if (IsTypedCharacter(unit))
+            PostMessage(wnd, WM_CHAR, unit, 1);
 }
 
 HWND ComposingWindow()

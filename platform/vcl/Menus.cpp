@@ -83,6 +83,11 @@ TMenu::~TMenu() = default;
 
 bool TMenu::IsShortCut(TMessage& keyMessage)
 {
+    // The control the user types in is asked first: what it takes as its own key (Esc or Enter
+    // closing its open list, Esc giving a changed cell its value back) runs no menu item, whichever
+    // menu (the control's own, a parent's, the form's) holds the short cut.
+    if (FocusClaimsKey(std::uint16_t(keyMessage.WParam)))
+        return false;
     const TShortCut sc = ShortCut(std::uint16_t(keyMessage.WParam), KeyDataToShiftState(keyMessage.LParam));
     TMenuItem* item = items_->FindShortCut(sc);
     if (!item || item == items_)

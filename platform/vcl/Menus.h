@@ -50,7 +50,8 @@ class TMenu : public rtl::TComponent {
     explicit TMenu(rtl::TComponent* owner);
     ~TMenu() override;
     TMenuItem* Items() const { return items_; }
-    // A key message (CN_KEYDOWN / CN_SYSKEYDOWN) matching an item's short cut clicks that item.
+    // A key message (CN_KEYDOWN / CN_SYSKEYDOWN) matching an item's short cut clicks that item,
+    // unless the focused control claims the key as its own (FocusClaimsKey).
     bool IsShortCut(TMessage& keyMessage);
     // Freed by a handler of its own (OnPopup, an item's OnClick, a timer while it is shown), it
     // is destroyed when the dispatch ends; it shows and clicks nothing meanwhile.

@@ -592,6 +592,14 @@ void TWinControl::DefaultHandler(TMessage& m)
 }
 
 // ---------------------------------------------------------------------------------------------
+bool FocusClaimsKey(std::uint16_t key)
+{
+    for (TControl* c = FindControl(::GetFocus()); c; c = c->Parent())
+        if (c->Perform(CM_WANTSPECIALKEY, key) != 0)
+            return true;
+    return false;
+}
+
 void TWinControl::HandleCnKeyDown(TMessage& m)
 {
     m.Result = 1;

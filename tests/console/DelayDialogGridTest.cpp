@@ -18,6 +18,8 @@
 #include "tests/common/FocusKeys.h"
 #include "tests/common/RoadSample.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/MessageQueue.h"
+#include "toolkit/controls/cxContainer.h"
 
 #include <QCheckBox>
 #include <QInputMethodEvent>
@@ -33,6 +35,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -44,6 +47,7 @@ using namespace cx;
 
 class DelayGrid : public delay_test::DelayGridTest {
 protected:
+    class BoxWhileASpinButtonIsHeld;
     // A left click in the middle of a row's value.
     void ClickValue(int row)
     {
@@ -668,6 +672,90 @@ TEST_F(DelayGrid, TypingOnAFocusedRowScrolledAwayBringsItBack)
     EXPECT_EQ(view->GetValue(0), 3);
 }
 
+// A value given to a row with no editor open, by typed keys, Ctrl+V, Shift+Insert or an input
+// method's word (ASCII or full-width digits, with or without a preedit first), with the row in
+// view and with the rows scrolled away from it: each road opens the row's editor, shown, and Enter
+// stores the same value there.
+class DelayClosedRowRoads : public DelayGrid {
+protected:
+    enum Road { Typed, CtrlV, ShiftInsert, Commit, PreeditThenCommit };
+    static void Give(Road road, const QString& text)
+    {
+        switch (road) {
+        case Typed: Keys(text); return;
+        case CtrlV: QApplication::clipboard()->setText(text); Key(Qt::Key_V, Qt::ControlModifier); return;
+        case ShiftInsert: QApplication::clipboard()->setText(text); Key(Qt::Key_Insert, Qt::ShiftModifier); return;
+        case Commit:
+        case PreeditThenCommit: {
+            QWidget* w = QApplication::focusWidget();
+            ASSERT_NE(w, nullptr) << "nothing focused";
+            if (road == PreeditThenCommit) {
+                QInputMethodEvent compose(QStringLiteral("q"), {});
+                QCoreApplication::sendEvent(w, &compose);
+                Spin();
+                w = QApplication::focusWidget();
+                ASSERT_NE(w, nullptr) << "nothing focused after the preedit";
+            }
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QCoreApplication::sendEvent(w, &commit);
+            Spin();
+            return;
+        }
+        }
+    }
+    // The detailed view with its rows scrolled by clicks on the bar's lower arrow until the first
+    // row, focused, is out of view.
+    void ScrollAway()
+    {
+        if (!dialog->CheckBox1->isChecked()) {
+            dialog->CheckBox1->click();
+            Spin();
+        }
+        grid->FocusRow(view->Row(0), 0);
+        const int w = grid->Width(), h = grid->Height();
+        for (int i = 0; i < 5; ++i) {
+            QTest::mouseClick(grid->Peer(), Qt::LeftButton, {}, QPoint(w - 8, h - 8));
+            Spin();
+        }
+        ASSERT_GT(grid->GetTopVisibleRowIndex(), 0) << "the rows did not scroll";
+    }
+    void Play(Road road, const char* name, const QString& text, bool away)
+    {
+        SCOPED_TRACE(testing::Message() << name << (away ? ", the row scrolled away" : ""));
+        view->SetValue(0, 42);
+        grid->FocusRow(view->Row(0), 0);
+        if (away) {
+            ASSERT_NO_FATAL_FAILURE(ScrollAway());
+        }
+        ASSERT_EQ(Editor(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(Give(road, text));
+        ASSERT_NE(Editor(), nullptr) << "no editor opened";
+        EXPECT_TRUE(EditorOnRow(0));
+        Key(Qt::Key_Return);
+        EXPECT_EQ(view->GetValue(0), 750);
+        EXPECT_EQ(Editor(), nullptr);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), 0);
+    }
+};
+
+TEST_F(DelayClosedRowRoads, AValueGivenToAClosedRowByEveryRoadIsStoredAlike)
+{
+    const std::tuple<Road, const char*, QString> roads[] = {
+        {Typed, "typed 750", QStringLiteral("750")},
+        {CtrlV, "750 by Ctrl+V", QStringLiteral("750")},
+        {ShiftInsert, "750 by Shift+Insert", QStringLiteral("750")},
+        {Commit, "750 committed", QStringLiteral("750")},
+        {Commit, "full-width 750 committed", QString::fromUtf8("７５０")},
+        {PreeditThenCommit, "750 committed after a preedit", QStringLiteral("750")},
+    };
+    for (bool away : {false, true})
+        for (const auto& [road, name, text] : roads)
+            Play(road, name, text, away);
+    EXPECT_TRUE(shown.empty());
+}
+
 // The rows hear the focus leave for the dialog's own fields and come back by clicks, as the
 // operator moves between them (the grid sits on a form of its own inside the Qt dialog), and
 // text typed into a row is posted when a click takes the focus to the check box.
@@ -1115,5 +1203,156 @@ TEST_F(DelayGrid, EveryAllowedValueStandsWholeWhileItIsEdited)
             SaveTestPicture(grid->Peer()->grab(QRect(cell.Left, cell.Top, cell.Width(), cell.Height())).toImage().scaled(cell.Width() * 4, cell.Height() * 4),
                             ("delay_edited_" + text + "_" + road.name + ".png").c_str());
         }
+    }
+}
+
+// The operator holds the mouse on a row's spin button; the program's handler of the changed value
+// looks at the queue (is a typed key waiting?), and a timer of the program that comes due in that
+// look-ahead opens a box. The box is the loop that stands now: the button let go of over it and
+// the Enter typed into it are its, and the held step ends with the box. After it the row's editor
+// takes the keys again; or, where the program frees the grid once the box is answered (still
+// inside the step, the look-ahead and the press), the dialog stays whole and confirmable.
+class DelayGrid::BoxWhileASpinButtonIsHeld {
+public:
+    BoxWhileASpinButtonIsHeld(DelayGrid& test, bool freeTheGrid) : t_(test), freeTheGrid_(freeTheGrid) {}
+    BoxWhileASpinButtonIsHeld(const BoxWhileASpinButtonIsHeld&) = delete;
+    BoxWhileASpinButtonIsHeld& operator=(const BoxWhileASpinButtonIsHeld&) = delete;
+    ~BoxWhileASpinButtonIsHeld()
+    {
+        if (t_.grid)
+            t_.grid->OnEditChanged = nullptr;
+    }
+
+    void OpenTheEditorOnARow()
+    {
+        if (t_.Editor())
+            t_.grid->CancelEdit();
+        t_.view->SetValue(kRow, 5);
+        t_.grid->LayoutChanged();
+        t_.Fixed().ticks += 1000;   // a click of its own
+        t_.ClickValue(kRow);
+        ASSERT_NE(t_.Editor(), nullptr) << "no editor on the row";
+        ASSERT_EQ(t_.EditText(), "5");
+    }
+    void ArmTheHandlerAndTheTimer()
+    {
+        // A held step changes the editor's text, not yet the row's value: the grid's change notice
+        // is the one that comes with each step.
+        t_.grid->OnEditChanged = [this](TObject*, TcxCustomInplaceEditContainer*) {
+            ++changes_;
+            if (t_.grid && t_.grid->HandleAllocated())
+                IsMessageInQueue(t_.grid->Handle(), WM_CHAR);
+        };
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (!vcl::LookingAhead() || boxOpened_)
+                return;
+            timer_.stop();
+            vcl::GuardQtEntry(nullptr, [this] { OpenTheBox(); });
+        });
+        timer_.start(0);
+    }
+    void HoldTheUpButton()
+    {
+        const TRect up = t_.Editor()->EditViewInfo()->ButtonsInfo[1]->Bounds;
+        QTest::mousePress(t_.Editor()->Peer(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((up.Left + up.Right) / 2, (up.Top + up.Bottom) / 2));
+        const bool over = SpinUntil([this] { return boxOpened_ && !inTheBox_; });
+        timer_.stop();
+        if (!over && (QGuiApplication::mouseButtons() & Qt::LeftButton) && t_.Editor())
+            QTest::mouseRelease(t_.Editor()->Peer(), Qt::LeftButton);   // for the roads after this one
+        ASSERT_TRUE(over) << "the box " << (boxOpened_ ? "never closed" : "never opened") << " after " << changes_
+                          << " steps of the held button";
+        t_.Spin();
+    }
+    void ExpectTheBoxTookTheInput()
+    {
+        EXPECT_GT(changes_, 0) << "the held button never stepped the value";
+        EXPECT_EQ(boxResult_, mrOk) << "the Enter typed into the box did not answer it";
+        EXPECT_FALSE(QGuiApplication::mouseButtons() & Qt::LeftButton) << "the held button was never let go";
+        EXPECT_EQ(GetCapture(), nullptr) << "the mouse is held after the box";
+    }
+    // The window system hands the activation back to the window the box stood over (a real one
+    // does: run on X with a window manager); the offscreen platform has no window manager, so
+    // there the test stands in for it.
+    void ExpectTheDialogActiveAgain()
+    {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            t_.dialog->activateWindow();
+            QApplication::setActiveWindow(t_.dialog.get());
+        }
+        ASSERT_TRUE(SpinUntil([this] { return QApplication::activeWindow() == t_.dialog.get(); }))
+            << "the dialog was not active again after the box";
+    }
+    void ExpectTheStepEndedAndTheEditorTakesKeys()
+    {
+        ASSERT_NE(t_.Editor(), nullptr) << "the row's editor went with the box";
+        const TcxCustomEditViewInfo* info = t_.Editor()->EditViewInfo();
+        EXPECT_EQ(info->PressedButton, -1) << "a spin button stands pressed after the box";
+        for (int i = 0; i < info->ButtonCount(); ++i)
+            EXPECT_NE(info->ButtonsInfo[std::size_t(i)]->Data.State, ebsPressed) << "button " << i;
+        EXPECT_TRUE(t_.Editor()->IsEditFocused());
+        const int before = std::stoi(t_.EditText());
+        t_.Key(Qt::Key_Up);
+        EXPECT_EQ(t_.EditText(), std::to_string(before + 1)) << "Up did not reach the row's editor";
+    }
+    void ExpectTheDialogConfirmable()
+    {
+        // A click where the grid stood, then Enter: the dialog's default button answers it.
+        QWidget* host = t_.view->Host()->Form()->Peer();
+        QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(host->width() / 2, host->height() / 2));
+        t_.Spin();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "a click on the empty host left no widget focused";
+        QTest::keyClick(focus, Qt::Key_Return);
+        t_.Spin();
+        EXPECT_EQ(t_.dialog->result(), QDialog::Accepted) << "Enter did not confirm the dialog";
+        EXPECT_EQ(t_.view->Grid(), nullptr);
+    }
+
+private:
+    void OpenTheBox()
+    {
+        boxOpened_ = inTheBox_ = true;
+        testmodal::TModalAnswer answer("the box opened while the spin button was held");
+        answer.Then([](QWidget* box) {
+            if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+                QTest::mouseRelease(box->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+        });
+        answer.Then([](QWidget* box) { testmodal::KeyInBox(box, Qt::Key_Return); });
+        boxResult_ = MessageDlg("串口已断开", mtWarning, TMsgDlgButtons{mbOK}, 0);
+        inTheBox_ = false;
+        if (freeTheGrid_) {
+            t_.grid->Free();
+            t_.grid = nullptr;
+        }
+    }
+
+    static constexpr int kRow = 1;
+    DelayGrid& t_;
+    const bool freeTheGrid_;
+    QTimer timer_;
+    int changes_ = 0;
+    bool boxOpened_ = false;
+    bool inTheBox_ = false;
+    int boxResult_ = mrNone;
+};
+
+TEST_F(DelayGrid, ABoxOpenedWhileASpinButtonIsHeldTakesTheUsersInputAndEndsTheStep)
+{
+    for (const bool freeTheGrid : {false, true}) {
+        SCOPED_TRACE(freeTheGrid ? "the grid freed after the box" : "the grid kept");
+        if (!grid) {
+            ASSERT_NO_FATAL_FAILURE(NewDialog());
+        }
+        BoxWhileASpinButtonIsHeld run(*this, freeTheGrid);
+        ASSERT_NO_FATAL_FAILURE(run.OpenTheEditorOnARow());
+        run.ArmTheHandlerAndTheTimer();
+        ASSERT_NO_FATAL_FAILURE(run.HoldTheUpButton());
+        run.ExpectTheBoxTookTheInput();
+        ASSERT_NO_FATAL_FAILURE(run.ExpectTheDialogActiveAgain());
+        if (freeTheGrid)
+            run.ExpectTheDialogConfirmable();
+        else
+            run.ExpectTheStepEndedAndTheEditorTakesKeys();
     }
 }

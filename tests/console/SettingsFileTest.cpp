@@ -3,7 +3,9 @@
 // folder, a settings path that is a folder.
 #include "DisplayRelay.h"
 #include "FullDisk.h"
+#include "ListenTestFrames.h"
 #include "ProgramRun.h"
+#include "PtyPair.h"
 #include "QtApp.h"
 #include "console/ErrorTexts.h"
 #include "console/FFrmMain.h"
@@ -205,6 +207,8 @@ public:
     }
     // Sends the program a signal, as the session's end, `kill` or its terminal do.
     void Signal(int signal) { ::kill(static_cast<pid_t>(process_.processId()), signal); }
+    // The program's process (setpriv runs it in its own place).
+    pid_t Pid() const { return static_cast<pid_t>(process_.processId()); }
 
 private:
     TXSession& x_;
@@ -664,6 +668,226 @@ TEST_F(IgnoredHangUp, TheProgramStartedUnderNohupOutlivesItsTerminal)
     EXPECT_NE(both->Run.Main(), 0u) << "the window closed on the hang-up";
     EXPECT_FALSE(both->Run.Ends(std::chrono::milliseconds(0))) << "the program ended on a hang-up it was started to ignore";
 }
+
+// Under nohup too, the X server that dies first leaves the run's settings in the file: the display
+// watch keeps them whatever signals the program was started to ignore.
+TEST_F(IgnoredHangUp, TheProgramStartedUnderNohupKeepsWhatItSetWhenTheServerDies)
+{
+    TWindowUser(*x, *both->Replica, both->Main).TypeInto(both->Replica->EditPw, both->Main, "123456", "246813");
+    x->Key(0xFF09);  // Tab: the field is left, its number taken
+    TWindowUser(*x, *both->Replica, both->Main).Select(both->Replica->EditPw, both->Main, "246813");
+    x->SignalServer(SIGKILL);
+    ASSERT_TRUE(both->Run.Ends(testwait::kBound)) << both->Run.Errors();
+    EXPECT_EQ(both->Run.Ending().rfind("exit ", 0), 0u) << both->Run.Ending() << " " << both->Run.Errors();
+    const rtl::TIniFile kept((both->Tree.root / "home/.config/Ammerlin/ammerlin.INI").string());
+    EXPECT_EQ(kept.ReadString("电表", "密码", ""), "246813") << both->Run.Errors();
+}
+
+// The listening test run by an ordinary user from a working folder that takes no file, from the
+// start (not theirs) or from a moment of the run on (made read-only once the operation log had its
+// file), frames of the three phases coming on its line (a pty whose master is the test's): every
+// pane the traffic fills (and the operation log with its start hints, from the start) has a file
+// the folder does not take, for one cause. The operator meets one box for it in the whole run,
+// closing included; the lines no file took stay in their panes, a file made before stays, and the
+// settings, whose folder takes them, are kept at the close.
+struct TFolderCloses {
+    const char* Name;
+    bool AtStart;  // else once the operation log has its file
+};
+class ClosedWorkingFolderOnX : public OnXAsUser<::testing::TestWithParam<TFolderCloses>> {
+protected:
+    void SetUp() override
+    {
+        OnXAsUser<::testing::TestWithParam<TFolderCloses>>::SetUp();
+        if (IsSkipped())
+            return;
+        ::chmod(pty.SlavePath().c_str(), 0666);  // the line is the user's to open
+        tree.emplace(user);
+        ASSERT_FALSE(tree->program.empty());
+        ASSERT_TRUE(tree->owned);
+        const fs::path beside = tree->root / "run/ammerlin.INI";
+        ::chmod(beside.c_str(), 0644);
+        {
+            rtl::TIniFile ini(beside.string());
+            ini.WriteInteger("系统", "测试类型", 5);
+            ini.WriteInteger("系统", "日志行数", 2);
+            ini.WriteString("系统", "串口设备", pty.SlavePath());
+        }
+        ::chmod(beside.c_str(), 0444);
+        const std::string copy = here.filePath(QStringLiteral("ammerlin.INI")).toStdString();
+        fs::copy_file(beside, copy);
+        ::chmod(copy.c_str(), 0644);
+        fs::create_directories(tree->root / "closed");
+        // Root's: the user may write there only while it is open to all.
+        ::chmod((tree->root / "closed").c_str(), GetParam().AtStart ? 0555 : 0777);
+        run.emplace(*x, user, tree->program, tree->root / "closed", tree->root / "home");
+        ASSERT_TRUE(run->Started()) << run->Errors();
+        TFrmMainOptions options;
+        options.IniPath = copy;
+        options.LogFolder = here.path().toStdString();
+        options.StartTimers = false;
+        replica = std::make_unique<TFrmMain>(options);
+        replica->NotifyError = replica->Notify = [](const std::string&) {};
+        replica->FormCreate();
+        replica->MemoLT->SetCap(TLogMemo::DefaultCap);  // as the program's pane, which no file empties
+        replica->show();
+        ASSERT_TRUE(Exposed(replica.get()));
+        main = x->Geometry(run->Main());
+        ASSERT_EQ(main.Width, replica->width());
+        ASSERT_TRUE(replica->MemoLT->isVisible()) << "the whole records do not show in the listening test";
+    }
+    void TearDown() override
+    {
+        if (tree)
+            ::chmod((tree->root / "closed").c_str(), 0755);
+    }
+    // Notes every box standing now and closes it, as the operator reads and dismisses it.
+    void AnswerBoxes()
+    {
+        for (const auto& [w, title] : x->Stacking()) {
+            if (title != "Ammerlin" || w == run->Main())
+                continue;
+            if (std::find(boxes.begin(), boxes.end(), w) == boxes.end())
+                boxes.push_back(w);
+            x->Close(w);
+        }
+    }
+    // The titles of the windows standing, bottom first.
+    std::string Windows()
+    {
+        std::string titles;
+        for (const auto& [w, title] : x->Stacking())
+            titles += "\"" + title + "\" ";
+        return titles;
+    }
+    // The start hints fill the operation log at once: its file is made, or (the folder closed)
+    // its box stands first, over the window; then the folder takes no file.
+    void CloseTheFolder()
+    {
+        const fs::path folder = tree->root / "closed";
+        if (!GetParam().AtStart) {
+            ASSERT_TRUE(WaitUntil([&] {
+                std::error_code error;
+                for (const auto& file : fs::directory_iterator(folder, error))
+                    if (file.path().filename().string().starts_with("通信记录") && fs::file_size(file.path(), error) > 0)
+                        operationLog = file.path();
+                return !operationLog.empty();
+            }, testwait::kBound)) << "the operation log made no file: " << run->Errors();
+            ::chmod(folder.c_str(), 0555);
+            return;
+        }
+        ASSERT_TRUE(WaitUntil([&] {
+            AnswerBoxes();
+            return !boxes.empty();
+        }, testwait::kBound)) << "no box told of the operation log's file: " << run->Errors();
+    }
+    // The port opened by its button once no box stands, and set as the program sets it (its rate
+    // on the line) before anything comes: a setting made after the first bytes could drop them.
+    void OpenTheLine()
+    {
+        ASSERT_TRUE(WaitUntil([&] {
+            AnswerBoxes();
+            const auto stacking = x->Stacking();
+            return stacking.size() == 1 && x->ManagerRoundTrip(testwait::kBound);
+        }, testwait::kBound)) << "the box stayed";
+        const QPoint open = On(main, replica->TbtnComOpen);
+        x->Click(open.x(), open.y());
+        ASSERT_TRUE(WaitUntil([&] {
+            AnswerBoxes();
+            return pty.Baud() == 9600;
+        }, testwait::kBound)) << "the program did not set its line: " << pty.Baud() << " " << run->Errors();
+    }
+    // The `line`th line (from 0) of the whole records, shown by the program's pane when it holds
+    // `count` lines, as a triple click selects it (empty when the program did not answer). The
+    // pane shows its last lines, or its first ones once Ctrl+Home took it there (`top`).
+    std::string RecordLine(int line, int count, bool top = false)
+    {
+        TLogMemo* const pane = replica->MemoLT;
+        pane->ClearLines();
+        for (int i = 0; i < count; ++i)
+            pane->Add(i % 2 ? "<-2026-12-15 17:40:01:123  QEL约帧格式,命令帧A相" : std::string(82, '-'));
+        pane->Flush();
+        if (top)
+            pane->moveCursor(QTextCursor::Start);
+        QCoreApplication::processEvents();
+        const QTextCursor at(pane->document()->findBlockByNumber(line));
+        const QPoint inPane = pane->viewport()->mapTo(replica.get(), pane->cursorRect(at).center() + QPoint(40, 0));
+        x->Click(main.X + inPane.x(), main.Y + inPane.y(), 1, 3);
+        std::string selected = x->PrimaryText(std::chrono::seconds(1)).value_or("");
+        if (selected.ends_with('\n'))
+            selected.pop_back();  // the line's end, which a line before the last has
+        return selected;
+    }
+    // The result of the `burst`th burst (from 0) is shown, the boxes standing meanwhile answered: a
+    // line before it shows another phase, the one before it.
+    void WaitForRecord(int burst)
+    {
+        const std::string phase = std::string("命令帧") + "ABC"[burst % 3] + "相";
+        std::string shown;
+        ASSERT_TRUE(WaitUntil([&] {
+            AnswerBoxes();
+            shown = RecordLine(2 * burst + 1, 2 * burst + 2);
+            return shown.ends_with(phase);
+        }, testwait::kBound)) << "the whole records never showed the burst " << burst << " (" << phase << "): \""
+                              << shown << "\" " << x->SelectionWhy() << "; windows: " << Windows() << run->Errors();
+    }
+    // Two rounds of a frame of each phase, each burst shown before the next comes, as a meter's
+    // frames come with the line's silence between them.
+    void SendTraffic()
+    {
+        for (int burst = 0; burst < 6; ++burst) {
+            const auto phase = static_cast<std::uint8_t>(burst % 3 + 1);
+            pty.Write(listen_test::Cat({listen_test::Dlt645({0x33, 0x34}), listen_test::QelTail(phase)}));
+            WaitForRecord(burst);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+    void CloseTheWindow()
+    {
+        x->Close(run->Main());
+        EXPECT_TRUE(WaitUntil([&] {
+            AnswerBoxes();
+            return run->Ends(std::chrono::milliseconds(50));
+        }, testwait::kBound)) << "the program did not end: " << run->Errors();
+    }
+    PtyPair pty;
+    std::optional<TUserTree> tree;
+    std::optional<TUserRun> run;
+    QTemporaryDir here;  // the replica's settings and logs
+    std::unique_ptr<TFrmMain> replica;
+    TXSession::TRect main{};
+    std::vector<xcb_window_t> boxes;  // every box met, once each
+    fs::path operationLog;            // its file, made before the folder closed
+};
+
+TEST_P(ClosedWorkingFolderOnX, TrafficThatFillsThreePanesIsToldInOneBox)
+{
+    CloseTheFolder();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::uintmax_t logged = operationLog.empty() ? 0 : fs::file_size(operationLog);
+    OpenTheLine();
+    SendTraffic();
+    ASSERT_FALSE(HasFatalFailure());
+    // The first burst's result is still in the pane after the others: no line went for the file.
+    const QPoint pane = On(main, replica->MemoLT);
+    x->Click(pane.x(), pane.y());
+    x->Key(0xFF50, true);  // Ctrl+Home
+    std::string first;
+    EXPECT_TRUE(WaitUntil([&] { return (first = RecordLine(1, 12, true)).ends_with("命令帧A相"); }, testwait::kBound))
+        << "the first burst's result left the pane: \"" << first << "\"";
+    CloseTheWindow();
+    EXPECT_EQ(boxes.size(), 1u) << run->Errors();
+    const rtl::TIniFile kept((tree->root / "home/.config/Ammerlin/ammerlin.INI").string());
+    EXPECT_EQ(kept.ReadString("系统", "串口配置", "(not written)"), "9600,e,8,1");
+    if (!operationLog.empty()) {
+        EXPECT_GE(fs::file_size(operationLog), logged) << "the operation log's file lost lines";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsFile, ClosedWorkingFolderOnX,
+                         ::testing::Values(TFolderCloses{"FromTheStart", true}, TFolderCloses{"DuringTheRun", false}),
+                         [](const ::testing::TestParamInfo<TFolderCloses>& i) { return std::string(i.param.Name); });
 
 // The program as an ordinary user, with the X server's own input: a word of the operation log
 // (Chinese) selected by a double click and copied by Ctrl+C, then put into "密码" over the

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include <grp.h>
+#include <sched.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -370,4 +372,109 @@ TEST(FileSave, ASaveLeavesOtherMachinesFreshFilesAndRemovesOldOnes)
     ASSERT_TRUE(rtl::SaveWholeFile((folder / "settings.INI").string(), "new", rtl::TFileSaveMode::Replace).Ok());
     for (const TCase& c : cases)
         EXPECT_EQ(fs::exists(folder / c.Name), !c.Removed) << c.Name << (c.Old ? ", two hours old" : ", fresh");
+}
+
+// A machine whose name a file name cannot carry as it is: a '/' (it would make the name a path),
+// a name that is not ASCII, characters a Windows share refuses, a line break, no name at all. Its
+// saves' new files carry the name with every byte but letters, digits, '.', '_' and '-' as '_'; a
+// save knows a leftover of that name as this machine's and removes it once its program is gone, as
+// it does one of the name as it is where a file name can hold it (earlier versions wrote that).
+// Each name is given to a child in a namespace of host names of its own (only root may make one),
+// so the machine keeps its own.
+class SavingHostName : public ::testing::Test {
+protected:
+    struct TCase {
+        std::string Name;     // the machine's
+        std::string Carried;  // in its saves' names
+    };
+    // In the child: a fault found, or nothing (the names given to the machine in turn).
+    static std::string CheckAll(const std::vector<TCase>& cases, pid_t gone, const fs::path& top)
+    {
+        if (::unshare(CLONE_NEWUTS) != 0)
+            return "skip";
+        std::string faults;
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const fs::path folder = top / std::to_string(i);
+            fs::create_directory(folder);
+            faults += CheckOne(cases[i], gone, folder);
+        }
+        return faults;
+    }
+    // One name: the new file a save made (seen made by inotify) and the leftovers it left.
+    static std::string CheckOne(const TCase& c, pid_t gone, const fs::path& folder)
+    {
+        const std::string said = "\"" + c.Name + "\": ";
+        if (::sethostname(c.Name.data(), c.Name.size()) != 0)
+            return said + "not taken as the host name: " + std::strerror(errno) + "\n";
+        const std::string carriedLeftover = ".saving-" + c.Carried + "-" + std::to_string(gone) + "-1";
+        const std::string rawLeftover = ".saving-" + c.Name + "-" + std::to_string(gone) + "-2";
+        const bool rawIsAName = !c.Name.empty() && c.Name.find('/') == std::string::npos;
+        WriteBytes(folder / carriedLeftover, "cut short");
+        if (rawIsAName)
+            WriteBytes(folder / rawLeftover, "cut short");
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ::inotify_add_watch(watch, folder.c_str(), IN_CREATE);
+        const rtl::TFileSaveResult saved = rtl::SaveWholeFile((folder / "settings.INI").string(), "new", rtl::TFileSaveMode::Replace);
+        std::vector<std::string> made;
+        alignas(inotify_event) char events[8192];
+        for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+            for (const char* at = events; at < events + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0)
+                    made.emplace_back(event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        ::close(watch);
+        std::string faults;
+        if (!saved.Ok())
+            faults += said + "the save failed: " + std::strerror(saved.Error) + "\n";
+        const std::string expected = ".saving-" + c.Carried + "-" + std::to_string(::getpid()) + "-";
+        if (made.size() != 1 || made[0].rfind(expected, 0) != 0)
+            faults += said + "the new file was not \"" + expected + "<n>\" but \"" + (made.empty() ? "" : made[0]) + "\"\n";
+        if (fs::exists(folder / carriedLeftover))
+            faults += said + "the leftover " + carriedLeftover + " was not known as this machine's\n";
+        if (rawIsAName && fs::exists(folder / rawLeftover))
+            faults += said + "the earlier leftover " + rawLeftover + " was not known as this machine's\n";
+        return faults;
+    }
+};
+
+TEST_F(SavingHostName, ANameAFileNameCannotHoldIsCarriedWithItsBytesMapped)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives a namespace a host name of its own";
+    const std::vector<TCase> cases = {
+        {"bench-7.lab", "bench-7.lab"},                  // kept as it is
+        {"lab/bench", "lab_bench"},                      // no path
+        {"电表台", "_________"},                         // UTF-8, three bytes each
+        {"bench:2*?<>|\\\"x", "bench_2_______x"},       // what a Windows share refuses
+        {"two\nlines\tand space", "two_lines_and_space"},  // control characters, a space
+        {"12-34", "12-34"},                              // dashes and digits, as the pid's
+        {"", "localhost"},                               // no name
+        {std::string(64, 'x'), std::string(64, 'x')},   // the longest a name may be
+    };
+    const pid_t gone = APidThatRunsNowhere();
+    QTemporaryDir dir;
+    const fs::path top(dir.path().toStdString());
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipe[0]);
+        const std::string faults = CheckAll(cases, gone, top);
+        [[maybe_unused]] const ssize_t written = ::write(pipe[1], faults.data(), faults.size());
+        ::_exit(faults.empty() ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    const std::optional<int> ended = testchild::WaitForEnd(child, std::chrono::seconds(60));
+    std::string faults;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        faults.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipe[0]);
+    if (faults == "skip")
+        GTEST_SKIP() << "no namespace of host names may be made here";
+    EXPECT_TRUE(ended) << "the child did not end";
+    EXPECT_EQ(faults, "");
 }

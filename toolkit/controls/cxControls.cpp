@@ -379,8 +379,10 @@ bool IsPopupMenuShortCut(TComponent* popupMenu, TMessage& keyMessage)
 {
     if (!popupMenu)
         return false;
+    // A menu of another kind follows the rule of the platform's menus: a key the focused
+    // control claims as its own is no short cut.
     if (auto* m = dynamic_cast<IcxPopupMenu*>(popupMenu))
-        return m->IsShortCutKey(keyMessage);
+        return !FocusClaimsKey(std::uint16_t(keyMessage.WParam)) && m->IsShortCutKey(keyMessage);
     if (auto* m = dynamic_cast<TPopupMenu*>(popupMenu))
         return m->IsShortCut(keyMessage);
     return false;

@@ -479,6 +479,7 @@ private:
     void HandleClipboardMessage(TMessage& msg);
     void HandleHintShow(TMessage& msg);
     void HandleDialogChar(TMessage& msg);
+    bool ClaimsKey(std::uint16_t key, TShiftState shift);
     bool TakeEscapeFromInside(TMessage& msg);
     // Runs an operation with change events locked, released with or without replay afterwards
     // (also when the operation raises).

@@ -364,22 +364,36 @@ void TcxCustomEdit::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
         return;
     }
     switch (key) {
-    case VK_TAB:
-        if (IsEditFocused() && !shift.Contains(ssAlt) && !shift.Contains(ssCtrl) &&
-            !properties->InnerEditNeedsTabs()) {
+    case VK_TAB: {
+        // A field that types tabs (a memo wanting them) keeps the plain Tab for its text; Shift+Tab
+        // and Ctrl+Tab still leave it, as they leave any field that types tabs.
+        const bool typesTab = properties->InnerEditNeedsTabs();
+        const bool leaves = typesTab ? shift.Contains(ssShift) || shift.Contains(ssCtrl) : !shift.Contains(ssCtrl);
+        if (IsEditFocused() && !shift.Contains(ssAlt) && leaves) {
             DoEditProcessTab(shift);
             DoAfterKeyDown(key, shift);
             if (key == 0)
                 break;
             key = 0;
+            // The key moves the focus and types nothing: the character it queued for the field
+            // would come there after the value was taken.
+            if (TWinControl* field = GetInnerEditControl(); field && field->HandleAllocated())
+                KillMessages(field->Handle(), WM_CHAR, WM_CHAR);
             // The form moves the focus as for any Tab it is offered; a form hosted inside a Qt
             // window hands it on to the window's next widget instead of cycling inside itself.
-            if (TCustomForm* form = GetParentForm())
-                form->Perform(CM_DIALOGKEY, VK_TAB, 0);
+            // Ctrl+Tab is no Tab the form moves by (a page control's key): the field that types
+            // tabs moves on itself.
+            if (TCustomForm* form = GetParentForm()) {
+                if (shift.Contains(ssCtrl))
+                    form->SelectNext(form->ActiveControl(), !shift.Contains(ssShift), true);
+                else
+                    form->Perform(CM_DIALOGKEY, VK_TAB, 0);
+            }
             if (Focused() && innerEdit_)
                 innerEdit_->SafelySetFocus();
         }
         break;
+    }
     case VK_RETURN:
         if (properties->ValidateOnEnter()) {
             key = 0;
@@ -591,6 +605,9 @@ void TcxCustomEdit::Dispatch(TMessage& msg)
         return HandleHintShow(msg);
     case CM_DIALOGCHAR:
         return HandleDialogChar(msg);
+    case CM_WANTSPECIALKEY:
+        msg.Result = ClaimsKey(std::uint16_t(msg.WParam), KeyboardStateToShiftState()) ? 1 : 0;
+        return;
     case CM_CHILDKEY:
         if (TakeEscapeFromInside(msg))
             return;
@@ -634,24 +651,43 @@ void TcxCustomEdit::Dispatch(TMessage& msg)
     }
 }
 
-// Esc belongs to an open popup first and, in place, to the editor's own rule (it gives the
-// cell's value back and closes the editor), whichever control inside the editor holds the focus.
-// A control that does not claim the key itself (a radio button of a group, the text field of an
-// editor standing on a form) would hand it to the form first, to its Cancel button, and the
-// editor would never see it: the editor takes it here, before the form is asked, and runs it
-// through its own key handling as if its own field had it. A control that claims the key brings
-// it to that handling anyway.
+// Keys the editor takes before its form, the form's buttons and any menu's short cuts, asked by
+// whatever control inside it holds the focus: Esc and Enter while its popup is down (they close
+// it), and Esc in place once the editor was changed (it gives the cell its value back and closes
+// the editor). An unchanged editor's Esc, and Enter where no list is down, are left to the form.
+bool TcxCustomEdit::ClaimsKey(std::uint16_t key, TShiftState shift)
+{
+    if (shift.Contains(ssAlt) || IsDestroying() || (key != VK_ESCAPE && key != VK_RETURN))
+        return false;
+    if (HasPopupWindow())
+        return true;
+    return key == VK_ESCAPE && isInplace_ && modifiedAfterEnter_;
+}
+
+// Esc and Enter belong to an open popup first (Esc closes it, Enter closes it on the entry it
+// points at), and Esc, in place, to the editor's own rule (it gives the cell's value back and
+// closes the editor), whichever control inside the editor holds the focus. A control that does
+// not claim the key itself (a radio button of a group, the text field of an editor standing on a
+// form) would hand it to the form first, to its Cancel or Default button, and the editor would
+// never see it: the editor takes it here, before the form is asked, and runs it through its own
+// key handling as if its own field had it. A control that claims the key (a memo, where Enter is
+// a line break) brings it to that handling anyway.
 bool TcxCustomEdit::TakeEscapeFromInside(TMessage& msg)
 {
     auto* from = reinterpret_cast<TWinControl*>(msg.LParam);
     const TShiftState shift = KeyboardStateToShiftState();
-    if (msg.WParam != VK_ESCAPE || shift.Contains(ssAlt) || !from || IsDestroying() || !(isInplace_ || HasPopupWindow()))
+    const auto vk = std::uint16_t(msg.WParam);
+    // An unchanged editor in place takes Esc too: it closes, and the key goes on to the form.
+    if (!(ClaimsKey(vk, shift) || (vk == VK_ESCAPE && isInplace_ && !shift.Contains(ssAlt))) || !from ||
+        IsDestroying())
         return false;
-    if (from->Perform(CM_WANTSPECIALKEY, VK_ESCAPE) != 0 || (from->Perform(WM_GETDLGCODE) & DLGC_WANTALLKEYS) != 0)
+    // The editor's own claim (from is the editor itself) is the one taken here.
+    if ((from != this && from->Perform(CM_WANTSPECIALKEY, msg.WParam) != 0) ||
+        (from->Perform(WM_GETDLGCODE) & DLGC_WANTALLKEYS) != 0)
         return false;
     const vcl::Alive alive(this);
     const vcl::Alive fromAlive(from);
-    std::uint16_t key = VK_ESCAPE;
+    std::uint16_t key = std::uint16_t(msg.WParam);
     KeyDown(key, shift);
     // In place the key is spent either way: an Esc the editor left went on to the form from its
     // own handling.

@@ -226,6 +226,9 @@ void TcxCustomInnerMemo::DragDrop(TObject* source, int x, int y)
 
 void TcxCustomInnerMemo::Dispatch(TMessage& m)
 {
+    // A text set without a window tells no selection; a SelectAll asked before it ends with it.
+    if (m.Msg == CM_TEXTCHANGED)
+        helper_.TextChanged();
     TcxCustomTextEdit* c = Container();
     if (!c || c->IsDestroying())
         return TMemo::Dispatch(m);

@@ -32,6 +32,8 @@ class TcxCustomMemoProperties : public TcxCustomTextEditProperties {
     void SetWordWrap(bool value);
 
     bool IsMultiLine() const override { return true; }
+    // The Tab key types a tab into the field of a memo that wants tabs.
+    bool InnerEditNeedsTabs() const override { return wantTabs_; }
     // Cells show the first line, 250 characters at most; the full text on request.
     std::u16string GetDisplayText(const Variant& editValue, bool fullText = false, bool isInplace = true) override;
     TcxCustomEditViewDataClass GetViewDataClass() const override;

@@ -224,16 +224,18 @@ void TcxNavigatorButton::Click()
 
 void TcxNavigatorButton::DoClick()
 {
+    // The button's events are its navigator's: a navigator that went (a handler freed it, its
+    // release waits for the loop) fires nothing more, whatever road asks for the click.
+    TWinControl* control = buttons_->Navigator() ? buttons_->Navigator()->GetNavigatorControl() : nullptr;
     if (onClick_) {
-        (void)vcl::Fire(this, onClick_, this);
+        (void)(control ? vcl::Fire(control, onClick_, this) : vcl::Fire(this, onClick_, this));
         return;
     }
     bool done = false;
     // The handler may free the navigator, and this button with it: then nothing more is done.
-    TWinControl* control = buttons_->Navigator() ? buttons_->Navigator()->GetNavigatorControl() : nullptr;
-    const vcl::Alive alive(control);
-    (void)vcl::Fire(buttons_, buttons_->OnButtonClick(), buttons_, buttonIndex_, done);
-    if (control && !alive)
+    const bool alive = control ? vcl::Fire(control, buttons_->OnButtonClick(), buttons_, buttonIndex_, done)
+                               : vcl::Fire(buttons_, buttons_->OnButtonClick(), buttons_, buttonIndex_, done);
+    if (!alive)
         return;
     if (!done)
         buttons_->DoButtonClick(buttonIndex_);

@@ -67,10 +67,13 @@ void StopWatchingHint(TcxNavigatorViewInfo* owner)
 TcxNavigatorViewInfo::TcxNavigatorViewInfo(IcxNavigatorOwner* navigator, bool inPlaceMode)
     : navigator_(navigator), inPlaceMode_(inPlaceMode)
 {
-    pressTimer_ = new TcxTimer(nullptr);
+    // Owned by the navigator: once it goes (freed by a handler, even while a button is held and
+    // a box's loop runs) its timers stop with it and tick no more.
+    TComponent* owner = navigator->GetNavigatorOwner();
+    pressTimer_ = new TcxTimer(owner);
     pressTimer_->SetEnabled(false);
     pressTimer_->SetOnTimer(TNotifyEvent(this, &TcxNavigatorViewInfo::ButtonPressTimerTick));
-    hintTimer_ = new TcxTimer(nullptr);
+    hintTimer_ = new TcxTimer(owner);
     hintTimer_->SetEnabled(false);
     hintTimer_->SetInterval(kHintPause);
     hintTimer_->SetOnTimer(TNotifyEvent(this, &TcxNavigatorViewInfo::HintTimerTick));

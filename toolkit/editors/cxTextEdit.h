@@ -476,6 +476,9 @@ public:
     virtual bool AllSelectedWithoutWindow() = 0;
     // The field's window was made: a SelectAll asked before it selects the text there.
     virtual void WindowMade() = 0;
+    // The field's text changed (without a window, where no selection follows the text): a SelectAll
+    // asked before the change no longer stands, whatever the text becomes later.
+    virtual void TextChanged() = 0;
     virtual TNotifyEvent GetOnSelChange() = 0;
     virtual void SetOnSelChange(TNotifyEvent value) = 0;
 };
@@ -538,14 +541,14 @@ public:
     int GetSelLength() override { return AllSelectedWithoutWindow() ? field_->GetTextLen() : field_->SelLength(); }
     void SetSelLength(int value) override
     {
-        allSelectedText_.reset();
+        allSelected_ = false;
         if (field_->HandleAllocated())
             field_->SetSelLength(value);
     }
     int GetSelStart() override { return AllSelectedWithoutWindow() ? 0 : field_->SelStart(); }
     void SetSelStart(int value) override
     {
-        allSelectedText_.reset();
+        allSelected_ = false;
         if (field_->HandleAllocated())
             field_->SetSelStart(value);
     }
@@ -554,26 +557,26 @@ public:
     // A program may select all before the field has a window (at start-up, before its form is
     // shown) and then give the text that replaces it: the request is kept, and the whole text
     // answers as the selection, until a selection is set, the text changes or the window is made.
+    // A change ends it for good, as it ends a selection on a shown form: a text that later comes
+    // back to what it was is not selected again.
     void SelectAll() override
     {
         if (field_->HandleAllocated() && field_->Box()) {
-            allSelectedText_.reset();
+            allSelected_ = false;
             field_->SelectAll();
         } else {
-            allSelectedText_ = field_->Text();
+            allSelected_ = true;
         }
     }
-    bool AllSelectedWithoutWindow() override
-    {
-        return allSelectedText_ && !(field_->HandleAllocated() && field_->Box()) && field_->Text() == *allSelectedText_;
-    }
+    bool AllSelectedWithoutWindow() override { return allSelected_ && !(field_->HandleAllocated() && field_->Box()); }
     void WindowMade() override
     {
-        const bool selectAll = allSelectedText_ && field_->Text() == *allSelectedText_;
-        allSelectedText_.reset();
+        const bool selectAll = allSelected_;
+        allSelected_ = false;
         if (selectAll)
             field_->SelectAll();
     }
+    void TextChanged() override { allSelected_ = false; }
     TNotifyEvent GetOnSelChange() override { return field_->OnSelChange; }
     void SetOnSelChange(TNotifyEvent value) override { field_->OnSelChange = value; }
 
@@ -581,8 +584,8 @@ protected:
     Field* field_;
 
 private:
-    // The text a SelectAll was asked on while the field had no window.
-    std::optional<std::string> allSelectedText_;
+    // A SelectAll was asked while the field had no window, and the text has not changed since.
+    bool allSelected_ = false;
 };
 
 class TcxCustomInnerTextEditHelper : public TcxInnerTextEditAdapter<TcxCustomInnerTextEdit> {

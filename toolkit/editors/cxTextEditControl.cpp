@@ -372,12 +372,7 @@ void TcxCustomTextEdit::PasteFromClipboard()
 {
     if (!Clipboard()->HasFormat(CF_TEXT))
         return;
-    std::string text = Clipboard()->AsText();
-    // One line takes the clipboard's first line, as the field itself would paste it.
-    if (!ActiveProperties()->IsMultiLine())
-        if (const auto cut = text.find_first_of("\r\n"); cut != std::string::npos)
-            text.resize(cut);
-    EnterText(Utf8ToUtf16(text));
+    EnterText(Utf8ToUtf16(Clipboard()->AsText()));
 }
 
 // ---- a text given at once --------------------------------------------------------------------------
@@ -402,9 +397,14 @@ TcxTextChange cxTextChange(const std::u16string& before, const std::u16string& a
 
 std::u16string TcxCustomTextEdit::PrepareEnteredText(const std::u16string& text)
 {
+    // A text of more lines given to one line is its first line, as the field itself pastes it,
+    // whichever road gave it (a paste, an input method's commit, the program's SelText, a drop).
+    std::u16string_view line(text);
+    if (!ActiveProperties()->IsMultiLine())
+        line = line.substr(0, line.find_first_of(u"\r\n"));
     std::u16string out;
-    out.reserve(text.size());
-    for (char16_t ch : text)
+    out.reserve(line.size());
+    for (char16_t ch : line)
         if (IsTextChar(ch) && ch != 0x7F)
             out.push_back(ch);
     return out;
@@ -419,7 +419,8 @@ void TcxCustomTextEdit::EnterText(const std::u16string& given)
         // field to type into: the text is judged whole, as another kind's is, by the kind's rule
         // for a text given at once (a date mask takes a whole date as its own text).
         if (TypesPastedText() && FieldWithWindow(this)) {
-            TypeCharacters(given);
+            // Typed as the text any kind takes (its first line), character by character.
+            TypeCharacters(TcxCustomTextEdit::PrepareEnteredText(given));
             return;
         }
         // A text of which the kind keeps nothing (a number's group separator alone) changes
@@ -445,8 +446,11 @@ void TcxCustomTextEdit::TakeCommit(const std::u16string& word)
     // One character is what a key of the input method's full-width or punctuation mode types
     // (－, 。, ５): it goes in as that key would, the sign or the decimal point of a number included.
     // A memo's field keeps every commit a step of its own to undo, as Qt's takes it.
+    // A commit with a line break or a tab is a text given at once, taken as a paste of it is: the
+    // kind keeps of it what it keeps of a pasted one.
     const bool oneCharacter = word.size() == 1 || (word.size() == 2 && IsHighSurrogate(word[0]));
-    if (!IsEditFocused() || ActiveProperties()->IsMultiLine() ||
+    const bool controls = word.find_first_of(u"\r\n\t") != std::u16string::npos;
+    if (!IsEditFocused() || ActiveProperties()->IsMultiLine() || controls ||
         (!oneCharacter && (TypesPastedText() || JudgesCommitsWhole()))) {
         EnterText(word);
         return;

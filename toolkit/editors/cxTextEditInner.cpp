@@ -324,6 +324,9 @@ bool RouteFieldTyping(TcxCustomTextEdit* c, IcxInnerTextEdit* field, TMessage& m
 
 void TcxCustomInnerTextEdit::Dispatch(TMessage& m)
 {
+    // A text set without a window tells no selection; a SelectAll asked before it ends with it.
+    if (m.Msg == CM_TEXTCHANGED)
+        helper_.TextChanged();
     TcxCustomTextEdit* c = Container();
     if (!c || c->IsDestroying())
         return TCustomEdit::Dispatch(m);

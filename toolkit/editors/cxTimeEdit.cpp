@@ -12,6 +12,7 @@
 #include "platform/rtl/Unicode.h"
 #include "toolkit/data/cxVariants.h"
 #include "toolkit/editors/cxEditConsts.h"
+#include "toolkit/editors/cxNumericChars.h"
 
 namespace cx {
 
@@ -586,26 +587,179 @@ bool TcxCustomTimeEdit::IsCharValidForPos(char16_t& ch, int position)
     return host.TypeChar(ch, position, ActiveProperties()->Layout().GetTimeZoneInfo(position));
 }
 
-// In the field a text given at once goes in as typed, position by position over the selection.
-// Before the editor stands on a form there is no field and no selection: a text that reads as a
-// time is that time, in the field's own form, over the whole text (the program's SelText at
-// start-up), as a date editor takes a whole date; any other text goes in as usual.
+bool cxTimeEditReadGivenText(const TcxTimeEditLayout& layout, const std::u16string& given, TDateTime& time)
+{
+    const char16_t sep = char16_t(static_cast<unsigned char>(rtl::FormatSettings().TimeSeparator));
+    std::u16string text;
+    for (char16_t ch : given)
+        text.push_back(ch == u'\uFF1A' ? u':' : NarrowDigit(ch));
+    // A time written out has its minutes after a separator; digits alone are typed.
+    if (text.find_first_of(std::u16string{u':', sep}) == std::u16string::npos)
+        return false;
+    const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\u3000' || c == u'\u00A0'; };
+    const auto trimmed = [&](std::u16string_view t) {
+        while (!t.empty() && blank(t.front()))
+            t.remove_prefix(1);
+        while (!t.empty() && blank(t.back()))
+            t.remove_suffix(1);
+        return std::u16string(t);
+    };
+    text = trimmed(text);
+    if (layout.TryTextToTime(text, time))
+        return true;
+    std::u16string am, pm;
+    cxTimeSuffixes(tskAMPMString, am, pm);
+    const auto same = [](std::u16string_view a, std::u16string_view b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameIgnoringCase);
+    };
+    for (const std::u16string* half : {&am, &pm}) {
+        const std::size_t n = half->size();
+        if (n == 0 || text.size() <= n)
+            continue;
+        std::u16string rest;
+        if (same(std::u16string_view(text).substr(0, n), *half))
+            rest = trimmed(std::u16string_view(text).substr(n));
+        else if (same(std::u16string_view(text).substr(text.size() - n), *half))
+            rest = trimmed(std::u16string_view(text).substr(0, text.size() - n));
+        else
+            continue;
+        TcxTimeEditLayout clock = layout;
+        clock.Use24HourFormat = true;
+        TDateTime t = 0;
+        if (!clock.TryTextToTime(rest, t))
+            return false;
+        const int seconds = int(std::lround(t * kSecondsPerDay));
+        const int hour = seconds / 3600;
+        if (hour < 1 || hour > 12)
+            return false;
+        time = (seconds % 3600 + (hour % 12 + (half == &pm ? 12 : 0)) * 3600) / double(kSecondsPerDay);
+        return true;
+    }
+    return false;
+}
+
+namespace {
+// The field as it would stand before a text is typed into it, for a time editor that has no
+// window yet: its text and its selection, the caret a one-character selection as the mask keeps
+// it. The editor's mode and the time rule type on it as they type in the field.
+class TcxTimeTypingField : public IcxMaskEditHost, public IcxTimeEditTextHost {
+public:
+    TcxTimeTypingField(std::u16string text, bool allSelected, const TcxTimeEditLayout& layout, const TcxMaskModeSettings& settings)
+        : text_(std::move(text)), layout_(layout), settings_(settings)
+    {
+        if (allSelected)
+            SetSelection(0, int(text_.size()));
+        else
+            SetCaret(0);
+    }
+    // Each character as the field's key road hands it to the mode (a full-width digit as its
+    // digit, a point or a comma as the decimal separator); one the mode lets through replaces the
+    // selection, as the field inserts it.
+    void Type(TcxMaskEditCustomMode& mode, char16_t ch)
+    {
+        char16_t key = NumericTypedChar(ch);
+        if (key == u'.' || key == u',')
+            key = char16_t(static_cast<unsigned char>(rtl::FormatSettings().DecimalSeparator));
+        if (!mode.PressSymbol(key) || key == 0)
+            return;
+        text_.replace(std::size_t(start_), std::size_t(length_), 1, key);
+        SetCaret(start_ + 1);
+    }
+
+    bool CanEdit() override { return true; }
+    bool HandleAllocated() override { return true; }
+    TcxMaskModeSettings Settings() override { return settings_; }
+    std::u16string GetText() override { return text_; }
+    void SetDisplayText(const std::u16string& text) override { text_ = text; }
+    int GetSelStart() override { return start_; }
+    int GetSelLength() override { return length_; }
+    bool IsCaretAtSelStart() override { return true; }
+    void SetSelection(int start, int length) override
+    {
+        if (length < 0) {
+            start += length;
+            length = -length;
+        }
+        start_ = std::clamp(start, 0, int(text_.size()));
+        length_ = std::clamp(length, 0, int(text_.size()) - start_);
+    }
+    bool IsSelecting() override { return false; }
+    void SetSelecting(bool) override {}
+    void SendOwnKeyDown(Word) override {}
+    void SendOwnChar(char16_t) override {}
+    void Beep() override {}
+    bool IsCharValidForPos(char16_t& ch, int position) override
+    {
+        return IsCharValidForTimeEdit(*this, ch, position, layout_.GetTimeZoneInfo(position));
+    }
+    bool ModifiedAfterEnter() override { return true; }
+    std::u16string PrepareDisplayText() override { return text_; }
+    void SetInternalDisplayValue(const std::u16string& text) override { text_ = text; }
+    void SetEditValue(const std::u16string&) override {}
+
+    // The rule writes the field's text and moves its caret as the field does: the caret stays a
+    // one-character selection where a character follows it.
+    void ReplaceText(int index, const std::u16string& chars) override
+    {
+        if (std::size_t(index) + chars.size() > text_.size())
+            text_.resize(std::size_t(index) + chars.size(), u' ');
+        text_.replace(std::size_t(index), chars.size(), chars);
+        SetCaret(start_);
+    }
+    int GetCaret() override { return start_; }
+    void SetCaret(int index) override { SetSelection(index, index < int(text_.size()) ? 1 : 0); }
+
+private:
+    std::u16string text_;
+    TcxTimeEditLayout layout_;
+    TcxMaskModeSettings settings_;
+    int start_ = 0, length_ = 0;
+};
+} // namespace
+
+// A text given at once over the whole text (all of it selected, or before the editor stands on a
+// form, where there is no field and no selection yet) that reads as a time is that time, in the
+// field's own form, by whatever road gave it (a paste, an input method's commit, the program's
+// SelText), as a date editor takes a whole date: typed over the positions, "1:30" would be 13:00.
+// Any other text is typed over the positions from the selection: in the field, or before the
+// window on the text the field would hold, from the selection it would have (all of it where the
+// program selected all, else the caret at the start), so that it gives the time it gives on a
+// shown form.
 void TcxCustomTimeEdit::EnterText(const std::u16string& given)
 {
-    const TcxTimeEditLayout layout = ActiveProperties()->Layout();
-    TWinControl* field = InnerEdit() ? InnerEdit()->GetControl() : nullptr;
-    TDateTime time = 0;
-    if ((field && field->HandleAllocated()) || !layout.TryTextToTime(given, time)) {
-        TcxCustomSpinEdit::EnterText(given);
-        return;
-    }
+    // Without the focus the time goes into the text the user edits, and is the value.
     cxEditAsFocused(this, [&] {
+        TWinControl* field = InnerEdit() ? InnerEdit()->GetControl() : nullptr;
+        const bool windowless = !field || !field->HandleAllocated();
+        const TcxTimeEditLayout layout = ActiveProperties()->Layout();
+        const std::u16string shown = Utf8ToUtf16(VarToStr(GetDisplayValue()));
+        TDateTime time = 0;
+        const bool reads = (windowless || SelLength() >= int(shown.size())) && cxTimeEditReadGivenText(layout, given, time);
+        if (!reads && !windowless) {
+            TcxCustomSpinEdit::EnterText(given);
+            return;
+        }
         const vcl::Alive alive(this);   // the editing and change handlers may free the editor
         if (!DoEditing() || !alive)
             return;
-        const std::u16string text = layout.FormatTime(time);
+        std::u16string text;
+        if (reads) {
+            text = layout.FormatTime(time);
+        } else {
+            TcxTimeTypingField typing(shown, InnerTextEdit() && InnerTextEdit()->AllSelectedWithoutWindow(), layout,
+                                      ActiveProperties()->ModeSettings());
+            const std::unique_ptr<TcxMaskEditCustomMode> mode = ActiveProperties()->CreateMode(&typing);
+            if (!mode)
+                return;
+            for (char16_t ch : TcxCustomTextEdit::PrepareEnteredText(given))
+                typing.Type(*mode, ch);
+            text = typing.GetText();
+            if (text == shown)   // no position took a character: nothing was typed
+                return;
+        }
         LockChangeEvents(true);
         const vcl::UndoScope unlock(alive, [this] { LockChangeEvents(false); });
+        // A step the field can undo, as every paste is.
         ReplaceFieldText(text, int(text.size()));
         SetModifiedAfterEnter(true);
     });

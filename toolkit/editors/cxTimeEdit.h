@@ -92,6 +92,13 @@ private:
     TcxCustomTextEdit* edit_;
 };
 
+// The time a text given at once (pasted, committed, the program's) reads as whole: a time written
+// out, its minutes after a separator ("1:30", "01:30:15"), full-width digits and colon as ASCII,
+// the blanks around it dropped, and the locale's AM or PM word before the time (as Chinese writes
+// it: "下午1:30") or after it taking an hour from 1 to 12 into its half of the day. Digits alone
+// ("2025", "4") are no time written out: they are typed over the positions.
+bool cxTimeEditReadGivenText(const TcxTimeEditLayout& layout, const std::u16string& text, TDateTime& time);
+
 // Edit value from a text: the time of day plus the date part (its sign kept); a text that does not
 // read gives time 0. Non-zero results are date variants, zero the double 0.
 Variant cxTimeEditTextToEditValue(const TcxTimeEditLayout& layout, const std::u16string& text, double datePart);

@@ -813,7 +813,8 @@ void TcxEditingController::StartEditShowingTimer(TcxCustomInplaceEditContainer* 
 {
     StopEditShowingTimer();
     delayedShowItem_ = item;
-    editShowingTimer_ = new TcxTimer(nullptr);
+    // The control's own: a control a handler freed stops it, and opens no editor after it went.
+    editShowingTimer_ = new TcxTimer(EditingControl());
     editShowingTimer_->SetInterval(GetDblClickInterval());
     editShowingTimer_->SetOnTimer([this](TObject* sender) { EditShowingTimerHandler(sender); });
 }
@@ -972,7 +973,8 @@ void TcxEditingController::EditFocusChanged(TObject*)
 
 TcxHotTrackController::TcxHotTrackController(TcxEditingControl* control) : control_(control)
 {
-    cellHintTimer_ = new TcxTimer(nullptr);
+    // The control's own: a control a handler freed stops it, and shows no hint after it went.
+    cellHintTimer_ = new TcxTimer(control_);
     ResetTimer();
 }
 

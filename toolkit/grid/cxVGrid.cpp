@@ -1702,9 +1702,19 @@ void TcxCustomVerticalGrid::HideEdit()
     EditingController()->HideEdit(true);
 }
 
-// The focused row scrolled out of sight (by the scroll bar or the wheel) comes back before its
-// editor opens by key or F2: an editor opens only on a laid-out cell, and the typed character
-// would be lost.
+// The focused value scrolled out of sight comes back before its editor opens by key or F2: its
+// row (moved away by the scroll bar or the wheel) and its record (moved away sideways by the
+// records bar, the wheel or the program). An editor opens only on a laid-out cell, and the typed
+// character would be lost.
+static void MakeFocusedValueVisible(TcxCustomVerticalGrid* grid)
+{
+    const vcl::Alive alive(grid);   // the left-record handler may free the grid
+    TcxvgController* controller = grid->GridController();
+    controller->MakeRecordVisible(controller->GetFocusedRecordIndex());
+    if (alive)
+        grid->GridController()->MakeFocusedItemVisible();
+}
+
 void TcxCustomVerticalGrid::ShowEdit()
 {
     if (!OptionsData()->Editing())
@@ -1712,8 +1722,10 @@ void TcxCustomVerticalGrid::ShowEdit()
     DataController()->Edit();
     if (CanFocus())
         SetFocus();
-    GridController()->MakeFocusedItemVisible();
-    EditingController()->ShowEdit();
+    const vcl::Alive alive(this);
+    MakeFocusedValueVisible(this);
+    if (alive)
+        EditingController()->ShowEdit();
 }
 
 void TcxCustomVerticalGrid::ShowEditByKey(char16_t key)
@@ -1723,8 +1735,10 @@ void TcxCustomVerticalGrid::ShowEditByKey(char16_t key)
     DataController()->Edit();
     if (CanFocus())
         SetFocus();
-    GridController()->MakeFocusedItemVisible();
-    EditingController()->ShowEdit(nullptr, key);
+    const vcl::Alive alive(this);
+    MakeFocusedValueVisible(this);
+    if (alive)
+        EditingController()->ShowEdit(nullptr, key);
 }
 
 void TcxCustomVerticalGrid::ShowEditByMouse(int x, int y, TShiftState shift)

@@ -212,6 +212,7 @@ TRect TcxvgCustomizePageControl::TabRect(int index)
 void TcxvgCustomizePageControl::AddPage(TcxvgCustomizePage* page)
 {
     pages_.push_back(page);
+    page->FreeNotification(this);
     page->SetParent(this);
     if (!active_)
         SetActivePage(page);
@@ -222,9 +223,23 @@ void TcxvgCustomizePageControl::AddPage(TcxvgCustomizePage* page)
 
 void TcxvgCustomizePageControl::RemovePage(TcxvgCustomizePage* page)
 {
+    if (page)
+        page->RemoveFreeNotification(this);
     pages_.erase(std::remove(pages_.begin(), pages_.end(), page), pages_.end());
     if (active_ == page)
         active_ = nullptr;
+}
+
+void TcxvgCustomizePageControl::Notification(TComponent* component, TOperation operation)
+{
+    TCustomControl::Notification(component, operation);
+    if (operation != opRemove)
+        return;
+    pages_.erase(std::remove(pages_.begin(), pages_.end(), component), pages_.end());
+    if (active_ == component) {
+        active_ = nullptr;
+        Invalidate();
+    }
 }
 
 void TcxvgCustomizePageControl::SetActivePage(TcxvgCustomizePage* page)
@@ -458,7 +473,8 @@ void TcxVerticalGridCustomizationForm::CreateParams(TCreateParams& params)
 void TcxVerticalGridCustomizationForm::DoShow()
 {
     if (!timer_) {
-        timer_ = new TTimer(nullptr);
+        // The form's own: it stops when the form goes, by whatever road, and never ticks on it.
+        timer_ = new TTimer(this);
         timer_->SetInterval(100);
         timer_->SetOnTimer([this](TObject*) { TimerTick(); });
     }
@@ -503,8 +519,9 @@ void TcxVerticalGridCustomizationForm::Resize()
 
 // --- the customizing object -------------------------------------------------------------------------
 TcxVerticalGridCustomizing::TcxVerticalGridCustomizing(TcxCustomVerticalGrid* grid)
-    : TcxOwnedInterfacedPersistent(grid), grid_(grid)
+    : TcxOwnedInterfacedPersistent(grid), grid_(grid), watcher_(new TcxFreeNotificator(nullptr))
 {
+    watcher_->OnSenderFreed = [this](TComponent* part) { PartFreed(part); };
     AskCategoryCaption = [this](std::string& caption) {
         return cxShowNewCategoryForm(grid_->GetParentForm(), caption, grid_->LookAndFeel());
     };
@@ -558,27 +575,35 @@ void TcxVerticalGridCustomizing::CreateControls()
     grid_->DragMode = dmAutomatic;
     CreateCustomizingForm();
     rowList_ = new TcxVerticalGridItemsCustomizeListBox(nullptr, grid_, false);
+    Watch(rowList_);
     pageControl_ = new TcxvgCustomizePageControl(nullptr);
+    Watch(pageControl_);
     pageControl_->HotTrack = true;
     rowsPage_ = new TcxvgCustomizePage(nullptr);
+    Watch(rowsPage_);
     rowsPage_->SetCaption(cxGetResourceString(&cxSvgCustomizeRowsCaption));
     if (CategoriesPageWanted) {
         categoryList_ = new TcxVerticalGridItemsCustomizeListBox(nullptr, grid_, true);
+        Watch(categoryList_);
         categoryList_->OnClick = [this](TObject*) { UpdateButtons(); };
         categoriesPage_ = new TcxvgCustomizePage(nullptr);
+        Watch(categoriesPage_);
         categoriesPage_->SetCaption(cxGetResourceString(&cxSvgCustomizeCategoriesCaption));
         buttonPanel_ = new TPanel(nullptr);
+        Watch(buttonPanel_);
         buttonPanel_->BevelOuter = bvNone;
         buttonPanel_->SetBounds(0, 0, 100, 35);
         buttonPanel_->SetVisible(showCategoryButtons_);
         buttonPanel_->SetParent(categoriesPage_);
         newButton_ = new TcxButton(nullptr);
+        Watch(newButton_);
         newButton_->SetBounds(7, 7, 75, 25);
         newButton_->SetCaption(cxGetResourceString(&cxSvgCustomizeNewCategory));
         newButton_->LookAndFeel()->SetMasterLookAndFeel(grid_->LookAndFeel());
         newButton_->OnClick = [this](TObject*) { CreateCategoryRow(); };
         newButton_->SetParent(buttonPanel_);
         deleteButton_ = new TcxButton(nullptr);
+        Watch(deleteButton_);
         deleteButton_->SetBounds(90, 7, 75, 25);
         deleteButton_->SetCaption(cxGetResourceString(&cxSvgCustomizeDeleteCategory));
         deleteButton_->SetEnabled(false);
@@ -593,6 +618,7 @@ void TcxVerticalGridCustomizing::CreateControls()
 void TcxVerticalGridCustomizing::CreateCustomizingForm()
 {
     form_ = new TcxVerticalGridCustomizationForm(this);
+    Watch(form_);
     form_->SetVisible(false);
     form_->SetCaption(cxGetResourceString(&cxSvgCustomizeCaption));
     form_->BorderStyle = bsSizeToolWin;
@@ -665,12 +691,51 @@ void TcxVerticalGridCustomizing::RememberPosition()
         lastPosition_ = TPoint{form_->Left(), form_->Top()};
 }
 
-void TcxVerticalGridCustomizing::ReleaseControls()
+void TcxVerticalGridCustomizing::Watch(TComponent* part) { watcher_->AddSender(part); }
+
+void TcxVerticalGridCustomizing::PartFreed(TComponent* part)
 {
-    if (!form_)
+    if (!part)
         return;
+    if (part == form_) {
+        FormFreed();
+        return;
+    }
+    // Only the part itself is gone: what lay inside it is ours (made without an owner), leaves
+    // its window and waits for the release.
+    const auto forget = [part](auto*& field) {
+        if (field == part)
+            field = nullptr;
+    };
+    forget(deleteButton_);
+    forget(newButton_);
+    forget(buttonPanel_);
+    forget(rowList_);
+    forget(categoryList_);
+    forget(rowsPage_);
+    forget(categoriesPage_);
+    forget(pageControl_);
+    UpdateButtons();
+}
+
+void TcxVerticalGridCustomizing::FormFreed()
+{
+    // Told while the form is still whole: its place is kept for the next one.
     RememberPosition();
-    form_->FreeTimer();
+    form_ = nullptr;
+    ReleaseParts();
+    if (grid_->IsGridDestroying())
+        return;
+    // A row dragged out of the form's list pictured itself by the list's layout.
+    if (TcxvgController* controller = grid_->GridController(); controller->DragFromCustomizationForm)
+        controller->DragImageRow = nullptr;
+    grid_->DragMode = savedDragMode_;
+    if (std::exchange(visible_, false))
+        grid_->DoCustomizationVisibleChanged();
+}
+
+void TcxVerticalGridCustomizing::ReleaseParts()
+{
     FreeControlOf(deleteButton_);
     FreeControlOf(newButton_);
     FreeControlOf(buttonPanel_);
@@ -685,6 +750,15 @@ void TcxVerticalGridCustomizing::ReleaseControls()
     FreeControlOf(pageControl_);
     lastRowIndex_ = -1;
     lastCategoryIndex_ = -1;
+}
+
+void TcxVerticalGridCustomizing::ReleaseControls()
+{
+    if (!form_)
+        return;
+    RememberPosition();
+    form_->FreeTimer();
+    ReleaseParts();
     TcxVerticalGridCustomizationForm* form = std::exchange(form_, nullptr);
     if (grid_->IsGridDestroying()) {
         form->Free();

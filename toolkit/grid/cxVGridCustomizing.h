@@ -11,6 +11,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "toolkit/controls/cxControlsListBox.h"
+#include "toolkit/core/cxClasses.h"
 #include "toolkit/grid/cxVGrid.h"
 
 namespace cx {
@@ -45,6 +46,8 @@ protected:
     void Paint() override;
     void Resize() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    // A page freed by anyone leaves the tabs.
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     std::vector<TcxvgCustomizePage*> pages_;
@@ -167,11 +170,19 @@ protected:
     void CreateCustomizingForm();
     void ShowCustomizingForm();
     void ReleaseControls();
+    // Frees the form's parts, which are the customizing object's own.
+    void ReleaseParts();
     void RefreshLists();
 
 private:
     friend class TcxVerticalGridCustomizationForm;
     void RememberPosition();
+    // The form and its parts are within the host's reach (Form(), RowList(), ...): each is watched,
+    // and one that goes by any road (freed, released, closed with caFree, its owner going) is
+    // forgotten; the form going ends the customization and releases the parts left.
+    void Watch(TComponent* part);
+    void PartFreed(TComponent* part);
+    void FormFreed();
     TcxCustomVerticalGrid* grid_;
     bool visible_ = false;
     int rowCount_ = 10;
@@ -190,6 +201,7 @@ private:
     TPanel* buttonPanel_ = nullptr;
     TcxButton* newButton_ = nullptr;
     TcxButton* deleteButton_ = nullptr;
+    UniqueObject<TcxFreeNotificator> watcher_;
 };
 
 // The new-category dialog, built in code: 279 x 87, a caption edit and OK (only with text) and

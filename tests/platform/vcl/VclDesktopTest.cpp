@@ -81,17 +81,17 @@ TEST_F(VclDesktopTest, TheCursorOfTheControlUnderThePointerShowsOnHover)
     int setCursors = 0;
     a->OnMessage = [&](TMessage& m) { setCursors += m.Msg == WM_SETCURSOR; };
 
-    QTest::mouseMove(a->Peer(), QPoint(5, 5));
+    PointerTo(a->Peer(), QPoint(5, 5));
     EXPECT_EQ(a->Peer()->cursor().shape(), Qt::IBeamCursor);
     EXPECT_GE(setCursors, 1);
-    QTest::mouseMove(b->Peer(), QPoint(5, 5));
+    PointerTo(b->Peer(), QPoint(5, 5));
     EXPECT_EQ(b->Peer()->cursor().shape(), Qt::PointingHandCursor);
-    QTest::mouseMove(form->Peer(), QPoint(210, 20));
+    PointerTo(form->Peer(), QPoint(210, 20));
     EXPECT_EQ(form->Peer()->cursor().shape(), Qt::BitmapCursor);
-    QTest::mouseMove(form->Peer(), QPoint(250, 150));
+    PointerTo(form->Peer(), QPoint(250, 150));
     EXPECT_EQ(form->Peer()->cursor().shape(), Qt::ArrowCursor);
     // A change while the pointer rests on the control shows at once.
-    QTest::mouseMove(a->Peer(), QPoint(6, 6));
+    PointerTo(a->Peer(), QPoint(6, 6));
     a->SetCursor(crSizeWE);
     EXPECT_EQ(a->Peer()->cursor().shape(), Qt::SizeHorCursor);
 }
@@ -340,9 +340,13 @@ TEST_F(VclDesktopTest, APressInAnInactiveFormActivatesItThroughMouseActivate)
 TEST_F(VclDesktopTest, TheCaptureSeesMovesOutsideItsWindow)
 {
     ASSERT_TRUE(Activate(form));
+    // A window that a window manager would activate as it maps, after the form's activation,
+    // and the form's deactivation ends the capture: it shows without taking the activation.
     QLineEdit plain;
+    plain.setAttribute(Qt::WA_ShowWithoutActivating);
     plain.setGeometry(600, 400, 100, 24);
     plain.show();
+    ASSERT_TRUE(Exposed(&plain));
     ASSERT_TRUE(Activate(form));
     std::vector<TPoint> moves;
     a->OnMessage = [&](TMessage& m) {
@@ -351,10 +355,10 @@ TEST_F(VclDesktopTest, TheCaptureSeesMovesOutsideItsWindow)
     };
     SetCapture(a->Handle());
     // Over another control of ours and over a plain widget of another window.
-    QTest::mouseMove(b->Peer(), QPoint(5, 5));
-    QTest::mouseMove(&plain, QPoint(10, 5));
+    PointerTo(b->Peer(), QPoint(5, 5));
+    PointerTo(&plain, QPoint(10, 5));
     ReleaseCapture();
-    QTest::mouseMove(&plain, QPoint(20, 5));
+    PointerTo(&plain, QPoint(20, 5));
     ASSERT_EQ(moves.size(), 2u);
     EXPECT_EQ(moves[0], a->ScreenToClient(b->ClientToScreen({5, 5})));
     const QPoint g = plain.mapToGlobal(QPoint(10, 5));
@@ -824,7 +828,7 @@ protected:
 TEST_F(VclHintTest, RestingOnAControlShowsItsHintUntilAPress)
 {
     ASSERT_TRUE(Activate(form));
-    QTest::mouseMove(a->Peer(), QPoint(5, 5));
+    PointerTo(a->Peer(), QPoint(5, 5));
     ASSERT_TRUE(SpinUntil([&] { return HintShown(); }));
     EXPECT_EQ(hintShows, 1);
     THintWindow* w = Application->HintWindow();
@@ -833,7 +837,7 @@ TEST_F(VclHintTest, RestingOnAControlShowsItsHintUntilAPress)
     EXPECT_EQ(w->Left(), p.X);
     EXPECT_GT(w->Top(), p.Y);
     // Moving inside the control keeps it; a press hides it.
-    QTest::mouseMove(a->Peer(), QPoint(9, 9));
+    PointerTo(a->Peer(), QPoint(9, 9));
     EXPECT_TRUE(HintShown());
     QTest::mousePress(a->Peer(), Qt::LeftButton, {}, QPoint(9, 9));
     EXPECT_FALSE(HintShown());
@@ -844,7 +848,7 @@ TEST_F(VclHintTest, TheControlAndOnShowHintMayChangeOrRefuseTheHint)
 {
     ASSERT_TRUE(Activate(form));
     refuse = true;
-    QTest::mouseMove(a->Peer(), QPoint(5, 5));
+    PointerTo(a->Peer(), QPoint(5, 5));
     SpinUntil([&] { return hintShows > 0; });
     Settle();
     EXPECT_FALSE(HintShown());
@@ -854,15 +858,15 @@ TEST_F(VclHintTest, TheControlAndOnShowHintMayChangeOrRefuseTheHint)
         info.HintPos.Y += 5;
         canShow = true;
     };
-    QTest::mouseMove(form->Peer(), QPoint(250, 150));
-    QTest::mouseMove(a->Peer(), QPoint(5, 5));
+    PointerTo(form->Peer(), QPoint(250, 150));
+    PointerTo(a->Peer(), QPoint(5, 5));
     ASSERT_TRUE(SpinUntil([&] { return HintShown(); }));
     EXPECT_EQ(Application->HintWindow()->Caption(), "电表设置!");
     // The hide pause ends it.
     Application->CancelHint();
     Application->HintHidePause = 20;
-    QTest::mouseMove(form->Peer(), QPoint(250, 150));
-    QTest::mouseMove(a->Peer(), QPoint(6, 6));
+    PointerTo(form->Peer(), QPoint(250, 150));
+    PointerTo(a->Peer(), QPoint(6, 6));
     ASSERT_TRUE(SpinUntil([&] { return HintShown(); }));
     EXPECT_TRUE(SpinUntil([&] { return !HintShown(); }));
     Application->HintHidePause = 2500;

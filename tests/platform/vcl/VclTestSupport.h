@@ -14,8 +14,10 @@
 #include "tests/common/Waits.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
 #include <QTest>
@@ -191,6 +193,33 @@ inline bool Activate(TCustomForm* form)
         w->activateWindow();
     }
     return form->Active();
+}
+
+// Moves the pointer over `w` at `pos`, as QTest::mouseMove does (it sets the pointer's place), and
+// waits until the program has seen it there: a window system's display tells the move in its
+// own time, the offscreen platform at once. A test moves the pointer only through it where it
+// looks at what the move did.
+inline bool PointerTo(QWidget* w, QPoint pos, const char* file = __builtin_FILE(), int line = __builtin_LINE())
+{
+    struct Watch : QObject {
+        QPoint at;
+        bool seen = false;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::MouseMove && static_cast<QMouseEvent*>(e)->globalPosition().toPoint() == at)
+                seen = true;
+            return false;
+        }
+    } watch;
+    watch.at = w->mapToGlobal(pos);
+    qApp->installEventFilter(&watch);
+    // A pointer set where it rests already tells no move: it comes from the pixel beside.
+    if (QCursor::pos() == watch.at)
+        QTest::mouseMove(w, pos + QPoint(pos.x() > 0 ? -1 : 1, 0));
+    QTest::mouseMove(w, pos);
+    const bool seen = SpinUntil([&] { return watch.seen; }, file, line);
+    qApp->removeEventFilter(&watch);
+    return seen;
 }
 
 // A picture for a look by eye (SaveTestPicture: only where AMMERLIN_TEST_PICTURES points),

@@ -126,11 +126,11 @@ struct OtherKind {
 std::vector<OtherKind> OtherKinds()
 {
     return {
-        {"text", [](TComponent* o) { return new TcxTextEdit(o); }, {"电表读数", "Meter 12"}},
-        {"memo", [](TComponent* o) { return new TcxMemo(o); }, {"电表读数"}},
-        {"button", [](TComponent* o) { return new TcxButtonEdit(o); }, {"电表读数"}},
+        {"text", [](TComponent* o) { return new TcxTextEdit(o); }, {"电表读数", "Meter 12", "电表\r\n读数", "电表\t读数"}},
+        {"memo", [](TComponent* o) { return new TcxMemo(o); }, {"电表读数", "电表\r\n读数", "电表\n读数"}},
+        {"button", [](TComponent* o) { return new TcxButtonEdit(o); }, {"电表读数", "电表\r读数"}},
         {"hyperlink", [](TComponent* o) { return new TcxHyperLinkEdit(o); }, {"www.电表.cn", "电表读数"}},
-        {"currency", [](TComponent* o) { return new TcxCurrencyEdit(o); }, {"1,234.50", "1，234。50", "12,345", "－42"}},
+        {"currency", [](TComponent* o) { return new TcxCurrencyEdit(o); }, {"1,234.50", "1，234。50", "12,345", "－42", "1,234.50\r\n元"}},
         {"float spin",
          [](TComponent* o) {
              auto* e = new TcxSpinEdit(o);
@@ -169,6 +169,10 @@ TEST_F(EditorOtherRoadsTest, ATextGivenByAnyRoadIsTheValueCtrlVGives)
             std::string reference, pastedAtTheStart;
             for (Other road : {Other::Reference, Other::PasteAtAClick, Other::Drop, Other::LateCommit,
                                Other::LateCommitWords, Other::ProgramPaste, Other::ProgramPasteFocused}) {
+                // Words of a text of lines are texts of their own, each judged as the same words
+                // pasted one after another are (the sibling texts' table).
+                if (road == Other::LateCommitWords && (t.contains(u'\r') || t.contains(u'\n')))
+                    continue;
                 TcxCustomTextEdit* e = Place(kind.make(form), 10, kind.name == std::string("memo") ? 80 : 24);
                 Focus(e);
                 e->SelectAll();

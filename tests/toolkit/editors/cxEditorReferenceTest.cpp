@@ -11,7 +11,8 @@
 // - The spin and currency editors read a text given at once (pasted, a word of more than one
 //   character committed) whole: their twin types what such a text leaves (its full-width forms as
 //   ASCII, its group separators out) only where the whole text it makes reads as a number, and
-//   nothing of it otherwise.
+//   nothing of it otherwise. The time editor reads a time written out and given over its whole
+//   text whole: its twin types the field's own text of that time.
 // - A paste takes any of its roads (Ctrl+V, Shift+Insert, the middle button, the field menu's
 //   粘贴), and in the text editor and the memo a paste is now and then undone at once (Ctrl+Z or
 //   the menu's 撤消).
@@ -400,6 +401,7 @@ protected:
     void TypeText(TcxCustomTextEdit* e, const QString& text);
     void PasteByKeys(TcxCustomTextEdit* e, RefKind kind, const QString& text, PasteBy by);
     void NumberByKeys(TcxCustomTextEdit* e, RefKind kind, const QString& text);
+    void GivenWholeByKeys(TcxCustomTextEdit* e, RefKind kind, const QString& text);
     void DragByKeys(TcxCustomTextEdit* e, RefKind kind, QPoint from, QPoint to);
     static void PasteByRoad(TcxCustomTextEdit* e, PasteBy by);
     std::unique_ptr<QWidget> reference_;
@@ -531,10 +533,31 @@ void EditorReferenceTest::PasteByKeys(TcxCustomTextEdit* e, RefKind kind, const 
             return;
         }
     }
-    if (ReadsWhole(kind))
+    GivenWholeByKeys(e, kind, text);
+}
+
+// A text given at once (pasted, or a word of more than one character committed): a number's read
+// whole; a time written out over the whole text ("1:30", not typed over the positions as 13:00)
+// is that time, whose reference types the field's own text of the time over the whole field; any
+// other text typed as it comes.
+void EditorReferenceTest::GivenWholeByKeys(TcxCustomTextEdit* e, RefKind kind, const QString& text)
+{
+    if (ReadsWhole(kind)) {
         NumberByKeys(e, kind, text);
-    else
-        TypeText(e, text);
+        return;
+    }
+    if (auto* time = dynamic_cast<TcxCustomTimeEdit*>(e)) {
+        const TcxTimeEditLayout layout = time->ActiveProperties()->Layout();
+        TDateTime read = 0;
+        if (time->SelLength() >= int(Utf8ToUtf16(time->Text()).size()) &&
+            cxTimeEditReadGivenText(layout, text.toStdU16String(), read)) {
+            Key(e, Qt::Key_Home);
+            Key(e, Qt::Key_End, Qt::ShiftModifier);
+            TypeText(e, QString::fromStdU16String(layout.FormatTime(read)));
+            return;
+        }
+    }
+    TypeText(e, text);
 }
 
 // What a text given at once leaves in a number's field: its full-width forms as ASCII, its group
@@ -633,8 +656,8 @@ void EditorReferenceTest::Apply(RefKind kind, TcxCustomTextEdit* e, const Step& 
         if (typed || s.road == Road::Keys || HasQtReference(kind)) {
             if (typed && s.road == Road::Paste) {
                 PasteByKeys(e, kind, s.text, PasteBy::CtrlV);
-            } else if (typed && ReadsWhole(kind) && s.road == Road::OneCommit && s.text.size() > 1) {
-                NumberByKeys(e, kind, s.text);
+            } else if (typed && s.road == Road::OneCommit && s.text.size() > 1) {
+                GivenWholeByKeys(e, kind, s.text);
             } else {
                 if (typed && s.road == Road::CommitEach)
                     e->DoEditing();   // each character was composed first: see Step::Compose
@@ -657,8 +680,8 @@ void EditorReferenceTest::Apply(RefKind kind, TcxCustomTextEdit* e, const Step& 
             // it shows one), also with one that commits nothing: so it does for the reference.
             e->DoEditing();
             // A word of one character is what a key of the input method's full-width mode types.
-            if (CommitsWord(s.ending) && ReadsWhole(kind) && s.text.size() > 1)
-                NumberByKeys(e, kind, s.text);
+            if (CommitsWord(s.ending) && s.text.size() > 1)
+                GivenWholeByKeys(e, kind, s.text);
             else if (CommitsWord(s.ending))
                 TypeText(e, s.text);
         } else {

@@ -16,9 +16,9 @@ namespace {
 // Every kind a user types into, focused with a value and the caret where a user starts: a masked
 // kind at its first position (its keys overwrite), a number with all of it selected, the others
 // at the end.
-enum class Kind { Text, Memo, Button, HyperLink, Mask, Time, DateMask, Date, Spin, Currency, Calc };
-constexpr Kind kEveryKind[] = {Kind::Text, Kind::Memo,     Kind::Button, Kind::HyperLink, Kind::Mask, Kind::Time,
-                               Kind::DateMask, Kind::Date, Kind::Spin,   Kind::Currency,  Kind::Calc};
+enum class Kind { Text, Memo, Button, HyperLink, Mask, Time, DateMask, Date, Spin, Currency, Calc, Combo };
+constexpr Kind kEveryKind[] = {Kind::Text,     Kind::Memo, Kind::Button, Kind::HyperLink, Kind::Mask, Kind::Time,
+                               Kind::DateMask, Kind::Date, Kind::Spin,   Kind::Currency,  Kind::Calc, Kind::Combo};
 constexpr Kind kMaskedKinds[] = {Kind::Time, Kind::DateMask, Kind::Mask};
 
 struct KindCase {
@@ -31,7 +31,7 @@ KindCase CaseOf(Kind k)
     const KindCase cases[] = {{"text editor", "读数"},  {"memo", "读数"},        {"button editor", "读数"},
                               {"hyperlink editor", "读数"}, {"mask 0000", "5678"}, {"time", "0915"},
                               {"date mask", "24-3-5"},     {"date editor", "24-3-5"}, {"spin", "345"},
-                              {"currency", "345"},         {"calculator", "345"}};
+                              {"currency", "345"},         {"calculator", "345"},     {"combo", "读数"}};
     return cases[int(k)];
 }
 
@@ -168,6 +168,7 @@ TcxCustomTextEdit* EditorTextRoadsTest::MakeKind(Kind kind)
         e->SetValue(12);
         return selected(e);
     }
+    case Kind::Combo: return atEnd(Place(new TcxComboBox(form), 10));
     }
     return nullptr;
 }
@@ -372,6 +373,39 @@ TEST_F(EditorTextRoadsTest, AGroupedAmountGivenWholeIsThatAmountOrRefusedWhole)
             EXPECT_EQ(FieldText(e), row.shown ? row.shown : before) << name;
             Focus(other);
             EXPECT_DOUBLE_EQ(e->EditValue().ToDouble(), row.stored) << name;
+            e->Free();
+        }
+}
+
+// A time copied from elsewhere and given over the whole text (pasted by any road, committed in one
+// go, or set by the program on the user's behalf) is that time, as the whole text reads: "1:30" is
+// 01:30, not 13:00 typed over the positions, and "下午1:30" is 13:30. One Ctrl+Z gives the text
+// before it back.
+TEST_F(EditorTextRoadsTest, ATimeGivenOverTheWholeTextIsTheTimeItReads)
+{
+    struct Row {
+        const char* given;
+        const char* shown;
+    };
+    const Row rows[] = {{"1:30", "01:30:00"},     {"1:30:15", "01:30:15"},  {"１：３０", "01:30:00"},
+                        {"9:5", "09:05:00"},      {"下午1:30", "13:30:00"}, {"1:30 下午", "13:30:00"},
+                        {"上午12:05", "00:05:00"}};
+    enum Road { OneCommit, Paste, ShiftInsert, MiddleButton, MenuPaste, ProgramsSelText, Count };
+    const TextRoad roads[] = {ByOneCommit, ByPaste, ByShiftInsert, ByMiddleButton, ByMenuPaste};
+    for (const Row& row : rows)
+        for (int road = OneCommit; road < Count; ++road) {
+            const std::string name = std::string(row.given) + " by " +
+                                     (road == ProgramsSelText ? "the program's SelText" : RoadName(roads[road]));
+            TcxTimeEdit* e = Time(10.5);
+            e->SelectAll();
+            const std::string before = FieldText(e);
+            if (road == ProgramsSelText)
+                e->SetSelText(row.given);
+            else
+                Give(e, QString::fromUtf8(row.given), roads[road]);
+            EXPECT_EQ(FieldText(e), row.shown) << name;
+            Key(e, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(FieldText(e), before) << name << ", then Ctrl+Z";
             e->Free();
         }
 }

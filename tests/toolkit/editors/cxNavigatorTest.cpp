@@ -57,6 +57,7 @@ public:
 
 class CxNavigatorTest : public ControlBaseTest {
 protected:
+    class HeldNextFreesItsNavigator;
     void SetUp() override
     {
         ControlBaseTest::SetUp();
@@ -566,4 +567,159 @@ TEST_F(CxNavigatorTest, PaintsEnabledGlyphsInBlackAndDisabledOnesGreyed)
     EXPECT_NE(glyphTip(nbiNext), Sys(clBlack));
     // The face around the picture is the button face.
     EXPECT_EQ(PixelOf(nav, ViewInfoOf(nbiPrior)->ButtonBounds.Left + 3, 3), Sys(clBtnFace));
+}
+
+// ---- a held button whose click frees the navigator ----
+
+// The user holds Next; its click handler frees the navigator (the host closes the view at the
+// record it wanted) and shows a box about it. While the box stands the user still holds the
+// button and the repeat's ticks come: the navigator that went clicks nothing more. The box is
+// answered, the button let go of, and the navigator goes with the program back in its loop.
+class CxNavigatorTest::HeldNextFreesItsNavigator {
+public:
+    explicit HeldNextFreesItsNavigator(CxNavigatorTest& t) : t_(t) {}
+
+    void LinkAndArm()
+    {
+        ASSERT_TRUE(Activate(t_.form));
+        t_.nav->SetControl(t_.grid);
+        t_.nav->Buttons()->Next()->SetOnClick([this](TObject*) { Clicked(); });
+        timer_ = t_.nav->ViewInfo()->ButtonPressTimer();
+        timerId_ = timer_->EventID();
+    }
+    void HoldNextForTwoTicks()
+    {
+        vcl::input::InjectMouse(WM_MOUSEMOVE, t_.CentreOf(nbiNext), 0);
+        releaseAt_ = t_.CentreOf(nbiNext);
+        t_.Press(nbiNext);
+        Tick();
+        Tick();
+    }
+    void ExpectNoClickWhileTheBoxStood()
+    {
+        EXPECT_EQ(freedAt_, 2) << "the handler never freed the navigator";
+        EXPECT_TRUE(boxAnswered_) << "the box was never answered";
+        EXPECT_FALSE(repeatRanInTheBox_) << "the repeat of the navigator that went still ran in the box's loop";
+        EXPECT_EQ(clicksAfterTheFree_, 0) << "the navigator that went clicked on in the box's loop";
+    }
+    void LetGoAndExpectNothingMore()
+    {
+        t_.ReleaseAt(releaseAt_);
+        Tick();
+        EXPECT_EQ(clicksAfterTheFree_, 0) << "the navigator that went clicked after the release";
+    }
+
+private:
+    void Tick()
+    {
+        vcl::PostMessage(cxTimerWindow(), WM_TIMER, timerId_, 0);
+        vcl::DrainPostedMessages();
+    }
+    void Clicked()
+    {
+        ++clicks_;
+        if (freedAt_ != 0) {
+            ++clicksAfterTheFree_;
+            return;
+        }
+        if (clicks_ < 2)
+            return;
+        freedAt_ = clicks_;
+        t_.nav->Free();
+        t_.nav = nullptr;
+        testmodal::TModalAnswer answer("the box shown after the navigator went");
+        answer.Then([this] {
+            repeatRanInTheBox_ = timer_->Enabled();   // the navigator waits whole until the loop
+            Tick();
+            Tick();
+            Tick();
+        });
+        answer.Then([](QWidget* box) { testmodal::KeyInBox(box, Qt::Key_Return); });
+        boxAnswered_ = MessageDlg("已到最后一条记录", mtInformation, TMsgDlgButtons{mbOK}, 0) == mrOk;
+    }
+
+    CxNavigatorTest& t_;
+    TcxTimer* timer_ = nullptr;
+    std::uintptr_t timerId_ = 0;
+    bool repeatRanInTheBox_ = false;
+    TPoint releaseAt_{};
+    int clicks_ = 0;
+    int freedAt_ = 0;
+    int clicksAfterTheFree_ = 0;
+    bool boxAnswered_ = false;
+};
+
+TEST_F(CxNavigatorTest, AHeldNextWhoseClickFreesTheNavigatorAndShowsABoxClicksNoMore)
+{
+    HeldNextFreesItsNavigator run(*this);
+    ASSERT_NO_FATAL_FAILURE(run.LinkAndArm());
+    run.HoldNextForTwoTicks();
+    run.ExpectNoClickWhileTheBoxStood();
+    run.LetGoAndExpectNothingMore();
+}
+
+// The host's Next handler closes its view: it frees the navigator, then the component the
+// navigator drives (a component of its own, no control: freed at once). The navigator waits
+// for the loop; the component that went before it must still be forgotten by it, so that its
+// teardown (which leaves the component's notifier) reaches nothing freed. Both belong to the
+// form: the navigator hears of the component through the owner it has left.
+TEST_F(CxNavigatorTest, ALinkedComponentFreedWhileTheNavigatorWaitsIsForgotten)
+{
+    ASSERT_TRUE(Activate(form));
+    nav->SetControl(grid);
+    TcxNavigator* going = nav;
+    bool freed = false;
+    nav->Buttons()->Next()->SetOnClick([&](TObject*) {
+        freed = true;
+        nav->Free();
+        nav = nullptr;
+        grid->Free();
+        grid = nullptr;
+        // Still inside the click: the navigator waits whole, and holds no link to what went.
+        EXPECT_EQ(going->Control(), nullptr) << "the navigator still points at the component that went";
+    });
+    vcl::input::InjectMouse(WM_MOUSEMOVE, CentreOf(nbiNext), 0);
+    Press(nbiNext);
+    ReleaseAt(CentreOf(nbiNext));
+    ASSERT_TRUE(freed) << "the click never reached Next";
+    Settle();   // the navigator goes now
+}
+
+// The host's handler of First frees the navigator and, in the same handling, clicks Next of the
+// navigator it still holds (its code goes on over the whole object that waits for the loop). The
+// navigator that went fires nothing, by the button's own OnClick or by the collection's
+// OnButtonClick, and asks no action of the control it drives.
+TEST_F(CxNavigatorTest, ANavigatorThatWentClicksNothingMore)
+{
+    grid->eof = false;
+    for (const bool ownHandlers : {true, false}) {
+        SCOPED_TRACE(ownHandlers ? "the buttons' own OnClick" : "the collection's OnButtonClick");
+        auto* going = new TcxNavigator(form);
+        going->SetParent(form);
+        going->SetControl(grid);
+        grid->actions.clear();
+        int firedAfterTheFree = 0;
+        bool freed = false;
+        const auto freeAndClickNext = [&] {
+            freed = true;
+            going->Free();
+            going->ClickButton(nbiNext);
+        };
+        if (ownHandlers) {
+            going->Buttons()->First()->SetOnClick([&](TObject*) { freeAndClickNext(); });
+            going->Buttons()->Next()->SetOnClick([&](TObject*) { ++firedAfterTheFree; });
+        } else
+            going->Buttons()->SetOnButtonClick([&](TObject*, int index, bool&) {
+                if (index == nbiFirst)
+                    freeAndClickNext();
+                else
+                    ++firedAfterTheFree;
+            });
+        going->ClickButton(nbiFirst);
+        ASSERT_TRUE(freed) << "the click never reached First";
+        EXPECT_EQ(firedAfterTheFree, 0) << "the navigator that went fired a click";
+        EXPECT_EQ(std::count(grid->actions.begin(), grid->actions.end(), nbiNext), 0)
+            << "the navigator that went asked the control to move";
+        Settle();   // the navigator goes now
+    }
 }

@@ -13,6 +13,7 @@
 #include "toolkit/editors/cxMemo.h"
 #include "toolkit/editors/cxRadioGroup.h"
 #include "toolkit/editors/cxSpinEdit.h"
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Menus.h"
 
 #include <QApplication>
@@ -841,6 +842,80 @@ TEST_F(FilterInUseTest, AListDroppedAgainByItsKeysTakesTheEscBeforeTheForm)
         EXPECT_EQ(cancels, 1);
         EXPECT_EQ(defaults, 0);
     }
+}
+
+// A value given to the dialog's value editor in the forms a full-width input mode types it (a
+// number, a Chinese date), by Ctrl+V, the field menu's 粘贴 and an input method's words, filters
+// the grid as the value typed in ASCII does.
+class ValueRoadsInTheDialog {
+public:
+    enum Road { CtrlV, MenuPaste, CommitWords };
+    static void Give(QWidget* field, const QString& text, Road road)
+    {
+        if (road == CommitWords) {
+            for (int i = 0; i < text.size(); i += 2) {
+                QInputMethodEvent compose(QStringLiteral("x"), {});
+                QApplication::sendEvent(field, &compose);
+                QInputMethodEvent commit;
+                commit.setCommitString(text.mid(i, 2));
+                QApplication::sendEvent(field, &commit);
+                vcl::DrainPostedMessages();
+            }
+            return;
+        }
+        Clipboard()->SetAsText(text.toStdString());
+        if (road == CtrlV) {
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            const TMenuPresenter old = SetMenuPresenter([](TPopupMenu* menu, TPoint) -> TMenuItem* {
+                for (int i = 0; i < menu->Items()->Count(); ++i)
+                    if (menu->Items()->Items(i)->Caption == "粘贴(&P)")
+                        return menu->Items()->Items(i);
+                ADD_FAILURE() << "no 粘贴 in the field's menu";
+                return nullptr;
+            });
+            QTest::mouseClick(field, Qt::RightButton, Qt::NoModifier, QPoint(4, field->height() / 2));
+            vcl::DrainPostedMessages();
+            SetMenuPresenter(old);
+        }
+        vcl::DrainPostedMessages();
+    }
+};
+
+TEST_F(FilterInUseTest, AFullWidthValueGivenByAnyRoadFiltersAsTheTypedOne)
+{
+    using V = ValueRoadsInTheDialog;
+    const char* const roadNames[] = {"Ctrl+V", "the menu's 粘贴", "a commit a word"};
+    struct Row {
+        const char* item;
+        const char* given;
+    };
+    // A value copied with the line break after it, or a second line, is its first line.
+    for (const Row& row : {Row{"Reading", "１５０"}, Row{"Installed", "２０２２年６月１日"}, Row{"Reading", "１５０\r\n元"},
+                           Row{"Installed", "2022-6-1\r\n"}})
+        for (V::Road road : {V::CtrlV, V::MenuPaste, V::CommitWords}) {
+            const std::string name = std::string(row.item) + " \"" + row.given + "\" by " + roadNames[road];
+            host->DataController()->Filter()->Clear();
+            EXPECT_TRUE(Run([&](TfmFilterControlDialog* d) {
+                TcxCustomFilterControl* fc = d->FilterControl;
+                ASSERT_NE(NewConditionOn(fc, row.item), nullptr) << name;
+                while (fc->FocusedPart() != fhtValue && fc->FocusedPart() != fhtNone) {
+                    const int part = fc->FocusedPart();
+                    KeyIn(fc->Peer(), Qt::Key_Right);
+                    if (fc->FocusedPart() == part)
+                        break;
+                }
+                ASSERT_EQ(fc->FocusedPart(), fhtValue) << name;
+                KeyIn(fc->Peer(), Qt::Key_Return);
+                ASSERT_TRUE(fc->ValueEditor()) << name;
+                V::Give(EditorField(fc, __LINE__), QString::fromUtf8(row.given), road);
+                KeyIn(EditorField(fc, __LINE__), Qt::Key_Return);
+                Press(d->btOk);
+            })) << name;
+            EXPECT_EQ(Shown(), std::vector<std::string>{"北区-04"}) << name;
+            EXPECT_TRUE(shown.empty()) << name << ": " << (shown.empty() ? "" : shown[0]);
+            shown.clear();
+        }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "tests/toolkit/grid/EditingRoadTestSupport.h"
 
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Dialogs.h"
+#include "tests/common/ModalAnswer.h"
 #include "platform/vcl/EditBox.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "toolkit/editors/cxSpinEdit.h"
@@ -204,6 +206,40 @@ TEST_F(EditingRoadTest, WithoutImmediateEditorTheSecondClickOpensAfterTheDoubleC
     Fixed().ticks += 1000;
     DblClick(grid, 10, 10);
     EXPECT_FALSE(grid->EditingController()->EditShowingTimerActive());
+}
+
+// The second click on the focused cell waits the double-click time before it opens the editor.
+// Meanwhile a timer of the host's frees the grid and tells so in a box: while the box stands the
+// wait ends, and the grid that went opens no editor.
+TEST_F(EditingRoadTest, AGridFreedWhileItsSecondClickWaitsOpensNoEditor)
+{
+    grid->OptionsBehavior()->SetImmediateEditor(false);
+    ClickPeerAt(grid, 70, 10);
+    Fixed().ticks += 1000;   // later than a double click
+    ClickPeerAt(grid, 70, 10);
+    ASSERT_TRUE(grid->EditingController()->EditShowingTimerActive());
+    TcxTestRowControl* going = grid;
+    bool freed = false;
+    TcxCustomEdit* editorInTheBox = nullptr;
+    auto* timer = new TTimer(nullptr);
+    timer->SetInterval(1);
+    timer->SetOnTimer([&](TObject*) {
+        timer->SetEnabled(false);
+        freed = true;
+        going->Free();
+        testmodal::TModalAnswer answer("the box shown after the grid went");
+        answer.Then([&] {
+            testwait::TimerTicks(std::chrono::milliseconds(500), 2);   // the double-click time, twice
+            editorInTheBox = going->Editor();
+        });
+        answer.Then([](QWidget* box) { testmodal::KeyInBox(box, Qt::Key_Return); });
+        (void)MessageDlg("视图已关闭", mtInformation, TMsgDlgButtons{mbOK}, 0);
+    });
+    ASSERT_TRUE(SpinUntil([&] { return freed; }));
+    timer->Free();
+    grid = nullptr;
+    EXPECT_EQ(editorInTheBox, nullptr) << "the grid that went opened an editor while the box stood";
+    Settle();
 }
 
 // A press on a spin button painted in a cell opens the cell's editor and the press goes into it:

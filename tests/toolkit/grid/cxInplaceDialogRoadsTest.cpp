@@ -101,6 +101,12 @@ protected:
         Reset(i);
         testmodal::TModalAnswer answer(std::string("the dialog of the ") + kinds[i].name + " by " + road.name);
         answer.Then([&] {
+            // A window manager activates the dialog in its own time: the keys wait for it.
+            if (!Activate(dialog)) {
+                ADD_FAILURE() << "the dialog was not activated";
+                dialog->SetModalResult(mrAbort);
+                return;
+            }
             OpenAndChange(i);
             road.end(*this);
             if (seenInside)

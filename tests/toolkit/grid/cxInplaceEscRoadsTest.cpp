@@ -15,11 +15,13 @@
 #include "toolkit/controls/cxControlsTimers.h"
 #include "toolkit/editors/cxNavigator.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
+#include "platform/vcl/Menus.h"
 
 #include <QInputMethodEvent>
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -57,11 +59,16 @@ protected:
             button->OnClick = [&count](TObject*) { ++count; };
         }
     }
+    // The grid goes before the data source it may still point at (a test that stopped early
+    // leaves it on the form).
     void TearDown() override
     {
         if (host && host->GetIsEditing())
             host->CancelEdit();
+        if (host)
+            std::exchange(host, nullptr)->Free();
         VGridTest::TearDown();
+        source.reset();
         EXPECT_EQ(cxPopupWindowCount(), 0);
     }
     // A grid of the host's kind with a row of every kind, the values set, shown and focused.
@@ -111,28 +118,18 @@ protected:
     }
     // A drop-down of the form's own placed at its top left and focused, the form active, as a
     // user finds it; false when the form would not activate.
-    bool PlaceFocused(TcxCustomDropDownEdit* e)
+    bool PlaceFocused(TcxCustomDropDownEdit* e, TWinControl* parent = nullptr)
     {
-        e->SetParent(form);
+        e->SetParent(parent ? parent : form);
         e->SetBounds(10, 10, 160, 24);
         const bool active = Activate(form);
         e->SetFocus();
         Turn();
         return active;
     }
-    // The roads that drop a drop-down's list or popup: F4, Alt+Down, a click on its button.
-    struct Drop {
-        const char* name;
-        std::function<void(TcxCustomDropDownEdit*)> drop;
-    };
-    static std::vector<Drop> Drops()
-    {
-        return {{"F4", [](TcxCustomDropDownEdit*) { KeyToFocus(Qt::Key_F4); }},
-                {"Alt+Down", [](TcxCustomDropDownEdit*) { KeyToFocus(Qt::Key_Down, Qt::AltModifier); }},
-                {"a click on the button",
-                 [](TcxCustomDropDownEdit* e) { ClickAt(e, cxRectCenter(e->EditViewInfo()->ButtonsInfo[0]->Bounds)); }}};
-    }
-    // The row focused and its editor opened by F2 to the grid, as a user opens it.
+    // The row focused and its editor opened by F2 to the grid, as a user opens it. A window
+    // manager may answer for a form shown before (freed by now) after this one was activated:
+    // the key waits until the focus is back in the grid's window.
     TcxCustomEdit* Open(TcxEditorRow* row)
     {
         host->SetFocus();
@@ -140,6 +137,9 @@ protected:
         host->FocusRow(row, 0);
         vcl::DrainPostedMessages();
         EXPECT_TRUE(host->Focused());
+        if (!FocusedWidget() && Activate(GetParentForm(host)))
+            host->SetFocus();
+        EXPECT_TRUE(SpinUntil([] { return FocusedWidget() != nullptr; })) << "no widget has the focus for F2";
         KeyToFocus(Qt::Key_F2);
         return host->GetIsEditing() ? host->GetInplaceEditor() : nullptr;
     }
@@ -163,7 +163,58 @@ protected:
         return {host->GetIsEditing(), cxPopupWindowCount() > 0, VarToStr(Value(row)), cancels, defaults};
     }
 
+    // Every drop-down kind standing on its own on `owner`, made afresh by each call of `make`.
+    struct StandAlone {
+        const char* name;
+        std::function<TcxCustomDropDownEdit*()> make;
+    };
+    static std::vector<StandAlone> StandAloneKinds(TWinControl* owner)
+    {
+        return {
+            {"combo", [owner] {
+                 auto* e = new TcxComboBox(owner);
+                 e->Properties()->SetItems({"峰", "平", "谷"});
+                 return e;
+             }},
+            {"fixed list", [owner] {
+                 auto* e = new TcxComboBox(owner);
+                 e->Properties()->SetItems({"A", "B"});
+                 e->Properties()->SetDropDownListStyle(lsFixedList);
+                 return e;
+             }},
+            {"mru", [owner] {
+                 auto* e = new TcxMRUEdit(owner);
+                 e->Properties()->SetItems({"东区", "西区"});
+                 return e;
+             }},
+            {"image combo", [owner] {
+                 auto* e = new TcxImageComboBox(owner);
+                 TcxImageComboBoxItem* item = e->Properties()->Items()->Add();
+                 item->SetValue(Variant(1));
+                 item->SetDescription("one");
+                 return e;
+             }},
+            {"date", [owner] { return new TcxDateEdit(owner); }},
+            {"calc", [owner] { return new TcxCalcEdit(owner); }},
+            {"blob", [owner] { return new TcxBlobEdit(owner); }},
+        };
+    }
+    // The roads that drop it: F4, Alt+Down, a click on its button.
+    struct Drop {
+        const char* name;
+        std::function<void(TcxCustomDropDownEdit*)> drop;
+    };
+    static std::vector<Drop> Drops()
+    {
+        return {{"F4", [](TcxCustomDropDownEdit*) { KeyToFocus(Qt::Key_F4); }},
+                {"Alt+Down", [](TcxCustomDropDownEdit*) { KeyToFocus(Qt::Key_Down, Qt::AltModifier); }},
+                {"a click on the button",
+                 [](TcxCustomDropDownEdit* e) { ClickAt(e, cxRectCenter(e->EditViewInfo()->ButtonsInfo[0]->Bounds)); }}};
+    }
+
     TcxCustomVerticalGrid* host = nullptr;
+    // The records of a host that takes them from a data source.
+    std::optional<cxtest::TTestDataSource> source;
     std::vector<TcxEditorRow*> rows;
     int cancels = 0, defaults = 0;
 };
@@ -397,33 +448,7 @@ TEST_F(InplaceEscRoadsTest, AChangedEditorInAModalDialogTakesTheFirstEscAndTheDi
 // only the popup and the form never hears of it; the next one is the form's.
 TEST_F(InplaceEscRoadsTest, AnOpenDropDownOnAFormTakesTheFirstEscBeforeTheCancelButton)
 {
-    struct StandAlone {
-        const char* name;
-        std::function<TcxCustomDropDownEdit*()> make;
-    };
-    const StandAlone kinds[] = {
-        {"combo", [&] { return NewCombo({"峰", "平", "谷"}); }},
-        {"fixed list", [&] {
-             TcxComboBox* e = NewCombo({"A", "B"});
-             e->Properties()->SetDropDownListStyle(lsFixedList);
-             return e;
-         }},
-        {"mru", [&] {
-             auto* e = new TcxMRUEdit(form);
-             e->Properties()->SetItems({"东区", "西区"});
-             return e;
-         }},
-        {"image combo", [&] {
-             auto* e = new TcxImageComboBox(form);
-             TcxImageComboBoxItem* item = e->Properties()->Items()->Add();
-             item->SetValue(Variant(1));
-             item->SetDescription("one");
-             return e;
-         }},
-        {"date", [&] { return new TcxDateEdit(form); }},
-        {"calc", [&] { return new TcxCalcEdit(form); }},
-        {"blob", [&] { return new TcxBlobEdit(form); }},
-    };
+    const std::vector<StandAlone> kinds = StandAloneKinds(form);
     for (const StandAlone& k : kinds)
         for (const Drop& d : Drops()) {
             SCOPED_TRACE(testing::Message() << k.name << ", dropped by " << d.name);
@@ -441,6 +466,327 @@ TEST_F(InplaceEscRoadsTest, AnOpenDropDownOnAFormTakesTheFirstEscBeforeTheCancel
             EXPECT_EQ(defaults, 0);
             edit->Free();
             Turn();
+        }
+}
+
+// A menu holds Esc and Enter as short cuts of its items (a program's 取消 and 确定), the form's own
+// or that of a panel the editor stands on: an open drop-down takes the first Esc, and the Enter
+// that closes it, before the menu runs them, as it does before the form's Cancel and Default
+// buttons; the next Esc is the menu's. Keys nobody claims stay the menu's.
+class DropDownBesideMenuKeysTest : public InplaceEscRoadsTest {
+protected:
+    void SetUp() override
+    {
+        InplaceEscRoadsTest::SetUp();
+        menu = new TPopupMenu(form);
+        for (const auto& [key, counted] : {std::pair{VK_ESCAPE, &escapes}, std::pair{VK_RETURN, &enters}}) {
+            int* count = counted;
+            auto* item = new TMenuItem(menu);
+            item->Caption = key == VK_ESCAPE ? "取消" : "确定";
+            item->ShortCut = ShortCut(std::uint16_t(key), TShiftState{});
+            item->OnClick = [count](TObject*) { ++*count; };
+            menu->Items()->Add(item);
+        }
+        form->SetPopupMenu(menu);
+    }
+    // The menu hangs on the form, or on a panel at the form's top left, and nowhere else; the
+    // control it hangs on, where an editor is to stand.
+    TWinControl* MenuOn(bool onPanel)
+    {
+        form->SetPopupMenu(nullptr);
+        if (!onPanel) {
+            form->SetPopupMenu(menu);
+            return form;
+        }
+        if (!panel) {
+            panel = new TPanel(form);
+            panel->SetParent(form);
+            panel->SetBounds(0, 0, 300, 60);
+        }
+        panel->SetPopupMenu(menu);
+        return panel;
+    }
+    static const char* Where(bool onPanel) { return onPanel ? "the panel's menu" : "the form's menu"; }
+    static const char* KeyName(Qt::Key key) { return key == Qt::Key_Escape ? "Esc" : "Enter"; }
+    // What the menu and the buttons heard: the menu item of the key once, the buttons nothing.
+    void ExpectTheMenuRan(Qt::Key key)
+    {
+        EXPECT_EQ(escapes, key == Qt::Key_Escape ? 1 : 0) << "the menu's Esc";
+        EXPECT_EQ(enters, key == Qt::Key_Return ? 1 : 0) << "the menu's Enter";
+        EXPECT_EQ(cancels + defaults, 0) << "Cancel " << cancels << ", Default " << defaults;
+    }
+    // The cell kinds whose focus sits in a text field, a radio button of the group, the box.
+    static std::vector<Kind> CellKinds()
+    {
+        std::vector<Kind> kinds;
+        for (const Kind& k : InplaceKinds())
+            for (const char* name : {"text", "radio group", "check box"})
+                if (std::string_view(k.name) == name)
+                    kinds.push_back(k);
+        return kinds;
+    }
+    // One kind dropped by one road, then the key: what the menu and the buttons heard.
+    void Play(const StandAlone& k, const Drop& d, Qt::Key key, bool onPanel)
+    {
+        TcxCustomDropDownEdit* edit = k.make();
+        ASSERT_TRUE(PlaceFocused(edit, MenuOn(onPanel)));
+        escapes = enters = cancels = defaults = 0;
+        d.drop(edit);
+        Turn();
+        ASSERT_TRUE(edit->DroppedDown());
+        KeyToFocus(key);
+        const bool lineBreak = key == Qt::Key_Return && std::string_view(k.name) == "blob";
+        EXPECT_EQ(edit->DroppedDown(), lineBreak);
+        EXPECT_EQ(escapes + enters + cancels + defaults, 0)
+            << "menu Esc " << escapes << ", menu Enter " << enters << ", Cancel " << cancels << ", Default " << defaults;
+        if (key == Qt::Key_Escape) {
+            KeyToFocus(Qt::Key_Escape);
+            ExpectTheMenuRan(Qt::Key_Escape);   // the second Esc
+        }
+        edit->Free();
+        Turn();
+    }
+    TPopupMenu* menu = nullptr;
+    TPanel* panel = nullptr;
+    int escapes = 0, enters = 0;
+};
+
+// The list kinds keep the focus in their text field, under the form's menu; the date, calculator
+// and BLOB popups hold the focus themselves.
+TEST_F(DropDownBesideMenuKeysTest, AnOpenDropDownTakesEscAndEnterBeforeTheFormsMenu)
+{
+    for (bool onPanel : {false, true})
+        for (const StandAlone& k : StandAloneKinds(form))
+            for (const Drop& d : Drops())
+                for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+                    SCOPED_TRACE(testing::Message() << Where(onPanel) << ", " << k.name << ", dropped by " << d.name
+                                                    << ", " << KeyName(key));
+                    Play(k, d, key, onPanel);
+                }
+}
+
+// Where no list is down nobody claims Esc or Enter: each runs its menu item, wherever the menu
+// hangs, and the drop-down stays closed.
+TEST_F(DropDownBesideMenuKeysTest, EscAndEnterOnAClosedDropDownRunTheMenu)
+{
+    for (bool onPanel : {false, true})
+        for (const StandAlone& k : StandAloneKinds(form))
+            for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+                SCOPED_TRACE(testing::Message() << Where(onPanel) << ", " << k.name << ", " << KeyName(key));
+                TcxCustomDropDownEdit* edit = k.make();
+                ASSERT_TRUE(PlaceFocused(edit, MenuOn(onPanel)));
+                escapes = enters = cancels = defaults = 0;
+                KeyToFocus(key);
+                EXPECT_FALSE(edit->DroppedDown());
+                ExpectTheMenuRan(key);
+                edit->Free();
+                Turn();
+            }
+}
+
+// In a grid's cell on that form: the first Esc in a changed editor closes it and gives the cell
+// its value back, and the form's menu hears nothing of it, as its Cancel button does not; in the
+// text, check box and radio group kinds alike.
+TEST_F(DropDownBesideMenuKeysTest, AChangedCellEditorTakesTheFirstEscBeforeTheFormsMenu)
+{
+    const std::vector<Kind> kinds = CellKinds();
+    ASSERT_EQ(kinds.size(), 3u);
+    MakeHost(Host::OneRecord, kinds);
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        SCOPED_TRACE(kinds[i].name);
+        SetValue(rows[i], kinds[i].value);
+        const std::string before = VarToStr(Value(rows[i]));
+        TcxCustomEdit* editor = Open(rows[i]);
+        ASSERT_NE(editor, nullptr);
+        kinds[i].change(editor);
+        ASSERT_EQ(cxPopupWindowCount(), 0);
+        ASSERT_TRUE(host->GetIsEditing());
+        escapes = enters = cancels = defaults = 0;
+        EXPECT_EQ(Esc(rows[i]), (After{false, false, before, 0, 0}));
+        EXPECT_EQ(escapes, 0) << "the menu's Esc ran";
+    }
+}
+
+// An editor not changed claims neither key: Esc and Enter in it run the form's menu items and
+// leave the cell as it was.
+TEST_F(DropDownBesideMenuKeysTest, AnUnchangedCellEditorLeavesEscAndEnterToTheFormsMenu)
+{
+    const std::vector<Kind> kinds = CellKinds();
+    ASSERT_EQ(kinds.size(), 3u);
+    MakeHost(Host::OneRecord, kinds);
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+            SCOPED_TRACE(testing::Message() << kinds[i].name << ", " << KeyName(key));
+            if (host->DataController()->GetEditState().Contains(dceEdit))
+                host->DataController()->Cancel();
+            SetValue(rows[i], kinds[i].value);
+            const std::string before = VarToStr(Value(rows[i]));
+            ASSERT_NE(Open(rows[i]), nullptr);
+            escapes = enters = cancels = defaults = 0;
+            KeyToFocus(key);
+            ExpectTheMenuRan(key);
+            EXPECT_EQ(VarToStr(Value(rows[i])), before);
+            if (host->GetIsEditing())
+                host->CancelEdit();
+        }
+}
+
+// Enter on an open list or popup closes it and takes what it points at; the form's Default button
+// never hears of it. The BLOB editor's popup is a memo, where Enter is a line break: its popup
+// stays down, and the form hears nothing either.
+bool EnterIsALineBreak(const char* kind)
+{
+    return std::string_view(kind) == "blob";
+}
+
+// In a grid's cell on a form with a Default button.
+TEST_F(InplaceEscRoadsTest, AnOpenDropDownInACellTakesTheEnterThatClosesItBeforeTheDefaultButton)
+{
+    std::vector<Kind> kinds;
+    for (const Kind& k : InplaceKinds())
+        for (const char* name : {"combo", "fixed list", "mru", "image combo", "date", "calc"})
+            if (std::string_view(k.name) == name)
+                kinds.push_back(k);
+    MakeHost(Host::OneRecord, kinds);
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << kinds[i].name << " in a cell, dropped by F4");
+        TcxCustomEdit* editor = Open(rows[i]);
+        ASSERT_NE(editor, nullptr);
+        cancels = defaults = 0;
+        KeyToFocus(Qt::Key_F4);
+        ASSERT_GT(cxPopupWindowCount(), 0);
+        KeyToFocus(Qt::Key_Return);
+        EXPECT_EQ(cxPopupWindowCount(), 0);
+        EXPECT_EQ(defaults, 0);
+        if (host->GetIsEditing())
+            host->CancelEdit();
+    }
+}
+
+// Standing on the form. The list kinds (a combo box, a fixed list, an MRU edit, an image combo)
+// keep the focus in their text field, which leaves Enter to the form's Default button unless the
+// editor takes it first; the date, calculator and BLOB popups hold the focus and keep Enter.
+TEST_F(InplaceEscRoadsTest, AnOpenDropDownOnAFormTakesTheEnterThatClosesItBeforeTheDefaultButton)
+{
+    for (const StandAlone& k : StandAloneKinds(form))
+        for (const Drop& d : Drops()) {
+            SCOPED_TRACE(testing::Message() << k.name << " on the form, dropped by " << d.name);
+            TcxCustomDropDownEdit* edit = k.make();
+            edit->SetParent(form);
+            edit->SetBounds(10, 10, 160, 24);
+            ASSERT_TRUE(Activate(form));
+            edit->SetFocus();
+            Turn();
+            cancels = defaults = 0;
+            d.drop(edit);
+            Turn();
+            ASSERT_TRUE(edit->DroppedDown());
+            KeyToFocus(Qt::Key_Return);
+            EXPECT_EQ(edit->DroppedDown(), EnterIsALineBreak(k.name));
+            EXPECT_EQ(defaults, 0);
+            edit->Free();
+            Turn();
+        }
+}
+
+// The same editors standing on a dialog run modally, with a Default button (OK) and a Cancel
+// button ending the run: the open list or popup takes the first Esc, or the Enter that closes it,
+// and the dialog goes on; the next Esc, with nothing open, is the dialog's Cancel.
+class StandAloneInADialogTest : public InplaceEscRoadsTest {
+protected:
+    void SetUp() override
+    {
+        InplaceEscRoadsTest::SetUp();
+        dialog = new TForm(nullptr);
+        dialog->SetBounds(140, 140, 320, 200);
+        for (bool isCancel : {false, true}) {
+            auto* button = new TButton(dialog);
+            button->SetParent(dialog);
+            button->SetBounds(220, isCancel ? 40 : 10, 80, 24);
+            (isCancel ? button->Cancel : button->Default) = true;
+            button->ModalResult = isCancel ? mrCancel : mrOk;
+        }
+    }
+    void TearDown() override
+    {
+        dialog->Free();
+        Turn();
+        InplaceEscRoadsTest::TearDown();
+    }
+    // What the key that closed the list left: the list down or not, and how the dialog stands.
+    struct Closed {
+        bool dropped;
+        TModalResult result;
+        friend bool operator==(const Closed&, const Closed&) = default;
+        friend std::ostream& operator<<(std::ostream& os, const Closed& c)
+        {
+            return os << "{dropped " << c.dropped << ", modal result " << int(c.result) << "}";
+        }
+    };
+    // Inside the run: the editor focused and dropped by the road, closed by `key`, what that left,
+    // then Esc until the run ends (a popup left down takes the first).
+    void DropAndClose(TcxCustomDropDownEdit* edit, const Drop& d, Qt::Key key, std::optional<Closed>& closed)
+    {
+        edit->SetFocus();
+        Turn();
+        d.drop(edit);
+        // A popup that takes the focus has it once the window system has said so.
+        const auto settled = [] { return SpinUntil([] { return FocusedWidget() != nullptr; }); };
+        ASSERT_TRUE(SpinUntil([&] { return edit->DroppedDown(); })) << "not dropped";
+        ASSERT_TRUE(settled()) << "no widget has the focus";
+        KeyToFocus(key);
+        closed = Closed{edit->DroppedDown(), dialog->ModalResult()};
+        for (int esc = 0; esc < 2 && dialog->ModalResult() == mrNone && settled(); ++esc)
+            KeyToFocus(Qt::Key_Escape);
+    }
+    // The dialog run with the editor focused and dropped by the road, closed by `key`; then one
+    // Esc more. What the closing key left, and the result the run ended with.
+    std::pair<Closed, TModalResult> Run(const StandAlone& k, const Drop& d, Qt::Key key)
+    {
+        TcxCustomDropDownEdit* edit = k.make();
+        edit->SetParent(dialog);
+        edit->SetBounds(10, 10, 160, 24);
+        std::optional<Closed> closed;
+        testmodal::TModalAnswer answer(std::string("the dialog of the ") + k.name);
+        answer.Then([&] {
+            // A window manager activates the dialog in its own time: the keys wait for it.
+            if (Activate(dialog))
+                DropAndClose(edit, d, key, closed);
+            else
+                ADD_FAILURE() << "the dialog was not activated";
+            if (dialog->ModalResult() == mrNone)
+                dialog->SetModalResult(mrAbort);
+        });
+        const TModalResult result = dialog->ShowModal();
+        edit->Free();
+        Turn();
+        return {closed.value_or(Closed{true, mrAbort}), result};
+    }
+    TForm* dialog = nullptr;
+};
+
+TEST_F(StandAloneInADialogTest, AnOpenDropDownTakesTheFirstEscAndTheDialogGoesOn)
+{
+    for (const StandAlone& k : StandAloneKinds(dialog))
+        for (const Drop& d : Drops()) {
+            SCOPED_TRACE(testing::Message() << k.name << ", dropped by " << d.name);
+            const auto [closed, result] = Run(k, d, Qt::Key_Escape);
+            EXPECT_EQ(closed, (Closed{false, mrNone}));
+            EXPECT_EQ(result, mrCancel) << "the Esc after it";
+        }
+}
+
+// Enter on the open list of a combo box, a fixed list, an MRU edit or an image combo closes the
+// list on the entry the user pointed at; it never ends the dialog with OK (its Default button)
+// while the list is down.
+TEST_F(StandAloneInADialogTest, AnOpenDropDownTakesTheEnterThatClosesItAndTheDialogGoesOn)
+{
+    for (const StandAlone& k : StandAloneKinds(dialog))
+        for (const Drop& d : Drops()) {
+            SCOPED_TRACE(testing::Message() << k.name << ", dropped by " << d.name);
+            const auto [closed, result] = Run(k, d, Qt::Key_Return);
+            EXPECT_EQ(closed, (Closed{EnterIsALineBreak(k.name), mrNone}));
+            EXPECT_EQ(result, mrCancel) << "the Esc after it";
         }
 }
 
@@ -621,7 +967,7 @@ TEST_F(InplaceEscRoadsTest, EveryRoadThatCancelsTheEditEndsAsEscInTheEditor)
         if (std::find(names.begin(), names.end(), k.name) != names.end())
             kinds.push_back(k);
     ASSERT_EQ(kinds.size(), names.size());
-    cxtest::TTestDataSource source(static_cast<int>(kinds.size()));
+    source.emplace(static_cast<int>(kinds.size()));
     TcxNavigator* navigator = nullptr;
     struct Road {
         const char* name;
@@ -643,12 +989,12 @@ TEST_F(InplaceEscRoadsTest, EveryRoadThatCancelsTheEditEndsAsEscInTheEditor)
              ADD_FAILURE() << "no Cancel button on the navigator";
          }},
         {"the program's Cancel", [&] { host->DataController()->Cancel(); }},
-        {"the data source's change", [&] { source.DataChanged(); }},
+        {"the data source's change", [&] { source->DataChanged(); }},
     };
     for (Host h : {Host::OneOfRecords, Host::Records}) {
         MakeHost(h, kinds);
-        source.Rows.assign(2, std::vector<Variant>(kinds.size(), Variant(Null)));
-        host->DataController()->SetCustomDataSource(&source);
+        source->Rows.assign(2, std::vector<Variant>(kinds.size(), Variant(Null)));
+        host->DataController()->SetCustomDataSource(&*source);
         host->DataController()->ChangeFocusedRowIndex(1);
         navigator = new TcxNavigator(form);
         navigator->SetParent(form);

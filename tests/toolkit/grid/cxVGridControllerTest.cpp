@@ -626,8 +626,11 @@ TEST_F(VGridControllerTest, ARefusedValueKeepsTheFocusedRowWithItsEditorOnEveryR
         {"Ctrl+Down", [&] { Key(grid->GetInplaceEditor(), Qt::Key_Down, Qt::ControlModifier); }, rows[2]},
         {"a double click on another row",
          [&] {
-             QTest::mouseDClick(grid->Peer(), Qt::LeftButton, Qt::NoModifier,
-                                QPoint(Value(rows[2]).Left + 5, Value(rows[2]).Top + 5));
+             // The double click's own press and its release (its first click would be a
+             // click on another row, a road of its own above).
+             const QPoint at(Value(rows[2]).Left + 5, Value(rows[2]).Top + 5);
+             QTest::mouseDClick(grid->Peer(), Qt::LeftButton, Qt::NoModifier, at);
+             QTest::mouseRelease(grid->Peer(), Qt::LeftButton, Qt::NoModifier, at);
              vcl::DrainPostedMessages();
          },
          rows[2]},

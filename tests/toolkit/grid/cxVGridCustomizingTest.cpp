@@ -2,6 +2,8 @@
 // form's size and place, the lists of hidden rows, New and Delete, drags onto and out of the
 // lists, the watchdog, and the dialog's OK that needs a caption.
 #include "VGridTestSupport.h"
+#include "tests/common/FocusKeys.h"
+#include "tests/common/ModalAnswer.h"
 #include "tests/common/TestPictures.h"
 #include "tests/common/XSession.h"
 
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -331,7 +334,9 @@ protected:
         bool otherTakesTheDrop;
     };
 
-    // Every pair of windows the grid makes, with the row each drags.
+    // Every pair of windows the grid makes, with the row each drags: one the cases before left
+    // shown, and another than the case before pressed (two presses at one point within the
+    // double-click time are a double click, no drag).
     static std::vector<Case> Cases()
     {
         return {
@@ -342,6 +347,10 @@ protected:
             {"the grid's form over another form", &VGridStackedDropTest::GridOverOther, "Frequency", false, false},
             {"another form, owned by the grid's form, over the grid", &VGridStackedDropTest::OtherOverGrid, "Voltage", true,
              true},
+            {"a form that stays on top, over the customization form where it stands over the grid",
+             &VGridStackedDropTest::StayOnTopOverFormOverGrid, "Frequency", false, true},
+            {"the customization form over the grid, after its New dialog made a category",
+             &VGridStackedDropTest::FormOverGridAfterNewCategory, "Voltage", false, false},
         };
     }
     // A form the grid's form owns, minimised by the user where it stood over the grid.
@@ -447,6 +456,49 @@ protected:
         Drag(g, HeaderPoint(row), drop);
         EXPECT_TRUE(row->Visible());
         EXPECT_EQ(Listed(list), listedBefore);
+    }
+    // A form of the program that stays on top, standing where the customization form stands over
+    // the grid: it is what the user sees at the point, and it takes the drop; the row stays in
+    // the grid and the form's list is left as it was.
+    void StayOnTopOverFormOverGrid(TcxCustomRow* row, OtherForm& other)
+    {
+        ASSERT_TRUE(Activate(form));
+        Place(customizing, gridAt.X + 100, gridAt.Y - 20);
+        other.FormStyle = fsStayOnTop;
+        other.SetBounds(gridAt.X + 120, gridAt.Y + 10, 160, 100);
+        other.Show();
+        ASSERT_TRUE(Exposed(other.Peer()));
+        ASSERT_TRUE(Activate(form));
+        const TPoint drop = g->ClientToScreen({150, 40});
+        ASSERT_TRUE(Covers(&other, drop) && Covers(customizing, drop) && Covers(form, drop));
+        Drag(g, HeaderPoint(row), drop);
+        EXPECT_TRUE(row->Visible());
+        EXPECT_EQ(Listed(list), listedBefore);
+    }
+    // The customization form over the grid; its New button's dialog (the real one, owned by the
+    // grid's form) names a category and closes by Enter; back on the rows page, a row dropped
+    // where the form stands over the grid goes to the form, as before the dialog.
+    void FormOverGridAfterNewCategory(TcxCustomRow* row, OtherForm&)
+    {
+        ASSERT_TRUE(Activate(form));
+        Place(customizing, gridAt.X + 100, gridAt.Y - 20);
+        C()->AskCategoryCaption = [this](std::string& caption) {
+            return cxShowNewCategoryForm(g->GetParentForm(), caption, g->LookAndFeel());
+        };
+        ASSERT_NO_FATAL_FAILURE(ShowCategories());
+        {
+            const testmodal::TModalAnswer answer("the new category's dialog", [] {
+                ASSERT_TRUE(testkeys::Keys(QStringLiteral("Misc")));
+                ASSERT_TRUE(testkeys::Key(Qt::Key_Return));
+            });
+            Click(C()->NewButton(), 10, 10);
+        }
+        Settle();
+        ASSERT_NE(g->RowByName("Grid1RuntimeCreatedRow"), nullptr) << "no category made";
+        const TRect tab = C()->PageControl()->TabRect(0);
+        Click(C()->PageControl(), tab.Left + 3, tab.Top + 3);
+        ASSERT_EQ(C()->PageControl()->ActivePage(), C()->RowsPage());
+        ToTheForm(row, g->ClientToScreen({150, 40}), form);
     }
     // The same form minimised by the user: the grid is what shows at the point, and it takes the
     // drop; the minimised form hears nothing of it.
@@ -895,6 +947,144 @@ TEST_F(VGridCustomizingTest, RendersChineseCaptions)
                 ink = PixelOf(list, x, y) == Sys(clWindowText);
         EXPECT_TRUE(ink) << i;
     }
+}
+
+
+// The host reaches the customization form and its parts (Form(), PageControl(), RowList()) and
+// frees one itself, by any road: a Free outside any event, from a timer or from the grid's notice
+// that the form showed, a Release, a close the host answers with caFree, an owner the host gave the
+// form going. The grid forgets what went (what lay inside a part is still its own, left without a
+// window, and goes at the next hide); a form gone ends the customization with the notice and takes
+// the parts with it; hiding and showing again makes a new form, and the grid's form goes whole.
+class VGridCustomizingFreedByTheHostTest : public VGridCustomizingTest {
+protected:
+    enum class When { OutsideAnyEvent, FromATimer, FromTheShowNotice };
+    struct Road {
+        const char* name;
+        When when;
+        // What the host does to the customization it reaches.
+        std::function<void(TcxVerticalGridCustomizing*)> free;
+        enum { Form, PageControl, RowList } goes = Form;
+    };
+    static std::vector<Road> Roads()
+    {
+        const auto freeForm = [](TcxVerticalGridCustomizing* c) { c->Form()->Free(); };
+        return {
+            {"the form freed outside any event", When::OutsideAnyEvent, freeForm},
+            {"the form freed from a timer", When::FromATimer, freeForm},
+            {"the form freed from the grid's notice that it showed", When::FromTheShowNotice, freeForm},
+            {"the form released", When::OutsideAnyEvent, [](TcxVerticalGridCustomizing* c) { c->Form()->Release(); }},
+            {"the form closed with caFree", When::FromATimer,
+             [](TcxVerticalGridCustomizing* c) {
+                 c->Form()->OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
+                 c->Form()->Close();
+             }},
+            {"the form's owner going", When::OutsideAnyEvent,
+             [](TcxVerticalGridCustomizing* c) {
+                 auto* keeper = new TComponent(nullptr);
+                 keeper->InsertComponent(c->Form());
+                 keeper->Free();
+             }},
+            {"the page control freed (its pages left without a window)", When::FromATimer,
+             [](TcxVerticalGridCustomizing* c) { c->PageControl()->Free(); }, Road::PageControl},
+            {"the list of rows freed", When::OutsideAnyEvent,
+             [](TcxVerticalGridCustomizing* c) { c->RowList()->Free(); }, Road::RowList},
+        };
+    }
+    // Opens the customization and lets the host do what the road says, once.
+    void FreeBy(const Road& road)
+    {
+        freed = false;
+        const auto act = [this, &road] {
+            if (freed || !C()->Form())
+                return;
+            freed = true;
+            road.free(C());
+        };
+        g->OnCustomizationFormVisibleChanged = [this](TObject*) {
+            ++notices;
+            if (onNotice)
+                onNotice();
+        };
+        notices = 0;
+        if (road.when == When::FromTheShowNotice)
+            onNotice = act;
+        C()->SetVisible(true);
+        onNotice = nullptr;
+        if (road.when == When::OutsideAnyEvent)
+            act();
+        if (road.when == When::FromATimer) {
+            UniqueObject<TTimer> timer(new TTimer(nullptr));
+            timer->SetInterval(1);
+            timer->SetOnTimer([&act, &timer](TObject*) {
+                timer->SetEnabled(false);
+                act();
+            });
+            SpinUntil([this] { return freed; });
+        }
+        ASSERT_TRUE(freed) << "the host never reached the customization";
+        testwait::TimerTicks(std::chrono::milliseconds(100), 3);   // the watchdog's interval
+    }
+    void ExpectForgotten(const Road& road)
+    {
+        EXPECT_EQ(C()->RowList() == nullptr, road.goes != Road::PageControl) << "the list of rows";
+        EXPECT_EQ(C()->PageControl() == nullptr, road.goes != Road::RowList) << "the page control";
+        if (road.goes != Road::Form) {
+            EXPECT_NE(C()->Form(), nullptr);
+            EXPECT_TRUE(C()->Visible());
+            EXPECT_EQ(notices, 1) << "only the show is told";
+            return;
+        }
+        EXPECT_EQ(C()->Form(), nullptr) << "the grid still holds the form the host freed";
+        EXPECT_EQ(C()->CategoryList(), nullptr);
+        EXPECT_EQ(C()->NewButton(), nullptr);
+        EXPECT_FALSE(C()->Visible());
+        EXPECT_EQ(notices, 2) << "the host is told of the show and not of the end";
+        EXPECT_EQ(g->DragMode, dmManual);
+    }
+    void ShowsAnew()
+    {
+        C()->SetVisible(false);
+        ASSERT_NO_FATAL_FAILURE(Open());
+        EXPECT_EQ(C()->RowList()->ItemCount(), 1);
+        EXPECT_EQ(C()->PageControl()->PageCount(), 2);
+        C()->SetVisible(false);
+        Settle();
+    }
+    bool freed = false;
+    int notices = 0;
+    std::function<void()> onNotice;
+};
+
+TEST_F(VGridCustomizingFreedByTheHostTest, IsForgottenAndTheNextShowMakesANewForm)
+{
+    Build();
+    for (const Road& road : Roads()) {
+        SCOPED_TRACE(road.name);
+        FreeBy(road);
+        ExpectForgotten(road);
+        ShowsAnew();
+    }
+}
+
+// A page freed by the host leaves the tabs: the page control paints and switches what is left.
+TEST_F(VGridCustomizingFreedByTheHostTest, APageTheHostFreesLeavesTheTabs)
+{
+    Build();
+    Open();
+    TcxvgCustomizePageControl* pages = C()->PageControl();
+    C()->CategoriesPage()->Free();
+    EXPECT_EQ(C()->CategoriesPage(), nullptr);
+    ASSERT_NE(C()->CategoryList(), nullptr);
+    EXPECT_EQ(C()->CategoryList()->Parent(), nullptr);
+    ASSERT_EQ(pages->PageCount(), 1);
+    EXPECT_EQ(pages->Pages(0), C()->RowsPage());
+    pages->Repaint();
+    C()->RowsPage()->Free();
+    EXPECT_EQ(pages->PageCount(), 0);
+    EXPECT_EQ(pages->ActivePage(), nullptr);
+    pages->Repaint();
+    ShowsAnew();
 }
 
 } // namespace

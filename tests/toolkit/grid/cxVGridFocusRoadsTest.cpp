@@ -116,11 +116,32 @@ protected:
             }
         ADD_FAILURE() << "no navigator button " << index;
     }
+    // A click at the middle of a record's value in a row, where the grid draws it.
+    void ClickValueOf(TcxEditorRow* row, int record)
+    {
+        TcxCustomRowViewInfo* info = vgrid->ViewInfo()->GetRowViewInfo(row);
+        for (int i = 0; info && i < info->ValueCount(); ++i)
+            if (info->ValuesInfo(i)->RecordIndex == record && info->ValuesInfo(i)->Visible) {
+                const TRect b = info->ValuesInfo(i)->Bounds;
+                QTest::mouseClick(vgrid->Peer(), Qt::LeftButton, Qt::NoModifier,
+                                  QPoint((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2));
+                vcl::DrainPostedMessages();
+                return;
+            }
+        ADD_FAILURE() << "record " << record << " shows no value";
+    }
     void GridKey(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
         ASSERT_TRUE(vgrid->Focused());
         QTest::keyClick(vgrid->Peer(), key, m);
         vcl::DrainPostedMessages();
+    }
+    // Keys with moving on by Tab on, as a program sets it for them.
+    void TabsOn(const std::function<void()>& keys)
+    {
+        vgrid->OptionsBehavior()->SetGoToNextCellOnTab(true);
+        keys();
+        vgrid->OptionsBehavior()->SetGoToNextCellOnTab(false);
     }
     void Wheel(int delta)
     {
@@ -169,13 +190,15 @@ protected:
         ASSERT_TRUE(FocusedRecordShown());
     }
     // Typed into the grid: the focused record's editor opens with the keys, shown, and Enter
-    // stores them in that record alone.
+    // stores them in that record alone, in the focused row.
     void ExpectTypedKeysEndInTheFocusedRecord()
     {
         const int record = vgrid->DataController()->GetFocusedRecordIndex();
+        auto* row = dynamic_cast<TcxEditorRow*>(vgrid->GetFocusedRow());
+        ASSERT_NE(row, nullptr);
         std::vector<std::string> before;
         for (int r = 0; r < vgrid->DataController()->GetRecordCount(); ++r)
-            before.push_back(Text(rows[1], r));
+            before.push_back(Text(row, r));
         ASSERT_TRUE(vgrid->Focused());
         testkeys::Keys(QStringLiteral("new"));
         vcl::DrainPostedMessages();
@@ -185,7 +208,7 @@ protected:
         vcl::DrainPostedMessages();
         vgrid->DataController()->Post(false);
         for (int r = 0; r < vgrid->DataController()->GetRecordCount(); ++r)
-            EXPECT_EQ(Text(rows[1], r), r == record ? "new" : before[std::size_t(r)]) << "record " << r;
+            EXPECT_EQ(Text(row, r), r == record ? "new" : before[std::size_t(r)]) << "record " << r;
     }
     // A road that moves the focused record: from the record `from`, to the record `to`.
     struct Road {
@@ -231,6 +254,21 @@ protected:
             {"the program deletes the focused record", 11, [&] { vgrid->DataController()->DeleteFocused(); }, -1},
             {"a record inserted before the shown ones", 11, [&] { vgrid->DataController()->InsertRecord(0); }, 11},
             {"the wheel, the focus left in place", 0, [&] { Wheel(-120); Wheel(-120); Wheel(-120); }, 0},
+            // Tab moves between the rows of the focused record; past its last row (or before its
+            // first) the focus stays where it is, with the editor open or not.
+            {"Tab past the last row", 5, [&] { TabsOn([&] { GridKey(Qt::Key_Tab); GridKey(Qt::Key_Tab); }); }, 5},
+            {"Tab past the last row from an open editor with a typed value", 5,
+             [&] {
+                 TabsOn([&] {
+                     GridKey(Qt::Key_F2);
+                     testkeys::Keys(QStringLiteral("t"));
+                     testkeys::Key(Qt::Key_Tab);
+                     testkeys::Key(Qt::Key_Tab);
+                     vcl::DrainPostedMessages();
+                 });
+             }, 5},
+            {"Shift+Tab before the first row", 6,
+             [&] { TabsOn([&] { for (int i = 0; i < 3; ++i) GridKey(Qt::Key_Backtab, Qt::ShiftModifier); }); }, 6},
             // The data shrinks under the focused record: the focus stays within the records left.
             {"the data controller's record count cut below the focus", 11,
              [&] { vgrid->DataController()->SetRecordCount(4); }, -1},
@@ -429,6 +467,10 @@ TEST_F(VGridFocusRoadsTest, ARefusedValueKeepsTheFocusedRecordOnEveryRoad)
         {"Up", [&] { testkeys::Key(Qt::Key_Up); }},
         {"navigator next", [&] { ClickButton(3); }},
         {"navigator first", [&] { ClickButton(0); }},
+        {"navigator last", [&] { ClickButton(5); }},
+        {"navigator append", [&] { ClickButton(7); }},
+        {"a click on the next record's value", [&] { ClickValueOf(rows[1], 5); }},
+        {"a click on the first row of the record before", [&] { ClickValueOf(rows[0], 3); }},
         {"the program's SetFocusedRecordIndex", [&] { OutsideAnEvent([&] { vgrid->SetFocusedRecordIndex(9); }); }},
         {"the data controller's focus",
          [&] { OutsideAnEvent([&] { vgrid->DataController()->ChangeFocusedRowIndex(1); }); }},
@@ -603,6 +645,131 @@ TEST_F(VGridFocusRoadsTest, TheFocusedRecordOfADataSourceDeletedByEveryRoadGives
     vgrid->DataController()->Filter()->Clear();
     vgrid->DataController()->ClearSorting(false);
     vgrid->DataController()->SetCustomDataSource(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Roads the table above leaves out: the records scrolled away from the focused one by the records
+// bar (its arrows and page area clicked at their pixels), a sideways wheel or the program, and the
+// focused record moved by keys whose destination depends on the layout (Home, End, Tab past the
+// last row, Ctrl with the arrows). Whatever stands after them, what the user types next opens the
+// focused record's editor, shows that record and is stored there alone.
+class VGridScrolledAwayTest : public VGridFocusRoadsTest {
+protected:
+    // Rows enough below the two of the table for the rows to scroll too.
+    void SetUp() override
+    {
+        VGridFocusRoadsTest::SetUp();
+        for (int i = 0; i < 12; ++i) {
+            auto* row = vgrid->Add<TcxEditorRow>();
+            row->Properties()->SetCaption(QString::asprintf("More %d", i).toStdString());
+            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+        }
+    }
+    // The records bar clicked at a point `fromRight` pixels left of its right end (negative: right
+    // of its left end).
+    void ClickBar(int fromRight, int times = 1)
+    {
+        ASSERT_TRUE(vgrid->HScrollBarVisible());
+        const TRect bar = vgrid->GetHScrollBarBounds();
+        const QPoint at(fromRight >= 0 ? bar.Right - fromRight : bar.Left - fromRight, (bar.Top + bar.Bottom) / 2);
+        for (int i = 0; i < times; ++i) {
+            QTest::mouseClick(vgrid->Peer(), Qt::LeftButton, Qt::NoModifier, at);
+            vcl::DrainPostedMessages();
+        }
+    }
+    void SidewaysWheel(int delta, int times)
+    {
+        for (int i = 0; i < times; ++i) {
+            const QPoint at(120, 20);
+            QWheelEvent e(QPointF(at), QPointF(vgrid->Peer()->mapToGlobal(at)), QPoint(), QPoint(delta, 0),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(vgrid->Peer(), &e);
+            vcl::DrainPostedMessages();
+        }
+    }
+    struct Road {
+        const char* name;
+        int from;
+        std::function<void()> move;
+    };
+    std::vector<Road> ScrollRoads()
+    {
+        return {
+            {"the records bar's right arrow, eight clicks", 0, [&] { ClickBar(5, 8); }},
+            {"the records bar's left arrow, eight clicks", 11, [&] { ClickBar(-5, 8); }},
+            {"the records bar's page area, two clicks", 0, [&] { ClickBar(30, 2); }},
+            {"the wheel sideways, deltas 15, 30, 60, 120, 240", 0,
+             [&] { for (int d : {15, 30, 60, 120, 240}) SidewaysWheel(-d, 2); }},
+            {"the program's SetLeftVisibleRecord", 0, [&] { vgrid->SetLeftVisibleRecord(8); }},
+        };
+    }
+    // The rows scrolled away from the focused one, the focused record left in place.
+    std::vector<Road> RowScrollRoads()
+    {
+        return {
+            {"the wheel, deltas 15, 30, 60, 120, 240 down", 0, [&] { for (int d : {15, 30, 60, 120, 240}) Wheel(-d); }},
+            {"the wheel, three notches down", 0, [&] { for (int i = 0; i < 3; ++i) Wheel(-120); }},
+            {"the program's SetTopVisibleRowIndex", 0, [&] { vgrid->SetTopVisibleRowIndex(10); }},
+        };
+    }
+    std::vector<Road> KeyRoads()
+    {
+        return {
+            {"End", 0, [&] { GridKey(Qt::Key_End); }},
+            {"Home", 11, [&] { GridKey(Qt::Key_Home); }},
+            {"Ctrl+End", 0, [&] { GridKey(Qt::Key_End, Qt::ControlModifier); }},
+            {"Ctrl+Home", 11, [&] { GridKey(Qt::Key_Home, Qt::ControlModifier); }},
+            {"Ctrl+Right", 5, [&] { GridKey(Qt::Key_Right, Qt::ControlModifier); }},
+            {"Ctrl+Left", 6, [&] { GridKey(Qt::Key_Left, Qt::ControlModifier); }},
+            {"Tab past the last row", 5, [&] { GridKey(Qt::Key_Tab); GridKey(Qt::Key_Tab); }},
+            {"Shift+Tab past the first row", 6,
+             [&] { for (int i = 0; i < 3; ++i) GridKey(Qt::Key_Backtab, Qt::ShiftModifier); }},
+            {"PageDown", 0, [&] { GridKey(Qt::Key_PageDown); }},
+            {"PageUp", 11, [&] { GridKey(Qt::Key_PageUp); }},
+        };
+    }
+    // Each road from its record in each layout, then typing; a scroll road is seen to take the
+    // focused value out of view first.
+    void Walk(const std::vector<Road>& roads, std::initializer_list<TcxvgLayoutStyle> styles, bool scrolls)
+    {
+        vgrid->OptionsBehavior()->SetGoToNextCellOnTab(true);
+        for (TcxvgLayoutStyle style : styles)
+            for (const Road& road : roads) {
+                SCOPED_TRACE(testing::Message() << "layout " << style << ", " << road.name);
+                ASSERT_NO_FATAL_FAILURE(ShowAfreshWithTheFocusOn(style, road.from));
+                road.move();
+                vgrid->SetFocus();
+                vcl::DrainPostedMessages();
+                if (scrolls) {
+                    EXPECT_FALSE(FocusedRecordShown()) << "the road left the focused value in view";
+                }
+                EXPECT_NO_FATAL_FAILURE(ExpectTypedKeysEndInTheFocusedRecord());
+                if (vgrid->GetIsEditing())
+                    vgrid->CancelEdit();
+            }
+    }
+};
+
+// With records side by side and with one record: once the records bar (its arrows or its page
+// area), the wheel or the program's SetLeftVisibleRecord has scrolled the focused record out of
+// view, the typed keys bring it back and open its editor, as the rows scrolled away from the
+// focused row (the next test) come back with the typed keys.
+TEST_F(VGridScrolledAwayTest, KeysTypedAfterTheRecordsScrolledAwayOpenTheFocusedRecordShown)
+{
+    Walk(ScrollRoads(), {lsMultiRecordView, lsSingleRecordView}, true);
+}
+
+TEST_F(VGridScrolledAwayTest, KeysTypedAfterTheRowsScrolledAwayOpenTheFocusedRowShown)
+{
+    Walk(RowScrollRoads(), {lsMultiRecordView, lsSingleRecordView}, true);   // bands scroll sideways only
+}
+
+TEST_F(VGridScrolledAwayTest, KeysTypedAfterOtherKeysMovedTheFocusOpenTheFocusedRecordShown)
+{
+    Walk(KeyRoads(), {lsMultiRecordView, lsSingleRecordView, lsBandsView}, false);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/toolkit/grid/FilterBuilderTestSupport.h"
 
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Input.h"
 #include "toolkit/editors/cxButtons.h"
 #include "toolkit/editors/cxGroupBox.h"
 
@@ -112,13 +113,26 @@ Kind ButtonEditor()
         .NotFired(ev::TcxCustomEditProperties_OnPopupClosed, noPopup);
 }
 
+// The up button held: the press steps once, the repeat steps again (the handler frees on it).
+Way UpButtonHeld()
+{
+    return Act("its up button held (freed on the first repeat)",
+               [](EveryEvent& t, Subject& s) {
+                   auto* e = static_cast<cx::TcxCustomEdit*>(s.control);
+                   const auto& buttons = e->EditViewInfo()->ButtonsInfo;
+                   ASSERT_GT(int(buttons.size()), int(sebForward));
+                   t.HoldAt(e, Centre(buttons[std::size_t(sebForward)]->Bounds));
+               },
+               2);
+}
+
 Kind SpinEditor()
 {
     return Plain(EditorKind<TcxSpinEdit>("spin editor", 24)
                      .Fires(TextWays(QStringLiteral("5"), false))
                      .Fires(ev::TcxCustomEditProperties_OnChange,
                             {Typed(QStringLiteral("5")), ButtonClicked(sebForward, "a click on its up button"),
-                             Pressed("Up", Qt::Key_Up), WheelTurned(120)})
+                             UpButtonHeld(), Pressed("Up", Qt::Key_Up), WheelTurned(120)})
                      // The handler is asked for text that is no number.
                      .Fires(ev::TcxCustomSpinEditProperties_OnGetValue, {TypedThenLeft(QStringLiteral("-"))})
                      .Fires(ev::TWinControl_OnKeyPress, {Typed(QStringLiteral("5"))})
@@ -485,6 +499,16 @@ Kind RadioButton()
         .NotFired(ev::TCustomControl_OnPaint, drawsItself);
 }
 
+// Next held: the press clicks nothing, the repeat clicks (and the handler frees on it).
+Way NextHeld()
+{
+    return Act("its Next held (freed on the first repeat)", [](EveryEvent& t, Subject& s) {
+        // The pointer comes onto the button before the press, as the window system tells of it.
+        vcl::input::InjectMouse(WM_MOUSEMOVE, s.control->ClientToScreen(s.point), 0);
+        t.HoldAt(s.control, s.point);
+    });
+}
+
 Kind Navigator()
 {
     const char* const noFocusHere = "a navigator takes no focus";
@@ -501,8 +525,8 @@ Kind Navigator()
                     s.point = Centre(nav->ViewInfo()->GetButtonViewInfoByButton(nav->Buttons()->Next())->ButtonBounds);
                     return s;
                 })
-        .Fires(ev::TcxCustomNavigatorButtons_OnButtonClick, {Clicked("a click on a button")})
-        .Fires(ev::TcxNavigatorButton_OnClick, {Clicked("a click on that button")})
+        .Fires(ev::TcxCustomNavigatorButtons_OnButtonClick, {Clicked("a click on a button"), NextHeld()})
+        .Fires(ev::TcxNavigatorButton_OnClick, {Clicked("a click on that button"), NextHeld()})
         .Fires(ev::TMenuItem_OnClick, {RightClicked("its popup menu's item, taken after a right click")})
         .NotFired(ev::TControl_OnDblClick, "its buttons take a double click as a second click")
         .NotFired({&ev::TWinControl_OnEnter, &ev::TWinControl_OnExit, &ev::TWinControl_OnKeyDown, &ev::TWinControl_OnKeyUp,

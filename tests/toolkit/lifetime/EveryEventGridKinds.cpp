@@ -2,6 +2,7 @@
 #include "tests/toolkit/lifetime/EveryEventGridWays.h"
 #include "tests/toolkit/grid/FilterBuilderTestSupport.h"
 
+#include "platform/vcl/Input.h"
 #include "toolkit/editors/cxNavigator.h"
 #include "toolkit/grid/cxFilterControl.h"
 #include "toolkit/grid/cxVGridStyles.h"
@@ -415,7 +416,14 @@ Kind MultiRecordGrid()
                         t.Type(QStringLiteral("c"));
                     }),
                 Act("a click on another record's value",
-                    [](EveryEvent& t, Subject& s) { ClickValue(t, GridOf(t, s), s.Part<TcxEditorRow>("first"), 1); })})
+                    [](EveryEvent& t, Subject& s) { ClickValue(t, GridOf(t, s), s.Part<TcxEditorRow>("first"), 1); }),
+                Act("its navigator's Next held (freed on the first repeat)",
+                    [](EveryEvent& t, Subject& s) {
+                        auto* nav = s.Part<TcxNavigator>("navigator");
+                        const TPoint p = NavigatorButton(nav, nav->Buttons()->Next());
+                        vcl::input::InjectMouse(WM_MOUSEMOVE, nav->ClientToScreen(p), 0);
+                        t.HoldAt(nav, p);
+                    })})
         .Fires(ev::TcxVirtualVerticalGrid_OnLeftVisibleRecordIndexChanged,
                {Act("Right past the shown records",
                     [](EveryEvent& t, Subject& s) {

@@ -119,6 +119,26 @@ Way UpInItsEditor()
     });
 }
 
+// The up button of the open editor held: the press steps once, the repeat again (the handler
+// frees on it).
+Way UpButtonHeldInItsEditor()
+{
+    return Act("its up button held in the open editor (freed on the first repeat)",
+               [](EveryEvent& t, Subject& s) {
+                   OpenEdited(t, s);
+                   if (t.Gone())
+                       return;
+                   auto* edit = InplaceEditor(t, s);
+                   ASSERT_NE(edit, nullptr);
+                   const auto& buttons = edit->EditViewInfo()->ButtonsInfo;
+                   ASSERT_GT(int(buttons.size()), int(sebForward));
+                   const TPoint p = Centre(buttons[std::size_t(sebForward)]->Bounds);
+                   t.MoveTo(edit, p);
+                   t.HoldAt(edit, p);
+               },
+               2);
+}
+
 // ---- the kinds ----
 
 Kind TextEditor() { return Plain(InplaceKind<TcxTextEditProperties>("text editor in place").Fires(InplaceTextWays(QStringLiteral("ab")))); }
@@ -139,7 +159,8 @@ Kind SpinEditor()
                      .Fires(InplaceTextWays(QStringLiteral("5")))
                      // The handler is asked for a text that is no number.
                      .Fires(ev::TcxCustomSpinEditProperties_OnGetValue, {InplaceTyped(QStringLiteral("-"), "Enter")})
-                     .Fires(ev::TcxCustomEditProperties_OnChange, {InplaceTyped(QStringLiteral("5")), UpInItsEditor()}));
+                     .Fires(ev::TcxCustomEditProperties_OnChange,
+                            {InplaceTyped(QStringLiteral("5")), UpInItsEditor(), UpButtonHeldInItsEditor()}));
 }
 
 Kind TimeEditor()
