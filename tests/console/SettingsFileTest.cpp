@@ -811,7 +811,11 @@ protected:
             pane->moveCursor(QTextCursor::Start);
         QCoreApplication::processEvents();
         const QTextCursor at(pane->document()->findBlockByNumber(line));
-        const QPoint inPane = pane->viewport()->mapTo(replica.get(), pane->cursorRect(at).center() + QPoint(40, 0));
+        // Each try clicks a little aside of the last one: three clicks on the spot of a try made
+        // just before (the program not yet showing the line) would be taken as its fourth to sixth
+        // click, the last a plain click that leaves no line selected.
+        const int aside = (tries_++ % 2) ? 70 : 40;
+        const QPoint inPane = pane->viewport()->mapTo(replica.get(), pane->cursorRect(at).center() + QPoint(aside, 0));
         x->Click(main.X + inPane.x(), main.Y + inPane.y(), 1, 3);
         std::string selected = x->PrimaryText(std::chrono::seconds(1)).value_or("");
         if (selected.ends_with('\n'))
@@ -859,6 +863,7 @@ protected:
     TXSession::TRect main{};
     std::vector<xcb_window_t> boxes;  // every box met, once each
     fs::path operationLog;            // its file, made before the folder closed
+    int tries_ = 0;                   // triple clicks made on the whole records
 };
 
 TEST_P(ClosedWorkingFolderOnX, TrafficThatFillsThreePanesIsToldInOneBox)
