@@ -93,6 +93,28 @@ std::string MachineField(const std::string& machine)
     return machine.substr(machine.rfind('-') + 1);
 }
 
+// A new file of a save in a folder: its name, its age and whether the next save there removes it.
+struct TSavingFile {
+    std::string Name;
+    bool Old;      // two hours old, else just made
+    bool Removed;
+};
+
+// The files in a folder of their own, then a save into it: the files it removes are those marked.
+void ExpectASaveAmong(const std::vector<TSavingFile>& files)
+{
+    QTemporaryDir dir;
+    const fs::path folder(dir.path().toStdString());
+    for (const TSavingFile& f : files) {
+        WriteBytes(folder / f.Name, "a save");
+        if (f.Old)
+            fs::last_write_time(folder / f.Name, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    }
+    ASSERT_TRUE(rtl::SaveWholeFile((folder / "settings.INI").string(), "new", rtl::TFileSaveMode::Replace).Ok());
+    for (const TSavingFile& f : files)
+        EXPECT_EQ(fs::exists(folder / f.Name), !f.Removed) << f.Name << (f.Old ? ", two hours old" : ", fresh");
+}
+
 // The pid of a process that ran and ended: no process of this machine runs with it now.
 pid_t APidThatRunsNowhere()
 {
@@ -387,28 +409,14 @@ TEST(FileSave, ASaveLeavesOtherMachinesFreshFilesAndRemovesOldOnes)
 {
     const std::string gone = std::to_string(APidThatRunsNowhere());
     const std::string runs = std::to_string(::getppid());
-    struct TCase {
-        std::string Name;
-        bool Old;
-        bool Removed;
-    };
-    const TCase cases[] = {
+    const std::vector<TSavingFile> cases = {
         {".saving-bench-2-" + gone + "-1", false, false},           // another machine's, fresh
         {".saving-bench-2-" + gone + "-2", true, true},             // another machine's, old
         {".saving-" + gone + "-3", false, false},                   // an earlier version's, fresh
         {".saving-" + gone + "-4", true, true},                     // an earlier version's, old
         {".saving-" + ThisMachine() + "-" + runs + "-5", true, true},  // this machine's, running, old
     };
-    QTemporaryDir dir;
-    const fs::path folder(dir.path().toStdString());
-    for (const TCase& c : cases) {
-        WriteBytes(folder / c.Name, "a save");
-        if (c.Old)
-            fs::last_write_time(folder / c.Name, fs::file_time_type::clock::now() - std::chrono::hours(2));
-    }
-    ASSERT_TRUE(rtl::SaveWholeFile((folder / "settings.INI").string(), "new", rtl::TFileSaveMode::Replace).Ok());
-    for (const TCase& c : cases)
-        EXPECT_EQ(fs::exists(folder / c.Name), !c.Removed) << c.Name << (c.Old ? ", two hours old" : ", fresh");
+    ExpectASaveAmong(cases);
 }
 
 // Machines of one host name sharing a folder (benches cloned from one image): the other's save under
@@ -424,28 +432,14 @@ TEST(FileSave, ASaveLeavesTheFreshFilesOfAMachineOfTheSameHostName)
     clone.back() = clone.back() == '0' ? '1' : '0';  // the same host name, another machine
     const std::string host = machine.substr(0, machine.size() - MachineField(machine).size() - 1);
     const std::string gone = std::to_string(APidThatRunsNowhere());
-    struct TCase {
-        std::string Name;
-        bool Old;
-        bool Removed;
-    };
-    const TCase cases[] = {
+    const std::vector<TSavingFile> cases = {
         {".saving-" + clone + "-" + gone + "-1", false, false},    // the clone's save under way
         {".saving-" + host + "-" + gone + "-2", false, false},     // an earlier version's on the clone
         {".saving-" + machine + "-" + gone + "-3", false, true},   // this machine's, its program gone
         {".saving-" + clone + "-" + gone + "-4", true, true},      // the clone's, old
         {".saving-" + host + "-" + gone + "-5", true, true},       // an earlier version's, old
     };
-    QTemporaryDir dir;
-    const fs::path folder(dir.path().toStdString());
-    for (const TCase& c : cases) {
-        WriteBytes(folder / c.Name, "a save");
-        if (c.Old)
-            fs::last_write_time(folder / c.Name, fs::file_time_type::clock::now() - std::chrono::hours(2));
-    }
-    ASSERT_TRUE(rtl::SaveWholeFile((folder / "settings.INI").string(), "new", rtl::TFileSaveMode::Replace).Ok());
-    for (const TCase& c : cases)
-        EXPECT_EQ(fs::exists(folder / c.Name), !c.Removed) << c.Name << (c.Old ? ", two hours old" : ", fresh");
+    ExpectASaveAmong(cases);
 }
 
 // A machine whose name a file name cannot carry as it is: a '/' (it would make the name a path),
