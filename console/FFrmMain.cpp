@@ -37,6 +37,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <ctime>
@@ -928,6 +930,34 @@ std::array<TLogMemo*, 10> TFrmMain::LogMemos() const
     return {MemoRes, MemoTx, MemoLT, MemoL[0], MemoL[1], MemoL[2], MemoBw, MemoB[0], MemoB[1], MemoB[2]};
 }
 
+std::string TFrmMain::LogStampNow() const
+{
+    if (options_.LogTime)
+        return options_.LogTime();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return LogStamp(local);
+}
+
+// A pane's automatic log file, asked when its first lines leave it: "<kind><stamp>.log" of this
+// second, where lines leaving panes of other consoles in the folder may go too. A save of this run
+// in the same second may have written that name (or added to it): the lines then go to the next
+// copy name, "_2", "_3" (a copy name taken on disk is a save's as well), and what the save wrote
+// stays as saved.
+std::string TFrmMain::OverflowPathFor(const std::string& kind) const
+{
+    const std::string stamp = LogStampNow();
+    for (int copy = 1;; ++copy) {
+        const std::string path = LogPath(options_.LogFolder, kind, stamp, copy);
+        if (savedLogFiles_.contains(path))
+            continue;
+        struct stat st {};
+        if (copy == 1 || ::lstat(path.c_str(), &st) != 0)
+            return path;
+    }
+}
+
 // Every pane keeps at most `cap` lines; the older ones go to "<kind><stamp>.log" in the log
 // folder, the stamp taken when the pane first overflows.
 void TFrmMain::SetupLogMemos(int cap)
@@ -935,12 +965,7 @@ void TFrmMain::SetupLogMemos(int cap)
     const auto memos = LogMemos();
     for (std::size_t i = 0; i < memos.size(); ++i) {
         memos[i]->SetCap(cap);
-        memos[i]->OverflowPath = [this, kind = std::string(LogKinds[i])] {
-            const std::time_t now = std::time(nullptr);
-            std::tm local{};
-            localtime_r(&now, &local);
-            return LogPath(options_.LogFolder, kind, LogStamp(local));
-        };
+        memos[i]->OverflowPath = [this, kind = std::string(LogKinds[i])] { return OverflowPathFor(kind); };
         TLogMemo* memo = memos[i];
         memo->OnOverflowError = [this, memo](const std::string& cause) {
             if (overflowTroubles_.Failed(memo, cause))
@@ -958,26 +983,28 @@ void TFrmMain::N11Click()
     const auto memos = LogMemos();
     for (std::size_t i = 0; i < memos.size(); ++i)
         pages.push_back({LogKinds[i], MemoLines(memos[i])});
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    const std::string stamp = LogStamp(local);
+    const std::string stamp = LogStampNow();
+    // Every file the save writes or adds to is noted, also when a later one fails: no pane's
+    // automatic log file is ever one of them.
+    std::vector<std::string> written;
     try {
         // A pane whose oldest lines went this very second to a file of the name the save would
-        // use: replacing that file would lose them, so the pane's lines are added after them and
-        // the pane's later overflow starts a file of its own.
+        // use: the pane's lines are added after them, so that file holds the whole log, and the
+        // pane's later overflow starts a file of its own.
         for (std::size_t i = 0; i < memos.size(); ++i) {
             const std::string path = LogPath(options_.LogFolder, pages[i].Kind, stamp);
             if (pages[i].Lines.empty() || memos[i]->OverflowFile() != path)
                 continue;
             AppendLogLines(path, pages[i].Lines);
+            written.push_back(path);
             pages[i].Lines.clear();
             memos[i]->StartNewOverflowFile();
         }
-        SaveLogs(pages, options_.LogFolder, stamp);
+        SaveLogs(pages, options_.LogFolder, stamp, written);
     } catch (const std::exception& e) {
         NotifyError(e.what());
     }
+    savedLogFiles_.insert(written.begin(), written.end());
 }
 
 void TFrmMain::BtnSaveMemoClick()

@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,8 @@ struct TFrmMainOptions {
     std::string ConfigFolder;
     TTimeSource Clock;          // the meter's clock source; empty: the PC clock
     std::string LogFolder;      // where the logs are saved; empty: the working directory
+    // The time in the log files' names ("yyyymmddhhnnss", `LogStamp`); empty: the PC's local time.
+    std::function<std::string()> LogTime;
     bool StartTimers = true;    // the one-second tick runs by itself
 };
 
@@ -331,4 +334,9 @@ private:
     bool closed_ = false;
     bool routeDialogDue_ = false;  // the routing test began before the window was shown
     TOverflowTroubles overflowTroubles_;  // what the panes' automatic log files could not take
+    // The log files this run's saves wrote or added to: a pane's automatic log file is never one
+    // of them, so no overflow changes what a save wrote, whatever second it falls in.
+    std::set<std::string> savedLogFiles_;
+    std::string LogStampNow() const;
+    std::string OverflowPathFor(const std::string& kind) const;
 };

@@ -84,6 +84,13 @@ std::vector<std::string> SaveLogs(const std::vector<TLogPage>& pages, const std:
                                   const std::string& stamp)
 {
     std::vector<std::string> written;
+    SaveLogs(pages, folder, stamp, written);
+    return written;
+}
+
+void SaveLogs(const std::vector<TLogPage>& pages, const std::string& folder, const std::string& stamp,
+              std::vector<std::string>& written)
+{
     for (const auto& page : pages) {
         if (page.Lines.empty())
             continue;
@@ -108,7 +115,6 @@ std::vector<std::string> SaveLogs(const std::vector<TLogPage>& pages, const std:
             CannotCreate(path, saved.Error);
         }
     }
-    return written;
 }
 
 std::string LogPath(const std::string& folder, const std::string& kind, const std::string& stamp, int copy)

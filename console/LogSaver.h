@@ -39,6 +39,10 @@ std::string LogStamp(const std::tm& local);
 // it stay) and throws ELogSaveError. Returns the paths written, in order.
 std::vector<std::string> SaveLogs(const std::vector<TLogPage>& pages, const std::string& folder,
                                   const std::string& stamp);
+// The same, adding each path to `written` as soon as its file stands: a save stopped by a page that
+// cannot be written still tells which files it wrote before.
+void SaveLogs(const std::vector<TLogPage>& pages, const std::string& folder, const std::string& stamp,
+              std::vector<std::string>& written);
 
 // "<folder>/<kind><stamp>.log" (the bare name for an empty folder); the `copy`th file of that name
 // is "<kind><stamp>_<copy>.log".

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -38,8 +39,7 @@ constexpr time_t kLeftoverSeconds = 60 * 60;
 // A machine's name as the names of its saves' new files carry it: a byte a file name may not hold
 // everywhere (a '/', which would make the name a path; a byte of a name that is not ASCII, which a
 // share of another code page may refuse or turn into another name; a ':' or '*' a Windows share
-// refuses) becomes '_', and no name becomes "localhost". A name of this form is its own form, so a
-// name read back from a file's name compares with this machine's whichever form it was written in.
+// refuses) becomes '_', and no name becomes "localhost".
 std::string SavingHost(std::string_view host)
 {
     if (host.empty())
@@ -63,12 +63,39 @@ std::string HostName()
     return SavingHost(::gethostname(buffer, sizeof buffer - 1) == 0 ? buffer : "");
 }
 
-// A new file of a save, by its name: ".saving-<host>-<pid>-<n>" (see MakeBeside), or
-// ".saving-<pid>-<n>" as earlier versions named it, which tells no machine. The host may hold
-// dashes itself: the pid and the count are the last two fields.
+// This machine as the names of its saves' new files tell it after the host name: twelve hex
+// digits of a hash of the kernel's boot id and the pid namespace, within which alone a pid names
+// a process. A host name alone does not tell a machine: machines cloned from one image (test benches
+// started from a common one) share their name, and so may containers of one machine, which share
+// its boot. Empty where the system does not say (no /proc): no leftover is then known as this
+// machine's, and all go only once old.
+std::string SavingMachine()
+{
+    std::string boot;
+    int error = 0;
+    if (!ReadWholeFile("/proc/sys/kernel/random/boot_id", boot, error) || boot.empty())
+        return {};
+    char space[64] = {};
+    const ssize_t n = ::readlink("/proc/self/ns/pid", space, sizeof space - 1);
+    if (n > 0)
+        boot.append("/").append(space, static_cast<std::size_t>(n));
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const unsigned char c : boot) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%012llx", static_cast<unsigned long long>(hash & 0xffffffffffffull));
+    return text;
+}
+
+// A new file of a save, by its name: ".saving-<host>-<machine>-<pid>-<n>" (see MakeBeside), or the
+// forms of earlier versions, ".saving-<host>-<pid>-<n>" (which tells a host name, not a machine)
+// and ".saving-<pid>-<n>" (which tells none). The owner (all before the pid) may hold dashes
+// itself: the pid and the count are the last two fields.
 struct TSavingName {
-    pid_t Pid = 0;          // 0: no name of a save
-    std::string_view Host;  // empty: the earlier form
+    pid_t Pid = 0;           // 0: no name of a save
+    std::string_view Owner;  // "<host>-<machine>"; empty: the earliest form
 };
 
 TSavingName ParseSavingName(std::string_view name)
@@ -86,9 +113,9 @@ TSavingName ParseSavingName(std::string_view name)
     std::string_view pidText = name.substr(0, countDash);
     TSavingName saving;
     if (const std::size_t pidDash = pidText.rfind('-'); pidDash != std::string_view::npos) {
-        saving.Host = pidText.substr(0, pidDash);
+        saving.Owner = pidText.substr(0, pidDash);
         pidText.remove_prefix(pidDash + 1);
-        if (saving.Host.empty())
+        if (saving.Owner.empty())
             return {};
     }
     if (!digits(pidText))
@@ -101,17 +128,19 @@ TSavingName ParseSavingName(std::string_view name)
 
 // The new files that saves killed midway left in `folder`: each would stay there for ever, hidden.
 // Only names of the saves' own pattern, only regular files (a link of such a name is left, and never
-// followed). One of this machine goes once its program no longer runs. One of another machine may
-// be that machine's save under way, whose process this machine cannot see, and so may one of the
-// earlier form: they go only once they are old, as any does. Age is told by the folder's own clock
-// (`now` is the time of a file this save has just made there): a share whose clock is not this
-// machine's takes nothing fresh for old.
+// followed). One of this machine (its host name and its machine both) goes once its program no
+// longer runs. One of another machine may be that machine's save under way, whose process this
+// machine cannot see: so may one of the same host name (a clone of this machine), and one of the
+// earlier forms, which tell no machine. They go only once they are old, as any does. Age is told by
+// the folder's own clock (`now` is the time of a file this save has just made there): a share
+// whose clock is not this machine's takes nothing fresh for old.
 void RemoveLeftovers(const std::string& folder, time_t now)
 {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir)
         return;
-    const std::string host = HostName();
+    const std::string machine = SavingMachine();
+    const std::string owner = machine.empty() ? std::string() : HostName() + "-" + machine;
     const int fd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         const TSavingName saving = ParseSavingName(entry->d_name);
@@ -121,9 +150,7 @@ void RemoveLeftovers(const std::string& folder, time_t now)
         if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             continue;
         const bool old = now - st.st_mtime > kLeftoverSeconds;
-        // This machine's by either form of its name: the one carried now, or the name as it is,
-        // which earlier versions carried (with only a '/' replaced).
-        const bool ours = !saving.Host.empty() && SavingHost(saving.Host) == host;
+        const bool ours = !owner.empty() && saving.Owner == owner;
         const bool ended = ours && ::kill(saving.Pid, 0) != 0 && errno == ESRCH;
         if (old || ended)
             ::unlinkat(fd, entry->d_name, 0);
@@ -136,13 +163,15 @@ void RemoveLeftovers(const std::string& folder, time_t now)
 int MakeBeside(const std::string& path, std::string& made)
 {
     // A short name of its own, hidden (a host name is at most 64 bytes): a name as long as the
-    // folder takes must still have room.
+    // folder takes must still have room. A machine that cannot tell itself writes the earlier
+    // form, which nobody takes for their own.
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     static std::atomic<unsigned> counter{0};
-    const std::string host = HostName();
+    const std::string machine = SavingMachine();
+    const std::string owner = HostName() + (machine.empty() ? "" : "-" + machine);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        made = folder + kSavingPrefix + host + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        made = folder + kSavingPrefix + owner + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
         const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;

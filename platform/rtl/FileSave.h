@@ -4,9 +4,10 @@
 // only once every byte is on disk. A failure at any step leaves the folder as it was (the old file
 // whole, no new file). Every road that writes a user's file whole (settings, saved filters,
 // pictures, INI files, saved logs) goes through here. A program killed in the middle of a save
-// leaves its new file (".saving-<host>-<pid>-<n>"); the next save into that folder removes those
-// of this machine's programs no longer running, and any an hour old (a folder other machines save
-// into holds their saves under way, whose programs this machine cannot see).
+// leaves its new file (".saving-<host>-<machine>-<pid>-<n>", the machine told by the boot it runs
+// in, since machines cloned from one image share a host name); the next save into that folder
+// removes those of this machine's programs no longer running, and any an hour old (a folder other
+// machines save into holds their saves under way, whose programs this machine cannot see).
 #include <string>
 #include <string_view>
 

@@ -27,6 +27,8 @@ struct MainWindowHarness {
         options.IniPath = iniPath;
         options.Clock = [this] { return time; };
         options.LogFolder = dir.path().toStdString();
+        if (!logTime.empty())
+            options.LogTime = [this] { return logTime; };
         options.StartTimers = false;
         window = std::make_unique<TFrmMain>(options);
         window->Notify = [this](const std::string& text) { messages.push_back(text); };
@@ -55,6 +57,7 @@ struct MainWindowHarness {
     QTemporaryDir dir;
     std::string iniPath;
     TMeterTime time;
+    std::string logTime;  // set before Create: the time in the log files' names; empty: the PC clock
     std::vector<std::string> messages;  // every message box, errors included
     std::vector<std::string> errors;    // the boxes with the error icon
     std::unique_ptr<TFrmMain> window;

@@ -39,6 +39,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -855,36 +856,107 @@ TEST(MainWindow, SavingInTheSecondOfAnOverflowKeepsEveryLine)
     EXPECT_EQ(all, TxLinesInGbk(0, 12));
 }
 
+namespace {
+
+// Every log file of a folder with what it holds.
+std::map<std::string, std::string> LogFiles(const QString& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const QString& f : QDir(folder).entryList({QStringLiteral("*.log")}, QDir::Files))
+        files[f.toStdString()] = ReadAll(QDir(folder).filePath(f).toStdString());
+    return files;
+}
+
+} // namespace
+
+// Saves and a pane's automatic log file in one second, whose names are by the second: what a save
+// wrote (or added to) stays as it was saved, whatever overflows after it, and the lines leaving the
+// pane go to the next name of that second. The stamp is the window's (one second for the whole
+// test); "通信报文" holds five lines, "报文<n>" come in turn.
+TEST(MainWindow, AnOverflowInTheSecondOfASaveLeavesTheSavedFilesAsSaved)
+{
+    struct TStep {
+        enum { Lines, Save, Reset } What;
+        int Count = 0;  // Lines: how many come (shown at once)
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<TStep> Steps;
+        const char* Overflow;   // the automatic log file of the last lines that left the pane
+        std::size_t From, To;  // the lines it holds: "报文<From>" .. "报文<To - 1>"
+    };
+    const TCase cases[] = {
+        {"a save, then the pane's first overflow",
+         {{TStep::Lines, 3}, {TStep::Save}, {TStep::Lines, 9}}, "_2", 0, 7},
+        {"the pane's overflow, a save that adds to its file, then its next overflow",
+         {{TStep::Lines, 12}, {TStep::Save}, {TStep::Lines, 8}}, "_2", 7, 15},
+        {"two saves with 计数复位 between, then the pane's first overflow",
+         {{TStep::Lines, 3}, {TStep::Save}, {TStep::Reset}, {TStep::Lines, 3}, {TStep::Save}, {TStep::Lines, 10}},
+         "_3", 3, 11},
+    };
+    const std::string stamp = "20261215151500";
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MainWindowHarness h({}, false);
+        h.logTime = stamp;
+        WriteGbk(h.iniPath, "[系统]\r\n日志行数=5\r\n");
+        h.Create();
+        TFrmMain& w = h.Shown();
+        Settle();
+        std::map<std::string, std::string> saved;  // every file a save wrote or added to, as it stood then
+        int next = 0;
+        for (const TStep& step : c.Steps) {
+            if (step.What == TStep::Lines) {
+                for (int n = 0; n < step.Count; ++n)
+                    w.AddLog(w.MemoTx, "报文" + std::to_string(next++));
+                w.MemoTx->Flush();
+            } else if (step.What == TStep::Reset) {
+                QTest::mouseClick(w.BtnTxCntClr, Qt::LeftButton);
+            } else {
+                const auto before = LogFiles(h.dir.path());
+                QTest::mouseClick(w.BtnSaveMemo, Qt::LeftButton);
+                for (const auto& [name, bytes] : LogFiles(h.dir.path()))
+                    if (!before.contains(name) || before.at(name) != bytes)
+                        saved[name] = bytes;
+            }
+        }
+        EXPECT_TRUE(h.errors.empty()) << h.errors.front();
+        const auto files = LogFiles(h.dir.path());
+        for (const auto& [name, bytes] : saved) {
+            const auto now = files.find(name);
+            EXPECT_TRUE(now != files.end() && now->second == bytes) << name << " is no longer what the save wrote";
+        }
+        const std::string overflow = "通信报文" + stamp + c.Overflow + ".log";
+        EXPECT_FALSE(saved.contains(overflow)) << overflow << " is a save's";
+        const auto lines = files.find(overflow);
+        if (lines == files.end())
+            ADD_FAILURE() << "the lines that left the pane are not in " << overflow;
+        else
+            EXPECT_EQ(lines->second, TxLinesInGbk(c.From, c.To)) << overflow;
+    }
+}
+
 // "显示保存", "计数复位" (which empties the panes), a frame, "显示保存" within one second: the second
-// save used to replace the first one's files, and what the first held was on disk nowhere.
+// save used to replace the first one's files, and what the first held was on disk nowhere. (The
+// window's stamp holds the second.)
 TEST(MainWindow, TwoSavesInOneSecondKeepBoth)
 {
-    MainWindowHarness h;
+    MainWindowHarness h({}, false);
+    h.logTime = "20261215151500";
+    h.Create();
     TFrmMain& w = h.Shown();
-    const QStringList kinds = {QString::fromUtf8("通信报文*.log")};
-    // The two saves must fall in one second, which a run may miss at a second's end: a few tries.
-    bool oneSecond = false;
-    for (int attempt = 0; attempt < 5 && !oneSecond; ++attempt) {
-        for (const QString& f : QDir(h.dir.path()).entryList({QStringLiteral("*.log")}, QDir::Files))
-            QFile::remove(h.dir.filePath(f));
-        for (int n = 0; n < 3; ++n)
-            w.AddLog(w.MemoTx, "<-first " + std::to_string(n));
-        QTest::mouseClick(w.BtnSaveMemo, Qt::LeftButton);
-        QTest::mouseClick(w.BtnTxCntClr, Qt::LeftButton);
-        w.AddLog(w.MemoTx, "<-second");
-        QTest::mouseClick(w.BtnSaveMemo, Qt::LeftButton);
-        const QStringList files = QDir(h.dir.path()).entryList(kinds, QDir::Files, QDir::Name);
-        ASSERT_FALSE(files.isEmpty());
-        const int named = static_cast<int>(QString::fromUtf8("通信报文").size()) + 14;  // the kind and the stamp
-        oneSecond = files.size() == 2 && files[0].left(named) == files[1].left(named);
-        std::string all;
-        for (const QString& f : files)
-            all += ReadAll(h.dir.filePath(f).toStdString());
-        EXPECT_NE(all.find("<-first 2\r\n"), std::string::npos) << "the first save's lines are kept";
-        EXPECT_NE(all.find("<-second\r\n"), std::string::npos);
-        w.BtnTxCntClrClick();
-    }
-    EXPECT_TRUE(oneSecond) << "no two saves fell in one second";
+    for (int n = 0; n < 3; ++n)
+        w.AddLog(w.MemoTx, "<-first " + std::to_string(n));
+    QTest::mouseClick(w.BtnSaveMemo, Qt::LeftButton);
+    QTest::mouseClick(w.BtnTxCntClr, Qt::LeftButton);
+    w.AddLog(w.MemoTx, "<-second");
+    QTest::mouseClick(w.BtnSaveMemo, Qt::LeftButton);
+    const QStringList files =
+        QDir(h.dir.path()).entryList({QString::fromUtf8("通信报文*.log")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(files, QStringList({QString::fromUtf8("通信报文20261215151500.log"),
+                                  QString::fromUtf8("通信报文20261215151500_2.log")}));
+    EXPECT_EQ(ReadAll(h.dir.filePath(files[0]).toStdString()), "<-first 0\r\n<-first 1\r\n<-first 2\r\n");
+    EXPECT_EQ(ReadAll(h.dir.filePath(files[1]).toStdString()), "<-second\r\n");
     EXPECT_TRUE(h.errors.empty());
 }
 

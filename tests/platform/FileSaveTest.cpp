@@ -18,6 +18,7 @@
 #include <optional>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -50,12 +51,68 @@ std::vector<std::string> Others(const fs::path& folder, const std::vector<std::s
     return others;
 }
 
-// This machine's name as the names of its saves' new files carry it.
-std::string ThisHost()
+// The names of the files made in `folder` while `save` ran (seen made by inotify).
+std::vector<std::string> NamesMadeBy(const fs::path& folder, const std::function<void()>& save)
 {
-    char name[256] = {};
-    ::gethostname(name, sizeof name - 1);
-    return name;
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ::inotify_add_watch(watch, folder.c_str(), IN_CREATE);
+    save();
+    std::vector<std::string> made;
+    alignas(inotify_event) char events[8192];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+        for (const char* at = events; at < events + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0)
+                made.emplace_back(event->name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    ::close(watch);
+    return made;
+}
+
+// This machine as the new files of its saves name it: "<host>-<machine>" of
+// ".saving-<host>-<machine>-<pid>-<n>", read off the new file a save makes.
+std::string ThisMachine()
+{
+    QTemporaryDir dir;
+    const fs::path folder(dir.path().toStdString());
+    const auto made = NamesMadeBy(
+        folder, [&] { rtl::SaveWholeFile((folder / "probe").string(), "x", rtl::TFileSaveMode::Replace); });
+    const std::string prefix = ".saving-";
+    const std::string tail = "-" + std::to_string(::getpid()) + "-";
+    for (const std::string& name : made)
+        if (const std::size_t at = name.rfind(tail); name.starts_with(prefix) && at != std::string::npos)
+            return name.substr(prefix.size(), at - prefix.size());
+    ADD_FAILURE() << "a save made no new file of its own";
+    return {};
+}
+
+// The field after the host name: what tells this machine from a clone of the same host name.
+std::string MachineField(const std::string& machine)
+{
+    return machine.substr(machine.rfind('-') + 1);
+}
+
+// A new file of a save in a folder: its name, its age and whether the next save there removes it.
+struct TSavingFile {
+    std::string Name;
+    bool Old;      // two hours old, else just made
+    bool Removed;
+};
+
+// The files in a folder of their own, then a save into it: the files it removes are those marked.
+void ExpectASaveAmong(const std::vector<TSavingFile>& files)
+{
+    QTemporaryDir dir;
+    const fs::path folder(dir.path().toStdString());
+    for (const TSavingFile& f : files) {
+        WriteBytes(folder / f.Name, "a save");
+        if (f.Old)
+            fs::last_write_time(folder / f.Name, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    }
+    ASSERT_TRUE(rtl::SaveWholeFile((folder / "settings.INI").string(), "new", rtl::TFileSaveMode::Replace).Ok());
+    for (const TSavingFile& f : files)
+        EXPECT_EQ(fs::exists(folder / f.Name), !f.Removed) << f.Name << (f.Old ? ", two hours old" : ", fresh");
 }
 
 // The pid of a process that ran and ended: no process of this machine runs with it now.
@@ -314,8 +371,10 @@ TEST(FileSave, AnAppendAfterTheFileWasRemovedMakesItAnew)
 // name of another pattern. The saves of both kinds do it, whichever file they write there.
 TEST(FileSave, ASaveRemovesTheFilesOfSavesKilledMidway)
 {
-    const std::string dead = ".saving-" + ThisHost() + "-" + std::to_string(APidThatRunsNowhere()) + "-";
-    const std::string running = ".saving-" + ThisHost() + "-" + std::to_string(::getppid()) + "-1";
+    const std::string machine = ThisMachine();
+    ASSERT_FALSE(machine.empty());
+    const std::string dead = ".saving-" + machine + "-" + std::to_string(APidThatRunsNowhere()) + "-";
+    const std::string running = ".saving-" + machine + "-" + std::to_string(::getppid()) + "-1";
     for (const rtl::TFileSaveMode mode : {rtl::TFileSaveMode::Replace, rtl::TFileSaveMode::NewName}) {
         SCOPED_TRACE(mode == rtl::TFileSaveMode::Replace ? "replacing" : "under a new name");
         QTemporaryDir dir, elsewhere;
@@ -350,35 +409,44 @@ TEST(FileSave, ASaveLeavesOtherMachinesFreshFilesAndRemovesOldOnes)
 {
     const std::string gone = std::to_string(APidThatRunsNowhere());
     const std::string runs = std::to_string(::getppid());
-    struct TCase {
-        std::string Name;
-        bool Old;
-        bool Removed;
-    };
-    const TCase cases[] = {
+    const std::vector<TSavingFile> cases = {
         {".saving-bench-2-" + gone + "-1", false, false},           // another machine's, fresh
         {".saving-bench-2-" + gone + "-2", true, true},             // another machine's, old
         {".saving-" + gone + "-3", false, false},                   // an earlier version's, fresh
         {".saving-" + gone + "-4", true, true},                     // an earlier version's, old
-        {".saving-" + ThisHost() + "-" + runs + "-5", true, true},  // this machine's, running, old
+        {".saving-" + ThisMachine() + "-" + runs + "-5", true, true},  // this machine's, running, old
     };
-    QTemporaryDir dir;
-    const fs::path folder(dir.path().toStdString());
-    for (const TCase& c : cases) {
-        WriteBytes(folder / c.Name, "a save");
-        if (c.Old)
-            fs::last_write_time(folder / c.Name, fs::file_time_type::clock::now() - std::chrono::hours(2));
-    }
-    ASSERT_TRUE(rtl::SaveWholeFile((folder / "settings.INI").string(), "new", rtl::TFileSaveMode::Replace).Ok());
-    for (const TCase& c : cases)
-        EXPECT_EQ(fs::exists(folder / c.Name), !c.Removed) << c.Name << (c.Old ? ", two hours old" : ", fresh");
+    ExpectASaveAmong(cases);
+}
+
+// Machines of one host name sharing a folder (benches cloned from one image): the other's save under
+// way is a fresh new file of this host name and a pid that runs nowhere here, as this machine's
+// leftovers are. It stays, whether that machine's version names its machine or, as earlier
+// versions did, only the host; this machine's own leftovers of programs gone still go, in the same
+// save. An hour old, the other's go too.
+TEST(FileSave, ASaveLeavesTheFreshFilesOfAMachineOfTheSameHostName)
+{
+    const std::string machine = ThisMachine();
+    ASSERT_FALSE(machine.empty());
+    std::string clone = machine;
+    clone.back() = clone.back() == '0' ? '1' : '0';  // the same host name, another machine
+    const std::string host = machine.substr(0, machine.size() - MachineField(machine).size() - 1);
+    const std::string gone = std::to_string(APidThatRunsNowhere());
+    const std::vector<TSavingFile> cases = {
+        {".saving-" + clone + "-" + gone + "-1", false, false},    // the clone's save under way
+        {".saving-" + host + "-" + gone + "-2", false, false},     // an earlier version's on the clone
+        {".saving-" + machine + "-" + gone + "-3", false, true},   // this machine's, its program gone
+        {".saving-" + clone + "-" + gone + "-4", true, true},      // the clone's, old
+        {".saving-" + host + "-" + gone + "-5", true, true},       // an earlier version's, old
+    };
+    ExpectASaveAmong(cases);
 }
 
 // A machine whose name a file name cannot carry as it is: a '/' (it would make the name a path),
 // a name that is not ASCII, characters a Windows share refuses, a line break, no name at all. Its
-// saves' new files carry the name with every byte but letters, digits, '.', '_' and '-' as '_'; a
-// save knows a leftover of that name as this machine's and removes it once its program is gone, as
-// it does one of the name as it is where a file name can hold it (earlier versions wrote that).
+// saves' new files carry the name with every byte but letters, digits, '.', '_' and '-' as '_'
+// (then the machine); a save knows a leftover of that name as this machine's and removes it once
+// its program is gone.
 // Each name is given to a child in a namespace of host names of its own (only root may make one),
 // so the machine keeps its own.
 class SavingHostName : public ::testing::Test {
@@ -388,7 +456,8 @@ protected:
         std::string Carried;  // in its saves' names
     };
     // In the child: a fault found, or nothing (the names given to the machine in turn).
-    static std::string CheckAll(const std::vector<TCase>& cases, pid_t gone, const fs::path& top)
+    static std::string CheckAll(const std::vector<TCase>& cases, const std::string& machine, pid_t gone,
+                                const fs::path& top)
     {
         if (::unshare(CLONE_NEWUTS) != 0)
             return "skip";
@@ -396,45 +465,30 @@ protected:
         for (std::size_t i = 0; i < cases.size(); ++i) {
             const fs::path folder = top / std::to_string(i);
             fs::create_directory(folder);
-            faults += CheckOne(cases[i], gone, folder);
+            faults += CheckOne(cases[i], machine, gone, folder);
         }
         return faults;
     }
-    // One name: the new file a save made (seen made by inotify) and the leftovers it left.
-    static std::string CheckOne(const TCase& c, pid_t gone, const fs::path& folder)
+    // One name: the new file a save made and the leftover it left.
+    static std::string CheckOne(const TCase& c, const std::string& machine, pid_t gone, const fs::path& folder)
     {
         const std::string said = "\"" + c.Name + "\": ";
         if (::sethostname(c.Name.data(), c.Name.size()) != 0)
             return said + "not taken as the host name: " + std::strerror(errno) + "\n";
-        const std::string carriedLeftover = ".saving-" + c.Carried + "-" + std::to_string(gone) + "-1";
-        const std::string rawLeftover = ".saving-" + c.Name + "-" + std::to_string(gone) + "-2";
-        const bool rawIsAName = !c.Name.empty() && c.Name.find('/') == std::string::npos;
-        WriteBytes(folder / carriedLeftover, "cut short");
-        if (rawIsAName)
-            WriteBytes(folder / rawLeftover, "cut short");
-        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        ::inotify_add_watch(watch, folder.c_str(), IN_CREATE);
-        const rtl::TFileSaveResult saved = rtl::SaveWholeFile((folder / "settings.INI").string(), "new", rtl::TFileSaveMode::Replace);
-        std::vector<std::string> made;
-        alignas(inotify_event) char events[8192];
-        for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
-            for (const char* at = events; at < events + n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                if (event->len > 0)
-                    made.emplace_back(event->name);
-                at += sizeof(inotify_event) + event->len;
-            }
-        ::close(watch);
+        const std::string leftover = ".saving-" + c.Carried + "-" + machine + "-" + std::to_string(gone) + "-1";
+        WriteBytes(folder / leftover, "cut short");
+        rtl::TFileSaveResult saved;
+        const std::vector<std::string> made = NamesMadeBy(folder, [&] {
+            saved = rtl::SaveWholeFile((folder / "settings.INI").string(), "new", rtl::TFileSaveMode::Replace);
+        });
         std::string faults;
         if (!saved.Ok())
             faults += said + "the save failed: " + std::strerror(saved.Error) + "\n";
-        const std::string expected = ".saving-" + c.Carried + "-" + std::to_string(::getpid()) + "-";
+        const std::string expected = ".saving-" + c.Carried + "-" + machine + "-" + std::to_string(::getpid()) + "-";
         if (made.size() != 1 || made[0].rfind(expected, 0) != 0)
             faults += said + "the new file was not \"" + expected + "<n>\" but \"" + (made.empty() ? "" : made[0]) + "\"\n";
-        if (fs::exists(folder / carriedLeftover))
-            faults += said + "the leftover " + carriedLeftover + " was not known as this machine's\n";
-        if (rawIsAName && fs::exists(folder / rawLeftover))
-            faults += said + "the earlier leftover " + rawLeftover + " was not known as this machine's\n";
+        if (fs::exists(folder / leftover))
+            faults += said + "the leftover " + leftover + " was not known as this machine's\n";
         return faults;
     }
 };
@@ -453,6 +507,7 @@ TEST_F(SavingHostName, ANameAFileNameCannotHoldIsCarriedWithItsBytesMapped)
         {"", "localhost"},                               // no name
         {std::string(64, 'x'), std::string(64, 'x')},   // the longest a name may be
     };
+    const std::string machine = MachineField(ThisMachine());
     const pid_t gone = APidThatRunsNowhere();
     QTemporaryDir dir;
     const fs::path top(dir.path().toStdString());
@@ -462,7 +517,7 @@ TEST_F(SavingHostName, ANameAFileNameCannotHoldIsCarriedWithItsBytesMapped)
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::close(pipe[0]);
-        const std::string faults = CheckAll(cases, gone, top);
+        const std::string faults = CheckAll(cases, machine, gone, top);
         [[maybe_unused]] const ssize_t written = ::write(pipe[1], faults.data(), faults.size());
         ::_exit(faults.empty() ? 0 : 1);
     }
