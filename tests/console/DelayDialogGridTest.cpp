@@ -14,6 +14,7 @@
 #include "toolkit/grid/cxVGrid.h"
 #include "toolkit/grid/cxVGridHeaders.h"
 #include "toolkit/grid/cxVGridViewInfo.h"
+#include "tests/common/BoxOverAHeldButton.h"
 #include "tests/common/ModalAnswer.h"
 #include "tests/common/FocusKeys.h"
 #include "tests/common/RoadSample.h"
@@ -1313,13 +1314,7 @@ private:
     void OpenTheBox()
     {
         boxOpened_ = inTheBox_ = true;
-        testmodal::TModalAnswer answer("the box opened while the spin button was held");
-        answer.Then([](QWidget* box) {
-            if (QGuiApplication::mouseButtons() & Qt::LeftButton)
-                QTest::mouseRelease(box->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
-        });
-        answer.Then([](QWidget* box) { testmodal::KeyInBox(box, Qt::Key_Return); });
-        boxResult_ = MessageDlg("串口已断开", mtWarning, TMsgDlgButtons{mbOK}, 0);
+        boxResult_ = testmodal::WarningAnsweredOverAHeldButton("the box opened while the spin button was held");
         inTheBox_ = false;
         if (freeTheGrid_) {
             t_.grid->Free();

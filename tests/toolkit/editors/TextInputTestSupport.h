@@ -72,10 +72,9 @@ protected:
     }
 
 public:
-    // Chooses the item of the field's own menu with this caption: the menu opened by a right click
-    // on the field, answered as a user would (a greyed item cannot be chosen). Answers whether the
-    // item was there to choose.
-    static bool ChooseInFieldMenu(cx::TcxCustomTextEdit* e, const std::string& caption)
+    // Chooses the item with this caption of the menu a right click at `at` on `w` opens, answered
+    // as a user would (a greyed item cannot be chosen). Answers whether the item was there to choose.
+    static bool ChooseInMenuAt(QWidget* w, QPoint at, const std::string& caption)
     {
         bool chosen = false;
         const TMenuPresenter old = SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
@@ -88,10 +87,16 @@ public:
             }
             return nullptr;
         });
-        QTest::mouseClick(Field(e), Qt::RightButton, Qt::NoModifier, CharPoint(e, 0));
+        QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, at);
         vcl::DrainPostedMessages();
         SetMenuPresenter(old);
         return chosen;
+    }
+    // Chooses the item of the field's own menu with this caption: the menu opened by a right click
+    // on the field.
+    static bool ChooseInFieldMenu(cx::TcxCustomTextEdit* e, const std::string& caption)
+    {
+        return ChooseInMenuAt(Field(e), CharPoint(e, 0), caption);
     }
 
     // The roads a text takes into a focused editor: typed by keys; committed by an input method in
