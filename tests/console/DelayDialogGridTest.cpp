@@ -798,12 +798,11 @@ TEST(DelayGridModal, StoredDelaysShownAndATypedValueConfirmed)
     bool played = false;
     testmodal::TModalAnswer answer("the delay dialog");
     answer.WhenShown().Then([&played](QWidget* box) {
-        auto* dialog = qobject_cast<TDlgDelay*>(box);
-        ASSERT_NE(dialog, nullptr) << "another box stands";
+        TDlgDelay* dialog = delay_test::DelayDialogWithItsGridFocused(box);
+        if (!dialog)
+            return;
         auto& rows = static_cast<TGridDelayRowsView&>(*dialog->Rows);
-        dialog->activateWindow();
-        QApplication::setActiveWindow(dialog);
-        if (!SpinUntil([&rows] { return rows.Grid()->Focused(); }))
+        if (!rows.Grid()->Focused())
             return;
         played = rows.GetValue(0) == 100 && rows.GetValue(1) == 20 && rows.GetValue(2) == 0;
         testkeys::Keys(QStringLiteral("150"));
@@ -858,12 +857,11 @@ private:
     {
         testmodal::TModalAnswer answer("the delay dialog");
         answer.WhenShown().Then([&play](QWidget* box) {
-            auto* dialog = qobject_cast<TDlgDelay*>(box);
-            ASSERT_NE(dialog, nullptr) << "another box stands";
+            TDlgDelay* dialog = delay_test::DelayDialogWithItsGridFocused(box);
+            if (!dialog)
+                return;
             auto& rows = static_cast<TGridDelayRowsView&>(*dialog->Rows);
-            dialog->activateWindow();
-            QApplication::setActiveWindow(dialog);
-            if (SpinUntil([&rows] { return rows.Grid()->Focused(); }))
+            if (rows.Grid()->Focused())
                 play(dialog, rows);
             QTest::mouseClick(dialog->Button1, Qt::LeftButton);
         });

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 class TextInputTest : public TextFamilyTest {
@@ -97,6 +98,23 @@ public:
     static bool ChooseInFieldMenu(cx::TcxCustomTextEdit* e, const std::string& caption)
     {
         return ChooseInMenuAt(Field(e), CharPoint(e, 0), caption);
+    }
+
+    // A value as a failure names it: "(null)", a date's number, a number to twelve digits, a text
+    // in quotes.
+    static std::string ValueShown(const rtl::Variant& v)
+    {
+        if (v.IsNull() || v.IsEmpty())
+            return "(null)";
+        std::ostringstream o;
+        o.precision(12);
+        if (rtl::VarType(v) == rtl::varDate)
+            o << "date " << v.ToDate();
+        else if (rtl::VarIsNumeric(v))
+            o << v.ToDouble();
+        else
+            o << '"' << rtl::VarToStr(v) << '"';
+        return o.str();
     }
 
     // The roads a text takes into a focused editor: typed by keys; committed by an input method in
