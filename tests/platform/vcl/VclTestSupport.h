@@ -170,21 +170,6 @@ struct Arrival : QObject {
     std::function<void()> act;
 };
 
-// A key pressed and released at the control's own window, and the messages it posted handled.
-inline void KeyToControl(TWinControl* c, Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    QTest::keyClick(c->Peer(), key, m);
-    vcl::DrainPostedMessages();
-}
-
-// A text (UTF-8) typed at the control's own window, a key a character, and the messages it
-// posted handled.
-inline void TypeToControl(TWinControl* c, const char* text)
-{
-    QTest::keyClicks(c->Peer(), QString::fromUtf8(text));
-    vcl::DrainPostedMessages();
-}
-
 // A form shown and activated with one child control at (10, 10, 60, 40).
 inline TPoint ScreenOf(TControl* c, int x, int y) { return c->ClientToScreen({x, y}); }
 

@@ -3,6 +3,7 @@
 // clicks from view-info changes, the in-place editor list, and a host's whole editing road.
 #include "tests/toolkit/editors/EditControlTestSupport.h"
 
+#include "tests/common/ControlKeys.h"
 #include "tests/common/StreamTestSupport.h"
 
 #include "platform/vcl/Menus.h"

@@ -1,5 +1,6 @@
 // The editing road through real Qt input: starting an edit by key, click, focus and input method;
 // ending it by Enter, Escape and focus loss; editor sharing and placement; cell moves and search.
+#include "tests/common/ControlKeys.h"
 #include "tests/common/Mouse.h"
 #include "tests/toolkit/grid/EditingRoadTestSupport.h"
 

@@ -1,6 +1,7 @@
 // The multi-record grid: its defaults and layout classes, the filter items it offers, the
 // navigator actions and notices, the focused-record event and the filter dialog hook.
 #include "HostCriteriaTestSupport.h"
+#include "tests/common/ControlKeys.h"
 #include "MultiRecordGridTestSupport.h"
 
 #include "platform/rtl/Streams.h"
