@@ -45,6 +45,23 @@ namespace lifetime {
 
 using namespace cx;
 
+// A multi-editor row added to the grid, its two text editors holding "m"; the grid not laid out
+// again yet.
+struct MultiEditorRow {
+    TcxMultiEditorRow* row;
+    std::array<TcxEditorRowItemProperties*, 2> editors;
+};
+inline MultiEditorRow AddMultiEditorRow(TcxVerticalGrid* grid)
+{
+    MultiEditorRow made{grid->Add<TcxMultiEditorRow>(), {}};
+    for (auto*& e : made.editors) {
+        e = made.row->Properties()->Editors()->Add();
+        e->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+        e->SetValue(Variant(std::string("m")));
+    }
+    return made;
+}
+
 class LifetimeTest : public ControlBaseTest {
 protected:
     void SetUp() override
@@ -91,22 +108,6 @@ protected:
         grid->SetFocus();
         Spin();
         return grid;
-    }
-    // A multi-editor row added to the grid, its two text editors holding "m"; the grid not laid out
-    // again yet.
-    struct MultiEditorRow {
-        TcxMultiEditorRow* row;
-        std::array<TcxEditorRowItemProperties*, 2> editors;
-    };
-    static MultiEditorRow AddMultiEditorRow(TcxVerticalGrid* grid)
-    {
-        MultiEditorRow made{grid->Add<TcxMultiEditorRow>(), {}};
-        for (auto*& e : made.editors) {
-            e = made.row->Properties()->Editors()->Add();
-            e->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
-            e->SetValue(Variant(std::string("m")));
-        }
-        return made;
     }
     TcxEditorRow* Row(TcxVerticalGrid* grid, int index)
     {

@@ -325,7 +325,7 @@ struct EditorsPartFreed {
              }},
             {"an editor of a multi-editor row", [](PartsFreedWhileInUse& t, auto handler) {
                  TcxVerticalGrid* grid = t.ShowGrid(1, t.Form());
-                 const auto made = t.AddMultiEditorRow(grid);
+                 const auto made = AddMultiEditorRow(grid);
                  TcxMultiEditorRow* multi = made.row;
                  const auto editors = made.editors;
                  for (auto* e : editors)
