@@ -93,21 +93,6 @@ const std::vector<Road>& Roads()
     return roads;
 }
 
-// The delay dialog a click opened (the box that stands), activated, with its grid holding the
-// focus as the operator finds it; none (and a failure) when another box stands.
-TDlgDelay* DelayDialogWithItsGridFocused(QWidget* box)
-{
-    auto* dialog = qobject_cast<TDlgDelay*>(box);
-    EXPECT_NE(dialog, nullptr) << "another box stands";
-    if (!dialog)
-        return nullptr;
-    dialog->activateWindow();
-    QApplication::setActiveWindow(dialog);
-    auto& rows = static_cast<TGridDelayRowsView&>(*dialog->Rows);
-    SpinUntil([&rows] { return rows.Grid()->Focused(); });
-    return dialog;
-}
-
 } // namespace
 
 TEST(ConsoleDispatch, AFormFreedByAConsoleEntryIsDestroyedWhenTheEventReturns)
@@ -291,7 +276,7 @@ TEST(ConsoleDispatch, AFormFreedInAModalDialogOpenedByAClickGoesWhenTheClickEnds
     // what one frees is counted once the loop has turned after it.
     TDlgDelay* dialog = nullptr;
     testmodal::TModalAnswer answer("the delay dialog");
-    answer.WhenShown().Then([&](QWidget* box) { dialog = DelayDialogWithItsGridFocused(box); },
+    answer.WhenShown().Then([&](QWidget* box) { dialog = delay_test::DelayDialogWithItsGridFocused(box); },
                             [&] { return seen.oldPending; });   // after the timer that frees the forms
     // The operator works on: values typed into both rows and stored by the moves, three times over.
     for (int round = 0; round < 3; ++round)
@@ -353,7 +338,7 @@ TEST(ConsoleDispatch, ALongModalSessionLeavesNoGrowingPileOfWaitingFrees)
     // counted once the loop has turned after it.
     TDlgDelay* dialog = nullptr;
     testmodal::TModalAnswer answer("the delay dialog");
-    answer.WhenShown().Then([&](QWidget* box) { dialog = DelayDialogWithItsGridFocused(box); });
+    answer.WhenShown().Then([&](QWidget* box) { dialog = delay_test::DelayDialogWithItsGridFocused(box); });
     for (int round = 0; round < 50; ++round)
         answer.Then([&] {
             if (!dialog)

@@ -14,6 +14,7 @@
 #include "toolkit/grid/cxVGrid.h"
 #include "toolkit/grid/cxVGridHeaders.h"
 #include "toolkit/grid/cxVGridViewInfo.h"
+#include "tests/common/BoxOverAHeldButton.h"
 #include "tests/common/ModalAnswer.h"
 #include "tests/common/FocusKeys.h"
 #include "tests/common/RoadSample.h"
@@ -797,12 +798,11 @@ TEST(DelayGridModal, StoredDelaysShownAndATypedValueConfirmed)
     bool played = false;
     testmodal::TModalAnswer answer("the delay dialog");
     answer.WhenShown().Then([&played](QWidget* box) {
-        auto* dialog = qobject_cast<TDlgDelay*>(box);
-        ASSERT_NE(dialog, nullptr) << "another box stands";
+        TDlgDelay* dialog = delay_test::DelayDialogWithItsGridFocused(box);
+        if (!dialog)
+            return;
         auto& rows = static_cast<TGridDelayRowsView&>(*dialog->Rows);
-        dialog->activateWindow();
-        QApplication::setActiveWindow(dialog);
-        if (!SpinUntil([&rows] { return rows.Grid()->Focused(); }))
+        if (!rows.Grid()->Focused())
             return;
         played = rows.GetValue(0) == 100 && rows.GetValue(1) == 20 && rows.GetValue(2) == 0;
         testkeys::Keys(QStringLiteral("150"));
@@ -857,12 +857,11 @@ private:
     {
         testmodal::TModalAnswer answer("the delay dialog");
         answer.WhenShown().Then([&play](QWidget* box) {
-            auto* dialog = qobject_cast<TDlgDelay*>(box);
-            ASSERT_NE(dialog, nullptr) << "another box stands";
+            TDlgDelay* dialog = delay_test::DelayDialogWithItsGridFocused(box);
+            if (!dialog)
+                return;
             auto& rows = static_cast<TGridDelayRowsView&>(*dialog->Rows);
-            dialog->activateWindow();
-            QApplication::setActiveWindow(dialog);
-            if (SpinUntil([&rows] { return rows.Grid()->Focused(); }))
+            if (rows.Grid()->Focused())
                 play(dialog, rows);
             QTest::mouseClick(dialog->Button1, Qt::LeftButton);
         });
@@ -1313,13 +1312,7 @@ private:
     void OpenTheBox()
     {
         boxOpened_ = inTheBox_ = true;
-        testmodal::TModalAnswer answer("the box opened while the spin button was held");
-        answer.Then([](QWidget* box) {
-            if (QGuiApplication::mouseButtons() & Qt::LeftButton)
-                QTest::mouseRelease(box->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
-        });
-        answer.Then([](QWidget* box) { testmodal::KeyInBox(box, Qt::Key_Return); });
-        boxResult_ = MessageDlg("串口已断开", mtWarning, TMsgDlgButtons{mbOK}, 0);
+        boxResult_ = testmodal::WarningAnsweredOverAHeldButton("the box opened while the spin button was held");
         inTheBox_ = false;
         if (freeTheGrid_) {
             t_.grid->Free();

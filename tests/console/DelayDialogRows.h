@@ -99,4 +99,20 @@ public: // case tables reach the fixture through a reference
     cx::TcxVerticalGrid* grid = nullptr;
 };
 
+// The delay dialog a modal answer found standing, activated, with its grid holding the focus as
+// the operator finds it (a failure when the focus never came); none (and a failure) when another
+// box stands.
+inline TDlgDelay* DelayDialogWithItsGridFocused(QWidget* box)
+{
+    auto* dialog = qobject_cast<TDlgDelay*>(box);
+    EXPECT_NE(dialog, nullptr) << "another box stands";
+    if (!dialog)
+        return nullptr;
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
+    auto& rows = static_cast<TGridDelayRowsView&>(*dialog->Rows);
+    SpinUntil([&rows] { return rows.Grid()->Focused(); });
+    return dialog;
+}
+
 }  // namespace delay_test

@@ -4,11 +4,14 @@
 #include "QtApp.h"
 
 #include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include <unistd.h>
 
@@ -40,6 +43,16 @@ inline std::string FreshIniPath(const std::string& name)
     const auto path = folder.Path / name;
     std::filesystem::remove(path);
     return path.string();
+}
+
+// A fixture's first step: the program's application object, and the path of the settings file
+// "ammerlin.INI" (not there yet) in the test's own fresh folder `dir`, which takes the file away
+// with it.
+inline void StartOnAFreshSettingsFile(const QTemporaryDir& dir, std::string& path)
+{
+    EnsureDialogsApp();
+    ASSERT_TRUE(dir.isValid()) << "no fresh folder for the settings file";
+    path = dir.filePath("ammerlin.INI").toStdString();
 }
 
 // Key presses as the window system delivers them (press and release), without Qt's test module.

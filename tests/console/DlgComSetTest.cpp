@@ -1,3 +1,4 @@
+#include "DialogsTestApp.h"
 #include "MainWindowHarness.h"
 #include "common/TestPictures.h"
 #include "console/FDlgComSet.h"
@@ -43,9 +44,7 @@ class DlgComSetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureQtApp();
-        ASSERT_TRUE(dir.isValid());
-        iniPath = dir.filePath("ammerlin.INI").toStdString();
+        StartOnAFreshSettingsFile(dir, iniPath);
     }
     std::string Read(const char* key) const
     {

@@ -153,9 +153,7 @@ class SharedSettingsFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureDialogsApp();
-        ASSERT_TRUE(dir_.isValid());
-        path_ = dir_.filePath("ammerlin.INI").toStdString();
+        StartOnAFreshSettingsFile(dir_, path_);
     }
     void StartWith(const std::string& text)
     {

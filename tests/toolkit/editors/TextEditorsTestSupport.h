@@ -130,33 +130,38 @@ protected:
         QTest::mouseRelease(Field(e), Qt::LeftButton, Qt::NoModifier, to);
         vcl::DrainPostedMessages();
     }
-    // A dialog to run modally around an editor placed at its left: OK, the Default button, ends
-    // the run with mrOk, and Cancel, the Cancel button, with mrCancel. Not shown yet; the caller
-    // frees it.
-    struct OkCancelDialog {
-        TForm* form;
-        TButton* ok;
-    };
-    static OkCancelDialog NewOkCancelDialog(int height = 140)
-    {
-        auto* dialog = new TForm(nullptr);
-        dialog->SetBounds(150, 150, 360, height);
-        auto* ok = new TButton(dialog);
-        ok->SetParent(dialog);
-        ok->SetBounds(260, 10, 80, 24);
-        ok->Default = true;
-        ok->ModalResult = mrOk;
-        auto* cancel = new TButton(dialog);
-        cancel->SetParent(dialog);
-        cancel->SetBounds(260, 40, 80, 24);
-        cancel->Cancel = true;
-        cancel->ModalResult = mrCancel;
-        return {dialog, ok};
-    }
     const EditorUnits units;
     TForm* form = nullptr;
     cx::TcxTextEdit* other = nullptr;
 };
+
+// A dialog to run modally around what a test places at its left: OK, the Default button, ends the
+// run with mrOk, and Cancel, the Cancel button, with mrCancel, both buttons of the class given,
+// one above the other at its right. Not shown yet; the caller frees it.
+template <class Button>
+struct OkCancelDialog {
+    TForm* form;
+    Button* ok;
+    Button* cancel;
+};
+
+template <class Button = TButton>
+OkCancelDialog<Button> NewOkCancelDialog(int height = 140, int width = 360)
+{
+    auto* dialog = new TForm(nullptr);
+    dialog->SetBounds(150, 150, width, height);
+    auto* ok = new Button(dialog);
+    ok->SetParent(dialog);
+    ok->SetBounds(width - 100, 10, 80, 24);
+    ok->Default = true;
+    ok->ModalResult = mrOk;
+    auto* cancel = new Button(dialog);
+    cancel->SetParent(dialog);
+    cancel->SetBounds(width - 100, 40, 80, 24);
+    cancel->Cancel = true;
+    cancel->ModalResult = mrCancel;
+    return {dialog, ok, cancel};
+}
 
 // An input method as Qt's input contexts are: its events go to the focus widget of the moment, and
 // asked to commit (as Qt asks when the focus moves, and the platform before a click) it commits

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 class TextInputTest : public TextFamilyTest {
@@ -72,10 +73,9 @@ protected:
     }
 
 public:
-    // Chooses the item of the field's own menu with this caption: the menu opened by a right click
-    // on the field, answered as a user would (a greyed item cannot be chosen). Answers whether the
-    // item was there to choose.
-    static bool ChooseInFieldMenu(cx::TcxCustomTextEdit* e, const std::string& caption)
+    // Chooses the item with this caption of the menu a right click at `at` on `w` opens, answered
+    // as a user would (a greyed item cannot be chosen). Answers whether the item was there to choose.
+    static bool ChooseInMenuAt(QWidget* w, QPoint at, const std::string& caption)
     {
         bool chosen = false;
         const TMenuPresenter old = SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
@@ -88,10 +88,33 @@ public:
             }
             return nullptr;
         });
-        QTest::mouseClick(Field(e), Qt::RightButton, Qt::NoModifier, CharPoint(e, 0));
+        QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, at);
         vcl::DrainPostedMessages();
         SetMenuPresenter(old);
         return chosen;
+    }
+    // Chooses the item of the field's own menu with this caption: the menu opened by a right click
+    // on the field.
+    static bool ChooseInFieldMenu(cx::TcxCustomTextEdit* e, const std::string& caption)
+    {
+        return ChooseInMenuAt(Field(e), CharPoint(e, 0), caption);
+    }
+
+    // A value as a failure names it: "(null)", a date's number, a number to twelve digits, a text
+    // in quotes.
+    static std::string ValueShown(const rtl::Variant& v)
+    {
+        if (v.IsNull() || v.IsEmpty())
+            return "(null)";
+        std::ostringstream o;
+        o.precision(12);
+        if (rtl::VarType(v) == rtl::varDate)
+            o << "date " << v.ToDate();
+        else if (rtl::VarIsNumeric(v))
+            o << v.ToDouble();
+        else
+            o << '"' << rtl::VarToStr(v) << '"';
+        return o.str();
     }
 
     // The roads a text takes into a focused editor: typed by keys; committed by an input method in

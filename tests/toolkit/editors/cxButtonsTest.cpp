@@ -2,6 +2,7 @@
 // drop-down menu placed against the work area, speed buttons and their groups, dialog keys and
 // the painted states.
 #include "tests/toolkit/controls/ControlsTestSupport.h"
+#include "tests/toolkit/editors/TextEditorsTestSupport.h"
 #include "tests/common/Waits.h"
 
 #include "platform/gdi/Text.h"
@@ -446,18 +447,7 @@ TEST_F(CxButtonTest, DropDownMenuFlipsAboveWhenTheWorkAreaEndsBelowTheButton)
 
 TEST_F(CxButtonTest, EnterClicksDefaultEscClicksCancelAndModalResultEndsTheDialog)
 {
-    auto* dialog = new TForm(nullptr);
-    dialog->SetBounds(200, 200, 300, 120);
-    auto* ok = new TcxButton(dialog);
-    ok->SetParent(dialog);
-    ok->SetBounds(10, 10, 75, 25);
-    ok->Default = true;
-    ok->ModalResult = mrOk;
-    auto* cancel = new TcxButton(dialog);
-    cancel->SetParent(dialog);
-    cancel->SetBounds(100, 10, 75, 25);
-    cancel->Cancel = true;
-    cancel->ModalResult = mrCancel;
+    TForm* dialog = NewOkCancelDialog<TcxButton>(120, 300).form;
     auto* edit = new TEdit(dialog);
     edit->SetParent(dialog);
     edit->SetBounds(10, 50, 100, 21);

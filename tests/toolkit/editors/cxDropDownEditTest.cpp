@@ -1,6 +1,7 @@
 // The drop-down editors on real windows and real keys: opening and closing the combo box's list
 // by key, mouse and focus, where the popup opens (two screens), how big it is and how sizing
 // snaps, the popup editor's borrowed control, and the list's hand-over of the chosen item.
+#include "tests/common/BoxOverAHeldButton.h"
 #include "tests/common/Mouse.h"
 #include "tests/platform/vcl/VclTestSupport.h"
 #include "tests/toolkit/editors/EditorUnitsTestSupport.h"
@@ -1186,13 +1187,7 @@ private:
     void OpenTheBox()
     {
         boxOpened_ = inTheBox_ = true;
-        testmodal::TModalAnswer answer("the box opened in the popup's look-ahead");
-        answer.Then([](QWidget* box) {
-            if (QGuiApplication::mouseButtons() & Qt::LeftButton)
-                QTest::mouseRelease(box->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
-        });
-        answer.Then([](QWidget* box) { testmodal::KeyInBox(box, Qt::Key_Return); });
-        boxResult_ = MessageDlg("串口已断开", mtWarning, TMsgDlgButtons{mbOK}, 0);
+        boxResult_ = testmodal::WarningAnsweredOverAHeldButton("the box opened in the popup's look-ahead");
         inTheBox_ = false;
     }
     // The box may have taken the popup's activation, and the popup closed with it.

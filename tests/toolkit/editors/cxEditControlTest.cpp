@@ -3,6 +3,7 @@
 // clicks from view-info changes, the in-place editor list, and a host's whole editing road.
 #include "tests/toolkit/editors/EditControlTestSupport.h"
 
+#include "tests/common/ControlKeys.h"
 #include "tests/common/StreamTestSupport.h"
 
 #include "platform/vcl/Menus.h"
@@ -14,16 +15,6 @@
 
 namespace {
 
-void Type(TWinControl* c, Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    QTest::keyClick(c->Peer(), key, m);
-    vcl::DrainPostedMessages();
-}
-void TypeText(TWinControl* c, const char* text)
-{
-    QTest::keyClicks(c->Peer(), QString::fromUtf8(text));
-    vcl::DrainPostedMessages();
-}
 void Press(TWinControl* c, int x, int y) { QTest::mousePress(c->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y)); }
 void Release(TWinControl* c, int x, int y)
 {
@@ -326,7 +317,7 @@ TEST_F(EditControlTest, ValidationFlow)
             e->Activate(data);
         ASSERT_TRUE(ShowAndFocus(e));
         if (c.typed)
-            TypeText(e, "ab");
+            TypeToControl(e, "ab");
         const int beeps = Fixed().beeps;
         bool valid = false;
         switch (c.outcome) {
@@ -396,7 +387,7 @@ TEST_F(EditControlTest, APostRefusedByTheHostReachesItAndTheInplaceEditorStaysWi
     TcxCustomEditData* data = nullptr;
     e->Activate(data);
     ASSERT_TRUE(ShowAndFocus(e));
-    TypeText(e, "new");
+    TypeToControl(e, "new");
     EXPECT_THROW(e->PostEditValue(), EcxEditError);
     EXPECT_TRUE(posted.empty());
     EXPECT_TRUE(e->Visible());
@@ -495,8 +486,8 @@ protected:
 TEST_F(EditKeysTest, EnterValidatesAndPostsWhenAsked)
 {
     edit->Properties()->SetValidateOnEnter(true);
-    TypeText(edit, "x");
-    Type(edit, Qt::Key_Return);
+    TypeToControl(edit, "x");
+    KeyToControl(edit, Qt::Key_Return);
     EXPECT_EQ(validates, 1);
     EXPECT_EQ(Str(edit->EditValue()), "startx");
     EXPECT_TRUE(edit->EditValidated());
@@ -505,15 +496,15 @@ TEST_F(EditKeysTest, EnterValidatesAndPostsWhenAsked)
 
 TEST_F(EditKeysTest, EscapeResetsAChangeAndSwallowsItsCharacterOnly)
 {
-    TypeText(edit, "x");
+    TypeToControl(edit, "x");
     EXPECT_EQ(edit->text, "startx");
     keyPresses.clear();
-    Type(edit, Qt::Key_Escape);
+    KeyToControl(edit, Qt::Key_Escape);
     EXPECT_EQ(edit->text, "start");
     EXPECT_EQ(Str(edit->EditValue()), "start");
     EXPECT_FALSE(edit->ModifiedAfterEnter());
     EXPECT_TRUE(keyPresses.empty());   // the Escape that reset reaches nobody else
-    Type(edit, Qt::Key_Escape);         // nothing to reset: passed on
+    KeyToControl(edit, Qt::Key_Escape);         // nothing to reset: passed on
     EXPECT_EQ(keyPresses, std::vector<char16_t>{27});
     next->SetFocus();
     EXPECT_EQ(validates, 0);
@@ -521,9 +512,9 @@ TEST_F(EditKeysTest, EscapeResetsAChangeAndSwallowsItsCharacterOnly)
 
 TEST_F(EditKeysTest, TabMovesTheFocusForwardAndBack)
 {
-    Type(edit, Qt::Key_Tab);
+    KeyToControl(edit, Qt::Key_Tab);
     EXPECT_TRUE(next->Focused());
-    Type(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    KeyToControl(next, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(edit->Focused());
 }
 
@@ -539,7 +530,7 @@ TEST_F(EditKeysTest, InPlaceTabAndNavigationKeysGoToTheHostAfterKeyDown)
     e->Activate(data);
     ASSERT_TRUE(SpinUntil([e] { return e->Focused(); }));
     for (Qt::Key k : {Qt::Key_Tab, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_Home})
-        Type(e, k);
+        KeyToControl(e, k);
     EXPECT_EQ(seen, (std::vector<std::uint16_t>{VK_TAB, VK_DOWN, VK_PRIOR, VK_HOME}));
     EXPECT_TRUE(e->Focused());
 
@@ -547,8 +538,8 @@ TEST_F(EditKeysTest, InPlaceTabAndNavigationKeysGoToTheHostAfterKeyDown)
     std::vector<std::string> posts;
     e->OnPostEditValue = [&](TObject*) { posts.push_back(Str(e->EditValue())); };
     e->Properties()->SetValidateOnEnter(true);
-    TypeText(e, "z");
-    Type(e, Qt::Key_Return);
+    TypeToControl(e, "z");
+    KeyToControl(e, Qt::Key_Return);
     EXPECT_EQ(posts, std::vector<std::string>{"z"});
     EXPECT_FALSE(e->Modified());
 }
@@ -556,7 +547,7 @@ TEST_F(EditKeysTest, InPlaceTabAndNavigationKeysGoToTheHostAfterKeyDown)
 TEST_F(EditKeysTest, TheClearKeyEmptiesTheValueWithoutLaterValidation)
 {
     edit->Properties()->SetClearKey(ShortCut(VK_DELETE, {}));
-    Type(edit, Qt::Key_Delete);
+    KeyToControl(edit, Qt::Key_Delete);
     EXPECT_TRUE(edit->EditValue().IsNull());
     EXPECT_EQ(edit->text, "");
     EXPECT_TRUE(edit->EditValidated());
@@ -577,7 +568,7 @@ TEST_F(EditKeysTest, TheClickKeyClicksTheDefaultButtonOrIsAnOrdinaryKey)
             AddButton(true);
         keyDowns.clear();
         clicks.clear();
-        Type(edit, Qt::Key_Return, Qt::ControlModifier);
+        KeyToControl(edit, Qt::Key_Return, Qt::ControlModifier);
         if (withDefault) {
             EXPECT_EQ(clicks, std::vector<int>{1});
             EXPECT_TRUE(keyDowns.empty());
@@ -945,7 +936,7 @@ TEST_F(EditControlTest, AHostEditsACellAndGetsExactlyOnePostOfTheNewValue)
     };
     host.ShowByKey(u'a');
     ASSERT_TRUE(SpinUntil([&] { return host.Editor()->Focused(); }));
-    TypeText(host.Editor(), "bc");
+    TypeToControl(host.Editor(), "bc");
     EXPECT_EQ(host.Editor()->text, "vabc");
     EXPECT_TRUE(host.Hide());
     EXPECT_EQ(host.posts, std::vector<std::string>{"vabc"});

@@ -11,13 +11,10 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "toolkit/editors/cxDropDownEdit.h"
 
-#include <sstream>
 
 using namespace cx;
 
 namespace {
-
-std::string ShownText(const Variant& v);
 
 class EditorOtherRoadsTest : public TextInputTest {
 protected:
@@ -51,11 +48,11 @@ protected:
         Visited v;
         v.shownThen = FieldText(e);
         Focus(other);
-        v.stored = ShownText(e->EditValue());
+        v.stored = TextInputTest::ValueShown(e->EditValue());
         Focus(e);
         v.visited = FieldText(e);
         Focus(other);
-        v.afterVisit = ShownText(e->EditValue());
+        v.afterVisit = TextInputTest::ValueShown(e->EditValue());
         return v;
     }
 public:
@@ -100,21 +97,6 @@ const char* NameOf(Other road)
                            "the program's PasteFromClipboard (not focused)",
                            "the program's PasteFromClipboard (focused)"};
     return names[int(road)];
-}
-
-std::string ShownText(const Variant& v)
-{
-    if (v.IsNull() || v.IsEmpty())
-        return "(null)";
-    std::ostringstream o;
-    o.precision(12);
-    if (VarType(v) == varDate)
-        o << "date " << v.ToDate();
-    else if (VarIsNumeric(v))
-        o << v.ToDouble();
-    else
-        o << '"' << VarToStr(v) << '"';
-    return o.str();
 }
 
 struct OtherKind {
@@ -213,7 +195,7 @@ TEST_F(EditorOtherRoadsTest, ATextGivenByAnyRoadIsTheValueCtrlVGives)
                 try {
                     Focus(other);
                     vcl::DrainPostedMessages();
-                    stored = ShownText(e->EditValue());
+                    stored = TextInputTest::ValueShown(e->EditValue());
                 } catch (const Exception& x) {
                     stored = "(refused: " + x.Message + ")";
                 }
@@ -460,14 +442,14 @@ TEST_F(EditorOtherRoadsTest, ADropOrALateWordIsOneStepToUndoBackInTheField)
                 Focus(other);
                 e->SelectAll();
                 const std::string before = FieldText(e);
-                const std::string valueBefore = ShownText(e->EditValue());
+                const std::string valueBefore = TextInputTest::ValueShown(e->EditValue());
                 if (road == 0) {
                     Drop(e, row.given);
                 } else {
                     Ime(e, "", QString::fromUtf8(row.given));
                 }
                 const std::string after = FieldText(e);
-                const std::string valueAfter = ShownText(e->EditValue());
+                const std::string valueAfter = TextInputTest::ValueShown(e->EditValue());
                 Focus(e);
                 const std::string name = kindName + " \"" + row.given + "\" by " +
                                          (road == 0 ? "a drop" : "a commit after the focus left") + ", then " +
@@ -479,7 +461,7 @@ TEST_F(EditorOtherRoadsTest, ADropOrALateWordIsOneStepToUndoBackInTheField)
                 std::string stored;
                 try {
                     Focus(other);
-                    stored = ShownText(e->EditValue());
+                    stored = TextInputTest::ValueShown(e->EditValue());
                 } catch (const Exception& x) {
                     stored = "(refused: " + x.Message + ")";
                     Key(e, Qt::Key_Escape);
@@ -532,7 +514,7 @@ TEST_F(EditorOtherRoadsTest, ATextGivenToAnEditorWithoutTheFocusGoesIntoTheTextT
             std::string stored;
             try {
                 Focus(other);
-                stored = ShownText(e->EditValue());
+                stored = TextInputTest::ValueShown(e->EditValue());
             } catch (const Exception& x) {
                 stored = "(refused: " + x.Message + ")";
                 Key(e, Qt::Key_Escape);
@@ -586,7 +568,7 @@ TEST_F(EditorOtherRoadsTest, ANumberBeyondTheBoundsGivesOneValueByEveryRoad)
             std::string stored;
             try {
                 Focus(other);
-                stored = ShownText(e->EditValue());
+                stored = TextInputTest::ValueShown(e->EditValue());
             } catch (const Exception& x) {
                 stored = "(refused: " + x.Message + ")";
                 Key(e, Qt::Key_Escape);
@@ -809,7 +791,7 @@ TEST_F(EditorOtherRoadsTest, WhatTheDefaultButtonConfirmsIsWhatTheProgramReadsAf
             ASSERT_TRUE(testkeys::Key(Qt::Key_Return));
         });
         EXPECT_EQ(dialog->ShowModal(), mrOk) << row.name;
-        EXPECT_EQ(ShownText(e->EditValue()), ShownText(row.expected)) << row.name;
+        EXPECT_EQ(TextInputTest::ValueShown(e->EditValue()), TextInputTest::ValueShown(row.expected)) << row.name;
         EXPECT_EQ(shown, std::vector<std::string>{}) << row.name;
         shown.clear();
         dialog->Free();
@@ -912,7 +894,7 @@ std::string EditorOtherRoadsTest::RunDialogEndedBy(const DialogKind& kind, const
         road.end(dialog, ok);
     });
     EXPECT_EQ(dialog->ShowModal(), road.result) << name;
-    const std::string value = ShownText(e->EditValue());
+    const std::string value = TextInputTest::ValueShown(e->EditValue());
     EXPECT_EQ(shown, std::vector<std::string>{}) << name;
     shown.clear();
     dialog->Free();
@@ -930,18 +912,18 @@ TEST_F(EditorOtherRoadsTest, EveryRoadThatEndsADialogGivesTheProgramWhatTabWould
     const std::vector<DialogRoad> roads = DialogRoads();
     for (const DialogKind& kind : DialogKinds()) {
         const std::string stored = RunDialogEndedBy(kind, TabThenEsc(), false);
-        EXPECT_NE(stored, ShownText(kind.initial)) << kind.name << ": Tab stored nothing";
+        EXPECT_NE(stored, TextInputTest::ValueShown(kind.initial)) << kind.name << ": Tab stored nothing";
         for (const DialogRoad& road : roads) {
             // Enter is a line of the memo's text, not the dialog's.
             if (kind.name == std::string("memo") && road.name == roads[0].name)
                 continue;
             const bool confirms = road.result != mrCancel;
-            EXPECT_EQ(RunDialogEndedBy(kind, road, false), confirms ? stored : ShownText(kind.initial))
+            EXPECT_EQ(RunDialogEndedBy(kind, road, false), confirms ? stored : TextInputTest::ValueShown(kind.initial))
                 << kind.name << " by " << road.name;
             // A refusal's box would take the focus from OK a click gives it: the roads that leave
             // the focus where it is.
             if (confirms && road.name != roads[2].name) {
-                EXPECT_EQ(RunDialogEndedBy(kind, road, true), ShownText(kind.initial)) << kind.name << " by " << road.name << ", refused";
+                EXPECT_EQ(RunDialogEndedBy(kind, road, true), TextInputTest::ValueShown(kind.initial)) << kind.name << " by " << road.name << ", refused";
             }
         }
     }

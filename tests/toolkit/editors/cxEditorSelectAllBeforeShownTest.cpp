@@ -62,21 +62,6 @@ std::vector<HeldKind> HeldKinds()
     };
 }
 
-std::string Shown(const Variant& v)
-{
-    if (v.IsNull() || v.IsEmpty())
-        return "(null)";
-    std::ostringstream o;
-    o.precision(12);
-    if (VarType(v) == varDate)
-        o << "date " << v.ToDate();
-    else if (VarIsNumeric(v))
-        o << v.ToDouble();
-    else
-        o << '"' << VarToStr(v) << '"';
-    return o.str();
-}
-
 class SelectAllBeforeShownTest : public TextInputTest {
 protected:
     enum class Where { OnAShownForm, WithoutAWindow };
@@ -110,7 +95,7 @@ protected:
             Place(e, 10, 80);
         Focus(e);
         Focus(other);
-        return Shown(e->EditValue());
+        return ValueShown(e->EditValue());
     }
 };
 

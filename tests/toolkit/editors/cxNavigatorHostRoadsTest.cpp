@@ -5,11 +5,10 @@
 // objects, the navigator that went clicks nothing more and asks nothing of the component it
 // drives, and what was freed goes once the program is back in its loop.
 #include "tests/toolkit/controls/ControlsTestSupport.h"
+#include "tests/common/HostRoads.h"
 #include "tests/common/ModalAnswer.h"
 #include "tests/common/Waits.h"
 
-#include "platform/rtl/FreeDeferral.h"
-#include "platform/rtl/Threads.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Input.h"
@@ -22,6 +21,7 @@
 #include <vector>
 
 using namespace cx;
+using namespace hostroads;
 
 namespace {
 
@@ -51,18 +51,6 @@ public:
     bool NavigatorIsActionSupported(int) override { return true; }
 };
 
-class NavigatorCallOnAWorker : public rtl::TThread {
-public:
-    explicit NavigatorCallOnAWorker(std::function<void()> call) : rtl::TThread(true), call_(std::move(call)) {}
-
-protected:
-    void Execute() override { Synchronize(call_); }
-
-private:
-    std::function<void()> call_;
-};
-
-enum class NavRoad { InsideAnEvent, OutsideAnyEvent, FromATimer, FromAWorkerThread };
 enum class NavTarget { TheNavigator, ItsPanel, ItsForm, TheRecords, TheNavigatorThenTheRecords, TheNavigatorThenItsImages };
 
 } // namespace
@@ -101,37 +89,9 @@ public:
         t_.form->Show();
         Settle();
     }
-    void ClickNextBy(NavRoad road)
+    void ClickNextBy(HostRoad road)
     {
-        const auto call = [this] { nav_->ClickButton(nbiNext); };
-        switch (road) {
-        case NavRoad::OutsideAnyEvent:
-            ASSERT_FALSE(rtl::Dispatching());
-            call();
-            break;
-        case NavRoad::InsideAnEvent:
-            host_->OnClick = [call](TObject*) { call(); };
-            QTest::mouseClick(host_->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-            break;
-        case NavRoad::FromATimer: {
-            auto* timer = new TTimer(nullptr);
-            timer->SetInterval(1);
-            timer->SetOnTimer([timer, call](TObject*) {
-                timer->SetEnabled(false);
-                call();
-            });
-            SpinUntil([this] { return freed_; });
-            timer->Free();
-            break;
-        }
-        case NavRoad::FromAWorkerThread: {
-            NavigatorCallOnAWorker worker(call);
-            worker.Start();
-            SpinUntil([&worker] { return worker.Finished(); });
-            worker.WaitFor();
-            break;
-        }
-        }
+        CallByHostRoad(road, *host_, [this] { nav_->ClickButton(nbiNext); });
         ASSERT_TRUE(freed_) << "the Next handler never ran";
     }
     void ExpectNothingMoreAndEverythingGone()
@@ -193,17 +153,13 @@ private:
 
 TEST_F(CxNavigatorHostRoadsTest, AProgramsClickWhoseHandlerFreesTheNavigatorOrWhatHoldsItFiresNothingMore)
 {
-    const std::pair<NavRoad, const char*> roads[] = {{NavRoad::InsideAnEvent, "inside an event"},
-                                                  {NavRoad::OutsideAnyEvent, "outside any event"},
-                                                  {NavRoad::FromATimer, "from a timer"},
-                                                  {NavRoad::FromAWorkerThread, "from a worker thread"}};
     const std::pair<NavTarget, const char*> targets[] = {{NavTarget::TheNavigator, "the navigator"},
                                                       {NavTarget::ItsPanel, "its panel"},
                                                       {NavTarget::ItsForm, "its form"},
                                                       {NavTarget::TheRecords, "the records it drives"},
                                                       {NavTarget::TheNavigatorThenTheRecords, "the navigator, then its records"},
                                                       {NavTarget::TheNavigatorThenItsImages, "the navigator, then its images"}};
-    for (const auto& [road, roadName] : roads)
+    for (const auto& [road, roadName] : kHostRoads)
         for (const auto& [target, targetName] : targets) {
             SCOPED_TRACE(std::string(roadName) + ", the handler frees " + targetName);
             if (!form) {
@@ -278,14 +234,7 @@ private:
         vcl::input::InjectMouse(WM_LBUTTONDOWN, at_, MK_LBUTTON);
         vcl::DrainPostedMessages();
         if (how_ == ModalFree::ByAHostTimer) {
-            auto* timer = new TTimer(nullptr);
-            timer->SetInterval(1);
-            timer->SetOnTimer([this, timer](TObject*) {
-                timer->SetEnabled(false);
-                FreeTheDialog();
-            });
-            SpinUntil([this] { return freed_; });
-            timer->Free();
+            CallFromAHostTimer([this] { FreeTheDialog(); });
         } else {
             Tick();
         }

@@ -5,8 +5,8 @@
 // what stays goes on working (the builder takes keys, the grid keeps the filter it was given).
 #include "tests/toolkit/grid/FilterBuilderTestSupport.h"
 
-#include "platform/rtl/FreeDeferral.h"
-#include "platform/rtl/Threads.h"
+#include "tests/common/HostRoads.h"
+
 #include "platform/vcl/ExtCtrls.h"
 
 #include <functional>
@@ -14,19 +14,8 @@
 namespace {
 
 using namespace fbtest;
+using namespace hostroads;
 
-class ApplyOnAWorker : public rtl::TThread {
-public:
-    explicit ApplyOnAWorker(std::function<void()> call) : rtl::TThread(true), call_(std::move(call)) {}
-
-protected:
-    void Execute() override { Synchronize(call_); }
-
-private:
-    std::function<void()> call_;
-};
-
-enum class ApplyRoad { InsideAnEvent, OutsideAnyEvent, FromATimer, FromAWorkerThread };
 enum class ApplyFrees { TheBuilder, ItsForm, TheGrid };
 
 class FilterBuilderHostCallTest : public FilterBuilderTest {
@@ -38,14 +27,7 @@ protected:
         if (form)
             form->Free();
         form = new TForm(nullptr);
-        form->SetBounds(100, 100, 500, 300);
-        host = new HostGrid(form);
-        for (auto [caption, type] : {std::pair{"Meter", "String"}, std::pair{"Reading", "Integer"}}) {
-            auto* row = host->Add<TcxEditorRow>();
-            row->Properties()->SetCaption(caption);
-            row->Properties()->DataBinding()->SetValueType(type);
-            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
-        }
+        HostGridOnTheForm();
     }
 };
 
@@ -63,37 +45,9 @@ public:
         panel_->SetBounds(0, 265, 480, 30);
         t_.builder->OnApplyFilter = [this](TObject*) { Applied(); };
     }
-    void ApplyBy(ApplyRoad road)
+    void ApplyBy(HostRoad road)
     {
-        const auto call = [this] { t_.builder->ApplyFilter(); };
-        switch (road) {
-        case ApplyRoad::OutsideAnyEvent:
-            ASSERT_FALSE(rtl::Dispatching());
-            call();
-            break;
-        case ApplyRoad::InsideAnEvent:
-            panel_->OnClick = [call](TObject*) { call(); };
-            QTest::mouseClick(panel_->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-            break;
-        case ApplyRoad::FromATimer: {
-            auto* timer = new TTimer(nullptr);
-            timer->SetInterval(1);
-            timer->SetOnTimer([timer, call](TObject*) {
-                timer->SetEnabled(false);
-                call();
-            });
-            SpinUntil([this] { return freed_; });
-            timer->Free();
-            break;
-        }
-        case ApplyRoad::FromAWorkerThread: {
-            ApplyOnAWorker worker(call);
-            worker.Start();
-            SpinUntil([&worker] { return worker.Finished(); });
-            worker.WaitFor();
-            break;
-        }
-        }
+        CallByHostRoad(road, *panel_, [this] { t_.builder->ApplyFilter(); });
         ASSERT_TRUE(freed_) << "OnApplyFilter never ran";
     }
     void ExpectWhatStaysToWork()
@@ -132,13 +86,9 @@ private:
 
 TEST_F(FilterBuilderHostCallTest, AnApplyWhoseHandlerFreesTheBuilderItsFormOrItsGridReturnsOverWholeObjects)
 {
-    const std::pair<ApplyRoad, const char*> roads[] = {{ApplyRoad::InsideAnEvent, "inside an event"},
-                                                       {ApplyRoad::OutsideAnyEvent, "outside any event"},
-                                                       {ApplyRoad::FromATimer, "from a timer"},
-                                                       {ApplyRoad::FromAWorkerThread, "from a worker thread"}};
     const std::pair<ApplyFrees, const char*> targets[] = {
         {ApplyFrees::TheBuilder, "the builder"}, {ApplyFrees::ItsForm, "its form"}, {ApplyFrees::TheGrid, "the grid it filters"}};
-    for (const auto& [road, roadName] : roads)
+    for (const auto& [road, roadName] : kHostRoads)
         for (const auto& [frees, freesName] : targets) {
             SCOPED_TRACE(std::string(roadName) + ", OnApplyFilter frees " + freesName);
             FreshForm();

@@ -61,6 +61,12 @@ protected:
     void SetUp() override
     {
         VGridTest::SetUp();
+        HostGridOnTheForm();
+    }
+    // The form sized for the builder, and the builder's host on it: the grid with its text row
+    // "Meter" and its integer row "Reading".
+    void HostGridOnTheForm()
+    {
         form->SetBounds(100, 100, 500, 300);
         host = new HostGrid(form);
         for (auto [caption, type] : {std::pair{"Meter", "String"}, std::pair{"Reading", "Integer"}}) {

@@ -22,6 +22,7 @@
 #include "toolkit/editors/cxSpinEdit.h"
 #include "toolkit/editors/cxTextEdit.h"
 #include "toolkit/editors/cxTimeEdit.h"
+#include "toolkit/grid/cxVirtualVGrid.h"
 
 #include <QApplication>
 #include <QTest>
@@ -80,6 +81,64 @@ inline void ClickAt(TWinControl* c, const TPoint& p)
     Turn();
     QTest::mouseClick(c->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(p.X, p.Y));
     Turn();
+}
+
+// The hosts a vertical grid gives a cell's editor: its one record, bands, two records side by side,
+// or one of two records shown alone; by their names in a failure.
+enum class GridHost { OneRecord, Bands, Records, OneOfRecords };
+
+inline const char* GridHostName(GridHost h)
+{
+    switch (h) {
+    case GridHost::OneRecord: return "one record";
+    case GridHost::Bands: return "bands";
+    case GridHost::Records: return "records side by side";
+    case GridHost::OneOfRecords: return "one of many records";
+    }
+    return "";
+}
+
+// A grid of the host's kind on `owner`, its font and row headers as the road tables read them; no
+// row yet, not placed.
+inline TcxCustomVerticalGrid* NewGridHost(TComponent* owner, GridHost h)
+{
+    TcxCustomVerticalGrid* g = nullptr;
+    if (h == GridHost::Records || h == GridHost::OneOfRecords) {
+        auto* v = new TcxVirtualVerticalGrid(owner);
+        v->SetLayoutStyle(h == GridHost::Records ? lsMultiRecordView : lsSingleRecordView);
+        v->OptionsView()->SetValueWidth(120);
+        g = v;
+    } else {
+        auto* u = new TcxVerticalGrid(owner);
+        u->SetLayoutStyle(h == GridHost::Bands ? ulsBandsView : ulsSingleRecordView);
+        g = u;
+    }
+    g->Font()->SetHeight(-16);
+    g->OptionsView()->SetRowHeaderWidth(100);
+    return g;
+}
+
+// A host of many records gets two, the last one focused; whether the grid is such a host.
+inline bool TwoRecordsTheLastFocused(TcxCustomVerticalGrid* g)
+{
+    auto* v = dynamic_cast<TcxVirtualVerticalGrid*>(g);
+    if (!v)
+        return false;
+    v->DataController()->SetRecordCount(2);
+    v->DataController()->ChangeFocusedRowIndex(1);
+    return true;
+}
+
+// The grid with its rows placed at the form's top left, `height` high, on the form made active,
+// and laid out; whether the form became active.
+inline bool ShowGridHost(TForm* form, TcxCustomVerticalGrid* g, int height)
+{
+    g->SetBounds(0, 0, 400, height);
+    g->SetParent(form);
+    g->HandleNeeded();
+    const bool active = Activate(form);
+    g->LayoutChanged();
+    return active;
 }
 
 // One kind: its row made on a grid, the value it holds, how its open editor is changed (the

@@ -46,12 +46,6 @@ protected:
         grid->SetFocusedRow(row);
         vcl::DrainPostedMessages();
     }
-    // Chooses the item of the cell editor's field menu (opened by a right click) with this caption.
-    static bool ChooseInMenu(cx::TcxCustomTextEdit* e, const std::string& caption)
-    {
-        return TextInputTest::ChooseInFieldMenu(e, caption);
-    }
-
     std::unique_ptr<rtl::ILocaleService> previousLocale;
     cx::TcxTextEdit* other = nullptr;
 };

@@ -1,5 +1,6 @@
 // The editing road through real Qt input: starting an edit by key, click, focus and input method;
 // ending it by Enter, Escape and focus loss; editor sharing and placement; cell moves and search.
+#include "tests/common/ControlKeys.h"
 #include "tests/common/Mouse.h"
 #include "tests/toolkit/grid/EditingRoadTestSupport.h"
 
@@ -26,16 +27,6 @@ void DblClick(TWinControl* c, int x, int y)
 {
     testmouse::DoubleClick(c->Peer(), QPoint(x, y));
 }
-void Type(TWinControl* c, Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    QTest::keyClick(c->Peer(), key, m);
-    vcl::DrainPostedMessages();
-}
-void TypeText(TWinControl* c, const char* text)
-{
-    QTest::keyClicks(c->Peer(), QString::fromUtf8(text));
-    vcl::DrainPostedMessages();
-}
 
 // The user's ways to open the editor of the grid's focused cell, the second column's: a typed
 // letter, F2 and a click on the cell.
@@ -45,8 +36,8 @@ struct OpeningRoad {
 };
 std::vector<OpeningRoad> OpeningRoads(TWinControl* grid, const char* letter)
 {
-    return {{"a typed letter", [grid, letter] { TypeText(grid, letter); }},
-            {"F2", [grid] { Type(grid, Qt::Key_F2); }},
+    return {{"a typed letter", [grid, letter] { TypeToControl(grid, letter); }},
+            {"F2", [grid] { KeyToControl(grid, Qt::Key_F2); }},
             {"a click", [grid] { ClickPeerAt(grid, 70, 10); }}};
 }
 
@@ -54,13 +45,13 @@ TEST_F(EditingRoadTest, StartingAnEditByKey)
 {
     ASSERT_TRUE(grid->Focused());
     grid->Controller()->SetFocusedItem(b);
-    TypeText(grid, "a");
+    TypeToControl(grid, "a");
     ASSERT_NE(grid->Editor(), nullptr);
     EXPECT_EQ(grid->EditingController()->EditingItem(), b);
     EXPECT_EQ(VarToStr(grid->Editor()->EditValue()), "a");
     EXPECT_TRUE(grid->Editor()->Focused());
     EXPECT_EQ(grid->Editor()->BoundsRect(), (TRect{60, 0, 120, 20}));
-    Type(grid->Editor(), Qt::Key_Return);   // posts and closes
+    KeyToControl(grid->Editor(), Qt::Key_Return);   // posts and closes
     EXPECT_EQ(grid->Editor(), nullptr);
     EXPECT_EQ(Value(b), "a");
     EXPECT_TRUE(grid->Focused());
@@ -74,9 +65,9 @@ TEST_F(EditingRoadTest, StartingAnEditByKey)
                     {"Ctrl+V", Qt::Key_V, Qt::ControlModifier}};
     for (const auto& s : starters) {
         SCOPED_TRACE(s.name);
-        Type(grid, s.key, s.m);
+        KeyToControl(grid, s.key, s.m);
         ASSERT_NE(grid->Editor(), nullptr);
-        Type(grid->Editor(), Qt::Key_Escape);
+        KeyToControl(grid->Editor(), Qt::Key_Escape);
         EXPECT_EQ(grid->Editor(), nullptr);
     }
     EXPECT_EQ(Value(b), "a");
@@ -124,7 +115,7 @@ TEST_F(EditingRoadTest, AnEditorClosedByItsInitHandlerIsNotActivated)
         EXPECT_TRUE(grid->Focused());
     }
     close = false;
-    TypeText(grid, "x");
+    TypeToControl(grid, "x");
     ASSERT_NE(grid->Editor(), nullptr);
     EXPECT_EQ(VarToStr(grid->Editor()->EditValue()), "x");
 }
@@ -156,11 +147,11 @@ TEST_F(EditingRoadTest, AnInitHandlerThatRaisesLeavesTheGridEditingAsBefore)
             EXPECT_FALSE(grid->Controls(i)->Visible()) << "an editor stays in the cell";
         }
         refuse = false;
-        TypeText(grid, "x");
+        TypeToControl(grid, "x");
         ASSERT_NE(grid->Editor(), nullptr);
         EXPECT_EQ(VarToStr(grid->Editor()->EditValue()), "x");
-        Type(grid->Editor(), Qt::Key_Escape);
-        Type(grid, Qt::Key_Escape);
+        KeyToControl(grid->Editor(), Qt::Key_Escape);
+        KeyToControl(grid, Qt::Key_Escape);
     }
     Application->OnException = nullptr;
 }
@@ -180,7 +171,7 @@ TEST_F(EditingRoadTest, AnInitHandlerMovingTheFocusKeepsTheOpeningKeyOutOfTheOth
         r.open();
         if (grid->Editor()) {
             EXPECT_NE(VarToStr(grid->Editor()->EditValue()), "x");
-            Type(grid->Editor(), Qt::Key_Escape);
+            KeyToControl(grid->Editor(), Qt::Key_Escape);
         }
         EXPECT_NE(Value(a), "x");
         EXPECT_TRUE(grid->Focused() || (grid->Editor() && grid->Editor()->Focused()));
@@ -200,7 +191,7 @@ TEST_F(EditingRoadTest, WithoutImmediateEditorTheSecondClickOpensAfterTheDoubleC
     EXPECT_EQ(grid->Editor(), nullptr);
     EXPECT_TRUE(SpinUntil([this] { return grid->Editor() != nullptr; }));
     EXPECT_FALSE(grid->EditingController()->EditShowingTimerActive());
-    Type(grid->Editor(), Qt::Key_Escape);
+    KeyToControl(grid->Editor(), Qt::Key_Escape);
 
     // A double click never starts the timer, its last release included.
     Fixed().ticks += 1000;
@@ -277,14 +268,14 @@ TEST_F(EditingRoadTest, APressOnACellsSpinButtonStepsTheValue)
         EXPECT_EQ(text(), "6");
         Settle();   // longer than the repeat delay: no more steps
         EXPECT_EQ(text(), "6");
-        Type(grid->Editor(), Qt::Key_Return);
+        KeyToControl(grid->Editor(), Qt::Key_Return);
         EXPECT_EQ(Value(b), "6");
         // A press on the text part of an unfocused cell opens nothing without ImmediateEditor.
         grid->Controller()->SetFocusedItem(a);
         ClickPeerAt(grid, cellLeft + 5, 10);
         EXPECT_EQ(grid->Editor() != nullptr, immediate);
         if (grid->Editor())
-            Type(grid->Editor(), Qt::Key_Escape);
+            KeyToControl(grid->Editor(), Qt::Key_Escape);
     }
     spin.Finalize();
 }
@@ -294,7 +285,7 @@ TEST_F(EditingRoadTest, APressOnACellsSpinButtonStepsTheValue)
 TEST_F(EditingRoadTest, ALookAndFeelChangePostsTheOpenEditorAndReopensIt)
 {
     grid->Controller()->SetFocusedItem(a);
-    TypeText(grid, "lf");
+    TypeToControl(grid, "lf");
     ASSERT_NE(grid->Editor(), nullptr);
     TcxLookAndFeelKind other = grid->LookAndFeel()->GetKind() == lfFlat ? lfStandard : lfFlat;
     grid->LookAndFeel()->SetKind(other);
@@ -304,7 +295,7 @@ TEST_F(EditingRoadTest, ALookAndFeelChangePostsTheOpenEditorAndReopensIt)
     EXPECT_EQ(grid->EditingController()->EditingItem(), a);
     EXPECT_EQ(VarToStr(grid->Editor()->EditValue()), "lf");
     EXPECT_TRUE(grid->Editor()->Focused());
-    Type(grid->Editor(), Qt::Key_Escape);
+    KeyToControl(grid->Editor(), Qt::Key_Escape);
     ASSERT_EQ(grid->Editor(), nullptr);
     grid->LookAndFeel()->SetKind(other == lfFlat ? lfStandard : lfFlat);
     EXPECT_EQ(grid->Editor(), nullptr);
@@ -318,7 +309,7 @@ TEST_F(EditingRoadTest, AnotherControlDraggedOverPostsAndClosesTheEditor)
     source->SetBounds(220, 10, 60, 40);
     source->DragMode = dmAutomatic;
     grid->Controller()->SetFocusedItem(a);
-    TypeText(grid, "dr");
+    TypeToControl(grid, "dr");
     ASSERT_NE(grid->Editor(), nullptr);
     QTest::mousePress(source->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseMove(source->Peer(), QPoint(20, 20));
@@ -339,9 +330,9 @@ TEST_F(EditingRoadTest, AfterTheGridsOwnDragTheEditorOpensAgain)
 {
     grid->DragMode = dmAutomatic;
     grid->Controller()->SetFocusedItem(a);
-    Type(grid, Qt::Key_F2);
+    KeyToControl(grid, Qt::Key_F2);
     ASSERT_NE(grid->Editor(), nullptr);
-    TypeText(grid->Editor(), "x");
+    TypeToControl(grid->Editor(), "x");
     testmodal::PressAndMoveInItsLoop(grid, QPoint(70, 10), QPoint(100, 60));   // on b
     ASSERT_TRUE(grid->Dragging());
     EXPECT_EQ(grid->Editor(), nullptr);
@@ -415,13 +406,13 @@ TEST_F(EditingRoadTest, EscapeGoesOnToTheFormOnlyFromAnUnchangedEditor)
         vcl::DrainPostedMessages();
     };
 
-    Type(grid, Qt::Key_F2);
+    KeyToControl(grid, Qt::Key_F2);
     ASSERT_NE(grid->Editor(), nullptr);
     key(field(), Qt::Key_Escape);
     EXPECT_EQ(grid->Editor(), nullptr);
     EXPECT_EQ(cancels, 1);
 
-    Type(grid, Qt::Key_F2);
+    KeyToControl(grid, Qt::Key_F2);
     ASSERT_NE(grid->Editor(), nullptr);
     key(field(), Qt::Key_unknown, "x");
     key(field(), Qt::Key_Escape);
@@ -436,7 +427,7 @@ TEST_F(EditingRoadTest, EscapeWithoutEditorCancelsTheRecord)
     TcxCustomDataController* dc = grid->DataController();
     dc->Edit();
     ASSERT_TRUE(dc->GetEditState().Contains(dceEdit));
-    Type(grid, Qt::Key_Escape);
+    KeyToControl(grid, Qt::Key_Escape);
     EXPECT_FALSE(dc->GetEditState().Contains(dceEdit));
 }
 
@@ -447,10 +438,10 @@ TEST_F(EditingRoadTest, AnInvalidValueKeepsTheEditorOpenWithOneMessage)
         text = "bad value";
     };
     grid->Controller()->SetFocusedItem(a);
-    TypeText(grid, "!");
+    TypeToControl(grid, "!");
     ASSERT_NE(grid->Editor(), nullptr);
     shown.clear();
-    Type(grid->Editor(), Qt::Key_Return);
+    KeyToControl(grid->Editor(), Qt::Key_Return);
     EXPECT_NE(grid->Editor(), nullptr);
     EXPECT_EQ(grid->EditingController()->EditingItem(), a);
     EXPECT_EQ(shown.size(), 1u);
@@ -464,7 +455,7 @@ TEST_F(EditingRoadTest, APostFailingOnFocusLossRefocusesTheEditorAndTheClickDoes
         text = "bad value";
     };
     grid->Controller()->SetFocusedItem(a);
-    TypeText(grid, "!");
+    TypeToControl(grid, "!");
     TcxCustomEdit* editor = grid->Editor();
     ASSERT_NE(editor, nullptr);
     shown.clear();
@@ -485,16 +476,16 @@ TEST_F(EditingRoadTest, SharedPropertiesShareOneEditorThatStaysFocusedOutOfSight
     b->SetRepositoryItem(repo);
     c->SetRepositoryItem(repo);
     grid->Controller()->SetFocusedItem(b);
-    Type(grid, Qt::Key_F2);
+    KeyToControl(grid, Qt::Key_F2);
     TcxCustomEdit* shared = grid->Editor();
     ASSERT_NE(shared, nullptr);
-    Type(shared, Qt::Key_Escape);
+    KeyToControl(shared, Qt::Key_Escape);
     grid->Controller()->SetFocusedItem(c);
-    Type(grid, Qt::Key_F2);
+    KeyToControl(grid, Qt::Key_F2);
     EXPECT_EQ(grid->Editor(), shared);   // one properties object: one editor
-    Type(shared, Qt::Key_Escape);
+    KeyToControl(shared, Qt::Key_Escape);
     grid->Controller()->SetFocusedItem(a);
-    Type(grid, Qt::Key_F2);
+    KeyToControl(grid, Qt::Key_F2);
     EXPECT_NE(grid->Editor(), shared);   // other properties: another editor
     EXPECT_EQ(grid->EditingController()->EditorCache()->Count(), 2);
 
@@ -548,15 +539,15 @@ TEST_F(EditingRoadTest, CtrlDownInASearchFindsTheNextMatch)
     grid->OptionsBehavior()->SetIncSearch(true);
     grid->Controller()->SetFocusedItem(a);
     dc->ChangeFocusedRecordIndex(0);
-    TypeText(grid, "ap");
+    TypeToControl(grid, "ap");
     EXPECT_TRUE(grid->Controller()->IsIncSearching());
     EXPECT_EQ(grid->Controller()->GetIncSearchingText(), "ap");
     EXPECT_EQ(dc->GetFocusedRecordIndex(), 0);
-    Type(grid, Qt::Key_Down, Qt::ControlModifier);
+    KeyToControl(grid, Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(dc->GetFocusedRecordIndex(), 2);
     EXPECT_EQ(grid->Controller()->FocusedItem(), a);
     EXPECT_TRUE(grid->Controller()->IsIncSearching());
-    Type(grid, Qt::Key_Up, Qt::ControlModifier);
+    KeyToControl(grid, Qt::Key_Up, Qt::ControlModifier);
     EXPECT_EQ(dc->GetFocusedRecordIndex(), 0);
     EXPECT_EQ(grid->Editor(), nullptr);
 }
@@ -564,7 +555,7 @@ TEST_F(EditingRoadTest, CtrlDownInASearchFindsTheNextMatch)
 TEST_F(EditingRoadTest, OptionsDataEditingOffClosesTheEditorWithoutPosting)
 {
     grid->Controller()->SetFocusedItem(a);
-    TypeText(grid, "q");
+    TypeToControl(grid, "q");
     ASSERT_NE(grid->Editor(), nullptr);
     grid->OptionsData()->SetEditing(false);
     EXPECT_EQ(grid->Editor(), nullptr);

@@ -28,19 +28,6 @@ namespace {
 using namespace vgtest;
 using namespace kindtest;
 
-enum class Host { OneRecord, Bands, Records, OneOfRecords };
-
-const char* HostName(Host h)
-{
-    switch (h) {
-    case Host::OneRecord: return "one record";
-    case Host::Bands: return "bands";
-    case Host::Records: return "records side by side";
-    case Host::OneOfRecords: return "one of many records";
-    }
-    return "";
-}
-
 class InplaceEscRoadsTest : public VGridTest {
 protected:
     InplaceEscRoadsTest() : VGridTest({INPLACE_KIND_UNIT_LIST, cxNavigatorUnit::Initialize}) {}
@@ -72,37 +59,18 @@ protected:
         EXPECT_EQ(cxPopupWindowCount(), 0);
     }
     // A grid of the host's kind with a row of every kind, the values set, shown and focused.
-    void MakeHost(Host h, const std::vector<Kind>& kinds)
+    void MakeHost(GridHost h, const std::vector<Kind>& kinds)
     {
         if (host)
             host->Free();
-        TcxCustomVerticalGrid* g = nullptr;
-        if (h == Host::Records || h == Host::OneOfRecords) {
-            auto* v = new TcxVirtualVerticalGrid(form);
-            v->SetLayoutStyle(h == Host::Records ? lsMultiRecordView : lsSingleRecordView);
-            v->OptionsView()->SetValueWidth(120);
-            g = v;
-        } else {
-            auto* u = new TcxVerticalGrid(form);
-            u->SetLayoutStyle(h == Host::Bands ? ulsBandsView : ulsSingleRecordView);
-            g = u;
-        }
+        TcxCustomVerticalGrid* g = NewGridHost(form, h);
         host = g;
-        g->Font()->SetHeight(-16);
-        g->OptionsView()->SetRowHeaderWidth(100);
         rows.clear();
         for (const Kind& k : kinds)
             rows.push_back(k.add(g));
-        if (auto* v = dynamic_cast<TcxVirtualVerticalGrid*>(g)) {
-            v->DataController()->SetRecordCount(2);
-            v->DataController()->ChangeFocusedRowIndex(1);
-        }
+        TwoRecordsTheLastFocused(g);
         // Bands: the rows wrap into a second band.
-        g->SetBounds(0, 0, 400, h == Host::Bands ? 300 : 660);
-        g->SetParent(form);
-        g->HandleNeeded();
-        ASSERT_TRUE(Activate(form));
-        g->LayoutChanged();
+        ASSERT_TRUE(ShowGridHost(form, g, h == GridHost::Bands ? 300 : 660));
     }
     Variant Value(TcxEditorRow* row) { return row->Properties()->EditContainer()->GetValue(host->DataController()->GetFocusedRowIndex()); }
     void SetValue(TcxEditorRow* row, const Variant& v)
@@ -225,14 +193,14 @@ protected:
 TEST_F(InplaceEscRoadsTest, EscAfterEscInEveryKindAndHostKeepsTheRule)
 {
     const std::vector<Kind> kinds = InplaceKinds();
-    for (Host h : {Host::OneRecord, Host::Bands, Host::Records}) {
+    for (GridHost h : {GridHost::OneRecord, GridHost::Bands, GridHost::Records}) {
         MakeHost(h, kinds);
         std::optional<After> reference;   // the grid's Esc after a changed text editor
         for (std::size_t i = 0; i < kinds.size(); ++i) {
             const Kind& k = kinds[i];
             TcxEditorRow* row = rows[i];
             for (bool changed : {true, false}) {
-                SCOPED_TRACE(testing::Message() << HostName(h) << ", " << k.name << (changed ? ", changed" : ", unchanged"));
+                SCOPED_TRACE(testing::Message() << GridHostName(h) << ", " << k.name << (changed ? ", changed" : ", unchanged"));
                 if (host->DataController()->GetEditState().Contains(dceEdit))
                     host->DataController()->Cancel();
                 SetValue(row, k.value);
@@ -319,10 +287,10 @@ TEST_F(InplaceEscRoadsTest, AGroupOrCheckBoxChangedByAnyRoadTakesTheFirstEsc)
                  KeyToFocus(Qt::Key_Space, Qt::NoModifier, " ");
          }},
     };
-    for (Host h : {Host::OneRecord, Host::Bands, Host::Records, Host::OneOfRecords}) {
+    for (GridHost h : {GridHost::OneRecord, GridHost::Bands, GridHost::Records, GridHost::OneOfRecords}) {
         MakeHost(h, kinds);
         for (const Road& road : roads) {
-            SCOPED_TRACE(testing::Message() << HostName(h) << ", " << road.kind << ", " << road.name);
+            SCOPED_TRACE(testing::Message() << GridHostName(h) << ", " << road.kind << ", " << road.name);
             const std::size_t i = std::string_view(road.kind) == kinds[0].name ? 0 : 1;
             if (host->DataController()->GetEditState().Contains(dceEdit))
                 host->DataController()->Cancel();
@@ -362,10 +330,10 @@ TEST_F(InplaceEscRoadsTest, AGroupOrCheckBoxChangedAndEscapedByTheServersKeysTak
             kinds.push_back(k);
     ASSERT_EQ(kinds.size(), 2u);
     constexpr std::uint32_t kEscape = 0xFF1B, kDown = 0xFF54, kSpace = 0x20;
-    for (Host h : {Host::OneRecord, Host::Records}) {
+    for (GridHost h : {GridHost::OneRecord, GridHost::Records}) {
         MakeHost(h, kinds);
         for (std::size_t i = 0; i < kinds.size(); ++i) {
-            SCOPED_TRACE(testing::Message() << HostName(h) << ", " << kinds[i].name);
+            SCOPED_TRACE(testing::Message() << GridHostName(h) << ", " << kinds[i].name);
             if (host->DataController()->GetEditState().Contains(dceEdit))
                 host->DataController()->Cancel();
             SetValue(rows[i], kinds[i].value);
@@ -591,7 +559,7 @@ TEST_F(DropDownBesideMenuKeysTest, AChangedCellEditorTakesTheFirstEscBeforeTheFo
 {
     const std::vector<Kind> kinds = CellKinds();
     ASSERT_EQ(kinds.size(), 3u);
-    MakeHost(Host::OneRecord, kinds);
+    MakeHost(GridHost::OneRecord, kinds);
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         SCOPED_TRACE(kinds[i].name);
         SetValue(rows[i], kinds[i].value);
@@ -613,7 +581,7 @@ TEST_F(DropDownBesideMenuKeysTest, AnUnchangedCellEditorLeavesEscAndEnterToTheFo
 {
     const std::vector<Kind> kinds = CellKinds();
     ASSERT_EQ(kinds.size(), 3u);
-    MakeHost(Host::OneRecord, kinds);
+    MakeHost(GridHost::OneRecord, kinds);
     for (std::size_t i = 0; i < kinds.size(); ++i)
         for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
             SCOPED_TRACE(testing::Message() << kinds[i].name << ", " << KeyName(key));
@@ -647,7 +615,7 @@ TEST_F(InplaceEscRoadsTest, AnOpenDropDownInACellTakesTheEnterThatClosesItBefore
         for (const char* name : {"combo", "fixed list", "mru", "image combo", "date", "calc"})
             if (std::string_view(k.name) == name)
                 kinds.push_back(k);
-    MakeHost(Host::OneRecord, kinds);
+    MakeHost(GridHost::OneRecord, kinds);
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         SCOPED_TRACE(testing::Message() << kinds[i].name << " in a cell, dropped by F4");
         TcxCustomEdit* editor = Open(rows[i]);
@@ -805,7 +773,7 @@ protected:
         if (inCell) {
             const std::vector<Kind> all = InplaceKinds();
             const auto combo = std::find_if(all.begin(), all.end(), [](const Kind& k) { return std::string_view(k.name) == "combo"; });
-            MakeHost(Host::OneRecord, {*combo});
+            MakeHost(GridHost::OneRecord, {*combo});
             PropertiesOf<TcxComboBoxProperties>(rows[0])->SetItems(kItems);
             PropertiesOf<TcxComboBoxProperties>(rows[0])->SetImmediateDropDown(immediate);
             SetValue(rows[0], combo->value);
@@ -991,7 +959,7 @@ TEST_F(InplaceEscRoadsTest, EveryRoadThatCancelsTheEditEndsAsEscInTheEditor)
         {"the program's Cancel", [&] { host->DataController()->Cancel(); }},
         {"the data source's change", [&] { source->DataChanged(); }},
     };
-    for (Host h : {Host::OneOfRecords, Host::Records}) {
+    for (GridHost h : {GridHost::OneOfRecords, GridHost::Records}) {
         MakeHost(h, kinds);
         source->Rows.assign(2, std::vector<Variant>(kinds.size(), Variant(Null)));
         host->DataController()->SetCustomDataSource(&*source);
@@ -1005,7 +973,7 @@ TEST_F(InplaceEscRoadsTest, EveryRoadThatCancelsTheEditEndsAsEscInTheEditor)
             TcxEditorRow* row = rows[i];
             std::optional<Cancelled> esc;
             for (const Road& road : roads) {
-                SCOPED_TRACE(testing::Message() << HostName(h) << ", " << k.name << ", " << road.name);
+                SCOPED_TRACE(testing::Message() << GridHostName(h) << ", " << k.name << ", " << road.name);
                 SetValue(row, k.value);
                 const std::string before = VarToStr(Value(row));
                 TcxCustomEdit* editor = Open(row);

@@ -3,6 +3,7 @@
 // date, by Ctrl+V, the field menu's 粘贴 and an input method's words; one Ctrl+Z gives the text
 // before it back, and Enter stores the text read whole in the focused record only.
 #include "tests/toolkit/grid/InplaceKindsTestSupport.h"
+#include "tests/toolkit/editors/TextInputTestSupport.h"
 
 #include "platform/rtl/Locale.h"
 #include "platform/vcl/Clipbrd.h"
@@ -18,9 +19,6 @@ namespace inplace_text_hosts {
 
 using namespace vgtest;
 using namespace kindtest;
-
-enum class Host { OneRecord, Bands, Records };
-const char* const kHostNames[] = {"one record", "bands", "records side by side"};
 
 enum class Road { CtrlV, MenuPaste, CommitWords };
 const char* const kRoadNames[] = {"Ctrl+V", "the menu's 粘贴", "a commit a word"};
@@ -50,36 +48,17 @@ public:
     // A grid of the host's kind with one row of the properties' kind holding the value in every
     // record, shown, the last record focused.
     template <class P>
-    TcxEditorRow* MakeHost(Host h, const Variant& value)
+    TcxEditorRow* MakeHost(GridHost h, const Variant& value)
     {
         if (host)
             host->Free();
-        TcxCustomVerticalGrid* g = nullptr;
-        if (h == Host::Records) {
-            auto* v = new TcxVirtualVerticalGrid(form);
-            v->SetLayoutStyle(lsMultiRecordView);
-            v->OptionsView()->SetValueWidth(120);
-            g = v;
-        } else {
-            auto* u = new TcxVerticalGrid(form);
-            u->SetLayoutStyle(h == Host::Bands ? ulsBandsView : ulsSingleRecordView);
-            g = u;
-        }
+        TcxCustomVerticalGrid* g = NewGridHost(form, h);
         host = g;
-        g->Font()->SetHeight(-16);
-        g->OptionsView()->SetRowHeaderWidth(100);
         TcxEditorRow* row = AddKindRow<P>(g, "row");
-        if (auto* v = dynamic_cast<TcxVirtualVerticalGrid*>(g)) {
-            v->DataController()->SetRecordCount(2);
+        if (TwoRecordsTheLastFocused(g))
             row->Properties()->EditContainer()->SetValue(0, value);
-            v->DataController()->ChangeFocusedRowIndex(1);
-        }
         row->Properties()->EditContainer()->SetValue(g->DataController()->GetFocusedRowIndex(), value);
-        g->SetBounds(0, 0, 400, 300);
-        g->SetParent(form);
-        g->HandleNeeded();
-        EXPECT_TRUE(Activate(form));
-        g->LayoutChanged();
+        EXPECT_TRUE(ShowGridHost(form, g, 300));
         return row;
     }
     Variant Value(TcxEditorRow* row, int record = -1)
@@ -112,10 +91,14 @@ public:
             Clipboard()->SetAsText(text.toStdString());
             KeyToFocus(Qt::Key_V, Qt::ControlModifier);
             break;
-        case Road::MenuPaste:
+        case Road::MenuPaste: {
+            // The item of the menu a right click on the focused field opens.
             Clipboard()->SetAsText(text.toStdString());
-            EXPECT_TRUE(ChooseInMenu("粘贴(&P)"));
+            QWidget* w = FocusOrFail();
+            EXPECT_TRUE(w && TextInputTest::ChooseInMenuAt(w, QPoint(4, w->height() / 2), "粘贴(&P)"));
+            Turn();
             break;
+        }
         case Road::CommitWords:
             for (int i = 0; i < text.size(); i += 2) {
                 QWidget* w = FocusOrFail();
@@ -131,27 +114,6 @@ public:
             break;
         }
     }
-    // The item of the menu a right click on the focused field opens, chosen as a user would.
-    static bool ChooseInMenu(const std::string& caption)
-    {
-        bool chosen = false;
-        const TMenuPresenter old = SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
-            for (int i = 0; i < menu->Items()->Count(); ++i) {
-                TMenuItem* item = menu->Items()->Items(i);
-                if (item->Caption == caption && item->Enabled) {
-                    chosen = true;
-                    return item;
-                }
-            }
-            return nullptr;
-        });
-        if (QWidget* w = FocusOrFail())
-            QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, QPoint(4, w->height() / 2));
-        Turn();
-        SetMenuPresenter(old);
-        return chosen;
-    }
-
     TcxCustomVerticalGrid* host = nullptr;
     std::unique_ptr<rtl::ILocaleService> previousLocale;
 };
@@ -164,10 +126,10 @@ struct InplaceCase {
     const char* given;
     Variant stored;
 
-    void Run(InplaceTextHostsTest& t, Host h, Road road) const
+    void Run(InplaceTextHostsTest& t, GridHost h, Road road) const
     {
         std::ostringstream name;
-        name << kind << " in " << kHostNames[int(h)] << ", \"" << given << "\" by " << kRoadNames[int(road)];
+        name << kind << " in " << GridHostName(h) << ", \"" << given << "\" by " << kRoadNames[int(road)];
         TcxEditorRow* row = t.MakeHost<P>(h, before);
         TcxCustomTextEdit* e = t.Open(row);
         ASSERT_NE(e, nullptr) << name.str() << ": no editor opened";
@@ -184,7 +146,7 @@ struct InplaceCase {
         KeyToFocus(Qt::Key_Return);
         EXPECT_FALSE(t.host->GetIsEditing()) << name.str();
         EXPECT_EQ(VarToStr(t.Value(row)), VarToStr(stored)) << name.str() << ": the field had \"" << entered << "\"";
-        if (h == Host::Records) {
+        if (h == GridHost::Records) {
             EXPECT_EQ(VarToStr(t.Value(row, 0)), VarToStr(before)) << name.str() << ": the other record";
         }
     }
@@ -204,7 +166,7 @@ TEST_F(InplaceTextHostsTest, ATextGivenToACellIsReadWholeInTheFocusedRecordOfEve
                                                    Variant(std::string("电读"))};
     const InplaceCase<TcxCurrencyEditProperties> amountLines{"currency", Variant(3.5), "1,234.50\r\n",
                                                              Variant(1234.5)};
-    for (Host h : {Host::OneRecord, Host::Bands, Host::Records})
+    for (GridHost h : {GridHost::OneRecord, GridHost::Bands, GridHost::Records})
         for (Road road : {Road::CtrlV, Road::MenuPaste, Road::CommitWords}) {
             amount.Run(*this, h, road);
             count.Run(*this, h, road);
@@ -225,9 +187,9 @@ TEST_F(InplaceTextHostsTest, AnUnreadableFloatInACellFallsBackSilently)
     auto* elsewhere = new TEdit(form);
     elsewhere->SetParent(form);
     elsewhere->SetBounds(420, 10, 80, 24);
-    for (Host h : {Host::OneRecord, Host::Bands, Host::Records})
+    for (GridHost h : {GridHost::OneRecord, GridHost::Bands, GridHost::Records})
         for (End end : {Enter, Tab, ClickElsewhere}) {
-            const std::string name = std::string(kHostNames[int(h)]) + ", " + endNames[end];
+            const std::string name = std::string(GridHostName(h)) + ", " + endNames[end];
             TcxEditorRow* row = MakeHost<TcxSpinEditProperties>(h, Variant(7.0));
             static_cast<TcxSpinEditProperties*>(row->Properties()->EditProperties())->SetValueType(vtFloat);
             ASSERT_NE(Open(row), nullptr) << name;
@@ -259,7 +221,7 @@ class ClosedCellRoadsTest : public InplaceTextHostsTest {
 protected:
     // The grid of the host with a text row, the focus on it, no editor open. With `away`, twelve
     // records side by side, the focused one scrolled out of view by the program.
-    TcxEditorRow* Ready(Host h, bool away)
+    TcxEditorRow* Ready(GridHost h, bool away)
     {
         TcxEditorRow* row = MakeHost<TcxTextEditProperties>(h, Variant(std::string("甲")));
         if (away) {
@@ -311,9 +273,9 @@ protected:
     }
     // One host and one road: the text opens the focused cell's editor, shown, and Enter stores it
     // there alone.
-    void Play(Host h, bool away, ClosedRoad road, const char* text)
+    void Play(GridHost h, bool away, ClosedRoad road, const char* text)
     {
-        const std::string name = std::string(kHostNames[int(h)]) + (away ? ", the focused record scrolled away" : "") +
+        const std::string name = std::string(GridHostName(h)) + (away ? ", the focused record scrolled away" : "") +
                                  ", \"" + text + "\" by " + kClosedRoadNames[int(road)];
         TcxEditorRow* row = Ready(h, away);
         ASSERT_FALSE(host->GetIsEditing()) << name;
@@ -325,7 +287,7 @@ protected:
         KeyToFocus(Qt::Key_Return);
         EXPECT_FALSE(host->GetIsEditing()) << name;
         EXPECT_EQ(VarToStr(Value(row)), text) << name;
-        if (h == Host::Records) {
+        if (h == GridHost::Records) {
             EXPECT_EQ(VarToStr(Value(row, 0)), "甲") << name << ": the other record";
         }
     }
@@ -336,8 +298,8 @@ protected:
 // view: every road opens the focused cell's editor with the text and stores the same value.
 TEST_F(ClosedCellRoadsTest, ATextGivenToAClosedCellOpensItsEditorAlikeByEveryRoadInEveryHost)
 {
-    const std::pair<Host, bool> hosts[] = {
-        {Host::OneRecord, false}, {Host::Bands, false}, {Host::Records, false}, {Host::Records, true}};
+    const std::pair<GridHost, bool> hosts[] = {
+        {GridHost::OneRecord, false}, {GridHost::Bands, false}, {GridHost::Records, false}, {GridHost::Records, true}};
     for (const auto& [h, away] : hosts) {
         for (ClosedRoad road : {ClosedRoad::Keys, ClosedRoad::CtrlV, ClosedRoad::ShiftInsert, ClosedRoad::Commit,
                                 ClosedRoad::PreeditThenCommit})

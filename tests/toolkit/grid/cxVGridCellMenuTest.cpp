@@ -46,10 +46,10 @@ TEST_F(VGridCellMenuTest, TheCellFieldsMenuPastesAndUndoes)
         auto* field = static_cast<TCustomEdit*>(e->InnerEdit()->GetControl());
         const std::string before = field->Text();
         Clipboard()->SetAsText(r.pasted);
-        EXPECT_TRUE(ChooseInMenu(e, "粘贴(&P)")) << r.name;
+        EXPECT_TRUE(TextInputTest::ChooseInFieldMenu(e, "粘贴(&P)")) << r.name;
         const std::string pasted = field->Text();
         EXPECT_NE(pasted, before) << r.name;
-        EXPECT_TRUE(ChooseInMenu(e, "撤消(&U)")) << r.name;
+        EXPECT_TRUE(TextInputTest::ChooseInFieldMenu(e, "撤消(&U)")) << r.name;
         EXPECT_EQ(field->Text(), before) << r.name << " (pasted \"" << pasted << "\")";
         grid->CancelEdit();
         grid->ClearRows();

@@ -3,6 +3,7 @@
 // lists, the watchdog, and the dialog's OK that needs a caption.
 #include "VGridTestSupport.h"
 #include "tests/common/FocusKeys.h"
+#include "tests/common/HostRoads.h"
 #include "tests/common/ModalAnswer.h"
 #include "tests/common/TestPictures.h"
 #include "tests/common/XSession.h"
@@ -1013,15 +1014,8 @@ protected:
         onNotice = nullptr;
         if (road.when == When::OutsideAnyEvent)
             act();
-        if (road.when == When::FromATimer) {
-            UniqueObject<TTimer> timer(new TTimer(nullptr));
-            timer->SetInterval(1);
-            timer->SetOnTimer([&act, &timer](TObject*) {
-                timer->SetEnabled(false);
-                act();
-            });
-            SpinUntil([this] { return freed; });
-        }
+        if (road.when == When::FromATimer)
+            hostroads::CallFromAHostTimer(act);
         ASSERT_TRUE(freed) << "the host never reached the customization";
         testwait::TimerTicks(std::chrono::milliseconds(100), 3);   // the watchdog's interval
     }

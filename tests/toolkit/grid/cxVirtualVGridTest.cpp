@@ -1,6 +1,7 @@
 // The multi-record grid: its defaults and layout classes, the filter items it offers, the
 // navigator actions and notices, the focused-record event and the filter dialog hook.
 #include "HostCriteriaTestSupport.h"
+#include "tests/common/ControlKeys.h"
 #include "MultiRecordGridTestSupport.h"
 
 #include "platform/rtl/Streams.h"
@@ -357,18 +358,6 @@ TEST_F(VirtualVGridTest, IncSearchItemIsTheEditorRow)
 // --- keys on records ------------------------------------------------------------------------------
 namespace {
 
-void GridKey(TWinControl* c, Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    QTest::keyClick(c->Peer(), key, m);
-    vcl::DrainPostedMessages();
-}
-
-void GridType(TWinControl* c, const char* text)
-{
-    QTest::keyClicks(c->Peer(), text);
-    vcl::DrainPostedMessages();
-}
-
 class VirtualVGridKeysTest : public VirtualVGridTest {
 protected:
     void FocusGrid()
@@ -410,7 +399,7 @@ TEST_F(VirtualVGridKeysTest, LeftRightChangeTheRecordWhereRecordsMayChange)
         C()->SetFocusedRowAndCell(serial, 0);
         std::vector<int> seen;
         for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}) {
-            GridKey(vgrid, key);
+            KeyToControl(vgrid, key);
             seen.push_back(Focused());
             EXPECT_EQ(vgrid->GetFocusedRow(), serial);
         }
@@ -487,13 +476,13 @@ TEST_F(VirtualVGridKeysTest, ARecordIsPostedWhenItIsLeftNotOnEveryValue)
     FocusGrid();
     vgrid->SetFocusedRecordIndex(0);
     C()->SetFocusedRowAndCell(name, 0);
-    GridType(vgrid, "ab");
+    TypeToControl(vgrid, "ab");
     ASSERT_TRUE(vgrid->GetIsEditing());
-    GridKey(vgrid->GetInplaceEditor(), Qt::Key_Down);
+    KeyToControl(vgrid->GetInplaceEditor(), Qt::Key_Down);
     EXPECT_EQ(vgrid->GetFocusedRow(), serial);
     EXPECT_FALSE(vgrid->GetIsEditing());
     EXPECT_TRUE(vgrid->DataController()->GetEditState().Contains(dceEdit)) << "the record stays open";
-    GridKey(vgrid, Qt::Key_Right);
+    KeyToControl(vgrid, Qt::Key_Right);
     EXPECT_EQ(Focused(), 1);
     EXPECT_FALSE(vgrid->DataController()->GetEditState().Contains(dceEdit));
     EXPECT_EQ(Text(name, 0), "ab");
@@ -519,7 +508,7 @@ TEST_F(VirtualVGridKeysTest, AnUntouchedNewRecordIsDroppedOnExit)
 
     FocusGrid();
     vgrid->NavigatorDoAction(7);
-    GridType(vgrid, "new");
+    TypeToControl(vgrid, "new");
     ASSERT_TRUE(vgrid->GetIsEditing());
     other->SetFocus();
     vcl::DrainPostedMessages();
@@ -545,27 +534,27 @@ TEST_F(VirtualVGridKeysTest, EscCancelsTheOpenRecord)
     FocusGrid();
     vgrid->SetFocusedRecordIndex(0);
     C()->SetFocusedRowAndCell(name, 0);
-    GridType(vgrid, "new");
+    TypeToControl(vgrid, "new");
     ASSERT_TRUE(vgrid->GetIsEditing());
-    GridKey(vgrid->GetInplaceEditor(), Qt::Key_Down);
+    KeyToControl(vgrid->GetInplaceEditor(), Qt::Key_Down);
     ASSERT_EQ(vgrid->GetFocusedRow(), serial);
     ASSERT_TRUE(vgrid->DataController()->GetEditState().Contains(dceEdit));
-    GridKey(vgrid, Qt::Key_Escape);
+    KeyToControl(vgrid, Qt::Key_Escape);
     EXPECT_TRUE(vgrid->DataController()->GetEditState().Empty());
     EXPECT_EQ(cancels, 0);
-    GridKey(vgrid, Qt::Key_Right);
+    KeyToControl(vgrid, Qt::Key_Right);
     EXPECT_EQ(Focused(), 1);
     EXPECT_EQ(Text(name, 0), "old");
 
-    GridKey(vgrid, Qt::Key_Insert);
+    KeyToControl(vgrid, Qt::Key_Insert);
     ASSERT_EQ(vgrid->GetRecordCount(), 4);
     ASSERT_TRUE(vgrid->DataController()->GetEditState().Contains(dceInsert));
-    GridKey(vgrid, Qt::Key_Escape);
+    KeyToControl(vgrid, Qt::Key_Escape);
     EXPECT_EQ(vgrid->GetRecordCount(), 3);
     EXPECT_TRUE(vgrid->DataController()->GetEditState().Empty());
     EXPECT_EQ(cancels, 0);
 
-    GridKey(vgrid, Qt::Key_Escape);
+    KeyToControl(vgrid, Qt::Key_Escape);
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(vgrid->GetRecordCount(), 3);
 }
@@ -596,23 +585,23 @@ TEST_F(VirtualVGridKeysTest, EscDropsEveryPendingEditWhateverWasDoneInTheOtherRo
         SetText(other, 0, "keep");
         vgrid->SetFocusedRecordIndex(0);
         C()->SetFocusedRowAndCell(name, 0);
-        GridType(vgrid, "new");
+        TypeToControl(vgrid, "new");
         ASSERT_TRUE(vgrid->GetIsEditing());
-        GridKey(vgrid->GetInplaceEditor(), Qt::Key_Down);
+        KeyToControl(vgrid->GetInplaceEditor(), Qt::Key_Down);
         ASSERT_EQ(vgrid->GetFocusedRow(), other);
         if (v.typed) {
-            GridKey(vgrid, Qt::Key_F2);
+            KeyToControl(vgrid, Qt::Key_F2);
             ASSERT_TRUE(vgrid->GetIsEditing());
-            GridType(vgrid->GetInplaceEditor(), v.typed);
+            TypeToControl(vgrid->GetInplaceEditor(), v.typed);
             testkeys::Key(v.closing);
             vcl::DrainPostedMessages();
             if (vgrid->GetIsEditing())   // a changed editor's first Esc only gives its value back
-                GridKey(vgrid->GetInplaceEditor(), Qt::Key_Escape);
+                KeyToControl(vgrid->GetInplaceEditor(), Qt::Key_Escape);
             ASSERT_FALSE(vgrid->GetIsEditing());
         }
-        GridKey(vgrid, Qt::Key_Escape);
+        KeyToControl(vgrid, Qt::Key_Escape);
         EXPECT_TRUE(vgrid->DataController()->GetEditState().Empty());
-        GridKey(vgrid, Qt::Key_Right);
+        KeyToControl(vgrid, Qt::Key_Right);
         EXPECT_EQ(Focused(), 1);
         EXPECT_EQ(Text(name, 0), "a");
         EXPECT_EQ(Text(other, 0), "keep");
@@ -655,12 +644,12 @@ TEST_F(VirtualVGridKeysTest, ANewRecordFocusesTheFirstRowWhenTheOptionAsks)
         if (c.byNavigator)
             clickAppend();
         else
-            GridKey(vgrid, Qt::Key_Insert);
+            KeyToControl(vgrid, Qt::Key_Insert);
         ASSERT_EQ(vgrid->GetRecordCount(), records + 1);
         EXPECT_EQ(vgrid->GetFocusedRow(), c.focused);
         vgrid->SetFocus();
         vcl::DrainPostedMessages();
-        GridKey(vgrid, Qt::Key_Escape);   // the untouched record goes again
+        KeyToControl(vgrid, Qt::Key_Escape);   // the untouched record goes again
         EXPECT_EQ(vgrid->GetRecordCount(), records);
     }
 }
@@ -692,7 +681,7 @@ TEST_F(VirtualVGridKeysTest, CtrlDeleteInAnOpenEditorDeletesTheRecord)
         asked = 0;
         vgrid->SetFocusedRecordIndex(1);
         C()->SetFocusedRowAndCell(name, 0);
-        GridKey(vgrid, Qt::Key_F2);
+        KeyToControl(vgrid, Qt::Key_F2);
         ASSERT_TRUE(vgrid->GetIsEditing());
         testkeys::Key(Qt::Key_Delete, Qt::ControlModifier);
         vcl::DrainPostedMessages();
@@ -720,26 +709,26 @@ TEST_F(VirtualVGridKeysTest, TypedLettersSearchTheRecords)
     FocusGrid();
     vgrid->SetFocusedRecordIndex(0);
     C()->SetFocusedRowAndCell(other, 0);
-    GridType(vgrid, "c");
+    TypeToControl(vgrid, "c");
     EXPECT_FALSE(vgrid->GetIsEditing());
     EXPECT_EQ(Focused(), 1);
     EXPECT_EQ(vgrid->GetFocusedRow(), fruit);
     EXPECT_EQ(vgrid->Controller()->GetIncSearchingText(), "c");
-    GridType(vgrid, "r");
+    TypeToControl(vgrid, "r");
     EXPECT_EQ(Focused(), 3);
-    GridKey(vgrid, Qt::Key_Backspace);
+    KeyToControl(vgrid, Qt::Key_Backspace);
     EXPECT_EQ(vgrid->Controller()->GetIncSearchingText(), "c");
-    GridKey(vgrid, Qt::Key_Left, Qt::ControlModifier);   // the previous "c…"
+    KeyToControl(vgrid, Qt::Key_Left, Qt::ControlModifier);   // the previous "c…"
     EXPECT_EQ(Focused(), 1);
-    GridKey(vgrid, Qt::Key_Right, Qt::ControlModifier);
+    KeyToControl(vgrid, Qt::Key_Right, Qt::ControlModifier);
     EXPECT_EQ(Focused(), 3);
     EXPECT_TRUE(vgrid->Controller()->IsIncSearching());
-    GridKey(vgrid, Qt::Key_Left);   // ends the search, then moves
+    KeyToControl(vgrid, Qt::Key_Left);   // ends the search, then moves
     EXPECT_FALSE(vgrid->Controller()->IsIncSearching());
     EXPECT_EQ(Focused(), 2);
     // Without incremental search a letter opens the editor with it, as before.
     vgrid->OptionsBehavior()->SetIncSearch(false);
-    GridType(vgrid, "x");
+    TypeToControl(vgrid, "x");
     EXPECT_TRUE(vgrid->GetIsEditing());
 }
 
@@ -780,27 +769,27 @@ TEST_F(VirtualVGridKeysTest, AnInputMethodCommitSearchesAsTypedKeysDo)
     EXPECT_EQ(Focused(), 3);
     EXPECT_EQ(Text(name, 3), "电表一号");
     // A character beyond the basic plane is searched whole, and Backspace takes it whole.
-    GridKey(vgrid, Qt::Key_Escape);
+    KeyToControl(vgrid, Qt::Key_Escape);
     commit("𠮷");
     EXPECT_EQ(Focused(), 2);
     EXPECT_EQ(vgrid->Controller()->GetIncSearchingText(), "𠮷");
     commit("野");
     EXPECT_EQ(vgrid->Controller()->GetIncSearchingText(), "𠮷野");
-    GridKey(vgrid, Qt::Key_Backspace);
-    GridKey(vgrid, Qt::Key_Backspace);
+    KeyToControl(vgrid, Qt::Key_Backspace);
+    KeyToControl(vgrid, Qt::Key_Backspace);
     EXPECT_EQ(vgrid->Controller()->GetIncSearchingText(), "");
     EXPECT_FALSE(vgrid->GetIsEditing());
     // Without incremental search the commit goes into the editor it opens; leaving the record
     // posts it.
-    GridKey(vgrid, Qt::Key_Escape);
+    KeyToControl(vgrid, Qt::Key_Escape);
     vgrid->OptionsBehavior()->SetIncSearch(false);
     C()->SetFocusedRowAndCell(other, 0);
     ASSERT_EQ(Focused(), 2);
     commit("电表");
     ASSERT_TRUE(vgrid->GetIsEditing());
-    GridKey(vgrid->GetInplaceEditor(), Qt::Key_Down);
+    KeyToControl(vgrid->GetInplaceEditor(), Qt::Key_Down);
     EXPECT_FALSE(vgrid->GetIsEditing());
-    GridKey(vgrid, Qt::Key_Left);
+    KeyToControl(vgrid, Qt::Key_Left);
     EXPECT_EQ(Focused(), 1);
     EXPECT_EQ(Text(other, 2), "电表");
 }
@@ -829,7 +818,7 @@ TEST_F(VirtualVGridKeysTest, TypedTextFindsRecordsWithoutRegardToCaseInAnyScript
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        GridKey(vgrid, Qt::Key_Escape);   // ends the previous search
+        KeyToControl(vgrid, Qt::Key_Escape);   // ends the previous search
         vgrid->SetFocusedRecordIndex(0);
         C()->SetFocusedRowAndCell(other, 0);
         // Each character as its key types it, the way a keyboard of its script sends it.

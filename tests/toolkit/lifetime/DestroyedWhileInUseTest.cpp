@@ -83,19 +83,13 @@ public:
     std::function<void()> ItemOfAMultiEditorRowEdited()
     {
         TcxVerticalGrid* grid = ShowGrid(1);
-        auto* multi = grid->Add<TcxMultiEditorRow>();
-        TcxEditorRowItemProperties* editors[2];
-        for (auto*& e : editors) {
-            e = multi->Properties()->Editors()->Add();
-            e->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
-            e->SetValue(Variant(std::string("m")));
-        }
+        const auto made = AddMultiEditorRow(grid);
         grid->LayoutChanged();
-        ClickValue(grid, multi, 1);
+        ClickValue(grid, made.row, 1);
         KeyToFocus(Qt::Key_F2);
         EXPECT_TRUE(grid->GetIsEditing());
         TypeToFocus(QStringLiteral("q"));
-        return [e = editors[1]] { e->Free(); };
+        return [e = made.editors[1]] { e->Free(); };
     }
     // The drop-down editor's teardown pumps the pending messages: the grid going may not
     // paint or lay itself out meanwhile.

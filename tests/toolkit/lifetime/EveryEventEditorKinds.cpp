@@ -14,9 +14,6 @@ using namespace cx;
 namespace {
 
 // Reasons the editors share.
-const char* const noButton = "it has no button";
-const char* const noPopup = "it has no popup";
-const char* const dropButton = "its button drops the popup; no button click is reported";
 const char* const spinKeys = "a spin editor uses every navigation key itself: none comes after its key handling";
 const char* const spinWheel = "the wheel steps the value in its field; the editor's OnMouseWheel is not asked";
 // A list editor with items keeps every navigation key.

@@ -11,9 +11,6 @@ using namespace cx;
 
 namespace {
 
-const char* const noButton = "it has no button";
-const char* const noPopup = "it has no popup";
-const char* const dropButton = "its button drops the popup; no button click is reported";
 // The editor in place works on a copy of the row's properties, and a copy does not take the
 // owner's OnPopupClosed (it is the owner's own), so the row's handler is never called.
 const char* const popupClosedOfTheOwner = "its editor works on a copy of the row's properties, which keeps the owner's OnPopupClosed out";

@@ -41,6 +41,10 @@ Way Dropped(std::string how = "F4 dropping its popup");
 Way DroppedAndClosed(Qt::Key close = Qt::Key_Escape);
 // The popup closed by the window system (Alt+F4 on it), which asks whether it may close.
 Way DroppedAndWindowClosed();
+// Why an editor's kind, on its own or in place, leaves a button's or a popup's events out.
+inline const char* const noButton = "it has no button";
+inline const char* const noPopup = "it has no popup";
+inline const char* const dropButton = "its button drops the popup; no button click is reported";
 
 // ---- families ----
 // What a text editor fires for its text (typed, committed when `commits`).

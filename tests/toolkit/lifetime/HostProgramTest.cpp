@@ -19,9 +19,9 @@
 #include "tests/toolkit/data/DataControllerTestHelpers.h"
 
 #include "platform/rtl/FreeDeferral.h"
-#include "platform/rtl/Threads.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Unwatched.h"
+#include "tests/common/HostRoads.h"
 #include "tests/common/ModalAnswer.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -78,42 +78,20 @@ struct HostCall {
     std::function<void(HostSubject&)> call;
 };
 
-enum class Road { InsideAnEvent, OutsideAnyEvent, FromATimer, FromAWorkerThread };
-const std::pair<Road, const char*> kRoads[] = {{Road::InsideAnEvent, "inside an event"},
-                                               {Road::OutsideAnyEvent, "outside any event"},
-                                               {Road::FromATimer, "from a timer"},
-                                               {Road::FromAWorkerThread, "from a worker thread"}};
-const char* RoadName(Road road)
-{
-    for (const auto& [r, how] : kRoads)
-        if (r == road)
-            return how;
-    return "";
-}
+using hostroads::HostRoad;
+using hostroads::kHostRoads;
 
 // What the handler does besides freeing a target: each on the roads where it differs.
 enum class Act { Frees, Raises, ShowsABoxWhoseAnswerFreesIt, MovesTheFocus };
 struct OtherAct {
     Act act;
     const char* how;
-    std::vector<Road> roads;
+    std::vector<HostRoad> roads;
 };
 const OtherAct kOtherActs[] = {
-    {Act::Raises, "raises", {Road::OutsideAnyEvent, Road::InsideAnEvent}},
-    {Act::ShowsABoxWhoseAnswerFreesIt, "shows a box whose answer frees what the call works on", {Road::OutsideAnyEvent, Road::FromATimer}},
-    {Act::MovesTheFocus, "moves the focus to another field", {Road::OutsideAnyEvent}},
-};
-
-// A worker thread of the host's that has the main thread make the call.
-class Synchronizing : public rtl::TThread {
-public:
-    explicit Synchronizing(std::function<void()> call) : rtl::TThread(true), call_(std::move(call)) {}
-
-protected:
-    void Execute() override { Synchronize(call_); }
-
-private:
-    std::function<void()> call_;
+    {Act::Raises, "raises", {HostRoad::OutsideAnyEvent, HostRoad::InsideAnEvent}},
+    {Act::ShowsABoxWhoseAnswerFreesIt, "shows a box whose answer frees what the call works on", {HostRoad::OutsideAnyEvent, HostRoad::FromATimer}},
+    {Act::MovesTheFocus, "moves the focus to another field", {HostRoad::OutsideAnyEvent}},
 };
 
 // What a handler may free, watched until it is destroyed: a component tells its free-notification
@@ -191,47 +169,6 @@ public:
         return object;
     }
 
-    // The call by the road.
-    void MakeCall(Road road, const std::function<void()>& call)
-    {
-        switch (road) {
-        case Road::OutsideAnyEvent:
-            ASSERT_FALSE(rtl::Dispatching());
-            call();
-            break;
-        case Road::InsideAnEvent: {
-            bool made = false;
-            host_->OnClick = [&made, call](rtl::TObject*) {
-                made = true;
-                call();
-            };
-            QTest::mouseClick(host_->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-            ASSERT_TRUE(made) << "the host's panel took no click";
-            break;
-        }
-        case Road::FromATimer: {
-            bool made = false;
-            auto* timer = new TTimer(nullptr);
-            timer->SetInterval(1);
-            timer->SetOnTimer([&made, timer, call](rtl::TObject*) {
-                timer->SetEnabled(false);
-                made = true;
-                call();
-            });
-            EXPECT_TRUE(SpinUntil([&made] { return made; })) << "the timer never ticked";
-            timer->Free();
-            break;
-        }
-        case Road::FromAWorkerThread: {
-            Synchronizing worker(call);
-            worker.Start();
-            EXPECT_TRUE(SpinUntil([&worker] { return worker.Finished(); })) << "the worker's call never ran";
-            worker.WaitFor();
-            break;
-        }
-        }
-    }
-
     // The events the call fires, in the order they first fire.
     std::vector<std::pair<std::size_t, const EventInfo*>> EventsFired(const HostCall& c)
     {
@@ -263,7 +200,7 @@ public:
 
     // One row: the first time the call fires `event`, its handler frees the target (or does what
     // `act` says).
-    void RunRow(const HostCall& c, std::size_t holder, const EventInfo& event, std::size_t target, Road road, Act act = Act::Frees)
+    void RunRow(const HostCall& c, std::size_t holder, const EventInfo& event, std::size_t target, HostRoad road, Act act = Act::Frees)
     {
         NewForm();
         HostSubject s = c.build(*this);
@@ -310,9 +247,10 @@ public:
         Application->OnException = [&failures](rtl::TObject*, rtl::Exception&) { ++failures; };
         armed = true;
         // Outside any event the failure comes back to the host's code; otherwise it goes on to
-        // the application's handler, past the host's handler that made the call.
-        MakeCall(road, [&] {
-            if (road != Road::OutsideAnyEvent)
+        // the application's handler, past the host's handler that made the call (a click on the
+        // host's own panel inside an event).
+        hostroads::CallByHostRoad(road, *host_, [&] {
+            if (road != HostRoad::OutsideAnyEvent)
                 return c.call(s);
             try {
                 c.call(s);
@@ -737,7 +675,7 @@ TEST_P(EveryCall, HandlersThatFreeWhatTheCallWorksOnLeaveItWholeUntilTheLoop)
     int candidate = 0, rows = 0;
     for (const auto& [holder, event] : events) {
         for (std::size_t target = 0; target < targets.size(); ++target)
-            for (const auto& [road, how] : kRoads) {
+            for (const auto& [road, how] : kHostRoads) {
                 const std::string row = c.name + ": " + event->Key() + " frees " + targets[target] + ", " + how;
                 if (only && !Matches(row, only))
                     continue;
@@ -752,8 +690,8 @@ TEST_P(EveryCall, HandlersThatFreeWhatTheCallWorksOnLeaveItWholeUntilTheLoop)
                     return;
             }
         for (const OtherAct& other : kOtherActs)
-            for (const Road road : other.roads) {
-                const std::string row = c.name + ": " + event->Key() + " " + other.how + ", " + RoadName(road);
+            for (const HostRoad road : other.roads) {
+                const std::string row = c.name + ": " + event->Key() + " " + other.how + ", " + hostroads::HostRoadName(road);
                 if ((only && !Matches(row, only)) || candidate++ % sample != 0)
                     continue;
                 if (trace)

@@ -38,11 +38,29 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 namespace lifetime {
 
 using namespace cx;
+
+// A multi-editor row added to the grid, its two text editors holding "m"; the grid not laid out
+// again yet.
+struct MultiEditorRow {
+    TcxMultiEditorRow* row;
+    std::array<TcxEditorRowItemProperties*, 2> editors;
+};
+inline MultiEditorRow AddMultiEditorRow(TcxVerticalGrid* grid)
+{
+    MultiEditorRow made{grid->Add<TcxMultiEditorRow>(), {}};
+    for (auto*& e : made.editors) {
+        e = made.row->Properties()->Editors()->Add();
+        e->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+        e->SetValue(Variant(std::string("m")));
+    }
+    return made;
+}
 
 class LifetimeTest : public ControlBaseTest {
 protected:

@@ -325,13 +325,9 @@ struct EditorsPartFreed {
              }},
             {"an editor of a multi-editor row", [](PartsFreedWhileInUse& t, auto handler) {
                  TcxVerticalGrid* grid = t.ShowGrid(1, t.Form());
-                 auto* multi = grid->Add<TcxMultiEditorRow>();
-                 TcxEditorRowItemProperties* editors[2];
-                 for (auto*& e : editors) {
-                     e = multi->Properties()->Editors()->Add();
-                     e->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
-                     e->SetValue(Variant(std::string("m")));
-                 }
+                 const auto made = AddMultiEditorRow(grid);
+                 TcxMultiEditorRow* multi = made.row;
+                 const auto editors = made.editors;
                  for (auto* e : editors)
                      OnEvent(e->EditProperties()->OnChange, handler);
                  grid->LayoutChanged();
