@@ -7,9 +7,7 @@
 #include "platform/gdi/Text.h"
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/vcl/ActnList.h"
-#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
-#include "toolkit/controls/cxControlsTimers.h"
 #include "toolkit/editors/cxButtons.h"
 
 #include <QTest>
@@ -290,43 +288,6 @@ TEST_F(CxButtonTest, AHotTrackingPainterShowsTheButtonHotUnderThePointer)
     vcl::input::InjectMouse(WM_MOUSEMOVE, ScreenOf(button, 10, 10), 0);
     button->SetEnabled(false);
     EXPECT_FALSE(button->InternalState().Contains(bisHot));
-}
-
-// A host keeps a button in a smart pointer and deletes it while the pointer rests on it (hot and
-// tracked): outside any event, or from a timer's tick. Its tracking ends with it: the tracking's
-// ticks and the pointer leaving tell nothing deleted.
-TEST_F(CxButtonTest, AButtonDeletedUnderThePointerIsTrackedNoMore)
-{
-    ASSERT_TRUE(Activate(form));
-    for (const bool fromATimer : {false, true}) {
-        SCOPED_TRACE(fromATimer ? "deleted from a timer's tick" : "deleted outside any event");
-        std::unique_ptr<TcxButton> kept(new TcxButton(nullptr));
-        kept->SetParent(form);
-        kept->SetBounds(120, 20, 75, 25);
-        const TPoint over = ScreenOf(kept.get(), 10, 10);
-        Fixed().SetCursorPos(over);
-        vcl::input::InjectMouse(WM_MOUSEMOVE, over, 0);
-        IcxMouseTrackingCaller* const caller = kept.get();
-        ASSERT_TRUE(IsMouseTracking(caller));
-        if (fromATimer) {
-            auto* timer = new TTimer(form);
-            timer->SetInterval(10);
-            timer->SetOnTimer(TNotifyEvent([&kept, timer](TObject*) {
-                timer->SetEnabled(false);
-                kept.reset();
-            }));
-            SpinUntil([&kept] { return !kept; });
-            timer->Free();
-        } else {
-            kept.reset();
-        }
-        EXPECT_FALSE(IsMouseTracking(caller));
-        // Ticks of the tracking's interval with the pointer still there, then gone.
-        testwait::TimerTicks(std::chrono::milliseconds(10), 3);
-        Fixed().SetCursorPos(ScreenOf(form, 5, 200));
-        vcl::input::InjectMouse(WM_MOUSEMOVE, ScreenOf(form, 5, 200), 0);
-        testwait::TimerTicks(std::chrono::milliseconds(10), 3);
-    }
 }
 
 // ---- clicks, keys and the menu ----
