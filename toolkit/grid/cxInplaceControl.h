@@ -425,7 +425,15 @@ protected:
 private:
     void TimerShowHint(TObject*) { InternalShowHint(); }
     void TimerHideHint(TObject*) { InternalHideHint(); }
+    // The timer, made again when the one there was went.
+    TcxTimer* HintTimer();
+    void SetShownHintWindow(THintWindow* window);
+    // The window and the timer are objects a program reaches and may free (a window of the hint
+    // window class it set, or of the class its OnShowHint asked for; the timer among the
+    // control's components): each is watched, and forgotten once it goes.
+    void PartFreed(TComponent* part);
     TcxEditingControl* control_;
+    UniqueObject<TcxFreeNotificator> watcher_;
     TcxTimer* cellHintTimer_ = nullptr;
     THintWindow* cellHintWindow_ = nullptr;
     // The window the hint shows in: the own one, or one the application's OnShowHint asked for.

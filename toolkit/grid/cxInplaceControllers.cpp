@@ -971,18 +971,56 @@ void TcxEditingController::EditFocusChanged(TObject*)
 
 // ---- hot track ----------------------------------------------------------------------------------
 
-TcxHotTrackController::TcxHotTrackController(TcxEditingControl* control) : control_(control)
+TcxHotTrackController::TcxHotTrackController(TcxEditingControl* control)
+    : control_(control), watcher_(new TcxFreeNotificator(nullptr))
 {
-    // The control's own: a control a handler freed stops it, and shows no hint after it went.
-    cellHintTimer_ = new TcxTimer(control_);
+    watcher_->OnSenderFreed = [this](TComponent* part) { PartFreed(part); };
     ResetTimer();
 }
 
 TcxHotTrackController::~TcxHotTrackController()
 {
-    cellHintTimer_->Free();
+    // Nothing freed from here on is a part that went by another road.
+    watcher_.reset();
+    if (cellHintTimer_)
+        cellHintTimer_->Free();
     if (cellHintWindow_)
         cellHintWindow_->Free();
+}
+
+void TcxHotTrackController::PartFreed(TComponent* part)
+{
+    if (part == cellHintTimer_)
+        cellHintTimer_ = nullptr;
+    if (part == cellHintWindow_) {
+        cellHintWindow_ = nullptr;
+        hintWindowClass_ = nullptr;
+    }
+    if (part == shownHintWindow_) {
+        // Its hint went with it: the next one shows in a window of its own.
+        shownHintWindow_ = nullptr;
+        HintShown = false;
+        if (cellHintTimer_)
+            cellHintTimer_->SetEnabled(false);
+    }
+}
+
+TcxTimer* TcxHotTrackController::HintTimer()
+{
+    if (!cellHintTimer_) {
+        // The control's own: a control a handler freed stops it, and shows no hint after it went.
+        cellHintTimer_ = new TcxTimer(control_);
+        watcher_->AddSender(cellHintTimer_);
+    }
+    return cellHintTimer_;
+}
+
+void TcxHotTrackController::SetShownHintWindow(THintWindow* window)
+{
+    THintWindow* previous = std::exchange(shownHintWindow_, window);
+    if (previous && previous != window && previous != cellHintWindow_)
+        watcher_->RemoveSender(previous);
+    watcher_->AddSender(window);
 }
 
 THintWindow* TcxHotTrackController::CellHintWindow()
@@ -990,13 +1028,11 @@ THintWindow* TcxHotTrackController::CellHintWindow()
     // A new application hint window class replaces the window.
     THintWindowClass cls = Application->HintWindowClass ? Application->HintWindowClass
                                                         : THintWindowClass::Of<THintWindow>();
-    if (cellHintWindow_ && hintWindowClass_ != cls.Meta()) {
-        if (shownHintWindow_ == cellHintWindow_)
-            shownHintWindow_ = nullptr;
-        FreeAndNil(cellHintWindow_);
-    }
+    if (cellHintWindow_ && hintWindowClass_ != cls.Meta())
+        std::exchange(cellHintWindow_, nullptr)->Free();   // a shown hint is forgotten as it goes
     if (!cellHintWindow_) {
         cellHintWindow_ = cls.Create(nullptr);
+        watcher_->AddSender(cellHintWindow_);
         cellHintWindow_->SetColor(Application->HintColor);
         // The hint lies over the cell it belongs to: the mouse goes on to the control below, as
         // for a window that answers HTTRANSPARENT.
@@ -1014,9 +1050,10 @@ bool TcxHotTrackController::HintVisible() const
 
 void TcxHotTrackController::ResetTimer()
 {
-    cellHintTimer_->SetEnabled(false);
-    cellHintTimer_->SetInterval(static_cast<unsigned>(std::max(Application->HintPause, 1)));
-    cellHintTimer_->SetOnTimer([this](TObject* sender) { TimerShowHint(sender); });
+    TcxTimer* timer = HintTimer();
+    timer->SetEnabled(false);
+    timer->SetInterval(static_cast<unsigned>(std::max(Application->HintPause, 1)));
+    timer->SetOnTimer([this](TObject* sender) { TimerShowHint(sender); });
 }
 
 void TcxHotTrackController::SetHotElement(TObject* element, const TPoint& p)
@@ -1114,13 +1151,14 @@ void TcxHotTrackController::InternalShowHint()
     HintShown = true;
     HintText = info.HintStr;
     HintBounds = bounds;
-    shownHintWindow_ = window;
+    SetShownHintWindow(window);
     cxActivateHint(window, HintBounds, HintText);
-    cellHintTimer_->SetEnabled(false);
-    cellHintTimer_->SetOnTimer([this](TObject* sender) { TimerHideHint(sender); });
+    TcxTimer* timer = HintTimer();
+    timer->SetEnabled(false);
+    timer->SetOnTimer([this](TObject* sender) { TimerHideHint(sender); });
     if (info.HideTimeout > 0) {
-        cellHintTimer_->SetInterval(static_cast<unsigned>(info.HideTimeout));
-        cellHintTimer_->SetEnabled(true);
+        timer->SetInterval(static_cast<unsigned>(info.HideTimeout));
+        timer->SetEnabled(true);
     }
 }
 
@@ -1131,7 +1169,9 @@ void TcxHotTrackController::InternalHideHint()
     // The hint's handlers may free the control, this controller with it.
     const vcl::UndoScope hidden(control_, [this] {
         HintShown = false;
-        shownHintWindow_->SetVisible(false);
+        // A handler may have freed the window meanwhile: it was forgotten as it went.
+        if (shownHintWindow_)
+            shownHintWindow_->SetVisible(false);
         ResetTimer();
     });
     DoHideHint();
