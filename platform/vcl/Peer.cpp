@@ -75,8 +75,10 @@ namespace {
 int paintDepth = 0;
 // Detached peers that wait for the paint in progress to end before they hide.
 std::vector<QPointer<QWidget>> waitingForPaint;
-// Detached peers, hidden, that wait for a turn of the event loop with no dispatch running.
+// Detached peers, hidden, that wait for a turn of the event loop with no dispatch running: those
+// no such turn has seen yet, and those one has seen (marked), whose deletion the next one asks.
 std::vector<QPointer<QWidget>> detached;
+std::vector<QPointer<QWidget>> marked;
 
 // Whether the window Qt holds active is `w` or a window it owns (a Qt box over it).
 bool HoldsActivation(const QWidget* w)
@@ -87,26 +89,66 @@ bool HoldsActivation(const QWidget* w)
     return false;
 }
 
+// Asks Qt to delete the marked peers from inside a delivery of its own. Qt deletes what was asked
+// inside a delivery once its loop has come back to the depth it was asked at, and never inside a
+// delivery or a loop that began since; asked at a loop's rest with no loop of Qt's own running
+// (the application's loop is a plain turn of Qt's), it would delete it in the first turn that
+// any delivery runs inside itself (a form's modal run, a box, the pump of a handler).
+class DeleteRequest : public QObject {
+public:
+    using QObject::QObject;
+    static QEvent::Type Type()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    bool event(QEvent* e) override
+    {
+        if (e->type() != Type())
+            return QObject::event(e);
+        for (const QPointer<QWidget>& w : std::exchange(marked, {}))
+            if (w)
+                w->deleteLater();
+        return true;
+    }
+};
+
 // Hands the detached peers to Qt's deletion once the event loop has the control with no
 // dispatch running. Every Qt event that reaches the program runs inside a dispatch, and so does
-// every loop run inside one (a box a focus change opens), so no delivery of Qt's is on the stack
+// every loop run inside one (a box a focus change opens), so no delivery of ours is on the stack
 // then: Qt may be between two steps of one event for a widget (a press gives the focus first, and
 // the focus change's handlers may free the control under the pointer; the press itself comes
 // after), and only a loop turn outside all of them knows that nothing still holds the widget.
-// Qt deletes them in that turn, after the window system's answers that were already on their way
-// (a window that goes hands the activation on after them).
+// A delivery of Qt's own may still hold it, and run the loop inside a handler of ours: Qt tells
+// the window it activates before the one it deactivates (the active window that went, which it
+// keeps active as it hides), and the first notice's handler may run a modal form, a box or the
+// loop. So a peer is only marked at the first such turn, and its deletion is asked at the next,
+// inside a delivery (`DeleteRequest`): it outlives every delivery that was under way when it
+// went, and whatever loop runs inside a delivery begun since, and goes once the loop is back
+// where it was asked, after the window system's answers that were on their way (a window that
+// goes hands the activation on after them).
 void DeleteDetached()
 {
-    if (rtl::Dispatching() || paintDepth > 0 || detached.empty())
+    if (rtl::Dispatching() || paintDepth > 0)
         return;
-    for (const QPointer<QWidget>& w : std::exchange(detached, {}))
-        if (w)   // null once Qt deleted it with a parent that went before it
-            w->deleteLater();
+    // (A peer Qt deleted with a parent that went before it is null.)
+    std::erase_if(marked, [](const QPointer<QWidget>& w) { return w.isNull(); });
+    if (!marked.empty()) {
+        static QPointer<DeleteRequest> request;
+        if (!request)
+            request = new DeleteRequest(qApp);
+        QEvent ask(DeleteRequest::Type());
+        QCoreApplication::sendEvent(request, &ask);
+    }
+    for (QPointer<QWidget>& w : std::exchange(detached, {}))
+        if (w)
+            marked.push_back(std::move(w));
 }
 
 void DeleteAtARestingTurn(QWidget* w)
 {
-    if (std::find(detached.begin(), detached.end(), w) == detached.end())
+    if (std::find(detached.begin(), detached.end(), w) == detached.end() &&
+        std::find(marked.begin(), marked.end(), w) == marked.end())
         detached.emplace_back(w);
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     static QPointer<QAbstractEventDispatcher> watched;

@@ -7,6 +7,8 @@
 #include "common/SeededWalk.h"
 
 #include "platform/rtl/FreeDeferral.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/LoopTurn.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -460,6 +462,86 @@ TEST_F(VclActivationTest, AFormShownAgainByTheDeactivationOfItsOwnHidingStaysSho
         ExpectAgreement(road);
         FreeAll();
     }
+}
+
+// The active form is freed while no other form is shown (Qt keeps the window that went active);
+// another form is shown then, and its OnActivate runs the event loop: a modal form, a Qt box, a
+// message dialog, the loop. Qt deactivates the window that went only after that notice, so the
+// window lives until the notice is over, however many turns of whatever loop the handler runs.
+TEST_F(VclActivationTest, AFormActivatedAfterAFreedOneRunsTheLoopAndTheGoingWindowOutlivesIt)
+{
+    const auto modalForm = [] {
+        auto* m = new TForm(nullptr);
+        m->SetBounds(200, 300, 120, 80);
+        auto* field = new TEdit(m);
+        field->SetParent(m);
+        const vcl::Alive mAlive(m);
+        testmodal::TModalAnswer answer("the modal form OnActivate shows", [m] { m->SetModalResult(mrOk); });
+        m->ShowModal();
+        if (mAlive)
+            m->Free();
+    };
+    const auto qtBox = [] {
+        QWidget* owner = QApplication::activeWindow();
+        QMessageBox box(QMessageBox::Information, "t", "m", QMessageBox::Ok, owner);
+        testmodal::TModalAnswer answer("the Qt box OnActivate shows", [&box] { box.done(0); });
+        box.exec();
+        // A window system gives the activation back to the owner of a box that closes; the
+        // offscreen platform leaves none active.
+        if (!QApplication::activeWindow() && owner)
+            owner->windowHandle()->requestActivate();
+    };
+    const auto messageDialog = [] {
+        testmodal::TModalAnswer answer("the message dialog OnActivate shows", [] { testkeys::Key(Qt::Key_Return); });
+        MessageDlg("m", mtInformation, TMsgDlgButtons{mbOK}, 0);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> loops = {
+        {"a modal form", modalForm},
+        {"a Qt box", qtBox},
+        {"a message dialog", messageDialog},
+        {"the loop", [] { Application->ProcessMessages(); }},
+    };
+    // The form goes at once or inside a dispatch; the other is shown at once, or once the
+    // application's own loop has turned a few times (it forces no deletion, as a test's wait does).
+    const std::vector<std::pair<const char*, std::function<void(TForm*)>>> goes = {
+        {"freed", [](TForm* f) { f->Free(); }},
+        {"freed in a dispatch",
+         [](TForm* f) {
+             const rtl::DispatchScope dispatch;
+             f->Free();
+         }},
+        {"freed, the application's loop turns",
+         [](TForm* f) {
+             f->Free();
+             for (int turn = 0; turn < 4; ++turn)
+                 vcl::RunLoopTurn(QEventLoop::AllEvents);
+         }},
+    };
+    for (const auto& [loop, runs] : loops)
+        for (const auto& [how, freed] : goes) {
+            const std::string road = std::string(how) + ", " + loop;
+            const std::function<void()> run = runs;
+            Window a = Add(100), b = Add(300);
+            b.form->Hide();
+            ASSERT_TRUE(Activate(a.form)) << road;
+            // Qt tells the window it deactivates, the one that went, after b's notice.
+            const QPointer<QWidget> goingWindow = a.form->Peer();
+            int activated = 0;
+            bool outlived = true;
+            b.form->OnActivate = [&activated, &run, &goingWindow, &outlived](rtl::TObject*) {
+                if (activated++ != 0)
+                    return;
+                const bool standing = goingWindow;
+                run();
+                outlived = !standing || goingWindow;
+            };
+            freed(a.form);
+            b.form->Show();
+            ExpectAgreement(road);
+            EXPECT_GE(activated, 1) << road << ": the form shown was never activated";
+            EXPECT_TRUE(outlived) << road << ": the window that went was deleted while Qt's notice was under way";
+            FreeAll();
+        }
 }
 
 // Handlers of the forms' and fields' activation, focus and showing events take, at random, the
