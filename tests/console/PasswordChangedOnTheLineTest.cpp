@@ -32,15 +32,13 @@ struct TEnd {
     int ProgramSignal;  // 0: none, the program learns of the end from the broken connection
 };
 
-class PasswordChangedOnTheLine : public ::testing::TestWithParam<TEnd> {
+class PasswordChangedOnTheLine : public userrun::OnXAsUser<::testing::TestWithParam<TEnd>> {
 protected:
     void SetUp() override
     {
-        if (!user.Usable)
-            GTEST_SKIP() << user.Why;
-        x.emplace(true);
-        if (!x->Ready())
-            GTEST_SKIP() << x->Why();
+        OnXAsUser::SetUp();
+        if (IsSkipped())
+            return;
         ::chmod(pty.SlavePath().c_str(), 0666);  // the line is the user's to open
         run.emplace(*x, user, [this](rtl::TIniFile& ini) {
             ini.WriteInteger("系统", "测试类型", 3);  // the black list, nothing checked: every address answered
@@ -61,8 +59,6 @@ protected:
         return x->PrimaryText(std::chrono::seconds(1)).value_or("");
     }
     PtyPair pty;
-    const TOrdinaryUser user = OrdinaryUser();
-    std::optional<TXSession> x;
     std::optional<userrun::TRunAndReplica> run;
 };
 

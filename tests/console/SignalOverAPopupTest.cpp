@@ -40,15 +40,13 @@ struct TCase {
     bool HangUpBoth;  // SIGHUP to the server and the program; else SIGTERM to the program alone
 };
 
-class SignalOverAPopup : public ::testing::TestWithParam<TCase> {
+class SignalOverAPopup : public userrun::OnXAsUser<::testing::TestWithParam<TCase>> {
 protected:
     void SetUp() override
     {
-        if (!user.Usable)
-            GTEST_SKIP() << user.Why;
-        x.emplace(true);
-        if (!x->Ready())
-            GTEST_SKIP() << x->Why();
+        OnXAsUser::SetUp();
+        if (IsSkipped())
+            return;
         run.emplace(*x, user);
         ASSERT_EQ(run->Fault(), "");
     }
@@ -79,8 +77,6 @@ protected:
         WaitUntil([&] { return (popup = run->NewPopup(before)) != 0 && x->Viewable(popup); }, testwait::kBound);
         return popup;
     }
-    const TOrdinaryUser user = OrdinaryUser();
-    std::optional<TXSession> x;
     std::optional<TRunAndReplica> run;
 };
 

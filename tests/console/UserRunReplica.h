@@ -6,6 +6,8 @@
 #include "console/FFrmMain.h"
 #include "platform/rtl/IniFiles.h"
 
+#include <gtest/gtest.h>
+
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,6 +147,23 @@ private:
     std::unique_ptr<TFrmMain> replica_;
     TXSession::TRect main_{};
     std::string fault_;
+};
+
+// An ordinary user and an X server with a window manager, the test's own; a test that cannot have
+// either is skipped with the reason.
+template <class Base = ::testing::Test>
+class OnXAsUser : public Base {
+protected:
+    void SetUp() override
+    {
+        if (!user.Usable)
+            GTEST_SKIP() << user.Why;
+        x.emplace(true);
+        if (!x->Ready())
+            GTEST_SKIP() << x->Why();
+    }
+    const TOrdinaryUser user = OrdinaryUser();
+    std::optional<TXSession> x;
 };
 
 } // namespace userrun
