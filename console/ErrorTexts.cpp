@@ -75,6 +75,14 @@ std::string SystemErrorText(int error)
     return WithSystemText("系统错误" + std::to_string(error), std::strerror(error));
 }
 
+std::string SystemErrorWords(int error)
+{
+    for (const TErrorWords& e : SystemErrors)
+        if (e.Error == error)
+            return e.Words;
+    return "系统错误" + std::to_string(error);
+}
+
 std::string FileErrorText(const std::string& path, int error)
 {
     struct stat st {};

@@ -12,6 +12,9 @@ class EIniFileException;
 
 // An errno value.
 std::string SystemErrorText(int error);
+// An errno value in the program's words alone: one it has no words for is told by its number,
+// "系统错误95", never by the system's English.
+std::string SystemErrorWords(int error);
 // An errno value met on the file `path`. The file roads refuse a name that stands for no regular
 // file with EINVAL, which says nothing to the operator: such a name is told as what it is,
 // "这是一个命名管道,不是普通文件".

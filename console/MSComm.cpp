@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -61,9 +62,22 @@ bool DeviceVanished(int fd, const std::string& device)
     return ::poll(&p, 1, 0) == 1 && (p.revents & POLLHUP) != 0;
 }
 
+// Whether the process has the group `gid`, as its own or as one of its other groups.
+bool InGroup(gid_t gid)
+{
+    if (::getegid() == gid)
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int got = ::getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
+}
+
 } // namespace
 
-TPortPath DescribePortPath(const std::string& device)
+TPortPath DescribePortPath(const std::string& device, TPortLook look)
 {
     TPortPath path;
     const std::string location = PortLocation(device);
@@ -85,39 +99,68 @@ TPortPath DescribePortPath(const std::string& device)
         path.Kind = TPortPath::TKind::CharDevice;
     else
         path.Kind = TPortPath::TKind::Other;
-    const group* owner = ::getgrgid(st.st_gid);
-    path.DialoutGroup = owner && std::strcmp(owner->gr_name, "dialout") == 0;
+    if (path.Kind != TPortPath::TKind::CharDevice)
+        return path;
     // With the rights the open has.
     path.AccessDenied = ::euidaccess(location.c_str(), R_OK | W_OK) != 0 && errno == EACCES;
+    const group* owner = ::getgrgid(st.st_gid);
+    const mode_t groupUse = S_IRGRP | S_IWGRP;
+    path.DialoutHelps = owner && std::strcmp(owner->gr_name, "dialout") == 0 && (st.st_mode & groupUse) == groupUse
+        && !InGroup(st.st_gid);
+    if (look == TPortLook::Opening) {
+        // As the serial layer opens it; a terminal's carrier is not waited for.
+        const int fd = ::open(location.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            path.Error = errno;
+        } else {
+            path.Kind = DescribeLine(fd);
+            ::close(fd);
+        }
+    }
     return path;
 }
 
-std::string OpenErrorText(const std::string& device, QSerialPort::SerialPortError error, const TPortPath& path,
-                          const std::string& systemText)
+TPortPath::TKind DescribeLine(int fd)
+{
+    if (!::isatty(fd))
+        return TPortPath::TKind::NoTerminal;
+#ifdef TIOCGPTN
+    // Only the master end of a pseudo-terminal has a number of its slave.
+    unsigned int slave = 0;
+    if (::ioctl(fd, TIOCGPTN, &slave) == 0)
+        return TPortPath::TKind::PtyMaster;
+#endif
+    return TPortPath::TKind::CharDevice;
+}
+
+std::string OpenErrorText(const std::string& device, QSerialPort::SerialPortError error, const TPortPath& path)
 {
     const std::string head = "串口" + device + "打开失败:";
     switch (path.Kind) {
     case TPortPath::TKind::Folder: return head + "这是一个文件夹,不是串口设备";
     case TPortPath::TKind::File: return head + "这是一个普通文件,不是串口设备";
     case TPortPath::TKind::Other: return head + "不是串口设备";
+    case TPortPath::TKind::NoTerminal: return head + "这个设备不是终端,不是串口设备";
+    case TPortPath::TKind::PtyMaster: return head + "这是伪终端的主端,不是串口设备";
     case TPortPath::TKind::Unreachable: return head + "没有权限进入路径所在的文件夹";
-    case TPortPath::TKind::Unresolvable: return head + "路径无效," + SystemErrorText(path.Error);
+    case TPortPath::TKind::Unresolvable: return head + "路径无效," + SystemErrorWords(path.Error);
     default: break;
     }
-    switch (error) {
-    case QSerialPort::DeviceNotFoundError:
-        return head + "设备不存在";
-    case QSerialPort::PermissionError:
-        if (!path.AccessDenied)
-            return head + "设备正被其他程序使用";
-        if (path.DialoutGroup)
+    if (path.AccessDenied || path.Error == EACCES) {
+        if (path.DialoutHelps)
             // The command on a line of its own: a message box wraps long lines, and a command
             // broken in two is typed wrong.
             return head + "没有读写权限,用户须属于dialout组(加入后重新登录生效):\nsudo usermod -aG dialout 用户名";
         return head + "没有读写权限";  // joining dialout would not help
-    default:
-        return head + SerialErrorText(error, systemText);
     }
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError: return head + "设备不存在";
+    case QSerialPort::PermissionError: return head + "设备正被其他程序使用";
+    case QSerialPort::UnknownError: break;
+    default: return head + SerialErrorText(error, {});
+    }
+    // A cause the serial layer has no code for: the system's, in the program's words.
+    return head + (path.Error != 0 ? SystemErrorWords(path.Error) : SerialErrorText(error, {}));
 }
 
 TMSComm::TMSComm(QObject* parent) : QObject(parent)
@@ -166,14 +209,26 @@ bool TMSComm::Open()
     // opened.
     if (const TPortPath path = DescribePortPath(device);
         path.Kind != TPortPath::TKind::Missing && path.Kind != TPortPath::TKind::CharDevice) {
-        lastError_ = OpenErrorText(device, QSerialPort::UnknownError, path, {});
+        lastError_ = OpenErrorText(device, QSerialPort::UnknownError, path);
         return false;
     }
     ++session_;
     port_.setPortName(QString::fromStdString(device));
     if (!port_.open(QIODevice::ReadWrite)) {
-        lastError_ = OpenErrorText(device, port_.error(), DescribePortPath(device), port_.errorString().toStdString());
+        const QSerialPort::SerialPortError error = port_.error();
         port_.clearError();
+        // Why it failed is told by what the device is once opened (a device that is no terminal,
+        // the system's reason), never by the serial layer's own English.
+        lastError_ = OpenErrorText(device, error, DescribePortPath(device, TPortLook::Opening));
+        return false;
+    }
+    // The master end of a pseudo-terminal opens like a line, but nobody can hold its other end.
+    if (const TPortPath::TKind line = DescribeLine(static_cast<int>(port_.handle())); line != TPortPath::TKind::CharDevice) {
+        port_.close();
+        port_.clearError();
+        TPortPath path;
+        path.Kind = line;
+        lastError_ = OpenErrorText(device, QSerialPort::NoError, path);
         return false;
     }
     if (!ApplySettings(*parsed)) {

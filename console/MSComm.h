@@ -99,16 +99,30 @@ struct TPortPath {
     // Unreachable: a folder on the way the user may not enter, so nothing can be told of the path.
     // Unresolvable: the system cannot follow the path at all (a file where a folder should be, a
     // loop of links, a name too long); `Error` says why.
-    enum class TKind { Missing, Folder, File, CharDevice, Other, Unreachable, Unresolvable };
+    // NoTerminal: a character device that is no terminal (/dev/null); PtyMaster: the master end
+    // of a pseudo-terminal (/dev/ptmx), whose other end nobody holds. Both are told only by an
+    // open descriptor, so only after the path was opened.
+    enum class TKind { Missing, Folder, File, CharDevice, Other, Unreachable, Unresolvable, NoTerminal, PtyMaster };
     TKind Kind = TKind::Missing;
-    bool DialoutGroup = false;  // of the group dialout, which gives its members the serial lines
+    // Joining the group dialout would give the user the device: it is of that group, the group
+    // may read and write it, and the user is not in the group yet.
+    bool DialoutHelps = false;
     bool AccessDenied = false;  // the user may not read and write it
-    int Error = 0;              // the errno of an unresolvable path
+    // The errno of an unresolvable path, or why a character device would not open (0 if it did).
+    int Error = 0;
 };
-TPortPath DescribePortPath(const std::string& device);
 
-// The text for a failed open: a path that is no device is told as what it is; a permission
-// problem from a busy device by `path.AccessDenied`, with the advice to join the dialout group
-// only for a device of that group.
-std::string OpenErrorText(const std::string& device, QSerialPort::SerialPortError error, const TPortPath& path,
-                          const std::string& systemText);
+// How a port's path is looked at: by its name alone, or also by opening it once (without
+// becoming its controlling terminal and without waiting for a carrier), which tells a terminal
+// from other devices and the system's reason a device refuses to open.
+enum class TPortLook { ByName, Opening };
+TPortPath DescribePortPath(const std::string& device, TPortLook look = TPortLook::ByName);
+// What an open descriptor is, as a line: CharDevice for a terminal that can be a serial line,
+// NoTerminal or PtyMaster otherwise.
+TPortPath::TKind DescribeLine(int fd);
+
+// The text for a failed open, in the program's words only: a path that is no serial line is told
+// as what it is; a permission problem from a busy device by `path.AccessDenied`, with the advice
+// to join the dialout group only where it would help; an error the serial layer has no code for
+// by the system's reason (`path.Error`).
+std::string OpenErrorText(const std::string& device, QSerialPort::SerialPortError error, const TPortPath& path);

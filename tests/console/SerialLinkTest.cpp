@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -80,14 +82,20 @@ TEST_F(SerialLinkTest, AFailedOpenLeavesThePortClosedAndSaysWhy)
 TEST(OpenErrorText, NamesTheDialoutGroupForAPermissionProblem)
 {
     using TKind = TPortPath::TKind;
-    EXPECT_NE(OpenErrorText("/dev/ttyUSB0", QSerialPort::PermissionError, {TKind::CharDevice, true, true}, "").find("dialout"),
+    EXPECT_NE(OpenErrorText("/dev/ttyUSB0", QSerialPort::PermissionError, {TKind::CharDevice, true, true}).find("dialout"),
               std::string::npos);
-    EXPECT_EQ(OpenErrorText("/dev/ttyUSB0", QSerialPort::PermissionError, {TKind::CharDevice, false, true}, ""),
+    EXPECT_EQ(OpenErrorText("/dev/ttyUSB0", QSerialPort::PermissionError, {TKind::CharDevice, false, true}),
               "串口/dev/ttyUSB0打开失败:没有读写权限");
-    EXPECT_EQ(OpenErrorText("/dev/ttyUSB0", QSerialPort::PermissionError, {TKind::CharDevice, true, false}, ""),
+    EXPECT_EQ(OpenErrorText("/dev/ttyUSB0", QSerialPort::PermissionError, {TKind::CharDevice, true, false}),
               "串口/dev/ttyUSB0打开失败:设备正被其他程序使用");
-    EXPECT_EQ(OpenErrorText("/dev/ttyS9", QSerialPort::DeviceNotFoundError, {}, ""),
+    EXPECT_EQ(OpenErrorText("/dev/ttyS9", QSerialPort::DeviceNotFoundError, {}),
               "串口/dev/ttyS9打开失败:设备不存在");
+    // A cause the serial layer has no code for is the system's, in the program's words: by its
+    // number where the program has none, never in the system's English.
+    TPortPath refused{TKind::CharDevice};
+    refused.Error = EOPNOTSUPP;
+    EXPECT_EQ(OpenErrorText("/dev/ttyS9", QSerialPort::UnknownError, refused),
+              "串口/dev/ttyS9打开失败:系统错误" + std::to_string(EOPNOTSUPP));
 }
 
 TEST_F(SerialLinkTest, TheFrameGapNeverCutsARead)

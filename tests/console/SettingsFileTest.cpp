@@ -7,6 +7,7 @@
 #include "ProgramRun.h"
 #include "PtyPair.h"
 #include "QtApp.h"
+#include "UserRunReplica.h"
 #include "console/ErrorTexts.h"
 #include "console/FFrmMain.h"
 #include "console/FFrmOrd.h"
@@ -237,22 +238,9 @@ struct TUserTree {
     bool owned = true;
 };
 
-// An ordinary user and an X server with a window manager, the test's own (x); a test that cannot
-// have either (no user to run as, no Xvfb or openbox) is skipped with the reason.
+// An ordinary user and an X server with a window manager, the test's own (x).
 template <class Base = ::testing::Test>
-class OnXAsUser : public Base {
-protected:
-    void SetUp() override
-    {
-        if (!user.Usable)
-            GTEST_SKIP() << user.Why;
-        x.emplace(true);
-        if (!x->Ready())
-            GTEST_SKIP() << x->Why();
-    }
-    const TOrdinaryUser user = OrdinaryUser();
-    std::optional<TXSession> x;
-};
+using OnXAsUser = userrun::OnXAsUser<Base>;
 using SettingsFileOnX = OnXAsUser<>;
 
 // An ordinary user whose configuration folder holds a read-only copy, as an earlier version left

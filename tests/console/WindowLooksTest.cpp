@@ -285,7 +285,7 @@ TEST(WindowLooks, ThePermissionMessageKeepsItsCommandOnOneLine)
     const QString command = QStringLiteral("sudo usermod -aG dialout ") + QString::fromUtf8("用户名");
     for (const char* device : {"/dev/ttyS0", "/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"}) {
         SCOPED_TRACE(device);
-        const QString text = QString::fromStdString(OpenErrorText(device, QSerialPort::PermissionError, {TPortPath::TKind::CharDevice, true, true}, ""));
+        const QString text = QString::fromStdString(OpenErrorText(device, QSerialPort::PermissionError, {TPortPath::TKind::CharDevice, true, true}));
         ASSERT_TRUE(text.contains(command)) << text.toStdString();
         const auto box = MakeMessageBox(nullptr, TMessageKind::Error, QString::fromUtf8(AppTitle), text);
         box->show();
