@@ -276,7 +276,11 @@ public:
             xcb_create_window(connection_, XCB_COPY_FROM_PARENT, own_, root_, 0, 0, 1, 1, 0,
                               XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
         }
-        const xcb_atom_t text = Atom("UTF8_STRING"), into = Atom("AMMERLIN_SELECTION");
+        // Each question names a property of its own, taken in turn from a few: the answer to an
+        // earlier question that came after its bound is then known for that and passed over,
+        // never read as the answer to this one.
+        const std::string intoName = "AMMERLIN_SELECTION_" + std::to_string(question_++ % 8);
+        const xcb_atom_t text = Atom("UTF8_STRING"), into = Atom(intoName.c_str());
         xcb_delete_property(connection_, own_, into);
         xcb_convert_selection(connection_, own_, XCB_ATOM_PRIMARY, text, into, XCB_CURRENT_TIME);
         xcb_flush(connection_);
@@ -287,11 +291,13 @@ public:
                 if ((event->response_type & 0x7F) != XCB_SELECTION_NOTIFY)
                     continue;
                 const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
+                if (notify->property != XCB_ATOM_NONE && notify->property != into)
+                    continue;  // a late answer to an earlier question
                 if (notify->property == XCB_ATOM_NONE) {
                     selectionWhy_ = "the selection's owner gave no text (or there is no owner)";
                     return std::nullopt;
                 }
-                const auto reply = Property(own_, "AMMERLIN_SELECTION", text);
+                const auto reply = Property(own_, intoName.c_str(), text);
                 if (!reply)
                     return std::string();
                 return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
@@ -403,6 +409,7 @@ private:
     std::string selectionWhy_;
     xcb_window_t root_ = 0;
     xcb_window_t own_ = 0;  // the test's window that asks for the selection
+    unsigned question_ = 0;  // the questions for the selection asked so far
     xcb_window_t probe_ = 0;  // the test's window whose frame the manager is asked for
     std::vector<std::pair<xcb_keysym_t, std::uint8_t>> keysyms_;
     bool ready_ = false;

@@ -56,7 +56,7 @@ protected:
     {
         const QPoint at = run->On(edit);
         x->Click(at.x(), at.y(), 1, 2);
-        return x->PrimaryText(std::chrono::seconds(1)).value_or("");
+        return x->PrimaryText(std::chrono::seconds(10)).value_or("");
     }
     PtyPair pty;
     std::optional<userrun::TRunAndReplica> run;

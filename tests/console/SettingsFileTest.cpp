@@ -805,7 +805,7 @@ protected:
         const int aside = (tries_++ % 2) ? 70 : 40;
         const QPoint inPane = pane->viewport()->mapTo(replica.get(), pane->cursorRect(at).center() + QPoint(aside, 0));
         x->Click(main.X + inPane.x(), main.Y + inPane.y(), 1, 3);
-        std::string selected = x->PrimaryText(std::chrono::seconds(1)).value_or("");
+        std::string selected = x->PrimaryText(std::chrono::seconds(10)).value_or("");
         if (selected.ends_with('\n'))
             selected.pop_back();  // the line's end, which a line before the last has
         return selected;
