@@ -40,16 +40,25 @@ TEST(PaintGuard, RepaintsWaitUntilTheReplyDueHasLeft)
     window.update();
     ASSERT_TRUE(SpinUntil([&] { return !window.paints.empty(); }));
 
-    // A reply due in 6 ms: two requests to repaint are one paint, after that moment.
-    window.paints.clear();
-    due = Clock::now() + 6ms;
-    window.update(0, 0, 10, 10);
-    SpinFor(1ms);
-    window.update(50, 50, 10, 10);
-    ASSERT_TRUE(SpinUntil([&] { return !window.paints.empty(); }));
-    SpinFor(20ms);
-    ASSERT_EQ(window.paints.size(), 1u);
-    EXPECT_GE(window.paints[0], *due);
+    // A reply due in 6 ms: two requests to repaint are one paint, after that moment. A loaded
+    // machine can hold the test back past the moment between the two requests; the case is then
+    // played again, as it says nothing of the guard.
+    bool played = false;
+    for (int attempt = 0; attempt < 50 && !played; ++attempt) {
+        window.paints.clear();
+        due = Clock::now() + 6ms;
+        window.update(0, 0, 10, 10);
+        SpinFor(1ms);
+        window.update(50, 50, 10, 10);
+        played = Clock::now() < *due && window.paints.empty();
+        ASSERT_TRUE(SpinUntil([&] { return !window.paints.empty(); }));
+        SpinFor(20ms);
+        if (!played)
+            continue;
+        ASSERT_EQ(window.paints.size(), 1u);
+        EXPECT_GE(window.paints[0], *due);
+    }
+    ASSERT_TRUE(played) << "the machine never let both requests come before the reply was due";
 
     // A reply due long after the repaint's room does not hold it back.
     window.paints.clear();
