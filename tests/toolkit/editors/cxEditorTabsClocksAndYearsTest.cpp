@@ -109,8 +109,12 @@ TEST_F(PopupMemoTabsTest, TabsAndBreaksGivenToThePopupMemoAreKeptByEveryRoad)
 
 // ---- the stand-alone editors --------------------------------------------------------------------
 
+struct GivenRow;
+enum GivenRoad : int;
+
 class TabsClocksAndYearsTest : public TextInputTest {
 public:
+    std::string GivenBy(const GivenRow& row, GivenRoad road);
     using TextFamilyTest::CharPoint;
     using TextFamilyTest::Click;
     using TextFamilyTest::Key;
@@ -238,14 +242,16 @@ TEST_F(TabsClocksAndYearsTest, ExpressionMasksTakeFullWidthCharactersAlikeByEver
 // The texts of the road tables given by the program before the editor has a window (SelectAll,
 // then SelText), and by its SelText on a shown form without the focus: the value is the one a
 // user's Ctrl+V over the whole text gives.
-TEST_F(TabsClocksAndYearsTest, ATextTheProgramGivesBeforeTheWindowIsTheValueAPasteGives)
+struct GivenRow {
+    const char* kind;
+    std::function<TcxCustomTextEdit*(TComponent*)> make;
+    Variant value;
+    const char* given;
+};
+
+std::vector<GivenRow> GivenRows()
 {
-    struct Row {
-        const char* kind;
-        std::function<TcxCustomTextEdit*(TComponent*)> make;
-        Variant value;
-        const char* given;
-    };
+    using Row = GivenRow;
     const auto spin = [](TcxSpinEditValueType type) {
         return [type](TComponent* o) -> TcxCustomTextEdit* {
             auto* e = new TcxSpinEdit(o);
@@ -287,49 +293,80 @@ TEST_F(TabsClocksAndYearsTest, ATextTheProgramGivesBeforeTheWindowIsTheValueAPas
         {"mask [0-9]{4}", mask, Variant(std::string("1999")), "２０２５"},
         {"memo", memo, Variant(std::string("原")), "甲\t乙\r\n丙"},
     };
-    enum Road { Paste, BeforeAWindow, ProgramSelTextUnfocused };
-    const char* const roadNames[] = {"Ctrl+V", "SelText before a window", "SelText on the shown form"};
-    for (const Row& row : rows) {
-        std::string reference;
-        for (Road road : {Paste, BeforeAWindow, ProgramSelTextUnfocused}) {
-            TcxCustomTextEdit* e = row.make(form);
-            e->SetEditValue(row.value);
-            const int height = dynamic_cast<TcxMemo*>(e) ? 80 : 24;
-            if (road == BeforeAWindow) {
-                e->SelectAll();
-                e->SetSelText(row.given);
-                Place(e, 10, height);
-            } else {
-                Place(e, 10, height);
-                if (road == Paste) {
-                    Focus(e);
-                    Key(e, Qt::Key_A, Qt::ControlModifier);
-                    Give(e, QString::fromUtf8(row.given), ByPaste);
-                } else {
-                    e->SelectAll();
-                    e->SetSelText(row.given);
-                }
-            }
-            Focus(e);
-            Focus(other);
-            std::ostringstream o;
-            o.precision(12);
-            const Variant v = e->EditValue();
-            if (v.IsNull() || v.IsEmpty())
-                o << "(null)";
-            else if (VarIsNumeric(v) || VarType(v) == varDate)
-                o << v.ToDouble();
-            else
-                o << '"' << Escaped(VarToStr(v)) << '"';
-            if (!shown.empty())
-                o << ", told " << shown[0];
-            shown.clear();
-            if (road == Paste)
-                reference = o.str();
-            else
-                EXPECT_EQ(o.str(), reference) << row.kind << " \"" << row.given << "\" by " << roadNames[road];
-            e->Free();
+    return std::vector<Row>(std::begin(rows), std::end(rows));
+}
+
+enum GivenRoad : int { GivenByCtrlV, BeforeAWindow, ProgramSelTextUnfocused, ProgramText, TextBeforeAWindow };
+
+// The value the road gives the row's editor (and the word told, if any).
+std::string TabsClocksAndYearsTest::GivenBy(const GivenRow& row, GivenRoad road)
+{
+    TcxCustomTextEdit* e = row.make(form);
+    e->SetEditValue(row.value);
+    const int height = dynamic_cast<TcxMemo*>(e) ? 80 : 24;
+    if (road == BeforeAWindow || road == TextBeforeAWindow) {
+        if (road == BeforeAWindow) {
+            e->SelectAll();
+            e->SetSelText(row.given);
+        } else {
+            e->SetText(row.given);
         }
+        Place(e, 10, height);
+    } else {
+        Place(e, 10, height);
+        if (road == GivenByCtrlV) {
+            Focus(e);
+            Key(e, Qt::Key_A, Qt::ControlModifier);
+            Give(e, QString::fromUtf8(row.given), ByPaste);
+        } else if (road == ProgramText) {
+            e->SetText(row.given);
+        } else {
+            e->SelectAll();
+            e->SetSelText(row.given);
+        }
+    }
+    Focus(e);
+    Focus(other);
+    std::ostringstream o;
+    o.precision(12);
+    const Variant v = e->EditValue();
+    if (v.IsNull() || v.IsEmpty())
+        o << "(null)";
+    else if (VarIsNumeric(v) || VarType(v) == varDate)
+        o << v.ToDouble();
+    else
+        o << '"' << Escaped(VarToStr(v)) << '"';
+    if (!shown.empty())
+        o << ", told " << shown[0];
+    shown.clear();
+    e->Free();
+    return o.str();
+}
+
+TEST_F(TabsClocksAndYearsTest, ATextTheProgramGivesBeforeTheWindowIsTheValueAPasteGives)
+{
+    const char* const roadNames[] = {"Ctrl+V", "SelText before a window", "SelText on the shown form"};
+    for (const GivenRow& row : GivenRows()) {
+        const std::string reference = GivenBy(row, GivenByCtrlV);
+        for (GivenRoad road : {BeforeAWindow, ProgramSelTextUnfocused})
+            EXPECT_EQ(GivenBy(row, road), reference) << row.kind << " \"" << row.given << "\" by " << roadNames[road];
+    }
+}
+
+// The program's Text, set on the shown form or before the window is made: the value is the one a
+// user's Ctrl+V over the whole text gives, or the text is refused and the value kept; never
+// another value.
+// Seen (offscreen and under Xvfb): the date editors keep the text as a string value ("24年3月5日"
+// gives the string "2024-3-5", the date mask's "24/3/5" the string "2024- 3- 5"), where a paste gives
+// the date; the currency editor given "１，２３４．５０" or "1，234。50", and the calculator given
+// "1,234.5", hold Null (the value 7 gone) where a paste gives 1234.5; the spin editors keep 7 where a
+// paste of "12,345" gives 12345; the memo keeps a tab the paste drops (a memo without WantTabs).
+TEST_F(TabsClocksAndYearsTest, DISABLED_ATextTheProgramSetsIsTheValueAPasteGives)
+{
+    for (const GivenRow& row : GivenRows()) {
+        const std::string reference = GivenBy(row, GivenByCtrlV);
+        EXPECT_EQ(GivenBy(row, ProgramText), reference) << row.kind << " \"" << row.given << "\" by the program's Text";
+        EXPECT_EQ(GivenBy(row, TextBeforeAWindow), reference) << row.kind << " \"" << row.given << "\" by Text before a window";
     }
 }
 
