@@ -280,8 +280,17 @@ TEST_F(InplaceLimitsTabsAndYearsTest, ATextGivenToAClosedCellOfEveryKindIsStored
         const char* kind;
         std::function<TcxEditorRow*()> make;
         const char* given;
+        bool typeable = true;   // a user can type it by keys (no line break)
     };
     const Variant day = Variant::FromDate(rtl::EncodeDate(2023, 1, 1));
+    const auto dateRow = [&](TcxInputKind kind) {
+        return [&, kind] {
+            TcxEditorRow* row = MakeRow<TcxDateEditProperties>(day);
+            PropertiesOf<TcxDateEditProperties>(row)->SetInputKind(kind);
+            PropertiesOf<TcxDateEditProperties>(row)->SetSaveTime(false);
+            return row;
+        };
+    };
     const Row rows[] = {
         {"text", [&] { return MakeRow<TcxTextEditProperties>(Variant(std::string("原"))); }, "电表读数"},
         {"button", [&] { return MakeRow<TcxButtonEditProperties>(Variant(std::string("原"))); }, "电表读数"},
@@ -313,10 +322,22 @@ TEST_F(InplaceLimitsTabsAndYearsTest, ATextGivenToAClosedCellOfEveryKindIsStored
              return row;
          },
          "2024-03-05"},
+        {"text", [&] { return MakeRow<TcxTextEditProperties>(Variant(std::string("原"))); }, "电表\r\n读数", false},
+        {"date", dateRow(ikRegExpr), "0999-12-31"},
+        {"date", dateRow(ikRegExpr), "9999-12-31"},
+        {"date", dateRow(ikRegExpr), "0100-1-1"},
+        {"date", dateRow(ikRegExpr), "0099-12-31"},
+        {"date mask", dateRow(ikMask), "0999-12-31"},
+        {"date mask", dateRow(ikMask), "1000-01-01"},
+        {"date standard", dateRow(ikStandard), "0999-12-31"},
+        {"date", dateRow(ikRegExpr), "24年3月5日"},
+        {"currency", [&] { return MakeRow<TcxCurrencyEditProperties>(Variant(7.0)); }, "１２３４．５"},
     };
     for (const Row& r : rows) {
         std::string reference;
         for (Road road : {Road::ClosedCtrlV, Road::ShiftInsert, Road::ClosedKeys, Road::ClosedCommit}) {
+            if (road == Road::ClosedKeys && !r.typeable)
+                continue;
             const std::string name = std::string(r.kind) + " \"" + r.given + "\" by " + kRoadNames[int(road)];
             TcxEditorRow* row = r.make();
             Give(QString::fromUtf8(r.given), road);
