@@ -355,6 +355,39 @@ TEST_F(InplaceLimitsTabsAndYearsTest, ATextGivenToAClosedCellOfEveryKindIsStored
     }
 }
 
+// A text given to the closed cell of a BLOB row of memo kind, the grid focused, is stored alike by
+// Ctrl+V, typed keys and an input method's word (after a preedit), once the popup memo is closed by
+// Ctrl+Enter and the user leaves the cell: typed, it goes into the popup memo as it opens (at its
+// caret, MemoAutoReplace being off), and the paste and the word go there too; none is dropped.
+// Seen: typed, "电表原" is stored; Ctrl+V opens the popup with the memo holding "原" and nothing
+// pasted ("原" stored, the paste lost without a word); the word is stored as typed offscreen, but
+// under Xvfb with openbox, in two runs of three, the popup opens without it and it is lost as the
+// paste ("原").
+TEST_F(InplaceLimitsTabsAndYearsTest, DISABLED_ATextGivenToAClosedBlobCellIsStoredAlikeByEveryRoad)
+{
+    std::string reference;
+    for (Road road : {Road::ClosedKeys, Road::ClosedCtrlV, Road::ClosedCommit}) {
+        const std::string name = std::string("by ") + kRoadNames[int(road)];
+        TcxEditorRow* row = MakeRow<TcxBlobEditProperties>(Variant(std::string("原")));
+        PropertiesOf<TcxBlobEditProperties>(row)->SetBlobEditKind(bekMemo);
+        Give(QString::fromUtf8("电表"), road);
+        auto* blob = host->GetIsEditing() ? dynamic_cast<TcxCustomBlobEdit*>(host->GetInplaceEditor()) : nullptr;
+        std::string seen = blob ? (blob->DroppedDown() ? "popup open" : "editor open, popup closed") : "no editor";
+        if (blob && blob->DroppedDown()) {
+            if (auto* memo = dynamic_cast<TcxCustomTextEdit*>(blob->PopupControl()))
+                seen += ", the memo holding \"" + static_cast<TCustomEdit*>(memo->InnerEdit()->GetControl())->Text() + "\"";
+            KeyToFocus(Qt::Key_Return, Qt::ControlModifier);
+        }
+        LeaveByAClick();
+        const std::string stored = VarToStr(row->Properties()->GetValue()) + (shown.empty() ? "" : ", told " + shown[0]);
+        shown.clear();
+        if (road == Road::ClosedKeys)
+            reference = stored;
+        else
+            EXPECT_EQ(stored, reference) << name << " (" << seen << ")";
+    }
+}
+
 // A memo cell that wants tabs keeps the tabs and line breaks of a text given whole by every road, as
 // a stand-alone memo wanting tabs does; one Ctrl+Z gives the text before it back.
 TEST_F(InplaceLimitsTabsAndYearsTest, AMemoCellWantingTabsKeepsTheTabsAndBreaksItIsGiven)
