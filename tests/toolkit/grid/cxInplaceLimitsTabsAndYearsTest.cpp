@@ -219,12 +219,11 @@ TEST_F(InplaceLimitsTabsAndYearsTest, ALimitedCellKeepsTheSameCharactersByEveryR
     for (bool memo : {false, true})
         for (Road road : {Road::Keys, Road::CtrlV, Road::ShiftInsert, Road::MenuPaste, Road::OneCommit, Road::CommitWords,
                           Road::Drop, Road::ClosedKeys, Road::ClosedCtrlV, Road::ClosedCommit}) {
-            // A memo's closed cell: see ATextGivenToAClosedCellThatSelectsNothingOnEntry....
-            if (memo && (road == Road::ClosedKeys || road == Road::ClosedCommit))
-                continue;
+            // A memo's closed cell keeps its value after the text given (see
+            // ATextGivenToAClosedCellThatSelectsNothingOnEntry...): there it starts empty.
             const std::string name = std::string(memo ? "memo" : "text") + " of 3, by " + kRoadNames[int(road)];
-            TcxEditorRow* row = memo ? MakeRow<TcxMemoProperties>(Variant(std::string("甲")), 60)
-                                     : MakeRow<TcxTextEditProperties>(Variant(std::string("甲")));
+            const Variant value(std::string(memo && ToTheClosedCell(road) ? "" : "甲"));
+            TcxEditorRow* row = memo ? MakeRow<TcxMemoProperties>(value, 60) : MakeRow<TcxTextEditProperties>(value);
             static_cast<TcxCustomTextEditProperties*>(row->Properties()->EditProperties())->SetMaxLength(3);
             if (!ToTheClosedCell(road)) {
                 ASSERT_NE(Open(), nullptr) << name << ": no editor opened";
@@ -242,16 +241,13 @@ TEST_F(InplaceLimitsTabsAndYearsTest, ALimitedCellKeepsTheSameCharactersByEveryR
 }
 
 // A text given to the closed cell of a kind that selects nothing on entry (AutoSelect False: the
-// memo, the hyperlink editor) is stored alike by every road: typed keys and an input method's word
-// take the value's place as Ctrl+V does there (the grid selects the value before it pastes), or the
-// paste goes in beside the value as the keys do; not one way by one road and another by another.
-// Seen (offscreen and under Xvfb with openbox): Ctrl+V gives "电表读数"; the keys and the commit put
-// the text before the value, "电表读数原" (the hyperlink's "http://电表读数原").
-TEST_F(InplaceLimitsTabsAndYearsTest, DISABLED_ATextGivenToAClosedCellThatSelectsNothingOnEntryIsStoredAlikeByEveryRoad)
+// memo, the hyperlink editor) is stored alike by every road: the editor opens with the caret before
+// the value and the text goes in there, by Ctrl+V as by typed keys and an input method's word, the
+// value kept after it ("电表读数原"; the hyperlink's "http://电表读数原").
+TEST_F(InplaceLimitsTabsAndYearsTest, ATextGivenToAClosedCellThatSelectsNothingOnEntryIsStoredAlikeByEveryRoad)
 {
     for (bool memo : {true, false}) {
-        std::string reference;
-        for (Road road : {Road::ClosedCtrlV, Road::ClosedKeys, Road::ClosedCommit}) {
+        for (Road road : {Road::ClosedCtrlV, Road::ShiftInsert, Road::ClosedKeys, Road::ClosedCommit}) {
             const std::string name = std::string(memo ? "memo" : "hyperlink") + " by " + kRoadNames[int(road)];
             TcxEditorRow* row = memo ? MakeRow<TcxMemoProperties>(Variant(std::string("原")), 60)
                                      : MakeRow<TcxHyperLinkEditProperties>(Variant(std::string("原")));
@@ -261,10 +257,7 @@ TEST_F(InplaceLimitsTabsAndYearsTest, DISABLED_ATextGivenToAClosedCellThatSelect
             const std::string entered = FieldText(e);
             LeaveByAClick();
             const std::string stored = VarToStr(row->Properties()->GetValue());
-            if (road == Road::ClosedCtrlV)
-                reference = stored;
-            else
-                EXPECT_EQ(stored, reference) << name << ": the field had \"" << entered << "\"";
+            EXPECT_EQ(stored, memo ? "电表读数原" : "http://电表读数原") << name << ": the field had \"" << entered << "\"";
             shown.clear();
         }
     }
@@ -356,17 +349,12 @@ TEST_F(InplaceLimitsTabsAndYearsTest, ATextGivenToAClosedCellOfEveryKindIsStored
 }
 
 // A text given to the closed cell of a BLOB row of memo kind, the grid focused, is stored alike by
-// Ctrl+V, typed keys and an input method's word (after a preedit), once the popup memo is closed by
+// Ctrl+V, Shift+Insert, typed keys and an input method's word (after a preedit), once the popup memo is closed by
 // Ctrl+Enter and the user leaves the cell: typed, it goes into the popup memo as it opens (at its
 // caret, MemoAutoReplace being off), and the paste and the word go there too; none is dropped.
-// Seen: typed, "电表原" is stored; Ctrl+V opens the popup with the memo holding "原" and nothing
-// pasted ("原" stored, the paste lost without a word); the word is stored as typed offscreen, but
-// under Xvfb with openbox, in two runs of three, the popup opens without it and it is lost as the
-// paste ("原").
-TEST_F(InplaceLimitsTabsAndYearsTest, DISABLED_ATextGivenToAClosedBlobCellIsStoredAlikeByEveryRoad)
+TEST_F(InplaceLimitsTabsAndYearsTest, ATextGivenToAClosedBlobCellIsStoredAlikeByEveryRoad)
 {
-    std::string reference;
-    for (Road road : {Road::ClosedKeys, Road::ClosedCtrlV, Road::ClosedCommit}) {
+    for (Road road : {Road::ClosedKeys, Road::ClosedCtrlV, Road::ShiftInsert, Road::ClosedCommit}) {
         const std::string name = std::string("by ") + kRoadNames[int(road)];
         TcxEditorRow* row = MakeRow<TcxBlobEditProperties>(Variant(std::string("原")));
         PropertiesOf<TcxBlobEditProperties>(row)->SetBlobEditKind(bekMemo);
@@ -381,10 +369,7 @@ TEST_F(InplaceLimitsTabsAndYearsTest, DISABLED_ATextGivenToAClosedBlobCellIsStor
         LeaveByAClick();
         const std::string stored = VarToStr(row->Properties()->GetValue()) + (shown.empty() ? "" : ", told " + shown[0]);
         shown.clear();
-        if (road == Road::ClosedKeys)
-            reference = stored;
-        else
-            EXPECT_EQ(stored, reference) << name << " (" << seen << ")";
+        EXPECT_EQ(stored, "电表原") << name << " (" << seen << ")";
     }
 }
 
@@ -403,7 +388,8 @@ TEST_F(InplaceLimitsTabsAndYearsTest, AMemoCellWantingTabsKeepsTheTabsAndBreaksI
         Give(QString::fromUtf8(given), road);
         TcxCustomTextEdit* e = Editor();
         ASSERT_NE(e, nullptr) << name << ": no editor open";
-        const std::string expected = given;
+        // Given to the closed cell, the text goes before the value (the memo selects nothing on entry).
+        const std::string expected = std::string(given) + (ToTheClosedCell(road) ? "原" : "");
         EXPECT_EQ(Escaped(FieldText(e)), Escaped(expected)) << name;
         LeaveByAClick();
         EXPECT_EQ(Escaped(VarToStr(row->Properties()->GetValue())), Escaped(expected)) << name << ": stored";
