@@ -509,20 +509,7 @@ std::string TcxCustomTextEdit::InternalGetText()
 
 std::string TcxCustomTextEdit::Text() { return InternalGetText(); }
 
-void TcxCustomTextEdit::SetText(const std::string& value)
-{
-    // The program's text of a one-line kind is read as the same text given over the whole one is
-    // (the program's SelText over all of it, which reads as a user's paste does): a date written
-    // as a user writes it is that date, an amount with group separators or full-width digits that
-    // amount; a text the kind does not read leaves the value as it was. A memo's text is its lines,
-    // kept as given (tabs and all); in the field the user is editing the program writes its text.
-    if (!Properties() || ActiveProperties()->IsMultiLine() || IsEditFocused()) {
-        SetDisplayText(value);
-        return;
-    }
-    SelectAll();
-    SetSelText(value);
-}
+void TcxCustomTextEdit::SetText(const std::string& value) { SetDisplayText(value); }
 
 Variant TcxCustomTextEdit::GetDisplayValue()
 {
