@@ -376,6 +376,16 @@ void TcxBlobEditPopupWindow::DoPopupControlKey(char16_t key)
         blob->DoPopupControlChar(key);
 }
 
+void TcxBlobEditPopupWindow::Dispatch(TMessage& msg)
+{
+    if (msg.Msg == CM_POPUPCONTROLTEXT) {
+        if (auto* blob = dynamic_cast<TcxCustomBlobEdit*>(Edit()))
+            blob->DoPopupControlText();
+        return;
+    }
+    TcxPopupEditPopupWindow::Dispatch(msg);
+}
+
 const TClassMeta* TcxCustomBlobEditProperties::GetContainerClass() const
 {
     return TcxCustomEditClass::Of<TcxBlobEdit>().Meta();
@@ -801,6 +811,49 @@ void TcxCustomBlobEdit::DoPopupControlChar(char16_t key)
     } else {
         vcl::PostMessage(m->InnerEdit()->GetControl()->Handle(), WM_CHAR, key);
     }
+}
+
+void TcxCustomBlobEdit::EnterText(const std::u16string& text)
+{
+    // The field of a BLOB editor holds no text: a text of the memo kind is the popup memo's, and
+    // a text given at once goes there by the road of a typed character (the popup opens, the text
+    // goes in when it stands), whatever brought it: Ctrl+V, Shift+Insert, the field's menu, an
+    // input method's word, a drop. An editor without the focus opens nothing (the program's text).
+    TcxCustomBlobEditProperties* p = ActiveProperties();
+    p->CorrectBlobEditKind();
+    if (p->BlobEditKind() != bekMemo || !IsEditFocused()) {
+        TcxCustomPopupEdit::EnterText(text);
+        return;
+    }
+    if (text.empty() || !PopupEditable())
+        return;
+    popupText_ += text;
+    if (DroppedDown()) {
+        DoPopupControlText();
+        return;
+    }
+    const vcl::Alive alive(this);
+    if (!IsShowPopupQueued())
+        DropDown();   // OnInitPopup may free the editor
+    if (!alive)
+        return;
+    if (HasPopupWindowObject() && PopupWindow()->HandleAllocated() && (IsShowPopupQueued() || DroppedDown()))
+        vcl::PostMessage(PopupWindow()->Handle(), CM_POPUPCONTROLTEXT);
+    else
+        popupText_.clear();   // no popup to take it
+}
+
+void TcxCustomBlobEdit::DoPopupControlText()
+{
+    std::u16string text;
+    text.swap(popupText_);
+    auto* m = dynamic_cast<TcxPopupMemo*>(popupControl_);
+    if (text.empty() || !m || !DroppedDown() || !PopupEditable() || m->ActiveProperties()->GetReadOnly())
+        return;   // a read-only memo drops it, as it drops a typed character
+    // As a typed character does: in place of the memo's text with MemoAutoReplace, else at its caret.
+    if (ActiveProperties()->MemoAutoReplace())
+        m->SelectAll();
+    m->EnterText(text);
 }
 
 // ---- text access ------------------------------------------------------------------------------------

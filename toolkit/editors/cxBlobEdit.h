@@ -11,6 +11,9 @@
 
 namespace cx {
 
+// Posted to the BLOB popup window: the text given while it opened goes into its memo.
+constexpr UINT CM_POPUPCONTROLTEXT = 0x8098;
+
 enum TcxBlobEditKind { bekAuto, bekMemo, bekPict, bekOle, bekBlob };
 enum TcxBlobPaintStyle { bpsDefault, bpsIcon, bpsText };
 
@@ -150,6 +153,7 @@ class TcxBlobEditPopupWindow : public TcxPopupEditPopupWindow {
     RTL_CLASS(TcxBlobEditPopupWindow, TcxPopupEditPopupWindow)
     using TcxPopupEditPopupWindow::TcxPopupEditPopupWindow;
     void DoPopupControlKey(char16_t key) override;
+    void Dispatch(TMessage& msg) override;
 };
 
 // The memo and the picture inside the popup: their closing keys go to the BLOB editor.
@@ -246,6 +250,11 @@ protected:
 public:
     // A character sent to the popup while it opens (see MemoAutoReplace).
     void DoPopupControlChar(char16_t key);
+    // A text the user gives at once (a paste, an input method's word, a drop) is the popup memo's,
+    // as typed characters are: the popup opens and the text goes into its memo.
+    void EnterText(const std::u16string& text) override;
+    // The text given while the popup opened, taken into its memo once it stands.
+    void DoPopupControlText();
 
 protected:
     virtual void CreatePopupControls();
@@ -265,6 +274,7 @@ private:
     int buttonWidth_ = 0;
     int buttonHeight_ = 0;
     bool popupModified_ = false;
+    std::u16string popupText_;   // given while the popup opens, for its memo
     TGraphicClass storedGraphicClass_;
 };
 

@@ -910,7 +910,7 @@ void TcxCustomDropDownEdit::PasteFromClipboard()
     // even over a window that closed).
     TWinControl* inner = GetInnerEditControl();
     const bool focused = Focused() || (inner && inner->Focused());
-    if (Text() == before || !ActiveProperties()->ImmediateDropDown() || DroppedDown() || !focused)
+    if (Text() == before || !ActiveProperties()->ImmediateDropDown() || DroppedDown() || IsShowPopupQueued() || !focused)
         return;
     DropDown();
     if (LookupData() && HandleAllocated())

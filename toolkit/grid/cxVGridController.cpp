@@ -404,7 +404,10 @@ void TcxvgController::KeyDown(std::uint16_t& key, TShiftState shift)
     TcxCustomRow* row = FocusedRow();
     // A paste on a value whose editor is closed opens the editor and pastes into it, as a typed
     // character opens it with that character. Ctrl+V's character follows the key to the focused
-    // editor, which pastes it; Shift+Insert brings none, so its paste is made here.
+    // editor, which pastes it; Shift+Insert brings none, so its paste is made here. The paste goes
+    // where the opening left the caret, as the typed character and an input method's word do: in
+    // place of the value where the kind selects it on entry (AutoSelect), before it where the kind
+    // selects nothing (a memo, a hyperlink).
     if (IsPasteKey(key, shift) && CanOpenEditor(grid_)) {
         const vcl::Alive alive(grid_);   // the editing handlers may free the grid, this controller with it
         grid_->ShowEdit();
@@ -413,7 +416,6 @@ void TcxvgController::KeyDown(std::uint16_t& key, TShiftState shift)
             return;
         }
         if (TcxCustomEdit* edit = grid_->GetInplaceEditor()) {
-            edit->SelectAll();  // the pasted text takes the value's place
             if (key == VK_INSERT)
                 edit->PasteFromClipboard();
             key = 0;
