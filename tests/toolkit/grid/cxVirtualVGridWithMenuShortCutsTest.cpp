@@ -2,6 +2,7 @@
 // (刷新), beside a Cancel button. The focused grid claims Esc only while it has something Esc ends
 // there (a record holding changes or just inserted, an incremental search); every other key, and
 // Esc with nothing to end, is the menu's, whatever state the grid is in.
+#include "InplaceKindsTestSupport.h"
 #include "MultiRecordGridTestSupport.h"
 
 #include "platform/vcl/Menus.h"
@@ -55,7 +56,7 @@ struct EscsOverARecord;
 
 class GridBesideMenuTest : public MultiRecordGridTest {
 protected:
-    GridBesideMenuTest() : MultiRecordGridTest({cxTextEditUnit::Initialize}) {}
+    GridBesideMenuTest() : MultiRecordGridTest(INPLACE_KIND_UNITS) {}
     void SetUp() override
     {
         MultiRecordGridTest::SetUp();
@@ -85,7 +86,8 @@ protected:
     }
     // A grid of the layout with a Name and a Serial row, three records named, shown and focused on
     // the first record's Name.
-    void ShowGrid(TcxvgLayoutStyle style)
+    // With a kind, a third row of that kind below them, holding the kind's value.
+    void ShowGrid(TcxvgLayoutStyle style, const kindtest::Kind* extra = nullptr)
     {
         if (vgrid)
             vgrid->Free();
@@ -98,7 +100,12 @@ protected:
             row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
             rows.push_back(row);
         }
+        if (extra)
+            rows.push_back(extra->add(vgrid));
         vgrid->DataController()->SetRecordCount(3);
+        if (extra)
+            for (int r = 0; r < 3; ++r)
+                vgrid->DataController()->SetValue(r, rows[2]->Properties()->EditContainer()->DataItemIndex(), extra->value);
         for (int r = 0; r < 3; ++r)
             SetText(rows[0], r, "n" + std::to_string(r));
         vgrid->SetBounds(0, 0, 400, 200);
@@ -240,6 +247,37 @@ TEST_F(GridBesideMenuTest, EscsOnAChangedEditorOverARecordToCancelEndItThenTheRe
 TEST_F(GridBesideMenuTest, DISABLED_EscOnAnUnchangedEditorOverARecordToCancelCancelsTheRecordBeforeTheForm)
 {
     PlayEscsOverARecordToCancel({"an editor opened by F2, unchanged", [] { Key(Qt::Key_F2); }, 1});
+}
+
+// The same road in every kind the grid edits in place (whatever inside the editor holds the
+// focus: its field, a radio button, the box), the unchanged editor opened by F2 on a third row of
+// the kind, on a form with a Cancel button.
+// Expected: the first Esc closes the editor and cancels the record; Cancel is not clicked.
+// Seen: Cancel is clicked and the record keeps Name's change, for every kind.
+TEST_F(GridBesideMenuTest, DISABLED_EscOnAnUnchangedEditorOfEveryKindOverARecordToCancelCancelsTheRecord)
+{
+    for (const kindtest::Kind& k : kindtest::InplaceKinds()) {
+        if (k.dropsAtOnce)
+            continue;   // its popup takes the first Esc
+        SCOPED_TRACE(k.name);
+        Hearers(false, true);
+        ASSERT_NO_FATAL_FAILURE(ShowGrid(lsMultiRecordView, &k));
+        Type("x");
+        Key(Qt::Key_Down);
+        Key(Qt::Key_Down);
+        ASSERT_EQ(vgrid->GetFocusedRow(), rows[2]);
+        ASSERT_TRUE(State().Contains(dceModified));
+        Key(Qt::Key_F2);
+        ASSERT_TRUE(vgrid->GetIsEditing());
+        Heard();
+        Key(Qt::Key_Escape);
+        EXPECT_FALSE(vgrid->GetIsEditing());
+        EXPECT_EQ(Heard(), Got{});
+        EXPECT_TRUE(State().Empty()) << "the record is not cancelled";
+        EXPECT_EQ(Text(rows[0], 0), "n0");
+        if (!State().Empty())
+            vgrid->DataController()->Cancel();
+    }
 }
 
 // Keys nobody claims stay the menu's while the grid holds a record to cancel, an open editor or
