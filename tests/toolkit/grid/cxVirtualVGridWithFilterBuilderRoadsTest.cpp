@@ -208,8 +208,9 @@ TEST_F(FilterValueEditorRoadsTest, ARefusedValueKeepsItsEditorAndTheFocusOnEvery
         road.end();
         const bool program = std::string_view(road.name) == "the program's ApplyFilter";
         EXPECT_EQ(program ? std::vector<std::string>{} : std::vector<std::string>{"Invalid value."}, shown);
-        if (program)
+        if (program) {
             EXPECT_NE(applyRaised, "") << "the program's call raised nothing";
+        }
         EXPECT_EQ(builder->ValueEditor(), editor);
         if (builder->ValueEditor()) {
             EXPECT_EQ(dynamic_cast<TcxCustomTextEdit*>(editor)->Text(), "xy");
@@ -332,6 +333,51 @@ TEST_F(FilterDialogTest, AnEmptyFileAFolderOrAGonePathIsRefusedAndTheConditionsK
         EXPECT_EQ(d->FilterControl->RowCount(), 2);
         d->SetModalResult(mrCancel);
     });
+}
+
+// The dialog's buttons reached by their keys (Alt+A, Alt+S) while a value is being typed: the
+// keys leave the focus in the value editor, and what was typed is what the grid is filtered by
+// and what the file holds, as with a click on the buttons (which ends the editor first).
+TEST_F(FilterDialogTest, TheApplyAndSaveKeysTakeTheValueBeingTyped)
+{
+    const std::string saved = dir.filePath("typed.flt").toStdString();
+    std::string applied, inFile;
+    Run([&](TfmFilterControlDialog* d) {
+        TcxCustomFilterControl* fc = d->FilterControl;
+        AddReadingEquals(fc, 5);
+        fc->LayoutChanged();
+        fc->SetFocus();
+        fc->SetFocusedRow(fc->Rows(1));
+        fc->RowNavigate(fhtValue, 0);
+        QTest::keyClicks(fc->Peer(), "7");
+        vcl::DrainPostedMessages();
+        ASSERT_TRUE(fc->ValueEditor());
+        QTest::keyClicks(Field(fc->ValueEditor()), "8");
+        vcl::DrainPostedMessages();
+        shown.clear();
+        QTest::keyClick(FocusedWidget(), Qt::Key_A, Qt::AltModifier);
+        vcl::DrainPostedMessages();
+        applied = host->DataController()->Filter()->GetFilterText();
+        if (fc->ValueEditor())
+            QTest::keyClicks(Field(fc->ValueEditor()), "9");
+        else {
+            fc->SetFocus();
+            fc->SetFocusedRow(fc->Rows(1));
+            fc->RowNavigate(fhtValue, 0);
+            QTest::keyClicks(fc->Peer(), "789");
+        }
+        vcl::DrainPostedMessages();
+        answer = saved;
+        QTest::keyClick(FocusedWidget(), Qt::Key_S, Qt::AltModifier);
+        vcl::DrainPostedMessages();
+        fc->Clear();
+        fc->LoadFromFile(saved);
+        inFile = dynamic_cast<TcxConditionViewInfo*>(fc->Rows(1))->Values()->Items(0)->ValueText;
+        EXPECT_TRUE(shown.empty()) << shown.front();
+        d->SetModalResult(mrCancel);
+    });
+    EXPECT_NE(applied.find("78"), std::string::npos) << applied;
+    EXPECT_EQ(inFile, "789");
 }
 
 } // namespace
