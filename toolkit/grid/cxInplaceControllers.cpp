@@ -868,11 +868,22 @@ void TcxEditingController::EditKeyDown(TObject*, std::uint16_t& key, TShiftState
         key = 0;
         break;
     case vkEscape: {
+        // A changed editor spends the key on giving the cell its value back. An unchanged one
+        // only closes, and the key goes on to the control's own Esc (a running search, the
+        // record's change), which it claimed before the form's menu and Cancel button: what
+        // the control leaves goes on to the form.
         const bool modified = inplaceEditor_ && inplaceEditor_->ModifiedAfterEnter();
         HideEdit(false);
-        controller_->CheckEdit();
+        if (alive)
+            controller_->CheckEdit();
+        if (!alive) {
+            key = 0;   // spent on a control that went
+            return;
+        }
         if (modified)
             key = 0;
+        else
+            controller_->KeyDown(key, shift);
         break;
     }
     case vkDelete:

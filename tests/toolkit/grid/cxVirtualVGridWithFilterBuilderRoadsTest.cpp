@@ -263,13 +263,10 @@ TEST_F(FilterValueEditorRoadsTest, EscInAChangedValueEditorEndsItBeforeTheFormsM
                        [this] { Key(Qt::Key_Return); Type("7", Field(builder->ValueEditor())); });
 }
 
-// The same with the value editor opened and left unchanged.
-// Expected: the first Esc closes the editor (as it does beside a Cancel button, where the form
-// never hears it); the menu runs 取消 only for the second.
-// Seen: the first Esc runs the menu's 取消 and the editor stays open (the builder's value editor
-// claims Esc only once changed, and the builder claims nothing), for the text and spin editors,
-// opened by Enter or by a click.
-TEST_F(FilterValueEditorRoadsTest, DISABLED_EscInAnUnchangedValueEditorEndsItBeforeTheFormsMenu)
+// The same with the value editor opened by Enter or by a click and left unchanged: the first Esc
+// closes the editor (as it does beside a Cancel button, where the form never hears it); the menu
+// runs 取消 only for the second. (The menu ran at the first and the editor stayed open.)
+TEST_F(FilterValueEditorRoadsTest, EscInAnUnchangedValueEditorEndsItBeforeTheFormsMenu)
 {
     PlayEscBesideAMenu("opened by Enter, unchanged", [this] { Key(Qt::Key_Return); });
     PlayEscBesideAMenu("opened by a click, unchanged", [this] {

@@ -237,24 +237,20 @@ TEST_F(GridBesideMenuTest, EscsOnAChangedEditorOverARecordToCancelEndItThenTheRe
 }
 
 // The same with the editor opened by F2 and left unchanged: its Esc closes it and goes on to the
-// grid, whose Esc cancels the record it claims (as on the grid with no editor open).
-// Expected: the first Esc closes the editor and cancels the record (Name back to "n0"), neither
-// the menu nor the Cancel button hears it; the second is the form's.
-// Seen: the first Esc closes the editor and goes past the grid: with a Cancel button it clicks
-// Cancel and the record keeps the change from the other row (posted at the next move); with the
-// menu alone it ends nowhere (the menu is skipped as the grid claims the key, the grid never gets
-// it); a second Esc is needed to cancel the record.
-TEST_F(GridBesideMenuTest, DISABLED_EscOnAnUnchangedEditorOverARecordToCancelCancelsTheRecordBeforeTheForm)
+// grid, whose Esc cancels the record it claims (as on the grid with no editor open): one Esc
+// closes the editor and cancels the record (Name back to "n0"), neither the menu nor the Cancel
+// button hears it, and the second is the form's. (The key went past the grid: with a Cancel
+// button Cancel was clicked and the change kept, with the menu alone it ended nowhere.)
+TEST_F(GridBesideMenuTest, EscOnAnUnchangedEditorOverARecordToCancelCancelsTheRecordBeforeTheForm)
 {
     PlayEscsOverARecordToCancel({"an editor opened by F2, unchanged", [] { Key(Qt::Key_F2); }, 1});
 }
 
 // The same road in every kind the grid edits in place (whatever inside the editor holds the
 // focus: its field, a radio button, the box), the unchanged editor opened by F2 on a third row of
-// the kind, on a form with a Cancel button.
-// Expected: the first Esc closes the editor and cancels the record; Cancel is not clicked.
-// Seen: Cancel is clicked and the record keeps Name's change, for every kind.
-TEST_F(GridBesideMenuTest, DISABLED_EscOnAnUnchangedEditorOfEveryKindOverARecordToCancelCancelsTheRecord)
+// the kind, on a form with a Cancel button: the first Esc closes the editor and cancels the
+// record; Cancel is not clicked.
+TEST_F(GridBesideMenuTest, EscOnAnUnchangedEditorOfEveryKindOverARecordToCancelCancelsTheRecord)
 {
     for (const kindtest::Kind& k : kindtest::InplaceKinds()) {
         if (k.dropsAtOnce)
@@ -321,14 +317,11 @@ TEST_F(GridBesideMenuTest, KeysNoControlClaimsRunTheMenuInEveryStateOfTheGrid)
         }
 }
 
-// An incremental search running in the focused grid ends by Esc (the grid's search keys): the
-// first Esc ends the search and neither the menu nor the Cancel button hears of it; the next is
-// theirs.
-// Expected: after "n2" typed with the search on, Esc ends the search; the form hears nothing.
-// Seen: the search goes on and the first Esc runs the menu's 取消, or, without the menu, clicks
-// the Cancel button (a dialog holding the grid closes and drops what was entered in it), in both
-// layouts: the grid claims Esc only for a record to cancel.
-TEST_F(GridBesideMenuTest, DISABLED_AnIncrementalSearchTakesTheFirstEscBeforeTheMenuAndTheCancelButton)
+// An incremental search running in the focused grid ends by Esc (the grid's search keys): after
+// "n2" typed with the search on, the first Esc ends the search and neither the menu nor the
+// Cancel button hears of it; the next is theirs, in both layouts. (The first Esc ran the menu's
+// 取消 or clicked Cancel, and the search went on.)
+TEST_F(GridBesideMenuTest, AnIncrementalSearchTakesTheFirstEscBeforeTheMenuAndTheCancelButton)
 {
     for (bool withMenu : {true, false}) {
         for (TcxvgLayoutStyle style : {lsSingleRecordView, lsMultiRecordView}) {
