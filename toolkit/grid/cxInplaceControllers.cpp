@@ -869,9 +869,10 @@ void TcxEditingController::EditKeyDown(TObject*, std::uint16_t& key, TShiftState
         break;
     case vkEscape: {
         // A changed editor spends the key on giving the cell its value back. An unchanged one
-        // only closes, and the key goes on to the control's own Esc (a running search, the
-        // record's change), which it claimed before the form's menu and Cancel button: what
-        // the control leaves goes on to the form.
+        // only closes, and the key goes on to the control's own Esc when the control claims it
+        // (CM_WANTSPECIALKEY: it has something Esc ends, a running search, the record's change),
+        // as it claimed it before the form's menu and Cancel button; otherwise, and with what
+        // the control leaves, the key goes on to the form.
         const bool modified = inplaceEditor_ && inplaceEditor_->ModifiedAfterEnter();
         HideEdit(false);
         if (alive)
@@ -882,7 +883,7 @@ void TcxEditingController::EditKeyDown(TObject*, std::uint16_t& key, TShiftState
         }
         if (modified)
             key = 0;
-        else
+        else if (control->Perform(CM_WANTSPECIALKEY, key) != 0)
             controller_->KeyDown(key, shift);
         break;
     }
