@@ -869,10 +869,11 @@ void TcxEditingController::EditKeyDown(TObject*, std::uint16_t& key, TShiftState
         break;
     case vkEscape: {
         // A changed editor spends the key on giving the cell its value back. An unchanged one
-        // only closes, and the key goes on to the control's own Esc when the control claims it
-        // (CM_WANTSPECIALKEY: it has something Esc ends, a running search, the record's change),
-        // as it claimed it before the form's menu and Cancel button; otherwise, and with what
-        // the control leaves, the key goes on to the form.
+        // only closes: a record in its editing state stays so, and its cancel is the control's
+        // next Esc. The key is spent too when the control claims Esc (CM_WANTSPECIALKEY: it has
+        // something Esc ends, the record's change): it took the key from the form's menu and
+        // Cancel button, and the innermost thing it ends is the editor. Otherwise the key goes on
+        // to the form.
         const bool modified = inplaceEditor_ && inplaceEditor_->ModifiedAfterEnter();
         HideEdit(false);
         if (alive)
@@ -884,7 +885,7 @@ void TcxEditingController::EditKeyDown(TObject*, std::uint16_t& key, TShiftState
         if (modified)
             key = 0;
         else if (control->Perform(CM_WANTSPECIALKEY, key) != 0)
-            controller_->KeyDown(key, shift);
+            key = 0;
         break;
     }
     case vkDelete:

@@ -236,20 +236,20 @@ TEST_F(GridBesideMenuTest, EscsOnAChangedEditorOverARecordToCancelEndItThenTheRe
         PlayEscsOverARecordToCancel(c);
 }
 
-// The same with the editor opened by F2 and left unchanged: its Esc closes it and goes on to the
-// grid, whose Esc cancels the record it claims (as on the grid with no editor open): one Esc
-// closes the editor and cancels the record (Name back to "n0"), neither the menu nor the Cancel
-// button hears it, and the second is the form's. (The key went past the grid: with a Cancel
-// button Cancel was clicked and the change kept, with the menu alone it ended nowhere.)
+// The same with the editor opened by F2 and left unchanged: the grid claims Esc for its record,
+// so the first Esc is the grid's and ends the innermost thing, the editor (the record stays in its
+// editing state); the second cancels the record (Name back to "n0"); neither the menu nor the
+// Cancel button hears them, and the third is the form's. (The first Esc went past the grid: with
+// a Cancel button Cancel was clicked and the change kept.)
 TEST_F(GridBesideMenuTest, EscOnAnUnchangedEditorOverARecordToCancelCancelsTheRecordBeforeTheForm)
 {
-    PlayEscsOverARecordToCancel({"an editor opened by F2, unchanged", [] { Key(Qt::Key_F2); }, 1});
+    PlayEscsOverARecordToCancel({"an editor opened by F2, unchanged", [] { Key(Qt::Key_F2); }, 2});
 }
 
 // The same road in every kind the grid edits in place (whatever inside the editor holds the
 // focus: its field, a radio button, the box), the unchanged editor opened by F2 on a third row of
-// the kind, on a form with a Cancel button: the first Esc closes the editor and cancels the
-// record; Cancel is not clicked.
+// the kind, on a form with a Cancel button: the first Esc closes the editor, the second cancels
+// the record; Cancel is not clicked.
 TEST_F(GridBesideMenuTest, EscOnAnUnchangedEditorOfEveryKindOverARecordToCancelCancelsTheRecord)
 {
     for (const kindtest::Kind& k : kindtest::InplaceKinds()) {
@@ -268,7 +268,10 @@ TEST_F(GridBesideMenuTest, EscOnAnUnchangedEditorOfEveryKindOverARecordToCancelC
         Heard();
         Key(Qt::Key_Escape);
         EXPECT_FALSE(vgrid->GetIsEditing());
-        EXPECT_EQ(Heard(), Got{});
+        EXPECT_EQ(Heard(), Got{}) << "the first Esc";
+        EXPECT_TRUE(State().Contains(dceModified)) << "the first Esc is the editor's";
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(Heard(), Got{}) << "the second Esc";
         EXPECT_TRUE(State().Empty()) << "the record is not cancelled";
         EXPECT_EQ(Text(rows[0], 0), "n0");
         if (!State().Empty())
