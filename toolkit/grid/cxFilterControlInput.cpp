@@ -400,6 +400,16 @@ void TcxCustomFilterControl::Dispatch(TMessage& msg)
         return valueEditor_ && state_ == fcsSelectingValue && valueEditor_->IsEditFocused();
     };
     switch (msg.Msg) {
+    case CM_WANTSPECIALKEY:
+        // Esc in an open value editor ends it, changed or not (ValueEditorKeyDown), whatever
+        // inside the editor holds the focus: the key is the builder's before a form's menu and
+        // Cancel button.
+        if (msg.WParam == VK_ESCAPE && valueEditor_ && state_ == fcsSelectingValue &&
+            !KeyboardStateToShiftState().Contains(ssAlt) && valueEditor_->ContainsControl(FindControl(::GetFocus()))) {
+            msg.Result = 1;
+            return;
+        }
+        break;
     case WM_IME_STARTCOMPOSITION:
         // A composition on a value opens the value's editor, which shows it and takes what the
         // input method commits (an amount is read whole, not a character at a time).

@@ -868,10 +868,23 @@ void TcxEditingController::EditKeyDown(TObject*, std::uint16_t& key, TShiftState
         key = 0;
         break;
     case vkEscape: {
+        // A changed editor spends the key on giving the cell its value back. An unchanged one
+        // only closes: a record in its editing state stays so, and its cancel is the control's
+        // next Esc. The key is spent too when the control claims Esc (CM_WANTSPECIALKEY: it has
+        // something Esc ends, the record's change): it took the key from the form's menu and
+        // Cancel button, and the innermost thing it ends is the editor. Otherwise the key goes on
+        // to the form.
         const bool modified = inplaceEditor_ && inplaceEditor_->ModifiedAfterEnter();
         HideEdit(false);
-        controller_->CheckEdit();
+        if (alive)
+            controller_->CheckEdit();
+        if (!alive) {
+            key = 0;   // spent on a control that went
+            return;
+        }
         if (modified)
+            key = 0;
+        else if (control->Perform(CM_WANTSPECIALKEY, key) != 0)
             key = 0;
         break;
     }

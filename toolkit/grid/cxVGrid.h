@@ -943,6 +943,14 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl, public IcxStoredObjec
     void ShowEdit();
     void ShowEditByKey(char16_t key);
     void ShowEditByMouse(int x, int y, TShiftState shift);
+    // Esc on the grid ends, innermost first, a running incremental search, then (side by side) the
+    // record holding changes or just inserted. While one stands the grid claims Esc
+    // (CM_WANTSPECIALKEY) before a form's menu and Cancel button, whatever inside it holds the
+    // focus: a cell editor that closes unchanged hands the key on to the grid's own keys.
+    bool HasSomethingEscEnds();
+    // The grid's own keys, after its OnKeyDown: a running search takes its keys first, then the
+    // grid controller. A key left at its value is the form's.
+    void GridKeyDown(std::uint16_t& key, TShiftState shift);
 
     // The editing control's pieces, as the grid's own kinds.
     TcxvgOptionsView* OptionsView() { return static_cast<TcxvgOptionsView*>(GetOptionsView()); }
@@ -1088,8 +1096,7 @@ protected:
     void Paint() override;
     void KeyDown(std::uint16_t& key, TShiftState shift) override;
     void KeyPress(char16_t& key) override;
-    // Esc is the grid's own key while it has an open record to cancel (before a form's Cancel
-    // button takes it).
+    // Esc is the grid's own key while it has something Esc ends (HasSomethingEscEnds).
     void WndProc(TMessage& msg) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;

@@ -56,6 +56,12 @@ void TcxvgEditingKeysController::KeyDown(std::uint16_t& key, TShiftState shift)
         grid->GridController()->KeyDown(key, shift);
         return;
     }
+    // The Esc a cell editor left (it closed unchanged) is the grid's Esc: it ends what the grid
+    // claimed the key for, and otherwise stays for the form.
+    if (grid && key == VK_ESCAPE) {
+        grid->GridKeyDown(key, shift);
+        return;
+    }
     TcxCustomControlController::KeyDown(key, shift);
 }
 
@@ -183,11 +189,22 @@ TcxvgController* TcxCustomVerticalGrid::GridController()
 void TcxCustomVerticalGrid::KeyDown(std::uint16_t& key, TShiftState shift)
 {
     TcxControl::KeyDown(key, shift);
+    if (key != 0)
+        GridKeyDown(key, shift);
+}
+
+void TcxCustomVerticalGrid::GridKeyDown(std::uint16_t& key, TShiftState shift)
+{
     // A running incremental search takes its keys first (Backspace, Esc, the next match).
     if (key != 0 && Controller()->IsIncSearching())
         key = Controller()->IncSearchKeyDown(key, shift);
     if (key != 0)
         GridController()->KeyDown(key, shift);
+}
+
+bool TcxCustomVerticalGrid::HasSomethingEscEnds()
+{
+    return Controller()->IsIncSearching() || GridController()->HasRecordToCancel();
 }
 
 void TcxCustomVerticalGrid::KeyPress(char16_t& key)
@@ -207,7 +224,7 @@ void TcxCustomVerticalGrid::KeyPress(char16_t& key)
 
 void TcxCustomVerticalGrid::WndProc(TMessage& msg)
 {
-    if (msg.Msg == CM_WANTSPECIALKEY && msg.WParam == VK_ESCAPE && GridController()->HasRecordToCancel()) {
+    if (msg.Msg == CM_WANTSPECIALKEY && msg.WParam == VK_ESCAPE && HasSomethingEscEnds()) {
         msg.Result = 1;
         return;
     }

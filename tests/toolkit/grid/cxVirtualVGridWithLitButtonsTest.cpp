@@ -1,0 +1,134 @@
+// The button of the cell under the pointer as the user sees it: in each layout of the grid (one
+// record, bands, records side by side) the grid is drawn with the pointer away and with it over
+// each cell's button; the button under the pointer is drawn lit (its pixels differ from the
+// picture with the pointer away) and every other button as it was. The pictures go where
+// AMMERLIN_TEST_PICTURES names, for a look.
+#include "tests/toolkit/grid/VGridTestSupport.h"
+#include "tests/common/TestPictures.h"
+#include "tests/common/Waits.h"
+
+#include "toolkit/editors/cxDropDownEdit.h"
+#include "toolkit/editors/cxTextEdit.h"
+#include "toolkit/grid/cxVirtualVGrid.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace vgtest;
+
+class LitButtonPictureTest : public VGridTest {
+protected:
+    LitButtonPictureTest() : VGridTest({cxTextEditUnit::Initialize, cxDropDownEditUnit::Initialize}) {}
+    enum class Layout { OneRecord, Bands, Records };
+    static const char* Name(Layout l)
+    {
+        return l == Layout::OneRecord ? "one_record" : l == Layout::Bands ? "bands" : "records";
+    }
+    void Make(Layout layout)
+    {
+        if (host)
+            host->Free();
+        rows.clear();
+        if (grid)
+            grid->Free();
+        grid = nullptr;
+        if (layout == Layout::Records) {
+            auto* v = new TcxVirtualVerticalGrid(form);
+            v->SetLayoutStyle(lsMultiRecordView);
+            v->OptionsView()->SetValueWidth(70);
+            host = v;
+        } else {
+            auto* u = new TcxVerticalGrid(form);
+            u->SetLayoutStyle(layout == Layout::Bands ? ulsBandsView : ulsSingleRecordView);
+            host = u;
+        }
+        host->Font()->SetHeight(-16);
+        host->LookAndFeel()->SetNativeStyle(false);
+        host->LookAndFeel()->SetKind(lfUltraFlat);
+        for (const char* caption : {"a", "b"}) {
+            auto* row = host->Add<TcxEditorRow>();
+            row->Properties()->SetCaption(caption);
+            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxComboBoxProperties>());
+            row->Properties()->Options()->SetShowEditButtons(eisbAlways);
+            rows.push_back(row);
+        }
+        if (auto* v = dynamic_cast<TcxVirtualVerticalGrid*>(host))
+            v->DataController()->SetRecordCount(3);
+        PutOnForm(host, form, 300, 120, true);
+        host->LayoutChanged();
+    }
+    TcxRowValueInfo* Cell(TcxEditorRow* row, int record)
+    {
+        TcxCustomRowViewInfo* info = host->ViewInfo()->GetRowViewInfo(row);
+        for (int i = 0; info && i < info->ValueCount(); ++i)
+            if (info->ValuesInfo(i)->RecordIndex == record)
+                return info->ValuesInfo(i);
+        return nullptr;
+    }
+    TRect ButtonPlace(TcxRowValueInfo* cell)
+    {
+        TcxEditButtonViewInfo* b = cell && cell->CellEditViewInfo->ButtonCount() == 1 ? cell->CellEditViewInfo->ButtonsInfo[0] : nullptr;
+        return b ? cxRectOffset(b->Bounds, cell->GetOrigin().X, cell->GetOrigin().Y) : TRect{};
+    }
+    QImage Picture()
+    {
+        host->Invalidate();
+        host->Update();
+        return host->Surface().Image().convertToFormat(QImage::Format_RGB32);
+    }
+    static int Differing(const QImage& a, const QImage& b, const TRect& r)
+    {
+        int n = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                if (a.pixel(x, y) != b.pixel(x, y))
+                    ++n;
+        return n;
+    }
+    TcxCustomVerticalGrid* host = nullptr;
+    std::vector<TcxEditorRow*> rows;
+};
+
+TEST_F(LitButtonPictureTest, TheButtonUnderThePointerIsDrawnLitAndTheOthersAsTheyWere)
+{
+    for (Layout layout : {Layout::OneRecord, Layout::Bands, Layout::Records}) {
+        SCOPED_TRACE(Name(layout));
+        Make(layout);
+        std::vector<std::pair<TcxEditorRow*, int>> cells = {{rows[0], 0}, {rows[1], 0}};
+        if (layout == Layout::Records)
+            cells.emplace_back(rows[1], 1);
+        QTest::mouseMove(host->Peer(), QPoint(1, 1));
+        vcl::DrainPostedMessages();
+        const QImage away = Picture();
+        SaveTestPicture(away, (std::string("lit_button_") + Name(layout) + "_away.png").c_str());
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "cell " << i);
+            const TRect place = ButtonPlace(Cell(cells[i].first, cells[i].second));
+            ASSERT_FALSE(cxRectIsEmpty(place));
+            QTest::mouseMove(host->Peer(), QPoint((place.Left + place.Right) / 2, (place.Top + place.Bottom) / 2));
+            vcl::DrainPostedMessages();
+            QImage lit;
+            EXPECT_TRUE(testwait::SpinAtMost(
+                [&] {
+                    lit = Picture();
+                    return Differing(away, lit, place) > 0;
+                },
+                std::chrono::seconds(5)))
+                << "the button under the pointer is drawn as with the pointer away";
+            SaveTestPicture(lit, (std::string("lit_button_") + Name(layout) + "_" + std::to_string(i) + ".png").c_str());
+            for (std::size_t j = 0; j < cells.size(); ++j)
+                if (j != i) {
+                    const TRect other = ButtonPlace(Cell(cells[j].first, cells[j].second));
+                    EXPECT_EQ(Differing(away, lit, other), 0) << "button " << j << " drawn otherwise";
+                }
+        }
+        QTest::mouseMove(host->Peer(), QPoint(1, 1));
+        vcl::DrainPostedMessages();
+    }
+}
+
+} // namespace
