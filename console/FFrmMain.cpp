@@ -941,10 +941,9 @@ std::string TFrmMain::LogStampNow() const
 }
 
 // A pane's automatic log file, asked when its first lines leave it: "<kind><stamp>.log" of this
-// second, where lines leaving panes of other consoles in the folder may go too. A save of this run
-// in the same second may have written that name (or added to it): the lines then go to the next
-// copy name, "_2", "_3" (a copy name taken on disk is a save's as well), and what the save wrote
-// stays as saved.
+// second, or, when a file of that name is there already or a save of this run wrote (or added to)
+// it, the next copy name free, "_2", "_3": what a save wrote, this run's or another console's on a
+// shared folder, stays as saved.
 std::string TFrmMain::OverflowPathFor(const std::string& kind) const
 {
     const std::string stamp = LogStampNow();
@@ -952,8 +951,9 @@ std::string TFrmMain::OverflowPathFor(const std::string& kind) const
         const std::string path = LogPath(options_.LogFolder, kind, stamp, copy);
         if (savedLogFiles_.contains(path))
             continue;
+        // A pane asks once, at its first overflow: a file of the name on disk is not its own.
         struct stat st {};
-        if (copy == 1 || ::lstat(path.c_str(), &st) != 0)
+        if (::lstat(path.c_str(), &st) != 0)
             return path;
     }
 }

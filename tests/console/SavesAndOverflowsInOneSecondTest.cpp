@@ -148,11 +148,7 @@ TEST(SavesAndOverflowsInOneSecond, SeededWalksKeepEverySavedFileAndEveryLine)
 // Two consoles on one log folder (a shared folder): the other one saved "通信报文<second>.log" in
 // the second this window's pane first overflows. Its saved file must stay as it saved it, and the
 // lines leaving the pane go to a file of their own.
-// DISABLED (shows a fault): expected the other console's file unchanged and the pane's lines in
-// "通信报文<second>_2.log"; seen the pane's lines appended to the other console's saved file (the
-// pane's first overflow file is the plain name of the second whether or not it is on disk: only
-// this window's own saves are passed over).
-TEST(SavesAndOverflowsInOneSecond, DISABLED_AnotherConsolesSaveInTheSameFolderIsNotWrittenInto)
+TEST(SavesAndOverflowsInOneSecond, AnotherConsolesSaveInTheSameFolderIsNotWrittenInto)
 {
     const std::string stamp = "20261215151500";
     MainWindowHarness h({}, false);
