@@ -8,6 +8,7 @@
 // reaches and frees itself leave the form working: rows hidden and shown, the buttons, a hide and
 // a show, the grid freed.
 #include "tests/toolkit/lifetime/LifetimeTestSupport.h"
+#include "tests/toolkit/data/DataControllerTestHelpers.h"
 
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -276,6 +278,157 @@ TEST_F(ProgramSettingsFreeTheForm, AFormWhoseOnDestroyRaisesGoesWholeByEveryRoad
         EXPECT_EQ(told, expected) << "each failure told once";
         Spin();
     }
+    ASSERT_TRUE(Activate(form));
+}
+
+// ---- a data controller's summaries, computed by the program's own calls ----
+
+// A data controller of the host's own with a footer sum, whose summary handlers free it (the
+// items' OnSummary, the summary's OnAfterSummary, an item's OnGetText): the program sets a value,
+// appends a record or asks the footer's text, outside any event or from a timer.
+TEST_F(ProgramSettingsFreeTheForm, ASummaryHandlerMayFreeItsDataController)
+{
+    struct Handler {
+        const char* name;
+        std::function<void(cxtest::TTestDataController*, const std::function<void()>& free)> hook;
+    };
+    const Handler handlers[] = {
+        {"OnSummary",
+         [](cxtest::TTestDataController* dc, const std::function<void()>& free) {
+             dc->Summary()->FooterSummaryItems()->OnSummary = [free](TcxDataSummaryItems*, const TcxSummaryEventArguments&,
+                                                                     TcxSummaryEventOutArguments&) { free(); };
+         }},
+        {"OnAfterSummary",
+         [](cxtest::TTestDataController* dc, const std::function<void()>& free) {
+             dc->Summary()->OnAfterSummary = [free](TcxDataSummary*) { free(); };
+         }},
+        {"an item's OnGetText",
+         [](cxtest::TTestDataController* dc, const std::function<void()>& free) {
+             dc->Summary()->FooterSummaryItems()->Items(0)->OnGetText = [free](TcxDataSummaryItem*, const Variant&, bool,
+                                                                                 std::string&) { free(); };
+         }},
+    };
+    struct Call {
+        const char* name;
+        std::function<void(cxtest::TTestDataController*)> make;
+    };
+    const Call calls[] = {
+        {"SetValue", [](cxtest::TTestDataController* dc) { dc->SetValue(1, 1, Variant(40)); }},
+        {"AppendRecord", [](cxtest::TTestDataController* dc) { dc->AppendRecord(); }},
+        {"FooterSummaryTexts", [](cxtest::TTestDataController* dc) { (void)dc->Summary()->FooterSummaryTexts(0); }},
+        {"Calculate", [](cxtest::TTestDataController* dc) { dc->Summary()->Calculate(); }},
+    };
+    for (const Handler& h : handlers)
+        for (const Call& c : calls)
+            for (const Road road : {Road::OutsideAnyEvent, Road::FromATimer}) {
+                SCOPED_TRACE(std::string(h.name) + " frees it, " + c.name + (road == Road::OutsideAnyEvent ? ", outside any event" : ", from a timer"));
+                auto* dc = new cxtest::TTestDataController;
+                dc->AddColumn(TcxStringValueType::Class());
+                dc->AddColumn(TcxIntegerValueType::Class());
+                dc->SetRecordCount(4);
+                for (int r = 0; r < 4; ++r)
+                    dc->SetValue(r, 1, Variant(r));
+                dc->Summary()->FooterSummaryItems()->Add(dc->Items[1], spFooter, skSum);
+                dc->Summary()->Calculate();
+                const vcl::Alive alive(dc);
+                bool freed = false;
+                h.hook(dc, [dc, &freed, &alive] {
+                    if (!freed && alive) {
+                        freed = true;
+                        dc->Free();
+                    }
+                });
+                MakeCall(road, [&] { c.make(dc); });
+                EXPECT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; })) << "what was freed never went";
+                if (!freed)
+                    RecordProperty(std::string(h.name) + " " + c.name, "fires no handler");
+                if (alive)
+                    dc->Free();
+            }
+}
+
+// ---- the vertical grid's calls beside the host table's ----
+
+// Calls of the grid's API the program makes that change its layout or its rows (a restore of a
+// stored layout, the defaults restored, rows expanded, a wider header, rows assigned from another
+// grid, an editor opened by a key): every handler of the grid that the call fires frees, on its
+// first firing, the grid or its form; outside any event or from a timer.
+TEST_F(ProgramSettingsFreeTheForm, AGridHandlerMayFreeTheGridDuringTheProgramsLayoutCalls)
+{
+    struct GridCall {
+        const char* name;
+        std::function<void(TcxVerticalGrid*)> prepare;
+        std::function<void(TcxVerticalGrid*)> call;
+    };
+    auto stream = std::make_shared<TMemoryStream>();
+    const GridCall calls[] = {
+        {"RestoreFromStream",
+         [stream](TcxVerticalGrid* g) {
+             stream->SetSize(0);
+             g->OptionsView()->SetRowHeaderWidth(90);
+             g->StoreToStream(stream.get());
+             g->Rows()->GetRow(2)->SetIndex(0);
+             g->OptionsView()->SetRowHeaderWidth(60);
+             stream->SetPosition(0);
+         },
+         [stream](TcxVerticalGrid* g) { g->RestoreFromStream(stream.get()); }},
+        {"RestoreDefaults", [](TcxVerticalGrid* g) { g->OptionsView()->SetRowHeaderWidth(140); },
+         [](TcxVerticalGrid* g) { g->RestoreDefaults(); }},
+        {"FullExpand", [](TcxVerticalGrid* g) { g->FullCollapse(); }, [](TcxVerticalGrid* g) { g->FullExpand(); }},
+        {"a wider row header", nullptr, [](TcxVerticalGrid* g) { g->OptionsView()->SetRowHeaderWidth(150); }},
+        {"AssignRows", nullptr,
+         [](TcxVerticalGrid* g) {
+             auto* other = new TcxVerticalGrid(nullptr);
+             for (const char* caption : {"甲", "乙"})
+                 other->Add<TcxEditorRow>()->Properties()->SetCaption(caption);
+             const vcl::Alive alive(g);
+             g->AssignRows(other);
+             other->Free();
+         }},
+        {"ShowEditByKey", [](TcxVerticalGrid* g) { g->FocusRow(g->Rows()->GetRow(1)); },
+         [](TcxVerticalGrid* g) { g->ShowEditByKey(u'7'); }},
+    };
+    for (const GridCall& c : calls)
+        for (const bool freesForm : {false, true})
+            for (const Road road : {Road::OutsideAnyEvent, Road::FromATimer}) {
+                SCOPED_TRACE(std::string(c.name) + (freesForm ? ", frees its form" : ", frees the grid") +
+                             (road == Road::OutsideAnyEvent ? ", outside any event" : ", from a timer"));
+                TForm* host = HostForm();
+                TcxVerticalGrid* grid = ShowGrid(3, host);
+                auto* category = grid->Add<TcxCategoryRow>();
+                category->Properties()->SetCaption("分类");
+                grid->AddChild<TcxEditorRow>(category)->Properties()->SetCaption("子");
+                grid->LayoutChanged();
+                if (c.prepare)
+                    c.prepare(grid);
+                Spin();
+                const vcl::Alive gridAlive(grid), hostAlive(host);
+                int fired = 0;
+                const auto free = [&fired, &gridAlive, grid, host, freesForm] {
+                    if (fired++ == 0 && gridAlive) {
+                        if (freesForm)
+                            host->Free();
+                        else
+                            grid->Free();
+                    }
+                };
+                grid->OnLayoutChanged = [free](auto&&...) { free(); };
+                grid->OnTopRowIndexChanged = [free](auto&&...) { free(); };
+                grid->OnLeftVisibleBandIndexChanged = [free](auto&&...) { free(); };
+                grid->OnItemChanged = [free](auto&&...) { free(); };
+                grid->OnEdited = [free](auto&&...) { free(); };
+                grid->OnEditing = [free](auto&&...) { free(); };
+                grid->OnEditValueChanged = [free](auto&&...) { free(); };
+                MakeCall(road, [&] { c.call(grid); });
+                EXPECT_FALSE(rtl::Dispatching());
+                EXPECT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; })) << "what was freed never went";
+                if (fired == 0)
+                    RecordProperty(c.name, "fires no handler");
+                EXPECT_EQ(bool(gridAlive), fired == 0);
+                if (hostAlive)
+                    host->Free();
+                Spin();
+            }
     ASSERT_TRUE(Activate(form));
 }
 
