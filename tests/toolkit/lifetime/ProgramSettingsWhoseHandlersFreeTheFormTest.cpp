@@ -12,6 +12,7 @@
 
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ImgList.h"
 #include "toolkit/editors/cxButtons.h"
 #include "toolkit/grid/cxVGridCustomizing.h"
 
@@ -429,6 +430,43 @@ TEST_F(ProgramSettingsFreeTheForm, AGridHandlerMayFreeTheGridDuringTheProgramsLa
                     host->Free();
                 Spin();
             }
+    ASSERT_TRUE(Activate(form));
+}
+
+// ---- what the grid holds of the host's ----
+
+// The host gives the grid its image list for the row captions and frees the list later, outside
+// any event or from a timer (a list of its own that it rebuilds, or one its form frees before the
+// grid): the grid forgets it, and paints and lays out its captions without pictures.
+// DISABLED, shows a fault: expected, the grid hears of the list's going (free notification) and
+// its Images() is empty; seen, the grid keeps the raw pointer (SetImages takes no notification)
+// and its next layout reads the freed list (UBSan: member call on an address that is no longer a
+// TCustomImageList, in TcxvgCustomViewInfo::CalcLayoutGeneral, cxVGridViewInfo.cpp:528).
+TEST_F(ProgramSettingsFreeTheForm, DISABLED_AnImageListTheHostFreesIsForgottenByTheGrid)
+{
+    for (const Road road : {Road::OutsideAnyEvent, Road::FromATimer}) {
+        SCOPED_TRACE(road == Road::OutsideAnyEvent ? "outside any event" : "from a timer");
+        TForm* host = HostForm();
+        TcxVerticalGrid* grid = ShowGrid(3, host);
+        auto* images = new TImageList(nullptr);
+        images->SetWidth(16);
+        images->SetHeight(16);
+        TBitmap glyph;
+        glyph.SetSize(16, 16);
+        images->AddMasked(&glyph, clLime);
+        grid->SetImages(images);
+        Row(grid, 0)->Properties()->SetImageIndex(0);
+        grid->LayoutChanged();
+        grid->Repaint();
+        Spin();
+        MakeCall(road, [images] { images->Free(); });
+        EXPECT_EQ(grid->Images(), nullptr) << "the grid still holds the list the host freed";
+        grid->LayoutChanged();
+        grid->Repaint();
+        Spin();
+        host->Free();
+        Spin();
+    }
     ASSERT_TRUE(Activate(form));
 }
 
