@@ -83,8 +83,9 @@ TEST_F(NavigatorHintFreed, DISABLED_TheHostFreesTheHintWindowAndTheNextHintMakes
         vcl::input::InjectMouse(WM_MOUSEMOVE, CentreOf(nbiPrior), 0);
         vcl::DrainPostedMessages();
         Settle();
-        if (THintWindow* next = nav->ViewInfo()->ButtonHintWindow())
+        if (THintWindow* next = nav->ViewInfo()->ButtonHintWindow()) {
             EXPECT_EQ(next->Caption(), "Prior record");
+        }
         // A key reaching the navigator hides it.
         nav->Perform(WM_KEYDOWN, VK_SHIFT);
         EXPECT_FALSE(nav->ViewInfo()->HintShowing());
