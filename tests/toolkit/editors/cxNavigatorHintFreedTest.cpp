@@ -47,12 +47,10 @@ protected:
     TcxNavigator* nav = nullptr;
 };
 
-// DISABLED, shows a fault: expected, the navigator forgets a hint window the host freed (as the
-// application forgets its own) and the next hint shows in a new one; seen, the navigator keeps the
-// raw pointer and frees the window again when the next hint shows or the pointer leaves
-// (UBSan: member call on freed memory in TcxNavigatorViewInfo::HintActivate, on the next move
-// of the pointer to another button; the navigator still answers the freed window).
-TEST_F(NavigatorHintFreed, DISABLED_TheHostFreesTheHintWindowAndTheNextHintMakesANewOne)
+// The navigator forgets a hint window the host freed (as the application forgets its own) and the
+// next hint shows in a new one; a navigator that kept the pointer would free the window again when
+// the next hint shows, the pointer leaves or the navigator goes.
+TEST_F(NavigatorHintFreed, TheHostFreesTheHintWindowAndTheNextHintMakesANewOne)
 {
     enum class Road { OutsideAnyEvent, FromATimer };
     for (const Road road : {Road::OutsideAnyEvent, Road::FromATimer}) {
