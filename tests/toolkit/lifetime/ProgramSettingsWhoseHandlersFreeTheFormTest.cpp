@@ -437,12 +437,10 @@ TEST_F(ProgramSettingsFreeTheForm, AGridHandlerMayFreeTheGridDuringTheProgramsLa
 
 // The host gives the grid its image list for the row captions and frees the list later, outside
 // any event or from a timer (a list of its own that it rebuilds, or one its form frees before the
-// grid): the grid forgets it, and paints and lays out its captions without pictures.
-// DISABLED, shows a fault: expected, the grid hears of the list's going (free notification) and
-// its Images() is empty; seen, the grid keeps the raw pointer (SetImages takes no notification)
-// and its next layout reads the freed list (UBSan: member call on an address that is no longer a
-// TCustomImageList, in TcxvgCustomViewInfo::CalcLayoutGeneral, cxVGridViewInfo.cpp:528).
-TEST_F(ProgramSettingsFreeTheForm, DISABLED_AnImageListTheHostFreesIsForgottenByTheGrid)
+// grid): the grid hears of the list's going (free notification), its Images() is empty, and it
+// paints and lays out its captions without pictures; a grid that kept the pointer would read the
+// freed list on its next layout.
+TEST_F(ProgramSettingsFreeTheForm, AnImageListTheHostFreesIsForgottenByTheGrid)
 {
     for (const Road road : {Road::OutsideAnyEvent, Road::FromATimer}) {
         SCOPED_TRACE(road == Road::OutsideAnyEvent ? "outside any event" : "from a timer");
