@@ -260,6 +260,7 @@ private:
     void PaintButton(int index);
     void ButtonPressTimerTick(TObject* sender);
     void HintTimerTick(TObject* sender);
+    void FreeHintWindow();
 
     IcxNavigatorOwner* navigator_;
     bool inPlaceMode_;
@@ -271,7 +272,10 @@ private:
     TcxNavigatorButton* focusedButton_ = nullptr;
     TcxTimer* pressTimer_ = nullptr;
     TcxTimer* hintTimer_ = nullptr;
+    // The hint window is reachable by the host (ButtonHintWindow), which may free it: watched, so
+    // the navigator forgets the window that went and the next hint makes a new one.
     THintWindow* hintWindow_ = nullptr;
+    TcxFreeNotificator* hintWindowWatch_ = nullptr;
     bool hintShowing_ = false;
     std::unique_ptr<TcxCanvas> navCanvas_;
 };

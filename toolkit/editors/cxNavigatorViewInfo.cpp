@@ -8,6 +8,8 @@
 #include "toolkit/core/cxGraphicsShared.h"
 #include "toolkit/controls/cxContainer.h"
 
+#include <utility>
+
 namespace cx {
 
 namespace {
@@ -77,6 +79,11 @@ TcxNavigatorViewInfo::TcxNavigatorViewInfo(IcxNavigatorOwner* navigator, bool in
     hintTimer_->SetEnabled(false);
     hintTimer_->SetInterval(kHintPause);
     hintTimer_->SetOnTimer(TNotifyEvent(this, &TcxNavigatorViewInfo::HintTimerTick));
+    hintWindowWatch_ = new TcxFreeNotificator();
+    hintWindowWatch_->OnSenderFreed = [this](TComponent* c) {
+        if (c == hintWindow_)
+            hintWindow_ = nullptr;
+    };
 }
 
 TcxNavigatorViewInfo::~TcxNavigatorViewInfo()
@@ -84,8 +91,8 @@ TcxNavigatorViewInfo::~TcxNavigatorViewInfo()
     StopWatchingHint(this);
     pressTimer_->Free();
     hintTimer_->Free();
-    if (hintWindow_)
-        hintWindow_->Free();
+    FreeHintWindow();
+    hintWindowWatch_->Free();
 }
 
 TcxCustomLookAndFeelPainterClass TcxNavigatorViewInfo::Painter() const
@@ -415,10 +422,7 @@ void TcxNavigatorViewInfo::ButtonPressTimerTick(TObject*)
 
 void TcxNavigatorViewInfo::HintActivate(bool show)
 {
-    if (hintWindow_) {
-        hintWindow_->Free();
-        hintWindow_ = nullptr;
-    }
+    FreeHintWindow();
     hintTimer_->SetEnabled(false);
     hintShowing_ = false;
     StopWatchingHint(this);
@@ -431,6 +435,7 @@ void TcxNavigatorViewInfo::HintActivate(bool show)
     const THintWindowClass cls =
         Application->HintWindowClass ? Application->HintWindowClass : THintWindowClass::Of<THintWindow>();
     hintWindow_ = cls.Create(nullptr);
+    hintWindowWatch_->AddSender(hintWindow_);
     hintWindow_->SetColor(Application->HintColor);
     TPoint p = vcl::System().GetCursorPos();
     p.Y += cxGetCursorSize().cy;
@@ -442,5 +447,14 @@ void TcxNavigatorViewInfo::HintActivate(bool show)
 }
 
 void TcxNavigatorViewInfo::HintTimerTick(TObject*) { HintActivate(true); }
+
+void TcxNavigatorViewInfo::FreeHintWindow()
+{
+    THintWindow* w = std::exchange(hintWindow_, nullptr);
+    if (w) {
+        hintWindowWatch_->RemoveSender(w);
+        w->Free();
+    }
+}
 
 } // namespace cx

@@ -7,6 +7,7 @@
 #include "platform/vcl/Alive.h"
 #include "platform/vcl/QueryScope.h"
 #include "toolkit/core/cxGraphics.h"
+#include "toolkit/core/cxGraphicsImages.h"
 #include "toolkit/grid/cxVGridController.h"
 #include "toolkit/grid/cxVGridViewInfo.h"
 
@@ -1678,8 +1679,18 @@ void TcxCustomVerticalGrid::SetImages(TCustomImageList* value)
 {
     if (images_ == value)
         return;
-    images_ = value;
+    cxSetImageList(value, images_, nullptr, this);
     LayoutChanged();
+}
+
+void TcxCustomVerticalGrid::Notification(TComponent* component, TOperation operation)
+{
+    TcxExtEditingControl::Notification(component, operation);
+    if (operation == opRemove && component && component == images_) {
+        images_ = nullptr;
+        if (!destroying_ && !IsDestroying())
+            LayoutChanged();
+    }
 }
 
 bool TcxCustomVerticalGrid::GetIsEditing()

@@ -1093,6 +1093,8 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl, public IcxStoredObjec
     void MarkLoadingIndexesNotRead();
 
 protected:
+    // The row captions' image list is the host's: the grid hears of its going and forgets it.
+    void Notification(TComponent* component, TOperation operation) override;
     void Paint() override;
     void KeyDown(std::uint16_t& key, TShiftState shift) override;
     void KeyPress(char16_t& key) override;

@@ -1,0 +1,109 @@
+// A data controller of the host's own that a worker thread (a TThread) makes, fills and works with,
+// no control showing it: a handler the worker's own call fires frees the controller (its
+// OnRecordChanged, OnDataChanged, OnFilterRecord or OnCompare). On the worker a Free is
+// immediate, so the call must return without touching the controller that went: the sanitized
+// tree runs every row.
+#include "tests/toolkit/data/DataControllerTestHelpers.h"
+
+#include "platform/rtl/FreeDeferral.h"
+#include "platform/rtl/Threads.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace dcworker {
+
+using namespace cx;
+using cxtest::TTestDataController;
+
+class Worker : public rtl::TThread {
+public:
+    explicit Worker(std::function<void()> work) : rtl::TThread(true), work_(std::move(work)) {}
+
+protected:
+    void Execute() override { work_(); }
+
+private:
+    std::function<void()> work_;
+};
+
+struct Row {
+    const char* name;
+    std::function<void(TTestDataController*, const std::function<void()>& free)> hook;
+    std::function<void(TTestDataController*)> call;
+};
+
+TTestDataController* Made()
+{
+    auto* dc = new TTestDataController;
+    dc->AddColumn(TcxStringValueType::Class());
+    dc->AddColumn(TcxIntegerValueType::Class());
+    dc->SetRecordCount(20);
+    for (int r = 0; r < 20; ++r) {
+        dc->SetValue(r, 0, Variant(std::string(1, char('a' + r))));
+        dc->SetValue(r, 1, Variant(r));
+    }
+    dc->ChangeFocusedRecordIndex(0);
+    return dc;
+}
+
+// DISABLED, shows a behaviour outside the toolkit's thread rule (its data controller is the
+// user-interface thread's): expected, the call returns over a controller that is whole until it
+// returns, as on the main thread; seen, SetValue's OnRecordChanged freeing the controller on the
+// worker, the update pass goes on over the freed controller (UBSan: member access in
+// TcxCustomDataControllerInfo::ForwardChanges; the Release build uses freed memory).
+TEST(DataControllerOnAWorker, DISABLED_AHandlerThatFreesTheControllerOnTheWorkerLeavesTheCallWhole)
+{
+    const Row rows[] = {
+        {"SetValue, OnRecordChanged frees it",
+         [](TTestDataController* dc, const std::function<void()>& free) {
+             dc->OnRecordChanged = [free](TcxCustomDataController*, int, int) { free(); };
+         },
+         [](TTestDataController* dc) { dc->SetValue(3, 0, Variant(std::string("新"))); }},
+        {"SetValue, OnDataChanged frees it",
+         [](TTestDataController* dc, const std::function<void()>& free) {
+             dc->OnDataChanged = [free](TcxCustomDataController*) { free(); };
+         },
+         [](TTestDataController* dc) { dc->SetValue(3, 0, Variant(std::string("新"))); }},
+        {"Refresh, OnFilterRecord frees it",
+         [](TTestDataController* dc, const std::function<void()>& free) {
+             dc->SetOnFilterRecord([free](TcxCustomDataController*, int, bool& accept) {
+                 accept = true;
+                 free();
+             });
+         },
+         [](TTestDataController* dc) { dc->Refresh(); }},
+        {"ChangeSorting, OnCompare frees it",
+         [](TTestDataController* dc, const std::function<void()>& free) {
+             dc->OnCompare = [free](TcxCustomDataController*, int, int, int, const Variant&, const Variant&, int& c) {
+                 c = 0;
+                 free();
+             };
+         },
+         [](TTestDataController* dc) { dc->ChangeSorting(1, soDescending); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        bool freed = false;
+        Worker worker([&row, &freed] {
+            TTestDataController* dc = Made();
+            row.hook(dc, [dc, &freed] {
+                if (!freed) {
+                    freed = true;
+                    dc->Free();
+                }
+            });
+            row.call(dc);
+            if (!freed)
+                dc->Free();
+        });
+        worker.Start();
+        worker.WaitFor();
+        EXPECT_TRUE(freed) << "the handler never ran";
+        EXPECT_FALSE(worker.FatalException()) << "the worker's call failed";
+    }
+}
+
+} // namespace dcworker
