@@ -2,6 +2,7 @@
 // every road that gives a text whole: the value's editor of one line keeps the first line, as the
 // same editor standing on a form does; one Ctrl+Z gives the text before it back.
 #include "tests/toolkit/grid/FilterBuilderTestSupport.h"
+#include "tests/common/FocusKeys.h"
 
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Menus.h"
@@ -170,7 +171,7 @@ TEST_F(FilterTwoLineValuesTest, ATextOfTwoLinesIsTheFirstLineOfAValueByEveryRoad
                 const std::string before = FieldText(e);
                 Give(e, QString::fromUtf8(row.given), road);
                 if (road != Road::ProgramSelText && FieldText(e) != before) {
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+                    testkeys::Key(Qt::Key_Z, Qt::ControlModifier);
                     vcl::DrainPostedMessages();
                     EXPECT_EQ(FieldText(e), before) << name << ": Ctrl+Z";
                     e->SelectAll();
