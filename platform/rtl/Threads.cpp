@@ -65,6 +65,14 @@ TThread::~TThread()
         WaitFor();
 }
 
+void TThread::BeforeDestruction()
+{
+    Terminate();
+    if (started_)
+        WaitFor();
+    TObject::BeforeDestruction();
+}
+
 void TThread::Start()
 {
     if (started_)

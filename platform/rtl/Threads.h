@@ -18,8 +18,12 @@ class TThread : public TObject {
     RTL_CLASS(TThread, TObject)
     // A suspended thread starts with Start.
     explicit TThread(bool createSuspended = true);
-    // Terminates the thread and waits for it.
+    // Terminates the thread and waits for it (a plain delete; Free has waited already, in
+    // BeforeDestruction).
     ~TThread() override;
+    // Terminates the thread and waits for it while the whole object still stands, so Execute
+    // finds the members of the program's own class whole until it returns.
+    void BeforeDestruction() override;
 
     void Start();
     // Asks Execute to stop (it reads Terminated).

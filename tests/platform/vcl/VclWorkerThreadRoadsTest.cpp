@@ -116,11 +116,9 @@ TEST_F(VclWorkerThreadRoadsTest, AWorkerHandsCallsThatFreeControlsAndBothThreads
 
 // A worker of the program's own class, with members its Execute uses, freed by the main thread
 // while it still runs (here: while its handed call waits, so the order is fixed). Free waits for
-// the thread, running its call, before anything of the object goes.
-// DISABLED, shows a fault: expected, the worker's Execute finds its own members whole until it
-// returns (a Free of a running thread waits for it first); seen, the derived class's members are
-// destroyed before TThread's destructor waits, and the worker reads them after (ASan:
-// heap-use-after-free in the worker, in Execute after Synchronize returns).
+// the thread, running its call, before anything of the object goes: the worker's Execute finds
+// its own members whole until it returns (else ASan: heap-use-after-free in the worker, in
+// Execute after Synchronize returns).
 class Counting : public rtl::TThread {
 public:
     Counting(std::atomic<bool>& handing, std::atomic<int>& seen) : rtl::TThread(true), handing_(handing), seen_(seen) {}
@@ -139,7 +137,7 @@ private:
     std::vector<int> readings_ = std::vector<int>(64, 1);
 };
 
-TEST_F(VclWorkerThreadRoadsTest, DISABLED_AWorkerFreedWhileItRunsKeepsItsMembersUntilItEnds)
+TEST_F(VclWorkerThreadRoadsTest, AWorkerFreedWhileItRunsKeepsItsMembersUntilItEnds)
 {
     std::atomic<bool> handing{false};
     std::atomic<int> seen{0};
