@@ -149,12 +149,11 @@ TEST_F(VclWorkerThreadRoadsTest, AWorkerFreedWhileItRunsKeepsItsMembersUntilItEn
 }
 
 // A worker created running (not suspended), as a program writes TThread(false): its Execute is
-// its own class's, run over the whole object.
-// DISABLED, shows a fault: expected, the thread starts once the object is whole; seen, TThread's
-// constructor starts the thread before the derived class is constructed, so the thread calls
-// Execute on an object still being built ("pure virtual method called" and the program aborts,
-// or under ThreadSanitizer a race on the object's vtable pointer). The derived constructor below
-// takes a while, as one that opens a file or a port would.
+// its own class's, run over the whole object. The derived constructor below takes a while, as one
+// that opens a file or a port would (with the thread started by TThread's constructor, Execute
+// ran over an object still being built: the member not yet set, or "pure virtual method
+// called"). The start comes after the constructor by every road: the program's WaitFor, the
+// event loop's next turn, or a Free before either; none leans on timing.
 class StartedRunning : public rtl::TThread {
 public:
     explicit StartedRunning(std::atomic<int>& ran) : rtl::TThread(false), ran_(ran)
@@ -177,13 +176,20 @@ private:
     std::atomic<int> ready_{0};
 };
 
-TEST_F(VclWorkerThreadRoadsTest, DISABLED_AWorkerCreatedRunningRunsItsOwnExecuteOverTheWholeObject)
+TEST_F(VclWorkerThreadRoadsTest, AWorkerCreatedRunningRunsItsOwnExecuteOverTheWholeObject)
 {
-    std::atomic<int> ran{-1};
-    auto* worker = new StartedRunning(ran);
-    worker->WaitFor();
-    EXPECT_EQ(ran, 1) << "Execute ran before the object was whole";
-    worker->Free();
+    enum class Road { WaitFor, EventLoop, FreedAtOnce };
+    for (const Road road : {Road::WaitFor, Road::EventLoop, Road::FreedAtOnce}) {
+        SCOPED_TRACE(int(road));
+        std::atomic<int> ran{-1};
+        auto* worker = new StartedRunning(ran);
+        if (road == Road::WaitFor)
+            worker->WaitFor();
+        else if (road == Road::EventLoop)
+            EXPECT_TRUE(SpinUntil([&] { return ran != -1; })) << "the worker never started";
+        worker->Free();
+        EXPECT_EQ(ran, 1) << "Execute ran before the object was whole, or never";
+    }
 }
 
 } // namespace workerroads
