@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <future>
@@ -23,6 +24,15 @@ struct SyncCall {
 
 std::mutex queueMutex;
 std::deque<SyncCall*> queue;
+// Threads made running on the main thread, started by its next CheckSynchronize (the constructor
+// of the program's class has returned by then).
+std::deque<TThread*> startsDue;
+
+void PostCheck()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
+}
 
 } // namespace
 
@@ -31,6 +41,17 @@ bool TThread::IsMainThread() { return std::this_thread::get_id() == mainThreadId
 bool CheckSynchronize()
 {
     bool ran = false;
+    for (;;) {
+        TThread* due = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(queueMutex);
+            if (startsDue.empty())
+                break;
+            due = startsDue.front();
+        }
+        due->Start();
+        ran = true;
+    }
     for (;;) {
         SyncCall* call = nullptr;
         {
@@ -54,19 +75,45 @@ bool CheckSynchronize()
 
 TThread::TThread(bool createSuspended)
 {
-    if (!createSuspended)
+    if (createSuspended)
+        return;
+    if (!IsMainThread()) {
         Start();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        startsDue.push_back(this);
+    }
+    PostCheck();
+}
+
+void TThread::CancelStart()
+{
+    std::lock_guard<std::mutex> lock(queueMutex);
+    std::erase(startsDue, this);
 }
 
 TThread::~TThread()
 {
+    CancelStart();
     Terminate();
     if (started_)
         WaitFor();
 }
 
+void TThread::BeforeDestruction()
+{
+    StartIfDue();
+    Terminate();
+    if (started_)
+        WaitFor();
+    TObject::BeforeDestruction();
+}
+
 void TThread::Start()
 {
+    CancelStart();
     if (started_)
         return;
     started_ = true;
@@ -87,8 +134,20 @@ void TThread::Run()
     done_.notify_all();
 }
 
+void TThread::StartIfDue()
+{
+    bool due = false;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        due = std::find(startsDue.begin(), startsDue.end(), this) != startsDue.end();
+    }
+    if (due)
+        Start();
+}
+
 int TThread::WaitFor()
 {
+    StartIfDue();
     if (!started_)
         return ReturnValue;
     std::unique_lock<std::mutex> lock(mutex_);
@@ -118,8 +177,7 @@ void TThread::Synchronize(const std::function<void()>& method)
         std::lock_guard<std::mutex> lock(queueMutex);
         queue.push_back(&call);
     }
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
+    PostCheck();
     done.get();
 }
 

@@ -3,6 +3,11 @@
 // the user interface goes through Synchronize, which hands the call to the main thread and
 // waits. The main thread runs the waiting calls from its event loop (a queued call is posted to
 // the Qt application when there is one) or from CheckSynchronize.
+//
+// A thread made running (TThread(false)) on the main thread starts once the object is whole:
+// objects are made by a plain new, with no step after the last constructor, so the start waits
+// for the main thread's next CheckSynchronize (the event loop's next turn), or an earlier Start
+// or WaitFor of the program. Made on another thread, it starts at once.
 #include "platform/rtl/Object.h"
 
 #include <atomic>
@@ -16,10 +21,15 @@ namespace rtl {
 
 class TThread : public TObject {
     RTL_CLASS(TThread, TObject)
-    // A suspended thread starts with Start.
+    // A suspended thread starts with Start; one made running starts when the object is whole.
     explicit TThread(bool createSuspended = true);
-    // Terminates the thread and waits for it.
+    // Terminates the thread and waits for it (a plain delete; Free has waited already, in
+    // BeforeDestruction).
     ~TThread() override;
+    // Terminates the thread and waits for it while the whole object still stands, so Execute
+    // finds the members of the program's own class whole until it returns (a thread made running
+    // whose start was still due starts first, so its Execute runs, told to stop).
+    void BeforeDestruction() override;
 
     void Start();
     // Asks Execute to stop (it reads Terminated).
@@ -43,6 +53,10 @@ protected:
 
 private:
     void Run();
+    // Drops a start that was due and not made yet (a plain delete: the object is no longer whole).
+    void CancelStart();
+    // Makes a start that was due now (the object is whole: WaitFor, Free).
+    void StartIfDue();
 
     std::thread thread_;
     std::atomic<bool> terminated_{false}, finished_{false};

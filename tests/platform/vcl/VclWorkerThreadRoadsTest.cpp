@@ -116,11 +116,9 @@ TEST_F(VclWorkerThreadRoadsTest, AWorkerHandsCallsThatFreeControlsAndBothThreads
 
 // A worker of the program's own class, with members its Execute uses, freed by the main thread
 // while it still runs (here: while its handed call waits, so the order is fixed). Free waits for
-// the thread, running its call, before anything of the object goes.
-// DISABLED, shows a fault: expected, the worker's Execute finds its own members whole until it
-// returns (a Free of a running thread waits for it first); seen, the derived class's members are
-// destroyed before TThread's destructor waits, and the worker reads them after (ASan:
-// heap-use-after-free in the worker, in Execute after Synchronize returns).
+// the thread, running its call, before anything of the object goes: the worker's Execute finds
+// its own members whole until it returns (else ASan: heap-use-after-free in the worker, in
+// Execute after Synchronize returns).
 class Counting : public rtl::TThread {
 public:
     Counting(std::atomic<bool>& handing, std::atomic<int>& seen) : rtl::TThread(true), handing_(handing), seen_(seen) {}
@@ -139,7 +137,7 @@ private:
     std::vector<int> readings_ = std::vector<int>(64, 1);
 };
 
-TEST_F(VclWorkerThreadRoadsTest, DISABLED_AWorkerFreedWhileItRunsKeepsItsMembersUntilItEnds)
+TEST_F(VclWorkerThreadRoadsTest, AWorkerFreedWhileItRunsKeepsItsMembersUntilItEnds)
 {
     std::atomic<bool> handing{false};
     std::atomic<int> seen{0};
@@ -151,12 +149,11 @@ TEST_F(VclWorkerThreadRoadsTest, DISABLED_AWorkerFreedWhileItRunsKeepsItsMembers
 }
 
 // A worker created running (not suspended), as a program writes TThread(false): its Execute is
-// its own class's, run over the whole object.
-// DISABLED, shows a fault: expected, the thread starts once the object is whole; seen, TThread's
-// constructor starts the thread before the derived class is constructed, so the thread calls
-// Execute on an object still being built ("pure virtual method called" and the program aborts,
-// or under ThreadSanitizer a race on the object's vtable pointer). The derived constructor below
-// takes a while, as one that opens a file or a port would.
+// its own class's, run over the whole object. The derived constructor below takes a while, as one
+// that opens a file or a port would (with the thread started by TThread's constructor, Execute
+// ran over an object still being built: the member not yet set, or "pure virtual method
+// called"). The start comes after the constructor by every road: the program's WaitFor, the
+// event loop's next turn, or a Free before either; none leans on timing.
 class StartedRunning : public rtl::TThread {
 public:
     explicit StartedRunning(std::atomic<int>& ran) : rtl::TThread(false), ran_(ran)
@@ -179,13 +176,20 @@ private:
     std::atomic<int> ready_{0};
 };
 
-TEST_F(VclWorkerThreadRoadsTest, DISABLED_AWorkerCreatedRunningRunsItsOwnExecuteOverTheWholeObject)
+TEST_F(VclWorkerThreadRoadsTest, AWorkerCreatedRunningRunsItsOwnExecuteOverTheWholeObject)
 {
-    std::atomic<int> ran{-1};
-    auto* worker = new StartedRunning(ran);
-    worker->WaitFor();
-    EXPECT_EQ(ran, 1) << "Execute ran before the object was whole";
-    worker->Free();
+    enum class Road { WaitFor, EventLoop, FreedAtOnce };
+    for (const Road road : {Road::WaitFor, Road::EventLoop, Road::FreedAtOnce}) {
+        SCOPED_TRACE(int(road));
+        std::atomic<int> ran{-1};
+        auto* worker = new StartedRunning(ran);
+        if (road == Road::WaitFor)
+            worker->WaitFor();
+        else if (road == Road::EventLoop)
+            EXPECT_TRUE(SpinUntil([&] { return ran != -1; })) << "the worker never started";
+        worker->Free();
+        EXPECT_EQ(ran, 1) << "Execute ran before the object was whole, or never";
+    }
 }
 
 } // namespace workerroads
