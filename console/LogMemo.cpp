@@ -324,11 +324,14 @@ bool TLogMemo::MoveToFile(int count)
         lines.push_back(block.text().toStdString());
     lines.insert(lines.end(), pending_.begin(), pending_.begin() + fromPending);
 
-    if (overflowFile_.empty() && OverflowPath)
+    // The name is asked until the pane has written there: one chosen where nothing could be seen
+    // (the folder away) is no name of the pane's, and the next try looks past what stands there by then.
+    if ((overflowFile_.empty() || !overflowWritten_) && OverflowPath)
         overflowFile_ = OverflowPath();
     if (!overflowFile_.empty()) {
         try {
             AppendLogLines(overflowFile_, lines);
+            overflowWritten_ = true;
             if (std::exchange(reportedError_, false) && OnOverflowWritten)
                 OnOverflowWritten();
         } catch (const ELogSaveError& e) {

@@ -73,7 +73,11 @@ public:
     // The path in use, empty before the first overflow.
     const std::string& OverflowFile() const { return overflowFile_; }
     // The next lines that leave go to a newly asked file (after a save took over the old one).
-    void StartNewOverflowFile() { overflowFile_.clear(); }
+    void StartNewOverflowFile()
+    {
+        overflowFile_.clear();
+        overflowWritten_ = false;
+    }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -110,4 +114,5 @@ private:
     bool sizeStale_ = false;  // lines came while hidden: the scroll bars are sized on show
     bool atEnd_ = true;  // the view is at the last line: new lines keep it there
     std::string overflowFile_;
+    bool overflowWritten_ = false;  // the pane has written into overflowFile_: it is the pane's own
 };

@@ -237,10 +237,8 @@ TEST(OverflowFileName, ACopyNameThatCannotBeMadeIsToldAndItsLinesWaitInThePane)
 // The log folder (a shared folder) is away when the pane first overflows: its name is chosen on a
 // folder where nothing can be seen, the write fails and the lines wait. Meanwhile another console
 // saved "通信报文<second>.log" there; the folder is back and the lines leave the pane again.
-// Expected: the other console's save stays as saved and the lines go to "_2".
-// Seen: the lines are appended to the other console's save: the name chosen while the folder was
-// away (any failure of the look is taken for a free name) is kept for the retries.
-TEST(OverflowFileName, DISABLED_ANameChosenWhileTheFolderWasAwayIsNotWrittenIntoWhenItIsBack)
+// The other console's save stays as saved and the lines go to "_2".
+TEST(OverflowFileName, ANameChosenWhileTheFolderWasAwayIsNotWrittenIntoWhenItIsBack)
 {
     TFiveLines w;
     const fs::path folder = w.Folder();
