@@ -183,10 +183,11 @@ TEST_F(VclWorkerThreadRoadsTest, AWorkerCreatedRunningRunsItsOwnExecuteOverTheWh
         SCOPED_TRACE(int(road));
         std::atomic<int> ran{-1};
         auto* worker = new StartedRunning(ran);
-        if (road == Road::WaitFor)
+        if (road == Road::WaitFor) {
             worker->WaitFor();
-        else if (road == Road::EventLoop)
+        } else if (road == Road::EventLoop) {
             EXPECT_TRUE(SpinUntil([&] { return ran != -1; })) << "the worker never started";
+        }
         worker->Free();
         EXPECT_EQ(ran, 1) << "Execute ran before the object was whole, or never";
     }
