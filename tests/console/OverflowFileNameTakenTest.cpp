@@ -191,8 +191,9 @@ TEST(OverflowFileName, AResetBetweenTwoOverflowsOfOneSecondKeepsThePanesOwnFile)
         QTest::mouseClick(w.h.window->BtnTxCntClr, Qt::LeftButton);
         w.Lines(w.h.window->MemoTx, "报文", 8, 16);
         const int own = anotherSaved ? 2 : 1;
-        if (anotherSaved)
+        if (anotherSaved) {
             EXPECT_EQ(ReadAll(NameOf(folder, "通信报文", 1)), theirs);
+        }
         const std::string ours = ReadAll(NameOf(folder, "通信报文", own));
         for (const int n : {0, 1, 2, 8, 9, 10})
             EXPECT_TRUE(HasLine(ours, "报文" + std::to_string(n))) << "报文" << n;

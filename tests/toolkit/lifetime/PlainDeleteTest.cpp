@@ -175,8 +175,9 @@ protected:
             EXPECT_TRUE(SpinUntil([&] { return w.isNull(); })) << "a widget of the deleted control stays";
         for (std::size_t i = 0; i < survivors.size(); ++i) {
             EXPECT_TRUE(survivors[i]) << "a control it only parented went with it";
-            if (survivors[i])
+            if (survivors[i]) {
                 EXPECT_EQ(built.survivors[i]->Parent(), nullptr);
+            }
         }
         ExpectTheFormWorks();
     }
