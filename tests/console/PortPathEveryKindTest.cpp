@@ -5,6 +5,7 @@
 // joins dialout, and only where joining would give the device). A pseudo-terminal's slave end,
 // by its name or by a link, opens and carries bytes both ways.
 #include "ProgramRun.h"
+#include "PortOpeningCause.h"
 #include "PtyPair.h"
 #include "console/MSComm.h"
 #include "console/QtApp.h"
@@ -31,27 +32,8 @@ namespace portpatheverykind {
 
 constexpr uid_t kNobody = 65534;
 
-// What opening `path` says after "打开失败:"; "(opened)" when it opened.
-std::string CauseOfOpening(const std::string& path)
-{
-    TMSComm comm;
-    comm.SetDevice(path);
-    if (comm.Open()) {
-        comm.Close();
-        return "(opened)";
-    }
-    const std::string said = comm.LastError();
-    const std::size_t at = said.find("打开失败:");
-    return at == std::string::npos ? "(no cause) " + said : said.substr(at + std::string("打开失败:").size());
-}
-
-bool HasLatin(const std::string& text)
-{
-    for (const char c : text)
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
-            return true;
-    return false;
-}
+using portcause::CauseOfOpening;
+using portcause::HasLatin;
 
 // A folder of things to name, readable and enterable by everyone.
 class PortPathEveryKind : public ::testing::Test {

@@ -5,6 +5,7 @@
 // (/dev/tty without a controlling terminal) is still told without the system's English; a device
 // of the group dialout that the group may not use is not cured by joining the group.
 #include "ProgramRun.h"
+#include "PortOpeningCause.h"
 #include "PtyPair.h"
 #include "console/MSComm.h"
 #include "console/QtApp.h"
@@ -22,32 +23,6 @@
 #include <cstring>
 #include <string>
 
-namespace portpathnoline {
-
-// What opening `path` says after "打开失败:"; "(opened)" when it opened.
-std::string CauseOfOpening(const std::string& path)
-{
-    TMSComm comm;
-    comm.SetDevice(path);
-    if (comm.Open()) {
-        comm.Close();
-        return "(opened)";
-    }
-    const std::string said = comm.LastError();
-    const std::size_t at = said.find("打开失败:");
-    return at == std::string::npos ? "(no cause) " + said : said.substr(at + std::string("打开失败:").size());
-}
-
-bool HasLatin(const std::string& text)
-{
-    for (const char c : text)
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
-            return true;
-    return false;
-}
-
-} // namespace portpathnoline
-
 // A character device that is no terminal: no serial device, said so as for a folder or a file
 // (not as a setting or an operation the device refuses, which sends the operator to the rate).
 // The master end of a pseudo-terminal opens as a terminal, but a fresh one has nobody on its
@@ -59,9 +34,9 @@ TEST(PortPathNoSerialLine, ACharacterDeviceThatIsNoTerminalIsToldAsNoSerialDevic
     ASSERT_TRUE(user.Binding());
     for (const char* path : {"/dev/null", "/dev/zero", "/dev/ptmx"}) {
         SCOPED_TRACE(path);
-        const std::string cause = portpathnoline::CauseOfOpening(path);
+        const std::string cause = portcause::CauseOfOpening(path);
         EXPECT_NE(cause.find("不是串口设备"), std::string::npos) << cause;
-        EXPECT_FALSE(portpathnoline::HasLatin(cause)) << cause;
+        EXPECT_FALSE(portcause::HasLatin(cause)) << cause;
         EXPECT_EQ(cause.find("dialout"), std::string::npos) << cause;
     }
 }
@@ -77,7 +52,7 @@ TEST(PortPathNoSerialLine, ATerminalThatCannotBeOpenedIsToldInTheProgramsWords)
             if (::setsid() < 0)  // a session of its own: no controlling terminal
                 std::_Exit(3);
             EnsureQtApp();
-            const std::string cause = portpathnoline::CauseOfOpening("/dev/tty");
+            const std::string cause = portcause::CauseOfOpening("/dev/tty");
             std::fprintf(stderr, "cause: %s\n", cause.c_str());
             std::_Exit(cause == "设备不存在" ? 0 : 1);
         },
@@ -120,7 +95,7 @@ TEST(PortPathNoSerialLine, TheDialoutAdviceIsNotGivenToAUserAlreadyInTheGroup)
                 if (::setgroups(1, c.Member ? &group : &nogroup) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
                     std::_Exit(3);
                 EnsureQtApp();
-                const std::string cause = portpathnoline::CauseOfOpening(path);
+                const std::string cause = portcause::CauseOfOpening(path);
                 std::fprintf(stderr, "cause: %s\n", cause.c_str());
                 switch (c.Said) {
                 case Opens: std::_Exit(cause == "(opened)" ? 0 : 1);

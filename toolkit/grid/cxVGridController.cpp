@@ -56,12 +56,6 @@ void TcxvgEditingKeysController::KeyDown(std::uint16_t& key, TShiftState shift)
         grid->GridController()->KeyDown(key, shift);
         return;
     }
-    // The Esc a cell editor left (it closed unchanged) is the grid's Esc: it ends what the grid
-    // claimed the key for, and otherwise stays for the form.
-    if (grid && key == VK_ESCAPE) {
-        grid->GridKeyDown(key, shift);
-        return;
-    }
     TcxCustomControlController::KeyDown(key, shift);
 }
 

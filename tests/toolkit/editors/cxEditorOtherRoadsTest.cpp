@@ -5,6 +5,7 @@
 // stores; what was given while the editor had the focus is one step Ctrl+Z and the menu's 撤消 take
 // back.
 #include "tests/toolkit/editors/TextInputTestSupport.h"
+#include "tests/toolkit/editors/EditorKindMakers.h"
 #include "tests/common/ModalAnswer.h"
 #include "tests/common/TestPictures.h"
 
@@ -314,20 +315,9 @@ std::vector<OtherKind> KindsWithAText()
             return e;
         };
     };
-    const auto mask = [](TComponent* o) -> TcxCustomTextEdit* {
-        auto* e = new TcxMaskEdit(o);
-        e->Properties()->SetMaskKind(emkRegExpr);
-        e->Properties()->SetEditMask("[0-9]{4}");
-        return e;
-    };
     const auto dateMask = [](TComponent* o) -> TcxCustomTextEdit* {
         auto* e = new TcxDateEdit(o);
         e->Properties()->SetInputKind(ikMask);
-        return e;
-    };
-    const auto combo = [](TComponent* o) -> TcxCustomTextEdit* {
-        auto* e = new TcxComboBox(o);
-        e->Properties()->SetItems({"旧值", "电表读数"});
         return e;
     };
     kinds.push_back({"time", [](TComponent* o) { return new TcxTimeEdit(o); }, {}});
@@ -335,9 +325,9 @@ std::vector<OtherKind> KindsWithAText()
                                                       Variant::FromDate(rtl::EncodeTime(6, 0, 0, 0))), {}});
     kinds.push_back({"memo holding two lines", holding([](TComponent* o) { return new TcxMemo(o); },
                                                        Variant(std::string("旧\r\n值"))), {}});
-    kinds.push_back({"mask [0-9]{4} holding 1999", holding(mask, Variant(std::string("1999"))), {}});
+    kinds.push_back({"mask [0-9]{4} holding 1999", holding(editorkinds::FourDigitMask, Variant(std::string("1999"))), {}});
     kinds.push_back({"date mask holding 2023-1-1", holding(dateMask, Variant::FromDate(rtl::EncodeDate(2023, 1, 1))), {}});
-    kinds.push_back({"combo holding 旧值", holding(combo, Variant(std::string("旧值"))), {}});
+    kinds.push_back({"combo holding 旧值", holding(editorkinds::ComboOfTheOldValue, Variant(std::string("旧值"))), {}});
     return kinds;
 }
 

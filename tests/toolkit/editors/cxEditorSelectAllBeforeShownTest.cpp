@@ -4,6 +4,7 @@
 // the focus elsewhere; the request lasts only until a selection is set, the text changes by
 // another road or the window is made.
 #include "tests/toolkit/editors/TextInputTestSupport.h"
+#include "tests/toolkit/editors/EditorKindMakers.h"
 
 #include "toolkit/editors/cxDropDownEdit.h"
 
@@ -33,28 +34,17 @@ std::vector<HeldKind> HeldKinds()
         e->Properties()->SetValueType(vtFloat);
         return e;
     };
-    const auto mask = [](TComponent* o) -> TcxCustomTextEdit* {
-        auto* e = new TcxMaskEdit(o);
-        e->Properties()->SetMaskKind(emkRegExpr);
-        e->Properties()->SetEditMask("[0-9]{4}");
-        return e;
-    };
-    const auto combo = [](TComponent* o) -> TcxCustomTextEdit* {
-        auto* e = new TcxComboBox(o);
-        e->Properties()->SetItems({"旧值", "电表读数"});
-        return e;
-    };
     const std::string old = "旧值";
     return {
         {"text", Maker<TcxTextEdit>(), Variant(old)},
         {"memo", Maker<TcxMemo>(), Variant(std::string("旧\r\n值"))},
-        {"mask [0-9]{4}", mask, Variant(std::string("1999"))},
+        {"mask [0-9]{4}", editorkinds::FourDigitMask, Variant(std::string("1999"))},
         {"integer spin", Maker<TcxSpinEdit>(), Variant(7)},
         {"float spin", floatSpin, Variant(1.5)},
         {"currency", Maker<TcxCurrencyEdit>(), Variant(12.5)},
         {"date", Maker<TcxDateEdit>(), Variant::FromDate(rtl::EncodeDate(2023, 1, 1))},
         {"time", Maker<TcxTimeEdit>(), Variant::FromDate(rtl::EncodeTime(6, 0, 0, 0)), "12:30"},
-        {"combo", combo, Variant(old)},
+        {"combo", editorkinds::ComboOfTheOldValue, Variant(old)},
         {"button", Maker<TcxButtonEdit>(), Variant(old)},
         {"hyperlink", Maker<TcxHyperLinkEdit>(), Variant(old)},
         {"calculator", Maker<TcxCalcEdit>(), Variant(12.0)},

@@ -1,6 +1,7 @@
 // A text of two lines (or holding a tab) given to a value of the vertical grid's filter builder, by
 // every road that gives a text whole: the value's editor of one line keeps the first line, as the
 // same editor standing on a form does; one Ctrl+Z gives the text before it back.
+#include "tests/toolkit/editors/TextInputTestSupport.h"
 #include "tests/toolkit/grid/FilterBuilderTestSupport.h"
 #include "tests/common/FocusKeys.h"
 
@@ -74,21 +75,8 @@ protected:
     }
     static bool ChooseInMenu(const std::string& caption)
     {
-        bool chosen = false;
-        const TMenuPresenter old = SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
-            for (int i = 0; i < menu->Items()->Count(); ++i) {
-                TMenuItem* item = menu->Items()->Items(i);
-                if (item->Caption == caption && item->Enabled) {
-                    chosen = true;
-                    return item;
-                }
-            }
-            return nullptr;
-        });
-        if (QWidget* w = QApplication::focusWidget())
-            QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, QPoint(4, w->height() / 2));
-        vcl::DrainPostedMessages();
-        SetMenuPresenter(old);
+        QWidget* w = QApplication::focusWidget();
+        const bool chosen = w && TextInputTest::ChooseInMenuAt(w, QPoint(4, w->height() / 2), caption);
         return chosen;
     }
     void Give(TcxCustomTextEdit* e, const QString& text, Road road)

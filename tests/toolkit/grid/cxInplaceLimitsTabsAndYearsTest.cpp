@@ -2,6 +2,7 @@
 // the cell's MaxLength by every road (typed, pasted, committed, dropped, or given to the closed
 // cell), a memo cell that wants tabs given tabs and line breaks, a time written with its half of
 // the day, and a date of the first centuries or of the last year opened and closed unchanged.
+#include "tests/toolkit/editors/TextInputTestSupport.h"
 #include "tests/toolkit/grid/InplaceKindsTestSupport.h"
 
 #include "platform/rtl/Locale.h"
@@ -133,21 +134,9 @@ protected:
     // The item of the menu a right click on the focused field opens, chosen as a user would.
     static bool ChooseInMenu(const std::string& caption)
     {
-        bool chosen = false;
-        const TMenuPresenter old = SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
-            for (int i = 0; i < menu->Items()->Count(); ++i) {
-                TMenuItem* item = menu->Items()->Items(i);
-                if (item->Caption == caption && item->Enabled) {
-                    chosen = true;
-                    return item;
-                }
-            }
-            return nullptr;
-        });
-        if (QWidget* w = FocusOrFail())
-            QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, QPoint(4, w->height() / 2));
+        QWidget* w = FocusOrFail();
+        const bool chosen = w && TextInputTest::ChooseInMenuAt(w, QPoint(4, w->height() / 2), caption);
         Turn();
-        SetMenuPresenter(old);
         return chosen;
     }
     // The text selected in the source field, dragged with the mouse and dropped at the start of
