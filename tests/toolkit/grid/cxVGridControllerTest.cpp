@@ -1,6 +1,7 @@
 // The vertical grid's hit test, cell navigator and controller, driven by real Qt input where
 // input is concerned.
 #include "tests/toolkit/grid/VGridPaintTestSupport.h"
+#include "tests/toolkit/grid/ComboRowLayouts.h"
 #include "tests/common/FocusKeys.h"
 #include "tests/common/TestPictures.h"
 #include "tests/common/Waits.h"
@@ -1023,7 +1024,7 @@ namespace {
 // buttons always show, and the pointer moved over a cell's button at its pixels.
 class HotCellsInEveryLayout : public VGridControllerTest {
 protected:
-    enum class Layout { OneRecord, Bands, Records };
+    using Layout = ComboRowsLayout;
     void Make(Layout layout)
     {
         if (grid)
@@ -1032,40 +1033,10 @@ protected:
         if (host)
             host->Free();
         host = nullptr;
-        if (layout == Layout::Records) {
-            auto* v = new TcxVirtualVerticalGrid(form);
-            v->SetLayoutStyle(lsMultiRecordView);
-            v->OptionsView()->SetValueWidth(70);
-            host = v;
-        } else {
-            auto* u = new TcxVerticalGrid(form);
-            u->SetLayoutStyle(layout == Layout::Bands ? ulsBandsView : ulsSingleRecordView);
-            host = u;
-        }
-        host->Font()->SetHeight(-16);
-        host->LookAndFeel()->SetNativeStyle(false);
-        host->LookAndFeel()->SetKind(lfUltraFlat);
-        for (const char* caption : {"a", "b"}) {
-            auto* row = host->Add<TcxEditorRow>();
-            row->Properties()->SetCaption(caption);
-            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxComboBoxProperties>());
-            row->Properties()->Options()->SetShowEditButtons(eisbAlways);
-            rows.push_back(row);
-        }
-        if (auto* v = dynamic_cast<TcxVirtualVerticalGrid*>(host))
-            v->DataController()->SetRecordCount(3);
-        PutOnForm(host, form, 300, 120, true);
-        host->LayoutChanged();
+        host = GridOfTwoComboRows(form, layout, rows);
     }
     // The row's cell of a record, as the layout holds it now (its cells are in no screen order).
-    TcxRowValueInfo* Cell(TcxEditorRow* row, int record)
-    {
-        TcxCustomRowViewInfo* info = host->ViewInfo()->GetRowViewInfo(row);
-        for (int i = 0; info && i < info->ValueCount(); ++i)
-            if (info->ValuesInfo(i)->RecordIndex == record)
-                return info->ValuesInfo(i);
-        return nullptr;
-    }
+    TcxRowValueInfo* Cell(TcxEditorRow* row, int record) { return CellOfRecord(host, row, record); }
     TcxEditButtonViewInfo* Button(TcxRowValueInfo* cell)
     {
         return cell && cell->CellEditViewInfo->ButtonCount() == 1 ? cell->CellEditViewInfo->ButtonsInfo[0] : nullptr;

@@ -3,7 +3,7 @@
 // each cell's button; the button under the pointer is drawn lit (its pixels differ from the
 // picture with the pointer away) and every other button as it was. The pictures go where
 // AMMERLIN_TEST_PICTURES names, for a look.
-#include "tests/toolkit/grid/VGridTestSupport.h"
+#include "tests/toolkit/grid/ComboRowLayouts.h"
 #include "tests/common/TestPictures.h"
 #include "tests/common/Waits.h"
 
@@ -23,7 +23,7 @@ using namespace vgtest;
 class LitButtonPictureTest : public VGridTest {
 protected:
     LitButtonPictureTest() : VGridTest({cxTextEditUnit::Initialize, cxDropDownEditUnit::Initialize}) {}
-    enum class Layout { OneRecord, Bands, Records };
+    using Layout = ComboRowsLayout;
     static const char* Name(Layout l)
     {
         return l == Layout::OneRecord ? "one_record" : l == Layout::Bands ? "bands" : "records";
@@ -36,39 +36,9 @@ protected:
         if (grid)
             grid->Free();
         grid = nullptr;
-        if (layout == Layout::Records) {
-            auto* v = new TcxVirtualVerticalGrid(form);
-            v->SetLayoutStyle(lsMultiRecordView);
-            v->OptionsView()->SetValueWidth(70);
-            host = v;
-        } else {
-            auto* u = new TcxVerticalGrid(form);
-            u->SetLayoutStyle(layout == Layout::Bands ? ulsBandsView : ulsSingleRecordView);
-            host = u;
-        }
-        host->Font()->SetHeight(-16);
-        host->LookAndFeel()->SetNativeStyle(false);
-        host->LookAndFeel()->SetKind(lfUltraFlat);
-        for (const char* caption : {"a", "b"}) {
-            auto* row = host->Add<TcxEditorRow>();
-            row->Properties()->SetCaption(caption);
-            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxComboBoxProperties>());
-            row->Properties()->Options()->SetShowEditButtons(eisbAlways);
-            rows.push_back(row);
-        }
-        if (auto* v = dynamic_cast<TcxVirtualVerticalGrid*>(host))
-            v->DataController()->SetRecordCount(3);
-        PutOnForm(host, form, 300, 120, true);
-        host->LayoutChanged();
+        host = GridOfTwoComboRows(form, layout, rows);
     }
-    TcxRowValueInfo* Cell(TcxEditorRow* row, int record)
-    {
-        TcxCustomRowViewInfo* info = host->ViewInfo()->GetRowViewInfo(row);
-        for (int i = 0; info && i < info->ValueCount(); ++i)
-            if (info->ValuesInfo(i)->RecordIndex == record)
-                return info->ValuesInfo(i);
-        return nullptr;
-    }
+    TcxRowValueInfo* Cell(TcxEditorRow* row, int record) { return CellOfRecord(host, row, record); }
     TRect ButtonPlace(TcxRowValueInfo* cell)
     {
         TcxEditButtonViewInfo* b = cell && cell->CellEditViewInfo->ButtonCount() == 1 ? cell->CellEditViewInfo->ButtonsInfo[0] : nullptr;
