@@ -192,7 +192,7 @@ protected:
 
 class CxNavigatorInAModalDialogTest::HeldNextFreesTheDialog {
 public:
-    HeldNextFreesTheDialog(CxNavigatorInAModalDialogTest& t, ModalFree how) : t_(t), how_(how) {}
+    explicit HeldNextFreesTheDialog(ModalFree how) : how_(how) {}
 
     void BuildTheDialog()
     {
@@ -261,7 +261,6 @@ private:
         dialog_->Free();
     }
 
-    CxNavigatorInAModalDialogTest& t_;
     ModalFree how_;
     TForm* dialog_ = nullptr;
     TcxNavigator* nav_ = nullptr;
@@ -280,7 +279,7 @@ TEST_F(CxNavigatorInAModalDialogTest, AHeldNextWhoseDialogIsFreedEndsTheRunAndCl
     for (const auto& [how, name] : {std::pair(ModalFree::ByTheHeldClick, "by the held button's click"),
                                     std::pair(ModalFree::ByAHostTimer, "by a timer of the host's")}) {
         SCOPED_TRACE(name);
-        HeldNextFreesTheDialog run(*this, how);
+        HeldNextFreesTheDialog run(how);
         run.BuildTheDialog();
         run.RunItAndHoldNext();
         run.ExpectTheRunEndedAndNothingMore();
