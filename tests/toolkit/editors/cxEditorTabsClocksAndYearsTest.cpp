@@ -321,10 +321,11 @@ std::string TabsClocksAndYearsTest::GivenBy(const GivenRow& row, GivenRoad road)
         } else if (road == ProgramText) {
             e->SetText(row.given);
             // The program's value: the user changed nothing, and the field has no step to undo.
-            const std::string set = FieldText(e);
+            const bool modified = e->Modified();
             Focus(e);
+            const std::string set = FieldText(e);
             Key(e, Qt::Key_Z, Qt::ControlModifier);
-            if (e->ModifiedAfterEnter() || FieldText(e) != set)
+            if (modified || FieldText(e) != set)
                 shown.insert(shown.begin(), "a user's change (modified, or undone to \"" + FieldText(e) + "\")");
         } else {
             e->SelectAll();
