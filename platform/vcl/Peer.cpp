@@ -322,6 +322,12 @@ bool TWidgetPeer::event(QEvent* e)
         WindowRaised(this);
     if (!control_)
         return QWidget::event(e);
+    // A window minimised or restored: it is told (CM_SHOWINGCHANGED, sent so that hooks hear it),
+    // as a control is told when it hides or shows, so that what stands over it (a hint) can go.
+    if (e->type() == QEvent::WindowStateChange && isWindow() && !control_->Going() && control_->HandleAllocated()) {
+        const HWND wnd = control_->Handle();
+        GuardQtEntry(control_, [&] { vcl::SendMessage(wnd, CM_SHOWINGCHANGED, 0, 0); });
+    }
     // A control being freed takes no input (its teardown may pump the events Qt holds): what
     // would reach it is swallowed, not passed on to the parent widget.
     const bool going = control_->Going();

@@ -623,17 +623,16 @@ void TcxCustomDateEdit::EnterText(const std::u16string& given)
 {
     // Without the focus the date goes into the text the user edits, and is the value.
     cxEditAsFocused(this, [&] {
-        TDateTime date = NullDate;
         const bool whole = SelLength() >= int(Utf8ToUtf16(Text()).size()) ||
                            Text() == ActiveProperties()->GetEmptyDisplayValue(true);
-        if (!IsMasked() || !whole || !TextToDateEx(Utf16ToUtf8(given), date)) {
+        std::u16string text;
+        if (!whole || !GivenDateText(given, text)) {
             TcxCustomPopupEdit::EnterText(given);
             return;
         }
         const vcl::Alive alive(this);   // the editing and change handlers may free the editor
         if (!DoEditing() || !alive)
             return;
-        const std::u16string text = Utf8ToUtf16(ActiveProperties()->CanonicalText(date));
         LockChangeEvents(true);
         const vcl::UndoScope unlock(alive, [this] { LockChangeEvents(false); });
         // A step the field can undo, as every paste is.
@@ -641,6 +640,21 @@ void TcxCustomDateEdit::EnterText(const std::u16string& given)
         SetModifiedAfterEnter(true);
         SetSelStart(int(Utf8ToUtf16(Text()).size()));
     });
+}
+
+bool TcxCustomDateEdit::GivenDateText(const std::u16string& given, std::u16string& text)
+{
+    TDateTime date = NullDate;
+    if (!IsMasked() || !TextToDateEx(Utf16ToUtf8(given), date))
+        return false;
+    text = Utf8ToUtf16(ActiveProperties()->CanonicalText(date));
+    return true;
+}
+
+std::u16string TcxCustomDateEdit::ReadWholeText(const std::u16string& given)
+{
+    std::u16string text;
+    return GivenDateText(given, text) ? text : TcxCustomPopupEdit::ReadWholeText(given);
 }
 
 void TcxCustomDateEdit::DoEditKeyPress(char16_t& key)

@@ -192,6 +192,10 @@ class TcxCustomDateEdit : public TcxCustomPopupEdit {
     void InternalValidateDisplayValue(const Variant& displayValue) override;
     bool IsCharValidForPos(char16_t& ch, int position) override;
     void EnterText(const std::u16string& text) override;
+    std::u16string ReadWholeText(const std::u16string& text) override;
+    // Text is the display value; setting it sets the shown text as the text editor does, and its
+    // date is the value (the masked editor would keep the text itself as the value).
+    bool SetDisplayText(const std::string& value) override { return TcxCustomTextEdit::SetDisplayText(value); }
     void UpdateTextFormatting() override {}
     // A value below the minimum becomes the minimum, one above the maximum the maximum.
     void CheckEditorValueBounds();
@@ -212,6 +216,9 @@ protected:
 private:
     friend class TcxCustomDateEditProperties;
     void BindPopupControl();
+    // The field's own text of a date a whole given text reads as, for a masked editor (a mask
+    // would keep only the part of another form it can take); false for any other text.
+    bool GivenDateText(const std::u16string& given, std::u16string& text);
     // Whether the date of a text the editor shows lies within MinDate and MaxDate, judged as
     // the validation of a typed text judges it.
     bool WithinBounds(const std::string& text);

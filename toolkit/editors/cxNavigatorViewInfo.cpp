@@ -2,6 +2,9 @@
 // look-and-feel painter, mouse tracking, the Prior/Next auto-repeat and the navigator's own hints.
 #include "toolkit/editors/cxNavigator.h"
 
+#include <QWidget>
+
+#include "platform/vcl/Peer.h"
 #include "platform/vcl/SystemFacade.h"
 #include "toolkit/core/cxGraphicsBitmaps.h"
 #include "toolkit/core/cxGraphicsImages.h"
@@ -20,12 +23,25 @@ std::string ShortHint(const std::string& hint) { return hint.substr(0, hint.find
 // While a navigator's hint shows, a hook hears of the activation moving: the navigator's form
 // deactivated (another form of the program activated), another window activated, or the program
 // deactivated. The hint then goes, as for a press or a key: it would stay over the window the user
-// works in now. One hint shows at a time (the pointer rests on one button).
+// works in now. So it does when the navigator stops standing on the screen, whatever the road:
+// the navigator or any parent hidden (each window that hides is told, WM_SHOWWINDOW), its form
+// minimised (told CM_SHOWINGCHANGED): it would stand over the place the navigator left. One hint
+// shows at a time (the pointer rests on one button).
 struct HintWatch {
     TcxNavigatorViewInfo* owner = nullptr;
     HWND form = nullptr;
+    TWinControl* control = nullptr;
     HHOOK hook = nullptr;
 };
+
+// Whether the control stands on the screen: shown with every parent, its form not minimised.
+bool StandsOnScreen(TWinControl* control)
+{
+    if (!control->Showing())
+        return false;
+    TCustomForm* form = GetParentForm(control);
+    return !(form && form->Peer() && form->Peer()->isMinimized());
+}
 HintWatch& Watch()
 {
     static HintWatch watch;
@@ -40,7 +56,9 @@ LRESULT HintActivationHook(int code, WPARAM, LPARAM lParam)
     const CWPSTRUCT& m = *reinterpret_cast<const CWPSTRUCT*>(lParam);
     const bool moved = (m.message == WM_ACTIVATE && (m.hwnd != w.form || LoWord(m.wParam) == WA_INACTIVE)) ||
                        (m.message == WM_ACTIVATEAPP && m.wParam == 0);
-    if (moved)
+    const bool left = (m.message == WM_SHOWWINDOW || m.message == CM_SHOWINGCHANGED) && w.control &&
+                      !StandsOnScreen(w.control);
+    if (moved || left)
         w.owner->HintActivate(false);
     return 0;
 }
@@ -49,6 +67,7 @@ void WatchHint(TcxNavigatorViewInfo* owner, TWinControl* control)
 {
     HintWatch& w = Watch();
     w.owner = owner;
+    w.control = control;
     TCustomForm* form = control ? GetParentForm(control) : nullptr;
     w.form = form && form->HandleAllocated() ? form->Handle() : nullptr;
     if (!w.hook)
@@ -62,6 +81,7 @@ void StopWatchingHint(TcxNavigatorViewInfo* owner)
         return;
     w.owner = nullptr;
     w.form = nullptr;
+    w.control = nullptr;
     ReleaseHook(w.hook);
 }
 } // namespace

@@ -710,6 +710,10 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
     // --- text and selection
     // The Text property: the shown text here; a masked kind answers the mask's form of it.
     virtual std::string Text();
+    // Setting it (and WM_SETTEXT) gives the value a paste of the text over the whole field gives
+    // (the kind's reading of a whole text, ReadWholeText), but as a program's value: no step to
+    // undo, not modified by the user. A text of which the kind keeps nothing, or one it refuses,
+    // leaves the value as it was.
     void SetText(const std::string& value);
     int SelStart();
     void SetSelStart(int value);
@@ -756,6 +760,11 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
     // The form of a given text the kind judges: control characters are no text (as typed
     // Ctrl+letters and committed words have none); a kind may read more into it.
     virtual std::u16string PrepareEnteredText(const std::u16string& text);
+    // The text the field holds for a text given in place of all of it: the form PrepareEnteredText
+    // judges; a kind that reads a whole text further (a date or a time written in another form
+    // than the field's) gives it in the field's own form. The program's Text and a paste over the
+    // whole text read it alike.
+    virtual std::u16string ReadWholeText(const std::u16string& text) { return PrepareEnteredText(text); }
     // Whether an input method's commit is a text given at once here (a number is read whole)
     // rather than characters typed one by one.
     virtual bool JudgesCommitsWhole() { return false; }
@@ -840,6 +849,8 @@ private:
     [[nodiscard]] bool ScrollLookup(TcxEditLookupDataGoDirection direction);
     void ApplyInnerEditSettings();
     std::string InternalGetText();
+    // The Text property's and WM_SETTEXT's road (SetText); whether the text was taken.
+    bool SetGivenText(const std::string& value);
     TcxCustomTextEditLookupData* lookupData_ = nullptr;
     bool findSelection_ = false;
     bool lookupTextChangeLock_ = false;

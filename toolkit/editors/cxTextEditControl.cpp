@@ -509,7 +509,18 @@ std::string TcxCustomTextEdit::InternalGetText()
 
 std::string TcxCustomTextEdit::Text() { return InternalGetText(); }
 
-void TcxCustomTextEdit::SetText(const std::string& value) { SetDisplayText(value); }
+void TcxCustomTextEdit::SetText(const std::string& value) { SetGivenText(value); }
+
+bool TcxCustomTextEdit::SetGivenText(const std::string& value)
+{
+    // Read as a paste of it over the whole text is read, so that one text gives one value whatever
+    // road brought it; stored as the program's (SetDisplayText without the user-change flag).
+    const std::u16string given = Utf8ToUtf16(value);
+    const std::u16string text = ReadWholeText(given);
+    if (text.empty() && !given.empty())
+        return false;
+    return SetDisplayText(Utf16ToUtf8(text));
+}
 
 Variant TcxCustomTextEdit::GetDisplayValue()
 {
@@ -850,7 +861,7 @@ void TcxCustomTextEdit::Dispatch(TMessage& m)
         bool ok = false;
         {
             const FlagScope setting(inSetText_, true, vcl::Alive(this));
-            ok = SetDisplayText(s ? s : "");
+            ok = SetGivenText(s ? s : "");
         }
         m.Result = ok ? 1 : 0;
         return;

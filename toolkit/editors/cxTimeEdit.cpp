@@ -765,6 +765,15 @@ void TcxCustomTimeEdit::EnterText(const std::u16string& given)
     });
 }
 
+std::u16string TcxCustomTimeEdit::ReadWholeText(const std::u16string& given)
+{
+    const TcxTimeEditLayout layout = ActiveProperties()->Layout();
+    TDateTime time = 0;
+    if (cxTimeEditReadGivenText(layout, given, time))
+        return layout.FormatTime(time);
+    return TcxCustomTextEdit::PrepareEnteredText(given);
+}
+
 void TcxCustomTimeEdit::SynchronizeDisplayValue()
 {
     TcxCustomSpinEdit::SynchronizeDisplayValue();   // its change handler may free the editor

@@ -212,6 +212,9 @@ class TcxCustomTimeEdit : public TcxCustomSpinEdit {
     // the shown text as the text editor does, not the edit value as the masked editor would.
     bool SetDisplayText(const std::string& value) override { return TcxCustomTextEdit::SetDisplayText(value); }
     void EnterText(const std::u16string& text) override;
+    // A time written out (its half of the day before or after it) is that time in the field's
+    // own form; any other text as the text editor takes it (a number's reading is the spin's).
+    std::u16string ReadWholeText(const std::u16string& text) override;
 
 protected:
     TcxCustomTimeEdit(TComponent* owner, bool isInplace, const TcxEditClasses& classes);

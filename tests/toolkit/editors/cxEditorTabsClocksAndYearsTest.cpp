@@ -320,6 +320,13 @@ std::string TabsClocksAndYearsTest::GivenBy(const GivenRow& row, GivenRoad road)
             Give(e, QString::fromUtf8(row.given), ByPaste);
         } else if (road == ProgramText) {
             e->SetText(row.given);
+            // The program's value: the user changed nothing, and the field has no step to undo.
+            const bool modified = e->Modified();
+            Focus(e);
+            const std::string set = FieldText(e);
+            Key(e, Qt::Key_Z, Qt::ControlModifier);
+            if (modified || FieldText(e) != set)
+                shown.insert(shown.begin(), "a user's change (modified, or undone to \"" + FieldText(e) + "\")");
         } else {
             e->SelectAll();
             e->SetSelText(row.given);
@@ -361,7 +368,8 @@ TEST_F(TabsClocksAndYearsTest, ATextTheProgramGivesBeforeTheWindowIsTheValueAPas
 // the date; the currency editor given "１，２３４．５０" or "1，234。50", and the calculator given
 // "1,234.5", hold Null (the value 7 gone) where a paste gives 1234.5; the spin editors keep 7 where a
 // paste of "12,345" gives 12345; the memo keeps a tab the paste drops (a memo without WantTabs).
-TEST_F(TabsClocksAndYearsTest, DISABLED_ATextTheProgramSetsIsTheValueAPasteGives)
+// The program's Text is no user's change: not modified, and Ctrl+Z in the field takes nothing back.
+TEST_F(TabsClocksAndYearsTest, ATextTheProgramSetsIsTheValueAPasteGives)
 {
     for (const GivenRow& row : GivenRows()) {
         const std::string reference = GivenBy(row, GivenByCtrlV);

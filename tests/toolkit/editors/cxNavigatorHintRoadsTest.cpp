@@ -4,6 +4,7 @@
 #include "tests/toolkit/controls/ControlsTestSupport.h"
 
 #include "platform/gdi/Text.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "toolkit/editors/cxNavigator.h"
 
 #include <QGuiApplication>
@@ -137,12 +138,18 @@ TEST_F(NavigatorHintRoadsTest, AHintGoesWhenItsNavigatorIsDisabledOrItsFormHidde
 // Seen: the hint window stays shown over the place the navigator left (offscreen and under Xvfb
 // with openbox), and over the desktop after the form was minimised (offscreen always; under openbox
 // in one run of five), until the pointer moves (cosmetic).
-TEST_F(NavigatorHintRoadsTest, DISABLED_AHintGoesWhenItsNavigatorIsHiddenOrItsFormMinimised)
+TEST_F(NavigatorHintRoadsTest, AHintGoesWhenItsNavigatorIsHiddenOrItsFormMinimised)
 {
     ExpectTheHintGoes({
         {"the navigator hidden", [&] { nav->SetVisible(false); }, [&] { nav->SetVisible(true); }},
         {"the form minimised", [&] { form->Peer()->showMinimized(); }, [&] { form->Peer()->showNormal(); }},
     });
+    // So it goes when a parent of the navigator other than its form hides.
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(0, 0, 450, 60);
+    nav->SetParent(panel);
+    ExpectTheHintGoes({{"the panel holding it hidden", [&] { panel->SetVisible(false); }, [&] { panel->SetVisible(true); }}});
 }
 
 } // namespace navigator_hint_roads
