@@ -5,6 +5,7 @@
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/Peer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
 #include <QImage>
@@ -207,6 +208,11 @@ void EnsureDesktop()
     d.appActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
     UpdatePixelsPerInch();
     QObject::connect(app, &QGuiApplication::applicationStateChanged, app, &ApplicationStateChanged);
+    // The program and the window system agree on the active form at every rest of the loop.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, app, &input::AgreeAtRest);
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, app, &input::AgreeAtRest);
+    }
     for (QScreen* s : QGuiApplication::screens())
         WatchScreen(s);
     QObject::connect(app, &QGuiApplication::screenAdded, app, [](QScreen* s) {

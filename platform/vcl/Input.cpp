@@ -1,6 +1,7 @@
 #include "platform/vcl/Input.h"
 #include "platform/vcl/LateCommit.h"
 
+#include "platform/rtl/FreeDeferral.h"
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/Forms.h"
@@ -1055,6 +1056,56 @@ bool ActivateFormOfFocus(HWND wnd)
     return vcl::IsWindow(wnd) && QApplication::activeWindow() == top;
 }
 } // namespace
+
+namespace {
+// The form Qt holds active, when the program has not told it so or its focus went nowhere: the
+// window system's notices come in any order and in their own time. The program takes the focus
+// from a form it disables (a modal form opens over it) and gives the activation back to it as
+// the modal form ends; when the window manager had not answered the modal form's activation yet,
+// Qt holds that form active still and tells nothing, and no notice will bring its focus back. Null
+// while the program and Qt agree (or Qt holds no form of ours that could take the keys).
+vcl::TWidgetPeer* ActiveWindowUntold()
+{
+    auto* active = dynamic_cast<vcl::TWidgetPeer*>(QApplication::activeWindow());
+    TCustomForm* form = active ? FormOfWindow(active) : nullptr;
+    if (!form || !vcl::ApplicationActive() || !active->isVisible() || !form->Enabled() || form->Going() ||
+        !form->HandleAllocated())
+        return nullptr;
+    return !form->Active() || !GetFocus() ? active : nullptr;
+}
+} // namespace
+
+void vcl::input::AgreeAtRest()
+{
+    // A window told once and still untold is not told again (its handlers turned elsewhere) until
+    // the program and Qt agreed in between: a rest never turns into a loop of notices.
+    static QPointer<QWidget> told;
+    static bool asked = false;
+    if (asked || rtl::Dispatching())
+        return;
+    QWidget* untold = ActiveWindowUntold();
+    if (!untold)
+        told = nullptr;
+    if (!untold || told == untold)
+        return;
+    // Told after what is queued already: a focus change that asks for its form's activation once
+    // Qt's notices are told, a window that went handing the activation on.
+    asked = true;
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            asked = false;
+            // Run by a loop inside a dispatch: the next rest asks again.
+            if (rtl::Dispatching())
+                return;
+            TWidgetPeer* peer = ActiveWindowUntold();
+            if (!peer || told == peer)
+                return;
+            told = peer;
+            GuardQtEntry(peer->Control(), [peer] { WindowActivation(peer, true); });
+        },
+        Qt::QueuedConnection);
+}
 
 HWND SetFocus(HWND wnd)
 {

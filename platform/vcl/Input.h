@@ -73,6 +73,10 @@ bool ActivationNoticeRuns();
 // program. The forms say how (`SetGoneWindowActivated`); called outside Qt's notices.
 void GoneWindowActivated();
 void SetGoneWindowActivated(std::function<void()> handOn);
+// At a turn of the event loop with no dispatch running: the form Qt holds active is told so (as a
+// notice of the window system would tell it) when the program holds it inactive or its focus
+// nowhere, whatever order the window system's notices came in.
+void AgreeAtRest();
 
 // Input injection for tests and for code that synthesises input: screen coordinates.
 void InjectMouse(UINT msg, const TPoint& screen, unsigned keys = 0);

@@ -357,6 +357,36 @@ TEST_F(VclActivationTest, AClickOnAFormDisabledUnderAQtBoxGivesTheActivationToTh
     ExpectAgreement("the modal form closed");
 }
 
+// A modal form ends (closed, or freed in its loop) as soon as it shows, before the window
+// system's answer to its activation may have come: the form it came from was disabled meanwhile,
+// which took the focus from its field. Whether or not the window system ever moved the activation
+// to the modal form, the form it came from is active and its field takes the keys.
+TEST_F(VclActivationTest, AModalFormEndedBeforeTheWindowSystemAnswersGivesTheFocusBack)
+{
+    for (const bool freed : {false, true}) {
+        const std::string road = freed ? "a modal form freed as it shows" : "a modal form closed as it shows";
+        Window a = Add(100);
+        ASSERT_TRUE(Activate(a.form)) << road;
+        auto* m = new TForm(nullptr);
+        m->SetBounds(200, 300, 120, 80);
+        auto* field = new TEdit(m);
+        field->SetParent(m);
+        const vcl::Alive mAlive(m);
+        testmodal::TModalAnswer answer(road);
+        answer.WhenShown().Then([m, freed] {
+            if (freed)
+                m->Free();
+            else
+                m->SetModalResult(mrOk);
+        });
+        m->ShowModal();
+        if (mAlive)
+            m->Free();
+        ExpectAgreement(road);
+        FreeAll();
+    }
+}
+
 // The roads a user takes away from a form and back that run no handler of ours in between: a
 // modal form whose close query or OnClose refuses once, the active form hidden, a press that
 // reaches a hidden form, a form minimised and restored, a form freed while its deactivation runs
