@@ -146,4 +146,57 @@ TEST_F(VclWorkerThreadsLifeRoadsTest, DISABLED_AWorkerFreedByItsOwnHandedCallGoe
     }
 }
 
+// A worker made running on the main thread (its start due at the event loop's next turn) that
+// another worker of the program waits for at once (a reader waiting for the port's opener), while
+// the main thread runs its event loop and then waits for it too. Both threads may start the due
+// thread (the event loop's CheckSynchronize, the other worker's WaitFor) and both join it.
+class Opener : public rtl::TThread {
+public:
+    explicit Opener(std::atomic<int>& runs) : rtl::TThread(false), runs_(runs) {}
+
+protected:
+    void Execute() override { ++runs_; }
+
+private:
+    std::atomic<int>& runs_;
+};
+
+class WaitsFor : public rtl::TThread {
+public:
+    explicit WaitsFor(rtl::TThread* other) : rtl::TThread(true), other_(other) {}
+
+protected:
+    void Execute() override { other_->WaitFor(); }
+
+private:
+    rtl::TThread* other_;
+};
+
+// Disabled, shows a fault under ThreadSanitizer (the sanitized and plain trees rarely meet the
+// interleaving that ends the program).
+// Expected: the due thread starts once and is joined once, whichever threads start it or wait
+// for it; Execute runs once; no data race.
+// Seen (TSan, build-tsan, libQt6Core suppressed, the first round): "data race" on the TThread's
+// std::thread: written by Start on the other worker (WaitFor -> StartIfDue -> Start,
+// Threads.cpp:120) while the main thread's WaitFor reads it to join (Threads.cpp:163). started_ is
+// a plain bool checked and set outside any lock, so the main thread's CheckSynchronize and the
+// other worker's WaitFor may both start a system thread (a second assignment to a joinable
+// std::thread ends the program), and the two WaitFor's may both join it.
+TEST_F(VclWorkerThreadsLifeRoadsTest, DISABLED_AWorkerMadeRunningThatAnotherWorkerWaitsForStartsAndIsJoinedOnce)
+{
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        std::atomic<int> runs{0};
+        auto* opener = new Opener(runs);
+        auto* reader = new WaitsFor(opener);
+        reader->Start();
+        EXPECT_TRUE(SpinUntil([&] { return runs == 1; })) << "the opener never ran";
+        opener->WaitFor();
+        reader->WaitFor();
+        reader->Free();
+        opener->Free();
+        EXPECT_EQ(runs, 1) << "Execute ran more than once";
+    }
+}
+
 } // namespace threadlife
