@@ -44,15 +44,9 @@ const char* NameOf(Road road)
 
 class ButtonActionImagesFreed : public ControlBaseTest {};
 
-// Disabled, shows a fault: the glyph keeps the action list's image list as a raw pointer
-// (TcxButtonGlyph::SetImageList from ActionChange), told nothing when the list goes; the action
-// list itself forgets it by free notification.
-// Expected: after the list is freed, ButtonGlyph()->Images() is null and a paint of the button
-// reads nothing of the list.
-// Seen: Images() still answers the freed list; the next paint (TcxButtonGlyph's size and draw,
-// from the button's paint) reads it: ASan heap-use-after-free (UBSan: member call on an address
-// that does not point to a TCustomImageList), by every road in the table.
-TEST_F(ButtonActionImagesFreed, DISABLED_TheButtonForgetsTheListTheHostFreesAndPaintsWithoutAPicture)
+// The glyph watches the list (free notification), as the action list does: after the list is
+// freed, ButtonGlyph()->Images() is null and a paint of the button reads nothing of the list.
+TEST_F(ButtonActionImagesFreed, TheButtonForgetsTheListTheHostFreesAndPaintsWithoutAPicture)
 {
     for (Road road : {Road::OutsideAnyEvent, Road::FromATimer, Road::FromTheButtonsClick, Road::WithItsOwner}) {
         SCOPED_TRACE(NameOf(road));
