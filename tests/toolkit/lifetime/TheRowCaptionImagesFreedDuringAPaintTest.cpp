@@ -1,7 +1,8 @@
-// The vertical grid's caption image list freed by a handler of the grid's own paint (the host's
-// custom draw of the background, of a row header or of a value, which frees a list it rebuilds):
-// the paint goes on over the captions laid out with the list, and must not draw from it once it
-// went; the next paint lays the captions out without pictures.
+// The vertical grid's image lists freed by a handler of the grid's own paint (the host's custom
+// draw of the background, of a row header or of a value, which frees a list it rebuilds): the
+// paint goes on over what was laid out with the list, and must not draw from it once it went; the
+// next paint lays the grid out without pictures. The lists: the captions' (the grid's Images) and
+// an image combo box's of the rows' values.
 #include "tests/toolkit/lifetime/LifetimeTestSupport.h"
 
 #include "platform/rtl/FreeDeferral.h"
@@ -16,17 +17,48 @@ using namespace lifetime;
 
 class RowCaptionImagesFreedDuringAPaint : public LifetimeTest {};
 
-// Disabled, shows a fault: the row header infos copy the grid's list (TcxRowCaptionInfo::Images,
-// cxVGridHeaders.cpp) when laid out; the grid's notice of the list's going asks for a layout,
-// which a paint under way only marks as owed, and the painter goes on drawing each caption from
-// its copy.
-// Expected: no caption is drawn from the freed list (Images() answers nothing, the paint reads
-// nothing of the list); the captions after the one being drawn go without pictures.
-// Seen: ASan heap-use-after-free in TcxvgPainter's caption draw (cxVGridPainter.cpp:521,
-// caption->Images->Draw) from the same paint; UBSan: member call on an address that does not
-// point to a TCustomImageList. Each of the three handlers shows it.
-TEST_F(RowCaptionImagesFreedDuringAPaint, DISABLED_AHandlerOfThePaintFreesTheListAndThePaintDrawsNothingOfIt)
+// What was laid out keeps only the picture's index; the list is read from the one place that
+// hears of its going (the grid, the editor's properties) when drawn: no caption or value is drawn
+// from the freed list (the holder answers nothing, the paint reads nothing of the list), and
+// what comes after the one being drawn goes without pictures.
+TEST_F(RowCaptionImagesFreedDuringAPaint, AHandlerOfThePaintFreesTheListAndThePaintDrawsNothingOfIt)
 {
+    struct Holder {
+        const char* name;
+        // Gives the grid's rows a picture of the list.
+        std::function<void(TcxVerticalGrid*, TCustomImageList*)> show;
+        // The list the holder answers now.
+        std::function<TCustomImageList*(TcxVerticalGrid*)> held;
+    };
+    const auto imageComboBox = [](TcxVerticalGrid* g, int row) {
+        auto* r = static_cast<TcxEditorRow*>(g->Rows()->GetRow(row));
+        return static_cast<TcxImageComboBoxProperties*>(r->Properties()->EditProperties());
+    };
+    const Holder holders[] = {
+        {"the row captions",
+         [](TcxVerticalGrid* g, TCustomImageList* images) {
+             g->SetImages(images);
+             for (int i = 0; i < g->Rows()->GetCount(); ++i)
+                 static_cast<TcxEditorRow*>(g->Rows()->GetRow(i))->Properties()->SetImageIndex(0);
+         },
+         [](TcxVerticalGrid* g) { return g->Images(); }},
+        {"the values' image combo box",
+         [imageComboBox](TcxVerticalGrid* g, TCustomImageList* images) {
+             for (int i = 0; i < g->Rows()->GetCount(); ++i) {
+                 auto* r = static_cast<TcxEditorRow*>(g->Rows()->GetRow(i));
+                 const Variant value = r->Properties()->Value();
+                 r->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxImageComboBoxProperties>());
+                 TcxImageComboBoxProperties* p = imageComboBox(g, i);
+                 p->SetImages(images);
+                 TcxImageComboBoxItem* item = p->Items()->Add();
+                 item->SetValue(value);
+                 item->SetDescription("值");
+                 item->SetImageIndex(0);
+                 r->Properties()->SetValue(value);
+             }
+         },
+         [imageComboBox](TcxVerticalGrid* g) { return imageComboBox(g, 0)->Images(); }},
+    };
     struct Handler {
         const char* name;
         std::function<void(TcxVerticalGrid*, const std::function<void()>& free)> hook;
@@ -45,36 +77,36 @@ TEST_F(RowCaptionImagesFreedDuringAPaint, DISABLED_AHandlerOfThePaintFreesTheLis
              g->OnDrawValue = [free](TObject*, TcxCanvas*, TcxvgPainter*, TcxCustomRowViewInfo*, int, bool&) { free(); };
          }},
     };
-    for (const Handler& handler : handlers) {
-        SCOPED_TRACE(handler.name);
-        TcxVerticalGrid* grid = ShowGrid(3);
-        auto* images = new TImageList(form);
-        images->SetWidth(16);
-        images->SetHeight(16);
-        TBitmap glyph;
-        glyph.SetSize(16, 16);
-        images->AddMasked(&glyph, clLime);
-        grid->SetImages(images);
-        for (int i = 0; i < 3; ++i)
-            Row(grid, i)->Properties()->SetImageIndex(0);
-        grid->LayoutChanged();
-        grid->Repaint();
-        Spin();
-        bool freed = false;
-        handler.hook(grid, [&freed, images] {
-            if (!freed)
-                images->Free();
-            freed = true;
-        });
-        grid->Invalidate();
-        grid->Update();   // the paint now, its handler freeing the list
-        EXPECT_TRUE(freed) << "the handler never ran";
-        EXPECT_EQ(grid->Images(), nullptr);
-        grid->Invalidate();
-        grid->Update();
-        grid->Free();
-        Spin();
-    }
+    for (const Holder& holder : holders)
+        for (const Handler& handler : handlers) {
+            SCOPED_TRACE(std::string(holder.name) + ", " + handler.name);
+            TcxVerticalGrid* grid = ShowGrid(3);
+            auto* images = new TImageList(form);
+            images->SetWidth(16);
+            images->SetHeight(16);
+            TBitmap glyph;
+            glyph.SetSize(16, 16);
+            images->AddMasked(&glyph, clLime);
+            holder.show(grid, images);
+            grid->LayoutChanged();
+            grid->Repaint();
+            Spin();
+            ASSERT_EQ(holder.held(grid), images);
+            bool freed = false;
+            handler.hook(grid, [&freed, images] {
+                if (!freed)
+                    images->Free();
+                freed = true;
+            });
+            grid->Invalidate();
+            grid->Update();   // the paint now, its handler freeing the list
+            EXPECT_TRUE(freed) << "the handler never ran";
+            EXPECT_EQ(holder.held(grid), nullptr);
+            grid->Invalidate();
+            grid->Update();
+            grid->Free();
+            Spin();
+        }
 }
 
 } // namespace captionimagespaint
