@@ -110,3 +110,70 @@ TEST_F(RowCaptionImagesFreedDuringAPaint, AHandlerOfThePaintFreesTheListAndThePa
 }
 
 } // namespace captionimagespaint
+
+namespace captionimagespaint {
+
+// An image combo box's list freed while its properties are locked (BeginUpdate): the notice of
+// the change waits for the lock, and a paint meanwhile draws from nothing the list held, whether
+// the editor stands alone or is a row's in the vertical grid; after the lock the editor answers
+// no list.
+TEST_F(RowCaptionImagesFreedDuringAPaint, AnImageComboBoxsListFreedUnderALockIsDrawnFromNoMore)
+{
+    struct Host {
+        const char* name;
+        // The control painted and the properties it shows its value with (the list set).
+        std::function<std::pair<TWinControl*, TcxCustomImageComboBoxProperties*>()> make;
+    };
+    const auto fill = [](TcxCustomImageComboBoxProperties* p, TCustomImageList* images, const Variant& value) {
+        p->SetImages(images);
+        TcxImageComboBoxItem* item = p->Items()->Add();
+        item->SetValue(value);
+        item->SetDescription("一");
+        item->SetImageIndex(0);
+    };
+    const Host hosts[] = {
+        {"a stand-alone editor",
+         [this]() -> std::pair<TWinControl*, TcxCustomImageComboBoxProperties*> {
+             auto* edit = new TcxImageComboBox(form);
+             edit->SetParent(form);
+             edit->SetBounds(10, 10, 200, 24);
+             return {edit, edit->Properties()};
+         }},
+        {"a row of the vertical grid",
+         [this]() -> std::pair<TWinControl*, TcxCustomImageComboBoxProperties*> {
+             TcxVerticalGrid* grid = ShowGrid(2);
+             TcxEditorRow* row = Row(grid, 0);
+             row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxImageComboBoxProperties>());
+             return {grid, static_cast<TcxImageComboBoxProperties*>(row->Properties()->EditProperties())};
+         }},
+    };
+    for (const Host& host : hosts) {
+        SCOPED_TRACE(host.name);
+        auto [control, properties] = host.make();
+        auto* images = new TImageList(form);
+        images->SetWidth(16);
+        images->SetHeight(16);
+        TBitmap glyph;
+        glyph.SetSize(16, 16);
+        images->AddMasked(&glyph, clLime);
+        fill(properties, images, Variant(1));
+        if (auto* edit = dynamic_cast<TcxImageComboBox*>(control))
+            edit->SetEditValue(Variant(1));
+        else
+            Row(static_cast<TcxVerticalGrid*>(control), 0)->Properties()->SetValue(Variant(1));
+        control->Repaint();
+        Spin();
+        properties->BeginUpdate();
+        images->Free();
+        EXPECT_EQ(properties->Images(), nullptr);
+        control->Invalidate();
+        control->Update();   // paints over the layout made with the list
+        properties->EndUpdate();
+        control->Repaint();
+        Spin();
+        control->Free();
+        Spin();
+    }
+}
+
+} // namespace captionimagespaint
