@@ -43,6 +43,19 @@ public:
         Spin();
         return f;
     }
+    // Forms "A" (and "B" when there are two) went, each after its own field.
+    void ExpectEachFormWentAfterItsField(int forms) const
+    {
+        for (const char* name : {"A", "B"}) {
+            if (name == std::string("B") && forms < 2)
+                continue;
+            const auto field = std::find(order.begin(), order.end(), std::string(name) + " field");
+            const auto whole = std::find(order.begin(), order.end(), std::string(name));
+            EXPECT_NE(field, order.end()) << name << "'s field never went";
+            EXPECT_NE(whole, order.end()) << name << " never went";
+            EXPECT_TRUE(field < whole) << name << " went before its field";
+        }
+    }
     std::vector<std::string> order, told;
 };
 
@@ -136,15 +149,7 @@ TEST_F(ReleasePassFreesForms, EveryFormGoesWholeAndEveryFailureIsToldOnce)
         EXPECT_TRUE(SpinUntil([&] { return int(order.size()) == 2 * road.forms; })) << order.size() << " of " << 2 * road.forms << " gone";
         SpinUntil([] { return rtl::PendingFreeCount() == 0; });
         Application->OnException = nullptr;
-        for (const char* name : {"A", "B"}) {
-            if (name == std::string("B") && road.forms < 2)
-                continue;
-            const auto field = std::find(order.begin(), order.end(), std::string(name) + " field");
-            const auto whole = std::find(order.begin(), order.end(), std::string(name));
-            EXPECT_NE(field, order.end()) << name << "'s field never went";
-            EXPECT_NE(whole, order.end()) << name << " never went";
-            EXPECT_TRUE(field < whole) << name << " went before its field";
-        }
+        ExpectEachFormWentAfterItsField(road.forms);
         std::sort(told.begin(), told.end());
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(told, expected) << "each failure told once";
