@@ -132,6 +132,8 @@ class TcxButtonGlyph : public TObject {
     void SetGlyph(TBitmap* value);
     TCustomImageList* Images() const { return images_; }
     int ImageIndex() const { return imageIndex_; }
+    // The list stays its owner's (an action list's images, the host's): the glyph watches it, and
+    // a list that goes, by whatever road, is forgotten with its picture (the index stays).
     void SetImageList(TCustomImageList* images, int imageIndex);
     int NumGlyphs() const { return numGlyphs_; }
     void SetNumGlyphs(int value);
@@ -163,9 +165,11 @@ protected:
 private:
     void Invalidate();
     void FreeImages();
+    void ImagesFreed(TComponent* component);
     int CreateButtonGlyph(int platformState);
     std::unique_ptr<TBitmap> glyph_;
     TCustomImageList* images_ = nullptr;
+    UniqueObject<TcxFreeNotificator> imagesWatch_;
     int imageIndex_ = -1;
     int numGlyphs_ = 1;
     TcxGlyphList* list_ = nullptr;

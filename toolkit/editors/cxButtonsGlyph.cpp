@@ -208,9 +208,17 @@ int TcxGlyphCache::ListCount() { return glyphLists ? int(glyphLists->size()) : 0
 
 // ---- the glyph ----
 
-TcxButtonGlyph::TcxButtonGlyph() : glyph_(std::make_unique<TBitmap>()) {}
+TcxButtonGlyph::TcxButtonGlyph() : glyph_(std::make_unique<TBitmap>()), imagesWatch_(new TcxFreeNotificator(nullptr))
+{
+    imagesWatch_->OnSenderFreed = [this](TComponent* component) { ImagesFreed(component); };
+}
 
-TcxButtonGlyph::~TcxButtonGlyph() { FreeImages(); }
+TcxButtonGlyph::~TcxButtonGlyph()
+{
+    // A list freed from here on is no longer the glyph's concern.
+    imagesWatch_.reset();
+    FreeImages();
+}
 
 void TcxButtonGlyph::FreeImages()
 {
@@ -241,8 +249,20 @@ void TcxButtonGlyph::SetGlyph(TBitmap* value)
 
 void TcxButtonGlyph::SetImageList(TCustomImageList* images, int imageIndex)
 {
-    images_ = images;
+    if (images != images_) {
+        imagesWatch_->RemoveSender(images_);
+        images_ = images;
+        imagesWatch_->AddSender(images_);
+    }
     imageIndex_ = imageIndex;
+    Invalidate();
+}
+
+void TcxButtonGlyph::ImagesFreed(TComponent* component)
+{
+    if (component != images_)
+        return;
+    images_ = nullptr;
     Invalidate();
 }
 

@@ -456,7 +456,6 @@ void TcxImageComboBoxViewData::Calculate(TcxCanvas* canvas, const TRect& bounds,
         return;
     TcxCustomImageComboBoxProperties* props = ImageProperties();
     vi->ImageAlign = props->ImageAlign();
-    vi->Images = props->Images();
     vi->ShowDescriptions = props->ShowDescriptions();
     TRect t = IsInplace() ? vi->TextRect : vi->ClientRect;
     vi->ImageRect = {};
@@ -530,14 +529,21 @@ void TcxImageComboBoxViewInfo::Offset(int dx, int dy)
     ImageRect = cxRectOffset(ImageRect, dx, dy);
 }
 
+TCustomImageList* TcxImageComboBoxViewInfo::Images() const
+{
+    auto* properties = dynamic_cast<TcxCustomImageComboBoxProperties*>(EditProperties);
+    return properties ? properties->Images() : nullptr;
+}
+
 void TcxImageComboBoxViewInfo::InternalPaint(TcxCanvas* canvas)
 {
     TcxCustomTextEditViewInfo::InternalPaint(canvas);
-    if (!Images || ImageIndex < 0 || ImageIndex >= Images->Count() || cxRectIsEmpty(ImageRect))
+    TCustomImageList* images = Images();
+    if (!images || ImageIndex < 0 || ImageIndex >= images->Count() || cxRectIsEmpty(ImageRect))
         return;
     canvas->SaveClipRegion();
     canvas->IntersectClipRect(ImageRect);
-    canvas->DrawImage(Images, ImageRect.Left, ImageRect.Top, ImageIndex, Enabled);
+    canvas->DrawImage(images, ImageRect.Left, ImageRect.Top, ImageIndex, Enabled);
     canvas->RestoreClipRegion();
 }
 

@@ -149,7 +149,10 @@ class TcxImageComboBoxViewInfo : public TcxCustomTextEditViewInfo {
     bool ShowDescriptions = true;
     TcxImageAlign ImageAlign = iaLeft;
     int ImageIndex = -1;
-    TCustomImageList* Images = nullptr;
+    // The properties' list as it is now (none before a calculation): the view info keeps no copy,
+    // so a list freed while a notice of it is held (an update lock, a paint under way) is drawn
+    // from no more.
+    TCustomImageList* Images() const;
 };
 
 class TcxImageComboBoxViewData : public TcxCustomDropDownEditViewData {

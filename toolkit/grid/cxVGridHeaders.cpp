@@ -249,10 +249,9 @@ TcxRowCaptionInfo* TcxCustomRowHeaderInfo::CalcCaptionInfo(TcxCaptionRowProperti
     TcxCustomVerticalGrid* grid = row_->VerticalGrid();
     auto* caption = new TcxRowCaptionInfo(row_);
     caption->CaptionRect = rect;
-    caption->Images = grid->Images();
     int imageWidth = 0;
     int imageHeight = 0;
-    if (TCustomImageList* images = caption->Images) {
+    if (TCustomImageList* images = grid->Images()) {
         imageHeight = images->GetHeight();
         int index = properties->ImageIndex();
         if (index >= 0 && index < images->Count()) {

@@ -44,7 +44,8 @@ class TcxRowCaptionInfo : public TPersistent, public IcxHotTrackElement {
     TRect CaptionRect{};
     TRect CaptionTextRect{};
     TRect ImageRect{};
-    TCustomImageList* Images = nullptr;
+    // The picture of the grid's Images() (the list itself is read from the grid when drawn, the
+    // one place its free notification clears: a list freed after the layout draws nothing).
     int ImageIndex = -1;
     unsigned TextFlags = 0;
     TcxViewParams ViewParams;

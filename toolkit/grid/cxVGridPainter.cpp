@@ -510,7 +510,10 @@ void TcxvgPainter::DrawRowHeaderCell(TcxRowCaptionInfo* caption, bool transparen
 
 void TcxvgPainter::DrawImage(TcxRowCaptionInfo* caption)
 {
-    if (caption->ImageIndex < 0 || !caption->Images)
+    // The grid's list as it is now: a handler of this paint may have freed the one the layout
+    // saw (the grid forgot it) or put another in its place.
+    TCustomImageList* images = grid_->Images();
+    if (!images || caption->ImageIndex < 0 || caption->ImageIndex >= images->Count())
         return;
     const TRect clip = cxvgRectAnd(caption->ImageRect, caption->CaptionRect);
     if (cxRectIsEmpty(clip))
@@ -518,8 +521,8 @@ void TcxvgPainter::DrawImage(TcxRowCaptionInfo* caption)
     canvas_->SaveClipRegion();
     const vcl::UndoScope restore(grid_, [this] { canvas_->RestoreClipRegion(); });
     canvas_->IntersectClipRect(clip);
-    caption->Images->Draw(canvas_->WrappedCanvas(), caption->ImageRect.Left, caption->ImageRect.Top,
-                          caption->ImageIndex, true);
+    images->Draw(canvas_->WrappedCanvas(), caption->ImageRect.Left, caption->ImageRect.Top, caption->ImageIndex,
+                 true);
 }
 
 void TcxvgPainter::DrawValue(TcxCustomRowViewInfo* rowViewInfo, int valueIndex)
