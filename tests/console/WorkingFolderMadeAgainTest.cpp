@@ -96,17 +96,14 @@ void CheckAwayAndBack(TAway how)
     else
         fs::rename(p.Work, away);
 
-    // Removed: the pane's oldest lines wait, the save fails; each is told with the folder's name.
-    // Renamed: the program's folder is the one renamed, and the files go there, with no word.
+    // The pane's oldest lines wait and the save fails; each is told with the folder's name. A folder
+    // renamed away is away too: the logs go under the folder's name, not into whatever it became.
     p.Lines(p.window->MemoTx, "报文", 0, 8);
     p.window->N11Click();
-    if (how == TAway::RemovedAndMadeAgain) {
-        ASSERT_FALSE(p.messages.empty()) << "nothing was told while the folder was away";
-        for (const std::string& m : p.messages)
-            EXPECT_NE(m.find(p.Work.string()), std::string::npos) << "the message names no folder: " << m;
-    } else {
-        EXPECT_TRUE(p.messages.empty()) << p.messages[0];
-    }
+    ASSERT_FALSE(p.messages.empty()) << "nothing was told while the folder was away";
+    for (const std::string& m : p.messages)
+        EXPECT_NE(m.find(p.Work.string()), std::string::npos) << "the message names no folder: " << m;
+    EXPECT_TRUE(AllLogs(away).empty()) << "the logs went into the folder renamed away";
 
     if (how == TAway::RemovedAndMadeAgain)
         fs::create_directory(p.Work);
@@ -121,21 +118,16 @@ void CheckAwayAndBack(TAway how)
         EXPECT_TRUE(HasLine(all, "报文" + std::to_string(n))) << "报文" << n << " is in no file of the folder";
 }
 
-// The folder renamed away and back: what went into it meanwhile comes back with it.
+// The folder renamed away and back: nothing goes into it while it is under another name, and the
+// waiting lines go into it once it is back.
 TEST(WorkingFolderMadeAgain, AFolderRenamedAwayAndBackTakesTheSavesAndTheWaitingLines)
 {
     CheckAwayAndBack(TAway::RenamedAndBack);
 }
 
-// The folder removed (`rm -r` of the logs) and made again under its name while the program runs.
-// Expected: while it is away the messages name the folder; once it is made again, 显示保存 and the
-// pane's waiting lines go into it.
-// Seen: the messages name no folder ("日志文件夹无法写入:文件或文件夹不存在,记录暂留在窗口中",
-// "日志文件通信报文<second>.log无法创建:文件或文件夹不存在"); with the folder back every save and
-// overflow still fails with "文件或文件夹不存在", for the rest of the run: the log folder is the
-// working directory, and the program's working directory is the removed folder, not the one made
-// under its name. The lines stay only in the panes and go with the program at its close.
-TEST(WorkingFolderMadeAgain, DISABLED_AFolderRemovedAndMadeAgainTakesTheSavesAndTheWaitingLines)
+// The folder removed (`rm -r` of the logs) and made again under its name while the program runs:
+// the working directory stays the removed folder, so the logs are named by the folder's path.
+TEST(WorkingFolderMadeAgain, AFolderRemovedAndMadeAgainTakesTheSavesAndTheWaitingLines)
 {
     CheckAwayAndBack(TAway::RemovedAndMadeAgain);
 }
