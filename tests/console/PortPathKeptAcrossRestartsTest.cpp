@@ -7,6 +7,7 @@
 #include "console/FCommSerialPortInfo.h"
 #include "console/FDlgComSet.h"
 #include "console/QtApp.h"
+#include "platform/rtl/CodePage.h"
 #include "tests/common/Waits.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 using namespace fieldroads;
 
@@ -29,17 +32,21 @@ protected:
 };
 
 // The path the dialog takes once `text` went into its port box by `road` and "打开" was pressed,
-// and the path a dialog of the next run shows and takes from the same settings file.
+// and the path a dialog of the next run shows and takes from the same settings file; the path a
+// dialog took from the file before, and what the operator was told of the settings file.
 struct TKept {
-    std::string Run, NextRun, NextRunShown;
+    std::string Run, NextRun, NextRunShown, Before;
+    std::vector<std::string> Told;
 };
 
 TKept PutAndRestart(const std::string& iniPath, TRoad road, const QString& text)
 {
     TKept kept;
     TTwoPorts ports;
+    kept.Before = TDlgComSet(nullptr, iniPath, &ports).GetPortDevice();
     {
         TDlgComSet dialog(nullptr, iniPath, &ports);
+        dialog.OnWriteError = [&kept](const std::string& text) { kept.Told.push_back(text); };
         dialog.show();
         QLineEdit* edit = dialog.CbbxNo->lineEdit();
         // The box stands in for its edit as the focus (the edit's focus proxy): keys go to the box.
@@ -79,6 +86,7 @@ void CheckKept(const QString& path)
         EXPECT_EQ(kept.Run, path.toStdString()) << "the run took another path";
         EXPECT_EQ(kept.NextRun, path.toStdString()) << "the next run opens another path";
         EXPECT_EQ(kept.NextRunShown, path.toStdString()) << "the next run shows another path";
+        EXPECT_TRUE(kept.Told.empty()) << kept.Told[0];
     }
 }
 
@@ -93,15 +101,31 @@ TEST(PortPathKeptAcrossRestarts, EveryRoadIntoThePortBoxGivesThePathTheNextRunOp
 }
 
 // A path with letters the settings file's code page (GBK) has no place for: the names a device's
-// maker puts under /dev/serial/by-id, a folder of a user of another language.
-// Expected: the next run opens the path the operator chose (the file keeps it in a form that
-// gives it back, or the operator is told it cannot be kept).
-// Seen: the file keeps "?" for each such letter, without a word; the next run shows and opens
-// "/dev/serial/by-id/usb-Stra?e_GmbH_Z?hler-if00", a device that is not there. By every road.
-TEST(PortPathKeptAcrossRestarts, DISABLED_APathWithLettersOutsideTheFilesCodePageIsTheNextRunsPath)
+// maker puts under /dev/serial/by-id, a folder of a user of another language. The file stays GBK
+// (other tools and older runs read it), so it cannot keep the path: the run opens it, the operator
+// is told at once, naming the path, that the next start will not use it, and the file keeps the
+// path it held, never one with a '?' for each such letter (a device that is not there).
+TEST(PortPathKeptAcrossRestarts, APathWithLettersOutsideTheFilesCodePageIsToldAndTheFileKeepsItsPath)
 {
     EnsureQtApp();
     for (const QString& path : {QStringLiteral("/dev/serial/by-id/usb-Straße_GmbH_Zähler-if00"),
-                                QStringLiteral("/dev/serial/by-id/usb-전력계-if00")})
-        CheckKept(path);
+                                QStringLiteral("/dev/serial/by-id/usb-전력계-if00")}) {
+        for (const TRoadName& road : PortBoxRoads) {
+            if (!Open(road.Road))
+                continue;
+            SCOPED_TRACE(path.toStdString() + " by " + road.Name);
+            QTemporaryDir dir;
+            const std::string ini = dir.filePath("ammerlin.INI").toStdString();
+            // The path an earlier run chose.
+            std::ofstream(ini, std::ios::binary) << rtl::Utf8ToGbk("[串口对话框]\r\n串口号=0\r\n串口设备=/dev/ttyUSB0\r\n");
+            const TKept kept = PutAndRestart(ini, road.Road, path);
+            EXPECT_EQ(kept.Before, "/dev/ttyUSB0");
+            EXPECT_EQ(kept.Run, path.toStdString()) << "the run took another path";
+            ASSERT_EQ(kept.Told.size(), 1u) << "the operator was not told once";
+            EXPECT_NE(kept.Told[0].find(path.toStdString()), std::string::npos) << kept.Told[0];
+            EXPECT_NE(kept.Told[0].find("下次启动时不会使用"), std::string::npos) << kept.Told[0];
+            EXPECT_EQ(kept.NextRun, kept.Before) << "the file did not keep the path it held";
+            EXPECT_EQ(kept.NextRunShown, kept.Before) << "the next run shows another path";
+        }
+    }
 }
