@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <set>
 
 namespace {
@@ -45,12 +46,7 @@ void TStoredSettings::Save(rtl::TIniFile& ini, const std::vector<TSetting>& show
 {
     const bool any = std::any_of(shown.begin(), shown.end(), [this](const TSetting& s) { return ChangedByRun(s); });
     std::vector<const TSetting*> written;
-    // A value the file cannot hold is told once, when the run sets it: it counts as the run's last
-    // write, so later saves do not tell it again while the run leaves it as it is.
-    const auto keep = [&] {
-        for (const TSetting* s : written)
-            held_[{s->Section, s->Key}] = s->Value;
-    };
+    std::exception_ptr notKept;
     // What to write is decided on the text the file holds under the lock, so a key another console
     // added since the start is found there and kept.
     try {
@@ -87,9 +83,13 @@ void TStoredSettings::Save(rtl::TIniFile& ini, const std::vector<TSetting>& show
                 text.SetMany(section, values);
         });
     } catch (const rtl::EIniValueNotKept&) {
-        keep();
-        throw;
+        notKept = std::current_exception();
     }
-    // Only once the file took them: a save that failed leaves them to be written by the next.
-    keep();
+    // Only once the file took them: a save that failed leaves them to be written by the next. A
+    // value the file cannot hold is told once, when the run sets it: it counts as the run's last
+    // write, so later saves do not tell it again while the run leaves it as it is.
+    for (const TSetting* s : written)
+        held_[{s->Section, s->Key}] = s->Value;
+    if (notKept)
+        std::rethrow_exception(notKept);
 }
