@@ -118,6 +118,15 @@ std::string SerialErrorText(QSerialPort::SerialPortError error, const std::strin
 
 std::string SettingsWriteErrorText(const rtl::EIniFileException& e)
 {
+    // Values the file's code page has no letters for: the file keeps what it held for them, and
+    // the operator learns that the next start will not use them.
+    if (const auto* notKept = dynamic_cast<const rtl::EIniValueNotKept*>(&e)) {
+        std::string text;
+        for (const rtl::TIniEntry& entry : notKept->Entries())
+            text += (text.empty() ? "设置" : "、") + ("“" + entry.Section + "/" + entry.Key + "”的值“" + entry.Value + "”");
+        return text + "含有设置文件" + e.FileName() +
+               "的编码(GBK)无法保存的字符,文件中保留原值,下次启动时不会使用此值";
+    }
     const std::string head = "设置文件" + e.FileName() + "无法写入:";
     // A file that cannot be made because its folder cannot be: the folder's cause, not "missing".
     const std::filesystem::path folder = std::filesystem::path(e.FileName()).parent_path();

@@ -57,7 +57,8 @@ TFrmMain::TFrmMain(TFrmMainOptions options, QWidget* parent)
     : QMainWindow(parent), options_(std::move(options)),
       settings_(!options_.IniPath.empty()     ? TSettingsLocation{options_.IniPath, {}}
                 : !options_.ProgramPath.empty() ? SettingsLocationFor(options_.ProgramPath, options_.ConfigFolder)
-                                                : SettingsLocation())
+                                                : SettingsLocation()),
+      logFolder_(LogFolderPath(options_.LogFolder))
 {
     Notify = [this](const std::string& text) { ShowMessageBox(this, TMessageKind::Information, text); };
     NotifyError = [this](const std::string& text) { ShowMessageBox(this, TMessageKind::Error, text); };
@@ -948,7 +949,7 @@ std::string TFrmMain::OverflowPathFor(const std::string& kind) const
 {
     const std::string stamp = LogStampNow();
     for (int copy = 1;; ++copy) {
-        const std::string path = LogPath(options_.LogFolder, kind, stamp, copy);
+        const std::string path = LogPath(logFolder_, kind, stamp, copy);
         if (savedLogFiles_.contains(path))
             continue;
         // A pane asks once, at its first overflow: a file of the name on disk is not its own.
@@ -992,7 +993,7 @@ void TFrmMain::N11Click()
         // use: the pane's lines are added after them, so that file holds the whole log, and the
         // pane's later overflow starts a file of its own.
         for (std::size_t i = 0; i < memos.size(); ++i) {
-            const std::string path = LogPath(options_.LogFolder, pages[i].Kind, stamp);
+            const std::string path = LogPath(logFolder_, pages[i].Kind, stamp);
             if (pages[i].Lines.empty() || memos[i]->OverflowFile() != path)
                 continue;
             AppendLogLines(path, pages[i].Lines);
@@ -1000,7 +1001,7 @@ void TFrmMain::N11Click()
             pages[i].Lines.clear();
             memos[i]->StartNewOverflowFile();
         }
-        SaveLogs(pages, options_.LogFolder, stamp, written);
+        SaveLogs(pages, logFolder_, stamp, written);
     } catch (const std::exception& e) {
         NotifyError(e.what());
     }

@@ -66,7 +66,9 @@ struct TFrmMainOptions {
     std::string ProgramPath;
     std::string ConfigFolder;
     TTimeSource Clock;          // the meter's clock source; empty: the PC clock
-    std::string LogFolder;      // where the logs are saved; empty: the working directory
+    // Where the logs are saved; empty: the working directory the program was started in. Either
+    // way the folder is taken by its absolute path when the window is built (`LogFolderPath`).
+    std::string LogFolder;
     // The time in the log files' names ("yyyymmddhhnnss", `LogStamp`); empty: the PC's local time.
     std::function<std::string()> LogTime;
     bool StartTimers = true;    // the one-second tick runs by itself
@@ -337,6 +339,10 @@ private:
     // The log files this run's saves wrote or added to: a pane's automatic log file is never one
     // of them, so no overflow changes what a save wrote, whatever second it falls in.
     std::set<std::string> savedLogFiles_;
+    // The log folder by its absolute path as it was at start: every log file is named by it and
+    // found again at each write, so a folder removed and made again under that name takes the
+    // files, and every message names it.
+    std::string logFolder_;
     std::string LogStampNow() const;
     std::string OverflowPathFor(const std::string& kind) const;
 };

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -115,6 +116,23 @@ void SaveLogs(const std::vector<TLogPage>& pages, const std::string& folder, con
             CannotCreate(path, saved.Error);
         }
     }
+}
+
+std::string LogFolderPath(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!folder.empty()) {
+        const fs::path absolute = fs::absolute(folder, ec);
+        return ec ? folder : absolute.lexically_normal().string();
+    }
+    struct stat here {}, shown {};
+    const char* pwd = std::getenv("PWD");
+    if (pwd != nullptr && pwd[0] == '/' && ::stat(".", &here) == 0 && ::stat(pwd, &shown) == 0 &&
+        here.st_dev == shown.st_dev && here.st_ino == shown.st_ino)
+        return fs::path(pwd).lexically_normal().string();
+    const fs::path current = fs::current_path(ec);
+    return ec ? folder : current.string();
 }
 
 std::string LogPath(const std::string& folder, const std::string& kind, const std::string& stamp, int copy)

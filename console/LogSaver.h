@@ -44,6 +44,13 @@ std::vector<std::string> SaveLogs(const std::vector<TLogPage>& pages, const std:
 void SaveLogs(const std::vector<TLogPage>& pages, const std::string& folder, const std::string& stamp,
               std::vector<std::string>& written);
 
+// The log folder by its absolute path, taken now; the empty folder is the working directory, named
+// as the shell that started the program names it (its PWD, when that is the same folder) so that a
+// folder reached through a link is found through it again. Log files named by it never depend on
+// the working directory, which stays the removed folder when the folder is made again under its
+// name. A working directory that can no longer be named leaves the folder as given.
+std::string LogFolderPath(const std::string& folder);
+
 // "<folder>/<kind><stamp>.log" (the bare name for an empty folder); the `copy`th file of that name
 // is "<kind><stamp>_<copy>.log".
 std::string LogPath(const std::string& folder, const std::string& kind, const std::string& stamp, int copy = 1);

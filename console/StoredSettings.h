@@ -34,7 +34,8 @@ public:
     // lacks it now, and everything else in the file stays as it is. With `whole` the values are
     // one record (a list): a change of any writes them all, so no record is made of two
     // consoles' halves, and a record left as it was only where the file holds none of its keys.
-    // Throws rtl::EIniFileException when the file cannot be written.
+    // Throws rtl::EIniFileException when the file cannot be written, rtl::EIniValueNotKept when
+    // values it cannot hold were left out (the others are written).
     void Save(rtl::TIniFile& ini, const std::vector<TSetting>& shown, bool whole = false);
 
 private:

@@ -274,6 +274,14 @@ std::vector<std::pair<std::string, std::string>> IniText::Values(const std::stri
     return values;
 }
 
+bool IniText::Keeps(const std::string& section, const std::string& key, const std::string& value)
+{
+    if (GbkToUtf8(Utf8ToGbk(value)) == value)
+        return true;
+    unkept_.push_back({section, key, value});
+    return false;
+}
+
 void IniText::SetMany(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values)
 {
     CheckName("section", section);
@@ -284,6 +292,8 @@ void IniText::SetMany(const std::string& section, const std::vector<std::pair<st
     for (const auto& [key, value] : values) {
         CheckName("key", key);
         CheckName("value", value);
+        if (!Keeps(section, key, value))
+            continue;
         const auto [it, added] = entryOf.emplace(FoldedName(key), entries.size());
         if (added)
             entries.emplace_back(key, value);
@@ -362,6 +372,8 @@ void IniText::Set(const std::string& section, const std::string& key, const std:
     CheckName("section", section);
     CheckName("key", key);
     CheckName("value", value);
+    if (!Keeps(section, key, value))
+        return;
     const std::string entry = Utf8ToGbk(key + "=" + value);
     const std::string nl = NewLine();
 
@@ -458,6 +470,8 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
     IniText text(LoadFile(fileName_));
     text.Set(section, key, value);
     SaveIniFile(fileName_, text.Bytes());
+    if (!text.Unkept().empty())
+        throw EIniValueNotKept(fileName_, text.Unkept());
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key, int value)
@@ -498,6 +512,8 @@ void TIniFile::WriteSectionValues(const std::string& section,
     IniText text(LoadFile(fileName_));
     text.SetMany(section, values);
     SaveIniFile(fileName_, text.Bytes());
+    if (!text.Unkept().empty())
+        throw EIniValueNotKept(fileName_, text.Unkept());
 }
 
 IniText TIniFile::ReadText() const
@@ -513,6 +529,8 @@ void TIniFile::Update(const std::function<void(IniText&)>& change)
     change(text);
     if (text.Bytes() != before)
         SaveIniFile(fileName_, text.Bytes());
+    if (!text.Unkept().empty())
+        throw EIniValueNotKept(fileName_, text.Unkept());
 }
 
 } // namespace rtl

@@ -6,6 +6,7 @@
 // surrounding blanks and one pair of enclosing quotes. Updates change only the line of the key
 // (or add a line), so comments, unknown sections and their bytes stay as they were. The file is
 // GBK on disk; the interface speaks UTF-8.
+#include <cerrno>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,27 @@ public:
 private:
     std::string fileName_;
     int error_;
+};
+
+// A setting as the file stores it.
+struct TIniEntry {
+    std::string Section;
+    std::string Key;
+    std::string Value;
+};
+
+// Values the file's code page (GBK) has no place for: stored, they would come back with '?' for
+// each such letter, another value read as if it were the one written (a path that names nothing).
+// The write keeps what the file held for those keys, writes the rest, and then throws this with
+// the entries not kept, for the caller to tell. Its error is EILSEQ.
+class EIniValueNotKept : public EIniFileException {
+public:
+    EIniValueNotKept(const std::string& fileName, std::vector<TIniEntry> entries)
+        : EIniFileException(fileName, EILSEQ), entries_(std::move(entries)) {}
+    const std::vector<TIniEntry>& Entries() const { return entries_; }
+
+private:
+    std::vector<TIniEntry> entries_;
 };
 
 // Writes the whole file (GBK bytes) in one step; a failure throws EIniFileException.
@@ -66,7 +88,8 @@ public:
     // Stored as an integer: non-zero is true.
     bool ReadBool(const std::string& section, const std::string& key, bool defaultValue) const;
 
-    // Each write reaches the disk before it returns; a failure throws EIniFileException.
+    // Each write reaches the disk before it returns; a failure throws EIniFileException, a value
+    // the file cannot hold EIniValueNotKept once the others are written.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteInteger(const std::string& section, const std::string& key, int value);
     void WriteBool(const std::string& section, const std::string& key, bool value);
@@ -103,9 +126,13 @@ public:
     bool HasSection(const std::string& section) const;
     std::vector<std::string> Keys(const std::string& section) const;
     std::vector<std::pair<std::string, std::string>> Values(const std::string& section) const;
+    // A value GBK cannot hold is not set: the text keeps what it held for the key, and the entry
+    // is noted in Unkept.
     void Set(const std::string& section, const std::string& key, const std::string& value);
     // As Set of each pair in order, with one pass over the text.
     void SetMany(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values);
+    // The entries Set and SetMany left out since the text was made.
+    const std::vector<TIniEntry>& Unkept() const { return unkept_; }
 
 private:
     struct Line {
@@ -117,7 +144,11 @@ private:
     std::string LineText(const Line& line) const;  // UTF-8
     std::string NewLine() const;
 
+    // Whether the value comes back as it is from the text's bytes; notes it in unkept_ if not.
+    bool Keeps(const std::string& section, const std::string& key, const std::string& value);
+
     std::string bytes_;
+    std::vector<TIniEntry> unkept_;
 };
 
 } // namespace rtl

@@ -722,3 +722,44 @@ TEST(WindowPortMemory, TheChosenDeviceSurvivesARestart)
         h.Close();
     }
 }
+
+// A device path with letters the settings file's code page (GBK) has no place for, chosen in
+// "串口设置": the run opens it; the operator is told at once, for the dialog's setting and for
+// "系统/串口设备", that the file keeps its old path and the next start will not use this one, and
+// not again at the close; the next run opens the old path, not one with '?' for those letters.
+TEST(WindowPortMemory, ADevicePathTheFileCannotHoldIsToldAndTheNextRunOpensTheOldOne)
+{
+    const std::string device = "/dev/serial/by-id/usb-Straße_GmbH_Zähler-if00";
+    MainWindowHarness h(TMeterTime{2022, 12, 31, 23, 59, 59}, false);
+    h.CreateWith("串口设备=/dev/ttyUSB0\r\n");
+    TFrmMain* w = h.window.get();
+    testmodal::TModalAnswer answer("the port dialog");
+    answer.WhenShown().Then([w, device] {
+        w->ComSetDialog->CbbxNo->setEditText(QString::fromStdString(device));
+        w->ComSetDialog->CbbxNoExit();
+        w->ComSetDialog->OKBtnClick();
+    });
+    w->ToolButton1Click();
+    EXPECT_EQ(w->Link->Comm().Device(), device);
+    const auto told = [&h] {
+        std::vector<std::string> notKept;
+        for (const std::string& e : h.errors)
+            if (e.find("下次启动时不会使用") != std::string::npos)
+                notKept.push_back(e);
+        return notKept;
+    };
+    const std::vector<std::string> atOpen = told();
+    ASSERT_EQ(atOpen.size(), 2u) << "the dialog's setting and the window's, each told once";
+    for (const char* key : {"串口对话框/串口设备", "系统/串口设备"})
+        EXPECT_TRUE(std::any_of(atOpen.begin(), atOpen.end(), [&](const std::string& e) {
+            return e.find(key) != std::string::npos && e.find(device) != std::string::npos;
+        })) << key << " untold";
+    EXPECT_EQ(rtl::TIniFile(h.iniPath).ReadString("系统", "串口设备", ""), "/dev/ttyUSB0");
+    h.Close();
+    EXPECT_EQ(told().size(), 2u) << "told again at the close";
+    h.window.reset();
+
+    h.Create();
+    EXPECT_EQ(h.window->Link->Comm().Device(), "/dev/ttyUSB0");
+    h.Close();
+}

@@ -1,3 +1,4 @@
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/MemIniFile.h"
 
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -157,6 +159,52 @@ TEST(IniText, FirstOfDuplicateSectionsAndKeysWins)
     EXPECT_FALSE(text.Find("s", "j", v));
     text.Set("s", "k", "9");
     EXPECT_EQ(text.Bytes(), "[s]\nk=9\nk=2\n[s]\nk=3\nj=4\n");
+}
+
+// A value GBK has no letters for would come back with a '?' for each: by each way of writing, the
+// file keeps what it held for that key, the other values are written, and the write names what it
+// left out. Values GBK holds ("?" itself included) are written as ever.
+TEST(IniFile, AValueTheCodePageCannotHoldKeepsTheFilesValueAndIsTold)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("ammerlin.INI").toStdString();
+    const std::string before = "[系统]\r\n串口设备=/dev/ttyUSB0\r\n";
+    const std::string straße = "/dev/serial/by-id/usb-Straße_Zähler-if00";
+    const std::vector<std::pair<std::string, std::function<void(rtl::TIniFile&)>>> writes = {
+        {"WriteString", [&](rtl::TIniFile& ini) { ini.WriteString("系统", "串口设备", straße); }},
+        {"WriteSectionValues", [&](rtl::TIniFile& ini) {
+             ini.WriteSectionValues("系统", {{"串口号", "3"}, {"串口设备", straße}, {"测试类型", "2"}});
+         }},
+        {"Update", [&](rtl::TIniFile& ini) {
+             ini.Update([&](rtl::IniText& text) {
+                 text.Set("系统", "串口号", "3");
+                 text.SetMany("系统", {{"串口设备", straße}, {"测试类型", "2"}});
+             });
+         }},
+    };
+    for (const auto& [name, write] : writes) {
+        SCOPED_TRACE(name);
+        { std::ofstream(path, std::ios::binary) << rtl::Utf8ToGbk(before); }
+        rtl::TIniFile ini(path);
+        try {
+            write(ini);
+            ADD_FAILURE() << "nothing was told";
+        } catch (const rtl::EIniValueNotKept& e) {
+            ASSERT_EQ(e.Entries().size(), 1u);
+            EXPECT_EQ(e.Entries()[0].Section, "系统");
+            EXPECT_EQ(e.Entries()[0].Key, "串口设备");
+            EXPECT_EQ(e.Entries()[0].Value, straße);
+            EXPECT_EQ(e.FileName(), path);
+        }
+        EXPECT_EQ(ini.ReadString("系统", "串口设备", ""), "/dev/ttyUSB0");
+        if (name != "WriteString") {
+            EXPECT_EQ(ini.ReadString("系统", "串口号", ""), "3");
+            EXPECT_EQ(ini.ReadString("系统", "测试类型", ""), "2");
+        }
+    }
+    rtl::TIniFile ini(path);
+    EXPECT_NO_THROW(ini.WriteString("系统", "串口设备", "/home/操作员/串口?/1"));
+    EXPECT_EQ(ini.ReadString("系统", "串口设备", ""), "/home/操作员/串口?/1");
 }
 
 TEST(IniFile, AWriteFailureIsReported)
