@@ -100,9 +100,6 @@ protected:
     // (a timer stops, a window goes) and passes the word on to what it owns.
     virtual void OwnerGoing();
     void ValidateRename(TComponent* component, const std::string& curName, const std::string& newName);
-    // Whether the teardown of BeforeDestruction ran (a plain delete skips it): a destructor that
-    // must act while its part of the object is whole runs it itself when it did not.
-    bool TornDown() const { return tornDown_; }
     TComponentState state_;
 
 private:

@@ -72,16 +72,6 @@ TControl::TControl(rtl::TComponent* owner) : rtl::TComponent(owner), font_(std::
 
 TControl::~TControl()
 {
-    // A plain delete of a control without a window: it leaves its parent and gives up the
-    // capture and the input state as Free's BeforeDestruction would (TWinControl's destructor
-    // does the same for a windowed one).
-    if (!TornDown()) {
-        try {
-            TControl::BeforeDestruction();
-        } catch (...) {
-            vcl::HandleCurrentException(nullptr);
-        }
-    }
     if (actionLink_)
         actionLink_->Free();
 }

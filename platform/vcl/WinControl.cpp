@@ -29,20 +29,7 @@ TWinControl::TWinControl(rtl::TComponent* owner) : TControl(owner), brush_(std::
     brush_->SetColor(Color());
 }
 
-TWinControl::~TWinControl()
-{
-    // A plain delete skips Free's BeforeDestruction. The control tears down here all the same,
-    // while its window part is whole: its widget lets go of it and its window leaves the list
-    // before the members go, so that nothing queued for it reaches freed memory. A handler of the
-    // teardown that raises goes to the application's handler: nothing leaves a destructor.
-    if (TornDown())
-        return;
-    try {
-        TWinControl::BeforeDestruction();
-    } catch (...) {
-        vcl::HandleCurrentException(nullptr);
-    }
-}
+TWinControl::~TWinControl() = default;
 
 TControlActionLinkClass TWinControl::GetActionLinkClass() const
 {
