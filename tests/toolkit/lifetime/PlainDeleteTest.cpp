@@ -207,10 +207,6 @@ protected:
     }
 };
 
-// DISABLED (shows a fault): a plain delete of a windowed control that is not a form skips the
-// teardown its BeforeDestruction does: its window stays registered (PostMessage and IsWindow answer
-// true) and a message posted to it reaches the freed control (UBSan: invalid vptr in the window's
-// procedure). Expected: the window gone with the control, nothing queued reaching it.
-TEST_F(PlainDelete, DISABLED_EveryWindowedKindTearsDownAndNothingQueuedReachesIt) { RunAll(); }
+TEST_F(PlainDelete, EveryWindowedKindTearsDownAndNothingQueuedReachesIt) { RunAll(); }
 
 } // namespace
