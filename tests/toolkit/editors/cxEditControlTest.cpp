@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -623,6 +625,75 @@ TEST_F(EditControlTest, ASecondClickSoonAfterActivateByMouseIsADoubleClick)
         EXPECT_FALSE(e->DblClickTimer()->Enabled());
         e->Free();
     }
+}
+
+// The program frees the editor's double-click timer (DblClickTimer()), by Free or a plain delete:
+// outside any event, from the timer's own tick (chained to its handler), or from OnDblClick. The
+// editor takes a new timer: a click activating it and a second one soon after are a double click,
+// and freeing the editor frees no timer twice.
+TEST_F(EditControlTest, ADoubleClickTimerTheProgramFreesIsReplaced)
+{
+    enum class When { OutsideAnyEvent, InItsOwnTick, InOnDblClick };
+    const std::pair<When, const char*> whens[] = {{When::OutsideAnyEvent, "outside any event"},
+                                                  {When::InItsOwnTick, "in its own tick"},
+                                                  {When::InOnDblClick, "in OnDblClick"}};
+    for (const bool plainDelete : {false, true})
+        for (const auto& [when, how] : whens) {
+            SCOPED_TRACE(std::string(plainDelete ? "deleted " : "freed ") + how);
+            auto* e = MakeEdit(true);
+            int dblClicks = 0;
+            bool freed = false;
+            TcxTimer* timer = e->DblClickTimer();
+            ASSERT_NE(timer, nullptr);
+            const auto freeIt = [&freed, timer, plainDelete = plainDelete] {
+                if (std::exchange(freed, true))
+                    return;
+                if (plainDelete)
+                    delete timer;
+                else
+                    timer->Free();
+            };
+            e->OnDblClick = [&, when = when](TObject*) {
+                ++dblClicks;
+                if (when == When::InOnDblClick)
+                    freeIt();
+            };
+            ASSERT_TRUE(Activate(form));
+            TcxCustomEditData* data = nullptr;
+            // At x in the editor; two of them on one spot would be a double click of the window system.
+            const auto doubleClick = [&](int x) {
+                e->ActivateByMouse(TShiftState{ssLeft}, x + 10, 20, data);
+                Press(e, x, 10);
+                Release(e, x, 10);
+            };
+            switch (when) {
+            case When::OutsideAnyEvent: freeIt(); break;
+            case When::InItsOwnTick: {
+                Fixed().doubleClickTime = 30;
+                const TNotifyEvent own = timer->OnTimer();
+                timer->SetOnTimer([own, freeIt](TObject* sender) {
+                    own(sender);
+                    freeIt();
+                });
+                e->ActivateByMouse(TShiftState{ssLeft}, 20, 20, data);
+                ASSERT_TRUE(SpinUntil([&] { return freed; })) << "the timer never ticked";
+                break;
+            }
+            case When::InOnDblClick:
+                Fixed().doubleClickTime = 500;
+                doubleClick(12);
+                ASSERT_TRUE(freed) << "no double click";
+                break;
+            }
+            Fixed().doubleClickTime = 500;
+            const int before = dblClicks;
+            ASSERT_NE(e->DblClickTimer(), nullptr);
+            doubleClick(40);
+            EXPECT_EQ(dblClicks, before + 1) << "the second click after the timer went was no double click";
+            EXPECT_FALSE(e->DblClickTimer()->Enabled());
+            e->Free();
+            Settle();
+        }
 }
 
 // ---- sizing and anchors ---------------------------------------------------------------------------

@@ -6,6 +6,9 @@
 #include "platform/vcl/MessageQueue.h"
 #include "toolkit/grid/cxInplaceDragDrop.h"
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 // Drags the first cell; a drop is accepted over the second one. Scrolls down while the mouse is
@@ -45,6 +48,8 @@ class TcxDragRowControl : public TcxPaintRowControl {
     {
         scrolls.push_back(pos);
         SetTop(pos);
+        if (onScroll)
+            onScroll();
     }
     void InitScrollBarsParameters() override { SetScrollBarInfo(sbVertical, 0, 99, 1, 10, top, true, true); }
     void SetTop(int value)
@@ -56,6 +61,7 @@ class TcxDragRowControl : public TcxPaintRowControl {
     TRect DragDropImageDisplayRect() override { return TRect{60, 0, 120, 24}; }
     void DrawDragDropImage(TBitmap*, TcxCanvas* canvas) override { canvas->FillRect(TRect{0, 0, 60, 24}, clRed); }
     std::vector<int> scrolls;
+    std::function<void()> onScroll;
 };
 
 class InplaceDragTest : public InplacePaintTest {
@@ -125,6 +131,66 @@ TEST_F(InplaceDragTest, DraggedCellFloatsUnderTheMouseAndTheCursorTellsTheDrop)
     EXPECT_EQ((TPoint{image->Left(), image->Top()}), grid->ClientToScreen(TPoint{60, 0}));
     QTest::mouseRelease(grid->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(90, 12));
     EXPECT_EQ(grid->DragAndDropState(), ddsNone);
+}
+
+// The program frees an auto-scrolling object's timer (ScrollTimer()), by Free or a plain delete:
+// outside any event, from the timer's own tick (chained to its handler), or from the control's
+// scroll. The drag goes on scrolling in the strip on a new timer, and the drop frees the object
+// over no freed timer.
+TEST_F(InplaceDragTest, AScrollTimerTheProgramFreesIsMadeAgainAndTheDropFreesNoFreedOne)
+{
+    enum class When { OutsideAnyEvent, InItsOwnTick, InTheScroll };
+    const std::pair<When, const char*> whens[] = {{When::OutsideAnyEvent, "outside any event"},
+                                                  {When::InItsOwnTick, "in its own tick"},
+                                                  {When::InTheScroll, "in the control's scroll"}};
+    int row = 0;
+    for (const bool plainDelete : {false, true})
+        for (const auto& [when, how] : whens) {
+            SCOPED_TRACE(std::string(plainDelete ? "deleted " : "freed ") + how);
+            drag->SetTop(0);
+            drag->scrolls.clear();
+            // Each row presses apart from the last: two presses on one spot are a double click.
+            Press(++row % 2 ? 10 : 45, 10);
+            Move(30, 12);
+            ASSERT_EQ(grid->DragAndDropState(), ddsInProcess);
+            TcxAutoScrollingObject* scroller = Object()->AutoScrollObjects(0);
+            TcxTimer* timer = scroller->ScrollTimer();
+            bool freed = false;
+            const auto freeIt = [&freed, timer, plainDelete = plainDelete] {
+                if (std::exchange(freed, true))
+                    return;
+                if (plainDelete)
+                    delete timer;
+                else
+                    timer->Free();
+            };
+            switch (when) {
+            case When::OutsideAnyEvent: freeIt(); break;
+            case When::InItsOwnTick: {
+                const TNotifyEvent own = timer->OnTimer();
+                timer->SetOnTimer([own, freeIt](TObject* sender) {
+                    own(sender);
+                    freeIt();
+                });
+                [[fallthrough]];
+            }
+            case When::InTheScroll:
+                if (when == When::InTheScroll)
+                    drag->onScroll = freeIt;
+                Move(30, 55);
+                ASSERT_TRUE(SpinUntil([&] { return freed; })) << "no scroll came";
+                drag->onScroll = nullptr;
+                Move(30, 20);
+                break;
+            }
+            // Back into the strip: the rows scroll on.
+            const std::size_t before = drag->scrolls.size();
+            Move(30, 55);
+            EXPECT_TRUE(SpinUntil([&] { return drag->scrolls.size() > before; })) << "the drag scrolls no more";
+            QTest::mouseRelease(grid->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 55));
+            EXPECT_EQ(grid->DragAndDropState(), ddsNone);
+            Settle();
+        }
 }
 
 TEST_F(InplaceDragTest, DraggingIntoTheBottomStripScrollsEvery50msUpToTheLastPage)

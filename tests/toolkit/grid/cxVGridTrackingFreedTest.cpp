@@ -98,3 +98,80 @@ TEST_F(VGridTrackingFreedTest, ARowWalkWhoseFocusChangeFreesTheGridAndShowsABoxM
     run.ExpectTheFocusStayedWhileTheBoxStood();
     run.LetGo();
 }
+
+// The program frees the row walk's timer (ScrollTimer()), by Free or a plain delete: outside any
+// event, from the timer's own tick (chained to its handler), or from the grid's OnItemChanged. The
+// walk goes on when the mouse comes back into the grid and leaves it again, on a new timer; the
+// release and the grid's Free free no timer twice.
+TEST_F(VGridTrackingFreedTest, AWalkTimerTheProgramFreesIsMadeAgainAndTheGridFreesNoFreedOne)
+{
+    enum class When { OutsideAnyEvent, InItsOwnTick, InOnItemChanged };
+    const std::pair<When, const char*> whens[] = {{When::OutsideAnyEvent, "outside any event"},
+                                                  {When::InItsOwnTick, "in its own tick"},
+                                                  {When::InOnItemChanged, "in OnItemChanged"}};
+    for (const bool plainDelete : {false, true})
+        for (const auto& [when, how] : whens) {
+            SCOPED_TRACE(std::string(plainDelete ? "deleted " : "freed ") + how);
+            if (!grid) {
+                grid = new TcxVerticalGrid(form);
+                grid->Font()->SetHeight(-16);
+                grid->RecreateViewInfo();
+            }
+            for (int i = 0; i < 30; ++i)
+                AddEditor("行" + std::to_string(i));
+            Show(200, 100);
+            grid->SetFocus();
+            vcl::DrainPostedMessages();
+            TcxvgController* controller = grid->GridController();
+            const TRect r = grid->ViewInfo()->RowsViewInfo().front()->RowRect;
+            const TPoint press = grid->ClientToScreen({150, r.Top + 3});
+            const TPoint below = grid->ClientToScreen({150, grid->ClientHeight() + 20});
+            vcl::input::InjectMouse(WM_MOUSEMOVE, press, 0);
+            vcl::input::InjectMouse(WM_LBUTTONDOWN, press, MK_LBUTTON);
+            vcl::DrainPostedMessages();
+            ASSERT_TRUE(controller->TrackingEnabled()) << "the press began no row tracking";
+            vcl::input::InjectMouse(WM_MOUSEMOVE, below, MK_LBUTTON);
+            vcl::DrainPostedMessages();
+            TTimer* timer = controller->ScrollTimer();
+            ASSERT_NE(timer, nullptr) << "the drag below the grid started no walk";
+            bool freed = false;
+            const auto freeIt = [&freed, timer, plainDelete = plainDelete] {
+                if (std::exchange(freed, true))
+                    return;
+                if (plainDelete)
+                    delete timer;
+                else
+                    timer->Free();
+            };
+            int changes = 0;
+            grid->OnItemChanged = [&, when = when](TObject*, TcxCustomRow*, int) {
+                ++changes;
+                if (when == When::InOnItemChanged)
+                    freeIt();
+            };
+            if (when == When::InItsOwnTick) {
+                const TNotifyEvent own = timer->OnTimer();
+                timer->SetOnTimer([own, freeIt](TObject* sender) {
+                    own(sender);
+                    freeIt();
+                });
+            }
+            if (when == When::OutsideAnyEvent)
+                freeIt();
+            ASSERT_TRUE(SpinUntil([&] { return freed; })) << "the walk never ticked";
+            // Back over the rows and below again: the walk goes on.
+            vcl::input::InjectMouse(WM_MOUSEMOVE, press, MK_LBUTTON);
+            vcl::DrainPostedMessages();
+            const int before = changes;
+            vcl::input::InjectMouse(WM_MOUSEMOVE, below, MK_LBUTTON);
+            vcl::DrainPostedMessages();
+            EXPECT_NE(controller->ScrollTimer(), nullptr);
+            EXPECT_TRUE(SpinUntil([&] { return changes > before; })) << "the walk stopped for good";
+            vcl::input::InjectMouse(WM_LBUTTONUP, below, 0);
+            vcl::DrainPostedMessages();
+            EXPECT_EQ(controller->ScrollTimer(), nullptr);
+            grid->Free();
+            grid = nullptr;
+            Settle();
+        }
+}
