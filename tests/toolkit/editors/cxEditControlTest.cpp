@@ -4,6 +4,7 @@
 #include "tests/toolkit/editors/EditControlTestSupport.h"
 
 #include "tests/common/ControlKeys.h"
+#include "tests/common/ProgramFreesATimer.h"
 #include "tests/common/StreamTestSupport.h"
 
 #include "platform/vcl/Menus.h"
@@ -12,8 +13,6 @@
 
 #include <functional>
 #include <memory>
-#include <string>
-#include <utility>
 
 namespace {
 
@@ -633,67 +632,49 @@ TEST_F(EditControlTest, ASecondClickSoonAfterActivateByMouseIsADoubleClick)
 // and freeing the editor frees no timer twice.
 TEST_F(EditControlTest, ADoubleClickTimerTheProgramFreesIsReplaced)
 {
-    enum class When { OutsideAnyEvent, InItsOwnTick, InOnDblClick };
-    const std::pair<When, const char*> whens[] = {{When::OutsideAnyEvent, "outside any event"},
-                                                  {When::InItsOwnTick, "in its own tick"},
-                                                  {When::InOnDblClick, "in OnDblClick"}};
-    for (const bool plainDelete : {false, true})
-        for (const auto& [when, how] : whens) {
-            SCOPED_TRACE(std::string(plainDelete ? "deleted " : "freed ") + how);
-            auto* e = MakeEdit(true);
-            int dblClicks = 0;
-            bool freed = false;
-            TcxTimer* timer = e->DblClickTimer();
-            ASSERT_NE(timer, nullptr);
-            const auto freeIt = [&freed, timer, plainDelete = plainDelete] {
-                if (std::exchange(freed, true))
-                    return;
-                if (plainDelete)
-                    delete timer;
-                else
-                    timer->Free();
-            };
-            e->OnDblClick = [&, when = when](TObject*) {
-                ++dblClicks;
-                if (when == When::InOnDblClick)
-                    freeIt();
-            };
-            ASSERT_TRUE(Activate(form));
-            TcxCustomEditData* data = nullptr;
-            // At x in the editor; two of them on one spot would be a double click of the window system.
-            const auto doubleClick = [&](int x) {
-                e->ActivateByMouse(TShiftState{ssLeft}, x + 10, 20, data);
-                Press(e, x, 10);
-                Release(e, x, 10);
-            };
-            switch (when) {
-            case When::OutsideAnyEvent: freeIt(); break;
-            case When::InItsOwnTick: {
-                Fixed().doubleClickTime = 30;
-                const TNotifyEvent own = timer->OnTimer();
-                timer->SetOnTimer([own, freeIt](TObject* sender) {
-                    own(sender);
-                    freeIt();
-                });
-                e->ActivateByMouse(TShiftState{ssLeft}, 20, 20, data);
-                ASSERT_TRUE(SpinUntil([&] { return freed; })) << "the timer never ticked";
-                break;
-            }
-            case When::InOnDblClick:
-                Fixed().doubleClickTime = 500;
-                doubleClick(12);
-                ASSERT_TRUE(freed) << "no double click";
-                break;
-            }
+    using timerfree::When;
+    for (const timerfree::Way& way : timerfree::Ways("OnDblClick")) {
+        SCOPED_TRACE(way.name);
+        auto* e = MakeEdit(true);
+        int dblClicks = 0;
+        ASSERT_NE(e->DblClickTimer(), nullptr);
+        timerfree::Freeing freeIt(e->DblClickTimer(), way);
+        e->OnDblClick = [&](TObject*) {
+            ++dblClicks;
+            if (way.when == When::InAHandler)
+                freeIt();
+        };
+        ASSERT_TRUE(Activate(form));
+        TcxCustomEditData* data = nullptr;
+        // At x in the editor; two of them on one spot would be a double click of the window system.
+        const auto doubleClick = [&](int x) {
+            e->ActivateByMouse(TShiftState{ssLeft}, x + 10, 20, data);
+            Press(e, x, 10);
+            Release(e, x, 10);
+        };
+        switch (way.when) {
+        case When::OutsideAnyEvent: freeIt(); break;
+        case When::InItsOwnTick:
+            Fixed().doubleClickTime = 30;
+            freeIt.AfterItsOwnTick();
+            e->ActivateByMouse(TShiftState{ssLeft}, 20, 20, data);
+            ASSERT_TRUE(SpinUntil([&] { return freeIt.Freed(); })) << "the timer never ticked";
+            break;
+        case When::InAHandler:
             Fixed().doubleClickTime = 500;
-            const int before = dblClicks;
-            ASSERT_NE(e->DblClickTimer(), nullptr);
-            doubleClick(40);
-            EXPECT_EQ(dblClicks, before + 1) << "the second click after the timer went was no double click";
-            EXPECT_FALSE(e->DblClickTimer()->Enabled());
-            e->Free();
-            Settle();
+            doubleClick(12);
+            ASSERT_TRUE(freeIt.Freed()) << "no double click";
+            break;
         }
+        Fixed().doubleClickTime = 500;
+        const int before = dblClicks;
+        ASSERT_NE(e->DblClickTimer(), nullptr);
+        doubleClick(40);
+        EXPECT_EQ(dblClicks, before + 1) << "the second click after the timer went was no double click";
+        EXPECT_FALSE(e->DblClickTimer()->Enabled());
+        e->Free();
+        Settle();
+    }
 }
 
 // ---- sizing and anchors ---------------------------------------------------------------------------

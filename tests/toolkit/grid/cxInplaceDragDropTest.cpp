@@ -2,12 +2,12 @@
 // auto-scrolling every 50 ms up to the last page, the insertion arrows, and the drag-image helper
 // that the thread mouse hook moves and ends.
 #include "tests/toolkit/grid/InplacePaintTestSupport.h"
+#include "tests/common/ProgramFreesATimer.h"
 
 #include "platform/vcl/MessageQueue.h"
 #include "toolkit/grid/cxInplaceDragDrop.h"
 
 #include <functional>
-#include <utility>
 
 namespace {
 
@@ -139,58 +139,38 @@ TEST_F(InplaceDragTest, DraggedCellFloatsUnderTheMouseAndTheCursorTellsTheDrop)
 // over no freed timer.
 TEST_F(InplaceDragTest, AScrollTimerTheProgramFreesIsMadeAgainAndTheDropFreesNoFreedOne)
 {
-    enum class When { OutsideAnyEvent, InItsOwnTick, InTheScroll };
-    const std::pair<When, const char*> whens[] = {{When::OutsideAnyEvent, "outside any event"},
-                                                  {When::InItsOwnTick, "in its own tick"},
-                                                  {When::InTheScroll, "in the control's scroll"}};
+    using timerfree::When;
     int row = 0;
-    for (const bool plainDelete : {false, true})
-        for (const auto& [when, how] : whens) {
-            SCOPED_TRACE(std::string(plainDelete ? "deleted " : "freed ") + how);
-            drag->SetTop(0);
-            drag->scrolls.clear();
-            // Each row presses apart from the last: two presses on one spot are a double click.
-            Press(++row % 2 ? 10 : 45, 10);
-            Move(30, 12);
-            ASSERT_EQ(grid->DragAndDropState(), ddsInProcess);
-            TcxAutoScrollingObject* scroller = Object()->AutoScrollObjects(0);
-            TcxTimer* timer = scroller->ScrollTimer();
-            bool freed = false;
-            const auto freeIt = [&freed, timer, plainDelete = plainDelete] {
-                if (std::exchange(freed, true))
-                    return;
-                if (plainDelete)
-                    delete timer;
-                else
-                    timer->Free();
-            };
-            switch (when) {
-            case When::OutsideAnyEvent: freeIt(); break;
-            case When::InItsOwnTick: {
-                const TNotifyEvent own = timer->OnTimer();
-                timer->SetOnTimer([own, freeIt](TObject* sender) {
-                    own(sender);
-                    freeIt();
-                });
-                [[fallthrough]];
-            }
-            case When::InTheScroll:
-                if (when == When::InTheScroll)
-                    drag->onScroll = freeIt;
-                Move(30, 55);
-                ASSERT_TRUE(SpinUntil([&] { return freed; })) << "no scroll came";
-                drag->onScroll = nullptr;
-                Move(30, 20);
-                break;
-            }
-            // Back into the strip: the rows scroll on.
-            const std::size_t before = drag->scrolls.size();
+    for (const timerfree::Way& way : timerfree::Ways("the control's scroll")) {
+        SCOPED_TRACE(way.name);
+        drag->SetTop(0);
+        drag->scrolls.clear();
+        // Each row presses apart from the last: two presses on one spot are a double click.
+        Press(++row % 2 ? 10 : 45, 10);
+        Move(30, 12);
+        ASSERT_EQ(grid->DragAndDropState(), ddsInProcess);
+        TcxAutoScrollingObject* scroller = Object()->AutoScrollObjects(0);
+        timerfree::Freeing freeIt(scroller->ScrollTimer(), way);
+        if (way.when == When::OutsideAnyEvent) {
+            freeIt();
+        } else {
+            if (way.when == When::InItsOwnTick)
+                freeIt.AfterItsOwnTick();
+            else
+                drag->onScroll = [&freeIt] { freeIt(); };
             Move(30, 55);
-            EXPECT_TRUE(SpinUntil([&] { return drag->scrolls.size() > before; })) << "the drag scrolls no more";
-            QTest::mouseRelease(grid->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 55));
-            EXPECT_EQ(grid->DragAndDropState(), ddsNone);
-            Settle();
+            ASSERT_TRUE(SpinUntil([&] { return freeIt.Freed(); })) << "no scroll came";
+            drag->onScroll = nullptr;
+            Move(30, 20);
         }
+        // Back into the strip: the rows scroll on.
+        const std::size_t before = drag->scrolls.size();
+        Move(30, 55);
+        EXPECT_TRUE(SpinUntil([&] { return drag->scrolls.size() > before; })) << "the drag scrolls no more";
+        QTest::mouseRelease(grid->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 55));
+        EXPECT_EQ(grid->DragAndDropState(), ddsNone);
+        Settle();
+    }
 }
 
 TEST_F(InplaceDragTest, DraggingIntoTheBottomStripScrollsEvery50msUpToTheLastPage)
