@@ -17,6 +17,7 @@
 #include "platform/vcl/Messages.h"
 
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -157,6 +158,10 @@ class TControl : public rtl::TComponent {
     explicit TControl(rtl::TComponent* owner);
     ~TControl() override;
     void BeforeDestruction() override;
+    // A plain delete of a control is a Free: the teardown runs while the control is whole (every
+    // class's BeforeDestruction, its window and widget gone before any member), and asked during a
+    // dispatch it waits for the dispatch's end like any Free. Free's own delete only destroys.
+    static void operator delete(TControl* control, std::destroying_delete_t);
 
     // Messages.
     rtl::Event<void(TMessage&)> WindowProc;
@@ -322,6 +327,8 @@ private:
     TPopupMenu* popupMenu_ = nullptr;
     vcl::LifeToken life_;
     bool going_ = false;
+    // Free has begun (FreeStarting): a delete from here on is Free's own.
+    bool freeing_ = false;
     int wheelAccumulator_ = 0;
 };
 

@@ -14,7 +14,12 @@ TTimer::TTimer(rtl::TComponent* owner) : rtl::TComponent(owner)
     });
 }
 
-TTimer::~TTimer() = default;
+// A plain delete skips BeforeDestruction: the window goes here, so no tick reaches the freed timer.
+TTimer::~TTimer()
+{
+    if (window_)
+        vcl::DeallocateHWnd(window_);
+}
 
 void TTimer::BeforeDestruction()
 {

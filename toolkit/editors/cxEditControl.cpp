@@ -131,6 +131,20 @@ void TcxEditChangeEventsCatcher::Lock(bool lock, bool invoke)
 
 // ---- TcxCustomEdit: construction and destruction -------------------------------------------------
 
+namespace {
+// The editor's double-click timer, stopped. The program reaches it through DblClickTimer() and may
+// free it: the editor hears of it (free notification) and makes another.
+TcxTimer* NewDblClickTimer(TcxCustomEdit* edit, TNotifyEvent onTimer)
+{
+    auto* timer = new TcxTimer(nullptr);
+    timer->SetEnabled(false);
+    timer->SetInterval(GetDblClickInterval());
+    timer->SetOnTimer(onTimer);
+    timer->FreeNotification(edit);
+    return timer;
+}
+} // namespace
+
 TcxCustomEdit::TcxCustomEdit(TComponent* owner, bool isInplace) : TcxCustomEdit(owner, isInplace, TcxEditClasses{})
 {
 }
@@ -178,10 +192,7 @@ void TcxCustomEdit::Initialize()
             keys.Include(kTab);
         SetKeys(keys);
     }
-    dblClickTimer_ = new TcxTimer(nullptr);
-    dblClickTimer_->SetEnabled(false);
-    dblClickTimer_->SetInterval(GetDblClickInterval());
-    dblClickTimer_->SetOnTimer(TNotifyEvent(this, &TcxCustomEdit::DblClickTimerHandler));
+    dblClickTimer_ = NewDblClickTimer(this, TNotifyEvent(this, &TcxCustomEdit::DblClickTimerHandler));
     if (!isInplace_)
         properties_->SetIDefaultValuesProvider(dataBinding_->GetIDefaultValuesProvider());
     if (auto* vi = EditViewInfo())
@@ -317,6 +328,11 @@ void TcxCustomEdit::Notification(TComponent* component, TOperation operation)
     TcxContainer::Notification(component, operation);
     if (operation == opRemove && component == repositoryItem_)
         ItemRemoved(repositoryItem_);
+    // The program freed the double-click timer (DblClickTimer()): a click waiting for its second
+    // is forgotten, and a new timer takes the old one's place.
+    if (operation == opRemove && component && component == dblClickTimer_)
+        dblClickTimer_ = IsDestroying() ? nullptr
+                                        : NewDblClickTimer(this, TNotifyEvent(this, &TcxCustomEdit::DblClickTimerHandler));
 }
 
 TNotifyEvent TcxCustomEdit::PropertiesChangedHandler()

@@ -7,23 +7,46 @@
 #include "toolkit/controls/cxControlsTimers.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace cx {
 
 // ---- auto-scrolling ------------------------------------------------------------------------------
 
-TcxAutoScrollingObject::TcxAutoScrollingObject(TObject* owner) : owner_(owner)
+TcxAutoScrollingObject::TcxAutoScrollingObject(TObject* owner)
+    : owner_(owner), watcher_(new TcxFreeNotificator(nullptr))
 {
-    scrollTimer_ = new TcxTimer(nullptr);
-    scrollTimer_->SetEnabled(false);
-    scrollTimer_->SetInterval(50);
-    scrollTimer_->SetOnTimer([this](TObject* sender) { TimerHandler(sender); });
+    watcher_->OnSenderFreed = [this](TComponent* part) {
+        if (part == scrollTimer_)
+            scrollTimer_ = nullptr;
+    };
+    (void)ScrollTimer();
 }
 
 TcxAutoScrollingObject::~TcxAutoScrollingObject()
 {
-    scrollTimer_->SetEnabled(false);
-    scrollTimer_->Free();
+    if (TcxTimer* timer = std::exchange(scrollTimer_, nullptr)) {
+        watcher_->RemoveSender(timer);
+        timer->Free();
+    }
+}
+
+TcxTimer* TcxAutoScrollingObject::ScrollTimer()
+{
+    if (!scrollTimer_) {
+        scrollTimer_ = new TcxTimer(nullptr);
+        scrollTimer_->SetEnabled(false);
+        scrollTimer_->SetInterval(50);
+        scrollTimer_->SetOnTimer([this](TObject* sender) { TimerHandler(sender); });
+        watcher_->AddSender(scrollTimer_);
+    }
+    return scrollTimer_;
+}
+
+void TcxAutoScrollingObject::Stop()
+{
+    if (scrollTimer_)
+        scrollTimer_->SetEnabled(false);
 }
 
 void TcxAutoScrollingObject::SetParams(const TRect& area, TScrollBarKind kind, int increment, TScrollCode code)
@@ -37,7 +60,7 @@ void TcxAutoScrollingObject::SetParams(const TRect& area, TScrollBarKind kind, i
 bool TcxAutoScrollingObject::Check(const TPoint& p)
 {
     const bool inside = cxRectPtIn(ScrollArea, p);
-    scrollTimer_->SetEnabled(inside);
+    ScrollTimer()->SetEnabled(inside);
     return inside;
 }
 

@@ -18,12 +18,14 @@ class TcxAutoScrollingObject : public TObject {
     explicit TcxAutoScrollingObject(TObject* owner);
     ~TcxAutoScrollingObject() override;
     TObject* Owner() const { return owner_; }
-    TcxTimer* ScrollTimer() const { return scrollTimer_; }
+    // The timer that scrolls. A program may free it: the object hears of it and makes a new one
+    // here when it needs one.
+    TcxTimer* ScrollTimer();
     // The increment is negated for scLineUp.
     void SetParams(const TRect& area, TScrollBarKind kind, int increment, TScrollCode code);
     // Runs the timer while p lies in the scroll area; answers whether it does.
     bool Check(const TPoint& p);
-    void Stop() { scrollTimer_->SetEnabled(false); }
+    void Stop();
     virtual TcxEditingControl* GetControl() { return nullptr; }
     virtual TcxControlScrollBar* GetScrollBar(TScrollBarKind kind);
     virtual void DoScrollInspectingControl();
@@ -40,7 +42,8 @@ protected:
 
 private:
     TObject* owner_;
-    TcxTimer* scrollTimer_;
+    UniqueObject<TcxFreeNotificator> watcher_;
+    TcxTimer* scrollTimer_ = nullptr;
 };
 using TcxAutoScrollingObjectClass = TClassRef<TcxAutoScrollingObject, TObject*>;
 

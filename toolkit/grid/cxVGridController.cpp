@@ -1,6 +1,7 @@
 #include "toolkit/grid/cxVGridController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/rtl/Updates.h"
 #include "platform/vcl/Dialogs.h"
@@ -270,8 +271,13 @@ TcxvgController* TcxCustomVerticalGrid::CreateGridController() { return new Tcxv
 
 // --- TcxvgController ------------------------------------------------------------------------------
 TcxvgController::TcxvgController(TcxCustomVerticalGrid* grid)
-    : grid_(grid), hitTest_(new TcxvgHitTest(this)), navigator_(new TcxvgCellNavigator(this))
+    : grid_(grid), hitTest_(new TcxvgHitTest(this)), navigator_(new TcxvgCellNavigator(this)),
+      watcher_(new TcxFreeNotificator(nullptr))
 {
+    watcher_->OnSenderFreed = [this](TComponent* part) {
+        if (part == scrollTimer_)
+            scrollTimer_ = nullptr;
+    };
 }
 
 TcxvgController::~TcxvgController() { StopTracking(); }
@@ -649,9 +655,10 @@ void TcxvgController::StartScrollTimer(bool down)
 {
     scrollDown_ = down;
     if (!scrollTimer_) {
-        scrollTimer_.reset(new TTimer(nullptr));
+        scrollTimer_ = new TTimer(nullptr);
         scrollTimer_->SetInterval(5);
         scrollTimer_->SetOnTimer(TNotifyEvent([this](TObject*) { ScrollTimerTick(); }));
+        watcher_->AddSender(scrollTimer_);
     }
     scrollTimer_->SetEnabled(true);
 }
@@ -669,7 +676,10 @@ void TcxvgController::ScrollTimerTick()
 void TcxvgController::StopTracking()
 {
     trackingEnabled_ = false;
-    scrollTimer_.reset();
+    if (TTimer* timer = std::exchange(scrollTimer_, nullptr)) {
+        watcher_->RemoveSender(timer);
+        timer->Free();
+    }
 }
 
 void TcxvgController::DoMouseUp(TMouseButton button, TShiftState shift, int x, int y)

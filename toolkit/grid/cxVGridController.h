@@ -236,7 +236,10 @@ class TcxvgController : public TObject {
     virtual void DoMouseUp(TMouseButton button, TShiftState shift, int x, int y);
     virtual TCursor GetCursor(int x, int y);
     bool TrackingEnabled() const { return trackingEnabled_; }
-    TTimer* ScrollTimer() const { return scrollTimer_.get(); }
+    // The timer of the row walk while the mouse is held past the top or bottom (none when no walk
+    // ran since the last tracking). A program may free it: the controller hears of it and makes a
+    // new one for the next walk.
+    TTimer* ScrollTimer() const { return scrollTimer_; }
     void ScrollTimerTick();
     void StopTracking();
     bool WasScroll = false;
@@ -311,7 +314,8 @@ private:
     TPoint sizingPos_{};
     bool trackingEnabled_ = false;
     bool scrollDown_ = false;
-    UniqueObject<TTimer> scrollTimer_;
+    UniqueObject<TcxFreeNotificator> watcher_;
+    TTimer* scrollTimer_ = nullptr;
     UniqueObject<TcxControllerAutoScrollingObject> autoScrolling_;
     bool internalDragging_ = false;
     bool lockUpdate_ = false;

@@ -4,6 +4,7 @@
 #include "tests/toolkit/editors/EditControlTestSupport.h"
 
 #include "tests/common/ControlKeys.h"
+#include "tests/common/ProgramFreesATimer.h"
 #include "tests/common/StreamTestSupport.h"
 
 #include "platform/vcl/Menus.h"
@@ -622,6 +623,57 @@ TEST_F(EditControlTest, ASecondClickSoonAfterActivateByMouseIsADoubleClick)
         EXPECT_EQ(dblClicks, soon ? 1 : 0);
         EXPECT_FALSE(e->DblClickTimer()->Enabled());
         e->Free();
+    }
+}
+
+// The program frees the editor's double-click timer (DblClickTimer()), by Free or a plain delete:
+// outside any event, from the timer's own tick (chained to its handler), or from OnDblClick. The
+// editor takes a new timer: a click activating it and a second one soon after are a double click,
+// and freeing the editor frees no timer twice.
+TEST_F(EditControlTest, ADoubleClickTimerTheProgramFreesIsReplaced)
+{
+    using timerfree::When;
+    for (const timerfree::Way& way : timerfree::Ways("OnDblClick")) {
+        SCOPED_TRACE(way.name);
+        auto* e = MakeEdit(true);
+        int dblClicks = 0;
+        ASSERT_NE(e->DblClickTimer(), nullptr);
+        timerfree::Freeing freeIt(e->DblClickTimer(), way);
+        e->OnDblClick = [&](TObject*) {
+            ++dblClicks;
+            if (way.when == When::InAHandler)
+                freeIt();
+        };
+        ASSERT_TRUE(Activate(form));
+        TcxCustomEditData* data = nullptr;
+        // At x in the editor; two of them on one spot would be a double click of the window system.
+        const auto doubleClick = [&](int x) {
+            e->ActivateByMouse(TShiftState{ssLeft}, x + 10, 20, data);
+            Press(e, x, 10);
+            Release(e, x, 10);
+        };
+        switch (way.when) {
+        case When::OutsideAnyEvent: freeIt(); break;
+        case When::InItsOwnTick:
+            Fixed().doubleClickTime = 30;
+            freeIt.AfterItsOwnTick();
+            e->ActivateByMouse(TShiftState{ssLeft}, 20, 20, data);
+            ASSERT_TRUE(SpinUntil([&] { return freeIt.Freed(); })) << "the timer never ticked";
+            break;
+        case When::InAHandler:
+            Fixed().doubleClickTime = 500;
+            doubleClick(12);
+            ASSERT_TRUE(freeIt.Freed()) << "no double click";
+            break;
+        }
+        Fixed().doubleClickTime = 500;
+        const int before = dblClicks;
+        ASSERT_NE(e->DblClickTimer(), nullptr);
+        doubleClick(40);
+        EXPECT_EQ(dblClicks, before + 1) << "the second click after the timer went was no double click";
+        EXPECT_FALSE(e->DblClickTimer()->Enabled());
+        e->Free();
+        Settle();
     }
 }
 

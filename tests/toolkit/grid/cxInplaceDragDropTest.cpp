@@ -2,9 +2,12 @@
 // auto-scrolling every 50 ms up to the last page, the insertion arrows, and the drag-image helper
 // that the thread mouse hook moves and ends.
 #include "tests/toolkit/grid/InplacePaintTestSupport.h"
+#include "tests/common/ProgramFreesATimer.h"
 
 #include "platform/vcl/MessageQueue.h"
 #include "toolkit/grid/cxInplaceDragDrop.h"
+
+#include <functional>
 
 namespace {
 
@@ -45,6 +48,8 @@ class TcxDragRowControl : public TcxPaintRowControl {
     {
         scrolls.push_back(pos);
         SetTop(pos);
+        if (onScroll)
+            onScroll();
     }
     void InitScrollBarsParameters() override { SetScrollBarInfo(sbVertical, 0, 99, 1, 10, top, true, true); }
     void SetTop(int value)
@@ -56,6 +61,7 @@ class TcxDragRowControl : public TcxPaintRowControl {
     TRect DragDropImageDisplayRect() override { return TRect{60, 0, 120, 24}; }
     void DrawDragDropImage(TBitmap*, TcxCanvas* canvas) override { canvas->FillRect(TRect{0, 0, 60, 24}, clRed); }
     std::vector<int> scrolls;
+    std::function<void()> onScroll;
 };
 
 class InplaceDragTest : public InplacePaintTest {
@@ -125,6 +131,46 @@ TEST_F(InplaceDragTest, DraggedCellFloatsUnderTheMouseAndTheCursorTellsTheDrop)
     EXPECT_EQ((TPoint{image->Left(), image->Top()}), grid->ClientToScreen(TPoint{60, 0}));
     QTest::mouseRelease(grid->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(90, 12));
     EXPECT_EQ(grid->DragAndDropState(), ddsNone);
+}
+
+// The program frees an auto-scrolling object's timer (ScrollTimer()), by Free or a plain delete:
+// outside any event, from the timer's own tick (chained to its handler), or from the control's
+// scroll. The drag goes on scrolling in the strip on a new timer, and the drop frees the object
+// over no freed timer.
+TEST_F(InplaceDragTest, AScrollTimerTheProgramFreesIsMadeAgainAndTheDropFreesNoFreedOne)
+{
+    using timerfree::When;
+    int row = 0;
+    for (const timerfree::Way& way : timerfree::Ways("the control's scroll")) {
+        SCOPED_TRACE(way.name);
+        drag->SetTop(0);
+        drag->scrolls.clear();
+        // Each row presses apart from the last: two presses on one spot are a double click.
+        Press(++row % 2 ? 10 : 45, 10);
+        Move(30, 12);
+        ASSERT_EQ(grid->DragAndDropState(), ddsInProcess);
+        TcxAutoScrollingObject* scroller = Object()->AutoScrollObjects(0);
+        timerfree::Freeing freeIt(scroller->ScrollTimer(), way);
+        if (way.when == When::OutsideAnyEvent) {
+            freeIt();
+        } else {
+            if (way.when == When::InItsOwnTick)
+                freeIt.AfterItsOwnTick();
+            else
+                drag->onScroll = [&freeIt] { freeIt(); };
+            Move(30, 55);
+            ASSERT_TRUE(SpinUntil([&] { return freeIt.Freed(); })) << "no scroll came";
+            drag->onScroll = nullptr;
+            Move(30, 20);
+        }
+        // Back into the strip: the rows scroll on.
+        const std::size_t before = drag->scrolls.size();
+        Move(30, 55);
+        EXPECT_TRUE(SpinUntil([&] { return drag->scrolls.size() > before; })) << "the drag scrolls no more";
+        QTest::mouseRelease(grid->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 55));
+        EXPECT_EQ(grid->DragAndDropState(), ddsNone);
+        Settle();
+    }
 }
 
 TEST_F(InplaceDragTest, DraggingIntoTheBottomStripScrollsEvery50msUpToTheLastPage)

@@ -5,6 +5,7 @@
 // in its loop.
 #include "tests/toolkit/grid/VGridPaintTestSupport.h"
 #include "tests/common/ModalAnswer.h"
+#include "tests/common/ProgramFreesATimer.h"
 #include "tests/common/Waits.h"
 
 #include "platform/vcl/Dialogs.h"
@@ -97,4 +98,63 @@ TEST_F(VGridTrackingFreedTest, ARowWalkWhoseFocusChangeFreesTheGridAndShowsABoxM
     ASSERT_NO_FATAL_FAILURE(run.PressOnTheFirstRowAndDragBelow());
     run.ExpectTheFocusStayedWhileTheBoxStood();
     run.LetGo();
+}
+
+// The program frees the row walk's timer (ScrollTimer()), by Free or a plain delete: outside any
+// event, from the timer's own tick (chained to its handler), or from the grid's OnItemChanged. The
+// walk goes on when the mouse comes back into the grid and leaves it again, on a new timer; the
+// release and the grid's Free free no timer twice.
+TEST_F(VGridTrackingFreedTest, AWalkTimerTheProgramFreesIsMadeAgainAndTheGridFreesNoFreedOne)
+{
+    using timerfree::When;
+    for (const timerfree::Way& way : timerfree::Ways("OnItemChanged")) {
+        SCOPED_TRACE(way.name);
+        if (!grid) {
+            grid = new TcxVerticalGrid(form);
+            grid->Font()->SetHeight(-16);
+            grid->RecreateViewInfo();
+        }
+        for (int i = 0; i < 30; ++i)
+            AddEditor("行" + std::to_string(i));
+        Show(200, 100);
+        grid->SetFocus();
+        vcl::DrainPostedMessages();
+        TcxvgController* controller = grid->GridController();
+        const TRect r = grid->ViewInfo()->RowsViewInfo().front()->RowRect;
+        const TPoint press = grid->ClientToScreen({150, r.Top + 3});
+        const TPoint below = grid->ClientToScreen({150, grid->ClientHeight() + 20});
+        vcl::input::InjectMouse(WM_MOUSEMOVE, press, 0);
+        vcl::input::InjectMouse(WM_LBUTTONDOWN, press, MK_LBUTTON);
+        vcl::DrainPostedMessages();
+        ASSERT_TRUE(controller->TrackingEnabled()) << "the press began no row tracking";
+        vcl::input::InjectMouse(WM_MOUSEMOVE, below, MK_LBUTTON);
+        vcl::DrainPostedMessages();
+        ASSERT_NE(controller->ScrollTimer(), nullptr) << "the drag below the grid started no walk";
+        timerfree::Freeing freeIt(controller->ScrollTimer(), way);
+        int changes = 0;
+        grid->OnItemChanged = [&](TObject*, TcxCustomRow*, int) {
+            ++changes;
+            if (way.when == When::InAHandler)
+                freeIt();
+        };
+        if (way.when == When::InItsOwnTick)
+            freeIt.AfterItsOwnTick();
+        if (way.when == When::OutsideAnyEvent)
+            freeIt();
+        ASSERT_TRUE(SpinUntil([&] { return freeIt.Freed(); })) << "the walk never ticked";
+        // Back over the rows and below again: the walk goes on.
+        vcl::input::InjectMouse(WM_MOUSEMOVE, press, MK_LBUTTON);
+        vcl::DrainPostedMessages();
+        const int before = changes;
+        vcl::input::InjectMouse(WM_MOUSEMOVE, below, MK_LBUTTON);
+        vcl::DrainPostedMessages();
+        EXPECT_NE(controller->ScrollTimer(), nullptr);
+        EXPECT_TRUE(SpinUntil([&] { return changes > before; })) << "the walk stopped for good";
+        vcl::input::InjectMouse(WM_LBUTTONUP, below, 0);
+        vcl::DrainPostedMessages();
+        EXPECT_EQ(controller->ScrollTimer(), nullptr);
+        grid->Free();
+        grid = nullptr;
+        Settle();
+    }
 }

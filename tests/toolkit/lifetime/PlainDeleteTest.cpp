@@ -1,9 +1,11 @@
-// A windowed control ended by a plain C++ delete instead of Free (a smart pointer, a container, a
-// host written in Qt style): it tears down all the same. Its window leaves the window list, its
-// widget lets go of it and goes at a resting turn, and what was queued or is posted to it
-// afterwards (a posted message, a mouse move, a paint) reaches nothing freed. The delete comes
-// from the host's own code, from a handler of another control (a click on a button) and from a
-// timer's tick; the form goes on taking keys afterwards. The sanitized tree runs every row.
+// A control ended by a plain C++ delete instead of Free (a smart pointer, a container, a host
+// written in Qt style): it tears down all the same. It leaves its parent; a windowed one's window
+// leaves the window list, its widget lets go of it and goes at a resting turn; what was queued or
+// is posted to it or over its place afterwards (a posted message, a mouse move, a paint) reaches
+// nothing freed. The delete comes from the host's own code, from a handler of another control (a
+// click on a button), from a timer's tick and, for what takes clicks, from its own OnClick through
+// the sender it is handed; the form goes on taking keys afterwards. The sanitized tree runs every
+// row.
 #include "tests/toolkit/lifetime/LifetimeTestSupport.h"
 
 #include "platform/vcl/ExtCtrls.h"
@@ -24,14 +26,16 @@ protected:
     // What a kind builds on the form: the control to delete, shown and (where it can) focused, and
     // the controls it parents but does not own, which must outlive it.
     struct Built {
-        TWinControl* doomed = nullptr;
+        TControl* doomed = nullptr;
         std::vector<TControl*> survivors;
     };
     struct Kind {
         const char* name;
         std::function<Built(PlainDelete&)> build;
+        // A click on it reaches its OnClick.
+        bool clickable = false;
     };
-    enum class Road { OutsideAnyEvent, InsideAnotherControlsHandler, FromATimer };
+    enum class Road { OutsideAnyEvent, InsideAnotherControlsHandler, FromATimer, InItsOwnClick };
 
     Built PlainWindow()
     {
@@ -48,6 +52,15 @@ protected:
         b->SetBounds(10, 10, 80, 24);
         b->SetFocus();
         return {b, {}};
+    }
+    // A caption without a window of its own: its parent paints it and hands it the mouse.
+    Built Label()
+    {
+        auto* l = new TLabel(form);
+        l->SetParent(form);
+        l->SetCaption("电表地址");
+        l->SetBounds(10, 10, 80, 20);
+        return {l, {}};
     }
     Built Edit()
     {
@@ -105,23 +118,43 @@ protected:
         ASSERT_TRUE(Activate(form));
         const Built built = kind.build(*this);
         ASSERT_FALSE(HasFatalFailure());
-        TWinControl* doomed = built.doomed;
-        ASSERT_TRUE(doomed->HandleAllocated());
-        const HWND handle = doomed->Handle();
-        QPointer<QWidget> peer = doomed->Peer();
-        ASSERT_FALSE(peer.isNull());
+        TControl* doomed = built.doomed;
+        TWinControl* parent = doomed->Parent();
+        ASSERT_NE(parent, nullptr);
+        // Its place, in its parent's client area.
+        const QPoint place(doomed->Left() + 3, doomed->Top() + 3);
+        auto* windowed = dynamic_cast<TWinControl*>(doomed);
+        HWND handle = nullptr;
+        QPointer<QWidget> peer;
         // Widgets of the control and of what it holds (an inner field, an editor of the grid).
         std::vector<QPointer<QWidget>> widgets;
-        for (QWidget* w : peer->findChildren<QWidget*>())
-            widgets.emplace_back(w);
-        widgets.emplace_back(peer);
+        if (windowed) {
+            ASSERT_TRUE(windowed->HandleAllocated());
+            handle = windowed->Handle();
+            peer = windowed->Peer();
+            ASSERT_FALSE(peer.isNull());
+            for (QWidget* w : peer->findChildren<QWidget*>())
+                widgets.emplace_back(w);
+            widgets.emplace_back(peer);
+        }
+        QPointer<QWidget> parentWidget = parent->Peer();
+        const auto overItsPlace = [&] {
+            if (parentWidget)
+                QCoreApplication::postEvent(parentWidget,
+                                            new QMouseEvent(QEvent::MouseMove, QPointF(place), parentWidget->mapToGlobal(QPointF(place)),
+                                                            Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+        };
         std::vector<vcl::Alive> survivors;
         for (TControl* c : built.survivors)
             survivors.emplace_back(c);
 
         // Queued before the delete, delivered after it.
         const auto queue = [&] {
-            vcl::PostMessage(handle, WM_USER);
+            if (handle)
+                vcl::PostMessage(handle, WM_USER);
+            overItsPlace();
+            if (parentWidget)
+                parentWidget->update();
             for (const QPointer<QWidget>& w : widgets) {
                 if (!w)
                     continue;
@@ -131,14 +164,22 @@ protected:
                 w->update();
             }
         };
+        const auto gone = [&] {
+            for (int i = 0; i < parent->ControlCount(); ++i)
+                EXPECT_NE(parent->Controls(i), doomed) << "its parent still holds it";
+            // Posted after it: the window is gone, its widget let go of it.
+            if (handle) {
+                EXPECT_FALSE(vcl::PostMessage(handle, WM_USER));
+                EXPECT_FALSE(vcl::IsWindow(handle));
+            }
+            if (peer)
+                QCoreApplication::postEvent(peer, new QEvent(QEvent::Leave));
+            overItsPlace();
+        };
         const auto del = [&] {
             queue();
             delete doomed;
-            // Posted after it: the window is gone, its widget let go of it.
-            EXPECT_FALSE(vcl::PostMessage(handle, WM_USER));
-            EXPECT_FALSE(vcl::IsWindow(handle));
-            if (peer)
-                QCoreApplication::postEvent(peer, new QEvent(QEvent::Leave));
+            gone();
         };
         bool deleted = false;
         switch (road) {
@@ -169,6 +210,21 @@ protected:
             timer->Free();
             break;
         }
+        case Road::InItsOwnClick: {
+            // The handler deletes what it is handed, as a program's handler shared by many
+            // controls would.
+            doomed->OnClick = [&](rtl::TObject* sender) {
+                queue();
+                delete sender;
+                gone();
+                deleted = true;
+            };
+            Spin();
+            QTest::mouseClick(windowed ? static_cast<QWidget*>(peer) : parentWidget.data(), Qt::LeftButton,
+                              Qt::NoModifier, windowed ? QPoint(5, 5) : place);
+            ASSERT_TRUE(SpinUntil([&] { return deleted; })) << "the click reached no OnClick";
+            break;
+        }
         }
         Spin();
         for (const QPointer<QWidget>& w : widgets)
@@ -186,7 +242,8 @@ protected:
     {
         const Kind kinds[] = {
             {"plain windowed control", &PlainDelete::PlainWindow},
-            {"button, focused", &PlainDelete::Button},
+            {"label, without a window", &PlainDelete::Label, true},
+            {"button, focused", &PlainDelete::Button, true},
             {"edit, focused and typed into", &PlainDelete::Edit},
             {"panel with an owned field focused and a lent one", &PlainDelete::PanelWithChildren},
             {"toolkit text editor, typed into", &PlainDelete::ToolkitEditor},
@@ -196,9 +253,12 @@ protected:
             {Road::OutsideAnyEvent, "outside any event"},
             {Road::InsideAnotherControlsHandler, "inside another control's click"},
             {Road::FromATimer, "from a timer"},
+            {Road::InItsOwnClick, "from its own OnClick"},
         };
         for (const Kind& kind : kinds)
             for (const auto& [road, how] : roads) {
+                if (road == Road::InItsOwnClick && !kind.clickable)
+                    continue;
                 SCOPED_TRACE(std::string(kind.name) + ", deleted " + how);
                 Run(kind, road);
                 if (HasFatalFailure())
@@ -207,10 +267,6 @@ protected:
     }
 };
 
-// DISABLED (shows a fault): a plain delete of a windowed control that is not a form skips the
-// teardown its BeforeDestruction does: its window stays registered (PostMessage and IsWindow answer
-// true) and a message posted to it reaches the freed control (UBSan: invalid vptr in the window's
-// procedure). Expected: the window gone with the control, nothing queued reaching it.
-TEST_F(PlainDelete, DISABLED_EveryWindowedKindTearsDownAndNothingQueuedReachesIt) { RunAll(); }
+TEST_F(PlainDelete, EveryKindTearsDownAndNothingQueuedReachesIt) { RunAll(); }
 
 } // namespace
