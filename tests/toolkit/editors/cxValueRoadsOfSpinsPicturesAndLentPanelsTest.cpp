@@ -166,6 +166,10 @@ protected:
                     QTest::keyClick(e->Calendar()->Peer(), key.first, key.second);
                     vcl::DrainPostedMessages();
                     SpinUntil([&] { return !e->DroppedDown(); });
+                    // The field has the keys again, on its form still active.
+                    EXPECT_TRUE(SpinUntil([&] { return e->InnerEdit()->GetControl()->Focused(); }))
+                        << row << ": the field has not the focus back; active: "
+                        << testkeys::Describe(QApplication::activeWindow());
                     Focus(other);
                     EXPECT_EQ(ValueShown(e->EditValue()), ValueShown(Variant::FromDate(date)))
                         << row << ": the field shows \"" << e->Text() << "\"";
