@@ -499,9 +499,9 @@ protected:
     TPanel* panel = nullptr;
 };
 
-// A handler of the popup editor's own events (OnInitPopup, OnPopup, OnCloseUp as Esc closes it) frees
-// the editor while its popup shows a panel of the form: the editor goes, the panel comes back to where it was, aligned and shown, and no popup
-// window is left.
+// A handler of the popup editor's own events (OnInitPopup, OnPopup, OnCloseUp as Esc closes it)
+// frees the editor while its popup shows a panel of the form: the editor goes, the panel comes back
+// to where it was, aligned and shown, and no popup window is left.
 enum class FreedBy { InitPopup, Popup, CloseUp };
 
 class LentPanelHandlersRun {
