@@ -296,11 +296,8 @@ protected:
 // Another program's clipboard that offers a picture no picture can be read from (an empty one,
 // bytes of no picture format): a paste by Ctrl+V, Shift+Insert or the menu keeps the picture and
 // the value, as a load of such a file does (it says "无法读取图片"); it never empties the picture.
-TEST_F(PictureRoadsTest, DISABLED_APasteOfAPictureThatCannotBeReadKeepsThePicture)
+TEST_F(PictureRoadsTest, APasteOfAPictureThatCannotBeReadKeepsThePicture)
 {
-    // Expected: the picture and the value stay, as a load of such a file keeps them (and says
-    // "无法读取图片"). Seen: by every road and for both offers the picture is emptied and the value is
-    // Null, without a word; on a form nothing gives the picture back (the image editor has no undo).
     const std::pair<const char*, std::function<QMimeData*()>> offers[] = {
         {"an empty picture",
          [] {
@@ -327,6 +324,7 @@ TEST_F(PictureRoadsTest, DISABLED_APasteOfAPictureThatCannotBeReadKeepsThePictur
             EXPECT_TRUE(VarToStr(image->EditValue()) == before)
                 << row << ": the value holds " << VarToStr(image->EditValue()).size() << " bytes, " << before.size()
                 << " before";
+            EXPECT_EQ(told, std::vector<std::string>{cxGetResourceString(&cxSEditPictureNotReadable)}) << row;
         }
 }
 
@@ -440,10 +438,8 @@ TEST_F(StandAloneBlobRoadsTest, DISABLED_ATextGivenToTheClosedEditorReachesItsPo
 
 // The BLOB editor's picture popup given, by Shift+Insert, Ctrl+V or its menu's Paste, a clipboard
 // whose picture cannot be read keeps the picture it holds, as a load of an empty file does.
-TEST_F(StandAloneBlobRoadsTest, DISABLED_ThePicturePopupKeepsItsPictureOverAPasteThatCannotBeRead)
+TEST_F(StandAloneBlobRoadsTest, ThePicturePopupKeepsItsPictureOverAPasteThatCannotBeRead)
 {
-    // Expected: the popup's picture stays (24 pixels wide), as a load of an empty file keeps it.
-    // Seen: it is emptied without a word (OK would then store no picture; Esc gives it back).
     TPicture held;
     held.SetGraphic(Solid(24, 12, clRed).release());
     edit->Properties()->SetBlobEditKind(bekPict);
@@ -474,9 +470,14 @@ TEST_F(StandAloneBlobRoadsTest, DISABLED_ThePicturePopupKeepsItsPictureOverAPast
         auto* d = new QMimeData;
         d->setImageData(QImage());
         QGuiApplication::clipboard()->setMimeData(d);
+        std::vector<std::string> shown;
+        Application->OnException = [&](TObject*, const Exception& e) { shown.push_back(e.Message); };
         paste(image);
         vcl::DrainPostedMessages();
+        Application->OnException = nullptr;
         EXPECT_EQ(image->Picture()->GetWidth(), 24) << name;
+        EXPECT_EQ(shown, std::vector<std::string>{cxGetResourceString(&cxSEditPictureNotReadable)}) << name;
+        EXPECT_TRUE(edit->DroppedDown()) << name;
         QTest::keyClick(image->Peer(), Qt::Key_Escape);
         SpinUntil([&] { return !edit->DroppedDown(); });
     }
