@@ -389,7 +389,7 @@ protected:
 // opens, Ctrl+V, Shift+Insert, an input method's word, its words one by one; with MemoAutoReplace
 // off (at the memo's caret, before the value) and on (in place of the memo's text). Ctrl+Enter
 // stores the same text whatever the road.
-TEST_F(StandAloneBlobRoadsTest, DISABLED_ATextGivenToTheClosedEditorReachesItsPopupMemoAlikeByEveryRoad)
+TEST_F(StandAloneBlobRoadsTest, ATextGivenToTheClosedEditorReachesItsPopupMemoAlikeByEveryRoad)
 {
     // Expected: "电表读数原" (MemoAutoReplace: "电表读数") by every road, as Ctrl+V and Shift+Insert
     // store. Seen (offscreen and under Xvfb): an input method's word, whole or word by word, keeps its

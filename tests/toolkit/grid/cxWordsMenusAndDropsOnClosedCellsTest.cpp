@@ -195,7 +195,7 @@ TEST_F(ClosedCellOtherRoadsTest, ATextGivenToAClosedTextMemoOrLinkCellByEveryOth
     ExpectAlike("hyperlink", [&] { return MakeRow<TcxHyperLinkEditProperties>(original); });
 }
 
-TEST_F(ClosedCellOtherRoadsTest, DISABLED_ATextGivenToAClosedBlobMemoCellByEveryOtherRoadIsStoredAsItsPasteIs)
+TEST_F(ClosedCellOtherRoadsTest, ATextGivenToAClosedBlobMemoCellByEveryOtherRoadIsStoredAsItsPasteIs)
 {
     // Expected: "电表读数原", what Ctrl+V to the closed cell stores. Seen in the Release build under
     // Xvfb with openbox (xcb), in two runs of four: an input method's two words, each after a preedit,
