@@ -579,11 +579,8 @@ TEST_F(LentPanelHandlersTest, APanelLentToAnEditorThatItsPopupOrCloseUpHandlerFr
         LentPanelHandlersRun::Play(form, holder, panel, h);
 }
 
-TEST_F(LentPanelHandlersTest, DISABLED_APanelLentToAnEditorThatItsInitPopupHandlerFreesComesBack)
+TEST_F(LentPanelHandlersTest, APanelLentToAnEditorThatItsInitPopupHandlerFreesComesBack)
 {
-    // Expected: the editor goes and the panel stays where it was (or comes back). Seen: the editor
-    // goes, and the panel is left lent: no parent (gone from the form), aligned to the client,
-    // at 1,1,99,99.
     LentPanelHandlersRun::Play(form, holder, panel, FreedBy::InitPopup);
 }
 
