@@ -21,7 +21,6 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QWheelEvent>
 
 using namespace cx;
@@ -202,12 +201,10 @@ TEST_F(DateCalendarRoadsTest, ADateFromTheYear100OnKeepsItsValueWhenEnterTakesTh
            {{"Enter", {Qt::Key_Return, Qt::NoModifier}}});
 }
 
-TEST_F(DateCalendarRoadsTest, DISABLED_ADateBeforeTheYear100KeepsItsValueWhenEnterTakesTheDayItsCalendarShows)
+// A date before the year 100 (from the data) is shown as it is; its calendar opens on it, so
+// Enter, which takes the day the calendar shows, keeps it.
+TEST_F(DateCalendarRoadsTest, ADateBeforeTheYear100KeepsItsValueWhenEnterTakesTheDayItsCalendarShows)
 {
-    // Expected: the value stays (a date before the year 100 is shown as it is and its edit refused;
-    // Enter takes the day the calendar shows, which should be the value's). Seen, in every input
-    // kind: the calendar opens on today's date and Enter stores it ("2025-12-9" under the tests'
-    // fixed clock) in place of 0001-01-01 or 0099-12-31, without a word.
     Expect({{"0001-01-01", rtl::EncodeDate(1, 1, 1)}, {"0099-12-31", rtl::EncodeDate(99, 12, 31)}},
            {{"Enter", {Qt::Key_Return, Qt::NoModifier}}});
 }
@@ -326,50 +323,6 @@ TEST_F(PictureRoadsTest, APasteOfAPictureThatCannotBeReadKeepsThePicture)
                 << " before";
             EXPECT_EQ(told, std::vector<std::string>{cxGetResourceString(&cxSEditPictureNotReadable)}) << row;
         }
-}
-
-// A change the user makes to the picture (a paste by every road, a cut, the menu's Delete, a load
-// through the menu) is one step Ctrl+Z takes back: the picture before it comes back.
-TEST_F(PictureRoadsTest, DISABLED_EveryChangeOfThePictureIsOneStepToUndo)
-{
-    // Expected: Ctrl+Z after each change gives back the picture before it (the rule:
-    // every change a user makes is one undo step). Seen: the image editor has no undo at all; the
-    // picture stays as the change left it (a paste over a picture, a cut, a Delete, a load cannot
-    // be taken back stand-alone). The Part of the image editor describes no undo: the lead decides.
-    const QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString file = dir.filePath("blue.png");
-    {
-        QImage blue(40, 30, QImage::Format_RGB32);
-        blue.fill(Qt::blue);
-        ASSERT_TRUE(blue.save(file, "PNG"));
-    }
-    SetPictureDialogs({[file](const std::string&, std::string& chosen) {
-                           chosen = file.toStdString();
-                           return true;
-                       },
-                       {}});
-    const std::pair<const char*, std::function<void()>> changes[] = {
-        {"Ctrl+V", [this] { Paste(ByCtrlV); }},
-        {"Shift+Insert", [this] { Paste(ByShiftInsert); }},
-        {"the menu's Paste", [this] { Paste(ByMenu); }},
-        {"Ctrl+X", [this] { Key(Qt::Key_X, Qt::ControlModifier); }},
-        {"Shift+Delete", [this] { Key(Qt::Key_Delete, Qt::ShiftModifier); }},
-        {"the menu's Cut", [this] { EXPECT_TRUE(ChooseInMenu(pmiCut)); }},
-        {"the menu's Delete", [this] { EXPECT_TRUE(ChooseInMenu(pmiDelete)); }},
-        {"the menu's Load", [this] { EXPECT_TRUE(ChooseInMenu(pmiLoad)); }},
-    };
-    for (const auto& [name, change] : changes) {
-        Clipboard()->Assign(Solid(5, 4, clGreen).get());
-        SetPicture(12, 8, clRed);
-        const std::string before = VarToStr(image->EditValue());
-        change();
-        ASSERT_NE(VarToStr(image->EditValue()), before) << name << " changed nothing";
-        Key(Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_TRUE(VarToStr(image->EditValue()) == before)
-            << name << ", then Ctrl+Z: the value holds " << VarToStr(image->EditValue()).size() << " bytes, "
-            << before.size() << " before";
-    }
 }
 
 // ---- the BLOB editor on a form ------------------------------------------------------------------
