@@ -813,20 +813,64 @@ void TcxCustomBlobEdit::DoPopupControlChar(char16_t key)
     }
 }
 
-void TcxCustomBlobEdit::EnterText(const std::u16string& text)
+// The field of a BLOB editor of memo kind holds no text: whatever reaches it before the popup memo
+// has the focus (a typed key that opens the popup and the keys typed after it, an input method's
+// word, which comes as its characters, a paste, a drop) is the memo's, and is queued in the order it
+// came until the popup stands, then handed to the memo whole. One queue for every road, so nothing
+// is lost to the field and nothing overtakes what came before it.
+bool TcxCustomBlobEdit::TakesTextForMemo()
 {
-    // The field of a BLOB editor holds no text: a text of the memo kind is the popup memo's, and
-    // a text given at once goes there by the road of a typed character (the popup opens, the text
-    // goes in when it stands), whatever brought it: Ctrl+V, Shift+Insert, the field's menu, an
-    // input method's word, a drop. An editor without the focus opens nothing (the program's text).
     TcxCustomBlobEditProperties* p = ActiveProperties();
     p->CorrectBlobEditKind();
-    if (p->BlobEditKind() != bekMemo || !IsEditFocused()) {
-        TcxCustomPopupEdit::EnterText(text);
+    return p->BlobEditKind() == bekMemo && PopupEditable();
+}
+
+void TcxCustomBlobEdit::ActivateByKey(char16_t key, TcxCustomEditData*& editData)
+{
+    // The key that opens the editor in place goes by the same queue as the keys that follow it.
+    if (!IsTextChar(key) || !ActiveProperties()->ImmediateDropDown() || !TakesTextForMemo()) {
+        TcxCustomPopupEdit::ActivateByKey(key, editData);
         return;
     }
-    if (text.empty() || !PopupEditable())
+    const vcl::Alive alive(this);
+    TcxCustomMaskEdit::ActivateByKey(key, editData);
+    if (alive && !SendActivationKey(key))
+        QueuePopupText(std::u16string(1, key));
+}
+
+void TcxCustomBlobEdit::DoEditKeyPress(char16_t& key)
+{
+    if (IsTextChar(key) && (ActiveProperties()->ImmediateDropDown() || DroppedDown() || IsShowPopupQueued()) &&
+        TakesTextForMemo()) {
+        const std::u16string text(1, key);
+        key = 0;
+        QueuePopupText(text);
         return;
+    }
+    TcxCustomPopupEdit::DoEditKeyPress(key);
+}
+
+void TcxCustomBlobEdit::EnterText(const std::u16string& text)
+{
+    // A text given at once is the memo's by the road of typed characters, whatever brought it:
+    // Ctrl+V, Shift+Insert, the field's menu, an input method's word, a drop. An editor without
+    // the focus and no popup opening opens nothing (the program's text).
+    if (!TakesTextForMemo() || !(IsEditFocused() || DroppedDown() || IsShowPopupQueued())) {
+        if (ActiveProperties()->BlobEditKind() != bekMemo || !IsEditFocused())
+            TcxCustomPopupEdit::EnterText(text);
+        return;
+    }
+    QueuePopupText(text);
+}
+
+void TcxCustomBlobEdit::QueuePopupText(const std::u16string& text)
+{
+    if (text.empty())
+        return;
+    if (!DroppedDown() && !IsShowPopupQueued()) {
+        popupText_.clear();   // nothing is left of an earlier opening that never stood
+        popupTextReplaces_ = true;
+    }
     popupText_ += text;
     if (DroppedDown()) {
         DoPopupControlText();
@@ -847,11 +891,13 @@ void TcxCustomBlobEdit::DoPopupControlText()
 {
     std::u16string text;
     text.swap(popupText_);
+    const bool replaces = std::exchange(popupTextReplaces_, false);
     auto* m = dynamic_cast<TcxPopupMemo*>(popupControl_);
     if (text.empty() || !m || !DroppedDown() || !PopupEditable() || m->ActiveProperties()->GetReadOnly())
         return;   // a read-only memo drops it, as it drops a typed character
-    // As a typed character does: in place of the memo's text with MemoAutoReplace, else at its caret.
-    if (ActiveProperties()->MemoAutoReplace())
+    // As a typed character does: in place of the memo's text with MemoAutoReplace (the text that
+    // opened the popup), else at its caret.
+    if (replaces && ActiveProperties()->MemoAutoReplace())
         m->SelectAll();
     m->EnterText(text);
 }

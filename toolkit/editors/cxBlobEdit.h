@@ -242,6 +242,8 @@ class TcxCustomBlobEdit : public TcxCustomPopupEdit {
 protected:
     TcxCustomBlobEdit(TComponent* owner, bool isInplace, const TcxEditClasses& classes);
     bool CanDropDown() override;
+    void ActivateByKey(char16_t key, TcxCustomEditData*& editData) override;
+    void DoEditKeyPress(char16_t& key) override;
     void CreatePopupWindow() override;
     void DoInitPopup() override;
     void SetupPopupWindow() override;
@@ -267,6 +269,8 @@ private:
     void SaveStorage();
     void PopupControlChanged(TObject* sender);
     bool PopupEditable();
+    bool TakesTextForMemo();
+    void QueuePopupText(const std::u16string& text);
     TcxCustomEdit* popupControl_ = nullptr;
     TcxButton* cancelButton_ = nullptr;
     TcxButton* okButton_ = nullptr;
@@ -275,6 +279,7 @@ private:
     int buttonHeight_ = 0;
     bool popupModified_ = false;
     std::u16string popupText_;   // given while the popup opens, for its memo
+    bool popupTextReplaces_ = false;   // the queued text opened the popup (MemoAutoReplace)
     TGraphicClass storedGraphicClass_;
 };
 

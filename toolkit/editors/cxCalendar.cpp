@@ -23,6 +23,11 @@ bool IsOffice11(TcxCustomLookAndFeelPainterClass painter)
 
 double Sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
+// The calendar shows every date its editor may hold: a date before the year 100 from the data is
+// held and shown as it is (only the readers of a typed text stop at the year 100), so the calendar
+// opens on it too, and the day Enter takes without a pick is that date, not today.
+TDateTime CalendarMinDate() { return EncodeDate(1, 1, 1); }
+
 // Text measuring outside painting: a scratch bitmap canvas with the given font.
 class Measure {
 public:
@@ -148,9 +153,16 @@ void TcxCustomCalendar::FontChanged()
 
 // ---- state ------------------------------------------------------------------------------------
 
+TDateTime TcxCustomCalendar::LowestDate() const { return cxMinDateTime(); }
+
+bool TcxCustomCalendar::IsShownDate(TDateTime value) const
+{
+    return value == NullDate || (value >= LowestDate() && value <= cxMaxDateTime);
+}
+
 void TcxCustomCalendar::SetFirstDate(TDateTime value)
 {
-    if (!cxIsDateValid(value))
+    if (!IsShownDate(value))
         return;
     TcxDateTime d = table_->FromDateTime(value);
     d.Day = 1;
@@ -165,7 +177,7 @@ void TcxCustomCalendar::SetFirstDate(TDateTime value)
 
 void TcxCustomCalendar::InternalSetSelectDate(TDateTime value, bool moveMonth)
 {
-    if (value == selectDate_ || !cxIsDateValid(value))
+    if (value == selectDate_ || !IsShownDate(value))
         return;
     selectDate_ = value;
     if (moveMonth && value != NullDate)
@@ -281,7 +293,7 @@ TDateTime TcxCustomCalendar::GetDateFromCell(int col, int row) const
     const int offset = DayOfWeekOffset(firstDate_);
     TDateTime result = firstDate_ - offset + 7 * row + col;
     // A month starting on the week's first day shows the whole week before it in the first row.
-    if (offset == 0 && firstDate_ > cxMinDateTime())
+    if (offset == 0 && firstDate_ > LowestDate())
         result -= 7;
     return result;
 }
@@ -325,7 +337,8 @@ void TcxCustomCalendar::StepToPast()
     DecodeDate(firstDate_, y, m, d);
     Word year = Word(y), month = Word(m);
     DecMonth(year, month);
-    SetFirstDate(EncodeDate(year, month, 1));
+    if (TDateTime first = 0; rtl::TryEncodeDate(year, month, 1, first))
+        SetFirstDate(first);
 }
 
 // A step that would leave the calendar table stays where it is: at December 9999 the next month
@@ -810,6 +823,13 @@ void TcxCustomCalendar::KeyDown(std::uint16_t& key, TShiftState shift)
 }
 
 // ---- the pop-up calendar ----------------------------------------------------------------------
+
+TDateTime TcxPopupCalendar::LowestDate() const
+{
+    const TDateTime lowest = cxMinDateTime();
+    return RestoreDate != NullDate && RestoreDate >= CalendarMinDate() && RestoreDate < lowest ? CalendarMinDate()
+                                                                                               : lowest;
+}
 
 void TcxPopupCalendar::HidePopup(TcxEditCloseUpReason reason)
 {

@@ -107,6 +107,10 @@ class TcxCustomCalendar : public TcxControl {
     TDateTime SelectDate() const { return selectDate_; }
     virtual void SetSelectDate(TDateTime value) { InternalSetSelectDate(value, true); }
     void InternalSetSelectDate(TDateTime value, bool moveMonth);
+    // The first day the calendar shows and moves to: the year 100 (where the readers of a typed
+    // date start), or the year 1 when it was opened on a date before the year 100.
+    virtual TDateTime LowestDate() const;
+    bool IsShownDate(TDateTime value) const;
     TcxCalendarKind Kind() const { return kind_; }
     void SetKind(TcxCalendarKind value);
     bool ArrowsForYear() const { return arrowsForYear_; }
@@ -258,6 +262,7 @@ class TcxPopupCalendar : public TcxCustomCalendar {
     TcxCalendarHidePopupEvent OnHidePopup;
     // The editor's date, restored while a drag leaves the calendar.
     TDateTime RestoreDate = NullDate;
+    TDateTime LowestDate() const override;
 
 protected:
     void KeyDown(std::uint16_t& key, TShiftState shift) override;

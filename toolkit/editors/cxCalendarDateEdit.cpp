@@ -944,9 +944,9 @@ void TcxCustomDateEdit::InitializePopupWindow()
         c->TimeEdit()->SetTime(TimePart(shown));
         c->Clock()->SetTime(TimePart(shown));
     }
+    c->RestoreDate = DatePart(shown);   // first: a date before the year 100 widens what the calendar shows
     c->SetFirstDate(DatePart(shown));
     c->SetSelectDate(DatePart(shown));
-    c->RestoreDate = DatePart(shown);
     c->Font()->Assign(GetVisibleFont());
     c->Font()->SetColor(clBtnText);
     c->SetArrowsForYear(p->ArrowsForYear());

@@ -372,6 +372,8 @@ void TcxCustomDropDownEdit::DropDown()
     popupGivesText_ = cxFieldText(this, textBeforePopup_);
     stepBeforePopup_ = popupGivesText_ && cxStepUndoesTo(this, undoneBeforePopup_);
     DoInitPopup();   // OnInitPopup may free the editor
+    if (Going())
+        return;   // freed: it opens nothing
     // Whether the focus is where the popup may stand is asked when the queued show arrives: a press
     // that asks for the popup may give the editor the focus after it asked.
     if (!CanDropDown()) {

@@ -215,7 +215,10 @@ void TcxCustomPopupEdit::RestorePopupControlData()
 
 void TcxCustomPopupEdit::SetupPopupWindow()
 {
-    TControl* c = ActiveProperties()->PopupControl();
+    // An editor that is going (a handler freed it: OnInitPopup, a change of its properties) has
+    // given back what it borrowed as it was withdrawn; it borrows nothing more, or the control
+    // would stay lent to a popup window about to go.
+    TControl* c = Going() ? nullptr : ActiveProperties()->PopupControl();
     if (c) {
         SavePopupControlData();
         c->SetParent(PopupWindow());

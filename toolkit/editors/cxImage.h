@@ -286,6 +286,7 @@ private:
     void MenuClick(TObject* sender);
     void CreateContextMenu();
     void LoadPictureFile(const std::string& fileName);
+    void ReadPicture(const std::function<bool(TPicture*)>& read);
     TPicture* picture_ = nullptr;
     TPopupMenu* menu_ = nullptr;
     bool dialogShown_ = false;

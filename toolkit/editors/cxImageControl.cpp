@@ -502,7 +502,7 @@ void TcxCustomImage::ClearPicture()
 void TcxCustomImage::PasteFromClipboard()
 {
     if (CanPasteFromClipboard() && DoEditing())
-        PastePictureFromClipboard(picture_, GetGraphicClass(true));
+        ReadPicture([this](TPicture* into) { return PastePictureFromClipboard(into, GetGraphicClass(true)); });
 }
 
 void TcxCustomImage::CustomClick()
@@ -535,16 +535,17 @@ void TcxCustomImage::LoadFromFile()
 
 // A damaged picture file fails deep in its decoder (a bitmap's check, the image library's assertion
 // with its unit and line, a stream read short), and a file that holds nothing (a download that
-// failed, a file cut to nothing) reads as an empty picture; either way the user is told in words
-// of the editor's own that the picture cannot be read. The picture and the value stay as they were.
-void TcxCustomImage::LoadPictureFile(const std::string& fileName)
+// failed, a file cut to nothing) reads as an empty picture; another program's clipboard may offer
+// a picture that is empty or bytes of no picture format. Whatever the road, the user is told in
+// words of the editor's own that the picture cannot be read, and the picture and the value stay as
+// they were: the picture is read into one of its own first and taken only when it holds something.
+// A reader that finds nothing to read (returns false) changes nothing and says nothing.
+void TcxCustomImage::ReadPicture(const std::function<bool(TPicture*)>& read)
 {
+    TPicture loaded;
     try {
-        TPicture loaded;
-        loaded.LoadFromFile(fileName);
-        if (loaded.IsEmpty())
-            throw EInvalidGraphic(cxGetResourceString(&cxSEditPictureNotReadable));
-        picture_->Assign(&loaded);
+        if (!read(&loaded))
+            return;
     } catch (const EInvalidGraphic&) {
         throw EInvalidGraphic(cxGetResourceString(&cxSEditPictureNotReadable));
     } catch (const rtl::EAssertionFailed&) {
@@ -552,6 +553,17 @@ void TcxCustomImage::LoadPictureFile(const std::string& fileName)
     } catch (const rtl::EReadError&) {
         throw EInvalidGraphic(cxGetResourceString(&cxSEditPictureNotReadable));
     }
+    if (loaded.IsEmpty())
+        throw EInvalidGraphic(cxGetResourceString(&cxSEditPictureNotReadable));
+    picture_->Assign(&loaded);
+}
+
+void TcxCustomImage::LoadPictureFile(const std::string& fileName)
+{
+    ReadPicture([&fileName](TPicture* into) {
+        into->LoadFromFile(fileName);
+        return true;
+    });
 }
 
 void TcxCustomImage::SaveToFile()

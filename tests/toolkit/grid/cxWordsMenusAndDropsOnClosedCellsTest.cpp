@@ -1,0 +1,212 @@
+// A text given to a closed cell of the vertical grid by the roads the other tables leave: an input
+// method's words one after another, the middle button, the menu a right click on the cell opens,
+// a drop; and a closed picture cell given a picture by Ctrl+V.
+#include "tests/toolkit/grid/InplaceKindsTestSupport.h"
+
+#include "platform/rtl/Locale.h"
+#include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/Menus.h"
+#include "toolkit/core/cxFormats.h"
+#include "toolkit/editors/cxImage.h"
+
+#include <QInputMethodEvent>
+
+namespace closed_cell_words_menus_drops {
+
+using namespace vgtest;
+using namespace kindtest;
+
+enum class Road { CtrlV, TwoWords, MiddleButton, MenuPaste, Drop };
+const char* const kRoadNames[] = {"Ctrl+V", "an input method's two words", "the middle button",
+                                  "the menu's 粘贴 on the cell", "a drop on the cell"};
+
+class ClosedCellOtherRoadsTest : public VGridTest {
+protected:
+    ClosedCellOtherRoadsTest() : VGridTest({INPLACE_KIND_UNIT_LIST}) {}
+    void SetUp() override
+    {
+        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
+        cxFormatsUnit::Finalize();
+        VGridTest::SetUp();
+        grid->Free();
+        grid = nullptr;
+        form->SetBounds(100, 100, 520, 500);
+        elsewhere = new TEdit(form);
+        elsewhere->SetParent(form);
+        elsewhere->SetBounds(420, 10, 80, 24);
+        source = new TEdit(form);
+        source->SetParent(form);
+        source->SetBounds(420, 60, 90, 24);
+        source->DragMode = dmAutomatic;
+    }
+    void TearDown() override
+    {
+        if (host && host->GetIsEditing())
+            host->CancelEdit();
+        VGridTest::TearDown();
+        cxFormatsUnit::Finalize();
+        rtl::SetLocaleService(std::move(previousLocale));
+    }
+    // A grid of one record with one row of the properties' kind holding the value, shown, the row
+    // focused, no editor open.
+    template <class P>
+    TcxEditorRow* MakeRow(const Variant& value, int height = 0)
+    {
+        if (host)
+            host->Free();
+        host = new TcxVerticalGrid(form);
+        host->Font()->SetHeight(-16);
+        host->OptionsView()->SetRowHeaderWidth(100);
+        TcxEditorRow* row = AddKindRow<P>(host, "row");
+        if (height)
+            row->SetHeight(height);
+        row->Properties()->SetValue(value);
+        host->SetBounds(0, 0, 400, 300);
+        host->SetParent(form);
+        host->HandleNeeded();
+        EXPECT_TRUE(Activate(form));
+        host->LayoutChanged();
+        host->SetFocus();
+        kindtest::Turn();
+        host->FocusRow(row, 0);
+        kindtest::Turn();
+        return row;
+    }
+    // A point on the first row's value.
+    static QPoint OnTheValue() { return QPoint(200, 8); }
+    static void Commit(const QString& text, const QString& preedit)
+    {
+        QWidget* w = FocusOrFail();
+        if (!w)
+            return;
+        QInputMethodEvent compose(preedit, {});
+        QCoreApplication::sendEvent(w, &compose);
+        kindtest::Turn();
+        w = FocusOrFail();
+        if (!w)
+            return;
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(w, &commit);
+        kindtest::Turn();
+    }
+    // Chooses 粘贴 in the menu a right click on the closed cell opens; answers whether there was one.
+    bool ChooseInCellMenu(const std::string& caption)
+    {
+        bool chosen = false;
+        const TMenuPresenter old = SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
+            for (int i = 0; i < menu->Items()->Count(); ++i) {
+                TMenuItem* item = menu->Items()->Items(i);
+                if (item->Caption == caption && item->Enabled) {
+                    chosen = true;
+                    return item;
+                }
+            }
+            return nullptr;
+        });
+        QTest::mouseClick(host->Peer(), Qt::RightButton, Qt::NoModifier, OnTheValue());
+        kindtest::Turn();
+        SetMenuPresenter(old);
+        return chosen;
+    }
+    void DropOnTheCell(const QString& text)
+    {
+        source->SetText(text.toStdString());
+        source->SelectAll();
+        QTest::mousePress(source->Box()->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseMove(host->Peer(), OnTheValue() - QPoint(1, 0));
+        QTest::mouseMove(host->Peer(), OnTheValue());
+        QTest::mouseRelease(host->Peer(), Qt::LeftButton, {}, OnTheValue());
+        kindtest::Turn();
+    }
+    // Gives the text by the road; answers whether the road is there (a menu with 粘贴 to choose).
+    bool Give(const QString& text, Road road)
+    {
+        switch (road) {
+        case Road::CtrlV:
+            Clipboard()->SetAsText(text.toStdString());
+            KeyToFocus(Qt::Key_V, Qt::ControlModifier);
+            return true;
+        case Road::TwoWords:
+            for (int i = 0; i < text.size(); i += 2)
+                Commit(text.mid(i, 2), QStringLiteral("x"));
+            return true;
+        case Road::MiddleButton:
+            Clipboard()->SetAsText(text.toStdString());
+            QTest::mouseClick(host->Peer(), Qt::MiddleButton, Qt::NoModifier, OnTheValue());
+            kindtest::Turn();
+            return true;
+        case Road::MenuPaste:
+            Clipboard()->SetAsText(text.toStdString());
+            return ChooseInCellMenu("粘贴(&P)");
+        case Road::Drop: DropOnTheCell(text); return true;
+        }
+        return false;
+    }
+    void ExpectAlike(const char* kind, const std::function<TcxEditorRow*()>& make);
+    void LeaveByAClick()
+    {
+        ClickAt(elsewhere, TPoint{5, 5});
+        kindtest::Turn();
+    }
+
+    TcxVerticalGrid* host = nullptr;
+    TEdit* elsewhere = nullptr;
+    TEdit* source = nullptr;
+    std::unique_ptr<rtl::ILocaleService> previousLocale;
+};
+
+// A text given to a closed cell of the kind by an input method's words one after another, the
+// middle button, the cell's menu or a drop is stored as Ctrl+V to the closed cell stores it; a road
+// that gives the cell nothing (no menu, no drop taken) leaves the value as it was.
+void ClosedCellOtherRoadsTest::ExpectAlike(const char* kind, const std::function<TcxEditorRow*()>& make)
+{
+    const std::string original = "原";
+    std::string reference;
+    for (Road road : {Road::CtrlV, Road::TwoWords, Road::MiddleButton, Road::MenuPaste, Road::Drop}) {
+        const std::string name = std::string(kind) + " by " + kRoadNames[int(road)];
+        TcxEditorRow* row = make();
+        const bool there = Give(QString::fromUtf8("电表读数"), road);
+        std::string seen = host->GetIsEditing() ? "editor open" : "no editor";
+        if (auto* blob = host->GetIsEditing() ? dynamic_cast<TcxCustomBlobEdit*>(host->GetInplaceEditor()) : nullptr)
+            if (blob->DroppedDown()) {
+                seen += ", popup open";
+                KeyToFocus(Qt::Key_Return, Qt::ControlModifier);
+            }
+        LeaveByAClick();
+        const std::string stored = VarToStr(row->Properties()->GetValue()) + (shown.empty() ? "" : ", told " + shown[0]);
+        shown.clear();
+        if (road == Road::CtrlV) {
+            reference = stored;
+            continue;
+        }
+        const bool optional = road != Road::TwoWords;   // the others may not be roads of a closed cell
+        if (optional && (!there || stored == original))
+            continue;   // the road gives the closed cell nothing
+        EXPECT_EQ(stored, reference) << name << " (" << seen << ")";
+    }
+}
+
+TEST_F(ClosedCellOtherRoadsTest, ATextGivenToAClosedTextMemoOrLinkCellByEveryOtherRoadIsStoredAsItsPasteIs)
+{
+    const Variant original(std::string("原"));
+    ExpectAlike("text", [&] { return MakeRow<TcxTextEditProperties>(original); });
+    ExpectAlike("memo", [&] { return MakeRow<TcxMemoProperties>(original, 60); });
+    ExpectAlike("hyperlink", [&] { return MakeRow<TcxHyperLinkEditProperties>(original); });
+}
+
+TEST_F(ClosedCellOtherRoadsTest, ATextGivenToAClosedBlobMemoCellByEveryOtherRoadIsStoredAsItsPasteIs)
+{
+    // Expected: "电表读数原", what Ctrl+V to the closed cell stores. Seen in the Release build under
+    // Xvfb with openbox (xcb), in two runs of four: an input method's two words, each after a preedit,
+    // lose one word ("读数原") or both ("原"); the popup opens and the memo holds the value alone.
+    // Offscreen, and sanitized under X (slower), it held. The mended single word
+    // (InplaceLimitsTabsAndYearsTest's BLOB table) is lost the same way in one Release run of four.
+    ExpectAlike("BLOB memo", [&] {
+        TcxEditorRow* row = MakeRow<TcxBlobEditProperties>(Variant(std::string("原")));
+        PropertiesOf<TcxBlobEditProperties>(row)->SetBlobEditKind(bekMemo);
+        return row;
+    });
+}
+
+} // namespace closed_cell_words_menus_drops
