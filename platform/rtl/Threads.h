@@ -4,10 +4,11 @@
 // waits. The main thread runs the waiting calls from its event loop (a queued call is posted to
 // the Qt application when there is one) or from CheckSynchronize.
 //
-// A thread made running (TThread(false)) on the main thread starts once the object is whole:
-// objects are made by a plain new, with no step after the last constructor, so the start waits
-// for the main thread's next CheckSynchronize (the event loop's next turn), or an earlier Start
-// or WaitFor of the program. Made on another thread, it starts at once.
+// A thread made running (TThread(false)) starts once the object is whole, on whatever thread it
+// is made: objects are made by a plain new, with no step after the last constructor, so the start
+// waits for the making thread's next turn, or an earlier Start, WaitFor or Free of the thread. The
+// main thread's turn is its next CheckSynchronize (the event loop's next turn); another thread's,
+// its next Synchronize or its end (a TThread's, once its Execute has returned).
 #include "platform/rtl/Object.h"
 
 #include <atomic>
@@ -53,6 +54,15 @@ protected:
 
 private:
     void Run();
+    bool Started() const;
+    void StartLocked();
+    // The making thread's turn: starts what it made running whose start is still due.
+    static bool StartDueOfThisThread();
+    // Held by a thread other than the main thread that made one running: its end is its last turn.
+    struct MakerEnds {
+        ~MakerEnds();
+    };
+    friend bool CheckSynchronize();
     // Drops a start that was due and not made yet (a plain delete: the object is no longer whole).
     void CancelStart();
     // Makes a start that was due now (the object is whole: WaitFor, Free).
