@@ -154,7 +154,9 @@ private:
     std::atomic<int> ready_{0};
 };
 
-TEST(WorkerThreadStart, AThreadMadeRunningStartsOnceItsConstructorsRanOnEveryThread)
+class WorkerThreadStart : public ::testing::Test, public VclFixture {};
+
+TEST_F(WorkerThreadStart, AThreadMadeRunningStartsOnceItsConstructorsRanOnEveryThread)
 {
     enum class Then { Start, WaitFor, Free, Nothing };
     const struct {
@@ -211,7 +213,7 @@ private:
     std::atomic<int>& gone_;
 };
 
-TEST(WorkerThreadStart, AStringListFreedByItsOwnChangeHandlerOnAWorkerLeavesTheCallWhole)
+TEST_F(WorkerThreadStart, AStringListFreedByItsOwnChangeHandlerOnAWorkerLeavesTheCallWhole)
 {
     const struct {
         const char* name;
