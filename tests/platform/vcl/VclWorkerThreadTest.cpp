@@ -81,7 +81,7 @@ protected:
 
 class VclWorkerThreadTest : public ::testing::Test, public VclFixture {};
 
-TEST_F(VclWorkerThreadTest, AWorkerFreesAtOnceWhileTheMainThreadDefersItsControls)
+TEST_F(VclWorkerThreadTest, AWorkerKeepsItsOwnWaitingWhileTheMainThreadDefersItsControls)
 {
     auto* form = new TForm(nullptr);
     form->SetBounds(40, 40, 320, 240);
