@@ -10,6 +10,8 @@
 #include <chrono>
 #include <deque>
 #include <future>
+#include <optional>
+#include <vector>
 
 namespace rtl {
 
@@ -21,7 +23,12 @@ const std::thread::id mainThreadId = std::this_thread::get_id();
 struct SyncCall {
     std::function<void()> method;
     std::promise<void> done;
+    TThread* thread;
 };
+
+// The threads whose handed calls the main thread runs now, innermost last (only the main thread
+// reads or writes it). Each of them waits for its call to return.
+std::vector<const TThread*> handedCallsRunning;
 
 std::mutex queueMutex;
 std::deque<SyncCall*> queue;
@@ -60,7 +67,14 @@ bool CheckSynchronize()
         try {
             // A synchronized method runs as a dispatch of the main thread.
             const DispatchScope dispatch;
-            call->method();
+            handedCallsRunning.push_back(call->thread);
+            try {
+                call->method();
+            } catch (...) {
+                handedCallsRunning.pop_back();
+                throw;
+            }
+            handedCallsRunning.pop_back();
             call->done.set_value();
         } catch (...) {
             call->done.set_exception(std::current_exception());
@@ -97,6 +111,11 @@ TThread::~TThread()
     Terminate();
     if (Started())
         WaitFor();
+}
+
+bool TThread::DefersFree() const
+{
+    return std::find(handedCallsRunning.begin(), handedCallsRunning.end(), this) != handedCallsRunning.end();
 }
 
 void TThread::BeforeDestruction()
@@ -182,6 +201,11 @@ void TThread::StartIfDue()
 
 int TThread::WaitFor()
 {
+    // The main thread runs the handed calls while it waits, as a dispatch: a thread one of them
+    // frees (this one too) is destroyed after this wait has returned, not under it.
+    std::optional<DispatchScope> waiting;
+    if (IsMainThread())
+        waiting.emplace();
     StartIfDue();
     if (!Started())
         return ReturnValue;
@@ -195,8 +219,13 @@ int TThread::WaitFor()
         done_.wait_for(lock, std::chrono::milliseconds(5));
     }
     lock.unlock();
-    if (thread_.joinable())
-        thread_.join();
+    // Several threads may wait for one thread (the main thread and another worker): the first to
+    // get here joins it, the others find it joined.
+    {
+        std::lock_guard<std::mutex> joining(joinMutex_);
+        if (thread_.joinable())
+            thread_.join();
+    }
     return ReturnValue;
 }
 
@@ -208,7 +237,7 @@ void TThread::Synchronize(const std::function<void()>& method)
     }
     // Waiting for the main thread is this thread's turn: what it made running starts.
     StartDueOfThisThread();
-    SyncCall call{method, {}};
+    SyncCall call{method, {}, this};
     std::future<void> done = call.done.get_future();
     {
         std::lock_guard<std::mutex> lock(queueMutex);

@@ -47,6 +47,10 @@ class TThread : public TObject {
     static bool IsMainThread();
 
 protected:
+    // Freed by a call it handed the main thread (its own "done" call), the thread waits for that
+    // call to return: its release then waits for the main thread's turn (FreeDeferral.h), and
+    // BeforeDestruction waits for Execute to end. Freed elsewhere, it goes at once.
+    bool DefersFree() const override;
     virtual void Execute() = 0;
     // Runs the method on the main thread and waits for it (at once when called there); an
     // exception of the method is raised again here.
@@ -73,6 +77,8 @@ private:
     bool started_ = false;
     std::exception_ptr fatal_;
     std::mutex mutex_;
+    // Held while the system thread is joined: two waiters never join it both.
+    std::mutex joinMutex_;
     std::condition_variable done_;
 };
 
