@@ -10,8 +10,8 @@
 // memory, whatever road led to the handler (an event, the program's own call outside any event,
 // a timer). Outside any dispatch Free stays immediate.
 //
-// Deferral belongs to the thread that runs the events (the main thread): on any other thread
-// Free is immediate and the dispatch state is the thread's own.
+// Each thread keeps its own dispatches and list of what waits: the main thread's goes at its loop's
+// turn, a TThread's when Execute returns (ThreadBase.h), another's when its outermost dispatch ends.
 namespace rtl {
 
 class TObject;

@@ -1,6 +1,7 @@
 #include "platform/rtl/Object.h"
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/rtl/LoopFrees.h"
+#include "platform/rtl/ThreadBase.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -51,12 +52,15 @@ const TClassMeta& TObject::StaticClass()
 
 namespace {
 
-// The objects whose Free waits for the event loop, in the order they were freed (a slot is
-// cleared when its object is destroyed), with each one's slot. Each thread has its own: only the
-// main thread defers, and no thread reads another's.
+// The objects whose Free waits, in the order they were freed (a slot is cleared when its object
+// is destroyed), with each one's slot. Each thread has its own, and no thread reads another's:
+// the main thread's wait for its event loop, another thread's for the base of its run.
 struct PendingFrees {
     int depth = 0;
     bool finishing = false;
+    // A thread other than the event thread stands on its base (ThreadBase): what its dispatches
+    // free waits for the base's end.
+    bool onBase = false;
     std::vector<TObject*> order;
     std::unordered_map<const TObject*, std::size_t> slot;
     // When each object of the kinds that note it was made (LoopFrees.h).
@@ -91,7 +95,8 @@ void Destroy(TObject* object)
         object->BeforeDestruction();
     } catch (...) {
         try {
-            if (!releaseFailureHandler)
+            // The application's handler tells the user: only the event thread calls it.
+            if (!releaseFailureHandler || !TThread::IsMainThread())
                 throw;
             releaseFailureHandler();
         } catch (const std::exception& e) {
@@ -183,9 +188,27 @@ DispatchScope::~DispatchScope()
 {
     auto& p = P();
     p.levelAtEntry.pop_back();
-    // With no event loop to come back to, the outermost dispatch is the last point where
+    // With no event loop or base to come back to, the outermost dispatch is the last point where
     // nothing of it runs.
-    if (--p.depth == 0 && !p.order.empty() && !LoopFinishes())
+    if (--p.depth == 0 && !p.order.empty() && (OnEventThread() ? !LoopFinishes() : !p.onBase))
+        FinishPendingFrees();
+}
+
+ThreadBase::ThreadBase()
+{
+    auto& p = P();
+    held_ = !OnEventThread() && !p.onBase && p.depth == 0;
+    if (held_)
+        p.onBase = true;
+}
+
+ThreadBase::~ThreadBase()
+{
+    if (!held_)
+        return;
+    auto& p = P();
+    p.onBase = false;
+    if (p.depth == 0)
         FinishPendingFrees();
 }
 
@@ -262,12 +285,13 @@ void TObject::Free()
     if (FreePending(this))
         return;
     auto& p = P();
-    if (p.depth > 0 && DefersFree() && OnEventThread()) {
+    if (p.depth > 0 && DefersFree()) {
         p.slot.emplace(this, p.order.size());
         p.order.push_back(this);
         // The event loop's notices, which destroy what waits, are heard from the first wait on
         // (a loop run inside this dispatch acts on them before it ends).
-        (void)LoopFinishes();
+        if (OnEventThread())
+            (void)LoopFinishes();
         FreeStarting();
         Withdraw();
         return;

@@ -1,6 +1,7 @@
 #include "platform/rtl/Threads.h"
 
 #include "platform/rtl/FreeDeferral.h"
+#include "platform/rtl/ThreadBase.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -9,6 +10,8 @@
 #include <chrono>
 #include <deque>
 #include <future>
+#include <optional>
+#include <vector>
 
 namespace rtl {
 
@@ -20,13 +23,23 @@ const std::thread::id mainThreadId = std::this_thread::get_id();
 struct SyncCall {
     std::function<void()> method;
     std::promise<void> done;
+    TThread* thread;
 };
+
+// The threads whose handed calls the main thread runs now, innermost last (only the main thread
+// reads or writes it). Each of them waits for its call to return.
+std::vector<const TThread*> handedCallsRunning;
 
 std::mutex queueMutex;
 std::deque<SyncCall*> queue;
-// Threads made running on the main thread, started by its next CheckSynchronize (the constructor
-// of the program's class has returned by then).
-std::deque<TThread*> startsDue;
+// Threads made running, with the thread that made each: started at that thread's next turn (the
+// constructor of the program's class has returned by then), or earlier by their own Start,
+// WaitFor or Free.
+struct DueStart {
+    TThread* thread;
+    std::thread::id maker;
+};
+std::deque<DueStart> startsDue;
 
 void PostCheck()
 {
@@ -40,18 +53,7 @@ bool TThread::IsMainThread() { return std::this_thread::get_id() == mainThreadId
 
 bool CheckSynchronize()
 {
-    bool ran = false;
-    for (;;) {
-        TThread* due = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(queueMutex);
-            if (startsDue.empty())
-                break;
-            due = startsDue.front();
-        }
-        due->Start();
-        ran = true;
-    }
+    bool ran = TThread::StartDueOfThisThread();
     for (;;) {
         SyncCall* call = nullptr;
         {
@@ -65,7 +67,14 @@ bool CheckSynchronize()
         try {
             // A synchronized method runs as a dispatch of the main thread.
             const DispatchScope dispatch;
-            call->method();
+            handedCallsRunning.push_back(call->thread);
+            try {
+                call->method();
+            } catch (...) {
+                handedCallsRunning.pop_back();
+                throw;
+            }
+            handedCallsRunning.pop_back();
             call->done.set_value();
         } catch (...) {
             call->done.set_exception(std::current_exception());
@@ -77,56 +86,101 @@ TThread::TThread(bool createSuspended)
 {
     if (createSuspended)
         return;
-    if (!IsMainThread()) {
-        Start();
-        return;
-    }
     {
         std::lock_guard<std::mutex> lock(queueMutex);
-        startsDue.push_back(this);
+        startsDue.push_back({this, std::this_thread::get_id()});
     }
-    PostCheck();
+    if (IsMainThread()) {
+        PostCheck();
+        return;
+    }
+    // Made on another thread: that thread's end is its last turn.
+    thread_local const MakerEnds makerEnds;
+    (void)&makerEnds;
 }
 
 void TThread::CancelStart()
 {
     std::lock_guard<std::mutex> lock(queueMutex);
-    std::erase(startsDue, this);
+    std::erase_if(startsDue, [this](const DueStart& d) { return d.thread == this; });
 }
 
 TThread::~TThread()
 {
     CancelStart();
     Terminate();
-    if (started_)
+    if (Started())
         WaitFor();
+}
+
+bool TThread::DefersFree() const
+{
+    return std::find(handedCallsRunning.begin(), handedCallsRunning.end(), this) != handedCallsRunning.end();
 }
 
 void TThread::BeforeDestruction()
 {
     StartIfDue();
     Terminate();
-    if (started_)
+    if (Started())
         WaitFor();
     TObject::BeforeDestruction();
 }
 
+// The maker's turn and the program's own Start, WaitFor or Free may meet on two threads: each
+// starts under the lock, the first one starts the thread, and an object whose start is due is
+// never freed meanwhile (its Free starts it first, under the same lock).
 void TThread::Start()
 {
-    CancelStart();
+    std::lock_guard<std::mutex> lock(queueMutex);
+    StartLocked();
+}
+
+void TThread::StartLocked()
+{
+    std::erase_if(startsDue, [this](const DueStart& d) { return d.thread == this; });
     if (started_)
         return;
     started_ = true;
     thread_ = std::thread([this] { Run(); });
 }
 
+bool TThread::StartDueOfThisThread()
+{
+    const std::thread::id self = std::this_thread::get_id();
+    std::lock_guard<std::mutex> lock(queueMutex);
+    bool ran = false;
+    for (;;) {
+        const auto it =
+            std::find_if(startsDue.begin(), startsDue.end(), [&](const DueStart& d) { return d.maker == self; });
+        if (it == startsDue.end())
+            return ran;
+        it->thread->StartLocked();
+        ran = true;
+    }
+}
+
+TThread::MakerEnds::~MakerEnds() { StartDueOfThisThread(); }
+
+bool TThread::Started() const
+{
+    std::lock_guard<std::mutex> lock(queueMutex);
+    return started_;
+}
+
 void TThread::Run()
 {
-    try {
-        Execute();
-    } catch (...) {
-        fatal_ = std::current_exception();
+    {
+        // What Execute's handlers free waits until Execute has returned (FreeDeferral.h).
+        const ThreadBase base;
+        try {
+            Execute();
+        } catch (...) {
+            fatal_ = std::current_exception();
+        }
     }
+    // The threads Execute made running and left due start before this one counts as finished.
+    StartDueOfThisThread();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         finished_ = true;
@@ -139,7 +193,7 @@ void TThread::StartIfDue()
     bool due = false;
     {
         std::lock_guard<std::mutex> lock(queueMutex);
-        due = std::find(startsDue.begin(), startsDue.end(), this) != startsDue.end();
+        due = std::any_of(startsDue.begin(), startsDue.end(), [this](const DueStart& d) { return d.thread == this; });
     }
     if (due)
         Start();
@@ -147,8 +201,13 @@ void TThread::StartIfDue()
 
 int TThread::WaitFor()
 {
+    // The main thread runs the handed calls while it waits, as a dispatch: a thread one of them
+    // frees (this one too) is destroyed after this wait has returned, not under it.
+    std::optional<DispatchScope> waiting;
+    if (IsMainThread())
+        waiting.emplace();
     StartIfDue();
-    if (!started_)
+    if (!Started())
         return ReturnValue;
     std::unique_lock<std::mutex> lock(mutex_);
     while (!finished_) {
@@ -160,8 +219,13 @@ int TThread::WaitFor()
         done_.wait_for(lock, std::chrono::milliseconds(5));
     }
     lock.unlock();
-    if (thread_.joinable())
-        thread_.join();
+    // Several threads may wait for one thread (the main thread and another worker): the first to
+    // get here joins it, the others find it joined.
+    {
+        std::lock_guard<std::mutex> joining(joinMutex_);
+        if (thread_.joinable())
+            thread_.join();
+    }
     return ReturnValue;
 }
 
@@ -171,7 +235,9 @@ void TThread::Synchronize(const std::function<void()>& method)
         method();
         return;
     }
-    SyncCall call{method, {}};
+    // Waiting for the main thread is this thread's turn: what it made running starts.
+    StartDueOfThisThread();
+    SyncCall call{method, {}, this};
     std::future<void> done = call.done.get_future();
     {
         std::lock_guard<std::mutex> lock(queueMutex);

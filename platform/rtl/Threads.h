@@ -4,10 +4,11 @@
 // waits. The main thread runs the waiting calls from its event loop (a queued call is posted to
 // the Qt application when there is one) or from CheckSynchronize.
 //
-// A thread made running (TThread(false)) on the main thread starts once the object is whole:
-// objects are made by a plain new, with no step after the last constructor, so the start waits
-// for the main thread's next CheckSynchronize (the event loop's next turn), or an earlier Start
-// or WaitFor of the program. Made on another thread, it starts at once.
+// A thread made running (TThread(false)) starts once the object is whole, on whatever thread it
+// is made: objects are made by a plain new, with no step after the last constructor, so the start
+// waits for the making thread's next turn, or an earlier Start, WaitFor or Free of the thread. The
+// main thread's turn is its next CheckSynchronize (the event loop's next turn); another thread's,
+// its next Synchronize or its end (a TThread's, once its Execute has returned).
 #include "platform/rtl/Object.h"
 
 #include <atomic>
@@ -46,6 +47,10 @@ class TThread : public TObject {
     static bool IsMainThread();
 
 protected:
+    // Freed by a call it handed the main thread (its own "done" call), the thread waits for that
+    // call to return: its release then waits for the main thread's turn (FreeDeferral.h), and
+    // BeforeDestruction waits for Execute to end. Freed elsewhere, it goes at once.
+    bool DefersFree() const override;
     virtual void Execute() = 0;
     // Runs the method on the main thread and waits for it (at once when called there); an
     // exception of the method is raised again here.
@@ -53,6 +58,15 @@ protected:
 
 private:
     void Run();
+    bool Started() const;
+    void StartLocked();
+    // The making thread's turn: starts what it made running whose start is still due.
+    static bool StartDueOfThisThread();
+    // Held by a thread other than the main thread that made one running: its end is its last turn.
+    struct MakerEnds {
+        ~MakerEnds();
+    };
+    friend bool CheckSynchronize();
     // Drops a start that was due and not made yet (a plain delete: the object is no longer whole).
     void CancelStart();
     // Makes a start that was due now (the object is whole: WaitFor, Free).
@@ -63,6 +77,8 @@ private:
     bool started_ = false;
     std::exception_ptr fatal_;
     std::mutex mutex_;
+    // Held while the system thread is joined: two waiters never join it both.
+    std::mutex joinMutex_;
     std::condition_variable done_;
 };
 

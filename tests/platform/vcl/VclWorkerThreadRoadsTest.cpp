@@ -28,7 +28,7 @@
 namespace workerroads {
 
 // The same work on either thread: lists with change handlers, a stream, texts of numbers and
-// dates, named components; what a handler frees goes at once on the worker.
+// dates, named components, each freed outside any handler, so at once on either thread.
 int LibraryWork(int round)
 {
     int changes = 0;

@@ -1,8 +1,10 @@
 // A worker thread of the program (a TThread) makes and frees objects of the run-time library while
-// the main thread handles events whose handlers free controls, which wait for the event loop. The
-// waiting belongs to the main thread: the worker frees at once, also inside a handler it calls
-// itself, and neither thread reads what the other one keeps. Run under ThreadSanitizer this is
-// the proof that the two never share that state (docs/build.md, "ThreadSanitizer").
+// the main thread handles events whose handlers free controls, which wait for the event loop. Each
+// thread keeps its own waiting: the worker frees at once outside a handler, and what a handler it
+// calls itself frees waits until its Execute has returned; neither thread reads what the other one
+// keeps. Run under ThreadSanitizer this is the proof that the two never share that state
+// (docs/build.md, "ThreadSanitizer"). Beside it: a thread made running, on either thread, starts
+// only once its constructors have run.
 #include "VclTestSupport.h"
 
 #include "platform/rtl/Classes.h"
@@ -15,6 +17,9 @@
 #include "platform/vcl/StdCtrls.h"
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +43,8 @@ public:
     Worker() : rtl::TThread(true) {}
     std::atomic<int> rounds{0};
     std::atomic<int> destroyed{0};
-    // Rounds in which something freed inside a handler was not destroyed at once.
+    // Rounds in which something freed inside a handler did not wait, or something freed outside
+    // one was not destroyed at once.
     std::atomic<int> late{0};
 
 protected:
@@ -55,14 +61,18 @@ protected:
             auto* owner = new rtl::TComponent(nullptr);
             new Deferring(owner, destroyed);
             owner->Free();
-            // A handler the worker calls is a dispatch of the worker's: what it frees goes at once.
+            // A handler the worker calls is a dispatch of the worker's: what it frees waits, whole
+            // and withdrawn, until Execute has returned (the code that called the handler may go on
+            // over it), as the main thread's waits for its loop.
             const int before = destroyed;
             rtl::Event<void()> handler = [this] {
-                if (rtl::Dispatching())
-                    (new Deferring(nullptr, destroyed))->Free();
+                auto* freed = new Deferring(nullptr, destroyed);
+                freed->Free();
+                if (!rtl::Dispatching() || !rtl::FreePending(freed))
+                    ++late;
             };
             handler();
-            if (destroyed != before + 1 || rtl::PendingFreeCount() != 0)
+            if (destroyed != before || rtl::PendingFreeCount() != rounds + 1)
                 ++late;
             ++rounds;
         }
@@ -71,7 +81,7 @@ protected:
 
 class VclWorkerThreadTest : public ::testing::Test, public VclFixture {};
 
-TEST_F(VclWorkerThreadTest, AWorkerFreesAtOnceWhileTheMainThreadDefersItsControls)
+TEST_F(VclWorkerThreadTest, AWorkerKeepsItsOwnWaitingWhileTheMainThreadDefersItsControls)
 {
     auto* form = new TForm(nullptr);
     form->SetBounds(40, 40, 320, 240);
@@ -100,10 +110,135 @@ TEST_F(VclWorkerThreadTest, AWorkerFreesAtOnceWhileTheMainThreadDefersItsControl
     EXPECT_TRUE(enough) << ticks << " ticks, " << worker.rounds << " rounds of the worker";
     EXPECT_EQ(waited, ticks);
     EXPECT_EQ(worker.late, 0);
+    // Execute has returned: what its handlers freed went with it.
     EXPECT_EQ(worker.destroyed, 2 * worker.rounds);
     SpinUntil([] { return rtl::PendingFreeCount() == 0; });
     EXPECT_EQ(rtl::PendingFreeCount(), 0);
     form->Free();
+}
+
+// A worker whose Execute is the row's work.
+class Doing : public rtl::TThread {
+public:
+    explicit Doing(std::function<void()> work) : rtl::TThread(true), work_(std::move(work)) {}
+
+protected:
+    void Execute() override { work_(); }
+
+private:
+    std::function<void()> work_;
+};
+
+// A thread made running whose constructor takes a while after TThread's (as one that opens a file
+// or a port would), and looks meanwhile whether its Execute began: a start before the object is
+// whole is seen, not guessed. Execute reports the member the constructor sets last.
+std::atomic<int> executeBegan{0}, executeSaw{0};
+
+class MadeRunning : public rtl::TThread {
+public:
+    MadeRunning() : rtl::TThread(false)
+    {
+        for (int i = 0; i < 200 && executeBegan == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ready_ = 42;
+    }
+
+protected:
+    void Execute() override
+    {
+        ++executeBegan;
+        executeSaw = ready_.load();
+    }
+
+private:
+    std::atomic<int> ready_{0};
+};
+
+class WorkerThreadStart : public ::testing::Test, public VclFixture {};
+
+TEST_F(WorkerThreadStart, AThreadMadeRunningStartsOnceItsConstructorsRanOnEveryThread)
+{
+    enum class Then { Start, WaitFor, Free, Nothing };
+    const struct {
+        const char* name;
+        bool onAWorker;
+        Then then;
+    } rows[] = {
+        {"main thread, Start", false, Then::Start},    {"main thread, WaitFor", false, Then::WaitFor},
+        {"main thread, Free", false, Then::Free},      {"main thread, the loop's turn", false, Then::Nothing},
+        {"a worker, Start", true, Then::Start},        {"a worker, WaitFor", true, Then::WaitFor},
+        {"a worker, Free", true, Then::Free},          {"a worker, its end", true, Then::Nothing},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        executeBegan = 0;
+        executeSaw = 0;
+        MadeRunning* left = nullptr;
+        const auto make = [&row, &left] {
+            auto* thread = new MadeRunning;
+            if (row.then == Then::Start)
+                thread->Start();
+            else if (row.then == Then::WaitFor)
+                thread->WaitFor();
+            if (row.then == Then::Free)
+                thread->Free();
+            else
+                left = thread;
+        };
+        if (row.onAWorker) {
+            Doing maker(make);
+            maker.Start();
+            maker.WaitFor();
+            EXPECT_FALSE(maker.FatalException());
+        } else {
+            make();
+        }
+        if (left) {
+            EXPECT_TRUE(SpinUntil([] { return executeBegan != 0; })) << "the thread never started";
+            left->Free();
+        }
+        EXPECT_EQ(executeBegan, 1);
+        EXPECT_EQ(executeSaw, 42) << "Execute ran before the object was whole";
+    }
+}
+
+// A string list a worker makes, whose OnChange frees it: the change's call returns over nothing
+// of the list's (a list frees at once on every thread; the sanitized tree sees any later touch).
+class CountedList : public rtl::TStringList {
+public:
+    explicit CountedList(std::atomic<int>& gone) : gone_(gone) {}
+    ~CountedList() override { ++gone_; }
+
+private:
+    std::atomic<int>& gone_;
+};
+
+TEST_F(WorkerThreadStart, AStringListFreedByItsOwnChangeHandlerOnAWorkerLeavesTheCallWhole)
+{
+    const struct {
+        const char* name;
+        std::function<void(rtl::TStringList*)> change;
+    } rows[] = {
+        {"Add", [](rtl::TStringList* l) { l->Add("新"); }},
+        {"Sort", [](rtl::TStringList* l) { l->Sort(); }},
+        {"Delete", [](rtl::TStringList* l) { l->Delete(1); }},
+        {"SetText", [](rtl::TStringList* l) { l->SetText("甲\n乙\n丙"); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::atomic<int> gone{0};
+        Doing worker([&row, &gone] {
+            auto* list = new CountedList(gone);
+            for (const char* s : {"丙", "甲", "乙"})
+                list->Add(s);
+            list->OnChange = [list](rtl::TObject*) { list->Free(); };
+            row.change(list);
+        });
+        worker.Start();
+        worker.WaitFor();
+        EXPECT_FALSE(worker.FatalException());
+        EXPECT_EQ(gone, 1);
+    }
 }
 
 } // namespace

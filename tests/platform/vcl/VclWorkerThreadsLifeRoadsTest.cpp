@@ -120,7 +120,7 @@ private:
 // Seen: Free runs at once in the handed call (a thread does not defer its release): its
 // BeforeDestruction waits for the worker, while the worker waits for the handed call to return:
 // the program hangs (the watchdog's exit code 3).
-TEST_F(VclWorkerThreadsLifeRoadsTest, DISABLED_AWorkerFreedByItsOwnHandedCallGoesWithoutAHang)
+TEST_F(VclWorkerThreadsLifeRoadsTest, AWorkerFreedByItsOwnHandedCallGoesWithoutAHang)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     enum class Main { RunsItsEventLoop, WaitsForTheWorker };
@@ -172,17 +172,10 @@ private:
     rtl::TThread* other_;
 };
 
-// Disabled, shows a fault under ThreadSanitizer (the sanitized and plain trees rarely meet the
-// interleaving that ends the program).
-// Expected: the due thread starts once and is joined once, whichever threads start it or wait
-// for it; Execute runs once; no data race.
-// Seen (TSan, build-tsan, libQt6Core suppressed, the first round): "data race" on the TThread's
-// std::thread: written by Start on the other worker (WaitFor -> StartIfDue -> Start,
-// Threads.cpp:120) while the main thread's WaitFor reads it to join (Threads.cpp:163). started_ is
-// a plain bool checked and set outside any lock, so the main thread's CheckSynchronize and the
-// other worker's WaitFor may both start a system thread (a second assignment to a joinable
-// std::thread ends the program), and the two WaitFor's may both join it.
-TEST_F(VclWorkerThreadsLifeRoadsTest, DISABLED_AWorkerMadeRunningThatAnotherWorkerWaitsForStartsAndIsJoinedOnce)
+// Checked under ThreadSanitizer as well (the sanitized and plain trees rarely meet the
+// interleaving): started under the queue's lock, joined under a lock of its own, so two starts or
+// two joins never meet.
+TEST_F(VclWorkerThreadsLifeRoadsTest, AWorkerMadeRunningThatAnotherWorkerWaitsForStartsAndIsJoinedOnce)
 {
     for (int round = 0; round < 50; ++round) {
         SCOPED_TRACE(round);

@@ -1,8 +1,7 @@
 // A data controller of the host's own that a worker thread (a TThread) makes, fills and works with,
 // no control showing it: a handler the worker's own call fires frees the controller (its
-// OnRecordChanged, OnDataChanged, OnFilterRecord or OnCompare). On the worker a Free is
-// immediate, so the call must return without touching the controller that went: the sanitized
-// tree runs every row.
+// OnRecordChanged, OnDataChanged, OnFilterRecord or OnCompare). The call returns over a whole
+// controller, which goes once the worker's Execute has returned: the sanitized tree runs every row.
 #include "tests/toolkit/data/DataControllerTestHelpers.h"
 
 #include "platform/rtl/FreeDeferral.h"
@@ -49,12 +48,10 @@ TTestDataController* Made()
     return dc;
 }
 
-// DISABLED, shows a behaviour outside the toolkit's thread rule (its data controller is the
-// user-interface thread's): expected, the call returns over a controller that is whole until it
-// returns, as on the main thread; seen, SetValue's OnRecordChanged freeing the controller on the
-// worker, the update pass goes on over the freed controller (UBSan: member access in
-// TcxCustomDataControllerInfo::ForwardChanges; the Release build uses freed memory).
-TEST(DataControllerOnAWorker, DISABLED_AHandlerThatFreesTheControllerOnTheWorkerLeavesTheCallWhole)
+// What the handler freed waits, withdrawn, for the worker's base (its Execute's return), as the
+// main thread's waits for its loop: the update pass after the handler (the controller's
+// ForwardChanges) goes on over a whole controller.
+TEST(DataControllerOnAWorker, AHandlerThatFreesTheControllerOnTheWorkerLeavesTheCallWhole)
 {
     const Row rows[] = {
         {"SetValue, OnRecordChanged frees it",
