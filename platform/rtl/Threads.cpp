@@ -30,6 +30,14 @@ struct SyncCall {
 // reads or writes it). Each of them waits for its call to return.
 std::vector<const TThread*> handedCallsRunning;
 
+// A handed call's thread listed for as long as its call runs, however the call ends.
+struct HandedCallRunning {
+    explicit HandedCallRunning(const TThread* thread) { handedCallsRunning.push_back(thread); }
+    ~HandedCallRunning() { handedCallsRunning.pop_back(); }
+    HandedCallRunning(const HandedCallRunning&) = delete;
+    HandedCallRunning& operator=(const HandedCallRunning&) = delete;
+};
+
 std::mutex queueMutex;
 std::deque<SyncCall*> queue;
 // Threads made running, with the thread that made each: started at that thread's next turn (the
@@ -67,14 +75,10 @@ bool CheckSynchronize()
         try {
             // A synchronized method runs as a dispatch of the main thread.
             const DispatchScope dispatch;
-            handedCallsRunning.push_back(call->thread);
-            try {
+            {
+                const HandedCallRunning running(call->thread);
                 call->method();
-            } catch (...) {
-                handedCallsRunning.pop_back();
-                throw;
             }
-            handedCallsRunning.pop_back();
             call->done.set_value();
         } catch (...) {
             call->done.set_exception(std::current_exception());
