@@ -15,6 +15,7 @@
 #include "toolkit/grid/cxVirtualVGrid.h"
 
 #include <QApplication>
+#include <QWheelEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -340,6 +341,99 @@ TEST_F(GridEscLayersTest, EscAfterTheFocusLeftARunningSearchEndsTheSearchIfItRun
                 EXPECT_EQ(TakeHeard(), (Heard{{"取消", 1}})) << "2nd Esc";
             }
             EXPECT_EQ(Focused(), 2) << "the record the search found";
+        }
+}
+
+// A value its row refuses ("999" in Serial), open in the middle record's editor, and the focus
+// asked elsewhere by each road a user or the program takes, in every layout: the refusal is told
+// once, the editor stays open on "999" over the same row and record (the move that asked for the
+// hide does not happen), and the record keeps what it held. Ctrl+Home and Ctrl+End (the editor's
+// own keys) and the wheel ask no move and tell nothing.
+TEST_F(GridEscLayersTest, ARefusedValueKeepsItsRowAndRecordOnEveryRoadThatAsksToLeave)
+{
+    const kindtest::Kind third = kindtest::InplaceKinds().front();   // a text row below Serial
+    struct Road {
+        const char* name;
+        std::function<void()> leave;
+        bool asks = true;   // false: the editor's own key, or a scroll, which asks no move
+    };
+    const Road roads[] = {
+        {"Down", [] { Press(Qt::Key_Down); }},
+        {"Up", [] { Press(Qt::Key_Up); }},
+        {"Tab", [] { Press(Qt::Key_Tab); }},
+        {"Shift+Tab", [] { Press(Qt::Key_Backtab, Qt::ShiftModifier); }},
+        {"Enter", [] { Press(Qt::Key_Return); }},
+        {"PageDown", [] { Press(Qt::Key_PageDown); }},
+        {"Ctrl+Home", [] { Press(Qt::Key_Home, Qt::ControlModifier); }, false},
+        {"Ctrl+End", [] { Press(Qt::Key_End, Qt::ControlModifier); }, false},
+        {"the wheel down over the grid",
+         [this] {
+             const QPoint at(vgrid->Width() / 2, vgrid->Height() / 2);
+             QWheelEvent wheel(at, vgrid->Peer()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                               Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(vgrid->Peer(), &wheel);
+             kindtest::Turn();
+         },
+         false},
+        {"a click on the row below", [this] { ClickValue(rows[2], 1); }},
+        {"a click on the row above", [this] { ClickValue(rows[0], 1); }},
+        {"a click on the form's field",
+         [this] {
+             QTest::mouseClick(other->Box()->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+             kindtest::Turn();
+         }},
+        {"the program's FocusRow",
+         [this] {
+             try {
+                 vgrid->FocusRow(rows[2], 1);
+             } catch (const Exception& e) {
+                 shown.push_back(e.what());
+             }
+             kindtest::Turn();
+         }},
+    };
+    const std::pair<const char*, TcxvgLayoutStyle> layouts[] = {
+        {"one record", lsSingleRecordView},
+        {"bands", lsBandsView},
+        {"records side by side", lsMultiRecordView},
+    };
+    for (const auto& [layout, style] : layouts)
+        for (const Road& road : roads) {
+            SCOPED_TRACE(testing::Message() << layout << ", " << road.name);
+            Hearers(false, false);
+            ASSERT_NO_FATAL_FAILURE(ShowGrid(style, &third));
+            rows[1]->Properties()->EditProperties()->OnValidate = [](TObject*, Variant& value, std::string& text,
+                                                                     bool& error) {
+                if (VarToStr(value) == "999") {
+                    error = true;
+                    text = "refused";
+                }
+            };
+            SetText(rows[1], 1, "s1");
+            vgrid->SetFocusedRecordIndex(1);
+            vgrid->GridController()->SetFocusedRowAndCell(rows[1], 0);
+            kindtest::Turn();
+            ASSERT_EQ(Focused(), 1);
+            Press(Qt::Key_F2);
+            ASSERT_TRUE(vgrid->GetIsEditing());
+            kindtest::TypeToFocus("999");
+            shown.clear();
+            road.leave();
+            kindtest::Turn();
+            EXPECT_EQ(shown.size(), road.asks ? 1u : 0u) << testing::PrintToString(shown);
+            EXPECT_TRUE(vgrid->GetIsEditing()) << "the editor closed";
+            if (vgrid->GetIsEditing()) {
+                EXPECT_EQ(VarToStr(vgrid->GetInplaceEditor()->GetEditingValue()), "999");
+                EXPECT_TRUE(vgrid->GetInplaceEditor()->IsFocused()) << "the editor lost the focus";
+            }
+            EXPECT_EQ(vgrid->GetFocusedRow(), rows[1]) << "the focused row moved";
+            EXPECT_EQ(Focused(), 1) << "the focused record moved";
+            EXPECT_EQ(Text(rows[1], 1), "s1");
+            if (vgrid->GetIsEditing())
+                vgrid->CancelEdit();
+            if (!State().Empty())
+                vgrid->DataController()->Cancel();
+            rows[1]->Properties()->EditProperties()->OnValidate = nullptr;
         }
 }
 
