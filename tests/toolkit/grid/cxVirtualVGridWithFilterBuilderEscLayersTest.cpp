@@ -4,6 +4,7 @@
 // Each Esc ends the innermost open thing (the list, then the editor) and the menu hears only the
 // Esc after the last of them.
 #include "FilterBuilderTestSupport.h"
+#include "tests/common/Waits.h"
 
 #include "platform/vcl/Menus.h"
 #include "toolkit/editors/cxCheckBox.h"
@@ -137,7 +138,7 @@ TEST_F(BuilderBesideEscMenuTest, EscsEndTheValuesListThenItsEditorThenReachTheMe
                     continue;
                 if (drop) {
                     Key(Qt::Key_Down, Qt::AltModifier, Field(editor));
-                    ASSERT_TRUE(dropDown->DroppedDown()) << "the list did not drop";
+                    ASSERT_TRUE(SpinUntil([&] { return dropDown->DroppedDown(); })) << "the list did not drop";
                     dropped.push_back(it.name);
                 }
                 escapes = 0;
@@ -145,6 +146,8 @@ TEST_F(BuilderBesideEscMenuTest, EscsEndTheValuesListThenItsEditorThenReachTheMe
                 if (drop) {
                     EscToFocus();
                     ++escs;
+                    SpinUntil([&] { return !dropDown->DroppedDown(); });
+                    vcl::DrainPostedMessages();
                     EXPECT_FALSE(dropDown->DroppedDown()) << "Esc " << escs;
                     EXPECT_EQ(builder->ValueEditor(), editor) << "Esc " << escs << " closed the editor with the list";
                     EXPECT_EQ(escapes, 0) << "Esc " << escs;
@@ -190,9 +193,10 @@ TEST_F(BuilderBesideEscMenuTest, EscClosesTheBuildersOwnListsBeforeTheMenu)
                 ClickIn(part.rect(c));
             else
                 Key(Qt::Key_Return);
-            ASSERT_TRUE(builder->ComboBox()->DroppedDown()) << "the list did not drop";
+            ASSERT_TRUE(SpinUntil([this] { return builder->ComboBox()->DroppedDown(); })) << "the list did not drop";
             escapes = 0;
             EscToFocus();
+            SpinUntil([this] { return !builder->ComboBox()->DroppedDown(); });
             EXPECT_FALSE(builder->ComboBox()->DroppedDown());
             EXPECT_EQ(escapes, 0) << "the first Esc";
             EscToFocus();

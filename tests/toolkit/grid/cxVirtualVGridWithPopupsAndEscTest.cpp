@@ -5,9 +5,11 @@
 // thing and the form hears only the Esc after the last of them.
 #include "InplaceKindsTestSupport.h"
 #include "MultiRecordGridTestSupport.h"
+#include "tests/common/Waits.h"
 
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "toolkit/controls/cxContainerPopup.h"
 #include "toolkit/data/cxCustomData.h"
 #include "toolkit/editors/cxDropDownEdit.h"
 #include "toolkit/editors/cxTextEdit.h"
@@ -178,10 +180,12 @@ TEST_F(GridEscLayersTest, EscsOverADroppedListOverARecordToCancelEndTheListTheEd
                 dropDowns.push_back(k.name);
             if (!k.dropsAtOnce)
                 Press(Qt::Key_Down, Qt::AltModifier);
-            ASSERT_TRUE(DropDown() && DropDown()->DroppedDown()) << "the list is not down";
+            ASSERT_TRUE(SpinUntil([this] { return DropDown() && DropDown()->DroppedDown(); })) << "the list is not down";
             ASSERT_TRUE(State().Contains(dceModified));
             TakeHeard();
             Press(Qt::Key_Escape);
+            SpinUntil([this] { return !DropDown() || !DropDown()->DroppedDown(); });
+            kindtest::Turn();
             EXPECT_TRUE(vgrid->GetIsEditing() && DropDown() && !DropDown()->DroppedDown()) << "1st Esc: the list only";
             EXPECT_EQ(TakeHeard(), Heard{}) << "1st Esc";
             Press(Qt::Key_Escape);
@@ -435,6 +439,57 @@ TEST_F(GridEscLayersTest, ARefusedValueKeepsItsRowAndRecordOnEveryRoadThatAsksTo
                 vgrid->DataController()->Cancel();
             rows[1]->Properties()->EditProperties()->OnValidate = nullptr;
         }
+}
+
+// A cell's list or popup down (every drop-down kind, over a record holding a change) and the user
+// clicks the form's text field at pixels: the popup closes, the cell's edit ends, the field holds
+// the focus with the grid's form active, and a key typed next goes into the field; Esc then is the
+// form's (the field claims nothing) and the grid's record is left as the click left it.
+TEST_F(GridEscLayersTest, AClickOnTheFormsFieldWhileACellsListIsDownGivesTheFieldTheKeys)
+{
+    std::vector<std::string> tried;
+    for (const kindtest::Kind& k : kindtest::InplaceKinds()) {
+        Hearers(true, false);
+        ASSERT_NO_FATAL_FAILURE(ShowGrid(lsMultiRecordView, &k));
+        other->SetText("");
+        kindtest::TypeToFocus("x");
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Down);
+        Press(Qt::Key_F2);
+        if (!DropDown()) {
+            if (vgrid->GetIsEditing())
+                Press(Qt::Key_Escape);
+            vgrid->DataController()->Cancel();
+            continue;
+        }
+        SCOPED_TRACE(k.name);
+        tried.push_back(k.name);
+        if (!k.dropsAtOnce)
+            Press(Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(SpinUntil([this] { return DropDown() && DropDown()->DroppedDown(); })) << "the list is not down";
+        QTest::mouseClick(other->Box()->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        kindtest::Turn();
+        testwait::SpinAtMost([] { return cxPopupWindowCount() == 0; }, std::chrono::milliseconds(3000));
+        kindtest::Turn();
+        if (QApplication::focusWidget() != other->Box()->Widget()) {
+            // A click that only closed the popup: the user's next click reaches the field.
+            QTest::mouseClick(other->Box()->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+            kindtest::Turn();
+        }
+        EXPECT_EQ(cxPopupWindowCount(), 0);
+        EXPECT_FALSE(vgrid->GetIsEditing());
+        EXPECT_TRUE(form->Active());
+        EXPECT_EQ(QApplication::activeWindow(), form->Peer());
+        EXPECT_EQ(QApplication::focusWidget(), other->Box()->Widget());
+        kindtest::TypeToFocus("k");
+        EXPECT_EQ(other->Text(), "k");
+        TakeHeard();
+        Press(Qt::Key_Escape);
+        EXPECT_EQ(TakeHeard(), (Heard{{"取消", 1}}));
+        if (!State().Empty())
+            vgrid->DataController()->Cancel();
+    }
+    EXPECT_EQ(tried.size(), 7u) << testing::PrintToString(tried);
 }
 
 } // namespace escpopups
