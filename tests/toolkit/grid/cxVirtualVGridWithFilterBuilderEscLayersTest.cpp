@@ -83,6 +83,8 @@ protected:
     }
     void EscToFocus()
     {
+        // A popup that took the activation gives it back once the window system has said so.
+        SpinUntil([] { return FocusedWidget() != nullptr; });
         QWidget* w = FocusedWidget();
         ASSERT_NE(w, nullptr) << "no widget has the focus";
         QTest::keyClick(w, Qt::Key_Escape);

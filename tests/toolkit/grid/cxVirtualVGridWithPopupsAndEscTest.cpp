@@ -31,8 +31,12 @@ namespace escpopups {
 using namespace vgtest;
 using Heard = std::map<std::string, int>;
 
+// A key to the focused widget; a popup that took the activation gives it back once the window
+// system has said so, and the key waits for that.
 void Press(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
 {
+    kindtest::Turn();
+    SpinUntil([] { return FocusedWidget() != nullptr; });
     kindtest::KeyToFocus(key, m);
 }
 
