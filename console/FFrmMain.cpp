@@ -877,9 +877,10 @@ std::vector<std::string> TFrmMain::KeepSettings()
     return unsaved;
 }
 
-// The composer's section when it is open (its own close writes it, keeping its list) and the
-// window's settings. What could not be written is returned once per reason: both writes usually
-// fail for the same reason on the same file.
+// The composer's section when it is open (its own close writes it, keeping its list), the
+// window's settings, and the lines that wait in a pane for its automatic log file (a file that
+// could not be written during the run: the close is their last chance). What could not be
+// written is returned once per reason: writes usually fail for the same reason on the same file.
 std::vector<std::string> TFrmMain::WriteAtClose()
 {
     std::vector<std::string> unsaved;
@@ -896,6 +897,9 @@ std::vector<std::string> TFrmMain::WriteAtClose()
     } catch (const std::exception& e) {
         note(e.what());
     }
+    for (TLogMemo* memo : LogMemos())
+        if (const auto cause = memo->WriteWaiting())
+            note(*cause + ",窗口中暂留的记录未能写入文件");
     return unsaved;
 }
 

@@ -369,6 +369,19 @@ void TLogMemo::DropOldest(int count)
     pending_.erase(pending_.begin(), pending_.begin() + fromPending);
 }
 
+std::optional<std::string> TLogMemo::WriteWaiting()
+{
+    if (LineCount() <= cap_)
+        return std::nullopt;
+    std::optional<std::string> failed;
+    auto tell = std::exchange(OnOverflowError, [&failed](const std::string& cause) { failed = cause; });
+    // A failure told during the run is returned again: what the close cannot write is lost.
+    reportedError_ = false;
+    Flush();
+    OnOverflowError = std::move(tell);
+    return failed;
+}
+
 void TLogMemo::showEvent(QShowEvent* event)
 {
     QPlainTextEdit::showEvent(event);

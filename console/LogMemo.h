@@ -51,6 +51,10 @@ public:
     // Shows the queued lines now, moving the oldest lines to the overflow file when the cap is
     // passed. A file that cannot be written keeps them in the pane (and reports it once).
     void Flush();
+    // Writes the lines the cap pushed out that still wait in the pane (their file could not be
+    // written), as an overflow does, for the close: a pane's last chance. Returns the cause when
+    // they could not be written; it is returned (not reported) whether or not it was told before.
+    std::optional<std::string> WriteWaiting();
     // Drops every line, shown and queued (the operator's "clear"; nothing is written).
     void ClearLines();
     // Every line the pane holds, shown and queued, oldest first.

@@ -281,7 +281,7 @@ TEST(LogFolderRoads, ARelativeLogFolderIsTheFolderOfThatNameAtStart)
 // went away has them on disk (the pane's last lines, which no close writes, aside).
 // Seen: the close writes nothing; the lines pushed out of the pane (报文0..报文2) are in no file.
 // The same whatever way the folder went (removed, renamed away, read-only, full).
-TEST(LogFolderRoads, DISABLED_LinesThatWaitedForAFolderMadeAgainAreWrittenAtTheClose)
+TEST(LogFolderRoads, LinesThatWaitedForAFolderMadeAgainAreWrittenAtTheClose)
 {
     TWorkingDirectoryKept kept;
     QTemporaryDir dir;
@@ -295,6 +295,25 @@ TEST(LogFolderRoads, DISABLED_LinesThatWaitedForAFolderMadeAgainAreWrittenAtTheC
     const std::string all = AllLogs(work);
     for (int n = 0; n < 3; ++n)
         EXPECT_TRUE(HasLine(all, "报文" + std::to_string(n))) << "报文" << n << " pushed out of the pane is in no file";
+}
+
+// The folder still away at the close: the lines that waited are lost, and the close says so, by
+// the folder's name, though the run told the folder's trouble before.
+TEST(LogFolderRoads, LinesThatCannotBeWrittenAtTheCloseAreToldLost)
+{
+    TWorkingDirectoryKept kept;
+    QTemporaryDir dir;
+    const fs::path work = fs::path(dir.path().toStdString()) / "日志";
+    fs::create_directory(work);
+    TProgram p(work, work.string(), fs::path(dir.path().toStdString()) / "ammerlin.INI");
+    fs::remove_all(work);
+    p.Lines("报文", 0, 8);
+    ASSERT_EQ(p.messages.size(), 1u);
+    p.messages.clear();
+    p.window->FormClose();
+    ASSERT_EQ(p.messages.size(), 1u) << "one box for the lines lost at the close";
+    EXPECT_NE(p.messages[0].find(work.string()), std::string::npos) << p.messages[0];
+    EXPECT_NE(p.messages[0].find("未能写入"), std::string::npos) << p.messages[0];
 }
 
 } // namespace logfolderroads
