@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -116,17 +117,53 @@ std::string SerialErrorText(QSerialPort::SerialPortError error, const std::strin
     return words ? words : WithSystemText("串口错误", systemText);
 }
 
+namespace {
+
+// "设置“<section>/<key>”的值“<value>”、… 含有设置文件<file>的编码(GBK)无法保存的字符…"
+std::string NotKeptText(const std::string& file, const std::vector<rtl::TIniEntry>& entries)
+{
+    std::string text;
+    for (const rtl::TIniEntry& entry : entries)
+        text += (text.empty() ? "设置" : "、") + ("“" + entry.Section + "/" + entry.Key + "”的值“" + entry.Value + "”");
+    return text + "含有设置文件" + file + "的编码(GBK)无法保存的字符,文件中保留原值,下次启动时不会使用此值";
+}
+
+}  // namespace
+
+void TSettingsTroubles::Add(const rtl::EIniFileException& e)
+{
+    if (const auto* notKept = dynamic_cast<const rtl::EIniValueNotKept*>(&e)) {
+        auto file = std::find_if(notKept_.begin(), notKept_.end(), [&e](const TNotKept& n) { return n.File == e.FileName(); });
+        if (file == notKept_.end())
+            file = notKept_.insert(notKept_.end(), TNotKept{e.FileName(), {}});
+        for (const rtl::TIniEntry& entry : notKept->Entries()) {
+            const bool known = std::any_of(file->Entries.begin(), file->Entries.end(), [&entry](const rtl::TIniEntry& k) {
+                return k.Section == entry.Section && k.Key == entry.Key && k.Value == entry.Value;
+            });
+            if (!known)
+                file->Entries.push_back(entry);
+        }
+        return;
+    }
+    const std::string text = SettingsWriteErrorText(e);
+    if (std::find(others_.begin(), others_.end(), text) == others_.end())
+        others_.push_back(text);
+}
+
+std::vector<std::string> TSettingsTroubles::Texts() const
+{
+    std::vector<std::string> texts = others_;
+    for (const TNotKept& n : notKept_)
+        texts.push_back(NotKeptText(n.File, n.Entries));
+    return texts;
+}
+
 std::string SettingsWriteErrorText(const rtl::EIniFileException& e)
 {
     // Values the file's code page has no letters for: the file keeps what it held for them, and
     // the operator learns that the next start will not use them.
-    if (const auto* notKept = dynamic_cast<const rtl::EIniValueNotKept*>(&e)) {
-        std::string text;
-        for (const rtl::TIniEntry& entry : notKept->Entries())
-            text += (text.empty() ? "设置" : "、") + ("“" + entry.Section + "/" + entry.Key + "”的值“" + entry.Value + "”");
-        return text + "含有设置文件" + e.FileName() +
-               "的编码(GBK)无法保存的字符,文件中保留原值,下次启动时不会使用此值";
-    }
+    if (const auto* notKept = dynamic_cast<const rtl::EIniValueNotKept*>(&e))
+        return NotKeptText(e.FileName(), notKept->Entries());
     const std::string head = "设置文件" + e.FileName() + "无法写入:";
     // A file that cannot be made because its folder cannot be: the folder's cause, not "missing".
     const std::filesystem::path folder = std::filesystem::path(e.FileName()).parent_path();

@@ -5,9 +5,11 @@
 #include <QSerialPort>
 
 #include <string>
+#include <vector>
 
 namespace rtl {
 class EIniFileException;
+struct TIniEntry;
 }
 
 // An errno value.
@@ -23,3 +25,20 @@ std::string FileErrorText(const std::string& path, int error);
 std::string SerialErrorText(QSerialPort::SerialPortError error, const std::string& systemText);
 // "设置文件<path>无法写入:<reason>"; a folder that could not be made is named with its own reason.
 std::string SettingsWriteErrorText(const rtl::EIniFileException& e);
+
+// The settings writes of one operator's action that failed, told as one: the values the file
+// cannot hold, of every write, in one text per file (one choice the dialog and the window both
+// write is one cause, one box), and every other failure once per text.
+class TSettingsTroubles {
+public:
+    void Add(const rtl::EIniFileException& e);
+    std::vector<std::string> Texts() const;
+
+private:
+    struct TNotKept {
+        std::string File;
+        std::vector<rtl::TIniEntry> Entries;
+    };
+    std::vector<TNotKept> notKept_;
+    std::vector<std::string> others_;
+};

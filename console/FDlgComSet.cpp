@@ -290,7 +290,9 @@ void TDlgComSet::FormClose()
         rtl::TIniFile ini(iniPath_);
         stored_.Save(ini, ShownSettings());
     } catch (const rtl::EIniFileException& e) {
-        if (OnWriteError)
+        if (OnWriteFailure)
+            OnWriteFailure(e);
+        else if (OnWriteError)
             OnWriteError(SettingsWriteErrorText(e));
     }
 }

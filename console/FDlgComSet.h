@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace rtl {
+class EIniFileException;
+}
+
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -55,6 +59,9 @@ public:
 
     // A settings file that cannot be written is reported here (a message box by default).
     std::function<void(const std::string&)> OnWriteError;
+    // When set, takes the failure itself instead (the window tells it with its own writes of the
+    // same choice, as one).
+    std::function<void(const rtl::EIniFileException&)> OnWriteFailure;
 
     QGroupBox* GroupBox = nullptr;
     QComboBox* CbbxNo = nullptr;

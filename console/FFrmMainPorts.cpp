@@ -299,7 +299,13 @@ void TFrmMain::TbtnComOpenClick()
 void TFrmMain::ToolButton1Click()
 {
     Link->TimerTxOver().stop();
-    if (ComSetDialog->exec() == QDialog::Accepted) {
+    // One choice is written twice (the dialog's section and the window's): what the file could
+    // not take of both is told at once, one box per cause.
+    TSettingsTroubles troubles;
+    ComSetDialog->OnWriteFailure = [&troubles](const rtl::EIniFileException& e) { troubles.Add(e); };
+    const int result = ComSetDialog->exec();
+    ComSetDialog->OnWriteFailure = nullptr;
+    if (result == QDialog::Accepted) {
         FrameGap = ComSetDialog->GetFrameGap();
         ResponseDelay = ComSetDialog->GetResponseDelay();
         Link->SetFrameGap(FrameGap);
@@ -320,10 +326,14 @@ void TFrmMain::ToolButton1Click()
             });
             stored_.Save(ini, port);
         } catch (const rtl::EIniFileException& e) {
-            NotifyError(SettingsWriteErrorText(e));
+            troubles.Add(e);
         }
+        for (const std::string& text : troubles.Texts())
+            NotifyError(text);
         OpenPort(true);
     } else {
+        for (const std::string& text : troubles.Texts())
+            NotifyError(text);
         OpenPort(false);
     }
 }

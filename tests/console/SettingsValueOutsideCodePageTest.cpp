@@ -121,7 +121,7 @@ TEST(SettingsValueOutsideCodePage, AChoiceToldOnceIsNotToldAgainAtAHangUpOrTheCl
 // settings it is missing from).
 // Seen: two error boxes, one after the other, each saying the same of the same path, one for
 // "串口对话框/串口设备" (the dialog's close) and one for "系统/串口设备" (the window's write).
-TEST(SettingsValueOutsideCodePage, DISABLED_OneChoiceOfAPathTheFileCannotHoldIsOneBox)
+TEST(SettingsValueOutsideCodePage, OneChoiceOfAPathTheFileCannotHoldIsOneBox)
 {
     MainWindowHarness h(TMeterTime{2022, 12, 31, 23, 59, 59}, false);
     const TChosen seen = ChooseInTheDialog(h);

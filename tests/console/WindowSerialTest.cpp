@@ -749,14 +749,13 @@ TEST(WindowPortMemory, ADevicePathTheFileCannotHoldIsToldAndTheNextRunOpensTheOl
         return notKept;
     };
     const std::vector<std::string> atOpen = told();
-    ASSERT_EQ(atOpen.size(), 2u) << "the dialog's setting and the window's, each told once";
+    ASSERT_EQ(atOpen.size(), 1u) << "one choice, one box: the dialog's setting and the window's told together";
+    EXPECT_NE(atOpen[0].find(device), std::string::npos) << atOpen[0];
     for (const char* key : {"串口对话框/串口设备", "系统/串口设备"})
-        EXPECT_TRUE(std::any_of(atOpen.begin(), atOpen.end(), [&](const std::string& e) {
-            return e.find(key) != std::string::npos && e.find(device) != std::string::npos;
-        })) << key << " untold";
+        EXPECT_NE(atOpen[0].find(key), std::string::npos) << key << " untold: " << atOpen[0];
     EXPECT_EQ(rtl::TIniFile(h.iniPath).ReadString("系统", "串口设备", ""), "/dev/ttyUSB0");
     h.Close();
-    EXPECT_EQ(told().size(), 2u) << "told again at the close";
+    EXPECT_EQ(told().size(), 1u) << "told again at the close";
     h.window.reset();
 
     h.Create();
