@@ -146,10 +146,43 @@ std::string PrepareSettingsFile(const std::string& path)
     const bool wide = std::any_of(body.begin(), body.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
     if (!(hasBom || wide) || !QByteArrayView(body.data(), static_cast<qsizetype>(body.size())).isValidUtf8())
         return {};
+    // Lines GBK has no letters for would come back with '?' in their place (a device path that
+    // names nothing, the operator's text gone from the disk): they are left out of the converted
+    // file, each named in the note, and the file as the operator wrote it is kept beside, whole.
+    std::string kept;
+    std::string notKept;
+    bool sectionKept = true;
+    for (std::size_t at = 0; at < body.size();) {
+        const std::size_t end = std::min(body.find('\n', at), body.size());
+        std::string line = body.substr(at, end - at);
+        const std::string text = line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
+        const bool holds = rtl::GbkToUtf8(rtl::Utf8ToGbk(text)) == text;
+        // (A section whose name cannot be kept is left out with its keys.)
+        if (text.starts_with('['))
+            sectionKept = holds;
+        if (holds && sectionKept)
+            kept += line + (end < body.size() ? "\n" : "");
+        else if (!text.empty())
+            notKept += (notKept.empty() ? "“" : "、“") + text + "”";
+        at = end + 1;
+    }
+    std::string original;
+    if (!notKept.empty()) {
+        original = path + ".utf8";
+        try {
+            rtl::SaveIniFile(original, (hasBom ? std::string(bom) : std::string()) + body);
+        } catch (const rtl::EIniFileException& e) {
+            return head + "是UTF-8编码,其中" + notKept + "含有GBK无法保存的字符,原文件无法保留到" + original + ":" +
+                   FileErrorText(original, e.Error()) + ",未转换";
+        }
+    }
     try {
-        rtl::SaveIniFile(path, WithCrLf(rtl::Utf8ToGbk(body)));
+        rtl::SaveIniFile(path, WithCrLf(rtl::Utf8ToGbk(kept)));
     } catch (const rtl::EIniFileException& e) {
         return head + "是UTF-8编码,无法转换为GBK:" + FileErrorText(path, e.Error());
     }
-    return head + "是UTF-8编码,已转换为GBK编码(CR LF换行)保存";
+    std::string note = head + "是UTF-8编码,已转换为GBK编码(CR LF换行)保存";
+    if (!notKept.empty())
+        note += ",其中" + notKept + "含有GBK无法保存的字符,未写入转换后的文件,本次不使用(原文件保留为" + original + ")";
+    return note;
 }

@@ -44,7 +44,7 @@ std::vector<std::string> NotKept(const std::vector<std::string>& messages)
 // Seen: the start says only "设置文件...是UTF-8编码,已转换为GBK编码(CR LF换行)保存"; the file now
 // holds "/dev/serial/by-id/usb-Stra?e_GmbH_Z?hler-if00", the operator's path is gone from the disk,
 // and this run and every later one open that device, which does not exist.
-TEST(SettingsValueOutsideCodePage, DISABLED_AUtf8FileConvertedAtStartTellsTheValuesItCannotKeep)
+TEST(SettingsValueOutsideCodePage, AUtf8FileConvertedAtStartTellsTheValuesItCannotKeep)
 {
     for (const bool bom : {true, false}) {
         SCOPED_TRACE(bom ? "with a byte-order mark" : "without");
@@ -59,6 +59,7 @@ TEST(SettingsValueOutsideCodePage, DISABLED_AUtf8FileConvertedAtStartTellsTheVal
         EXPECT_EQ(h.window->Link->Comm().Device().find('?'), std::string::npos)
             << "the run opens " << h.window->Link->Comm().Device();
         EXPECT_EQ(FileBytes(h.iniPath).find("Stra?e"), std::string::npos) << "the file holds the path with '?'";
+        EXPECT_NE(FileBytes(h.iniPath + ".utf8").find(Straße), std::string::npos) << "the operator's file is not kept";
         h.Close();
     }
 }
