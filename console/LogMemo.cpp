@@ -375,8 +375,8 @@ std::optional<std::string> TLogMemo::WriteWaiting()
         return std::nullopt;
     std::optional<std::string> failed;
     auto tell = std::exchange(OnOverflowError, [&failed](const std::string& cause) { failed = cause; });
-    // A failure told during the run is returned again: what the close cannot write is lost.
-    reportedError_ = false;
+    // Told like every other failure of the file: once until a write succeeds (the run's box
+    // already said the lines wait in the pane).
     Flush();
     OnOverflowError = std::move(tell);
     return failed;

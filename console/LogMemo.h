@@ -53,7 +53,7 @@ public:
     void Flush();
     // Writes the lines the cap pushed out that still wait in the pane (their file could not be
     // written), as an overflow does, for the close: a pane's last chance. Returns the cause when
-    // they could not be written; it is returned (not reported) whether or not it was told before.
+    // they could not be written and it was not told before (returned, not reported).
     std::optional<std::string> WriteWaiting();
     // Drops every line, shown and queued (the operator's "clear"; nothing is written).
     void ClearLines();

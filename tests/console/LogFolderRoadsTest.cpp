@@ -297,9 +297,9 @@ TEST(LogFolderRoads, LinesThatWaitedForAFolderMadeAgainAreWrittenAtTheClose)
         EXPECT_TRUE(HasLine(all, "报文" + std::to_string(n))) << "报文" << n << " pushed out of the pane is in no file";
 }
 
-// The folder still away at the close: the lines that waited are lost, and the close says so, by
-// the folder's name, though the run told the folder's trouble before.
-TEST(LogFolderRoads, LinesThatCannotBeWrittenAtTheCloseAreToldLost)
+// The folder still away at the close: its trouble was told once during the run, and the close
+// tells no second box for the same cause (a box at the close would hold a close by a signal).
+TEST(LogFolderRoads, LinesThatCannotBeWrittenAtTheCloseAreToldOnce)
 {
     TWorkingDirectoryKept kept;
     QTemporaryDir dir;
@@ -311,9 +311,7 @@ TEST(LogFolderRoads, LinesThatCannotBeWrittenAtTheCloseAreToldLost)
     ASSERT_EQ(p.messages.size(), 1u);
     p.messages.clear();
     p.window->FormClose();
-    ASSERT_EQ(p.messages.size(), 1u) << "one box for the lines lost at the close";
-    EXPECT_NE(p.messages[0].find(work.string()), std::string::npos) << p.messages[0];
-    EXPECT_NE(p.messages[0].find("未能写入"), std::string::npos) << p.messages[0];
+    EXPECT_TRUE(p.messages.empty()) << "told again at the close: " << p.messages.front();
 }
 
 } // namespace logfolderroads
