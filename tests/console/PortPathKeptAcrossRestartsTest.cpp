@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,20 +75,28 @@ const TRoadName PortBoxRoads[] = {
     {TRoad::MiddleButton, "the middle button"}, {TRoad::Menu, "the field menu"}, {TRoad::Drop, "a drop"}, {TRoad::InputMethod, "an input method's commit"},
 };
 
-void CheckKept(const QString& path)
+// `put` once for each road into the port box this platform opens, with a settings file of its own
+// (not made yet) at `ini`.
+void EveryRoad(const QString& path, const std::function<void(TRoad road, const std::string& ini)>& put)
 {
     for (const TRoadName& road : PortBoxRoads) {
         if (!Open(road.Road))
             continue;
         SCOPED_TRACE(path.toStdString() + " by " + road.Name);
         QTemporaryDir dir;
-        const std::string ini = dir.filePath("ammerlin.INI").toStdString();
-        const TKept kept = PutAndRestart(ini, road.Road, path);
+        put(road.Road, dir.filePath("ammerlin.INI").toStdString());
+    }
+}
+
+void CheckKept(const QString& path)
+{
+    EveryRoad(path, [&path](TRoad road, const std::string& ini) {
+        const TKept kept = PutAndRestart(ini, road, path);
         EXPECT_EQ(kept.Run, path.toStdString()) << "the run took another path";
         EXPECT_EQ(kept.NextRun, path.toStdString()) << "the next run opens another path";
         EXPECT_EQ(kept.NextRunShown, path.toStdString()) << "the next run shows another path";
         EXPECT_TRUE(kept.Told.empty()) << kept.Told[0];
-    }
+    });
 }
 
 // Paths as a Linux machine names serial lines and the links an operator makes to them: the
@@ -96,7 +105,7 @@ TEST(PortPathKeptAcrossRestarts, EveryRoadIntoThePortBoxGivesThePathTheNextRunOp
 {
     EnsureQtApp();
     for (const QString& path : {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/home/操作员/串口/电表1"),
-                                QStringLiteral("/tmp/my port/tty")})
+                                QStringLiteral("/dev/my port/tty")})
         CheckKept(path);
 }
 
@@ -110,15 +119,10 @@ TEST(PortPathKeptAcrossRestarts, APathWithLettersOutsideTheFilesCodePageIsToldAn
     EnsureQtApp();
     for (const QString& path : {QStringLiteral("/dev/serial/by-id/usb-Straße_GmbH_Zähler-if00"),
                                 QStringLiteral("/dev/serial/by-id/usb-전력계-if00")}) {
-        for (const TRoadName& road : PortBoxRoads) {
-            if (!Open(road.Road))
-                continue;
-            SCOPED_TRACE(path.toStdString() + " by " + road.Name);
-            QTemporaryDir dir;
-            const std::string ini = dir.filePath("ammerlin.INI").toStdString();
+        EveryRoad(path, [&path](TRoad road, const std::string& ini) {
             // The path an earlier run chose.
             std::ofstream(ini, std::ios::binary) << rtl::Utf8ToGbk("[串口对话框]\r\n串口号=0\r\n串口设备=/dev/ttyUSB0\r\n");
-            const TKept kept = PutAndRestart(ini, road.Road, path);
+            const TKept kept = PutAndRestart(ini, road, path);
             EXPECT_EQ(kept.Before, "/dev/ttyUSB0");
             EXPECT_EQ(kept.Run, path.toStdString()) << "the run took another path";
             ASSERT_EQ(kept.Told.size(), 1u) << "the operator was not told once";
@@ -126,6 +130,6 @@ TEST(PortPathKeptAcrossRestarts, APathWithLettersOutsideTheFilesCodePageIsToldAn
             EXPECT_NE(kept.Told[0].find("下次启动时不会使用"), std::string::npos) << kept.Told[0];
             EXPECT_EQ(kept.NextRun, kept.Before) << "the file did not keep the path it held";
             EXPECT_EQ(kept.NextRunShown, kept.Before) << "the next run shows another path";
-        }
+        });
     }
 }
