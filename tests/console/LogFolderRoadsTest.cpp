@@ -3,8 +3,7 @@
 // files, and while no file can be written there every message names the folder, in Chinese. Also
 // how the folder is named when the program starts in a folder reached through a link.
 #include "FullDisk.h"
-#include "MainWindowHarness.h"
-#include "console/LogMemo.h"
+#include "LogFolderRun.h"
 #include "console/LogSaver.h"
 #include "platform/rtl/CodePage.h"
 
@@ -20,10 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,27 +27,7 @@ namespace logfolderroads {
 
 namespace fs = std::filesystem;
 
-const std::string Stamp = "20261215151500";
-
-std::string AllLogs(const fs::path& folder)
-{
-    std::string all;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (entry.path().extension() != ".log")
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        all += out.str();
-    }
-    return all;
-}
-
-bool HasLine(const std::string& bytes, const std::string& line)
-{
-    return ("\n" + bytes).find("\n" + rtl::Utf8ToGbk(line) + "\r\n") != std::string::npos;
-}
+using namespace logfolderrun;
 
 bool HasChinese(const std::string& text)
 {
@@ -60,56 +36,6 @@ bool HasChinese(const std::string& text)
             return true;
     return false;
 }
-
-// The working directory and $PWD as they were, given back at the end.
-struct TWorkingDirectoryKept {
-    TWorkingDirectoryKept() : previous(fs::current_path())
-    {
-        if (const char* pwd = std::getenv("PWD"))
-            previousPwd = pwd;
-    }
-    ~TWorkingDirectoryKept()
-    {
-        std::error_code ignored;
-        fs::current_path(previous, ignored);
-        if (previousPwd)
-            ::setenv("PWD", previousPwd->c_str(), 1);
-        else
-            ::unsetenv("PWD");
-    }
-    fs::path previous;
-    std::optional<std::string> previousPwd;
-};
-
-// The program started in `start` with $PWD `pwd` (the shell's name of it) and no log folder given,
-// its panes keeping five lines; message boxes recorded.
-struct TProgram {
-    TProgram(const fs::path& start, const std::string& pwd, const fs::path& ini, const std::string& logFolder = {})
-    {
-        EnsureQtApp();
-        fs::current_path(start);
-        ::setenv("PWD", pwd.c_str(), 1);
-        std::ofstream(ini, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n日志行数=5\r\n");
-        TFrmMainOptions options;
-        options.IniPath = ini.string();
-        options.LogFolder = logFolder;
-        options.Clock = [] { return TMeterTime{2022, 12, 31, 23, 59, 59}; };
-        options.LogTime = [] { return Stamp; };
-        options.StartTimers = false;
-        window = std::make_unique<TFrmMain>(options);
-        window->Notify = [this](const std::string& text) { messages.push_back(text); };
-        window->NotifyError = [this](const std::string& text) { messages.push_back(text); };
-        window->FormCreate();
-    }
-    void Lines(const std::string& prefix, int from, int to)
-    {
-        for (int n = from; n < to; ++n)
-            window->AddLog(window->MemoTx, prefix + std::to_string(n));
-        window->MemoTx->Flush();
-    }
-    std::unique_ptr<TFrmMain> window;
-    std::vector<std::string> messages;
-};
 
 // A way the log folder becomes unwritable under its name, and the way it comes back.
 struct TBlock {
@@ -182,12 +108,8 @@ TEST(LogFolderRoads, AFolderThatStopsTakingFilesIsToldByNameAndTakesTheWaitingLi
 {
     for (const TBlock& block : Blocks()) {
         SCOPED_TRACE(block.Name);
-        TWorkingDirectoryKept kept;
-        QTemporaryDir dir;
-        const fs::path work = fs::path(dir.path().toStdString()) / "日志";
-        fs::create_directory(work);
-        TProgram p(work, work.string(), fs::path(dir.path().toStdString()) / "ammerlin.INI");
-        CheckBlockedAndBack(p, work, work.string(), block);
+        TStartedInItsLogFolder p;
+        CheckBlockedAndBack(p, p.Work, p.Work.string(), block);
     }
 }
 
@@ -227,7 +149,7 @@ TEST(LogFolderRoads, AFolderReachedThroughALinkIsNamedAsTheShellNamesIt)
         ::setenv("PWD", link.c_str(), 1);
         EXPECT_EQ(LogFolderPath(""), link.string());
         ::setenv("PWD", (link.string() + "/").c_str(), 1);
-        EXPECT_EQ(LogPath(LogFolderPath(""), "通信报文", Stamp), link.string() + "/通信报文" + Stamp + ".log")
+        EXPECT_EQ(LogPath(LogFolderPath(""), "通信报文", kStamp), link.string() + "/通信报文" + kStamp + ".log")
             << "a trailing slash of the shell's name";
         ::setenv("PWD", root.c_str(), 1);
         EXPECT_EQ(LogFolderPath(""), real.string()) << "a $PWD left over from another folder";
@@ -283,16 +205,12 @@ TEST(LogFolderRoads, ARelativeLogFolderIsTheFolderOfThatNameAtStart)
 // The same whatever way the folder went (removed, renamed away, read-only, full).
 TEST(LogFolderRoads, LinesThatWaitedForAFolderMadeAgainAreWrittenAtTheClose)
 {
-    TWorkingDirectoryKept kept;
-    QTemporaryDir dir;
-    const fs::path work = fs::path(dir.path().toStdString()) / "日志";
-    fs::create_directory(work);
-    TProgram p(work, work.string(), fs::path(dir.path().toStdString()) / "ammerlin.INI");
-    fs::remove_all(work);
+    TStartedInItsLogFolder p;
+    fs::remove_all(p.Work);
     p.Lines("报文", 0, 8);
-    fs::create_directory(work);
+    fs::create_directory(p.Work);
     p.window->FormClose();
-    const std::string all = AllLogs(work);
+    const std::string all = AllLogs(p.Work);
     for (int n = 0; n < 3; ++n)
         EXPECT_TRUE(HasLine(all, "报文" + std::to_string(n))) << "报文" << n << " pushed out of the pane is in no file";
 }
@@ -301,12 +219,8 @@ TEST(LogFolderRoads, LinesThatWaitedForAFolderMadeAgainAreWrittenAtTheClose)
 // tells no second box for the same cause (a box at the close would hold a close by a signal).
 TEST(LogFolderRoads, LinesThatCannotBeWrittenAtTheCloseAreToldOnce)
 {
-    TWorkingDirectoryKept kept;
-    QTemporaryDir dir;
-    const fs::path work = fs::path(dir.path().toStdString()) / "日志";
-    fs::create_directory(work);
-    TProgram p(work, work.string(), fs::path(dir.path().toStdString()) / "ammerlin.INI");
-    fs::remove_all(work);
+    TStartedInItsLogFolder p;
+    fs::remove_all(p.Work);
     p.Lines("报文", 0, 8);
     ASSERT_EQ(p.messages.size(), 1u);
     p.messages.clear();

@@ -2,86 +2,19 @@
 // runs (an operator clears the logs with `rm -r`, a share is mounted again) and be made again under
 // its name: the saves and the panes' automatic log files then go into the folder that stands under
 // that name, and while it is away the operator is told which folder it is.
-#include "MainWindowHarness.h"
-#include "console/LogMemo.h"
+#include "LogFolderRun.h"
 #include "console/LogSaver.h"
-#include "platform/rtl/CodePage.h"
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace workingfolder {
 
 namespace fs = std::filesystem;
 
-const std::string Stamp = "20261215151500";
-
-// Every "*.log" under the folder, read together.
-std::string AllLogs(const fs::path& folder)
-{
-    std::string all;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (entry.path().extension() != ".log")
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        all += out.str();
-    }
-    return all;
-}
-
-bool HasLine(const std::string& bytes, const std::string& line)
-{
-    return ("\n" + bytes).find("\n" + rtl::Utf8ToGbk(line) + "\r\n") != std::string::npos;
-}
-
-// The program as it runs: its log folder is the working directory it was started in (`Work`), its
-// panes keep five lines; message boxes recorded. The test's working directory comes back at the end.
-struct TStartedInAFolder {
-    TStartedInAFolder()
-    {
-        EnsureQtApp();
-        fs::create_directory(Work);
-        fs::current_path(Work);
-        std::ofstream(Ini, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n日志行数=5\r\n");
-        TFrmMainOptions options;
-        options.IniPath = Ini.string();
-        options.Clock = [] { return TMeterTime{2022, 12, 31, 23, 59, 59}; };
-        options.LogTime = [] { return Stamp; };
-        options.StartTimers = false;
-        window = std::make_unique<TFrmMain>(options);
-        window->Notify = [this](const std::string& text) { messages.push_back(text); };
-        window->NotifyError = [this](const std::string& text) { messages.push_back(text); };
-        window->FormCreate();
-    }
-    ~TStartedInAFolder()
-    {
-        std::error_code ignored;
-        fs::current_path(previous, ignored);
-    }
-    void Lines(TLogMemo* memo, const std::string& prefix, int from, int to)
-    {
-        for (int n = from; n < to; ++n)
-            window->AddLog(memo, prefix + std::to_string(n));
-        memo->Flush();
-    }
-
-    const fs::path previous = fs::current_path();
-    QTemporaryDir dir;
-    const fs::path Work = fs::path(dir.path().toStdString()) / "日志";
-    const fs::path Ini = fs::path(dir.path().toStdString()) / "ammerlin.INI";
-    std::unique_ptr<TFrmMain> window;
-    std::vector<std::string> messages;
-};
+using namespace logfolderrun;
 
 enum class TAway { RemovedAndMadeAgain, RenamedAndBack };
 
@@ -89,7 +22,7 @@ enum class TAway { RemovedAndMadeAgain, RenamedAndBack };
 // stands under its name again, a save and the waiting lines go there.
 void CheckAwayAndBack(TAway how)
 {
-    TStartedInAFolder p;
+    TStartedInItsLogFolder p;
     const fs::path away = p.Work.string() + ".away";
     if (how == TAway::RemovedAndMadeAgain)
         fs::remove_all(p.Work);
@@ -98,7 +31,7 @@ void CheckAwayAndBack(TAway how)
 
     // The pane's oldest lines wait and the save fails; each is told with the folder's name. A folder
     // renamed away is away too: the logs go under the folder's name, not into whatever it became.
-    p.Lines(p.window->MemoTx, "报文", 0, 8);
+    p.Lines("报文", 0, 8);
     p.window->N11Click();
     ASSERT_FALSE(p.messages.empty()) << "nothing was told while the folder was away";
     for (const std::string& m : p.messages)
@@ -110,7 +43,7 @@ void CheckAwayAndBack(TAway how)
     else
         fs::rename(away, p.Work);
     p.messages.clear();
-    p.Lines(p.window->MemoTx, "报文", 8, 9);
+    p.Lines("报文", 8, 9);
     p.window->N11Click();
     EXPECT_TRUE(p.messages.empty()) << "with the folder back: " << (p.messages.empty() ? "" : p.messages[0]);
     const std::string all = AllLogs(p.Work);
