@@ -4,24 +4,14 @@
 // window, the dialog or the menu opened, then the signal (to the program alone, or a hang-up to the
 // program and the X server together). The program ends by itself and the settings made are in the
 // settings file.
-#include "UserRunReplica.h"
-#include "platform/rtl/IniFiles.h"
+#include "SignalOverAWindow.h"
 
 #include <gtest/gtest.h>
 
-#include <QMenu>
-#include <QToolButton>
-
-#include <algorithm>
-#include <csignal>
-#include <optional>
 #include <string>
-#include <vector>
 
 #ifdef AMMERLIN_HAS_PROGRAM
 namespace signaldialog {
-
-using userrun::TRunAndReplica;
 
 enum class TStands { SerialDialog, LogPaneMenu };
 
@@ -31,54 +21,13 @@ struct TCase {
     bool HangUpBoth;  // SIGHUP to the server and the program; else SIGTERM to the program alone
 };
 
-class SignalOverADialogOrPaneMenu : public userrun::OnXAsUser<::testing::TestWithParam<TCase>> {
-protected:
-    void SetUp() override
-    {
-        OnXAsUser::SetUp();
-        if (IsSkipped())
-            return;
-        run.emplace(*x, user);
-        ASSERT_EQ(run->Fault(), "");
-    }
-    // The mode menu dropped down from its tool button, `item` clicked in it.
-    void ChooseFromTheModeMenu(QAction* item)
-    {
-        TFrmMain& replica = run->Replica();
-        const xcb_window_t menu = OpenBy(replica.TbtnPara, 1);
-        ASSERT_NE(menu, 0u) << "the mode menu did not open";
-        replica.PmPara->popup(QPoint());
-        const QRect at = replica.PmPara->actionGeometry(item);
-        replica.PmPara->hide();
-        const TXSession::TRect shown = x->Geometry(menu);
-        x->Click(shown.X + at.center().x(), shown.Y + at.center().y());
-        ASSERT_TRUE(WaitUntil([&] {
-            const auto now = x->Popups();
-            return std::find(now.begin(), now.end(), menu) == now.end() && x->PointerFree();
-        }, testwait::kBound)) << "the menu stayed";
-    }
-    xcb_window_t OpenBy(QWidget* widget, int button)
-    {
-        const std::vector<xcb_window_t> before = x->Popups();
-        const QPoint at = run->On(widget);
-        x->Click(at.x(), at.y(), button);
-        xcb_window_t popup = 0;
-        WaitUntil([&] { return (popup = run->NewPopup(before)) != 0 && x->Viewable(popup); }, testwait::kBound);
-        return popup;
-    }
-    std::optional<TRunAndReplica> run;
-};
+class SignalOverADialogOrPaneMenu : public signalover::SignalOverAWindow<TCase> {};
 
 TEST_P(SignalOverADialogOrPaneMenu, TheProgramEndsAndKeepsWhatWasSet)
 {
     const TCase& c = GetParam();
     TFrmMain& replica = run->Replica();
-    ChooseFromTheModeMenu(replica.TmiModes[1]);
-    ASSERT_FALSE(HasFatalFailure());
-    replica.TmiModes[1]->trigger();
-    QCoreApplication::processEvents();
-    ChooseFromTheModeMenu(replica.TmiChipKind);
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(MakeTheSettings());
     if (c.Stands == TStands::SerialDialog) {
         const QPoint at = run->On(replica.ToolButton1);  // "串口设置"
         x->Click(at.x(), at.y());
@@ -89,14 +38,7 @@ TEST_P(SignalOverADialogOrPaneMenu, TheProgramEndsAndKeepsWhatWasSet)
     } else {
         ASSERT_NE(OpenBy(replica.MemoRes, 3), 0u) << "the pane's menu did not open: " << run->Errors();
     }
-    if (c.HangUpBoth)
-        x->SignalServer(SIGHUP);
-    run->Signal(c.HangUpBoth ? SIGHUP : SIGTERM);
-    ASSERT_TRUE(run->Ends(testwait::kBound)) << "the program did not end: " << run->Errors();
-    EXPECT_EQ(run->Ending().rfind("exit ", 0), 0u) << run->Ending() << " " << run->Errors();
-    const rtl::TIniFile kept(run->Ini().string());
-    EXPECT_EQ(kept.ReadInteger("系统", "测试类型", 0), 2) << run->Errors();
-    EXPECT_EQ(kept.ReadInteger("系统", "通道芯片", 0), 1);
+    SignalAndCheckKept(c.HangUpBoth);
 }
 
 INSTANTIATE_TEST_SUITE_P(
