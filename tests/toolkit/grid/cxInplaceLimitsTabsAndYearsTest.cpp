@@ -3,14 +3,10 @@
 // cell), a memo cell that wants tabs given tabs and line breaks, a time written with its half of
 // the day, and a date of the first centuries or of the last year opened and closed unchanged.
 #include "tests/toolkit/editors/TextInputTestSupport.h"
-#include "tests/toolkit/grid/InplaceKindsTestSupport.h"
+#include "tests/toolkit/grid/OneCellGrid.h"
 
-#include "platform/rtl/Locale.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Menus.h"
-#include "toolkit/core/cxFormats.h"
-
-#include <QInputMethodEvent>
 
 #include <sstream>
 
@@ -36,61 +32,8 @@ const char* const kRoadNames[] = {"typed keys",      "Ctrl+V",          "Shift+I
                                   "a commit to the closed cell"};
 bool ToTheClosedCell(Road road) { return road == Road::ClosedKeys || road == Road::ClosedCtrlV || road == Road::ClosedCommit; }
 
-class InplaceLimitsTabsAndYearsTest : public VGridTest {
+class InplaceLimitsTabsAndYearsTest : public OneCellGridTest {
 protected:
-    InplaceLimitsTabsAndYearsTest() : VGridTest({INPLACE_KIND_UNIT_LIST}) {}
-    void SetUp() override
-    {
-        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
-        cxFormatsUnit::Finalize();
-        VGridTest::SetUp();
-        grid->Free();
-        grid = nullptr;
-        form->SetBounds(100, 100, 520, 500);
-        elsewhere = new TEdit(form);
-        elsewhere->SetParent(form);
-        elsewhere->SetBounds(420, 10, 80, 24);
-        source = new TEdit(form);
-        source->SetParent(form);
-        source->SetBounds(420, 60, 90, 24);
-        source->DragMode = dmAutomatic;
-    }
-    void TearDown() override
-    {
-        if (host && host->GetIsEditing())
-            host->CancelEdit();
-        VGridTest::TearDown();
-        cxFormatsUnit::Finalize();
-        rtl::SetLocaleService(std::move(previousLocale));
-    }
-
-    // A grid of one record with one row of the properties' kind holding the value, shown, the row
-    // focused, no editor open.
-    template <class P>
-    TcxEditorRow* MakeRow(const Variant& value, int height = 0)
-    {
-        if (host)
-            host->Free();
-        host = new TcxVerticalGrid(form);
-        host->Font()->SetHeight(-16);
-        host->OptionsView()->SetRowHeaderWidth(100);
-        TcxEditorRow* row = AddKindRow<P>(host, "row");
-        if (!value.IsEmpty() && VarType(value) == varDate)
-            row->Properties()->DataBinding()->SetValueType("DateTime");
-        if (height)
-            row->SetHeight(height);
-        row->Properties()->SetValue(value);
-        host->SetBounds(0, 0, 400, 300);
-        host->SetParent(form);
-        host->HandleNeeded();
-        EXPECT_TRUE(Activate(form));
-        host->LayoutChanged();
-        host->SetFocus();
-        Turn();
-        host->FocusRow(row, 0);
-        Turn();
-        return row;
-    }
     TcxCustomTextEdit* Editor()
     {
         return host->GetIsEditing() ? dynamic_cast<TcxCustomTextEdit*>(host->GetInplaceEditor()) : nullptr;
@@ -107,24 +50,6 @@ protected:
     static std::string FieldText(TcxCustomTextEdit* e)
     {
         return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text();
-    }
-    static void Commit(const QString& text, const QString& preedit = {})
-    {
-        QWidget* w = FocusOrFail();
-        if (!w)
-            return;
-        if (!preedit.isEmpty()) {
-            QInputMethodEvent compose(preedit, {});
-            QCoreApplication::sendEvent(w, &compose);
-            Turn();
-            w = FocusOrFail();
-            if (!w)
-                return;
-        }
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        QCoreApplication::sendEvent(w, &commit);
-        Turn();
     }
     static void TypeEach(const QString& text)
     {
@@ -186,17 +111,6 @@ protected:
             break;
         }
     }
-    // A click on another control of the form ends the edit, as a user leaves a cell.
-    void LeaveByAClick()
-    {
-        ClickAt(elsewhere, TPoint{5, 5});
-        Turn();
-    }
-
-    TcxVerticalGrid* host = nullptr;
-    TEdit* elsewhere = nullptr;
-    TEdit* source = nullptr;
-    std::unique_ptr<rtl::ILocaleService> previousLocale;
 };
 
 // A cell's text editor and memo limited to three characters keep the first three of a longer text

@@ -1,15 +1,11 @@
 // A text given to a closed cell of the vertical grid by the roads the other tables leave: an input
 // method's words one after another, the middle button, the menu a right click on the cell opens,
 // a drop; and a closed picture cell given a picture by Ctrl+V.
-#include "tests/toolkit/grid/InplaceKindsTestSupport.h"
+#include "tests/toolkit/grid/OneCellGrid.h"
 
-#include "platform/rtl/Locale.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Menus.h"
-#include "toolkit/core/cxFormats.h"
 #include "toolkit/editors/cxImage.h"
-
-#include <QInputMethodEvent>
 
 namespace closed_cell_words_menus_drops {
 
@@ -20,76 +16,10 @@ enum class Road { CtrlV, TwoWords, MiddleButton, MenuPaste, Drop };
 const char* const kRoadNames[] = {"Ctrl+V", "an input method's two words", "the middle button",
                                   "the menu's 粘贴 on the cell", "a drop on the cell"};
 
-class ClosedCellOtherRoadsTest : public VGridTest {
+class ClosedCellOtherRoadsTest : public OneCellGridTest {
 protected:
-    ClosedCellOtherRoadsTest() : VGridTest({INPLACE_KIND_UNIT_LIST}) {}
-    void SetUp() override
-    {
-        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
-        cxFormatsUnit::Finalize();
-        VGridTest::SetUp();
-        grid->Free();
-        grid = nullptr;
-        form->SetBounds(100, 100, 520, 500);
-        elsewhere = new TEdit(form);
-        elsewhere->SetParent(form);
-        elsewhere->SetBounds(420, 10, 80, 24);
-        source = new TEdit(form);
-        source->SetParent(form);
-        source->SetBounds(420, 60, 90, 24);
-        source->DragMode = dmAutomatic;
-    }
-    void TearDown() override
-    {
-        if (host && host->GetIsEditing())
-            host->CancelEdit();
-        VGridTest::TearDown();
-        cxFormatsUnit::Finalize();
-        rtl::SetLocaleService(std::move(previousLocale));
-    }
-    // A grid of one record with one row of the properties' kind holding the value, shown, the row
-    // focused, no editor open.
-    template <class P>
-    TcxEditorRow* MakeRow(const Variant& value, int height = 0)
-    {
-        if (host)
-            host->Free();
-        host = new TcxVerticalGrid(form);
-        host->Font()->SetHeight(-16);
-        host->OptionsView()->SetRowHeaderWidth(100);
-        TcxEditorRow* row = AddKindRow<P>(host, "row");
-        if (height)
-            row->SetHeight(height);
-        row->Properties()->SetValue(value);
-        host->SetBounds(0, 0, 400, 300);
-        host->SetParent(form);
-        host->HandleNeeded();
-        EXPECT_TRUE(Activate(form));
-        host->LayoutChanged();
-        host->SetFocus();
-        kindtest::Turn();
-        host->FocusRow(row, 0);
-        kindtest::Turn();
-        return row;
-    }
     // A point on the first row's value.
     static QPoint OnTheValue() { return QPoint(200, 8); }
-    static void Commit(const QString& text, const QString& preedit)
-    {
-        QWidget* w = FocusOrFail();
-        if (!w)
-            return;
-        QInputMethodEvent compose(preedit, {});
-        QCoreApplication::sendEvent(w, &compose);
-        kindtest::Turn();
-        w = FocusOrFail();
-        if (!w)
-            return;
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        QCoreApplication::sendEvent(w, &commit);
-        kindtest::Turn();
-    }
     // Chooses 粘贴 in the menu a right click on the closed cell opens; answers whether there was one.
     bool ChooseInCellMenu(const std::string& caption)
     {
@@ -144,16 +74,6 @@ protected:
         return false;
     }
     void ExpectAlike(const char* kind, const std::function<TcxEditorRow*()>& make);
-    void LeaveByAClick()
-    {
-        ClickAt(elsewhere, TPoint{5, 5});
-        kindtest::Turn();
-    }
-
-    TcxVerticalGrid* host = nullptr;
-    TEdit* elsewhere = nullptr;
-    TEdit* source = nullptr;
-    std::unique_ptr<rtl::ILocaleService> previousLocale;
 };
 
 // A text given to a closed cell of the kind by an input method's words one after another, the
