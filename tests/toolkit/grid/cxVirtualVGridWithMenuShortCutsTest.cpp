@@ -2,8 +2,7 @@
 // (刷新), beside a Cancel button. The focused grid claims Esc only while it has something Esc ends
 // there (a record holding changes or just inserted, an incremental search); every other key, and
 // Esc with nothing to end, is the menu's, whatever state the grid is in.
-#include "InplaceKindsTestSupport.h"
-#include "MultiRecordGridTestSupport.h"
+#include "GridBesideFormHearers.h"
 
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
@@ -54,97 +53,22 @@ void Type(const char* text)
 
 struct EscsOverARecord;
 
-class GridBesideMenuTest : public MultiRecordGridTest {
+class GridBesideMenuTest : public GridBesideFormHearersTest {
 protected:
-    GridBesideMenuTest() : MultiRecordGridTest(INPLACE_KIND_UNITS) {}
     void SetUp() override
     {
-        MultiRecordGridTest::SetUp();
+        GridBesideFormHearersTest::SetUp();
         form->SetBounds(100, 100, 520, 320);
-        menu = new TPopupMenu(form);
-        const std::pair<const char*, TShortCut> shortCuts[] = {
-            {"取消", ShortCut(VK_ESCAPE, TShiftState{})},
-            {"确定", ShortCut(VK_RETURN, TShiftState{})},
-            {"保存", ShortCut('S', TShiftState{ssCtrl})},
-            {"刷新", ShortCut(VK_F5, TShiftState{})},
-        };
-        for (const auto& [caption, sc] : shortCuts) {
-            auto* item = new TMenuItem(menu);
-            item->Caption = caption;
-            item->ShortCut = sc;
-            const std::string name = caption;
-            item->OnClick = [this, name](TObject*) { ++ran[name]; };
-            menu->Items()->Add(item);
-            items[name] = item;
-        }
-        form->SetPopupMenu(menu);
-        cancel = new TButton(form);
-        cancel->SetParent(form);
-        cancel->SetBounds(420, 10, 80, 24);
-        cancel->Cancel = true;
-        cancel->OnClick = [this](TObject*) { ++ran["Cancel"]; };
-    }
-    // A grid of the layout with a Name and a Serial row, three records named, shown and focused on
-    // the first record's Name.
-    // With a kind, a third row of that kind below them, holding the kind's value.
-    void ShowGrid(TcxvgLayoutStyle style, const kindtest::Kind* extra = nullptr)
-    {
-        if (vgrid)
-            vgrid->Free();
-        NewMultiRecordGrid(80);
-        vgrid->SetLayoutStyle(style);
-        rows.clear();
-        for (const char* caption : {"Name", "Serial"}) {
-            auto* row = vgrid->Add<TcxEditorRow>();
-            row->Properties()->SetCaption(caption);
-            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
-            rows.push_back(row);
-        }
-        if (extra)
-            rows.push_back(extra->add(vgrid));
-        vgrid->DataController()->SetRecordCount(3);
-        if (extra)
-            for (int r = 0; r < 3; ++r)
-                vgrid->DataController()->SetValue(r, rows[2]->Properties()->EditContainer()->DataItemIndex(), extra->value);
-        for (int r = 0; r < 3; ++r)
-            SetText(rows[0], r, "n" + std::to_string(r));
-        vgrid->SetBounds(0, 0, 400, 200);
-        vgrid->SetParent(form);
-        vgrid->HandleNeeded();
-        vgrid->LayoutChanged();
-        ASSERT_TRUE(Activate(form));
-        vgrid->SetFocus();
-        vgrid->SetFocusedRecordIndex(0);
-        vgrid->GridController()->SetFocusedRowAndCell(rows[0], 0);
-        Turn();
-        ASSERT_TRUE(vgrid->Focused());
-    }
-    TcxDataControllerEditState State() { return vgrid->DataController()->GetEditState(); }
-    std::map<std::string, int> Heard()
-    {
-        std::map<std::string, int> heard;
-        for (const auto& [name, count] : ran)
-            if (count != 0)
-                heard[name] = count;
-        ran.clear();
-        return heard;
+        MakeHearers({{"取消", ShortCut(VK_ESCAPE, TShiftState{})},
+                     {"确定", ShortCut(VK_RETURN, TShiftState{})},
+                     {"保存", ShortCut('S', TShiftState{ssCtrl})},
+                     {"刷新", ShortCut(VK_F5, TShiftState{})}},
+                    420);
+        Hearers(true, true);
     }
 
     void PlayEscsOverARecordToCancel(const EscsOverARecord& c);
-    // What stands on the form to hear Esc: the menu, the Cancel button, or both.
-    void Hearers(bool withMenu, bool withCancel)
-    {
-        form->SetPopupMenu(withMenu ? menu : nullptr);
-        cancel->Cancel = withCancel;
-    }
-    TPopupMenu* menu = nullptr;
-    TButton* cancel = nullptr;
-    std::map<std::string, TMenuItem*> items;
-    std::vector<TcxEditorRow*> rows;
-    std::map<std::string, int> ran;
 };
-
-using Got = std::map<std::string, int>;
 
 // What leaves the focused multi-record grid with a record to cancel: a value typed and its editor
 // closed by a move or by Enter (the record holds the change, not posted), a record inserted by
@@ -173,14 +97,14 @@ TEST_F(GridBesideMenuTest, AFocusedGridWithARecordToCancelTakesTheFirstEscTheMen
         ASSERT_TRUE(vgrid->Focused());
         ASSERT_TRUE(State().Contains(dceModified) || State().Contains(dceInsert));
         ASSERT_EQ(vgrid->GetRecordCount(), road.records);
-        Heard();
+        TakeHeard();
         Key(Qt::Key_Escape);
         EXPECT_TRUE(State().Empty());
         EXPECT_EQ(vgrid->GetRecordCount(), 3);
         EXPECT_EQ(Text(rows[0], 0), "n0");
-        EXPECT_EQ(Heard(), Got{}) << "the first Esc";
+        EXPECT_EQ(TakeHeard(), Heard{}) << "the first Esc";
         Key(Qt::Key_Escape);
-        EXPECT_EQ(Heard(), (Got{{"取消", 1}})) << "the second Esc";
+        EXPECT_EQ(TakeHeard(), (Heard{{"取消", 1}})) << "the second Esc";
     }
 }
 
@@ -212,17 +136,17 @@ void GridBesideMenuTest::PlayEscsOverARecordToCancel(const EscsOverARecord& c)
         ASSERT_TRUE(State().Contains(dceModified));
         c.open();
         ASSERT_TRUE(vgrid->GetIsEditing());
-        Heard();
+        TakeHeard();
         for (int i = 0; i < c.grids; ++i) {
             Key(Qt::Key_Escape);
-            EXPECT_EQ(Heard(), Got{}) << "Esc " << i + 1;
+            EXPECT_EQ(TakeHeard(), Heard{}) << "Esc " << i + 1;
         }
         EXPECT_FALSE(vgrid->GetIsEditing());
         EXPECT_TRUE(State().Empty()) << "the record is not cancelled";
         EXPECT_EQ(Text(rows[0], 0), "n0");
         EXPECT_EQ(Text(rows[1], 0), "");
         Key(Qt::Key_Escape);
-        EXPECT_EQ(Heard(), (Got{{withMenu ? "取消" : "Cancel", 1}})) << "the Esc after";
+        EXPECT_EQ(TakeHeard(), (Heard{{withMenu ? "取消" : "Cancel", 1}})) << "the Esc after";
     }
 }
 
@@ -265,13 +189,13 @@ TEST_F(GridBesideMenuTest, EscOnAnUnchangedEditorOfEveryKindOverARecordToCancelC
         ASSERT_TRUE(State().Contains(dceModified));
         Key(Qt::Key_F2);
         ASSERT_TRUE(vgrid->GetIsEditing());
-        Heard();
+        TakeHeard();
         Key(Qt::Key_Escape);
         EXPECT_FALSE(vgrid->GetIsEditing());
-        EXPECT_EQ(Heard(), Got{}) << "the first Esc";
+        EXPECT_EQ(TakeHeard(), Heard{}) << "the first Esc";
         EXPECT_TRUE(State().Contains(dceModified)) << "the first Esc is the editor's";
         Key(Qt::Key_Escape);
-        EXPECT_EQ(Heard(), Got{}) << "the second Esc";
+        EXPECT_EQ(TakeHeard(), Heard{}) << "the second Esc";
         EXPECT_TRUE(State().Empty()) << "the record is not cancelled";
         EXPECT_EQ(Text(rows[0], 0), "n0");
         if (!State().Empty())
@@ -311,9 +235,9 @@ TEST_F(GridBesideMenuTest, KeysNoControlClaimsRunTheMenuInEveryStateOfTheGrid)
             ASSERT_EQ(vgrid->GetIsEditing(), s.editing);
             const TcxDataControllerEditState before = State();
             const int records = vgrid->GetRecordCount();
-            Heard();
+            TakeHeard();
             Key(key, mods);
-            EXPECT_EQ(Heard(), (Got{{item, 1}}));
+            EXPECT_EQ(TakeHeard(), (Heard{{item, 1}}));
             EXPECT_EQ(vgrid->GetIsEditing(), s.editing);
             EXPECT_TRUE(State() == before);
             EXPECT_EQ(vgrid->GetRecordCount(), records);
@@ -337,12 +261,12 @@ TEST_F(GridBesideMenuTest, AnIncrementalSearchTakesTheFirstEscBeforeTheMenuAndTh
             Type("n2");
             ASSERT_TRUE(vgrid->Controller()->IsIncSearching());
             ASSERT_EQ(Focused(), 2);
-            Heard();
+            TakeHeard();
             Key(Qt::Key_Escape);
             EXPECT_FALSE(vgrid->Controller()->IsIncSearching());
-            EXPECT_EQ(Heard(), Got{}) << "the first Esc";
+            EXPECT_EQ(TakeHeard(), Heard{}) << "the first Esc";
             Key(Qt::Key_Escape);
-            EXPECT_EQ(Heard(), (Got{{withMenu ? "取消" : "Cancel", 1}})) << "the second Esc";
+            EXPECT_EQ(TakeHeard(), (Heard{{withMenu ? "取消" : "Cancel", 1}})) << "the second Esc";
         }
     }
 }
@@ -362,11 +286,11 @@ TEST_F(GridBesideMenuTest, EscDropsARecordInsertedIntoTheGridOfOneRecord)
         make();
         ASSERT_EQ(vgrid->GetRecordCount(), 4);
         ASSERT_TRUE(State().Contains(dceInsert));
-        Heard();
+        TakeHeard();
         Key(Qt::Key_Escape);
         EXPECT_EQ(vgrid->GetRecordCount(), 3);
         EXPECT_TRUE(State().Empty());
-        EXPECT_EQ(Heard(), Got{});
+        EXPECT_EQ(TakeHeard(), Heard{});
     }
 }
 

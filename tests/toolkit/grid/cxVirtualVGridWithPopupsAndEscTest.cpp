@@ -3,8 +3,7 @@
 // an unchanged editor over a record just inserted (in every layout), an unchanged editor opened by
 // a key or by the mouse, a search the focus left and came back to. Each Esc ends the innermost
 // thing and the form hears only the Esc after the last of them.
-#include "InplaceKindsTestSupport.h"
-#include "MultiRecordGridTestSupport.h"
+#include "GridBesideFormHearers.h"
 #include "tests/common/Waits.h"
 
 #include "platform/vcl/Menus.h"
@@ -22,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,7 +29,6 @@
 namespace escpopups {
 
 using namespace vgtest;
-using Heard = std::map<std::string, int>;
 
 // A key to the focused widget; a popup that took the activation gives it back once the window
 // system has said so, and the key waits for that.
@@ -40,66 +39,34 @@ void Press(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
     kindtest::KeyToFocus(key, m);
 }
 
-class GridEscLayersTest : public MultiRecordGridTest {
+// What stands on the form to hear Esc, and which of them hears it.
+struct FormHearers {
+    const char* name;
+    bool menu;
+    bool cancel;
+};
+const FormHearers kHearers[] = {
+    {"the menu and the Cancel button", true, true},
+    {"the Cancel button alone", false, true},
+    {"the menu alone", true, false},
+};
+std::string FormsOne(const FormHearers& h)
+{
+    return h.menu ? "取消" : "Cancel";
+}
+
+class GridEscLayersTest : public GridBesideFormHearersTest {
 protected:
-    GridEscLayersTest() : MultiRecordGridTest(INPLACE_KIND_UNITS) {}
     void SetUp() override
     {
-        MultiRecordGridTest::SetUp();
+        GridBesideFormHearersTest::SetUp();
         form->SetBounds(100, 100, 560, 360);
-        menu = new TPopupMenu(form);
-        auto* item = new TMenuItem(menu);
-        item->Caption = "取消";
-        item->ShortCut = ShortCut(VK_ESCAPE, TShiftState{});
-        item->OnClick = [this](TObject*) { ++ran["取消"]; };
-        menu->Items()->Add(item);
-        cancel = new TButton(form);
-        cancel->SetParent(form);
-        cancel->SetBounds(450, 10, 80, 24);
-        cancel->OnClick = [this](TObject*) { ++ran["Cancel"]; };
+        MakeHearers({{"取消", ShortCut(VK_ESCAPE, TShiftState{})}}, 450);
         other = new TEdit(form);
         other->SetParent(form);
         other->SetBounds(450, 50, 80, 24);
-    }
-    // What stands on the form to hear Esc: the menu, the Cancel button, or both.
-    void Hearers(bool withMenu, bool withCancel)
-    {
-        form->SetPopupMenu(withMenu ? menu : nullptr);
-        cancel->Cancel = withCancel;
-    }
-    // A grid of the layout: a Name and a Serial row, and a row of the kind if given; three records,
-    // Name "n0".."n2"; shown and focused on the first record's Name.
-    void ShowGrid(TcxvgLayoutStyle style, const kindtest::Kind* extra = nullptr)
-    {
-        if (vgrid)
-            vgrid->Free();
-        NewMultiRecordGrid(90);
-        vgrid->SetLayoutStyle(style);
-        rows.clear();
-        for (const char* caption : {"Name", "Serial"}) {
-            auto* row = vgrid->Add<TcxEditorRow>();
-            row->Properties()->SetCaption(caption);
-            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
-            rows.push_back(row);
-        }
-        if (extra)
-            rows.push_back(extra->add(vgrid));
-        vgrid->DataController()->SetRecordCount(3);
-        for (int r = 0; r < 3; ++r) {
-            SetText(rows[0], r, "n" + std::to_string(r));
-            if (extra)
-                vgrid->DataController()->SetValue(r, rows[2]->Properties()->EditContainer()->DataItemIndex(), extra->value);
-        }
-        vgrid->SetBounds(0, 0, 440, 240);
-        vgrid->SetParent(form);
-        vgrid->HandleNeeded();
-        vgrid->LayoutChanged();
-        ASSERT_TRUE(Activate(form));
-        vgrid->SetFocus();
-        vgrid->SetFocusedRecordIndex(0);
-        vgrid->GridController()->SetFocusedRowAndCell(rows[0], 0);
-        kindtest::Turn();
-        ASSERT_TRUE(vgrid->Focused());
+        valueWidth = 90;
+        gridBounds = TRect{0, 0, 440, 240};
     }
     // The focused record's value of the row clicked at its centre, as a user does.
     void ClickValue(TcxEditorRow* row, int record, bool twice = false)
@@ -119,42 +86,32 @@ protected:
             }
         FAIL() << "no value of record " << record << " shown";
     }
-    TcxDataControllerEditState State() { return vgrid->DataController()->GetEditState(); }
-    Heard TakeHeard()
-    {
-        Heard heard;
-        for (const auto& [name, count] : ran)
-            if (count != 0)
-                heard[name] = count;
-        ran.clear();
-        return heard;
-    }
     TcxCustomDropDownEdit* DropDown()
     {
         return vgrid->GetIsEditing() ? dynamic_cast<TcxCustomDropDownEdit*>(vgrid->GetInplaceEditor()) : nullptr;
     }
 
-    TPopupMenu* menu = nullptr;
-    TButton* cancel = nullptr;
-    TEdit* other = nullptr;
-    std::vector<TcxEditorRow*> rows;
-    std::map<std::string, int> ran;
-};
+    // The Escs a case gives the grid, one after another, each followed by its checks of what it
+    // ended; the form hears none of them. Then one Esc more, which the form hears once (the menu's
+    // 取消 where the menu stands, else the Cancel button). A record left to cancel is cancelled.
+    void EscsThenTheForms(const FormHearers& h, std::initializer_list<std::function<void()>> afterEachOfTheGrids)
+    {
+        TakeHeard();
+        int n = 0;
+        for (const std::function<void()>& after : afterEachOfTheGrids) {
+            SCOPED_TRACE(testing::Message() << "Esc " << ++n);
+            Press(Qt::Key_Escape);
+            after();
+            EXPECT_EQ(TakeHeard(), Heard{});
+        }
+        Press(Qt::Key_Escape);
+        EXPECT_EQ(TakeHeard(), (Heard{{FormsOne(h), 1}})) << "Esc " << n + 1 << ", the form's";
+        if (!State().Empty())
+            vgrid->DataController()->Cancel();
+    }
 
-struct FormHearers {
-    const char* name;
-    bool menu;
-    bool cancel;
+    TEdit* other = nullptr;  // the form's text field
 };
-const FormHearers kHearers[] = {
-    {"the menu and the Cancel button", true, true},
-    {"the Cancel button alone", false, true},
-    {"the menu alone", true, false},
-};
-std::string FormsOne(const FormHearers& h)
-{
-    return h.menu ? "取消" : "Cancel";
-}
 
 // A record holding a change from another row (Name typed, then Down to the kind's row), and an
 // editor of every drop-down kind opened there with its list down (Alt+Down; the blob drops as
@@ -186,24 +143,20 @@ TEST_F(GridEscLayersTest, EscsOverADroppedListOverARecordToCancelEndTheListTheEd
                 Press(Qt::Key_Down, Qt::AltModifier);
             ASSERT_TRUE(SpinUntil([this] { return DropDown() && DropDown()->DroppedDown(); })) << "the list is not down";
             ASSERT_TRUE(State().Contains(dceModified));
-            TakeHeard();
-            Press(Qt::Key_Escape);
-            SpinUntil([this] { return !DropDown() || !DropDown()->DroppedDown(); });
-            kindtest::Turn();
-            EXPECT_TRUE(vgrid->GetIsEditing() && DropDown() && !DropDown()->DroppedDown()) << "1st Esc: the list only";
-            EXPECT_EQ(TakeHeard(), Heard{}) << "1st Esc";
-            Press(Qt::Key_Escape);
-            EXPECT_FALSE(vgrid->GetIsEditing()) << "2nd Esc: the editor";
-            EXPECT_TRUE(State().Contains(dceModified)) << "2nd Esc: the record kept its change";
-            EXPECT_EQ(TakeHeard(), Heard{}) << "2nd Esc";
-            Press(Qt::Key_Escape);
-            EXPECT_TRUE(State().Empty()) << "3rd Esc: the record is not cancelled";
-            EXPECT_EQ(Text(rows[0], 0), "n0");
-            EXPECT_EQ(TakeHeard(), Heard{}) << "3rd Esc";
-            Press(Qt::Key_Escape);
-            EXPECT_EQ(TakeHeard(), (Heard{{FormsOne(h), 1}})) << "4th Esc";
-            if (!State().Empty())
-                vgrid->DataController()->Cancel();
+            EscsThenTheForms(h, {[this] {
+                                     SpinUntil([this] { return !DropDown() || !DropDown()->DroppedDown(); });
+                                     kindtest::Turn();
+                                     EXPECT_TRUE(vgrid->GetIsEditing() && DropDown() && !DropDown()->DroppedDown())
+                                         << "the list only";
+                                 },
+                                 [this] {
+                                     EXPECT_FALSE(vgrid->GetIsEditing()) << "the editor";
+                                     EXPECT_TRUE(State().Contains(dceModified)) << "the record kept its change";
+                                 },
+                                 [this] {
+                                     EXPECT_TRUE(State().Empty()) << "the record is not cancelled";
+                                     EXPECT_EQ(Text(rows[0], 0), "n0");
+                                 }});
         }
     // date, calc, combo, fixed list, mru, image combo, blob
     EXPECT_EQ(dropDowns.size(), 7u) << testing::PrintToString(dropDowns);
@@ -229,19 +182,14 @@ TEST_F(GridEscLayersTest, EscsOverAnUnchangedEditorOnAnInsertedRecordEndTheEdito
             ASSERT_TRUE(State().Contains(dceInsert));
             Press(Qt::Key_F2);
             ASSERT_TRUE(vgrid->GetIsEditing());
-            TakeHeard();
-            Press(Qt::Key_Escape);
-            EXPECT_FALSE(vgrid->GetIsEditing()) << "1st Esc";
-            EXPECT_EQ(vgrid->GetRecordCount(), 4) << "1st Esc: the inserted record went with the editor";
-            EXPECT_EQ(TakeHeard(), Heard{}) << "1st Esc";
-            Press(Qt::Key_Escape);
-            EXPECT_EQ(vgrid->GetRecordCount(), 3) << "2nd Esc: the inserted record stays";
-            EXPECT_TRUE(State().Empty()) << "2nd Esc";
-            EXPECT_EQ(TakeHeard(), Heard{}) << "2nd Esc";
-            Press(Qt::Key_Escape);
-            EXPECT_EQ(TakeHeard(), (Heard{{FormsOne(h), 1}})) << "3rd Esc";
-            if (!State().Empty())
-                vgrid->DataController()->Cancel();
+            EscsThenTheForms(h, {[this] {
+                                     EXPECT_FALSE(vgrid->GetIsEditing());
+                                     EXPECT_EQ(vgrid->GetRecordCount(), 4) << "the inserted record went with the editor";
+                                 },
+                                 [this] {
+                                     EXPECT_EQ(vgrid->GetRecordCount(), 3) << "the inserted record stays";
+                                     EXPECT_TRUE(State().Empty());
+                                 }});
         }
 }
 
@@ -277,18 +225,11 @@ TEST_F(GridEscLayersTest, AnUnchangedEditorOpenedByEveryRoadOverARecordToCancelT
                 continue;
             }
             ASSERT_FALSE(vgrid->GetInplaceEditor()->ModifiedAfterEnter());
-            TakeHeard();
-            Press(Qt::Key_Escape);
-            EXPECT_FALSE(vgrid->GetIsEditing()) << "1st Esc";
-            EXPECT_EQ(TakeHeard(), Heard{}) << "1st Esc";
-            Press(Qt::Key_Escape);
-            EXPECT_TRUE(State().Empty()) << "2nd Esc: the record is not cancelled";
-            EXPECT_EQ(Text(rows[0], 0), "n0");
-            EXPECT_EQ(TakeHeard(), Heard{}) << "2nd Esc";
-            Press(Qt::Key_Escape);
-            EXPECT_EQ(TakeHeard(), (Heard{{FormsOne(h), 1}})) << "3rd Esc";
-            if (!State().Empty())
-                vgrid->DataController()->Cancel();
+            EscsThenTheForms(h, {[this] { EXPECT_FALSE(vgrid->GetIsEditing()); },
+                                 [this] {
+                                     EXPECT_TRUE(State().Empty()) << "the record is not cancelled";
+                                     EXPECT_EQ(Text(rows[0], 0), "n0");
+                                 }});
         }
 }
 
