@@ -4,7 +4,7 @@
 // it whole; dates of the first centuries and of the last year left unchanged, and given back as
 // copied; full-width points and signs in expression masks by the paste roads beside Ctrl+V.
 #include "tests/toolkit/editors/DropDownTestSupport.h"
-#include "tests/toolkit/editors/TextInputTestSupport.h"
+#include "tests/toolkit/editors/FullWidthMasks.h"
 
 #include "toolkit/editors/cxBlobEdit.h"
 #include "toolkit/editors/cxImage.h"
@@ -112,7 +112,7 @@ TEST_F(PopupMemoTabsTest, TabsAndBreaksGivenToThePopupMemoAreKeptByEveryRoad)
 struct GivenRow;
 enum GivenRoad : int;
 
-class TabsClocksAndYearsTest : public TextInputTest {
+class TabsClocksAndYearsTest : public FullWidthMaskTest {
 public:
     std::string GivenBy(const GivenRow& row, GivenRoad road);
     using TextFamilyTest::CharPoint;
@@ -215,28 +215,17 @@ TEST_F(TabsClocksAndYearsTest, ADateOfAnyYearLeftOrGivenBackAsCopiedKeepsItsValu
 // Ctrl+V gives, and that is the ASCII text it stands for.
 TEST_F(TabsClocksAndYearsTest, ExpressionMasksTakeFullWidthCharactersAlikeByEveryRoad)
 {
-    struct Row {
-        TcxEditMaskKind kind;
-        const char* mask;
-        const char* given;
-        const char* expected;
-    };
-    const Row rows[] = {
-        {emkRegExpr, "\\d+\\.\\d\\d", "１２．５０", "12.50"},
-        {emkRegExpr, "[+-]?\\d+", "＋４２", "+42"},
-        {emkRegExpr, "[0-9]{4}", "２０２５", "2025"},
-        {emkRegExpr, "1[3-9]\\d{9}", "１３８００１３８０００", "13800138000"},
-        {emkRegExpr, "\\d+(\\.\\d{1,2})?", "３。１４", "3.14"},
-        {emkRegExprEx, "[0-9]{3}-[0-9]{2}", "１２３－４５", "123-45"},
-        {emkStandard, "000-00;1;_", "１２３４５", "123-45"},
-    };
-    for (const Row& row : rows)
-        for (TextRoad road : {ByPaste, ByShiftInsert, ByMiddleButton, ByMenuPaste, ByCommitWords, ByKeys}) {
-            TcxMaskEdit* e = Masked(row.kind, row.mask, "", 0);
-            Give(e, QString::fromUtf8(row.given), road);
-            EXPECT_EQ(FieldText(e), row.expected) << row.mask << " \"" << row.given << "\" by " << RoadName(road);
-            e->Free();
-        }
+    ExpectAsciiByEveryRoad(
+        {
+            {emkRegExpr, "\\d+\\.\\d\\d", "１２．５０", "12.50"},
+            {emkRegExpr, "[+-]?\\d+", "＋４２", "+42"},
+            {emkRegExpr, "[0-9]{4}", "２０２５", "2025"},
+            {emkRegExpr, "1[3-9]\\d{9}", "１３８００１３８０００", "13800138000"},
+            {emkRegExpr, "\\d+(\\.\\d{1,2})?", "３。１４", "3.14"},
+            {emkRegExprEx, "[0-9]{3}-[0-9]{2}", "１２３－４５", "123-45"},
+            {emkStandard, "000-00;1;_", "１２３４５", "123-45"},
+        },
+        {ByPaste, ByShiftInsert, ByMiddleButton, ByMenuPaste, ByCommitWords, ByKeys}, 0);
 }
 
 // The texts of the road tables given by the program before the editor has a window (SelectAll,

@@ -3,7 +3,7 @@
 // digits are digits wherever an expression takes digits; a word an input method commits after the
 // focus left its field is that field's value; a float that does not read falls back silently; the
 // memo's bars show whatever order its settings came in.
-#include "tests/toolkit/editors/TextInputTestSupport.h"
+#include "tests/toolkit/editors/FullWidthMasks.h"
 #include "tests/common/Mouse.h"
 
 #include <QImage>
@@ -35,7 +35,7 @@ KindCase CaseOf(Kind k)
     return cases[int(k)];
 }
 
-class EditorTextRoadsTest : public TextInputTest {
+class EditorTextRoadsTest : public FullWidthMaskTest {
 public:
     TcxCustomTextEdit* MakeKind(Kind kind);
 };
@@ -415,33 +415,22 @@ TEST_F(EditorTextRoadsTest, ATimeGivenOverTheWholeTextIsTheTimeItReads)
 // \d or the date and time separators, typed or committed, as the ASCII characters they stand for.
 TEST_F(EditorTextRoadsTest, ExpressionMasksTakeFullWidthDigitsPointsAndSigns)
 {
-    struct Row {
-        TcxEditMaskKind kind;
-        const char* mask;
-        const char* given;
-        const char* expected;
-    };
-    const Row rows[] = {
-        {emkRegExpr, "[0-9]{4}", "２０２５", "2025"},
-        {emkRegExpr, "1[3-9]\\d{9}", "１３８００１３８０００", "13800138000"},
-        {emkRegExpr, "\\d+\\.\\d\\d", "１２。５０", "12.50"},
-        {emkRegExprEx, "[0-9]{3}-[0-9]{2}", "１２３４５", "123-45"},
-        {emkRegExpr, "\\d{3}-\\d{2}", "１２３－４５", "123-45"},
-        {emkRegExpr, "[+-]?\\d+", "－４２", "-42"},
-        // The date and time separators of an expression ("/" and ":", here "-" and ":") take
-        // the full-width forms as the date and time editors do, and as "-" written out takes －.
-        {emkRegExpr, "\\d{4}/\\d\\d", "２０２４－０３", "2024-03"},
-        {emkRegExpr, "\\d\\d:\\d\\d", "０９：１５", "09:15"},
-        {emkRegExpr, "[^0-9]+", "５a", "a"},   // a full-width digit is no "not a digit"
-        {emkRegExpr, "[A-Z]{2}", "ＡＢ", ""},   // letters stay what they are
-    };
-    for (const Row& row : rows)
-        for (TextRoad road : {ByKeys, ByOneCommit, ByCommitEach, ByPaste}) {
-            TcxMaskEdit* e = Masked(row.kind, row.mask, "", -1);
-            Give(e, QString::fromUtf8(row.given), road);
-            EXPECT_EQ(FieldText(e), row.expected) << row.mask << " " << row.given << " by " << RoadName(road);
-            e->Free();
-        }
+    ExpectAsciiByEveryRoad(
+        {
+            {emkRegExpr, "[0-9]{4}", "２０２５", "2025"},
+            {emkRegExpr, "1[3-9]\\d{9}", "１３８００１３８０００", "13800138000"},
+            {emkRegExpr, "\\d+\\.\\d\\d", "１２。５０", "12.50"},
+            {emkRegExprEx, "[0-9]{3}-[0-9]{2}", "１２３４５", "123-45"},
+            {emkRegExpr, "\\d{3}-\\d{2}", "１２３－４５", "123-45"},
+            {emkRegExpr, "[+-]?\\d+", "－４２", "-42"},
+            // The date and time separators of an expression ("/" and ":", here "-" and ":") take
+            // the full-width forms as the date and time editors do, and as "-" written out takes －.
+            {emkRegExpr, "\\d{4}/\\d\\d", "２０２４－０３", "2024-03"},
+            {emkRegExpr, "\\d\\d:\\d\\d", "０９：１５", "09:15"},
+            {emkRegExpr, "[^0-9]+", "５a", "a"},   // a full-width digit is no "not a digit"
+            {emkRegExpr, "[A-Z]{2}", "ＡＢ", ""},   // letters stay what they are
+        },
+        {ByKeys, ByOneCommit, ByCommitEach, ByPaste}, -1);
 }
 
 // A word an input method sends to a field after the focus left it (an input method that answers
