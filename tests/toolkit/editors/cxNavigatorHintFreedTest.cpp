@@ -2,11 +2,9 @@
 // hint shows: outside any event, or from a timer of its own. The navigator forgets the window
 // that went: the pointer moved to another button shows the next hint in a new window, a key hides
 // it, and the navigator goes without touching the window the host freed.
-#include "tests/toolkit/controls/ControlsTestSupport.h"
-#include "platform/gdi/Text.h"
+#include "tests/toolkit/editors/NavigatorWithHints.h"
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/vcl/ExtCtrls.h"
-#include "toolkit/editors/cxNavigator.h"
 
 #include <QTest>
 
@@ -14,29 +12,8 @@ namespace navhintfreed {
 
 using namespace cx;
 
-class NavigatorHintFreed : public ControlBaseTest {
+class NavigatorHintFreed : public NavigatorWithHintsTest {
 protected:
-    void SetUp() override
-    {
-        ControlBaseTest::SetUp();
-        gdi::SetFontEngine(gdi::MakeFakeFontEngine());
-        nav = new TcxNavigator(form);
-        nav->SetParent(form);
-        nav->SetBounds(10, 10, 400, 25);
-        nav->ShowHint = true;
-    }
-    void TearDown() override
-    {
-        ControlBaseTest::TearDown();
-        cxNavigatorUnit::Finalize();
-        gdi::SetFontEngine(nullptr);
-    }
-    TPoint CentreOf(int buttonIndex)
-    {
-        nav->ViewInfo()->Calculate();
-        const TRect r = nav->ViewInfo()->GetButtonViewInfoByButton(nav->Buttons()->Buttons(buttonIndex))->ButtonBounds;
-        return ScreenOf(nav, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-    }
     // The pointer rests on the button until its hint shows (the hint's pause, bounded).
     bool RestOn(int buttonIndex)
     {
@@ -44,7 +21,6 @@ protected:
         vcl::input::InjectMouse(WM_MOUSEMOVE, CentreOf(buttonIndex), 0);
         return SpinUntil([this] { return nav->ViewInfo()->HintShowing(); });
     }
-    TcxNavigator* nav = nullptr;
 };
 
 // The navigator forgets a hint window the host freed (as the application forgets its own) and the

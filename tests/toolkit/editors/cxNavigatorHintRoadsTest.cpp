@@ -1,11 +1,9 @@
 // The navigator's button hint beside the roads its own tests take: a hint whose pause runs out after
 // another window took the activation, and a hint showing while the navigator or its form is hidden,
 // disabled or minimised. A hint never stands over a window the user left.
-#include "tests/toolkit/controls/ControlsTestSupport.h"
+#include "tests/toolkit/editors/NavigatorWithHints.h"
 
-#include "platform/gdi/Text.h"
 #include "platform/vcl/ExtCtrls.h"
-#include "toolkit/editors/cxNavigator.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -23,29 +21,8 @@ struct Way {
     std::function<void()> act, undo;
 };
 
-class NavigatorHintRoadsTest : public ControlBaseTest {
+class NavigatorHintRoadsTest : public NavigatorWithHintsTest {
 protected:
-    void SetUp() override
-    {
-        ControlBaseTest::SetUp();
-        gdi::SetFontEngine(gdi::MakeFakeFontEngine());
-        nav = new TcxNavigator(form);
-        nav->SetParent(form);
-        nav->SetBounds(10, 10, 400, 25);
-        nav->ShowHint = true;
-    }
-    void TearDown() override
-    {
-        ControlBaseTest::TearDown();
-        cxNavigatorUnit::Finalize();
-        gdi::SetFontEngine(nullptr);
-    }
-    TPoint CentreOfPrior()
-    {
-        nav->ViewInfo()->Calculate();
-        const TRect r = nav->ViewInfo()->GetButtonViewInfoByButton(nav->Buttons()->Buttons(nbiPrior))->ButtonBounds;
-        return ScreenOf(nav, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-    }
     // The pointer comes from beside the navigator to rest over the Prior button: the hint's
     // pause starts.
     void Rest()
@@ -53,8 +30,8 @@ protected:
         const TPoint beside = ScreenOf(nav, 5, 40);
         Fixed().SetCursorPos(beside);
         vcl::input::InjectMouse(WM_MOUSEMOVE, beside, 0);
-        Fixed().SetCursorPos(CentreOfPrior());
-        vcl::input::InjectMouse(WM_MOUSEMOVE, CentreOfPrior(), 0);
+        Fixed().SetCursorPos(CentreOf(nbiPrior));
+        vcl::input::InjectMouse(WM_MOUSEMOVE, CentreOf(nbiPrior), 0);
     }
     bool HintStands()
     {
@@ -62,7 +39,6 @@ protected:
         return vi->HintShowing() && vi->ButtonHintWindow() && vi->ButtonHintWindow()->Visible();
     }
     void ExpectTheHintGoes(const std::vector<Way>& ways);
-    TcxNavigator* nav = nullptr;
 };
 
 // The pointer rests on a button, and before the pause runs out another form of the program or
