@@ -15,20 +15,16 @@ namespace signaldialog {
 
 enum class TStands { SerialDialog, LogPaneMenu };
 
-struct TCase {
-    const char* Name;
-    TStands Stands;
-    bool HangUpBoth;  // SIGHUP to the server and the program; else SIGTERM to the program alone
-};
+using TCase = signalover::TSignalCase<TStands>;
 
-class SignalOverADialogOrPaneMenu : public signalover::SignalOverAWindow<TCase> {};
+class SignalOverADialogOrPaneMenu : public signalover::SignalOverAWindow<TStands> {};
 
 TEST_P(SignalOverADialogOrPaneMenu, TheProgramEndsAndKeepsWhatWasSet)
 {
     const TCase& c = GetParam();
     TFrmMain& replica = run->Replica();
     ASSERT_NO_FATAL_FAILURE(MakeTheSettings());
-    if (c.Stands == TStands::SerialDialog) {
+    if (c.What == TStands::SerialDialog) {
         const QPoint at = run->On(replica.ToolButton1);  // "串口设置"
         x->Click(at.x(), at.y());
         ASSERT_TRUE(WaitUntil([&] {
@@ -47,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TCase{"TheSerialDialogStandsWhenTheTerminalHangsUp", TStands::SerialDialog, true},
                       TCase{"ALogPanesMenuStandsAtSIGTERM", TStands::LogPaneMenu, false},
                       TCase{"ALogPanesMenuStandsWhenTheTerminalHangsUp", TStands::LogPaneMenu, true}),
-    [](const ::testing::TestParamInfo<TCase>& i) { return std::string(i.param.Name); });
+    SignalOverADialogOrPaneMenu::CaseName);
 
 } // namespace signaldialog
 #endif

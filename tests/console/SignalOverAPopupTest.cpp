@@ -16,13 +16,9 @@ namespace signalpopup {
 
 enum class TPopup { ModeMenu, VoltageList, FieldMenu };
 
-struct TCase {
-    const char* Name;
-    TPopup Popup;
-    bool HangUpBoth;  // SIGHUP to the server and the program; else SIGTERM to the program alone
-};
+using TCase = signalover::TSignalCase<TPopup>;
 
-class SignalOverAPopup : public signalover::SignalOverAWindow<TCase> {};
+class SignalOverAPopup : public signalover::SignalOverAWindow<TPopup> {};
 
 TEST_P(SignalOverAPopup, TheProgramEndsAndKeepsWhatWasSet)
 {
@@ -30,7 +26,7 @@ TEST_P(SignalOverAPopup, TheProgramEndsAndKeepsWhatWasSet)
     TFrmMain& replica = run->Replica();
     ASSERT_NO_FATAL_FAILURE(MakeTheSettings());
     xcb_window_t popup = 0;
-    switch (c.Popup) {
+    switch (c.What) {
     case TPopup::ModeMenu: popup = OpenBy(replica.TbtnPara, 1); break;
     case TPopup::VoltageList: popup = OpenBy(replica.CbbxVolt[0], 1); break;
     case TPopup::FieldMenu: popup = OpenBy(replica.EditPw, 3); break;
@@ -46,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(SettingsFile, SignalOverAPopup,
                                            TCase{"TheFieldMenuStandsAtSIGTERM", TPopup::FieldMenu, false},
                                            TCase{"TheModeMenuStandsWhenTheTerminalHangsUp", TPopup::ModeMenu, true},
                                            TCase{"TheFieldMenuStandsWhenTheTerminalHangsUp", TPopup::FieldMenu, true}),
-                         [](const ::testing::TestParamInfo<TCase>& i) { return std::string(i.param.Name); });
+                         SignalOverAPopup::CaseName);
 
 } // namespace signalpopup
 #endif

@@ -22,11 +22,23 @@
 #ifdef AMMERLIN_HAS_PROGRAM
 namespace signalover {
 
-// The run and its replica, for the cases of `Case` (each telling what stands when the signal comes).
-template <class Case>
-class SignalOverAWindow : public userrun::OnXAsUser<::testing::TestWithParam<Case>> {
+// A case: what stands when the signal comes (`Stands`, the test's own kinds of it), and which signal.
+template <class Stands>
+struct TSignalCase {
+    const char* Name;
+    Stands What;
+    bool HangUpBoth;  // SIGHUP to the server and the program; else SIGTERM to the program alone
+};
+
+// The run and its replica, for the cases of what `Stands` names.
+template <class Stands>
+class SignalOverAWindow : public userrun::OnXAsUser<::testing::TestWithParam<TSignalCase<Stands>>> {
+public:
+    // The case's name, as the test's name ends.
+    static std::string CaseName(const ::testing::TestParamInfo<TSignalCase<Stands>>& info) { return info.param.Name; }
+
 protected:
-    using OnX = userrun::OnXAsUser<::testing::TestWithParam<Case>>;
+    using OnX = userrun::OnXAsUser<::testing::TestWithParam<TSignalCase<Stands>>>;
     void SetUp() override
     {
         OnX::SetUp();
