@@ -55,6 +55,13 @@ std::string FormsOne(const FormHearers& h)
     return h.menu ? "取消" : "Cancel";
 }
 
+// The grid's layouts, by name.
+const std::pair<const char*, TcxvgLayoutStyle> kEveryLayout[] = {
+    {"one record", lsSingleRecordView},
+    {"bands", lsBandsView},
+    {"records side by side", lsMultiRecordView},
+};
+
 class GridEscLayersTest : public GridBesideFormHearersTest {
 protected:
     void SetUp() override
@@ -167,12 +174,7 @@ TEST_F(GridEscLayersTest, EscsOverADroppedListOverARecordToCancelEndTheListTheEd
 // inserted), the second drops the record, and the third is the form's.
 TEST_F(GridEscLayersTest, EscsOverAnUnchangedEditorOnAnInsertedRecordEndTheEditorTheRecordThenTheForm)
 {
-    const std::pair<const char*, TcxvgLayoutStyle> layouts[] = {
-        {"one record", lsSingleRecordView},
-        {"bands", lsBandsView},
-        {"records side by side", lsMultiRecordView},
-    };
-    for (const auto& [layout, style] : layouts)
+    for (const auto& [layout, style] : kEveryLayout)
         for (const FormHearers& h : kHearers) {
             SCOPED_TRACE(testing::Message() << layout << ", " << h.name);
             Hearers(h.menu, h.cancel);
@@ -262,12 +264,7 @@ TEST_F(GridEscLayersTest, EscAfterTheFocusLeftARunningSearchEndsTheSearchIfItRun
              kindtest::Turn();
          }},
     };
-    const std::pair<const char*, TcxvgLayoutStyle> layouts[] = {
-        {"one record", lsSingleRecordView},
-        {"bands", lsBandsView},
-        {"records side by side", lsMultiRecordView},
-    };
-    for (const auto& [layout, style] : layouts)
+    for (const auto& [layout, style] : kEveryLayout)
         for (const Road& road : roads) {
             SCOPED_TRACE(testing::Message() << layout << ", " << road.name);
             Hearers(true, true);
@@ -341,12 +338,7 @@ TEST_F(GridEscLayersTest, ARefusedValueKeepsItsRowAndRecordOnEveryRoadThatAsksTo
              kindtest::Turn();
          }},
     };
-    const std::pair<const char*, TcxvgLayoutStyle> layouts[] = {
-        {"one record", lsSingleRecordView},
-        {"bands", lsBandsView},
-        {"records side by side", lsMultiRecordView},
-    };
-    for (const auto& [layout, style] : layouts)
+    for (const auto& [layout, style] : kEveryLayout)
         for (const Road& road : roads) {
             SCOPED_TRACE(testing::Message() << layout << ", " << road.name);
             Hearers(false, false);
