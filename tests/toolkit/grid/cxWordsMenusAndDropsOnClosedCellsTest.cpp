@@ -1,10 +1,10 @@
 // A text given to a closed cell of the vertical grid by the roads the other tables leave: an input
 // method's words one after another, the middle button, the menu a right click on the cell opens,
 // a drop; and a closed picture cell given a picture by Ctrl+V.
+#include "tests/toolkit/editors/TextInputTestSupport.h"
 #include "tests/toolkit/grid/OneCellGrid.h"
 
 #include "platform/vcl/Clipbrd.h"
-#include "platform/vcl/Menus.h"
 #include "toolkit/editors/cxImage.h"
 
 namespace closed_cell_words_menus_drops {
@@ -23,20 +23,8 @@ protected:
     // Chooses 粘贴 in the menu a right click on the closed cell opens; answers whether there was one.
     bool ChooseInCellMenu(const std::string& caption)
     {
-        bool chosen = false;
-        const TMenuPresenter old = SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
-            for (int i = 0; i < menu->Items()->Count(); ++i) {
-                TMenuItem* item = menu->Items()->Items(i);
-                if (item->Caption == caption && item->Enabled) {
-                    chosen = true;
-                    return item;
-                }
-            }
-            return nullptr;
-        });
-        QTest::mouseClick(host->Peer(), Qt::RightButton, Qt::NoModifier, OnTheValue());
+        const bool chosen = TextInputTest::ChooseInMenuAt(host->Peer(), OnTheValue(), caption);
         kindtest::Turn();
-        SetMenuPresenter(old);
         return chosen;
     }
     void DropOnTheCell(const QString& text)
