@@ -1,6 +1,7 @@
 // Timers a control hands out through a public accessor beside those of the editor's
 // DblClickTimer() and the grid's ScrollTimer(): the spin editor's RepeatTimer(), the scroll bar's
-// RepeatTimer(), the navigator's ButtonPressTimer() and HintTimer(). The program frees one (Free
+// RepeatTimer(), the navigator's ButtonPressTimer() and HintTimer(), the vertical grid's
+// customization form's Timer(). The program frees one (Free
 // or a plain delete, outside any event), then the user takes the road that runs the timer (holds
 // a spin button, an arrow of the bar, a navigator button; rests on a navigator button), and the
 // control is freed. Nothing reads the freed timer: the holder forgets it and makes another, or
@@ -10,6 +11,7 @@
 
 #include "platform/vcl/Input.h"
 #include "toolkit/controls/cxScrollBar.h"
+#include "toolkit/grid/cxVGridCustomizing.h"
 
 #include <QTest>
 
@@ -112,6 +114,28 @@ TEST_F(TimersFreedThroughTheirAccessors, DISABLED_TheNavigatorsTimersFreedThenAB
             nav->Free();
             Spin();
         }
+    }
+}
+
+// Disabled, shows a fault (ASan/UBSan: the form's FreeTimer frees the freed timer again).
+// Expected: the customization form forgets a freed Timer() (as the customizing object watches
+// the form's other parts): closing the form frees nothing twice.
+// Seen: the form keeps its raw pointer and frees it when the customizing closes.
+TEST_F(TimersFreedThroughTheirAccessors, DISABLED_TheCustomizationFormsTimerFreedThenTheFormClosed)
+{
+    for (bool plainDelete : {false, true}) {
+        SCOPED_TRACE(plainDelete ? "deleted outside any event" : "freed outside any event");
+        TcxVerticalGrid* grid = ShowGrid();
+        TcxVerticalGridCustomizing* c = grid->Customizing();
+        c->SetVisible(true);
+        ASSERT_NE(c->Form(), nullptr);
+        ASSERT_TRUE(SpinUntil([&] { return c->Form()->Timer() != nullptr; }));
+        FreeTheTimer(c->Form()->Timer(), plainDelete);
+        Spin();
+        c->SetVisible(false);
+        Spin();
+        grid->Free();
+        Spin();
     }
 }
 
