@@ -154,8 +154,9 @@ TEST_F(VclWorkerThreadsFromEveryCallerTest, AWorkerFreedOrWaitedForFromEveryCall
             ASSERT_TRUE(ran);
             EXPECT_TRUE(SpinUntil([&] { return destroyed == 1; })) << "the worker never went";
             EXPECT_EQ(destroyed, 1);
-            if (act == Act::WaitForThenFree)
+            if (act == Act::WaitForThenFree) {
                 EXPECT_EQ(seen, 201) << "Execute did not run to its end over the whole object";
+            }
         }
     }
 }
