@@ -3,6 +3,7 @@
 // the list from a handler of the button's paint (OnGetDrawParams). The button paints over whole
 // memory and shows the picture of the list its action list holds now.
 #include "tests/toolkit/controls/ControlsTestSupport.h"
+#include "tests/common/TestPictures.h"
 #include "tests/common/Waits.h"
 
 #include "platform/rtl/FreeDeferral.h"
@@ -53,6 +54,8 @@ TEST_F(ButtonActionImagesChanged, AListFreedByAHandlerOfThePaintIsDrawnFromNoMor
     action->SetCaption("读表");
     action->SetImageIndex(1);
     button->SetAction(action);
+    button->Update();
+    SaveTestPicture(button->Peer()->grab().toImage(), "button with its action's picture.png");
     bool freed = false;
     button->OnGetDrawParams = [&](TcxCustomButton*, TcxButtonState, TColor&, TFont*) {
         if (!freed) {
@@ -66,6 +69,7 @@ TEST_F(ButtonActionImagesChanged, AListFreedByAHandlerOfThePaintIsDrawnFromNoMor
     EXPECT_EQ(button->ButtonGlyph()->Images(), nullptr);
     button->Invalidate();
     button->Update();
+    SaveTestPicture(button->Peer()->grab().toImage(), "button whose list went in its paint.png");
 }
 
 // Disabled, shows a fault (no memory error; a picture lost).
