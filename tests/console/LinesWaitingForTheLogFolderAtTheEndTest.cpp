@@ -31,6 +31,7 @@ struct TEnd {
     const char* Name;
     int ServerSignal;   // 0: the server stays
     int ProgramSignal;  // 0: none
+    bool BoxStands = false;  // the box that told of the folder is left standing, unanswered
 };
 
 // The program as an ordinary user on an X server with a window manager: the program and its
@@ -108,6 +109,13 @@ protected:
     // then the folder takes the user's files.
     void LinesWaitThenTheFolderIsBack()
     {
+        if (GetParam().BoxStands) {
+            ASSERT_TRUE(WaitUntil([this] { return x->Stacking().size() == 2 && x->ManagerRoundTrip(testwait::kBound); },
+                                  testwait::kBound)) << "no box told of the operation log's file: " << Errors();
+            ASSERT_TRUE(OperationLogs().empty()) << "the folder took a file while it was closed";
+            ::chmod(logs().c_str(), 0777);
+            return;
+        }
         ASSERT_TRUE(WaitUntil([this] { return AnswerBoxes() > 0; }, testwait::kBound))
             << "no box told of the operation log's file: " << Errors();
         ASSERT_TRUE(WaitUntil([this] { return x->Stacking().size() == 1 && x->ManagerRoundTrip(testwait::kBound); },
@@ -124,7 +132,7 @@ protected:
         if (!end.ServerSignal && !end.ProgramSignal)
             x->Close(Main());
         ASSERT_TRUE(WaitUntil([&] {
-            if (!end.ServerSignal)
+            if (!end.ServerSignal && !end.BoxStands)
                 AnswerBoxes();
             return process.state() == QProcess::NotRunning || process.waitForFinished(50);
         }, testwait::kBound)) << "the program did not end: " << Errors();
@@ -146,8 +154,9 @@ protected:
     QProcess process;
 };
 
-// The window closed as its close button does: the close writes the waiting lines into the
-// operation log's file.
+// The window closed as its close button does, or by a signal that leaves the display standing
+// (with the box that told of the folder answered, or still standing): the close writes the
+// waiting lines into the operation log's file.
 class WaitingLinesAtTheClose : public TWaitingLinesRun {};
 TEST_P(WaitingLinesAtTheClose, AreInTheOperationLogsFile)
 {
@@ -158,8 +167,13 @@ TEST_P(WaitingLinesAtTheClose, AreInTheOperationLogsFile)
     const std::vector<std::uintmax_t> files = OperationLogs();
     ASSERT_EQ(files.size(), 1u) << "the waiting lines went into no file: " << Errors();
     EXPECT_GT(files.front(), 0u);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "ended by a signal left to its default";
 }
-INSTANTIATE_TEST_SUITE_P(LogFolder, WaitingLinesAtTheClose, ::testing::Values(TEnd{"TheWindowIsClosed", 0, 0}, TEnd{"TheProgramIsSentSigterm", 0, SIGTERM}),
+INSTANTIATE_TEST_SUITE_P(LogFolder, WaitingLinesAtTheClose, ::testing::Values(TEnd{"TheWindowIsClosed", 0, 0}, TEnd{"TheProgramIsSentSigterm", 0, SIGTERM},
+                                           // The box still stands: the signal closes it, then
+                                           // the window, and the program ends by itself.
+                                           TEnd{"TheProgramIsSentSigtermOverItsBox", 0, SIGTERM, true},
+                                           TEnd{"TheProgramIsSentSighupOverItsBox", 0, SIGHUP, true}),
                          [](const ::testing::TestParamInfo<TEnd>& i) { return std::string(i.param.Name); });
 
 // The display ends with the program (the X server killed first; a session that ends, SIGTERM to
