@@ -97,4 +97,32 @@ TEST(Utf8SettingsFileKeptAside, DISABLED_WhereTheCopyCannotBeMadeTheValuesGbkHol
     }
 }
 
+// Judgement (low): two starts, each on a UTF-8 file the operator wrote, each with its own line GBK
+// cannot hold (the second written after the first was converted, so without the first's line).
+// Expected: the first file as written stays on disk as the first start said ("原文件保留为
+// <file>.utf8"): its line is on disk nowhere else.
+// Seen: the second start writes its own file as written over <file>.utf8; the first's line is
+// gone from the disk.
+TEST(Utf8SettingsFileKeptAside, DISABLED_ASecondConversionKeepsTheFirstFileAsWritten)
+{
+    MainWindowHarness h(TMeterTime{2022, 12, 31, 23, 59, 59}, false);
+    const std::string first = "/dev/serial/by-id/usb-Straße_GmbH_Zähler-if00";
+    const std::string second = "/dev/serial/by-id/usb-Åström_AB-if00";
+    std::ofstream(h.iniPath, std::ios::binary) << "[系统]\r\n串口设备=" << first << "\r\n";
+    h.Create();
+    h.Close();
+    h.window.reset();
+    ASSERT_NE(FileBytes(h.iniPath + ".utf8").find(first), std::string::npos) << "the first file is not kept";
+    std::ofstream(h.iniPath, std::ios::binary) << "[系统]\r\n串口设备=" << second << "\r\n";
+    h.Create();
+    h.Close();
+    h.window.reset();
+    std::string everything;
+    for (const auto& file : fs::directory_iterator(h.dir.path().toStdString()))
+        if (file.is_regular_file())
+            everything += FileBytes(file.path().string());
+    EXPECT_NE(everything.find(first), std::string::npos) << "the first file's line is on disk nowhere";
+    EXPECT_NE(everything.find(second), std::string::npos) << "the second file's line is on disk nowhere";
+}
+
 } // namespace utf8keptaside
