@@ -185,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(LogFolder, WaitingLinesAtTheClose, ::testing::Values(TE
 // connection writes the settings and the composer's list only (KeepSettings), and the close that
 // would write the panes' waiting lines does not run (Qt ends the program on the broken
 // connection); the lines that the program said it kept in the window are gone, without a word.
+// With the server killed first, every run; with a signal to both, whenever Qt's end comes before
+// the signal's close (every run under the sanitizers here, some in Release).
 class WaitingLinesAtTheDisplaysEnd : public TWaitingLinesRun {};
 TEST_P(WaitingLinesAtTheDisplaysEnd, DISABLED_AreInTheOperationLogsFile)
 {
