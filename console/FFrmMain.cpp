@@ -67,6 +67,11 @@ std::string WaitingLinesText(int count, const std::vector<std::string>& causes)
     return std::to_string(count) + "条记录无法写入文件(" + Joined(causes) + ")";
 }
 
+std::string LostAtTheEndText(int count, const std::vector<std::string>& causes)
+{
+    return "程序结束,窗口中暂留的" + WaitingLinesText(count, causes) + ",已丢失";
+}
+
 } // namespace
 
 TFrmMain::TFrmMain(TFrmMainOptions options, QWidget* parent)
@@ -918,7 +923,7 @@ std::vector<std::string> TFrmMain::WriteAtClose()
     // again.
     const TWaitingLines waiting = WriteWaitingLines();
     if (endingFromOutside_ && waiting.Count > 0) {
-        TellWithoutBox("程序结束,窗口中暂留的" + WaitingLinesText(waiting.Count, waiting.Causes) + ",已丢失");
+        TellWithoutBox(LostAtTheEndText(waiting.Count, waiting.Causes));
     } else if (!endingFromOutside_) {
         for (const std::string& cause : waiting.News)
             if (!askedCauses_.contains(cause))
@@ -976,7 +981,7 @@ std::vector<std::string> TFrmMain::EndFromOutside()
     std::vector<std::string> unsaved = KeepSettings();
     const TWaitingLines waiting = WriteWaitingLines();
     if (waiting.Count > 0)
-        TellWithoutBox("程序结束,窗口中暂留的" + WaitingLinesText(waiting.Count, waiting.Causes) + ",已丢失");
+        TellWithoutBox(LostAtTheEndText(waiting.Count, waiting.Causes));
     return unsaved;
 }
 
