@@ -63,9 +63,17 @@ public:
         if (file_ && saved_ >= 0)
             ::dup2(::fileno(file_), 2);
     }
+    // What was written goes on to standard error as it was (a warning the test did not look for).
     ~TStandardErrorKept()
     {
         std::fflush(stderr);
+        if (file_ && saved_ >= 0) {
+            std::rewind(file_);
+            char bytes[4096];
+            for (std::size_t n; (n = std::fread(bytes, 1, sizeof bytes, file_)) > 0;)
+                if (::write(saved_, bytes, n) < 0)
+                    break;
+        }
         if (saved_ >= 0) {
             ::dup2(saved_, 2);
             ::close(saved_);
