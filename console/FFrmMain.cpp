@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <utility>
@@ -50,6 +51,26 @@ namespace {
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
 QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+std::string Joined(const std::vector<std::string>& causes)
+{
+    std::string all;
+    for (const std::string& cause : causes)
+        all += (all.empty() ? "" : ";") + cause;
+    return all;
+}
+
+// "N条记录无法写入文件(<cause>)": the lines that wait in the panes, for the question at a close
+// and the line on standard error at an end from outside.
+std::string WaitingLinesText(int count, const std::vector<std::string>& causes)
+{
+    return std::to_string(count) + "条记录无法写入文件(" + Joined(causes) + ")";
+}
+
+std::string LostAtTheEndText(int count, const std::vector<std::string>& causes)
+{
+    return "程序结束,窗口中暂留的" + WaitingLinesText(count, causes) + ",已丢失";
+}
 
 } // namespace
 
@@ -897,10 +918,79 @@ std::vector<std::string> TFrmMain::WriteAtClose()
     } catch (const std::exception& e) {
         note(e.what());
     }
-    for (TLogMemo* memo : LogMemos())
-        if (const auto cause = memo->WriteWaiting())
-            note(*cause + ",窗口中暂留的记录未能写入文件");
+    // A close from outside asks nothing and shows nothing for them; a close the operator asked
+    // for has asked already (MayCloseLosingLines), and a cause the question named is not told
+    // again.
+    const TWaitingLines waiting = WriteWaitingLines();
+    if (endingFromOutside_ && waiting.Count > 0) {
+        TellWithoutBox(LostAtTheEndText(waiting.Count, waiting.Causes));
+    } else if (!endingFromOutside_) {
+        for (const std::string& cause : waiting.News)
+            if (!askedCauses_.contains(cause))
+                note(cause + ",窗口中暂留的记录未能写入文件");
+    }
     return unsaved;
+}
+
+TFrmMain::TWaitingLines TFrmMain::WriteWaitingLines()
+{
+    TWaitingLines waiting;
+    const auto add = [](std::vector<std::string>& causes, const std::string& cause) {
+        if (std::find(causes.begin(), causes.end(), cause) == causes.end())
+            causes.push_back(cause);
+    };
+    for (TLogMemo* memo : LogMemos()) {
+        if (const auto left = memo->WriteWaiting()) {
+            waiting.Count += left->Count;
+            add(waiting.Causes, left->Cause);
+            if (left->News)
+                add(waiting.News, left->Cause);
+        }
+    }
+    return waiting;
+}
+
+// Asked before anything is torn down: the answer 取消 (also Esc and the box's close button)
+// leaves the program running as it was, the line, the timers and the panes with their lines.
+bool TFrmMain::MayCloseLosingLines()
+{
+    if (askingToClose_)
+        return false;  // a close asked again while the question stands: the question decides
+    const TWaitingLines waiting = WriteWaitingLines();  // the folder may be back
+    if (waiting.Count == 0)
+        return true;
+    askingToClose_ = true;
+    const bool close =
+        AskMessageBox(this, TMessageKind::Warning,
+                      "窗口中暂留的" + WaitingLinesText(waiting.Count, waiting.Causes) + ",关闭后将丢失。仍要关闭吗？",
+                      "关闭", "取消");
+    askingToClose_ = false;
+    // A signal while the question stood closed it: the end from outside goes on without it.
+    if (endingFromOutside_)
+        return true;
+    if (close)
+        askedCauses_.insert(waiting.Causes.begin(), waiting.Causes.end());
+    return close;
+}
+
+std::vector<std::string> TFrmMain::EndFromOutside()
+{
+    if (!created_ || closed_)
+        return {};
+    endingFromOutside_ = true;
+    std::vector<std::string> unsaved = KeepSettings();
+    const TWaitingLines waiting = WriteWaitingLines();
+    if (waiting.Count > 0)
+        TellWithoutBox(LostAtTheEndText(waiting.Count, waiting.Causes));
+    return unsaved;
+}
+
+void TFrmMain::TellWithoutBox(const std::string& text)
+{
+    if (!toldWithoutBox_.insert(text).second)
+        return;
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
 }
 
 // The per-phase listening memos follow the page control's size (PageControl1Resize).
@@ -913,6 +1003,12 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmMain::closeEvent(QCloseEvent* event)
 {
+    // A close the operator asked for (the close button, the window manager's menu, Alt+F4) loses
+    // no waiting lines without asking; one from outside (EndFromOutside) asks nothing.
+    if (created_ && !closed_ && !endingFromOutside_ && !MayCloseLosingLines()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }

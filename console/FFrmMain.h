@@ -88,6 +88,12 @@ public:
     // without closing anything and without a box: for an end that may not reach the close (a
     // display that ends with the program). Returns what could not be written, once per reason.
     std::vector<std::string> KeepSettings();
+    // The program is being ended from outside (a signal; its display ending, as on the headless
+    // road when its terminal hangs up): no box may hold the end. Keeps the settings
+    // (KeepSettings, whose failures it returns) and writes the lines that wait in the panes for
+    // their files; what still cannot be written is told on standard error, one line. The close
+    // that follows asks nothing.
+    std::vector<std::string> EndFromOutside();
 
     // Message boxes go through here (tests record them); errors show the error icon.
     std::function<void(const std::string& text)> Notify;
@@ -321,6 +327,19 @@ private:
     // The window's settings as it shows them now, as the file stores them.
     std::vector<TSetting> ShownSettings() const;
     std::vector<std::string> WriteAtClose();
+    // The lines that wait in the panes for their files (see TLogMemo::WriteWaiting), written if
+    // the files take them now; what still waits, with its causes once each.
+    struct TWaitingLines {
+        int Count = 0;
+        std::vector<std::string> Causes;
+        std::vector<std::string> News;  // the causes no box of the run told
+    };
+    TWaitingLines WriteWaitingLines();
+    // A close the operator asked for: true when nothing waits, the waiting lines could be written,
+    // or the operator chose to close and lose them.
+    bool MayCloseLosingLines();
+    // Standard error, for an end no box may hold (each text once).
+    void TellWithoutBox(const std::string& text);
     static void NoteOnce(std::vector<std::string>& unsaved, const std::string& text);
     void LayoutListenPages();
     void ResetEditsForProtocol();
@@ -334,6 +353,10 @@ private:
     TStoredSettings stored_;
     bool created_ = false;
     bool closed_ = false;
+    bool endingFromOutside_ = false;  // EndFromOutside: the close asks nothing
+    bool askingToClose_ = false;      // the question of MayCloseLosingLines stands
+    std::set<std::string> askedCauses_;   // of waiting lines the operator chose to lose
+    std::set<std::string> toldWithoutBox_;
     bool routeDialogDue_ = false;  // the routing test began before the window was shown
     TOverflowTroubles overflowTroubles_;  // what the panes' automatic log files could not take
     // The log files this run's saves wrote or added to: a pane's automatic log file is never one

@@ -339,6 +339,7 @@ bool TLogMemo::MoveToFile(int count)
             // where this pane flushes again.
             const bool report = !reportedError_;
             reportedError_ = true;
+            lastCause_ = e.Cause();
             if (report && OnOverflowError)
                 OnOverflowError(e.Cause());
             return false;  // kept in the pane until the file can be written
@@ -369,17 +370,19 @@ void TLogMemo::DropOldest(int count)
     pending_.erase(pending_.begin(), pending_.begin() + fromPending);
 }
 
-std::optional<std::string> TLogMemo::WriteWaiting()
+std::optional<TLogMemo::TWaiting> TLogMemo::WriteWaiting()
 {
     if (LineCount() <= cap_)
         return std::nullopt;
-    std::optional<std::string> failed;
-    auto tell = std::exchange(OnOverflowError, [&failed](const std::string& cause) { failed = cause; });
+    bool news = false;
+    auto tell = std::exchange(OnOverflowError, [&news](const std::string&) { news = true; });
     // Told like every other failure of the file: once until a write succeeds (the run's box
-    // already said the lines wait in the pane).
+    // already said the lines wait in the pane); the caller tells this one, news or not.
     Flush();
     OnOverflowError = std::move(tell);
-    return failed;
+    if (Waiting() == 0)
+        return std::nullopt;
+    return TWaiting{Waiting(), lastCause_, news};
 }
 
 void TLogMemo::showEvent(QShowEvent* event)

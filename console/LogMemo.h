@@ -11,6 +11,7 @@
 // pane at its cap keeps its scroll bar's range, so the bar is not repainted either.
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -51,10 +52,18 @@ public:
     // Shows the queued lines now, moving the oldest lines to the overflow file when the cap is
     // passed. A file that cannot be written keeps them in the pane (and reports it once).
     void Flush();
+    // Lines the cap pushed out that still wait in the pane for their file, and why.
+    struct TWaiting {
+        int Count = 0;
+        std::string Cause;
+        bool News = false;  // the pane had not told this failure (it had none, or wrote since)
+    };
     // Writes the lines the cap pushed out that still wait in the pane (their file could not be
-    // written), as an overflow does, for the close: a pane's last chance. Returns the cause when
-    // they could not be written and it was not told before (returned, not reported).
-    std::optional<std::string> WriteWaiting();
+    // written), as an overflow does, for the close: a pane's last chance. Returns what still
+    // waits when they could not be written (returned, not reported; the pane counts it told).
+    std::optional<TWaiting> WriteWaiting();
+    // How many of the pane's lines wait for their file: those past the cap.
+    int Waiting() const { return std::max(LineCount() - cap_, 0); }
     // Drops every line, shown and queued (the operator's "clear"; nothing is written).
     void ClearLines();
     // Every line the pane holds, shown and queued, oldest first.
@@ -115,6 +124,7 @@ private:
     bool flushQueued_ = false;  // in the shared batch
     Clock::time_point lastFlush_;
     bool reportedError_ = false;
+    std::string lastCause_;  // why the last write of the overflow file failed
     bool sizeStale_ = false;  // lines came while hidden: the scroll bars are sized on show
     bool atEnd_ = true;  // the view is at the last line: new lines keep it there
     std::string overflowFile_;

@@ -13,6 +13,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTranslator>
@@ -105,6 +106,21 @@ void ShowMessageBox(QWidget* near, TMessageKind kind, const std::string& text)
     } leave{text};
     auto box = MakeMessageBox(MessageOwner(near), kind, QString::fromUtf8(AppTitle), QString::fromStdString(text));
     ExecHeld(box);
+}
+
+bool AskMessageBox(QWidget* near, TMessageKind kind, const std::string& text, const std::string& go,
+                   const std::string& stay)
+{
+    auto box = MakeMessageBox(MessageOwner(near), kind, QString::fromUtf8(AppTitle), QString::fromStdString(text));
+    box->setStandardButtons(QMessageBox::NoButton);
+    QPushButton* yes = box->addButton(QString::fromStdString(go), QMessageBox::AcceptRole);
+    QPushButton* no = box->addButton(QString::fromStdString(stay), QMessageBox::RejectRole);
+    box->setDefaultButton(no);
+    box->setEscapeButton(no);
+    const QPointer<QPushButton> chosen(yes);
+    ExecHeld(box);
+    // (A box its owner took with it answered nothing.)
+    return box && chosen && box->clickedButton() == chosen;
 }
 
 void RouteToolkitMessages()

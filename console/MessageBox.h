@@ -27,6 +27,11 @@ QWidget* MessageOwner(QWidget* near);
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, TMessageKind kind, const QString& title,
                                             const QString& text);
 void ShowMessageBox(QWidget* near, TMessageKind kind, const std::string& text);
+// A question of two answers, shown as ShowMessageBox shows its boxes: true for `go`, false for
+// `stay`, which is also the answer of Esc and of the box's close button, and the default (the
+// answer that changes nothing).
+bool AskMessageBox(QWidget* near, TMessageKind kind, const std::string& text, const std::string& go,
+                   const std::string& stay);
 
 // The toolkit's messages (an editor's refusal) go the same way instead of a box of the platform's
 // own that stands nowhere in particular. Called once at start-up.

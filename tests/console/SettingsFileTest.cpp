@@ -675,12 +675,18 @@ TEST_F(IgnoredHangUp, TheProgramStartedUnderNohupKeepsWhatItSetWhenTheServerDies
 // start (not theirs) or from a moment of the run on (made read-only once the operation log had its
 // file), frames of the three phases coming on its line (a pty whose master is the test's): every
 // pane the traffic fills (and the operation log with its start hints, from the start) has a file
-// the folder does not take, for one cause. The operator meets one box for it in the whole run,
-// closing included; the lines no file took stay in their panes, a file made before stays, and the
-// settings, whose folder takes them, are kept at the close.
+// the folder does not take, for one cause. The operator meets one box for it in the run, and at the
+// close the one question whether to lose the lines no file took (answered "关闭"); until then
+// those lines stay in their panes, a file made before stays, and the settings, whose folder takes
+// them, are kept at the close. Ended from outside (SIGTERM, its display dying), nothing asks and
+// standard error says once what the panes lost.
+// How the run ends: its window's close button, or from outside, where no box may hold the end
+// and standard error says what the panes lost.
+enum class TEndBy { CloseButton, Sigterm, ServerDies };
 struct TFolderCloses {
     const char* Name;
     bool AtStart;  // else once the operation log has its file
+    TEndBy End = TEndBy::CloseButton;
 };
 class ClosedWorkingFolderOnX : public OnXAsUser<::testing::TestWithParam<TFolderCloses>> {
 protected:
@@ -835,9 +841,26 @@ protected:
                 return;
         }
     }
+    // The close asks first whether to lose the lines that wait in the panes for the closed folder:
+    // the operator answers "关闭" from the keyboard (Tab from the default "取消", then Space).
     void CloseTheWindow()
     {
+        const std::size_t toldInTheRun = boxes.size();
         x->Close(run->Main());
+        xcb_window_t question = 0;
+        EXPECT_TRUE(WaitUntil([&] {
+            for (const auto& [w, title] : x->Stacking())
+                if (title == "Ammerlin" && w != run->Main() && std::find(boxes.begin(), boxes.end(), w) == boxes.end())
+                    question = w;
+            return question != 0 && x->Focus() == question;
+        }, testwait::kBound)) << "no question took the keyboard at the close (focus " << x->Focus() << ", box " << question
+                              << "); windows: " << Windows() << run->Errors();
+        if (question != 0) {
+            boxes.push_back(question);
+            x->Key(0xFF09);  // Tab
+            x->Key(0x20);    // Space
+        }
+        EXPECT_EQ(boxes.size(), toldInTheRun + 1) << "boxes at the close besides the question";
         EXPECT_TRUE(WaitUntil([&] {
             AnswerBoxes();
             return run->Ends(std::chrono::milliseconds(50));
@@ -869,8 +892,29 @@ TEST_P(ClosedWorkingFolderOnX, TrafficThatFillsThreePanesIsToldInOneBox)
     std::string first;
     EXPECT_TRUE(WaitUntil([&] { return (first = RecordLine(1, 12, true)).ends_with("命令帧A相"); }, testwait::kBound))
         << "the first burst's result left the pane: \"" << first << "\"";
-    CloseTheWindow();
     EXPECT_EQ(boxes.size(), 1u) << run->Errors();
+    if (GetParam().End == TEndBy::CloseButton) {
+        CloseTheWindow();
+        EXPECT_EQ(boxes.size(), 2u) << "the question at the close is not the one box after the run's: " << run->Errors();
+    } else {
+        const bool signal = GetParam().End == TEndBy::Sigterm;
+        if (signal)
+            run->Signal(SIGTERM);
+        else
+            x->SignalServer(SIGKILL);
+        EXPECT_TRUE(WaitUntil([&] {
+            if (signal)
+                AnswerBoxes();
+            return run->Ends(std::chrono::milliseconds(50));
+        }, testwait::kBound)) << "the program did not end: " << run->Errors();
+        EXPECT_EQ(boxes.size(), 1u) << "a box held the end from outside";
+        const std::string errors = run->Errors();
+        std::size_t told = 0;
+        for (std::size_t at = errors.find("条记录无法写入文件"); at != std::string::npos;
+             at = errors.find("条记录无法写入文件", at + 1))
+            ++told;
+        EXPECT_EQ(told, 1u) << "standard error did not say once what the panes lost: " << errors;
+    }
     const rtl::TIniFile kept((tree->root / "home/.config/Ammerlin/ammerlin.INI").string());
     EXPECT_EQ(kept.ReadString("系统", "串口配置", "(not written)"), "9600,e,8,1");
     if (!operationLog.empty()) {
@@ -879,7 +923,9 @@ TEST_P(ClosedWorkingFolderOnX, TrafficThatFillsThreePanesIsToldInOneBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(SettingsFile, ClosedWorkingFolderOnX,
-                         ::testing::Values(TFolderCloses{"FromTheStart", true}, TFolderCloses{"DuringTheRun", false}),
+                         ::testing::Values(TFolderCloses{"FromTheStart", true}, TFolderCloses{"DuringTheRun", false},
+                                           TFolderCloses{"EndedBySigterm", true, TEndBy::Sigterm},
+                                           TFolderCloses{"ItsDisplayDies", true, TEndBy::ServerDies}),
                          [](const ::testing::TestParamInfo<TFolderCloses>& i) { return std::string(i.param.Name); });
 
 // The program as an ordinary user, with the X server's own input: a word of the operation log
