@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+
 #include <string>
 
 #ifdef AMMERLIN_HAS_PROGRAM
