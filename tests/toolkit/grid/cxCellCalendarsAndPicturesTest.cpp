@@ -1,0 +1,208 @@
+// A date cell of the first centuries or the last year taken through its calendar, opened by F4 or
+// Alt+Down in the open editor, and closed by Enter (the day it shows), Esc or
+// a second F4; a picture cell given a clipboard picture that cannot be read, closed and open.
+#include "tests/toolkit/grid/InplaceKindsTestSupport.h"
+
+#include "platform/rtl/Locale.h"
+#include "platform/vcl/Clipbrd.h"
+#include "toolkit/core/cxFormats.h"
+#include "toolkit/editors/cxDateEdit.h"
+#include "toolkit/editors/cxImage.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+
+#include <sstream>
+
+namespace cell_calendars_pictures {
+
+using namespace vgtest;
+using namespace kindtest;
+
+class CellCalendarsAndPicturesTest : public VGridTest {
+protected:
+    CellCalendarsAndPicturesTest() : VGridTest({INPLACE_KIND_UNIT_LIST, cxImageUnit::Initialize}) {}
+    void SetUp() override
+    {
+        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
+        cxFormatsUnit::Finalize();
+        VGridTest::SetUp();
+        grid->Free();
+        grid = nullptr;
+        form->SetBounds(100, 100, 520, 500);
+        elsewhere = new TEdit(form);
+        elsewhere->SetParent(form);
+        elsewhere->SetBounds(420, 10, 80, 24);
+    }
+    void TearDown() override
+    {
+        if (host && host->GetIsEditing())
+            host->CancelEdit();
+        QGuiApplication::clipboard()->clear();
+        VGridTest::TearDown();
+        cxFormatsUnit::Finalize();
+        rtl::SetLocaleService(std::move(previousLocale));
+    }
+    template <class P>
+    TcxEditorRow* MakeRow(const Variant& value, int height = 0)
+    {
+        if (host)
+            host->Free();
+        host = new TcxVerticalGrid(form);
+        host->Font()->SetHeight(-16);
+        host->OptionsView()->SetRowHeaderWidth(100);
+        TcxEditorRow* row = AddKindRow<P>(host, "row");
+        if (!value.IsEmpty() && VarType(value) == varDate)
+            row->Properties()->DataBinding()->SetValueType("DateTime");
+        if (height)
+            row->SetHeight(height);
+        row->Properties()->SetValue(value);
+        host->SetBounds(0, 0, 400, 300);
+        host->SetParent(form);
+        host->HandleNeeded();
+        EXPECT_TRUE(Activate(form));
+        host->LayoutChanged();
+        host->SetFocus();
+        Turn();
+        host->FocusRow(row, 0);
+        Turn();
+        return row;
+    }
+    void LeaveByAClick()
+    {
+        ClickAt(elsewhere, TPoint{5, 5});
+        Turn();
+    }
+
+    TcxVerticalGrid* host = nullptr;
+    TEdit* elsewhere = nullptr;
+    std::unique_ptr<rtl::ILocaleService> previousLocale;
+};
+
+// The date of the cell is kept whatever the year when its calendar is opened and closed without a
+// pick (Esc, a second F4) or by Enter, which takes the day the calendar shows: the calendar opens
+// on the cell's date, before the year 100 too. The editor then ends by Enter (the calendar closed
+// by Esc or F4 leaves it open) and nothing is said.
+TEST_F(CellCalendarsAndPicturesTest, ADateOfAnyYearInACellKeepsItsValueThroughItsCalendar)
+{
+    struct Date {
+        int year, month, day;
+    };
+    const Date dates[] = {{1, 1, 1}, {99, 12, 31}, {100, 1, 1}, {9999, 12, 31}};
+    enum Opener { F4InTheEditor, AltDownInTheEditor };
+    const char* const openers[] = {"F4 in the editor", "Alt+Down in the editor"};
+    const std::pair<const char*, std::pair<Qt::Key, Qt::KeyboardModifiers>> closers[] = {
+        {"Enter", {Qt::Key_Return, Qt::NoModifier}},
+        {"Esc", {Qt::Key_Escape, Qt::NoModifier}},
+        {"F4", {Qt::Key_F4, Qt::NoModifier}}};
+    for (TcxInputKind kind : {ikRegExpr, ikMask, ikStandard})
+        for (const Date& d : dates)
+            for (int opener = F4InTheEditor; opener <= AltDownInTheEditor; ++opener)
+                for (const auto& [closer, key] : closers) {
+                    std::ostringstream name;
+                    name << "kind " << kind << ", " << d.year << "-" << d.month << "-" << d.day << ", opened by "
+                         << openers[opener] << ", closed by " << closer;
+                    const TDateTime date = rtl::EncodeDate(d.year, d.month, d.day);
+                    TcxEditorRow* row = MakeRow<TcxDateEditProperties>(Variant::FromDate(date));
+                    PropertiesOf<TcxDateEditProperties>(row)->SetInputKind(kind);
+                    PropertiesOf<TcxDateEditProperties>(row)->SetSaveTime(false);
+                    KeyToFocus(Qt::Key_F2);
+                    if (opener == F4InTheEditor)
+                        KeyToFocus(Qt::Key_F4);
+                    else
+                        KeyToFocus(Qt::Key_Down, Qt::AltModifier);
+                    auto* e = host->GetIsEditing() ? dynamic_cast<TcxCustomDateEdit*>(host->GetInplaceEditor()) : nullptr;
+                    if (!e) {
+                        ADD_FAILURE() << name.str() << ": no editor opened";
+                        continue;
+                    }
+                    SpinUntil([&] { return e->DroppedDown() && e->Calendar() && e->Calendar()->Showing(); });
+                    if (!e->DroppedDown()) {
+                        ADD_FAILURE() << name.str() << ": no calendar";
+                        host->CancelEdit();
+                        continue;
+                    }
+                    QTest::keyClick(e->Calendar()->Peer(), key.first, key.second);
+                    Turn();
+                    SpinUntil([&] { return !e->DroppedDown(); });
+                    EXPECT_FALSE(e->DroppedDown()) << name.str();
+                    const std::string shownText = e->Text();
+                    if (host->GetIsEditing()) {
+                        SpinUntil([&] { return e->InnerEdit()->GetControl()->Focused(); });
+                        KeyToFocus(Qt::Key_Return);
+                    }
+                    if (host->GetIsEditing()) {
+                        ADD_FAILURE() << name.str() << ": Enter left the editor open with \"" << e->Text() << "\"";
+                        host->CancelEdit();
+                    }
+                    const Variant v = row->Properties()->GetValue();
+                    EXPECT_DOUBLE_EQ(v.IsNull() ? -1 : v.ToDouble(), date)
+                        << name.str() << ": the field had \"" << shownText << "\"";
+                    EXPECT_EQ(shown, std::vector<std::string>{}) << name.str();
+                    shown.clear();
+                }
+}
+
+// A picture cell holding a picture, given a clipboard picture that cannot be read (an empty one,
+// bytes of no picture format) by Ctrl+V or Shift+Insert on the closed cell or in its open editor:
+// the cell keeps its picture and the user is told the picture cannot be read, as on a form.
+TEST_F(CellCalendarsAndPicturesTest, APasteOfAPictureThatCannotBeReadKeepsTheCellsPicture)
+{
+    // The value of a small red picture, as the image editor stores it.
+    Variant picture;
+    {
+        auto* image = new TcxImage(form);
+        auto bmp = std::make_unique<TBitmap>();
+        bmp->SetPixelFormat(pf24bit);
+        bmp->SetSize(12, 8);
+        bmp->Canvas()->Brush()->SetColor(clRed);
+        bmp->Canvas()->FillRect({0, 0, 12, 8});
+        image->Picture()->Assign(bmp.get());
+        picture = image->EditValue();
+        image->Free();
+    }
+    ASSERT_FALSE(picture.IsNull());
+    const std::pair<const char*, std::function<QMimeData*()>> offers[] = {
+        {"an empty picture",
+         [] {
+             auto* d = new QMimeData;
+             d->setImageData(QImage());
+             return d;
+         }},
+        {"bytes of no picture format",
+         [] {
+             auto* d = new QMimeData;
+             d->setData(QStringLiteral("application/x-qt-image"), QByteArray("not a picture at all"));
+             return d;
+         }},
+    };
+    const std::pair<const char*, std::pair<Qt::Key, Qt::KeyboardModifiers>> pastes[] = {
+        {"Ctrl+V", {Qt::Key_V, Qt::ControlModifier}}, {"Shift+Insert", {Qt::Key_Insert, Qt::ShiftModifier}}};
+    const std::string unreadable = cxGetResourceString(&cxSEditPictureNotReadable);
+    for (const auto& [offer, make] : offers)
+        for (const auto& [paste, key] : pastes)
+            for (bool open : {false, true}) {
+                const std::string name = std::string(offer) + " by " + paste + (open ? " in the open editor" : " on the closed cell");
+                TcxEditorRow* row = MakeRow<TcxImageProperties>(picture, 80);
+                if (open) {
+                    KeyToFocus(Qt::Key_F2);
+                    EXPECT_TRUE(host->GetIsEditing()) << name << ": F2 opened no editor";
+                }
+                QGuiApplication::clipboard()->setMimeData(make());
+                shown.clear();
+                KeyToFocus(key.first, key.second);
+                LeaveByAClick();
+                const Variant v = row->Properties()->GetValue();
+                EXPECT_TRUE(!v.IsNull() && VarToStr(v) == VarToStr(picture))
+                    << name << ": the cell holds " << (v.IsNull() ? std::string("Null") : std::to_string(VarToStr(v).size()) + " bytes")
+                    << ", " << VarToStr(picture).size() << " before";
+                // The message box ends the sentence with a full stop.
+                EXPECT_TRUE(shown.size() == 1 && shown[0].rfind(unreadable, 0) == 0)
+                    << name << ": told " << (shown.empty() ? std::string("nothing") : shown[0]);
+                shown.clear();
+            }
+}
+
+} // namespace cell_calendars_pictures
