@@ -177,18 +177,12 @@ INSTANTIATE_TEST_SUITE_P(LogFolder, WaitingLinesAtTheClose, ::testing::Values(TE
                          [](const ::testing::TestParamInfo<TEnd>& i) { return std::string(i.param.Name); });
 
 // The display ends with the program (the X server killed first; a session that ends, SIGTERM to
-// both; the terminal of a headless session hangs up, SIGHUP to both).
-// Expected: as at the close, the lines that waited in the pane are written into the operation
-// log's file, the folder taking files again (the settings are kept on these roads, before the
-// display is needed).
-// Seen: no file of the operation log in the folder: the keeping at a signal and at the broken
-// connection writes the settings and the composer's list only (KeepSettings), and the close that
-// would write the panes' waiting lines does not run (Qt ends the program on the broken
-// connection); the lines that the program said it kept in the window are gone, without a word.
-// With the server killed first, every run; with a signal to both, whenever Qt's end comes before
-// the signal's close (every run under the sanitizers here, some in Release).
+// both; the terminal of a headless session hangs up, SIGHUP to both): as at the close, the lines
+// that waited in the pane are written into the operation log's file, the folder taking files
+// again. The end from outside writes them with the settings, before Qt can end the program on
+// the broken connection.
 class WaitingLinesAtTheDisplaysEnd : public TWaitingLinesRun {};
-TEST_P(WaitingLinesAtTheDisplaysEnd, DISABLED_AreInTheOperationLogsFile)
+TEST_P(WaitingLinesAtTheDisplaysEnd, AreInTheOperationLogsFile)
 {
     LinesWaitThenTheFolderIsBack();
     ASSERT_FALSE(HasFatalFailure());
