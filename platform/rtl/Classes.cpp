@@ -120,7 +120,8 @@ TComponent::TComponent(TComponent* owner)
 
 TComponent::~TComponent()
 {
-    // Normally done by Free() while the object was whole; a plain delete lands here.
+    // Normally done by Free() (or a delete, which is a Free) while the object was whole; a
+    // component on the stack or held as a member lands here.
     TearDown();
 }
 

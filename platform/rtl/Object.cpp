@@ -87,6 +87,31 @@ PendingFrees& P()
 
 void (*releaseFailureHandler)() = nullptr;
 
+// Called inside a catch block: the teardown that failed goes to the application's handler.
+void ReportTeardownFailure()
+{
+    try {
+        // The application's handler tells the user: only the event thread calls it.
+        if (!releaseFailureHandler || !TThread::IsMainThread())
+            throw;
+        releaseFailureHandler();
+    } catch (const std::exception& e) {
+        qWarning("rtl: a teardown failed: %s", e.what());
+    } catch (...) {
+        qWarning("rtl: a teardown failed");
+    }
+}
+
+// The object whose delete only destroys, torn down already (by Free or the deferred release);
+// set right before that delete and taken by it at once.
+thread_local const TObject* destroyingNow = nullptr;
+
+void DestroyTornDown(TObject* object)
+{
+    destroyingNow = object;
+    delete object;
+}
+
 // The delayed destruction of one object; a teardown that fails goes to the application's
 // handler, and the object is deleted all the same.
 void Destroy(TObject* object)
@@ -94,18 +119,9 @@ void Destroy(TObject* object)
     try {
         object->BeforeDestruction();
     } catch (...) {
-        try {
-            // The application's handler tells the user: only the event thread calls it.
-            if (!releaseFailureHandler || !TThread::IsMainThread())
-                throw;
-            releaseFailureHandler();
-        } catch (const std::exception& e) {
-            qWarning("rtl: a teardown failed: %s", e.what());
-        } catch (...) {
-            qWarning("rtl: a teardown failed");
-        }
+        ReportTeardownFailure();
     }
-    delete object;
+    DestroyTornDown(object);
 }
 
 // Destroys what waits, in the order it was freed, as a Free outside any dispatch would: what
@@ -298,7 +314,30 @@ void TObject::Free()
     }
     FreeStarting();
     BeforeDestruction();
-    delete this;
+    DestroyTornDown(this);
+}
+
+void TObject::operator delete(TObject* object, std::destroying_delete_t)
+{
+    // The storage of the whole object, asked while it is whole.
+    void* storage = dynamic_cast<void*>(object);
+    if (destroyingNow == object) {
+        destroyingNow = nullptr;
+    } else {
+        // A delete from the program's own code: Free, which comes back here to destroy, or
+        // withdraws the object and leaves its destruction to the end of the dispatch (a second
+        // delete of an object that waits so does nothing more).
+        try {
+            object->Free();
+            return;
+        } catch (...) {
+            ReportTeardownFailure();
+        }
+        if (FreePending(object))
+            return;
+    }
+    object->~TObject();
+    ::operator delete(storage);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -66,6 +67,13 @@ public:
     // its release withdraws at once and is destroyed when the outermost dispatch returns; a
     // second Free meanwhile does nothing.
     void Free();
+    // A plain delete is a Free, whatever deletes (the program's own delete, a std::unique_ptr, a
+    // container): the teardown runs while the object is whole, and asked during a dispatch an
+    // object that defers its release waits as its Free does. A teardown that raises goes to the
+    // application's handler (logged off the main thread) and the object goes all the same:
+    // nothing leaves a delete. The delete of Free itself, and of the deferred release, only
+    // destroys. Objects on the stack or held as members are destroyed as any C++ object.
+    static void operator delete(TObject* object, std::destroying_delete_t);
 
 protected:
     // The first step of Free, before any class's BeforeDestruction: the object notes that it is

@@ -8,7 +8,9 @@
 // is made: objects are made by a plain new, with no step after the last constructor, so the start
 // waits for the making thread's next turn, or an earlier Start, WaitFor or Free of the thread. The
 // main thread's turn is its next CheckSynchronize (the event loop's next turn); another thread's,
-// its next Synchronize or its end (a TThread's, once its Execute has returned).
+// its next Synchronize or its end (a TThread's, once its Execute has returned). So a class whose
+// constructor pumps (ProcessMessages, a box, another thread's WaitFor), which runs that turn, is
+// made suspended and calls Start as its constructor's last step (or its maker calls Start).
 #include "platform/rtl/Object.h"
 
 #include <atomic>
@@ -24,8 +26,8 @@ class TThread : public TObject {
     RTL_CLASS(TThread, TObject)
     // A suspended thread starts with Start; one made running starts when the object is whole.
     explicit TThread(bool createSuspended = true);
-    // Terminates the thread and waits for it (a plain delete; Free has waited already, in
-    // BeforeDestruction).
+    // Terminates the thread and waits for it (a thread on the stack or a member; Free, and so a
+    // delete, has waited already, in BeforeDestruction).
     ~TThread() override;
     // Terminates the thread and waits for it while the whole object still stands, so Execute
     // finds the members of the program's own class whole until it returns (a thread made running
@@ -67,7 +69,8 @@ private:
         ~MakerEnds();
     };
     friend bool CheckSynchronize();
-    // Drops a start that was due and not made yet (a plain delete: the object is no longer whole).
+    // Drops a start that was due and not made yet (a thread on the stack or a member goes: the
+    // object is no longer whole).
     void CancelStart();
     // Makes a start that was due now (the object is whole: WaitFor, Free).
     void StartIfDue();

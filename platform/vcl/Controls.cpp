@@ -76,31 +76,8 @@ TControl::~TControl()
         actionLink_->Free();
 }
 
-void TControl::operator delete(TControl* control, std::destroying_delete_t)
-{
-    // The storage of the whole object, asked while it is whole.
-    void* storage = dynamic_cast<void*>(control);
-    if (!control->freeing_) {
-        // A delete from the program's own code: Free, which comes back here (freeing) to destroy,
-        // or withdraws the control and leaves its destruction to the end of the dispatch. A
-        // teardown that raises goes to the application's handler, and the control goes all the
-        // same: nothing leaves a delete.
-        try {
-            control->Free();
-            return;
-        } catch (...) {
-            vcl::HandleCurrentException(nullptr);
-        }
-        if (rtl::FreePending(control))
-            return;
-    }
-    control->~TControl();
-    ::operator delete(storage);
-}
-
 void TControl::FreeStarting()
 {
-    freeing_ = true;
     MarkGoing();
     rtl::TComponent::FreeStarting();
 }

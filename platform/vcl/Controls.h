@@ -158,10 +158,6 @@ class TControl : public rtl::TComponent {
     explicit TControl(rtl::TComponent* owner);
     ~TControl() override;
     void BeforeDestruction() override;
-    // A plain delete of a control is a Free: the teardown runs while the control is whole (every
-    // class's BeforeDestruction, its window and widget gone before any member), and asked during a
-    // dispatch it waits for the dispatch's end like any Free. Free's own delete only destroys.
-    static void operator delete(TControl* control, std::destroying_delete_t);
 
     // Messages.
     rtl::Event<void(TMessage&)> WindowProc;
@@ -328,7 +324,6 @@ private:
     vcl::LifeToken life_;
     bool going_ = false;
     // Free has begun (FreeStarting): a delete from here on is Free's own.
-    bool freeing_ = false;
     int wheelAccumulator_ = 0;
 };
 

@@ -139,7 +139,7 @@ void ActivateFormBack(TCustomForm* back, const vcl::Alive& backAlive, TCustomFor
 }
 } // namespace
 
-// A form destroyed neither by Free nor by delete (a delete is a Free: TControl's operator delete)
+// A form destroyed neither by Free nor by delete (a delete is a Free: TObject's operator delete)
 // skips BeforeDestruction. Its teardown happens here instead, while
 // the form's window, peer and children still stand: hidden first, out of the screen's list, the
 // children and the window destroyed, the activation handed to another form. What a descendant

@@ -61,10 +61,7 @@ TcxCustomCalendar::TcxCustomCalendar(TComponent* owner) : TcxControl(owner), tab
         firstDate_ = table_->ToDateTime(d);
     }
     TcxControl::SetBounds(Left(), Top(), 20, 20);
-    scrollTimer_ = new TcxTimer(this);
-    scrollTimer_->SetInterval(200);
-    scrollTimer_->SetEnabled(false);
-    scrollTimer_->SetOnTimer(TNotifyEvent(this, &TcxCustomCalendar::DoScrollArrow));
+    scrollTimer_ = NewScrollTimer();
     monthList_ = new TcxMonthListBox(this);
     monthList_->SetCaptureFocus(false);
     monthList_->SetIsTopMost(true);
@@ -85,6 +82,26 @@ TcxCustomCalendar::TcxCustomCalendar(TComponent* owner) : TcxControl(owner), tab
     SetCalendarButtons({btnClear, btnToday});
 }
 
+// Owned by the calendar, so a program that frees it (ScrollTimer()) is heard of as an owned
+// component that leaves (Notification).
+TcxTimer* TcxCustomCalendar::NewScrollTimer()
+{
+    auto* timer = new TcxTimer(this);
+    timer->SetInterval(200);
+    timer->SetEnabled(false);
+    timer->SetOnTimer(TNotifyEvent(this, &TcxCustomCalendar::DoScrollArrow));
+    return timer;
+}
+
+void TcxCustomCalendar::Notification(TComponent* component, TOperation operation)
+{
+    TcxControl::Notification(component, operation);
+    // The program freed the arrows' timer: a held arrow repeats no more, and a new timer takes the
+    // old one's place for the next press.
+    if (operation == opRemove && component && component == scrollTimer_)
+        scrollTimer_ = IsDestroying() || tornDown_ ? nullptr : NewScrollTimer();
+}
+
 TcxButton* TcxCustomCalendar::CreateButton(TDateButton tag, int, const TResStringRec* caption)
 {
     auto* b = new TcxButton(this);
@@ -98,14 +115,16 @@ TcxButton* TcxCustomCalendar::CreateButton(TDateButton tag, int, const TResStrin
 
 TcxCustomCalendar::~TcxCustomCalendar()
 {
-    if (scrollTimer_)
+    if (!tornDown_)
         BeforeDestruction();
 }
 
 void TcxCustomCalendar::BeforeDestruction()
 {
-    if (scrollTimer_) {
-        scrollTimer_->SetEnabled(false);
+    if (!tornDown_) {
+        tornDown_ = true;
+        if (scrollTimer_)
+            scrollTimer_->SetEnabled(false);
         scrollTimer_ = nullptr;   // freed as an owned component
         if (monthList_) {
             monthList_->Free();

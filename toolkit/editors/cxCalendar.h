@@ -138,6 +138,8 @@ class TcxCustomCalendar : public TcxControl {
     TcxClock* Clock() const { return clock_; }
     TcxTimeEdit* TimeEdit() const { return timeEdit_; }
     TcxMonthListBox* MonthListBox() const { return monthList_; }
+    // The repeat of a held arrow. A program may free it (Free or delete): the calendar then takes
+    // a new one.
     TcxTimer* ScrollTimer() const { return scrollTimer_; }
     TcxCustomCalendarTable* CalendarTable() const { return table_.get(); }
 
@@ -212,8 +214,10 @@ protected:
     void SetHotTrackRegion(TcxCalendarHotTrackRegion value);
     TRect CorrectHeaderTextRect(TRect r) const;
     int ArrowAt(const TPoint& p) const;
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    TcxTimer* NewScrollTimer();
     TcxButton* CreateButton(TDateButton tag, int tabOrder, const TResStringRec* caption);
     void ReadCaptions();
     void CalculateViewInfo();
@@ -242,6 +246,7 @@ private:
     TcxTimeEdit* timeEdit_ = nullptr;
     TcxMonthListBox* monthList_ = nullptr;
     TcxTimer* scrollTimer_ = nullptr;
+    bool tornDown_ = false;
     std::unique_ptr<TcxCustomCalendarTable> table_;
     int colWidth_ = 0, sideWidth_ = 0, rowHeight_ = 0, headerHeight_ = 0, daysOfWeekHeight_ = 0;
     int weekNumberWidth_ = 0, buttonWidth_ = 0, buttonHeight_ = 0, buttonsOffset_ = 0;

@@ -3,6 +3,7 @@
 // the month list with its scroll speeds, the wheel, the layout, and the painted selection.
 #include "tests/toolkit/controls/ControlsTestSupport.h"
 #include "tests/toolkit/editors/EditorUnitsTestSupport.h"
+#include "tests/common/ProgramFreesATimer.h"
 #include "tests/common/TestPictures.h"
 
 #include "platform/gdi/Text.h"
@@ -198,6 +199,54 @@ TEST_F(CxCalendarTest, ArrowsStepAndRepeatOnTheTimer)
     const TPoint year = ScreenOf(cal, Centre(cal->YearRect()).X, Centre(cal->YearRect()).Y);
     cal->Perform(WM_MOUSEWHEEL, WPARAM(std::uint32_t(-WHEEL_DELTA) << 16), LPARAM(year.Y << 16 | year.X));
     EXPECT_EQ(cal->FirstDate(), D(2026, 3, 1));
+}
+
+// The program frees the arrows' timer (ScrollTimer()), by Free or a plain delete: outside any
+// event, from the timer's own tick (chained to its handler), or from OnMouseDown on an arrow. The
+// calendar takes a new timer: a held arrow repeats again, and freeing the calendar frees no timer
+// twice.
+TEST_F(CxCalendarTest, AScrollTimerTheProgramFreesIsReplaced)
+{
+    using timerfree::When;
+    const TPoint next = Centre(cal->ArrowRect(caNextMonth));
+    const TPoint prev = Centre(cal->ArrowRect(caPrevMonth));
+    for (const timerfree::Way& way : timerfree::Ways("OnMouseDown")) {
+        SCOPED_TRACE(way.name);
+        cal->SetFirstDate(D(2024, 3, 1));
+        ASSERT_NE(cal->ScrollTimer(), nullptr);
+        timerfree::Freeing freeIt(cal->ScrollTimer(), way);
+        cal->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
+            if (way.when == When::InAHandler)
+                freeIt();
+        };
+        switch (way.when) {
+        case When::OutsideAnyEvent: freeIt(); break;
+        case When::InItsOwnTick:
+            cal->ScrollTimer()->SetInterval(10);
+            freeIt.AfterItsOwnTick();
+            [[fallthrough]];
+        case When::InAHandler:
+            Mouse(cal, WM_MOUSEMOVE, next, 0);
+            Mouse(cal, WM_LBUTTONDOWN, next, MK_LBUTTON);
+            ASSERT_TRUE(SpinUntil([&] { return freeIt.Freed(); })) << "the timer was never freed";
+            Mouse(cal, WM_LBUTTONUP, next, 0);
+            break;
+        }
+        cal->OnMouseDown = nullptr;
+        // A press held on the other arrow steps and repeats on the new timer.
+        ASSERT_NE(cal->ScrollTimer(), nullptr);
+        const TDateTime before = cal->FirstDate();
+        Mouse(cal, WM_MOUSEMOVE, prev, 0);
+        Mouse(cal, WM_LBUTTONDOWN, prev, MK_LBUTTON);
+        EXPECT_LT(cal->FirstDate(), before);
+        ASSERT_NE(cal->ScrollTimer(), nullptr);
+        EXPECT_TRUE(cal->ScrollTimer()->Enabled()) << "a held arrow repeats no more";
+        Mouse(cal, WM_LBUTTONUP, prev, 0);
+        EXPECT_FALSE(cal->ScrollTimer()->Enabled());
+    }
+    cal->Free();
+    cal = nullptr;
+    vcl::DrainPostedMessages();
 }
 
 TEST_F(CxCalendarTest, ButtonsClearAndToday)
