@@ -26,9 +26,12 @@ struct SyncCall {
     TThread* thread;
 };
 
-// The threads whose handed calls the main thread runs now, innermost last (only the main thread
-// reads or writes it). Each of them waits for its call to return.
-std::vector<const TThread*> handedCallsRunning;
+// The threads whose handed calls this thread runs now, innermost last. Handed calls run on the
+// main thread only, so only its record ever holds any; each thread has its own, and so no thread
+// reads what another writes (a worker freeing a thread in a handler of its own finds its own
+// record empty while the main thread pushes and pops). Each listed thread waits for its call to
+// return.
+thread_local std::vector<const TThread*> handedCallsRunning;
 
 // A handed call's thread listed for as long as its call runs, however the call ends.
 struct HandedCallRunning {
@@ -119,6 +122,8 @@ TThread::~TThread()
 
 bool TThread::DefersFree() const
 {
+    // This thread's own record: freed on another thread while its call runs on the main thread,
+    // the thread goes at once there (BeforeDestruction waits for Execute, which waits for the call).
     return std::find(handedCallsRunning.begin(), handedCallsRunning.end(), this) != handedCallsRunning.end();
 }
 

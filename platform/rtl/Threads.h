@@ -51,7 +51,8 @@ class TThread : public TObject {
 protected:
     // Freed by a call it handed the main thread (its own "done" call), the thread waits for that
     // call to return: its release then waits for the main thread's turn (FreeDeferral.h), and
-    // BeforeDestruction waits for Execute to end. Freed elsewhere, it goes at once.
+    // BeforeDestruction waits for Execute to end. Freed elsewhere (another thread too, while that
+    // call runs), it goes at once. Each thread asks only its own record of the calls it runs.
     bool DefersFree() const override;
     virtual void Execute() = 0;
     // Runs the method on the main thread and waits for it (at once when called there); an

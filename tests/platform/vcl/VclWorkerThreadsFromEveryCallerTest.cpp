@@ -229,16 +229,7 @@ protected:
     }
 };
 
-// Disabled, shows a fault under ThreadSanitizer (the sanitized and plain trees pass: the
-// interleaving is not met, or the read finds the vector's old buffer still whole).
-// Expected: no data race; a thread's question whether its own handed call runs reads nothing the
-// main thread writes unguarded.
-// Seen (TSan, Qt suppressed): "data race" on the record of the handed calls the main thread runs:
-// read by TThread::DefersFree on the worker (TObject::Free inside the OnChange dispatch, Free ->
-// DefersFree, Threads.cpp:122) while the main thread pops it (~HandedCallRunning in
-// CheckSynchronize, from its WaitFor, Threads.cpp:36). A push that grows the vector frees the
-// buffer the worker may be reading.
-TEST_F(VclWorkerThreadsFromEveryCallerTest, DISABLED_AWorkerFreesAHelperInItsOwnHandlerWhileAnotherHandsCalls)
+TEST_F(VclWorkerThreadsFromEveryCallerTest, AWorkerFreesAHelperInItsOwnHandlerWhileAnotherHandsCalls)
 {
     std::atomic<int> destroyed{0};
     auto* handing = new Handing(destroyed, false);
