@@ -1,0 +1,128 @@
+// A settings file an operator wrote in UTF-8, with one line GBK cannot hold (a by-id device path)
+// beside values GBK holds, where the copy of the file as written (<file>.utf8) cannot be made
+// although the file itself takes writes: a folder the user may not write holding a file the user
+// may (the program's folder of a shared install), or the copy's name taken by a folder. The
+// operator's values GBK holds are this run's and every later run's, and the file stays one file
+// of one code page.
+#include "MainWindowHarness.h"
+#include "ProgramRun.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/IniFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArrayView>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace utf8keptaside {
+
+namespace fs = std::filesystem;
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+struct TBlocked {
+    const char* Name;
+    std::function<void(const fs::path& folder, const std::string& ini)> Block;
+    std::function<void(const fs::path& folder, const std::string& ini)> Unblock;
+};
+
+// Expected: the run uses the operator's 密码 and 测试类型 (the file read as it was written, or
+// converted without the line it cannot hold), the next run too, and the file is not made of
+// UTF-8 and GBK lines at once.
+// Seen: the note says the file was not converted ("原文件无法保留到…,未转换"); the run reads the
+// UTF-8 bytes as GBK, finds none of its Chinese keys, and uses the defaults (密码 271828, the
+// plain test); the close then writes what the window shows, in GBK, into the UTF-8 file: the
+// file holds both code pages, is no longer UTF-8, and every later run reads the defaults the
+// close wrote, never the operator's values (which stand in the file unread). Before the copy
+// was asked for, the conversion kept every line but the one GBK cannot hold.
+TEST(Utf8SettingsFileKeptAside, DISABLED_WhereTheCopyCannotBeMadeTheValuesGbkHoldsAreStillUsed)
+{
+    const TBlocked rows[] = {
+        {"a folder the user may not write, the file the user's to write",
+         [](const fs::path& folder, const std::string& ini) {
+             ::chmod(ini.c_str(), 0666);
+             ::chmod(folder.c_str(), 0555);
+         },
+         [](const fs::path& folder, const std::string&) { ::chmod(folder.c_str(), 0755); }},
+        {"the copy's name taken by a folder",
+         [](const fs::path& folder, const std::string& ini) {
+             ::chmod(ini.c_str(), 0666);
+             ::chmod(folder.c_str(), 0777);
+             fs::create_directory(ini + ".utf8");
+         },
+         [](const fs::path& folder, const std::string&) { ::chmod(folder.c_str(), 0755); }},
+    };
+    for (const TBlocked& row : rows) {
+        SCOPED_TRACE(row.Name);
+        MainWindowHarness h(TMeterTime{2022, 12, 31, 23, 59, 59}, false);
+        const fs::path folder = h.dir.path().toStdString();
+        std::ofstream(h.iniPath, std::ios::binary)
+            << "[系统]\r\n测试类型=2\r\n串口设备=/dev/serial/by-id/usb-Straße_GmbH_Zähler-if00\r\n[电表]\r\n密码=246813\r\n";
+        row.Block(folder, h.iniPath);
+        {
+            TOrdinaryFileRights user;
+            ASSERT_TRUE(user.Binding());
+            h.Create();
+            h.window->MemoRes->Flush();
+            EXPECT_EQ(h.window->EditPw->text().toStdString(), "246813") << "this run's password";
+            EXPECT_EQ(h.window->Core->GetTestMode(), 2) << "this run's test";
+            h.Close();
+            h.window.reset();
+        }
+        const std::string bytes = FileBytes(h.iniPath);
+        const bool utf8 = QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8();
+        const bool gbkOnly = rtl::Utf8ToGbk(rtl::GbkToUtf8(bytes)) == bytes && bytes.find("\xE5\xAF\x86") == std::string::npos;
+        EXPECT_TRUE(utf8 || gbkOnly) << "the file holds two code pages";
+        {
+            TOrdinaryFileRights user;
+            h.Create();
+            EXPECT_EQ(h.window->EditPw->text().toStdString(), "246813") << "the next run's password";
+            h.Close();
+            h.window.reset();
+        }
+        row.Unblock(folder, h.iniPath);
+    }
+}
+
+// Judgement (low): two starts, each on a UTF-8 file the operator wrote, each with its own line GBK
+// cannot hold (the second written after the first was converted, so without the first's line).
+// Expected: the first file as written stays on disk as the first start said ("原文件保留为
+// <file>.utf8"): its line is on disk nowhere else.
+// Seen: the second start writes its own file as written over <file>.utf8; the first's line is
+// gone from the disk.
+TEST(Utf8SettingsFileKeptAside, DISABLED_ASecondConversionKeepsTheFirstFileAsWritten)
+{
+    MainWindowHarness h(TMeterTime{2022, 12, 31, 23, 59, 59}, false);
+    const std::string first = "/dev/serial/by-id/usb-Straße_GmbH_Zähler-if00";
+    const std::string second = "/dev/serial/by-id/usb-Åström_AB-if00";
+    std::ofstream(h.iniPath, std::ios::binary) << "[系统]\r\n串口设备=" << first << "\r\n";
+    h.Create();
+    h.Close();
+    h.window.reset();
+    ASSERT_NE(FileBytes(h.iniPath + ".utf8").find(first), std::string::npos) << "the first file is not kept";
+    std::ofstream(h.iniPath, std::ios::binary) << "[系统]\r\n串口设备=" << second << "\r\n";
+    h.Create();
+    h.Close();
+    h.window.reset();
+    std::string everything;
+    for (const auto& file : fs::directory_iterator(h.dir.path().toStdString()))
+        if (file.is_regular_file())
+            everything += FileBytes(file.path().string());
+    EXPECT_NE(everything.find(first), std::string::npos) << "the first file's line is on disk nowhere";
+    EXPECT_NE(everything.find(second), std::string::npos) << "the second file's line is on disk nowhere";
+}
+
+} // namespace utf8keptaside
