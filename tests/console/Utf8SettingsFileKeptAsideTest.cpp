@@ -178,7 +178,7 @@ TEST(Utf8SettingsFileKeptAside, OnAFullDiskTheFileStaysAsWritten)
     h.Create();
     h.window->MemoRes->Flush();
     const std::string shown = h.window->MemoRes->toPlainText().toStdString();
-    EXPECT_NE(shown.find("无法转换为GBK"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("无法转换为GBK:磁盘已满"), std::string::npos) << shown;
     h.Close();
     h.window.reset();
     EXPECT_EQ(FileBytes(h.iniPath), written);
