@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -119,13 +120,23 @@ std::string SerialErrorText(QSerialPort::SerialPortError error, const std::strin
 
 namespace {
 
-// "设置“<section>/<key>”的值“<value>”、… 含有设置文件<file>的编码(GBK)无法保存的字符…"
+// "设置“<section>/<key>”、“<section>/<key>”的值:\n<value>\n含有设置文件<file>的编码(GBK)无法保存的
+// 字符…": keys of one value (one choice the dialog and the window both write) share it, said once; a
+// value stands on a line of its own, since a box wraps a long line where it may ("/dev/" at its end).
 std::string NotKeptText(const std::string& file, const std::vector<rtl::TIniEntry>& entries)
 {
-    std::string text;
-    for (const rtl::TIniEntry& entry : entries)
-        text += (text.empty() ? "设置" : "、") + ("“" + entry.Section + "/" + entry.Key + "”的值“" + entry.Value + "”");
-    return text + "含有设置文件" + file + "的编码(GBK)无法保存的字符,文件中保留原值,下次启动时不会使用此值";
+    std::vector<std::pair<std::string, std::string>> byValue;  // value, its keys
+    for (const rtl::TIniEntry& entry : entries) {
+        auto same = std::find_if(byValue.begin(), byValue.end(), [&entry](const auto& v) { return v.first == entry.Value; });
+        if (same == byValue.end())
+            same = byValue.insert(byValue.end(), {entry.Value, std::string()});
+        same->second += (same->second.empty() ? "“" : "、“") + entry.Section + "/" + entry.Key + "”";
+    }
+    std::string text = "设置";
+    for (const auto& [value, keys] : byValue)
+        text += keys + "的值:\n" + value + "\n";
+    return text + "含有设置文件" + file + "的编码(GBK)无法保存的字符,文件中保留原值,下次启动时不会使用" +
+           (byValue.size() > 1 ? "这些值" : "此值");
 }
 
 }  // namespace

@@ -57,6 +57,13 @@ std::string WithCrLf(const std::string& text)
     return out;
 }
 
+// The `copy`th name of the settings file kept as written: "<file>.utf8", then "<file>_2.utf8"...
+// ("_" sorts after ".": a listing by name shows the copies in the order made).
+std::string OriginalCopyPath(const std::string& path, int copy)
+{
+    return path + (copy > 1 ? "_" + std::to_string(copy) : "") + ".utf8";
+}
+
 } // namespace
 
 namespace {
@@ -166,23 +173,40 @@ std::string PrepareSettingsFile(const std::string& path)
             notKept += (notKept.empty() ? "“" : "、“") + text + "”";
         at = end + 1;
     }
+    // The file as written is kept under a name no earlier conversion took ("<file>.utf8", then
+    // "<file>_2.utf8", "_3" and so on, as saves that meet a name taken do): an earlier copy holds
+    // lines that may be on disk nowhere else. Where no copy can be made beside it (a folder that
+    // takes no new file of the user's, a full disk), the file is converted all the same: the lines
+    // GBK holds are this run's and every later run's, and the file stays of one code page; the
+    // note names every line that is then on disk no more.
     std::string original;
+    std::string noCopy;
     if (!notKept.empty()) {
-        original = path + ".utf8";
-        try {
-            rtl::SaveIniFile(original, (hasBom ? std::string(bom) : std::string()) + body);
-        } catch (const rtl::EIniFileException& e) {
-            return head + "是UTF-8编码,其中" + notKept + "含有GBK无法保存的字符,原文件无法保留到" + original + ":" +
-                   FileErrorText(original, e.Error()) + ",未转换";
+        const std::string bytes = (hasBom ? std::string(bom) : std::string()) + body;
+        for (int copy = 1; original.empty() && noCopy.empty(); ++copy) {
+            const std::string name = OriginalCopyPath(path, copy);
+            if (struct stat st {}; ::lstat(name.c_str(), &st) == 0)
+                continue;
+            const rtl::TFileSaveResult saved = rtl::SaveWholeFile(name, bytes, rtl::TFileSaveMode::NewName);
+            if (saved.Ok())
+                original = name;
+            else if (!(saved.Step == rtl::TFileSaveStep::Place && saved.Error == EEXIST))
+                noCopy = FileErrorText(name, saved.Error);
         }
     }
     try {
         rtl::SaveIniFile(path, WithCrLf(rtl::Utf8ToGbk(kept)));
     } catch (const rtl::EIniFileException& e) {
+        // The file stays as written: a copy of it would only be one more at every start.
+        if (!original.empty())
+            ::unlink(original.c_str());
         return head + "是UTF-8编码,无法转换为GBK:" + FileErrorText(path, e.Error());
     }
     std::string note = head + "是UTF-8编码,已转换为GBK编码(CR LF换行)保存";
-    if (!notKept.empty())
+    if (!original.empty())
         note += ",其中" + notKept + "含有GBK无法保存的字符,未写入转换后的文件,本次不使用(原文件保留为" + original + ")";
+    else if (!notKept.empty())
+        note += ",其中" + notKept + "含有GBK无法保存的字符,未写入转换后的文件,本次不使用;原文件无法另存(" + noCopy +
+                "),这些行已不在文件中";
     return note;
 }

@@ -72,6 +72,8 @@ TEST(SettingsValueOutsideCodePage, AUtf8FileOfValuesTheCodePageHoldsIsConvertedW
     h.Create();
     EXPECT_EQ(h.window->Link->Comm().Device(), "/dev/串口/甲");
     EXPECT_EQ(FileBytes(h.iniPath), rtl::Utf8ToGbk("[系统]\r\n串口设备=/dev/串口/甲\r\n"));
+    // Nothing is lost in the conversion: no copy of the file as written is made.
+    EXPECT_FALSE(std::ifstream(h.iniPath + ".utf8").good()) << "a copy of a file converted whole";
     h.Close();
 }
 
@@ -127,8 +129,13 @@ TEST(SettingsValueOutsideCodePage, OneChoiceOfAPathTheFileCannotHoldIsOneBox)
     MainWindowHarness h(TMeterTime{2022, 12, 31, 23, 59, 59}, false);
     const TChosen seen = ChooseInTheDialog(h);
     EXPECT_EQ(seen.AtOpen.size(), 1u) << "boxes for one choice: " << seen.AtOpen.size();
-    for (const std::string& m : seen.AtOpen)
-        EXPECT_NE(m.find(Straße), std::string::npos) << m;
+    for (const std::string& m : seen.AtOpen) {
+        // Both keys, the path once and on a line of its own (a box wraps a long line after "/dev/").
+        EXPECT_NE(m.find("“串口对话框/串口设备”"), std::string::npos) << m;
+        EXPECT_NE(m.find("“系统/串口设备”"), std::string::npos) << m;
+        EXPECT_NE(m.find("\n" + Straße + "\n"), std::string::npos) << m;
+        EXPECT_EQ(m.find(Straße), m.rfind(Straße)) << "the path stands twice: " << m;
+    }
 }
 
 } // namespace outsidecodepage

@@ -4,6 +4,7 @@
 // may (the program's folder of a shared install), or the copy's name taken by a folder. The
 // operator's values GBK holds are this run's and every later run's, and the file stays one file
 // of one code page.
+#include "FullDisk.h"
 #include "MainWindowHarness.h"
 #include "ProgramRun.h"
 #include "platform/rtl/CodePage.h"
@@ -35,6 +36,7 @@ std::string FileBytes(const std::string& path)
 
 struct TBlocked {
     const char* Name;
+    const char* Copy;  // the copy's name after the settings file's, or nullptr: none can be made
     std::function<void(const fs::path& folder, const std::string& ini)> Block;
     std::function<void(const fs::path& folder, const std::string& ini)> Unblock;
 };
@@ -48,16 +50,16 @@ struct TBlocked {
 // file holds both code pages, is no longer UTF-8, and every later run reads the defaults the
 // close wrote, never the operator's values (which stand in the file unread). Before the copy
 // was asked for, the conversion kept every line but the one GBK cannot hold.
-TEST(Utf8SettingsFileKeptAside, DISABLED_WhereTheCopyCannotBeMadeTheValuesGbkHoldsAreStillUsed)
+TEST(Utf8SettingsFileKeptAside, WhereTheCopyCannotBeMadeTheValuesGbkHoldsAreStillUsed)
 {
     const TBlocked rows[] = {
-        {"a folder the user may not write, the file the user's to write",
+        {"a folder the user may not write, the file the user's to write", nullptr,
          [](const fs::path& folder, const std::string& ini) {
              ::chmod(ini.c_str(), 0666);
              ::chmod(folder.c_str(), 0555);
          },
          [](const fs::path& folder, const std::string&) { ::chmod(folder.c_str(), 0755); }},
-        {"the copy's name taken by a folder",
+        {"the copy's name taken by a folder", "_2.utf8",
          [](const fs::path& folder, const std::string& ini) {
              ::chmod(ini.c_str(), 0666);
              ::chmod(folder.c_str(), 0777);
@@ -79,6 +81,16 @@ TEST(Utf8SettingsFileKeptAside, DISABLED_WhereTheCopyCannotBeMadeTheValuesGbkHol
             h.window->MemoRes->Flush();
             EXPECT_EQ(h.window->EditPw->text().toStdString(), "246813") << "this run's password";
             EXPECT_EQ(h.window->Core->GetTestMode(), 2) << "this run's test";
+            const std::string shown = h.window->MemoRes->toPlainText().toStdString();
+            if (row.Copy) {
+                EXPECT_NE(FileBytes(h.iniPath + row.Copy).find("Straße"), std::string::npos) << "no copy " << row.Copy;
+                EXPECT_NE(shown.find("原文件保留为" + h.iniPath + row.Copy), std::string::npos) << shown;
+            } else {
+                // The line that is on disk no more is named, its key and its text as read.
+                EXPECT_NE(shown.find("“串口设备=/dev/serial/by-id/usb-Straße_GmbH_Zähler-if00”"), std::string::npos)
+                    << shown;
+                EXPECT_NE(shown.find("原文件无法另存"), std::string::npos) << shown;
+            }
             h.Close();
             h.window.reset();
         }
@@ -103,7 +115,7 @@ TEST(Utf8SettingsFileKeptAside, DISABLED_WhereTheCopyCannotBeMadeTheValuesGbkHol
 // <file>.utf8"): its line is on disk nowhere else.
 // Seen: the second start writes its own file as written over <file>.utf8; the first's line is
 // gone from the disk.
-TEST(Utf8SettingsFileKeptAside, DISABLED_ASecondConversionKeepsTheFirstFileAsWritten)
+TEST(Utf8SettingsFileKeptAside, ASecondConversionKeepsTheFirstFileAsWritten)
 {
     MainWindowHarness h(TMeterTime{2022, 12, 31, 23, 59, 59}, false);
     const std::string first = "/dev/serial/by-id/usb-Straße_GmbH_Zähler-if00";
@@ -115,6 +127,9 @@ TEST(Utf8SettingsFileKeptAside, DISABLED_ASecondConversionKeepsTheFirstFileAsWri
     ASSERT_NE(FileBytes(h.iniPath + ".utf8").find(first), std::string::npos) << "the first file is not kept";
     std::ofstream(h.iniPath, std::ios::binary) << "[系统]\r\n串口设备=" << second << "\r\n";
     h.Create();
+    h.window->MemoRes->Flush();
+    const std::string shown = h.window->MemoRes->toPlainText().toStdString();
+    EXPECT_NE(shown.find("原文件保留为" + h.iniPath + "_2.utf8"), std::string::npos) << shown;
     h.Close();
     h.window.reset();
     std::string everything;
@@ -123,6 +138,51 @@ TEST(Utf8SettingsFileKeptAside, DISABLED_ASecondConversionKeepsTheFirstFileAsWri
             everything += FileBytes(file.path().string());
     EXPECT_NE(everything.find(first), std::string::npos) << "the first file's line is on disk nowhere";
     EXPECT_NE(everything.find(second), std::string::npos) << "the second file's line is on disk nowhere";
+    EXPECT_NE(FileBytes(h.iniPath + "_2.utf8").find(second), std::string::npos) << "the second copy's name";
+}
+
+// The settings file named by a link: the copy stands beside the name the program was given, the
+// file the link names is converted and the link stays.
+TEST(Utf8SettingsFileKeptAside, AFileNamedByALinkIsConvertedWhereTheLinkPoints)
+{
+    MainWindowHarness h(TMeterTime{2022, 12, 31, 23, 59, 59}, false);
+    const fs::path folder = h.dir.path().toStdString();
+    fs::create_directory(folder / "real");
+    const std::string real = (folder / "real" / "ammerlin.INI").string();
+    std::ofstream(real, std::ios::binary)
+        << "[系统]\r\n串口设备=/dev/serial/by-id/usb-Straße_GmbH_Zähler-if00\r\n[电表]\r\n密码=246813\r\n";
+    fs::create_symlink(real, h.iniPath);
+    h.Create();
+    EXPECT_EQ(h.window->EditPw->text().toStdString(), "246813");
+    h.Close();
+    h.window.reset();
+    EXPECT_TRUE(fs::is_symlink(h.iniPath)) << "the link was replaced";
+    EXPECT_EQ(rtl::TIniFile(real).ReadString("电表", "密码", ""), "246813");
+    EXPECT_NE(FileBytes(h.iniPath + ".utf8").find("Straße"), std::string::npos) << "the file as written is not kept";
+}
+
+// On a disk that takes nothing more, neither the copy nor the converted file can be written: the
+// file stays as the operator wrote it (one code page), no copy is left, and the start says it was
+// not converted.
+TEST(Utf8SettingsFileKeptAside, OnAFullDiskTheFileStaysAsWritten)
+{
+    TFullDisk disk;
+    if (!disk.mounted)
+        GTEST_SKIP() << disk.why;
+    MainWindowHarness h(TMeterTime{2022, 12, 31, 23, 59, 59}, false);
+    h.iniPath = disk.Path("ammerlin.INI");
+    const std::string written =
+        "[系统]\r\n串口设备=/dev/serial/by-id/usb-Straße_GmbH_Zähler-if00\r\n[电表]\r\n密码=246813\r\n";
+    std::ofstream(h.iniPath, std::ios::binary) << written;
+    ASSERT_TRUE(disk.Fill());
+    h.Create();
+    h.window->MemoRes->Flush();
+    const std::string shown = h.window->MemoRes->toPlainText().toStdString();
+    EXPECT_NE(shown.find("无法转换为GBK:磁盘已满"), std::string::npos) << shown;
+    h.Close();
+    h.window.reset();
+    EXPECT_EQ(FileBytes(h.iniPath), written);
+    EXPECT_FALSE(fs::exists(h.iniPath + ".utf8"));
 }
 
 } // namespace utf8keptaside
