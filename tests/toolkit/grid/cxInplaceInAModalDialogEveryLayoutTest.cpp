@@ -204,15 +204,17 @@ TEST_F(InplaceInAModalDialogTest, EscsEndTheListTheEditorTheRecordThenTheDialog)
                 EXPECT_EQ(Value(), before);
                 ASSERT_FALSE(steps.empty());
                 EXPECT_TRUE(steps.back().dialogEnded) << testing::PrintToString(steps);
-                if (std::string(how) == "list down" || k.dropsAtOnce)
+                if (std::string(how) == "list down" || k.dropsAtOnce) {
                     EXPECT_EQ(steps.front().stood, "list") << testing::PrintToString(steps);
+                }
                 // The change made reached the editor: the first Esc past a list finds it changed.
                 const auto editorStep = std::find_if(steps.begin(), steps.end(), [](const Step& s) { return s.stood != "list"; });
                 ASSERT_NE(editorStep, steps.end()) << testing::PrintToString(steps);
-                if (std::string(how) == "changed" && !k.dropsAtOnce)
+                if (std::string(how) == "changed" && !k.dropsAtOnce) {
                     EXPECT_EQ(editorStep->stood, "changed editor") << testing::PrintToString(steps);
-                else if (std::string(how) == "unchanged")
+                } else if (std::string(how) == "unchanged") {
                     EXPECT_EQ(editorStep->stood, "unchanged editor") << testing::PrintToString(steps);
+                }
                 if (HasFatalFailure())
                     return;
             }

@@ -81,8 +81,9 @@ TEST_F(HotCellUnderTheCustomizationFormTest, AButtonUnderTheFormIsNotLitAndOneBe
     Settle();
     // Offscreen the move reaches the grid itself, and its hit test's own rule decides; on an X
     // server the form's window takes the pointer and the grid hears it leave.
-    if (QGuiApplication::platformName() == "offscreen")
+    if (QGuiApplication::platformName() == "offscreen") {
         EXPECT_TRUE(vg->GridController()->HitTest()->HitAtCustomize());
+    }
     // On an X server the pointer's arrival over the form is told a moment later.
     testwait::SpinAtMost([&] { return Hot() == nullptr && State(rows[0]) == ebsNormal; }, std::chrono::seconds(5));
     EXPECT_EQ(Hot(), nullptr) << "a cell is hot under the customization form";
