@@ -244,6 +244,16 @@ bool TcxCustomMaskEdit::SetDisplayText(const std::string& value)
     return true;
 }
 
+std::u16string TcxCustomMaskEdit::ReadWholeText(const std::u16string& given)
+{
+    const std::u16string text = TcxCustomTextEdit::ReadWholeText(given);
+    if (!mode_ || text.empty())
+        return text;
+    // What the mask keeps of it (as SetDisplayText would keep it), judged as leaving judges a
+    // typed text: a text the mask cannot hold whole is refused, as a paste of it is on leaving.
+    return mode_->IsFullValidText(mode_->GetFormattedText(text)) ? text : std::u16string();
+}
+
 void TcxCustomMaskEdit::SynchronizeDisplayValue()
 {
     TcxCustomTextEdit::SynchronizeDisplayValue();   // its change handler may free the editor
