@@ -321,6 +321,15 @@ bool TcxCustomDateEditProperties::IsValueBoundsDefined()
     return IsValueBoundDefined(evbMin) || IsValueBoundDefined(evbMax);
 }
 
+bool TcxCustomDateEditProperties::ReadsAsDate(const std::string& text, TDateTime& date)
+{
+    try {
+        return TextToDateEx(text, date);
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
 bool TcxCustomDateEditProperties::ShowsOwnValue(TcxCustomDateEdit* edit, const std::string& text, TDateTime& date)
 {
     if (!edit)
@@ -353,7 +362,7 @@ void TcxCustomDateEditProperties::ParseValidated(Variant& displayValue, std::str
     auto read = [&] {
         const std::string text = VarToStr(displayValue);
         try {
-            return TextToDateEx(text, date) || ShowsOwnValue(dynamic_cast<TcxCustomDateEdit*>(edit), text, date);
+            return ReadsAsDate(text, date) || ShowsOwnValue(dynamic_cast<TcxCustomDateEdit*>(edit), text, date);
         } catch (const Exception&) {
             return false;
         }
@@ -654,7 +663,15 @@ bool TcxCustomDateEdit::GivenDateText(const std::u16string& given, std::u16strin
 std::u16string TcxCustomDateEdit::ReadWholeText(const std::u16string& given)
 {
     std::u16string text;
-    return GivenDateText(given, text) ? text : TcxCustomPopupEdit::ReadWholeText(given);
+    if (!GivenDateText(given, text))
+        text = TcxCustomPopupEdit::ReadWholeText(given);
+    // Judged as leaving judges a pasted text: one the date readers refuse is no date, and would
+    // have been stored as Null; an empty text (or the blank mask) clears the date.
+    const std::string shown = Utf16ToUtf8(text);
+    if (shown.empty() || shown == ActiveProperties()->GetEmptyDisplayValue(true))
+        return text;
+    TDateTime date = NullDate;
+    return ActiveProperties()->ReadsAsDate(shown, date) ? text : std::u16string();
 }
 
 void TcxCustomDateEdit::DoEditKeyPress(char16_t& key)

@@ -92,6 +92,9 @@ class TcxCustomDateEditProperties : public TcxCustomPopupEditProperties {
     void InternalPrepareEditValue(const std::string& text, Variant& value);
     // The canonical text of a date: the masked or plain form the editor types in, blanks trimmed.
     std::string CanonicalText(TDateTime date);
+    // Whether the date readers take the text, as validation reads a text the user leaves (the
+    // date); the program's Text is judged by it too.
+    bool ReadsAsDate(const std::string& text, TDateTime& date);
     // The mask of the input kind from the format controller (empty for free text), and its
     // setting (run by every unlocked change).
     std::string ExpectedEditMask();

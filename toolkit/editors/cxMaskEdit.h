@@ -118,6 +118,8 @@ class TcxCustomMaskEdit : public TcxCustomTextEdit {
     // edit value (shown through the mask).
     std::string Text() override;
     bool SetDisplayText(const std::string& value) override;
+    // The text the mask makes of a whole given text, or nothing where it is not valid whole.
+    std::u16string ReadWholeText(const std::u16string& text) override;
     void PropertiesChanged(TObject* sender) override;
     void InternalSetDisplayValue(const Variant& value) override;
     void SynchronizeDisplayValue() override;

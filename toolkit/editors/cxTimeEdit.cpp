@@ -771,7 +771,24 @@ std::u16string TcxCustomTimeEdit::ReadWholeText(const std::u16string& given)
     TDateTime time = 0;
     if (cxTimeEditReadGivenText(layout, given, time))
         return layout.FormatTime(time);
-    return TcxCustomTextEdit::PrepareEnteredText(given);
+    // Any other text is typed over the positions of the focused text, all of it selected, on a
+    // stand-in of the field, as a paste over the whole text types it; one no position takes is
+    // refused, as that paste changes nothing.
+    Variant focused;
+    try {
+        ActiveProperties()->PrepareDisplayValue(EditValue(), focused, true);
+    } catch (const Exception&) {
+        focused = Variant(ActiveProperties()->DefaultFocusedDisplayValue());
+    }
+    const std::u16string shown = Utf8ToUtf16(VarToStr(focused));
+    TcxTimeTypingField typing(shown, true, layout, ActiveProperties()->ModeSettings());
+    const std::unique_ptr<TcxMaskEditCustomMode> mode = ActiveProperties()->CreateMode(&typing);
+    if (!mode)
+        return {};
+    for (char16_t ch : TcxCustomTextEdit::PrepareEnteredText(given))
+        typing.Type(*mode, ch);
+    const std::u16string text = typing.GetText();
+    return text == shown ? std::u16string() : text;
 }
 
 void TcxCustomTimeEdit::SynchronizeDisplayValue()

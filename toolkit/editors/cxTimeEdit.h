@@ -213,7 +213,7 @@ class TcxCustomTimeEdit : public TcxCustomSpinEdit {
     bool SetDisplayText(const std::string& value) override { return TcxCustomTextEdit::SetDisplayText(value); }
     void EnterText(const std::u16string& text) override;
     // A time written out (its half of the day before or after it) is that time in the field's
-    // own form; any other text as the text editor takes it (a number's reading is the spin's).
+    // own form; any other text is what a paste of it over the whole text types, or nothing.
     std::u16string ReadWholeText(const std::u16string& text) override;
 
 protected:

@@ -122,6 +122,15 @@ public:
     }
 };
 
+// The value of what ValueBy answers, without the word a user's road was told on leaving.
+std::string ValueOnly(const std::string& seen)
+{
+    std::size_t cut = seen.size();
+    for (const char* word : {", the program's call raised", ", the focus moving raised", ", told "})
+        cut = std::min(cut, seen.find(word));
+    return seen.substr(0, cut);
+}
+
 const Kind& KindNamed(const std::vector<Kind>& kinds, const std::string& name)
 {
     return *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == name; });
@@ -145,20 +154,12 @@ TEST_F(ProgramTextRoadsTest, ATextTheProgramSetsIsTheValueAPasteGivesForTheKinds
 }
 
 // The kinds that read a text (dates, amounts, masks, times) given one they refuse or do not read
-// whole: the program's Text by each of its roads gives what a user's Ctrl+V over the whole text
-// gives (the value kept; the paste's text is refused on leaving with a word), or it is refused
-// and the value kept, as the Text's own rule says ("a text the kind refuses leaves the value").
-// Seen (offscreen and under Xvfb, sanitized): the date editors of every input kind given
-// "甲\t乙", "１２，３４５", "下午1:30" or "1234\r\n5678" by the program hold Null (the value
-// 2023-01-01 gone, nothing said), given "0099-12-31" or "0050-1-1" they hold that date (a paste
-// is refused, "Invalid Date", the value kept; a typed date before the year 100 is refused); the
-// currency editor given "甲\r\n乙", "0050-1-1" or "下午1:30" on the shown form, before the window
-// or by WM_SETTEXT holds Null (the value 7 gone; given on the focused editor it keeps 7, as the
-// paste does); the mask [0-9]{4} given "甲\t乙" holds the empty text (1999 gone), given
-// "下午1:30" holds "130" (the paste's "130" is refused on leaving, "The edit value is invalid",
-// 1999 kept); the time editor given "0099-12-31" holds midnight where the paste gives 00:09:09 and
-// the program's "１２，３４５" keeps 10:30 where the paste gives 12:34:50.
-TEST_F(ProgramTextRoadsTest, DISABLED_ATextTheProgramSetsThatTheKindRefusesLeavesTheValueAsAPasteDoes)
+// whole: the program's Text by each of its roads gives the value a user's Ctrl+V over the whole
+// text gives; where the paste is refused on leaving with a word ("Invalid Date", "The edit value
+// is invalid"), the program's text is refused and the value kept, without a word (a program's
+// call has no box to answer). A date before the year 100 given as a text is refused as a paste
+// of it is.
+TEST_F(ProgramTextRoadsTest, ATextTheProgramSetsThatTheKindRefusesLeavesTheValueAsAPasteDoes)
 {
     struct Row {
         const char* kind;
@@ -167,13 +168,14 @@ TEST_F(ProgramTextRoadsTest, DISABLED_ATextTheProgramSetsThatTheKindRefusesLeave
     const Row rows[] = {
         {"date", "甲\t乙"},          {"date", "１２，３４５"},          {"date", "0099-12-31"},
         {"date mask", "1234\r\n5678"}, {"date mask", "0050-1-1"},       {"date standard", "0099-12-31"},
-        {"currency", "甲\r\n乙"},     {"currency", "下午1:30"},         {"mask [0-9]{4}", "甲\t乙"},
-        {"mask [0-9]{4}", "下午1:30"},  {"time", "0099-12-31"},           {"time", "１２，３４５"},
+        {"date standard", "下午1:30"}, {"currency", "甲\r\n乙"},     {"currency", "下午1:30"},
+        {"currency", "0050-1-1"},     {"mask [0-9]{4}", "甲\t乙"},    {"mask [0-9]{4}", "下午1:30"},
+        {"time", "0099-12-31"},       {"time", "１２，３４５"},          {"time", "1234\r\n5678"},
     };
     const std::vector<Kind> kinds = Kinds();
     for (const Row& row : rows) {
         const Kind& kind = KindNamed(kinds, row.kind);
-        const std::string reference = ValueBy(kind, row.given, ByCtrlV);
+        const std::string reference = ValueOnly(ValueBy(kind, row.given, ByCtrlV));
         for (Road road : {TextOnTheShownForm, TextOnTheFocusedEditor, TextBeforeAWindow, BySetTextMessage})
             EXPECT_EQ(ValueBy(kind, row.given, road), reference)
                 << kind.name << " given \"" << Escaped(row.given) << "\" by " << kRoadNames[road];
