@@ -271,7 +271,7 @@ TcxvgController* TcxCustomVerticalGrid::CreateGridController() { return new Tcxv
 
 // --- TcxvgController ------------------------------------------------------------------------------
 TcxvgController::TcxvgController(TcxCustomVerticalGrid* grid)
-    : grid_(grid), hitTest_(new TcxvgHitTest(this)), navigator_(new TcxvgCellNavigator(this)))
+    : grid_(grid), hitTest_(new TcxvgHitTest(this)), navigator_(new TcxvgCellNavigator(this))
 {
 }
 
