@@ -49,8 +49,7 @@ void TPartWatch::Gone(TComponent* component)
     if (!component || component != part_)
         return;
     part_ = nullptr;
-    if (OnGone)
-        OnGone();
+    CallEvent(OnGone);
 }
 
 } // namespace rtl

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Event.h"
 
 namespace rtl {
 
@@ -24,7 +25,7 @@ public:
     // Stops watching and answers the part, which the caller now looks after.
     TComponent* Release();
     // Told once the part went and was forgotten; may make another (Set).
-    std::function<void()> OnGone;
+    Event<void()> OnGone;
 
 private:
     class Watcher;
