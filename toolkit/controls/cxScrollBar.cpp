@@ -131,22 +131,29 @@ TcxScrollBar::TcxScrollBar(TComponent* owner) : TCustomControl(owner)
     ControlStyle = TControlStyle{csCaptureMouse, csFramed, csOpaque};
     TCustomControl::SetBounds(Left(), Top(), 121, Metric(SM_CYHSCROLL));
     bitmap_->SetSize(121, Metric(SM_CYHSCROLL));
-    timer_ = new TcxTimer(nullptr);
-    timer_->SetEnabled(false);
-    timer_->SetInterval(FirstRepeat);
-    timer_->SetOnTimer(TNotifyEvent(this, &TcxScrollBar::OnTimerTick));
+    Repeat();
     viewInfo_->CalculateMinThumnailSize();
     Layout();
 }
 
 TcxScrollBar::~TcxScrollBar() = default;
 
+// The repeat of a held arrow or page, made anew when a program freed the one it had.
+TcxTimer* TcxScrollBar::Repeat()
+{
+    if (!timer_) {
+        auto* timer = new TcxTimer(nullptr);
+        timer->SetEnabled(false);
+        timer->SetInterval(FirstRepeat);
+        timer->SetOnTimer(TNotifyEvent(this, &TcxScrollBar::OnTimerTick));
+        timer_ = timer;
+    }
+    return timer_;
+}
+
 void TcxScrollBar::BeforeDestruction()
 {
-    if (timer_) {
-        timer_->Free();
-        timer_ = nullptr;
-    }
+    timer_.Free();
     TCustomControl::BeforeDestruction();
 }
 
@@ -349,8 +356,8 @@ void TcxScrollBar::MouseDown(TMouseButton button, TShiftState shift, int x, int 
     if (part != sbpThumbnail) {
         if (!DoScroll(part))
             return;
-        timer_->SetInterval(FirstRepeat);
-        timer_->SetEnabled(true);
+        Repeat()->SetInterval(FirstRepeat);
+        Repeat()->SetEnabled(true);
     }
     Invalidate();
 }
@@ -362,12 +369,12 @@ void TcxScrollBar::OnTimerTick(TObject*)
         (void)CancelScroll();
         return;
     }
-    if (timer_->Interval() == FirstRepeat)
-        timer_->SetInterval(NextRepeat);
+    if (Repeat()->Interval() == FirstRepeat)
+        Repeat()->SetInterval(NextRepeat);
     if (!DoScroll(state_))
         return;
     const TPoint p = ScreenToClient(vcl::System().GetCursorPos());
-    timer_->SetEnabled(GetScrollBarPart(p) == state_);
+    Repeat()->SetEnabled(GetScrollBarPart(p) == state_);
 }
 
 bool TcxScrollBar::DragThumb(const TPoint& p)
@@ -406,7 +413,7 @@ void TcxScrollBar::MouseMove(TShiftState shift, int x, int y)
     }
     const TcxScrollBarPart part = GetScrollBarPart({x, y});
     if (state_ != sbpNone)
-        timer_->SetEnabled(part == state_);
+        Repeat()->SetEnabled(part == state_);
     if (part != hotPart_) {
         hotPart_ = part;
         if (IsButtonHotTrack())

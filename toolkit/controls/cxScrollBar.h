@@ -2,6 +2,7 @@
 // TcxScrollBar: a windowed scroll bar painted by its look and feel's painter, with the platform scroll
 // bar's behaviour: arrows and page areas that repeat while held (400 ms, then 60 ms), a thumb
 // that can be dragged and snaps back when the mouse strays too far, OnScroll and OnChange.
+#include "platform/rtl/Part.h"
 #include "toolkit/core/cxLookAndFeels.h"
 #include "toolkit/controls/cxControlsTimers.h"
 
@@ -69,6 +70,8 @@ class TcxScrollBar : public TCustomControl {
     TcxLookAndFeel* LookAndFeel() const { return lookAndFeel_.get(); }
     void SetLookAndFeel(TcxLookAndFeel* value);
     TcxCustomLookAndFeelPainterClass GetPainter() const;
+    // The repeat of a held arrow or page. A program may free it (Free or delete): the bar forgets
+    // it and makes another.
     TcxTimer* RepeatTimer() const { return timer_; }
 
     virtual void Change();
@@ -98,6 +101,7 @@ protected:
 private:
     friend class TcxScrollBarViewInfo;
     void OnTimerTick(TObject*);
+    TcxTimer* Repeat();
     bool DragThumb(const TPoint& p);
 
     std::unique_ptr<TBitmap> bitmap_;
@@ -106,7 +110,7 @@ private:
     std::unique_ptr<TcxScrollBarViewInfo> viewInfo_;
     TScrollBarKind kind_ = sbHorizontal;
     int min_ = 0, max_ = 100, position_ = 0, pageSize_ = 0;
-    TcxTimer* timer_ = nullptr;
+    TPart<TcxTimer> timer_;
     TcxScrollBarPart state_ = sbpNone;
     TcxScrollBarPart hotPart_ = sbpNone;
     TPoint downMousePos_;

@@ -61,6 +61,12 @@ TcxCustomCalendar::TcxCustomCalendar(TComponent* owner) : TcxControl(owner), tab
         firstDate_ = table_->ToDateTime(d);
     }
     TcxControl::SetBounds(Left(), Top(), 20, 20);
+    // The program freed the arrows' timer (ScrollTimer()): a held arrow repeats no more, and a new
+    // timer takes the old one's place for the next press.
+    scrollTimer_.OnGone([this] {
+        if (!IsDestroying() && !tornDown_)
+            scrollTimer_ = NewScrollTimer();
+    });
     scrollTimer_ = NewScrollTimer();
     monthList_ = new TcxMonthListBox(this);
     monthList_->SetCaptureFocus(false);
@@ -82,8 +88,6 @@ TcxCustomCalendar::TcxCustomCalendar(TComponent* owner) : TcxControl(owner), tab
     SetCalendarButtons({btnClear, btnToday});
 }
 
-// Owned by the calendar, so a program that frees it (ScrollTimer()) is heard of as an owned
-// component that leaves (Notification).
 TcxTimer* TcxCustomCalendar::NewScrollTimer()
 {
     auto* timer = new TcxTimer(this);
@@ -91,15 +95,6 @@ TcxTimer* TcxCustomCalendar::NewScrollTimer()
     timer->SetEnabled(false);
     timer->SetOnTimer(TNotifyEvent(this, &TcxCustomCalendar::DoScrollArrow));
     return timer;
-}
-
-void TcxCustomCalendar::Notification(TComponent* component, TOperation operation)
-{
-    TcxControl::Notification(component, operation);
-    // The program freed the arrows' timer: a held arrow repeats no more, and a new timer takes the
-    // old one's place for the next press.
-    if (operation == opRemove && component && component == scrollTimer_)
-        scrollTimer_ = IsDestroying() || tornDown_ ? nullptr : NewScrollTimer();
 }
 
 TcxButton* TcxCustomCalendar::CreateButton(TDateButton tag, int, const TResStringRec* caption)
@@ -125,7 +120,7 @@ void TcxCustomCalendar::BeforeDestruction()
         tornDown_ = true;
         if (scrollTimer_)
             scrollTimer_->SetEnabled(false);
-        scrollTimer_ = nullptr;   // freed as an owned component
+        scrollTimer_.Release();   // freed as an owned component
         if (monthList_) {
             monthList_->Free();
             monthList_ = nullptr;
@@ -394,7 +389,8 @@ void TcxCustomCalendar::HidePopup(TcxEditCloseUpReason)
         scrollTimer_->SetEnabled(false);
     if (!monthList_)
         return;
-    monthList_->ListTimer()->SetEnabled(false);
+    if (TcxTimer* listTimer = monthList_->ListTimer())
+        listTimer->SetEnabled(false);
     if (monthList_->IsVisible())
         monthList_->CloseUp();
 }

@@ -4,6 +4,7 @@
 // and push buttons (Today, Now, Clear, OK); the date-and-time kind adds the date text, an analog
 // clock and a time editor that sets the clock. All date arithmetic goes through the locale's calendar table, so other calendars
 // lay out the same way. The month list that opens on the month name and the clock are here too.
+#include "platform/rtl/Part.h"
 #include "toolkit/core/cxDateUtils.h"
 #include "toolkit/editors/cxButtons.h"
 #include "toolkit/controls/cxContainerPopup.h"
@@ -70,6 +71,7 @@ class TcxMonthListBox : public TcxCustomPopupWindow {
     TDateTime GetDate() const;
     // The list's scroll timer tick (public for a manual clock).
     void DoTimer(TObject* sender = nullptr);
+    TcxTimer* ListRepeat();
     // The item's text ("" for a month the table does not hold).
     std::string ItemText(int index) const;
     void DrawFrame() override;
@@ -92,7 +94,9 @@ private:
     int topMonthDelta_ = 0;
     int itemIndex_ = -1;
     int scrollDirection_ = 0;
-    TcxTimer* timer_ = nullptr;
+    // Handed out (ListTimer()): a program may free it, and the list forgets it.
+    TPart<TcxTimer> timer_;
+    bool tornDown_ = false;
 };
 
 class TcxCustomCalendar : public TcxControl {
@@ -214,7 +218,6 @@ protected:
     void SetHotTrackRegion(TcxCalendarHotTrackRegion value);
     TRect CorrectHeaderTextRect(TRect r) const;
     int ArrowAt(const TPoint& p) const;
-    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     TcxTimer* NewScrollTimer();
@@ -245,7 +248,7 @@ private:
     TcxClock* clock_ = nullptr;
     TcxTimeEdit* timeEdit_ = nullptr;
     TcxMonthListBox* monthList_ = nullptr;
-    TcxTimer* scrollTimer_ = nullptr;
+    TPart<TcxTimer> scrollTimer_;
     bool tornDown_ = false;
     std::unique_ptr<TcxCustomCalendarTable> table_;
     int colWidth_ = 0, sideWidth_ = 0, rowHeight_ = 0, headerHeight_ = 0, daysOfWeekHeight_ = 0;

@@ -17,25 +17,37 @@ TcxMonthListBox::TcxMonthListBox(TWinControl* ownerControl) : TcxCustomPopupWind
     ControlStyle.Include(csOpaque);
     Adjustable = false;
     SetPopupBorderStyle(pbsFlat);
-    timer_ = new TcxTimer(this);
-    timer_->SetInterval(200);
-    timer_->SetEnabled(false);
-    timer_->SetOnTimer(TNotifyEvent(this, &TcxMonthListBox::DoTimer));
+    ListRepeat();
 }
 
 TcxMonthListBox::~TcxMonthListBox()
 {
-    if (timer_)
+    if (!tornDown_)
         BeforeDestruction();
 }
 
 void TcxMonthListBox::BeforeDestruction()
 {
-    if (timer_) {
-        timer_->SetEnabled(false);
-        timer_ = nullptr;   // an owned component
+    if (!tornDown_) {
+        tornDown_ = true;
+        if (timer_)
+            timer_->SetEnabled(false);   // an owned component, freed with the list
     }
     TcxCustomPopupWindow::BeforeDestruction();
+}
+
+// The scroll of a pointer held beyond the list. Owned by the list; a program may free it
+// (ListTimer()), and the next scroll makes another.
+TcxTimer* TcxMonthListBox::ListRepeat()
+{
+    if (!timer_) {
+        auto* timer = new TcxTimer(this);
+        timer->SetInterval(200);
+        timer->SetEnabled(false);
+        timer->SetOnTimer(TNotifyEvent(this, &TcxMonthListBox::DoTimer));
+        timer_ = timer;
+    }
+    return timer_;
 }
 
 TcxCustomCalendar* TcxMonthListBox::Calendar() const { return static_cast<TcxCustomCalendar*>(OwnerControl()); }
@@ -161,13 +173,15 @@ void TcxMonthListBox::MouseMove(TShiftState shift, int x, int y)
     TcxCustomPopupWindow::MouseMove(shift, x, y);
     const TRect client = GetClientRect();
     if (cxRectPtIn(client, TPoint{x, y})) {
-        timer_->SetEnabled(false);
+        if (timer_)
+            timer_->SetEnabled(false);
         SetItemIndex(std::min(itemCount_ - 1, std::max(0, (y - 1) / itemHeight_)));
         return;
     }
     SetItemIndex(-1);
     if (y >= 0 && y < client.Height()) {
-        timer_->SetEnabled(false);
+        if (timer_)
+            timer_->SetEnabled(false);
         return;
     }
     const int distanceFromEdge = y < 0 ? y : y - client.Height() + 1;
@@ -175,9 +189,10 @@ void TcxMonthListBox::MouseMove(TShiftState shift, int x, int y)
     const int distance = std::min(3, std::abs(distanceFromEdge) / itemHeight_);
     static const unsigned intervals[] = {500, 250, 100, 50};
     const unsigned interval = intervals[distance];
-    if (!(timer_->Enabled() && timer_->Interval() == interval)) {
-        timer_->SetInterval(interval);
-        timer_->SetEnabled(true);
+    TcxTimer* timer = ListRepeat();
+    if (!(timer->Enabled() && timer->Interval() == interval)) {
+        timer->SetInterval(interval);
+        timer->SetEnabled(true);
     }
 }
 

@@ -8,6 +8,7 @@
 // stand-alone TcxNavigator links to any component that implements IcxNavigator: it asks that
 // component which buttons are enabled and tells it which action to run; the component keeps a
 // TcxNavigatorControlNotifier and tells every linked navigator when its state changes.
+#include "platform/rtl/Part.h"
 #include "platform/vcl/ImgList.h"
 #include "toolkit/core/cxGraphics.h"
 #include "toolkit/core/cxLookAndFeels.h"
@@ -260,6 +261,8 @@ private:
     void PaintButton(int index);
     void ButtonPressTimerTick(TObject* sender);
     void HintTimerTick(TObject* sender);
+    TcxTimer* PressTimer();
+    TcxTimer* PauseTimer();
     void FreeHintWindow();
 
     IcxNavigatorOwner* navigator_;
@@ -270,12 +273,12 @@ private:
     TcxNavigatorButtonViewInfo* hotButton_ = nullptr;
     TcxNavigatorButtonViewInfo* pressedButton_ = nullptr;
     TcxNavigatorButton* focusedButton_ = nullptr;
-    TcxTimer* pressTimer_ = nullptr;
-    TcxTimer* hintTimer_ = nullptr;
-    // The hint window is reachable by the host (ButtonHintWindow), which may free it: watched, so
-    // the navigator forgets the window that went and the next hint makes a new one.
-    THintWindow* hintWindow_ = nullptr;
-    TcxFreeNotificator* hintWindowWatch_ = nullptr;
+    // The timers and the hint window are reachable by the host (ButtonPressTimer, HintTimer,
+    // ButtonHintWindow), which may free them: the navigator forgets one that went and makes
+    // another when it needs one.
+    TPart<TcxTimer> pressTimer_;
+    TPart<TcxTimer> hintTimer_;
+    TPart<THintWindow> hintWindow_;
     bool hintShowing_ = false;
     std::unique_ptr<TcxCanvas> navCanvas_;
 };

@@ -89,30 +89,42 @@ void StopWatchingHint(TcxNavigatorViewInfo* owner)
 TcxNavigatorViewInfo::TcxNavigatorViewInfo(IcxNavigatorOwner* navigator, bool inPlaceMode)
     : navigator_(navigator), inPlaceMode_(inPlaceMode)
 {
-    // Owned by the navigator: once it goes (freed by a handler, even while a button is held and
-    // a box's loop runs) its timers stop with it and tick no more.
-    TComponent* owner = navigator->GetNavigatorOwner();
-    pressTimer_ = new TcxTimer(owner);
-    pressTimer_->SetEnabled(false);
-    pressTimer_->SetOnTimer(TNotifyEvent(this, &TcxNavigatorViewInfo::ButtonPressTimerTick));
-    hintTimer_ = new TcxTimer(owner);
-    hintTimer_->SetEnabled(false);
-    hintTimer_->SetInterval(kHintPause);
-    hintTimer_->SetOnTimer(TNotifyEvent(this, &TcxNavigatorViewInfo::HintTimerTick));
-    hintWindowWatch_ = new TcxFreeNotificator();
-    hintWindowWatch_->OnSenderFreed = [this](TComponent* c) {
-        if (c == hintWindow_)
-            hintWindow_ = nullptr;
-    };
+    PressTimer();
+    PauseTimer();
 }
 
 TcxNavigatorViewInfo::~TcxNavigatorViewInfo()
 {
     StopWatchingHint(this);
-    pressTimer_->Free();
-    hintTimer_->Free();
+    pressTimer_.Free();
+    hintTimer_.Free();
     FreeHintWindow();
-    hintWindowWatch_->Free();
+}
+
+// Owned by the navigator: once it goes (freed by a handler, even while a button is held and a
+// box's loop runs) its timers stop with it and tick no more. A program may free either one
+// (ButtonPressTimer(), HintTimer()): the next press or rest makes another.
+TcxTimer* TcxNavigatorViewInfo::PressTimer()
+{
+    if (!pressTimer_) {
+        auto* timer = new TcxTimer(navigator_->GetNavigatorOwner());
+        timer->SetEnabled(false);
+        timer->SetOnTimer(TNotifyEvent(this, &TcxNavigatorViewInfo::ButtonPressTimerTick));
+        pressTimer_ = timer;
+    }
+    return pressTimer_;
+}
+
+TcxTimer* TcxNavigatorViewInfo::PauseTimer()
+{
+    if (!hintTimer_) {
+        auto* timer = new TcxTimer(navigator_->GetNavigatorOwner());
+        timer->SetEnabled(false);
+        timer->SetInterval(kHintPause);
+        timer->SetOnTimer(TNotifyEvent(this, &TcxNavigatorViewInfo::HintTimerTick));
+        hintTimer_ = timer;
+    }
+    return hintTimer_;
 }
 
 TcxCustomLookAndFeelPainterClass TcxNavigatorViewInfo::Painter() const
@@ -375,8 +387,8 @@ void TcxNavigatorViewInfo::MouseDown(int x, int y)
     HintActivate(false);
     TcxNavigatorButtonViewInfo* vi = GetButtonViewInfoAt({x, y});
     if (vi && GetButtonState(vi) != cxbsDisabled) {
-        pressTimer_->SetInterval(kFirstRepeatDelay);
-        pressTimer_->SetEnabled(true);
+        PressTimer()->SetInterval(kFirstRepeatDelay);
+        PressTimer()->SetEnabled(true);
         pressedButton_ = vi;
         SetFocusedButton(vi);
         InvalidateButton(vi);
@@ -396,7 +408,7 @@ void TcxNavigatorViewInfo::MouseMove(int x, int y)
         if (hintShowing_)
             HintActivate(true);
         else
-            hintTimer_->SetEnabled(true);
+            PauseTimer()->SetEnabled(true);
     }
     if (!hotButton_)
         HintActivate(false);
@@ -405,11 +417,12 @@ void TcxNavigatorViewInfo::MouseMove(int x, int y)
 
 void TcxNavigatorViewInfo::MouseUp(int x, int y)
 {
-    pressTimer_->SetEnabled(false);
+    if (pressTimer_)
+        pressTimer_->SetEnabled(false);
     TcxNavigatorButtonViewInfo* released = pressedButton_;
     pressedButton_ = nullptr;
     InvalidateButton(released);
-    hintTimer_->SetEnabled(true);
+    PauseTimer()->SetEnabled(true);
     UpdateSelected();
     if (released && cxRectPtIn(released->ButtonBounds, TPoint{x, y}) && released->NavButton->GetInternalEnabled())
         released->NavButton->DoClick();
@@ -418,11 +431,12 @@ void TcxNavigatorViewInfo::MouseUp(int x, int y)
 void TcxNavigatorViewInfo::ButtonPressTimerTick(TObject*)
 {
     if (vcl::System().GetKeyState(VK_LBUTTON) >= 0) {
-        pressTimer_->SetEnabled(false);
+        if (pressTimer_)
+            pressTimer_->SetEnabled(false);
         MouseUp(-1, -1);
         return;
     }
-    pressTimer_->SetInterval(kRepeatInterval);
+    PressTimer()->SetInterval(kRepeatInterval);
     TcxNavigatorButtonViewInfo* vi = pressedButton_;
     if (!vi || vi != hotButton_ || !vi->NavButton->GetInternalEnabled())
         return;
@@ -433,7 +447,8 @@ void TcxNavigatorViewInfo::ButtonPressTimerTick(TObject*)
     try {
         vi->NavButton->DoClick();
     } catch (...) {
-        pressTimer_->SetEnabled(false);
+        if (pressTimer_)
+            pressTimer_->SetEnabled(false);
         throw;
     }
 }
@@ -443,7 +458,8 @@ void TcxNavigatorViewInfo::ButtonPressTimerTick(TObject*)
 void TcxNavigatorViewInfo::HintActivate(bool show)
 {
     FreeHintWindow();
-    hintTimer_->SetEnabled(false);
+    if (hintTimer_)
+        hintTimer_->SetEnabled(false);
     hintShowing_ = false;
     StopWatchingHint(this);
     if (!show || !hotButton_)
@@ -455,7 +471,6 @@ void TcxNavigatorViewInfo::HintActivate(bool show)
     const THintWindowClass cls =
         Application->HintWindowClass ? Application->HintWindowClass : THintWindowClass::Of<THintWindow>();
     hintWindow_ = cls.Create(nullptr);
-    hintWindowWatch_->AddSender(hintWindow_);
     hintWindow_->SetColor(Application->HintColor);
     TPoint p = vcl::System().GetCursorPos();
     p.Y += cxGetCursorSize().cy;
@@ -470,11 +485,7 @@ void TcxNavigatorViewInfo::HintTimerTick(TObject*) { HintActivate(true); }
 
 void TcxNavigatorViewInfo::FreeHintWindow()
 {
-    THintWindow* w = std::exchange(hintWindow_, nullptr);
-    if (w) {
-        hintWindowWatch_->RemoveSender(w);
-        w->Free();
-    }
+    hintWindow_.Free();
 }
 
 } // namespace cx

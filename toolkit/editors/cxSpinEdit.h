@@ -5,6 +5,7 @@
 // buttons (a repeat timer: 400 ms, then every 100 ms) and lays out and paints its buttons.
 #include <string>
 
+#include "platform/rtl/Part.h"
 #include "toolkit/controls/cxControlsTimers.h"
 #include "toolkit/editors/cxMaskEdit.h"
 #include "toolkit/editors/cxSpinEditValues.h"
@@ -299,7 +300,8 @@ private:
     bool typedText_ = false;
     bool keyTyping_ = false;
     TcxSpinEditPressedState pressedState_ = epsNone;
-    TcxTimer* timer_ = nullptr;
+    // Handed out (RepeatTimer()): a program may free it, and the editor forgets it.
+    TPart<TcxTimer> timer_;
 };
 
 class TcxSpinEdit : public TcxCustomSpinEdit {

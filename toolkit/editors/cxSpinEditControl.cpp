@@ -44,10 +44,7 @@ TcxCustomSpinEdit::~TcxCustomSpinEdit()
 
 void TcxCustomSpinEdit::BeforeDestruction()
 {
-    if (timer_) {
-        timer_->Free();
-        timer_ = nullptr;
-    }
+    timer_.Free();
     TcxCustomMaskEdit::BeforeDestruction();
 }
 
@@ -435,8 +432,7 @@ void TcxCustomSpinEdit::DoButtonDown(int buttonVisibleIndex)
     StepPressedButton();
     if (ActiveProperties()->GetReadOnly() || !DataBinding()->GetIsDataAvailable())
         return;
-    if (timer_)
-        timer_->Free();
+    timer_.Free();
     timer_ = new TcxTimer(this);
     timer_->SetInterval(kFirstRepeatDelay);
     timer_->SetOnTimer(TNotifyEvent(this, &TcxCustomSpinEdit::HandleTimer));
@@ -451,10 +447,7 @@ void TcxCustomSpinEdit::HandleTimer(TObject*)
 
 void TcxCustomSpinEdit::StopTracking()
 {
-    if (timer_) {
-        timer_->Free();
-        timer_ = nullptr;
-    }
+    timer_.Free();
     if (IsDestroying())
         return;
     if (TcxCustomEditViewInfo* vi = EditViewInfo())

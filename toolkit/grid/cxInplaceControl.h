@@ -4,6 +4,7 @@
 // cxInplaceContainer.h; include that one.
 #include "toolkit/grid/cxInplaceContainer.h"
 #include "platform/rtl/FreeDeferral.h"
+#include "platform/rtl/Part.h"
 
 #include <optional>
 
@@ -428,16 +429,14 @@ private:
     // The timer, made again when the one there was went.
     TcxTimer* HintTimer();
     void SetShownHintWindow(THintWindow* window);
+    TcxEditingControl* control_;
     // The window and the timer are objects a program reaches and may free (a window of the hint
     // window class it set, or of the class its OnShowHint asked for; the timer among the
     // control's components): each is watched, and forgotten once it goes.
-    void PartFreed(TComponent* part);
-    TcxEditingControl* control_;
-    UniqueObject<TcxFreeNotificator> watcher_;
-    TcxTimer* cellHintTimer_ = nullptr;
-    THintWindow* cellHintWindow_ = nullptr;
+    TPart<TcxTimer> cellHintTimer_;
+    TPart<THintWindow> cellHintWindow_;
     // The window the hint shows in: the own one, or one the application's OnShowHint asked for.
-    THintWindow* shownHintWindow_ = nullptr;
+    TPart<THintWindow> shownHintWindow_;
     const rtl::TClassMeta* hintWindowClass_ = nullptr;
 };
 using TcxHotTrackControllerClass = TClassRef<TcxHotTrackController, TcxEditingControl*>;

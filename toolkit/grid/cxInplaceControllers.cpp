@@ -985,37 +985,24 @@ void TcxEditingController::EditFocusChanged(TObject*)
 // ---- hot track ----------------------------------------------------------------------------------
 
 TcxHotTrackController::TcxHotTrackController(TcxEditingControl* control)
-    : control_(control), watcher_(new TcxFreeNotificator(nullptr))
+    : control_(control)
 {
-    watcher_->OnSenderFreed = [this](TComponent* part) { PartFreed(part); };
+    cellHintWindow_.OnGone([this] { hintWindowClass_ = nullptr; });
+    shownHintWindow_.OnGone([this] {
+        // Its hint went with it: the next one shows in a window of its own.
+        HintShown = false;
+        if (cellHintTimer_)
+            cellHintTimer_->SetEnabled(false);
+    });
     ResetTimer();
 }
 
 TcxHotTrackController::~TcxHotTrackController()
 {
     // Nothing freed from here on is a part that went by another road.
-    watcher_.reset();
-    if (cellHintTimer_)
-        cellHintTimer_->Free();
-    if (cellHintWindow_)
-        cellHintWindow_->Free();
-}
-
-void TcxHotTrackController::PartFreed(TComponent* part)
-{
-    if (part == cellHintTimer_)
-        cellHintTimer_ = nullptr;
-    if (part == cellHintWindow_) {
-        cellHintWindow_ = nullptr;
-        hintWindowClass_ = nullptr;
-    }
-    if (part == shownHintWindow_) {
-        // Its hint went with it: the next one shows in a window of its own.
-        shownHintWindow_ = nullptr;
-        HintShown = false;
-        if (cellHintTimer_)
-            cellHintTimer_->SetEnabled(false);
-    }
+    shownHintWindow_.Release();
+    cellHintTimer_.Free();
+    cellHintWindow_.Free();
 }
 
 TcxTimer* TcxHotTrackController::HintTimer()
@@ -1023,17 +1010,13 @@ TcxTimer* TcxHotTrackController::HintTimer()
     if (!cellHintTimer_) {
         // The control's own: a control a handler freed stops it, and shows no hint after it went.
         cellHintTimer_ = new TcxTimer(control_);
-        watcher_->AddSender(cellHintTimer_);
     }
     return cellHintTimer_;
 }
 
 void TcxHotTrackController::SetShownHintWindow(THintWindow* window)
 {
-    THintWindow* previous = std::exchange(shownHintWindow_, window);
-    if (previous && previous != window && previous != cellHintWindow_)
-        watcher_->RemoveSender(previous);
-    watcher_->AddSender(window);
+    shownHintWindow_ = window;
 }
 
 THintWindow* TcxHotTrackController::CellHintWindow()
@@ -1042,10 +1025,9 @@ THintWindow* TcxHotTrackController::CellHintWindow()
     THintWindowClass cls = Application->HintWindowClass ? Application->HintWindowClass
                                                         : THintWindowClass::Of<THintWindow>();
     if (cellHintWindow_ && hintWindowClass_ != cls.Meta())
-        std::exchange(cellHintWindow_, nullptr)->Free();   // a shown hint is forgotten as it goes
+        cellHintWindow_.Free();   // a shown hint is forgotten as it goes
     if (!cellHintWindow_) {
         cellHintWindow_ = cls.Create(nullptr);
-        watcher_->AddSender(cellHintWindow_);
         cellHintWindow_->SetColor(Application->HintColor);
         // The hint lies over the cell it belongs to: the mouse goes on to the control below, as
         // for a window that answers HTTRANSPARENT.

@@ -14,31 +14,21 @@ namespace cx {
 // ---- auto-scrolling ------------------------------------------------------------------------------
 
 TcxAutoScrollingObject::TcxAutoScrollingObject(TObject* owner)
-    : owner_(owner), watcher_(new TcxFreeNotificator(nullptr))
+    : owner_(owner)
 {
-    watcher_->OnSenderFreed = [this](TComponent* part) {
-        if (part == scrollTimer_)
-            scrollTimer_ = nullptr;
-    };
     (void)ScrollTimer();
 }
 
-TcxAutoScrollingObject::~TcxAutoScrollingObject()
-{
-    if (TcxTimer* timer = std::exchange(scrollTimer_, nullptr)) {
-        watcher_->RemoveSender(timer);
-        timer->Free();
-    }
-}
+TcxAutoScrollingObject::~TcxAutoScrollingObject() { scrollTimer_.Free(); }
 
 TcxTimer* TcxAutoScrollingObject::ScrollTimer()
 {
     if (!scrollTimer_) {
-        scrollTimer_ = new TcxTimer(nullptr);
-        scrollTimer_->SetEnabled(false);
-        scrollTimer_->SetInterval(50);
-        scrollTimer_->SetOnTimer([this](TObject* sender) { TimerHandler(sender); });
-        watcher_->AddSender(scrollTimer_);
+        auto* timer = new TcxTimer(nullptr);
+        timer->SetEnabled(false);
+        timer->SetInterval(50);
+        timer->SetOnTimer([this](TObject* sender) { TimerHandler(sender); });
+        scrollTimer_ = timer;
     }
     return scrollTimer_;
 }

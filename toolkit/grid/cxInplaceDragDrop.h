@@ -4,6 +4,7 @@
 // with the two insertion arrows, and the drag-image helper that follows the platform drag of a
 // control through a thread mouse hook.
 #include "platform/gdi/Region.h"
+#include "platform/rtl/Part.h"
 #include "toolkit/controls/cxControlsDragDrop.h"
 #include "toolkit/grid/cxInplaceContainer.h"
 
@@ -42,8 +43,8 @@ protected:
 
 private:
     TObject* owner_;
-    UniqueObject<TcxFreeNotificator> watcher_;
-    TcxTimer* scrollTimer_ = nullptr;
+    // Handed out (ScrollTimer()): a program may free it, and the object makes another.
+    TPart<TcxTimer> scrollTimer_;
 };
 using TcxAutoScrollingObjectClass = TClassRef<TcxAutoScrollingObject, TObject*>;
 

@@ -271,13 +271,8 @@ TcxvgController* TcxCustomVerticalGrid::CreateGridController() { return new Tcxv
 
 // --- TcxvgController ------------------------------------------------------------------------------
 TcxvgController::TcxvgController(TcxCustomVerticalGrid* grid)
-    : grid_(grid), hitTest_(new TcxvgHitTest(this)), navigator_(new TcxvgCellNavigator(this)),
-      watcher_(new TcxFreeNotificator(nullptr))
+    : grid_(grid), hitTest_(new TcxvgHitTest(this)), navigator_(new TcxvgCellNavigator(this))
 {
-    watcher_->OnSenderFreed = [this](TComponent* part) {
-        if (part == scrollTimer_)
-            scrollTimer_ = nullptr;
-    };
 }
 
 TcxvgController::~TcxvgController() { StopTracking(); }
@@ -655,10 +650,10 @@ void TcxvgController::StartScrollTimer(bool down)
 {
     scrollDown_ = down;
     if (!scrollTimer_) {
-        scrollTimer_ = new TTimer(nullptr);
-        scrollTimer_->SetInterval(5);
-        scrollTimer_->SetOnTimer(TNotifyEvent([this](TObject*) { ScrollTimerTick(); }));
-        watcher_->AddSender(scrollTimer_);
+        auto* timer = new TTimer(nullptr);
+        timer->SetInterval(5);
+        timer->SetOnTimer(TNotifyEvent([this](TObject*) { ScrollTimerTick(); }));
+        scrollTimer_ = timer;
     }
     scrollTimer_->SetEnabled(true);
 }
@@ -676,10 +671,7 @@ void TcxvgController::ScrollTimerTick()
 void TcxvgController::StopTracking()
 {
     trackingEnabled_ = false;
-    if (TTimer* timer = std::exchange(scrollTimer_, nullptr)) {
-        watcher_->RemoveSender(timer);
-        timer->Free();
-    }
+    scrollTimer_.Free();
 }
 
 void TcxvgController::DoMouseUp(TMouseButton button, TShiftState shift, int x, int y)

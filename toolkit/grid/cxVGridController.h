@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/rtl/Part.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "toolkit/core/cxGeometry.h"
 #include "toolkit/grid/cxInplaceDragDrop.h"
@@ -314,8 +315,8 @@ private:
     TPoint sizingPos_{};
     bool trackingEnabled_ = false;
     bool scrollDown_ = false;
-    UniqueObject<TcxFreeNotificator> watcher_;
-    TTimer* scrollTimer_ = nullptr;
+    // Handed out (ScrollTimer()): a program may free it, and the controller forgets it.
+    TPart<TTimer> scrollTimer_;
     UniqueObject<TcxControllerAutoScrollingObject> autoScrolling_;
     bool internalDragging_ = false;
     bool lockUpdate_ = false;

@@ -474,19 +474,17 @@ void TcxVerticalGridCustomizationForm::DoShow()
 {
     if (!timer_) {
         // The form's own: it stops when the form goes, by whatever road, and never ticks on it.
-        timer_ = new TTimer(this);
-        timer_->SetInterval(100);
-        timer_->SetOnTimer([this](TObject*) { TimerTick(); });
+        auto* timer = new TTimer(this);
+        timer->SetInterval(100);
+        timer->SetOnTimer([this](TObject*) { TimerTick(); });
+        timer_ = timer;
     }
     TForm::DoShow();
 }
 
 void TcxVerticalGridCustomizationForm::FreeTimer()
 {
-    if (timer_) {
-        timer_->Free();
-        timer_ = nullptr;
-    }
+    timer_.Free();
 }
 
 void TcxVerticalGridCustomizationForm::TimerTick()

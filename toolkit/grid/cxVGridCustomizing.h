@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/Part.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -111,7 +112,8 @@ protected:
 
 private:
     TcxVerticalGridCustomizing* customizing_;
-    TTimer* timer_ = nullptr;
+    // Handed out (Timer()): a program may free it, and the form forgets it.
+    TPart<TTimer> timer_;
 };
 
 class TcxVerticalGridCustomizing : public TcxOwnedInterfacedPersistent {

@@ -31,15 +31,14 @@ void FreeTheTimer(Timer* timer, bool plainDelete)
         timer->Free();
 }
 
-// Disabled, shows a fault (ASan: heap-use-after-free when the released button frees the timer
-// again, or when the editor is freed).
-// Expected: the editor forgets the freed RepeatTimer(): the release and the editor's teardown
-// free nothing twice.
-// Seen: the editor keeps its raw pointer (StopTracking and BeforeDestruction Free it).
-TEST_F(TimersFreedThroughTheirAccessors, DISABLED_TheSpinEditorsRepeatTimerFreedWhileTheButtonIsHeld)
+// The editor's RepeatTimer(), freed by the program while a spin button is held: outside any
+// event, from its own tick, or from the editor's OnChange on a repeated step. The release and the
+// editor's teardown free nothing twice, and the next press repeats again on a new timer.
+TEST_F(TimersFreedThroughTheirAccessors, TheSpinEditorsRepeatTimerFreedWhileTheButtonIsHeld)
 {
-    for (bool plainDelete : {false, true}) {
-        SCOPED_TRACE(plainDelete ? "deleted outside any event" : "freed outside any event");
+    using timerfree::When;
+    for (const timerfree::Way& way : timerfree::Ways("the editor's OnChange")) {
+        SCOPED_TRACE(way.name);
         auto* edit = new TcxSpinEdit(form);
         edit->SetParent(form);
         edit->SetBounds(10, 10, 160, 24);
@@ -53,7 +52,29 @@ TEST_F(TimersFreedThroughTheirAccessors, DISABLED_TheSpinEditorsRepeatTimerFreed
         Fixed().cursor = edit->ClientToScreen(TPoint{at.x(), at.y()});
         QTest::mousePress(edit->Peer(), Qt::LeftButton, Qt::NoModifier, at);
         vcl::DrainPostedMessages();
-        FreeTheTimer(edit->RepeatTimer(), plainDelete);
+        ASSERT_NE(edit->RepeatTimer(), nullptr);
+        timerfree::Freeing freeIt(edit->RepeatTimer(), way);
+        edit->Properties()->OnChange = [&](TObject*) {
+            if (way.when == When::InAHandler)
+                freeIt();
+        };
+        if (way.when == When::OutsideAnyEvent) {
+            freeIt();
+        } else {
+            edit->RepeatTimer()->SetInterval(10);
+            if (way.when == When::InItsOwnTick)
+                freeIt.AfterItsOwnTick();
+            ASSERT_TRUE(SpinUntil([&] { return freeIt.Freed(); })) << "the timer was never freed";
+        }
+        QTest::mouseRelease(edit->Peer(), Qt::LeftButton, Qt::NoModifier, at);
+        Spin();
+        edit->Properties()->OnChange = nullptr;
+        // The next press steps and repeats on a new timer.
+        const auto before = edit->GetValue().ToInt64();
+        QTest::mousePress(edit->Peer(), Qt::LeftButton, Qt::NoModifier, at);
+        vcl::DrainPostedMessages();
+        EXPECT_GT(edit->GetValue().ToInt64(), before);
+        EXPECT_NE(edit->RepeatTimer(), nullptr) << "a held button repeats no more";
         QTest::mouseRelease(edit->Peer(), Qt::LeftButton, Qt::NoModifier, at);
         Spin();
         edit->Free();
@@ -61,22 +82,44 @@ TEST_F(TimersFreedThroughTheirAccessors, DISABLED_TheSpinEditorsRepeatTimerFreed
     }
 }
 
-// Disabled, shows a fault (ASan: heap-use-after-free in the bar's BeforeDestruction or its press).
-// Expected: the bar forgets the freed RepeatTimer() (or makes another): a press on its arrow and
-// its teardown read nothing freed.
-// Seen: the bar keeps its raw pointer, and frees it again in BeforeDestruction.
-TEST_F(TimersFreedThroughTheirAccessors, DISABLED_TheScrollBarsRepeatTimerFreedThenTheArrowHeld)
+// The bar's RepeatTimer(), freed by the program: before the press on an arrow, from its own tick
+// while the arrow is held, or from the bar's OnScroll on the press. The bar reads nothing freed,
+// makes another timer, and a held arrow repeats on it; its teardown frees nothing twice.
+TEST_F(TimersFreedThroughTheirAccessors, TheScrollBarsRepeatTimerFreedThenTheArrowHeld)
 {
-    for (bool plainDelete : {false, true}) {
-        SCOPED_TRACE(plainDelete ? "deleted outside any event" : "freed outside any event");
+    using timerfree::When;
+    for (const timerfree::Way& way : timerfree::Ways("the bar's OnScroll")) {
+        SCOPED_TRACE(way.name);
         auto* bar = new TcxScrollBar(form);
         bar->SetParent(form);
         bar->SetBounds(10, 60, 200, 17);
+        bar->SetPosition(50);
         Spin();
-        FreeTheTimer(bar->RepeatTimer(), plainDelete);
         const QPoint arrow(4, 8);
+        Fixed().cursor = bar->ClientToScreen(TPoint{arrow.x(), arrow.y()});
+        ASSERT_NE(bar->RepeatTimer(), nullptr);
+        timerfree::Freeing freeIt(bar->RepeatTimer(), way);
+        bar->OnScroll = [&](TObject*, TScrollCode, int&) {
+            if (way.when == When::InAHandler)
+                freeIt();
+        };
+        if (way.when == When::OutsideAnyEvent)
+            freeIt();
+        if (way.when == When::InItsOwnTick)
+            freeIt.AfterItsOwnTick();
         QTest::mousePress(bar->Peer(), Qt::LeftButton, Qt::NoModifier, arrow);
         vcl::DrainPostedMessages();
+        ASSERT_TRUE(SpinUntil([&] { return freeIt.Freed(); })) << "the timer was never freed";
+        QTest::mouseRelease(bar->Peer(), Qt::LeftButton, Qt::NoModifier, arrow);
+        Spin();
+        bar->OnScroll = nullptr;
+        // A held arrow steps and repeats on the new timer.
+        const int before = bar->Position();
+        QTest::mousePress(bar->Peer(), Qt::LeftButton, Qt::NoModifier, arrow);
+        vcl::DrainPostedMessages();
+        EXPECT_LT(bar->Position(), before);
+        ASSERT_NE(bar->RepeatTimer(), nullptr);
+        EXPECT_TRUE(bar->RepeatTimer()->Enabled()) << "a held arrow repeats no more";
         QTest::mouseRelease(bar->Peer(), Qt::LeftButton, Qt::NoModifier, arrow);
         Spin();
         bar->Free();
@@ -84,12 +127,9 @@ TEST_F(TimersFreedThroughTheirAccessors, DISABLED_TheScrollBarsRepeatTimerFreedT
     }
 }
 
-// Disabled, shows a fault (ASan: heap-use-after-free when the press starts the freed timer, or in
-// the view info's destructor).
-// Expected: the navigator forgets a freed ButtonPressTimer() or HintTimer(): a held button and a
-// rest on a button use no freed timer, and its teardown frees nothing twice.
-// Seen: the view info keeps raw pointers and frees both in its destructor.
-TEST_F(TimersFreedThroughTheirAccessors, DISABLED_TheNavigatorsTimersFreedThenAButtonHeldOrRestedOn)
+// The navigator's ButtonPressTimer() or HintTimer(), freed by the program outside any event: a
+// held button and a rest on a button use no freed timer, and its teardown frees nothing twice.
+TEST_F(TimersFreedThroughTheirAccessors, TheNavigatorsTimersFreedThenAButtonHeldOrRestedOn)
 {
     for (bool hintTimer : {false, true}) {
         for (bool plainDelete : {false, true}) {
@@ -117,11 +157,8 @@ TEST_F(TimersFreedThroughTheirAccessors, DISABLED_TheNavigatorsTimersFreedThenAB
     }
 }
 
-// Disabled, shows a fault (ASan/UBSan: the form's FreeTimer frees the freed timer again).
-// Expected: the customization form forgets a freed Timer() (as the customizing object watches
-// the form's other parts): closing the form frees nothing twice.
-// Seen: the form keeps its raw pointer and frees it when the customizing closes.
-TEST_F(TimersFreedThroughTheirAccessors, DISABLED_TheCustomizationFormsTimerFreedThenTheFormClosed)
+// The customization form's Timer(), freed by the program: closing the form frees nothing twice.
+TEST_F(TimersFreedThroughTheirAccessors, TheCustomizationFormsTimerFreedThenTheFormClosed)
 {
     for (bool plainDelete : {false, true}) {
         SCOPED_TRACE(plainDelete ? "deleted outside any event" : "freed outside any event");
