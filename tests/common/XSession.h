@@ -4,6 +4,7 @@
 // shows (stacking, the selection, a window manager's placing and activating).
 #include "tests/common/Waits.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -246,6 +247,32 @@ public:
                 popups.push_back(children[i]);
         }
         return popups;
+    }
+    // Whether the server gives the keyboard to the window of the widget that has the focus in
+    // this process. On a loaded machine the window manager's focus can come after Qt's: a key
+    // sent before it goes to no window of ours.
+    bool KeyboardIsOurs()
+    {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && Focus() == static_cast<xcb_window_t>(focused->window()->winId());
+    }
+    // Who has the keyboard, in Qt's eyes and the server's (for a failure's message).
+    std::string Keyboard()
+    {
+        QWidget* focused = QApplication::focusWidget();
+        QWidget* active = QApplication::activeWindow();
+        return "the server's focus window " + std::to_string(Focus()) + ", Qt's focus widget's window " +
+               (focused ? std::to_string(focused->window()->winId()) + " (" + focused->metaObject()->className() + ")"
+                        : std::string("none")) +
+               ", Qt's active window " + (active ? std::to_string(active->winId()) : std::string("none"));
+    }
+    // A key to the widget of this process that has the focus, once the server gives the keyboard
+    // to its window (waited for within the tests' bound, failing by name).
+    void KeyToOurFocus(std::uint32_t keysym, bool control = false)
+    {
+        EXPECT_TRUE(testwait::SpinAtMost([this] { return KeyboardIsOurs(); }, testwait::kBound))
+            << "the server never gave the keyboard to our focus: " << Keyboard();
+        Key(keysym, control);
     }
     void Key(std::uint32_t keysym, bool control = false)
     {

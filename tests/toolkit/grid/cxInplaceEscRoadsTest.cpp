@@ -341,11 +341,11 @@ TEST_F(InplaceEscRoadsTest, AGroupOrCheckBoxChangedAndEscapedByTheServersKeysTak
             TcxCustomEdit* editor = Open(rows[i]);
             ASSERT_NE(editor, nullptr);
             if (std::string_view(kinds[i].name) == "radio group")
-                x.Key(kDown);   // to the other button, which Space then checks
-            x.Key(kSpace);
+                x.KeyToOurFocus(kDown);   // to the other button, which Space then checks
+            x.KeyToOurFocus(kSpace);
             ASSERT_TRUE(SpinUntil([&] { return VarToStr(editor->EditValue()) != before; })) << "not changed";
             cancels = defaults = 0;
-            x.Key(kEscape);
+            x.KeyToOurFocus(kEscape);
             EXPECT_TRUE(SpinUntil([&] { return !host->GetIsEditing(); })) << "the editor stayed open";
             Turn();
             EXPECT_EQ(cancels, 0) << "the Esc reached the form";

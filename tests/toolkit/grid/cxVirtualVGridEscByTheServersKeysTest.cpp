@@ -80,12 +80,11 @@ protected:
         ASSERT_TRUE(vgrid->Focused());
     }
     TcxDataControllerEditState State() { return vgrid->DataController()->GetEditState(); }
-    // A key through the server once a widget of ours holds the focus, and its effects waited for.
+    // A key through the server to the widget of ours that holds the focus, and its effects waited for.
     void Key(TXSession& x, std::uint32_t keysym)
     {
         kindtest::Turn();
-        SpinUntil([] { return QApplication::focusWidget() != nullptr; });
-        x.Key(keysym);
+        x.KeyToOurFocus(keysym);
         Settle();
     }
 
@@ -106,7 +105,7 @@ TEST_F(EscByTheServersKeysTest, EscsOverAnUnchangedEditorOverARecordToCancelEndI
         SCOPED_TRACE(k.name);
         ASSERT_NO_FATAL_FAILURE(ShowGrid(k));
         Key(x, 'x');
-        ASSERT_TRUE(SpinUntil([this] { return vgrid->GetIsEditing(); })) << "typing opened no editor";
+        ASSERT_TRUE(SpinUntil([this] { return vgrid->GetIsEditing(); })) << "typing opened no editor; " << x.Keyboard();
         Key(x, kDown);
         Key(x, kDown);
         ASSERT_TRUE(SpinUntil([this] { return vgrid->GetFocusedRow() == rows[2]; })) << "not on the kind's row";
