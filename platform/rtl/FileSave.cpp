@@ -291,7 +291,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, int& error)
     return true;
 }
 
-TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, TFileSaveMode mode)
+TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, TFileSaveMode mode, unsigned allowed)
 {
     TFileSaveResult result{TFileSaveStep::Done, 0, path};
     const auto fail = [&](TFileSaveStep step, int error) {
@@ -340,6 +340,8 @@ TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, T
             [[maybe_unused]] const int grouped = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
         }
         ::fchmod(fd, old.st_mode & 07777);
+    } else if (struct stat made {}; (allowed & 07777) != 07777 && ::fstat(fd, &made) == 0) {
+        ::fchmod(fd, made.st_mode & allowed & 07777);
     }
     const auto drop = [&](TFileSaveStep step, int error) {
         ::unlink(temp.c_str());

@@ -21,6 +21,8 @@ enum class TFileSaveMode {
     // rewritten, the room for the new bytes taken first.
     Replace,
     // Only a name nobody has taken: a name taken is the step Place with EEXIST, nothing replaced.
+    // The new file has the usual permissions (the process's umask applies) within those the call
+    // allows: a copy of a file only its user may read is made so before a byte is written.
     NewName,
 };
 
@@ -39,7 +41,9 @@ struct TFileSaveResult {
     bool Ok() const { return Step == TFileSaveStep::Done; }
 };
 
-TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, TFileSaveMode mode);
+// `allowed`: the permission bits a new file may have at most (a file replaced keeps its own).
+TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, TFileSaveMode mode,
+                              unsigned allowed = 07777);
 
 // Appends the bytes to the end of a file (made when missing) in one write under a lock of the file
 // that every caller takes, so several programs appending to one file never cut each other's bytes.

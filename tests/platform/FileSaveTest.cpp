@@ -272,6 +272,29 @@ TEST(FileSave, TheReplacementKeepsTheOldFilesModeAndOwner)
     EXPECT_EQ(st.st_mode & 07777, 0664u);
 }
 
+// A file made under a new name has the usual permissions within those the call allows, from its
+// first byte on (a copy of a file only its user may read must never be readable by others).
+TEST(FileSave, ANewNamesFileHasAtMostThePermissionsAllowed)
+{
+    QTemporaryDir dir;
+    const fs::path folder(dir.path().toStdString());
+    const mode_t mask = ::umask(022);
+    struct Case {
+        unsigned allowed;
+        mode_t expected;
+    };
+    for (const Case c : {Case{07777, 0644}, Case{0600, 0600}, Case{0640, 0640}, Case{0400, 0400}}) {
+        SCOPED_TRACE(c.allowed);
+        const fs::path file = folder / ("n" + std::to_string(c.allowed));
+        ASSERT_TRUE(rtl::SaveWholeFile(file.string(), "copy", rtl::TFileSaveMode::NewName, c.allowed).Ok());
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.expected);
+        EXPECT_EQ(ReadBytes(file), "copy");
+    }
+    ::umask(mask);
+}
+
 // An ordinary user (as root: a child that gives root up). A folder that takes no new file, or
 // that its user cannot even list, still lets the file be rewritten; a read-only file is refused
 // and kept; an appended log made read-only between two appends keeps what it held.
