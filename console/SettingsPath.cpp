@@ -183,11 +183,14 @@ std::string PrepareSettingsFile(const std::string& path)
     std::string noCopy;
     if (!notKept.empty()) {
         const std::string bytes = (hasBom ? std::string(bom) : std::string()) + body;
+        // The copy is no more open than the file (which may hold the meter's password).
+        struct stat file {};
+        const unsigned allowed = ::stat(path.c_str(), &file) == 0 ? (file.st_mode & 0777) : 0600;
         for (int copy = 1; original.empty() && noCopy.empty(); ++copy) {
             const std::string name = OriginalCopyPath(path, copy);
             if (struct stat st {}; ::lstat(name.c_str(), &st) == 0)
                 continue;
-            const rtl::TFileSaveResult saved = rtl::SaveWholeFile(name, bytes, rtl::TFileSaveMode::NewName);
+            const rtl::TFileSaveResult saved = rtl::SaveWholeFile(name, bytes, rtl::TFileSaveMode::NewName, allowed);
             if (saved.Ok())
                 original = name;
             else if (!(saved.Step == rtl::TFileSaveStep::Place && saved.Error == EEXIST))

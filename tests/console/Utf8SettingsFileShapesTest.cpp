@@ -181,12 +181,9 @@ TEST(Utf8SettingsFileShapes, DISABLED_AFileTheUserMayNotWriteIsStillReadWithItsV
 }
 
 // The copy of a file the operator keeps private (mode 0600: it holds the meter's password),
-// under the usual umask 022.
-// Expected: the copy "<file>.utf8" is no more open than the file it copies (the converted file
-// keeps the file's mode).
-// Seen: the copy is made with the umask's mode, 0644: every user of the machine may read the
-// password the operator's file kept from them.
-TEST(Utf8SettingsFileShapes, DISABLED_TheCopyOfAPrivateFileIsPrivate)
+// under the usual umask 022: the copy "<file>.utf8" is no more open than the file it copies, and
+// the converted file keeps the file's mode.
+TEST(Utf8SettingsFileShapes, TheCopyOfAPrivateFileIsPrivate)
 {
     MainWindowHarness h(TMeterTime{2022, 12, 31, 23, 59, 59}, false);
     std::ofstream(h.iniPath, std::ios::binary)
