@@ -136,6 +136,87 @@ std::string SettingsFilePath()
     return SettingsLocation().Path;
 }
 
+namespace {
+
+// A settings file saved as UTF-8, and what converting it to GBK gives.
+struct TUtf8Settings {
+    std::string Written;  // the bytes as the operator saved them, a byte order mark and all
+    std::string Gbk;      // the converted file: the lines GBK holds, in GBK, with CR LF
+    std::string NotKept;  // the lines left out, each in quotes, for the log
+};
+
+// Whether `body` is a settings file saved as UTF-8 (valid UTF-8 with bytes above 127, or a byte
+// order mark), and if so what it converts to. Lines GBK has no letters for would come back with
+// '?' in their place (a device path that names nothing, the operator's text gone from the disk):
+// they are left out, with the keys of a section whose name GBK cannot hold.
+bool ReadAsUtf8(const std::string& written, TUtf8Settings& settings)
+{
+    static constexpr std::string_view bom = "\xEF\xBB\xBF";
+    std::string body = written;
+    const bool hasBom = body.starts_with(bom);
+    if (hasBom)
+        body.erase(0, bom.size());
+    const bool wide = std::any_of(body.begin(), body.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
+    if (!(hasBom || wide) || !QByteArrayView(body.data(), static_cast<qsizetype>(body.size())).isValidUtf8())
+        return false;
+    std::string kept;
+    std::string notKept;
+    bool sectionKept = true;
+    for (std::size_t at = 0; at < body.size();) {
+        const std::size_t end = std::min(body.find('\n', at), body.size());
+        std::string line = body.substr(at, end - at);
+        const std::string text = line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
+        const bool holds = rtl::GbkToUtf8(rtl::Utf8ToGbk(text)) == text;
+        if (text.starts_with('['))
+            sectionKept = holds;
+        if (holds && sectionKept)
+            kept += line + (end < body.size() ? "\n" : "");
+        else if (!text.empty())
+            notKept += (notKept.empty() ? "“" : "、“") + text + "”";
+        at = end + 1;
+    }
+    settings = {written, WithCrLf(rtl::Utf8ToGbk(kept)), notKept};
+    return true;
+}
+
+// Writes the converted file in the place of `path`; a failure throws EIniFileException and leaves
+// the file as written. The file as written is kept first under a name no earlier conversion took
+// ("<file>.utf8", then "<file>_2.utf8", "_3" and so on, as saves that meet a name taken do): an
+// earlier copy holds lines that may be on disk nowhere else. Where no copy can be made beside it
+// (a folder that takes no new file of the user's, a full disk), the file is converted all the
+// same: the lines GBK holds are this run's and every later run's, and the file stays of one code
+// page. Returns the copy's name, or in `noCopy` why there is none. The caller holds the lock.
+std::string ConvertUtf8(const std::string& path, const TUtf8Settings& settings, std::string& noCopy)
+{
+    std::string original;
+    if (!settings.NotKept.empty()) {
+        // The copy is no more open than the file (which may hold the meter's password).
+        struct stat file {};
+        const unsigned allowed = ::stat(path.c_str(), &file) == 0 ? (file.st_mode & 0777) : 0600;
+        for (int copy = 1; original.empty() && noCopy.empty(); ++copy) {
+            const std::string name = OriginalCopyPath(path, copy);
+            if (struct stat st {}; ::lstat(name.c_str(), &st) == 0)
+                continue;
+            const rtl::TFileSaveResult saved = rtl::SaveWholeFile(name, settings.Written, rtl::TFileSaveMode::NewName, allowed);
+            if (saved.Ok())
+                original = name;
+            else if (!(saved.Step == rtl::TFileSaveStep::Place && saved.Error == EEXIST))
+                noCopy = FileErrorText(name, saved.Error);
+        }
+    }
+    try {
+        rtl::SaveIniFile(path, settings.Gbk);
+    } catch (const rtl::EIniFileException&) {
+        // The file stays as written: a copy of it would only be one more at every start.
+        if (!original.empty())
+            ::unlink(original.c_str());
+        throw;
+    }
+    return original;
+}
+
+} // namespace
+
 std::string PrepareSettingsFile(const std::string& path)
 {
     const std::string head = "设置文件" + path;
@@ -146,70 +227,33 @@ std::string PrepareSettingsFile(const std::string& path)
     std::string body;
     if (int error = 0; !rtl::ReadWholeFile(path, body, error))
         return error == ENOENT ? std::string() : head + "无法读取:" + FileErrorText(path, error) + ",使用默认设置";
-    static constexpr std::string_view bom = "\xEF\xBB\xBF";
-    const bool hasBom = body.starts_with(bom);
-    if (hasBom)
-        body.erase(0, bom.size());
-    const bool wide = std::any_of(body.begin(), body.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
-    if (!(hasBom || wide) || !QByteArrayView(body.data(), static_cast<qsizetype>(body.size())).isValidUtf8())
+    TUtf8Settings settings;
+    if (!ReadAsUtf8(body, settings))
         return {};
-    // Lines GBK has no letters for would come back with '?' in their place (a device path that
-    // names nothing, the operator's text gone from the disk): they are left out of the converted
-    // file, each named in the note, and the file as the operator wrote it is kept beside, whole.
-    std::string kept;
-    std::string notKept;
-    bool sectionKept = true;
-    for (std::size_t at = 0; at < body.size();) {
-        const std::size_t end = std::min(body.find('\n', at), body.size());
-        std::string line = body.substr(at, end - at);
-        const std::string text = line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
-        const bool holds = rtl::GbkToUtf8(rtl::Utf8ToGbk(text)) == text;
-        // (A section whose name cannot be kept is left out with its keys.)
-        if (text.starts_with('['))
-            sectionKept = holds;
-        if (holds && sectionKept)
-            kept += line + (end < body.size() ? "\n" : "");
-        else if (!text.empty())
-            notKept += (notKept.empty() ? "“" : "、“") + text + "”";
-        at = end + 1;
-    }
-    // The file as written is kept under a name no earlier conversion took ("<file>.utf8", then
-    // "<file>_2.utf8", "_3" and so on, as saves that meet a name taken do): an earlier copy holds
-    // lines that may be on disk nowhere else. Where no copy can be made beside it (a folder that
-    // takes no new file of the user's, a full disk), the file is converted all the same: the lines
-    // GBK holds are this run's and every later run's, and the file stays of one code page; the
-    // note names every line that is then on disk no more.
     std::string original;
     std::string noCopy;
-    if (!notKept.empty()) {
-        const std::string bytes = (hasBom ? std::string(bom) : std::string()) + body;
-        // The copy is no more open than the file (which may hold the meter's password).
-        struct stat file {};
-        const unsigned allowed = ::stat(path.c_str(), &file) == 0 ? (file.st_mode & 0777) : 0600;
-        for (int copy = 1; original.empty() && noCopy.empty(); ++copy) {
-            const std::string name = OriginalCopyPath(path, copy);
-            if (struct stat st {}; ::lstat(name.c_str(), &st) == 0)
-                continue;
-            const rtl::TFileSaveResult saved = rtl::SaveWholeFile(name, bytes, rtl::TFileSaveMode::NewName, allowed);
-            if (saved.Ok())
-                original = name;
-            else if (!(saved.Step == rtl::TFileSaveStep::Place && saved.Error == EEXIST))
-                noCopy = FileErrorText(name, saved.Error);
-        }
-    }
     try {
-        rtl::SaveIniFile(path, WithCrLf(rtl::Utf8ToGbk(kept)));
+        original = ConvertUtf8(path, settings, noCopy);
     } catch (const rtl::EIniFileException& e) {
-        // The file stays as written: a copy of it would only be one more at every start.
-        if (!original.empty())
-            ::unlink(original.c_str());
-        return head + "是UTF-8编码,无法转换为GBK:" + FileErrorText(path, e.Error());
+        // The run reads the file as the conversion would have left it, and the file stays as the
+        // operator wrote it, whole; the first save that changes it converts it then (keeping the
+        // file as written beside it), or fails as this did and leaves it so.
+        rtl::ReadIniFileAs(path, settings.Written, settings.Gbk, [path, settings] {
+            std::string unused;
+            ConvertUtf8(path, settings, unused);
+        });
+        std::string note = head + "是UTF-8编码,无法转换为GBK:" + FileErrorText(path, e.Error()) +
+                           ";文件保持原样,本次使用其中GBK能保存的设置";
+        if (!settings.NotKept.empty())
+            note += "(" + settings.NotKept + "含有GBK无法保存的字符,本次不使用)";
+        return note;
     }
     std::string note = head + "是UTF-8编码,已转换为GBK编码(CR LF换行)保存";
     if (!original.empty())
-        note += ",其中" + notKept + "含有GBK无法保存的字符,未写入转换后的文件,本次不使用(原文件保留为" + original + ")";
-    else if (!notKept.empty())
-        note += ",其中" + notKept + "含有GBK无法保存的字符,未写入转换后的文件,本次不使用;原文件无法另存(" + noCopy +
-                "),这些行已不在文件中";
+        note += ",其中" + settings.NotKept + "含有GBK无法保存的字符,未写入转换后的文件,本次不使用(原文件保留为" +
+                original + ")";
+    else if (!settings.NotKept.empty())
+        note += ",其中" + settings.NotKept + "含有GBK无法保存的字符,未写入转换后的文件,本次不使用;原文件无法另存(" +
+                noCopy + "),这些行已不在文件中";
     return note;
 }

@@ -21,7 +21,8 @@ const TSettingsLocation& SettingsLocation();
 std::string SettingsFilePath();
 // Readies the file before it is read: one saved as UTF-8 (as editors on Linux may save it) is
 // rewritten in GBK with CR LF line ends, which the program reads and writes. Text that is valid
-// UTF-8 and holds bytes above 127 is taken as UTF-8; GBK text almost never is. Returns what the
-// operator should be told (the conversion, or why the file cannot be read or converted), or
-// nothing.
+// UTF-8 and holds bytes above 127 is taken as UTF-8; GBK text almost never is. A file that cannot
+// be rewritten (a full disk) stays as written and is read as converted for the run
+// (rtl::ReadIniFileAs). Returns what the operator should be told (the conversion, or why the file
+// cannot be read or converted), or nothing.
 std::string PrepareSettingsFile(const std::string& path);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -110,14 +111,73 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string LoadFile(const std::string& path)
+// The file as its bytes are on disk. A missing or unreadable file, or a name that stands for no
+// regular file, reads as empty: every key takes its default, and a FIFO in the file's place holds
+// nobody up.
+std::string LoadBytes(const std::string& path)
 {
-    // A missing or unreadable file, or a name that stands for no regular file, reads as empty:
-    // every key takes its default, and a FIFO in the file's place holds nobody up.
     std::string bytes;
     int error = 0;
     ReadWholeFile(path, bytes, error);
     return bytes;
+}
+
+// The files ReadIniFileAs named, by the file their name reaches.
+struct TReadAs {
+    std::string OnDisk;
+    std::string AsRead;
+    std::function<void()> Rewrite;
+};
+
+std::mutex readAsGuard;
+std::unordered_map<std::string, TReadAs> readAs;
+
+std::string ReachedFile(const std::string& path)
+{
+    std::string file = path;
+    if (int error = 0; !FollowLinks(file, error))
+        file = path;
+    return file;
+}
+
+// The text a reader of `path` is to see when the file holds `bytes`: `bytes`, or the text
+// ReadIniFileAs gave for them. `rewrite` gets the way to make the file hold that text, where one
+// is needed.
+std::string TextOf(const std::string& path, const std::string& bytes, std::function<void()>* rewrite = nullptr)
+{
+    const std::lock_guard guard(readAsGuard);
+    if (readAs.empty())
+        return bytes;
+    const auto found = readAs.find(ReachedFile(path));
+    if (found == readAs.end() || found->second.OnDisk != bytes)
+        return bytes;
+    if (rewrite)
+        *rewrite = found->second.Rewrite;
+    return found->second.AsRead;
+}
+
+void ForgetReadAs(const std::string& path)
+{
+    const std::lock_guard guard(readAsGuard);
+    readAs.erase(ReachedFile(path));
+}
+
+std::string LoadFile(const std::string& path)
+{
+    return TextOf(path, LoadBytes(path));
+}
+
+// For a write, under the lock: the text as LoadFile gives it, with the file made to hold it first
+// where it holds other bytes (ReadIniFileAs). Throws what the rewrite throws.
+std::string LoadForWrite(const std::string& path)
+{
+    std::function<void()> rewrite;
+    const std::string text = TextOf(path, LoadBytes(path), &rewrite);
+    if (rewrite) {
+        rewrite();
+        ForgetReadAs(path);
+    }
+    return text;
 }
 
 } // namespace
@@ -467,7 +527,7 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {
     const TIniFileLock lock(fileName_);
-    IniText text(LoadFile(fileName_));
+    IniText text(LoadForWrite(fileName_));
     text.Set(section, key, value);
     SaveIniFile(fileName_, text.Bytes());
     if (!text.Unkept().empty())
@@ -509,7 +569,7 @@ void TIniFile::WriteSectionValues(const std::string& section,
                                   const std::vector<std::pair<std::string, std::string>>& values)
 {
     const TIniFileLock lock(fileName_);
-    IniText text(LoadFile(fileName_));
+    IniText text(LoadForWrite(fileName_));
     text.SetMany(section, values);
     SaveIniFile(fileName_, text.Bytes());
     if (!text.Unkept().empty())
@@ -527,10 +587,19 @@ void TIniFile::Update(const std::function<void(IniText&)>& change)
     const std::string before = LoadFile(fileName_);
     IniText text(before);
     change(text);
-    if (text.Bytes() != before)
+    if (text.Bytes() != before) {
+        // The text `before` is what the file holds once a rewrite it waits for is made.
+        LoadForWrite(fileName_);
         SaveIniFile(fileName_, text.Bytes());
+    }
     if (!text.Unkept().empty())
         throw EIniValueNotKept(fileName_, text.Unkept());
+}
+
+void ReadIniFileAs(const std::string& path, std::string onDisk, std::string asRead, std::function<void()> rewrite)
+{
+    const std::lock_guard guard(readAsGuard);
+    readAs[ReachedFile(path)] = TReadAs{std::move(onDisk), std::move(asRead), std::move(rewrite)};
 }
 
 } // namespace rtl

@@ -71,6 +71,15 @@ private:
     int fd_ = -1;
 };
 
+// A file whose bytes on disk are not the text the program reads: one an editor saved in another
+// code page that could not be rewritten in GBK at start (a full disk, a file that takes no write).
+// While the file holds `onDisk`, every read of it takes `asRead` (GBK) instead, so the run has the
+// values the rewrite would give; the first write that changes the text calls `rewrite` first,
+// under the write's lock, which leaves `asRead` in the file or throws EIniFileException (the
+// write then throws it and the file stays as it was); from then on the file is read as it is.
+// Once the file holds other bytes (the user saved it again), it is read as it is too.
+void ReadIniFileAs(const std::string& path, std::string onDisk, std::string asRead, std::function<void()> rewrite);
+
 class IniText;
 
 class TIniFile {

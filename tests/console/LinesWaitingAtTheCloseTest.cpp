@@ -251,7 +251,8 @@ TEST_P(LinesWaitingAtTheClose, AreWrittenOrAskedAboutOrToldOnStandardError)
         else
             ::kill(::getpid(), c.Road == TRoad::Sigterm ? SIGTERM : SIGHUP);
         if (c.Road != TRoad::CloseButton || c.Answer == TAnswer::Close || c.Answer == TAnswer::None)
-            SpinUntil([w] { return !w->isVisible(); });
+            EXPECT_TRUE(testwait::SpinAtMost([w] { return !w->isVisible(); }, testwait::kBound))
+                << "the window did not close";
         if (unexpected)
             for (const TBoxWatch::TBox& box : unexpected->Boxes())
                 ADD_FAILURE() << "a box nobody expected: " << box.Text;
@@ -288,7 +289,8 @@ TEST_P(LinesWaitingAtTheClose, AreWrittenOrAskedAboutOrToldOnStandardError)
     {
         TBoxWatch unexpected;
         p.CloseButton();
-        SpinUntil([w] { return !w->isVisible(); });
+        EXPECT_TRUE(testwait::SpinAtMost([w] { return !w->isVisible(); }, testwait::kBound))
+            << "the window did not close with the folder back";
         for (const TBoxWatch::TBox& box : unexpected.Boxes())
             ADD_FAILURE() << "asked again with the folder back: " << box.Text;
     }
@@ -322,7 +324,8 @@ TEST(LinesWaitingAtTheCloseQuestion, ASignalWhileItStandsEndsTheProgramWithoutAn
         // (A box standing after the signal fails the answer's watchdog, by name.)
         testmodal::TModalAnswer answer("the question at the close", [] { ::kill(::getpid(), SIGTERM); });
         p.CloseButton();
-        SpinUntil([w] { return !w->isVisible(); });
+        EXPECT_TRUE(testwait::SpinAtMost([w] { return !w->isVisible(); }, testwait::kBound))
+            << "the signal over the question did not end the window";
     }
     EXPECT_TRUE(p.messages.empty()) << p.messages.front();
     const std::vector<std::string> told = standardError.LinesWith("条记录");
@@ -345,7 +348,8 @@ TEST(LinesWaitingAtTheCloseQuestion, AFailureNewsAtTheCloseIsAskedOnceAndNotTold
         Answer(box, TAnswer::Close, asked);
     });
     p.CloseButton();
-    SpinUntil([&p] { return !p.window->isVisible(); });
+    EXPECT_TRUE(testwait::SpinAtMost([&p] { return !p.window->isVisible(); }, testwait::kBound))
+        << "关闭 did not close the window";
     EXPECT_EQ(questions, 1);
     EXPECT_NE(asked.find("3条记录"), std::string::npos) << asked;
     EXPECT_TRUE(p.messages.empty()) << "a second box of the cause: " << p.messages.front();

@@ -161,28 +161,87 @@ TEST(Utf8SettingsFileKeptAside, AFileNamedByALinkIsConvertedWhereTheLinkPoints)
     EXPECT_NE(FileBytes(h.iniPath + ".utf8").find("Straße"), std::string::npos) << "the file as written is not kept";
 }
 
-// On a disk that takes nothing more, neither the copy nor the converted file can be written: the
-// file stays as the operator wrote it (one code page), no copy is left, and the start says it was
-// not converted.
-TEST(Utf8SettingsFileKeptAside, OnAFullDiskTheFileStaysAsWritten)
+// Where the file cannot be converted (a disk that takes nothing more, a read-only file in a
+// read-only folder), the run still uses the operator's values GBK holds and says once why the
+// file stays UTF-8; the file stays as written, without a copy. Where the close can write again,
+// it converts the file then and keeps it as written beside; nothing of it is lost either way.
+TEST(Utf8SettingsFileKeptAside, WhereTheFileCannotBeConvertedTheRunReadsItAsConvertedAndKeepsItWhole)
 {
-    TFullDisk disk;
-    if (!disk.mounted)
-        GTEST_SKIP() << disk.why;
-    MainWindowHarness h(TMeterTime{2022, 12, 31, 23, 59, 59}, false);
-    h.iniPath = disk.Path("ammerlin.INI");
-    const std::string written =
-        "[系统]\r\n串口设备=/dev/serial/by-id/usb-Straße_GmbH_Zähler-if00\r\n[电表]\r\n密码=246813\r\n";
-    std::ofstream(h.iniPath, std::ios::binary) << written;
-    ASSERT_TRUE(disk.Fill());
-    h.Create();
-    h.window->MemoRes->Flush();
-    const std::string shown = h.window->MemoRes->toPlainText().toStdString();
-    EXPECT_NE(shown.find("无法转换为GBK:磁盘已满"), std::string::npos) << shown;
-    h.Close();
-    h.window.reset();
-    EXPECT_EQ(FileBytes(h.iniPath), written);
-    EXPECT_FALSE(fs::exists(h.iniPath + ".utf8"));
+    struct TRow {
+        const char* Name;
+        const char* Why;
+        bool FullDisk;
+        bool FreedBeforeTheClose;
+    };
+    const TRow rows[] = {
+        {"a full disk", "磁盘已满", true, false},
+        {"a full disk, freed before the close", "磁盘已满", true, true},
+        {"a read-only file in a read-only folder", "没有权限", false, false},
+        {"a read-only file in a read-only folder, opened before the close", "没有权限", false, true},
+    };
+    const std::string written = "\xEF\xBB\xBF[系统]\r\n测试类型=2\r\n串口设备=/dev/serial/by-id/usb-Straße_GmbH_Zähler-if00\r\n"
+                                "[电表]\r\n密码=246813\r\n";
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TFullDisk disk;
+        if (row.FullDisk && !disk.mounted)
+            GTEST_SKIP() << disk.why;
+        MainWindowHarness h(TMeterTime{2022, 12, 31, 23, 59, 59}, false);
+        const std::string folder = row.FullDisk ? disk.here.path().toStdString() : h.dir.path().toStdString();
+        h.iniPath = folder + "/ammerlin.INI";
+        std::ofstream(h.iniPath, std::ios::binary) << written;
+        if (row.FullDisk) {
+            // The user's own file (the disk's folder is sticky, as /tmp is).
+            ASSERT_EQ(::chown(h.iniPath.c_str(), TOrdinaryFileRights::Uid(), TOrdinaryFileRights::Gid()), 0);
+            ::chmod(h.dir.path().toUtf8().constData(), 0777);  // the log folder
+            ASSERT_TRUE(disk.Fill());
+        } else {
+            ::chmod(h.iniPath.c_str(), 0444);
+            ::chmod(folder.c_str(), 0555);
+        }
+        {
+            TOrdinaryFileRights user;
+            ASSERT_TRUE(user.Binding());
+            h.Create();
+            EXPECT_EQ(h.window->EditPw->text().toStdString(), "246813") << "this run's password";
+            EXPECT_EQ(h.window->Core->GetTestMode(), 2) << "this run's test";
+            h.window->MemoRes->Flush();
+            const std::string shown = h.window->MemoRes->toPlainText().toStdString();
+            const std::string said = "设置文件" + h.iniPath + "是UTF-8编码,无法转换为GBK:" + row.Why;
+            EXPECT_NE(shown.find(said), std::string::npos) << shown;
+            EXPECT_EQ(shown.find(said), shown.rfind(said)) << "told more than once: " << shown;
+            EXPECT_NE(shown.find("“串口设备=/dev/serial/by-id/usb-Straße_GmbH_Zähler-if00”"), std::string::npos) << shown;
+            EXPECT_TRUE(h.errors.empty()) << h.errors.front();
+        }
+        if (row.FreedBeforeTheClose) {
+            if (row.FullDisk) {
+                std::remove(disk.Path("filler").c_str());
+            } else {
+                ::chmod(h.iniPath.c_str(), 0666);
+                ::chmod(folder.c_str(), 0777);
+            }
+        }
+        {
+            TOrdinaryFileRights user;
+            h.Close();
+            h.window.reset();
+        }
+        if (!row.FullDisk)
+            ::chmod(folder.c_str(), 0755);
+        if (row.FreedBeforeTheClose) {
+            // Converted at the close, the file as written kept beside it.
+            EXPECT_EQ(FileBytes(h.iniPath + ".utf8"), written);
+            const std::string bytes = FileBytes(h.iniPath);
+            EXPECT_EQ(rtl::Utf8ToGbk(rtl::GbkToUtf8(bytes)), bytes) << "not GBK";
+            EXPECT_EQ(bytes.find("\xEF\xBB\xBF"), std::string::npos) << "not GBK";
+            EXPECT_EQ(rtl::TIniFile(h.iniPath).ReadString("电表", "密码", ""), "246813");
+            EXPECT_EQ(rtl::TIniFile(h.iniPath).ReadString("系统", "测试类型", ""), "2");
+            EXPECT_TRUE(h.errors.empty()) << h.errors.front();
+        } else {
+            EXPECT_EQ(FileBytes(h.iniPath), written) << "the file as written was changed";
+            EXPECT_FALSE(fs::exists(h.iniPath + ".utf8"));
+        }
+    }
 }
 
 } // namespace utf8keptaside

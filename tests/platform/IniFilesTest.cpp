@@ -221,6 +221,57 @@ TEST(IniFile, AWriteFailureIsReported)
     EXPECT_THROW(ini.WriteString("系统", "串口号", "1\n[x]"), std::invalid_argument);
 }
 
+// A file read as another text while it holds the bytes it was named with: reads take that text,
+// a write that changes nothing leaves the file alone, the first write that changes it rewrites
+// the file first (a rewrite that fails fails the write, the file whole), and a file saved again
+// meanwhile is read and written as it is.
+TEST(IniFile, AFileReadAsAnotherTextIsRewrittenByItsFirstChange)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("ammerlin.INI").toStdString();
+    const std::string onDisk = "\xEF\xBB\xBF[\xE7\xB3\xBB\xE7\xBB\x9F]\n";  // "[系统]" in UTF-8, as written
+    const std::string asRead = rtl::Utf8ToGbk("[系统]\r\n测试类型=2\r\n");
+    struct TRow {
+        const char* Name;
+        bool SavedAgain;     // the file holds other bytes by the write
+        bool RewriteFails;
+    };
+    for (const TRow& row : {TRow{"rewritten", false, false}, TRow{"rewrite fails", false, true},
+                            TRow{"saved again meanwhile", true, false}}) {
+        SCOPED_TRACE(row.Name);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << onDisk;
+        int rewrites = 0;
+        rtl::ReadIniFileAs(path, onDisk, asRead, [&] {
+            ++rewrites;
+            if (row.RewriteFails)
+                throw rtl::EIniFileException(path, ENOSPC);
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << asRead;
+        });
+        rtl::TIniFile ini(path);
+        EXPECT_EQ(ini.ReadInteger("系统", "测试类型", 1), 2);
+        ini.Update([](rtl::IniText& text) { text.Set("系统", "测试类型", "2"); });
+        EXPECT_EQ(rewrites, 0) << "a write that changes nothing rewrote the file";
+        const std::string savedAgain = rtl::Utf8ToGbk("[系统]\r\n测试类型=3\r\n");
+        if (row.SavedAgain) {
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << savedAgain;
+            EXPECT_EQ(ini.ReadInteger("系统", "测试类型", 1), 3);
+        }
+        if (row.RewriteFails) {
+            EXPECT_THROW(ini.WriteInteger("系统", "串口号", 2), rtl::EIniFileException);
+            EXPECT_EQ(ReadBytes(path), onDisk) << "a failed rewrite changed the file";
+            EXPECT_EQ(ini.ReadInteger("系统", "测试类型", 1), 2) << "read as written after the failure";
+            continue;
+        }
+        ini.WriteInteger("系统", "串口号", 2);
+        EXPECT_EQ(rewrites, row.SavedAgain ? 0 : 1);
+        EXPECT_EQ(ReadBytes(path), (row.SavedAgain ? savedAgain : asRead) + rtl::Utf8ToGbk("串口号=2\r\n"));
+        if (!row.SavedAgain) {
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << onDisk;
+            EXPECT_EQ(ini.ReadInteger("系统", "测试类型", 1), 1) << "the rewritten file is read as it is from then on";
+        }
+    }
+}
+
 // Two programs writing one settings file at the same moment (two consoles closed together, each
 // writing its settings key by key): each write takes the file as the other one left it, so no key
 // either of them wrote is lost and the file is whole. Each program names the file its own way:
