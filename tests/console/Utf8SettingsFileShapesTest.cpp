@@ -150,13 +150,9 @@ TEST(Utf8SettingsFileShapes, AFileThatIsNotWhollyUtf8IsReadAsGbkAndItsOtherBytes
 
 // A UTF-8 file the user may read but not write (a file the administrator set up read-only, in a
 // folder the user may write; the program's own copy in the configuration folder is made writable,
-// this one is not the user's).
-// Expected: the run reads the operator's values, as it would from the converted file (the start
-// says it could not convert it); the file stays as written.
-// Seen: the run reads the UTF-8 bytes as GBK, finds none of its Chinese keys and shows the
-// defaults (密码 271828, the plain test); the start's line only says "无法转换为GBK:没有权限".
-// (The sibling of the full disk's road, which reads the defaults the same way.)
-TEST(Utf8SettingsFileShapes, DISABLED_AFileTheUserMayNotWriteIsStillReadWithItsValues)
+// this one is not the user's): the run reads the operator's values, as it would from the converted
+// file (the start says it could not convert it); the file stays as written.
+TEST(Utf8SettingsFileShapes, AFileTheUserMayNotWriteIsStillReadWithItsValues)
 {
     MainWindowHarness h(TMeterTime{2022, 12, 31, 23, 59, 59}, false);
     const fs::path folder = h.dir.path().toStdString();
