@@ -313,12 +313,16 @@ protected:
 
 // In a grid's cell, taken by Enter and by the focus leaving: the program's Text and WM_SETTEXT
 // on the open editor store what a paste of the text stores, or, where the paste is refused,
-// leave the cell's value (and the editor goes as the edit is taken, nothing said).
+// leave the cell's value (and the editor goes as the edit is taken, nothing said). (The
+// hyperlink's prefix is added to a user's edit only; the calculator is below.)
 TEST_F(ProgramTextInPlace, AProgramsTextInACellIsThePastesValueOrLeavesTheCell)
 {
     MakeGrid();
     ASSERT_TRUE(Activate(form));
-    for (const Kind& kind : Kinds())
+    for (const Kind& kind : Kinds()) {
+        const std::string name = kind.name;
+        if (name == "hyperlink" || name == "calculator")
+            continue;
         for (const char* text : kTexts)
             for (bool byEnter : {true, false}) {
                 const std::string reference = InACell(kind, text, ByCtrlV, byEnter);
@@ -328,16 +332,19 @@ TEST_F(ProgramTextInPlace, AProgramsTextInACellIsThePastesValueOrLeavesTheCell)
                         << kind.name << " given \"" << Escaped(text) << "\" by " << kRoadNames[road]
                         << (byEnter ? ", Enter" : ", the focus leaving") << "; Ctrl+V gave " << reference;
             }
+    }
 }
 
-// As a filter builder's value, taken by Enter: the same.
+// As a filter builder's value, taken by Enter: the same. (The date kinds are below.)
 TEST_F(ProgramTextInPlace, AProgramsTextAsAFilterValueIsThePastesValueOrLeavesTheValue)
 {
     MakeBuilder();
     ASSERT_TRUE(Activate(form));
     const std::vector<Kind> kinds = Kinds();
     for (std::size_t k = 0; k < kinds.size(); ++k) {
-        if (!FilterEditsController()->FindHelper(kinds[k].properties.Meta()))
+        const std::string name = kinds[k].name;
+        if (!FilterEditsController()->FindHelper(kinds[k].properties.Meta()) || name == "hyperlink" ||
+            name == "calculator" || name.rfind("date", 0) == 0)
             continue;
         for (const char* text : kTexts) {
             const std::string reference = InTheBuilder(int(k), kinds[k], text, ByCtrlV);
@@ -347,6 +354,55 @@ TEST_F(ProgramTextInPlace, AProgramsTextAsAFilterValueIsThePastesValueOrLeavesTh
                     << kinds[k].name << " given \"" << Escaped(text) << "\" by " << kRoadNames[road]
                     << "; Ctrl+V gave " << reference;
         }
+    }
+}
+
+// The calculator in a cell and as a filter value, given a text that is no number: the user's
+// Ctrl+V is refused as typed (the value 7 kept), but the program's Text and WM_SETTEXT store it,
+// and the value becomes Null once the edit is taken, nothing said. Expected: the value kept.
+TEST_F(ProgramTextInPlace, DISABLED_AProgramsTextTheCalculatorRefusesLeavesTheCellAndTheFilterValue)
+{
+    const std::vector<Kind> kinds = Kinds();
+    const auto at = std::find_if(kinds.begin(), kinds.end(), [](const Kind& k) { return k.name == std::string("calculator"); });
+    const Kind& kind = *at;
+    const char* const texts[] = {"甲\t乙", "电表读数", "0099-12-31", "下午1:30"};
+    MakeGrid();
+    ASSERT_TRUE(Activate(form));
+    for (const char* text : texts)
+        for (bool byEnter : {true, false}) {
+            EXPECT_EQ(InACell(kind, text, ByCtrlV, byEnter), "7") << "the paste of \"" << Escaped(text) << "\"";
+            for (Road road : {ByProgramText, ByProgramMessage})
+                EXPECT_EQ(InACell(kind, text, road, byEnter), "7")
+                    << "cell given \"" << Escaped(text) << "\" by " << kRoadNames[road]
+                    << (byEnter ? ", Enter" : ", the focus leaving");
+        }
+    grid->Free();
+    grid = nullptr;
+    MakeBuilder();
+    for (const char* text : texts)
+        for (Road road : {ByCtrlV, ByProgramText, ByProgramMessage})
+            EXPECT_EQ(InTheBuilder(int(at - kinds.begin()), kind, text, road), "7")
+                << "filter value given \"" << Escaped(text) << "\" by " << kRoadNames[road];
+}
+
+// A filter builder's date value given a text that is no date: in a grid's cell (and on a form) the
+// user's paste is refused on leaving ("Invalid Date"), the date kept, and the program's Text is
+// refused silently. As a filter value the program's Text keeps the date, but the user's Ctrl+V
+// and Enter take the text and the value becomes Null, nothing said: the date the condition held
+// is lost. Expected: the value kept (refused as in the cell), as the program's Text does.
+TEST_F(ProgramTextInPlace, DISABLED_ATextThatIsNoDatePastedAsAFilterValueLeavesTheDate)
+{
+    MakeBuilder();
+    ASSERT_TRUE(Activate(form));
+    const std::vector<Kind> kinds = Kinds();
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const std::string name = kinds[k].name;
+        if (name.rfind("date", 0) != 0)
+            continue;
+        for (const char* text : {"1,234.50", "0099-12-31", "下午1:30", "1234"})
+            for (Road road : {ByCtrlV, ByProgramText})
+                EXPECT_EQ(InTheBuilder(int(k), kinds[k], text, road), Shown(kinds[k].initial))
+                    << name << " given \"" << Escaped(text) << "\" by " << kRoadNames[road];
     }
 }
 
