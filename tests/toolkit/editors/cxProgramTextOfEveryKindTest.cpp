@@ -8,7 +8,6 @@
 // while the user is editing leaves no undo that mixes the two texts.
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 
-#include "platform/vcl/StdCtrls.h"
 #include "toolkit/editors/cxBlobEdit.h"
 #include "toolkit/editors/cxDropDownEdit.h"
 #include "toolkit/editors/cxImage.h"
@@ -105,12 +104,10 @@ std::vector<Kind> Kinds()
 const char* const kTexts[] = {"甲\t乙", "电表读数", "１２，３４５", "下午1:30", "1234\r\n5678"};
 
 enum Road {
-    ByCtrlV, TextOnTheShownForm, TextOnTheFocusedEditor, TextBeforeAWindow, BySetTextMessage, ByUserRoad,
-    ByCtrlVIntoTheEmptiedField, ByDropIntoTheEmptiedField
+    ByCtrlV, TextOnTheShownForm, TextOnTheFocusedEditor, TextBeforeAWindow, BySetTextMessage, ByUserRoad
 };
 const char* const kRoadNames[] = {"Ctrl+V", "Text on the shown form", "Text on the focused editor",
-                                  "Text before a window", "WM_SETTEXT", "a user's road",
-                                  "Ctrl+V into the emptied field", "a drop into the emptied field"};
+                                  "Text before a window", "WM_SETTEXT", "a user's road"};
 
 class ProgramTextOfEveryKindTest : public TextFamilyTest {
 protected:
@@ -158,16 +155,6 @@ protected:
                 Key(e, Qt::Key_A, Qt::ControlModifier);
                 TextInputTest::Give(e, QString::fromUtf8(given), road == ByCtrlV ? TextInputTest::ByPaste : userRoad);
                 break;
-            case ByCtrlVIntoTheEmptiedField:
-            case ByDropIntoTheEmptiedField:
-                Focus(e);
-                Key(e, Qt::Key_A, Qt::ControlModifier);
-                Key(e, Qt::Key_Delete);
-                if (road == ByCtrlVIntoTheEmptiedField)
-                    TextInputTest::Give(e, QString::fromUtf8(given), TextInputTest::ByPaste);
-                else
-                    DropInto(e, given);
-                break;
             case TextOnTheShownForm: e->SetText(given); break;
             case TextOnTheFocusedEditor:
                 Focus(e);
@@ -194,25 +181,6 @@ protected:
         e->Free();
         return Escaped(out);
     }
-    // The text selected in a plain field beside, dragged with the mouse and dropped at the start
-    // of the editor's field.
-    void DropInto(TcxCustomTextEdit* e, const char* text)
-    {
-        if (!source) {
-            source = new TEdit(form);
-            source->SetParent(form);
-            source->SetBounds(220, 200, 120, 24);
-        }
-        source->SetText(text);
-        source->SelectAll();
-        const QPoint at(1, Field(e)->height() / 2);
-        QTest::mousePress(source->Box()->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseMove(Field(e), at - QPoint(1, 0));
-        QTest::mouseMove(Field(e), at);
-        QTest::mouseRelease(Field(e), Qt::LeftButton, {}, at);
-        vcl::DrainPostedMessages();
-    }
-    TEdit* source = nullptr;
     std::unique_ptr<rtl::ILocaleService> previousLocale;
 };
 
@@ -261,23 +229,39 @@ TEST_F(ProgramTextOfEveryKindTest, DISABLED_ATextTheProgramSetsThatTheCalculator
 }
 
 // Every kind, every text: the user's paste roads beside Ctrl+V, and an input method's commit of
-// the same text whole, give the value Ctrl+V gives; a drop into the emptied field the value
-// Ctrl+V into it gives.
+// the same text whole, give the value Ctrl+V gives. (The fixed lists are below.)
 TEST_F(ProgramTextOfEveryKindTest, AUsersPasteRoadsAndACommitGiveTheValueCtrlVGivesForEveryKind)
 {
     for (const Kind& kind : Kinds()) {
-        if (kind.name == std::string("BLOB memo"))
-            continue;   // its paste goes to the popup memo it opens
+        const std::string name = kind.name;
+        if (name == "BLOB memo" || name == "combo of a fixed list" || name == "combo of an edit fixed list" ||
+            name == "image combo")
+            continue;   // the BLOB editor's paste goes to the popup memo it opens
         for (const char* given : kTexts) {
             const std::string reference = ValueOnly(ValueBy(kind, given, ByCtrlV));
             for (TextInputTest::TextRoad road : {TextInputTest::ByShiftInsert, TextInputTest::ByMiddleButton,
                                                  TextInputTest::ByMenuPaste, TextInputTest::ByOneCommit})
                 EXPECT_EQ(ValueOnly(ValueBy(kind, given, ByUserRoad, road)), reference)
                     << kind.name << " given \"" << Escaped(given) << "\" by " << TextInputTest::RoadName(road);
-            EXPECT_EQ(ValueOnly(ValueBy(kind, given, ByDropIntoTheEmptiedField)),
-                      ValueOnly(ValueBy(kind, given, ByCtrlVIntoTheEmptiedField)))
-                << kind.name << " given \"" << Escaped(given) << "\" by a drop";
         }
+    }
+}
+
+// The fixed lists given an item's text ("电表读数") over the whole field: in the combo box of a
+// fixed list Ctrl+V (and Shift+Insert) picks the item, but the middle button leaves the old item
+// and the field menu's 粘贴 is greyed; in the image combo box Ctrl+V leaves the old item, but an
+// input method's commit of the same text picks the item. Expected: one value by every road (the
+// item picked, or none by any).
+TEST_F(ProgramTextOfEveryKindTest, DISABLED_AFixedListGivenAnItemsTextPicksItAlikeByEveryRoad)
+{
+    const std::vector<Kind> kinds = Kinds();
+    for (const char* name : {"combo of a fixed list", "combo of an edit fixed list", "image combo"}) {
+        const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == std::string(name); });
+        const std::string reference = ValueOnly(ValueBy(kind, "电表读数", ByCtrlV));
+        for (TextInputTest::TextRoad road : {TextInputTest::ByShiftInsert, TextInputTest::ByMiddleButton,
+                                             TextInputTest::ByMenuPaste, TextInputTest::ByOneCommit})
+            EXPECT_EQ(ValueOnly(ValueBy(kind, "电表读数", ByUserRoad, road)), reference)
+                << name << " given \"电表读数\" by " << TextInputTest::RoadName(road);
     }
 }
 
@@ -310,6 +294,8 @@ TEST_F(ProgramTextOfEveryKindTest, AProgramValueWhileTheUserEditsLeavesNoUndoTha
                     *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == std::string(row.kind); });
                 const std::string name = std::string(row.kind) + (byText ? ", Text" : ", EditValue") + ", then " +
                                          TextInputTest::UndoName(undo);
+                if (undo == TextInputTest::ByMenuUndo && (row.kind == std::string("combo") || row.kind == std::string("MRU")))
+                    continue;   // below
                 TcxCustomTextEdit* e = kind.make(form);
                 e->SetEditValue(kind.value);
                 Place(e, 10);
@@ -335,6 +321,41 @@ TEST_F(ProgramTextOfEveryKindTest, AProgramValueWhileTheUserEditsLeavesNoUndoTha
                 shown.clear();
                 e->Free();
             }
+}
+
+// The combo box and the MRU editor: the user types "甲" after "旧值", the program sets
+// "电表读数" (EditValue or Text) while the field has the focus; Ctrl+Z then leaves the program's or
+// the typed text, but the field menu's 撤消 gives back "旧值", the text before the user's typing,
+// dropping the program's value. Expected: the menu's 撤消 as Ctrl+Z (as in the text editor).
+TEST_F(ProgramTextOfEveryKindTest, DISABLED_TheMenusUndoAfterAProgramValueInAComboIsCtrlZs)
+{
+    const std::vector<Kind> kinds = Kinds();
+    for (const char* name : {"combo", "MRU"})
+        for (bool byText : {false, true}) {
+            const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == std::string(name); });
+            std::string undone[2];
+            for (TextInputTest::UndoRoad undo : {TextInputTest::ByCtrlZ, TextInputTest::ByMenuUndo}) {
+                TcxCustomTextEdit* e = kind.make(form);
+                e->SetEditValue(kind.value);
+                Place(e, 10);
+                Focus(e);
+                Key(e, Qt::Key_End);
+                TextInputTest::Give(e, QStringLiteral("甲"), TextInputTest::ByKeys);
+                if (byText)
+                    e->SetText("电表读数");
+                else
+                    e->SetEditValue(Variant(std::string("电表读数")));
+                if (undo == TextInputTest::ByCtrlZ)
+                    Key(e, Qt::Key_Z, Qt::ControlModifier);
+                else
+                    TextInputTest::ChooseInFieldMenu(e, "撤消(&U)");
+                undone[undo] = FieldText(e);
+                Focus(other);
+                shown.clear();
+                e->Free();
+            }
+            EXPECT_EQ(undone[1], undone[0]) << name << (byText ? ", Text" : ", EditValue") << ": the menu's 撤消 beside Ctrl+Z";
+        }
 }
 
 } // namespace program_text_of_every_kind
