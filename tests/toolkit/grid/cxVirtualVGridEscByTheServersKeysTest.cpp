@@ -12,6 +12,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "toolkit/controls/cxContainerPopup.h"
 #include "toolkit/data/cxCustomData.h"
+#include "toolkit/grid/cxVGridController.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
 #include <QApplication>

@@ -1,0 +1,361 @@
+// The program's Text (on the shown form, on the focused editor, before the window is made, and
+// WM_SETTEXT) over the editor kinds the earlier tables leave: masks of the standard and the
+// extended expression kinds, the float spin, the calculator, the combo boxes (edit list, fixed
+// list, MRU, image combo), the hyperlink, the popup and the BLOB editors. A text the program sets
+// gives the value a user's paste over the whole text gives, or leaves the value where the paste is
+// refused. Beside it the user's paste roads (Shift+Insert, the middle button, the menu's 粘贴, an
+// input method's commit) give the value Ctrl+V gives, and the program's EditValue or Text set
+// while the user is editing leaves no undo that mixes the two texts.
+#include "tests/toolkit/editors/TextInputTestSupport.h"
+
+#include "toolkit/editors/cxBlobEdit.h"
+#include "toolkit/editors/cxDropDownEdit.h"
+#include "toolkit/editors/cxImage.h"
+#include "toolkit/editors/cxImageComboBox.h"
+#include "toolkit/editors/cxMRUEdit.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <functional>
+
+using namespace cx;
+
+namespace program_text_of_every_kind {
+
+std::string Escaped(const std::string& s)
+{
+    std::string out;
+    for (char c : s)
+        out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '\t' ? "\\t" : std::string(1, c);
+    return out;
+}
+
+struct Kind {
+    const char* name;
+    std::function<TcxCustomTextEdit*(TComponent*)> make;
+    Variant value;
+};
+
+std::vector<Kind> Kinds()
+{
+    const auto mask = [](TcxEditMaskKind kind, const char* editMask) {
+        return [kind, editMask](TComponent* o) -> TcxCustomTextEdit* {
+            auto* e = new TcxMaskEdit(o);
+            e->Properties()->SetMaskKind(kind);
+            e->Properties()->SetEditMask(editMask);
+            return e;
+        };
+    };
+    const auto combo = [](TcxEditDropDownListStyle style) {
+        return [style](TComponent* o) -> TcxCustomTextEdit* {
+            auto* e = new TcxComboBox(o);
+            e->Properties()->SetItems({"旧值", "电表读数"});
+            e->Properties()->SetDropDownListStyle(style);
+            return e;
+        };
+    };
+    const Variant old = Variant(std::string("旧值"));
+    return {
+        {"standard mask 0000", mask(emkStandard, "0000;1;_"), Variant(std::string("1999"))},
+        {"standard mask 9999", mask(emkStandard, "9999;1;_"), Variant(std::string("1999"))},
+        {"extended expression mask [0-9]{4}", mask(emkRegExprEx, "[0-9]{4}"), Variant(std::string("1999"))},
+        {"float spin",
+         [](TComponent* o) -> TcxCustomTextEdit* {
+             auto* e = new TcxSpinEdit(o);
+             e->Properties()->SetValueType(vtFloat);
+             return e;
+         },
+         Variant(7.5)},
+        {"calculator", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxCalcEdit(o); }, Variant(7.0)},
+        {"combo", combo(lsEditList), old},
+        {"combo of a fixed list", combo(lsFixedList), old},
+        {"combo of an edit fixed list", combo(lsEditFixedList), old},
+        {"MRU",
+         [](TComponent* o) -> TcxCustomTextEdit* {
+             auto* e = new TcxMRUEdit(o);
+             e->Properties()->SetItems({"旧值", "电表读数"});
+             return e;
+         },
+         old},
+        {"image combo",
+         [](TComponent* o) -> TcxCustomTextEdit* {
+             auto* e = new TcxImageComboBox(o);
+             int value = 1;
+             for (const char* text : {"旧值", "电表读数"}) {
+                 TcxImageComboBoxItem* item = e->Properties()->Items()->Add();
+                 item->SetValue(Variant(value++));
+                 item->SetDescription(text);
+             }
+             return e;
+         },
+         Variant(1)},
+        {"hyperlink", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxHyperLinkEdit(o); }, old},
+        {"popup", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxPopupEdit(o); }, old},
+        {"BLOB memo",
+         [](TComponent* o) -> TcxCustomTextEdit* {
+             auto* e = new TcxBlobEdit(o);
+             e->Properties()->SetBlobEditKind(bekMemo);
+             return e;
+         },
+         old},
+    };
+}
+
+const char* const kTexts[] = {"甲\t乙", "电表读数", "１２，３４５", "下午1:30", "1234\r\n5678"};
+
+enum Road {
+    ByCtrlV, TextOnTheShownForm, TextOnTheFocusedEditor, TextBeforeAWindow, BySetTextMessage, ByUserRoad
+};
+const char* const kRoadNames[] = {"Ctrl+V", "Text on the shown form", "Text on the focused editor",
+                                  "Text before a window", "WM_SETTEXT", "a user's road"};
+
+class ProgramTextOfEveryKindTest : public TextFamilyTest {
+protected:
+    ProgramTextOfEveryKindTest()
+        : TextFamilyTest({cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize, cxTimeEditUnit::Initialize,
+                          cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize, cxDateEditUnit::Initialize,
+                          cxMemoUnit::Initialize, cxHyperLinkEditUnit::Initialize, cxButtonEditUnit::Initialize,
+                          cxCalcEditUnit::Initialize, cxImageUnit::Initialize, cxImageComboBoxUnit::Initialize,
+                          cxMRUEditUnit::Initialize, cxBlobEditUnit::Initialize})
+    {
+    }
+    void SetUp() override
+    {
+        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
+        cxFormatsUnit::Finalize();
+        TextFamilyTest::SetUp();
+    }
+    void TearDown() override
+    {
+        TextFamilyTest::TearDown();
+        cxFormatsUnit::Finalize();
+        rtl::SetLocaleService(std::move(previousLocale));
+    }
+    static std::string FieldText(TcxCustomTextEdit* e)
+    {
+        return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text();
+    }
+
+    // The value the kind's editor holds when the text came by the road and the focus left; a word
+    // told is named after it.
+    std::string ValueBy(const Kind& kind, const char* given, Road road,
+                        TextInputTest::TextRoad userRoad = TextInputTest::ByPaste)
+    {
+        TcxCustomTextEdit* e = kind.make(form);
+        e->SetEditValue(kind.value);
+        std::string raised;
+        try {
+            if (road == TextBeforeAWindow)
+                e->SetText(given);
+            Place(e, 10);
+            switch (road) {
+            case ByCtrlV:
+            case ByUserRoad:
+                Focus(e);
+                Key(e, Qt::Key_A, Qt::ControlModifier);
+                TextInputTest::Give(e, QString::fromUtf8(given), road == ByCtrlV ? TextInputTest::ByPaste : userRoad);
+                break;
+            case TextOnTheShownForm: e->SetText(given); break;
+            case TextOnTheFocusedEditor:
+                Focus(e);
+                e->SetText(given);
+                break;
+            case TextBeforeAWindow: break;
+            case BySetTextMessage: e->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(given)); break;
+            }
+        } catch (const std::exception& x) {
+            raised = std::string(", the road raised \"") + x.what() + "\"";
+        }
+        try {
+            Focus(e);
+            Focus(other);
+        } catch (const std::exception& x) {
+            raised += std::string(", the focus moving raised \"") + x.what() + "\"";
+        }
+        std::string out = TextInputTest::ValueShown(e->EditValue()) + raised;
+        if (!shown.empty())
+            out += ", told " + shown[0];
+        shown.clear();
+        if (auto* dropDown = dynamic_cast<TcxCustomDropDownEdit*>(e); dropDown && dropDown->DroppedDown())
+            dropDown->SetDroppedDown(false);
+        e->Free();
+        return Escaped(out);
+    }
+    std::unique_ptr<rtl::ILocaleService> previousLocale;
+};
+
+// The value of what ValueBy answers, without the word a user's road was told on leaving.
+std::string ValueOnly(const std::string& seen)
+{
+    std::size_t cut = seen.size();
+    for (const char* word : {", the road raised", ", the focus moving raised", ", told "})
+        cut = std::min(cut, seen.find(word));
+    return seen.substr(0, cut);
+}
+
+// Every kind, every text: the program's Text by each of its roads gives the value a user's Ctrl+V
+// over the whole text gives (the program's roads silent), or leaves the value where the paste is
+// refused. (The BLOB editor's Text reaches only its open popup memo, and the hyperlink's prefix is
+// added to a user's edit only: neither is here.)
+TEST_F(ProgramTextOfEveryKindTest, ATextTheProgramSetsIsTheValueAPasteGivesForEveryKind)
+{
+    for (const Kind& kind : Kinds()) {
+        const std::string name = kind.name;
+        if (name == "BLOB memo" || name == "hyperlink" || name == "calculator")
+            continue;
+        for (const char* given : kTexts) {
+            const std::string reference = ValueOnly(ValueBy(kind, given, ByCtrlV));
+            for (Road road : {TextOnTheShownForm, TextOnTheFocusedEditor, TextBeforeAWindow, BySetTextMessage})
+                EXPECT_EQ(ValueBy(kind, given, road), reference)
+                    << kind.name << " given \"" << Escaped(given) << "\" by " << kRoadNames[road];
+        }
+    }
+}
+
+// The calculator given a text that is no number: Ctrl+V of it is refused as the user types it (the
+// field keeps 7), but the program's Text by every road stores it, and the value 7 becomes Null,
+// nothing said. Expected: as the paste, the value kept (as the currency editor's Text now does).
+TEST_F(ProgramTextOfEveryKindTest, DISABLED_ATextTheProgramSetsThatTheCalculatorRefusesLeavesItsValue)
+{
+    const std::vector<Kind> kinds = Kinds();
+    const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [](const Kind& k) { return k.name == std::string("calculator"); });
+    for (const char* given : {"甲\t乙", "电表读数", "下午1:30", "0050-1-1", "甲\r\n乙"}) {
+        const std::string reference = ValueOnly(ValueBy(kind, given, ByCtrlV));
+        EXPECT_EQ(reference, "7") << "the paste of \"" << Escaped(given) << "\"";
+        for (Road road : {TextOnTheShownForm, TextOnTheFocusedEditor, TextBeforeAWindow, BySetTextMessage})
+            EXPECT_EQ(ValueBy(kind, given, road), reference)
+                << kind.name << " given \"" << Escaped(given) << "\" by " << kRoadNames[road];
+    }
+}
+
+// Every kind, every text: the user's paste roads beside Ctrl+V, and an input method's commit of
+// the same text whole, give the value Ctrl+V gives. (The fixed lists are below.)
+TEST_F(ProgramTextOfEveryKindTest, AUsersPasteRoadsAndACommitGiveTheValueCtrlVGivesForEveryKind)
+{
+    for (const Kind& kind : Kinds()) {
+        const std::string name = kind.name;
+        if (name == "BLOB memo" || name == "combo of a fixed list" || name == "combo of an edit fixed list" ||
+            name == "image combo")
+            continue;   // the BLOB editor's paste goes to the popup memo it opens
+        for (const char* given : kTexts) {
+            const std::string reference = ValueOnly(ValueBy(kind, given, ByCtrlV));
+            for (TextInputTest::TextRoad road : {TextInputTest::ByShiftInsert, TextInputTest::ByMiddleButton,
+                                                 TextInputTest::ByMenuPaste, TextInputTest::ByOneCommit})
+                EXPECT_EQ(ValueOnly(ValueBy(kind, given, ByUserRoad, road)), reference)
+                    << kind.name << " given \"" << Escaped(given) << "\" by " << TextInputTest::RoadName(road);
+        }
+    }
+}
+
+// The fixed lists given an item's text ("电表读数") over the whole field: in the combo box of a
+// fixed list Ctrl+V (and Shift+Insert) picks the item, but the middle button leaves the old item
+// and the field menu's 粘贴 is greyed; in the image combo box Ctrl+V leaves the old item, but an
+// input method's commit of the same text picks the item. Expected: one value by every road (the
+// item picked, or none by any).
+TEST_F(ProgramTextOfEveryKindTest, DISABLED_AFixedListGivenAnItemsTextPicksItAlikeByEveryRoad)
+{
+    const std::vector<Kind> kinds = Kinds();
+    for (const char* name : {"combo of a fixed list", "combo of an edit fixed list", "image combo"}) {
+        const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == std::string(name); });
+        const std::string reference = ValueOnly(ValueBy(kind, "电表读数", ByCtrlV));
+        for (TextInputTest::TextRoad road : {TextInputTest::ByShiftInsert, TextInputTest::ByMiddleButton,
+                                             TextInputTest::ByMenuPaste, TextInputTest::ByOneCommit})
+            EXPECT_EQ(ValueOnly(ValueBy(kind, "电表读数", ByUserRoad, road)), reference)
+                << name << " given \"电表读数\" by " << TextInputTest::RoadName(road);
+    }
+}
+
+// The user types into the field, then the program sets its EditValue or its Text while the field
+// has the focus: the program's text stands, and the user's undo (Ctrl+Z, the menu's 撤消) then
+// never leaves a text that is neither the program's nor the one the user typed.
+TEST_F(ProgramTextOfEveryKindTest, AProgramValueWhileTheUserEditsLeavesNoUndoThatMixesTheTwo)
+{
+    struct Row {
+        const char* kind;
+        const char* typed;
+        Variant value;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"standard mask 0000", "2", Variant(std::string("3456")), "3456"},
+        {"extended expression mask [0-9]{4}", "2", Variant(std::string("3456")), "3456"},
+        {"float spin", "5", Variant(12.25), "12.25"},
+        {"calculator", "5", Variant(12.25), "12.25"},
+        {"combo", "甲", Variant(std::string("电表读数")), "电表读数"},
+        {"MRU", "甲", Variant(std::string("电表读数")), "电表读数"},
+        {"hyperlink", "甲", Variant(std::string("电表读数")), "电表读数"},
+        {"popup", "甲", Variant(std::string("电表读数")), "电表读数"},
+    };
+    const std::vector<Kind> kinds = Kinds();
+    for (const Row& row : rows)
+        for (bool byText : {false, true})
+            for (TextInputTest::UndoRoad undo : {TextInputTest::ByCtrlZ, TextInputTest::ByMenuUndo}) {
+                const Kind& kind =
+                    *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == std::string(row.kind); });
+                const std::string name = std::string(row.kind) + (byText ? ", Text" : ", EditValue") + ", then " +
+                                         TextInputTest::UndoName(undo);
+                if (undo == TextInputTest::ByMenuUndo && (row.kind == std::string("combo") || row.kind == std::string("MRU")))
+                    continue;   // below
+                TcxCustomTextEdit* e = kind.make(form);
+                e->SetEditValue(kind.value);
+                Place(e, 10);
+                Focus(e);
+                Key(e, Qt::Key_End);
+                TextInputTest::Give(e, QString::fromUtf8(row.typed), TextInputTest::ByKeys);
+                const std::string typed = FieldText(e);
+                if (byText)
+                    e->SetText(row.text);
+                else
+                    e->SetEditValue(row.value);
+                const std::string set = FieldText(e);
+                EXPECT_NE(set, typed) << name << ": the program's value was not shown";
+                if (undo == TextInputTest::ByCtrlZ)
+                    Key(e, Qt::Key_Z, Qt::ControlModifier);
+                else
+                    TextInputTest::ChooseInFieldMenu(e, "撤消(&U)");
+                const std::string undone = FieldText(e);
+                EXPECT_TRUE(undone == set || undone == typed)
+                    << name << ": typed \"" << Escaped(typed) << "\", set \"" << Escaped(set) << "\", undone to \""
+                    << Escaped(undone) << "\"";
+                Focus(other);
+                shown.clear();
+                e->Free();
+            }
+}
+
+// The combo box and the MRU editor: the user types "甲" after "旧值", the program sets
+// "电表读数" (EditValue or Text) while the field has the focus; Ctrl+Z then leaves the program's or
+// the typed text, but the field menu's 撤消 gives back "旧值", the text before the user's typing,
+// dropping the program's value. Expected: the menu's 撤消 as Ctrl+Z (as in the text editor).
+TEST_F(ProgramTextOfEveryKindTest, DISABLED_TheMenusUndoAfterAProgramValueInAComboIsCtrlZs)
+{
+    const std::vector<Kind> kinds = Kinds();
+    for (const char* name : {"combo", "MRU"})
+        for (bool byText : {false, true}) {
+            const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == std::string(name); });
+            std::string undone[2];
+            for (TextInputTest::UndoRoad undo : {TextInputTest::ByCtrlZ, TextInputTest::ByMenuUndo}) {
+                TcxCustomTextEdit* e = kind.make(form);
+                e->SetEditValue(kind.value);
+                Place(e, 10);
+                Focus(e);
+                Key(e, Qt::Key_End);
+                TextInputTest::Give(e, QStringLiteral("甲"), TextInputTest::ByKeys);
+                if (byText)
+                    e->SetText("电表读数");
+                else
+                    e->SetEditValue(Variant(std::string("电表读数")));
+                if (undo == TextInputTest::ByCtrlZ)
+                    Key(e, Qt::Key_Z, Qt::ControlModifier);
+                else
+                    TextInputTest::ChooseInFieldMenu(e, "撤消(&U)");
+                undone[undo] = FieldText(e);
+                Focus(other);
+                shown.clear();
+                e->Free();
+            }
+            EXPECT_EQ(undone[1], undone[0]) << name << (byText ? ", Text" : ", EditValue") << ": the menu's 撤消 beside Ctrl+Z";
+        }
+}
+
+} // namespace program_text_of_every_kind

@@ -1,0 +1,409 @@
+// The program's Text given to an editor open in place, in a vertical grid's cell and as a filter
+// builder's value, beside the user's paste of the same text over the whole field: every kind the
+// grid edits, a table of texts some kinds read and some refuse. The program's text gives the value
+// the paste gives once the edit is taken, or, where the paste is refused, leaves the value it had,
+// without a word.
+#include "tests/common/FocusKeys.h"
+#include "tests/toolkit/editors/TextInputTestSupport.h"
+#include "tests/toolkit/grid/FilterBuilderTestSupport.h"
+
+#include "platform/rtl/Locale.h"
+#include "toolkit/core/cxFormats.h"
+#include "toolkit/editors/cxCalcEdit.h"
+#include "toolkit/editors/cxMRUEdit.h"
+#include "toolkit/grid/cxFilterControl.h"
+
+#include <QApplication>
+#include <map>
+#include <sstream>
+#include <type_traits>
+
+using namespace fbtest;
+
+namespace program_text_in_place {
+
+struct Roads : TextInputTest {
+    using TextFamilyTest::Field;
+    using TextInputTest::Give;
+};
+
+struct Kind {
+    const char* name;
+    TcxCustomEditPropertiesClass properties;
+    const char* valueType;
+    std::function<void(TcxCustomEditProperties*)> setUp;
+    Variant initial;
+};
+
+template <class E>
+TcxCustomEditPropertiesClass ClassOf()
+{
+    using Properties = std::remove_pointer_t<decltype(std::declval<E>().Properties())>;
+    return TcxCustomEditPropertiesClass::Of<Properties>();
+}
+
+template <class P>
+std::function<void(TcxCustomEditProperties*)> With(std::function<void(P*)> f)
+{
+    return [f](TcxCustomEditProperties* p) { f(static_cast<P*>(p)); };
+}
+
+std::vector<Kind> Kinds()
+{
+    const Variant old(std::string("原值"));
+    const Variant digits(std::string("1999"));
+    const Variant day = Variant::FromDate(rtl::EncodeDate(2024, 3, 13));
+    return {
+        {"text", ClassOf<TcxTextEdit>(), "String", {}, old},
+        {"memo", ClassOf<TcxMemo>(), "String", {}, old},
+        {"hyperlink", ClassOf<TcxHyperLinkEdit>(), "String", {}, old},
+        {"button", ClassOf<TcxButtonEdit>(), "String", {}, old},
+        {"combo", ClassOf<TcxComboBox>(), "String",
+         With<TcxComboBoxProperties>([](TcxComboBoxProperties* p) { p->SetImmediateDropDown(false); }), old},
+        {"mru", ClassOf<TcxMRUEdit>(), "String", {}, old},
+        {"popup", ClassOf<TcxPopupEdit>(), "String", {}, old},
+        {"standard mask 0000", ClassOf<TcxMaskEdit>(), "String", With<TcxMaskEditProperties>([](TcxMaskEditProperties* p) {
+             p->SetMaskKind(emkStandard);
+             p->SetEditMask("0000;1;_");
+         }), digits},
+        {"expression mask [0-9]{4}", ClassOf<TcxMaskEdit>(), "String",
+         With<TcxMaskEditProperties>([](TcxMaskEditProperties* p) {
+             p->SetMaskKind(emkRegExpr);
+             p->SetEditMask("[0-9]{4}");
+         }), digits},
+        {"extended expression mask [0-9]{4}", ClassOf<TcxMaskEdit>(), "String",
+         With<TcxMaskEditProperties>([](TcxMaskEditProperties* p) {
+             p->SetMaskKind(emkRegExprEx);
+             p->SetEditMask("[0-9]{4}");
+         }), digits},
+        {"integer spin", ClassOf<TcxSpinEdit>(), "Integer",
+         With<TcxSpinEditProperties>([](TcxSpinEditProperties* p) { p->SetValueType(vtInt); }), Variant(7)},
+        {"float spin", ClassOf<TcxSpinEdit>(), "Float",
+         With<TcxSpinEditProperties>([](TcxSpinEditProperties* p) { p->SetValueType(vtFloat); }), Variant(7.5)},
+        {"currency", ClassOf<TcxCurrencyEdit>(), "Float", {}, Variant(7.0)},
+        {"calculator", ClassOf<TcxCalcEdit>(), "Float", {}, Variant(7.0)},
+        {"time", ClassOf<TcxTimeEdit>(), "DateTime", {}, Variant::FromDate(rtl::EncodeTime(10, 30, 0, 0))},
+        {"date", ClassOf<TcxDateEdit>(), "DateTime", {}, day},
+        {"date mask", ClassOf<TcxDateEdit>(), "DateTime",
+         With<TcxDateEditProperties>([](TcxDateEditProperties* p) { p->SetInputKind(ikMask); }), day},
+    };
+}
+
+const char* const kTexts[] = {"甲\t乙", "电表读数", "1,234.50", "１２３４５", "0099-12-31", "24年3月5日", "下午1:30", "1234"};
+
+std::string Escaped(const std::string& s)
+{
+    std::string out;
+    for (char c : s)
+        out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '\t' ? "\\t" : std::string(1, c);
+    return out;
+}
+
+std::string Shown(const Variant& v)
+{
+    if (v.IsNull() || v.IsEmpty())
+        return "(null)";
+    std::ostringstream o;
+    o.precision(15);
+    if (VarType(v) == varDate)
+        o << "date " << v.ToDate();
+    else if (VarIsNumeric(v))
+        o << v.ToDouble();
+    else
+        o << '"' << Escaped(VarToStr(v)) << '"';
+    return o.str();
+}
+
+enum Road { ByCtrlV, ByProgramText, ByProgramMessage };
+const char* const kRoadNames[] = {"Ctrl+V", "the program's Text", "WM_SETTEXT"};
+
+class ProgramTextInPlace : public VGridTest {
+protected:
+    ProgramTextInPlace()
+        : VGridTest({cxTextEditUnit::Initialize, cxMemoUnit::Initialize, cxHyperLinkEditUnit::Initialize,
+                     cxButtonEditUnit::Initialize, cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize,
+                     cxTimeEditUnit::Initialize, cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize,
+                     cxMRUEditUnit::Initialize, cxCalcEditUnit::Initialize, cxDateEditUnit::Initialize,
+                     cxFilterControlDialogUnit::Initialize})
+    {
+    }
+    void SetUp() override
+    {
+        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
+        cxFormatsUnit::Finalize();
+        VGridTest::SetUp();
+        form->SetBounds(100, 100, 520, 320);
+        other = new TcxTextEdit(form);
+        other->SetParent(form);
+        other->SetBounds(10, 280, 150, 24);
+    }
+    void TearDown() override
+    {
+        VGridTest::TearDown();
+        cxFormatsUnit::Finalize();
+        rtl::SetLocaleService(std::move(previousLocale));
+    }
+    static std::string FieldText(TcxCustomTextEdit* e)
+    {
+        return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text();
+    }
+    // The text given to the open editor by the road.
+    void Give(TcxCustomTextEdit* e, const char* text, Road road)
+    {
+        switch (road) {
+        case ByCtrlV:
+            e->InnerEdit()->GetControl()->SetFocus();
+            vcl::DrainPostedMessages();
+            e->SelectAll();
+            Roads::Give(e, QString::fromUtf8(text), Roads::ByPaste);
+            break;
+        case ByProgramText: e->SetText(text); break;
+        case ByProgramMessage: e->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)); break;
+        }
+        vcl::DrainPostedMessages();
+    }
+    // The focus leaves the host for the other field: the stored value, or what the editor's
+    // refusal to let the focus go left in its field.
+    Variant Leave(TcxCustomTextEdit* e, const std::function<Variant()>& stored)
+    {
+        try {
+            other->InnerEdit()->GetControl()->SetFocus();
+            vcl::DrainPostedMessages();
+        } catch (const Exception& x) {
+            return Variant("(refused: \"" + (e ? FieldText(e) : std::string()) + "\" " + x.Message + ")");
+        }
+        return stored();
+    }
+
+    // ---- a vertical grid's cell
+    void MakeGrid()
+    {
+        grid = new TcxVerticalGrid(form);
+        grid->SetBounds(10, 10, 480, 260);
+        grid->SetParent(form);
+        for (const Kind& kind : Kinds()) {
+            auto* row = grid->Add<TcxEditorRow>();
+            row->Properties()->SetCaption(kind.name);
+            row->Properties()->DataBinding()->SetValueType(kind.valueType);
+            row->Properties()->SetEditPropertiesClass(kind.properties);
+            if (kind.setUp)
+                kind.setUp(row->Properties()->EditProperties());
+            rows[kind.name] = row;
+        }
+        grid->DataController()->SetRecordCount(1);
+        grid->HandleNeeded();
+        grid->LayoutChanged();
+    }
+    TcxCustomTextEdit* CellEditor()
+    {
+        return grid->GetIsEditing() ? dynamic_cast<TcxCustomTextEdit*>(grid->GetInplaceEditor()) : nullptr;
+    }
+    // The kind's cell, holding its initial value, opened by F2, given the text by the road; the
+    // edit taken by Enter or by the focus leaving the grid: the row's value then.
+    std::string InACell(const Kind& kind, const char* text, Road road, bool byEnter)
+    {
+        TcxEditorRow* row = rows[kind.name];
+        row->Properties()->SetValue(kind.initial);
+        grid->SetFocus();
+        grid->SetFocusedRow(row);
+        vcl::DrainPostedMessages();
+        QTest::keyClick(grid->Peer(), Qt::Key_F2);
+        vcl::DrainPostedMessages();
+        TcxCustomTextEdit* e = CellEditor();
+        if (!e)
+            return "(no editor opened)";
+        Give(e, text, road);
+        std::string out;
+        if (byEnter) {
+            try {
+                QTest::keyClick(Roads::Field(e), Qt::Key_Return,
+                                dynamic_cast<TcxMemo*>(e) ? Qt::ControlModifier : Qt::NoModifier);
+                vcl::DrainPostedMessages();
+            } catch (const Exception& x) {
+                out = " (refused by Enter: " + x.Message + ")";
+            }
+            if (TcxCustomTextEdit* still = CellEditor())
+                out += " (still editing \"" + Escaped(FieldText(still)) + "\")";
+            out = Shown(row->Properties()->GetValue()) + out;
+        } else {
+            out = Shown(Leave(CellEditor(), [row] { return row->Properties()->GetValue(); }));
+        }
+        if (grid->GetIsEditing())
+            grid->CancelEdit();
+        shown.clear();
+        return out;
+    }
+
+    // ---- the filter builder: a condition on the host grid's row of the kind, its value edited
+    void MakeBuilder()
+    {
+        host = new HostGrid(form);
+        for (const Kind& kind : Kinds()) {
+            auto* row = host->Add<TcxEditorRow>();
+            row->Properties()->SetCaption(kind.name);
+            row->Properties()->DataBinding()->SetValueType(kind.valueType);
+            row->Properties()->SetEditPropertiesClass(kind.properties);
+            if (kind.setUp)
+                kind.setUp(row->Properties()->EditProperties());
+        }
+        builder = new TcxFilterControl(form);
+        builder->SetBounds(0, 0, 480, 260);
+        builder->SetParent(form);
+        builder->HandleNeeded();
+        builder->SetLinkComponent(host);
+    }
+    TcxCustomTextEdit* ValueEditor() { return dynamic_cast<TcxCustomTextEdit*>(builder->ValueEditor()); }
+    std::string InTheBuilder(int index, const Kind& kind, const char* text, Road road)
+    {
+        builder->Clear();
+        builder->AddCondition(nullptr);
+        auto* c = dynamic_cast<TcxConditionViewInfo*>(builder->Rows(1));
+        if (!c)
+            return "(no condition)";
+        c->SetItem(index);
+        for (TcxFilterControlOperator op : {fcoEqual, fcoLike})
+            if (c->SupportedOperators().Contains(op)) {
+                c->SetOperator(op);
+                break;
+            }
+        c->InitValues(false);
+        c->Values()->Items(0)->Value = kind.initial;
+        c->Values()->Items(0)->ValueText = VarToStr(kind.initial);
+        builder->LayoutChanged();
+        builder->SetFocus();
+        builder->SetFocusedRow(c);
+        builder->RowNavigate(fhtValue, 0);
+        vcl::DrainPostedMessages();
+        QTest::keyClick(builder->Peer(), Qt::Key_Return);
+        vcl::DrainPostedMessages();
+        TcxCustomTextEdit* e = ValueEditor();
+        if (!e)
+            return "(no editor opened)";
+        Give(e, text, road);
+        std::string out;
+        try {
+            QTest::keyClick(Roads::Field(e), Qt::Key_Return,
+                            dynamic_cast<TcxMemo*>(e) ? Qt::ControlModifier : Qt::NoModifier);
+            vcl::DrainPostedMessages();
+        } catch (const Exception& x) {
+            out = " (refused by Enter: " + x.Message + ")";
+        }
+        if (TcxCustomTextEdit* still = ValueEditor()) {
+            out += " (still editing \"" + Escaped(FieldText(still)) + "\")";
+            QTest::keyClick(Roads::Field(still), Qt::Key_Escape);
+            vcl::DrainPostedMessages();
+        }
+        shown.clear();
+        return Shown(c->Values()->Items(0)->Value) + out;
+    }
+
+    // What a refused paste leaves: the value before it; a refusal's words stripped.
+    static bool Refused(const std::string& seen)
+    {
+        return seen.find("(refused") != std::string::npos || seen.find("(still editing") != std::string::npos;
+    }
+
+    std::unique_ptr<rtl::ILocaleService> previousLocale;
+    TcxTextEdit* other = nullptr;
+    TcxVerticalGrid* grid = nullptr;
+    std::map<std::string, TcxEditorRow*> rows;
+    HostGrid* host = nullptr;
+    TcxFilterControl* builder = nullptr;
+};
+
+// In a grid's cell, taken by Enter and by the focus leaving: the program's Text and WM_SETTEXT
+// on the open editor store what a paste of the text stores, or, where the paste is refused,
+// leave the cell's value (and the editor goes as the edit is taken, nothing said). (The
+// hyperlink's prefix is added to a user's edit only; the calculator is below.)
+TEST_F(ProgramTextInPlace, AProgramsTextInACellIsThePastesValueOrLeavesTheCell)
+{
+    MakeGrid();
+    ASSERT_TRUE(Activate(form));
+    for (const Kind& kind : Kinds()) {
+        const std::string name = kind.name;
+        if (name == "hyperlink" || name == "calculator")
+            continue;
+        for (const char* text : kTexts)
+            for (bool byEnter : {true, false}) {
+                const std::string reference = InACell(kind, text, ByCtrlV, byEnter);
+                const std::string expected = Refused(reference) ? Shown(kind.initial) : reference;
+                for (Road road : {ByProgramText, ByProgramMessage})
+                    EXPECT_EQ(InACell(kind, text, road, byEnter), expected)
+                        << kind.name << " given \"" << Escaped(text) << "\" by " << kRoadNames[road]
+                        << (byEnter ? ", Enter" : ", the focus leaving") << "; Ctrl+V gave " << reference;
+            }
+    }
+}
+
+// As a filter builder's value, taken by Enter: the same. (The date kinds are below.)
+TEST_F(ProgramTextInPlace, AProgramsTextAsAFilterValueIsThePastesValueOrLeavesTheValue)
+{
+    MakeBuilder();
+    ASSERT_TRUE(Activate(form));
+    const std::vector<Kind> kinds = Kinds();
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const std::string name = kinds[k].name;
+        if (!FilterEditsController()->FindHelper(kinds[k].properties.Meta()) || name == "hyperlink" ||
+            name == "calculator" || name.rfind("date", 0) == 0)
+            continue;
+        for (const char* text : kTexts) {
+            const std::string reference = InTheBuilder(int(k), kinds[k], text, ByCtrlV);
+            const std::string expected = Refused(reference) ? Shown(kinds[k].initial) : reference;
+            for (Road road : {ByProgramText, ByProgramMessage})
+                EXPECT_EQ(InTheBuilder(int(k), kinds[k], text, road), expected)
+                    << kinds[k].name << " given \"" << Escaped(text) << "\" by " << kRoadNames[road]
+                    << "; Ctrl+V gave " << reference;
+        }
+    }
+}
+
+// The calculator in a cell and as a filter value, given a text that is no number: the user's
+// Ctrl+V is refused as typed (the value 7 kept), but the program's Text and WM_SETTEXT store it,
+// and the value becomes Null once the edit is taken, nothing said. Expected: the value kept.
+TEST_F(ProgramTextInPlace, DISABLED_AProgramsTextTheCalculatorRefusesLeavesTheCellAndTheFilterValue)
+{
+    const std::vector<Kind> kinds = Kinds();
+    const auto at = std::find_if(kinds.begin(), kinds.end(), [](const Kind& k) { return k.name == std::string("calculator"); });
+    const Kind& kind = *at;
+    const char* const texts[] = {"甲\t乙", "电表读数", "0099-12-31", "下午1:30"};
+    MakeGrid();
+    ASSERT_TRUE(Activate(form));
+    for (const char* text : texts)
+        for (bool byEnter : {true, false}) {
+            EXPECT_EQ(InACell(kind, text, ByCtrlV, byEnter), "7") << "the paste of \"" << Escaped(text) << "\"";
+            for (Road road : {ByProgramText, ByProgramMessage})
+                EXPECT_EQ(InACell(kind, text, road, byEnter), "7")
+                    << "cell given \"" << Escaped(text) << "\" by " << kRoadNames[road]
+                    << (byEnter ? ", Enter" : ", the focus leaving");
+        }
+    grid->Free();
+    grid = nullptr;
+    MakeBuilder();
+    for (const char* text : texts)
+        for (Road road : {ByCtrlV, ByProgramText, ByProgramMessage})
+            EXPECT_EQ(InTheBuilder(int(at - kinds.begin()), kind, text, road), "7")
+                << "filter value given \"" << Escaped(text) << "\" by " << kRoadNames[road];
+}
+
+// A filter builder's date value given a text that is no date: in a grid's cell (and on a form) the
+// user's paste is refused on leaving ("Invalid Date"), the date kept, and the program's Text is
+// refused silently. As a filter value the program's Text keeps the date, but the user's Ctrl+V
+// and Enter take the text and the value becomes Null, nothing said: the date the condition held
+// is lost. Expected: the value kept (refused as in the cell), as the program's Text does.
+TEST_F(ProgramTextInPlace, DISABLED_ATextThatIsNoDatePastedAsAFilterValueLeavesTheDate)
+{
+    MakeBuilder();
+    ASSERT_TRUE(Activate(form));
+    const std::vector<Kind> kinds = Kinds();
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const std::string name = kinds[k].name;
+        if (name.rfind("date", 0) != 0)
+            continue;
+        for (const char* text : {"1,234.50", "0099-12-31", "下午1:30", "1234"})
+            for (Road road : {ByCtrlV, ByProgramText})
+                EXPECT_EQ(InTheBuilder(int(k), kinds[k], text, road), Shown(kinds[k].initial))
+                    << name << " given \"" << Escaped(text) << "\" by " << kRoadNames[road];
+    }
+}
+
+} // namespace program_text_in_place
