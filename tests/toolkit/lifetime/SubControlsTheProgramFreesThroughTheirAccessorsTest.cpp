@@ -7,10 +7,14 @@
 // opens its popup again, and is freed. Nothing reads the freed part, nothing frees it twice, and
 // the form takes keys afterwards.
 #include "tests/toolkit/lifetime/LifetimeTestSupport.h"
+#include "tests/toolkit/grid/FilterBuilderTestSupport.h"
 
+#include "platform/vcl/Input.h"
 #include "platform/vcl/StdCtrls.h"
 #include "toolkit/controls/cxScrollBar.h"
 #include "toolkit/editors/cxCalendar.h"
+#include "toolkit/editors/cxImage.h"
+#include "toolkit/grid/cxFilterControl.h"
 #include "toolkit/grid/cxVGridCustomizing.h"
 
 #include <QTest>
@@ -329,6 +333,117 @@ TEST_F(SubControlsFreedThroughTheirAccessors, TheGridCustomizingsFormListsAndBut
          {"the customizing's RowList()", make, [c](TWinControl* h) { return c(h)->RowList(); }, work},
          {"the customizing's CategoryList()", make, [c](TWinControl* h) { return c(h)->CategoryList(); }, work},
          {"the customizing's NewButton()", make, [c](TWinControl* h) { return c(h)->NewButton(); }, work}});
+}
+
+// Expected: the image hears its context menu go and makes another when the menu is asked for.
+// Seen (UBSan, freed outside any event): the next UpdateContextMenu reads the freed menu,
+// "member call on address ... which does not point to an object of type 'TMenu'" at
+// cxImageMenu.cpp:216 (menu_->Items()); and the image's teardown frees it again
+// (cxImageControl.cpp:384, FreeAndNil(menu_)). The menu is made with no owner and held raw.
+TEST_F(SubControlsFreedThroughTheirAccessors, DISABLED_TheImagesContextMenu)
+{
+    auto make = [this]() -> TWinControl* {
+        auto* image = Place(new TcxImage(form), 10, 120);
+        image->UpdateContextMenu();
+        Spin();
+        return image;
+    };
+    auto work = [](TWinControl* h) {
+        auto* image = static_cast<TcxImage*>(h);
+        image->UpdateContextMenu();
+        EXPECT_NE(image->ContextMenu(), nullptr);
+        (void)image->Peer()->grab();
+    };
+    Run({{"the image's ContextMenu()", make, [](TWinControl* h) { return static_cast<TcxImage*>(h)->ContextMenu(); },
+          work}});
+}
+
+// Expected: the filter builder hears its drop-down list or its row menu go and makes another when
+// it needs one. Seen (UBSan, freed outside any event): for RowMenu(), the builder's teardown frees
+// it again, "member call on address ... which does not point to an object of type
+// 'rtl::TObject'" at cxFilterControlInput.cpp:109; for ComboBox(), the next layout reads it
+// (:150, "... not an object of type 'cx::TcxCustomDropDownEdit'"). The builder holds both raw,
+// made with no owner.
+TEST_F(SubControlsFreedThroughTheirAccessors, DISABLED_TheFilterBuildersComboBoxAndRowMenu)
+{
+    auto make = [this]() -> TWinControl* {
+        auto* builder = new TcxFilterControl(form);
+        builder->SetParent(form);
+        builder->SetBounds(10, 10, 380, 200);
+        auto* host = new fbtest::HostGrid(form);
+        for (const char* caption : {"表号", "读数"}) {
+            auto* row = host->Add<TcxEditorRow>();
+            row->Properties()->SetCaption(caption);
+            row->Properties()->DataBinding()->SetValueType("String");
+            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+        }
+        builder->SetLinkComponent(host);
+        builder->HandleNeeded();
+        builder->LayoutChanged();
+        builder->SetFocus();
+        Spin();
+        return builder;
+    };
+    auto work = [](TWinControl* h) {
+        auto* builder = static_cast<TcxFilterControl*>(h);
+        builder->LayoutChanged();
+        (void)builder->Peer()->grab();
+        builder->SetFocus();
+        Spin();
+        KeyToFocus(Qt::Key_Return);
+        KeyToFocus(Qt::Key_Escape);
+        KeyToFocus(Qt::Key_Escape);
+        Spin();
+    };
+    auto fc = [](TWinControl* h) { return static_cast<TcxFilterControl*>(h); };
+    Run({{"the builder's RowMenu()", make, [fc](TWinControl* h) { return fc(h)->RowMenu(); }, work},
+         {"the builder's ComboBox()", make, [fc](TWinControl* h) { return fc(h)->ComboBox(); }, work}});
+}
+
+// The month list's ListTimer(), freed by the program while the user holds the mouse above the
+// list (the list scrolls on it): outside any event or from a timer's tick. The list forgets it,
+// makes another at the next move beyond it, and the release and the calendar's end free nothing
+// twice.
+TEST_F(SubControlsFreedThroughTheirAccessors, TheMonthListsTimerFreedWhileTheListScrolls)
+{
+    auto mouse = [this](TWinControl* c, unsigned msg, TPoint p, unsigned keys) {
+        const TPoint s = c->ClientToScreen(p);
+        Fixed().SetCursorPos(s);
+        vcl::input::InjectMouse(msg, s, keys);
+        vcl::DrainPostedMessages();
+    };
+    for (const Way& way : Ways()) {
+        if (way.when == When::InAClick)
+            continue;   // a click elsewhere closes the list
+        SCOPED_TRACE(way.name);
+        auto* cal = new TcxPopupCalendar(form);
+        cal->SetParent(form);
+        cal->SetBounds(10, 10, 20, 20);
+        cal->Calculate();
+        Spin();
+        const TRect name = cal->MonthNameRect();
+        const TPoint at{(name.Left + name.Right) / 2, (name.Top + name.Bottom) / 2};
+        mouse(cal, WM_MOUSEMOVE, at, 0);
+        mouse(cal, WM_LBUTTONDOWN, at, MK_LBUTTON);
+        TcxMonthListBox* list = cal->MonthListBox();
+        ASSERT_TRUE(list && list->IsVisible());
+        mouse(list, WM_MOUSEMOVE, {5, -10}, MK_LBUTTON);
+        ASSERT_NE(list->ListTimer(), nullptr);
+        ASSERT_TRUE(list->ListTimer()->Enabled());
+        FreeThePart(list->ListTimer(), way);
+        mouse(list, WM_MOUSEMOVE, {5, -40}, MK_LBUTTON);
+        ASSERT_NE(list->ListTimer(), nullptr) << "the list scrolls no more beyond its top";
+        EXPECT_TRUE(list->ListTimer()->Enabled());
+        const int before = list->TopMonthDelta();
+        list->DoTimer();
+        EXPECT_LT(list->TopMonthDelta(), before);
+        mouse(list, WM_MOUSEMOVE, {5, 5}, MK_LBUTTON);
+        mouse(list, WM_LBUTTONUP, {5, 5}, 0);
+        Spin();
+        cal->Free();
+        Spin();
+        ExpectTheFormWorks();
+    }
 }
 
 } // namespace
