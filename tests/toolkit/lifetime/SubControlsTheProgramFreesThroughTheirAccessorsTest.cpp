@@ -1,7 +1,9 @@
-// Controls a control makes for itself and hands out through a public accessor beside its timers
-// and hint windows: a control's scroll bars and size grip, an inner list box's scroll bars, the
-// buttons, month list, clock and time editor of a date editor's calendar, a BLOB editor's popup
-// editor and buttons, the vertical grid customizing's form, lists and buttons. A program frees one
+// Controls and menus a control makes for itself and hands out through a public accessor, beside
+// the timers and hint windows: a control's scroll bars and size grip, an inner list box's scroll
+// bars, the date editor's calendar and its buttons, month list, clock and time editor, a BLOB
+// editor's popup editor and buttons, the vertical grid customizing's form, lists and buttons, the
+// image's context menu, the filter builder's drop-down list and row menu; and the month list's
+// timer while the list scrolls. A program frees one
 // (Free or a plain delete; outside any event, from a click on a button of its own, from a timer's
 // tick), and then the user goes on with the control: it is laid out again, drawn, takes keys and
 // opens its popup again, and is freed. Nothing reads the freed part, nothing frees it twice, and
