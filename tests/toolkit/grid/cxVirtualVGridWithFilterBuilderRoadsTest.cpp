@@ -6,6 +6,7 @@
 // that would keep it, with one message and the focus where it was. And what the builder's dialog
 // is given to open beside a filter file: nothing in it, a folder, a path gone, links.
 #include "FilterBuilderKindRows.h"
+#include "FilterFileRefused.h"
 
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
@@ -303,17 +304,7 @@ TEST_F(FilterDialogTest, AnEmptyFileAFolderOrAGonePathIsRefusedAndTheConditionsK
             answer = c.path();
             QTest::keyClick(FocusedWidget(), Qt::Key_O, Qt::AltModifier);
             vcl::DrainPostedMessages();
-            EXPECT_EQ(shown.size(), 1u) << (shown.empty() ? std::string("no message") : shown[0]);
-            EXPECT_EQ(d->FilterControl->RowCount(), 2);
-            EXPECT_EQ(d->Caption(), title);
-            bool raised = false;
-            try {
-                d->FilterControl->LoadFromFile(answer);
-            } catch (const Exception&) {
-                raised = true;
-            }
-            EXPECT_TRUE(raised) << "the program's LoadFromFile took it";
-            EXPECT_EQ(d->FilterControl->RowCount(), 2);
+            ExpectOpenRefused(d, answer, title, shown);
         }
         d->FilterControl->Clear();
         shown.clear();
