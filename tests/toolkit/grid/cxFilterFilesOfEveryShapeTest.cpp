@@ -100,7 +100,7 @@ TEST_F(FilterFileShapesTest, FilesOfEveryShapeThatAreNoFiltersAreRefusedWholeAnd
                 TMemoryStream stream;
                 stream.WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
                 stream.SetPosition(0);
-                raised = false;
+                bool raised = false;
                 try {
                     d->FilterControl->LoadFromStream(&stream);
                 } catch (const Exception&) {
