@@ -5,7 +5,7 @@
 // window, the frame sent, the new password shown, then the end (the program alone told to end, the
 // terminal of the server and the program hanging up, the server dying first).
 #include "PtyPair.h"
-#include "UserRunReplica.h"
+#include "RunOnXAsUser.h"
 #include "common/Frame645.h"
 #include "platform/rtl/IniFiles.h"
 
@@ -32,24 +32,17 @@ struct TEnd {
     int ProgramSignal;  // 0: none, the program learns of the end from the broken connection
 };
 
-class PasswordChangedOnTheLine : public userrun::OnXAsUser<::testing::TestWithParam<TEnd>> {
+class PasswordChangedOnTheLine : public userrun::RunOnXAsUser<::testing::TestWithParam<TEnd>> {
 protected:
     void SetUp() override
     {
-        OnXAsUser::SetUp();
-        if (IsSkipped())
-            return;
         ::chmod(pty.SlavePath().c_str(), 0666);  // the line is the user's to open
-        run.emplace(*x, user, [this](rtl::TIniFile& ini) {
-            ini.WriteInteger("系统", "测试类型", 3);  // the black list, nothing checked: every address answered
-            ini.WriteString("系统", "串口设备", pty.SlavePath());
-        });
-        ASSERT_EQ(run->Fault(), "");
+        RunOnXAsUser::SetUp();
     }
-    void Click(QWidget* widget)
+    void Settings(rtl::TIniFile& ini) override
     {
-        const QPoint at = run->On(widget);
-        x->Click(at.x(), at.y());
+        ini.WriteInteger("系统", "测试类型", 3);  // the black list, nothing checked: every address answered
+        ini.WriteString("系统", "串口设备", pty.SlavePath());
     }
     // The program's text in `edit`, as a double click selects it (empty when it did not answer).
     std::string Selected(QWidget* edit)
@@ -59,7 +52,6 @@ protected:
         return x->PrimaryText(std::chrono::seconds(10)).value_or("");
     }
     PtyPair pty;
-    std::optional<userrun::TRunAndReplica> run;
 };
 
 TEST_P(PasswordChangedOnTheLine, IsKeptWhenTheProgramEnds)

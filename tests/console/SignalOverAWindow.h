@@ -5,7 +5,7 @@
 // itself, not by the signal's default, and the settings made are in the settings file.
 #pragma once
 
-#include "UserRunReplica.h"
+#include "RunOnXAsUser.h"
 #include "platform/rtl/IniFiles.h"
 
 #include <gtest/gtest.h>
@@ -32,21 +32,13 @@ struct TSignalCase {
 
 // The run and its replica, for the cases of what `Stands` names.
 template <class Stands>
-class SignalOverAWindow : public userrun::OnXAsUser<::testing::TestWithParam<TSignalCase<Stands>>> {
+class SignalOverAWindow : public userrun::RunOnXAsUser<::testing::TestWithParam<TSignalCase<Stands>>> {
 public:
     // The case's name, as the test's name ends.
     static std::string CaseName(const ::testing::TestParamInfo<TSignalCase<Stands>>& info) { return info.param.Name; }
 
 protected:
-    using OnX = userrun::OnXAsUser<::testing::TestWithParam<TSignalCase<Stands>>>;
-    void SetUp() override
-    {
-        OnX::SetUp();
-        if (::testing::Test::IsSkipped())
-            return;
-        run.emplace(*this->x, this->user);
-        ASSERT_EQ(run->Fault(), "");
-    }
+    using userrun::RunOnXAsUser<::testing::TestWithParam<TSignalCase<Stands>>>::run;
     // Settings of the run: the white-list test, then "通道芯片" (which the relay test, the first
     // start's, does not keep), both in the mode menu.
     void MakeTheSettings()
@@ -78,8 +70,7 @@ protected:
     xcb_window_t OpenBy(QWidget* widget, int button)
     {
         const std::vector<xcb_window_t> before = this->x->Popups();
-        const QPoint at = run->On(widget);
-        this->x->Click(at.x(), at.y(), button);
+        this->Click(widget, button);
         xcb_window_t popup = 0;
         WaitUntil([&] { return (popup = run->NewPopup(before)) != 0 && this->x->Viewable(popup); }, testwait::kBound);
         return popup;
@@ -98,7 +89,6 @@ protected:
         EXPECT_EQ(kept.ReadInteger("系统", "测试类型", 0), 2) << run->Errors();
         EXPECT_EQ(kept.ReadInteger("系统", "通道芯片", 0), 1);
     }
-    std::optional<userrun::TRunAndReplica> run;
 };
 
 } // namespace signalover

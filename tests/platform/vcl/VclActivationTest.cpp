@@ -241,6 +241,31 @@ TEST_F(VclActivationTest, AClickWhoseActivationHandlerTurnsElsewhereStillFocuses
     }
 }
 
+// A small form with a field run modally, ended by the program once it is shown: freed in its
+// loop, or closed by a result. `first`, when given, is played once the form stands, before it
+// ends. A failure of the run names the caller's line.
+void RunAModalFormTheProgramEnds(const std::string& what, bool freed, const std::function<void()>& first = {},
+                                 const char* file = __builtin_FILE(), int line = __builtin_LINE())
+{
+    auto* m = new TForm(nullptr);
+    m->SetBounds(200, 300, 120, 80);
+    auto* field = new TEdit(m);
+    field->SetParent(m);
+    const vcl::Alive mAlive(m);
+    testmodal::TModalAnswer answer(what, file, line);
+    if (first)
+        answer.Then(first);
+    answer.WhenShown().Then([m, freed] {
+        if (freed)
+            m->Free();
+        else
+            m->SetModalResult(mrOk);
+    });
+    m->ShowModal();
+    if (mAlive)
+        m->Free();
+}
+
 // The user turns to another program; then the program's own code hides, closes or frees the
 // form that was active, frees its owner, ends a modal form or focuses a field of another form.
 // Nothing of this takes the activation back from the other program; coming back by a click on
@@ -270,22 +295,8 @@ TEST_F(VclActivationTest, NothingOfTheProgramTakesTheActivationFromAProgramChose
     // A modal form the user leaves while it runs, ended (closed or freed) by the program.
     const auto modal = [&leave](bool freed) -> Road {
         return [&leave, freed](Window& a, Window&) {
-            auto* m = new TForm(nullptr);
-            m->SetBounds(200, 300, 120, 80);
-            auto* field = new TEdit(m);
-            field->SetParent(m);
-            const vcl::Alive mAlive(m);
             // The user leaves once the form stands; the program ends it afterwards.
-            testmodal::TModalAnswer answer("the modal form the user leaves");
-            answer.Then(leave).WhenShown().Then([m, freed] {
-                if (freed)
-                    m->Free();
-                else
-                    m->SetModalResult(mrOk);
-            });
-            m->ShowModal();
-            if (mAlive)
-                m->Free();
+            RunAModalFormTheProgramEnds("the modal form the user leaves", freed, leave);
             return a.form;
         };
     };
@@ -367,21 +378,7 @@ TEST_F(VclActivationTest, AModalFormEndedBeforeTheWindowSystemAnswersGivesTheFoc
         const std::string road = freed ? "a modal form freed as it shows" : "a modal form closed as it shows";
         Window a = Add(100);
         ASSERT_TRUE(Activate(a.form)) << road;
-        auto* m = new TForm(nullptr);
-        m->SetBounds(200, 300, 120, 80);
-        auto* field = new TEdit(m);
-        field->SetParent(m);
-        const vcl::Alive mAlive(m);
-        testmodal::TModalAnswer answer(road);
-        answer.WhenShown().Then([m, freed] {
-            if (freed)
-                m->Free();
-            else
-                m->SetModalResult(mrOk);
-        });
-        m->ShowModal();
-        if (mAlive)
-            m->Free();
+        RunAModalFormTheProgramEnds(road, freed);
         ExpectAgreement(road);
         FreeAll();
     }

@@ -17,9 +17,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -195,13 +197,30 @@ TEST_F(VclWorkerThreadsFromEveryCallerTest, AWorkerFreedByItsOwnDoneCallFromEver
 class Helper : public rtl::TThread {
 public:
     Helper() : rtl::TThread(true) {}
+    // Its Execute hears of the free at once, and the free then waits for it to end.
+    void BeforeDestruction() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            going_ = true;
+        }
+        freed_.notify_all();
+        rtl::TThread::BeforeDestruction();
+    }
 
 protected:
+    // Runs until the helper is freed.
     void Execute() override
     {
-        while (!Terminated())
-            std::this_thread::sleep_for(1ms);
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!freed_.wait_for(lock, testwait::kBound, [this] { return going_; }))
+            ADD_FAILURE() << "a helper was never freed";
     }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    bool going_ = false;
 };
 
 class FreesItsHelperInAHandler : public rtl::TThread {

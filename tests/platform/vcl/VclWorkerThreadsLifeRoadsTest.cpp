@@ -35,7 +35,8 @@ protected:
 // made running whose start is due, so the class follows the platform's rule: it is made
 // suspended and started once it is whole, by its own constructor's last step or by its maker.
 // Should its thread start during the pump, Execute would come in while the constructor still
-// runs: the constructor gives it a moment (bounded) to show itself before it sets its last member.
+// runs: the constructor waits for that Execute to show itself before it sets its last member
+// (WaitFor, which returns at once on a thread not started).
 class PumpsWhileMade : public rtl::TThread {
 public:
     enum class Starts { AtTheEndOfItsConstructor, ByItsMaker };
@@ -44,23 +45,17 @@ public:
         : rtl::TThread(true), ran_(ran)
     {
         pump();
-        for (int i = 0; i < 60 && !entered_; ++i)
-            std::this_thread::sleep_for(5ms);
+        WaitFor();
         ready_ = 1;
         if (starts == Starts::AtTheEndOfItsConstructor)
             Start();
     }
 
 protected:
-    void Execute() override
-    {
-        entered_ = true;
-        ran_ = ready_.load();
-    }
+    void Execute() override { ran_ = ready_.load(); }
 
 private:
     std::atomic<int>& ran_;
-    std::atomic<bool> entered_{false};
     std::atomic<int> ready_{0};
 };
 

@@ -2,12 +2,9 @@
 // a button on the lent panel whose click frees the editor, a timer of the program, the program's
 // own call while the popup shows, the editor's OnInitPopup or OnPopup freeing the panel that holds
 // the editor. The lent panel comes back to where it was each time, and no popup window is left.
-#include "tests/toolkit/editors/EditorKindTestSupport.h"
-#include "tests/common/ModalAnswer.h"
+#include "tests/toolkit/editors/LentPanel.h"
 
-#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
-#include "toolkit/editors/cxDropDownEdit.h"
 
 using namespace cx;
 
@@ -18,29 +15,15 @@ const char* const kRoadNames[] = {"a button on the lent panel", "a timer of the 
                                   "OnInitPopup freeing the panel holding the editor",
                                   "OnPopup freeing the panel holding the editor"};
 
-class LentPanelOtherFreesTest : public EditorKindTest {
+class LentPanelOtherFreesTest : public lenttest::LentPanelTest {
 protected:
-    LentPanelOtherFreesTest() : EditorKindTest({cxTextEditUnit::Initialize, cxDropDownEditUnit::Initialize}) {}
-    void SetUp() override
-    {
-        EditorKindTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        form->SetBounds(100, 100, 320, 240);
-    }
     void Play(Road road);
 };
 
 void LentPanelOtherFreesTest::Play(Road road)
 {
     const std::string row = std::string("freed by ") + kRoadNames[int(road)];
-    auto* holder = new TPanel(form);
-    holder->SetParent(form);
-    holder->SetBounds(180, 10, 120, 150);
-    auto* panel = new TPanel(form);
-    panel->SetParent(holder);
-    panel->SetBounds(5, 6, 70, 80);
-    panel->Align = alBottom;
+    MakeLentPanel();
     auto* button = new TButton(form);
     button->SetParent(panel);
     button->SetBounds(4, 4, 50, 24);
@@ -70,35 +53,16 @@ void LentPanelOtherFreesTest::Play(Road road)
     case Road::InitPopupFreesItsHolder: edit->Properties()->OnInitPopup = [editHolder](TObject*) { editHolder->Free(); }; break;
     case Road::PopupFreesItsHolder: edit->Properties()->OnPopup = [editHolder](TObject*) { editHolder->Free(); }; break;
     }
-    edit->InnerTextEditControl()->SetFocus();
-    SpinUntil([&] { return edit->InnerTextEditControl()->Focused(); });
-    {
-        testmodal::TModalAnswer answer(std::string("the popup: ") + row);
-        answer.Loop([&] { return alive && edit->DroppedDown(); },
-                    [&] {
-                        if (alive)
-                            edit->HidePopup(edit, crUnknown);
-                    });
-        answer.MayEndFirst().Then(
-            [&] {
-                if (!alive || !edit->DroppedDown())
-                    return;
-                switch (road) {
-                case Road::ButtonOnThePanel: QTest::mouseClick(button->Peer(), Qt::LeftButton, {}, QPoint(10, 10)); break;
-                case Road::ProgramTimer: timer->SetEnabled(true); break;
-                case Road::ProgramCall: edit->Free(); break;
-                default: QTest::keyClick(edit->PopupWindow()->Peer(), Qt::Key_Escape); break;
-                }
-            },
-            [&] {
-                TcxCustomEditPopupWindow* w = alive ? edit->PopupWindow() : nullptr;
-                return !alive || (w && w->Peer() && w->Peer()->isVisible());
-            });
-        edit->SetDroppedDown(true);
-        SpinUntil([&] { return !alive || !edit->DroppedDown(); });
-    }
-    for (int turn = 0; turn < 50 && alive; ++turn)
-        vcl::DrainPostedMessages();
+    PlayThePopup(edit, alive, row, [&] {
+        if (!alive || !edit->DroppedDown())
+            return;
+        switch (road) {
+        case Road::ButtonOnThePanel: QTest::mouseClick(button->Peer(), Qt::LeftButton, {}, QPoint(10, 10)); break;
+        case Road::ProgramTimer: timer->SetEnabled(true); break;
+        case Road::ProgramCall: edit->Free(); break;
+        default: QTest::keyClick(edit->PopupWindow()->Peer(), Qt::Key_Escape); break;
+        }
+    });
     // A parent freed inside a handler goes once the events of the moment are handled.
     if (road == Road::InitPopupFreesItsHolder || road == Road::PopupFreesItsHolder)
         SpinUntil([&] { return !alive || !edit->Parent(); });
@@ -116,15 +80,8 @@ void LentPanelOtherFreesTest::Play(Road road)
     } else {
         EXPECT_FALSE(alive) << row << ": the editor was not freed";
     }
-    EXPECT_EQ(panel->Parent(), holder) << row;
-    EXPECT_EQ(panel->BoundsRect(), (TRect{5, 6, 75, 86})) << row;
-    EXPECT_EQ(panel->Align, alBottom) << row;
-    EXPECT_TRUE(panel->Visible()) << row;
-    EXPECT_EQ(cxPopupWindowCount(), 0) << row;
-    if (alive) {
-        edit->Properties()->SetPopupControl(nullptr);
-        edit->Free();
-    }
+    ExpectThePanelBack(row);
+    FreeIfAlive(edit, alive);
     holder->Free();
     if (timer)
         timer->Free();

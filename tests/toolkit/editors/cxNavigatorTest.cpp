@@ -1,11 +1,9 @@
 // The data navigator: its buttons, layout, clicks on release, the Prior/Next repeat on a manual
 // clock, its own hints, and the link to a navigable control (enabled table, Delete question,
 // keys, notifier).
-#include "tests/toolkit/controls/ControlsTestSupport.h"
+#include "tests/toolkit/editors/NavigatorWithHints.h"
 
-#include "platform/gdi/Text.h"
 #include "platform/vcl/Dialogs.h"
-#include "toolkit/editors/cxNavigator.h"
 
 #include <QTest>
 #include <QTimer>
@@ -55,33 +53,13 @@ public:
 
 } // namespace
 
-class CxNavigatorTest : public ControlBaseTest {
+class CxNavigatorTest : public NavigatorOnAFormTest {
 protected:
     class HeldNextFreesItsNavigator;
     void SetUp() override
     {
-        ControlBaseTest::SetUp();
-        gdi::SetFontEngine(gdi::MakeFakeFontEngine());
-        nav = new TcxNavigator(form);
-        nav->SetParent(form);
-        nav->SetBounds(10, 10, 400, 25);
+        NavigatorOnAFormTest::SetUp();
         grid = new FakeGrid(form);
-    }
-    void TearDown() override
-    {
-        ControlBaseTest::TearDown();
-        cxNavigatorUnit::Finalize();
-        gdi::SetFontEngine(nullptr);
-    }
-    TcxNavigatorButtonViewInfo* ViewInfoOf(int buttonIndex)
-    {
-        nav->ViewInfo()->Calculate();
-        return nav->ViewInfo()->GetButtonViewInfoByButton(nav->Buttons()->Buttons(buttonIndex));
-    }
-    TPoint CentreOf(int buttonIndex)
-    {
-        const TRect r = ViewInfoOf(buttonIndex)->ButtonBounds;
-        return ScreenOf(nav, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     }
     void Press(int buttonIndex) { vcl::input::InjectMouse(WM_LBUTTONDOWN, CentreOf(buttonIndex), MK_LBUTTON); }
     void ReleaseAt(const TPoint& screen) { vcl::input::InjectMouse(WM_LBUTTONUP, screen, 0); }
@@ -100,7 +78,6 @@ protected:
         }));
     }
 
-    TcxNavigator* nav = nullptr;
     FakeGrid* grid = nullptr;
     std::unique_ptr<testmodal::TModalAnswer> answer;
 };

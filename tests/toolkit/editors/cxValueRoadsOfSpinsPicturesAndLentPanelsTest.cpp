@@ -6,6 +6,7 @@
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 #include "tests/toolkit/editors/DropDownTestSupport.h"
 #include "tests/toolkit/editors/EditorKindTestSupport.h"
+#include "tests/toolkit/editors/LentPanel.h"
 #include "tests/common/ModalAnswer.h"
 #include "tests/common/Mouse.h"
 
@@ -439,38 +440,18 @@ TEST_F(StandAloneBlobRoadsTest, ThePicturePopupKeepsItsPictureOverAPasteThatCann
 
 // ---- a lent panel -------------------------------------------------------------------------------
 
-class LentPanelHandlersTest : public EditorKindTest {
-protected:
-    LentPanelHandlersTest() : EditorKindTest({cxTextEditUnit::Initialize, cxDropDownEditUnit::Initialize}) {}
-    void SetUp() override
-    {
-        EditorKindTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        form->SetBounds(100, 100, 320, 240);
-    }
-    TPanel* holder = nullptr;
-    TPanel* panel = nullptr;
-};
-
 // A handler of the popup editor's own events (OnInitPopup, OnPopup, OnCloseUp as Esc closes it)
 // frees the editor while its popup shows a panel of the form: the editor goes, the panel comes back
 // to where it was, aligned and shown, and no popup window is left.
 enum class FreedBy { InitPopup, Popup, CloseUp };
 
-class LentPanelHandlersRun {
-public:
-    static void Play(TForm* form, TPanel*& holder, TPanel*& panel, FreedBy h)
+class LentPanelHandlersTest : public lenttest::LentPanelTest {
+protected:
+    void Play(FreedBy h)
     {
         const char* const names[] = {"OnInitPopup", "OnPopup", "OnCloseUp"};
         const std::string row = std::string("freed by ") + names[int(h)];
-        holder = new TPanel(form);
-        holder->SetParent(form);
-        holder->SetBounds(180, 10, 120, 150);
-        panel = new TPanel(form);
-        panel->SetParent(holder);
-        panel->SetBounds(5, 6, 70, 80);
-        panel->Align = alBottom;
+        MakeLentPanel();
         auto* edit = new TcxPopupEdit(form);
         edit->SetParent(form);
         edit->SetBounds(10, 100, 150, 24);
@@ -486,55 +467,29 @@ public:
         case FreedBy::Popup: edit->Properties()->OnPopup = freeIt; break;
         case FreedBy::CloseUp: edit->Properties()->OnCloseUp = freeIt; break;
         }
-        edit->InnerTextEditControl()->SetFocus();
-        SpinUntil([&] { return edit->InnerTextEditControl()->Focused(); });
         bool escaped = false;
-        {
-            testmodal::TModalAnswer answer(std::string("the popup: ") + row);
-            answer.Loop([&] { return alive && edit->DroppedDown(); },
-                        [&] {
-                            if (alive)
-                                edit->HidePopup(edit, crUnknown);
-                        });
-            answer.MayEndFirst().Then(
-                [&] {
-                    if (alive && edit->DroppedDown()) {
-                        escaped = true;
-                        QTest::keyClick(edit->PopupWindow()->Peer(), Qt::Key_Escape);
-                    }
-                },
-                [&] {
-                    TcxCustomEditPopupWindow* w = alive ? edit->PopupWindow() : nullptr;
-                    return w && w->Peer() && w->Peer()->isVisible();
-                });
-            edit->SetDroppedDown(true);
-            SpinUntil([&] { return !alive || !edit->DroppedDown(); });
-        }
-        for (int turn = 0; turn < 50 && alive; ++turn)
-            vcl::DrainPostedMessages();
+        PlayThePopup(edit, alive, row, [&] {
+            if (alive && edit->DroppedDown()) {
+                escaped = true;
+                QTest::keyClick(edit->PopupWindow()->Peer(), Qt::Key_Escape);
+            }
+        });
         EXPECT_FALSE(alive) << row << ": the editor was not freed (the handler ran " << fired << " times"
                             << (escaped ? ", after Esc" : "") << ")";
-        EXPECT_EQ(panel->Parent(), holder) << row;
-        EXPECT_EQ(panel->BoundsRect(), (TRect{5, 6, 75, 86})) << row;
-        EXPECT_EQ(panel->Align, alBottom) << row;
-        EXPECT_TRUE(panel->Visible()) << row;
-        EXPECT_EQ(cxPopupWindowCount(), 0) << row;
-        if (alive) {
-            edit->Properties()->SetPopupControl(nullptr);
-            edit->Free();
-        }
+        ExpectThePanelBack(row);
+        FreeIfAlive(edit, alive);
     }
 };
 
 TEST_F(LentPanelHandlersTest, APanelLentToAnEditorThatItsPopupOrCloseUpHandlerFreesComesBack)
 {
     for (FreedBy h : {FreedBy::Popup, FreedBy::CloseUp})
-        LentPanelHandlersRun::Play(form, holder, panel, h);
+        Play(h);
 }
 
 TEST_F(LentPanelHandlersTest, APanelLentToAnEditorThatItsInitPopupHandlerFreesComesBack)
 {
-    LentPanelHandlersRun::Play(form, holder, panel, FreedBy::InitPopup);
+    Play(FreedBy::InitPopup);
 }
 
 } // namespace value_roads_spins_pictures_panels

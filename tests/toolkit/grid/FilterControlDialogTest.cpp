@@ -1,6 +1,7 @@
 // The filter builder dialog: its build, title, remembered bounds, buttons, file choosers and
 // keys, shown modally through the grid's filter dialog hook and scripted from timers.
 #include "FilterBuilderTestSupport.h"
+#include "FilterFileRefused.h"
 #include "tests/common/TestPictures.h"
 
 #include "platform/rtl/CodePage.h"
@@ -616,17 +617,7 @@ TEST_F(FilterDialogTest, OtherFilesThatAreNoFiltersAreRefusedAndTheConditionsKep
             answer = path;
             QTest::keyClick(FocusedWidget(), Qt::Key_O, Qt::AltModifier);
             vcl::DrainPostedMessages();
-            EXPECT_EQ(shown.size(), 1u) << (shown.empty() ? std::string("no message") : shown[0]);
-            EXPECT_EQ(d->FilterControl->RowCount(), 2);
-            EXPECT_EQ(d->Caption(), title);
-            bool raised = false;
-            try {
-                d->FilterControl->LoadFromFile(path);
-            } catch (const Exception&) {
-                raised = true;
-            }
-            EXPECT_TRUE(raised) << "the program's LoadFromFile took it";
-            EXPECT_EQ(d->FilterControl->RowCount(), 2);
+            ExpectOpenRefused(d, path, title, shown);
         }
         d->SetModalResult(mrCancel);
     });

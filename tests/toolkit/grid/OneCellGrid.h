@@ -1,6 +1,7 @@
 // A vertical grid of one record and one row of an editor kind, on a form beside a field to leave the
 // cell for and a field to drag a text from, the clock standing still: for the tables of texts given
-// to a cell by every road, its editor open or closed.
+// to a cell by every road, its editor open or closed. Beneath it, the form without a grid and the
+// still clock alone, for the tests that host grids of other kinds.
 #pragma once
 
 #include "tests/toolkit/grid/InplaceKindsTestSupport.h"
@@ -15,9 +16,11 @@
 
 namespace kindtest {
 
-class OneCellGridTest : public vgtest::VGridTest {
+// A vertical grid test whose form holds no grid of its own (the test makes the grids it hosts) and
+// whose clock stands still (a fixed locale service, the formats read again from it).
+class StillClockGridTest : public vgtest::VGridTest {
 protected:
-    OneCellGridTest() : VGridTest({INPLACE_KIND_UNIT_LIST}) {}
+    explicit StillClockGridTest(std::initializer_list<EditorUnits::Start> kinds) : VGridTest(kinds) {}
     void SetUp() override
     {
         previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
@@ -25,6 +28,27 @@ protected:
         VGridTest::SetUp();
         grid->Free();
         grid = nullptr;
+    }
+    void TearDown() override
+    {
+        VGridTest::TearDown();
+        cxFormatsUnit::Finalize();
+        rtl::SetLocaleService(std::move(previousLocale));
+    }
+
+    std::unique_ptr<rtl::ILocaleService> previousLocale;
+};
+
+class OneCellGridTest : public StillClockGridTest {
+protected:
+    // kinds: the units of the editor kinds, every in-place kind unless the test names more.
+    explicit OneCellGridTest(std::initializer_list<EditorUnits::Start> kinds = INPLACE_KIND_UNITS)
+        : StillClockGridTest(kinds)
+    {
+    }
+    void SetUp() override
+    {
+        StillClockGridTest::SetUp();
         form->SetBounds(100, 100, 520, 500);
         elsewhere = new TEdit(form);
         elsewhere->SetParent(form);
@@ -38,9 +62,7 @@ protected:
     {
         if (host && host->GetIsEditing())
             host->CancelEdit();
-        VGridTest::TearDown();
-        cxFormatsUnit::Finalize();
-        rtl::SetLocaleService(std::move(previousLocale));
+        StillClockGridTest::TearDown();
     }
 
     // A grid of one record with one row of the properties' kind holding the value (a date as a
@@ -100,7 +122,6 @@ protected:
     TcxVerticalGrid* host = nullptr;
     TEdit* elsewhere = nullptr;  // the field a click leaves the cell for
     TEdit* source = nullptr;     // the field a text is dragged from
-    std::unique_ptr<rtl::ILocaleService> previousLocale;
 };
 
 } // namespace kindtest

@@ -1,11 +1,9 @@
 // A date cell of the first centuries or the last year taken through its calendar, opened by F4 or
 // Alt+Down in the open editor, and closed by Enter (the day it shows), Esc or
 // a second F4; a picture cell given a clipboard picture that cannot be read, closed and open.
-#include "tests/toolkit/grid/InplaceKindsTestSupport.h"
+#include "tests/toolkit/grid/OneCellGrid.h"
 
-#include "platform/rtl/Locale.h"
 #include "platform/vcl/Clipbrd.h"
-#include "toolkit/core/cxFormats.h"
 #include "toolkit/editors/cxDateEdit.h"
 #include "toolkit/editors/cxImage.h"
 
@@ -21,64 +19,16 @@ namespace cell_calendars_pictures {
 using namespace vgtest;
 using namespace kindtest;
 
-class CellCalendarsAndPicturesTest : public VGridTest {
+class CellCalendarsAndPicturesTest : public OneCellGridTest {
 protected:
-    CellCalendarsAndPicturesTest() : VGridTest({INPLACE_KIND_UNIT_LIST, cxImageUnit::Initialize}) {}
-    void SetUp() override
-    {
-        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
-        cxFormatsUnit::Finalize();
-        VGridTest::SetUp();
-        grid->Free();
-        grid = nullptr;
-        form->SetBounds(100, 100, 520, 500);
-        elsewhere = new TEdit(form);
-        elsewhere->SetParent(form);
-        elsewhere->SetBounds(420, 10, 80, 24);
-    }
+    CellCalendarsAndPicturesTest() : OneCellGridTest({INPLACE_KIND_UNIT_LIST, cxImageUnit::Initialize}) {}
     void TearDown() override
     {
         if (host && host->GetIsEditing())
             host->CancelEdit();
         QGuiApplication::clipboard()->clear();
-        VGridTest::TearDown();
-        cxFormatsUnit::Finalize();
-        rtl::SetLocaleService(std::move(previousLocale));
+        OneCellGridTest::TearDown();
     }
-    template <class P>
-    TcxEditorRow* MakeRow(const Variant& value, int height = 0)
-    {
-        if (host)
-            host->Free();
-        host = new TcxVerticalGrid(form);
-        host->Font()->SetHeight(-16);
-        host->OptionsView()->SetRowHeaderWidth(100);
-        TcxEditorRow* row = AddKindRow<P>(host, "row");
-        if (!value.IsEmpty() && VarType(value) == varDate)
-            row->Properties()->DataBinding()->SetValueType("DateTime");
-        if (height)
-            row->SetHeight(height);
-        row->Properties()->SetValue(value);
-        host->SetBounds(0, 0, 400, 300);
-        host->SetParent(form);
-        host->HandleNeeded();
-        EXPECT_TRUE(Activate(form));
-        host->LayoutChanged();
-        host->SetFocus();
-        Turn();
-        host->FocusRow(row, 0);
-        Turn();
-        return row;
-    }
-    void LeaveByAClick()
-    {
-        ClickAt(elsewhere, TPoint{5, 5});
-        Turn();
-    }
-
-    TcxVerticalGrid* host = nullptr;
-    TEdit* elsewhere = nullptr;
-    std::unique_ptr<rtl::ILocaleService> previousLocale;
 };
 
 // The date of the cell is kept whatever the year when its calendar is opened and closed without a

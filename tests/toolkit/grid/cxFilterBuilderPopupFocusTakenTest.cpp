@@ -3,15 +3,10 @@
 // and group lists): the focus taken to the form's field by the program from a timer, or by a click
 // at pixels. The popup closes, the value keeps what it held, the form stays active with the field
 // focused and taking the keys, and the Esc after is the form's (its Cancel button).
-#include "FilterBuilderTestSupport.h"
-#include "tests/common/Waits.h"
+#include "FilterBuilderKindRows.h"
 
 #include "platform/vcl/StdCtrls.h"
 #include "toolkit/controls/cxContainerPopup.h"
-#include "toolkit/editors/cxCheckBox.h"
-#include "toolkit/editors/cxDateEdit.h"
-#include "toolkit/editors/cxDropDownEdit.h"
-#include "toolkit/editors/cxSpinEdit.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -24,19 +19,12 @@ namespace builderfocustaken {
 
 using namespace fbtest;
 
-class BuilderPopupFocusTakenTest : public FilterBuilderTest {
+class BuilderPopupFocusTakenTest : public BuilderOfEveryKindTest {
 protected:
     void SetUp() override
     {
-        FilterBuilderTest::SetUp();
-        kinds.Initialize();
+        BuilderOfEveryKindTest::SetUp();
         form->SetBounds(100, 100, 640, 340);
-        auto* reading = static_cast<TcxEditorRow*>(host->Rows()->GetRow(1));
-        reading->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxSpinEditProperties>());
-        AddRow<TcxDateEditProperties>("Installed", "DateTime");
-        AddRow<TcxCheckBoxProperties>("Active", "Boolean");
-        AddRow<TcxComboBoxProperties>("Tariff", "String")->SetItems({"峰", "平", "谷"});
-        host->DataController()->SetRecordCount(3);
         cancel = new TButton(form);
         cancel->SetParent(form);
         cancel->SetBounds(500, 50, 100, 24);
@@ -46,48 +34,6 @@ protected:
         field->SetParent(form);
         field->SetBounds(500, 10, 100, 24);
     }
-    void TearDown() override
-    {
-        FilterBuilderTest::TearDown();
-        kinds.Finalize();
-    }
-    template <class P>
-    P* AddRow(const char* caption, const char* type)
-    {
-        auto* row = host->Add<TcxEditorRow>();
-        row->Properties()->SetCaption(caption);
-        row->Properties()->DataBinding()->SetValueType(type);
-        row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<P>());
-        return static_cast<P*>(row->Properties()->EditProperties());
-    }
-    // A fresh builder with one condition on the item, its value focused, no editor open.
-    TcxConditionViewInfo* Fresh(int item, const Variant& value)
-    {
-        if (builder)
-            builder->Free();
-        NewBuilder();
-        builder->AddCondition(nullptr);
-        auto* c = Condition(1);
-        c->SetItem(item);
-        c->SetOperator(fcoEqual);
-        c->InitValues(false);
-        c->Values()->Items(0)->Value = value;
-        c->Values()->Items(0)->ValueText = VarToStr(value);
-        builder->LayoutChanged();
-        builder->SetFocus();
-        builder->SetFocusedRow(c);
-        builder->RowNavigate(fhtValue, 0);
-        vcl::DrainPostedMessages();
-        return c;
-    }
-    void KeyToFocus(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
-        SpinUntil([] { return FocusedWidget() != nullptr; });
-        QWidget* w = FocusedWidget();
-        ASSERT_NE(w, nullptr) << "no widget has the focus";
-        QTest::keyClick(w, key, m);
-        vcl::DrainPostedMessages();
-    }
     // What is down: the value editor's popup, or the builder's own list.
     bool Down()
     {
@@ -96,8 +42,6 @@ protected:
         return builder->ComboBox() && builder->ComboBox()->DroppedDown();
     }
 
-    const GridUnits kinds{cxSpinEditUnit::Initialize, cxDropDownEditUnit::Initialize, cxDateEditUnit::Initialize,
-                          cxCheckBoxUnit::Initialize};
     TButton* cancel = nullptr;
     TEdit* field = nullptr;
     int cancels = 0;

@@ -7,6 +7,7 @@
 // the program's LoadFromFile; the malformed ones are refused by a host's stream too. A link to a
 // real filter opens it.
 #include "FilterBuilderTestSupport.h"
+#include "FilterFileRefused.h"
 
 #include "toolkit/core/dxCore.h"
 #include "toolkit/grid/cxFilterControl.h"
@@ -92,24 +93,14 @@ TEST_F(FilterFileShapesTest, FilesOfEveryShapeThatAreNoFiltersAreRefusedWholeAnd
             shown.clear();
             answer = path;
             Press(d->btOpen);
-            EXPECT_EQ(shown.size(), 1u) << (shown.empty() ? std::string("no message") : shown[0]);
-            EXPECT_EQ(d->FilterControl->RowCount(), 2);
-            EXPECT_EQ(d->Caption(), title);
-            bool raised = false;
-            try {
-                d->FilterControl->LoadFromFile(path);
-            } catch (const Exception&) {
-                raised = true;
-            }
-            EXPECT_TRUE(raised) << "the program's LoadFromFile took it";
-            EXPECT_EQ(d->FilterControl->RowCount(), 2);
+            ExpectOpenRefused(d, path, title, shown);
             if (c.malformed) {
                 std::ifstream in(path, std::ios::binary);
                 const std::string bytes{std::istreambuf_iterator<char>(in), {}};
                 TMemoryStream stream;
                 stream.WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
                 stream.SetPosition(0);
-                raised = false;
+                bool raised = false;
                 try {
                     d->FilterControl->LoadFromStream(&stream);
                 } catch (const Exception&) {

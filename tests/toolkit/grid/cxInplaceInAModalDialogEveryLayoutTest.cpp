@@ -108,6 +108,21 @@ protected:
         Press(Qt::Key_F2);
         return host->GetIsEditing();
     }
+    // Inside the dialog's run, the kind's editor open: its list dropped by Alt+Down unless it came
+    // down at once, a fatal failure where it does not. Where the kind has no list, `hasList` is
+    // false, the edit cancelled and the dialog aborted.
+    void DropTheListInTheRun(bool& hasList)
+    {
+        if (!DropDown()) {
+            hasList = false;
+            host->CancelEdit();
+            dialog->SetModalResult(mrAbort);
+            return;
+        }
+        if (!DropDown()->DroppedDown())
+            Press(Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(SpinUntil([this] { return DropDown() && DropDown()->DroppedDown(); })) << "the list is not down";
+    }
 
     TForm* dialog = nullptr;
     TcxCustomVerticalGrid* host = nullptr;
@@ -141,7 +156,7 @@ TEST_F(InplaceInAModalDialogTest, EscsEndTheListTheEditorTheRecordThenTheDialog)
                 MakeDialog(h, k);
                 const std::string before = Value();
                 std::vector<Step> steps;
-                bool skipped = false;
+                bool hasList = true;
                 testmodal::TModalAnswer answer(std::string("the dialog of the ") + k.name);
                 answer.Then([&] {
                     ASSERT_TRUE(OpenInTheRun()) << "F2 opened no editor";
@@ -149,16 +164,9 @@ TEST_F(InplaceInAModalDialogTest, EscsEndTheListTheEditorTheRecordThenTheDialog)
                     if (std::string(how) == "changed") {
                         k.change(editor);
                     } else if (std::string(how) == "list down") {
-                        if (!DropDown()) {
-                            skipped = true;
-                            host->CancelEdit();
-                            dialog->SetModalResult(mrAbort);
+                        DropTheListInTheRun(hasList);
+                        if (!hasList || HasFatalFailure())
                             return;
-                        }
-                        if (!DropDown()->DroppedDown())
-                            Press(Qt::Key_Down, Qt::AltModifier);
-                        ASSERT_TRUE(SpinUntil([this] { return DropDown() && DropDown()->DroppedDown(); }))
-                            << "the list is not down";
                     }
                     for (int esc = 0; esc < 6 && dialog->ModalResult() == mrNone; ++esc) {
                         Step s;
@@ -198,7 +206,7 @@ TEST_F(InplaceInAModalDialogTest, EscsEndTheListTheEditorTheRecordThenTheDialog)
                         dialog->SetModalResult(mrAbort);
                 });
                 const TModalResult result = dialog->ShowModal();
-                if (skipped)
+                if (!hasList)
                     continue;
                 EXPECT_EQ(result, mrCancel) << testing::PrintToString(steps);
                 EXPECT_EQ(Value(), before);
@@ -238,15 +246,9 @@ TEST_F(InplaceInAModalDialogTest, EnterOnADroppedListClosesItAndTheDialogGoesOn)
             testmodal::TModalAnswer answer(std::string("the dialog of the ") + k.name);
             answer.Then([&] {
                 ASSERT_TRUE(OpenInTheRun()) << "F2 opened no editor";
-                if (!DropDown()) {
-                    dropDown = false;
-                    host->CancelEdit();
-                    dialog->SetModalResult(mrAbort);
+                DropTheListInTheRun(dropDown);
+                if (!dropDown || HasFatalFailure())
                     return;
-                }
-                if (!DropDown()->DroppedDown())
-                    Press(Qt::Key_Down, Qt::AltModifier);
-                ASSERT_TRUE(SpinUntil([this] { return DropDown() && DropDown()->DroppedDown(); })) << "the list is not down";
                 Press(Qt::Key_Return);
                 SpinUntil([] { return cxPopupWindowCount() == 0; });
                 Turn();
@@ -297,15 +299,9 @@ TEST_F(InplaceInAModalDialogTest, AProgramFocusingTheDialogsFieldWhileACellsPopu
             testmodal::TModalAnswer answer(std::string("the dialog of the ") + k.name);
             answer.Then([&] {
                 ASSERT_TRUE(OpenInTheRun()) << "F2 opened no editor";
-                if (!DropDown()) {
-                    dropDown = false;
-                    host->CancelEdit();
-                    dialog->SetModalResult(mrAbort);
+                DropTheListInTheRun(dropDown);
+                if (!dropDown || HasFatalFailure())
                     return;
-                }
-                if (!DropDown()->DroppedDown())
-                    Press(Qt::Key_Down, Qt::AltModifier);
-                ASSERT_TRUE(SpinUntil([this] { return DropDown() && DropDown()->DroppedDown(); })) << "the list is not down";
                 bool focused = false;
                 QTimer::singleShot(0, [&] {
                     field->SetFocus();

@@ -2,13 +2,11 @@
 // one of two records side by side): an amount with group separators, full-width digits, a Chinese
 // date, by Ctrl+V, the field menu's 粘贴 and an input method's words; one Ctrl+Z gives the text
 // before it back, and Enter stores the text read whole in the focused record only.
-#include "tests/toolkit/grid/InplaceKindsTestSupport.h"
+#include "tests/toolkit/grid/OneCellGrid.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 
-#include "platform/rtl/Locale.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Menus.h"
-#include "toolkit/core/cxFormats.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
 #include <QInputMethodEvent>
@@ -23,25 +21,19 @@ using namespace kindtest;
 enum class Road { CtrlV, MenuPaste, CommitWords };
 const char* const kRoadNames[] = {"Ctrl+V", "the menu's 粘贴", "a commit a word"};
 
-class InplaceTextHostsTest : public VGridTest {
+class InplaceTextHostsTest : public StillClockGridTest {
 protected:
-    InplaceTextHostsTest() : VGridTest({INPLACE_KIND_UNIT_LIST}) {}
+    InplaceTextHostsTest() : StillClockGridTest(INPLACE_KIND_UNITS) {}
     void SetUp() override
     {
-        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
-        cxFormatsUnit::Finalize();
-        VGridTest::SetUp();
-        grid->Free();
-        grid = nullptr;
+        StillClockGridTest::SetUp();
         form->SetBounds(100, 100, 520, 700);
     }
     void TearDown() override
     {
         if (host && host->GetIsEditing())
             host->CancelEdit();
-        VGridTest::TearDown();
-        cxFormatsUnit::Finalize();
-        rtl::SetLocaleService(std::move(previousLocale));
+        StillClockGridTest::TearDown();
     }
 
 public:
@@ -115,7 +107,6 @@ public:
         }
     }
     TcxCustomVerticalGrid* host = nullptr;
-    std::unique_ptr<rtl::ILocaleService> previousLocale;
 };
 
 // One kind's row in every host, given its text by every road.

@@ -3,14 +3,9 @@
 // click, left unchanged or with its list dropped, and the builder's own item and operator lists.
 // Each Esc ends the innermost open thing (the list, then the editor) and the menu hears only the
 // Esc after the last of them.
-#include "FilterBuilderTestSupport.h"
-#include "tests/common/Waits.h"
+#include "FilterBuilderKindRows.h"
 
 #include "platform/vcl/Menus.h"
-#include "toolkit/editors/cxCheckBox.h"
-#include "toolkit/editors/cxDropDownEdit.h"
-#include "toolkit/editors/cxDateEdit.h"
-#include "toolkit/editors/cxSpinEdit.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -22,20 +17,12 @@ namespace builderesc {
 
 using namespace fbtest;
 
-class BuilderBesideEscMenuTest : public FilterBuilderTest {
+class BuilderBesideEscMenuTest : public BuilderOfEveryKindTest {
 protected:
     void SetUp() override
     {
-        FilterBuilderTest::SetUp();
-        kinds.Initialize();
+        BuilderOfEveryKindTest::SetUp();
         form->SetBounds(100, 100, 500, 340);
-        // Meter: text; Reading: spin; then a date, a check box and a combo row.
-        auto* reading = static_cast<TcxEditorRow*>(host->Rows()->GetRow(1));
-        reading->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxSpinEditProperties>());
-        AddRow<TcxDateEditProperties>("Installed", "DateTime");
-        AddRow<TcxCheckBoxProperties>("Active", "Boolean");
-        AddRow<TcxComboBoxProperties>("Tariff", "String")->SetItems({"峰", "平", "谷"});
-        host->DataController()->SetRecordCount(3);
         menu = new TPopupMenu(form);
         auto* item = new TMenuItem(menu);
         item->Caption = "取消";
@@ -44,60 +31,12 @@ protected:
         menu->Items()->Add(item);
         form->SetPopupMenu(menu);
     }
-    void TearDown() override
-    {
-        FilterBuilderTest::TearDown();
-        kinds.Finalize();
-    }
-    template <class P>
-    P* AddRow(const char* caption, const char* type)
-    {
-        auto* row = host->Add<TcxEditorRow>();
-        row->Properties()->SetCaption(caption);
-        row->Properties()->DataBinding()->SetValueType(type);
-        row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<P>());
-        return static_cast<P*>(row->Properties()->EditProperties());
-    }
-    // A fresh builder with one condition on the item (a range when `range`), its value `at`
-    // focused, no editor open.
-    TcxConditionViewInfo* Fresh(int item, const Variant& value, bool range = false, int at = 0)
-    {
-        if (builder)
-            builder->Free();
-        NewBuilder();
-        builder->AddCondition(nullptr);
-        auto* c = Condition(1);
-        c->SetItem(item);
-        c->SetOperator(range ? fcoBetween : fcoEqual);
-        c->InitValues(false);
-        for (int i = 0; i < c->Values()->Count(); ++i) {
-            c->Values()->Items(i)->Value = value;
-            c->Values()->Items(i)->ValueText = VarToStr(value);
-        }
-        builder->LayoutChanged();
-        builder->SetFocus();
-        builder->SetFocusedRow(c);
-        builder->RowNavigate(fhtValue, at);
-        vcl::DrainPostedMessages();
-        return c;
-    }
-    void EscToFocus()
-    {
-        // A popup that took the activation gives it back once the window system has said so.
-        SpinUntil([] { return FocusedWidget() != nullptr; });
-        QWidget* w = FocusedWidget();
-        ASSERT_NE(w, nullptr) << "no widget has the focus";
-        QTest::keyClick(w, Qt::Key_Escape);
-        vcl::DrainPostedMessages();
-    }
     void ClickIn(const TRect& r)
     {
         QTest::mouseClick(builder->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(r.Left + 2, r.Top + r.Height() / 2));
         vcl::DrainPostedMessages();
     }
 
-    const GridUnits kinds{cxSpinEditUnit::Initialize, cxDropDownEditUnit::Initialize, cxDateEditUnit::Initialize,
-                          cxCheckBoxUnit::Initialize};
     TPopupMenu* menu = nullptr;
     int escapes = 0;
 };
@@ -146,7 +85,7 @@ TEST_F(BuilderBesideEscMenuTest, EscsEndTheValuesListThenItsEditorThenReachTheMe
                 escapes = 0;
                 int escs = 0;
                 if (drop) {
-                    EscToFocus();
+                    KeyToFocus(Qt::Key_Escape);
                     ++escs;
                     SpinUntil([&] { return !dropDown->DroppedDown(); });
                     vcl::DrainPostedMessages();
@@ -155,13 +94,13 @@ TEST_F(BuilderBesideEscMenuTest, EscsEndTheValuesListThenItsEditorThenReachTheMe
                     EXPECT_EQ(escapes, 0) << "Esc " << escs;
                 }
                 if (builder->ValueEditor()) {
-                    EscToFocus();
+                    KeyToFocus(Qt::Key_Escape);
                     ++escs;
                     EXPECT_EQ(builder->ValueEditor(), nullptr) << "Esc " << escs;
                     EXPECT_EQ(escapes, 0) << "Esc " << escs;
                 }
                 EXPECT_EQ(VarToStr(c->Values()->Items(at)->Value), VarToStr(it.value));
-                EscToFocus();
+                KeyToFocus(Qt::Key_Escape);
                 EXPECT_EQ(escapes, 1) << "the Esc after";
             }
     // The date, the combo, and the check box row (the builder offers its values as a list).
@@ -197,11 +136,11 @@ TEST_F(BuilderBesideEscMenuTest, EscClosesTheBuildersOwnListsBeforeTheMenu)
                 Key(Qt::Key_Return);
             ASSERT_TRUE(SpinUntil([this] { return builder->ComboBox()->DroppedDown(); })) << "the list did not drop";
             escapes = 0;
-            EscToFocus();
+            KeyToFocus(Qt::Key_Escape);
             SpinUntil([this] { return !builder->ComboBox()->DroppedDown(); });
             EXPECT_FALSE(builder->ComboBox()->DroppedDown());
             EXPECT_EQ(escapes, 0) << "the first Esc";
-            EscToFocus();
+            KeyToFocus(Qt::Key_Escape);
             EXPECT_EQ(escapes, 1) << "the Esc after";
         }
 }

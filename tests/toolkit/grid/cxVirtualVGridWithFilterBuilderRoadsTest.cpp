@@ -5,11 +5,11 @@
 // nothing and loses nothing. A value the row's type refuses keeps its editor open on every road
 // that would keep it, with one message and the focus where it was. And what the builder's dialog
 // is given to open beside a filter file: nothing in it, a folder, a path gone, links.
-#include "FilterBuilderTestSupport.h"
+#include "FilterBuilderKindRows.h"
+#include "FilterFileRefused.h"
 
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
-#include "toolkit/editors/cxSpinEdit.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -24,17 +24,14 @@ namespace {
 
 using namespace fbtest;
 
-class FilterValueEditorRoadsTest : public FilterBuilderTest {
+class FilterValueEditorRoadsTest : public SpinReadingBuilderTest {
 protected:
     void SetUp() override
     {
-        FilterBuilderTest::SetUp();
-        kinds.Initialize();
+        SpinReadingBuilderTest::SetUp();
         form->SetBounds(100, 100, 500, 340);
-        // "Meter" stays a text row; "Reading" becomes a spin row; "Count" is an integer typed in
-        // a plain text editor, which lets a letter in for the type to refuse.
-        auto* reading = static_cast<TcxEditorRow*>(host->Rows()->GetRow(1));
-        reading->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxSpinEditProperties>());
+        // "Meter" stays a text row; "Reading" a spin row; "Count" is an integer typed in a plain
+        // text editor, which lets a letter in for the type to refuse.
         auto* count = host->Add<TcxEditorRow>();
         count->Properties()->SetCaption("Count");
         count->Properties()->DataBinding()->SetValueType("Integer");
@@ -48,8 +45,7 @@ protected:
     {
         if (second)
             second->Free();
-        FilterBuilderTest::TearDown();
-        kinds.Finalize();
+        SpinReadingBuilderTest::TearDown();
     }
     // A fresh builder with two conditions on the item, "equals 5" and "equals 6", the first's
     // value focused.
@@ -135,7 +131,6 @@ protected:
 
     void PlayEscBesideAMenu(const char* name, const std::function<void()>& open);
 
-    const GridUnits kinds{cxSpinEditUnit::Initialize};
     TEdit* other = nullptr;
     TForm* second = nullptr;
     std::string applyRaised;
@@ -309,17 +304,7 @@ TEST_F(FilterDialogTest, AnEmptyFileAFolderOrAGonePathIsRefusedAndTheConditionsK
             answer = c.path();
             QTest::keyClick(FocusedWidget(), Qt::Key_O, Qt::AltModifier);
             vcl::DrainPostedMessages();
-            EXPECT_EQ(shown.size(), 1u) << (shown.empty() ? std::string("no message") : shown[0]);
-            EXPECT_EQ(d->FilterControl->RowCount(), 2);
-            EXPECT_EQ(d->Caption(), title);
-            bool raised = false;
-            try {
-                d->FilterControl->LoadFromFile(answer);
-            } catch (const Exception&) {
-                raised = true;
-            }
-            EXPECT_TRUE(raised) << "the program's LoadFromFile took it";
-            EXPECT_EQ(d->FilterControl->RowCount(), 2);
+            ExpectOpenRefused(d, answer, title, shown);
         }
         d->FilterControl->Clear();
         shown.clear();
