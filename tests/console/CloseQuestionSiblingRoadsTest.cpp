@@ -61,6 +61,116 @@ struct TCase {
     int Asked;  // the count the question names; 0: no question
 };
 
+// One row's run: the window with its lines waiting for a folder that is gone, and its close.
+class TCloseRun {
+public:
+    explicit TCloseRun(const TCase& c) : c_(c)
+    {
+        EnsureQtApp();
+        folder_ = fs::path(dir_.path().toStdString()) / "日志";
+        const fs::path ini = fs::path(dir_.path().toStdString()) / "ammerlin.INI";
+        fs::create_directory(folder_);
+        std::ofstream(ini, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n日志行数=5\r\n");
+        TFrmMainOptions options;
+        options.IniPath = ini.string();
+        options.LogFolder = folder_.string();
+        options.Clock = [] { return TMeterTime{2022, 12, 31, 23, 59, 59}; };
+        options.LogTime = [] { return std::string("20261216060000"); };
+        options.StartTimers = false;
+        window_ = std::make_unique<TFrmMain>(options);
+        w_ = window_.get();
+        w_->Notify = w_->NotifyError = [this](const std::string& text) { messages_.push_back(text); };
+        w_->FormCreate();
+        w_->show();
+        Exposed(w_);
+        fs::remove_all(folder_);
+        for (int n = 0; n < c.TxLines; ++n)
+            w_->AddLog(w_->MemoTx, "报文" + std::to_string(n));
+        for (int n = 0; n < c.BwLines; ++n)
+            w_->AddLog(w_->MemoBw, "字节" + std::to_string(n));
+        w_->MemoTx->Flush();
+        w_->MemoBw->Flush();
+        messages_.clear();
+    }
+    void Close()
+    {
+        if (c_.By == TCloseBy::WindowSystem)
+            w_->windowHandle()->close();
+        else
+            w_->close();
+    }
+    // A close no box may answer (`why` names the box in a failure).
+    void CloseUnasked(const char* why)
+    {
+        TBoxWatch unexpected;
+        Close();
+        SpinUntil([this] { return !w_->isVisible(); });
+        for (const TBoxWatch::TBox& box : unexpected.Boxes())
+            ADD_FAILURE() << why << ": " << box.Text;
+    }
+    // The close, the question answered as the row says, and what the question said.
+    void CloseAndAnswer()
+    {
+        testmodal::TModalAnswer answer("the question at the close", [this](QWidget* box) {
+            ++questions_;
+            auto* question = qobject_cast<QMessageBox*>(box);
+            ASSERT_NE(question, nullptr);
+            asked_ = question->text().toStdString();
+            if (c_.Meanwhile == TMeanwhile::FolderBack)
+                fs::create_directory(folder_);
+            if (c_.Meanwhile == TMeanwhile::CloseAgain)
+                Close();
+            if (c_.Answer == TAnswer::Esc) {
+                testmodal::KeyInBox(question, Qt::Key_Escape);
+                return;
+            }
+            for (QPushButton* b : question->findChildren<QPushButton*>())
+                if (b->text() == QString::fromUtf8(c_.Answer == TAnswer::Close ? "关闭" : "取消"))
+                    QTest::mouseClick(b, Qt::LeftButton);
+        });
+        Close();
+        if (c_.Answer == TAnswer::Close)
+            SpinUntil([this] { return !w_->isVisible(); });
+    }
+    void ExpectTheAnswerHeld()
+    {
+        Settle();
+        EXPECT_EQ(questions_, 1) << "questions asked";
+        EXPECT_NE(asked_.find(std::to_string(c_.Asked) + "条记录"), std::string::npos) << asked_;
+        EXPECT_TRUE(messages_.empty()) << "a box besides the question: " << messages_.front();
+        const bool closes = c_.Answer == TAnswer::Close;
+        EXPECT_EQ(w_->isVisible(), !closes) << (closes ? "关闭 left the window" : "取消 closed the window");
+        if (c_.Meanwhile == TMeanwhile::FolderBack && closes)
+            ExpectWritten("at the close");
+    }
+    // 取消 kept the program as it was: the lines are in the pane, and a close once the folder is
+    // back writes them without asking.
+    void ExpectALaterCloseWritesThem()
+    {
+        EXPECT_EQ(w_->MemoTx->Lines().front(), "报文0");
+        fs::create_directory(folder_);
+        CloseUnasked("asked again with the folder back");
+        ExpectWritten("at the later close");
+    }
+    void ExpectWritten(const char* when)
+    {
+        const std::string all = AllLogs(folder_);
+        for (int n = 0; n < 3; ++n)
+            EXPECT_TRUE(HasLine(all, "报文" + std::to_string(n))) << "报文" << n << " was not written " << when;
+    }
+    bool Visible() const { return w_->isVisible(); }
+
+private:
+    const TCase& c_;
+    QTemporaryDir dir_;
+    fs::path folder_;
+    std::vector<std::string> messages_;  // before the window: it may still tell as it goes
+    int questions_ = 0;
+    std::string asked_;
+    std::unique_ptr<TFrmMain> window_;
+    TFrmMain* w_ = nullptr;
+};
+
 TEST(CloseQuestionSiblingRoads, TheQuestionCountsWhatWaitsAndItsAnswerHolds)
 {
     const TCase rows[] = {
@@ -77,101 +187,16 @@ TEST(CloseQuestionSiblingRoads, TheQuestionCountsWhatWaitsAndItsAnswerHolds)
     };
     for (const TCase& c : rows) {
         SCOPED_TRACE(c.Name);
-        EnsureQtApp();
-        QTemporaryDir dir;
-        const fs::path folder = fs::path(dir.path().toStdString()) / "日志";
-        const fs::path ini = fs::path(dir.path().toStdString()) / "ammerlin.INI";
-        fs::create_directory(folder);
-        std::ofstream(ini, std::ios::binary) << rtl::Utf8ToGbk("[系统]\r\n日志行数=5\r\n");
-        TFrmMainOptions options;
-        options.IniPath = ini.string();
-        options.LogFolder = folder.string();
-        options.Clock = [] { return TMeterTime{2022, 12, 31, 23, 59, 59}; };
-        options.LogTime = [] { return std::string("20261216060000"); };
-        options.StartTimers = false;
-        auto window = std::make_unique<TFrmMain>(options);
-        std::vector<std::string> messages;
-        window->Notify = window->NotifyError = [&messages](const std::string& text) { messages.push_back(text); };
-        window->FormCreate();
-        window->show();
-        Exposed(window.get());
-        TFrmMain* w = window.get();
-
-        fs::remove_all(folder);
-        for (int n = 0; n < c.TxLines; ++n)
-            w->AddLog(w->MemoTx, "报文" + std::to_string(n));
-        for (int n = 0; n < c.BwLines; ++n)
-            w->AddLog(w->MemoBw, "字节" + std::to_string(n));
-        w->MemoTx->Flush();
-        w->MemoBw->Flush();
-        messages.clear();
-        const auto close = [&] {
-            if (c.By == TCloseBy::WindowSystem)
-                w->windowHandle()->close();
-            else
-                w->close();
-        };
-
-        int questions = 0;
-        std::string asked;
+        TCloseRun run(c);
         if (c.Asked == 0) {
-            TBoxWatch unexpected;
-            close();
-            SpinUntil([w] { return !w->isVisible(); });
-            for (const TBoxWatch::TBox& box : unexpected.Boxes())
-                ADD_FAILURE() << "a box where no line waits: " << box.Text;
-            EXPECT_FALSE(w->isVisible());
+            run.CloseUnasked("a box where no line waits");
+            EXPECT_FALSE(run.Visible());
             continue;
         }
-        {
-            testmodal::TModalAnswer answer("the question at the close", [&](QWidget* box) {
-                ++questions;
-                auto* question = qobject_cast<QMessageBox*>(box);
-                ASSERT_NE(question, nullptr);
-                asked = question->text().toStdString();
-                if (c.Meanwhile == TMeanwhile::FolderBack)
-                    fs::create_directory(folder);
-                if (c.Meanwhile == TMeanwhile::CloseAgain)
-                    close();
-                if (c.Answer == TAnswer::Esc) {
-                    testmodal::KeyInBox(question, Qt::Key_Escape);
-                    return;
-                }
-                for (QPushButton* b : question->findChildren<QPushButton*>())
-                    if (b->text() == QString::fromUtf8(c.Answer == TAnswer::Close ? "关闭" : "取消"))
-                        QTest::mouseClick(b, Qt::LeftButton);
-            });
-            close();
-            if (c.Answer == TAnswer::Close)
-                SpinUntil([w] { return !w->isVisible(); });
-        }
-        Settle();
-        EXPECT_EQ(questions, 1) << "questions asked";
-        EXPECT_NE(asked.find(std::to_string(c.Asked) + "条记录"), std::string::npos) << asked;
-        EXPECT_TRUE(messages.empty()) << "a box besides the question: " << messages.front();
-        const bool closes = c.Answer == TAnswer::Close;
-        EXPECT_EQ(w->isVisible(), !closes) << (closes ? "关闭 left the window" : "取消 closed the window");
-        if (c.Meanwhile == TMeanwhile::FolderBack && closes) {
-            const std::string all = AllLogs(folder);
-            for (int n = 0; n < 3; ++n)
-                EXPECT_TRUE(HasLine(all, "报文" + std::to_string(n))) << "报文" << n << " was not written at the close";
-        }
-        if (closes)
-            continue;
-        // 取消 kept the program as it was: the lines are in the pane, and a close once the folder is
-        // back writes them without asking.
-        EXPECT_EQ(w->MemoTx->Lines().front(), "报文0");
-        fs::create_directory(folder);
-        {
-            TBoxWatch unexpected;
-            close();
-            SpinUntil([w] { return !w->isVisible(); });
-            for (const TBoxWatch::TBox& box : unexpected.Boxes())
-                ADD_FAILURE() << "asked again with the folder back: " << box.Text;
-        }
-        const std::string all = AllLogs(folder);
-        for (int n = 0; n < 3; ++n)
-            EXPECT_TRUE(HasLine(all, "报文" + std::to_string(n))) << "报文" << n << " was not written at the later close";
+        run.CloseAndAnswer();
+        run.ExpectTheAnswerHeld();
+        if (c.Answer != TAnswer::Close)
+            run.ExpectALaterCloseWritesThem();
     }
 }
 

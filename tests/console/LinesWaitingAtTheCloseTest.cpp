@@ -250,9 +250,10 @@ TEST_P(LinesWaitingAtTheClose, AreWrittenOrAskedAboutOrToldOnStandardError)
             p.CloseButton();
         else
             ::kill(::getpid(), c.Road == TRoad::Sigterm ? SIGTERM : SIGHUP);
-        if (c.Road != TRoad::CloseButton || c.Answer == TAnswer::Close || c.Answer == TAnswer::None)
+        if (c.Road != TRoad::CloseButton || c.Answer == TAnswer::Close || c.Answer == TAnswer::None) {
             EXPECT_TRUE(testwait::SpinAtMost([w] { return !w->isVisible(); }, testwait::kBound))
                 << "the window did not close";
+        }
         if (unexpected)
             for (const TBoxWatch::TBox& box : unexpected->Boxes())
                 ADD_FAILURE() << "a box nobody expected: " << box.Text;
