@@ -41,6 +41,17 @@ public:
     ~Handing() override { ++destroyed_; }
     std::atomic<int> handed{0};
     std::atomic<int> membersSeen{0};
+    // A worker that frees itself hands its last call (the free) only once told it may: the caller
+    // under test is then sure to meet the worker still there, however fast the main thread ran
+    // the handed calls before it.
+    void MayEnd()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            mayEnd_ = true;
+        }
+        told_.notify_all();
+    }
 
 protected:
     void Execute() override
@@ -49,8 +60,14 @@ protected:
             Synchronize([this] { ++handed; });
             membersSeen += marker_ == 0x5a ? 1 : 0;
         }
-        if (freesItself_)
+        if (freesItself_) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                if (!told_.wait_for(lock, testwait::kBound, [this] { return mayEnd_; }))
+                    ADD_FAILURE() << "the worker was never told it may end";
+            }
             Synchronize([this] { Free(); });
+        }
         membersSeen += marker_ == 0x5a ? 1 : 0;
     }
 
@@ -58,6 +75,9 @@ private:
     std::atomic<int>& destroyed_;
     bool freesItself_;
     int marker_ = 0x5a;
+    std::mutex mutex_;
+    std::condition_variable told_;
+    bool mayEnd_ = false;
 };
 
 enum class Caller { OutsideAnyEvent, ButtonClick, Timer, TimerInAModalLoop };
@@ -175,6 +195,7 @@ TEST_F(VclWorkerThreadsFromEveryCallerTest, AWorkerFreedByItsOwnDoneCallFromEver
         worker->Start();
         ASSERT_TRUE(SpinUntil([&] { return worker->handed > 3; }));
         const bool ran = RunFrom(caller, [&] {
+            worker->MayEnd();
             if (caller == Caller::TimerInAModalLoop) {
                 // The done call runs from this modal loop's turns, or from the loop after it.
                 SpinUntil([&] { return destroyed == 1 || worker->handed == 200; });
