@@ -13,6 +13,7 @@
 #include "toolkit/controls/cxContainerPopup.h"
 #include "toolkit/data/cxCustomData.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
+#include "toolkit/grid/cxVGridController.h"
 
 #include <QApplication>
 #include <QGuiApplication>
