@@ -73,13 +73,28 @@ void TActionList::SetImages(TCustomImageList* value)
     images_ = value;
     if (images_)
         images_->FreeNotification(this);
+    ImagesChanged();
+}
+
+void TActionList::ImagesChanged()
+{
+    // A client's change may free or move another action: walk a copy and skip the departed.
+    const std::vector<TCustomAction*> actions = actions_;
+    for (TCustomAction* action : actions)
+        if (std::find(actions_.begin(), actions_.end(), action) != actions_.end())
+            action->ImagesChanged();
 }
 
 void TActionList::Notification(rtl::TComponent* component, rtl::TOperation operation)
 {
     rtl::TComponent::Notification(component, operation);
-    if (operation == rtl::opRemove && component == images_)
+    if (operation != rtl::opRemove)
+        return;
+    std::erase(actions_, component);
+    if (component == images_) {
         images_ = nullptr;
+        ImagesChanged();
+    }
 }
 
 // ---- TCustomAction ------------------------------------------------------------------------------
@@ -92,19 +107,25 @@ void TCustomAction::SetActionList(TActionList* value)
 {
     if (actionList_ == value)
         return;
-    if (actionList_)
+    if (actionList_) {
+        std::erase(actionList_->actions_, this);
         actionList_->RemoveFreeNotification(this);
+    }
     actionList_ = value;
-    if (actionList_)
+    if (actionList_) {
+        actionList_->actions_.push_back(this);
         actionList_->FreeNotification(this);
+    }
     Change();
 }
 
 void TCustomAction::Notification(rtl::TComponent* component, rtl::TOperation operation)
 {
     TBasicAction::Notification(component, operation);
-    if (operation == rtl::opRemove && component == actionList_)
+    if (operation == rtl::opRemove && component == actionList_) {
         actionList_ = nullptr;
+        ImagesChanged();
+    }
 }
 
 TCustomImageList* TCustomAction::Images() const { return actionList_ ? actionList_->Images() : nullptr; }
@@ -159,6 +180,15 @@ void TCustomAction::SetImageIndex(int value)
         return;
     ForEachLink(this, [&](TActionLink* l) { l->SetImageIndex(value); });
     imageIndex_ = value;
+}
+
+void TCustomAction::ImagesChanged()
+{
+    // An action on its way out has no client left to show its picture.
+    if (ComponentState().Contains(rtl::csDestroying))
+        return;
+    TCustomImageList* images = Images();
+    ForEachLink(this, [&](TActionLink* l) { l->SetImages(images); });
 }
 
 void TCustomAction::SetVisible(bool value)

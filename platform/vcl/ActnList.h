@@ -10,6 +10,7 @@
 class TCustomImageList;
 class TBasicActionLink;
 class TActionList;
+class TCustomAction;
 
 class TBasicAction : public rtl::TComponent {
     RTL_CLASS(TBasicAction, rtl::TComponent)
@@ -49,7 +50,14 @@ protected:
     void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
 private:
+    friend class TCustomAction;
+    // Its actions' clients show pictures of its list: a list given, replaced or freed is offered
+    // to each action's links.
+    void ImagesChanged();
     TCustomImageList* images_ = nullptr;
+    // The actions that name it as their list (each is also its free-notification partner, so an
+    // action that goes leaves this list).
+    std::vector<TCustomAction*> actions_;
 };
 
 class TCustomAction : public TBasicAction {
@@ -86,6 +94,9 @@ protected:
     void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
 private:
+    friend class TActionList;
+    // Offers the images of its list, which changed, to the links.
+    void ImagesChanged();
     TActionList* actionList_ = nullptr;
     std::string caption_;
     bool checked_ = false;
@@ -139,6 +150,8 @@ class TActionLink : public TBasicActionLink {
     virtual void SetEnabled(bool) {}
     virtual void SetHint(const std::string&) {}
     virtual void SetImageIndex(int) {}
+    // The action's list now lends it these images (another list, or none).
+    virtual void SetImages(TCustomImageList*) {}
     virtual void SetVisible(bool) {}
 };
 

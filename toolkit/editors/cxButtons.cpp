@@ -594,4 +594,10 @@ void TcxButtonActionLink::SetImageIndex(int value)
         Button()->ButtonGlyph()->SetImageList(CustomAction()->Images(), value);
 }
 
+void TcxButtonActionLink::SetImages(TCustomImageList* images)
+{
+    if (ClientAlive() && IsImageIndexLinked())
+        Button()->ButtonGlyph()->SetImageList(images, CustomAction()->ImageIndex());
+}
+
 } // namespace cx

@@ -302,6 +302,7 @@ class TcxButtonActionLink : public TButtonActionLink {
     TcxCustomButton* Button() const { return static_cast<TcxCustomButton*>(Client()); }
     bool IsImageIndexLinked() const override;
     void SetImageIndex(int value) override;
+    void SetImages(TCustomImageList* images) override;
 };
 
 class TcxButton : public TcxCustomButton {

@@ -1,6 +1,7 @@
 #include "toolkit/editors/cxEdit.h"
 #include "toolkit/editors/cxEditViewInfo.h"
 
+#include "platform/rtl/LoopFrees.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/rtl/Updates.h"
 #include "platform/vcl/Unwatched.h"
@@ -185,6 +186,10 @@ TcxCustomEditProperties::TcxCustomEditProperties(TPersistent* owner) : TcxInterf
     alignment_ = new TcxEditAlignment(this);
     alignment_->OnChanged = Event<void(TObject*)>(this, &TcxCustomEditProperties::AlignmentChangedHandler);
     innerAlignment_ = new TcxEditAlignment(this);
+    // Often made for a moment and dropped (a filter condition's editor settings, a probe of the
+    // editor class a settings class names), and deferred when freed inside an event: a modal loop
+    // destroys the ones its turns made and dropped, so a long dialog piles none up.
+    rtl::NoteMade(this);
 }
 
 void TcxCustomEditProperties::BeforeDestruction()

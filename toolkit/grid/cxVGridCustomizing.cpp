@@ -23,21 +23,14 @@ namespace {
 
 bool IsCategoryRow(TcxCustomRow* row) { return dynamic_cast<TcxCategoryRow*>(row) != nullptr; }
 
-void FreeControl(TControl*& control)
-{
-    if (!control)
-        return;
-    control->SetParent(nullptr);
-    control->Free();
-    control = nullptr;
-}
-
+// The holder frees a part it still holds (none when the host freed it), out of its window first.
 template <class T>
-void FreeControlOf(T*& control)
+void FreeControlOf(TPart<T>& part)
 {
-    TControl* c = control;
-    control = nullptr;
-    FreeControl(c);
+    if (T* control = part.Release()) {
+        control->SetParent(nullptr);
+        control->Free();
+    }
 }
 
 // A top line with its highlight under it, as a dialog's separating bevel.
@@ -473,13 +466,22 @@ void TcxVerticalGridCustomizationForm::CreateParams(TCreateParams& params)
 void TcxVerticalGridCustomizationForm::DoShow()
 {
     if (!timer_) {
-        // The form's own: it stops when the form goes, by whatever road, and never ticks on it.
-        auto* timer = new TTimer(this);
-        timer->SetInterval(100);
-        timer->SetOnTimer([this](TObject*) { TimerTick(); });
-        timer_ = timer;
+        timer_.OnGone([this] {
+            if (!ComponentState().Contains(csDestroying))
+                MakeTimer();
+        });
+        MakeTimer();
     }
     TForm::DoShow();
+}
+
+void TcxVerticalGridCustomizationForm::MakeTimer()
+{
+    // The form's own: it stops when the form goes, by whatever road, and never ticks on it.
+    auto* timer = new TTimer(this);
+    timer->SetInterval(100);
+    timer->SetOnTimer([this](TObject*) { TimerTick(); });
+    timer_ = timer;
 }
 
 void TcxVerticalGridCustomizationForm::FreeTimer()
@@ -517,9 +519,19 @@ void TcxVerticalGridCustomizationForm::Resize()
 
 // --- the customizing object -------------------------------------------------------------------------
 TcxVerticalGridCustomizing::TcxVerticalGridCustomizing(TcxCustomVerticalGrid* grid)
-    : TcxOwnedInterfacedPersistent(grid), grid_(grid), watcher_(new TcxFreeNotificator(nullptr))
+    : TcxOwnedInterfacedPersistent(grid), grid_(grid)
 {
-    watcher_->OnSenderFreed = [this](TComponent* part) { PartFreed(part); };
+    // A part the host freed is forgotten; the buttons stand as they do without it. The form's
+    // end is told when each form is made.
+    const auto updateButtons = [this] { UpdateButtons(); };
+    pageControl_.OnGone(updateButtons);
+    rowsPage_.OnGone(updateButtons);
+    categoriesPage_.OnGone(updateButtons);
+    rowList_.OnGone(updateButtons);
+    categoryList_.OnGone(updateButtons);
+    buttonPanel_.OnGone(updateButtons);
+    newButton_.OnGone(updateButtons);
+    deleteButton_.OnGone(updateButtons);
     AskCategoryCaption = [this](std::string& caption) {
         return cxShowNewCategoryForm(grid_->GetParentForm(), caption, grid_->LookAndFeel());
     };
@@ -573,35 +585,27 @@ void TcxVerticalGridCustomizing::CreateControls()
     grid_->DragMode = dmAutomatic;
     CreateCustomizingForm();
     rowList_ = new TcxVerticalGridItemsCustomizeListBox(nullptr, grid_, false);
-    Watch(rowList_);
     pageControl_ = new TcxvgCustomizePageControl(nullptr);
-    Watch(pageControl_);
     pageControl_->HotTrack = true;
     rowsPage_ = new TcxvgCustomizePage(nullptr);
-    Watch(rowsPage_);
     rowsPage_->SetCaption(cxGetResourceString(&cxSvgCustomizeRowsCaption));
     if (CategoriesPageWanted) {
         categoryList_ = new TcxVerticalGridItemsCustomizeListBox(nullptr, grid_, true);
-        Watch(categoryList_);
         categoryList_->OnClick = [this](TObject*) { UpdateButtons(); };
         categoriesPage_ = new TcxvgCustomizePage(nullptr);
-        Watch(categoriesPage_);
         categoriesPage_->SetCaption(cxGetResourceString(&cxSvgCustomizeCategoriesCaption));
         buttonPanel_ = new TPanel(nullptr);
-        Watch(buttonPanel_);
         buttonPanel_->BevelOuter = bvNone;
         buttonPanel_->SetBounds(0, 0, 100, 35);
         buttonPanel_->SetVisible(showCategoryButtons_);
         buttonPanel_->SetParent(categoriesPage_);
         newButton_ = new TcxButton(nullptr);
-        Watch(newButton_);
         newButton_->SetBounds(7, 7, 75, 25);
         newButton_->SetCaption(cxGetResourceString(&cxSvgCustomizeNewCategory));
         newButton_->LookAndFeel()->SetMasterLookAndFeel(grid_->LookAndFeel());
         newButton_->OnClick = [this](TObject*) { CreateCategoryRow(); };
         newButton_->SetParent(buttonPanel_);
         deleteButton_ = new TcxButton(nullptr);
-        Watch(deleteButton_);
         deleteButton_->SetBounds(90, 7, 75, 25);
         deleteButton_->SetCaption(cxGetResourceString(&cxSvgCustomizeDeleteCategory));
         deleteButton_->SetEnabled(false);
@@ -615,8 +619,9 @@ void TcxVerticalGridCustomizing::CreateControls()
 
 void TcxVerticalGridCustomizing::CreateCustomizingForm()
 {
-    form_ = new TcxVerticalGridCustomizationForm(this);
-    Watch(form_);
+    auto* form = new TcxVerticalGridCustomizationForm(this);
+    form_ = form;
+    form_.OnGone([this, form] { FormFreed(form); });
     form_->SetVisible(false);
     form_->SetCaption(cxGetResourceString(&cxSvgCustomizeCaption));
     form_->BorderStyle = bsSizeToolWin;
@@ -683,44 +688,16 @@ void TcxVerticalGridCustomizing::ShowCustomizingForm()
     form_->Show();
 }
 
-void TcxVerticalGridCustomizing::RememberPosition()
+void TcxVerticalGridCustomizing::RememberPosition(TCustomForm* form)
 {
-    if (form_)
-        lastPosition_ = TPoint{form_->Left(), form_->Top()};
+    if (form)
+        lastPosition_ = TPoint{form->Left(), form->Top()};
 }
 
-void TcxVerticalGridCustomizing::Watch(TComponent* part) { watcher_->AddSender(part); }
-
-void TcxVerticalGridCustomizing::PartFreed(TComponent* part)
-{
-    if (!part)
-        return;
-    if (part == form_) {
-        FormFreed();
-        return;
-    }
-    // Only the part itself is gone: what lay inside it is ours (made without an owner), leaves
-    // its window and waits for the release.
-    const auto forget = [part](auto*& field) {
-        if (field == part)
-            field = nullptr;
-    };
-    forget(deleteButton_);
-    forget(newButton_);
-    forget(buttonPanel_);
-    forget(rowList_);
-    forget(categoryList_);
-    forget(rowsPage_);
-    forget(categoriesPage_);
-    forget(pageControl_);
-    UpdateButtons();
-}
-
-void TcxVerticalGridCustomizing::FormFreed()
+void TcxVerticalGridCustomizing::FormFreed(TcxVerticalGridCustomizationForm* form)
 {
     // Told while the form is still whole: its place is kept for the next one.
-    RememberPosition();
-    form_ = nullptr;
+    RememberPosition(form);
     ReleaseParts();
     if (grid_->IsGridDestroying())
         return;
@@ -754,10 +731,10 @@ void TcxVerticalGridCustomizing::ReleaseControls()
 {
     if (!form_)
         return;
-    RememberPosition();
+    RememberPosition(form_);
     form_->FreeTimer();
     ReleaseParts();
-    TcxVerticalGridCustomizationForm* form = std::exchange(form_, nullptr);
+    TcxVerticalGridCustomizationForm* form = form_.Release();
     if (grid_->IsGridDestroying()) {
         form->Free();
         return;
@@ -772,7 +749,7 @@ void TcxVerticalGridCustomizing::FormShow(TObject*) { grid_->DoCustomizationVisi
 
 void TcxVerticalGridCustomizing::FormClose(TObject*, TCloseAction&)
 {
-    RememberPosition();
+    RememberPosition(form_);
     lastRowIndex_ = rowList_ && rowList_->Parent() ? rowList_->ItemIndex() : -1;
     lastCategoryIndex_ = categoryList_ && categoryList_->Parent() ? categoryList_->ItemIndex() : -1;
     SetVisible(false);
@@ -816,13 +793,13 @@ bool TcxVerticalGridCustomizing::CanDrop(const TPoint& screenPoint)
     if (!visible_)
         return false;
     TcxCustomRow* row = grid_->GridController()->DragRow;
-    TcxVerticalGridItemsCustomizeListBox* list = IsCategoryRow(row) ? categoryList_ : rowList_;
+    TcxVerticalGridItemsCustomizeListBox* list = IsCategoryRow(row) ? categoryList_.Get() : rowList_.Get();
     return list && list->Showing() && cxRectPtIn(list->GetClientRect(), list->ScreenToClient(screenPoint));
 }
 
 void TcxVerticalGridCustomizing::LookAndFeelChanged()
 {
-    for (TControl* c : std::initializer_list<TControl*>{rowList_, categoryList_, pageControl_})
+    for (TControl* c : std::initializer_list<TControl*>{rowList_.Get(), categoryList_.Get(), pageControl_.Get()})
         if (c)
             c->Invalidate();
 }

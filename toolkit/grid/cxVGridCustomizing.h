@@ -13,11 +13,11 @@
 #include "platform/vcl/StdCtrls.h"
 #include "toolkit/controls/cxControlsListBox.h"
 #include "toolkit/core/cxClasses.h"
+#include "toolkit/editors/cxButtons.h"
 #include "toolkit/grid/cxVGrid.h"
 
 namespace cx {
 
-class TcxButton;
 class TcxTextEdit;
 class TcxVerticalGridCustomizing;
 
@@ -112,7 +112,9 @@ protected:
 
 private:
     TcxVerticalGridCustomizing* customizing_;
-    // Handed out (Timer()): a program may free it, and the form forgets it.
+    // The watchdog, made at the first show. Handed out (Timer()): a program may free it; the form
+    // forgets it and, while it stands, makes another, so it still closes with the hidden grid.
+    void MakeTimer();
     TPart<TTimer> timer_;
 };
 
@@ -157,15 +159,15 @@ class TcxVerticalGridCustomizing : public TcxOwnedInterfacedPersistent {
     // Whether the application's main window is minimized; by default its window state.
     std::function<bool()> IsApplicationMinimized;
 
-    TcxVerticalGridCustomizationForm* Form() const { return form_; }
-    TcxvgCustomizePageControl* PageControl() const { return pageControl_; }
-    TcxvgCustomizePage* RowsPage() const { return rowsPage_; }
-    TcxvgCustomizePage* CategoriesPage() const { return categoriesPage_; }
-    TcxVerticalGridItemsCustomizeListBox* RowList() const { return rowList_; }
-    TcxVerticalGridItemsCustomizeListBox* CategoryList() const { return categoryList_; }
-    TPanel* ButtonPanel() const { return buttonPanel_; }
-    TcxButton* NewButton() const { return newButton_; }
-    TcxButton* DeleteButton() const { return deleteButton_; }
+    TcxVerticalGridCustomizationForm* Form() const { return form_.Get(); }
+    TcxvgCustomizePageControl* PageControl() const { return pageControl_.Get(); }
+    TcxvgCustomizePage* RowsPage() const { return rowsPage_.Get(); }
+    TcxvgCustomizePage* CategoriesPage() const { return categoriesPage_.Get(); }
+    TcxVerticalGridItemsCustomizeListBox* RowList() const { return rowList_.Get(); }
+    TcxVerticalGridItemsCustomizeListBox* CategoryList() const { return categoryList_.Get(); }
+    TPanel* ButtonPanel() const { return buttonPanel_.Get(); }
+    TcxButton* NewButton() const { return newButton_.Get(); }
+    TcxButton* DeleteButton() const { return deleteButton_.Get(); }
     TPoint LastPosition() const { return lastPosition_; }
 
 protected:
@@ -178,13 +180,10 @@ protected:
 
 private:
     friend class TcxVerticalGridCustomizationForm;
-    void RememberPosition();
-    // The form and its parts are within the host's reach (Form(), RowList(), ...): each is watched,
-    // and one that goes by any road (freed, released, closed with caFree, its owner going) is
-    // forgotten; the form going ends the customization and releases the parts left.
-    void Watch(TComponent* part);
-    void PartFreed(TComponent* part);
-    void FormFreed();
+    void RememberPosition(TCustomForm* form);
+    // The form going by any road (freed, released, closed with caFree, its owner going) ends the
+    // customization and releases the parts left; told while the form is still whole.
+    void FormFreed(TcxVerticalGridCustomizationForm* form);
     TcxCustomVerticalGrid* grid_;
     bool visible_ = false;
     int rowCount_ = 10;
@@ -194,16 +193,18 @@ private:
     int lastCategoryIndex_ = -1;
     int lineHeight_ = 0;
     TDragMode savedDragMode_ = dmManual;
-    TcxVerticalGridCustomizationForm* form_ = nullptr;
-    TcxvgCustomizePageControl* pageControl_ = nullptr;
-    TcxvgCustomizePage* rowsPage_ = nullptr;
-    TcxvgCustomizePage* categoriesPage_ = nullptr;
-    TcxVerticalGridItemsCustomizeListBox* rowList_ = nullptr;
-    TcxVerticalGridItemsCustomizeListBox* categoryList_ = nullptr;
-    TPanel* buttonPanel_ = nullptr;
-    TcxButton* newButton_ = nullptr;
-    TcxButton* deleteButton_ = nullptr;
-    UniqueObject<TcxFreeNotificator> watcher_;
+    // The form and its parts are within the host's reach (Form(), RowList(), ...): one that goes
+    // by any road is forgotten. Only the part itself is gone: what lay inside it is ours (made
+    // without an owner), leaves its window and waits for the release.
+    TPart<TcxVerticalGridCustomizationForm> form_;
+    TPart<TcxvgCustomizePageControl> pageControl_;
+    TPart<TcxvgCustomizePage> rowsPage_;
+    TPart<TcxvgCustomizePage> categoriesPage_;
+    TPart<TcxVerticalGridItemsCustomizeListBox> rowList_;
+    TPart<TcxVerticalGridItemsCustomizeListBox> categoryList_;
+    TPart<TPanel> buttonPanel_;
+    TPart<TcxButton> newButton_;
+    TPart<TcxButton> deleteButton_;
 };
 
 // The new-category dialog, built in code: 279 x 87, a caption edit and OK (only with text) and

@@ -176,4 +176,46 @@ TEST_F(TimersFreedThroughTheirAccessors, TheCustomizationFormsTimerFreedThenTheF
     }
 }
 
+// The customization form's Timer() is its watchdog: freed by the program while the form stands,
+// the form makes another, so it still hides with the minimized application, shows again after it,
+// and closes when the grid is hidden; the grid takes keys and opens its customization anew.
+TEST_F(TimersFreedThroughTheirAccessors, TheCustomizationFormsTimerFreedWhileItStandsThenTheGridUsed)
+{
+    for (bool plainDelete : {false, true}) {
+        SCOPED_TRACE(plainDelete ? "deleted outside any event" : "freed outside any event");
+        TcxVerticalGrid* grid = ShowGrid();
+        TcxVerticalGridCustomizing* c = grid->Customizing();
+        bool minimized = false;
+        c->IsApplicationMinimized = [&minimized] { return minimized; };
+        c->SetVisible(true);
+        ASSERT_NE(c->Form(), nullptr);
+        ASSERT_TRUE(SpinUntil([&] { return c->Form()->Timer() != nullptr; }));
+        FreeTheTimer(c->Form()->Timer(), plainDelete);
+        EXPECT_NE(c->Form()->Timer(), nullptr) << "the form goes without its watchdog";
+        minimized = true;
+        EXPECT_TRUE(SpinUntil([&] { return !c->Form()->Visible(); })) << "not hidden with the application";
+        minimized = false;
+        EXPECT_TRUE(SpinUntil([&] { return c->Form()->Visible(); })) << "not shown again after it";
+        // The program frees the new one too: the watchdog still stands.
+        FreeTheTimer(c->Form()->Timer(), !plainDelete);
+        grid->SetVisible(false);
+        EXPECT_TRUE(SpinUntil([&] { return !c->Visible() && c->Form() == nullptr; }))
+            << "the form stayed over the hidden grid";
+        grid->SetVisible(true);
+        ASSERT_TRUE(Activate(form));
+        grid->SetFocus();
+        ASSERT_TRUE(SpinUntil([&] { return grid->Focused(); }));
+        grid->SetFocusedRow(Row(grid, 1));
+        KeyToFocus(Qt::Key_Down);
+        EXPECT_EQ(grid->GetFocusedRow(), Row(grid, 2));
+        c->SetVisible(true);
+        ASSERT_NE(c->Form(), nullptr);
+        EXPECT_TRUE(SpinUntil([&] { return c->Form()->Timer() != nullptr; }));
+        c->SetVisible(false);
+        Spin();
+        grid->Free();
+        Spin();
+    }
+}
+
 } // namespace
