@@ -140,9 +140,13 @@ public:
             return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
+            input::NoteUserInput();
+            return FilterMouse(static_cast<QWidget*>(o), static_cast<QMouseEvent*>(e));
         case QEvent::MouseButtonRelease:
         case QEvent::MouseMove: return FilterMouse(static_cast<QWidget*>(o), static_cast<QMouseEvent*>(e));
         case QEvent::KeyPress:
+            input::NoteUserInput();
+            return FilterKey(static_cast<QWidget*>(o), static_cast<QKeyEvent*>(e));
         case QEvent::KeyRelease: return FilterKey(static_cast<QWidget*>(o), static_cast<QKeyEvent*>(e));
         default: return false;
         }
@@ -364,7 +368,7 @@ bool MouseActivate(HWND target, UINT mouseMsg)
                           !top->testAttribute(Qt::WA_ShowWithoutActivating) && IsWindow(topWnd) && top->isVisible() &&
                           !top->isMinimized();
     if (activate) {
-        top->activateWindow();
+        input::AskActivation(top);
         QApplication::setActiveWindow(top);
     }
     return r != MA_ACTIVATEANDEAT && r != MA_NOACTIVATEANDEAT;

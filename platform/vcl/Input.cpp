@@ -796,6 +796,109 @@ void GoneWindowActivated()
         QMetaObject::invokeMethod(qApp, [] { HandOn()(); }, Qt::QueuedConnection);
 }
 
+namespace {
+// The drop-down last told active, whether anything explains an activation since, and the window
+// Qt holds active whose activation was withheld from the program.
+struct DropDownActivation {
+    QPointer<QWidget> dropDown;
+    bool explained = false;
+    QPointer<QWidget> held;
+};
+
+DropDownActivation& DA()
+{
+    static DropDownActivation d;
+    return d;
+}
+
+// A window of ours without a frame that another window owns: a drop-down.
+bool IsDropDown(const QWidget* w)
+{
+    return w && w->isWindow() && w->parentWidget() && (w->windowFlags() & Qt::FramelessWindowHint) &&
+           dynamic_cast<const TWidgetPeer*>(w);
+}
+
+// The drop-down the program holds active now: told so, shown, its form still the active one.
+TWidgetPeer* ActiveDropDown()
+{
+    auto* p = dynamic_cast<TWidgetPeer*>(DA().dropDown.data());
+    auto* form = p ? dynamic_cast<TCustomForm*>(p->Control()) : nullptr;
+    return form && !form->Going() && form->Active() && p->isVisible() ? p : nullptr;
+}
+
+// Whether `w` lies under the drop-down: its owner's window, that window's owner, and so on.
+bool UnderDropDown(const QWidget* dropDown, const QWidget* w)
+{
+    for (const QWidget* o = dropDown->parentWidget(); o && w; o = o->window()->parentWidget())
+        if (o->window() == w)
+            return true;
+    return false;
+}
+} // namespace
+
+TWidgetPeer* ActivationNoticeFor(TWidgetPeer* peer)
+{
+    auto& d = DA();
+    TWidgetPeer* dropDown = ActiveDropDown();
+    if (!dropDown) {
+        d.held = nullptr;
+        return peer;
+    }
+    QWidget* now = QApplication::activeWindow();
+    const bool mine = peer == dropDown || UnderDropDown(dropDown, peer);
+    if (now == dropDown) {
+        // Back to the drop-down: the program held it so all along, and never told the window in
+        // between that it was active.
+        if (!d.held || !mine)
+            return peer;
+        if (peer == d.held)
+            d.held = nullptr;
+        return nullptr;
+    }
+    if (now && UnderDropDown(dropDown, now) && (!d.explained || now == d.held)) {
+        if (!mine)
+            return peer;
+        d.held = now;
+        return nullptr;
+    }
+    // The activation moved on from the window it was withheld for: that window was never told it
+    // was active; the drop-down, which held the activation for the program, loses it.
+    if (d.held && peer == d.held) {
+        d.held = nullptr;
+        return dropDown;
+    }
+    return peer;
+}
+
+void NoteUserInput() { DA().explained = true; }
+
+bool ActivationWithheld(const QWidget* window)
+{
+    return window && DA().held == window && QApplication::activeWindow() == window && ActiveDropDown();
+}
+
+void AskActivation(QWidget* window)
+{
+    if (window != DA().dropDown)
+        DA().explained = true;
+    window->activateWindow();
+}
+
+void DropDownHid(TWidgetPeer* dropDown)
+{
+    auto& d = DA();
+    QWidget* held = d.held;
+    if (!held || d.dropDown != dropDown || QApplication::activeWindow() != held)
+        return;
+    d.held = nullptr;
+    auto* heldPeer = dynamic_cast<TWidgetPeer*>(held);
+    const QPointer<TWidgetPeer> alive(dropDown);
+    if (heldPeer && heldPeer->Control() && heldPeer->isVisible())
+        GuardQtEntry(heldPeer->Control(), [heldPeer] { WindowActivation(heldPeer, true); });
+    if (alive && alive->Control() && QApplication::activeWindow() != alive)
+        GuardQtEntry(alive->Control(), [&alive] { WindowActivation(alive.data(), false); });
+}
+
 void WindowActivation(TWidgetPeer* peer, bool active)
 {
     ++activationNotices;
@@ -807,6 +910,12 @@ void WindowActivation(TWidgetPeer* peer, bool active)
     if (!wnd)
         return;
     if (active) {
+        // A drop-down told active: what explains an activation of a window under it starts afresh.
+        if (IsDropDown(peer)) {
+            DA().dropDown = peer;
+            DA().explained = false;
+            DA().held = nullptr;
+        }
         SendMessage(wnd, WM_ACTIVATE, WA_ACTIVE, 0);
         return;
     }
@@ -847,12 +956,16 @@ bool MouseButtonHeld()
 
 void InjectMouse(UINT msg, const TPoint& screen, unsigned keys)
 {
+    if (IsButtonMessage(msg) && !IsUp(msg))
+        NoteUserInput();
     DeliverMouse(msg, screen, keys, nullptr);
 }
 
 void InjectKey(std::uint16_t vk, bool down, const std::string& text)
 {
     System().SetKeyDown(vk, down);
+    if (down)
+        NoteUserInput();
     DeliverKey(vk, down, rtl::Utf8ToUtf16(text), KeyTarget(nullptr));
 }
 
@@ -1051,7 +1164,7 @@ bool ActivateFormOfFocus(HWND wnd)
         QApplication::activePopupWidget()->close();
     if (!topAlive || !top->isVisible() || !vcl::IsWindow(wnd))
         return vcl::IsWindow(wnd);
-    top->activateWindow();
+    vcl::input::AskActivation(top);
     QApplication::setActiveWindow(top);
     return vcl::IsWindow(wnd) && QApplication::activeWindow() == top;
 }
@@ -1070,6 +1183,9 @@ vcl::TWidgetPeer* ActiveWindowUntold()
     TCustomForm* form = active ? FormOfWindow(active) : nullptr;
     if (!form || !vcl::ApplicationActive() || !active->isVisible() || !form->Enabled() || form->Going() ||
         !form->HandleAllocated())
+        return nullptr;
+    // A drop-down keeps the activation against this window's (its notice was withheld).
+    if (vcl::input::ActivationWithheld(active))
         return nullptr;
     return !form->Active() || !GetFocus() ? active : nullptr;
 }

@@ -366,8 +366,13 @@ bool TWidgetPeer::event(QEvent* e)
         // activates before the one it deactivates, and an activation let through inside the
         // first's handlers is told in full before the rest. The window learns what Qt holds now.
         // A window that hid is told it is inactive, whatever Qt holds.
+        // A drop-down that holds the activation may keep it against this notice, or be the one
+        // it is about (input::ActivationNoticeFor).
         if (isWindow() && !going)
-            GuardQtEntry(control_, [&] { input::WindowActivation(this, QApplication::activeWindow() == this && isVisible()); });
+            GuardQtEntry(control_, [&] {
+                if (TWidgetPeer* told = input::ActivationNoticeFor(this))
+                    input::WindowActivation(told, QApplication::activeWindow() == told && told->isVisible());
+            });
         return true;
     default:
         return QWidget::event(e);
