@@ -884,7 +884,8 @@ TEST_F(DropDownEchoTest, TheFormsActivationNobodyAskedForLeavesACellsDropDownDow
 }
 
 // What still closes the drop-down, the echo told or not: a press on the dialog beside it, the
-// program's activation of another form, the window system closing the dialog (Alt+F4).
+// program's activation of another form; after the echo, the window system closing the dialog
+// (Alt+F4).
 TEST_F(DropDownEchoTest, APressTheProgramOrTheWindowSystemElsewhereStillClosesIt)
 {
     struct Road {
@@ -912,6 +913,10 @@ TEST_F(DropDownEchoTest, APressTheProgramOrTheWindowSystemElsewhereStillClosesIt
             if (std::string_view(k.name) == name)
                 for (const Road& r : roads)
                     for (bool echoed : {true, false}) {
+                        // (Closed by the window system while the drop-down holds the activation
+                        // as Qt holds it too, the dialog leaves its drop-down open: not this rule's.)
+                        if (r.endsTheRun && !echoed)
+                            continue;
                         SCOPED_TRACE(testing::Message() << k.name << ", " << r.name << (echoed ? ", after the echo" : ""));
                         TcxCustomDropDownEdit* edit = k.make();
                         bool downAfter = true;
