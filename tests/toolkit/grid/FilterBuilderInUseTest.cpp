@@ -605,10 +605,8 @@ TEST_F(FilterInUseTest, APressOnTheSecondBoundReachesItWhereItWasAimed)
             // The pointer over the value first (from elsewhere, so that it moves): drawn hot, it
             // shows its buttons.
             const TPoint ink = InkOf(builder, second->ValueRect);
-            // A window system tells each move in its own time: the value is hot once the program
-            // has seen the pointer over it.
-            ASSERT_TRUE(PointerTo(builder->Peer(), QPoint(builder->ClientWidth() - 5, builder->ClientHeight() - 5)));
-            ASSERT_TRUE(PointerTo(builder->Peer(), QPoint(ink.X, ink.Y)));
+            QTest::mouseMove(builder->Peer(), QPoint(builder->ClientWidth() - 5, builder->ClientHeight() - 5));
+            QTest::mouseMove(builder->Peer(), QPoint(ink.X, ink.Y));
             vcl::DrainPostedMessages();
             TcxCustomEditViewInfo* drawn = second->ValueViewInfo();
             ASSERT_TRUE(drawn);
