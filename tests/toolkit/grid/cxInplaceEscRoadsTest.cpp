@@ -883,9 +883,90 @@ TEST_F(DropDownEchoTest, TheFormsActivationNobodyAskedForLeavesACellsDropDownDow
         }
 }
 
+// The window manager may take the activation from the whole program, or from the dialog alone,
+// for a moment as it maps a drop-down: before the drop-down's own activation or once it holds it.
+// Taken back before the loop rests, the loss leaves every drop-down down, and its keys its own;
+// a loss that stands (the user turned to another program) or an activation that moves on to
+// another form of the program (the user's) closes it.
+TEST_F(DropDownEchoTest, ALossOfTheActivationTakenBackAtOnceLeavesEveryDropDownDown)
+{
+    enum class Then { TakenBack, Stands, MovesToAnotherForm };
+    for (const StandAlone& k : StandAloneKinds(dialog))
+        for (bool held : {false, true})
+            for (bool program : {true, false})
+                for (Then then : {Then::TakenBack, Then::Stands, Then::MovesToAnotherForm}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << k.name << (held ? ", the drop-down active" : ", as it maps")
+                                 << (program ? ", the program's loss" : ", the dialog's loss")
+                                 << (then == Then::TakenBack ? ", taken back" : then == Then::Stands ? ", standing" : ", on to another form"));
+                    TcxCustomDropDownEdit* edit = k.make();
+                    TForm* other = nullptr;
+                    bool downAfter = false, closedByEsc = false;
+                    const TModalResult result = RunWith(edit, [&] {
+                        if (then == Then::MovesToAnotherForm) {
+                            other = new TForm(nullptr);
+                            other->SetBounds(600, 100, 200, 100);
+                            other->Show();
+                            ASSERT_TRUE(SpinUntil([&] { return other->Active(); })) << "the other form never active";
+                            ASSERT_TRUE(Activate(dialog)) << "the dialog not active again";
+                        }
+                        edit->SetFocus();
+                        Turn();
+                        QWidget* focus = FocusOrFail();
+                        ASSERT_NE(focus, nullptr);
+                        // No rest of the loop between the key and the loss unless it is to come
+                        // after the drop-down's own activation.
+                        QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_F4, QString(), Qt::NoModifier);
+                        if (!edit->DroppedDown())
+                            ASSERT_TRUE(SpinUntil([&] { return edit->DroppedDown(); })) << "not dropped";
+                        TcxCustomPopupWindow* p = OpenPopup();
+                        ASSERT_NE(p, nullptr) << "no drop-down open";
+                        const QPointer<QWidget> holder(p->CaptureFocus() ? static_cast<QWidget*>(p->Peer()) : dialog->Peer());
+                        if (held)
+                            ASSERT_TRUE(SpinUntil([&] { return holder && QApplication::activeWindow() == holder; }))
+                                << "the drop-down's form never active";
+                        if (program)
+                            ApplicationStateFromWindowSystem(false);
+                        QApplication::setActiveWindow(nullptr);
+                        if (then == Then::TakenBack) {
+                            QApplication::setActiveWindow(holder);
+                            if (program)
+                                ApplicationStateFromWindowSystem(true);
+                            Turn();
+                            Turn();
+                            downAfter = edit->DroppedDown();
+                            KeyToFocus(Qt::Key_Escape);
+                            closedByEsc = !edit->DroppedDown() && dialog->ModalResult() == mrNone;
+                            KeyToFocus(Qt::Key_Escape);
+                            return;
+                        }
+                        if (then == Then::MovesToAnotherForm)
+                            QApplication::setActiveWindow(other->Peer());
+                        downAfter = !SpinUntil([&] { return !edit->DroppedDown(); });
+                        if (program)
+                            ApplicationStateFromWindowSystem(true);
+                        if (other)
+                            std::exchange(other, nullptr)->Free();
+                        QApplication::setActiveWindow(dialog->Peer());
+                        Turn();
+                    });
+                    if (other)
+                        other->Free();
+                    if (then == Then::TakenBack) {
+                        EXPECT_TRUE(downAfter) << "closed by the loss";
+                        EXPECT_TRUE(closedByEsc) << "the first Esc did not close the drop-down alone";
+                        EXPECT_EQ(result, mrCancel) << "the Esc after it";
+                    } else {
+                        EXPECT_FALSE(downAfter) << "left down";
+                        EXPECT_FALSE(downAtEnd);
+                        EXPECT_EQ(result, mrAbort);
+                    }
+                }
+}
+
 // What still closes the drop-down, the echo told or not: a press on the dialog beside it, the
-// program's activation of another form; after the echo, the window system closing the dialog
-// (Alt+F4).
+// program's activation of another form, the window system closing the dialog (its close box):
+// the dialog never leaves its drop-down open.
 TEST_F(DropDownEchoTest, APressTheProgramOrTheWindowSystemElsewhereStillClosesIt)
 {
     struct Road {
@@ -913,10 +994,6 @@ TEST_F(DropDownEchoTest, APressTheProgramOrTheWindowSystemElsewhereStillClosesIt
             if (std::string_view(k.name) == name)
                 for (const Road& r : roads)
                     for (bool echoed : {true, false}) {
-                        // (Closed by the window system while the drop-down holds the activation
-                        // as Qt holds it too, the dialog leaves its drop-down open: not this rule's.)
-                        if (r.endsTheRun && !echoed)
-                            continue;
                         SCOPED_TRACE(testing::Message() << k.name << ", " << r.name << (echoed ? ", after the echo" : ""));
                         TcxCustomDropDownEdit* edit = k.make();
                         bool downAfter = true;
