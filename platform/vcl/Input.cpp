@@ -797,12 +797,17 @@ void GoneWindowActivated()
 }
 
 namespace {
-// The drop-down last told active, whether anything explains an activation since, and the window
-// Qt holds active whose activation was withheld from the program.
+// The drop-down last shown or told active, whether anything explains an activation since, the
+// window Qt holds active whose activation was withheld from the program, and a loss of the
+// activation held to the next rest: the windows whose notices wait, the program's deactivation.
 struct DropDownActivation {
     QPointer<QWidget> dropDown;
     bool explained = false;
     QPointer<QWidget> held;
+    std::vector<QPointer<TWidgetPeer>> lossHeld;
+    bool appLossHeld = false;
+    bool weighAsked = false;
+    bool weighing = false;
 };
 
 DropDownActivation& DA()
@@ -834,11 +839,92 @@ bool UnderDropDown(const QWidget* dropDown, const QWidget* w)
             return true;
     return false;
 }
+
+// A drop-down shown and standing, whether told active yet or not, when nothing explains a change
+// of the activation since it was shown or told active.
+TWidgetPeer* FreshDropDown()
+{
+    auto& d = DA();
+    auto* p = dynamic_cast<TWidgetPeer*>(d.dropDown.data());
+    auto* form = p ? dynamic_cast<TCustomForm*>(p->Control()) : nullptr;
+    return !d.explained && form && !form->Going() && p->isVisible() ? p : nullptr;
+}
+
+void StartAfresh(QWidget* dropDown)
+{
+    auto& d = DA();
+    if (d.dropDown != dropDown)
+        d.held = nullptr;
+    d.dropDown = dropDown;
+    d.explained = false;
+}
+
+// After what is queued at the rest: a loss held and taken back since is dropped; one that stands
+// is told now, each window as Qt holds it, then the program's deactivation.
+void WeighLoss()
+{
+    auto& d = DA();
+    d.weighAsked = false;
+    if (d.weighing)
+        return;
+    d.weighing = true;
+    const UndoScope done(Unwatched(), [&d] { d.weighing = false; });
+    const std::vector<QPointer<TWidgetPeer>> peers = std::exchange(d.lossHeld, {});
+    for (const QPointer<TWidgetPeer>& peer : peers) {
+        if (!peer || !peer->isWindow() || !peer->Control())
+            continue;
+        // Where Qt holds the window as the program was told last, the loss was taken back.
+        auto* form = dynamic_cast<TCustomForm*>(peer->Control());
+        const bool active = QApplication::activeWindow() == peer && peer->isVisible();
+        if (form && form->Active() == active)
+            continue;
+        GuardQtEntry(peer->Control(), [&peer] {
+            if (TWidgetPeer* told = ActivationNoticeFor(peer))
+                WindowActivation(told, QApplication::activeWindow() == told && told->isVisible());
+        });
+    }
+    if (std::exchange(d.appLossHeld, false))
+        AgreeOnApplicationState();
+}
 } // namespace
+
+bool LossHeld(TWidgetPeer* peer)
+{
+    auto& d = DA();
+    TWidgetPeer* dropDown = d.weighing ? nullptr : FreshDropDown();
+    if (!dropDown || (peer && (QApplication::activeWindow() || (peer != dropDown && !UnderDropDown(dropDown, peer)))))
+        return false;
+    if (!peer)
+        d.appLossHeld = true;
+    else if (std::find(d.lossHeld.begin(), d.lossHeld.end(), peer) == d.lossHeld.end())
+        d.lossHeld.emplace_back(peer);
+    return true;
+}
+
+void ActivateToClose(QWidget* window)
+{
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    if (!active || active == window || !window->isWindow() || !window->isVisible() || !window->isEnabled())
+        return;
+    for (const QWidget* o = active->parentWidget(); o; o = o->window()->parentWidget())
+        if (o->window() == window) {
+            AskActivation(window);
+            QApplication::setActiveWindow(window);
+            return;
+        }
+}
+
+void WindowShown(QWidget* window)
+{
+    if (IsDropDown(window))
+        StartAfresh(window);
+}
 
 TWidgetPeer* ActivationNoticeFor(TWidgetPeer* peer)
 {
     auto& d = DA();
+    if (LossHeld(peer))
+        return nullptr;
     TWidgetPeer* dropDown = ActiveDropDown();
     if (!dropDown) {
         d.held = nullptr;
@@ -879,7 +965,11 @@ bool ActivationWithheld(const QWidget* window)
 
 void AskActivation(QWidget* window)
 {
-    if (window != DA().dropDown)
+    // The program's request for a drop-down it shows starts afresh what explains a change of the
+    // activation while it stands; a request for another window is such an explanation.
+    if (IsDropDown(window))
+        StartAfresh(window);
+    else
         DA().explained = true;
     window->activateWindow();
 }
@@ -912,8 +1002,7 @@ void WindowActivation(TWidgetPeer* peer, bool active)
     if (active) {
         // A drop-down told active: what explains an activation of a window under it starts afresh.
         if (IsDropDown(peer)) {
-            DA().dropDown = peer;
-            DA().explained = false;
+            StartAfresh(peer);
             DA().held = nullptr;
         }
         SendMessage(wnd, WM_ACTIVATE, WA_ACTIVE, 0);
@@ -1193,6 +1282,12 @@ vcl::TWidgetPeer* ActiveWindowUntold()
 
 void vcl::input::AgreeAtRest()
 {
+    // A loss of the activation held is weighed after what is queued now, inside a dispatch too
+    // (a modal form's loop runs in one): the window system's answers read by then are told first.
+    if (auto& d = DA(); (d.appLossHeld || !d.lossHeld.empty()) && !d.weighAsked) {
+        d.weighAsked = true;
+        QMetaObject::invokeMethod(qApp, [] { WeighLoss(); }, Qt::QueuedConnection);
+    }
     // A window told once and still untold is not told again (its handlers turned elsewhere) until
     // the program and Qt agreed in between: a rest never turns into a loop of notices.
     static QPointer<QWidget> told;

@@ -438,7 +438,13 @@ void TWidgetPeer::closeEvent(QCloseEvent* e)
     e->ignore();
     if (control_ && control_->HandleAllocated() && !control_->Going()) {
         HWND wnd = control_->Handle();
-        GuardQtEntry(control_, [&] { SendMessage(wnd, WM_CLOSE); });
+        GuardQtEntry(control_, [&] {
+            // A window it owns holds the activation (a drop-down): the activation comes to this
+            // window first, as the press on its close box brings it, and the drop-down closes.
+            input::ActivateToClose(this);
+            if (IsWindow(wnd))
+                SendMessage(wnd, WM_CLOSE);
+        });
     }
 }
 

@@ -247,6 +247,7 @@ void TWinControl::UpdateShowing()
                 HandleNeeded();
                 if (!show(true))
                     return;
+                vcl::input::WindowShown(peer_);
             } else if (handle_) {
                 // The window system hands the activation of an active window that hides to the
                 // window that owns it (a drop-down that took the focus gives it back to its form),
