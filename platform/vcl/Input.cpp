@@ -804,6 +804,10 @@ struct DropDownActivation {
     QPointer<QWidget> dropDown;
     bool explained = false;
     QPointer<QWidget> held;
+    // The drop-down last shown (one that takes the activation, or a list that never takes it),
+    // and whether anything explains a loss of the activation since it was shown or told active.
+    QPointer<QWidget> fresh;
+    bool lossExplained = true;
     std::vector<QPointer<TWidgetPeer>> lossHeld;
     bool appLossHeld = false;
     bool weighAsked = false;
@@ -840,23 +844,38 @@ bool UnderDropDown(const QWidget* dropDown, const QWidget* w)
     return false;
 }
 
-// A drop-down shown and standing, whether told active yet or not, when nothing explains a change
-// of the activation since it was shown or told active.
+// A form of ours that drops down: a drop-down, or a list that never takes the activation (a
+// window of the tool-tip kind the window system leaves alone, owned by no window of ours).
+bool DropsDown(const QWidget* w)
+{
+    const auto* p = dynamic_cast<const TWidgetPeer*>(w);
+    return p && (IsDropDown(w) || (w->isWindow() && w->windowType() == Qt::ToolTip)) &&
+           dynamic_cast<const TCustomForm*>(p->Control());
+}
+
+// A drop-down or list shown and standing, whether told active yet or not, when nothing explains a
+// loss of the activation since it was shown or told active.
 TWidgetPeer* FreshDropDown()
 {
     auto& d = DA();
-    auto* p = dynamic_cast<TWidgetPeer*>(d.dropDown.data());
+    auto* p = dynamic_cast<TWidgetPeer*>(d.fresh.data());
     auto* form = p ? dynamic_cast<TCustomForm*>(p->Control()) : nullptr;
-    return !d.explained && form && !form->Going() && p->isVisible() ? p : nullptr;
+    return !d.lossExplained && form && !form->Going() && p->isVisible() ? p : nullptr;
 }
 
 void StartAfresh(QWidget* dropDown)
 {
     auto& d = DA();
-    if (d.dropDown != dropDown)
-        d.held = nullptr;
-    d.dropDown = dropDown;
-    d.explained = false;
+    if (IsDropDown(dropDown)) {
+        if (d.dropDown != dropDown)
+            d.held = nullptr;
+        d.dropDown = dropDown;
+        d.explained = false;
+    }
+    if (DropsDown(dropDown)) {
+        d.fresh = dropDown;
+        d.lossExplained = false;
+    }
 }
 
 // After what is queued at the rest: a loss held and taken back since is dropped; one that stands
@@ -873,14 +892,15 @@ void WeighLoss()
     for (const QPointer<TWidgetPeer>& peer : peers) {
         if (!peer || !peer->isWindow() || !peer->Control())
             continue;
-        // Where Qt holds the window as the program was told last, the loss was taken back.
-        auto* form = dynamic_cast<TCustomForm*>(peer->Control());
-        const bool active = QApplication::activeWindow() == peer && peer->isVisible();
-        if (form && form->Active() == active)
-            continue;
         GuardQtEntry(peer->Control(), [&peer] {
-            if (TWidgetPeer* told = ActivationNoticeFor(peer))
-                WindowActivation(told, QApplication::activeWindow() == told && told->isVisible());
+            TWidgetPeer* told = ActivationNoticeFor(peer);
+            if (!told)
+                return;
+            // Where Qt holds the window as the program was told last, the loss was taken back.
+            auto* form = dynamic_cast<TCustomForm*>(told->Control());
+            const bool active = QApplication::activeWindow() == told && told->isVisible();
+            if (!form || form->Active() != active)
+                WindowActivation(told, active);
         });
     }
     if (std::exchange(d.appLossHeld, false))
@@ -891,8 +911,9 @@ void WeighLoss()
 bool LossHeld(TWidgetPeer* peer)
 {
     auto& d = DA();
-    TWidgetPeer* dropDown = d.weighing ? nullptr : FreshDropDown();
-    if (!dropDown || (peer && (QApplication::activeWindow() || (peer != dropDown && !UnderDropDown(dropDown, peer)))))
+    // No window of ours active: whatever window the notice is for, the loss is the same. A window
+    // that hid lost the activation by the program's own doing.
+    if (d.weighing || !FreshDropDown() || (peer && (QApplication::activeWindow() || !peer->isVisible())))
         return false;
     if (!peer)
         d.appLossHeld = true;
@@ -914,11 +935,7 @@ void ActivateToClose(QWidget* window)
         }
 }
 
-void WindowShown(QWidget* window)
-{
-    if (IsDropDown(window))
-        StartAfresh(window);
-}
+void WindowShown(QWidget* window) { StartAfresh(window); }
 
 TWidgetPeer* ActivationNoticeFor(TWidgetPeer* peer)
 {
@@ -956,7 +973,11 @@ TWidgetPeer* ActivationNoticeFor(TWidgetPeer* peer)
     return peer;
 }
 
-void NoteUserInput() { DA().explained = true; }
+void NoteUserInput()
+{
+    DA().explained = true;
+    DA().lossExplained = true;
+}
 
 bool ActivationWithheld(const QWidget* window)
 {
@@ -967,10 +988,12 @@ void AskActivation(QWidget* window)
 {
     // The program's request for a drop-down it shows starts afresh what explains a change of the
     // activation while it stands; a request for another window is such an explanation.
-    if (IsDropDown(window))
+    if (IsDropDown(window)) {
         StartAfresh(window);
-    else
+    } else {
         DA().explained = true;
+        DA().lossExplained = true;
+    }
     window->activateWindow();
 }
 

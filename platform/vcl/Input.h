@@ -99,13 +99,13 @@ void DropDownHid(TWidgetPeer* dropDown);
 // it owns holds the activation, `window` is activated first, as the press on its close box would
 // activate it, so that what stands over it (a drop-down) is deactivated and closes before it.
 void ActivateToClose(QWidget* window);
-// A top-level window of ours was shown. A drop-down shown starts afresh what explains a change
-// of the activation while it stands (see `LossHeld`).
+// A top-level window of ours was shown. A drop-down shown (or a list of ours that never takes the
+// activation) starts afresh what explains a change of the activation while it stands (`LossHeld`).
 void WindowShown(QWidget* window);
 // A loss of the activation nothing explains while a drop-down just shown stands (shown or told
-// active, no press, key or activation request of the program since): the window manager may take
-// the activation from the program, or from the drop-down's form, for a moment as it maps the
-// drop-down. The loss is held (`LossHeld`) and weighed once, after what is queued at the next rest
+// active, no press, key or activation request of the program since; a list that never takes the
+// activation counts too): the window manager may take the activation from the program, or from the
+// drop-down's form, for a moment as it maps the drop-down. The loss is held (`LossHeld`) and weighed once, after what is queued at the next rest
 // of the event loop: taken back by then, it is never told; standing still, it is told then as Qt
 // told it. `LossHeld(peer)` asks it for the notice of a top-level window Qt tells while no window
 // of ours is active (true: not told now); `LossHeld(nullptr)` for the program's deactivation.

@@ -922,7 +922,10 @@ TEST_F(DropDownEchoTest, ALossOfTheActivationTakenBackAtOnceLeavesEveryDropDownD
                         TcxCustomPopupWindow* p = OpenPopup();
                         ASSERT_NE(p, nullptr) << "no drop-down open";
                         const QPointer<QWidget> holder(p->CaptureFocus() ? static_cast<QWidget*>(p->Peer()) : dialog->Peer());
-                        if (held)
+                        // The window system's answer to the program's request for a drop-down
+                        // that takes the activation is on its way: a loss before it does not
+                        // stand, and is taken back by it.
+                        if (held || (then != Then::TakenBack && p->CaptureFocus()))
                             ASSERT_TRUE(SpinUntil([&] { return holder && QApplication::activeWindow() == holder; }))
                                 << "the drop-down's form never active";
                         if (program)
