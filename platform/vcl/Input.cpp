@@ -924,6 +924,8 @@ bool LossHeld(TWidgetPeer* peer)
 
 void ActivateToClose(QWidget* window)
 {
+    // The close the window system asks for explains the loss of the activation that follows.
+    DA().lossExplained = true;
     const QPointer<QWidget> active = QApplication::activeWindow();
     if (!active || active == window || !window->isWindow() || !window->isVisible() || !window->isEnabled())
         return;
