@@ -104,11 +104,12 @@ void ActivateToClose(QWidget* window);
 void WindowShown(QWidget* window);
 // A loss of the activation nothing explains while a drop-down just shown stands (shown or told
 // active, no press, key or activation request of the program since; a list that never takes the
-// activation counts too): the window manager may take the activation from the program, or from the
-// drop-down's form, for a moment as it maps the drop-down. The loss is held (`LossHeld`) and weighed once, after what is queued at the next rest
-// of the event loop: taken back by then, it is never told; standing still, it is told then as Qt
-// told it. `LossHeld(peer)` asks it for the notice of a top-level window Qt tells while no window
-// of ours is active (true: not told now); `LossHeld(nullptr)` for the program's deactivation.
+// activation counts too): the window manager may take the activation from the program, or from
+// the drop-down's form, for a moment as it maps the drop-down. The loss is held and weighed once,
+// after what is queued at the next rest of the event loop: taken back by then, it is never told;
+// standing still, it is told then as Qt told it. `LossHeld(peer)` asks it for the notice of a
+// top-level window Qt tells while no window of ours is active (true: not told now);
+// `LossHeld(nullptr)` for the program's deactivation.
 bool LossHeld(TWidgetPeer* peer);
 // At a turn of the event loop with no dispatch running: the form Qt holds active is told so (as a
 // notice of the window system would tell it) when the program holds it inactive or its focus

@@ -898,7 +898,9 @@ TEST_F(DropDownEchoTest, ALossOfTheActivationTakenBackAtOnceLeavesEveryDropDownD
                     SCOPED_TRACE(testing::Message()
                                  << k.name << (held ? ", the drop-down active" : ", as it maps")
                                  << (program ? ", the program's loss" : ", the dialog's loss")
-                                 << (then == Then::TakenBack ? ", taken back" : then == Then::Stands ? ", standing" : ", on to another form"));
+                                 << (then == Then::TakenBack ? ", taken back"
+                                     : then == Then::Stands  ? ", standing"
+                                                             : ", on to another form"));
                     TcxCustomDropDownEdit* edit = k.make();
                     TForm* other = nullptr;
                     bool downAfter = false, closedByEsc = false;
@@ -921,7 +923,8 @@ TEST_F(DropDownEchoTest, ALossOfTheActivationTakenBackAtOnceLeavesEveryDropDownD
                             ASSERT_TRUE(SpinUntil([&] { return edit->DroppedDown(); })) << "not dropped";
                         TcxCustomPopupWindow* p = OpenPopup();
                         ASSERT_NE(p, nullptr) << "no drop-down open";
-                        const QPointer<QWidget> holder(p->CaptureFocus() ? static_cast<QWidget*>(p->Peer()) : dialog->Peer());
+                        const QPointer<QWidget> holder(p->CaptureFocus() ? static_cast<QWidget*>(p->Peer())
+                                                                         : dialog->Peer());
                         // The window system's answer to the program's request for a drop-down
                         // that takes the activation is on its way: a loss before it does not
                         // stand, and is taken back by it.
