@@ -140,9 +140,13 @@ public:
             return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
+            input::NoteUserInput();
+            return FilterMouse(static_cast<QWidget*>(o), static_cast<QMouseEvent*>(e));
         case QEvent::MouseButtonRelease:
         case QEvent::MouseMove: return FilterMouse(static_cast<QWidget*>(o), static_cast<QMouseEvent*>(e));
         case QEvent::KeyPress:
+            input::NoteUserInput();
+            return FilterKey(static_cast<QWidget*>(o), static_cast<QKeyEvent*>(e));
         case QEvent::KeyRelease: return FilterKey(static_cast<QWidget*>(o), static_cast<QKeyEvent*>(e));
         default: return false;
         }
@@ -162,19 +166,27 @@ void SendToTopLevels(UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void ApplicationStateChanged(Qt::ApplicationState state)
+void TellApplicationState(bool active)
 {
-    const bool active = state == Qt::ApplicationActive;
-    auto& d = D();
-    if (active == d.appActive)
-        return;
-    d.appActive = active;
+    D().appActive = active;
     GuardQtEntry(Application, [&] {
         if (!active)
             input::CancelMouseMode();
         SendToTopLevels(WM_ACTIVATEAPP, active ? 1 : 0, 0);
         (void)vcl::Fire(Application, active ? Application->OnActivate : Application->OnDeactivate, Application);
     });
+}
+
+void ApplicationStateChanged(Qt::ApplicationState state)
+{
+    const bool active = state == Qt::ApplicationActive;
+    if (active == D().appActive)
+        return;
+    // The window manager may take the activation from the program for a moment as it maps a
+    // drop-down: a loss nothing explains is weighed at the next rest (input::LossHeld).
+    if (!active && input::LossHeld(nullptr))
+        return;
+    TellApplicationState(active);
 }
 
 void UpdatePixelsPerInch()
@@ -224,6 +236,13 @@ void EnsureDesktop()
 }
 
 bool ApplicationActive() { return D().appActive; }
+
+void AgreeOnApplicationState()
+{
+    const bool active = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    if (D().installed && active != D().appActive)
+        TellApplicationState(active);
+}
 
 // ---------------------------------------------------------------------------------------------
 HCURSOR CursorHandleOfShape(int shape) { return reinterpret_cast<HCURSOR>(std::uintptr_t(shape) + 1); }
@@ -364,7 +383,7 @@ bool MouseActivate(HWND target, UINT mouseMsg)
                           !top->testAttribute(Qt::WA_ShowWithoutActivating) && IsWindow(topWnd) && top->isVisible() &&
                           !top->isMinimized();
     if (activate) {
-        top->activateWindow();
+        input::AskActivation(top);
         QApplication::setActiveWindow(top);
     }
     return r != MA_ACTIVATEANDEAT && r != MA_NOACTIVATEANDEAT;

@@ -56,6 +56,9 @@ bool MouseActivate(HWND target, UINT mouseMsg);
 void GrabMouseFor(HWND capture);
 // The program is active (one of its windows has the activation).
 bool ApplicationActive();
+// The program is told Qt's application state now if it was told otherwise (a deactivation held
+// while a drop-down was being mapped, still standing at the next rest).
+void AgreeOnApplicationState();
 
 } // namespace vcl
 

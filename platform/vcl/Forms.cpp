@@ -94,7 +94,7 @@ void ActivateNextForm(TCustomForm* leaving)
     TCustomForm* next = FormTakingTheActivation(leaving);
     if (!next)
         return;
-    next->Peer()->activateWindow();
+    vcl::input::AskActivation(next->Peer());
     // The window system may hold that window focused already (the going form's activation was
     // ours alone, not its answer yet): it would tell nothing. While the program is active and
     // no other window holds the activation, it is told now.
@@ -127,7 +127,7 @@ void ActivateFormBack(TCustomForm* back, const vcl::Alive& backAlive, TCustomFor
         return;
     if (backAlive && back != leaving && back->Visible() && back->Enabled() && back->Peer() && back->Peer()->isWindow() &&
         back->Peer()->isVisible() && !back->ComponentState().Contains(rtl::csDestroying)) {
-        back->Peer()->activateWindow();
+        vcl::input::AskActivation(back->Peer());
         QApplication::setActiveWindow(back->Peer());
         return;
     }
@@ -245,7 +245,7 @@ void TCustomForm::Show()
     BringToFront();
     // A window made not to take the activation (WS_EX_NOACTIVATE) shows without it.
     if (Peer() && !Peer()->testAttribute(Qt::WA_ShowWithoutActivating))
-        Peer()->activateWindow();
+        vcl::input::AskActivation(Peer());
 }
 
 void TCustomForm::Close()
@@ -575,7 +575,7 @@ void ActivateRunningModalForm()
         target = dialog;
     for (int i = 0; i < Screen->FormCount(); ++i)
         if (TCustomForm* f = Screen->Forms(i); f->Peer() == active && !f->Enabled()) {
-            target->activateWindow();
+            vcl::input::AskActivation(target);
             QApplication::setActiveWindow(target);
             return;
         }

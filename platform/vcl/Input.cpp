@@ -796,6 +796,224 @@ void GoneWindowActivated()
         QMetaObject::invokeMethod(qApp, [] { HandOn()(); }, Qt::QueuedConnection);
 }
 
+namespace {
+// The drop-down last shown or told active, whether anything explains an activation since, the
+// window Qt holds active whose activation was withheld from the program, and a loss of the
+// activation held to the next rest: the windows whose notices wait, the program's deactivation.
+struct DropDownActivation {
+    QPointer<QWidget> dropDown;
+    bool explained = false;
+    QPointer<QWidget> held;
+    // The drop-down last shown (one that takes the activation, or a list that never takes it),
+    // and whether anything explains a loss of the activation since it was shown or told active.
+    QPointer<QWidget> fresh;
+    bool lossExplained = true;
+    std::vector<QPointer<TWidgetPeer>> lossHeld;
+    bool appLossHeld = false;
+    bool weighAsked = false;
+    bool weighing = false;
+};
+
+DropDownActivation& DA()
+{
+    static DropDownActivation d;
+    return d;
+}
+
+// A window of ours without a frame that another window owns: a drop-down.
+bool IsDropDown(const QWidget* w)
+{
+    return w && w->isWindow() && w->parentWidget() && (w->windowFlags() & Qt::FramelessWindowHint) &&
+           dynamic_cast<const TWidgetPeer*>(w);
+}
+
+// The drop-down the program holds active now: told so, shown, its form still the active one.
+TWidgetPeer* ActiveDropDown()
+{
+    auto* p = dynamic_cast<TWidgetPeer*>(DA().dropDown.data());
+    auto* form = p ? dynamic_cast<TCustomForm*>(p->Control()) : nullptr;
+    return form && !form->Going() && form->Active() && p->isVisible() ? p : nullptr;
+}
+
+// Whether `w` lies under the drop-down: its owner's window, that window's owner, and so on.
+bool UnderDropDown(const QWidget* dropDown, const QWidget* w)
+{
+    for (const QWidget* o = dropDown->parentWidget(); o && w; o = o->window()->parentWidget())
+        if (o->window() == w)
+            return true;
+    return false;
+}
+
+// A form of ours that drops down: a drop-down, or a list that never takes the activation (a
+// window of the tool-tip kind the window system leaves alone, owned by no window of ours).
+bool DropsDown(const QWidget* w)
+{
+    const auto* p = dynamic_cast<const TWidgetPeer*>(w);
+    return p && (IsDropDown(w) || (w->isWindow() && w->windowType() == Qt::ToolTip)) &&
+           dynamic_cast<const TCustomForm*>(p->Control());
+}
+
+// A drop-down or list shown and standing, whether told active yet or not, when nothing explains a
+// loss of the activation since it was shown or told active.
+TWidgetPeer* FreshDropDown()
+{
+    auto& d = DA();
+    auto* p = dynamic_cast<TWidgetPeer*>(d.fresh.data());
+    auto* form = p ? dynamic_cast<TCustomForm*>(p->Control()) : nullptr;
+    return !d.lossExplained && form && !form->Going() && p->isVisible() ? p : nullptr;
+}
+
+void StartAfresh(QWidget* dropDown)
+{
+    auto& d = DA();
+    if (IsDropDown(dropDown)) {
+        if (d.dropDown != dropDown)
+            d.held = nullptr;
+        d.dropDown = dropDown;
+        d.explained = false;
+    }
+    if (DropsDown(dropDown)) {
+        d.fresh = dropDown;
+        d.lossExplained = false;
+    }
+}
+
+// After what is queued at the rest: a loss held and taken back since is dropped; one that stands
+// is told now, each window as Qt holds it, then the program's deactivation.
+void WeighLoss()
+{
+    auto& d = DA();
+    d.weighAsked = false;
+    if (d.weighing)
+        return;
+    d.weighing = true;
+    const UndoScope done(Unwatched(), [&d] { d.weighing = false; });
+    const std::vector<QPointer<TWidgetPeer>> peers = std::exchange(d.lossHeld, {});
+    for (const QPointer<TWidgetPeer>& peer : peers) {
+        if (!peer || !peer->isWindow() || !peer->Control())
+            continue;
+        GuardQtEntry(peer->Control(), [&peer] {
+            TWidgetPeer* told = ActivationNoticeFor(peer);
+            if (!told)
+                return;
+            // Where Qt holds the window as the program was told last, the loss was taken back.
+            auto* form = dynamic_cast<TCustomForm*>(told->Control());
+            const bool active = QApplication::activeWindow() == told && told->isVisible();
+            if (!form || form->Active() != active)
+                WindowActivation(told, active);
+        });
+    }
+    if (std::exchange(d.appLossHeld, false))
+        AgreeOnApplicationState();
+}
+} // namespace
+
+bool LossHeld(TWidgetPeer* peer)
+{
+    auto& d = DA();
+    // No window of ours active: whatever window the notice is for, the loss is the same. A window
+    // that hid lost the activation by the program's own doing.
+    if (d.weighing || !FreshDropDown() || (peer && (QApplication::activeWindow() || !peer->isVisible())))
+        return false;
+    if (!peer)
+        d.appLossHeld = true;
+    else if (std::find(d.lossHeld.begin(), d.lossHeld.end(), peer) == d.lossHeld.end())
+        d.lossHeld.emplace_back(peer);
+    return true;
+}
+
+void ActivateToClose(QWidget* window)
+{
+    // The close the window system asks for explains the loss of the activation that follows.
+    DA().lossExplained = true;
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    if (!active || active == window || !window->isWindow() || !window->isVisible() || !window->isEnabled())
+        return;
+    for (const QWidget* o = active->parentWidget(); o; o = o->window()->parentWidget())
+        if (o->window() == window) {
+            AskActivation(window);
+            QApplication::setActiveWindow(window);
+            return;
+        }
+}
+
+void WindowShown(QWidget* window) { StartAfresh(window); }
+
+TWidgetPeer* ActivationNoticeFor(TWidgetPeer* peer)
+{
+    auto& d = DA();
+    if (LossHeld(peer))
+        return nullptr;
+    TWidgetPeer* dropDown = ActiveDropDown();
+    if (!dropDown) {
+        d.held = nullptr;
+        return peer;
+    }
+    QWidget* now = QApplication::activeWindow();
+    const bool mine = peer == dropDown || UnderDropDown(dropDown, peer);
+    if (now == dropDown) {
+        // Back to the drop-down: the program held it so all along, and never told the window in
+        // between that it was active.
+        if (!d.held || !mine)
+            return peer;
+        if (peer == d.held)
+            d.held = nullptr;
+        return nullptr;
+    }
+    if (now && UnderDropDown(dropDown, now) && (!d.explained || now == d.held)) {
+        if (!mine)
+            return peer;
+        d.held = now;
+        return nullptr;
+    }
+    // The activation moved on from the window it was withheld for: that window was never told it
+    // was active; the drop-down, which held the activation for the program, loses it.
+    if (d.held && peer == d.held) {
+        d.held = nullptr;
+        return dropDown;
+    }
+    return peer;
+}
+
+void NoteUserInput()
+{
+    DA().explained = true;
+    DA().lossExplained = true;
+}
+
+bool ActivationWithheld(const QWidget* window)
+{
+    return window && DA().held == window && QApplication::activeWindow() == window && ActiveDropDown();
+}
+
+void AskActivation(QWidget* window)
+{
+    // The program's request for a drop-down it shows starts afresh what explains a change of the
+    // activation while it stands; a request for another window is such an explanation.
+    if (IsDropDown(window)) {
+        StartAfresh(window);
+    } else {
+        DA().explained = true;
+        DA().lossExplained = true;
+    }
+    window->activateWindow();
+}
+
+void DropDownHid(TWidgetPeer* dropDown)
+{
+    auto& d = DA();
+    QWidget* held = d.held;
+    if (!held || d.dropDown != dropDown || QApplication::activeWindow() != held)
+        return;
+    d.held = nullptr;
+    auto* heldPeer = dynamic_cast<TWidgetPeer*>(held);
+    const QPointer<TWidgetPeer> alive(dropDown);
+    if (heldPeer && heldPeer->Control() && heldPeer->isVisible())
+        GuardQtEntry(heldPeer->Control(), [heldPeer] { WindowActivation(heldPeer, true); });
+    if (alive && alive->Control() && QApplication::activeWindow() != alive)
+        GuardQtEntry(alive->Control(), [&alive] { WindowActivation(alive.data(), false); });
+}
+
 void WindowActivation(TWidgetPeer* peer, bool active)
 {
     ++activationNotices;
@@ -807,6 +1025,11 @@ void WindowActivation(TWidgetPeer* peer, bool active)
     if (!wnd)
         return;
     if (active) {
+        // A drop-down told active: what explains an activation of a window under it starts afresh.
+        if (IsDropDown(peer)) {
+            StartAfresh(peer);
+            DA().held = nullptr;
+        }
         SendMessage(wnd, WM_ACTIVATE, WA_ACTIVE, 0);
         return;
     }
@@ -847,12 +1070,16 @@ bool MouseButtonHeld()
 
 void InjectMouse(UINT msg, const TPoint& screen, unsigned keys)
 {
+    if (IsButtonMessage(msg) && !IsUp(msg))
+        NoteUserInput();
     DeliverMouse(msg, screen, keys, nullptr);
 }
 
 void InjectKey(std::uint16_t vk, bool down, const std::string& text)
 {
     System().SetKeyDown(vk, down);
+    if (down)
+        NoteUserInput();
     DeliverKey(vk, down, rtl::Utf8ToUtf16(text), KeyTarget(nullptr));
 }
 
@@ -1051,7 +1278,7 @@ bool ActivateFormOfFocus(HWND wnd)
         QApplication::activePopupWidget()->close();
     if (!topAlive || !top->isVisible() || !vcl::IsWindow(wnd))
         return vcl::IsWindow(wnd);
-    top->activateWindow();
+    vcl::input::AskActivation(top);
     QApplication::setActiveWindow(top);
     return vcl::IsWindow(wnd) && QApplication::activeWindow() == top;
 }
@@ -1071,12 +1298,21 @@ vcl::TWidgetPeer* ActiveWindowUntold()
     if (!form || !vcl::ApplicationActive() || !active->isVisible() || !form->Enabled() || form->Going() ||
         !form->HandleAllocated())
         return nullptr;
+    // A drop-down keeps the activation against this window's (its notice was withheld).
+    if (vcl::input::ActivationWithheld(active))
+        return nullptr;
     return !form->Active() || !GetFocus() ? active : nullptr;
 }
 } // namespace
 
 void vcl::input::AgreeAtRest()
 {
+    // A loss of the activation held is weighed after what is queued now, inside a dispatch too
+    // (a modal form's loop runs in one): the window system's answers read by then are told first.
+    if (auto& d = DA(); (d.appLossHeld || !d.lossHeld.empty()) && !d.weighAsked) {
+        d.weighAsked = true;
+        QMetaObject::invokeMethod(qApp, [] { WeighLoss(); }, Qt::QueuedConnection);
+    }
     // A window told once and still untold is not told again (its handlers turned elsewhere) until
     // the program and Qt agreed in between: a rest never turns into a loop of notices.
     static QPointer<QWidget> told;

@@ -24,6 +24,7 @@ class QMouseEvent;
 class QKeyEvent;
 class QInputMethodEvent;
 class QWheelEvent;
+class QWidget;
 
 namespace vcl {
 class TWidgetPeer;
@@ -73,6 +74,43 @@ bool ActivationNoticeRuns();
 // program. The forms say how (`SetGoneWindowActivated`); called outside Qt's notices.
 void GoneWindowActivated();
 void SetGoneWindowActivated(std::function<void()> handOn);
+// A drop-down that holds the activation (a frameless window of ours owned by another window, told
+// active) keeps it against an activation of a window under it (its owner's form, and that one's
+// owner...) that nothing of the user's or the program's explains: the window system may answer an
+// old request as it maps the drop-down, and tell the form under it active between two notices of
+// the drop-down's own. Explained is what follows a press or a key anywhere in the program, or an
+// activation the program asked for (`AskActivation`) of another window than the drop-down, since
+// the drop-down was told active. Such a notice is withheld (neither the form's activation nor the
+// drop-down's deactivation is told) until Qt's activation moves on: back to the drop-down (nothing
+// is told), or to another window, or none (the drop-down is told its deactivation then). The peer
+// of a top-level window asks for each activation notice it gets which window to tell: itself, the
+// drop-down, or none (null).
+TWidgetPeer* ActivationNoticeFor(TWidgetPeer* peer);
+// A press or a key of the user, in any window of the program.
+void NoteUserInput();
+// Whether Qt holds `window` active while a drop-down keeps the activation against it.
+bool ActivationWithheld(const QWidget* window);
+// The program asks the window system to activate `window`.
+void AskActivation(QWidget* window);
+// A drop-down that kept the activation against such a notice hid: the window Qt holds active is
+// told it is active, and the drop-down that it is not, as the window system's notices would tell.
+void DropDownHid(TWidgetPeer* dropDown);
+// The window system closes `window` (its close box, the window manager's close): while a window
+// it owns holds the activation, `window` is activated first, as the press on its close box would
+// activate it, so that what stands over it (a drop-down) is deactivated and closes before it.
+void ActivateToClose(QWidget* window);
+// A top-level window of ours was shown. A drop-down shown (or a list of ours that never takes the
+// activation) starts afresh what explains a change of the activation while it stands (`LossHeld`).
+void WindowShown(QWidget* window);
+// A loss of the activation nothing explains while a drop-down just shown stands (shown or told
+// active, no press, key or activation request of the program since; a list that never takes the
+// activation counts too): the window manager may take the activation from the program, or from
+// the drop-down's form, for a moment as it maps the drop-down. The loss is held and weighed once,
+// after what is queued at the next rest of the event loop: taken back by then, it is never told;
+// standing still, it is told then as Qt told it. `LossHeld(peer)` asks it for the notice of a
+// top-level window Qt tells while no window of ours is active (true: not told now);
+// `LossHeld(nullptr)` for the program's deactivation.
+bool LossHeld(TWidgetPeer* peer);
 // At a turn of the event loop with no dispatch running: the form Qt holds active is told so (as a
 // notice of the window system would tell it) when the program holds it inactive or its focus
 // nowhere, whatever order the window system's notices came in.

@@ -366,8 +366,13 @@ bool TWidgetPeer::event(QEvent* e)
         // activates before the one it deactivates, and an activation let through inside the
         // first's handlers is told in full before the rest. The window learns what Qt holds now.
         // A window that hid is told it is inactive, whatever Qt holds.
+        // A drop-down that holds the activation may keep it against this notice, or be the one
+        // it is about (input::ActivationNoticeFor).
         if (isWindow() && !going)
-            GuardQtEntry(control_, [&] { input::WindowActivation(this, QApplication::activeWindow() == this && isVisible()); });
+            GuardQtEntry(control_, [&] {
+                if (TWidgetPeer* told = input::ActivationNoticeFor(this))
+                    input::WindowActivation(told, QApplication::activeWindow() == told && told->isVisible());
+            });
         return true;
     default:
         return QWidget::event(e);
@@ -433,7 +438,13 @@ void TWidgetPeer::closeEvent(QCloseEvent* e)
     e->ignore();
     if (control_ && control_->HandleAllocated() && !control_->Going()) {
         HWND wnd = control_->Handle();
-        GuardQtEntry(control_, [&] { SendMessage(wnd, WM_CLOSE); });
+        GuardQtEntry(control_, [&] {
+            // A window it owns holds the activation (a drop-down): the activation comes to this
+            // window first, as the press on its close box brings it, and the drop-down closes.
+            input::ActivateToClose(this);
+            if (IsWindow(wnd))
+                SendMessage(wnd, WM_CLOSE);
+        });
     }
 }
 

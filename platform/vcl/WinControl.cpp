@@ -247,6 +247,7 @@ void TWinControl::UpdateShowing()
                 HandleNeeded();
                 if (!show(true))
                     return;
+                vcl::input::WindowShown(peer_);
             } else if (handle_) {
                 // The window system hands the activation of an active window that hides to the
                 // window that owns it (a drop-down that took the focus gives it back to its form),
@@ -259,7 +260,7 @@ void TWinControl::UpdateShowing()
                 if (ownerAlive && owner->isVisible() && owner->isEnabled() &&
                     !owner->testAttribute(Qt::WA_ShowWithoutActivating) &&
                     (!QApplication::activeWindow() || QApplication::activeWindow() == peer_)) {
-                    owner->activateWindow();
+                    vcl::input::AskActivation(owner);
                     QApplication::setActiveWindow(owner);
                 } else if (QApplication::activeWindow() == peer_ ||
                            (!QApplication::activeWindow() && peer_->windowHandle() &&
@@ -269,6 +270,10 @@ void TWinControl::UpdateShowing()
                     // elsewhere), and the handlers run as it hid may have activated it again: the
                     // activation goes on as the window system hands it.
                     vcl::input::GoneWindowActivated();
+                } else {
+                    // A drop-down that kept the activation against a notice of the window under
+                    // it, which Qt holds active already: that window is told now.
+                    vcl::input::DropDownHid(peer_);
                 }
             }
             // A child shown while the window was hidden (a control lent to a closed popup and

@@ -290,13 +290,12 @@ TEST_F(FilterInputTest, HotPartsShowTheHandCursorAndFontsFollowTheControl)
     NewBuilder();
     AddReading(fcoEqual, {5});
     const TRect r = Condition(1)->ItemRect;
-    QTest::mouseMove(builder->Peer(), QPoint(r.Left + 2, r.Top + r.Height() / 2));
-    vcl::DrainPostedMessages();
-    EXPECT_EQ(builder->HotTrackInfo().HitTest, fhtItem);
+    // A window system tells the pointer's move in its own time: the part lights once it has.
+    ASSERT_TRUE(PointerTo(builder->Peer(), QPoint(r.Left + 2, r.Top + r.Height() / 2)));
+    EXPECT_TRUE(SpinUntil([&] { return builder->HotTrackInfo().HitTest == fhtItem; })) << "the item never lit";
     EXPECT_EQ(builder->Cursor(), crHandPoint);
-    QTest::mouseMove(builder->Peer(), QPoint(470, 250));
-    vcl::DrainPostedMessages();
-    EXPECT_EQ(builder->Cursor(), crDefault);
+    ASSERT_TRUE(PointerTo(builder->Peer(), QPoint(470, 250)));
+    EXPECT_TRUE(SpinUntil([&] { return builder->Cursor() == crDefault; })) << "the hand stayed away from the items";
 
     builder->Font()->SetName("Noto Sans");
     builder->Font()->SetHeight(-15);

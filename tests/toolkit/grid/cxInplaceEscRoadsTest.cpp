@@ -758,6 +758,272 @@ TEST_F(StandAloneInADialogTest, AnOpenDropDownTakesTheEnterThatClosesItAndTheDia
         }
 }
 
+// The window system's notices as it maps a drop-down that takes the activation, on a loaded
+// machine: the drop-down, then the form it stands on (a late answer to a request of long ago,
+// nobody's request now), then the drop-down again, or not yet; a rest of the loop after each.
+// Without a press, a key or a request of the program that explains it, the form's activation is
+// no reason to close the drop-down: it stays down and takes the next key.
+class DropDownEchoTest : public StandAloneInADialogTest {
+protected:
+    // The open drop-down's window; it holds the activation once the window system said so.
+    static TcxCustomPopupWindow* OpenPopup()
+    {
+        return cxPopupWindowCount() > 0 ? cxPopupWindow(cxPopupWindowCount() - 1) : nullptr;
+    }
+    static void Echo(TCustomForm* owner, bool andBack)
+    {
+        TcxCustomPopupWindow* p = OpenPopup();
+        ASSERT_NE(p, nullptr) << "no drop-down open";
+        const QPointer<QWidget> popup(p->Peer());
+        if (p->CaptureFocus())
+            ASSERT_TRUE(SpinUntil([&] { return popup && QApplication::activeWindow() == popup; }))
+                << "the drop-down never held the activation";
+        QApplication::setActiveWindow(owner->Peer());
+        Turn();
+        if (andBack && popup && popup->isVisible() && p->CaptureFocus()) {
+            QApplication::setActiveWindow(popup);
+            Turn();
+        }
+    }
+    // What the echo left, and what the closing key left after it.
+    struct Echoed {
+        bool downAfterEcho;
+        bool downAfterKey;
+        friend bool operator==(const Echoed&, const Echoed&) = default;
+        friend std::ostream& operator<<(std::ostream& os, const Echoed& e)
+        {
+            return os << "{down after the echo " << e.downAfterEcho << ", down after the key " << e.downAfterKey << "}";
+        }
+    };
+    // Inside the dialog's run: the editor dropped by F4, the echo, then `key`; then Esc until the
+    // run ends (the Esc after the list closed is the dialog's Cancel).
+    Echoed DropEchoAndClose(TcxCustomDropDownEdit* edit, bool andBack, Qt::Key key)
+    {
+        Echoed e{false, true};
+        edit->SetFocus();
+        Turn();
+        KeyToFocus(Qt::Key_F4);
+        EXPECT_TRUE(SpinUntil([&] { return edit->DroppedDown(); })) << "not dropped";
+        Echo(dialog, andBack);
+        e.downAfterEcho = edit->DroppedDown();
+        if (!e.downAfterEcho)
+            return e;
+        KeyToFocus(key);
+        e.downAfterKey = edit->DroppedDown();
+        for (int esc = 0; esc < 2 && dialog->ModalResult() == mrNone; ++esc)
+            KeyToFocus(Qt::Key_Escape);
+        return e;
+    }
+    // The dialog run with the editor on it and `inside` played once the dialog is active; the
+    // result the run ended with.
+    TModalResult RunWith(TcxCustomDropDownEdit* edit, const std::function<void()>& inside)
+    {
+        edit->SetParent(dialog);
+        edit->SetBounds(10, 10, 160, 24);
+        testmodal::TModalAnswer answer("the dialog");
+        answer.Then([&] {
+            if (Activate(dialog))
+                inside();
+            else
+                ADD_FAILURE() << "the dialog was not activated";
+            if (dialog->ModalResult() == mrNone)
+                dialog->SetModalResult(mrAbort);
+        });
+        const TModalResult result = dialog->ShowModal();
+        downAtEnd = edit->DroppedDown();
+        edit->Free();
+        Turn();
+        return result;
+    }
+    bool downAtEnd = false;
+};
+
+TEST_F(DropDownEchoTest, TheDialogsActivationNobodyAskedForLeavesEveryDropDownDown)
+{
+    for (const StandAlone& k : StandAloneKinds(dialog))
+        for (bool andBack : {true, false})
+            for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+                SCOPED_TRACE(testing::Message() << k.name << (andBack ? ", the drop-down active again" : ", the dialog held active")
+                                                << (key == Qt::Key_Escape ? ", Esc" : ", Enter"));
+                Echoed e{};
+                TcxCustomDropDownEdit* edit = k.make();
+                const TModalResult result = RunWith(edit, [&] { e = DropEchoAndClose(edit, andBack, key); });
+                EXPECT_EQ(e, (Echoed{true, key == Qt::Key_Return && EnterIsALineBreak(k.name)}));
+                EXPECT_EQ(result, mrCancel) << "the Esc after it";
+            }
+}
+
+// A drop-down of a cell's editor on the grid's form: the form's activation that nobody asked for
+// leaves it down too, and Esc closes it and leaves the editor open.
+TEST_F(DropDownEchoTest, TheFormsActivationNobodyAskedForLeavesACellsDropDownDown)
+{
+    std::vector<Kind> kinds;
+    for (const Kind& k : InplaceKinds())
+        for (const char* name : {"combo", "fixed list", "mru", "image combo", "date", "calc", "blob"})
+            if (std::string_view(k.name) == name)
+                kinds.push_back(k);
+    MakeHost(GridHost::OneRecord, kinds);
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        for (bool andBack : {true, false}) {
+            SCOPED_TRACE(testing::Message() << kinds[i].name << " in a cell" << (andBack ? ", the drop-down active again" : ", the form held active"));
+            TcxCustomEdit* editor = Open(rows[i]);
+            ASSERT_NE(editor, nullptr);
+            auto* edit = dynamic_cast<TcxCustomDropDownEdit*>(editor);
+            ASSERT_NE(edit, nullptr);
+            if (!edit->DroppedDown())
+                KeyToFocus(Qt::Key_F4);
+            ASSERT_TRUE(SpinUntil([&] { return edit->DroppedDown(); })) << "not dropped";
+            Echo(form, andBack);
+            EXPECT_TRUE(edit->DroppedDown()) << "closed by the echo";
+            KeyToFocus(Qt::Key_Escape);
+            EXPECT_EQ(cxPopupWindowCount(), 0);
+            EXPECT_TRUE(host->GetIsEditing()) << "the Esc closed the editor, not its drop-down";
+            if (host->GetIsEditing())
+                host->CancelEdit();
+        }
+}
+
+// The window manager may take the activation from the whole program, or from the dialog alone,
+// for a moment as it maps a drop-down: before the drop-down's own activation or once it holds it.
+// Taken back before the loop rests, the loss leaves every drop-down down, and its keys its own;
+// a loss that stands (the user turned to another program) or an activation that moves on to
+// another form of the program (the user's) closes it.
+TEST_F(DropDownEchoTest, ALossOfTheActivationTakenBackAtOnceLeavesEveryDropDownDown)
+{
+    enum class Then { TakenBack, Stands, MovesToAnotherForm };
+    for (const StandAlone& k : StandAloneKinds(dialog))
+        for (bool held : {false, true})
+            for (bool program : {true, false})
+                for (Then then : {Then::TakenBack, Then::Stands, Then::MovesToAnotherForm}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << k.name << (held ? ", the drop-down active" : ", as it maps")
+                                 << (program ? ", the program's loss" : ", the dialog's loss")
+                                 << (then == Then::TakenBack ? ", taken back"
+                                     : then == Then::Stands  ? ", standing"
+                                                             : ", on to another form"));
+                    TcxCustomDropDownEdit* edit = k.make();
+                    TForm* other = nullptr;
+                    bool downAfter = false, closedByEsc = false;
+                    const TModalResult result = RunWith(edit, [&] {
+                        if (then == Then::MovesToAnotherForm) {
+                            other = new TForm(nullptr);
+                            other->SetBounds(600, 100, 200, 100);
+                            other->Show();
+                            ASSERT_TRUE(SpinUntil([&] { return other->Active(); })) << "the other form never active";
+                            ASSERT_TRUE(Activate(dialog)) << "the dialog not active again";
+                        }
+                        edit->SetFocus();
+                        Turn();
+                        QWidget* focus = FocusOrFail();
+                        ASSERT_NE(focus, nullptr);
+                        // No rest of the loop between the key and the loss unless it is to come
+                        // after the drop-down's own activation.
+                        QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_F4, QString(), Qt::NoModifier);
+                        if (!edit->DroppedDown())
+                            ASSERT_TRUE(SpinUntil([&] { return edit->DroppedDown(); })) << "not dropped";
+                        TcxCustomPopupWindow* p = OpenPopup();
+                        ASSERT_NE(p, nullptr) << "no drop-down open";
+                        const QPointer<QWidget> holder(p->CaptureFocus() ? static_cast<QWidget*>(p->Peer())
+                                                                         : dialog->Peer());
+                        // The window system's answer to the program's request for a drop-down
+                        // that takes the activation is on its way: a loss before it does not
+                        // stand, and is taken back by it.
+                        if (held || (then != Then::TakenBack && p->CaptureFocus()))
+                            ASSERT_TRUE(SpinUntil([&] { return holder && QApplication::activeWindow() == holder; }))
+                                << "the drop-down's form never active";
+                        if (program)
+                            ApplicationStateFromWindowSystem(false);
+                        QApplication::setActiveWindow(nullptr);
+                        if (then == Then::TakenBack) {
+                            QApplication::setActiveWindow(holder);
+                            if (program)
+                                ApplicationStateFromWindowSystem(true);
+                            Turn();
+                            Turn();
+                            downAfter = edit->DroppedDown();
+                            KeyToFocus(Qt::Key_Escape);
+                            closedByEsc = !edit->DroppedDown() && dialog->ModalResult() == mrNone;
+                            KeyToFocus(Qt::Key_Escape);
+                            return;
+                        }
+                        if (then == Then::MovesToAnotherForm)
+                            QApplication::setActiveWindow(other->Peer());
+                        downAfter = !SpinUntil([&] { return !edit->DroppedDown(); });
+                        if (program)
+                            ApplicationStateFromWindowSystem(true);
+                        if (other)
+                            std::exchange(other, nullptr)->Free();
+                        QApplication::setActiveWindow(dialog->Peer());
+                        Turn();
+                    });
+                    if (other)
+                        other->Free();
+                    if (then == Then::TakenBack) {
+                        EXPECT_TRUE(downAfter) << "closed by the loss";
+                        EXPECT_TRUE(closedByEsc) << "the first Esc did not close the drop-down alone";
+                        EXPECT_EQ(result, mrCancel) << "the Esc after it";
+                    } else {
+                        EXPECT_FALSE(downAfter) << "left down";
+                        EXPECT_FALSE(downAtEnd);
+                        EXPECT_EQ(result, mrAbort);
+                    }
+                }
+}
+
+// What still closes the drop-down, the echo told or not: a press on the dialog beside it, the
+// program's activation of another form, the window system closing the dialog (its close box):
+// the dialog never leaves its drop-down open.
+TEST_F(DropDownEchoTest, APressTheProgramOrTheWindowSystemElsewhereStillClosesIt)
+{
+    struct Road {
+        const char* name;
+        std::function<void(TcxCustomDropDownEdit*)> act;
+        bool endsTheRun;
+    };
+    TForm* other = nullptr;
+    const std::vector<Road> roads{
+        {"a press on the dialog beside it",
+         [this](TcxCustomDropDownEdit*) { ClickAt(dialog, TPoint{200, 170}); }, false},
+        {"another form the program shows",
+         [&](TcxCustomDropDownEdit*) {
+             other = new TForm(nullptr);
+             other->SetBounds(600, 100, 200, 100);
+             other->Show();
+             EXPECT_TRUE(SpinUntil([&] { return other->Active(); })) << "the other form never active";
+         },
+         false},
+        {"the window system closing the dialog", [this](TcxCustomDropDownEdit*) { dialog->Peer()->close(); }, true},
+    };
+    const std::vector<const char*> kinds{"date", "blob", "combo"};
+    for (const StandAlone& k : StandAloneKinds(dialog))
+        for (const char* name : kinds)
+            if (std::string_view(k.name) == name)
+                for (const Road& r : roads)
+                    for (bool echoed : {true, false}) {
+                        SCOPED_TRACE(testing::Message() << k.name << ", " << r.name << (echoed ? ", after the echo" : ""));
+                        TcxCustomDropDownEdit* edit = k.make();
+                        bool downAfter = true;
+                        const TModalResult result = RunWith(edit, [&] {
+                            edit->SetFocus();
+                            Turn();
+                            KeyToFocus(Qt::Key_F4);
+                            ASSERT_TRUE(SpinUntil([&] { return edit->DroppedDown(); })) << "not dropped";
+                            if (echoed)
+                                Echo(dialog, false);
+                            r.act(edit);
+                            Turn();
+                            downAfter = edit->DroppedDown();
+                            if (other)
+                                std::exchange(other, nullptr)->Free();
+                        });
+                        // The dialog closed by the window system takes its drop-down with it.
+                        EXPECT_FALSE(r.endsTheRun ? downAtEnd : downAfter);
+                        EXPECT_EQ(result, r.endsTheRun ? mrCancel : mrAbort);
+                        if (other)
+                            std::exchange(other, nullptr)->Free();
+                    }
+}
+
 // A combo with a typed text, stand-alone and in a grid cell, its list dropped by F4, Alt+Down or
 // a click on its button. The text is typed by keys or committed by an input method, in one go or
 // a word at a time. Where the combo drops at a typed character (its default), the text has opened
