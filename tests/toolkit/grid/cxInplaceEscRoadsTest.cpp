@@ -775,9 +775,10 @@ protected:
         TcxCustomPopupWindow* p = OpenPopup();
         ASSERT_NE(p, nullptr) << "no drop-down open";
         const QPointer<QWidget> popup(p->Peer());
-        if (p->CaptureFocus())
+        if (p->CaptureFocus()) {
             ASSERT_TRUE(SpinUntil([&] { return popup && QApplication::activeWindow() == popup; }))
                 << "the drop-down never held the activation";
+        }
         QApplication::setActiveWindow(owner->Peer());
         Turn();
         if (andBack && popup && popup->isVisible() && p->CaptureFocus()) {
@@ -919,8 +920,9 @@ TEST_F(DropDownEchoTest, ALossOfTheActivationTakenBackAtOnceLeavesEveryDropDownD
                         // No rest of the loop between the key and the loss unless it is to come
                         // after the drop-down's own activation.
                         QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_F4, QString(), Qt::NoModifier);
-                        if (!edit->DroppedDown())
+                        if (!edit->DroppedDown()) {
                             ASSERT_TRUE(SpinUntil([&] { return edit->DroppedDown(); })) << "not dropped";
+                        }
                         TcxCustomPopupWindow* p = OpenPopup();
                         ASSERT_NE(p, nullptr) << "no drop-down open";
                         const QPointer<QWidget> holder(p->CaptureFocus() ? static_cast<QWidget*>(p->Peer())
@@ -928,9 +930,10 @@ TEST_F(DropDownEchoTest, ALossOfTheActivationTakenBackAtOnceLeavesEveryDropDownD
                         // The window system's answer to the program's request for a drop-down
                         // that takes the activation is on its way: a loss before it does not
                         // stand, and is taken back by it.
-                        if (held || (then != Then::TakenBack && p->CaptureFocus()))
+                        if (held || (then != Then::TakenBack && p->CaptureFocus())) {
                             ASSERT_TRUE(SpinUntil([&] { return holder && QApplication::activeWindow() == holder; }))
                                 << "the drop-down's form never active";
+                        }
                         if (program)
                             ApplicationStateFromWindowSystem(false);
                         QApplication::setActiveWindow(nullptr);

@@ -14,7 +14,6 @@
 #include "toolkit/data/cxCustomData.h"
 #include "toolkit/grid/cxVGridController.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
-#include "toolkit/grid/cxVGridController.h"
 
 #include <QApplication>
 #include <QGuiApplication>

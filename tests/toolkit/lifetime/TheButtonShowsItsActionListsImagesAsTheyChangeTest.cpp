@@ -211,8 +211,9 @@ TEST_F(ButtonActionImagesChanged, TheButtonShowsThePictureOfTheListItsActionHasN
         EXPECT_EQ(button->ButtonGlyph()->Images(), expected);
         EXPECT_EQ(PixelsOf(button, clRed) > 0, row.redAfter);
         EXPECT_EQ(PixelsOf(button, clBlue) > 0, row.blueAfter);
-        if (row.step != Step::ActionMovedToAnotherList)
+        if (row.step != Step::ActionMovedToAnotherList) {
             EXPECT_EQ(button->Caption(), "抄表");
+        }
         button->Free();
         action->Free();
         if (list)
