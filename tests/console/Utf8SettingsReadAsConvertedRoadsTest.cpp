@@ -146,9 +146,10 @@ TEST(Utf8SettingsReadAsConverted, WhatHappensToTheFileMidRunAndTheRoadThatWrites
             std::string boxes;
             for (const std::string& text : h.messages)
                 boxes += text + "\n";
-            if (row.LineOnDisk)
+            if (row.LineOnDisk) {
                 EXPECT_TRUE(everything.find(lost) != std::string::npos || boxes.find(lost) != std::string::npos)
-                << "the line GBK cannot hold is on disk nowhere and no box says so; boxes: " << boxes;
+                    << "the line GBK cannot hold is on disk nowhere and no box says so; boxes: " << boxes;
+            }
             const std::string bytes = FileBytes(h.iniPath);
             if (!row.Converted) {
                 EXPECT_EQ(bytes, written) << "the file as written was changed";
@@ -157,10 +158,12 @@ TEST(Utf8SettingsReadAsConverted, WhatHappensToTheFileMidRunAndTheRoadThatWrites
             EXPECT_TRUE(GbkOnly(bytes)) << "not GBK: " << bytes;
             EXPECT_EQ(rtl::TIniFile(h.iniPath).ReadString("电表", "密码", ""), "246813");
             EXPECT_EQ(rtl::TIniFile(h.iniPath).ReadString("系统", "测试类型", ""), "2");
-            if (road.Write && std::string(road.Name).starts_with("the composer"))
+            if (road.Write && std::string(road.Name).starts_with("the composer")) {
                 EXPECT_EQ(rtl::TIniFile(h.iniPath).ReadString("命令帧信息", "通信表号1", ""), "000000000022") << "the list";
-            if (row.OtherConsoles)
+            }
+            if (row.OtherConsoles) {
                 EXPECT_EQ(rtl::TIniFile(h.iniPath).ReadString("其他", "备注", ""), "另一台");
+            }
             EXPECT_TRUE(h.errors.empty()) << h.errors.front();
         }
     }
@@ -249,8 +252,9 @@ void CheckCopy(const TCopyRow& row)
     gid_t groups[64];
     const int groupCount = ::getgroups(64, groups);
     ASSERT_GE(groupCount, 0);
-    if (row.OwnGroup)
+    if (row.OwnGroup) {
         ASSERT_EQ(::setgroups(1, &shared), 0);
+    }
     {
         TOrdinaryFileRights user;
         ASSERT_TRUE(user.Binding());
@@ -268,8 +272,9 @@ void CheckCopy(const TCopyRow& row)
     const gid_t group = row.OwnGroup ? shared : TOrdinaryFileRights::Gid();
     EXPECT_EQ(converted.st_gid, group) << "the converted file's group";
     EXPECT_EQ(copy.st_mode & 07777 & ~row.Mode, 0u) << std::oct << "the copy's mode " << (copy.st_mode & 07777);
-    if (copy.st_mode & 070)
+    if (copy.st_mode & 070) {
         EXPECT_EQ(copy.st_gid, group) << "the copy is open to group " << copy.st_gid << ", the file to " << group;
+    }
 }
 
 // The copy of a file of the user's own group is no more open than the file.
