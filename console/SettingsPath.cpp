@@ -186,13 +186,19 @@ bool ReadAsUtf8(const std::string& written, TUtf8Settings& settings)
 // (a folder that takes no new file of the user's, a full disk), the file is converted all the
 // same: the lines GBK holds are this run's and every later run's, and the file stays of one code
 // page. Returns the copy's name, or in `noCopy` why there is none. The caller holds the lock.
-std::string ConvertUtf8(const std::string& path, const TUtf8Settings& settings, std::string& noCopy)
+std::string ConvertUtf8(const std::string& path, const TUtf8Settings& settings, std::string& noCopy,
+                        bool onlyWithACopy = false)
 {
     std::string original;
+    int copyError = 0;
     if (!settings.NotKept.empty()) {
-        // The copy is no more open than the file (which may hold the meter's password).
+        // The copy is no more open than the file (which may hold the meter's password): no mode
+        // bit the file has not, and none for a group but the file's own (the copy takes the
+        // user's group, which may not be the group the file is shared with).
         struct stat file {};
-        const unsigned allowed = ::stat(path.c_str(), &file) == 0 ? (file.st_mode & 0777) : 0600;
+        unsigned allowed = ::stat(path.c_str(), &file) == 0 ? (file.st_mode & 0777) : 0600;
+        if (file.st_gid != ::getegid())
+            allowed &= ~0070u;
         for (int copy = 1; original.empty() && noCopy.empty(); ++copy) {
             const std::string name = OriginalCopyPath(path, copy);
             if (struct stat st {}; ::lstat(name.c_str(), &st) == 0)
@@ -201,9 +207,17 @@ std::string ConvertUtf8(const std::string& path, const TUtf8Settings& settings, 
             if (saved.Ok())
                 original = name;
             else if (!(saved.Step == rtl::TFileSaveStep::Place && saved.Error == EEXIST))
+            {
                 noCopy = FileErrorText(name, saved.Error);
+                copyError = saved.Error;
+            }
         }
     }
+    // A conversion at a later save (the start said the file stays as written, and nothing is
+    // said after it) loses no line without its copy: the save fails as the start's did, told as
+    // every failed save is, and the file stays whole.
+    if (onlyWithACopy && !settings.NotKept.empty() && original.empty())
+        throw rtl::EIniFileException(path, copyError ? copyError : EACCES);
     try {
         rtl::SaveIniFile(path, settings.Gbk);
     } catch (const rtl::EIniFileException&) {
@@ -240,7 +254,7 @@ std::string PrepareSettingsFile(const std::string& path)
         // file as written beside it), or fails as this did and leaves it so.
         rtl::ReadIniFileAs(path, settings.Written, settings.Gbk, [path, settings] {
             std::string unused;
-            ConvertUtf8(path, settings, unused);
+            ConvertUtf8(path, settings, unused, true);
         });
         std::string note = head + "是UTF-8编码,无法转换为GBK:" + FileErrorText(path, e.Error()) +
                            ";文件保持原样,本次使用其中GBK能保存的设置";

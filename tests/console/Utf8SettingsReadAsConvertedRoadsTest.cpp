@@ -169,17 +169,12 @@ TEST(Utf8SettingsReadAsConverted, WhatHappensToTheFileMidRunAndTheRoadThatWrites
     }
 }
 
-// Judgement (low-medium, a line of the operator's lost): a UTF-8 file the start could not convert
-// (a read-only file in a read-only folder; the start says "…无法转换为GBK:没有权限;文件保持原样,…
-// (“串口设备=…”含有GBK无法保存的字符,本次不使用)"), the file made writable mid-run, its folder
-// still taking no new file.
-// Expected: the first write (the close, the serial dialog's OK) that converts the file keeps the
-// line GBK cannot hold (the copy <file>.utf8), or tells the operator it is gone, as the start
-// says when it converts without a copy ("原文件无法另存(…),这些行已不在文件中").
-// Seen: the file is converted to GBK without the line, no copy is made, and nothing is said (the
-// rewrite's reason for no copy is dropped): the by-id path is on disk nowhere, and the only word
-// the operator had was that the file stays as written.
-TEST(Utf8SettingsReadAsConverted, DISABLED_AFileOpenedMidRunInAClosedFolderLosesNoLineInSilence)
+// A UTF-8 file the start could not convert (a read-only file in a read-only folder; the start says
+// "…无法转换为GBK:没有权限;文件保持原样,…(“串口设备=…”含有GBK无法保存的字符,本次不使用)"), the
+// file made writable mid-run, its folder still taking no new file: the first write (the close, the
+// serial dialog's OK) keeps the line GBK cannot hold (in the file or its copy <file>.utf8), or tells
+// the operator it is gone.
+TEST(Utf8SettingsReadAsConverted, AFileOpenedMidRunInAClosedFolderLosesNoLineInSilence)
 {
     for (const TRoad road : {TRoad::Close, TRoad::SerialOk}) {
         SCOPED_TRACE(road == TRoad::Close ? "the close" : "the serial dialog's OK");
@@ -286,14 +281,10 @@ TEST(Utf8SettingsReadAsConverted, TheCopyIsNoMoreOpenThanTheFile)
         CheckCopy(row);
 }
 
-// Judgement (low, privacy): a settings file a group of operators shares (mode 0640 or 0660, the
-// group not the user's own), converted by one of them.
-// Expected: the copy <file>.utf8 (which holds the meter's 密码) is open to no one the file is not:
-// its group bits for the file's group, or none (the converted file keeps the group, as it does).
-// Seen: the copy is made with the user's own group (65534 here) and the group bits of the file
-// (0640/0660): every member of the user's primary group (on systems where that is "users", every
-// user) may read it, though the file's group is 4242.
-TEST(Utf8SettingsReadAsConverted, DISABLED_TheCopyOfAGroupSharedFileIsOpenToNoOtherGroup)
+// A settings file a group of operators shares (mode 0640 or 0660, the group not the user's own),
+// converted by one of them: the copy <file>.utf8 (which holds the meter's 密码) is open to no one
+// the file is not: its group bits for the file's group, or none.
+TEST(Utf8SettingsReadAsConverted, TheCopyOfAGroupSharedFileIsOpenToNoOtherGroup)
 {
     for (const TCopyRow& row : {TCopyRow{"0660 shared with a group, umask 002", 0660, 002, true, false},
                                 TCopyRow{"0640 shared with a group", 0640, 022, true, false}})
