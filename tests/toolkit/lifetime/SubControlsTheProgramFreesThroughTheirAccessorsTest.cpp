@@ -249,7 +249,7 @@ protected:
 // cxControlsScroll.cpp:163 (GetScrollBarVisible reads the freed bar in the next paint's
 // GetClientBounds) and, for the grip, :198 and :207 (the layout of the bars). The control holds
 // them as raw pointers made with no owner and frees them again in its teardown.
-TEST_F(SubControlsFreedThroughTheirAccessors, DISABLED_AControlsScrollBarsAndSizeGrip)
+TEST_F(SubControlsFreedThroughTheirAccessors, AControlsScrollBarsAndSizeGrip)
 {
     auto grid = [this] { return ScrollingGrid(); };
     auto work = [this](TWinControl* h) { WorkTheGrid(h); };
@@ -298,7 +298,7 @@ TEST_F(SubControlsFreedThroughTheirAccessors, TheDateEditorsCalendar)
 // at cxCalendar.cpp:274 (SetCalendarButtons, TodayButton()), :452 (OKButton(), layout), :862
 // (MonthListBox()), :622 (Clock()), :453 (TimeEdit()). Each is a raw pointer to a component the
 // calendar owns, with no notification read.
-TEST_F(SubControlsFreedThroughTheirAccessors, DISABLED_TheDateEditorsCalendarsButtonsListClockAndTimeEditor)
+TEST_F(SubControlsFreedThroughTheirAccessors, TheDateEditorsCalendarsButtonsListClockAndTimeEditor)
 {
     auto make = [this] { return DateEditDroppedOnce(); };
     auto work = [this](TWinControl* h) { WorkTheDateEdit(h); };
@@ -316,7 +316,7 @@ TEST_F(SubControlsFreedThroughTheirAccessors, DISABLED_TheDateEditorsCalendarsBu
 // which does not point to an object of type 'TControl'" at cxBlobEdit.cpp:665 (OKButton()) and
 // :649 (CancelButton()) in CreateButtons; "dynamic operation on address ..." at :576 and a
 // downcast of freed memory at :924 (PopupControl()).
-TEST_F(SubControlsFreedThroughTheirAccessors, DISABLED_TheBlobEditorsPopupParts)
+TEST_F(SubControlsFreedThroughTheirAccessors, TheBlobEditorsPopupParts)
 {
     auto make = [this] { return BlobEditDroppedOnce(); };
     auto work = [this](TWinControl* h) { WorkTheBlobEdit(h); };
@@ -342,7 +342,7 @@ TEST_F(SubControlsFreedThroughTheirAccessors, TheGridCustomizingsFormListsAndBut
 // "member call on address ... which does not point to an object of type 'TMenu'" at
 // cxImageMenu.cpp:216 (menu_->Items()); and the image's teardown frees it again
 // (cxImageControl.cpp:384, FreeAndNil(menu_)). The menu is made with no owner and held raw.
-TEST_F(SubControlsFreedThroughTheirAccessors, DISABLED_TheImagesContextMenu)
+TEST_F(SubControlsFreedThroughTheirAccessors, TheImagesContextMenu)
 {
     auto make = [this]() -> TWinControl* {
         auto* image = Place(new TcxImage(form), 10, 120);
@@ -366,7 +366,7 @@ TEST_F(SubControlsFreedThroughTheirAccessors, DISABLED_TheImagesContextMenu)
 // 'rtl::TObject'" at cxFilterControlInput.cpp:109; for ComboBox(), the next layout reads it
 // (:150, "... not an object of type 'cx::TcxCustomDropDownEdit'"). The builder holds both raw,
 // made with no owner.
-TEST_F(SubControlsFreedThroughTheirAccessors, DISABLED_TheFilterBuildersComboBoxAndRowMenu)
+TEST_F(SubControlsFreedThroughTheirAccessors, TheFilterBuildersComboBoxAndRowMenu)
 {
     auto make = [this]() -> TWinControl* {
         auto* builder = new TcxFilterControl(form);
