@@ -333,6 +333,8 @@ class TcxControl : public TCustomControl, public IdxLocalizerListener, public Ic
     bool IsMenuKey(TMessage& keyMessage);
 
     // Scroll bars.
+    // The bars and the grip are the control's; a program may free one (the control makes another
+    // at its next layout).
     TcxControlScrollBar* HScrollBar() const { return hScrollBar_; }
     TcxControlScrollBar* VScrollBar() const { return vScrollBar_; }
     TcxSizeGrip* SizeGrip() const { return sizeGrip_; }
@@ -462,6 +464,8 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
     void CreateScrollBars();
+    // Makes again a bar or the grip a program freed; false when the control has no bars.
+    bool MakeMissingScrollBars();
     void DestroyScrollBars();
     void CheckNeedsScrollBars();
     void InitScrollBars();
@@ -487,7 +491,7 @@ private:
     TCursor dragAndDropPrevCursor_ = crDefault;
     bool finishingDragAndDrop_ = false;
     std::vector<IcxFontListener*> fontListeners_;
-    TcxControlScrollBar* hScrollBar_ = nullptr;
+    TPart<TcxControlScrollBar> hScrollBar_;
     bool initialHScrollBarVisible_ = false, initialVScrollBarVisible_ = false, initialScrollBarsParams_ = false;
     TcxKeys keys_;
     std::unique_ptr<TcxLookAndFeel> lookAndFeel_;
@@ -498,9 +502,10 @@ private:
     TScrollStyle scrollBars_ = ssBoth;
     int scrollBarsLockCount_ = 0;
     bool scrollBarsUpdateNeeded_ = false;
-    TcxSizeGrip* sizeGrip_ = nullptr;
+    bool scrollBarsMade_ = false;
+    TPart<TcxSizeGrip> sizeGrip_;
     bool updatingScrollBars_ = false;
-    TcxControlScrollBar* vScrollBar_ = nullptr;
+    TPart<TcxControlScrollBar> vScrollBar_;
     bool scrollingContent_ = false;
     TWinControl* panningAnchor_ = nullptr;
     bool lastParentBackground_ = true;

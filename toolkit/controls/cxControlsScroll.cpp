@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace cx {
 
@@ -97,38 +98,59 @@ void TcxSizeGrip::Paint()
 
 void TcxControl::CreateScrollBars()
 {
-    if (!NeedsScrollBars() || sizeGrip_)
+    if (!NeedsScrollBars() || scrollBarsMade_)
         return;
-    hScrollBar_ = new TcxControlScrollBar(nullptr);
-    hScrollBar_->SetKind(sbHorizontal);
-    hScrollBar_->OnScroll = TScrollEvent(this, &TcxControl::ScrollEvent);
-    vScrollBar_ = new TcxControlScrollBar(nullptr);
-    vScrollBar_->SetKind(sbVertical);
-    vScrollBar_->OnScroll = TScrollEvent(this, &TcxControl::ScrollEvent);
-    sizeGrip_ = new TcxSizeGrip(nullptr);
-    sizeGrip_->SetVisible(false);
-    for (TControl* c : std::initializer_list<TControl*>{hScrollBar_, vScrollBar_, sizeGrip_})
-        c->ControlStyle.Include(csReplicatable);
-    hScrollBar_->LookAndFeel()->SetMasterLookAndFeel(lookAndFeel_.get());
-    vScrollBar_->LookAndFeel()->SetMasterLookAndFeel(lookAndFeel_.get());
-    sizeGrip_->LookAndFeel()->SetMasterLookAndFeel(lookAndFeel_.get());
+    scrollBarsMade_ = true;
+    MakeMissingScrollBars();
     if (TcxSettingsController* s = cxSettingsController())
         s->Add(this);
 }
 
+// The bars and the grip are made with no owner and held as parts: a program that frees one
+// through its accessor leaves the control without it until here, where another is made.
+bool TcxControl::MakeMissingScrollBars()
+{
+    if (!scrollBarsMade_)
+        return false;
+    if (ComponentState().Contains(csDestroying))
+        return hScrollBar_ && vScrollBar_ && sizeGrip_;
+    auto makeBar = [this](TPart<TcxControlScrollBar>& part, TScrollBarKind kind) {
+        if (part)
+            return;
+        auto* bar = new TcxControlScrollBar(nullptr);
+        bar->SetKind(kind);
+        bar->OnScroll = TScrollEvent(this, &TcxControl::ScrollEvent);
+        bar->ControlStyle.Include(csReplicatable);
+        bar->LookAndFeel()->SetMasterLookAndFeel(lookAndFeel_.get());
+        part = bar;
+        if (HandleAllocated())
+            bar->SetParent(this);
+    };
+    makeBar(hScrollBar_, sbHorizontal);
+    makeBar(vScrollBar_, sbVertical);
+    if (!sizeGrip_) {
+        auto* grip = new TcxSizeGrip(nullptr);
+        grip->SetVisible(false);
+        grip->ControlStyle.Include(csReplicatable);
+        grip->LookAndFeel()->SetMasterLookAndFeel(lookAndFeel_.get());
+        sizeGrip_ = grip;
+        if (HandleAllocated())
+            grip->SetParent(this);
+    }
+    return true;
+}
+
 void TcxControl::DestroyScrollBars()
 {
-    if (!sizeGrip_)
+    if (!std::exchange(scrollBarsMade_, false))
         return;
     if (settingsController)
         settingsController->Remove(this);
     // The platform frees children with their parent only when it owns them; ours are not owned,
-    // so they are freed here in either case.
-    sizeGrip_->Free();
-    vScrollBar_->Free();
-    hScrollBar_->Free();
-    sizeGrip_ = nullptr;
-    vScrollBar_ = hScrollBar_ = nullptr;
+    // so they are freed here in either case (those a program freed already are gone).
+    sizeGrip_.Free();
+    vScrollBar_.Free();
+    hScrollBar_.Free();
 }
 
 void TcxControl::CheckNeedsScrollBars()
@@ -144,7 +166,7 @@ void TcxControl::CheckNeedsScrollBars()
 
 void TcxControl::InitScrollBars()
 {
-    if (!sizeGrip_)
+    if (!MakeMissingScrollBars())
         return;
     hScrollBar_->SetParent(this);
     vScrollBar_->SetParent(this);
@@ -169,7 +191,7 @@ TRect TcxControl::GetHScrollBarBounds() const
 {
     TRect r = GetClientBounds();
     r.Top = r.Bottom;
-    r.Bottom = r.Top + hScrollBar_->Height();
+    r.Bottom = r.Top + (hScrollBar_ ? hScrollBar_->Height() : Metric(SM_CYHSCROLL));
     return r;
 }
 
@@ -177,7 +199,7 @@ TRect TcxControl::GetVScrollBarBounds() const
 {
     TRect r = GetClientBounds();
     r.Left = r.Right;
-    r.Right = r.Left + vScrollBar_->Width();
+    r.Right = r.Left + (vScrollBar_ ? vScrollBar_->Width() : Metric(SM_CXVSCROLL));
     return r;
 }
 
@@ -189,7 +211,7 @@ TRect TcxControl::GetSizeGripBounds() const
 
 void TcxControl::SetInternalControlsBounds()
 {
-    if (!sizeGrip_)
+    if (!MakeMissingScrollBars())
         return;
     if (hScrollBar_->Visible())
         hScrollBar_->SetBoundsRect(GetHScrollBarBounds());
@@ -201,7 +223,7 @@ void TcxControl::SetInternalControlsBounds()
 
 void TcxControl::UpdateInternalControlsState()
 {
-    if (!NeedsScrollBars() || !sizeGrip_)
+    if (!NeedsScrollBars() || !MakeMissingScrollBars())
         return;
     for (TControl* c : std::initializer_list<TControl*>{hScrollBar_, vScrollBar_, sizeGrip_})
         if (c->Visible())
@@ -242,6 +264,8 @@ void TcxControl::SetScrollBarInfo(TScrollBarKind kind, int min, int max, int ste
 
 void TcxControl::ComputeScrollBarsParameters()
 {
+    if (!MakeMissingScrollBars())
+        return;
     calculatingScrollBarsParams_ = true;
     const vcl::UndoScope reset(this, [this] { calculatingScrollBarsParams_ = false; });
     hScrollBar_->Data.Visible = false;
@@ -272,7 +296,7 @@ void TcxControl::ComputeScrollBarsParameters()
 
 void TcxControl::UpdateScrollBars()
 {
-    if (!NeedsScrollBars() || !sizeGrip_)
+    if (!NeedsScrollBars() || !MakeMissingScrollBars())
         return;
     if (scrollBarsLockCount_ > 0) {
         scrollBarsUpdateNeeded_ = true;
@@ -298,8 +322,8 @@ void TcxControl::UpdateScrollBars()
             vScrollBar_->Data.Visible == initialVScrollBarVisible_) {
             // A bar whose need flips with its own presence stays, disabled, instead of flickering.
             initialScrollBarsParams_ = true;
-            for (auto [bar, initial] : {std::pair{hScrollBar_, initialHScrollBarVisible_},
-                                        std::pair{vScrollBar_, initialVScrollBarVisible_}})
+            for (auto [bar, initial] : {std::pair{hScrollBar_.Get(), initialHScrollBarVisible_},
+                                        std::pair{vScrollBar_.Get(), initialVScrollBarVisible_}})
                 if (bar->Visible() != initial) {
                     bar->SetEnabled(false);
                     bar->SetVisible(true);
@@ -335,7 +359,7 @@ void TcxControl::UnlockScrollBars()
 
 void TcxControl::HandleNcSizeChanged()
 {
-    if (!NeedsScrollBars() || !sizeGrip_)
+    if (!NeedsScrollBars() || !MakeMissingScrollBars())
         return;
     const int h = Metric(SM_CYHSCROLL), w = Metric(SM_CXVSCROLL);
     if (h != hScrollBar_->Height() || w != vScrollBar_->Width()) {

@@ -501,17 +501,11 @@ void TcxCustomBlobEdit::DestroyPopupControls()
 {
     if (Properties() && popupControl_ && Properties()->PopupControl() == popupControl_)
         Properties()->SetPopupControlSilently(nullptr);
-    // The popup window frees them as its children when it goes first: only live ones are freed.
-    auto release = [](auto*& control, vcl::Alive& alive) {
-        auto* dying = control;
-        control = nullptr;
-        if (dying && alive)
-            dying->Free();
-        alive = vcl::Alive();
-    };
-    release(okButton_, okAlive_);
-    release(cancelButton_, cancelAlive_);
-    release(popupControl_, popupControlAlive_);
+    // The popup window frees them as its children when it goes first, a program through their
+    // accessors: only those still here are freed.
+    okButton_.Free();
+    cancelButton_.Free();
+    popupControl_.Free();
 }
 
 void TcxCustomBlobEdit::BeforeDestruction()
@@ -573,8 +567,8 @@ void TcxCustomBlobEdit::CreatePopupControls()
     p->CorrectBlobEditKind();
     const TcxBlobEditKind kind = p->BlobEditKind();
     const bool memo = kind == bekMemo, pict = kind == bekPict;
-    const bool fits = (memo && dynamic_cast<TcxPopupMemo*>(popupControl_)) ||
-                      (pict && dynamic_cast<TcxPopupImage*>(popupControl_));
+    const bool fits = (memo && dynamic_cast<TcxPopupMemo*>(popupControl_.Get())) ||
+                      (pict && dynamic_cast<TcxPopupImage*>(popupControl_.Get()));
     if (!fits)
         DestroyPopupControls();
     if (!memo && !pict)
@@ -584,7 +578,6 @@ void TcxCustomBlobEdit::CreatePopupControls()
             popupControl_ = new TcxPopupMemo(this, this);
         else
             popupControl_ = new TcxPopupImage(this, this);
-        popupControlAlive_ = vcl::Alive(popupControl_);
         popupControl_->OnEditing = [this](TObject*, bool& allow) { allow = CanModify(); };
         popupControl_->Style()->SetBorderStyle(cbsNone);
         popupControl_->Properties()->OnChange = [this](TObject* sender) { PopupControlChanged(sender); };
@@ -595,7 +588,7 @@ void TcxCustomBlobEdit::CreatePopupControls()
     Properties()->SetPopupControlSilently(popupControl_);
     Properties()->SetPopupSysPanelStyle(true);
     popupModified_ = false;
-    if (auto* m = dynamic_cast<TcxPopupMemo*>(popupControl_)) {
+    if (auto* m = dynamic_cast<TcxPopupMemo*>(popupControl_.Get())) {
         TcxCustomMemoProperties* mp = m->ActiveProperties();
         mp->SetCharCase(p->MemoCharCase());
         mp->SetMaxLength(p->MemoMaxLength());
@@ -607,7 +600,7 @@ void TcxCustomBlobEdit::CreatePopupControls()
         Properties()->SetPopupAutoSize(false);
         m->SetEditValue(EditValue());
         m->Font()->Assign(GetVisibleFont());
-    } else if (auto* img = dynamic_cast<TcxPopupImage*>(popupControl_)) {
+    } else if (auto* img = dynamic_cast<TcxPopupImage*>(popupControl_.Get())) {
         TcxImageProperties* ip = img->Properties();
         ip->SetShowFocusRect(false);
         ip->SetStretch(true);
@@ -641,7 +634,6 @@ void TcxCustomBlobEdit::CreateButtons()
     buttonHeight_ = MulDiv(cxTextHeight(font, "Wg"), 20, 13);
     if (!cancelButton_) {
         cancelButton_ = new TcxButton(this);
-        cancelAlive_ = vcl::Alive(cancelButton_);
         cancelButton_->Cancel = true;
         cancelButton_->ModalResult = mrCancel;
         cancelButton_->OnClick = [this](TObject*) { ClosePopupWith(mrCancel); };
@@ -652,14 +644,10 @@ void TcxCustomBlobEdit::CreateButtons()
     cancelButton_->LookAndFeel()->SetMasterLookAndFeel(PopupControlsLookAndFeel());
     if (editable && !okButton_) {
         okButton_ = new TcxButton(this);
-        okAlive_ = vcl::Alive(okButton_);
         okButton_->ModalResult = mrOk;
         okButton_->OnClick = [this](TObject*) { ClosePopupWith(mrOk); };
     } else if (!editable && okButton_) {
-        TcxButton* b = okButton_;
-        okButton_ = nullptr;
-        if (okAlive_)
-            b->Free();
+        okButton_.Free();
     }
     if (okButton_) {
         okButton_->SetParent(window);
@@ -705,7 +693,7 @@ void TcxCustomBlobEdit::PositionPopupWindowChilds(const TRect& clientRect)
 
 TSize TcxCustomBlobEdit::GetPopupWindowClientPreferredSize()
 {
-    auto* img = dynamic_cast<TcxPopupImage*>(popupControl_);
+    auto* img = dynamic_cast<TcxPopupImage*>(popupControl_.Get());
     if (img && ActiveProperties()->PictureAutoSize() && img->Picture()->GetGraphic())
         return {img->Picture()->GetWidth() + 4, img->Picture()->GetHeight() + 4};
     return TcxCustomPopupEdit::GetPopupWindowClientPreferredSize();
@@ -730,7 +718,7 @@ TModalResult TcxCustomBlobEdit::BlobPopupKeyResult(std::uint16_t key, TShiftStat
         return ActiveProperties()->AlwaysSaveData() ? mrOk : mrCancel;
     if (key == VK_ESCAPE)
         return mrCancel;
-    if (key == VK_RETURN && (shift.Contains(ssCtrl) || !dynamic_cast<TcxPopupMemo*>(popupControl_) ||
+    if (key == VK_RETURN && (shift.Contains(ssCtrl) || !dynamic_cast<TcxPopupMemo*>(popupControl_.Get()) ||
                              !ActiveProperties()->MemoWantReturns()))
         return mrOk;
     return mrNone;
@@ -767,19 +755,19 @@ void TcxCustomBlobEdit::SaveStorage()
         return;
     LockChangeEvents(true);
     const vcl::UndoScope unlock(this, [this] { LockChangeEvents(false); });
-    if (auto* m = dynamic_cast<TcxPopupMemo*>(popupControl_)) {
+    if (auto* m = dynamic_cast<TcxPopupMemo*>(popupControl_.Get())) {
         std::string text;
         const std::vector<std::string> lines = m->Lines();
         for (std::size_t i = 0; i < lines.size(); ++i)
             text += (i ? "\r\n" : "") + lines[i];
         InternalSetEditValue(Variant(text), false);
-    } else if (auto* img = dynamic_cast<TcxPopupImage*>(popupControl_)) {
+    } else if (auto* img = dynamic_cast<TcxPopupImage*>(popupControl_.Get())) {
         TGraphic* g = img->Picture()->GetGraphic();
         storedGraphicClass_ = g ? TGraphicClass::FromMeta(&g->ClassType()) : TGraphicClass();
         InternalSetEditValue(img->EditValue(), false);
     }
     SetModifiedAfterEnter(true);
-    if (auto* img = dynamic_cast<TcxPopupImage*>(popupControl_))
+    if (auto* img = dynamic_cast<TcxPopupImage*>(popupControl_.Get()))
         (void)vcl::Fire(this, p->OnAssignPicture, this, img->Picture());
     if (p->ImmediatePost() && CanPostEditValue() && ValidateEdit(true))
         InternalPostEditValue();
@@ -792,7 +780,7 @@ void TcxCustomBlobEdit::PopupWindowClosed(TObject* sender)
     // A text the user abandoned (Esc, or a close that does not save) is no text of the editor's:
     // what the memo holds, and so what the editor's validation reads as it is left, is the stored
     // value again.
-    if (auto* m = dynamic_cast<TcxPopupMemo*>(popupControl_); alive && m && popupModified_)
+    if (auto* m = dynamic_cast<TcxPopupMemo*>(popupControl_.Get()); alive && m && popupModified_)
         m->SetEditValue(EditValue());
     popupModified_ = false;
     TcxCustomPopupEdit::PopupWindowClosed(sender);
@@ -800,7 +788,7 @@ void TcxCustomBlobEdit::PopupWindowClosed(TObject* sender)
 
 void TcxCustomBlobEdit::DoPopupControlChar(char16_t key)
 {
-    auto* m = dynamic_cast<TcxPopupMemo*>(popupControl_);
+    auto* m = dynamic_cast<TcxPopupMemo*>(popupControl_.Get());
     if (!m || !PopupEditable() || m->ActiveProperties()->GetReadOnly())
         return;   // a read-only memo and the picture drop it
     if (ActiveProperties()->MemoAutoReplace()) {
@@ -892,7 +880,7 @@ void TcxCustomBlobEdit::DoPopupControlText()
     std::u16string text;
     text.swap(popupText_);
     const bool replaces = std::exchange(popupTextReplaces_, false);
-    auto* m = dynamic_cast<TcxPopupMemo*>(popupControl_);
+    auto* m = dynamic_cast<TcxPopupMemo*>(popupControl_.Get());
     if (text.empty() || !m || !DroppedDown() || !PopupEditable() || m->ActiveProperties()->GetReadOnly())
         return;   // a read-only memo drops it, as it drops a typed character
     // As a typed character does: in place of the memo's text with MemoAutoReplace (the text that
@@ -907,27 +895,27 @@ void TcxCustomBlobEdit::DoPopupControlText()
 std::string TcxCustomBlobEdit::Text()
 {
     if (ActiveProperties()->BlobEditKind() == bekMemo && popupControl_)
-        return static_cast<TcxPopupMemo*>(popupControl_)->Text();
+        return static_cast<TcxPopupMemo*>(popupControl_.Get())->Text();
     return {};
 }
 
 bool TcxCustomBlobEdit::SetDisplayText(const std::string& value)
 {
     if (ActiveProperties()->BlobEditKind() == bekMemo && popupControl_)
-        return static_cast<TcxPopupMemo*>(popupControl_)->SetDisplayText(value);
+        return static_cast<TcxPopupMemo*>(popupControl_.Get())->SetDisplayText(value);
     return false;
 }
 
 Variant TcxCustomBlobEdit::GetDisplayValue()
 {
     if (ActiveProperties()->BlobEditKind() == bekMemo && popupControl_)
-        return static_cast<TcxPopupMemo*>(popupControl_)->GetDisplayValue();
+        return static_cast<TcxPopupMemo*>(popupControl_.Get())->GetDisplayValue();
     return Variant(std::string());
 }
 
 Variant TcxCustomBlobEdit::InternalGetEditingValue()
 {
-    if (DroppedDown() && dynamic_cast<TcxPopupImage*>(popupControl_))
+    if (DroppedDown() && dynamic_cast<TcxPopupImage*>(popupControl_.Get()))
         return popupControl_->EditValue();
     if (ActiveProperties()->BlobEditKind() == bekMemo && popupControl_)
         return popupControl_->GetEditingValue();

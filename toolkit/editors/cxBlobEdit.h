@@ -207,6 +207,8 @@ class TcxCustomBlobEdit : public TcxCustomPopupEdit {
         return static_cast<TcxCustomBlobEditProperties*>(TcxCustomPopupEdit::Properties());
     }
 
+    // The popup's editor and buttons: a program may free one (Free or delete); the editor forgets
+    // it and makes another at the next drop-down.
     TcxCustomEdit* PopupControl() const { return popupControl_; }
     TcxButton* CancelButton() const { return cancelButton_; }
     TcxButton* OKButton() const { return okButton_; }
@@ -271,10 +273,10 @@ private:
     bool PopupEditable();
     bool TakesTextForMemo();
     void QueuePopupText(const std::u16string& text);
-    TcxCustomEdit* popupControl_ = nullptr;
-    TcxButton* cancelButton_ = nullptr;
-    TcxButton* okButton_ = nullptr;
-    vcl::Alive popupControlAlive_, cancelAlive_, okAlive_;
+    // Owned by the editor and children of the popup window, which frees them when it goes first.
+    TPart<TcxCustomEdit> popupControl_;
+    TPart<TcxButton> cancelButton_;
+    TPart<TcxButton> okButton_;
     int buttonWidth_ = 0;
     int buttonHeight_ = 0;
     bool popupModified_ = false;

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <type_traits>
 
 namespace cx {
 
@@ -68,23 +70,18 @@ TcxCustomCalendar::TcxCustomCalendar(TComponent* owner) : TcxControl(owner), tab
             scrollTimer_ = NewScrollTimer();
     });
     scrollTimer_ = NewScrollTimer();
-    monthList_ = new TcxMonthListBox(this);
-    monthList_->SetCaptureFocus(false);
-    monthList_->SetIsTopMost(true);
-    monthList_->ModalMode = false;
+    HoldPart(monthList_, [this] { return NewMonthList(); });
     SetKeys({kAll, kArrows, kChars, kTab});
-    todayButton_ = CreateButton(btnToday, 1, &cxSDatePopupToday);
-    nowButton_ = CreateButton(btnNow, 2, &cxSDatePopupNow);
-    clearButton_ = CreateButton(btnClear, 3, &cxSDatePopupClear);
-    okButton_ = CreateButton(btnOk, 4, &cxSDatePopupOK);
-    okButton_->Default = true;
-    clock_ = new TcxClock(this);
-    clock_->TabStop = false;
-    clock_->LookAndFeel()->SetMasterLookAndFeel(LookAndFeel());
-    timeEdit_ = new TcxTimeEdit(this);
-    timeEdit_->Properties()->SetCircular(true);
-    timeEdit_->Properties()->OnChange = TNotifyEvent(this, &TcxCustomCalendar::TimeChanged);
-    timeEdit_->Style()->GetLookAndFeel()->SetMasterLookAndFeel(LookAndFeel());
+    HoldPart(todayButton_, [this] { return CreateButton(btnToday, 1, &cxSDatePopupToday); });
+    HoldPart(nowButton_, [this] { return CreateButton(btnNow, 2, &cxSDatePopupNow); });
+    HoldPart(clearButton_, [this] { return CreateButton(btnClear, 3, &cxSDatePopupClear); });
+    HoldPart(okButton_, [this] {
+        TcxButton* b = CreateButton(btnOk, 4, &cxSDatePopupOK);
+        b->Default = true;
+        return b;
+    });
+    HoldPart(clock_, [this] { return NewClock(); });
+    HoldPart(timeEdit_, [this] { return NewTimeEdit(); });
     SetCalendarButtons({btnClear, btnToday});
 }
 
@@ -95,6 +92,57 @@ TcxTimer* TcxCustomCalendar::NewScrollTimer()
     timer->SetEnabled(false);
     timer->SetOnTimer(TNotifyEvent(this, &TcxCustomCalendar::DoScrollArrow));
     return timer;
+}
+
+// The calendar's own controls are parts a program may free through their accessors (Free or
+// delete): the calendar forgets one at once and puts another in its place, so its layout, its
+// drawing and its keys always have the whole set.
+template <class T, class Make>
+void TcxCustomCalendar::HoldPart(TPart<T>& part, Make make)
+{
+    part.OnGone([this, &part, make] {
+        if (IsDestroying() || tornDown_)
+            return;
+        part = make();
+        if (HandleAllocated()) {
+            if constexpr (!std::is_same_v<T, TcxMonthListBox>)
+                part->SetParent(this);
+            Calculate();
+        }
+    });
+    part = make();
+}
+
+TcxMonthListBox* TcxCustomCalendar::NewMonthList()
+{
+    auto* list = new TcxMonthListBox(this);
+    list->SetCaptureFocus(false);
+    list->SetIsTopMost(true);
+    list->ModalMode = false;
+    return list;
+}
+
+TcxClock* TcxCustomCalendar::NewClock()
+{
+    auto* clock = new TcxClock(this);
+    clock->TabStop = false;
+    clock->LookAndFeel()->SetMasterLookAndFeel(LookAndFeel());
+    if (timeEdit_)
+        clock->SetTime(timeEdit_->Time());
+    return clock;
+}
+
+TcxTimeEdit* TcxCustomCalendar::NewTimeEdit()
+{
+    auto* edit = new TcxTimeEdit(this);
+    edit->Properties()->SetCircular(true);
+    edit->Properties()->SetTimeFormat(timeFormat_);
+    edit->Properties()->SetUse24HourFormat(use24HourFormat_);
+    if (clock_)
+        edit->SetTime(clock_->Time());
+    edit->Properties()->OnChange = TNotifyEvent(this, &TcxCustomCalendar::TimeChanged);
+    edit->Style()->GetLookAndFeel()->SetMasterLookAndFeel(LookAndFeel());
+    return edit;
 }
 
 TcxButton* TcxCustomCalendar::CreateButton(TDateButton tag, int, const TResStringRec* caption)
@@ -121,10 +169,7 @@ void TcxCustomCalendar::BeforeDestruction()
         if (scrollTimer_)
             scrollTimer_->SetEnabled(false);
         scrollTimer_.Release();   // freed as an owned component
-        if (monthList_) {
-            monthList_->Free();
-            monthList_ = nullptr;
-        }
+        monthList_.Free();
     }
     TcxControl::BeforeDestruction();
 }
@@ -133,9 +178,8 @@ void TcxCustomCalendar::InitControl()
 {
     TcxControl::InitControl();
     // The time editor first: it is the first stop of the tab order, before the buttons.
-    for (TWinControl* c : {static_cast<TWinControl*>(timeEdit_), static_cast<TWinControl*>(todayButton_), static_cast<TWinControl*>(nowButton_),
-                           static_cast<TWinControl*>(clearButton_), static_cast<TWinControl*>(okButton_),
-                           static_cast<TWinControl*>(clock_)})
+    for (TWinControl* c : std::initializer_list<TWinControl*>{timeEdit_, todayButton_, nowButton_, clearButton_,
+                                                             okButton_, clock_})
         c->SetParent(this);
 }
 
@@ -246,21 +290,23 @@ void TcxCustomCalendar::SetWeekNumbers(bool value)
     }
 }
 
-TcxTimeEditTimeFormat TcxCustomCalendar::TimeFormat() const { return timeEdit_->Properties()->TimeFormat(); }
+TcxTimeEditTimeFormat TcxCustomCalendar::TimeFormat() const { return timeFormat_; }
 
 void TcxCustomCalendar::SetTimeFormat(TcxTimeEditTimeFormat value)
 {
     if (TimeFormat() != value) {
+        timeFormat_ = value;
         timeEdit_->Properties()->SetTimeFormat(value);
         Calculate();
     }
 }
 
-bool TcxCustomCalendar::Use24HourFormat() const { return timeEdit_->Properties()->Use24HourFormat(); }
+bool TcxCustomCalendar::Use24HourFormat() const { return use24HourFormat_; }
 
 void TcxCustomCalendar::SetUse24HourFormat(bool value)
 {
     if (Use24HourFormat() != value) {
+        use24HourFormat_ = value;
         timeEdit_->Properties()->SetUse24HourFormat(value);
         Calculate();
     }
@@ -448,7 +494,7 @@ void TcxCustomCalendar::Calculate()
     if (!HandleAllocated())
         return;
     const bool dateTime = kind_ == ckDateTime;
-    for (TcxButton* b : {todayButton_, nowButton_, clearButton_, okButton_})
+    for (TcxButton* b : std::initializer_list<TcxButton*>{todayButton_, nowButton_, clearButton_, okButton_})
         b->TabStop = dateTime;
     timeEdit_->TabStop = dateTime;
     TcxKeys keys = Keys();
@@ -469,7 +515,7 @@ void TcxCustomCalendar::Calculate()
     daysOfWeekHeight_ = rowHeight_ + 1;
 
     int widest = 0;
-    for (TcxButton* b : {todayButton_, nowButton_, clearButton_, okButton_})
+    for (TcxButton* b : std::initializer_list<TcxButton*>{todayButton_, nowButton_, clearButton_, okButton_})
         if (b->Visible() || (b == okButton_ && dateTime) || (b == nowButton_ && dateTime && buttons_.Contains(btnNow)))
             widest = std::max(widest, m.Extent(b->Caption()).cx);
     buttonWidth_ = widest + colWidth_;
@@ -516,7 +562,7 @@ TSize TcxCustomCalendar::GetSize()
         width += 2 * offset.X + colWidth_ + 2 * m + std::max({clockSize_, timeEditWidth_, 0});
     }
     int visible = 0;
-    for (TcxButton* b : {todayButton_, nowButton_, clearButton_, okButton_})
+    for (TcxButton* b : std::initializer_list<TcxButton*>{todayButton_, nowButton_, clearButton_, okButton_})
         visible += b->Visible() ? 1 : 0;
     const int buttonsWidth = colWidth_ + (buttonWidth_ + colWidth_) * visible;
     calendarShift_ = 0;
@@ -635,7 +681,7 @@ void TcxCustomCalendar::AdjustCalendarControlsPosition()
     const int top = Height() + (buttonsRegionHeight_ - buttonHeight_ - 1) / 2 - buttonsRegionHeight_ + 1;
     const int g = MulDiv(Font()->GetSize(), 5, 4);
     std::vector<TcxButton*> shown;
-    for (TcxButton* btn : {todayButton_, nowButton_, clearButton_, okButton_})
+    for (TcxButton* btn : std::initializer_list<TcxButton*>{todayButton_, nowButton_, clearButton_, okButton_})
         if (btn->Visible())
             shown.push_back(btn);
     const int okLeft = w - g - b - 1;

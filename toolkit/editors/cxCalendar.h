@@ -134,7 +134,7 @@ class TcxCustomCalendar : public TcxControl {
     TcxCalendarHotTrackRegion HotTrackRegion() const { return hotTrackRegion_; }
     TNotifyEvent OnDateTimeChanged;
 
-    // --- children
+    // --- children. A program may free one (Free or delete): the calendar makes another at once.
     TcxButton* TodayButton() const { return todayButton_; }
     TcxButton* NowButton() const { return nowButton_; }
     TcxButton* ClearButton() const { return clearButton_; }
@@ -222,6 +222,12 @@ protected:
 private:
     TcxTimer* NewScrollTimer();
     TcxButton* CreateButton(TDateButton tag, int tabOrder, const TResStringRec* caption);
+    TcxMonthListBox* NewMonthList();
+    TcxClock* NewClock();
+    TcxTimeEdit* NewTimeEdit();
+    // Holds the part from make() and makes another whenever a program frees it.
+    template <class T, class Make>
+    void HoldPart(TPart<T>& part, Make make);
     void ReadCaptions();
     void CalculateViewInfo();
     void AdjustCalendarControlsPosition();
@@ -241,13 +247,16 @@ private:
     bool weekNumbers_ = false;
     TcxCalendarHotTrackRegion hotTrackRegion_ = chrNone;
     TCursor savedCursor_ = crDefault;
-    TcxButton* todayButton_ = nullptr;
-    TcxButton* nowButton_ = nullptr;
-    TcxButton* clearButton_ = nullptr;
-    TcxButton* okButton_ = nullptr;
-    TcxClock* clock_ = nullptr;
-    TcxTimeEdit* timeEdit_ = nullptr;
-    TcxMonthListBox* monthList_ = nullptr;
+    TPart<TcxButton> todayButton_;
+    TPart<TcxButton> nowButton_;
+    TPart<TcxButton> clearButton_;
+    TPart<TcxButton> okButton_;
+    TPart<TcxClock> clock_;
+    TPart<TcxTimeEdit> timeEdit_;
+    // The time editor's format, kept here for the one made after a program freed it.
+    TcxTimeEditTimeFormat timeFormat_ = tfHourMinSec;
+    bool use24HourFormat_ = true;
+    TPart<TcxMonthListBox> monthList_;
     TPart<TcxTimer> scrollTimer_;
     bool tornDown_ = false;
     std::unique_ptr<TcxCustomCalendarTable> table_;

@@ -2,6 +2,7 @@
 // Pictures as editor values: the process-wide list of graphic classes an image or BLOB editor
 // may choose from, and the conversion between a picture and its value (a string or byte
 // array holding the graphic's file bytes, optionally behind the 8-byte graphic header).
+#include "platform/rtl/Part.h"
 #include "platform/rtl/Variant.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
@@ -242,7 +243,8 @@ class TcxCustomImage : public TcxCustomEdit {
     void LoadFromFile();
     void SaveToFile();
 
-    // The context menu (made when first shown) and its state for the current picture.
+    // The context menu (made when first shown) and its state for the current picture. A program
+    // may free it (Free or delete): the image forgets it and makes another when it is asked for.
     TPopupMenu* ContextMenu() const { return menu_; }
     void UpdateContextMenu();
     void ShowContextMenu(const TPoint& clientPoint);
@@ -288,7 +290,7 @@ private:
     void LoadPictureFile(const std::string& fileName);
     void ReadPicture(const std::function<bool(TPicture*)>& read);
     TPicture* picture_ = nullptr;
-    TPopupMenu* menu_ = nullptr;
+    TPart<TPopupMenu> menu_;
     bool dialogShown_ = false;
     bool internalSet_ = false;
     int changeLock_ = 0;

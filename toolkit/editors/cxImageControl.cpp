@@ -381,7 +381,7 @@ void TcxCustomImage::BeforeDestruction()
     if (picture_) {
         if (auto* vi = ImageViewInfo())
             vi->SetEditorPicture(nullptr);
-        FreeAndNil(menu_);
+        menu_.Free();
         picture_->OnChange = {};
         delete picture_;
         picture_ = nullptr;

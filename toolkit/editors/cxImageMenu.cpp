@@ -192,14 +192,15 @@ void TcxCustomImage::CreateContextMenu()
 {
     // A standard item's tag is its TcxPopupMenuItem, which is also its picture's index in
     // cxImageMenuImages().
-    menu_ = new TPopupMenu(nullptr);
+    auto* menu = new TPopupMenu(nullptr);
+    menu_ = menu;
     for (int tag : kMenuOrder) {
-        auto* item = new TMenuItem(menu_);
+        auto* item = new TMenuItem(menu);
         item->Tag = tag;
         if (tag == kSeparator)
             item->Caption = "-";
         item->OnClick = TNotifyEvent(this, &TcxCustomImage::MenuClick);
-        menu_->Items()->Add(item);
+        menu->Items()->Add(item);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/Part.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Graphics.h"
@@ -458,8 +459,9 @@ class TcxCustomFilterControl : public TcxControl,
     void SetWantTabs(bool value);
     TNotifyEvent OnApplyFilter;
 
-    // Internal controls.
-    TcxComboBox* ComboBox() const { return comboBox_; }
+    // Internal controls. A program may free the drop-down list or the row menu (Free or delete):
+    // the builder forgets it and makes another when it needs one.
+    TcxComboBox* ComboBox() const;
     TPopupMenu* RowMenu() const { return rowMenu_; }
     TcxInplaceEditList* InplaceEditList() const { return editList_; }
     TcxCustomEdit* ValueEditor() const { return valueEditor_; }
@@ -563,6 +565,10 @@ protected:
     // The drop-down over a part's text rectangle.
     void DropDownComboBox(const TRect& r, const std::string& text);
     void HideComboBox();
+    // The drop-down list and the row menu, made again when a program freed them.
+    TcxComboBox* TheComboBox();
+    TPopupMenu* TheRowMenu();
+    void CaptionRowMenu();
     TRect FocusedPartRect();
     // Where the part the info names is laid out now; empty for no part.
     TRect PartRect(const TcxFilterControlHitTestInfo& info);
@@ -574,8 +580,8 @@ protected:
     int topVisibleRow_ = 0;
     int leftOffset_ = 0;
     int lockCount_ = 0;
-    TcxComboBox* comboBox_ = nullptr;
-    TPopupMenu* rowMenu_ = nullptr;
+    TPart<TcxComboBox> comboBox_;
+    TPart<TPopupMenu> rowMenu_;
     TcxInplaceEditList* editList_ = nullptr;
     TcxCustomEdit* valueEditor_ = nullptr;
     TcxCustomEditStyle* valueEditStyle_ = nullptr;

@@ -61,21 +61,7 @@ void DrawListEntry(TcxCustomComboBox* combo, TcxCanvas* canvas, int index, const
 // --- internal controls and texts ---------------------------------------------------------------------
 void TcxCustomFilterControl::CreateInternalControls()
 {
-    comboBox_ = new TcxComboBox(nullptr);
-    comboBox_->Style()->GetLookAndFeel()->SetMasterLookAndFeel(LookAndFeel());
-    comboBox_->SetVisible(false);
-    comboBox_->SetParentColor(true);
-    comboBox_->SetEditAutoSize(false);   // exactly over the part's text
-    comboBox_->OnExit = [this](TObject* s) { ComboBoxExit(s); };
-    comboBox_->OnKeyPress = [this](TObject* s, char16_t& k) { ComboBoxKeyPress(s, k); };
-    comboBox_->OnKeyDown = [this](TObject* s, std::uint16_t& k, TShiftState sh) { ComboBoxKeyDown(s, k, sh); };
-    TcxComboBoxProperties* properties = comboBox_->Properties();
-    properties->Buttons()->Items(0)->SetVisible(false);
-    properties->SetDropDownListStyle(lsFixedList);
-    properties->OnPopup = [this](TObject* s) { ComboBoxPopup(s); };
-    properties->OnCloseUp = [this](TObject* s) { ComboBoxCloseUp(s); };
-    properties->OnDrawItem = &DrawListEntry;
-
+    TheComboBox();
     valueEditStyle_ = new TcxCustomEditStyle(this, true);
     valueEditStyle_->SetFont(FontValue());
     valueEditStyle_->GetLookAndFeel()->SetMasterLookAndFeel(LookAndFeel());
@@ -83,15 +69,65 @@ void TcxCustomFilterControl::CreateInternalControls()
 
     // The menu and the editors belong to the control but are freed here, not with its owned
     // components, which go before the control's own teardown. No images in the menu.
-    rowMenu_ = new TPopupMenu(nullptr);
-    for (int i = rmiAddCondition; i <= rmiRemove; ++i) {
-        auto* item = new TMenuItem(rowMenu_);
-        item->Tag = i;
-        item->OnClick = [this](TObject* s) { RowMenuClick(s); };
-        rowMenu_->Items()->Add(item);
-    }
+    TheRowMenu();
     editList_ = new TcxInplaceEditList(nullptr);
     defaultProperties_ = new TcxTextEditProperties(nullptr);
+}
+
+TcxComboBox* TcxCustomFilterControl::ComboBox() const { return comboBox_; }
+
+// The drop-down list and the row menu are made with no owner and held as parts: a program that
+// frees one through its accessor leaves the builder without it until it is needed again.
+TcxComboBox* TcxCustomFilterControl::TheComboBox()
+{
+    if (comboBox_ || IsDestroying())
+        return comboBox_;
+    auto* combo = new TcxComboBox(nullptr);
+    comboBox_ = combo;
+    combo->Style()->GetLookAndFeel()->SetMasterLookAndFeel(LookAndFeel());
+    combo->SetVisible(false);
+    combo->SetParentColor(true);
+    combo->SetEditAutoSize(false);   // exactly over the part's text
+    combo->OnExit = [this](TObject* s) { ComboBoxExit(s); };
+    combo->OnKeyPress = [this](TObject* s, char16_t& k) { ComboBoxKeyPress(s, k); };
+    combo->OnKeyDown = [this](TObject* s, std::uint16_t& k, TShiftState sh) { ComboBoxKeyDown(s, k, sh); };
+    TcxComboBoxProperties* properties = combo->Properties();
+    properties->Buttons()->Items(0)->SetVisible(false);
+    properties->SetDropDownListStyle(lsFixedList);
+    properties->OnPopup = [this](TObject* s) { ComboBoxPopup(s); };
+    properties->OnCloseUp = [this](TObject* s) { ComboBoxCloseUp(s); };
+    properties->OnDrawItem = &DrawListEntry;
+    if (HandleAllocated()) {
+        combo->SetParent(this);
+        CheckInplaceControlsColor();
+    }
+    return combo;
+}
+
+TPopupMenu* TcxCustomFilterControl::TheRowMenu()
+{
+    if (rowMenu_ || IsDestroying())
+        return rowMenu_;
+    auto* menu = new TPopupMenu(nullptr);
+    rowMenu_ = menu;
+    for (int i = rmiAddCondition; i <= rmiRemove; ++i) {
+        auto* item = new TMenuItem(menu);
+        item->Tag = i;
+        item->OnClick = [this](TObject* s) { RowMenuClick(s); };
+        menu->Items()->Add(item);
+    }
+    CaptionRowMenu();
+    return menu;
+}
+
+void TcxCustomFilterControl::CaptionRowMenu()
+{
+    if (!rowMenu_)
+        return;
+    TMenuItem* items = rowMenu_->Items();
+    items->Items(rmiAddCondition)->Caption = cxFilterControlString(&cxSFilterAddCondition);
+    items->Items(rmiAddGroup)->Caption = cxFilterControlString(&cxSFilterAddGroup);
+    items->Items(rmiSeparator)->Caption = "-";
 }
 
 void TcxCustomFilterControl::DestroyInternalControls()
@@ -105,11 +141,9 @@ void TcxCustomFilterControl::DestroyInternalControls()
     valueEditStyle_ = nullptr;
     delete defaultProperties_;
     defaultProperties_ = nullptr;
-    if (rowMenu_)
-        rowMenu_->Free();
-    rowMenu_ = nullptr;
+    rowMenu_.Free();
     // Forgotten before it goes, so its exit notice finds nothing to hide.
-    if (TcxComboBox* combo = std::exchange(comboBox_, nullptr)) {
+    if (TcxComboBox* combo = comboBox_.Release()) {
         combo->OnExit = nullptr;
         combo->Free();
     }
@@ -124,16 +158,14 @@ void TcxCustomFilterControl::CheckInplaceControlsColor()
 void TcxCustomFilterControl::InitControl()
 {
     TcxControl::InitControl();
-    comboBox_->SetParent(this);
+    if (TcxComboBox* combo = TheComboBox())
+        combo->SetParent(this);
     Localize();
 }
 
 void TcxCustomFilterControl::Localize()
 {
-    TMenuItem* items = rowMenu_->Items();
-    items->Items(rmiAddCondition)->Caption = cxFilterControlString(&cxSFilterAddCondition);
-    items->Items(rmiAddGroup)->Caption = cxFilterControlString(&cxSFilterAddGroup);
-    items->Items(rmiSeparator)->Caption = "-";
+    CaptionRowMenu();
     cxFilterControlFillTexts();
     Root()->SetCaption(cxFilterControlString(&cxSFilterRootGroupCaption));
     ViewInfo()->SetAddConditionCaption(cxFilterControlString(&cxSFilterFooterAddCondition));
@@ -797,7 +829,10 @@ void TcxCustomFilterControl::SelectAction()
     TcxCustomRowViewInfo* row = FocusedRow();
     if (!HasItems() || !row)
         return;
-    TMenuItem* items = rowMenu_->Items();
+    TPopupMenu* menu = TheRowMenu();
+    if (!menu)
+        return;
+    TMenuItem* items = menu->Items();
     const bool root = row == Root();
     const bool removable = !root || Root()->ChildCount() > 0;
     items->Items(rmiSeparator)->Visible = removable;
@@ -808,7 +843,7 @@ void TcxCustomFilterControl::SelectAction()
     state_ = fcsSelectingAction;
     // The menu's loop runs the builder's handlers, which may free it.
     const vcl::UndoScope selected(this, [this] { state_ = fcsNormal; });
-    rowMenu_->Popup(at.X, at.Y);
+    menu->Popup(at.X, at.Y);
 }
 
 void TcxCustomFilterControl::RowMenuClick(TObject* sender)
@@ -896,7 +931,7 @@ void TcxCustomFilterControl::SelectBoolOperator()
     state_ = fcsSelectingBoolOperator;
     TStringList list;
     FillBoolOperators(&list);
-    SetComboBoxItems(comboBox_, FontBoolOperator(), list, comboValues_);
+    SetComboBoxItems(TheComboBox(), FontBoolOperator(), list, comboValues_);
     DropDownComboBox(group->BoolOperatorRect, group->BoolOperatorText());
 }
 
@@ -910,7 +945,7 @@ void TcxCustomFilterControl::SelectItem()
     FillFilterItemList(&list);
     if (sortItems_)
         list.Sort();
-    SetComboBoxItems(comboBox_, FontItem(), list, comboValues_);
+    SetComboBoxItems(TheComboBox(), FontItem(), list, comboValues_);
     DropDownComboBox(condition->ItemRect, condition->ItemText());
 }
 
@@ -922,33 +957,36 @@ void TcxCustomFilterControl::SelectCondition()
     state_ = fcsSelectingCondition;
     TStringList list;
     FillConditionList(&list);
-    SetComboBoxItems(comboBox_, FontCondition(), list, comboValues_);
+    SetComboBoxItems(TheComboBox(), FontCondition(), list, comboValues_);
     DropDownComboBox(condition->OperatorRect, condition->OperatorText());
 }
 
 void TcxCustomFilterControl::DropDownComboBox(const TRect& r, const std::string& text)
 {
-    comboBox_->SetBounds(r.Left, r.Top, r.Width(), r.Height());
-    comboBox_->Properties()->SetDropDownRows(std::min(12, static_cast<int>(comboValues_.size())));
-    comboBox_->SetVisible(true);
-    comboBox_->SetEditValue(Variant(text));
+    TcxComboBox* combo = TheComboBox();
+    if (!combo)
+        return;
+    combo->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    combo->Properties()->SetDropDownRows(std::min(12, static_cast<int>(comboValues_.size())));
+    combo->SetVisible(true);
+    combo->SetEditValue(Variant(text));
     // The part's text is drawn one pixel into its rectangle. The combo box's frame and margins go
     // around that place, so its text lands where the part's was and is not squeezed into the
     // rectangle, which would cut its first character.
-    if (const auto* vi = dynamic_cast<const TcxCustomTextEditViewInfo*>(comboBox_->ViewInfo())) {
+    if (const auto* vi = dynamic_cast<const TcxCustomTextEditViewInfo*>(combo->ViewInfo())) {
         const TRect t = vi->TextRect;
-        const int right = comboBox_->Width() - t.Right, bottom = comboBox_->Height() - t.Bottom;
-        comboBox_->SetBounds(r.Left + 1 - t.Left, r.Top + 1 - t.Top, t.Left + r.Width() - 2 + right,
+        const int right = combo->Width() - t.Right, bottom = combo->Height() - t.Bottom;
+        combo->SetBounds(r.Left + 1 - t.Left, r.Top + 1 - t.Top, t.Left + r.Width() - 2 + right,
                              t.Top + r.Height() - 2 + bottom);
     }
-    comboBox_->SetFocus();
-    comboBox_->SetModifiedAfterEnter(false);
-    comboBox_->SetDroppedDown(true);
+    combo->SetFocus();
+    combo->SetModifiedAfterEnter(false);
+    combo->SetDroppedDown(true);
 }
 
 void TcxCustomFilterControl::ComboBoxCloseUp(TObject*)
 {
-    if (!comboBox_->ModifiedAfterEnter())
+    if (!comboBox_ || !comboBox_->ModifiedAfterEnter())
         return;
     const int index = comboBox_->SelectedItem();
     if (index < 0 || index >= static_cast<int>(comboValues_.size()))
@@ -999,7 +1037,7 @@ void TcxCustomFilterControl::ComboBoxExit(TObject*) { HideComboBox(); }
 // Space picks the entry as Enter does; it is never typed.
 void TcxCustomFilterControl::ComboBoxKeyDown(TObject*, std::uint16_t& key, TShiftState)
 {
-    if (key == VK_SPACE && comboBox_->DroppedDown())
+    if (key == VK_SPACE && comboBox_ && comboBox_->DroppedDown())
         key = VK_RETURN;
 }
 

@@ -243,13 +243,9 @@ protected:
     }
 };
 
-// Expected: the control hears its bar or grip go (as the inner list box does its bars) and lays
-// out, draws and scrolls without it, or makes another. Seen (UBSan, every way, Free or delete):
-// "member call on address ... which does not point to an object of type 'TControl'" at
-// cxControlsScroll.cpp:163 (GetScrollBarVisible reads the freed bar in the next paint's
-// GetClientBounds) and, for the grip, :198 and :207 (the layout of the bars). The control holds
-// them as raw pointers made with no owner and frees them again in its teardown.
-TEST_F(SubControlsFreedThroughTheirAccessors, DISABLED_AControlsScrollBarsAndSizeGrip)
+// The control hears its bar or grip go and makes another at its next layout; the next paint reads
+// nothing freed and its teardown frees nothing twice.
+TEST_F(SubControlsFreedThroughTheirAccessors, AControlsScrollBarsAndSizeGrip)
 {
     auto grid = [this] { return ScrollingGrid(); };
     auto work = [this](TWinControl* h) { WorkTheGrid(h); };
@@ -292,13 +288,9 @@ TEST_F(SubControlsFreedThroughTheirAccessors, TheDateEditorsCalendar)
           [](TWinControl* h) { return static_cast<TcxDateEdit*>(h)->Calendar(); }, work}});
 }
 
-// Expected: the calendar hears its button, month list, clock or time editor go and lays out and
-// draws without it (or makes another). Seen (UBSan, every way, Free or delete), at the next
-// drop-down: "member call on address ... which does not point to an object of type 'TControl'"
-// at cxCalendar.cpp:274 (SetCalendarButtons, TodayButton()), :452 (OKButton(), layout), :862
-// (MonthListBox()), :622 (Clock()), :453 (TimeEdit()). Each is a raw pointer to a component the
-// calendar owns, with no notification read.
-TEST_F(SubControlsFreedThroughTheirAccessors, DISABLED_TheDateEditorsCalendarsButtonsListClockAndTimeEditor)
+// The calendar hears its button, month list, clock or time editor go and puts another in its
+// place, so the next drop-down lays out, draws and takes keys with the whole set.
+TEST_F(SubControlsFreedThroughTheirAccessors, TheDateEditorsCalendarsButtonsListClockAndTimeEditor)
 {
     auto make = [this] { return DateEditDroppedOnce(); };
     auto work = [this](TWinControl* h) { WorkTheDateEdit(h); };
@@ -310,13 +302,8 @@ TEST_F(SubControlsFreedThroughTheirAccessors, DISABLED_TheDateEditorsCalendarsBu
          {"the calendar's TimeEdit()", make, [cal](TWinControl* h) { return cal(h)->TimeEdit(); }, work}});
 }
 
-// Expected: the editor hears its popup's button or memo go and makes another at the next drop-down
-// (it keeps vcl::Alive watches of the buttons, but reads the pointers without asking them).
-// Seen (UBSan, every way, Free or delete), at the next drop-down: "member call on address ...
-// which does not point to an object of type 'TControl'" at cxBlobEdit.cpp:665 (OKButton()) and
-// :649 (CancelButton()) in CreateButtons; "dynamic operation on address ..." at :576 and a
-// downcast of freed memory at :924 (PopupControl()).
-TEST_F(SubControlsFreedThroughTheirAccessors, DISABLED_TheBlobEditorsPopupParts)
+// The editor hears its popup's button or memo go and makes another at the next drop-down.
+TEST_F(SubControlsFreedThroughTheirAccessors, TheBlobEditorsPopupParts)
 {
     auto make = [this] { return BlobEditDroppedOnce(); };
     auto work = [this](TWinControl* h) { WorkTheBlobEdit(h); };
@@ -337,12 +324,9 @@ TEST_F(SubControlsFreedThroughTheirAccessors, TheGridCustomizingsFormListsAndBut
          {"the customizing's NewButton()", make, [c](TWinControl* h) { return c(h)->NewButton(); }, work}});
 }
 
-// Expected: the image hears its context menu go and makes another when the menu is asked for.
-// Seen (UBSan, freed outside any event): the next UpdateContextMenu reads the freed menu,
-// "member call on address ... which does not point to an object of type 'TMenu'" at
-// cxImageMenu.cpp:216 (menu_->Items()); and the image's teardown frees it again
-// (cxImageControl.cpp:384, FreeAndNil(menu_)). The menu is made with no owner and held raw.
-TEST_F(SubControlsFreedThroughTheirAccessors, DISABLED_TheImagesContextMenu)
+// The image hears its context menu go and makes another when the menu is asked for; its
+// teardown frees nothing twice.
+TEST_F(SubControlsFreedThroughTheirAccessors, TheImagesContextMenu)
 {
     auto make = [this]() -> TWinControl* {
         auto* image = Place(new TcxImage(form), 10, 120);
@@ -360,13 +344,9 @@ TEST_F(SubControlsFreedThroughTheirAccessors, DISABLED_TheImagesContextMenu)
           work}});
 }
 
-// Expected: the filter builder hears its drop-down list or its row menu go and makes another when
-// it needs one. Seen (UBSan, freed outside any event): for RowMenu(), the builder's teardown frees
-// it again, "member call on address ... which does not point to an object of type
-// 'rtl::TObject'" at cxFilterControlInput.cpp:109; for ComboBox(), the next layout reads it
-// (:150, "... not an object of type 'cx::TcxCustomDropDownEdit'"). The builder holds both raw,
-// made with no owner.
-TEST_F(SubControlsFreedThroughTheirAccessors, DISABLED_TheFilterBuildersComboBoxAndRowMenu)
+// The filter builder hears its drop-down list or its row menu go and makes another when it needs
+// one; its layout reads nothing freed and its teardown frees nothing twice.
+TEST_F(SubControlsFreedThroughTheirAccessors, TheFilterBuildersComboBoxAndRowMenu)
 {
     auto make = [this]() -> TWinControl* {
         auto* builder = new TcxFilterControl(form);
