@@ -120,6 +120,9 @@ class TcxCustomCalcEdit : public TcxCustomPopupEdit {
     // A number pasted or committed is read whole, its group separators left out, and taken only
     // where the text it leaves reads as a number, as every typed character must leave one.
     std::u16string PrepareEnteredText(const std::u16string& text) override;
+    // A number read whole, or nothing where the text is no number: the judgement a user's paste of
+    // it gets, whoever gives the text (the program's Text, WM_SETTEXT), focused or not.
+    std::u16string ReadWholeText(const std::u16string& text) override;
     bool JudgesCommitsWhole() override { return true; }
     bool CanChangeSelText(const std::string& value, std::string& newText, int& newCaret) override;
     void PopupWindowShowed(TObject* sender) override;

@@ -213,9 +213,9 @@ TEST_F(ProgramTextOfEveryKindTest, ATextTheProgramSetsIsTheValueAPasteGivesForEv
 }
 
 // The calculator given a text that is no number: Ctrl+V of it is refused as the user types it (the
-// field keeps 7), but the program's Text by every road stores it, and the value 7 becomes Null,
-// nothing said. Expected: as the paste, the value kept (as the currency editor's Text now does).
-TEST_F(ProgramTextOfEveryKindTest, DISABLED_ATextTheProgramSetsThatTheCalculatorRefusesLeavesItsValue)
+// field keeps 7), and the program's Text by every road is refused alike, the value 7 kept, nothing
+// said (it once took the text, and the value became Null on leaving).
+TEST_F(ProgramTextOfEveryKindTest, ATextTheProgramSetsThatTheCalculatorRefusesLeavesItsValue)
 {
     const std::vector<Kind> kinds = Kinds();
     const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [](const Kind& k) { return k.name == std::string("calculator"); });

@@ -358,9 +358,10 @@ TEST_F(ProgramTextInPlace, AProgramsTextAsAFilterValueIsThePastesValueOrLeavesTh
 }
 
 // The calculator in a cell and as a filter value, given a text that is no number: the user's
-// Ctrl+V is refused as typed (the value 7 kept), but the program's Text and WM_SETTEXT store it,
-// and the value becomes Null once the edit is taken, nothing said. Expected: the value kept.
-TEST_F(ProgramTextInPlace, DISABLED_AProgramsTextTheCalculatorRefusesLeavesTheCellAndTheFilterValue)
+// Ctrl+V is refused as typed (the value 7 kept), and the program's Text and WM_SETTEXT are refused
+// alike, the value kept once the edit is taken, nothing said (they once stored the text, and the
+// value became Null).
+TEST_F(ProgramTextInPlace, AProgramsTextTheCalculatorRefusesLeavesTheCellAndTheFilterValue)
 {
     const std::vector<Kind> kinds = Kinds();
     const auto at = std::find_if(kinds.begin(), kinds.end(), [](const Kind& k) { return k.name == std::string("calculator"); });
