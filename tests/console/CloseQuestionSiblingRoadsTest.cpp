@@ -4,6 +4,7 @@
 // question stands (then 关闭, or 取消 and a later close), a second close asked while it stands, and
 // the program's own close of its window.
 #include "BoxWatch.h"
+#include "LogFolderLines.h"
 #include "console/FFrmMain.h"
 #include "console/LogMemo.h"
 #include "console/QtApp.h"
@@ -29,23 +30,8 @@ namespace closequestion {
 
 namespace fs = std::filesystem;
 
-std::string AllLogs(const fs::path& folder)
-{
-    std::string all;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        all += out.str();
-    }
-    return all;
-}
-
-bool HasLine(const std::string& bytes, const std::string& line)
-{
-    return ("\n" + bytes).find("\n" + rtl::Utf8ToGbk(line) + "\r\n") != std::string::npos;
-}
+using logfolderlines::AllLogs;
+using logfolderlines::HasLine;
 
 enum class TAnswer { Close, Cancel, Esc };
 enum class TMeanwhile { Nothing, FolderBack, CloseAgain };

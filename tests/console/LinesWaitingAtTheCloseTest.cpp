@@ -3,6 +3,7 @@
 // and whether the folder is back by then: they are written, or the operator is asked before they
 // are lost, or, where no box may hold the end, standard error says how many went and why.
 #include "BoxWatch.h"
+#include "LogFolderLines.h"
 #include "console/FFrmMain.h"
 #include "console/LogMemo.h"
 #include "console/QtApp.h"
@@ -34,23 +35,8 @@ namespace waitingatclose {
 
 namespace fs = std::filesystem;
 
-std::string AllLogs(const fs::path& folder)
-{
-    std::string all;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        all += out.str();
-    }
-    return all;
-}
-
-bool HasLine(const std::string& bytes, const std::string& line)
-{
-    return ("\n" + bytes).find("\n" + rtl::Utf8ToGbk(line) + "\r\n") != std::string::npos;
-}
+using logfolderlines::AllLogs;
+using logfolderlines::HasLine;
 
 // What the process writes to standard error while it stands.
 class TStandardErrorKept {

@@ -48,7 +48,6 @@ protected:
         while (!Terminated()) {
             Synchronize([this] { ++handed; });
             wholeReads += marker_ == 0x5a ? 1 : 0;
-            std::this_thread::sleep_for(100us);
         }
         wholeReads += marker_ == 0x5a ? 1 : 0;
     }
