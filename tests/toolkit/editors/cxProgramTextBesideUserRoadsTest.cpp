@@ -4,29 +4,15 @@
 // written with its half of the day; set on the shown form, on the focused editor, before the window
 // is made and by the message. And the program's Text after a user's own edit: the user's undo then
 // never mixes the two texts.
-#include "tests/toolkit/editors/TextInputTestSupport.h"
+#include "tests/toolkit/editors/ProgramTextRoads.h"
 
 #include <QApplication>
-#include <algorithm>
-#include <sstream>
 
 using namespace cx;
 
 namespace program_text_beside_user_roads {
 
-std::string Escaped(const std::string& s)
-{
-    std::string out;
-    for (char c : s)
-        out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '\t' ? "\\t" : std::string(1, c);
-    return out;
-}
-
-struct Kind {
-    const char* name;
-    std::function<TcxCustomTextEdit*(TComponent*)> make;
-    Variant value;
-};
+using namespace programtext;
 
 std::vector<Kind> Kinds()
 {
@@ -72,69 +58,7 @@ std::vector<Kind> Kinds()
 
 const char* const kTexts[] = {"甲\r\n乙", "甲\t乙", "\t", "0099-12-31", "0050-1-1", "１２，３４５", "下午1:30", "1234\r\n5678"};
 
-enum Road { ByCtrlV, TextOnTheShownForm, TextOnTheFocusedEditor, TextBeforeAWindow, BySetTextMessage };
-const char* const kRoadNames[] = {"Ctrl+V", "Text on the shown form", "Text on the focused editor",
-                                  "Text before a window", "WM_SETTEXT"};
-
-class ProgramTextRoadsTest : public TextInputTest {
-public:
-    // The value the kind's editor holds when the text came by the road and the focus left; a word
-    // told is named after it.
-    std::string ValueBy(const Kind& kind, const char* given, Road road)
-    {
-        TcxCustomTextEdit* e = kind.make(form);
-        e->SetEditValue(kind.value);
-        const int height = dynamic_cast<TcxMemo*>(e) ? 80 : 24;
-        std::string raised;
-        try {
-        if (road == TextBeforeAWindow)
-            e->SetText(given);
-        Place(e, 10, height);
-        switch (road) {
-        case ByCtrlV:
-            Focus(e);
-            Key(e, Qt::Key_A, Qt::ControlModifier);
-            Give(e, QString::fromUtf8(given), ByPaste);
-            break;
-        case TextOnTheShownForm: e->SetText(given); break;
-        case TextOnTheFocusedEditor:
-            Focus(e);
-            e->SetText(given);
-            break;
-        case TextBeforeAWindow: break;
-        case BySetTextMessage: e->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(given)); break;
-        }
-        } catch (const std::exception& x) {
-            raised = std::string(", the program's call raised \"") + x.what() + "\"";
-        }
-        try {
-            Focus(e);
-            Focus(other);
-        } catch (const std::exception& x) {
-            raised += std::string(", the focus moving raised \"") + x.what() + "\"";
-        }
-        std::string out = ValueShown(e->EditValue()) + raised;
-        if (!shown.empty())
-            out += ", told " + shown[0];
-        shown.clear();
-        e->Free();
-        return Escaped(out);
-    }
-};
-
-// The value of what ValueBy answers, without the word a user's road was told on leaving.
-std::string ValueOnly(const std::string& seen)
-{
-    std::size_t cut = seen.size();
-    for (const char* word : {", the program's call raised", ", the focus moving raised", ", told "})
-        cut = std::min(cut, seen.find(word));
-    return seen.substr(0, cut);
-}
-
-const Kind& KindNamed(const std::vector<Kind>& kinds, const std::string& name)
-{
-    return *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == name; });
-}
+using ProgramTextRoadsTest = ProgramTextRoads<TextInputTest>;
 
 // The kinds that take any text (and the integer spin, which reads a number whole): every text of
 // the table by each of the program's roads gives the value a user's Ctrl+V over the whole text
@@ -147,9 +71,9 @@ TEST_F(ProgramTextRoadsTest, ATextTheProgramSetsIsTheValueAPasteGivesForTheKinds
         for (const char* given : kTexts) {
             const Kind& kind = KindNamed(kinds, name);
             const std::string reference = ValueBy(kind, given, ByCtrlV);
-            for (Road road : {TextOnTheShownForm, TextOnTheFocusedEditor, TextBeforeAWindow, BySetTextMessage})
+            for (Road road : kProgramRoads)
                 EXPECT_EQ(ValueBy(kind, given, road), reference)
-                    << kind.name << " given \"" << Escaped(given) << "\" by " << kRoadNames[road];
+                    << kind.name << " given \"" << Escaped(given) << "\" by " << ProgramRoadName(road);
         }
 }
 
@@ -176,9 +100,9 @@ TEST_F(ProgramTextRoadsTest, ATextTheProgramSetsThatTheKindRefusesLeavesTheValue
     for (const Row& row : rows) {
         const Kind& kind = KindNamed(kinds, row.kind);
         const std::string reference = ValueOnly(ValueBy(kind, row.given, ByCtrlV));
-        for (Road road : {TextOnTheShownForm, TextOnTheFocusedEditor, TextBeforeAWindow, BySetTextMessage})
+        for (Road road : kProgramRoads)
             EXPECT_EQ(ValueBy(kind, row.given, road), reference)
-                << kind.name << " given \"" << Escaped(row.given) << "\" by " << kRoadNames[road];
+                << kind.name << " given \"" << Escaped(row.given) << "\" by " << ProgramRoadName(road);
     }
 }
 

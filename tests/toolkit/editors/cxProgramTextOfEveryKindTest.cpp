@@ -6,7 +6,7 @@
 // refused. Beside it the user's paste roads (Shift+Insert, the middle button, the menu's 粘贴, an
 // input method's commit) give the value Ctrl+V gives, and the program's EditValue or Text set
 // while the user is editing leaves no undo that mixes the two texts.
-#include "tests/toolkit/editors/TextInputTestSupport.h"
+#include "tests/toolkit/editors/ProgramTextRoads.h"
 
 #include "toolkit/editors/cxBlobEdit.h"
 #include "toolkit/editors/cxDropDownEdit.h"
@@ -22,19 +22,7 @@ using namespace cx;
 
 namespace program_text_of_every_kind {
 
-std::string Escaped(const std::string& s)
-{
-    std::string out;
-    for (char c : s)
-        out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '\t' ? "\\t" : std::string(1, c);
-    return out;
-}
-
-struct Kind {
-    const char* name;
-    std::function<TcxCustomTextEdit*(TComponent*)> make;
-    Variant value;
-};
+using namespace programtext;
 
 std::vector<Kind> Kinds()
 {
@@ -103,20 +91,14 @@ std::vector<Kind> Kinds()
 
 const char* const kTexts[] = {"甲\t乙", "电表读数", "１２，３４５", "下午1:30", "1234\r\n5678"};
 
-enum Road {
-    ByCtrlV, TextOnTheShownForm, TextOnTheFocusedEditor, TextBeforeAWindow, BySetTextMessage, ByUserRoad
-};
-const char* const kRoadNames[] = {"Ctrl+V", "Text on the shown form", "Text on the focused editor",
-                                  "Text before a window", "WM_SETTEXT", "a user's road"};
-
-class ProgramTextOfEveryKindTest : public TextFamilyTest {
+class ProgramTextOfEveryKindTest : public ProgramTextRoads<TextFamilyTest> {
 protected:
     ProgramTextOfEveryKindTest()
-        : TextFamilyTest({cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize, cxTimeEditUnit::Initialize,
-                          cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize, cxDateEditUnit::Initialize,
-                          cxMemoUnit::Initialize, cxHyperLinkEditUnit::Initialize, cxButtonEditUnit::Initialize,
-                          cxCalcEditUnit::Initialize, cxImageUnit::Initialize, cxImageComboBoxUnit::Initialize,
-                          cxMRUEditUnit::Initialize, cxBlobEditUnit::Initialize})
+        : ProgramTextRoads<TextFamilyTest>({cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize, cxTimeEditUnit::Initialize,
+                                            cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize, cxDateEditUnit::Initialize,
+                                            cxMemoUnit::Initialize, cxHyperLinkEditUnit::Initialize, cxButtonEditUnit::Initialize,
+                                            cxCalcEditUnit::Initialize, cxImageUnit::Initialize, cxImageComboBoxUnit::Initialize,
+                                            cxMRUEditUnit::Initialize, cxBlobEditUnit::Initialize})
     {
     }
     void SetUp() override
@@ -136,62 +118,8 @@ protected:
         return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text();
     }
 
-    // The value the kind's editor holds when the text came by the road and the focus left; a word
-    // told is named after it.
-    std::string ValueBy(const Kind& kind, const char* given, Road road,
-                        TextInputTest::TextRoad userRoad = TextInputTest::ByPaste)
-    {
-        TcxCustomTextEdit* e = kind.make(form);
-        e->SetEditValue(kind.value);
-        std::string raised;
-        try {
-            if (road == TextBeforeAWindow)
-                e->SetText(given);
-            Place(e, 10);
-            switch (road) {
-            case ByCtrlV:
-            case ByUserRoad:
-                Focus(e);
-                Key(e, Qt::Key_A, Qt::ControlModifier);
-                TextInputTest::Give(e, QString::fromUtf8(given), road == ByCtrlV ? TextInputTest::ByPaste : userRoad);
-                break;
-            case TextOnTheShownForm: e->SetText(given); break;
-            case TextOnTheFocusedEditor:
-                Focus(e);
-                e->SetText(given);
-                break;
-            case TextBeforeAWindow: break;
-            case BySetTextMessage: e->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(given)); break;
-            }
-        } catch (const std::exception& x) {
-            raised = std::string(", the road raised \"") + x.what() + "\"";
-        }
-        try {
-            Focus(e);
-            Focus(other);
-        } catch (const std::exception& x) {
-            raised += std::string(", the focus moving raised \"") + x.what() + "\"";
-        }
-        std::string out = TextInputTest::ValueShown(e->EditValue()) + raised;
-        if (!shown.empty())
-            out += ", told " + shown[0];
-        shown.clear();
-        if (auto* dropDown = dynamic_cast<TcxCustomDropDownEdit*>(e); dropDown && dropDown->DroppedDown())
-            dropDown->SetDroppedDown(false);
-        e->Free();
-        return Escaped(out);
-    }
     std::unique_ptr<rtl::ILocaleService> previousLocale;
 };
-
-// The value of what ValueBy answers, without the word a user's road was told on leaving.
-std::string ValueOnly(const std::string& seen)
-{
-    std::size_t cut = seen.size();
-    for (const char* word : {", the road raised", ", the focus moving raised", ", told "})
-        cut = std::min(cut, seen.find(word));
-    return seen.substr(0, cut);
-}
 
 // Every kind, every text: the program's Text by each of its roads gives the value a user's Ctrl+V
 // over the whole text gives (the program's roads silent), or leaves the value where the paste is
@@ -205,9 +133,9 @@ TEST_F(ProgramTextOfEveryKindTest, ATextTheProgramSetsIsTheValueAPasteGivesForEv
             continue;
         for (const char* given : kTexts) {
             const std::string reference = ValueOnly(ValueBy(kind, given, ByCtrlV));
-            for (Road road : {TextOnTheShownForm, TextOnTheFocusedEditor, TextBeforeAWindow, BySetTextMessage})
+            for (Road road : kProgramRoads)
                 EXPECT_EQ(ValueBy(kind, given, road), reference)
-                    << kind.name << " given \"" << Escaped(given) << "\" by " << kRoadNames[road];
+                    << kind.name << " given \"" << Escaped(given) << "\" by " << ProgramRoadName(road);
         }
     }
 }
@@ -218,13 +146,13 @@ TEST_F(ProgramTextOfEveryKindTest, ATextTheProgramSetsIsTheValueAPasteGivesForEv
 TEST_F(ProgramTextOfEveryKindTest, ATextTheProgramSetsThatTheCalculatorRefusesLeavesItsValue)
 {
     const std::vector<Kind> kinds = Kinds();
-    const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [](const Kind& k) { return k.name == std::string("calculator"); });
+    const Kind& kind = KindNamed(kinds, "calculator");
     for (const char* given : {"甲\t乙", "电表读数", "下午1:30", "0050-1-1", "甲\r\n乙"}) {
         const std::string reference = ValueOnly(ValueBy(kind, given, ByCtrlV));
         EXPECT_EQ(reference, "7") << "the paste of \"" << Escaped(given) << "\"";
-        for (Road road : {TextOnTheShownForm, TextOnTheFocusedEditor, TextBeforeAWindow, BySetTextMessage})
+        for (Road road : kProgramRoads)
             EXPECT_EQ(ValueBy(kind, given, road), reference)
-                << kind.name << " given \"" << Escaped(given) << "\" by " << kRoadNames[road];
+                << kind.name << " given \"" << Escaped(given) << "\" by " << ProgramRoadName(road);
     }
 }
 
@@ -256,7 +184,7 @@ TEST_F(ProgramTextOfEveryKindTest, DISABLED_AFixedListGivenAnItemsTextPicksItAli
 {
     const std::vector<Kind> kinds = Kinds();
     for (const char* name : {"combo of a fixed list", "combo of an edit fixed list", "image combo"}) {
-        const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == std::string(name); });
+        const Kind& kind = KindNamed(kinds, name);
         const std::string reference = ValueOnly(ValueBy(kind, "电表读数", ByCtrlV));
         for (TextInputTest::TextRoad road : {TextInputTest::ByShiftInsert, TextInputTest::ByMiddleButton,
                                              TextInputTest::ByMenuPaste, TextInputTest::ByOneCommit})
@@ -290,8 +218,7 @@ TEST_F(ProgramTextOfEveryKindTest, AProgramValueWhileTheUserEditsLeavesNoUndoTha
     for (const Row& row : rows)
         for (bool byText : {false, true})
             for (TextInputTest::UndoRoad undo : {TextInputTest::ByCtrlZ, TextInputTest::ByMenuUndo}) {
-                const Kind& kind =
-                    *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == std::string(row.kind); });
+                const Kind& kind = KindNamed(kinds, row.kind);
                 const std::string name = std::string(row.kind) + (byText ? ", Text" : ", EditValue") + ", then " +
                                          TextInputTest::UndoName(undo);
                 if (undo == TextInputTest::ByMenuUndo && (row.kind == std::string("combo") || row.kind == std::string("MRU")))
@@ -332,7 +259,7 @@ TEST_F(ProgramTextOfEveryKindTest, DISABLED_TheMenusUndoAfterAProgramValueInACom
     const std::vector<Kind> kinds = Kinds();
     for (const char* name : {"combo", "MRU"})
         for (bool byText : {false, true}) {
-            const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == std::string(name); });
+            const Kind& kind = KindNamed(kinds, name);
             std::string undone[2];
             for (TextInputTest::UndoRoad undo : {TextInputTest::ByCtrlZ, TextInputTest::ByMenuUndo}) {
                 TcxCustomTextEdit* e = kind.make(form);
