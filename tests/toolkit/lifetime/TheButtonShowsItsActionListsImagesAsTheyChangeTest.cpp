@@ -35,6 +35,32 @@ TImageList* ListOf(TComponent* owner, TColor colour)
     return images;
 }
 
+// A button on the shown form whose action, in an action list lending `images` (none: the list
+// lends none yet), shows the list's second picture.
+struct ActionButton {
+    TcxButton* button;
+    TActionList* list;
+    TAction* action;
+};
+
+ActionButton NewActionButton(TForm* form, TCustomImageList* images, const char* actionCaption = nullptr)
+{
+    auto* button = new TcxButton(form);
+    button->SetParent(form);
+    button->SetBounds(20, 20, 90, 30);
+    EXPECT_TRUE(Activate(form)) << "the form with the button was not shown";
+    auto* list = new TActionList(form);
+    if (images)
+        list->SetImages(images);
+    auto* action = new TAction(form);
+    action->SetActionList(list);
+    if (actionCaption)
+        action->SetCaption(actionCaption);
+    action->SetImageIndex(1);
+    button->SetAction(action);
+    return {button, list, action};
+}
+
 } // namespace
 
 class ButtonActionImagesChanged : public ControlBaseTest {};
@@ -42,18 +68,8 @@ class ButtonActionImagesChanged : public ControlBaseTest {};
 // The list freed by a handler of the button's own paint: the paint draws nothing of it.
 TEST_F(ButtonActionImagesChanged, AListFreedByAHandlerOfThePaintIsDrawnFromNoMore)
 {
-    auto* button = new TcxButton(form);
-    button->SetParent(form);
-    button->SetBounds(20, 20, 90, 30);
-    ASSERT_TRUE(Activate(form));
     TImageList* images = ListOf(form, clRed);
-    auto* list = new TActionList(form);
-    list->SetImages(images);
-    auto* action = new TAction(form);
-    action->SetActionList(list);
-    action->SetCaption("读表");
-    action->SetImageIndex(1);
-    button->SetAction(action);
+    auto* button = NewActionButton(form, images, "读表").button;
     button->Update();
     SaveTestPicture(button->Peer()->grab().toImage(), "button with its action's picture.png");
     bool freed = false;
@@ -78,18 +94,9 @@ TEST_F(ButtonActionImagesChanged, TheButtonFollowsTheListItsActionListIsGiven)
 {
     for (bool oldFreed : {false, true}) {
         SCOPED_TRACE(oldFreed ? "the old list freed" : "the old list kept");
-        auto* button = new TcxButton(form);
-        button->SetParent(form);
-        button->SetBounds(20, 20, 90, 30);
-        ASSERT_TRUE(Activate(form));
         TImageList* first = ListOf(form, clRed);
         TImageList* second = ListOf(form, clBlue);
-        auto* list = new TActionList(form);
-        list->SetImages(first);
-        auto* action = new TAction(form);
-        action->SetActionList(list);
-        action->SetImageIndex(1);
-        button->SetAction(action);
+        auto [button, list, action] = NewActionButton(form, first);
         ASSERT_EQ(button->ButtonGlyph()->Images(), first);
         list->SetImages(second);
         if (oldFreed)
@@ -150,22 +157,11 @@ TEST_F(ButtonActionImagesChanged, TheButtonShowsThePictureOfTheListItsActionHasN
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        auto* button = new TcxButton(form);
-        button->SetParent(form);
-        button->SetBounds(20, 20, 90, 30);
-        ASSERT_TRUE(Activate(form));
         TImageList* red = ListOf(form, clRed);
         TImageList* blue = ListOf(form, clBlue);
-        auto* list = new TActionList(form);
+        auto [button, list, action] = NewActionButton(form, row.step != Step::Given ? red : nullptr, "读表");
         auto* other = new TActionList(form);
         other->SetImages(blue);
-        if (row.step != Step::Given)
-            list->SetImages(red);
-        auto* action = new TAction(form);
-        action->SetActionList(list);
-        action->SetCaption("读表");
-        action->SetImageIndex(1);
-        button->SetAction(action);
         button->SetCaption("抄表");
         ASSERT_EQ(PixelsOf(button, clRed) > 0, row.step != Step::Given);
         ASSERT_EQ(PixelsOf(button, clBlue), 0);
@@ -230,18 +226,9 @@ TEST_F(ButtonActionImagesChanged, TheButtonShowsThePictureOfTheListItsActionHasN
 // told nothing when its old list changes.
 TEST_F(ButtonActionImagesChanged, ThePictureTheButtonWasGivenAndActionsThatWentAreLeftAlone)
 {
-    auto* button = new TcxButton(form);
-    button->SetParent(form);
-    button->SetBounds(20, 20, 90, 30);
-    ASSERT_TRUE(Activate(form));
     TImageList* red = ListOf(form, clRed);
     TImageList* blue = ListOf(form, clBlue);
-    auto* list = new TActionList(form);
-    list->SetImages(red);
-    auto* action = new TAction(form);
-    action->SetActionList(list);
-    action->SetImageIndex(1);
-    button->SetAction(action);
+    auto [button, list, action] = NewActionButton(form, red);
     button->ButtonGlyph()->SetImageList(red, 0);
     list->SetImages(blue);
     EXPECT_EQ(button->ButtonGlyph()->Images(), red) << "the button's own picture was replaced";
