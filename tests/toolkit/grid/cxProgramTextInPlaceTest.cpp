@@ -6,6 +6,7 @@
 #include "tests/common/FocusKeys.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 #include "tests/toolkit/grid/FilterBuilderTestSupport.h"
+#include "tests/toolkit/grid/TextKindsInPlaceTest.h"
 
 #include "platform/rtl/Locale.h"
 #include "toolkit/core/cxFormats.h"
@@ -117,32 +118,8 @@ std::string Shown(const Variant& v)
 enum Road { ByCtrlV, ByProgramText, ByProgramMessage };
 const char* const kRoadNames[] = {"Ctrl+V", "the program's Text", "WM_SETTEXT"};
 
-class ProgramTextInPlace : public VGridTest {
+class ProgramTextInPlace : public TextKindsInPlaceTest {
 protected:
-    ProgramTextInPlace()
-        : VGridTest({cxTextEditUnit::Initialize, cxMemoUnit::Initialize, cxHyperLinkEditUnit::Initialize,
-                     cxButtonEditUnit::Initialize, cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize,
-                     cxTimeEditUnit::Initialize, cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize,
-                     cxMRUEditUnit::Initialize, cxCalcEditUnit::Initialize, cxDateEditUnit::Initialize,
-                     cxFilterControlDialogUnit::Initialize})
-    {
-    }
-    void SetUp() override
-    {
-        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
-        cxFormatsUnit::Finalize();
-        VGridTest::SetUp();
-        form->SetBounds(100, 100, 520, 320);
-        other = new TcxTextEdit(form);
-        other->SetParent(form);
-        other->SetBounds(10, 280, 150, 24);
-    }
-    void TearDown() override
-    {
-        VGridTest::TearDown();
-        cxFormatsUnit::Finalize();
-        rtl::SetLocaleService(std::move(previousLocale));
-    }
     static std::string FieldText(TcxCustomTextEdit* e)
     {
         return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text();
@@ -181,15 +158,7 @@ protected:
         grid = new TcxVerticalGrid(form);
         grid->SetBounds(10, 10, 480, 260);
         grid->SetParent(form);
-        for (const Kind& kind : Kinds()) {
-            auto* row = grid->Add<TcxEditorRow>();
-            row->Properties()->SetCaption(kind.name);
-            row->Properties()->DataBinding()->SetValueType(kind.valueType);
-            row->Properties()->SetEditPropertiesClass(kind.properties);
-            if (kind.setUp)
-                kind.setUp(row->Properties()->EditProperties());
-            rows[kind.name] = row;
-        }
+        rows = AddRowsOfKinds(grid, Kinds());
         grid->DataController()->SetRecordCount(1);
         grid->HandleNeeded();
         grid->LayoutChanged();
@@ -238,14 +207,7 @@ protected:
     void MakeBuilder()
     {
         host = new HostGrid(form);
-        for (const Kind& kind : Kinds()) {
-            auto* row = host->Add<TcxEditorRow>();
-            row->Properties()->SetCaption(kind.name);
-            row->Properties()->DataBinding()->SetValueType(kind.valueType);
-            row->Properties()->SetEditPropertiesClass(kind.properties);
-            if (kind.setUp)
-                kind.setUp(row->Properties()->EditProperties());
-        }
+        AddRowsOfKinds(host, Kinds());
         builder = new TcxFilterControl(form);
         builder->SetBounds(0, 0, 480, 260);
         builder->SetParent(form);
@@ -303,8 +265,6 @@ protected:
         return seen.find("(refused") != std::string::npos || seen.find("(still editing") != std::string::npos;
     }
 
-    std::unique_ptr<rtl::ILocaleService> previousLocale;
-    TcxTextEdit* other = nullptr;
     TcxVerticalGrid* grid = nullptr;
     std::map<std::string, TcxEditorRow*> rows;
     HostGrid* host = nullptr;

@@ -13,6 +13,7 @@
 #include "tests/common/TestNames.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 #include "tests/toolkit/grid/FilterBuilderTestSupport.h"
+#include "tests/toolkit/grid/TextKindsInPlaceTest.h"
 
 #include "platform/rtl/Locale.h"
 
@@ -228,32 +229,8 @@ std::string Shown(const Variant& v)
     return "\"" + (t.size() > 40 ? (t.left(36) + "...").toStdString() + std::to_string(t.size()) : t.toStdString()) + "\"";
 }
 
-class TextRoadsTable : public VGridTest {
+class TextRoadsTable : public TextKindsInPlaceTest {
 protected:
-    TextRoadsTable()
-        : VGridTest({cxTextEditUnit::Initialize, cxMemoUnit::Initialize, cxHyperLinkEditUnit::Initialize,
-                     cxButtonEditUnit::Initialize, cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize,
-                     cxTimeEditUnit::Initialize, cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize,
-                     cxMRUEditUnit::Initialize, cxCalcEditUnit::Initialize, cxDateEditUnit::Initialize,
-                     cxFilterControlDialogUnit::Initialize})
-    {
-    }
-    void SetUp() override
-    {
-        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
-        cxFormatsUnit::Finalize();
-        VGridTest::SetUp();
-        form->SetBounds(100, 100, 520, 320);
-        other = new TcxTextEdit(form);
-        other->SetParent(form);
-        other->SetBounds(10, 280, 150, 24);
-    }
-    void TearDown() override
-    {
-        VGridTest::TearDown();
-        cxFormatsUnit::Finalize();
-        rtl::SetLocaleService(std::move(previousLocale));
-    }
     static bool Takes(const Kind& kind, const Text& text)
     {
         return (kind.texts & text.kinds) != 0 &&
@@ -364,17 +341,7 @@ protected:
     // A row of each kind, its properties as the kind's editor on a form has them.
     static std::map<std::string, TcxEditorRow*> AddKindRows(TcxCustomVerticalGrid* to)
     {
-        std::map<std::string, TcxEditorRow*> added;
-        for (const Kind& kind : Kinds()) {
-            auto* row = to->Add<TcxEditorRow>();
-            row->Properties()->SetCaption(kind.name);
-            row->Properties()->DataBinding()->SetValueType(kind.valueType);
-            row->Properties()->SetEditPropertiesClass(kind.properties);
-            if (kind.setUp)
-                kind.setUp(row->Properties()->EditProperties());
-            added[kind.name] = row;
-        }
-        return added;
+        return AddRowsOfKinds(to, Kinds());
     }
     void MakeGrid()
     {
@@ -557,8 +524,6 @@ protected:
         return TakeFilterValue(kind, c);
     }
 
-    std::unique_ptr<rtl::ILocaleService> previousLocale;
-    TcxTextEdit* other = nullptr;
     TcxVerticalGrid* grid = nullptr;
     std::map<std::string, TcxEditorRow*> rows;
     HostGrid* host = nullptr;
