@@ -192,18 +192,14 @@ std::string ConvertUtf8(const std::string& path, const TUtf8Settings& settings, 
     std::string original;
     int copyError = 0;
     if (!settings.NotKept.empty()) {
-        // The copy is no more open than the file (which may hold the meter's password): no mode
-        // bit the file has not, and none for a group but the file's own (the copy takes the
-        // user's group, which may not be the group the file is shared with).
-        struct stat file {};
-        unsigned allowed = ::stat(path.c_str(), &file) == 0 ? (file.st_mode & 0777) : 0600;
-        if (file.st_gid != ::getegid())
-            allowed &= ~0070u;
+        // The copy is no more open than the file (which may hold the meter's password): the save
+        // gives it no mode bit the file has not, and group bits only with the file's own group.
         for (int copy = 1; original.empty() && noCopy.empty(); ++copy) {
             const std::string name = OriginalCopyPath(path, copy);
             if (struct stat st {}; ::lstat(name.c_str(), &st) == 0)
                 continue;
-            const rtl::TFileSaveResult saved = rtl::SaveWholeFile(name, settings.Written, rtl::TFileSaveMode::NewName, allowed);
+            const rtl::TFileSaveResult saved =
+                rtl::SaveWholeFile(name, settings.Written, rtl::TFileSaveMode::NewName, 07777, path);
             if (saved.Ok())
                 original = name;
             else if (!(saved.Step == rtl::TFileSaveStep::Place && saved.Error == EEXIST))

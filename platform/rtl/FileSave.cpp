@@ -291,7 +291,8 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, int& error)
     return true;
 }
 
-TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, TFileSaveMode mode, unsigned allowed)
+TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, TFileSaveMode mode, unsigned allowed,
+                              const std::string& copyOf)
 {
     TFileSaveResult result{TFileSaveStep::Done, 0, path};
     const auto fail = [&](TFileSaveStep step, int error) {
@@ -340,8 +341,24 @@ TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, T
             [[maybe_unused]] const int grouped = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
         }
         ::fchmod(fd, old.st_mode & 07777);
-    } else if (struct stat made {}; (allowed & 07777) != 07777 && ::fstat(fd, &made) == 0) {
-        ::fchmod(fd, made.st_mode & allowed & 07777);
+    } else {
+        unsigned most = allowed & 07777;
+        if (!copyOf.empty()) {
+            // The copy's group first (a change of group may clear bits), then its permissions. A
+            // group the saver cannot give it leaves it the saver's own group, or the folder's,
+            // which the file is not shared with: no member of it may read what the file keeps
+            // from them.
+            struct stat copied {};
+            if (::stat(copyOf.c_str(), &copied) != 0) {
+                most &= 0600;
+            } else {
+                most &= copied.st_mode & 0777;
+                if (::fchown(fd, static_cast<uid_t>(-1), copied.st_gid) != 0)
+                    most &= ~0070u;
+            }
+        }
+        if (struct stat made {}; most != 07777 && ::fstat(fd, &made) == 0)
+            ::fchmod(fd, made.st_mode & most);
     }
     const auto drop = [&](TFileSaveStep step, int error) {
         ::unlink(temp.c_str());

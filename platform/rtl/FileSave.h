@@ -42,8 +42,13 @@ struct TFileSaveResult {
 };
 
 // `allowed`: the permission bits a new file may have at most (a file replaced keeps its own).
+// `copyOf` (NewName): the file the new one is a copy of (links followed), which it is no more open
+// than: no permission bit that file has not (none for its group nor others where it cannot be
+// read), and that file's group where the saver may give it one (the saver is of that group, or
+// root); else no group bits, since the group the new file has then is not the one the file is
+// shared with.
 TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, TFileSaveMode mode,
-                              unsigned allowed = 07777);
+                              unsigned allowed = 07777, const std::string& copyOf = {});
 
 // Appends the bytes to the end of a file (made when missing) in one write under a lock of the file
 // that every caller takes, so several programs appending to one file never cut each other's bytes.

@@ -295,6 +295,54 @@ TEST(FileSave, ANewNamesFileHasAtMostThePermissionsAllowed)
     ::umask(mask);
 }
 
+// A copy of a file made under a new name, by an ordinary user (as root: a child that gives root up,
+// a member of one group beside its own): the copy has the file's group where the user may give it
+// (the user's own group, or one the user is a member of), with the file's mode; in a group the user
+// is not of, the copy stays in the user's own group, which the file is not shared with: no group
+// bits then, the others' bits as the file's.
+TEST(FileSave, ACopysGroupIsTheFilesWhereTheUserMayGiveIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file a group its saver is not of";
+    QTemporaryDir dir;
+    const fs::path folder(dir.path().toStdString());
+    ::chmod(folder.c_str(), 0777);
+    const gid_t own = 65534, member = 4242, notMember = 4343;
+    struct Group {
+        const char* name;
+        gid_t gid;
+        bool given;
+    };
+    const mode_t mask = ::umask(0);
+    for (const Group group : {Group{"the user's own group", own, true}, Group{"a group the user is of", member, true},
+                              Group{"a group the user is not of", notMember, false}})
+        for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0660), mode_t(0644)}) {
+            SCOPED_TRACE(::testing::Message() << group.name << ", mode " << std::oct << mode);
+            const fs::path file = folder / ("settings-" + std::to_string(group.gid) + "-" + std::to_string(mode));
+            const fs::path copy = file.string() + ".utf8";
+            WriteBytes(file, "as written");
+            ASSERT_EQ(::chown(file.c_str(), own, group.gid), 0);
+            ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                if (::setgroups(1, &member) != 0 || ::setgid(own) != 0 || ::setuid(own) != 0)
+                    ::_exit(3);
+                const rtl::TFileSaveResult saved =
+                    rtl::SaveWholeFile(copy.string(), "as written", rtl::TFileSaveMode::NewName, 07777, file.string());
+                ::_exit(saved.Ok() ? 0 : 1);
+            }
+            ASSERT_TRUE(testchild::EndedWell(testchild::WaitForEnd(pid, std::chrono::seconds(20))))
+                << "the user's copy failed";
+            struct stat st {};
+            ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+            EXPECT_EQ(st.st_gid, group.given ? group.gid : own);
+            EXPECT_EQ(st.st_mode & 07777, group.given ? mode : (mode & ~mode_t(0070))) << std::oct << (st.st_mode & 07777);
+            EXPECT_EQ(ReadBytes(copy), "as written");
+        }
+    ::umask(mask);
+}
+
 // An ordinary user (as root: a child that gives root up). A folder that takes no new file, or
 // that its user cannot even list, still lets the file be rewritten; a read-only file is refused
 // and kept; an appended log made read-only between two appends keeps what it held.
