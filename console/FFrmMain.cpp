@@ -981,7 +981,7 @@ std::vector<std::string> TFrmMain::EndFromOutside()
     std::vector<std::string> unsaved = KeepSettings();
     const TWaitingLines waiting = WriteWaitingLines();
     if (waiting.Count > 0)
-        TellWithoutBox(LostAtTheEndText(waiting.Count, waiting.Causes));
+        unsaved.push_back(LostAtTheEndText(waiting.Count, waiting.Causes));
     return unsaved;
 }
 

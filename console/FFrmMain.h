@@ -91,8 +91,10 @@ public:
     // The program is being ended from outside (a signal; its display ending, as on the headless
     // road when its terminal hangs up): no box may hold the end. Keeps the settings
     // (KeepSettings, whose failures it returns) and writes the lines that wait in the panes for
-    // their files; what still cannot be written is told on standard error, one line. The close
-    // that follows asks nothing.
+    // their files. The close that follows asks nothing, and tells on standard error, one line,
+    // the lines it still could not write (a line may join them meanwhile, as a dialog the end
+    // closes logs the port closed): what the end lost is said once, with its final count. Where
+    // no close is to follow (the display gone), that line is among those returned.
     std::vector<std::string> EndFromOutside();
 
     // Message boxes go through here (tests record them); errors show the error icon.

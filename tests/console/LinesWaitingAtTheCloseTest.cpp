@@ -320,6 +320,47 @@ TEST(LinesWaitingAtTheCloseQuestion, ASignalWhileItStandsEndsTheProgramWithoutAn
     EXPECT_NE(told[0].find("3条记录"), std::string::npos) << told[0];
 }
 
+// SIGTERM while the serial settings dialog stands, lines waiting in the panes and the operation
+// pane full: the end writes what it can, closes the dialog (whose cancel logs the port closed,
+// one more line out of the full pane), then the window. Standard error says once what the end
+// lost, with the final count (it said the count at the signal, then again at the close).
+TEST(LinesWaitingAtTheEndFromOutside, ASignalOverTheSerialDialogTellsTheLossOnceWithTheFinalCount)
+{
+    TProgram p;
+    p.LinesWaitForTheFolder();
+    TFrmMain* w = p.window.get();
+    for (int n = 0; n < 5; ++n)
+        w->AddLog(w->MemoRes, "操作" + std::to_string(n));
+    w->MemoRes->Flush();
+    p.messages.clear();
+    const auto waiting = [w] {
+        int count = 0;
+        for (const TLogMemo* memo : w->LogMemos())
+            count += memo->Waiting();
+        return count;
+    };
+    const int atTheSignal = waiting();
+    TSignalsKept signalsKept;
+    CloseOnSignals(*w, [w] { w->EndFromOutside(); });
+    TStandardErrorKept standardError;
+    {
+        testmodal::TModalAnswer answer("the serial settings dialog", [] { ::kill(::getpid(), SIGTERM); });
+        QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+        EXPECT_TRUE(testwait::SpinAtMost([w] { return !w->isVisible(); }, testwait::kBound))
+            << "the signal over the serial settings dialog did not end the window";
+    }
+    EXPECT_TRUE(p.messages.empty()) << p.messages.front();
+    const int atTheEnd = waiting();
+    EXPECT_GT(atTheEnd, atTheSignal) << "the dialog's close logged no line into the full pane";
+    const std::vector<std::string> told = standardError.LinesWith("条记录");
+    std::string all;
+    for (const std::string& line : told)
+        all += "\n" + line;
+    ASSERT_EQ(told.size(), 1u) << "standard error did not say once what the end lost:" << all;
+    EXPECT_NE(told[0].find("窗口中暂留的" + std::to_string(atTheEnd) + "条记录"), std::string::npos)
+        << told[0] << " (lines lost: " << atTheEnd << ")";
+}
+
 // A failure the run never told: lines past the cap not yet shown when the close comes, their
 // first write failing then. The question is the one box of that cause; none follows the close.
 TEST(LinesWaitingAtTheCloseQuestion, AFailureNewsAtTheCloseIsAskedOnceAndNotToldAgain)
