@@ -158,6 +158,24 @@ void RemoveLeftovers(const std::string& folder, time_t now)
     ::closedir(dir);
 }
 
+// The one rule for a new file made from another, the file it replaces or the one it copies (`from`):
+// that file's owner where `owner` asks and the saver may give it, and its group where the saver may
+// give it (the saver is of that group, or root; or the new file has it already, from a folder that
+// hands its group down). Then the permissions, which a change of owner or group may clear in part:
+// `mode`, with its group bits only in that file's group. A group the saver cannot give it leaves the
+// new file in the saver's own group (or the folder's), which the file was not shared with: its
+// members must not read what the file kept from them, so the new file has no group bits then. A
+// user who may not give a file away still keeps its group where they are of it: a file a group
+// shares stays writable to the others of the group after one of them saved it.
+void TakeOwnerGroupAndMode(int fd, const struct stat& from, bool owner, unsigned mode)
+{
+    const bool grouped = (owner && ::fchown(fd, from.st_uid, from.st_gid) == 0) ||
+                         ::fchown(fd, static_cast<uid_t>(-1), from.st_gid) == 0;
+    if (!grouped)
+        mode &= ~0070u;
+    ::fchmod(fd, mode);
+}
+
 // A new file of a free name beside `path`, made with the usual permissions (the process's umask
 // applies); -1 with errno set when the folder takes none.
 int MakeBeside(const std::string& path, std::string& made)
@@ -333,32 +351,17 @@ TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, T
         RemoveLeftovers(slash == std::string::npos ? std::string() : result.Path.substr(0, slash + 1), made.st_mtime);
     }
     if (replacing) {
-        // The old file's owner first (where the saver may give it: root saving a user's file must
-        // leave it the user's), then its permissions, which a change of owner may clear in part.
-        // A user who may not give the file away still keeps its group, which is theirs too: a file
-        // a group shares stays writable to the others of the group after one of them saved it.
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            [[maybe_unused]] const int grouped = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-        }
-        ::fchmod(fd, old.st_mode & 07777);
-    } else {
-        unsigned most = allowed & 07777;
-        if (!copyOf.empty()) {
-            // The copy's group first (a change of group may clear bits), then its permissions. A
-            // group the saver cannot give it leaves it the saver's own group, or the folder's,
-            // which the file is not shared with: no member of it may read what the file keeps
-            // from them.
-            struct stat copied {};
-            if (::stat(copyOf.c_str(), &copied) != 0) {
-                most &= 0600;
-            } else {
-                most &= copied.st_mode & 0777;
-                if (::fchown(fd, static_cast<uid_t>(-1), copied.st_gid) != 0)
-                    most &= ~0070u;
-            }
-        }
-        if (struct stat made {}; most != 07777 && ::fstat(fd, &made) == 0)
-            ::fchmod(fd, made.st_mode & most);
+        // Root saving a user's file must leave it the user's.
+        TakeOwnerGroupAndMode(fd, old, true, old.st_mode & 07777);
+    } else if (struct stat made {}; ::fstat(fd, &made) == 0) {
+        const unsigned most = made.st_mode & allowed & 07777;
+        struct stat copied {};
+        if (copyOf.empty())
+            ::fchmod(fd, most);
+        else if (::stat(copyOf.c_str(), &copied) != 0)
+            ::fchmod(fd, most & 0600);
+        else
+            TakeOwnerGroupAndMode(fd, copied, false, most & copied.st_mode & 0777);
     }
     const auto drop = [&](TFileSaveStep step, int error) {
         ::unlink(temp.c_str());

@@ -15,10 +15,10 @@ namespace rtl {
 
 enum class TFileSaveMode {
     // The new file takes the old one's place. A symbolic link is followed to the file it names,
-    // which is replaced (the link stays); the old file's permissions are kept, and its owner where
-    // the saver may give it, else its group. A file its user may not write is refused: replacing
-    // it would defeat its protection. Where the folder takes no new file, the file itself is
-    // rewritten, the room for the new bytes taken first.
+    // which is replaced (the link stays); the old file's owner is kept where the saver may give it,
+    // and its group and permissions by the group rule below. A file its user may not write is
+    // refused: replacing it would defeat its protection. Where the folder takes no new file, the
+    // file itself is rewritten, the room for the new bytes taken first.
     Replace,
     // Only a name nobody has taken: a name taken is the step Place with EEXIST, nothing replaced.
     // The new file has the usual permissions (the process's umask applies) within those the call
@@ -44,9 +44,11 @@ struct TFileSaveResult {
 // `allowed`: the permission bits a new file may have at most (a file replaced keeps its own).
 // `copyOf` (NewName): the file the new one is a copy of (links followed), which it is no more open
 // than: no permission bit that file has not (none for its group nor others where it cannot be
-// read), and that file's group where the saver may give it one (the saver is of that group, or
-// root); else no group bits, since the group the new file has then is not the one the file is
-// shared with.
+// read).
+// The group rule, one for both roads: a file replacing another, or a copy of one, has that file's
+// group where the saver may give it (the saver is of that group, or root), with that file's group
+// bits; else it stays in the saver's own group, which the file was not shared with, and has no
+// group bits: a file 0640 of a group its owner is not of never becomes readable by the owner's.
 TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, TFileSaveMode mode,
                               unsigned allowed = 07777, const std::string& copyOf = {});
 

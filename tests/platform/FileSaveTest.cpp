@@ -295,12 +295,13 @@ TEST(FileSave, ANewNamesFileHasAtMostThePermissionsAllowed)
     ::umask(mask);
 }
 
-// A copy of a file made under a new name, by an ordinary user (as root: a child that gives root up,
-// a member of one group beside its own): the copy has the file's group where the user may give it
-// (the user's own group, or one the user is a member of), with the file's mode; in a group the user
-// is not of, the copy stays in the user's own group, which the file is not shared with: no group
-// bits then, the others' bits as the file's.
-TEST(FileSave, ACopysGroupIsTheFilesWhereTheUserMayGiveIt)
+// A file replaced by its owner, or copied under a new name, by an ordinary user (as root: a child
+// that gives root up, a member of one group beside its own). Where the user may give the new file
+// the old file's group (the user's own, or one the user is of), it has that group and the old mode;
+// in a group the user is not of (an administrator's choice, for a file that may hold the meter's
+// password), it stays in the user's own group, which the file was not shared with: no group bits
+// then, the others' bits as the old file's. Both roads keep one rule.
+TEST(FileSave, TheOldGroupBitsOpenTheFileToNoOtherGroup)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can give a file a group its saver is not of";
@@ -314,32 +315,37 @@ TEST(FileSave, ACopysGroupIsTheFilesWhereTheUserMayGiveIt)
         bool given;
     };
     const mode_t mask = ::umask(0);
-    for (const Group group : {Group{"the user's own group", own, true}, Group{"a group the user is of", member, true},
-                              Group{"a group the user is not of", notMember, false}})
-        for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0660), mode_t(0644)}) {
-            SCOPED_TRACE(::testing::Message() << group.name << ", mode " << std::oct << mode);
-            const fs::path file = folder / ("settings-" + std::to_string(group.gid) + "-" + std::to_string(mode));
-            const fs::path copy = file.string() + ".utf8";
-            WriteBytes(file, "as written");
-            ASSERT_EQ(::chown(file.c_str(), own, group.gid), 0);
-            ASSERT_EQ(::chmod(file.c_str(), mode), 0);
-            const pid_t pid = ::fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0) {
-                if (::setgroups(1, &member) != 0 || ::setgid(own) != 0 || ::setuid(own) != 0)
-                    ::_exit(3);
-                const rtl::TFileSaveResult saved =
-                    rtl::SaveWholeFile(copy.string(), "as written", rtl::TFileSaveMode::NewName, 07777, file.string());
-                ::_exit(saved.Ok() ? 0 : 1);
+    for (const rtl::TFileSaveMode road : {rtl::TFileSaveMode::Replace, rtl::TFileSaveMode::NewName})
+        for (const Group group : {Group{"the user's own group", own, true}, Group{"a group the user is of", member, true},
+                                  Group{"a group the user is not of", notMember, false}})
+            for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0660), mode_t(0644)}) {
+                const bool replace = road == rtl::TFileSaveMode::Replace;
+                SCOPED_TRACE(::testing::Message() << (replace ? "replaced, " : "copied, ") << group.name << ", mode "
+                                                  << std::oct << mode);
+                const fs::path file = folder / ("settings-" + std::to_string(replace) + "-" + std::to_string(group.gid) +
+                                                "-" + std::to_string(mode));
+                const fs::path made = replace ? file : fs::path(file.string() + ".utf8");
+                WriteBytes(file, "old");
+                ASSERT_EQ(::chown(file.c_str(), own, group.gid), 0);
+                ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+                const pid_t pid = ::fork();
+                ASSERT_GE(pid, 0);
+                if (pid == 0) {
+                    if (::setgroups(1, &member) != 0 || ::setgid(own) != 0 || ::setuid(own) != 0)
+                        ::_exit(3);
+                    const rtl::TFileSaveResult saved =
+                        rtl::SaveWholeFile(made.string(), "new", road, 07777, replace ? std::string() : file.string());
+                    ::_exit(saved.Ok() ? 0 : 1);
+                }
+                ASSERT_TRUE(testchild::EndedWell(testchild::WaitForEnd(pid, std::chrono::seconds(20))))
+                    << "the user's save failed";
+                struct stat st {};
+                ASSERT_EQ(::stat(made.c_str(), &st), 0);
+                EXPECT_EQ(st.st_gid, group.given ? group.gid : own);
+                EXPECT_EQ(st.st_mode & 07777, group.given ? mode : (mode & ~mode_t(0070)))
+                    << std::oct << (st.st_mode & 07777);
+                EXPECT_EQ(ReadBytes(made), "new");
             }
-            ASSERT_TRUE(testchild::EndedWell(testchild::WaitForEnd(pid, std::chrono::seconds(20))))
-                << "the user's copy failed";
-            struct stat st {};
-            ASSERT_EQ(::stat(copy.c_str(), &st), 0);
-            EXPECT_EQ(st.st_gid, group.given ? group.gid : own);
-            EXPECT_EQ(st.st_mode & 07777, group.given ? mode : (mode & ~mode_t(0070))) << std::oct << (st.st_mode & 07777);
-            EXPECT_EQ(ReadBytes(copy), "as written");
-        }
     ::umask(mask);
 }
 
