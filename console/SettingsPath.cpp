@@ -193,7 +193,7 @@ std::string ConvertUtf8(const std::string& path, const TUtf8Settings& settings, 
     int copyError = 0;
     if (!settings.NotKept.empty()) {
         // The copy is no more open than the file (which may hold the meter's password): the save
-        // gives it no mode bit the file has not, and group bits only with the file's own group.
+        // gives it no mode bit the file has not, and the file's group bits only with the file's own group.
         for (int copy = 1; original.empty() && noCopy.empty(); ++copy) {
             const std::string name = OriginalCopyPath(path, copy);
             if (struct stat st {}; ::lstat(name.c_str(), &st) == 0)

@@ -164,7 +164,8 @@ void RemoveLeftovers(const std::string& folder, time_t now)
 // hands its group down). Then the permissions, which a change of owner or group may clear in part:
 // `mode`, with its group bits only in that file's group. A group the saver cannot give it leaves the
 // new file in the saver's own group (or the folder's), which the file was not shared with: its
-// members must not read what the file kept from them, so the new file has no group bits then. A
+// members were among the others of that file, so the new file gives its group what the others
+// had (0640 becomes 0600, 0644 stays): never more open than before, nor less to anyone. A
 // user who may not give a file away still keeps its group where they are of it: a file a group
 // shares stays writable to the others of the group after one of them saved it.
 void TakeOwnerGroupAndMode(int fd, const struct stat& from, bool owner, unsigned mode)
@@ -172,7 +173,7 @@ void TakeOwnerGroupAndMode(int fd, const struct stat& from, bool owner, unsigned
     const bool grouped = (owner && ::fchown(fd, from.st_uid, from.st_gid) == 0) ||
                          ::fchown(fd, static_cast<uid_t>(-1), from.st_gid) == 0;
     if (!grouped)
-        mode &= ~0070u;
+        mode = (mode & ~0070u) | ((mode & 0007u) << 3);
     ::fchmod(fd, mode);
 }
 

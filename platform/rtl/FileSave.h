@@ -47,8 +47,9 @@ struct TFileSaveResult {
 // read).
 // The group rule, one for both roads: a file replacing another, or a copy of one, has that file's
 // group where the saver may give it (the saver is of that group, or root), with that file's group
-// bits; else it stays in the saver's own group, which the file was not shared with, and has no
-// group bits: a file 0640 of a group its owner is not of never becomes readable by the owner's.
+// bits; else it stays in the saver's own group, which the file was not shared with, and gives that
+// group what that file gave the others (0640 becomes 0600, 0644 stays): a file 0640 of a group its
+// owner is not of never becomes readable by the owner's.
 TFileSaveResult SaveWholeFile(const std::string& path, std::string_view bytes, TFileSaveMode mode,
                               unsigned allowed = 07777, const std::string& copyOf = {});
 

@@ -342,7 +342,7 @@ TEST(FileSave, TheOldGroupBitsOpenTheFileToNoOtherGroup)
                 struct stat st {};
                 ASSERT_EQ(::stat(made.c_str(), &st), 0);
                 EXPECT_EQ(st.st_gid, group.given ? group.gid : own);
-                EXPECT_EQ(st.st_mode & 07777, group.given ? mode : (mode & ~mode_t(0070)))
+                EXPECT_EQ(st.st_mode & 07777, group.given ? mode : ((mode & ~mode_t(0070)) | ((mode & 0007) << 3)))
                     << std::oct << (st.st_mode & 07777);
                 EXPECT_EQ(ReadBytes(made), "new");
             }
