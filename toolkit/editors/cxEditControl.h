@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/Part.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variant.h"
 #include "toolkit/controls/cxContainer.h"
@@ -541,7 +542,8 @@ private:
 
 // A host's cache of in-place editors: at most one per properties object, reused for every cell
 // edited with those properties; an editor whose properties went away serves the next properties
-// object of the same class.
+// object of the same class. The editors are parts handed out by GetEdit and FindEdit: a program
+// may free one (Free or delete); the list forgets it and makes another when one is asked for.
 class TcxInplaceEditList : public TObject {
     RTL_CLASS(TcxInplaceEditList, TObject)
     explicit TcxInplaceEditList(TComponent* editorOwner);
@@ -556,17 +558,20 @@ class TcxInplaceEditList : public TObject {
     void RemoveItem(TcxCustomEditPropertiesClass propertiesClass);
     void RemoveItem(int index);
     void DisconnectProperties(TcxCustomEditProperties* properties);
-    // An editor freed by someone else leaves the cache (it is not freed again).
+    // The editor leaves the cache without being freed (its caller looks after it now).
     void ForgetEdit(TcxCustomEdit* edit);
     void DestroyItems();
-    int Count() const { return int(items_.size()); }
+    int Count() const;
     TComponent* EditorOwner() const { return editorOwner_; }
 
 private:
     struct Item {
-        TcxCustomEdit* Edit;
-        TcxCustomEditProperties* Properties;
+        TPart<TcxCustomEdit> Edit;
+        TcxCustomEditProperties* Properties = nullptr;
     };
+    // Drops the items whose editor a program freed.
+    void Prune() const;
+    void Add(TcxCustomEdit* edit, TcxCustomEditProperties* properties);
     int FindItem(TcxCustomEditProperties* properties, bool useFreeEdit);
     int FindItem(const TcxCustomEditPropertiesClass& propertiesClass);
     int FindFreeItem(const TClassMeta* editClass) const;
@@ -574,7 +579,7 @@ private:
     TcxCustomEdit* CreateEdit(const TClassMeta* editMeta);
     void InitEdit(TcxCustomEdit* edit, TcxCustomEditProperties* properties);
     TComponent* editorOwner_;
-    std::vector<Item> items_;
+    mutable std::vector<std::unique_ptr<Item>> items_;
 };
 
 // The live in-place editor lists (null when none exists).

@@ -44,16 +44,38 @@ TcxInplaceEditList::~TcxInplaceEditList()
     DestroyItems();
 }
 
+// The editors are held as parts: one a program freed reads null here and leaves the list at the
+// list's next step, never from inside the notice of its going.
+void TcxInplaceEditList::Prune() const
+{
+    std::erase_if(items_, [](const std::unique_ptr<Item>& item) { return !item->Edit; });
+}
+
+int TcxInplaceEditList::Count() const
+{
+    Prune();
+    return int(items_.size());
+}
+
+void TcxInplaceEditList::Add(TcxCustomEdit* edit, TcxCustomEditProperties* properties)
+{
+    auto item = std::make_unique<Item>();
+    item->Edit = edit;
+    item->Properties = properties;
+    items_.push_back(std::move(item));
+}
+
 int TcxInplaceEditList::FindItem(TcxCustomEditProperties* properties, bool useFreeEdit)
 {
+    Prune();
     for (std::size_t i = 0; i < items_.size(); ++i)
-        if (items_[i].Properties == properties)
+        if (items_[i]->Properties == properties)
             return int(i);
     if (!useFreeEdit || !properties)
         return -1;
     const int index = FindFreeItem(properties->GetContainerClass());
     if (index != -1)
-        items_[std::size_t(index)].Properties = properties;
+        items_[std::size_t(index)]->Properties = properties;
     return index;
 }
 
@@ -64,8 +86,9 @@ int TcxInplaceEditList::FindItem(const TcxCustomEditPropertiesClass& propertiesC
 
 int TcxInplaceEditList::FindFreeItem(const TClassMeta* editClass) const
 {
+    Prune();
     for (std::size_t i = 0; i < items_.size(); ++i)
-        if (!items_[i].Properties && &items_[i].Edit->ClassType() == editClass)
+        if (!items_[i]->Properties && &items_[i]->Edit->ClassType() == editClass)
             return int(i);
     return -1;
 }
@@ -81,7 +104,7 @@ const TClassMeta* TcxInplaceEditList::ContainerClassOf(const TcxCustomEditProper
 
 TcxCustomEdit* TcxInplaceEditList::GetEdit(int index) const
 {
-    return index < 0 || index >= Count() ? nullptr : items_[std::size_t(index)].Edit;
+    return index < 0 || index >= Count() ? nullptr : items_[std::size_t(index)]->Edit.Get();
 }
 
 TcxCustomEdit* TcxInplaceEditList::FindEdit(TcxCustomEditProperties* properties)
@@ -117,7 +140,7 @@ TcxCustomEdit* TcxInplaceEditList::GetEdit(TcxCustomEditProperties* properties)
     if (!edit) {
         // The object itself names its editor class: its class need not be known by reference.
         edit = CreateEdit(properties->GetContainerClass());
-        items_.push_back({edit, properties});
+        Add(edit, properties);
     }
     InitEdit(edit, properties);
     return edit;
@@ -130,7 +153,7 @@ TcxCustomEdit* TcxInplaceEditList::GetEdit(TcxCustomEditPropertiesClass properti
     TcxCustomEdit* edit = FindEdit(propertiesClass);
     if (!edit) {
         edit = CreateEdit(ContainerClassOf(propertiesClass));
-        items_.push_back({edit, nullptr});
+        Add(edit, nullptr);
     }
     return edit;
 }
@@ -139,19 +162,22 @@ void TcxInplaceEditList::DisconnectProperties(TcxCustomEditProperties* propertie
 {
     const int index = FindItem(properties, false);
     if (index != -1)
-        items_[std::size_t(index)].Properties = nullptr;
+        items_[std::size_t(index)]->Properties = nullptr;
 }
 
 void TcxInplaceEditList::ForgetEdit(TcxCustomEdit* edit)
 {
-    std::erase_if(items_, [edit](const Item& item) { return item.Edit == edit; });
+    for (const std::unique_ptr<Item>& item : items_)
+        if (item->Edit == edit)
+            item->Edit.Release();
+    Prune();
 }
 
 void TcxInplaceEditList::RemoveItem(int index)
 {
     if (index < 0 || index >= Count())
         return;
-    TcxCustomEdit* edit = items_[std::size_t(index)].Edit;
+    TcxCustomEdit* edit = items_[std::size_t(index)]->Edit.Release();
     items_.erase(items_.begin() + index);
     edit->SetParent(nullptr);
     edit->Free();

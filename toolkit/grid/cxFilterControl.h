@@ -6,6 +6,7 @@
 //   cxFilterControl.cpp          criteria, rows, building, applying, streams and files
 //   cxFilterControlInput.cpp     focus, keys, mouse, drop-downs, row menu, value editors
 //   cxFilterControlViewInfo.cpp  layout, hit test and painting
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -459,8 +460,9 @@ class TcxCustomFilterControl : public TcxControl,
     void SetWantTabs(bool value);
     TNotifyEvent OnApplyFilter;
 
-    // Internal controls. A program may free the drop-down list or the row menu (Free or delete):
-    // the builder forgets it and makes another when it needs one.
+    // Internal controls. A program may free the drop-down list, the row menu or a value editor
+    // (Free or delete): the builder forgets it and makes another when it needs one (a value whose
+    // editor went is no longer being edited).
     TcxComboBox* ComboBox() const;
     TPopupMenu* RowMenu() const { return rowMenu_; }
     TcxInplaceEditList* InplaceEditList() const { return editList_; }
@@ -583,7 +585,7 @@ protected:
     TPart<TcxComboBox> comboBox_;
     TPart<TPopupMenu> rowMenu_;
     TcxInplaceEditList* editList_ = nullptr;
-    TcxCustomEdit* valueEditor_ = nullptr;
+    TPart<TcxCustomEdit> valueEditor_;
     TcxCustomEditStyle* valueEditStyle_ = nullptr;
     TcxCustomEditProperties* defaultProperties_ = nullptr;
     bool valueRejected_ = false;
@@ -605,17 +607,20 @@ private:
     // The value each editor edited when it was last committed and hidden, where a value it posts
     // afterwards goes, until it edits another value or that value goes (its condition goes, or
     // takes new values for another column or operator, or the user removes it from a list).
+    // The editors are parts: one a program freed reads null and its entries go.
     struct TcxLateValue {
-        TcxCustomEdit* Editor = nullptr;
+        TPart<TcxCustomEdit> Editor;
         TcxConditionViewInfo* Condition = nullptr;
         TcxValueInfo* Value = nullptr;
     };
-    std::vector<TcxLateValue> lateValues_;
+    std::list<TcxLateValue> lateValues_;
     // Editors taken out of the edit list while their field awaited a late word (owned here): each
     // stays hidden, pointed at its value, and goes once nothing is owed to it any more.
-    std::vector<TcxCustomEdit*> lateEditors_;
+    std::list<TPart<TcxCustomEdit>> lateEditors_;
     void ForgetLateValue(const TcxCustomEdit* editor);
     void FreeLateEditors(bool all);
+    // A program freed the open value's editor: the value is no longer being edited.
+    void ValueEditorGone();
 };
 
 // The published builder: linked to its host through LinkComponent.

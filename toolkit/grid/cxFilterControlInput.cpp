@@ -71,6 +71,7 @@ void TcxCustomFilterControl::CreateInternalControls()
     // components, which go before the control's own teardown. No images in the menu.
     TheRowMenu();
     editList_ = new TcxInplaceEditList(nullptr);
+    valueEditor_.OnGone([this] { ValueEditorGone(); });
     defaultProperties_ = new TcxTextEditProperties(nullptr);
 }
 
@@ -132,7 +133,7 @@ void TcxCustomFilterControl::CaptionRowMenu()
 
 void TcxCustomFilterControl::DestroyInternalControls()
 {
-    valueEditor_ = nullptr;
+    valueEditor_.Release();
     lateValues_.clear();
     FreeLateEditors(true);
     delete editList_;
@@ -1083,8 +1084,8 @@ void TcxCustomFilterControl::ValueEditorInit()
     // The word the input method still owes the editor's field belongs to the value it was composed
     // for: the editor stays hidden there, and this value takes another one.
     if (valueEditor_ && cxAwaitsLateWord(valueEditor_) &&
-        std::ranges::any_of(lateValues_, [&](const TcxLateValue& late) { return late.Editor == valueEditor_; })) {
-        lateEditors_.push_back(valueEditor_);
+        std::ranges::any_of(lateValues_, [&](const TcxLateValue& late) { return late.Editor.Get() == valueEditor_.Get(); })) {
+        lateEditors_.emplace_back() = valueEditor_.Get();
         editList_->ForgetEdit(valueEditor_);
         valueEditor_ = helper->GetFilterEdit(properties, editList_);
     }
@@ -1093,9 +1094,13 @@ void TcxCustomFilterControl::ValueEditorInit()
         return;
     }
     // The editor edits this value now: what it posted late went to the one it edited before.
+    // The steps that may run the program's handlers, which may free the editor (then ValueEditorGone
+    // ended the editing), are each followed by a fresh look at it.
     ForgetLateValue(valueEditor_);
     valueEditor_->OnPostEditValue = nullptr;
     helper->SetFilterValue(valueEditor_, properties, value->Value);
+    if (!valueEditor_)
+        return;
     const TcxFilterControlOperator op = condition->Operator();
     auto* textProperties = dynamic_cast<TcxCustomTextEditProperties*>(valueEditor_->ActiveProperties());
     if (textProperties && (op == fcoLike || op == fcoNotLike) && !textProperties->ValidChars().empty()) {
@@ -1106,11 +1111,17 @@ void TcxCustomFilterControl::ValueEditorInit()
         textProperties->SetValidChars(chars);
     }
     valueEditor_->SetParent(this);
+    if (!valueEditor_)
+        return;
     valueEditStyle_->SetColor(clWindow);
     valueEditor_->SetStyle(valueEditStyle_);
     const TRect& r = value->ValueRect;
     valueEditor_->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    if (!valueEditor_)
+        return;
     valueEditor_->SetVisible(true);
+    if (!valueEditor_)
+        return;
     valueEditor_->OnAfterKeyDown = [this](TObject* s, std::uint16_t& k, TShiftState sh) { ValueEditorAfterKeyDown(s, k, sh); };
     valueEditor_->OnExit = [this](TObject* s) { ValueEditorExit(s); };
     valueEditor_->OnKeyDown = [this](TObject* s, std::uint16_t& k, TShiftState sh) { ValueEditorKeyDown(s, k, sh); };
@@ -1127,6 +1138,9 @@ void TcxCustomFilterControl::ValueEditorHide(bool commit)
     if (commit && condition && FocusedValueIndex() >= 0) {
         if (!editor->Deactivate())
             throw EAbort("");
+        // The program's handlers ran: one that freed the editor ended the editing with it.
+        if (valueEditor_.Get() != editor)
+            return;
         TcxCustomFilterEditHelperClass helper = condition->FilterEditsHelper();
         Variant value;
         std::string text;
@@ -1144,7 +1158,10 @@ void TcxCustomFilterControl::ValueEditorHide(bool commit)
         // What the editor is given once hidden (the word an input method commits to its field
         // after the focus left during a composition) is still this value's.
         ForgetLateValue(editor);
-        lateValues_.push_back({editor, condition, info});
+        TcxLateValue& late = lateValues_.emplace_back();
+        late.Editor = editor;
+        late.Condition = condition;
+        late.Value = info;
         editor->OnPostEditValue = [this, alive = vcl::Alive(this)](TObject* s) {
             if (alive)
                 ValueEditorPostLateValue(s);
@@ -1227,30 +1244,31 @@ void TcxCustomFilterControl::ValueEditorAfterKeyDown(TObject*, std::uint16_t& ke
 
 void TcxCustomFilterControl::ValueEditorExit(TObject* sender)
 {
-    if (sender == valueEditor_)
+    if (sender == valueEditor_.Get())
         CommitValueEditor();
 }
 
 // Judged as the commit judges a value, and refused without a word: the user is elsewhere now.
 void TcxCustomFilterControl::ValueEditorPostLateValue(TObject* sender)
 {
-    const auto found = std::ranges::find(lateValues_, sender, &TcxLateValue::Editor);
+    const auto found = std::ranges::find_if(
+        lateValues_, [sender](const TcxLateValue& late) { return late.Editor && late.Editor.Get() == sender; });
     if (found == lateValues_.end())
         return;
-    const TcxLateValue late = *found;
-    if (valueEditor_ == late.Editor)
+    TcxCustomEdit* editor = found->Editor;
+    TcxConditionViewInfo* condition = found->Condition;
+    TcxValueInfo* info = found->Value;
+    if (valueEditor_.Get() == editor)
         return;
-    TcxConditionViewInfo* condition = late.Condition;
     TcxCustomFilterEditHelperClass helper = condition->FilterEditsHelper();
     Variant value;
     std::string text;
-    helper->GetFilterValue(late.Editor, condition->HostProperties(), value, text);
+    helper->GetFilterValue(editor, condition->HostProperties(), value, text);
     try {
-        FilterControlValidateValue(late.Editor, value, condition->Operator(), condition->ValueTypeClass(), helper);
+        FilterControlValidateValue(editor, value, condition->Operator(), condition->ValueTypeClass(), helper);
     } catch (const Exception&) {
         return;
     }
-    TcxValueInfo* info = late.Value;
     info->Value = value;
     info->ValueText = text;
     LayoutChanged();
@@ -1263,18 +1281,29 @@ void TcxCustomFilterControl::ValueGone(const TcxValueInfo* value)
 
 void TcxCustomFilterControl::ForgetLateValue(const TcxCustomEdit* editor)
 {
-    std::erase_if(lateValues_, [editor](const TcxLateValue& late) { return late.Editor == editor; });
+    // Entries of an editor a program freed go too.
+    std::erase_if(lateValues_, [editor](const TcxLateValue& late) { return !late.Editor || late.Editor.Get() == editor; });
 }
 
 void TcxCustomFilterControl::FreeLateEditors(bool all)
 {
-    std::erase_if(lateEditors_, [this, all](TcxCustomEdit* editor) {
-        if (!all && cxAwaitsLateWord(editor))
+    std::erase_if(lateEditors_, [this, all](TPart<TcxCustomEdit>& part) {
+        TcxCustomEdit* editor = part;
+        if (editor && !all && cxAwaitsLateWord(editor))
             return false;
         ForgetLateValue(editor);
-        editor->Free();
+        part.Free();
         return true;
     });
+}
+
+void TcxCustomFilterControl::ValueEditorGone()
+{
+    valueRejected_ = false;
+    if (state_ == fcsSelectingValue)
+        state_ = fcsNormal;
+    if (!IsDestroying())
+        Invalidate();
 }
 
 } // namespace cx

@@ -2,15 +2,18 @@
 // the timers and hint windows: a control's scroll bars and size grip, an inner list box's scroll
 // bars, the date editor's calendar and its buttons, month list, clock and time editor, a BLOB
 // editor's popup editor and buttons, the vertical grid customizing's form, lists and buttons, the
-// image's context menu, the filter builder's drop-down list and row menu; and the month list's
-// timer while the list scrolls. A program frees one
-// (Free or a plain delete; outside any event, from a click on a button of its own, from a timer's
-// tick), and then the user goes on with the control: it is laid out again, drawn, takes keys and
-// opens its popup again, and is freed. Nothing reads the freed part, nothing frees it twice, and
-// the form takes keys afterwards.
+// image's context menu, the filter builder's drop-down list and row menu, the in-place editors of
+// the filter builder and of a grid and their edit lists; and the month list's timer while the
+// list scrolls. A program frees one (Free or a plain delete; outside any event, from a click on a
+// button of its own, from a timer's tick, inside a box it shows modally), and then the user goes
+// on with the control: it is laid out again, drawn, takes keys and opens its popup again, and is
+// freed. Nothing reads the freed part, nothing frees it twice, and the form takes keys afterwards.
 #include "tests/toolkit/lifetime/LifetimeTestSupport.h"
 #include "tests/toolkit/grid/FilterBuilderTestSupport.h"
 
+#include "tests/common/ModalAnswer.h"
+
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/StdCtrls.h"
 #include "toolkit/controls/cxScrollBar.h"
@@ -30,7 +33,7 @@ using namespace lifetime;
 
 namespace {
 
-enum class When { OutsideAnyEvent, InAClick, InATick };
+enum class When { OutsideAnyEvent, InAClick, InATick, InAModalLoop };
 
 struct Way {
     bool plainDelete;
@@ -44,9 +47,16 @@ std::vector<Way> Ways()
     for (bool plainDelete : {false, true})
         for (auto [when, how] : {std::pair{When::OutsideAnyEvent, "outside any event"},
                                  std::pair{When::InAClick, "in a click on the program's button"},
-                                 std::pair{When::InATick, "in a timer's tick"}})
+                                 std::pair{When::InATick, "in a timer's tick"},
+                                 std::pair{When::InAModalLoop, "in a box the program shows modally"}})
             ways.push_back({plainDelete, when, std::string(plainDelete ? "deleted " : "freed ") + how});
     return ways;
+}
+
+// The first editor an edit list holds (an index, not a properties object).
+TcxCustomEdit* FirstEdit(const TcxInplaceEditList* list)
+{
+    return list->GetEdit(int{});
 }
 
 // A part of a holder: how the holder is made and brought to where it has the part, the part, and
@@ -97,6 +107,20 @@ protected:
             timer->SetEnabled(true);
             SpinUntil([&] { return freed; });
             timer->Free();
+            break;
+        }
+        case When::InAModalLoop: {
+            auto* box = new TForm(nullptr);
+            box->SetBounds(150, 150, 200, 100);
+            testmodal::TModalAnswer answer("the program's box the part is freed in");
+            answer.WhenShown()
+                .Then([&] {
+                    freeIt();
+                    freed = true;
+                })
+                .Then([&] { box->SetModalResult(mrOk); });
+            box->ShowModal();
+            box->Free();
             break;
         }
         }
@@ -154,12 +178,46 @@ protected:
         (void)grid->Peer()->grab();
     }
 
-    // A date editor on the form whose calendar was dropped down once and closed.
-    TWinControl* DateEditDroppedOnce()
+    // A popup editor on the form: how it is placed and filled, and what the user does in its popup
+    // before closing it by a key (the date editor's calendar, the BLOB editor's memo).
+    struct PopupEditor {
+        std::function<TcxCustomPopupEdit*()> place;
+        std::function<void(TcxCustomPopupEdit*)> inThePopup;
+    };
+    PopupEditor DateEditor()
     {
-        auto* edit = Place(new TcxDateEdit(form), 10);
-        edit->Properties()->SetKind(ckDateTime);
-        edit->SetDate(EncodeDate(2026, 12, 16));
+        return {
+            [this] {
+                auto* edit = Place(new TcxDateEdit(form), 10);
+                edit->Properties()->SetKind(ckDateTime);
+                edit->SetDate(EncodeDate(2026, 12, 16));
+                return edit;
+            },
+            [](TcxCustomPopupEdit* edit) {
+                if (TcxPopupCalendar* calendar = static_cast<TcxDateEdit*>(edit)->Calendar())
+                    (void)calendar->Peer()->grab();
+                KeyToFocus(Qt::Key_Right);
+                KeyToFocus(Qt::Key_Return);
+            }};
+    }
+    PopupEditor BlobEditor()
+    {
+        return {
+            [this] {
+                auto* edit = Place(new TcxBlobEdit(form), 10);
+                edit->Properties()->SetBlobEditKind(bekMemo);
+                edit->SetEditValue(Variant(std::string("电表")));
+                return edit;
+            },
+            [](TcxCustomPopupEdit*) {
+                TypeToFocus(QStringLiteral("地址"));
+                KeyToFocus(Qt::Key_Return, Qt::ControlModifier);
+            }};
+    }
+    // The editor placed, its popup dropped down once and closed.
+    static TWinControl* DroppedOnce(const PopupEditor& editor)
+    {
+        TcxCustomPopupEdit* edit = editor.place();
         edit->SetFocus();
         Spin();
         KeyToFocus(Qt::Key_Down, Qt::AltModifier);
@@ -169,18 +227,16 @@ protected:
         Spin();
         return edit;
     }
-    // The user drops the calendar down again, moves a day, closes it by Enter and then by Esc.
-    void WorkTheDateEdit(TWinControl* holder)
+    // The user drops the popup down again, works in it and closes it by its key, then drops it
+    // down once more and closes it by Esc.
+    static void WorkThePopup(TWinControl* holder, const PopupEditor& editor)
     {
-        auto* edit = static_cast<TcxDateEdit*>(holder);
+        auto* edit = static_cast<TcxCustomPopupEdit*>(holder);
         edit->SetFocus();
         Spin();
         KeyToFocus(Qt::Key_Down, Qt::AltModifier);
         Spin();
-        if (edit->Calendar())
-            (void)edit->Calendar()->Peer()->grab();
-        KeyToFocus(Qt::Key_Right);
-        KeyToFocus(Qt::Key_Return);
+        editor.inThePopup(edit);
         Spin();
         KeyToFocus(Qt::Key_Down, Qt::AltModifier);
         Spin();
@@ -188,35 +244,122 @@ protected:
         Spin();
     }
 
-    // A BLOB editor on the form whose memo popup was dropped down once and closed.
-    TWinControl* BlobEditDroppedOnce()
+    // A filter builder on the form linked to a grid with a text row "表号" and a text row "读数",
+    // focused; with a condition on "读数" whose value the builder focuses when `condition`.
+    TcxFilterControl* FilterBuilder(bool condition)
     {
-        auto* edit = Place(new TcxBlobEdit(form), 10);
-        edit->Properties()->SetBlobEditKind(bekMemo);
-        edit->SetEditValue(Variant(std::string("电表")));
-        edit->SetFocus();
+        auto* builder = new TcxFilterControl(form);
+        builder->SetParent(form);
+        builder->SetBounds(10, 10, 380, 200);
+        auto* host = new fbtest::HostGrid(form);
+        for (const char* caption : {"表号", "读数"}) {
+            auto* row = host->Add<TcxEditorRow>();
+            row->Properties()->SetCaption(caption);
+            row->Properties()->DataBinding()->SetValueType("String");
+            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+        }
+        builder->SetLinkComponent(host);
+        builder->HandleNeeded();
+        builder->LayoutChanged();
+        builder->SetFocus();
         Spin();
-        KeyToFocus(Qt::Key_Down, Qt::AltModifier);
-        Spin();
-        EXPECT_TRUE(edit->DroppedDown());
-        KeyToFocus(Qt::Key_Escape);
-        Spin();
-        return edit;
+        if (condition) {
+            builder->AddCondition(nullptr);
+            auto* row = dynamic_cast<TcxConditionViewInfo*>(builder->FocusedRow());
+            EXPECT_NE(row, nullptr);
+            row->SetItem(1);
+            builder->LayoutChanged();
+            builder->RowNavigate(fhtValue, 0);
+            Spin();
+        }
+        return builder;
     }
-    void WorkTheBlobEdit(TWinControl* holder)
+    static TcxConditionViewInfo* TheCondition(TcxFilterControl* builder)
     {
-        auto* edit = static_cast<TcxBlobEdit*>(holder);
-        edit->SetFocus();
+        return builder->RowCount() > 1 ? dynamic_cast<TcxConditionViewInfo*>(builder->Rows(1)) : nullptr;
+    }
+    // The builder's value editor opened by typing on the focused value.
+    TWinControl* BuilderEditingAValue()
+    {
+        TcxFilterControl* builder = FilterBuilder(true);
+        KeyToFocus(Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
         Spin();
-        KeyToFocus(Qt::Key_Down, Qt::AltModifier);
+        EXPECT_NE(builder->ValueEditor(), nullptr);
+        return builder;
+    }
+    // The builder's value edited once and committed: its editor is hidden in the edit list.
+    TWinControl* BuilderThatEditedAValue()
+    {
+        auto* builder = static_cast<TcxFilterControl*>(BuilderEditingAValue());
+        KeyToFocus(Qt::Key_Return);
         Spin();
-        TypeToFocus(QStringLiteral("地址"));
-        KeyToFocus(Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(builder->ValueEditor(), nullptr);
+        EXPECT_EQ(builder->InplaceEditList()->Count(), 1);
+        return builder;
+    }
+    // The user clicks the value and leaves its editor by Esc, types a new value and accepts it by
+    // Enter, paints the builder, opens the value again by typing and leaves it by Esc: each time
+    // the builder has a live editor.
+    void WorkTheValue(TWinControl* holder)
+    {
+        auto* builder = static_cast<TcxFilterControl*>(holder);
+        TcxConditionViewInfo* condition = TheCondition(builder);
+        ASSERT_NE(condition, nullptr);
+        builder->SetFocus();
         Spin();
-        KeyToFocus(Qt::Key_Down, Qt::AltModifier);
+        EXPECT_EQ(builder->State(), fcsNormal) << "the builder still edits with the freed editor";
+        const TRect r = condition->Values()->Items(0)->ValueRect;
+        Click(builder, {r.Left + 2, (r.Top + r.Bottom) / 2});
         Spin();
+        ASSERT_NE(builder->ValueEditor(), nullptr) << "a click on the value opened no editor";
+        KeyToFocus(Qt::Key_Escape);
+        TypeToFocus(QStringLiteral("42"));
+        EXPECT_NE(builder->ValueEditor(), nullptr);
+        KeyToFocus(Qt::Key_Return);
+        Spin();
+        EXPECT_EQ(condition->Values()->Items(0)->ValueText, "42");
+        (void)builder->Peer()->grab();
+        KeyToFocus(Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+        Spin();
+        EXPECT_NE(builder->ValueEditor(), nullptr);
         KeyToFocus(Qt::Key_Escape);
         Spin();
+        EXPECT_EQ(condition->Values()->Items(0)->ValueText, "42");
+        EXPECT_NE(FirstEdit(builder->InplaceEditList()), nullptr);
+        (void)builder->Peer()->grab();
+    }
+
+    // A grid editing its first row, and one whose first row was edited and left by Esc (its editor
+    // waits hidden in the grid's editor cache).
+    TWinControl* GridEditing()
+    {
+        TcxVerticalGrid* grid = ShowGrid();
+        EditRow(grid, Row(grid, 0));
+        return grid;
+    }
+    TWinControl* GridThatEdited()
+    {
+        auto* grid = static_cast<TcxVerticalGrid*>(GridEditing());
+        KeyToFocus(Qt::Key_Escape);
+        Spin();
+        EXPECT_FALSE(grid->GetIsEditing());
+        return grid;
+    }
+    // The user edits the second row and accepts the text by Enter, opens the first again and leaves
+    // it by Esc; the grid is drawn.
+    void WorkTheEdits(TWinControl* holder)
+    {
+        auto* grid = static_cast<TcxVerticalGrid*>(holder);
+        grid->SetFocus();
+        Spin();
+        EditRow(grid, Row(grid, 1), QStringLiteral("y"));
+        KeyToFocus(Qt::Key_Return);
+        Spin();
+        EXPECT_EQ(VarToStr(Row(grid, 1)->Properties()->Value()), "y");
+        EditRow(grid, Row(grid, 0));
+        KeyToFocus(Qt::Key_Escape);
+        Spin();
+        (void)grid->Peer()->grab();
     }
 
     // A grid whose customization form shows.
@@ -282,8 +425,8 @@ TEST_F(SubControlsFreedThroughTheirAccessors, AnInnerListBoxsScrollBars)
 // The date editor's calendar itself: the editor watches it and makes another at the next drop-down.
 TEST_F(SubControlsFreedThroughTheirAccessors, TheDateEditorsCalendar)
 {
-    auto make = [this] { return DateEditDroppedOnce(); };
-    auto work = [this](TWinControl* h) { WorkTheDateEdit(h); };
+    auto make = [this] { return DroppedOnce(DateEditor()); };
+    auto work = [this](TWinControl* h) { WorkThePopup(h, DateEditor()); };
     Run({{"the date editor's Calendar()", make,
           [](TWinControl* h) { return static_cast<TcxDateEdit*>(h)->Calendar(); }, work}});
 }
@@ -292,8 +435,8 @@ TEST_F(SubControlsFreedThroughTheirAccessors, TheDateEditorsCalendar)
 // place, so the next drop-down lays out, draws and takes keys with the whole set.
 TEST_F(SubControlsFreedThroughTheirAccessors, TheDateEditorsCalendarsButtonsListClockAndTimeEditor)
 {
-    auto make = [this] { return DateEditDroppedOnce(); };
-    auto work = [this](TWinControl* h) { WorkTheDateEdit(h); };
+    auto make = [this] { return DroppedOnce(DateEditor()); };
+    auto work = [this](TWinControl* h) { WorkThePopup(h, DateEditor()); };
     auto cal = [](TWinControl* h) { return static_cast<TcxDateEdit*>(h)->Calendar(); };
     Run({{"the calendar's TodayButton()", make, [cal](TWinControl* h) { return cal(h)->TodayButton(); }, work},
          {"the calendar's OKButton()", make, [cal](TWinControl* h) { return cal(h)->OKButton(); }, work},
@@ -305,8 +448,8 @@ TEST_F(SubControlsFreedThroughTheirAccessors, TheDateEditorsCalendarsButtonsList
 // The editor hears its popup's button or memo go and makes another at the next drop-down.
 TEST_F(SubControlsFreedThroughTheirAccessors, TheBlobEditorsPopupParts)
 {
-    auto make = [this] { return BlobEditDroppedOnce(); };
-    auto work = [this](TWinControl* h) { WorkTheBlobEdit(h); };
+    auto make = [this] { return DroppedOnce(BlobEditor()); };
+    auto work = [this](TWinControl* h) { WorkThePopup(h, BlobEditor()); };
     auto blob = [](TWinControl* h) { return static_cast<TcxBlobEdit*>(h); };
     Run({{"the BLOB editor's OKButton()", make, [blob](TWinControl* h) { return blob(h)->OKButton(); }, work},
          {"the BLOB editor's CancelButton()", make, [blob](TWinControl* h) { return blob(h)->CancelButton(); }, work},
@@ -348,24 +491,7 @@ TEST_F(SubControlsFreedThroughTheirAccessors, TheImagesContextMenu)
 // one; its layout reads nothing freed and its teardown frees nothing twice.
 TEST_F(SubControlsFreedThroughTheirAccessors, TheFilterBuildersComboBoxAndRowMenu)
 {
-    auto make = [this]() -> TWinControl* {
-        auto* builder = new TcxFilterControl(form);
-        builder->SetParent(form);
-        builder->SetBounds(10, 10, 380, 200);
-        auto* host = new fbtest::HostGrid(form);
-        for (const char* caption : {"表号", "读数"}) {
-            auto* row = host->Add<TcxEditorRow>();
-            row->Properties()->SetCaption(caption);
-            row->Properties()->DataBinding()->SetValueType("String");
-            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
-        }
-        builder->SetLinkComponent(host);
-        builder->HandleNeeded();
-        builder->LayoutChanged();
-        builder->SetFocus();
-        Spin();
-        return builder;
-    };
+    auto make = [this]() -> TWinControl* { return FilterBuilder(false); };
     auto work = [](TWinControl* h) {
         auto* builder = static_cast<TcxFilterControl*>(h);
         builder->LayoutChanged();
@@ -382,6 +508,31 @@ TEST_F(SubControlsFreedThroughTheirAccessors, TheFilterBuildersComboBoxAndRowMen
          {"the builder's ComboBox()", make, [fc](TWinControl* h) { return fc(h)->ComboBox(); }, work}});
 }
 
+// The in-place editors a holder keeps in its edit list and hands out: the filter builder's value
+// editor while it edits a value (ValueEditor()) and once it edited one and waits hidden in the
+// builder's list (InplaceEditList()->GetEdit()), and a grid's editor while it edits and in its
+// editor cache. The holder forgets the freed editor, ends the editing it was in, and makes another
+// at the next edit.
+TEST_F(SubControlsFreedThroughTheirAccessors, InplaceEditorsAndTheirEditLists)
+{
+    auto fc = [](TWinControl* h) { return static_cast<TcxFilterControl*>(h); };
+    auto grid = [](TWinControl* h) { return static_cast<TcxVerticalGrid*>(h)->EditingController(); };
+    auto editing = [this] { return BuilderEditingAValue(); };
+    auto edited = [this] { return BuilderThatEditedAValue(); };
+    auto workValue = [this](TWinControl* h) { WorkTheValue(h); };
+    auto gridEditing = [this] { return GridEditing(); };
+    auto gridEdited = [this] { return GridThatEdited(); };
+    auto workGrid = [this](TWinControl* h) { WorkTheEdits(h); };
+    Run({{"the builder's ValueEditor() while it edits", editing, [fc](TWinControl* h) { return fc(h)->ValueEditor(); },
+          workValue},
+         {"the builder's InplaceEditList()->GetEdit(0) once it edited", edited,
+          [fc](TWinControl* h) { return FirstEdit(fc(h)->InplaceEditList()); }, workValue},
+         {"the grid's InplaceEditor() while it edits", gridEditing,
+          [grid](TWinControl* h) { return grid(h)->InplaceEditor(); }, workGrid},
+         {"the grid's EditorCache()->GetEdit(0) once it edited", gridEdited,
+          [grid](TWinControl* h) { return FirstEdit(grid(h)->EditorCache()); }, workGrid}});
+}
+
 // The month list's ListTimer(), freed by the program while the user holds the mouse above the
 // list (the list scrolls on it): outside any event or from a timer's tick. The list forgets it,
 // makes another at the next move beyond it, and the release and the calendar's end free nothing
@@ -395,8 +546,8 @@ TEST_F(SubControlsFreedThroughTheirAccessors, TheMonthListsTimerFreedWhileTheLis
         vcl::DrainPostedMessages();
     };
     for (const Way& way : Ways()) {
-        if (way.when == When::InAClick)
-            continue;   // a click elsewhere closes the list
+        if (way.when == When::InAClick || way.when == When::InAModalLoop)
+            continue;   // a click elsewhere, or another window taking the focus, closes the list
         SCOPED_TRACE(way.name);
         auto* cal = new TcxPopupCalendar(form);
         cal->SetParent(form);
