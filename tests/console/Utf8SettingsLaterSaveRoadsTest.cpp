@@ -274,14 +274,12 @@ TEST(Utf8SettingsLaterSave, TheFileAndItsFolderChangedMidRun)
 }
 
 // The start met a read-only file in a read-only folder; mid-run the file is made writable, the
-// folder still takes no new file. A save then refuses (no copy of the file as written can be made)
-// and says "设置文件<file>无法写入:没有权限", though the file is writable: the operator who looks
-// finds it so and cannot learn what would let the settings be kept (the folder taking the copy
-// <file>.utf8). Expected: the told cause names what refused, the folder or the copy.
-// Seen: "设置文件…/settings/ammerlin.INI无法写入:没有权限", by every road.
-TEST(Utf8SettingsLaterSave, DISABLED_ARefusalForWantOfACopyNamesWhatRefused)
+// folder still takes no new file. A save then refuses, since no copy of the file as written can be
+// made. The operator who looks finds the file writable: what is told names what refused, the copy
+// <file>.utf8 and its folder, with the cause, in one text whatever road saved.
+TEST(Utf8SettingsLaterSave, ARefusalForWantOfACopyNamesWhatRefused)
 {
-    for (const TSaveRoad& road : {saveRoads[0], saveRoads[1]}) {
+    for (const TSaveRoad& road : saveRoads) {
         SCOPED_TRACE(road.Name);
         MainWindowHarness h(TMeterTime{2022, 12, 31, 23, 59, 59}, false);
         const std::string folder = h.dir.path().toStdString() + "/settings";
@@ -292,6 +290,7 @@ TEST(Utf8SettingsLaterSave, DISABLED_ARefusalForWantOfACopyNamesWhatRefused)
         ::chmod(h.iniPath.c_str(), 0444);
         ::chmod(folder.c_str(), 0555);
         TSaid said;
+        TBoxWatch boxes;
         {
             TOrdinaryFileRights user;
             ASSERT_TRUE(user.Binding());
@@ -307,8 +306,14 @@ TEST(Utf8SettingsLaterSave, DISABLED_ARefusalForWantOfACopyNamesWhatRefused)
         ::chmod(folder.c_str(), 0755);
         for (const std::string& text : h.messages)
             said.Texts.push_back(text);
-        ASSERT_TRUE(said.Mentions(h.iniPath)) << said.All();
-        EXPECT_TRUE(said.Mentions(h.iniPath + ".utf8") || said.Mentions("文件夹" + folder)) << said.All();
+        for (const TBoxWatch::TBox& box : boxes.Boxes())
+            said.Texts.push_back(box.Text);
+        const std::string refusal = "设置文件" + h.iniPath + "无法写入:该文件是UTF-8编码,转换为GBK前须先将原文件另存为" +
+                                    h.iniPath + ".utf8,但文件夹" + folder + "中无法创建该文件:没有权限";
+        ASSERT_FALSE(said.Texts.empty()) << "the refusal is told nowhere";
+        for (const std::string& text : said.Texts)
+            EXPECT_EQ(text, refusal);
+        EXPECT_EQ(FileBytes(h.iniPath), written) << "the refusing save changed the file";
     }
 }
 
