@@ -91,8 +91,9 @@ public:
     // The program is being ended from outside (a signal; its display ending, as on the headless
     // road when its terminal hangs up): no box may hold the end. Keeps the settings
     // (KeepSettings, whose failures it returns) and writes the lines that wait in the panes for
-    // their files; what still cannot be written is told on standard error, one line. The close
-    // that follows asks nothing.
+    // their files; what cannot be written is told on standard error, a line for each cause. The
+    // close that follows (or one under way) asks nothing and shows no box: what it cannot keep
+    // goes to standard error too, where it was not told already.
     std::vector<std::string> EndFromOutside();
 
     // Message boxes go through here (tests record them); errors show the error icon.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,22 +89,43 @@ private:
 const std::string utf8 = "\xEF\xBB\xBF[系统]\r\n测试类型=2\r\n串口设备=/dev/serial/by-id/usb-Straße_GmbH_Zähler-if00\r\n"
                          "[电表]\r\n密码=246813\r\n";
 
+// How the end comes from outside.
+enum class TEnd {
+    Signal,           // the signal, over the window
+    SignalOverDialog, // the signal while "串口配置" stands (closed first, as Esc closes it)
+    DisplayEnded,     // the display's connection broken: the keeping runs, and no close follows
+};
+
 struct TRow {
     const char* Name;
+    TEnd End;
     int Signal;
     bool ReadAsConverted;  // a UTF-8 file read as converted, opened mid-run in a closed folder (the
                            // later save refuses for want of a copy); else a read-only GBK file
 };
 
-// Seen (by hand too, the program as nobody on Xvfb + openbox): after SIGHUP or SIGTERM, a box
-// "设置文件…无法写入:没有权限" stands and the process runs on until a second signal; standard error
-// says nothing of the settings. Expected: the end goes on without a box, and standard error says
-// what could not be kept, as it does for the log lines that wait.
-TEST(SettingsLossAtASignal, DISABLED_IsToldOnStandardErrorAndHoldsNoBox)
+std::size_t Count(const std::string& text, const std::string& word)
 {
-    const TRow rows[] = {{"SIGTERM, a read-only settings file", SIGTERM, false},
-                         {"SIGHUP, a read-only settings file", SIGHUP, false},
-                         {"SIGHUP, a UTF-8 file whose later save refuses", SIGHUP, true}};
+    std::size_t n = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++n;
+    return n;
+}
+
+// The settings file cannot be written when the program is ended from outside. No box holds the
+// end (it stood before, and the program ran on behind it until a second signal, standard error
+// saying nothing of the settings): the window closes, and standard error says once what could
+// not be kept, as it does for the log lines that wait.
+TEST(SettingsLossAtASignal, IsToldOnStandardErrorAndHoldsNoBox)
+{
+    const TRow rows[] = {{"SIGTERM, a read-only settings file", TEnd::Signal, SIGTERM, false},
+                         {"SIGHUP, a read-only settings file", TEnd::Signal, SIGHUP, false},
+                         {"SIGHUP, a UTF-8 file whose later save refuses", TEnd::Signal, SIGHUP, true},
+                         {"SIGTERM while the serial dialog stands", TEnd::SignalOverDialog, SIGTERM, false},
+                         {"SIGHUP while the serial dialog stands, a UTF-8 file whose later save refuses",
+                          TEnd::SignalOverDialog, SIGHUP, true},
+                         {"the display ended, a read-only settings file", TEnd::DisplayEnded, 0, false},
+                         {"the display ended, a UTF-8 file whose later save refuses", TEnd::DisplayEnded, 0, true}};
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
         MainWindowHarness h(TMeterTime{2022, 12, 31, 23, 59, 59}, false);
@@ -133,14 +156,29 @@ TEST(SettingsLossAtASignal, DISABLED_IsToldOnStandardErrorAndHoldsNoBox)
             TFrmMain* window = &w;
             CloseOnSignals(w, [window] { window->EndFromOutside(); });
             w.EditPw->setText(QStringLiteral("135790"));  // a change the end must keep or tell
-            ::kill(::getpid(), row.Signal);
-            EXPECT_TRUE(testwait::SpinAtMost([window] { return !window->isVisible(); }, testwait::kBound))
-                << "the window did not close";
-            const std::string told = standardError.Text();
-            EXPECT_TRUE(h.messages.empty()) << "a box after the signal: " << h.messages.front();
-            EXPECT_NE(told.find("设置文件" + h.iniPath), std::string::npos) << "standard error: " << told;
+            switch (row.End) {
+            case TEnd::Signal:
+                ::kill(::getpid(), row.Signal);
+                break;
+            case TEnd::SignalOverDialog:
+                QTimer::singleShot(0, window, [signal = row.Signal] { ::kill(::getpid(), signal); });
+                w.ToolButton1Click();  // "串口配置", modal until the signal closes it
+                break;
+            case TEnd::DisplayEnded:
+                // What the watch of the display runs before Qt ends the program: no close follows,
+                // the window goes as one destroyed unclosed.
+                window->EndFromOutside();
+                break;
+            }
+            if (row.End != TEnd::DisplayEnded) {
+                EXPECT_TRUE(testwait::SpinAtMost([window] { return !window->isVisible(); }, testwait::kBound))
+                    << "the window did not close";
+            }
             h.window.reset();
         }
+        const std::string told = standardError.Text();
+        EXPECT_TRUE(h.messages.empty()) << "a box at the end: " << h.messages.front();
+        EXPECT_EQ(Count(told, "设置文件" + h.iniPath + "无法写入"), 1u) << "standard error: " << told;
         ::chmod(folder.c_str(), 0755);
     }
 }
