@@ -176,6 +176,11 @@ std::string SettingsWriteErrorText(const rtl::EIniFileException& e)
     if (const auto* notKept = dynamic_cast<const rtl::EIniValueNotKept*>(&e))
         return NotKeptText(e.FileName(), notKept->Entries());
     const std::string head = "设置文件" + e.FileName() + "无法写入:";
+    if (const auto* copy = dynamic_cast<const ESettingsCopyRefused*>(&e)) {
+        const std::string folder = std::filesystem::path(copy->CopyPath()).parent_path().string();
+        return head + "该文件是UTF-8编码,转换为GBK前须先将原文件另存为" + copy->CopyPath() + ",但文件夹" + folder +
+               "中无法创建该文件:" + FileErrorText(copy->CopyPath(), e.Error());
+    }
     // A file that cannot be made because its folder cannot be: the folder's cause, not "missing".
     const std::filesystem::path folder = std::filesystem::path(e.FileName()).parent_path();
     if (e.Error() == ENOENT) {

@@ -2,15 +2,13 @@
 // The errors a serial line and a settings file meet, told in the operator's words, e.g. "没有权限".
 // Only a case without words of its own shows the system's text, after a general word:
 // "系统错误95(Operation not supported)", "串口错误(Unknown error)".
+#include "platform/rtl/IniFiles.h"
+
 #include <QSerialPort>
 
 #include <string>
+#include <utility>
 #include <vector>
-
-namespace rtl {
-class EIniFileException;
-struct TIniEntry;
-}
 
 // An errno value.
 std::string SystemErrorText(int error);
@@ -23,7 +21,21 @@ std::string SystemErrorWords(int error);
 std::string FileErrorText(const std::string& path, int error);
 // What went wrong on a serial port; `systemText` is the port's own description.
 std::string SerialErrorText(QSerialPort::SerialPortError error, const std::string& systemText);
-// "设置文件<path>无法写入:<reason>"; a folder that could not be made is named with its own reason.
+// A save of the settings file `fileName` refused because the copy of the file as written that must
+// be kept before it is converted (`copyPath`) could not be made; `error` is the copy's errno. The
+// file itself may be writable: the copy, and its folder, are what refused.
+class ESettingsCopyRefused : public rtl::EIniFileException {
+public:
+    ESettingsCopyRefused(const std::string& fileName, std::string copyPath, int error)
+        : rtl::EIniFileException(fileName, error), copyPath_(std::move(copyPath)) {}
+    const std::string& CopyPath() const { return copyPath_; }
+
+private:
+    std::string copyPath_;
+};
+
+// "设置文件<path>无法写入:<reason>"; a folder that could not be made is named with its own reason,
+// a copy that could not be made with its name, its folder and its reason.
 std::string SettingsWriteErrorText(const rtl::EIniFileException& e);
 
 // The settings writes of one operator's action that failed, told as one: the values the file

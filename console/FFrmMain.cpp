@@ -855,8 +855,17 @@ void TFrmMain::FormClose()
     Link->OnPortLost = nullptr;
     Link->OnEvent = nullptr;
     Link->OpenPort(false);
-    for (const std::string& text : WriteAtClose())
-        NotifyError(text);  // the settings are lost, but the window still closes
+    // Everything the close could not keep is told here, in one place: in a box each (the settings
+    // are lost, but the window still closes), except at an end from outside, which no box may
+    // hold (nobody may be there to answer it, and the program would run on behind it until a
+    // further signal): standard error then, once. The mark is asked for each text, since a
+    // signal may come while an earlier one's box stands.
+    for (const std::string& text : WriteAtClose()) {
+        if (endingFromOutside_)
+            TellWithoutBox(text);
+        else
+            NotifyError(text);
+    }
     Sequencer.reset();
     Meter = nullptr;
     Core.reset();
@@ -918,13 +927,14 @@ std::vector<std::string> TFrmMain::WriteAtClose()
     } catch (const std::exception& e) {
         note(e.what());
     }
-    // A close from outside asks nothing and shows nothing for them; a close the operator asked
-    // for has asked already (MayCloseLosingLines), and a cause the question named is not told
-    // again.
+    // A close from outside asks nothing for them and says what was lost; a close the operator
+    // asked for has asked already (MayCloseLosingLines), and a cause the question named is not
+    // told again.
     const TWaitingLines waiting = WriteWaitingLines();
-    if (endingFromOutside_ && waiting.Count > 0) {
-        TellWithoutBox(LostAtTheEndText(waiting.Count, waiting.Causes));
-    } else if (!endingFromOutside_) {
+    if (endingFromOutside_) {
+        if (waiting.Count > 0)
+            note(LostAtTheEndText(waiting.Count, waiting.Causes));
+    } else {
         for (const std::string& cause : waiting.News)
             if (!askedCauses_.contains(cause))
                 note(cause + ",窗口中暂留的记录未能写入文件");
@@ -975,14 +985,24 @@ bool TFrmMain::MayCloseLosingLines()
 
 std::vector<std::string> TFrmMain::EndFromOutside()
 {
-    if (!created_ || closed_)
+    if (!created_)
         return {};
+    // Marks a close under way too (the operator's, its box standing): what it has still to tell
+    // goes to standard error.
     endingFromOutside_ = true;
-    std::vector<std::string> unsaved = KeepSettings();
+    if (closed_)
+        return {};
+    // Told now, before anything that needs the display: the display may be ending, or a kill
+    // follow. The close that follows tells a text again only when it is new.
+    for (const std::string& text : KeepSettings())
+        TellWithoutBox(text);
+    // The lines still waiting are told by the close that follows, with its final count (a line
+    // may join them meanwhile); returned for a caller after whom no close comes.
+    std::vector<std::string> untold;
     const TWaitingLines waiting = WriteWaitingLines();
     if (waiting.Count > 0)
-        unsaved.push_back(LostAtTheEndText(waiting.Count, waiting.Causes));
-    return unsaved;
+        untold.push_back(LostAtTheEndText(waiting.Count, waiting.Causes));
+    return untold;
 }
 
 void TFrmMain::TellWithoutBox(const std::string& text)

@@ -90,11 +90,13 @@ public:
     std::vector<std::string> KeepSettings();
     // The program is being ended from outside (a signal; its display ending, as on the headless
     // road when its terminal hangs up): no box may hold the end. Keeps the settings
-    // (KeepSettings, whose failures it returns) and writes the lines that wait in the panes for
-    // their files. The close that follows asks nothing, and tells on standard error, one line,
-    // the lines it still could not write (a line may join them meanwhile, as a dialog the end
-    // closes logs the port closed): what the end lost is said once, with its final count. Where
-    // no close is to follow (the display gone), that line is among those returned.
+    // (KeepSettings) and writes the lines that wait in the panes for
+    // their files; what cannot be kept is told on standard error at once, a line for each cause.
+    // The close that follows (or one under way) asks nothing and shows no box: what it cannot
+    // keep goes to standard error too, where it was not told already, and the lines it still
+    // could not write are told there in one line with their final count (a line may join them
+    // meanwhile, as a dialog the end closes logs the port closed). Returns that line for a
+    // caller after whom no close comes (the display gone).
     std::vector<std::string> EndFromOutside();
 
     // Message boxes go through here (tests record them); errors show the error icon.

@@ -190,6 +190,7 @@ std::string ConvertUtf8(const std::string& path, const TUtf8Settings& settings, 
                         bool onlyWithACopy = false)
 {
     std::string original;
+    std::string copyName;  // the copy that could not be made
     int copyError = 0;
     if (!settings.NotKept.empty()) {
         // The copy is no more open than the file (which may hold the meter's password): the save
@@ -205,15 +206,18 @@ std::string ConvertUtf8(const std::string& path, const TUtf8Settings& settings, 
             else if (!(saved.Step == rtl::TFileSaveStep::Place && saved.Error == EEXIST))
             {
                 noCopy = FileErrorText(name, saved.Error);
+                copyName = name;
                 copyError = saved.Error;
             }
         }
     }
     // A conversion at a later save (the start said the file stays as written, and nothing is
-    // said after it) loses no line without its copy: the save fails as the start's did, told as
-    // every failed save is, and the file stays whole.
+    // said after it) loses no line without its copy: the save fails as the start's did and the
+    // file stays whole. What refused is the copy, not the file (which may be writable): the
+    // failure names it, so every road that tells a failed save tells what would let it be kept.
     if (onlyWithACopy && !settings.NotKept.empty() && original.empty())
-        throw rtl::EIniFileException(path, copyError ? copyError : EACCES);
+        throw ESettingsCopyRefused(path, copyName.empty() ? OriginalCopyPath(path, 1) : copyName,
+                                   copyError ? copyError : EACCES);
     try {
         rtl::SaveIniFile(path, settings.Gbk);
     } catch (const rtl::EIniFileException&) {

@@ -13,8 +13,9 @@ class QWidget;
 // Catches the three signals from now on and, when one comes, runs `keep` (the writing of what
 // the close writes, which needs no display), then closes `window` on the event loop: a modal
 // dialog or message box that stands is closed first (its loop ends, as Esc would end it), then
-// the window. A signal while a close is under way closes what stands again (a box at close that
-// says what could not be kept). The window must outlive the event loop.
+// the window. A signal while a close is under way closes what stands again (a box of a close the
+// operator asked for; `keep` marks the rest of that close as one no box may hold). The window
+// must outlive the event loop.
 void CloseOnSignals(QWidget& window, std::function<void()> keep = {});
 
 // While it stands, `keep` runs once when the display's connection breaks, before Qt ends the

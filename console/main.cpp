@@ -61,10 +61,12 @@ int main(int argc, char** argv)
         // What the close writes is written at the signal before anything else, and when the
         // display's connection breaks: a session that ends takes its display with the program,
         // and Qt ends the program when the connection goes, before the window could close.
-        CloseOnSignals(window, [&window] { window.EndFromOutside(); });  // the close tells what failed
+        // What cannot be written is told on standard error (no box may hold the end, and the
+        // display may be gone).
+        CloseOnSignals(window, [&window] { window.EndFromOutside(); });  // the close follows
         const TKeepWhenTheDisplayEnds keep([&window] {
             for (const std::string& text : window.EndFromOutside())
-                std::fprintf(stderr, "%s\n", text.c_str());  // no display is left to tell it
+                std::fprintf(stderr, "%s\n", text.c_str());  // no close follows
         });
         window.show();
         app.exec();
