@@ -146,11 +146,10 @@ TEST_F(PictureFileThatCannotBeReadTest, TheImageEditorsLoadByEveryRoadToItsMenuS
 }
 
 // A load refused leaves the image editor as it was: nothing changed, so nothing modified.
-// Expected: ModifiedAfterEnter false after 载入 of a file that cannot be read (told so, picture and
-// value kept), as before the menu was opened. Seen: true (offscreen, sanitized, every file above,
-// every road to the menu): the editor counts a change it refused, and a host that asks whether the
-// user changed the picture is told so.
-TEST_F(PictureFileThatCannotBeReadTest, DISABLED_ALoadRefusedLeavesTheImageEditorUnmodified)
+// ModifiedAfterEnter is false after 载入 of a file that cannot be read (told so, picture and value
+// kept), as before the menu was opened: a host that asks whether the user changed the picture is
+// told it was not.
+TEST_F(PictureFileThatCannotBeReadTest, ALoadRefusedLeavesTheImageEditorUnmodified)
 {
     const QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
