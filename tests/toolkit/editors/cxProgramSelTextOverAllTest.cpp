@@ -116,52 +116,19 @@ protected:
     }
 };
 
-// The kinds and roads where the program's SelText over the whole text is not judged as a paste
-// (the DISABLED_ test below shows them).
-bool Unjudged(const std::string& kind, Road road)
-{
-    if (kind == "calculator" || kind == "date standard")
-        return road == SelTextShown || road == SelTextBeforeAWindow;
-    if (kind == "date" || kind == "date mask" || kind == "mask [0-9]{4}")
-        return road == SelTextBeforeAWindow;
-    return false;
-}
-
 // Every kind, every text: the program's SelText over the whole text (on the shown form, focused,
 // before a window) and its Text give the value Ctrl+V over the whole text gives, or keep the value
-// where Ctrl+V is refused (the program's roads silent).
+// where Ctrl+V is refused (the program's roads silent): the calculator given no number, the date
+// editors and the mask [0-9]{4} given no date or no digits before their window, and the standard
+// date input given "0050-1-1" (a date before the year 100 is refused as an edit).
 TEST_F(ProgramSelTextOverAllTest, TheProgramsSelTextOverAllGivesTheValueCtrlVGives)
 {
     for (const Kind& kind : Kinds())
         for (const char* given : kTexts) {
             const std::string reference = ValueBy(kind, given, ByCtrlV);
             for (Road road : {SelTextShown, SelTextFocused, SelTextBeforeAWindow, TextShown, TextBeforeAWindow})
-                if (!Unjudged(kind.name, road))
-                    EXPECT_EQ(ValueBy(kind, given, road), reference)
-                        << kind.name << " given \"" << Escaped(given) << "\" by " << kRoadNames[road];
-        }
-}
-
-// The program's SelText over the whole text, the sibling of its Text (which holds for every kind
-// and text here). Expected: the value Ctrl+V gives, or the value kept where Ctrl+V is refused, as
-// the program's Text and the focused editor's SelText do. Seen (offscreen, sanitized):
-// - the calculator holding 7, given a text that is no number ("电表读数", "甲\t乙", "下午1:30",
-//   "0050-1-1", "24年3月5日") on the shown form without the focus or before its window: the field
-//   is emptied and the value is Null once the focus has been in it and left, nothing said;
-// - the date editor (expression and mask input) holding 2023-01-01, given "电表读数" or "甲\t乙"
-//   before its window: Null; the expression mask [0-9]{4} holding "1999" likewise: "";
-// - the date editor of standard input given "0050-1-1" on the shown form or before its window:
-//   the date 0050-01-01, where a paste is refused ("Invalid Date", the date kept) and a date
-//   before the year 100 is shown as it is, its edit refused.
-TEST_F(ProgramSelTextOverAllTest, DISABLED_TheProgramsSelTextOverAllIsJudgedAsAPasteWhereItsTextIs)
-{
-    for (const Kind& kind : Kinds())
-        for (const char* given : kTexts) {
-            const std::string reference = ValueBy(kind, given, ByCtrlV);
-            for (Road road : {SelTextShown, SelTextBeforeAWindow})
-                if (Unjudged(kind.name, road))
-                    EXPECT_EQ(ValueBy(kind, given, road), reference)
-                        << kind.name << " given \"" << Escaped(given) << "\" by " << kRoadNames[road];
+                EXPECT_EQ(ValueBy(kind, given, road), reference)
+                    << kind.name << " given \"" << Escaped(given) << "\" by " << kRoadNames[road];
         }
 }
 
