@@ -287,8 +287,12 @@ private:
     TSize ScrollPage() const;
     void MenuClick(TObject* sender);
     void CreateContextMenu();
-    void LoadPictureFile(const std::string& fileName);
-    void ReadPicture(const std::function<bool(TPicture*)>& read);
+    // Reads a picture by `read` into one of its own and takes it when it holds something; whether
+    // it took one. A picture file or clipboard picture that cannot be read raises, telling so.
+    bool ReadPicture(const std::function<bool(TPicture*)>& read);
+    // The user's change of the picture by `read` (a load, a paste): the editing asked first
+    // (DoEditing; false when refused), then the picture read. Modified only when one was taken.
+    bool EditPicture(const std::function<bool(TPicture*)>& read);
     TPicture* picture_ = nullptr;
     TPart<TPopupMenu> menu_;
     bool dialogShown_ = false;

@@ -501,8 +501,8 @@ void TcxCustomImage::ClearPicture()
 
 void TcxCustomImage::PasteFromClipboard()
 {
-    if (CanPasteFromClipboard() && DoEditing())
-        ReadPicture([this](TPicture* into) { return PastePictureFromClipboard(into, GetGraphicClass(true)); });
+    if (CanPasteFromClipboard())
+        EditPicture([this](TPicture* into) { return PastePictureFromClipboard(into, GetGraphicClass(true)); });
 }
 
 void TcxCustomImage::CustomClick()
@@ -525,9 +525,10 @@ void TcxCustomImage::LoadFromFile()
     bool confirmed = false;
     {
         const vcl::UndoScope reset(this, [this] { dialogShown_ = false; });
-        confirmed = ExecuteOpenPictureDialog(filter, fileName) && DoEditing();
-        if (confirmed)
-            LoadPictureFile(fileName);
+        confirmed = ExecuteOpenPictureDialog(filter, fileName) && EditPicture([&fileName](TPicture* into) {
+                        into->LoadFromFile(fileName);
+                        return true;
+                    });
     }
     (void)vcl::Fire(this, ActiveProperties()->OnPopupClosed, this, confirmed ? crEnter : crCancel);
     Application->ProcessMessages();
@@ -540,12 +541,12 @@ void TcxCustomImage::LoadFromFile()
 // words of the editor's own that the picture cannot be read, and the picture and the value stay as
 // they were: the picture is read into one of its own first and taken only when it holds something.
 // A reader that finds nothing to read (returns false) changes nothing and says nothing.
-void TcxCustomImage::ReadPicture(const std::function<bool(TPicture*)>& read)
+bool TcxCustomImage::ReadPicture(const std::function<bool(TPicture*)>& read)
 {
     TPicture loaded;
     try {
         if (!read(&loaded))
-            return;
+            return false;
     } catch (const EInvalidGraphic&) {
         throw EInvalidGraphic(cxGetResourceString(&cxSEditPictureNotReadable));
     } catch (const rtl::EAssertionFailed&) {
@@ -556,14 +557,26 @@ void TcxCustomImage::ReadPicture(const std::function<bool(TPicture*)>& read)
     if (loaded.IsEmpty())
         throw EInvalidGraphic(cxGetResourceString(&cxSEditPictureNotReadable));
     picture_->Assign(&loaded);
+    return true;
 }
 
-void TcxCustomImage::LoadPictureFile(const std::string& fileName)
+bool TcxCustomImage::EditPicture(const std::function<bool(TPicture*)>& read)
 {
-    ReadPicture([&fileName](TPicture* into) {
-        into->LoadFromFile(fileName);
-        return true;
+    // The editing step marks the editor modified before anything is read: a picture refused, or
+    // none found, changed nothing, so the marks go back to what they were (a host asking whether
+    // the user changed the picture is told the truth).
+    const bool modified = Modified(), modifiedAfterEnter = ModifiedAfterEnter();
+    if (!DoEditing())
+        return false;
+    bool taken = false;
+    const vcl::UndoScope unmark(this, [&] {
+        if (taken)
+            return;
+        SetModified(modified);
+        SetModifiedAfterEnterValue(modifiedAfterEnter);
     });
+    taken = ReadPicture(read);
+    return true;
 }
 
 void TcxCustomImage::SaveToFile()

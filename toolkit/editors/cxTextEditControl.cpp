@@ -35,6 +35,15 @@ TCustomEdit* FieldWithWindow(TcxCustomTextEdit* edit)
     auto* field = edit->InnerEdit() ? dynamic_cast<TCustomEdit*>(edit->InnerEdit()->GetControl()) : nullptr;
     return field && field->HandleAllocated() && field->Box() ? field : nullptr;
 }
+
+// Whether a text given to an editor nobody is typing in (no focus, or no window yet) may become
+// its value at once: the whole text the field would hold after it is judged as the program's Text
+// judges a text (ReadWholeText, the reading a paste of it meets by the time the focus leaves). A
+// refused one changes neither the value nor the text, and nothing is said: no user is there.
+bool ReadsAsWholeText(TcxCustomTextEdit* edit, const std::string& newText)
+{
+    return newText.empty() || !edit->ReadWholeText(Utf8ToUtf16(newText)).empty();
+}
 } // namespace
 
 // ---- construction -------------------------------------------------------------------------------
@@ -289,12 +298,14 @@ void TcxCustomTextEdit::SetSelText(const std::string& value)
     cxEditAsFocused(this, [&] {
         TcxUserChangeScope programs(this, false);
         // Judged as the same text given in the field is (a number read whole, its group
-        // separators out), so that it gives the value a paste of it gives.
+        // separators out), and the text it leaves as the program's Text is, so that it gives the
+        // value a paste of it gives or leaves the value where that paste is refused.
         const std::u16string given = Utf8ToUtf16(value);
         const std::u16string text = PrepareEnteredText(given);
         std::string newText;
         int caret = 0;
-        if ((text.empty() && !given.empty()) || !CanChangeSelText(Utf16ToUtf8(text), newText, caret))
+        if ((text.empty() && !given.empty()) || !CanChangeSelText(Utf16ToUtf8(text), newText, caret) ||
+            !ReadsAsWholeText(this, newText))
             return;
         InternalSetDisplayValue(Variant(newText));
         SetSelection(caret, 0);
@@ -425,10 +436,14 @@ void TcxCustomTextEdit::EnterText(const std::u16string& given)
         }
         // A text of which the kind keeps nothing (a number's group separator alone) changes
         // nothing, not even the selection it was given over.
+        // Without a window the text is the value at once: the whole text it leaves is judged as
+        // the program's Text is (a text of no date or no mask's fill is refused, as its paste is
+        // on leaving).
         const std::u16string text = PrepareEnteredText(given);
         std::string newText;
         int caret = 0;
-        if ((text.empty() && !given.empty()) || !CanChangeSelText(Utf16ToUtf8(text), newText, caret) || !alive)
+        if ((text.empty() && !given.empty()) || !CanChangeSelText(Utf16ToUtf8(text), newText, caret) || !alive ||
+            (!FieldWithWindow(this) && !ReadsAsWholeText(this, newText)))
             return;
         // The judged result goes in (it may have been cut to fit or re-cased). One that leaves
         // the text as it was (the selection pasted over itself) is still the last change: undo
