@@ -14,6 +14,8 @@
 #include "toolkit/grid/cxFilterControl.h"
 
 #include <QApplication>
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <sstream>
 #include <type_traits>
@@ -313,27 +315,50 @@ protected:
 
 // In a grid's cell, taken by Enter and by the focus leaving: the program's Text and WM_SETTEXT
 // on the open editor store what a paste of the text stores, or, where the paste is refused,
-// leave the cell's value (and the editor goes as the edit is taken, nothing said). (The
-// hyperlink's prefix is added to a user's edit only; the calculator is below.)
-TEST_F(ProgramTextInPlace, AProgramsTextInACellIsThePastesValueOrLeavesTheCell)
+// leave the cell's value (and the editor goes as the edit is taken, nothing said). One test per
+// kind, so that no shard waits on the whole table. (The hyperlink's prefix is added to a user's
+// edit only; the calculator is below.)
+class ProgramTextInACell : public ProgramTextInPlace, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ProgramTextInACell, IsThePastesValueOrLeavesTheCell)
 {
+    const std::vector<Kind> kinds = Kinds();
+    const auto at = std::find_if(kinds.begin(), kinds.end(), [](const Kind& k) { return k.name == std::string(GetParam()); });
+    ASSERT_NE(at, kinds.end()) << GetParam();
+    const Kind& kind = *at;
     MakeGrid();
     ASSERT_TRUE(Activate(form));
-    for (const Kind& kind : Kinds()) {
-        const std::string name = kind.name;
-        if (name == "hyperlink" || name == "calculator")
-            continue;
-        for (const char* text : kTexts)
-            for (bool byEnter : {true, false}) {
-                const std::string reference = InACell(kind, text, ByCtrlV, byEnter);
-                const std::string expected = Refused(reference) ? Shown(kind.initial) : reference;
-                for (Road road : {ByProgramText, ByProgramMessage})
-                    EXPECT_EQ(InACell(kind, text, road, byEnter), expected)
-                        << kind.name << " given \"" << Escaped(text) << "\" by " << kRoadNames[road]
-                        << (byEnter ? ", Enter" : ", the focus leaving") << "; Ctrl+V gave " << reference;
-            }
-    }
+    for (const char* text : kTexts)
+        for (bool byEnter : {true, false}) {
+            const std::string reference = InACell(kind, text, ByCtrlV, byEnter);
+            const std::string expected = Refused(reference) ? Shown(kind.initial) : reference;
+            for (Road road : {ByProgramText, ByProgramMessage})
+                EXPECT_EQ(InACell(kind, text, road, byEnter), expected)
+                    << kind.name << " given \"" << Escaped(text) << "\" by " << kRoadNames[road]
+                    << (byEnter ? ", Enter" : ", the focus leaving") << "; Ctrl+V gave " << reference;
+        }
 }
+
+std::string KindTestName(const ::testing::TestParamInfo<const char*>& info)
+{
+    std::string name;
+    bool upper = true;
+    for (const char* c = info.param; *c; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) {
+            name += upper ? char(std::toupper(static_cast<unsigned char>(*c))) : *c;
+            upper = false;
+        } else {
+            upper = true;
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, ProgramTextInACell,
+                         ::testing::Values("text", "memo", "button", "combo", "mru", "popup", "standard mask 0000",
+                                           "expression mask [0-9]{4}", "extended expression mask [0-9]{4}",
+                                           "integer spin", "float spin", "currency", "time", "date", "date mask"),
+                         KindTestName);
 
 // As a filter builder's value, taken by Enter: the same. (The date kinds are below.)
 TEST_F(ProgramTextInPlace, AProgramsTextAsAFilterValueIsThePastesValueOrLeavesTheValue)
