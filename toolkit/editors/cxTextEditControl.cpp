@@ -515,11 +515,17 @@ bool TcxCustomTextEdit::SetGivenText(const std::string& value)
 {
     // Read as a paste of it over the whole text is read, so that one text gives one value whatever
     // road brought it; stored as the program's (SetDisplayText without the user-change flag).
-    const std::u16string given = Utf8ToUtf16(value);
-    const std::u16string text = ReadWholeText(given);
+    const std::optional<std::u16string> text = ReadWholeText(Utf8ToUtf16(value));
+    return text && SetDisplayText(Utf16ToUtf8(*text));
+}
+
+std::optional<std::u16string> TcxCustomTextEdit::ReadWholeText(const std::u16string& given)
+{
+    // A text of which the kind keeps nothing (control characters alone) is refused.
+    std::u16string text = PrepareEnteredText(given);
     if (text.empty() && !given.empty())
-        return false;
-    return SetDisplayText(Utf16ToUtf8(text));
+        return std::nullopt;
+    return text;
 }
 
 Variant TcxCustomTextEdit::GetDisplayValue()
