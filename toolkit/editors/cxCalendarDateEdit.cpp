@@ -1032,6 +1032,7 @@ bool TcxCustomDateEdit::PopupControlClosesOnKey(std::uint16_t key, TShiftState s
 
 void TcxCustomDateEdit::DateChange(TObject*)
 {
+    const FlagScope giving(popupWrites_, true, vcl::Alive(this));
     SetCloseUpReason(crEnter);
     TcxCustomDateEditProperties* p = ActiveProperties();
     TDateTime d = calendar_->SelectDate();

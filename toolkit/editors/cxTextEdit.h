@@ -729,6 +729,9 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
     virtual void ClearSelection();
     virtual void Undo() { Reset(); }
     virtual void UndoPerformed() {}
+    // The program gave the editor a value or a text (EditValue, Text, WM_SETTEXT), which took the
+    // field's history with it: a kind that keeps what its undo steps start from starts anew here.
+    virtual void ProgramValueGiven() {}
     bool BeepOnEnter = true;
     bool FindSelection() const { return findSelection_; }
     void SetFindSelection(bool value);

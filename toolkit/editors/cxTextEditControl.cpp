@@ -516,7 +516,12 @@ bool TcxCustomTextEdit::SetGivenText(const std::string& value)
     // Read as a paste of it over the whole text is read, so that one text gives one value whatever
     // road brought it; stored as the program's (SetDisplayText without the user-change flag).
     const std::optional<std::u16string> text = ReadWholeText(Utf8ToUtf16(value));
-    return text && SetDisplayText(Utf16ToUtf8(*text));
+    const vcl::Alive alive(this);   // the change handlers may free the editor
+    if (!text || !SetDisplayText(Utf16ToUtf8(*text)))
+        return false;
+    if (alive)
+        ProgramValueGiven();
+    return true;
 }
 
 std::optional<std::u16string> TcxCustomTextEdit::ReadWholeText(const std::u16string& given)
