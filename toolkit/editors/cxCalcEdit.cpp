@@ -411,14 +411,16 @@ std::u16string TcxCustomCalcEdit::PrepareEnteredText(const std::u16string& text)
                               char16_t(static_cast<unsigned char>(fs.DecimalSeparator)));
 }
 
-std::u16string TcxCustomCalcEdit::ReadWholeText(const std::u16string& given)
+std::optional<std::u16string> TcxCustomCalcEdit::ReadWholeText(const std::u16string& given)
 {
     // As CanChangeSelText judges a user's text: a blank text clears the value, any other must read
     // as a number; otherwise the text would be taken and the value become Null on leaving.
     const std::u16string text = PrepareEnteredText(given);
     const std::string shown = Utf16ToUtf8(text);
     double d = 0;
-    return rtl::Trim(shown).empty() || ActiveProperties()->StrToFloatEx(shown, d) ? text : std::u16string();
+    if ((text.empty() && !given.empty()) || !(rtl::Trim(shown).empty() || ActiveProperties()->StrToFloatEx(shown, d)))
+        return std::nullopt;
+    return text;
 }
 
 bool TcxCustomCalcEdit::CanChangeSelText(const std::string& value, std::string& newText, int& newCaret)

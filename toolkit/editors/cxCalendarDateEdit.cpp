@@ -660,18 +660,37 @@ bool TcxCustomDateEdit::GivenDateText(const std::u16string& given, std::u16strin
     return true;
 }
 
-std::u16string TcxCustomDateEdit::ReadWholeText(const std::u16string& given)
+std::optional<std::u16string> TcxCustomDateEdit::ReadWholeText(const std::u16string& given)
 {
+    TcxCustomDateEditProperties* p = ActiveProperties();
     std::u16string text;
-    if (!GivenDateText(given, text))
-        text = TcxCustomPopupEdit::ReadWholeText(given);
-    // Judged as leaving judges a pasted text: one the date readers refuse is no date, and would
-    // have been stored as Null; an empty text (or the blank mask) clears the date.
+    if (!GivenDateText(given, text)) {
+        // A text the field keeps nothing of (control characters, or no character the mask takes)
+        // leaves the field as it was, as its paste does; one the mask keeps a part of, not valid
+        // whole, is judged below as the part a paste leaves in the field is judged on leaving.
+        if (const std::optional<std::u16string> read = TcxCustomPopupEdit::ReadWholeText(given)) {
+            text = *read;
+        } else {
+            const std::optional<std::u16string> plain = TcxCustomTextEdit::ReadWholeText(given);
+            const std::unique_ptr<TcxMaskEditCustomMode> judge = p->CreateMode();
+            if (!plain || (judge && judge->GetFormattedText(*plain) == judge->GetFormattedText(std::u16string())))
+                return std::nullopt;
+            text = *plain;
+        }
+    }
+    // Judged as leaving judges a pasted text: an empty text (or the blank mask) clears the date;
+    // one the date readers refuse is no date, and goes as DateOnError has it: refused (the value
+    // and the text kept), the date cleared, or today (now for a date and time).
     const std::string shown = Utf16ToUtf8(text);
-    if (shown.empty() || shown == ActiveProperties()->GetEmptyDisplayValue(true))
-        return text;
     TDateTime date = NullDate;
-    return ActiveProperties()->ReadsAsDate(shown, date) ? text : std::u16string();
+    if (shown.empty() || shown == p->GetEmptyDisplayValue(true) || p->ReadsAsDate(shown, date))
+        return text;
+    switch (p->DateOnError()) {
+    case deNull: return Utf8ToUtf16(p->GetEmptyDisplayValue(true));
+    case deToday: return Utf8ToUtf16(p->CanonicalText(p->Kind() == ckDateTime ? rtl::Now() : rtl::Date()));
+    case deNoChange: break;
+    }
+    return std::nullopt;
 }
 
 void TcxCustomDateEdit::DoEditKeyPress(char16_t& key)
@@ -1013,6 +1032,7 @@ bool TcxCustomDateEdit::PopupControlClosesOnKey(std::uint16_t key, TShiftState s
 
 void TcxCustomDateEdit::DateChange(TObject*)
 {
+    const FlagScope giving(popupWrites_, true, vcl::Alive(this));
     SetCloseUpReason(crEnter);
     TcxCustomDateEditProperties* p = ActiveProperties();
     TDateTime d = calendar_->SelectDate();

@@ -316,13 +316,15 @@ std::u16string TcxCustomCurrencyEdit::PrepareEnteredText(const std::u16string& t
                               char16_t(static_cast<unsigned char>(fs.DecimalSeparator)));
 }
 
-std::u16string TcxCustomCurrencyEdit::ReadWholeText(const std::u16string& given)
+std::optional<std::u16string> TcxCustomCurrencyEdit::ReadWholeText(const std::u16string& given)
 {
     // The focused editor's judgement, whether or not it has the focus: without it the shown text
     // is the formatted amount, which any text passes and which reads as no amount (Null).
     const std::u16string text = PrepareEnteredText(given);
     double d = 0;
-    return StrToFloatEx(Utf16ToUtf8(text), d) ? text : std::u16string();
+    if (!given.empty() && !StrToFloatEx(Utf16ToUtf8(text), d))
+        return std::nullopt;
+    return text;
 }
 
 void TcxCustomCurrencyEdit::KeyPress(char16_t& key)

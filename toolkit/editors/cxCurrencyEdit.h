@@ -91,7 +91,7 @@ class TcxCustomCurrencyEdit : public TcxCustomTextEdit {
     // An amount given at once (pasted, committed) is read whole, its group separators left out.
     std::u16string PrepareEnteredText(const std::u16string& text) override;
     // An amount read whole, or nothing where it is no number, as the focused editor judges a paste.
-    std::u16string ReadWholeText(const std::u16string& text) override;
+    std::optional<std::u16string> ReadWholeText(const std::u16string& text) override;
     bool JudgesCommitsWhole() override { return true; }
     void CheckEditValue() override;
 

@@ -648,6 +648,22 @@ void TcxCustomDropDownEdit::PopupWindowClosed(TObject*)
     isHotAndPopup_ = false;
 }
 
+void TcxCustomDropDownEdit::SetEditValue(const Variant& value)
+{
+    const vcl::Alive alive(this);   // the change handlers may free the editor
+    TcxCustomMaskEdit::SetEditValue(value);
+    if (alive)
+        ProgramValueGiven();
+}
+
+void TcxCustomDropDownEdit::ProgramValueGiven()
+{
+    if (!popupGivesText_ || popupWrites_)
+        return;
+    popupGivesText_ = cxFieldText(this, textBeforePopup_);
+    stepBeforePopup_ = popupGivesText_ && cxStepUndoesTo(this, undoneBeforePopup_);
+}
+
 // ---- keys ------------------------------------------------------------------------------------------------
 
 bool TcxCustomDropDownEdit::HandlePopupKey(std::uint16_t key, TShiftState shift)

@@ -370,6 +370,10 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
     bool GetScrollLookupDataList(TcxEditScrollCause cause) override;
     void PropertiesChanged(TObject* sender) override;
     void PasteFromClipboard() override;
+    // The program's value (EditValue, Text) while the popup stands open is where what the popup
+    // gives starts: the step to undo on closing goes back to it, not to the text before it.
+    void SetEditValue(const Variant& value) override;
+    void ProgramValueGiven() override;
     // The keys the popup window passes on (Esc, Enter, F4, Alt+arrows, Tab).
     bool HandlePopupKey(std::uint16_t key, TShiftState shift);
     // True for a key the popup control acts on before it closes the popup itself (a calculator
@@ -447,6 +451,11 @@ private:
     // it gives back: a popup that leaves the text as it found it leaves that step too.
     std::u16string undoneBeforePopup_;
     bool stepBeforePopup_ = false;
+
+protected:
+    // Set while the popup writes its own value through the program's roads (a day chosen), which
+    // is what the popup gives, not a new start.
+    bool popupWrites_ = false;
 };
 
 class TcxFilterDropDownEditHelper : public TcxFilterMaskEditHelper {

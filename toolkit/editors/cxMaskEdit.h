@@ -119,7 +119,7 @@ class TcxCustomMaskEdit : public TcxCustomTextEdit {
     std::string Text() override;
     bool SetDisplayText(const std::string& value) override;
     // The text the mask makes of a whole given text, or nothing where it is not valid whole.
-    std::u16string ReadWholeText(const std::u16string& text) override;
+    std::optional<std::u16string> ReadWholeText(const std::u16string& text) override;
     void PropertiesChanged(TObject* sender) override;
     void InternalSetDisplayValue(const Variant& value) override;
     void SynchronizeDisplayValue() override;

@@ -244,10 +244,10 @@ bool TcxCustomMaskEdit::SetDisplayText(const std::string& value)
     return true;
 }
 
-std::u16string TcxCustomMaskEdit::ReadWholeText(const std::u16string& given)
+std::optional<std::u16string> TcxCustomMaskEdit::ReadWholeText(const std::u16string& given)
 {
-    const std::u16string text = TcxCustomTextEdit::ReadWholeText(given);
-    if (!mode_ || text.empty())
+    const std::optional<std::u16string> text = TcxCustomTextEdit::ReadWholeText(given);
+    if (!mode_ || !text || text->empty())
         return text;
     // Judged on a mode of its own: the field's mode keeps the state its typing goes on from.
     const std::unique_ptr<TcxMaskEditCustomMode> judge = ActiveProperties()->CreateMode();
@@ -256,9 +256,9 @@ std::u16string TcxCustomMaskEdit::ReadWholeText(const std::u16string& given)
     // What the mask keeps of it (as SetDisplayText would keep it): a text no position takes is
     // refused, as a paste of it leaves the text as it was; one the mask cannot hold whole is
     // refused, as a paste of it is on leaving.
-    const std::u16string kept = judge->GetFormattedText(text);
+    const std::u16string kept = judge->GetFormattedText(*text);
     if (kept == judge->GetFormattedText(std::u16string()) || !judge->IsFullValidText(kept))
-        return {};
+        return std::nullopt;
     return text;
 }
 

@@ -729,6 +729,9 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
     virtual void ClearSelection();
     virtual void Undo() { Reset(); }
     virtual void UndoPerformed() {}
+    // The program gave the editor a value or a text (EditValue, Text, WM_SETTEXT), which took the
+    // field's history with it: a kind that keeps what its undo steps start from starts anew here.
+    virtual void ProgramValueGiven() {}
     bool BeepOnEnter = true;
     bool FindSelection() const { return findSelection_; }
     void SetFindSelection(bool value);
@@ -763,10 +766,12 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
     // The text the field holds for a text given in place of all of it: the form PrepareEnteredText
     // judges; a kind that reads a whole text further (a date or a time written in another form
     // than the field's) gives it in the field's own form. The program's Text and a paste over the
-    // whole text read it alike. Empty for a text the kind refuses: a kind that reads its text (a
-    // date, an amount, a mask, a time) judges it here as a paste of it is judged by the time the
-    // focus leaves, so that a text a paste cannot make the value never becomes one by this road.
-    virtual std::u16string ReadWholeText(const std::u16string& text) { return PrepareEnteredText(text); }
+    // whole text read it alike. Nothing for a text the kind refuses (one of which it keeps nothing,
+    // or one a kind that reads its text - a date, an amount, a mask, a time - judges as a paste of
+    // it is judged by the time the focus leaves), so that a text a paste cannot make the value never
+    // becomes one by this road; a kind whose leaving gives such a text a value of its own (a date's
+    // DateOnError) gives that value's text, which may be the empty text of no value.
+    virtual std::optional<std::u16string> ReadWholeText(const std::u16string& text);
     // Whether an input method's commit is a text given at once here (a number is read whole)
     // rather than characters typed one by one.
     virtual bool JudgesCommitsWhole() { return false; }

@@ -530,11 +530,22 @@ bool TcxCustomTextEdit::SetGivenText(const std::string& value)
 {
     // Read as a paste of it over the whole text is read, so that one text gives one value whatever
     // road brought it; stored as the program's (SetDisplayText without the user-change flag).
-    const std::u16string given = Utf8ToUtf16(value);
-    const std::u16string text = ReadWholeText(given);
-    if (text.empty() && !given.empty())
+    const std::optional<std::u16string> text = ReadWholeText(Utf8ToUtf16(value));
+    const vcl::Alive alive(this);   // the change handlers may free the editor
+    if (!text || !SetDisplayText(Utf16ToUtf8(*text)))
         return false;
-    return SetDisplayText(Utf16ToUtf8(text));
+    if (alive)
+        ProgramValueGiven();
+    return true;
+}
+
+std::optional<std::u16string> TcxCustomTextEdit::ReadWholeText(const std::u16string& given)
+{
+    // A text of which the kind keeps nothing (control characters alone) is refused.
+    std::u16string text = PrepareEnteredText(given);
+    if (text.empty() && !given.empty())
+        return std::nullopt;
+    return text;
 }
 
 Variant TcxCustomTextEdit::GetDisplayValue()

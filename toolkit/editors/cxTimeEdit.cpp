@@ -765,7 +765,7 @@ void TcxCustomTimeEdit::EnterText(const std::u16string& given)
     });
 }
 
-std::u16string TcxCustomTimeEdit::ReadWholeText(const std::u16string& given)
+std::optional<std::u16string> TcxCustomTimeEdit::ReadWholeText(const std::u16string& given)
 {
     const TcxTimeEditLayout layout = ActiveProperties()->Layout();
     TDateTime time = 0;
@@ -784,11 +784,13 @@ std::u16string TcxCustomTimeEdit::ReadWholeText(const std::u16string& given)
     TcxTimeTypingField typing(shown, true, layout, ActiveProperties()->ModeSettings());
     const std::unique_ptr<TcxMaskEditCustomMode> mode = ActiveProperties()->CreateMode(&typing);
     if (!mode)
-        return {};
+        return std::nullopt;
     for (char16_t ch : TcxCustomTextEdit::PrepareEnteredText(given))
         typing.Type(*mode, ch);
     const std::u16string text = typing.GetText();
-    return text == shown ? std::u16string() : text;
+    if (text == shown && !given.empty())
+        return std::nullopt;
+    return text;
 }
 
 void TcxCustomTimeEdit::SynchronizeDisplayValue()

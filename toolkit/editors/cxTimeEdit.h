@@ -214,7 +214,7 @@ class TcxCustomTimeEdit : public TcxCustomSpinEdit {
     void EnterText(const std::u16string& text) override;
     // A time written out (its half of the day before or after it) is that time in the field's
     // own form; any other text is what a paste of it over the whole text types, or nothing.
-    std::u16string ReadWholeText(const std::u16string& text) override;
+    std::optional<std::u16string> ReadWholeText(const std::u16string& text) override;
 
 protected:
     TcxCustomTimeEdit(TComponent* owner, bool isInplace, const TcxEditClasses& classes);

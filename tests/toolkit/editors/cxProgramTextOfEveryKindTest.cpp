@@ -250,11 +250,11 @@ TEST_F(ProgramTextOfEveryKindTest, AProgramValueWhileTheUserEditsLeavesNoUndoTha
             }
 }
 
-// The combo box and the MRU editor: the user types "甲" after "旧值", the program sets
-// "电表读数" (EditValue or Text) while the field has the focus; Ctrl+Z then leaves the program's or
-// the typed text, but the field menu's 撤消 gives back "旧值", the text before the user's typing,
-// dropping the program's value. Expected: the menu's 撤消 as Ctrl+Z (as in the text editor).
-TEST_F(ProgramTextOfEveryKindTest, DISABLED_TheMenusUndoAfterAProgramValueInAComboIsCtrlZs)
+// The combo box and the MRU editor: the user types "甲" after "旧值" (the typing opens the list),
+// the program sets "电表读数" (EditValue or Text) while the field has the focus; the field menu's
+// 撤消 (its right press closes the list) does what Ctrl+Z does, and never gives back "旧值", the
+// text before the user's typing, dropping the program's value.
+TEST_F(ProgramTextOfEveryKindTest, TheMenusUndoAfterAProgramValueInAComboIsCtrlZs)
 {
     const std::vector<Kind> kinds = Kinds();
     for (const char* name : {"combo", "MRU"})

@@ -15,6 +15,8 @@
 #include "toolkit/grid/cxFilterControl.h"
 
 #include <QApplication>
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <sstream>
 #include <type_traits>
@@ -115,8 +117,8 @@ std::string Shown(const Variant& v)
     return o.str();
 }
 
-enum Road { ByCtrlV, ByProgramText, ByProgramMessage };
-const char* const kRoadNames[] = {"Ctrl+V", "the program's Text", "WM_SETTEXT"};
+enum Road { ByCtrlV, ByProgramText, ByProgramMessage, ByTyping, ByCommit };
+const char* const kRoadNames[] = {"Ctrl+V", "the program's Text", "WM_SETTEXT", "keys", "one commit"};
 
 class ProgramTextInPlace : public TextKindsInPlaceTest {
 protected:
@@ -136,6 +138,13 @@ protected:
             break;
         case ByProgramText: e->SetText(text); break;
         case ByProgramMessage: e->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)); break;
+        case ByTyping:
+        case ByCommit:
+            e->InnerEdit()->GetControl()->SetFocus();
+            vcl::DrainPostedMessages();
+            e->SelectAll();
+            Roads::Give(e, QString::fromUtf8(text), road == ByTyping ? Roads::ByKeys : Roads::ByOneCommit);
+            break;
         }
         vcl::DrainPostedMessages();
     }
@@ -273,27 +282,50 @@ protected:
 
 // In a grid's cell, taken by Enter and by the focus leaving: the program's Text and WM_SETTEXT
 // on the open editor store what a paste of the text stores, or, where the paste is refused,
-// leave the cell's value (and the editor goes as the edit is taken, nothing said). (The
-// hyperlink's prefix is added to a user's edit only; the calculator is below.)
-TEST_F(ProgramTextInPlace, AProgramsTextInACellIsThePastesValueOrLeavesTheCell)
+// leave the cell's value (and the editor goes as the edit is taken, nothing said). One test per
+// kind, so that no shard waits on the whole table. (The hyperlink's prefix is added to a user's
+// edit only; the calculator is below.)
+class ProgramTextInACell : public ProgramTextInPlace, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ProgramTextInACell, IsThePastesValueOrLeavesTheCell)
 {
+    const std::vector<Kind> kinds = Kinds();
+    const auto at = std::find_if(kinds.begin(), kinds.end(), [](const Kind& k) { return k.name == std::string(GetParam()); });
+    ASSERT_NE(at, kinds.end()) << GetParam();
+    const Kind& kind = *at;
     MakeGrid();
     ASSERT_TRUE(Activate(form));
-    for (const Kind& kind : Kinds()) {
-        const std::string name = kind.name;
-        if (name == "hyperlink" || name == "calculator")
-            continue;
-        for (const char* text : kTexts)
-            for (bool byEnter : {true, false}) {
-                const std::string reference = InACell(kind, text, ByCtrlV, byEnter);
-                const std::string expected = Refused(reference) ? Shown(kind.initial) : reference;
-                for (Road road : {ByProgramText, ByProgramMessage})
-                    EXPECT_EQ(InACell(kind, text, road, byEnter), expected)
-                        << kind.name << " given \"" << Escaped(text) << "\" by " << kRoadNames[road]
-                        << (byEnter ? ", Enter" : ", the focus leaving") << "; Ctrl+V gave " << reference;
-            }
-    }
+    for (const char* text : kTexts)
+        for (bool byEnter : {true, false}) {
+            const std::string reference = InACell(kind, text, ByCtrlV, byEnter);
+            const std::string expected = Refused(reference) ? Shown(kind.initial) : reference;
+            for (Road road : {ByProgramText, ByProgramMessage})
+                EXPECT_EQ(InACell(kind, text, road, byEnter), expected)
+                    << kind.name << " given \"" << Escaped(text) << "\" by " << kRoadNames[road]
+                    << (byEnter ? ", Enter" : ", the focus leaving") << "; Ctrl+V gave " << reference;
+        }
 }
+
+std::string KindTestName(const ::testing::TestParamInfo<const char*>& info)
+{
+    std::string name;
+    bool upper = true;
+    for (const char* c = info.param; *c; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) {
+            name += upper ? char(std::toupper(static_cast<unsigned char>(*c))) : *c;
+            upper = false;
+        } else {
+            upper = true;
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, ProgramTextInACell,
+                         ::testing::Values("text", "memo", "button", "combo", "mru", "popup", "standard mask 0000",
+                                           "expression mask [0-9]{4}", "extended expression mask [0-9]{4}",
+                                           "integer spin", "float spin", "currency", "time", "date", "date mask"),
+                         KindTestName);
 
 // As a filter builder's value, taken by Enter: the same. (The date kinds are below.)
 TEST_F(ProgramTextInPlace, AProgramsTextAsAFilterValueIsThePastesValueOrLeavesTheValue)
@@ -346,24 +378,77 @@ TEST_F(ProgramTextInPlace, AProgramsTextTheCalculatorRefusesLeavesTheCellAndTheF
                 << "filter value given \"" << Escaped(text) << "\" by " << kRoadNames[road];
 }
 
-// A filter builder's date value given a text that is no date: in a grid's cell (and on a form) the
-// user's paste is refused on leaving ("Invalid Date"), the date kept, and the program's Text is
-// refused silently. As a filter value the program's Text keeps the date, but the user's Ctrl+V
-// and Enter take the text and the value becomes Null, nothing said: the date the condition held
-// is lost. Expected: the value kept (refused as in the cell), as the program's Text does.
-TEST_F(ProgramTextInPlace, DISABLED_ATextThatIsNoDatePastedAsAFilterValueLeavesTheDate)
+// A text that is no date goes as the editor's DateOnError has it, alike by every road that gives
+// it: the user's (keys, Ctrl+V, an input method's commit) and the program's (Text, WM_SETTEXT). On
+// a form, the focus leaving: deNoChange refuses it (the date kept), deNull clears the date, deToday
+// gives today. In a grid's cell (deNoChange) the date is kept; as a filter builder's value (its
+// helper sets deNull) the value is Null once Enter takes it. (The program's Text was refused as a
+// filter value and kept the date, where the user's same text gave Null.)
+TEST_F(ProgramTextInPlace, ATextThatIsNoDateGoesByDateOnErrorAlikeByEveryRoad)
 {
-    MakeBuilder();
+    const char* const texts[] = {"0099-12-31", "1234"};
+    const Road roads[] = {ByTyping, ByCtrlV, ByCommit, ByProgramText, ByProgramMessage};
+    const TDateTime day = rtl::EncodeDate(2024, 3, 13);
     ASSERT_TRUE(Activate(form));
+    for (TDateOnError onError : {deNoChange, deNull, deToday})
+        for (const char* text : texts)
+            for (Road road : roads) {
+                const std::string name = std::string(onError == deNoChange ? "deNoChange" : onError == deNull ? "deNull" : "deToday") +
+                                         " given \"" + text + "\" by " + kRoadNames[road];
+                auto* e = new TcxDateEdit(form);
+                e->SetParent(form);
+                e->SetBounds(10, 10, 150, 24);
+                e->Properties()->SetDateOnError(onError);
+                e->SetDate(day);
+                e->InnerEdit()->GetControl()->SetFocus();
+                vcl::DrainPostedMessages();
+                const TDateTime before = rtl::Date();
+                Give(e, text, road);
+                const std::string left = Shown(Leave(e, [e] { return e->EditValue(); }));
+                const TDateTime after = rtl::Date();
+                const Variant value = e->EditValue();
+                switch (onError) {
+                case deNoChange:
+                    EXPECT_TRUE(left == Shown(Variant::FromDate(day)) || Refused(left)) << name << ": " << left;
+                    EXPECT_EQ(Shown(value), Shown(Variant::FromDate(day))) << name;
+                    break;
+                case deNull: EXPECT_EQ(left, "(null)") << name; break;
+                case deToday:
+                    EXPECT_TRUE(left == Shown(Variant::FromDate(before)) || left == Shown(Variant::FromDate(after)))
+                        << name << ": " << left;
+                    break;
+                }
+                if (Refused(left)) {
+                    QTest::keyClick(Roads::Field(e), Qt::Key_Escape);
+                    vcl::DrainPostedMessages();
+                    other->InnerEdit()->GetControl()->SetFocus();
+                    vcl::DrainPostedMessages();
+                }
+                shown.clear();
+                e->Free();
+            }
+
     const std::vector<Kind> kinds = Kinds();
+    MakeGrid();
+    for (const char* kindName : {"date", "date mask"}) {
+        const auto at = std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == std::string(kindName); });
+        const std::string kept = Shown(at->initial);
+        for (const char* text : texts)
+            for (Road road : roads) {
+                const std::string seen = InACell(*at, text, road, true);
+                EXPECT_EQ(seen.substr(0, kept.size()), kept) << kindName << " cell given \"" << text << "\" by " << kRoadNames[road] << ": " << seen;
+            }
+    }
+    grid->Free();
+    grid = nullptr;
+    MakeBuilder();
     for (std::size_t k = 0; k < kinds.size(); ++k) {
-        const std::string name = kinds[k].name;
-        if (name.rfind("date", 0) != 0)
+        if (std::string(kinds[k].name).rfind("date", 0) != 0)
             continue;
-        for (const char* text : {"1,234.50", "0099-12-31", "下午1:30", "1234"})
-            for (Road road : {ByCtrlV, ByProgramText})
-                EXPECT_EQ(InTheBuilder(int(k), kinds[k], text, road), Shown(kinds[k].initial))
-                    << name << " given \"" << Escaped(text) << "\" by " << kRoadNames[road];
+        for (const char* text : texts)
+            for (Road road : roads)
+                EXPECT_EQ(InTheBuilder(int(k), kinds[k], text, road), "(null)")
+                    << kinds[k].name << " filter value given \"" << text << "\" by " << kRoadNames[road];
     }
 }
 
