@@ -42,7 +42,7 @@ TCustomEdit* FieldWithWindow(TcxCustomTextEdit* edit)
 // refused one changes neither the value nor the text, and nothing is said: no user is there.
 bool ReadsAsWholeText(TcxCustomTextEdit* edit, const std::string& newText)
 {
-    return newText.empty() || !edit->ReadWholeText(Utf8ToUtf16(newText)).empty();
+    return newText.empty() || edit->ReadWholeText(Utf8ToUtf16(newText)).has_value();
 }
 } // namespace
 
