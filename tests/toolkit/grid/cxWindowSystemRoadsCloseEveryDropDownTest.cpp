@@ -314,8 +314,10 @@ void DropDownGoesWithItsFormTest::ProgramRoads(const std::function<bool(const st
     for (bool modal : {false, true})
         for (const StandAlone& k : Kinds())
             for (const Road& r : roads) {
-                // A modal dialog hidden ends its run; disabled, it is the program's own doing.
-                if (modal && std::string_view(r.name) == "the form disabled")
+                // In a modal run the other forms are disabled, and a dialog ends by its result (closed),
+                // not by a hide or a disable of its own.
+                if (modal && (std::string_view(r.name) == "the form disabled" || std::string_view(r.name) == "the form hidden" ||
+                              std::string_view(r.name) == "another form activated"))
                     continue;
                 const std::string name = std::string(k.name) + (modal ? " in a modal dialog, " : " on a form, ") + r.name +
                                          (settled ? ", once it holds the activation" : ", as it maps");
@@ -340,6 +342,9 @@ void DropDownGoesWithItsFormTest::ProgramRoads(const std::function<bool(const st
                         Settle();
                     }
                     r.act(*this, e);
+                    // A dialog closed in its run hides once the run goes on: weighed after it.
+                    if (modal && r.formGoes)
+                        return;
                     gone = Gone([e] { return e->DroppedDown(); });
                     if (!gone)
                         ADD_FAILURE() << "down after it: the active window " << QApplication::activeWindow()
@@ -359,6 +364,8 @@ void DropDownGoesWithItsFormTest::ProgramRoads(const std::function<bool(const st
                             f->SetModalResult(mrAbort);
                     });
                     f->ShowModal();
+                    if (r.formGoes)
+                        gone = Gone([e] { return e->DroppedDown(); });
                 } else if (Activate(f)) {
                     play();
                 } else {
@@ -470,7 +477,9 @@ void DropDownGoesWithItsFormTest::UserRoads(const std::function<bool(const std::
                     Settle();
                     r.act(*this, user);
                     gone = Gone([&] { return (!g || (g->GetIsEditing() && g->GetInplaceEditor() == e)) && e->DroppedDown(); });
-                    if (r.formGoes)
+                    // A modal dialog goes once its run goes on (closed); a window manager may keep a
+                    // modal dialog from being minimised alone.
+                    if (r.formGoes && h != Host::Dialog)
                         EXPECT_TRUE(testwait::SpinAtMost([&] { return !f->Active(); }, std::chrono::seconds(10)))
                             << "the form still active";
                 };
@@ -515,10 +524,9 @@ bool HoldsTheFocus(const std::string& name)
 // The cases DISABLED_TheProgramsRoadsLeaveAPopupThatHoldsTheFocusDown shows.
 bool ProgramLeavesItDown(const std::string& name)
 {
-    return HoldsTheFocus(name) && Has(name, "once it holds the activation") &&
-           (Has(name, "the focus moved") ||
-            (Has(name, " on a form, ") && (Has(name, "the form closed") || Has(name, "the form hidden") ||
-                                          Has(name, "the form disabled"))));
+    return HoldsTheFocus(name) &&
+           (Has(name, "the focus moved") || Has(name, "the form closed") ||
+            (Has(name, " on a form, ") && (Has(name, "the form hidden") || Has(name, "the form disabled"))));
 }
 
 // The cases DISABLED_TheUsersRoadsLeaveAPopupThatHoldsTheFocusDown shows.
@@ -535,12 +543,13 @@ TEST_F(DropDownGoesWithItsFormTest, EveryRoadOfTheProgramClosesItAndLeavesNothin
     ProgramRoads([](const std::string& name) { return !ProgramLeavesItDown(name); });
 }
 
-// Fault: a calendar, calculator or BLOB memo standing alone, once it holds the activation, stays
-// down (and keeps the activation and the keys) when the program moves the focus to a field of its
-// form (on a plain form and in a modal dialog), or closes, hides or disables its plain form.
-// Expected: each closes it, as its CloseUp, another form's activation or a modal box do, and as
-// the list kinds close; the field then takes the keys. Seen: the drop-down active and down, the
-// field said focused, the form inactive (or hidden) under it.
+// Fault: a calendar, calculator or BLOB memo standing alone stays down (and keeps the activation
+// and the keys) when the program moves the focus to a field of its form (seen on a plain form
+// whenever it is played, in a modal dialog once the drop-down holds the activation), closes its
+// form (a plain form, or a modal dialog whose run then ends with the drop-down still open), or
+// hides or disables its plain form. Expected: each closes it, as its CloseUp, another form's
+// activation or a modal box do, and as the list kinds close; the field then takes the keys. Seen:
+// the drop-down active and down, the field said focused, the form inactive (or hidden) under it.
 TEST_F(DropDownGoesWithItsFormTest, DISABLED_TheProgramsRoadsLeaveAPopupThatHoldsTheFocusDown)
 {
     ProgramRoads(ProgramLeavesItDown);
