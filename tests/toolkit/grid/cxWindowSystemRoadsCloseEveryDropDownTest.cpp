@@ -532,7 +532,8 @@ bool ProgramLeavesItDown(const std::string& name)
 // The cases DISABLED_TheUsersRoadsLeaveAPopupThatHoldsTheFocusDown shows.
 bool UserLeavesItDown(const std::string& name)
 {
-    return HoldsTheFocus(name) && (Has(name, ", minimised") || Has(name, "a click on the desktop"));
+    return HoldsTheFocus(name) && (Has(name, ", minimised") || Has(name, "a click on the desktop") ||
+                                   (Has(name, " in a cell, ") && Has(name, "Alt+Tab")));
 }
 
 // Tab in a popup that holds the focus is the popup's (it stays down on every platform); no road here.
@@ -567,7 +568,11 @@ TEST_F(DropDownGoesWithItsFormTest, EveryRoadOfTheUserClosesIt)
 // Fault (X with openbox, input by the server): the window manager minimising the form leaves a
 // calendar, calculator or BLOB memo down (and the program holding it open) in every host; a click
 // on the desktop leaves a calculator or BLOB memo down in some runs and hosts (a calendar closed in
-// every run seen). Expected: the drop-down closes, as for the list kinds and the other roads. Run offscreen with GTEST_ALSO_RUN_DISABLED_TESTS=1 (the run on X
+// every run seen). Expected: the drop-down closes, as for the list kinds and the other roads.
+// And after Alt+Tab away from a cell's calculator or BLOB memo (which closes it), the next
+// drop-down the user opens on another form (F4 on a date edit) did not drop within 60 s in 2 of 3
+// runs of the cell table (each case alone passed): what a loss left behind for a later drop-down
+// would look like. Run offscreen with GTEST_ALSO_RUN_DISABLED_TESTS=1 (the run on X
 // inherits it) or on a display of its own.
 TEST_F(DropDownGoesWithItsFormTest, DISABLED_TheUsersRoadsLeaveAPopupThatHoldsTheFocusDown)
 {
