@@ -352,6 +352,14 @@ void DropDownGoesWithItsFormTest::ProgramRoads(const std::function<bool(const st
                                       << f->Visible() << " active " << f->Active() << " enabled " << f->Enabled() << "; the drop-down active "
                                       << (QApplication::activeWindow() == cxPopupWindow(cxPopupWindowCount() - 1)->Peer())
                                       << ", the field focused " << field->Focused() << ", the editor focused " << e->Focused();
+                    // The field the program focused takes what is typed next, its form active.
+                    if (gone && std::string_view(r.name) == "the focus moved to the form's field") {
+                        EXPECT_TRUE(SpinUntil([&] { return f->Active() && field->Focused(); }))
+                            << "the form active " << f->Active() << ", the field focused " << field->Focused();
+                        field->SetText("");
+                        KeyToFocus(Qt::Key_7, Qt::NoModifier, "7");
+                        EXPECT_EQ(field->Text(), "7") << "the key went elsewhere";
+                    }
                 };
                 if (modal) {
                     testmodal::TModalAnswer answer("the dialog");
@@ -521,18 +529,10 @@ bool HoldsTheFocus(const std::string& name)
     return name.starts_with("date ") || name.starts_with("calc ") || name.starts_with("blob ");
 }
 
-// The cases DISABLED_TheProgramsRoadsLeaveAPopupThatHoldsTheFocusDown shows.
-bool ProgramLeavesItDown(const std::string& name)
-{
-    return HoldsTheFocus(name) &&
-           (Has(name, "the focus moved") || Has(name, "the form closed") ||
-            (Has(name, " on a form, ") && (Has(name, "the form hidden") || Has(name, "the form disabled"))));
-}
-
 // The cases DISABLED_TheUsersRoadsLeaveAPopupThatHoldsTheFocusDown shows.
 bool UserLeavesItDown(const std::string& name)
 {
-    return HoldsTheFocus(name) && (Has(name, ", minimised") || Has(name, "a click on the desktop") ||
+    return HoldsTheFocus(name) && (Has(name, "a click on the desktop") ||
                                    (Has(name, " in a cell, ") && Has(name, "Alt+Tab")));
 }
 
@@ -541,19 +541,7 @@ bool TabInAPopup(const std::string& name) { return HoldsTheFocus(name) && name.e
 
 TEST_F(DropDownGoesWithItsFormTest, EveryRoadOfTheProgramClosesItAndLeavesNothingBehind)
 {
-    ProgramRoads([](const std::string& name) { return !ProgramLeavesItDown(name); });
-}
-
-// Fault: a calendar, calculator or BLOB memo standing alone stays down (and keeps the activation
-// and the keys) when the program moves the focus to a field of its form (seen on a plain form
-// whenever it is played, in a modal dialog once the drop-down holds the activation), closes its
-// form (a plain form, or a modal dialog whose run then ends with the drop-down still open), or
-// hides or disables its plain form. Expected: each closes it, as its CloseUp, another form's
-// activation or a modal box do, and as the list kinds close; the field then takes the keys. Seen:
-// the drop-down active and down, the field said focused, the form inactive (or hidden) under it.
-TEST_F(DropDownGoesWithItsFormTest, DISABLED_TheProgramsRoadsLeaveAPopupThatHoldsTheFocusDown)
-{
-    ProgramRoads(ProgramLeavesItDown);
+    ProgramRoads([](const std::string&) { return true; });
 }
 
 TEST_F(DropDownGoesWithItsFormTest, EveryRoadOfTheUserClosesIt)
@@ -565,8 +553,7 @@ TEST_F(DropDownGoesWithItsFormTest, EveryRoadOfTheUserClosesIt)
     UserRoads([](const std::string& name) { return !UserLeavesItDown(name) && !TabInAPopup(name); });
 }
 
-// Fault (X with openbox, input by the server): the window manager minimising the form leaves a
-// calendar, calculator or BLOB memo down (and the program holding it open) in every host; a click
+// Fault (X with openbox, input by the server): a click
 // on the desktop leaves a calculator or BLOB memo down in some runs and hosts (a calendar closed in
 // every run seen). Expected: the drop-down closes, as for the list kinds and the other roads.
 // And after Alt+Tab away from a cell's calculator or BLOB memo (which closes it), the next
