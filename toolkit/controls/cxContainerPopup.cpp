@@ -148,7 +148,9 @@ struct PopupHooks {
     // modal run ended, hidden by the program), hides: the popup would stand over nothing.
     static bool InWindow(TWinControl* owner, HWND wnd)
     {
-        for (TWinControl* c = owner; c; c = c->Parent())
+        // A popup the owner lies in (a drop-down opened from another one) is not walked past: its
+        // own close takes the ones opened after it, in their order.
+        for (TWinControl* c = owner; c && !dynamic_cast<TcxCustomPopupWindow*>(c); c = c->Parent())
             if (HasWindow(c, wnd))
                 return true;
         return false;
