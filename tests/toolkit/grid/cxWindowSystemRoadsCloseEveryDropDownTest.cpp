@@ -94,7 +94,7 @@ private:
     xcb_atom_t Atom(const char* name)
     {
         auto* reply = xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, std::strlen(name), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(reply);
         return atom;
     }
@@ -336,9 +336,10 @@ void DropDownGoesWithItsFormTest::ProgramRoads(const std::function<bool(const st
                     // it; or at once, its answer still on its way.
                     if (settled) {
                         TcxCustomPopupWindow* p = cxPopupWindow(cxPopupWindowCount() - 1);
-                        if (p->CaptureFocus())
+                        if (p->CaptureFocus()) {
                             EXPECT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == p->Peer(); }))
                                 << "the drop-down never held the activation";
+                        }
                         Settle();
                     }
                     r.act(*this, e);
@@ -346,12 +347,13 @@ void DropDownGoesWithItsFormTest::ProgramRoads(const std::function<bool(const st
                     if (modal && r.formGoes)
                         return;
                     gone = Gone([e] { return e->DroppedDown(); });
-                    if (!gone)
+                    if (!gone) {
                         ADD_FAILURE() << "down after it: the active window " << QApplication::activeWindow()
                                       << ", the focus " << QApplication::focusWidget() << ", the form shown "
                                       << f->Visible() << " active " << f->Active() << " enabled " << f->Enabled() << "; the drop-down active "
                                       << (QApplication::activeWindow() == cxPopupWindow(cxPopupWindowCount() - 1)->Peer())
                                       << ", the field focused " << field->Focused() << ", the editor focused " << e->Focused();
+                    }
                     // The field the program focused takes what is typed next, its form active.
                     if (gone && std::string_view(r.name) == "the focus moved to the form's field") {
                         EXPECT_TRUE(SpinUntil([&] { return f->Active() && field->Focused(); }))
@@ -487,9 +489,10 @@ void DropDownGoesWithItsFormTest::UserRoads(const std::function<bool(const std::
                     gone = Gone([&] { return (!g || (g->GetIsEditing() && g->GetInplaceEditor() == e)) && e->DroppedDown(); });
                     // A modal dialog goes once its run goes on (closed); a window manager may keep a
                     // modal dialog from being minimised alone.
-                    if (r.formGoes && h != Host::Dialog)
+                    if (r.formGoes && h != Host::Dialog) {
                         EXPECT_TRUE(testwait::SpinAtMost([&] { return !f->Active(); }, std::chrono::seconds(10)))
                             << "the form still active";
+                    }
                 };
                 if (h == Host::Dialog) {
                     testmodal::TModalAnswer answer("the dialog");
