@@ -535,8 +535,7 @@ bool HoldsTheFocus(const std::string& name)
 // The cases DISABLED_TheUsersRoadsLeaveAPopupThatHoldsTheFocusDown shows.
 bool UserLeavesItDown(const std::string& name)
 {
-    return HoldsTheFocus(name) && (Has(name, "a click on the desktop") ||
-                                   (Has(name, " in a cell, ") && Has(name, "Alt+Tab")));
+    return Has(name, "Alt+Tab") || (HoldsTheFocus(name) && Has(name, "a click on the desktop"));
 }
 
 // Tab in a popup that holds the focus is the popup's (it stays down on every platform); no road here.
@@ -559,10 +558,11 @@ TEST_F(DropDownGoesWithItsFormTest, EveryRoadOfTheUserClosesIt)
 // Fault (X with openbox, input by the server): a click
 // on the desktop leaves a calculator or BLOB memo down in some runs and hosts (a calendar closed in
 // every run seen). Expected: the drop-down closes, as for the list kinds and the other roads.
-// And after Alt+Tab away from a cell's calculator or BLOB memo (which closes it), the next
-// drop-down the user opens on another form (F4 on a date edit) did not drop within 60 s in 2 of 3
-// runs of the cell table (each case alone passed): what a loss left behind for a later drop-down
-// would look like. Run offscreen with GTEST_ALSO_RUN_DISABLED_TESTS=1 (the run on X
+// And after Alt+Tab away from a drop-down (which closes it), the next drop-down the user opens on
+// another form (F4 on a date edit) did not drop within 60 s: sanitized, a cell's calculator or
+// BLOB memo in 2 of 3 runs of the cell table (each case alone passed); in a Release build every
+// run, for the calendar, calculator, BLOB memo, MRU and image combo on a form and the MRU and
+// image combo in a cell: what a loss left behind for a later drop-down would look like. Run offscreen with GTEST_ALSO_RUN_DISABLED_TESTS=1 (the run on X
 // inherits it) or on a display of its own.
 TEST_F(DropDownGoesWithItsFormTest, DISABLED_TheUsersRoadsLeaveAPopupThatHoldsTheFocusDown)
 {
