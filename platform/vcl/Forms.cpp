@@ -484,7 +484,11 @@ bool TCustomForm::SetFocusedControl(TWinControl* control)
         if (!send(w, CM_ENTER))
             return false;
     }
-    Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(control));
+    // Sent, so that hooks hear it (a drop-down over the form goes when the focus leaves its editor).
+    if (HandleAllocated())
+        vcl::SendMessage(Handle(), CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(control));
+    else
+        Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(control));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/rtl/LoopFrees.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/MessageQueue.h"
+#include "platform/vcl/Peer.h"
 #include "platform/vcl/SystemFacade.h"
 #include "platform/vcl/Unwatched.h"
 
@@ -74,6 +75,18 @@ struct PopupHooks {
             if (m.wParam == 0)
                 OnOwnerHidden(m.hwnd);
             break;
+        // A window the owner lies in that is disabled or minimised is no place for a drop-down
+        // either: it goes as for a hide, whichever kind it is (one that holds the focus and the
+        // activation hears nothing of its form otherwise).
+        case WM_ENABLE:
+            if (m.wParam == 0)
+                OnOwnerHidden(m.hwnd);
+            break;
+        case CM_SHOWINGCHANGED:
+            if (IsMinimised(m.hwnd))
+                OnOwnerHidden(m.hwnd);
+            break;
+        case CM_FOCUSCHANGED: OnFocusChanged(m.hwnd, reinterpret_cast<TWinControl*>(m.lParam)); break;
         case WM_ACTIVATEAPP:
             if (m.wParam == 0)
                 OnApplicationDeactivated();
@@ -131,14 +144,51 @@ struct PopupHooks {
         }
     }
 
+    // The owner, or a window it lies in (its form, by whatever road the form hides: closed, a
+    // modal run ended, hidden by the program), hides: the popup would stand over nothing.
+    static bool InWindow(TWinControl* owner, HWND wnd)
+    {
+        // A popup the owner lies in (a drop-down opened from another one) is not walked past: its
+        // own close takes the ones opened after it, in their order.
+        for (TWinControl* c = owner; c && !dynamic_cast<TcxCustomPopupWindow*>(c); c = c->Parent())
+            if (HasWindow(c, wnd))
+                return true;
+        return false;
+    }
+
     static void OnOwnerHidden(HWND wnd)
     {
         for (int i = cxPopupWindowCount() - 1; i >= 0; --i) {
             TcxCustomPopupWindow* p = cxPopupWindow(i);
             TWinControl* owner = Owner(p);
-            if (IsBeingDestroyed(p) || !owner || IsBeingDestroyed(owner) || !HasWindow(owner, wnd))
+            if (IsBeingDestroyed(p) || !owner || IsBeingDestroyed(owner) || HasWindow(p, wnd) || !InWindow(owner, wnd))
                 continue;
             // This one and every popup opened after it, from the top down.
+            for (int k = cxPopupWindowCount() - 1; k >= i; --k)
+                if (TcxCustomPopupWindow* q = cxPopupWindow(k))
+                    q->CloseUp();
+            return;
+        }
+    }
+
+    static bool IsMinimised(HWND wnd)
+    {
+        TWinControl* c = FindControl(wnd);
+        return c && c->Peer() && c->Peer()->isMinimized();
+    }
+
+    // The program moved a form's focus to a control outside a drop-down's owner (a field of the
+    // same form): the drop-down goes, with those opened after it, as a list does when its editor
+    // loses the keys; one that holds the focus itself would otherwise stay over the form, taking
+    // the keys the field was given.
+    static void OnFocusChanged(HWND formWnd, TWinControl* focused)
+    {
+        for (int i = 0; i < cxPopupWindowCount(); ++i) {
+            TcxCustomPopupWindow* p = cxPopupWindow(i);
+            TWinControl* owner = Owner(p);
+            if (IsBeingDestroyed(p) || !owner || IsBeingDestroyed(owner) || !HasWindow(OwnerForm(p), formWnd) ||
+                !focused || focused == owner || owner->ContainsControl(focused))
+                continue;
             for (int k = cxPopupWindowCount() - 1; k >= i; --k)
                 if (TcxCustomPopupWindow* q = cxPopupWindow(k))
                     q->CloseUp();
