@@ -131,12 +131,22 @@ struct PopupHooks {
         }
     }
 
+    // The owner, or a window it lies in (its form, by whatever road the form hides: closed, a
+    // modal run ended, hidden by the program), hides: the popup would stand over nothing.
+    static bool InWindow(TWinControl* owner, HWND wnd)
+    {
+        for (TWinControl* c = owner; c; c = c->Parent())
+            if (HasWindow(c, wnd))
+                return true;
+        return false;
+    }
+
     static void OnOwnerHidden(HWND wnd)
     {
         for (int i = cxPopupWindowCount() - 1; i >= 0; --i) {
             TcxCustomPopupWindow* p = cxPopupWindow(i);
             TWinControl* owner = Owner(p);
-            if (IsBeingDestroyed(p) || !owner || IsBeingDestroyed(owner) || !HasWindow(owner, wnd))
+            if (IsBeingDestroyed(p) || !owner || IsBeingDestroyed(owner) || HasWindow(p, wnd) || !InWindow(owner, wnd))
                 continue;
             // This one and every popup opened after it, from the top down.
             for (int k = cxPopupWindowCount() - 1; k >= i; --k)
