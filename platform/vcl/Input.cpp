@@ -986,6 +986,13 @@ bool ActivationWithheld(const QWidget* window)
     return window && DA().held == window && QApplication::activeWindow() == window && ActiveDropDown();
 }
 
+bool ActivationAwaited(const QWidget* window)
+{
+    const auto* p = dynamic_cast<const TWidgetPeer*>(window);
+    const auto* form = p ? dynamic_cast<const TCustomForm*>(p->Control()) : nullptr;
+    return form && !form->Going() && DA().dropDown == window && window->isVisible() && !form->Active();
+}
+
 void AskActivation(QWidget* window)
 {
     // The program's request for a drop-down it shows starts afresh what explains a change of the

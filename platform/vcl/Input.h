@@ -92,6 +92,10 @@ void NoteUserInput();
 bool ActivationWithheld(const QWidget* window);
 // The program asks the window system to activate `window`.
 void AskActivation(QWidget* window);
+// Whether `window` is a drop-down the program showed or asked the window system to activate that
+// is not yet told active: the window system's answer is on its way (under X it comes in its own
+// time), and what happens meanwhile (a press elsewhere) is to be taken as if it held it.
+bool ActivationAwaited(const QWidget* window);
 // A drop-down that kept the activation against such a notice hid: the window Qt holds active is
 // told it is active, and the drop-down that it is not, as the window system's notices would tell.
 void DropDownHid(TWidgetPeer* dropDown);

@@ -295,7 +295,12 @@ bool TcxCustomPopupWindow::HandleOutsidePress(UINT msg, HWND wnd, const TPoint& 
     const TShiftState shift = InternalGetShiftState();
     for (int i = 0; i < cxPopupWindowCount(); ++i) {
         TcxCustomPopupWindow* p = cxPopupWindow(i);
-        if ((p->CaptureFocus() && !p->Active()) || PopupHooks::Contains(p, wnd))
+        // A popup that takes the focus and is not active leaves the press to the one that is (a
+        // popup opened from it); one whose activation the window system has yet to answer is
+        // closed by the press as if it held it, or the answer coming after the press would keep
+        // it down over the window the user turned to.
+        if ((p->CaptureFocus() && !p->Active() && !vcl::input::ActivationAwaited(p->Peer())) ||
+            PopupHooks::Contains(p, wnd))
             continue;
         TWinControl* owner = PopupHooks::Owner(p);
         TCustomForm* form = PopupHooks::OwnerForm(p);

@@ -666,7 +666,7 @@ protected:
     {
         InplaceEscRoadsTest::SetUp();
         dialog = new TForm(nullptr);
-        dialog->SetBounds(140, 140, 320, 200);
+        dialog->SetBounds(kDialogLeft, kDialogTop, 320, 200);
         for (bool isCancel : {false, true}) {
             auto* button = new TButton(dialog);
             button->SetParent(dialog);
@@ -718,10 +718,10 @@ protected:
         testmodal::TModalAnswer answer(std::string("the dialog of the ") + k.name);
         answer.Then([&] {
             // A window manager activates the dialog in its own time: the keys wait for it.
-            if (Activate(dialog))
+            if (Activate(dialog) && Placed())
                 DropAndClose(edit, d, key, closed);
             else
-                ADD_FAILURE() << "the dialog was not activated";
+                ADD_FAILURE() << "the dialog was not activated at its place";
             if (dialog->ModalResult() == mrNone)
                 dialog->SetModalResult(mrAbort);
         });
@@ -730,6 +730,21 @@ protected:
         Turn();
         return {closed.value_or(Closed{true, mrAbort}), result};
     }
+    // A window manager frames a window it maps in its own time, and may show it for a moment at
+    // the frame's first place before moving it where the program put it: a drop-down opened then
+    // is closed by that move, as by any move of its form. The keys wait until the dialog stands
+    // framed at its place (without a window manager, nothing frames it: at its place is enough).
+    bool Placed() const
+    {
+        QWidget* w = dialog->Peer();
+        if (QGuiApplication::platformName() == "offscreen")
+            return true;
+        const auto atPlace = [w] { return w->geometry().topLeft() == QPoint(kDialogLeft, kDialogTop); };
+        testwait::SpinAtMost([&] { return w->windowHandle() && !w->windowHandle()->frameMargins().isNull() && atPlace(); },
+                             testwait::kWindowManagerAnswer);
+        return SpinUntil(atPlace);
+    }
+    static constexpr int kDialogLeft = 140, kDialogTop = 140;
     TForm* dialog = nullptr;
 };
 
@@ -823,10 +838,10 @@ protected:
         edit->SetBounds(10, 10, 160, 24);
         testmodal::TModalAnswer answer("the dialog");
         answer.Then([&] {
-            if (Activate(dialog))
+            if (Activate(dialog) && Placed())
                 inside();
             else
-                ADD_FAILURE() << "the dialog was not activated";
+                ADD_FAILURE() << "the dialog was not activated at its place";
             if (dialog->ModalResult() == mrNone)
                 dialog->SetModalResult(mrAbort);
         });
