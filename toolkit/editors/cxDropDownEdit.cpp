@@ -601,6 +601,8 @@ void TcxCustomDropDownEdit::CloseUp(TcxEditCloseUpReason reason)
 void TcxCustomDropDownEdit::PopupWindowClosed(TObject*)
 {
     const vcl::Alive alive(this);
+    // What the closing and its handlers write (a close-up handler's text) is what the popup gives.
+    const FlagScope closing(popupWrites_, true, alive);
     TcxCustomDropDownEditProperties* p = ActiveProperties();
     if (p->PopupSizeable() && popupResizedNow_ && popupWindow_) {
         if (IsInplace()) {
