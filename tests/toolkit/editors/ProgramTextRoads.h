@@ -24,7 +24,7 @@ inline std::string Escaped(const std::string& s)
 
 struct Kind {
     const char* name;
-    std::function<cx::TcxCustomTextEdit*(TComponent*)> make;
+    std::function<cx::TcxCustomTextEdit*(rtl::TComponent*)> make;
     rtl::Variant value;
 };
 
