@@ -15,9 +15,11 @@
 #include "toolkit/editors/cxImage.h"
 #include "toolkit/grid/cxFilterControl.h"
 
+#include <QPixmap>
 #include <QTest>
 #include <QWheelEvent>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -200,7 +202,11 @@ TEST_F(PartsFreedWhileTheyStand, ACalendarsPartFreedWhileTheDropDownShows)
             EXPECT_EQ(now->Visible(), shown);
             EXPECT_EQ(now->BoundsRect(), where);
             Hover(now);
-            (void)cal->Peer()->grab();
+            const QPixmap picture = cal->Peer()->grab();
+            // A folder named by AMMERLIN_PART_PICTURES keeps what the calendar drew, to be looked at.
+            if (const char* folder = std::getenv("AMMERLIN_PART_PICTURES"))
+                picture.save(QString::fromUtf8(folder) + "/calendar-" + QString::fromUtf8(name).remove("()") +
+                             (plainDelete ? "-deleted" : "-freed") + ".png");
             KeyToFocus(Qt::Key_Right);
             ASSERT_NE(cal->OKButton(), nullptr);
             Click(cal->OKButton(), {cal->OKButton()->Width() / 2, cal->OKButton()->Height() / 2});
@@ -483,6 +489,92 @@ TEST_F(PartsFreedWhileTheyStand, TheFilterBuildersListFreedWhileItIsDropped)
             if (HasFatalFailure())
                 return;
         }
+}
+
+// The grid's own handlers (OnLayoutChanged, OnTopRowIndexChanged) free its bar or grip as the grid
+// scrolls or lays out: by the wheel, PageDown, a click on the bar's arrow, a resize, the program's
+// own scroll outside any event. The grid goes on scrolling, drawing and taking keys.
+TEST_F(PartsFreedWhileTheyStand, AGridsBarOrGripFreedByTheGridsOwnHandlers)
+{
+    enum class By { Wheel, PageDown, ArrowClick, Resize, ProgramScroll };
+    const std::pair<By, const char*> bys[] = {{By::Wheel, "the wheel"},
+                                              {By::PageDown, "PageDown"},
+                                              {By::ArrowClick, "a click on the bar's arrow"},
+                                              {By::Resize, "a resize"},
+                                              {By::ProgramScroll, "the program's scroll outside any event"}};
+    using Get = TcxControlScrollBar* (TcxControl::*)() const;
+    int freedRows = 0, rows = 0;
+    for (const auto& [which, partName] : {std::pair<int, const char*>{0, "VScrollBar()"}, std::pair<int, const char*>{1, "HScrollBar()"},
+                                          std::pair<int, const char*>{2, "SizeGrip()"}})
+        for (bool onLayout : {false, true})
+            for (const auto& [by, byName] : bys) {
+                SCOPED_TRACE(std::string(partName) + (onLayout ? ", in OnLayoutChanged, " : ", in OnTopRowIndexChanged, ") +
+                             byName);
+                TcxVerticalGrid* grid = ScrollingGrid();
+                grid->SetTopVisibleRowIndex(0);
+                Spin();
+                auto part = [grid, which = which]() -> TControl* {
+                    if (which == 2)
+                        return grid->SizeGrip();
+                    const Get get = which == 0 ? &TcxControl::VScrollBar : &TcxControl::HScrollBar;
+                    return (grid->*get)();
+                };
+                ASSERT_NE(part(), nullptr);
+                bool freed = false;
+                auto freeIt = [&](TObject*) {
+                    if (!freed && part()) {
+                        freed = true;
+                        part()->Free();
+                    }
+                };
+                if (onLayout)
+                    grid->OnLayoutChanged = freeIt;
+                else
+                    grid->OnTopRowIndexChanged = freeIt;
+                grid->SetFocus();
+                Spin();
+                switch (by) {
+                case By::Wheel:
+                    Wheel(grid, -120);
+                    break;
+                case By::PageDown:
+                    KeyToFocus(Qt::Key_PageDown);
+                    break;
+                case By::ArrowClick: {
+                    TcxControlScrollBar* bar = grid->VScrollBar();
+                    ASSERT_NE(bar, nullptr);
+                    Click(bar, {bar->Width() / 2, bar->Height() - 4});
+                    break;
+                }
+                case By::Resize:
+                    grid->SetBounds(0, 0, 180, 140);
+                    grid->LayoutChanged();
+                    Spin();
+                    break;
+                case By::ProgramScroll:
+                    grid->SetTopVisibleRowIndex(5);
+                    break;
+                }
+                Spin();
+                ++rows;
+                freedRows += freed ? 1 : 0;
+                grid->OnLayoutChanged = nullptr;
+                grid->OnTopRowIndexChanged = nullptr;
+                Wheel(grid, -120);
+                KeyToFocus(Qt::Key_End);
+                grid->SetBounds(0, 0, 200, 150);
+                grid->LayoutChanged();
+                Spin();
+                (void)grid->Peer()->grab();
+                EXPECT_NE(part(), nullptr) << "the grid made no part again";
+                grid->Free();
+                Spin();
+                ExpectTheFormWorks();
+                if (HasFatalFailure())
+                    return;
+            }
+    // Not every road fires both handlers; most must, or the table tests nothing.
+    EXPECT_GT(freedRows * 2, rows) << freedRows << " of " << rows << " rows freed the part";
 }
 
 // Every part a control hands out, freed inside a modal dialog's loop the program opened from a
