@@ -1,14 +1,17 @@
 // Parts a control hands out through a public accessor, freed by the program while they stand or
-// are in use: a drop-down's buttons, time editor, clock and memo while it is down (the focused
-// one included), a scroll bar while the user holds the mouse on it, the filter builder's list
-// while it is dropped; from a timer's tick or from a handler of the part itself. And every such
-// part freed from inside a modal dialog's loop the program opened from a click. Afterwards the
-// user goes on: hovers, clicks, keys, the wheel, and the part is asked for again. Nothing reads
-// the freed part, nothing frees it twice, no popup is left standing and the form takes keys.
+// are in use: an image's context menu, a drop-down's buttons, time editor, clock and memo while it
+// is down (the focused one included), a scroll bar while the user holds the mouse on it, the
+// filter builder's list while it is dropped; from a timer's tick or from a handler of the part
+// itself. And every such part freed from inside a modal dialog's loop the program opened from a
+// click. Afterwards the user goes on: hovers, clicks, keys, the wheel, and the part is asked for
+// again. Nothing reads the freed part, nothing frees it twice, no popup is left standing and the
+// form takes keys.
 #include "tests/toolkit/lifetime/LifetimeTestSupport.h"
 #include "tests/toolkit/grid/FilterBuilderTestSupport.h"
 #include "tests/common/ModalAnswer.h"
 
+#include "platform/vcl/Input.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "toolkit/controls/cxScrollBar.h"
 #include "toolkit/editors/cxCalendar.h"
@@ -575,6 +578,61 @@ TEST_F(PartsFreedWhileTheyStand, AGridsBarOrGripFreedByTheGridsOwnHandlers)
             }
     // Not every road fires both handlers; most must, or the table tests nothing.
     EXPECT_GT(freedRows * 2, rows) << freedRows << " of " << rows << " rows freed the part";
+}
+
+// The image's context menu freed in its own OnPopup as the user right-clicks the image, or by the
+// program while the menu shows (its loop is the presenter here): the first menu shows nothing or
+// clicks nothing, the next right-click shows a whole new menu, and the image's end frees nothing
+// twice.
+TEST_F(PartsFreedWhileTheyStand, TheImagesContextMenuFreedInItsOwnPopupOrWhileItShows)
+{
+    for (bool inItsOnPopup : {true, false})
+        for (bool plainDelete : {false, true}) {
+            SCOPED_TRACE(std::string(inItsOnPopup ? "in its own OnPopup" : "while it shows") +
+                         (plainDelete ? ", deleted" : ", freed"));
+            auto* image = Place(new TcxImage(form), 10, 120);
+            image->UpdateContextMenu();
+            Spin();
+            TPopupMenu* menu = image->ContextMenu();
+            ASSERT_NE(menu, nullptr);
+            bool freed = false;
+            auto freeIt = [&] {
+                if (!std::exchange(freed, true))
+                    FreeOrDelete(menu, plainDelete);
+            };
+            if (inItsOnPopup)
+                menu->OnPopup = [&](TObject*) { freeIt(); };
+            int shown = 0, items = 0;
+            auto old = SetMenuPresenter([&](TPopupMenu* m, TPoint) -> TMenuItem* {
+                ++shown;
+                items = m->Items()->Count();
+                if (!inItsOnPopup)
+                    freeIt();
+                return m->Items()->Count() > 0 ? m->Items()->Items(m->Items()->Count() - 1) : nullptr;
+            });
+            auto rightClick = [&] {
+                const TPoint at = image->ClientToScreen({image->Width() / 2, image->Height() / 2});
+                Fixed().SetCursorPos(at);
+                vcl::input::InjectMouse(WM_RBUTTONDOWN, at, MK_RBUTTON);
+                vcl::input::InjectMouse(WM_RBUTTONUP, at, 0);
+                vcl::DrainPostedMessages();
+                Spin();
+            };
+            rightClick();
+            EXPECT_TRUE(freed) << "the menu was not freed";
+            EXPECT_EQ(shown, inItsOnPopup ? 0 : 1);
+            rightClick();
+            EXPECT_EQ(shown, inItsOnPopup ? 1 : 2) << "the next right-click showed no menu";
+            EXPECT_GT(items, 0);
+            EXPECT_NE(image->ContextMenu(), nullptr);
+            SetMenuPresenter(old);
+            (void)image->Peer()->grab();
+            image->Free();
+            Spin();
+            ExpectTheFormWorks();
+            if (HasFatalFailure())
+                return;
+        }
 }
 
 // Every part a control hands out, freed inside a modal dialog's loop the program opened from a
