@@ -32,7 +32,7 @@ using namespace lifetime;
 
 namespace {
 
-void FreeOrDelete(TComponent* part, bool plainDelete)
+void FreeStandingPart(TComponent* part, bool plainDelete)
 {
     if (plainDelete)
         delete part;
@@ -50,7 +50,7 @@ protected:
         timer->SetInterval(1);
         timer->SetOnTimer([&](TObject*) {
             if (!std::exchange(freed, true))
-                FreeOrDelete(part, plainDelete);
+                FreeStandingPart(part, plainDelete);
         });
         timer->SetEnabled(true);
         EXPECT_TRUE(SpinUntil([&] { return freed; })) << "the program's timer never ticked";
@@ -76,7 +76,7 @@ protected:
             testmodal::TModalAnswer answer("the program's dialog");
             answer.Then([&](QWidget* box) {
                 freed = true;
-                FreeOrDelete(part, plainDelete);
+                FreeStandingPart(part, plainDelete);
                 if (TCustomForm* f = testmodal::ModalFormOf(box))
                     f->SetModalResult(mrOk);
             });
@@ -241,7 +241,7 @@ TEST_F(PartsFreedWhileTheyStand, TheCalendarsFocusedTimeEditorFreed)
             if (inItsOwnOnEnter)
                 timeEdit->OnEnter = [&](TObject*) {
                     if (!std::exchange(freed, true))
-                        FreeOrDelete(timeEdit, plainDelete);
+                        FreeStandingPart(timeEdit, plainDelete);
                 };
             timeEdit->SetFocus();
             Spin();
@@ -294,7 +294,7 @@ TEST_F(PartsFreedWhileTheyStand, TheBlobEditorsMemoFreedWhileItIsDown)
             if (inItsOwnKeyDown) {
                 memo->OnKeyDown = [&freed, memo, plainDelete](TObject*, std::uint16_t&, TShiftState) {
                     if (!std::exchange(freed, true))
-                        FreeOrDelete(memo, plainDelete);
+                        FreeStandingPart(memo, plainDelete);
                 };
                 TypeToFocus(QStringLiteral("x"));
                 ASSERT_TRUE(freed) << "the memo heard no key";
@@ -349,7 +349,7 @@ protected:
                     bool freed = false;
                     button->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
                         if (!std::exchange(freed, true))
-                            FreeOrDelete(button, plainDelete);
+                            FreeStandingPart(button, plainDelete);
                     };
                     Click(button, {button->Width() / 2, button->Height() / 2});
                     ASSERT_TRUE(freed) << "the button heard no press";
@@ -419,7 +419,7 @@ TEST_F(PartsFreedWhileTheyStand, AGridsScrollBarFreedWhileTheUserHoldsTheMouseOn
             if (byItsPress)
                 bar->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
                     if (!std::exchange(freed, true))
-                        FreeOrDelete(bar, plainDelete);
+                        FreeStandingPart(bar, plainDelete);
                 };
             QTest::mousePress(w->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(at.X, at.Y));
             Spin();
@@ -467,7 +467,7 @@ TEST_F(PartsFreedWhileTheyStand, TheFilterBuildersListFreedWhileItIsDropped)
             if (inItsOwnOnEnter)
                 combo->OnEnter = [&](TObject*) {
                     if (!std::exchange(freed, true))
-                        FreeOrDelete(combo, plainDelete);
+                        FreeStandingPart(combo, plainDelete);
                 };
             DropTheBuildersList(fc);
             if (inItsOwnOnEnter) {
@@ -507,8 +507,8 @@ TEST_F(PartsFreedWhileTheyStand, AGridsBarOrGripFreedByTheGridsOwnHandlers)
                                               {By::ProgramScroll, "the program's scroll outside any event"}};
     using Get = TcxControlScrollBar* (TcxControl::*)() const;
     int freedRows = 0, rows = 0;
-    for (const auto& [which, partName] : {std::pair<int, const char*>{0, "VScrollBar()"}, std::pair<int, const char*>{1, "HScrollBar()"},
-                                          std::pair<int, const char*>{2, "SizeGrip()"}})
+    const std::pair<int, const char*> parts[] = {{0, "VScrollBar()"}, {1, "HScrollBar()"}, {2, "SizeGrip()"}};
+    for (const auto& [which, partName] : parts)
         for (bool onLayout : {false, true})
             for (const auto& [by, byName] : bys) {
                 SCOPED_TRACE(std::string(partName) + (onLayout ? ", in OnLayoutChanged, " : ", in OnTopRowIndexChanged, ") +
@@ -598,7 +598,7 @@ TEST_F(PartsFreedWhileTheyStand, TheImagesContextMenuFreedInItsOwnPopupOrWhileIt
             bool freed = false;
             auto freeIt = [&] {
                 if (!std::exchange(freed, true))
-                    FreeOrDelete(menu, plainDelete);
+                    FreeStandingPart(menu, plainDelete);
             };
             if (inItsOnPopup)
                 menu->OnPopup = [&](TObject*) { freeIt(); };

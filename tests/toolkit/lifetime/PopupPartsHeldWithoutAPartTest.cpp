@@ -18,7 +18,7 @@ using namespace lifetime;
 
 namespace {
 
-void FreeOrDelete(TComponent* part, bool plainDelete)
+void FreePopupPart(TComponent* part, bool plainDelete)
 {
     if (plainDelete)
         delete part;
@@ -35,7 +35,7 @@ protected:
         timer->SetInterval(1);
         timer->SetOnTimer([&](TObject*) {
             if (!std::exchange(freed, true))
-                FreeOrDelete(part, plainDelete);
+                FreePopupPart(part, plainDelete);
         });
         timer->SetEnabled(true);
         EXPECT_TRUE(SpinUntil([&] { return freed; })) << "the program's timer never ticked";
@@ -90,7 +90,7 @@ void PopupPartsFreed::ListOrCalculator(bool calculator)
             } else {
                 KeyToFocus(Qt::Key_Escape);
                 ASSERT_FALSE(edit->DroppedDown());
-                FreeOrDelete(old, plainDelete);
+                FreePopupPart(old, plainDelete);
                 Spin();
             }
             EXPECT_FALSE(edit->DroppedDown()) << "Esc closed no popup";
@@ -152,7 +152,7 @@ TEST_F(PopupPartsFreed, ThePopupWindow)
                     KeyToFocus(Qt::Key_Escape);
                 } else {
                     KeyToFocus(Qt::Key_Escape);
-                    FreeOrDelete(window, plainDelete);
+                    FreePopupPart(window, plainDelete);
                     Spin();
                 }
                 EXPECT_FALSE(edit->DroppedDown());

@@ -33,7 +33,7 @@ void FillWith(TCustomImageList* images, TColor colour)
 }
 
 // How many pixels of what the button shows now have the colour; `redraw` asks for a paint first.
-int Shown(TWinControl* c, TColor colour, bool redraw)
+int PixelsShown(TWinControl* c, TColor colour, bool redraw)
 {
     if (redraw)
         c->Invalidate();
@@ -46,7 +46,7 @@ int Shown(TWinControl* c, TColor colour, bool redraw)
     return n;
 }
 
-enum class Change { Cleared, PictureDeleted, ClearedAndFilledGreen, PictureDeletedAndAGreenAdded, IndexBeyond,
+enum class PictureChange { Cleared, PictureDeleted, ClearedAndFilledGreen, PictureDeletedAndAGreenAdded, IndexBeyond,
                      IndexBeyondAndBack };
 
 } // namespace
@@ -55,17 +55,17 @@ class ButtonFollowsTheContentOfItsActionsImages : public ControlBaseTest {};
 
 namespace {
 
-struct Row {
+struct PictureRow {
     const char* name;
-    Change change;
+    PictureChange change;
     bool red, green;
 };
 
 // Plays the rows: the button shows the action's red picture, the list's pictures change as the row
 // says, and the button shows what the list holds now, drawn again on request and by itself.
-void Play(TCustomForm* form, const std::vector<Row>& rows)
+void PlayPictureRows(TCustomForm* form, const std::vector<PictureRow>& rows)
 {
-    for (const Row& row : rows)
+    for (const PictureRow& row : rows)
         for (bool redraw : {true, false}) {
             SCOPED_TRACE(std::string(row.name) + (redraw ? ", drawn again on request" : ", drawn again by itself"));
             auto* button = new TcxButton(form);
@@ -83,33 +83,33 @@ void Play(TCustomForm* form, const std::vector<Row>& rows)
             action->SetCaption("读表");
             action->SetImageIndex(1);
             button->SetAction(action);
-            ASSERT_GT(Shown(button, clRed, true), 0);
+            ASSERT_GT(PixelsShown(button, clRed, true), 0);
             switch (row.change) {
-            case Change::Cleared:
+            case PictureChange::Cleared:
                 images->Clear();
                 break;
-            case Change::PictureDeleted:
+            case PictureChange::PictureDeleted:
                 images->Delete(1);
                 break;
-            case Change::ClearedAndFilledGreen:
+            case PictureChange::ClearedAndFilledGreen:
                 images->Clear();
                 FillWith(images, clLime);
                 break;
-            case Change::PictureDeletedAndAGreenAdded:
+            case PictureChange::PictureDeletedAndAGreenAdded:
                 images->Delete(1);
                 FillWith(images, clLime);
                 break;
-            case Change::IndexBeyond:
+            case PictureChange::IndexBeyond:
                 action->SetImageIndex(7);
                 break;
-            case Change::IndexBeyondAndBack:
+            case PictureChange::IndexBeyondAndBack:
                 action->SetImageIndex(7);
                 action->SetImageIndex(1);
                 break;
             }
             Settle();
-            EXPECT_EQ(Shown(button, clRed, redraw) > 0, row.red);
-            EXPECT_EQ(Shown(button, clLime, redraw) > 0, row.green);
+            EXPECT_EQ(PixelsShown(button, clRed, redraw) > 0, row.red);
+            EXPECT_EQ(PixelsShown(button, clLime, redraw) > 0, row.green);
             button->Free();
             action->Free();
             list->Free();
@@ -123,10 +123,10 @@ void Play(TCustomForm* form, const std::vector<Row>& rows)
 // the index brought back shows the list's picture again.
 TEST_F(ButtonFollowsTheContentOfItsActionsImages, APictureThatIsNoMoreIsNotDrawn)
 {
-    Play(form, {{"the list cleared", Change::Cleared, false, false},
-                {"the action's picture deleted from the list", Change::PictureDeleted, false, false},
-                {"the action's index moved beyond the list", Change::IndexBeyond, false, false},
-                {"the action's index moved beyond the list and back", Change::IndexBeyondAndBack, true, false}});
+    PlayPictureRows(form, {{"the list cleared", PictureChange::Cleared, false, false},
+                {"the action's picture deleted from the list", PictureChange::PictureDeleted, false, false},
+                {"the action's index moved beyond the list", PictureChange::IndexBeyond, false, false},
+                {"the action's index moved beyond the list and back", PictureChange::IndexBeyondAndBack, true, false}});
 }
 
 // The list's pictures replaced while the action's index stays inside it: the button shows the
@@ -137,7 +137,7 @@ TEST_F(ButtonFollowsTheContentOfItsActionsImages, APictureThatIsNoMoreIsNotDrawn
 // list's own pictures (its OnChange) does not reach it.
 TEST_F(ButtonFollowsTheContentOfItsActionsImages, DISABLED_APictureReplacedInTheListIsDrawnAnew)
 {
-    Play(form, {{"the list cleared and filled again in green", Change::ClearedAndFilledGreen, false, true},
+    PlayPictureRows(form, {{"the list cleared and filled again in green", PictureChange::ClearedAndFilledGreen, false, true},
                 {"the action's picture deleted and a green one added in its place",
-                 Change::PictureDeletedAndAGreenAdded, false, true}});
+                 PictureChange::PictureDeletedAndAGreenAdded, false, true}});
 }

@@ -86,7 +86,7 @@ protected:
     }
 };
 
-constexpr int kTurns = 40;
+constexpr int kModalTurns = 40;
 
 TEST_F(ModalFormTurns, AFilterBuildersConditionsAddedAndRemoved)
 {
@@ -102,7 +102,7 @@ TEST_F(ModalFormTurns, AFilterBuildersConditionsAddedAndRemoved)
         row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
     }
     builder->SetLinkComponent(host);
-    const auto waiting = Play(dialog, kTurns, [builder](int) {
+    const auto waiting = Play(dialog, kModalTurns, [builder](int) {
         builder->SetFocus();
         Spin();
         QTest::keyClick(builder->Peer(), Qt::Key_Insert);
@@ -111,7 +111,7 @@ TEST_F(ModalFormTurns, AFilterBuildersConditionsAddedAndRemoved)
         QTest::keyClick(builder->Peer(), Qt::Key_Delete, Qt::ControlModifier);
         vcl::DrainPostedMessages();
     });
-    ExpectBounded(waiting, kTurns);
+    ExpectBounded(waiting, kModalTurns);
 }
 
 // Fault (kept disabled for the lead): expected the objects waiting to stay within two of what
@@ -122,7 +122,7 @@ TEST_F(ModalFormTurns, DISABLED_AGridsRowsEdited)
 {
     TForm* dialog = Dialog();
     TcxVerticalGrid* grid = nullptr;   // made on the shown form: a grid made on a hidden one asks for the focus
-    const auto waiting = Play(dialog, kTurns, [this, dialog, &grid](int i) {
+    const auto waiting = Play(dialog, kModalTurns, [this, dialog, &grid](int i) {
         if (!grid)
             grid = GridOn(dialog);
         grid->SetFocus();
@@ -134,7 +134,7 @@ TEST_F(ModalFormTurns, DISABLED_AGridsRowsEdited)
         KeyToFocus(Qt::Key_Return);
         KeyToFocus(Qt::Key_Down);
     });
-    ExpectBounded(waiting, kTurns);
+    ExpectBounded(waiting, kModalTurns);
 }
 
 // Fault (kept disabled for the lead): expected as above. Seen: from 40 after four turns to 390
@@ -144,14 +144,14 @@ TEST_F(ModalFormTurns, DISABLED_AGridsCustomizationShownAndHidden)
 {
     TForm* dialog = Dialog();
     TcxVerticalGrid* grid = nullptr;
-    const auto waiting = Play(dialog, kTurns, [dialog, &grid](int) {
+    const auto waiting = Play(dialog, kModalTurns, [dialog, &grid](int) {
         if (!grid)
             grid = GridOn(dialog);
         grid->Customizing()->SetVisible(true);
         Spin();
         grid->Customizing()->SetVisible(false);
     });
-    ExpectBounded(waiting, kTurns);
+    ExpectBounded(waiting, kModalTurns);
 }
 
 // The grid in a Qt dialog's run, opened from a click on our button (an event of ours is under way)
@@ -182,7 +182,7 @@ void ModalFormTurns::GridInAQtDialog(bool fromOurButton)
     }
     {
         testmodal::TModalAnswer answer("the program's Qt dialog");
-        for (int i = 0; i < kTurns; ++i)
+        for (int i = 0; i < kModalTurns; ++i)
             answer.Then([&, i] {
                 waiting.push_back(rtl::PendingFreeCount());
                 if (!grid) {
@@ -211,7 +211,7 @@ void ModalFormTurns::GridInAQtDialog(bool fromOurButton)
         ours->Free();
     delete qt;
     Spin();
-    ExpectBounded(waiting, kTurns);
+    ExpectBounded(waiting, kModalTurns);
 }
 
 // As the console's delay dialog is opened, from a Qt check box.
