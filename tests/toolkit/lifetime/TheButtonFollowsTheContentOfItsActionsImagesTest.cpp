@@ -1,14 +1,18 @@
 // A push button showing its action's picture while the pictures of the list it borrows change
 // (the list itself stays): cleared, the picture deleted, cleared and filled again in another
 // colour, the action's index moved beyond the list and back. The button is drawn again by itself
-// (nobody asks it to), reads no picture that is no more, and shows the one the list holds now.
+// (nobody asks it to), reads no picture that is no more, and shows the one the list holds now. So
+// do the other holders of a borrowed list's picture: speed buttons, buttons given the list by the
+// host, the navigator's buttons.
 #include "tests/toolkit/controls/ControlsTestSupport.h"
 #include "tests/common/Waits.h"
 
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ImgList.h"
 #include "toolkit/editors/cxButtons.h"
+#include "toolkit/editors/cxNavigator.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -131,13 +135,91 @@ TEST_F(ButtonFollowsTheContentOfItsActionsImages, APictureThatIsNoMoreIsNotDrawn
 
 // The list's pictures replaced while the action's index stays inside it: the button shows the
 // picture the list holds now at that index.
-// Fault (kept disabled for the lead): expected the green picture; seen the red one the button
-// drew before, on request too. The button's glyph keeps the picture it drew in its glyph cache and
-// forgets it only when it is given another list or index or the list goes; a change of the
-// list's own pictures (its OnChange) does not reach it.
-TEST_F(ButtonFollowsTheContentOfItsActionsImages, DISABLED_APictureReplacedInTheListIsDrawnAnew)
+TEST_F(ButtonFollowsTheContentOfItsActionsImages, APictureReplacedInTheListIsDrawnAnew)
 {
     PlayPictureRows(form, {{"the list cleared and filled again in green", PictureChange::ClearedAndFilledGreen, false, true},
                 {"the action's picture deleted and a green one added in its place",
                  PictureChange::PictureDeletedAndAGreenAdded, false, true}});
+}
+
+namespace {
+
+// A control that shows picture 1 of a list it borrows, in whatever way it holds the list.
+struct Shower {
+    const char* name;
+    // Makes the control on the form, showing picture 1 of the list; the control to look at.
+    std::function<TWinControl*(TCustomForm*, TCustomImageList*)> make;
+};
+
+} // namespace
+
+// Every holder of a borrowed list's picture hears the list's own change: a speed button, a button
+// given the list by the host, the navigator's buttons. The list keeps its identity and the index
+// stays inside it; its pictures are replaced, and the control shows the green one the list holds
+// now, drawn again by itself and on request.
+TEST_F(ButtonFollowsTheContentOfItsActionsImages, EveryHolderOfAListsPictureShowsWhatItHoldsNow)
+{
+    const Shower showers[] = {
+        {"a speed button showing its action's picture",
+         [](TCustomForm* f, TCustomImageList* images) -> TWinControl* {
+             auto* button = new TcxButton(f);
+             button->SetParent(f);
+             button->SetBounds(20, 20, 90, 30);
+             button->SpeedButtonOptions()->SetCanBeFocused(false);
+             button->SpeedButtonOptions()->SetGroupIndex(1);
+             button->SpeedButtonOptions()->SetDown(true);
+             auto* list = new TActionList(f);
+             list->SetImages(images);
+             auto* action = new TAction(f);
+             action->SetActionList(list);
+             action->SetImageIndex(1);
+             button->SetAction(action);
+             return button;
+         }},
+        {"a button given the list by the host",
+         [](TCustomForm* f, TCustomImageList* images) -> TWinControl* {
+             auto* button = new TcxButton(f);
+             button->SetParent(f);
+             button->SetBounds(20, 20, 90, 30);
+             button->ButtonGlyph()->SetImageList(images, 1);
+             return button;
+         }},
+        {"the navigator's button",
+         [](TCustomForm* f, TCustomImageList* images) -> TWinControl* {
+             auto* nav = new TcxNavigator(f);
+             nav->SetParent(f);
+             nav->SetBounds(20, 20, 280, 25);
+             nav->Buttons()->SetImages(images);
+             nav->Buttons()->First()->SetImageIndex(1);
+             return nav;
+         }},
+    };
+    const PictureChange changes[] = {PictureChange::ClearedAndFilledGreen, PictureChange::PictureDeletedAndAGreenAdded};
+    for (const Shower& shower : showers)
+        for (PictureChange change : changes)
+            for (bool redraw : {true, false}) {
+                SCOPED_TRACE(std::string(shower.name) +
+                             (change == PictureChange::ClearedAndFilledGreen ? ", the list cleared and filled in green"
+                                                                             : ", the picture deleted and a green one added") +
+                             (redraw ? ", drawn again on request" : ", drawn again by itself"));
+                auto* images = new TImageList(form);
+                images->SetWidth(16);
+                images->SetHeight(16);
+                FillWith(images, clRed);
+                TWinControl* control = shower.make(form, images);
+                ASSERT_TRUE(Activate(form));
+                ASSERT_GT(PixelsShown(control, clRed, true), 0);
+                if (change == PictureChange::ClearedAndFilledGreen)
+                    images->Clear();
+                else
+                    images->Delete(1);
+                FillWith(images, clLime);
+                Settle();
+                EXPECT_EQ(PixelsShown(control, clRed, redraw), 0);
+                EXPECT_GT(PixelsShown(control, clLime, redraw), 0);
+                // The form's components go with the form's next row: the control first, then the
+                // list it borrowed, and whatever the row made beside them.
+                control->Free();
+                images->Free();
+            }
 }
