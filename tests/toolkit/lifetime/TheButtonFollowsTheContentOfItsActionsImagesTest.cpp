@@ -144,6 +144,28 @@ TEST_F(ButtonFollowsTheContentOfItsActionsImages, APictureReplacedInTheListIsDra
 
 namespace {
 
+// Records the navigator drives, in the middle of themselves: its First button is enabled and so
+// draws its picture as it is.
+class SomeRecords : public TComponent, public IcxNavigator {
+public:
+    explicit SomeRecords(TComponent* owner) : TComponent(owner) {}
+    TcxNavigatorControlNotifier notifier;
+
+    bool NavigatorCanAppend() override { return true; }
+    bool NavigatorCanDelete() override { return true; }
+    bool NavigatorCanEdit() override { return true; }
+    bool NavigatorCanInsert() override { return true; }
+    bool NavigatorIsActive() override { return true; }
+    bool NavigatorIsBof() override { return false; }
+    bool NavigatorIsBookmarkAvailable() override { return false; }
+    bool NavigatorIsEditing() override { return false; }
+    bool NavigatorIsEof() override { return false; }
+    void NavigatorClearBookmark() override {}
+    void NavigatorDoAction(int) override {}
+    TcxNavigatorControlNotifier* NavigatorGetNotifier() override { return &notifier; }
+    bool NavigatorIsActionSupported(int) override { return true; }
+};
+
 // A control that shows picture 1 of a list it borrows, in whatever way it holds the list.
 struct Shower {
     const char* name;
@@ -189,6 +211,7 @@ TEST_F(ButtonFollowsTheContentOfItsActionsImages, EveryHolderOfAListsPictureShow
              auto* nav = new TcxNavigator(f);
              nav->SetParent(f);
              nav->SetBounds(20, 20, 280, 25);
+             nav->SetControl(new SomeRecords(f));
              nav->Buttons()->SetImages(images);
              nav->Buttons()->First()->SetImageIndex(1);
              return nav;
