@@ -133,7 +133,8 @@ class TcxButtonGlyph : public TObject {
     TCustomImageList* Images() const { return images_; }
     int ImageIndex() const { return imageIndex_; }
     // The list stays its owner's (an action list's images, the host's): the glyph watches it, and
-    // a list that goes, by whatever road, is forgotten with its picture (the index stays).
+    // a list that goes, by whatever road, is forgotten with its picture (the index stays); a change
+    // of the list's own pictures drops the cached ones, so the next paint draws what it holds now.
     void SetImageList(TCustomImageList* images, int imageIndex);
     int NumGlyphs() const { return numGlyphs_; }
     void SetNumGlyphs(int value);
@@ -170,6 +171,8 @@ private:
     std::unique_ptr<TBitmap> glyph_;
     TCustomImageList* images_ = nullptr;
     UniqueObject<TcxFreeNotificator> imagesWatch_;
+    // The list's own change (pictures replaced, added, removed, resized) reaches the glyph here.
+    std::unique_ptr<TChangeLink> imagesLink_;
     int imageIndex_ = -1;
     int numGlyphs_ = 1;
     TcxGlyphList* list_ = nullptr;

@@ -208,15 +208,19 @@ int TcxGlyphCache::ListCount() { return glyphLists ? int(glyphLists->size()) : 0
 
 // ---- the glyph ----
 
-TcxButtonGlyph::TcxButtonGlyph() : glyph_(std::make_unique<TBitmap>()), imagesWatch_(new TcxFreeNotificator(nullptr))
+TcxButtonGlyph::TcxButtonGlyph()
+    : glyph_(std::make_unique<TBitmap>()), imagesWatch_(new TcxFreeNotificator(nullptr)),
+      imagesLink_(std::make_unique<TChangeLink>())
 {
     imagesWatch_->OnSenderFreed = [this](TComponent* component) { ImagesFreed(component); };
+    imagesLink_->OnChange = [this](TObject*) { Invalidate(); };
 }
 
 TcxButtonGlyph::~TcxButtonGlyph()
 {
-    // A list freed from here on is no longer the glyph's concern.
+    // A list freed or changed from here on is no longer the glyph's concern.
     imagesWatch_.reset();
+    imagesLink_.reset();
     FreeImages();
 }
 
@@ -251,8 +255,12 @@ void TcxButtonGlyph::SetImageList(TCustomImageList* images, int imageIndex)
 {
     if (images != images_) {
         imagesWatch_->RemoveSender(images_);
+        if (images_)
+            images_->UnRegisterChanges(imagesLink_.get());
         images_ = images;
         imagesWatch_->AddSender(images_);
+        if (images_)
+            images_->RegisterChanges(imagesLink_.get());
     }
     imageIndex_ = imageIndex;
     Invalidate();
@@ -262,6 +270,8 @@ void TcxButtonGlyph::ImagesFreed(TComponent* component)
 {
     if (component != images_)
         return;
+    // The list is still whole while its partners hear that it goes.
+    images_->UnRegisterChanges(imagesLink_.get());
     images_ = nullptr;
     Invalidate();
 }
