@@ -170,6 +170,71 @@ protected:
         fc->SetFocusedRow(fc->Rows(0));
         KeyToFocus(Qt::Key_Return);
     }
+    // What each row of the modal-loop table does with its holder once its part was freed (ends
+    // asking for the part again).
+    static void WorkDate(TWinControl* h)
+    {
+        auto* e = static_cast<TcxDateEdit*>(h);
+        e->SetFocus();
+        Spin();
+        KeyToFocus(Qt::Key_Down, Qt::AltModifier);
+        EXPECT_TRUE(e->DroppedDown());
+        if (TcxCustomCalendar* c = e->Calendar()) {
+            for (TWinControl* p : std::initializer_list<TWinControl*>{c->TodayButton(), c->NowButton(), c->ClearButton(),
+                                                                    c->OKButton(), c->Clock(), c->TimeEdit()})
+                EXPECT_NE(p, nullptr);
+            EXPECT_NE(c->MonthListBox(), nullptr);
+            if (c->OKButton())
+                Hover(c->OKButton());
+            (void)c->Peer()->grab();
+        }
+        KeyToFocus(Qt::Key_Right);
+        KeyToFocus(Qt::Key_Return);
+        EXPECT_FALSE(e->DroppedDown());
+    }
+    static void WorkBlob(TWinControl* h)
+    {
+        auto* e = static_cast<TcxBlobEdit*>(h);
+        e->SetFocus();
+        Spin();
+        KeyToFocus(Qt::Key_Down, Qt::AltModifier);
+        EXPECT_TRUE(e->DroppedDown());
+        EXPECT_NE(e->PopupControl(), nullptr);
+        EXPECT_NE(e->OKButton(), nullptr);
+        EXPECT_NE(e->CancelButton(), nullptr);
+        KeyToFocus(Qt::Key_Escape);
+    }
+    static void WorkGrid(TWinControl* h)
+    {
+        auto* g = static_cast<TcxVerticalGrid*>(h);
+        g->SetBounds(0, 0, 220, 160);
+        g->LayoutChanged();
+        Spin();
+        Wheel(g, -120);
+        Hover(g);
+        (void)g->Peer()->grab();
+        EXPECT_NE(g->VScrollBar(), nullptr);
+        EXPECT_NE(g->HScrollBar(), nullptr);
+        EXPECT_NE(g->SizeGrip(), nullptr);
+    }
+    static void WorkImage(TWinControl* h)
+    {
+        auto* i = static_cast<TcxImage*>(h);
+        Hover(i);
+        (void)i->Peer()->grab();
+        i->UpdateContextMenu();
+        EXPECT_NE(i->ContextMenu(), nullptr);
+    }
+    static void WorkBuilder(TWinControl* h)
+    {
+        auto* fc = static_cast<TcxFilterControl*>(h);
+        fc->LayoutChanged();
+        (void)fc->Peer()->grab();
+        DropTheBuildersList(fc);
+        KeyToFocus(Qt::Key_Escape);
+        KeyToFocus(Qt::Key_Escape);
+        EXPECT_NE(fc->ComboBox(), nullptr);
+    }
 };
 
 using CalendarPart = std::pair<const char*, std::function<TWinControl*(TcxCustomCalendar*)>>;
@@ -650,98 +715,40 @@ TEST_F(PartsFreedWhileTheyStand, EveryPartFreedInsideAModalDialogsLoop)
         KeyToFocus(Qt::Key_Escape);
         return e;
     };
-    auto workDate = [](TWinControl* h) {
-        auto* e = static_cast<TcxDateEdit*>(h);
-        e->SetFocus();
-        Spin();
-        KeyToFocus(Qt::Key_Down, Qt::AltModifier);
-        EXPECT_TRUE(e->DroppedDown());
-        if (TcxCustomCalendar* c = e->Calendar()) {
-            for (TWinControl* p : std::initializer_list<TWinControl*>{c->TodayButton(), c->NowButton(), c->ClearButton(),
-                                                                    c->OKButton(), c->Clock(), c->TimeEdit()})
-                EXPECT_NE(p, nullptr);
-            EXPECT_NE(c->MonthListBox(), nullptr);
-            if (c->OKButton())
-                Hover(c->OKButton());
-            (void)c->Peer()->grab();
-        }
-        KeyToFocus(Qt::Key_Right);
-        KeyToFocus(Qt::Key_Return);
-        EXPECT_FALSE(e->DroppedDown());
-    };
     auto cal = [](TWinControl* h) { return static_cast<TcxDateEdit*>(h)->Calendar(); };
     auto blob = [this]() -> TWinControl* {
         TcxBlobEdit* e = BlobEditDroppedDown();
         KeyToFocus(Qt::Key_Escape);
         return e;
     };
-    auto workBlob = [](TWinControl* h) {
-        auto* e = static_cast<TcxBlobEdit*>(h);
-        e->SetFocus();
-        Spin();
-        KeyToFocus(Qt::Key_Down, Qt::AltModifier);
-        EXPECT_TRUE(e->DroppedDown());
-        EXPECT_NE(e->PopupControl(), nullptr);
-        EXPECT_NE(e->OKButton(), nullptr);
-        EXPECT_NE(e->CancelButton(), nullptr);
-        KeyToFocus(Qt::Key_Escape);
-    };
     auto grid = [this]() -> TWinControl* { return ScrollingGrid(); };
-    auto workGrid = [](TWinControl* h) {
-        auto* g = static_cast<TcxVerticalGrid*>(h);
-        g->SetBounds(0, 0, 220, 160);
-        g->LayoutChanged();
-        Spin();
-        Wheel(g, -120);
-        Hover(g);
-        (void)g->Peer()->grab();
-        EXPECT_NE(g->VScrollBar(), nullptr);
-        EXPECT_NE(g->HScrollBar(), nullptr);
-        EXPECT_NE(g->SizeGrip(), nullptr);
-    };
     auto image = [this]() -> TWinControl* {
         auto* i = Place(new TcxImage(form), 10, 120);
         i->UpdateContextMenu();
         Spin();
         return i;
     };
-    auto workImage = [](TWinControl* h) {
-        auto* i = static_cast<TcxImage*>(h);
-        Hover(i);
-        (void)i->Peer()->grab();
-        i->UpdateContextMenu();
-        EXPECT_NE(i->ContextMenu(), nullptr);
-    };
     auto builder = [this]() -> TWinControl* { return Builder(); };
-    auto workBuilder = [](TWinControl* h) {
-        auto* fc = static_cast<TcxFilterControl*>(h);
-        fc->LayoutChanged();
-        (void)fc->Peer()->grab();
-        DropTheBuildersList(fc);
-        KeyToFocus(Qt::Key_Escape);
-        KeyToFocus(Qt::Key_Escape);
-        EXPECT_NE(fc->ComboBox(), nullptr);
-    };
     const std::vector<Row> rows{
-        {"the grid's VScrollBar()", grid, [](TWinControl* h) { return static_cast<TcxControl*>(h)->VScrollBar(); }, workGrid},
-        {"the grid's HScrollBar()", grid, [](TWinControl* h) { return static_cast<TcxControl*>(h)->HScrollBar(); }, workGrid},
-        {"the grid's SizeGrip()", grid, [](TWinControl* h) { return static_cast<TcxControl*>(h)->SizeGrip(); }, workGrid},
-        {"the calendar's TodayButton()", dateEdit, [cal](TWinControl* h) { return cal(h)->TodayButton(); }, workDate},
-        {"the calendar's OKButton()", dateEdit, [cal](TWinControl* h) { return cal(h)->OKButton(); }, workDate},
-        {"the calendar's MonthListBox()", dateEdit, [cal](TWinControl* h) { return cal(h)->MonthListBox(); }, workDate},
-        {"the calendar's Clock()", dateEdit, [cal](TWinControl* h) { return cal(h)->Clock(); }, workDate},
-        {"the calendar's TimeEdit()", dateEdit, [cal](TWinControl* h) { return cal(h)->TimeEdit(); }, workDate},
-        {"the date editor's Calendar()", dateEdit, [cal](TWinControl* h) { return cal(h); }, workDate},
+        {"the grid's VScrollBar()", grid, [](TWinControl* h) { return static_cast<TcxControl*>(h)->VScrollBar(); }, WorkGrid},
+        {"the grid's HScrollBar()", grid, [](TWinControl* h) { return static_cast<TcxControl*>(h)->HScrollBar(); }, WorkGrid},
+        {"the grid's SizeGrip()", grid, [](TWinControl* h) { return static_cast<TcxControl*>(h)->SizeGrip(); }, WorkGrid},
+        {"the calendar's TodayButton()", dateEdit, [cal](TWinControl* h) { return cal(h)->TodayButton(); }, WorkDate},
+        {"the calendar's OKButton()", dateEdit, [cal](TWinControl* h) { return cal(h)->OKButton(); }, WorkDate},
+        {"the calendar's MonthListBox()", dateEdit, [cal](TWinControl* h) { return cal(h)->MonthListBox(); }, WorkDate},
+        {"the calendar's Clock()", dateEdit, [cal](TWinControl* h) { return cal(h)->Clock(); }, WorkDate},
+        {"the calendar's TimeEdit()", dateEdit, [cal](TWinControl* h) { return cal(h)->TimeEdit(); }, WorkDate},
+        {"the date editor's Calendar()", dateEdit, [cal](TWinControl* h) { return cal(h); }, WorkDate},
         {"the BLOB editor's PopupControl()", blob,
-         [](TWinControl* h) { return static_cast<TcxBlobEdit*>(h)->PopupControl(); }, workBlob},
+         [](TWinControl* h) { return static_cast<TcxBlobEdit*>(h)->PopupControl(); }, WorkBlob},
         {"the BLOB editor's OKButton()", blob, [](TWinControl* h) { return static_cast<TcxBlobEdit*>(h)->OKButton(); },
-         workBlob},
+         WorkBlob},
         {"the image's ContextMenu()", image, [](TWinControl* h) { return static_cast<TcxImage*>(h)->ContextMenu(); },
-         workImage},
+         WorkImage},
         {"the builder's ComboBox()", builder, [](TWinControl* h) { return static_cast<TcxFilterControl*>(h)->ComboBox(); },
-         workBuilder},
+         WorkBuilder},
         {"the builder's RowMenu()", builder, [](TWinControl* h) { return static_cast<TcxFilterControl*>(h)->RowMenu(); },
-         workBuilder},
+         WorkBuilder},
     };
     for (const Row& row : rows)
         for (bool plainDelete : {false, true}) {
