@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <QComboBox>
+
 #include <sstream>
 #include <string>
 #include <vector>
