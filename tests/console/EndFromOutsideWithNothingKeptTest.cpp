@@ -172,8 +172,9 @@ TEST_P(EndFromOutsideWithNothingKept, DISABLED_TellsEachLossOnceOnStandardErrorA
     ASSERT_TRUE(ended) << "the program did not end: " << Errors();
     const std::string told = Errors();
     EXPECT_EQ(textsBefore, 0u) << "told before the end: " << told;
-    if (!end.ServerSignal)
+    if (!end.ServerSignal) {
         EXPECT_LE(mostWindows, windowsBefore) << "a box showed at the end from outside";
+    }
     EXPECT_EQ(Count(told, "已丢失"), 1u) << "the waiting lines' loss, once: " << told;
     // Each settings text once (a line each), and at least one.
     std::map<std::string, int> settingsLines;
@@ -182,8 +183,9 @@ TEST_P(EndFromOutsideWithNothingKept, DISABLED_TellsEachLossOnceOnStandardErrorA
         if (line.find("设置文件") != std::string::npos)
             ++settingsLines[line];
     EXPECT_FALSE(settingsLines.empty()) << "the settings' loss untold: " << told;
-    for (const auto& [line, n] : settingsLines)
+    for (const auto& [line, n] : settingsLines) {
         EXPECT_EQ(n, 1) << line;
+    }
     EXPECT_EQ(ReadAll(root / "run/ammerlin.INI"), settingsBefore) << "the settings file changed";
 }
 

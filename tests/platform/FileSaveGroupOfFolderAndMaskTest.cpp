@@ -92,11 +92,13 @@ TEST(FileSaveGroupRule, FoldersThatHandTheirGroupDownMasksAndRootAsTheSaver)
                             const gid_t expectedGroup = given ? group.gid : (handsDown ? folderGroup : own);
                             EXPECT_EQ(st.st_gid, expectedGroup);
                             EXPECT_EQ(got, expected) << "seen " << std::oct << got;
-                            if (replace)
+                            if (replace) {
                                 EXPECT_EQ(st.st_uid, user) << "the replaced file's owner";
+                            }
                             // Never more open to anyone than the file it comes from.
-                            if (st.st_gid == group.gid)
+                            if (st.st_gid == group.gid) {
                                 EXPECT_EQ(got & ~mode, 0u) << "seen " << std::oct << got;
+                            }
                             else
                                 EXPECT_EQ((got & 0070) & ~((mode & 0007) << 3), 0u) << "another group's bits " << std::oct << got;
                         }
