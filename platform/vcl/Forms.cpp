@@ -5,6 +5,7 @@
 #include "platform/rtl/LoopFrees.h"
 #include "platform/rtl/Updates.h"
 #include "platform/vcl/Desktop.h"
+#include "platform/vcl/DropDownsClosing.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/LoopTurn.h"
 #include "platform/vcl/MessageQueue.h"
@@ -431,8 +432,17 @@ void TCustomForm::SetActiveControl(TWinControl* control)
 
 void TCustomForm::FocusControl(TWinControl* control)
 {
-    if (!control->CanFocus())
-        throw rtl::EInvalidOperation("Cannot focus a disabled or invisible window");
+    if (!control->CanFocus()) {
+        if (!vcl::DropDownsClosingForTheirPlace::Open())
+            throw rtl::EInvalidOperation("Cannot focus a disabled or invisible window");
+        // The form itself goes (hidden, disabled, minimised): a control that may be focused in
+        // it is the one it gives the focus when it comes back; any other request is dropped.
+        for (const TControl* c = control; c && c != this; c = c->Parent())
+            if (!c->Visible() || !c->Enabled() || !c->Parent())
+                return;
+        activeControl_.Set(control);
+        return;
+    }
     activeControl_.Set(control);
     if (Visible())
         ::SetFocus(control->Handle());

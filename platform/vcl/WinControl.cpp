@@ -7,6 +7,7 @@
 #include "platform/vcl/CanvasScope.h"
 #include "platform/vcl/ChildFocus.h"
 #include "platform/vcl/Desktop.h"
+#include "platform/vcl/DropDownsClosing.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/Menus.h"
@@ -688,8 +689,12 @@ void TWinControl::SetFocus()
         form->FocusControl(this);
         return;
     }
-    if (!CanFocus())
+    if (!CanFocus()) {
+        // Its window goes while drop-downs close for that: the request is no fault, and dropped.
+        if (vcl::DropDownsClosingForTheirPlace::Open())
+            return;
         throw rtl::EInvalidOperation("Cannot focus a disabled or invisible window");
+    }
     ::SetFocus(Handle());
 }
 

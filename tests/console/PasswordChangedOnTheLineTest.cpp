@@ -69,8 +69,11 @@ TEST_P(PasswordChangedOnTheLine, IsKeptWhenTheProgramEnds)
     ASSERT_TRUE(x->ManagerRoundTrip(testwait::kBound));
     x->Key(0xFF1B);  // Esc
     ASSERT_TRUE(WaitUntil([&] { return x->Stacking().size() == 1; }, testwait::kBound)) << "the question stayed";
+    // Known open by the input it drops last (a frame written before that drop is lost).
+    pty.WatchInputDrop();
     Click(replica.TbtnComOpen);
-    ASSERT_TRUE(WaitUntil([&] { return pty.Baud() == 9600; }, testwait::kBound)) << "the port did not open: " << run->Errors();
+    ASSERT_TRUE(WaitUntil([&] { return pty.InputDropped(); }, testwait::kBound)) << "the port did not open: " << run->Errors();
+    ASSERT_EQ(pty.Baud(), 9600);
 
     // The change: level 02, the old password 123456 of the settings (sent last pair first), new
     // 11 22 33.

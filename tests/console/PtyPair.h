@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -89,6 +90,8 @@ public:
     {
         std::vector<TimedByte> out;
         const auto deadline = Clock::now() + timeout;
+        for (; !held_.empty() && out.size() < count; held_.erase(held_.begin()))
+            out.push_back({held_.front(), Clock::now()});
         while (out.size() < count && Clock::now() < deadline) {
             std::uint8_t buf[4096];
             const std::size_t want = std::min(sizeof buf, count - out.size());
@@ -106,6 +109,41 @@ public:
     std::vector<std::uint8_t> Drain(std::chrono::milliseconds time)
     {
         return Read(SIZE_MAX, time);
+    }
+
+    // Packet mode on the master end, so the line tells when the program drops what waits on its
+    // side. Opening the port, the program sets the line (the serial layer opens at 9600 and is
+    // set after) and drops its input as the last step: a frame written before that drop is lost,
+    // so a program in another process is known ready only by the drop, never by the rate.
+    void WatchInputDrop()
+    {
+        int on = 1;
+        if (::ioctl(master_, TIOCPKT, &on) != 0)
+            throw std::runtime_error("packet mode refused on the pty");
+        watchingDrop_ = true;
+        dropped_ = false;
+    }
+
+    // Whether the program dropped its input since WatchInputDrop. At the first drop seen the
+    // master end leaves packet mode; bytes the program sent meanwhile are kept for Read.
+    bool InputDropped()
+    {
+        if (!watchingDrop_)
+            return dropped_;
+        std::uint8_t buf[4096];
+        ssize_t n;
+        while (!dropped_ && (n = ::read(master_, buf, sizeof buf)) > 0) {
+            if (buf[0] == TIOCPKT_DATA)
+                held_.insert(held_.end(), buf + 1, buf + n);
+            else if (buf[0] & TIOCPKT_FLUSHREAD)
+                dropped_ = true;
+        }
+        if (dropped_) {
+            int off = 0;
+            ::ioctl(master_, TIOCPKT, &off);
+            watchingDrop_ = false;
+        }
+        return dropped_;
     }
 
     // The equipment goes away: the program's side of the line hangs up.
@@ -256,5 +294,8 @@ private:
 
     int master_ = -1;
     int slave_ = -1;
+    bool watchingDrop_ = false;
+    bool dropped_ = false;
+    std::vector<std::uint8_t> held_;  // sent while the master end was in packet mode
     std::string slavePath_;
 };

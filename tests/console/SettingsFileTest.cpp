@@ -775,8 +775,8 @@ protected:
             return !boxes.empty();
         }, testwait::kBound)) << "no box told of the operation log's file: " << run->Errors();
     }
-    // The port opened by its button once no box stands, and set as the program sets it (its rate
-    // on the line) before anything comes: a setting made after the first bytes could drop them.
+    // The port opened by its button once no box stands, and known open by the input the program
+    // drops as its last step of opening, before anything comes: a frame written earlier is lost.
     void OpenTheLine()
     {
         ASSERT_TRUE(WaitUntil([&] {
@@ -784,12 +784,14 @@ protected:
             const auto stacking = x->Stacking();
             return stacking.size() == 1 && x->ManagerRoundTrip(testwait::kBound);
         }, testwait::kBound)) << "the box stayed";
+        pty.WatchInputDrop();
         const QPoint open = On(main, replica->TbtnComOpen);
         x->Click(open.x(), open.y());
         ASSERT_TRUE(WaitUntil([&] {
             AnswerBoxes();
-            return pty.Baud() == 9600;
-        }, testwait::kBound)) << "the program did not set its line: " << pty.Baud() << " " << run->Errors();
+            return pty.InputDropped();
+        }, testwait::kBound)) << "the program did not open its line: " << pty.Baud() << " " << run->Errors();
+        ASSERT_EQ(pty.Baud(), 9600);
     }
     // The `line`th line (from 0) of the whole records, shown by the program's pane when it holds
     // `count` lines, as a triple click selects it (empty when the program did not answer). The

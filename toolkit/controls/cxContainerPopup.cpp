@@ -3,6 +3,7 @@
 #include "toolkit/controls/cxContainerPopup.h"
 
 #include "platform/rtl/LoopFrees.h"
+#include "platform/vcl/DropDownsClosing.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/Peer.h"
@@ -163,7 +164,9 @@ struct PopupHooks {
             TWinControl* owner = Owner(p);
             if (IsBeingDestroyed(p) || !owner || IsBeingDestroyed(owner) || HasWindow(p, wnd) || !InWindow(owner, wnd))
                 continue;
-            // This one and every popup opened after it, from the top down.
+            // This one and every popup opened after it, from the top down; a close-up handler
+            // giving the focus back to its field meets a window that goes, and is not refused.
+            const vcl::DropDownsClosingForTheirPlace closing;
             for (int k = cxPopupWindowCount() - 1; k >= i; --k)
                 if (TcxCustomPopupWindow* q = cxPopupWindow(k))
                     q->CloseUp();

@@ -270,7 +270,8 @@ public:
 // The program's roads, with the drop-down on a plain form and on a dialog run modally: its own
 // close (CloseUp), the focus moved to a field of the form, another form shown, a modal box over
 // it, the form closed, hidden, disabled or minimised. Each closes the drop-down, and the form
-// never stands with it (or without it, its focus given away) holding the keys wrongly.
+// never stands with it (or without it, its focus given away) holding the keys wrongly; a close-up
+// handler that focuses its field raises nothing whatever the road.
 void DropDownGoesWithItsFormTest::ProgramRoads(const std::function<bool(const std::string&)>& take)
 {
     struct Road {
@@ -312,6 +313,7 @@ void DropDownGoesWithItsFormTest::ProgramRoads(const std::function<bool(const st
     };
     for (bool settled : {true, false})
     for (bool modal : {false, true})
+    for (bool focusing : {false, true})
         for (const StandAlone& k : Kinds())
             for (const Road& r : roads) {
                 // In a modal run the other forms are disabled, and a dialog ends by its result (closed),
@@ -320,7 +322,8 @@ void DropDownGoesWithItsFormTest::ProgramRoads(const std::function<bool(const st
                               std::string_view(r.name) == "another form activated"))
                     continue;
                 const std::string name = std::string(k.name) + (modal ? " in a modal dialog, " : " on a form, ") + r.name +
-                                         (settled ? ", once it holds the activation" : ", as it maps");
+                                         (settled ? ", once it holds the activation" : ", as it maps") +
+                                         (focusing ? ", its close focusing its field" : "");
                 if (!take(name) || !Chosen(name))
                     continue;
                 SCOPED_TRACE(name);
@@ -328,6 +331,10 @@ void DropDownGoesWithItsFormTest::ProgramRoads(const std::function<bool(const st
                 TcxCustomDropDownEdit* e = k.make(f);
                 e->SetParent(f);
                 e->SetBounds(10, 10, 160, 24);
+                // A close-up handler that gives the focus back to its field, as programs write
+                // them: on a form that goes it is no fault, and nothing raises.
+                if (focusing)
+                    e->Properties()->OnCloseUp = [e](TObject*) { e->SetFocus(); };
                 bool gone = false, dropped = false;
                 const auto play = [&] {
                     if (!(dropped = Drop(e)))
@@ -342,7 +349,7 @@ void DropDownGoesWithItsFormTest::ProgramRoads(const std::function<bool(const st
                         }
                         Settle();
                     }
-                    r.act(*this, e);
+                    EXPECT_NO_THROW(r.act(*this, e));
                     // A dialog closed in its run hides once the run goes on: weighed after it.
                     if (modal && r.formGoes)
                         return;
@@ -373,7 +380,7 @@ void DropDownGoesWithItsFormTest::ProgramRoads(const std::function<bool(const st
                         if (f->ModalResult() == mrNone)
                             f->SetModalResult(mrAbort);
                     });
-                    f->ShowModal();
+                    EXPECT_NO_THROW(f->ShowModal());
                     if (r.formGoes)
                         gone = Gone([e] { return e->DroppedDown(); });
                 } else if (Activate(f)) {

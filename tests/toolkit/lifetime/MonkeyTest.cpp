@@ -73,6 +73,9 @@ const FixedSeed failedOnce[] = {
     // placed; the hand's ticks ran in there and its finish, seeing nothing open, ended the
     // sequence before the editor had asked for its list: the list opened afterwards.
     {"grids_image_combo_box_in_place", 8159775936814659366u},
+    // A modal dialog closed while the builder's list was down: the list's close-up gave the focus
+    // back to its field on the hidden dialog, which raised out of the dialog's modal run.
+    {"grids_filter_builder", 17754392439212037259u},
 };
 
 using Plays = MonkeyTest<MonkeyPlays, MonkeyKinds, failedOnce>;
