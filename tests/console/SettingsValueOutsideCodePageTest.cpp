@@ -7,6 +7,7 @@
 #include "console/SerialLink.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/IniFiles.h"
+#include "Utf8SettingsFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,7 @@ namespace outsidecodepage {
 
 const std::string Straße = "/dev/serial/by-id/usb-Straße_GmbH_Zähler-if00";
 
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using settingsfiles::FileBytes;
 
 std::vector<std::string> NotKept(const std::vector<std::string>& messages)
 {

@@ -9,6 +9,7 @@
 #include "ProgramRun.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/IniFiles.h"
+#include "Utf8SettingsFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,7 @@ namespace utf8keptaside {
 
 namespace fs = std::filesystem;
 
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using settingsfiles::FileBytes;
 
 struct TBlocked {
     const char* Name;

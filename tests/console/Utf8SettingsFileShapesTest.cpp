@@ -7,6 +7,7 @@
 #include "ProgramRun.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/IniFiles.h"
+#include "Utf8SettingsFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -25,27 +26,16 @@ namespace utf8shapes {
 
 namespace fs = std::filesystem;
 
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using settingsfiles::FileBytes;
 
 bool ValidUtf8(const std::string& bytes)
 {
     return QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8();
 }
 
-// Bytes that read the same as GBK both ways and hold no UTF-8 Chinese ("密" in UTF-8 starts
-// E5 AF 86).
-bool GbkOnly(const std::string& bytes)
-{
-    return rtl::Utf8ToGbk(rtl::GbkToUtf8(bytes)) == bytes && bytes.find("\xE5\xAF\x86") == std::string::npos;
-}
+using settingsfiles::GbkOnly;
 
-const std::string kByIdPath = "/dev/serial/by-id/usb-Straße_GmbH_Zähler-if00";
+const std::string& kByIdPath = settingsfiles::kLostPath;
 
 struct TShape {
     const char* Name;

@@ -11,6 +11,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/IniFiles.h"
 #include "tests/common/Waits.h"
+#include "Utf8SettingsFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -34,22 +35,10 @@ namespace utf8readasconverted {
 
 namespace fs = std::filesystem;
 
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-bool GbkOnly(const std::string& bytes)
-{
-    return rtl::Utf8ToGbk(rtl::GbkToUtf8(bytes)) == bytes && bytes.find("\xEF\xBB\xBF") == std::string::npos &&
-           bytes.find("\xE5\xAF\x86") == std::string::npos;  // "密" in UTF-8
-}
-
-const std::string lost = "/dev/serial/by-id/usb-Straße_GmbH_Zähler-if00";
-const std::string written = "\xEF\xBB\xBF[系统]\r\n测试类型=2\r\n串口设备=" + lost + "\r\n[电表]\r\n密码=246813\r\n";
+using settingsfiles::FileBytes;
+using settingsfiles::GbkOnly;
+const std::string& lost = settingsfiles::kLostPath;
+const std::string& written = settingsfiles::kWritten;
 
 enum class TRoad { Close, SerialOk };
 

@@ -258,7 +258,8 @@ protected:
 
 public:
     // The tables below, each case named "<kind> <host>, <road>[, <when>]", run where `take` says.
-    void ProgramRoads(const std::function<bool(const std::string&)>& take);
+    // `focusing`: each editor's close-up handler gives the focus back to its field.
+    void ProgramRoads(const std::function<bool(const std::string&)>& take, bool focusing = false);
     void UserRoads(const std::function<bool(const std::string&)>& take);
 
     TForm* host = nullptr;
@@ -272,7 +273,7 @@ public:
 // it, the form closed, hidden, disabled or minimised. Each closes the drop-down, and the form
 // never stands with it (or without it, its focus given away) holding the keys wrongly; a close-up
 // handler that focuses its field raises nothing whatever the road.
-void DropDownGoesWithItsFormTest::ProgramRoads(const std::function<bool(const std::string&)>& take)
+void DropDownGoesWithItsFormTest::ProgramRoads(const std::function<bool(const std::string&)>& take, bool focusing)
 {
     struct Road {
         const char* name;
@@ -313,13 +314,15 @@ void DropDownGoesWithItsFormTest::ProgramRoads(const std::function<bool(const st
     };
     for (bool settled : {true, false})
     for (bool modal : {false, true})
-    for (bool focusing : {false, true})
         for (const StandAlone& k : Kinds())
             for (const Road& r : roads) {
                 // In a modal run the other forms are disabled, and a dialog ends by its result (closed),
                 // not by a hide or a disable of its own.
                 if (modal && (std::string_view(r.name) == "the form disabled" || std::string_view(r.name) == "the form hidden" ||
                               std::string_view(r.name) == "another form activated"))
+                    continue;
+                // The handler's focus, asked after the program's, is the later word.
+                if (focusing && std::string_view(r.name) == "the focus moved to the form's field")
                     continue;
                 const std::string name = std::string(k.name) + (modal ? " in a modal dialog, " : " on a form, ") + r.name +
                                          (settled ? ", once it holds the activation" : ", as it maps") +
@@ -551,6 +554,11 @@ bool TabInAPopup(const std::string& name) { return HoldsTheFocus(name) && name.e
 TEST_F(DropDownGoesWithItsFormTest, EveryRoadOfTheProgramClosesItAndLeavesNothingBehind)
 {
     ProgramRoads([](const std::string&) { return true; });
+}
+
+TEST_F(DropDownGoesWithItsFormTest, ACloseUpHandlerFocusingItsFieldRaisesNothingByAnyRoadOfTheProgram)
+{
+    ProgramRoads([](const std::string&) { return true; }, true);
 }
 
 TEST_F(DropDownGoesWithItsFormTest, EveryRoadOfTheUserClosesIt)
