@@ -584,12 +584,12 @@ TEST_F(DropDownGoesWithItsFormTest, EveryRoadOfTheUserClosesIt)
 }
 
 // Open (X with openbox, input by the server): a click on the desktop leaves a calendar,
-// calculator or BLOB memo down when the window manager has ended a focus cycle (Alt+Tab) on the
-// same display before, in this program or another one; on a display where none ran it closes
-// them. The program hears nothing of such a click: no press reaches it, the server's focus stays
-// on the drop-down and the window manager's active window does not change, so no notice of the
-// window system tells it to close. A list closes on the same click (the window manager moves the
-// focus off its form). Expected: the drop-down closes, as for the list kinds and the other roads.
+// calculator or BLOB memo down in most runs (it closed in a few). No press reaches the program;
+// the window manager takes the activation from the drop-down (its active window none) and gives
+// it back to the drop-down at once, within the moment in which Qt waits for a focus to come back,
+// so the program is told nothing at all, as for the window manager's passing losses a drop-down
+// rides out. A list closes on the same click: the window manager takes the activation from its
+// form and keeps it. Expected: the drop-down closes, as for the list kinds and the other roads.
 // Run offscreen with GTEST_ALSO_RUN_DISABLED_TESTS=1 (the run on X inherits it) or on a display
 // of its own.
 TEST_F(DropDownGoesWithItsFormTest, DISABLED_TheUsersRoadsLeaveAPopupThatHoldsTheFocusDown)
