@@ -19,6 +19,7 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QWindow>
 
 #include <functional>
 #include <string_view>
@@ -454,8 +455,13 @@ void DropDownGoesWithItsFormTest::UserRoads(const std::function<bool(const std::
         {"Alt+Tab", [](auto&, TXUser& u) {
              TXSession x;
              EXPECT_TRUE(testwait::SpinAtMost([&] { return x.KeyboardIsOurs(); }, testwait::kBound)) << x.Keyboard();
-             // The switcher holds the keyboard: no window of the program has it.
-             u.KeyHolding(kTab, kAlt, [] { return QGuiApplication::focusWindow() == nullptr; });
+             // The switcher holds the keyboard: no window of the program has it, if only for a
+             // moment (what the program does as it loses it may bring a window of it back).
+             bool taken = false;
+             const QMetaObject::Connection watch = QObject::connect(
+                 qApp, &QGuiApplication::focusWindowChanged, [&taken](QWindow* w) { taken = taken || !w; });
+             u.KeyHolding(kTab, kAlt, [&taken] { return taken || QGuiApplication::focusWindow() == nullptr; });
+             QObject::disconnect(watch);
          }, false, true},
         {"Alt+F4", toFocus(kF4, kAlt), false, false},
         {"the close button", [](auto& t, TXUser& u) { u.Close(t.host->Peer()->winId()); }, true, false},
