@@ -586,7 +586,21 @@ TEST_F(DropDownGoesWithItsFormTest, EveryRoadOfTheUserClosesIt)
         RunTestOnX("DropDownGoesWithItsFormTest.EveryRoadOfTheUserClosesIt", true);
         return;
     }
-    UserRoads([](const std::string& name) { return !UserLeavesItDown(name) && !TabInAPopup(name); });
+    UserRoads([](const std::string& name) {
+        return !UserLeavesItDown(name) && !TabInAPopup(name) && !Has(name, "Alt+Tab");
+    });
+}
+
+// Alt+Tab to another window of the program, on a display of its own: the window manager's focus
+// cycle changes what it does with the next activations and clicks of the display (which window it
+// focuses, and when), so the other roads are not played after it.
+TEST_F(DropDownGoesWithItsFormTest, AltTabAwayClosesItAndTheNextDropDownStands)
+{
+    if (QGuiApplication::platformName() == "offscreen") {
+        RunTestOnX("DropDownGoesWithItsFormTest.AltTabAwayClosesItAndTheNextDropDownStands", true);
+        return;
+    }
+    UserRoads([](const std::string& name) { return Has(name, "Alt+Tab"); });
 }
 
 // Open (X with openbox, input by the server): a click on the desktop leaves a calendar,
