@@ -17,8 +17,11 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QWindow>
 
+#include <functional>
 #include <string_view>
 
 namespace {
@@ -48,6 +51,20 @@ public:
         Fake(XCB_KEY_RELEASE, Code(keysym));
         if (modifier)
             Fake(XCB_KEY_RELEASE, Code(modifier));
+        xcb_aux_sync();
+    }
+    // A key typed with a modifier held that a person lets go only once `taken` holds: Alt+Tab's
+    // Alt is held until the window manager's switcher has the keyboard. Let go in the same burst,
+    // the release reaches the focused window before the window manager grabs the keyboard, and
+    // the switcher waits for a release it never sees, taking the user's next key as its end.
+    void KeyHolding(std::uint32_t keysym, std::uint32_t modifier, const std::function<bool()>& taken)
+    {
+        Fake(XCB_KEY_PRESS, Code(modifier));
+        Fake(XCB_KEY_PRESS, Code(keysym));
+        Fake(XCB_KEY_RELEASE, Code(keysym));
+        xcb_aux_sync();
+        EXPECT_TRUE(testwait::SpinAtMost(taken, testwait::kBound)) << "the window manager never took the keyboard";
+        Fake(XCB_KEY_RELEASE, Code(modifier));
         xcb_aux_sync();
     }
     void Click(int x, int y)
@@ -438,7 +455,17 @@ void DropDownGoesWithItsFormTest::UserRoads(const std::function<bool(const std::
              u.Click(at.x(), at.y());
          }, false, true},
         {"a click on the desktop", [](auto&, TXUser& u) { u.Click(1200, 60); }, false, false},
-        {"Alt+Tab", toFocus(kTab, kAlt), false, true},
+        {"Alt+Tab", [](auto&, TXUser& u) {
+             TXSession x;
+             EXPECT_TRUE(testwait::SpinAtMost([&] { return x.KeyboardIsOurs(); }, testwait::kBound)) << x.Keyboard();
+             // The switcher holds the keyboard: no window of the program has it, if only for a
+             // moment (what the program does as it loses it may bring a window of it back).
+             bool taken = false;
+             const QMetaObject::Connection watch = QObject::connect(
+                 qApp, &QGuiApplication::focusWindowChanged, [&taken](QWindow* w) { taken = taken || !w; });
+             u.KeyHolding(kTab, kAlt, [&taken] { return taken || QGuiApplication::focusWindow() == nullptr; });
+             QObject::disconnect(watch);
+         }, false, true},
         {"Alt+F4", toFocus(kF4, kAlt), false, false},
         {"the close button", [](auto& t, TXUser& u) { u.Close(t.host->Peer()->winId()); }, true, false},
         {"minimised", [](auto& t, TXUser& u) { u.Iconify(t.host->Peer()->winId()); }, true, false},
@@ -545,7 +572,7 @@ bool HoldsTheFocus(const std::string& name)
 // The cases DISABLED_TheUsersRoadsLeaveAPopupThatHoldsTheFocusDown shows.
 bool UserLeavesItDown(const std::string& name)
 {
-    return Has(name, "Alt+Tab") || (HoldsTheFocus(name) && Has(name, "a click on the desktop"));
+    return HoldsTheFocus(name) && Has(name, "a click on the desktop");
 }
 
 // Tab in a popup that holds the focus is the popup's (it stays down on every platform); no road here.
@@ -567,18 +594,32 @@ TEST_F(DropDownGoesWithItsFormTest, EveryRoadOfTheUserClosesIt)
         RunTestOnX("DropDownGoesWithItsFormTest.EveryRoadOfTheUserClosesIt", true);
         return;
     }
-    UserRoads([](const std::string& name) { return !UserLeavesItDown(name) && !TabInAPopup(name); });
+    UserRoads([](const std::string& name) {
+        return !UserLeavesItDown(name) && !TabInAPopup(name) && !Has(name, "Alt+Tab");
+    });
 }
 
-// Fault (X with openbox, input by the server): a click
-// on the desktop leaves a calculator or BLOB memo down in some runs and hosts (a calendar closed in
-// every run seen). Expected: the drop-down closes, as for the list kinds and the other roads.
-// And after Alt+Tab away from a drop-down (which closes it), the next drop-down the user opens on
-// another form (F4 on a date edit) did not drop within 60 s: sanitized, a cell's calculator or
-// BLOB memo in 2 of 3 runs of the cell table (each case alone passed); in a Release build every
-// run, for the calendar, calculator, BLOB memo, MRU and image combo on a form and the MRU and
-// image combo in a cell: what a loss left behind for a later drop-down would look like. Run offscreen with GTEST_ALSO_RUN_DISABLED_TESTS=1 (the run on X
-// inherits it) or on a display of its own.
+// Alt+Tab to another window of the program, on a display of its own: the window manager's focus
+// cycle changes what it does with the next activations and clicks of the display (which window it
+// focuses, and when), so the other roads are not played after it.
+TEST_F(DropDownGoesWithItsFormTest, AltTabAwayClosesItAndTheNextDropDownStands)
+{
+    if (QGuiApplication::platformName() == "offscreen") {
+        RunTestOnX("DropDownGoesWithItsFormTest.AltTabAwayClosesItAndTheNextDropDownStands", true);
+        return;
+    }
+    UserRoads([](const std::string& name) { return Has(name, "Alt+Tab"); });
+}
+
+// Open (X with openbox, input by the server): a click on the desktop leaves a calendar,
+// calculator or BLOB memo down in most runs (it closed in a few). No press reaches the program;
+// the window manager takes the activation from the drop-down (its active window none) and gives
+// it back to the drop-down at once, within the moment in which Qt waits for a focus to come back,
+// so the program is told nothing at all, as for the window manager's passing losses a drop-down
+// rides out. A list closes on the same click: the window manager takes the activation from its
+// form and keeps it. Expected: the drop-down closes, as for the list kinds and the other roads.
+// Run offscreen with GTEST_ALSO_RUN_DISABLED_TESTS=1 (the run on X inherits it) or on a display
+// of its own.
 TEST_F(DropDownGoesWithItsFormTest, DISABLED_TheUsersRoadsLeaveAPopupThatHoldsTheFocusDown)
 {
     if (QGuiApplication::platformName() == "offscreen") {
