@@ -8,7 +8,6 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "tests/common/FocusKeys.h"
-#include "tests/common/Mouse.h"
 #include "toolkit/editors/cxTextEdit.h"
 
 #include <QTest>
@@ -68,7 +67,10 @@ TEST_F(RefusedUnderACategoryTest, ACategoryClosedOverARefusedValueLeavesTheEdito
         {"a double click on the category's caption",
          [&] {
              const QPoint at(Row(cat).Left + 60, Row(cat).Top + Row(cat).Height() / 2);
-             testmouse::DoubleClick(grid->Peer(), at);
+             // The double click's own press and its release: its first click is the click road
+             // above, which a user sees refused before pressing again.
+             QTest::mouseDClick(grid->Peer(), Qt::LeftButton, Qt::NoModifier, at);
+             QTest::mouseRelease(grid->Peer(), Qt::LeftButton, Qt::NoModifier, at);
              vcl::DrainPostedMessages();
          }},
     };
