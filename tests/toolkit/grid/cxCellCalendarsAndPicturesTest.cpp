@@ -4,13 +4,18 @@
 #include "tests/toolkit/grid/OneCellGrid.h"
 
 #include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/PictureDialogs.h"
 #include "toolkit/editors/cxDateEdit.h"
 #include "toolkit/editors/cxImage.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QTemporaryDir>
 
 #include <sstream>
 
@@ -27,6 +32,8 @@ protected:
         if (host && host->GetIsEditing())
             host->CancelEdit();
         QGuiApplication::clipboard()->clear();
+        SetMenuPresenter(nullptr);
+        SetPictureDialogs({});
         OneCellGridTest::TearDown();
     }
 };
@@ -153,6 +160,72 @@ TEST_F(CellCalendarsAndPicturesTest, APasteOfAPictureThatCannotBeReadKeepsTheCel
                     << name << ": told " << (shown.empty() ? std::string("nothing") : shown[0]);
                 shown.clear();
             }
+}
+
+// A picture cell holding a picture, its editor open (F2), given by its menu's 载入 (a right click on
+// the editor, the Menu key) a file that cannot be read (empty, bytes of no picture): the cell keeps
+// its picture and the user is told the picture cannot be read, as on a form.
+TEST_F(CellCalendarsAndPicturesTest, APictureFileThatCannotBeReadLoadedInAnOpenCellKeepsItsPicture)
+{
+    Variant picture;
+    {
+        auto* image = new TcxImage(form);
+        auto bmp = std::make_unique<TBitmap>();
+        bmp->SetPixelFormat(pf24bit);
+        bmp->SetSize(12, 8);
+        image->Picture()->Assign(bmp.get());
+        picture = image->EditValue();
+        image->Free();
+    }
+    ASSERT_FALSE(picture.IsNull());
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::pair<const char*, QByteArray> files[] = {
+        {"empty.bmp", QByteArray()}, {"empty.png", QByteArray()}, {"text.png", QByteArray("电表读数")}};
+    Application->OnException = [this](TObject*, const Exception& e) { shown.push_back(e.Message); };
+    SetMenuPresenter([](TPopupMenu* menu, TPoint) -> TMenuItem* {
+        for (int i = 0; i < menu->Items()->Count(); ++i)
+            if (menu->Items()->Items(i)->Tag == pmiLoad)
+                return menu->Items()->Items(i);
+        return nullptr;
+    });
+    const std::string unreadable = cxGetResourceString(&cxSEditPictureNotReadable);
+    for (const auto& [file, bytes] : files)
+        for (bool byMenuKey : {false, true}) {
+            const std::string name = std::string(file) + (byMenuKey ? " by the Menu key" : " by a right click");
+            QFile f(dir.filePath(file));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+            f.close();
+            const std::string path = dir.filePath(file).toStdString();
+            SetPictureDialogs({[path](const std::string&, std::string& chosen) {
+                                   chosen = path;
+                                   return true;
+                               },
+                               {}});
+            TcxEditorRow* row = MakeRow<TcxImageProperties>(picture, 80);
+            KeyToFocus(Qt::Key_F2);
+            TcxCustomEdit* e = host->GetIsEditing() ? host->GetInplaceEditor() : nullptr;
+            if (!e) {
+                ADD_FAILURE() << name << ": F2 opened no editor";
+                continue;
+            }
+            shown.clear();
+            if (byMenuKey)
+                KeyToFocus(Qt::Key_Menu);
+            else
+                QTest::mouseClick(e->Peer(), Qt::RightButton, {}, QPoint(e->Width() / 2, e->Height() / 2));
+            Turn();
+            EXPECT_TRUE(shown.size() == 1 && shown[0].rfind(unreadable, 0) == 0)
+                << name << ": told " << (shown.empty() ? std::string("nothing") : shown[0]);
+            shown.clear();
+            LeaveByAClick();
+            const Variant v = row->Properties()->GetValue();
+            EXPECT_TRUE(!v.IsNull() && VarToStr(v) == VarToStr(picture))
+                << name << ": the cell holds " << (v.IsNull() ? std::string("Null") : std::to_string(VarToStr(v).size()) + " bytes")
+                << ", " << VarToStr(picture).size() << " before";
+            shown.clear();
+        }
 }
 
 } // namespace cell_calendars_pictures
