@@ -726,17 +726,21 @@ protected:
         }
         return {};
     }
-    // A refusal as the hosts tell it: the editor kept the focus, or the value before stayed.
-    static bool Refused(const std::string& stored, const Kind& kind)
+    // A refusal as the hosts tell it: the editor kept the focus, or the value before stayed. A
+    // filter value's date editor has DateOnError deNull: a text that is no date there is Null.
+    static bool Refused(const std::string& stored, const Kind& kind, Host h = Form)
     {
+        if (h == FilterValue && std::string(kind.valueType) == "DateTime")
+            return stored == "(null)";
         return stored.rfind("\"(refused", 0) == 0 || stored == Shown(kind.initial);
     }
 };
 
 // A text of the forms a Chinese user writes, pasted whole over an editor's text, is the value it
 // reads, in every host alike: a date in its short, slashed, dotted, long and full-width forms and at
-// the years 100 to 9999 (one before 100 refused, the value kept); an amount with group separators,
-// full-width digits, point and sign (read whole, or refused whole: never another number).
+// the years 100 to 9999 (one before 100 refused, the value kept; Null as a filter value, whose
+// DateOnError is deNull); an amount with group separators, full-width digits, point and sign (read
+// whole, or refused whole: never another number).
 TEST_F(TextsInEveryHost, AWholeTextPastedIsTheValueItReadsInEveryHost)
 {
     MakeHosts();
@@ -786,8 +790,8 @@ TEST_F(TextsInEveryHost, AWholeTextPastedIsTheValueItReadsInEveryHost)
             Roads::Give(e, QString::fromUtf8(row.text), Roads::ByPaste);
             const std::string shownText = FieldText(e);
             const std::string stored = CloseIn(h, kind, c, onForm);
-            const bool ok = row.value == refused ? Refused(stored, kind)
-                                                 : stored == row.value || (row.mayRefuse && Refused(stored, kind));
+            const bool ok = row.value == refused ? Refused(stored, kind, h)
+                                                 : stored == row.value || (row.mayRefuse && Refused(stored, kind, h));
             EXPECT_TRUE(ok) << name << ": the field showed \"" << shownText << "\", stored " << stored << ", expected "
                             << row.value << (row.mayRefuse ? " or refused" : "");
             shown.clear();
@@ -796,7 +800,7 @@ TEST_F(TextsInEveryHost, AWholeTextPastedIsTheValueItReadsInEveryHost)
 
 // A date of the first centuries whose last digit the user changes in place (End, Backspace, a digit
 // typed or pasted): from the year 100 on the new day is stored; before it the edit is refused and
-// the date kept, never read as a date of this century. In a grid's cell and a filter value alike.
+// the date kept (Null as a filter value, by its DateOnError), never read as a date of this century.
 TEST_F(TextsInEveryHost, ADateOfTheFirstCenturiesEditedInPlaceKeepsItsCentury)
 {
     MakeHosts();
@@ -836,7 +840,7 @@ TEST_F(TextsInEveryHost, ADateOfTheFirstCenturiesEditedInPlaceKeepsItsCentury)
                     if (row.newDay) {
                         EXPECT_EQ(stored, Shown(Variant::FromDate(rtl::EncodeDate(row.year, row.month, row.newDay)))) << trace;
                     } else {
-                        EXPECT_TRUE(Refused(stored, kind)) << trace;
+                        EXPECT_TRUE(Refused(stored, kind, h)) << trace;
                     }
                     shown.clear();
                 }
@@ -844,7 +848,7 @@ TEST_F(TextsInEveryHost, ADateOfTheFirstCenturiesEditedInPlaceKeepsItsCentury)
 
 // Every text a user gives an editor in place at once, or types, is one step the field's undo takes
 // back, by Ctrl+Z and by the menu's 撤消 alike, in a grid's cell and a filter value: the text before
-// it comes back, and that is the value on leaving.
+// it comes back, and leaving then stores what leaving the untouched editor stores.
 TEST_F(TextsInEveryHost, EveryTextGivenInPlaceIsOneStepForCtrlZAndTheMenusUndo)
 {
     MakeHosts();
@@ -868,13 +872,16 @@ TEST_F(TextsInEveryHost, EveryTextGivenInPlaceIsOneStepForCtrlZAndTheMenusUndo)
                     TcxCustomTextEdit* onForm = nullptr;
                     TcxCustomTextEdit* e = OpenIn(h, k, kind, c, onForm);
                     ASSERT_NE(e, nullptr) << name << ": no editor opened";
+                    const std::string untouched = CloseIn(h, kind, c, onForm);
+                    e = OpenIn(h, k, kind, c, onForm);
+                    ASSERT_NE(e, nullptr) << name << ": no editor opened again";
                     const std::string before = FieldText(e);
                     Roads::Give(e, QString::fromUtf8(text), road);
                     const std::string changed = FieldText(e);
                     EXPECT_NE(changed, before) << name << ": the text changed nothing";
                     Roads::UndoBy(e, undo);
                     EXPECT_EQ(FieldText(e), before) << name << " (changed to \"" << changed << "\")";
-                    EXPECT_EQ(CloseIn(h, kind, c, onForm), Shown(kind.initial)) << name << ": the value on leaving";
+                    EXPECT_EQ(CloseIn(h, kind, c, onForm), untouched) << name << ": the value on leaving, as left untouched";
                     shown.clear();
                 }
 }
