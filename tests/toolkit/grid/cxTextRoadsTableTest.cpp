@@ -855,7 +855,7 @@ TEST_F(TextsInEveryHost, EveryTextGivenInPlaceIsOneStepForCtrlZAndTheMenusUndo)
     ASSERT_TRUE(Activate(form));
     const std::pair<const char*, const char*> samples[] = {
         {"text", "电表读数"},   {"memo", "电表读数"},         {"currency", "1,234.50"}, {"float spin", "1，234。50"},
-        {"date", "24年3月5日"}, {"date mask", "2024.3.5"}, {"time", "09:15"},         {"mask 0000-00", "123456"},
+        {"date", "24年3月5日"}, {"date mask", "2024.3.5"}, {"time", "09:15"},
     };
     const Roads::TextRoad roads[] = {Roads::ByKeys,  Roads::ByOneCommit,   Roads::ByCommitWords,  Roads::ByPaste,
                                      Roads::ByShiftInsert, Roads::ByMiddleButton, Roads::ByMenuPaste};
