@@ -210,6 +210,44 @@ TEST_F(TabsClocksAndYearsTest, ADateOfAnyYearLeftOrGivenBackAsCopiedKeepsItsValu
             }
 }
 
+// A date of the first centuries whose last digit the user changes (End, Backspace, a digit typed,
+// committed or pasted): from the year 100 on the new day is stored without a word; before it the
+// edit is refused and the date kept, never read as a date of this century.
+TEST_F(TabsClocksAndYearsTest, ADateOfTheFirstCenturiesEditedKeepsItsCentury)
+{
+    struct Row {
+        int year, month, day;
+        const char* digit;
+        int newDay;   // 0: refused, the date kept
+    };
+    const Row rows[] = {{1, 1, 1, "2", 0}, {99, 12, 31, "0", 0}, {100, 1, 10, "1", 11}, {999, 12, 31, "0", 30}};
+    for (TcxInputKind kind : {ikRegExpr, ikMask, ikStandard})
+        for (const Row& row : rows)
+            for (TextRoad road : {ByKeys, ByOneCommit, ByPaste, ByMenuPaste}) {
+                auto* e = Place(new TcxDateEdit(form), 10);
+                e->Properties()->SetInputKind(kind);
+                e->Properties()->SetSaveTime(false);
+                const TDateTime date = rtl::EncodeDate(row.year, row.month, row.day);
+                e->SetDate(date);
+                Focus(e);
+                const std::string focused = FieldText(e);
+                Key(e, Qt::Key_End);
+                Key(e, Qt::Key_Backspace);
+                Give(e, QString::fromUtf8(row.digit), road);
+                const std::string edited = FieldText(e);
+                Click(other, CharPoint(other, 0));
+                const TDateTime expected = row.newDay ? rtl::EncodeDate(row.year, row.month, row.newDay) : date;
+                EXPECT_DOUBLE_EQ(e->Date(), expected)
+                    << "kind " << kind << ", " << row.year << "-" << row.month << "-" << row.day << " shown \"" << focused
+                    << "\", edited to \"" << edited << "\" by " << RoadName(road) << "; stored " << rtl::DateToStr(e->Date());
+                if (row.newDay) {
+                    EXPECT_EQ(shown, std::vector<std::string>{}) << "kind " << kind << ", " << row.year << " by " << RoadName(road);
+                }
+                shown.clear();
+                e->Free();
+            }
+}
+
 // The full-width point and plus sign, and an expression's digits, points and signs by the paste
 // roads beside Ctrl+V and by an input method's words: the same text by each road gives the text
 // Ctrl+V gives, and that is the ASCII text it stands for.
@@ -219,6 +257,9 @@ TEST_F(TabsClocksAndYearsTest, ExpressionMasksTakeFullWidthCharactersAlikeByEver
         {
             {emkRegExpr, "\\d+\\.\\d\\d", "１２．５０", "12.50"},
             {emkRegExpr, "[+-]?\\d+", "＋４２", "+42"},
+            {emkRegExpr, "[+-]?\\d+", "－４２", "-42"},
+            {emkRegExpr, "-?\\d+(\\.\\d+)?", "－１２．５", "-12.5"},
+            {emkRegExpr, "[0-9]{4}-[0-9]{2}", "２０２５－０３", "2025-03"},
             {emkRegExpr, "[0-9]{4}", "２０２５", "2025"},
             {emkRegExpr, "1[3-9]\\d{9}", "１３８００１３８０００", "13800138000"},
             {emkRegExpr, "\\d+(\\.\\d{1,2})?", "３。１４", "3.14"},

@@ -1,18 +1,28 @@
 // A date cell of the first centuries or the last year taken through its calendar, opened by F4 or
 // Alt+Down in the open editor, and closed by Enter (the day it shows), Esc or
-// a second F4; a picture cell given a clipboard picture that cannot be read, closed and open.
+// a second F4; a picture cell given a picture that cannot be read, closed and open; and a memo
+// cell's bars.
+#include "tests/common/TestPictures.h"
 #include "tests/toolkit/grid/OneCellGrid.h"
 
 #include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/PictureDialogs.h"
 #include "toolkit/editors/cxDateEdit.h"
 #include "toolkit/editors/cxImage.h"
+#include "toolkit/editors/cxMemo.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QTemporaryDir>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace cell_calendars_pictures {
 
@@ -27,6 +37,8 @@ protected:
         if (host && host->GetIsEditing())
             host->CancelEdit();
         QGuiApplication::clipboard()->clear();
+        SetMenuPresenter(nullptr);
+        SetPictureDialogs({});
         OneCellGridTest::TearDown();
     }
 };
@@ -153,6 +165,160 @@ TEST_F(CellCalendarsAndPicturesTest, APasteOfAPictureThatCannotBeReadKeepsTheCel
                     << name << ": told " << (shown.empty() ? std::string("nothing") : shown[0]);
                 shown.clear();
             }
+}
+
+// A picture cell holding a picture, its editor open (F2), given by its menu's 载入 (a right click on
+// the editor, the Menu key) a file that cannot be read (empty, bytes of no picture): the cell keeps
+// its picture and the user is told the picture cannot be read, as on a form.
+TEST_F(CellCalendarsAndPicturesTest, APictureFileThatCannotBeReadLoadedInAnOpenCellKeepsItsPicture)
+{
+    Variant picture;
+    {
+        auto* image = new TcxImage(form);
+        auto bmp = std::make_unique<TBitmap>();
+        bmp->SetPixelFormat(pf24bit);
+        bmp->SetSize(12, 8);
+        image->Picture()->Assign(bmp.get());
+        picture = image->EditValue();
+        image->Free();
+    }
+    ASSERT_FALSE(picture.IsNull());
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::pair<const char*, QByteArray> files[] = {
+        {"empty.bmp", QByteArray()}, {"empty.png", QByteArray()}, {"text.png", QByteArray("电表读数")}};
+    Application->OnException = [this](TObject*, const Exception& e) { shown.push_back(e.Message); };
+    SetMenuPresenter([](TPopupMenu* menu, TPoint) -> TMenuItem* {
+        for (int i = 0; i < menu->Items()->Count(); ++i)
+            if (menu->Items()->Items(i)->Tag == pmiLoad)
+                return menu->Items()->Items(i);
+        return nullptr;
+    });
+    const std::string unreadable = cxGetResourceString(&cxSEditPictureNotReadable);
+    for (const auto& [file, bytes] : files)
+        for (bool byMenuKey : {false, true}) {
+            const std::string name = std::string(file) + (byMenuKey ? " by the Menu key" : " by a right click");
+            QFile f(dir.filePath(file));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+            f.close();
+            const std::string path = dir.filePath(file).toStdString();
+            SetPictureDialogs({[path](const std::string&, std::string& chosen) {
+                                   chosen = path;
+                                   return true;
+                               },
+                               {}});
+            TcxEditorRow* row = MakeRow<TcxImageProperties>(picture, 80);
+            KeyToFocus(Qt::Key_F2);
+            TcxCustomEdit* e = host->GetIsEditing() ? host->GetInplaceEditor() : nullptr;
+            if (!e) {
+                ADD_FAILURE() << name << ": F2 opened no editor";
+                continue;
+            }
+            shown.clear();
+            if (byMenuKey)
+                KeyToFocus(Qt::Key_Menu);
+            else
+                QTest::mouseClick(e->Peer(), Qt::RightButton, {}, QPoint(e->Width() / 2, e->Height() / 2));
+            Turn();
+            EXPECT_TRUE(shown.size() == 1 && shown[0].rfind(unreadable, 0) == 0)
+                << name << ": told " << (shown.empty() ? std::string("nothing") : shown[0]);
+            shown.clear();
+            LeaveByAClick();
+            const Variant v = row->Properties()->GetValue();
+            EXPECT_TRUE(!v.IsNull() && VarToStr(v) == VarToStr(picture))
+                << name << ": the cell holds " << (v.IsNull() ? std::string("Null") : std::to_string(VarToStr(v).size()) + " bytes")
+                << ", " << VarToStr(picture).size() << " before";
+            shown.clear();
+        }
+}
+
+std::string MemoLines()
+{
+    std::string lines;
+    for (int i = 0; i < 40; ++i)
+        lines += "第 " + std::to_string(i) + " 行 " + std::string(60, 'w') + "\r\n";
+    return lines;
+}
+
+// A memo cell's editor opened (F2) with the row's ScrollBars and WordWrap set in either order,
+// or changed while it is open; the bars it shows, each checked to be drawn where it lies (what is
+// shown there is what the bar paints, no blank strip).
+class MemoCellBarsTest : public CellCalendarsAndPicturesTest {
+protected:
+    struct Order {
+        const char* name;
+        bool wrapFirst, whileOpen;
+        TScrollStyle bars;
+        bool vertical, horizontal;   // the bars shown
+    };
+    void ExpectBarsShown(const std::vector<Order>& orders)
+    {
+        for (const Order& o : orders) {
+            TcxEditorRow* row = MakeRow<TcxMemoProperties>(Variant(MemoLines()), 160);
+            auto* p = PropertiesOf<TcxMemoProperties>(row);
+            const auto set = [&] {
+                if (o.wrapFirst)
+                    p->SetWordWrap(false);
+                p->SetScrollBars(o.bars);
+                if (!o.wrapFirst)
+                    p->SetWordWrap(false);
+                Turn();
+            };
+            if (!o.whileOpen)
+                set();
+            KeyToFocus(Qt::Key_F2);
+            if (o.whileOpen)
+                set();
+            auto* memo = host->GetIsEditing() ? dynamic_cast<TcxCustomMemo*>(host->GetInplaceEditor()) : nullptr;
+            if (!memo) {
+                ADD_FAILURE() << o.name << ": no memo open";
+                continue;
+            }
+            // The bars' visibility is checked below, by name.
+            testwait::SpinAtMost([&] { return (!o.vertical || (memo->VScrollBar() && memo->VScrollBar()->Visible())) &&
+                                              (!o.horizontal || (memo->HScrollBar() && memo->HScrollBar()->Visible())); },
+                                 testwait::kBound);
+            EXPECT_EQ(memo->VScrollBar() && memo->VScrollBar()->Visible(), o.vertical) << o.name;
+            EXPECT_EQ(memo->HScrollBar() && memo->HScrollBar()->Visible(), o.horizontal) << o.name;
+            QWidget* window = form->Peer();
+            for (TcxControlScrollBar* bar : {memo->VScrollBar(), memo->HScrollBar()}) {
+                if (!bar || !bar->Visible())
+                    continue;
+                const QImage drawn = bar->Peer()->grab().toImage();
+                const QPoint at = bar->Peer()->mapTo(window, QPoint(0, 0));
+                const QImage shown = window->grab(QRect(at, bar->Peer()->size())).toImage();
+                EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32))
+                    << o.name << (bar == memo->VScrollBar() ? ", the vertical bar" : ", the horizontal bar");
+            }
+            SaveTestPicture(window->grab().toImage(), (std::string("memo-cell-") + o.name + ".png").c_str());
+            host->CancelEdit();
+        }
+    }
+};
+
+// Set before the editor opens, in either order, the bars show.
+TEST_F(MemoCellBarsTest, AMemoCellOpenedShowsItsBarsWhateverTheOrder)
+{
+    ExpectBarsShown({
+        {"ScrollBars both, then WordWrap off", false, false, ssBoth, true, true},
+        {"WordWrap off, then ScrollBars both", true, false, ssBoth, true, true},
+        {"ScrollBars vertical, then WordWrap off", false, false, ssVertical, true, false},
+    });
+}
+
+// Fault (kept disabled for the lead): a vertical grid's memo row holding 40 long lines, its cell's
+// editor opened by F2; the program sets the row's ScrollBars to ssBoth and WordWrap to False (in
+// either order) while the editor is open. Expected: the open memo follows them, as a stand-alone
+// memo does when its settings change after it was shown (both bars, no wrap). Seen: the open memo
+// keeps wrapping and shows no bar (VScrollBar and HScrollBar not visible); the bars come only when
+// the editor is opened again.
+TEST_F(MemoCellBarsTest, DISABLED_AnOpenMemoCellFollowsItsRowsBarsChangedWhileOpen)
+{
+    ExpectBarsShown({
+        {"ScrollBars both, then WordWrap off, the editor open", false, true, ssBoth, true, true},
+        {"WordWrap off, then ScrollBars both, the editor open", true, true, ssBoth, true, true},
+    });
 }
 
 } // namespace cell_calendars_pictures

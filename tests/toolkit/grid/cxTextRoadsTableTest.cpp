@@ -10,6 +10,7 @@
 // the user (or the program on the user's behalf) gave at once gives back the text before it.
 #include "tests/common/FocusKeys.h"
 #include "tests/common/RoadSample.h"
+#include "tests/common/TestPictures.h"
 #include "tests/common/TestNames.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 #include "tests/toolkit/grid/FilterBuilderTestSupport.h"
@@ -650,6 +651,264 @@ TEST_F(TextRoadsTable, AValueTheProgramGivesAnOpenCellEditorIsTheCells)
                 grid->CancelEdit();
         }
     }
+}
+
+// The hosts of the tables below: a form, a grid's cell, a filter builder's value.
+class TextsInEveryHost : public TextRoadsTable {
+protected:
+    enum Host { Form, Cell, FilterValue };
+    static const char* HostName(Host h) { return h == Form ? "form" : h == Cell ? "cell" : "filter value"; }
+    // The kind of the table by its name, with its index there (the filter builder's row).
+    static std::pair<int, Kind> KindNamed(const std::string& name, Variant initial = Variant())
+    {
+        const std::vector<Kind> kinds = Kinds();
+        for (int k = 0; k < int(kinds.size()); ++k)
+            if (kinds[std::size_t(k)].name == name) {
+                Kind kind = kinds[std::size_t(k)];
+                if (!initial.IsEmpty())
+                    kind.initial = initial;
+                return {k, kind};
+            }
+        ADD_FAILURE() << "no kind " << name;
+        return {0, kinds[0]};
+    }
+    // Every host made once; the grid and the builder side by side on the form.
+    void MakeHosts()
+    {
+        MakeGrid();
+        grid->SetBounds(10, 10, 480, 120);
+        MakeBuilder();
+        builder->SetBounds(10, 140, 480, 130);
+    }
+    // The kind's editor in the host, focused with all its text selected (or null).
+    TcxCustomTextEdit* OpenIn(Host h, int k, const Kind& kind, TcxConditionViewInfo*& c, TcxCustomTextEdit*& onForm)
+    {
+        switch (h) {
+        case Form: {
+            onForm = kind.make(form);
+            if (kind.setUp)
+                kind.setUp(onForm->Properties());
+            onForm->SetParent(form);
+            onForm->SetBounds(10, 10, 300, dynamic_cast<TcxMemo*>(onForm) ? 80 : 24);
+            onForm->BringToFront();
+            onForm->SetEditValue(kind.initial);
+            FocusField(onForm);
+            onForm->SelectAll();
+            return onForm;
+        }
+        case Cell: {
+            TcxCustomTextEdit* e = OpenCellEditor(kind);
+            if (e)
+                e->SelectAll();
+            return e;
+        }
+        case FilterValue: {
+            c = FocusFilterValue(k, kind);
+            TcxCustomTextEdit* e = c ? OpenFilterValueEditor() : nullptr;
+            if (e)
+                e->SelectAll();
+            return e;
+        }
+        }
+        return nullptr;
+    }
+    // The editor left as a user leaves it: what the host then holds, shown.
+    std::string CloseIn(Host h, const Kind& kind, TcxConditionViewInfo* c, TcxCustomTextEdit* onForm)
+    {
+        switch (h) {
+        case Form: {
+            const std::string stored = Shown(Leave(onForm, [&] { return onForm->EditValue(); }));
+            onForm->Free();
+            return stored;
+        }
+        case Cell: return Shown(LeaveCell(kind));
+        case FilterValue: return Shown(TakeFilterValue(kind, c));
+        }
+        return {};
+    }
+    // A refusal as the hosts tell it: the editor kept the focus, or the value before stayed. A
+    // filter value's date editor has DateOnError deNull: a text that is no date there is Null.
+    static bool Refused(const std::string& stored, const Kind& kind, Host h = Form)
+    {
+        if (h == FilterValue && std::string(kind.valueType) == "DateTime")
+            return stored == "(null)";
+        return stored.rfind("\"(refused", 0) == 0 || stored == Shown(kind.initial);
+    }
+};
+
+// A text of the forms a Chinese user writes, pasted whole over an editor's text, is the value it
+// reads, in every host alike: a date in its short, slashed, dotted, long and full-width forms and at
+// the years 100 to 9999 (one before 100 refused, the value kept; Null as a filter value, whose
+// DateOnError is deNull); an amount with group separators, full-width digits, point and sign (read
+// whole, or refused whole: never another number).
+TEST_F(TextsInEveryHost, AWholeTextPastedIsTheValueItReadsInEveryHost)
+{
+    MakeHosts();
+    ASSERT_TRUE(Activate(form));
+    const auto date = [](int y, int m, int d) { return Shown(Variant::FromDate(rtl::EncodeDate(y, m, d))); };
+    const std::string refused = "refused";
+    struct Row {
+        const char* kind;
+        const char* text;
+        std::string value;   // "refused": the value kept
+        bool mayRefuse;      // an amount may be refused whole
+    };
+    const std::vector<Row> rows = {
+        {"date", "24/3/5", date(2024, 3, 5), false},          {"date", "24年3月5日", date(2024, 3, 5), false},
+        {"date", "2024.3.5", date(2024, 3, 5), false},        {"date", "２０２４－０３－０５", date(2024, 3, 5), false},
+        {"date", "２０２４年３月５日", date(2024, 3, 5), false}, {"date", "0100-01-01", date(100, 1, 1), false},
+        {"date", "0999-12-31", date(999, 12, 31), false},     {"date", "1000-01-01", date(1000, 1, 1), false},
+        {"date", "9999-12-31", date(9999, 12, 31), false},    {"date", "0001-01-01", refused, false},
+        {"date", "0099-12-31", refused, false},               {"date mask", "24/3/5", date(2024, 3, 5), false},
+        {"date mask", "24年3月5日", date(2024, 3, 5), false},   {"date mask", "2024.3.5", date(2024, 3, 5), false},
+        {"date mask", "２０２４－０３－０５", date(2024, 3, 5), false}, {"date mask", "0100-01-01", date(100, 1, 1), false},
+        {"date mask", "0999-12-31", date(999, 12, 31), false}, {"date mask", "9999-12-31", date(9999, 12, 31), false},
+        {"date mask", "0099-12-31", refused, false},
+        {"currency", "1,234.50", "1234.5", true},             {"currency", "1，234。50", "1234.5", true},
+        {"currency", "12,345", "12345", true},                {"currency", "－42", "-42", true},
+        {"currency", "１２。５", "12.5", true},                  {"currency", "１２３４５", "12345", true},
+        {"float spin", "1,234.50", "1234.5", true},           {"float spin", "1，234。50", "1234.5", true},
+        {"float spin", "12,345", "12345", true},              {"float spin", "－42", "-42", true},
+        {"float spin", "１２。５", "12.5", true},
+        {"integer spin", "12,345", "12345", true},            {"integer spin", "－42", "-42", true},
+        {"integer spin", "１２３４５", "12345", true},
+        {"calculator", "1,234.50", "1234.5", true},           {"calculator", "12,345", "12345", true},
+        {"calculator", "１２。５", "12.5", true},
+        {"time", "０９：１５", Shown(Variant::FromDate(rtl::EncodeTime(9, 15, 0, 0))), false},
+        {"mask [0-9]+(\\.[0-9]{1,2})?", "１２。５", "\"12.5\"", false},
+    };
+    for (Host h : {Form, Cell, FilterValue})
+        for (const Row& row : rows) {
+            const auto [k, kind] = KindNamed(row.kind);
+            if (h == FilterValue && !Filterable(kind))
+                continue;
+            const std::string name = std::string(HostName(h)) + ", " + row.kind + " \"" + row.text + "\"";
+            TcxConditionViewInfo* c = nullptr;
+            TcxCustomTextEdit* onForm = nullptr;
+            TcxCustomTextEdit* e = OpenIn(h, k, kind, c, onForm);
+            ASSERT_NE(e, nullptr) << name << ": no editor opened";
+            Roads::Give(e, QString::fromUtf8(row.text), Roads::ByPaste);
+            const std::string shownText = FieldText(e);
+            const std::string stored = CloseIn(h, kind, c, onForm);
+            const bool ok = row.value == refused ? Refused(stored, kind, h)
+                                                 : stored == row.value || (row.mayRefuse && Refused(stored, kind, h));
+            EXPECT_TRUE(ok) << name << ": the field showed \"" << shownText << "\", stored " << stored << ", expected "
+                            << row.value << (row.mayRefuse ? " or refused" : "");
+            shown.clear();
+        }
+}
+
+// A date of the first centuries whose last digit the user changes in place (End, Backspace, a digit
+// typed or pasted): from the year 100 on the new day is stored; before it the edit is refused and
+// the date kept (Null as a filter value, by its DateOnError), never read as a date of this century.
+TEST_F(TextsInEveryHost, ADateOfTheFirstCenturiesEditedInPlaceKeepsItsCentury)
+{
+    MakeHosts();
+    ASSERT_TRUE(Activate(form));
+    struct Row {
+        int year, month, day;
+        const char* digit;
+        int newDay;   // 0: refused, the date kept
+    };
+    const Row rows[] = {{1, 1, 1, "2", 0}, {99, 12, 31, "0", 0}, {100, 1, 10, "1", 11}, {999, 12, 31, "0", 30}};
+    for (Host h : {Cell, FilterValue})
+        for (const char* kindName : {"date", "date mask"})
+            for (const Row& row : rows)
+                for (Roads::TextRoad road : {Roads::ByKeys, Roads::ByPaste}) {
+                    const Variant before = Variant::FromDate(rtl::EncodeDate(row.year, row.month, row.day));
+                    const auto [k, kind] = KindNamed(kindName, before);
+                    std::ostringstream name;
+                    name << HostName(h) << ", " << kindName << " " << row.year << "-" << row.month << "-" << row.day
+                         << " by " << Roads::RoadName(road);
+                    TcxConditionViewInfo* c = nullptr;
+                    TcxCustomTextEdit* onForm = nullptr;
+                    TcxCustomTextEdit* e = OpenIn(h, k, kind, c, onForm);
+                    ASSERT_NE(e, nullptr) << name.str() << ": no editor opened";
+                    const std::string opened = FieldText(e);
+                    const std::string picture = std::string("years-") + (h == Cell ? "cell-" : "filter-") +
+                                                (kind.name == std::string("date") ? "date-" : "mask-") + std::to_string(row.year);
+                    if (road == Roads::ByKeys)
+                        SaveTestPicture(form->Peer()->grab().toImage(), (picture + "-open.png").c_str());
+                    Roads::Key(e, Qt::Key_End);
+                    Roads::Key(e, Qt::Key_Backspace);
+                    Roads::Give(e, QString::fromUtf8(row.digit), road);
+                    const std::string edited = FieldText(e);
+                    const std::string stored = CloseIn(h, kind, c, onForm);
+                    if (road == Roads::ByKeys)
+                        SaveTestPicture(form->Peer()->grab().toImage(), (picture + "-closed.png").c_str());
+                    const std::string trace = name.str() + ": opened \"" + opened + "\", edited \"" + edited + "\", stored " + stored;
+                    if (row.newDay) {
+                        EXPECT_EQ(stored, Shown(Variant::FromDate(rtl::EncodeDate(row.year, row.month, row.newDay)))) << trace;
+                    } else {
+                        EXPECT_TRUE(Refused(stored, kind, h)) << trace;
+                    }
+                    shown.clear();
+                }
+}
+
+// Every text a user gives an editor in place at once, or types, is one step the field's undo takes
+// back, by Ctrl+Z and by the menu's 撤消 alike, in a grid's cell and a filter value: the text before
+// it comes back, and leaving then stores what leaving the untouched editor stores.
+TEST_F(TextsInEveryHost, EveryTextGivenInPlaceIsOneStepForCtrlZAndTheMenusUndo)
+{
+    MakeHosts();
+    ASSERT_TRUE(Activate(form));
+    const std::pair<const char*, const char*> samples[] = {
+        {"text", "电表读数"},   {"memo", "电表读数"},         {"currency", "1,234.50"}, {"float spin", "1，234。50"},
+        {"date", "24年3月5日"}, {"date mask", "2024.3.5"}, {"time", "09:15"},
+    };
+    const Roads::TextRoad roads[] = {Roads::ByKeys,  Roads::ByOneCommit,   Roads::ByCommitWords,  Roads::ByPaste,
+                                     Roads::ByShiftInsert, Roads::ByMiddleButton, Roads::ByMenuPaste};
+    for (Host h : {Cell, FilterValue})
+        for (const auto& [kindName, text] : samples)
+            for (Roads::TextRoad road : roads)
+                for (Roads::UndoRoad undo : {Roads::ByCtrlZ, Roads::ByMenuUndo}) {
+                    const auto [k, kind] = KindNamed(kindName);
+                    if (h == FilterValue && !Filterable(kind))
+                        continue;
+                    const std::string name = std::string(HostName(h)) + ", " + kindName + " \"" + text + "\" by " +
+                                             Roads::RoadName(road) + ", then " + Roads::UndoName(undo);
+                    TcxConditionViewInfo* c = nullptr;
+                    TcxCustomTextEdit* onForm = nullptr;
+                    TcxCustomTextEdit* e = OpenIn(h, k, kind, c, onForm);
+                    ASSERT_NE(e, nullptr) << name << ": no editor opened";
+                    const std::string untouched = CloseIn(h, kind, c, onForm);
+                    e = OpenIn(h, k, kind, c, onForm);
+                    ASSERT_NE(e, nullptr) << name << ": no editor opened again";
+                    const std::string before = FieldText(e);
+                    Roads::Give(e, QString::fromUtf8(text), road);
+                    const std::string changed = FieldText(e);
+                    EXPECT_NE(changed, before) << name << ": the text changed nothing";
+                    Roads::UndoBy(e, undo);
+                    EXPECT_EQ(FieldText(e), before) << name << " (changed to \"" << changed << "\")";
+                    EXPECT_EQ(CloseIn(h, kind, c, onForm), untouched) << name << ": the value on leaving, as left untouched";
+                    shown.clear();
+                }
+}
+
+// A float that does not read, typed into a filter value's spin editor, goes back to the value
+// without a word when Enter takes it (ExceptionOnInvalidInput False, its default), as in a cell.
+TEST_F(TextsInEveryHost, AnUnreadableFloatAsAFilterValueFallsBackSilently)
+{
+    MakeHosts();
+    ASSERT_TRUE(Activate(form));
+    const auto [k, kind] = KindNamed("float spin");
+    ASSERT_TRUE(Filterable(kind));
+    TcxConditionViewInfo* c = FocusFilterValue(k, kind);
+    ASSERT_NE(c, nullptr);
+    TcxCustomTextEdit* e = OpenFilterValueEditor();
+    ASSERT_NE(e, nullptr);
+    e->SelectAll();
+    Roads::Give(e, QStringLiteral("1.2.3"), Roads::ByKeys);
+    const std::string typed = FieldText(e);
+    shown.clear();
+    QTest::keyClick(Roads::Field(e), Qt::Key_Return);
+    vcl::DrainPostedMessages();
+    EXPECT_EQ(shown, std::vector<std::string>{}) << "typed \"" << typed << "\"";
+    EXPECT_EQ(builder->ValueEditor(), nullptr) << "Enter left the value's editor open";
+    EXPECT_EQ(Shown(c->Values()->Items(0)->Value), Shown(kind.initial)) << "typed \"" << typed << "\"";
+    if (builder->ValueEditor())
+        QTest::keyClick(Roads::Field(e), Qt::Key_Escape);
 }
 
 // In place, the roads beside the table's: a text dragged out of another field and dropped into the
