@@ -1,4 +1,5 @@
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/LoopFrees.h"
 #include "platform/rtl/Updates.h"
 
 #include <algorithm>
@@ -114,6 +115,9 @@ void ForgetFormerMembership(TComponent* gone)
 
 TComponent::TComponent(TComponent* owner)
 {
+    // Controls, forms, timers, menus and the toolkit's parts are made and dropped by the user's
+    // work in a dialog's turns: a loop destroys between its turns the ones made since it began.
+    NoteMade(this);
     if (owner)
         owner->InsertComponent(this);
 }

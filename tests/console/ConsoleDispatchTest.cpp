@@ -237,10 +237,11 @@ TEST_F(GridFreedFromConsoleEntries, NothingOfTheGridIsTouchedAfterItWent)
 }
 
 // The delay dialog opened by a click runs its modal loop inside the click's dispatch, as a modal
-// form opened by a handler does: a form freed in the loop is withdrawn at once and destroyed when
-// the click's event has returned (the code that opened the loop may still hold it), whether it
-// was made before the loop or in it. What working in the dialog frees (the unneeded parts of each
-// row's editor, made once) does not grow as the operator goes on.
+// form opened by a handler does: a form freed in the loop is withdrawn at once; one made before the
+// loop is destroyed when the click's event has returned (the code that opened the loop may still
+// hold it), one made in the loop at the loop's next turn (nothing below the loop holds it). What
+// working in the dialog frees (the unneeded parts of each row's editor, made once) does not grow
+// as the operator goes on.
 TEST(ConsoleDispatch, AFormFreedInAModalDialogOpenedByAClickGoesWhenTheClickEnds)
 {
     VclFixture fixture;
@@ -303,12 +304,12 @@ TEST(ConsoleDispatch, AFormFreedInAModalDialogOpenedByAClickGoesWhenTheClickEnds
     EXPECT_TRUE(seen.oldPending);
     EXPECT_TRUE(seen.newPending);
     EXPECT_EQ(seen.oldInLoop, 0);
-    EXPECT_EQ(seen.newInLoop, 0);
+    EXPECT_EQ(seen.newInLoop, 1);
     ASSERT_EQ(seen.waiting.size(), 4u);
     EXPECT_EQ(seen.waiting[3], seen.waiting[2]);
     EXPECT_EQ(seen.waiting[2], seen.waiting[1]);
     EXPECT_EQ(seen.oldAfterLoop, 0);
-    EXPECT_EQ(seen.newAfterLoop, 0);
+    EXPECT_EQ(seen.newAfterLoop, 1);
     EXPECT_EQ(oldDestroyed, 1);
     EXPECT_EQ(newDestroyed, 1);
     EXPECT_EQ(rtl::PendingFreeCount(), 0);

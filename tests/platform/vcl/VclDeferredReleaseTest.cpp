@@ -525,6 +525,69 @@ TEST_F(VclDeferredReleaseTest, FreedInsideAModalLoop)
     ExpectTheFormWorks();
 }
 
+// What a modal loop's turns made and freed goes at its next turn, though a click's event is under
+// way: nothing below the loop holds it. What existed before the loop (a form, a control lent to a
+// panel the turn made) still waits for the click, or, not freed, stays whole.
+TEST_F(VclDeferredReleaseTest, WhatAModalLoopMadeAndFreedGoesAtItsNextTurn)
+{
+    int before = 0, made = 0, lent = 0;
+    auto* old = new Counted<TForm>(nullptr, before);
+    old->SetBounds(400, 40, 200, 120);
+    old->Show();
+    auto* lentEdit = new Counted<TEdit>(form, lent);
+    lentEdit->SetParent(form);
+    lentEdit->SetBounds(150, 200, 120, 24);
+    auto* dialog = new TForm(nullptr);
+    dialog->SetBounds(60, 300, 200, 100);
+    auto* button = Make<TButton>("Open", {10, 10, 90, 34});
+    struct {
+        int beforeInLoop = -1, madeInLoop = -1, lentInLoop = -1, beforeAfterLoop = -1;
+        bool lentParentless = false;
+    } seen;
+    button->OnClick = [&](rtl::TObject*) {
+        dialog->ShowModal();
+        seen.beforeAfterLoop = before;
+    };
+    ASSERT_TRUE(Activate(form));
+    testmodal::TModalAnswer answer("the dialog a click opens, forms made and freed in it");
+    TForm* newForm = nullptr;
+    TPanel* panel = nullptr;
+    answer.WhenShown()
+        .Then([&] {
+            newForm = new Counted<TForm>(nullptr, made);
+            newForm->SetBounds(400, 200, 200, 120);
+            newForm->Show();
+            panel = new Counted<TPanel>(dialog, made);
+            panel->SetParent(dialog);
+            panel->SetBounds(0, 0, 150, 60);
+            lentEdit->SetParent(panel);
+        })
+        .Then([&] {
+            old->Free();
+            panel->Free();
+            newForm->Free();
+        })
+        .Then([&] {
+            seen.beforeInLoop = before;
+            seen.madeInLoop = made;
+            seen.lentInLoop = lent;
+            seen.lentParentless = lentEdit->Parent() == nullptr;
+            dialog->SetModalResult(mrOk);
+        });
+    QTest::mouseClick(button->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+    SpinUntil([&] { return before == 1; });
+    EXPECT_EQ(seen.madeInLoop, 2) << "the form and the panel made in the loop waited for the click";
+    EXPECT_EQ(seen.beforeInLoop, 0) << "the form made before the loop went inside it";
+    EXPECT_EQ(seen.beforeAfterLoop, 0) << "the form made before the loop went before the click ended";
+    EXPECT_EQ(seen.lentInLoop, 0) << "the control lent to the panel went with it";
+    EXPECT_TRUE(seen.lentParentless);
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(lent, 0);
+    lentEdit->Free();
+    dialog->Free();
+    ExpectTheFormWorks();
+}
+
 // A handler of a child's paint frees the window and then opens a modal box, a loop of its own:
 // the child's widget, whose paint goes on after the box, is deleted only once that paint is over.
 TEST_F(VclDeferredReleaseTest, AWindowFreedByAPaintThatThenOpensAModalBoxGoesAfterThePaint)

@@ -114,11 +114,9 @@ TEST_F(ModalFormTurns, AFilterBuildersConditionsAddedAndRemoved)
     ExpectBounded(waiting, kModalTurns);
 }
 
-// Fault (kept disabled for the lead): expected the objects waiting to stay within two of what
-// waited after four turns. Seen (sanitized, offscreen): from 13 after four turns to 48 after 40,
-// about one more for every row edited (click, type, Enter, Down) in the modal form's turns; they
-// go only when the form closes.
-TEST_F(ModalFormTurns, DISABLED_AGridsRowsEdited)
+// Each row edited (click, type, Enter, Down) makes and drops a part of the grid (the timer that
+// shows its editor after a click).
+TEST_F(ModalFormTurns, AGridsRowsEdited)
 {
     TForm* dialog = Dialog();
     TcxVerticalGrid* grid = nullptr;   // made on the shown form: a grid made on a hidden one asks for the focus
@@ -137,10 +135,8 @@ TEST_F(ModalFormTurns, DISABLED_AGridsRowsEdited)
     ExpectBounded(waiting, kModalTurns);
 }
 
-// Fault (kept disabled for the lead): expected as above. Seen: from 40 after four turns to 390
-// after 40, about ten more for every time the customization form is shown and hidden (its form,
-// lists and buttons freed in a turn, made in a turn, waiting until the modal form closes).
-TEST_F(ModalFormTurns, DISABLED_AGridsCustomizationShownAndHidden)
+// Each show and hide makes and drops the customization form, its lists and its buttons.
+TEST_F(ModalFormTurns, AGridsCustomizationShownAndHidden)
 {
     TForm* dialog = Dialog();
     TcxVerticalGrid* grid = nullptr;
@@ -217,8 +213,8 @@ void ModalFormTurns::GridInAQtDialog(bool fromOurButton)
 // As the console's delay dialog is opened, from a Qt check box.
 TEST_F(ModalFormTurns, AGridInAQtDialogOpenedFromAQtButton) { GridInAQtDialog(false); }
 
-// Fault (kept disabled for the lead): as DISABLED_AGridsRowsEdited, for a Qt dialog's run opened from
-// a click on a button of ours. Seen: from 13 after four turns to 48 after 40.
-TEST_F(ModalFormTurns, DISABLED_AGridInAQtDialogOpenedFromOurButton) { GridInAQtDialog(true); }
+// As the rows edited above, in a Qt dialog's run opened from a click on a button of ours (an event
+// of ours is under way, and the dialog's loop turns inside it).
+TEST_F(ModalFormTurns, AGridInAQtDialogOpenedFromOurButton) { GridInAQtDialog(true); }
 
 } // namespace
