@@ -59,6 +59,8 @@ protected:
     {
         if (!user.Usable)
             GTEST_SKIP() << user.Why;
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "a settings copy owned by another user (root) takes root to make";
         x.emplace(true);
         if (!x->Ready())
             GTEST_SKIP() << x->Why();
@@ -75,11 +77,19 @@ protected:
         }
         ASSERT_EQ(::chown((root / "run/ammerlin.INI").c_str(), user.Uid, user.Gid), 0);
         ::chmod((root / "run/ammerlin.INI").c_str(), 0444);
-        // Neither the program's folder nor the home (for ~/.config) takes a file of the user's.
-        ::chmod((root / "run").c_str(), 0555);
-        ::chmod((root / "home").c_str(), 0555);
-        ::chmod((root / "logs").c_str(), 0555);
+        // The run reads its settings from the copy in ~/.config/Ammerlin: another user's (root's),
+        // read-only, in folders of root's that take no file of the user's, so nothing can be kept
+        // there either; its few lines a pane make the operation log's lines wait.
+        fs::create_directories(root / "home/.config/Ammerlin");
+        {
+            rtl::TIniFile ini(Copy().string());
+            ini.WriteInteger("系统", "日志行数", 2);
+        }
+        ::chmod(Copy().c_str(), 0444);
+        for (const char* d : {"home/.config/Ammerlin", "home/.config", "home", "run", "logs"})
+            ::chmod((root / d).c_str(), 0555);
         settingsBefore = ReadAll(root / "run/ammerlin.INI");
+        copyBefore = ReadAll(Copy());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), QString::fromStdString((root / "home").string()));
         env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(x->Display()));
@@ -99,11 +109,12 @@ protected:
     void TearDown() override
     {
         if (!root.empty())
-            for (const char* d : {"run", "home", "logs"})
+            for (const char* d : {"run", "home", "home/.config", "home/.config/Ammerlin", "logs"})
                 ::chmod((root / d).c_str(), 0755);
         process.kill();
         process.waitForFinished(5000);
     }
+    fs::path Copy() const { return root / "home/.config/Ammerlin/ammerlin.INI"; }
     xcb_window_t Main()
     {
         for (const auto& [w, title] : x->Stacking())
@@ -133,15 +144,11 @@ protected:
     fs::path root;
     QProcess process;
     std::string settingsBefore;
+    std::string copyBefore;
     std::string errors;
 };
 
-// Disabled: the fixture is unfinished, not the program. With the file beside the program read-only
-// the run reads its settings from ~/.config/Ammerlin, which this fixture leaves missing (defaults:
-// 20000 lines a pane, so no line waits and no box comes). It needs a read-only copy there, owned
-// by another user, holding "日志行数"=2. Driven by hand that way (SIGTERM, SIGINT, SIGHUP, the
-// server killed, SIGTERM over the close question) the program told each loss once and ended.
-TEST_P(EndFromOutsideWithNothingKept, DISABLED_TellsEachLossOnceOnStandardErrorAndEnds)
+TEST_P(EndFromOutsideWithNothingKept, TellsEachLossOnceOnStandardErrorAndEnds)
 {
     const TEnd end = GetParam();
     // The box(es) of the start (the log folder that takes no file) answered: the lines wait.
@@ -187,6 +194,7 @@ TEST_P(EndFromOutsideWithNothingKept, DISABLED_TellsEachLossOnceOnStandardErrorA
         EXPECT_EQ(n, 1) << line;
     }
     EXPECT_EQ(ReadAll(root / "run/ammerlin.INI"), settingsBefore) << "the settings file changed";
+    EXPECT_EQ(ReadAll(Copy()), copyBefore) << "the settings copy changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -576,7 +576,7 @@ protected:
 // server is gone when the program writes to it (SIGPIPE ended the program silently). What
 // the run set through the window and the composer's list, open at the end, are in the settings
 // file: they were lost whenever Qt ended the program on the broken connection before the window
-// closed.
+// closed. Beside them, the same run ended by a signal to the program alone, its display staying.
 TEST_P(DisplayEnd, WhatARunSetSurvivesItsDisplayEndingWithIt)
 {
     const TDisplayEnd& c = GetParam();
@@ -620,6 +620,9 @@ INSTANTIATE_TEST_SUITE_P(SettingsFile, DisplayEnd,
                                            TDisplayEnd{"TheTerminalHangsUpOverADialog", SIGHUP, SIGHUP, nullptr, true},
                                            TDisplayEnd{"TheSessionEndsOverADialog", SIGTERM, SIGTERM, nullptr, true},
                                            TDisplayEnd{"TheServerDiesFirstOverADialog", SIGKILL, 0, nullptr, true},
+                                           // The program alone told to end, the display staying.
+                                           TDisplayEnd{"TheProgramAloneIsToldToEnd", 0, SIGTERM},
+                                           TDisplayEnd{"TheProgramAloneIsToldToEndOverADialog", 0, SIGTERM, nullptr, true},
                                            // The server gone between the program finding its
                                            // connection ready and its write (a session ending
                                            // on a busy machine).
