@@ -6,6 +6,7 @@
 #include "platform/rtl/Updates.h"
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/DropDownsClosing.h"
+#include "platform/vcl/FocusWent.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/LoopTurn.h"
 #include "platform/vcl/MessageQueue.h"
@@ -538,6 +539,19 @@ void TCustomForm::Dispatch(TMessage& m)
         return;
     case CM_ACTIVATE: Activate(); return;
     case CM_DEACTIVATE: Deactivate(); return;
+    case CM_FOCUSEDWINDOWWENT: {
+        // Only a form that holds the activation while no window holds the focus: a handler that
+        // focused a window since, or another form's activation, decided already.
+        if (!active_ || ::GetFocus() || Going() || !Visible() || !Enabled())
+            return;
+        TWinControl* active = ActiveControl();
+        TWinControl* heir = FindControl(reinterpret_cast<HWND>(m.LParam));
+        if (!(active && active->CanFocus()) && heir && ContainsControl(heir) && heir->CanFocus())
+            ::SetFocus(heir->Handle());
+        else
+            SetWindowFocus();
+        return;
+    }
     case CM_DIALOGKEY: return HandleDialogKey(m);
     case CM_RELEASE: Free(); return;
     case CM_ENABLEDCHANGED:

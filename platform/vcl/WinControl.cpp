@@ -8,6 +8,7 @@
 #include "platform/vcl/ChildFocus.h"
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/DropDownsClosing.h"
+#include "platform/vcl/FocusWent.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/Menus.h"
@@ -174,14 +175,36 @@ void TWinControl::DestroyHandle()
 
 void TWinControl::DestroyWnd() { DestroyWindowHandle(); }
 
+namespace {
+// The focused window of `gone` goes while its form stands: the form gives the focus on once what
+// runs now is over (FocusWent.h), to the nearest control around it that the user tabs to and
+// that stays, when the form has no active control left to give it to.
+void TellFormTheFocusWent(TWinControl* gone)
+{
+    TCustomForm* form = gone->GetParentForm();
+    if (!form || form == gone || !form->HandleAllocated() || form->Going() ||
+        form->ControlState.Contains(csDestroyingHandle))
+        return;
+    HWND heir = nullptr;
+    for (TWinControl* p = gone->Parent(); p && p != form; p = p->Parent())
+        if (p->TabStop && p->HandleAllocated() && !p->Going() && !p->ControlState.Contains(csDestroyingHandle)) {
+            heir = p->Handle();
+            break;
+        }
+    vcl::PostMessage(form->Handle(), CM_FOCUSEDWINDOWWENT, 0, reinterpret_cast<LPARAM>(heir));
+}
+} // namespace
+
 void TWinControl::DestroyWindowHandle()
 {
     HWND wnd = handle_;
     vcl::SendMessage(wnd, WM_DESTROY);
     if (::GetCapture() == wnd)
         ::ReleaseCapture();
-    if (::GetFocus() == wnd)
+    if (::GetFocus() == wnd) {
         vcl::input::ControlDestroying(this);
+        TellFormTheFocusWent(this);
+    }
     vcl::UnregisterWindow(wnd);
     handle_ = nullptr;
     // A child whose window was made again while ours went (a handler of the teardown focused

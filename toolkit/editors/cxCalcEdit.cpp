@@ -215,11 +215,7 @@ TcxPopupCalculator::TcxPopupCalculator(TComponent* owner, TcxCustomCalcEdit* edi
     isPopup_ = true;
 }
 
-TcxPopupCalculator::~TcxPopupCalculator()
-{
-    if (edit_ && edit_->calculator_ == this)
-        edit_->calculator_ = nullptr;
-}
+TcxPopupCalculator::~TcxPopupCalculator() = default;
 
 void TcxPopupCalculator::Init() { ResetInput(); }
 
@@ -319,8 +315,7 @@ TcxCustomCalcEdit::~TcxCustomCalcEdit()
         bindingPopup_ = true;
         if (Properties() && Properties()->PopupControl() == calculator_)
             Properties()->SetPopupControl(nullptr);
-        TcxPopupCalculator* c = calculator_;
-        calculator_ = nullptr;
+        TcxPopupCalculator* c = calculator_.Release();
         c->edit_ = nullptr;
         c->Free();
     }

@@ -142,7 +142,7 @@ private:
     friend class TcxPopupCalculator;
     void BindPopupControl();
     void RestoreTextBeforePopup();
-    TcxPopupCalculator* calculator_ = nullptr;
+    TPart<TcxPopupCalculator> calculator_;
     bool bindingPopup_ = false;
     std::string textBeforePopup_;
     bool modifiedBeforePopup_ = false;

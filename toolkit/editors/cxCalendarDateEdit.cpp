@@ -508,14 +508,13 @@ TcxCustomDateEdit::~TcxCustomDateEdit()
     // The calendar goes first, while the editor and its popup window are whole.
     if (HasPopupWindowObject() && DroppedDown())
         CloseUp(crUnknown);
-    if (calendarAlive_) {
-        if (Properties() && Properties()->PopupControl() == calendar_)
+    if (TcxPopupCalendar* calendar = calendar_) {
+        if (Properties() && Properties()->PopupControl() == calendar)
             Properties()->SetPopupControlSilently(nullptr);
-        calendar_->OnDateTimeChanged = nullptr;
-        calendar_->OnHidePopup = nullptr;
-        calendar_->Free();
+        calendar->OnDateTimeChanged = nullptr;
+        calendar->OnHidePopup = nullptr;
     }
-    calendar_ = nullptr;
+    calendar_.Free();
 }
 
 TDateTime TcxCustomDateEdit::GetDate()
@@ -925,7 +924,6 @@ void TcxCustomDateEdit::CheckEditorValueBounds()
 void TcxCustomDateEdit::CreateCalendar()
 {
     calendar_ = new TcxPopupCalendar(this);
-    calendarAlive_ = vcl::Alive(calendar_);
     calendar_->SetParent(PopupWindow());
     calendar_->OnHidePopup = [this](TcxCustomCalendar*, TcxEditCloseUpReason reason) { HidePopup(this, reason); };
     calendar_->LookAndFeel()->SetMasterLookAndFeel(PopupControlsLookAndFeel());
@@ -958,7 +956,7 @@ void TcxCustomDateEdit::DoInitPopup()
 
 void TcxCustomDateEdit::DropDown()
 {
-    if (!calendarAlive_)
+    if (!calendar_)
         CreateCalendar();
     BindPopupControl();
     TcxCustomPopupEdit::DropDown();

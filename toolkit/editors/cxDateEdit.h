@@ -168,7 +168,8 @@ class TcxCustomDateEdit : public TcxCustomPopupEdit {
         return static_cast<TcxCustomDateEditProperties*>(TcxCustomPopupEdit::Properties());
     }
 
-    // The calendar of the drop-down, made on first drop-down; null before.
+    // The calendar of the drop-down, made on first drop-down; null before, and once a program
+    // freed it (the next drop-down makes another).
     TcxPopupCalendar* Calendar() const { return calendar_; }
     TDateTime Date() { return GetDate(); }
     void SetDate(TDateTime value);
@@ -230,8 +231,7 @@ private:
     bool EndsDateField(char16_t ch);
     bool EndsPositionalField(TcxMaskEditStandardMode& mode, const std::vector<TcxDatePart>& parts);
     bool EndsExpressionField(char16_t ch, const std::vector<TcxDatePart>& parts);
-    TcxPopupCalendar* calendar_ = nullptr;
-    vcl::Alive calendarAlive_;
+    TPart<TcxPopupCalendar> calendar_;
     TDateTime savedTime_ = 0;
     TDateTime dropDownDate_ = NullDate;
     bool restoringMask_ = false;

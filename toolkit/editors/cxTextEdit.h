@@ -379,6 +379,7 @@ class TcxCustomTextEditLookupData : public TObject {
     void SetItemIndex(int index);
     TWinControl* GetActiveControl() const;
     bool IsMouseOverList(const TPoint& screenPos) const;
+    // The list of the last drop-down; none once a program freed it (the next drop-down makes another).
     TcxCustomEditListBox* List() const { return list_; }
     bool ListVisible() const;
 
@@ -395,8 +396,7 @@ private:
     TcxCustomTextEdit* owner_;
     int currentKey_ = -1;
     int listItemIndex_ = -1;
-    TcxCustomEditListBox* list_ = nullptr;
-    vcl::Alive listAlive_;
+    TPart<TcxCustomEditListBox> list_;
 };
 
 // The list a drop-down shows: hot-tracked, borderless, owner-drawn; its entries are placeholders

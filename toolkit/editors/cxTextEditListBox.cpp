@@ -16,23 +16,23 @@ namespace cx {
 
 bool TcxCustomTextEditLookupData::ListVisible() const
 {
-    return listAlive_ && list_->IsVisible();
+    return list_ && list_->IsVisible();
 }
 
 TWinControl* TcxCustomTextEditLookupData::GetActiveControl() const
 {
-    return listAlive_ ? list_ : nullptr;
+    return list_;
 }
 
 void TcxCustomTextEditLookupData::HandleSelectItem(TObject*)
 {
-    if (listAlive_)
+    if (list_)
         listItemIndex_ = list_->ItemIndex();
 }
 
 void TcxCustomTextEditLookupData::ListChanged()
 {
-    if (listAlive_)
+    if (list_)
         list_->SetItemCount(GetItemCount());
 }
 
@@ -40,7 +40,7 @@ void TcxCustomTextEditLookupData::InternalSetItemIndex(int index)
 {
     if (index < -1 || index >= GetItemCount() || (index == listItemIndex_ && index != -1))
         return;
-    if (listAlive_ && GetItemCount() > 0) {
+    if (list_ && GetItemCount() > 0) {
         // The list box has no "none" of its own: pass through the first item, then clear.
         if (index == -1)
             list_->TCustomListBox::SetItemIndex(0);
@@ -87,9 +87,8 @@ void TcxCustomTextEditLookupData::Initialize(TWinControl* parent)
 {
     if (!GetListBoxClass())
         return;
-    if (!listAlive_) {
+    if (!list_) {
         list_ = GetListBoxClass().Create(parent);
-        listAlive_ = vcl::Alive(list_);
         list_->SetEdit(owner_);
     }
     list_->SetColor((owner_->*(&ContainerColour::GetBackgroundColor))());
@@ -106,7 +105,7 @@ void TcxCustomTextEditLookupData::Initialize(TWinControl* parent)
 
 void TcxCustomTextEditLookupData::PositionVisualArea(const TRect& clientRect)
 {
-    if (!listAlive_)
+    if (!list_)
         return;
     list_->SetBoundsRect(clientRect);
     list_->SetScrollWidth(list_->ScrollWidth());
@@ -114,7 +113,7 @@ void TcxCustomTextEditLookupData::PositionVisualArea(const TRect& clientRect)
 
 bool TcxCustomTextEditLookupData::IsMouseOverList(const TPoint& screenPos) const
 {
-    if (!listAlive_ || !list_->HandleAllocated())
+    if (!list_ || !list_->HandleAllocated())
         return false;
     const TPoint p = list_->ScreenToClient(screenPos);
     return p.X >= 0 && p.Y >= 0 && p.X < list_->Width() && p.Y < list_->Height();

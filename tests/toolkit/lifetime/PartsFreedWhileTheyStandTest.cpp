@@ -394,6 +394,7 @@ struct BlobButtonWay {
     const char* name;
     TcxButton* (TcxCustomBlobEdit::*get)() const;
     bool byItsPress;
+    bool typedFirst = false;   // the memo changed: the OK button is enabled and takes the press
 };
 
 // The BLOB popup's OK or Cancel button freed by a timer while the popup shows, or by its own
@@ -405,9 +406,12 @@ protected:
     {
         for (const BlobButtonWay& way : ways)
             for (bool plainDelete : {false, true}) {
-                SCOPED_TRACE(std::string(way.name) + (way.byItsPress ? ", in its own OnMouseDown" : ", by a timer") +
+                SCOPED_TRACE(std::string(way.name) + (way.typedFirst ? ", the memo changed" : "") +
+                             (way.byItsPress ? ", in its own OnMouseDown" : ", by a timer") +
                              (plainDelete ? ", deleted" : ", freed"));
                 TcxBlobEdit* edit = BlobEditDroppedDown();
+                if (way.typedFirst)
+                    TypeToFocus(QStringLiteral("y"));
                 TcxButton* button = (edit->*way.get)();
                 ASSERT_NE(button, nullptr);
                 if (way.byItsPress) {
@@ -427,6 +431,7 @@ protected:
                 }
                 EXPECT_FALSE(edit->DroppedDown()) << "Esc closed no popup";
                 EXPECT_EQ(cxPopupWindowCount(), 0);
+                EXPECT_EQ(edit->EditValue(), Variant(std::string("电表"))) << "Esc kept what was typed";
                 edit->SetFocus();
                 Spin();
                 if (edit->DroppedDown())
@@ -455,14 +460,68 @@ TEST_F(BlobButtonsFreed, ByATimerOrTheOKButtonsOwnPress)
          {"CancelButton()", &TcxCustomBlobEdit::CancelButton, false}});
 }
 
-// Fault (kept disabled for the lead): the Cancel button freed in its own OnMouseDown as the user
-// presses it (the press gave it the focus). Expected: the user's Esc closes the popup. Seen: the
-// focus is nowhere (the popup window active, no widget of it focused), typed keys and Esc reach
-// nothing and the popup stands until the field is focused again. No memory error; with the focus
-// given back the popup closes and opens again with both buttons.
-TEST_F(BlobButtonsFreed, DISABLED_TheCancelButtonsOwnPress)
+// The Cancel button, or the OK button once the memo changed, freed in its own OnMouseDown as the
+// user presses it (the press gave it the focus): the focus goes on to the memo, so the user's
+// typed keys and Esc reach the popup, which closes without the change.
+TEST_F(BlobButtonsFreed, TheCancelButtonsOwnPress)
 {
-    Run({{"CancelButton()", &TcxCustomBlobEdit::CancelButton, true}});
+    Run({{"CancelButton()", &TcxCustomBlobEdit::CancelButton, true},
+         {"CancelButton()", &TcxCustomBlobEdit::CancelButton, true, true},
+         {"OKButton()", &TcxCustomBlobEdit::OKButton, true, true}});
+}
+
+// The date-and-time calendar down; each of its buttons freed in its own OnMouseDown as the user
+// presses it: Esc closes the drop-down without a new date, and the next drop-down shows the
+// button again.
+TEST_F(PartsFreedWhileTheyStand, ACalendarsButtonFreedByItsOwnPress)
+{
+    using Button = std::pair<const char*, std::function<TcxButton*(TcxCustomCalendar*)>>;
+    const Button buttons[] = {{"TodayButton()", [](TcxCustomCalendar* c) { return c->TodayButton(); }},
+                              {"NowButton()", [](TcxCustomCalendar* c) { return c->NowButton(); }},
+                              {"ClearButton()", [](TcxCustomCalendar* c) { return c->ClearButton(); }},
+                              {"OKButton()", [](TcxCustomCalendar* c) { return c->OKButton(); }}};
+    for (const auto& [name, get] : buttons)
+        for (bool plainDelete : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (plainDelete ? ", deleted" : ", freed"));
+            auto* edit = Place(new TcxDateEdit(form), 10);
+            edit->Properties()->SetKind(ckDateTime);
+            edit->Properties()->SetDateButtons({btnClear, btnNow, btnToday, btnOk});
+            edit->SetDate(EncodeDate(2026, 12, 16));
+            edit->SetFocus();
+            Spin();
+            KeyToFocus(Qt::Key_Down, Qt::AltModifier);
+            ASSERT_TRUE(edit->DroppedDown());
+            ASSERT_NE(edit->Calendar(), nullptr);
+            TcxButton* button = get(edit->Calendar());
+            ASSERT_TRUE(button && button->Visible());
+            bool freed = false;
+            button->OnMouseDown = [&, button, plainDelete = plainDelete](TObject*, TMouseButton, TShiftState, int, int) {
+                if (!std::exchange(freed, true))
+                    FreeStandingPart(button, plainDelete);
+            };
+            Click(button, {button->Width() / 2, button->Height() / 2});
+            ASSERT_TRUE(freed) << "the button heard no press";
+            if (edit->DroppedDown()) {
+                KeyToFocus(Qt::Key_Right);
+                KeyToFocus(Qt::Key_Escape);
+            }
+            EXPECT_FALSE(edit->DroppedDown()) << "Esc closed no drop-down";
+            EXPECT_EQ(cxPopupWindowCount(), 0);
+            EXPECT_EQ(edit->Date(), EncodeDate(2026, 12, 16)) << "Esc kept another date";
+            edit->SetFocus();
+            Spin();
+            KeyToFocus(Qt::Key_Down, Qt::AltModifier);
+            ASSERT_TRUE(edit->DroppedDown()) << "Alt+Down opened the drop-down no more";
+            ASSERT_NE(edit->Calendar(), nullptr);
+            EXPECT_NE(get(edit->Calendar()), nullptr) << "the calendar made no button again";
+            KeyToFocus(Qt::Key_Escape);
+            EXPECT_FALSE(edit->DroppedDown());
+            edit->Free();
+            Spin();
+            ExpectTheFormWorks();
+            if (HasFatalFailure())
+                return;
+        }
 }
 
 // The user holds the mouse on the grid's scroll bar (its arrow repeats); the program frees the bar

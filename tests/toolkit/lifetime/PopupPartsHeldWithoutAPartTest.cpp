@@ -1,12 +1,13 @@
-// Parts of a drop-down editor a public accessor hands out that the editor watches by other means
-// than a part: the combo box's list (its lookup data's List()), the calculator editor's
-// Calculator() and every drop-down editor's PopupWindow(). A program frees one (Free or a plain
-// delete) while the popup is closed, or by a timer while it shows; the user goes on with keys and
-// the accessor is asked again. Nothing reads the freed part, the accessor never hands it out
-// again, and the popup opens and closes as before.
+// Parts of a drop-down editor a public accessor hands out: the combo box's list (its lookup data's
+// List()), the calculator editor's Calculator(), the date editor's Calendar() and every drop-down
+// editor's PopupWindow(). A program frees one (Free or a plain delete) while the popup is closed,
+// or by a timer while it shows; the user goes on with keys and the accessor is asked again.
+// Nothing reads the freed part, the accessor never hands it out again, and the popup opens and
+// closes as before.
 #include "tests/toolkit/lifetime/LifetimeTestSupport.h"
 
 #include "toolkit/editors/cxCalcEdit.h"
+#include "toolkit/editors/cxDateEdit.h"
 #include "toolkit/editors/cxDropDownEdit.h"
 
 #include <QTest>
@@ -50,7 +51,8 @@ protected:
         Spin();
         return combo;
     }
-    void ListOrCalculator(bool calculator);
+    enum class Kind { List, Calculator, Calendar };
+    void PartFreed(Kind kind);
     TcxCalcEdit* Calc()
     {
         auto* calc = Place(new TcxCalcEdit(form), 10);
@@ -58,25 +60,40 @@ protected:
         Spin();
         return calc;
     }
+    TcxDateEdit* DateEdit()
+    {
+        auto* edit = Place(new TcxDateEdit(form), 10);
+        edit->SetDate(EncodeDate(2026, 12, 16));
+        edit->SetFocus();
+        Spin();
+        return edit;
+    }
 };
 
 } // namespace
 
-// The combo box's list (LookupData()->List()) or the calculator (Calculator()), freed outside any
-// event while the popup is closed or by a timer while it shows.
-void PopupPartsFreed::ListOrCalculator(bool calculator)
+// The combo box's list (LookupData()->List()), the calculator (Calculator()) or the date editor's
+// calendar (Calendar()), freed outside any event while the popup is closed or by a timer while it
+// shows.
+void PopupPartsFreed::PartFreed(Kind kind)
 {
+    const char* name = kind == Kind::List ? "the combo box's list" : kind == Kind::Calculator ? "the calculator"
+                                                                                               : "the calendar";
     for (bool whileShown : {false, true})
         for (bool plainDelete : {false, true}) {
-            SCOPED_TRACE(std::string(calculator ? "the calculator" : "the combo box's list") +
+            SCOPED_TRACE(std::string(name) +
                          (whileShown ? ", by a timer while it shows" : ", outside any event while closed") +
                          (plainDelete ? ", deleted" : ", freed"));
-            TcxCustomDropDownEdit* edit = calculator ? static_cast<TcxCustomDropDownEdit*>(Calc())
-                                                     : static_cast<TcxCustomDropDownEdit*>(Combo());
-            auto part = [edit, calculator]() -> TComponent* {
-                if (calculator)
-                    return static_cast<TcxCalcEdit*>(edit)->Calculator();
-                return static_cast<TcxComboBox*>(edit)->LookupData()->List();
+            TcxCustomDropDownEdit* edit = kind == Kind::List         ? static_cast<TcxCustomDropDownEdit*>(Combo())
+                                          : kind == Kind::Calculator ? static_cast<TcxCustomDropDownEdit*>(Calc())
+                                                                     : static_cast<TcxCustomDropDownEdit*>(DateEdit());
+            auto part = [edit, kind]() -> TComponent* {
+                switch (kind) {
+                case Kind::List: return static_cast<TcxComboBox*>(edit)->LookupData()->List();
+                case Kind::Calculator: return static_cast<TcxCalcEdit*>(edit)->Calculator();
+                case Kind::Calendar: return static_cast<TcxDateEdit*>(edit)->Calendar();
+                }
+                return nullptr;
             };
             KeyToFocus(Qt::Key_Down, Qt::AltModifier);
             ASSERT_TRUE(edit->DroppedDown());
@@ -96,10 +113,11 @@ void PopupPartsFreed::ListOrCalculator(bool calculator)
             EXPECT_FALSE(edit->DroppedDown()) << "Esc closed no popup";
             EXPECT_EQ(cxPopupWindowCount(), 0);
             // Asked again before the next drop-down: none, or a live one; never the freed one
-            // (reading it is what ASan would see).
-            if (!calculator) {
+            // (reading it is what ASan would see). The calculator's accessor makes another at once,
+            // which may stand where the freed one stood.
+            if (kind != Kind::Calculator) {
                 TComponent* again = part();
-                EXPECT_TRUE(again == nullptr || again != old) << "the accessor hands out the freed list";
+                EXPECT_TRUE(again == nullptr || again != old) << "the accessor hands out the freed part";
             }
             edit->SetFocus();
             Spin();
@@ -110,7 +128,7 @@ void PopupPartsFreed::ListOrCalculator(bool calculator)
             KeyToFocus(Qt::Key_Down);
             KeyToFocus(Qt::Key_Return);
             EXPECT_FALSE(edit->DroppedDown());
-            if (!calculator) {
+            if (kind == Kind::List) {
                 EXPECT_FALSE(edit->Text().empty()) << "Enter on the list picked nothing";
             }
             edit->Free();
@@ -121,15 +139,16 @@ void PopupPartsFreed::ListOrCalculator(bool calculator)
         }
 }
 
-TEST_F(PopupPartsFreed, TheCalculator) { ListOrCalculator(true); }
+TEST_F(PopupPartsFreed, TheCalculator) { PartFreed(Kind::Calculator); }
 
-// Fault (kept disabled for the lead): expected the list's accessor, asked again after the program
-// freed the list and before the next drop-down, to give none (or a live list). Seen: it hands out
-// the freed list (TcxCustomTextEditLookupData::List() returns its raw pointer; the editor itself
-// reads it only behind a vcl::Alive watch), so a program that reads it then reads freed memory.
-// The four ways (freed or deleted, while closed or by a timer while it shows) show it; the next
-// drop-down makes another list, which takes keys and Enter.
-TEST_F(PopupPartsFreed, DISABLED_TheComboBoxsList) { ListOrCalculator(false); }
+// The four ways (freed or deleted, while closed or by a timer while it shows): the list's accessor
+// asked again before the next drop-down gives none, and the next drop-down makes another list,
+// which takes keys and Enter.
+TEST_F(PopupPartsFreed, TheComboBoxsList) { PartFreed(Kind::List); }
+
+// The same four ways for the date editor's calendar: Calendar() gives none until the next
+// drop-down makes another, which takes the arrow and Enter.
+TEST_F(PopupPartsFreed, TheDateEditorsCalendar) { PartFreed(Kind::Calendar); }
 
 // Every drop-down editor's PopupWindow(), freed by a timer while it shows, or outside any event
 // while it is closed: the editor makes another at the next drop-down.
