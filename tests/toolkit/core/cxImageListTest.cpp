@@ -454,6 +454,92 @@ TEST(cxImageListStream, OlderSystemListDataKeepsToTheListsBudget)
     }
 }
 
+// The system list's own data of `images` images of side `side`, whose header may claim another
+// count or side than the pixels it carries.
+std::string SystemListData(int images, int side = 1, int claimedImages = -1, int claimedSide = -1)
+{
+    TMemoryStream data;
+    rtl::WriteLE<std::uint32_t>(&data, 0x314C4D49);
+    const std::int32_t cs = claimedSide < 0 ? side : claimedSide;
+    for (const std::int32_t v : {cs, cs, 0, 0, claimedImages < 0 ? images : claimedImages})
+        rtl::WriteLE<std::int32_t>(&data, v);
+    const std::vector<Byte> pixels(std::size_t(images) * std::size_t(side) * std::size_t(side) * 5, 1);
+    data.WriteBuffer(pixels.data(), std::int64_t(pixels.size()));
+    return std::string(reinterpret_cast<const char*>(data.Memory()), std::size_t(data.Size()));
+}
+
+// The older data beside the newer, repeated, cut, lying about its size or followed by another
+// image size, read over a list of two images: whatever the order and the number of the values,
+// the system list and the collection hold the same images after the read, and a stream refused
+// leaves both as they were.
+TEST(cxImageListStream, OlderDataInAnyOrderAndNumberLeavesTheTwoListsAlike)
+{
+    // The stream of a list of three images in the newer form, with its end cut off so that more
+    // values can follow it.
+    TcxImageList three(nullptr);
+    three.Add(Strip({R, G, B}).get(), nullptr);
+    TMemoryStream newer, end;
+    Write(three, newer);
+    {
+        rtl::TWriter writer(&end, 4096);
+        writer.WriteString("");
+    }
+    const std::vector<Byte> newerValues(newer.Bytes().begin(), newer.Bytes().end() - end.Size());
+    struct Value {
+        std::string name;   // "Bitmap", "Width", or "newer" for the three images' own values
+        std::string data;
+        int number = 0;
+    };
+    struct Case {
+        const char* how;
+        std::vector<Value> values;
+        int expected;   // the images read, or -1: refused
+    };
+    const Case cases[] = {
+        {"two older values, the later smaller", {{"Bitmap", SystemListData(3000)}, {"Bitmap", SystemListData(4, 16)}}, 4},
+        {"twenty older values", std::vector<Value>(20, Value{"Bitmap", SystemListData(3000)}), 3000},
+        {"the newer form, then the older", {{"newer", ""}, {"Bitmap", SystemListData(5, 16)}}, 5},
+        {"the older form, then the newer", {{"Bitmap", SystemListData(5, 16)}, {"newer", ""}}, 3},
+        {"the older form, then another image width", {{"Bitmap", SystemListData(5, 16)}, {"Width", "", 32}}, 0},
+        {"older data of no image", {{"Bitmap", SystemListData(0)}}, 0},
+        {"older data claiming more images than it carries", {{"Bitmap", SystemListData(10, 16, 11)}}, -1},
+        {"older data claiming a side larger than any image", {{"Bitmap", SystemListData(1, 1, 1, 4097)}}, -1},
+        {"older data claiming a side of nothing", {{"Bitmap", SystemListData(1, 1, 1, 0)}}, -1},
+        {"older data cut in its header", {{"Bitmap", SystemListData(1).substr(0, 20)}}, -1},
+        {"a fair older value, then one over the budget", {{"Bitmap", SystemListData(4, 16)}, {"Bitmap", SystemListData(200000)}}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        TMemoryStream stream;
+        for (const Value& v : c.values) {
+            if (v.name == "newer") {
+                stream.WriteBuffer(newerValues.data(), std::int64_t(newerValues.size()));
+                continue;
+            }
+            rtl::TWriter writer(&stream, 4096);
+            writer.WriteString(v.name);
+            if (v.name == "Bitmap")
+                writer.WriteString(v.data);
+            else
+                writer.WriteInteger(v.number);
+        }
+        {
+            rtl::TWriter writer(&stream, 4096);
+            writer.WriteString("");
+        }
+        TcxImageList list(nullptr);
+        list.Add(Strip({R, G}).get(), nullptr);
+        if (c.expected < 0) {
+            EXPECT_THROW(Read(list, stream), rtl::EReadError);
+            EXPECT_EQ(Firsts(list), (std::vector<std::uint32_t>{R, G}));
+        } else {
+            EXPECT_NO_THROW(Read(list, stream));
+            EXPECT_EQ(list.Count(), c.expected);
+        }
+        EXPECT_EQ(list.ImageInfoCollection()->Count(), list.Count()) << "the collection and the system list differ";
+    }
+}
+
 TEST(cxImageListStream, DamagedStreamsRaiseReadErrors)
 {
     TcxImageList list(nullptr);

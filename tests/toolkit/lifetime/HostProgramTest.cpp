@@ -76,6 +76,9 @@ struct HostCall {
     std::string name;
     std::function<HostSubject(HostProgram&)> build;
     std::function<void(HostSubject&)> call;
+    // What the call works on goes away at a press elsewhere (a list the program opened closes):
+    // inside an event it is made from a timer's tick, not from a click on the host's panel.
+    bool closedByAPress = false;
 };
 
 using hostroads::HostRoad;
@@ -89,8 +92,9 @@ struct OtherAct {
     std::vector<HostRoad> roads;
 };
 const OtherAct kOtherActs[] = {
-    {Act::Raises, "raises", {HostRoad::OutsideAnyEvent, HostRoad::InsideAnEvent}},
-    {Act::ShowsABoxWhoseAnswerFreesIt, "shows a box whose answer frees what the call works on", {HostRoad::OutsideAnyEvent, HostRoad::FromATimer}},
+    {Act::Raises, "raises", {HostRoad::OutsideAnyEvent, HostRoad::InsideAnEvent, HostRoad::FromATimer, HostRoad::FromAWorkerThread}},
+    {Act::ShowsABoxWhoseAnswerFreesIt, "shows a box whose answer frees what the call works on",
+     {HostRoad::OutsideAnyEvent, HostRoad::InsideAnEvent, HostRoad::FromATimer}},
     {Act::MovesTheFocus, "moves the focus to another field", {HostRoad::OutsideAnyEvent}},
 };
 
@@ -246,11 +250,12 @@ public:
         });
         Application->OnException = [&failures](rtl::TObject*, rtl::Exception&) { ++failures; };
         armed = true;
-        // Outside any event the failure comes back to the host's code; otherwise it goes on to
-        // the application's handler, past the host's handler that made the call (a click on the
-        // host's own panel inside an event).
+        // Outside any event the failure comes back to the host's code, and so it does in the
+        // call a worker hands the main thread (the host's code there catches it, or Synchronize
+        // raises it again on the worker); otherwise it goes on to the application's handler, past
+        // the host's handler that made the call (a click on the host's own panel, its timer).
         hostroads::CallByHostRoad(road, *host_, [&] {
-            if (road != HostRoad::OutsideAnyEvent)
+            if (road != HostRoad::OutsideAnyEvent && road != HostRoad::FromAWorkerThread)
                 return c.call(s);
             try {
                 c.call(s);
@@ -477,6 +482,35 @@ std::vector<HostCall> EditorCalls()
                      [](HostSubject& s) { EditorOf<TcxComboBox>(s)->SetDroppedDown(true); }});
     calls.push_back({"date editor: SetDroppedDown", kindOf("date editor"),
                      [](HostSubject& s) { EditorOf<TcxDateEdit>(s)->SetDroppedDown(true); }});
+    // The program closes a list it opened, by SetDroppedDown or by CloseUp with the user's reason
+    // (an Enter takes what the list shows), and opens the lists of the kinds above.
+    for (const char* name : {"combo box", "date editor", "calculator editor"}) {
+        const auto opened = [build = kindOf(name)](HostProgram& t) {
+            HostSubject s = build(t);
+            EditorOf<TcxCustomDropDownEdit>(s)->SetDroppedDown(true);
+            HostProgram::Settle();
+            return s;
+        };
+        if (std::string(name) == "calculator editor")
+            calls.push_back({std::string(name) + ": SetDroppedDown", kindOf(name),
+                             [](HostSubject& s) { EditorOf<TcxCustomDropDownEdit>(s)->SetDroppedDown(true); }});
+        calls.push_back({std::string(name) + ": SetDroppedDown(false) after the program opened it", opened,
+                         [](HostSubject& s) { EditorOf<TcxCustomDropDownEdit>(s)->SetDroppedDown(false); }, true});
+        calls.push_back({std::string(name) + ": CloseUp(crEnter) after the program opened it", opened,
+                         [](HostSubject& s) { EditorOf<TcxCustomDropDownEdit>(s)->CloseUp(crEnter); }, true});
+    }
+    // The program undoes what the user typed.
+    for (const char* name : {"text editor", "mask editor", "spin editor", "memo"})
+        calls.push_back({std::string(name) + ": Undo after a typed value",
+                         [build = kindOf(name)](HostProgram& t) {
+                             HostSubject s = build(t);
+                             auto* e = EditorOf<TcxCustomTextEdit>(s);
+                             e->SetFocus();
+                             HostProgram::Settle();
+                             HostProgram::Type(QStringLiteral("5"));
+                             return s;
+                         },
+                         [](HostSubject& s) { EditorOf<TcxCustomTextEdit>(s)->Undo(); }});
     calls.push_back({"text editor: SetFocus", kindOf("text editor"), [](HostSubject& s) { EditorOf<TcxTextEdit>(s)->SetFocus(); }});
     for (const char* name : {"text editor", "spin editor", "currency editor"}) {
         calls.push_back({std::string(name) + ": PostEditValue after a typed value",
@@ -524,6 +558,35 @@ std::vector<HostCall> ContainerCalls()
         {"container: the style controller's colour", ContainerOn, [controller](HostSubject& s) { controller(s)->GetStyle()->SetColor(clYellow); }},
         {"container: the style controller's border", ContainerOn,
          [controller](HostSubject& s) { controller(s)->GetStyle()->SetBorderStyle(cbsThick); }},
+        // Changes made in one update, told at its end; the styles put back; the font scaled.
+        {"container: the style controller's colour and border in one update", ContainerOn,
+         [controller](HostSubject& s) {
+             TcxContainerStyle* style = controller(s)->GetStyle();
+             style->BeginUpdate();
+             style->SetColor(clYellow);
+             style->SetBorderStyle(cbsThick);
+             style->EndUpdate();
+         }},
+        {"container: the style controller's RestoreStyles after a colour", [controller](HostProgram& t) {
+             HostSubject s = ContainerOn(t);
+             controller(s)->GetStyle()->SetColor(clYellow);
+             return s;
+         },
+         [controller](HostSubject& s) { controller(s)->RestoreStyles(); }},
+        {"container: the style controller's ChangeFontScale", ContainerOn,
+         [controller](HostSubject& s) { controller(s)->ChangeFontScale(3, 2); }},
+        // The toolkit's push button clicked by the program.
+        {"button: Click",
+         [](HostProgram& t) {
+             auto* b = new TcxButton(t.Form());
+             b->SetParent(t.Panel());
+             b->SetBounds(10, 10, 90, 30);
+             b->SetCaption("确定");
+             b->HandleNeeded();
+             HostProgram::Settle();
+             return HostSubject{{{b}}, {{"the button", b}, {"its panel", t.Panel()}, {"its form", t.Form()}}};
+         },
+         [](HostSubject& s) { dynamic_cast<TcxButton*>(s.holders[0].object)->Click(); }},
     };
 }
 
@@ -676,6 +739,8 @@ TEST_P(EveryCall, HandlersThatFreeWhatTheCallWorksOnLeaveItWholeUntilTheLoop)
     for (const auto& [holder, event] : events) {
         for (std::size_t target = 0; target < targets.size(); ++target)
             for (const auto& [road, how] : kHostRoads) {
+                if (c.closedByAPress && road == HostRoad::InsideAnEvent)
+                    continue;
                 const std::string row = c.name + ": " + event->Key() + " frees " + targets[target] + ", " + how;
                 if (only && !Matches(row, only))
                     continue;
@@ -691,6 +756,8 @@ TEST_P(EveryCall, HandlersThatFreeWhatTheCallWorksOnLeaveItWholeUntilTheLoop)
             }
         for (const OtherAct& other : kOtherActs)
             for (const HostRoad road : other.roads) {
+                if (c.closedByAPress && road == HostRoad::InsideAnEvent)
+                    continue;
                 const std::string row = c.name + ": " + event->Key() + " " + other.how + ", " + hostroads::HostRoadName(road);
                 if ((only && !Matches(row, only)) || candidate++ % sample != 0)
                     continue;
