@@ -258,6 +258,15 @@ void TcxCustomImageComboBoxProperties::PrepareDisplayValue(const Variant& editVa
     displayValue = Variant(text);
 }
 
+bool TcxCustomImageComboBoxProperties::IsDisplayValueValid(Variant& displayValue, bool editFocused)
+{
+    if (!TcxCustomComboBoxProperties::IsDisplayValueValid(displayValue, editFocused))
+        return false;
+    if (const TcxImageComboBoxItem* item = FindItemByText(VarToStr(displayValue)))
+        displayValue = Variant(item->Description());
+    return true;
+}
+
 std::u16string TcxCustomImageComboBoxProperties::GetDisplayText(const Variant& editValue, bool, bool)
 {
     Variant v;
@@ -323,6 +332,20 @@ TcxCustomEditListBoxClass TcxImageComboBoxLookupData::GetListBoxClass() const
 }
 
 void TcxImageComboBoxLookupData::TextChanged()
+{
+    TcxCustomTextEdit* edit = Edit();
+    if (edit->IsDestroying() || edit->LookupDataTextChangedLocked())
+        return;
+    auto* p = static_cast<TcxCustomImageComboBoxProperties*>(ActiveProperties());
+    TcxImageComboBoxItem* item = p->FindItemByValue(edit->EditValue());
+    const std::string text = edit->Text();
+    if (!item || !AnsiSameText(item->Description(), text))
+        if (TcxImageComboBoxItem* named = p->FindItemByText(text))
+            item = named;
+    InternalSetCurrentKey(item ? item->Index() : -1);
+}
+
+void TcxImageComboBoxLookupData::ValueChanged()
 {
     TcxCustomTextEdit* edit = Edit();
     if (edit->IsDestroying() || edit->LookupDataTextChangedLocked())
@@ -602,11 +625,11 @@ void TcxCustomImageComboBox::HandleSelectItem(TObject* sender) { TcxCustomComboB
 
 void TcxCustomImageComboBox::SynchronizeDisplayValue()
 {
-    TcxCustomTextEditLookupData* lookup = LookupData();
+    auto* lookup = dynamic_cast<TcxImageComboBoxLookupData*>(LookupData());
     const int old = lookup ? lookup->CurrentKey() : -1;
     if (lookup) {
         LockClick(true);
-        lookup->TextChanged();
+        lookup->ValueChanged();
         LockClick(false);
     }
     TcxCustomComboBox::SynchronizeDisplayValue();

@@ -75,6 +75,8 @@ class TcxCustomImageComboBoxProperties : public TcxCustomComboBoxProperties {
     void GetImageComboBoxDisplayValue(const Variant& value, std::string& text, int& imageIndex) const;
 
     bool FindLookupText(const std::string& text) override { return FindItemByText(text) != nullptr; }
+    // The text an item's description names, in another letter case too, is that description.
+    bool IsDisplayValueValid(Variant& displayValue, bool editFocused) override;
     void PrepareDisplayValue(const Variant& editValue, Variant& displayValue, bool editFocused) override;
     std::u16string GetDisplayText(const Variant& editValue, bool fullText = false, bool isInplace = true) override;
     bool HasDisplayValue() const override { return false; }
@@ -114,8 +116,12 @@ class TcxImageComboBoxLookupData : public TcxComboBoxLookupData {
     void GetItem(int index, std::string& text) override;
     int GetItemCount() override;
     TcxCustomEditListBoxClass GetListBoxClass() const override;
-    // The list follows the edit value, not the text.
+    // The list follows the text as every list does: the item it names (a text pasted, committed
+    // or set by the program is an item's description); the value's item while its description is
+    // the text (two items may share one) or where no item's is.
     void TextChanged() override;
+    // The list follows a value given (the text then shown is made from it).
+    void ValueChanged();
 };
 
 class TcxImageComboBoxListBox : public TcxComboBoxListBox {
