@@ -338,20 +338,6 @@ void TcxImageComboBoxLookupData::TextChanged()
         return;
     auto* p = static_cast<TcxCustomImageComboBoxProperties*>(ActiveProperties());
     TcxImageComboBoxItem* item = p->FindItemByValue(edit->EditValue());
-    const std::string text = edit->Text();
-    if (!item || !AnsiSameText(item->Description(), text))
-        if (TcxImageComboBoxItem* named = p->FindItemByText(text))
-            item = named;
-    InternalSetCurrentKey(item ? item->Index() : -1);
-}
-
-void TcxImageComboBoxLookupData::ValueChanged()
-{
-    TcxCustomTextEdit* edit = Edit();
-    if (edit->IsDestroying() || edit->LookupDataTextChangedLocked())
-        return;
-    auto* p = static_cast<TcxCustomImageComboBoxProperties*>(ActiveProperties());
-    TcxImageComboBoxItem* item = p->FindItemByValue(edit->EditValue());
     InternalSetCurrentKey(item ? item->Index() : -1);
 }
 
@@ -625,11 +611,11 @@ void TcxCustomImageComboBox::HandleSelectItem(TObject* sender) { TcxCustomComboB
 
 void TcxCustomImageComboBox::SynchronizeDisplayValue()
 {
-    auto* lookup = dynamic_cast<TcxImageComboBoxLookupData*>(LookupData());
+    TcxCustomTextEditLookupData* lookup = LookupData();
     const int old = lookup ? lookup->CurrentKey() : -1;
     if (lookup) {
         LockClick(true);
-        lookup->ValueChanged();
+        lookup->TextChanged();
         LockClick(false);
     }
     TcxCustomComboBox::SynchronizeDisplayValue();

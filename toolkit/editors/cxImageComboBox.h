@@ -116,12 +116,8 @@ class TcxImageComboBoxLookupData : public TcxComboBoxLookupData {
     void GetItem(int index, std::string& text) override;
     int GetItemCount() override;
     TcxCustomEditListBoxClass GetListBoxClass() const override;
-    // The list follows the text as every list does: the item it names (a text pasted, committed
-    // or set by the program is an item's description); the value's item while its description is
-    // the text (two items may share one) or where no item's is.
+    // The list follows the edit value, not the text.
     void TextChanged() override;
-    // The list follows a value given (the text then shown is made from it).
-    void ValueChanged();
 };
 
 class TcxImageComboBoxListBox : public TcxComboBoxListBox {
