@@ -258,6 +258,15 @@ void TcxCustomImageComboBoxProperties::PrepareDisplayValue(const Variant& editVa
     displayValue = Variant(text);
 }
 
+bool TcxCustomImageComboBoxProperties::IsDisplayValueValid(Variant& displayValue, bool editFocused)
+{
+    if (!TcxCustomComboBoxProperties::IsDisplayValueValid(displayValue, editFocused))
+        return false;
+    if (const TcxImageComboBoxItem* item = FindItemByText(VarToStr(displayValue)))
+        displayValue = Variant(item->Description());
+    return true;
+}
+
 std::u16string TcxCustomImageComboBoxProperties::GetDisplayText(const Variant& editValue, bool, bool)
 {
     Variant v;

@@ -75,6 +75,8 @@ class TcxCustomImageComboBoxProperties : public TcxCustomComboBoxProperties {
     void GetImageComboBoxDisplayValue(const Variant& value, std::string& text, int& imageIndex) const;
 
     bool FindLookupText(const std::string& text) override { return FindItemByText(text) != nullptr; }
+    // The text an item's description names, in another letter case too, is that description.
+    bool IsDisplayValueValid(Variant& displayValue, bool editFocused) override;
     void PrepareDisplayValue(const Variant& editValue, Variant& displayValue, bool editFocused) override;
     std::u16string GetDisplayText(const Variant& editValue, bool fullText = false, bool isInplace = true) override;
     bool HasDisplayValue() const override { return false; }

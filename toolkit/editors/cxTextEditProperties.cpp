@@ -491,8 +491,16 @@ bool TcxCustomTextEditProperties::IsDisplayValueValid(Variant& displayValue, boo
 {
     std::string s = VarToStr(displayValue);
     const TcxEditEditingStyle style = GetEditingStyle();
-    if (!s.empty() && (style == esEditList || style == esFixedList) && UseLookupData() && !FindLookupText(s))
-        return false;
+    if (!s.empty() && (style == esEditList || style == esFixedList) && UseLookupData()) {
+        if (!FindLookupText(s))
+            return false;
+        // A list's text is one of its items: a text that names one in another letter case is that
+        // item's own text, as typing it completes it, whether it was pasted, committed or set.
+        const auto item = std::find_if(lookupItems_.begin(), lookupItems_.end(),
+                                       [&](const std::string& i) { return AnsiSameText(i, s); });
+        if (item != lookupItems_.end())
+            s = *item;
+    }
     CheckCharsRegister(s, charCase_);
     displayValue = Variant(s);
     return true;

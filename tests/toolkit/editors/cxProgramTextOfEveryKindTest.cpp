@@ -37,7 +37,7 @@ std::vector<Kind> Kinds()
     const auto combo = [](TcxEditDropDownListStyle style) {
         return [style](TComponent* o) -> TcxCustomTextEdit* {
             auto* e = new TcxComboBox(o);
-            e->Properties()->SetItems({"旧值", "电表读数"});
+            e->Properties()->SetItems({"旧值", "电表读数", "A相电压"});
             e->Properties()->SetDropDownListStyle(style);
             return e;
         };
@@ -69,7 +69,7 @@ std::vector<Kind> Kinds()
          [](TComponent* o) -> TcxCustomTextEdit* {
              auto* e = new TcxImageComboBox(o);
              int value = 1;
-             for (const char* text : {"旧值", "电表读数"}) {
+             for (const char* text : {"旧值", "电表读数", "A相电压"}) {
                  TcxImageComboBoxItem* item = e->Properties()->Items()->Add();
                  item->SetValue(Variant(value++));
                  item->SetDescription(text);
@@ -175,21 +175,61 @@ TEST_F(ProgramTextOfEveryKindTest, AUsersPasteRoadsAndACommitGiveTheValueCtrlVGi
     }
 }
 
-// The fixed lists given an item's text ("电表读数") over the whole field: in the combo box of a
-// fixed list Ctrl+V (and Shift+Insert) picks the item, but the middle button leaves the old item
-// and the field menu's 粘贴 is greyed; in the image combo box Ctrl+V leaves the old item, but an
-// input method's commit of the same text picks the item. Expected: one value by every road (the
-// item picked, or none by any).
+// The fixed lists (the combo box of a fixed list or of an edit fixed list, the image combo box)
+// given a text over the whole field. An item's text picks that item, in the item's own letter
+// case, by every road a user has (typed keys, an input method's commits, Ctrl+V, Shift+Insert, the
+// middle button, the field menu's 粘贴) and by the program's Text; a text that is no item's leaves
+// the old item by every road (the lists match letter case but not the width of letters, so an
+// item's text in full-width letters is no item's). One Ctrl+Z or 撤消 after a user's road that
+// picked an item gives the text before back. Still open: in both lists the middle button leaves
+// the old item and the menu's 粘贴 and 撤消 are greyed; the image combo box keeps its old item on
+// Ctrl+V and the program's Text while keys and a commit pick the new one, and Ctrl+Z leaves the
+// picked value; keys and commits of a text that is no item's still complete the item one of its
+// characters starts ("Ａ相电压" picks 电表读数 by its 电).
 TEST_F(ProgramTextOfEveryKindTest, DISABLED_AFixedListGivenAnItemsTextPicksItAlikeByEveryRoad)
 {
+    struct Row {
+        const char* given;
+        const char* picks;   // the item's text, or null: the old item stays
+    };
+    const Row rows[] = {{"电表读数", "电表读数"}, {"a相电压", "A相电压"}, {"甲乙", nullptr}, {"Ａ相电压", nullptr}};
     const std::vector<Kind> kinds = Kinds();
     for (const char* name : {"combo of a fixed list", "combo of an edit fixed list", "image combo"}) {
         const Kind& kind = KindNamed(kinds, name);
-        const std::string reference = ValueOnly(ValueBy(kind, "电表读数", ByCtrlV));
-        for (TextInputTest::TextRoad road : {TextInputTest::ByShiftInsert, TextInputTest::ByMiddleButton,
-                                             TextInputTest::ByMenuPaste, TextInputTest::ByOneCommit})
-            EXPECT_EQ(ValueOnly(ValueBy(kind, "电表读数", ByUserRoad, road)), reference)
-                << name << " given \"电表读数\" by " << TextInputTest::RoadName(road);
+        const bool image = name == std::string("image combo");
+        for (const Row& row : rows) {
+            const std::string expected = !row.picks ? TextInputTest::ValueShown(kind.value)
+                                         : image     ? (row.picks == std::string("电表读数") ? "2" : "3")
+                                                     : std::string("\"") + row.picks + "\"";
+            const std::string trace = std::string(name) + " given \"" + row.given + "\" by ";
+            for (TextInputTest::TextRoad road : TextInputTest::kEveryRoad)
+                EXPECT_EQ(ValueOnly(ValueBy(kind, row.given, ByUserRoad, road)), expected)
+                    << trace << TextInputTest::RoadName(road);
+            for (Road road : kProgramRoads)
+                EXPECT_EQ(ValueBy(kind, row.given, road), expected) << trace << ProgramRoadName(road);
+            if (!row.picks)
+                continue;
+            for (TextInputTest::TextRoad road : TextInputTest::kEveryRoad)
+                for (TextInputTest::UndoRoad undo : {TextInputTest::ByCtrlZ, TextInputTest::ByMenuUndo}) {
+                    TcxCustomTextEdit* e = kind.make(form);
+                    e->SetEditValue(kind.value);
+                    Place(e, 10);
+                    Focus(e);
+                    Key(e, Qt::Key_A, Qt::ControlModifier);
+                    TextInputTest::Give(e, QString::fromUtf8(row.given), road);
+                    if (auto* dropDown = dynamic_cast<TcxCustomDropDownEdit*>(e); dropDown && dropDown->DroppedDown())
+                        dropDown->SetDroppedDown(false);
+                    EXPECT_EQ(FieldText(e), row.picks) << trace << TextInputTest::RoadName(road);
+                    TextInputTest::UndoBy(e, undo);
+                    EXPECT_EQ(FieldText(e), "旧值") << trace << TextInputTest::RoadName(road) << ", then "
+                                                    << TextInputTest::UndoName(undo);
+                    Focus(other);
+                    EXPECT_EQ(TextInputTest::ValueShown(e->EditValue()), TextInputTest::ValueShown(kind.value))
+                        << trace << TextInputTest::RoadName(road) << ", then " << TextInputTest::UndoName(undo);
+                    shown.clear();
+                    e->Free();
+                }
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/rtl/Locale.h"
 #include "toolkit/core/cxFormats.h"
 #include "toolkit/editors/cxCalcEdit.h"
+#include "toolkit/editors/cxImageComboBox.h"
 #include "toolkit/editors/cxMRUEdit.h"
 
 #include <map>
@@ -24,7 +25,7 @@ protected:
                      cxButtonEditUnit::Initialize, cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize,
                      cxTimeEditUnit::Initialize, cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize,
                      cxMRUEditUnit::Initialize, cxCalcEditUnit::Initialize, cxDateEditUnit::Initialize,
-                     cxFilterControlDialogUnit::Initialize})
+                     cxImageComboBoxUnit::Initialize, cxFilterControlDialogUnit::Initialize})
     {
     }
     void SetUp() override

@@ -2,7 +2,8 @@
 // builder's value, beside the user's paste of the same text over the whole field: every kind the
 // grid edits, a table of texts some kinds read and some refuse. The program's text gives the value
 // the paste gives once the edit is taken, or, where the paste is refused, leaves the value it had,
-// without a word.
+// without a word; the user's other paste roads (Shift+Insert, the middle button, the field menu's
+// 粘贴) give what Ctrl+V gives, refusals included.
 #include "tests/common/FocusKeys.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 #include "tests/toolkit/grid/FilterBuilderTestSupport.h"
@@ -11,6 +12,7 @@
 #include "platform/rtl/Locale.h"
 #include "toolkit/core/cxFormats.h"
 #include "toolkit/editors/cxCalcEdit.h"
+#include "toolkit/editors/cxImageComboBox.h"
 #include "toolkit/editors/cxMRUEdit.h"
 #include "toolkit/grid/cxFilterControl.h"
 
@@ -92,6 +94,30 @@ std::vector<Kind> Kinds()
     };
 }
 
+// The fixed lists a cell edits, their items "旧值", "电表读数" and "A相电压" (the image combo box's
+// values 1 to 3), the first one the cell's.
+std::vector<Kind> FixedListKinds()
+{
+    return {
+        {"combo of a fixed list", ClassOf<TcxComboBox>(), "String",
+         With<TcxComboBoxProperties>([](TcxComboBoxProperties* p) {
+             p->SetItems({"旧值", "电表读数", "A相电压"});
+             p->SetDropDownListStyle(lsFixedList);
+         }),
+         Variant(std::string("旧值"))},
+        {"image combo", ClassOf<TcxImageComboBox>(), "Integer",
+         With<TcxImageComboBoxProperties>([](TcxImageComboBoxProperties* p) {
+             int value = 1;
+             for (const char* text : {"旧值", "电表读数", "A相电压"}) {
+                 TcxImageComboBoxItem* item = p->Items()->Add();
+                 item->SetValue(Variant(value++));
+                 item->SetDescription(text);
+             }
+         }),
+         Variant(1)},
+    };
+}
+
 const char* const kTexts[] = {"甲\t乙", "电表读数", "1,234.50", "１２３４５", "0099-12-31", "24年3月5日", "下午1:30", "1234"};
 
 std::string Escaped(const std::string& s)
@@ -117,8 +143,23 @@ std::string Shown(const Variant& v)
     return o.str();
 }
 
-enum Road { ByCtrlV, ByProgramText, ByProgramMessage, ByTyping, ByCommit };
-const char* const kRoadNames[] = {"Ctrl+V", "the program's Text", "WM_SETTEXT", "keys", "one commit"};
+enum Road { ByCtrlV, ByProgramText, ByProgramMessage, ByTyping, ByCommit, ByShiftInsert, ByMiddleButton, ByMenuPaste };
+const char* const kRoadNames[] = {"Ctrl+V",     "the program's Text", "WM_SETTEXT",        "keys",
+                                  "one commit", "Shift+Insert",       "the middle button", "the menu's 粘贴"};
+// The user's roads beside Ctrl+V that give a text at once.
+constexpr Road kOtherPasteRoads[] = {ByShiftInsert, ByMiddleButton, ByMenuPaste};
+// A road of the user's, as the editors' own tests drive it.
+Roads::TextRoad UsersRoad(Road road)
+{
+    switch (road) {
+    case ByTyping: return Roads::ByKeys;
+    case ByCommit: return Roads::ByOneCommit;
+    case ByShiftInsert: return Roads::ByShiftInsert;
+    case ByMiddleButton: return Roads::ByMiddleButton;
+    case ByMenuPaste: return Roads::ByMenuPaste;
+    default: return Roads::ByPaste;
+    }
+}
 
 class ProgramTextInPlace : public TextKindsInPlaceTest {
 protected:
@@ -130,20 +171,13 @@ protected:
     void Give(TcxCustomTextEdit* e, const char* text, Road road)
     {
         switch (road) {
-        case ByCtrlV:
-            e->InnerEdit()->GetControl()->SetFocus();
-            vcl::DrainPostedMessages();
-            e->SelectAll();
-            Roads::Give(e, QString::fromUtf8(text), Roads::ByPaste);
-            break;
         case ByProgramText: e->SetText(text); break;
         case ByProgramMessage: e->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)); break;
-        case ByTyping:
-        case ByCommit:
+        default:
             e->InnerEdit()->GetControl()->SetFocus();
             vcl::DrainPostedMessages();
             e->SelectAll();
-            Roads::Give(e, QString::fromUtf8(text), road == ByTyping ? Roads::ByKeys : Roads::ByOneCommit);
+            Roads::Give(e, QString::fromUtf8(text), UsersRoad(road));
             break;
         }
         vcl::DrainPostedMessages();
@@ -168,6 +202,7 @@ protected:
         grid->SetBounds(10, 10, 480, 260);
         grid->SetParent(form);
         rows = AddRowsOfKinds(grid, Kinds());
+        rows.merge(AddRowsOfKinds(grid, FixedListKinds()));
         grid->DataController()->SetRecordCount(1);
         grid->HandleNeeded();
         grid->LayoutChanged();
@@ -282,7 +317,8 @@ protected:
 
 // In a grid's cell, taken by Enter and by the focus leaving: the program's Text and WM_SETTEXT
 // on the open editor store what a paste of the text stores, or, where the paste is refused,
-// leave the cell's value (and the editor goes as the edit is taken, nothing said). One test per
+// leave the cell's value (and the editor goes as the edit is taken, nothing said); Shift+Insert,
+// the middle button and the menu's 粘贴 store what Ctrl+V stores. One test per
 // kind, so that no shard waits on the whole table. (The hyperlink's prefix is added to a user's
 // edit only; the calculator is below.)
 class ProgramTextInACell : public ProgramTextInPlace, public ::testing::WithParamInterface<const char*> {};
@@ -303,6 +339,10 @@ TEST_P(ProgramTextInACell, IsThePastesValueOrLeavesTheCell)
                 EXPECT_EQ(InACell(kind, text, road, byEnter), expected)
                     << kind.name << " given \"" << Escaped(text) << "\" by " << kRoadNames[road]
                     << (byEnter ? ", Enter" : ", the focus leaving") << "; Ctrl+V gave " << reference;
+            for (Road road : kOtherPasteRoads)
+                EXPECT_EQ(InACell(kind, text, road, byEnter), reference)
+                    << kind.name << " given \"" << Escaped(text) << "\" by " << kRoadNames[road]
+                    << (byEnter ? ", Enter" : ", the focus leaving");
         }
 }
 
@@ -345,13 +385,16 @@ TEST_F(ProgramTextInPlace, AProgramsTextAsAFilterValueIsThePastesValueOrLeavesTh
                 EXPECT_EQ(InTheBuilder(int(k), kinds[k], text, road), expected)
                     << kinds[k].name << " given \"" << Escaped(text) << "\" by " << kRoadNames[road]
                     << "; Ctrl+V gave " << reference;
+            for (Road road : kOtherPasteRoads)
+                EXPECT_EQ(InTheBuilder(int(k), kinds[k], text, road), reference)
+                    << kinds[k].name << " given \"" << Escaped(text) << "\" by " << kRoadNames[road];
         }
     }
 }
 
 // The calculator in a cell and as a filter value, given a text that is no number: the user's
-// Ctrl+V is refused as typed (the value 7 kept), and the program's Text and WM_SETTEXT are refused
-// alike, the value kept once the edit is taken, nothing said (they once stored the text, and the
+// Ctrl+V is refused as typed (the value 7 kept), and the user's other paste roads, the program's
+// Text and WM_SETTEXT are refused alike, the value kept once the edit is taken, nothing said (they once stored the text, and the
 // value became Null).
 TEST_F(ProgramTextInPlace, AProgramsTextTheCalculatorRefusesLeavesTheCellAndTheFilterValue)
 {
@@ -364,7 +407,7 @@ TEST_F(ProgramTextInPlace, AProgramsTextTheCalculatorRefusesLeavesTheCellAndTheF
     for (const char* text : texts)
         for (bool byEnter : {true, false}) {
             EXPECT_EQ(InACell(kind, text, ByCtrlV, byEnter), "7") << "the paste of \"" << Escaped(text) << "\"";
-            for (Road road : {ByProgramText, ByProgramMessage})
+            for (Road road : {ByProgramText, ByProgramMessage, ByShiftInsert, ByMiddleButton, ByMenuPaste})
                 EXPECT_EQ(InACell(kind, text, road, byEnter), "7")
                     << "cell given \"" << Escaped(text) << "\" by " << kRoadNames[road]
                     << (byEnter ? ", Enter" : ", the focus leaving");
@@ -373,13 +416,45 @@ TEST_F(ProgramTextInPlace, AProgramsTextTheCalculatorRefusesLeavesTheCellAndTheF
     grid = nullptr;
     MakeBuilder();
     for (const char* text : texts)
-        for (Road road : {ByCtrlV, ByProgramText, ByProgramMessage})
+        for (Road road : {ByCtrlV, ByProgramText, ByProgramMessage, ByShiftInsert, ByMiddleButton, ByMenuPaste})
             EXPECT_EQ(InTheBuilder(int(at - kinds.begin()), kind, text, road), "7")
                 << "filter value given \"" << Escaped(text) << "\" by " << kRoadNames[road];
 }
 
+// A fixed list in a grid's cell given a text over its whole field, the edit taken by Enter and by
+// the focus leaving: an item's text is that item, in the item's own letter case, and a text that is
+// no item's (an item's in full-width letters is none) leaves the cell's item, alike by every road
+// of the user's and the program's. Still open as on a form (the middle button, the menu's 粘贴, the
+// image combo box's paste and Text, keys completing an item one character of the text starts).
+TEST_F(ProgramTextInPlace, DISABLED_AFixedListInACellGivenAnItemsTextPicksItAlikeByEveryRoad)
+{
+    struct Row {
+        const char* given;
+        const char* picks;   // the item's text, or null: the cell keeps its item
+    };
+    const Row texts[] = {{"电表读数", "电表读数"}, {"a相电压", "A相电压"}, {"甲乙", nullptr}, {"Ａ相电压", nullptr}};
+    const Road roads[] = {ByTyping,      ByCommit,       ByCtrlV,     ByShiftInsert,
+                          ByMiddleButton, ByMenuPaste,   ByProgramText, ByProgramMessage};
+    MakeGrid();
+    ASSERT_TRUE(Activate(form));
+    for (const Kind& kind : FixedListKinds()) {
+        const bool image = kind.name == std::string("image combo");
+        for (const Row& row : texts) {
+            const std::string expected = !row.picks ? Shown(kind.initial)
+                                         : image     ? (row.picks == std::string("电表读数") ? "2" : "3")
+                                                     : std::string("\"") + row.picks + "\"";
+            for (bool byEnter : {true, false})
+                for (Road road : roads)
+                    EXPECT_EQ(InACell(kind, row.given, road, byEnter), expected)
+                        << kind.name << " given \"" << row.given << "\" by " << kRoadNames[road]
+                        << (byEnter ? ", Enter" : ", the focus leaving");
+        }
+    }
+}
+
 // A text that is no date goes as the editor's DateOnError has it, alike by every road that gives
-// it: the user's (keys, Ctrl+V, an input method's commit) and the program's (Text, WM_SETTEXT). On
+// it: the user's (keys, an input method's commit, Ctrl+V, Shift+Insert, the middle button, the
+// field menu's 粘贴) and the program's (Text, WM_SETTEXT). On
 // a form, the focus leaving: deNoChange refuses it (the date kept), deNull clears the date, deToday
 // gives today. In a grid's cell (deNoChange) the date is kept; as a filter builder's value (its
 // helper sets deNull) the value is Null once Enter takes it. (The program's Text was refused as a
@@ -387,7 +462,8 @@ TEST_F(ProgramTextInPlace, AProgramsTextTheCalculatorRefusesLeavesTheCellAndTheF
 TEST_F(ProgramTextInPlace, ATextThatIsNoDateGoesByDateOnErrorAlikeByEveryRoad)
 {
     const char* const texts[] = {"0099-12-31", "1234"};
-    const Road roads[] = {ByTyping, ByCtrlV, ByCommit, ByProgramText, ByProgramMessage};
+    const Road roads[] = {ByTyping,      ByCtrlV,        ByCommit,    ByProgramText,
+                          ByProgramMessage, ByShiftInsert, ByMiddleButton, ByMenuPaste};
     const TDateTime day = rtl::EncodeDate(2024, 3, 13);
     ASSERT_TRUE(Activate(form));
     for (TDateOnError onError : {deNoChange, deNull, deToday})
