@@ -595,20 +595,49 @@ TcxVerticalGridRows* TcxCustomRow::GetOwnerRows() const
     return grid_ ? grid_->Rows() : nullptr;
 }
 
+namespace {
+
+// An open editor never stays over a row the grid stops showing, whichever road hides it (the
+// program's Collapse, FullCollapse, Expanded or Visible, as well as the user's button): before the
+// row goes, the focus moves up to the nearest row that stays shown, as the user's collapse takes
+// it, and that move ends the edit. A value the editor refuses propagates to the caller (told
+// once, by the application's handler) and the row stays shown, the editor open on it. False when the row must stay: the edit still open in it, or
+// the row or its grid freed by the closing edit's handlers.
+bool EditLeavesRowsToHide(TcxCustomRow* row, bool rowItself)
+{
+    TcxCustomVerticalGrid* grid = row->VerticalGrid();
+    if (!grid || !grid->GetIsEditing() || !grid->IsRowVisible(row))
+        return true;
+    auto inside = [&](const TcxCustomRow* focused) {
+        return focused && ((rowItself && focused == row) || row->IsParent(focused));
+    };
+    if (!inside(grid->GetFocusedRow()))
+        return true;
+    TcxCustomRow* target = rowItself ? row->ParentRow() : row;
+    if (target == grid->Root() || (target && !target->CanFocus()))
+        target = nullptr;
+    const vcl::Alive gridAlive(grid);
+    const vcl::Alive rowAlive(row);
+    grid->GridController()->DoUpdateRowAndCell(target, 0);
+    return gridAlive && rowAlive && !(grid->GetIsEditing() && inside(grid->GetFocusedRow()));
+}
+
+} // namespace
+
 void TcxCustomRow::SetVisible(bool value)
 {
-    if (visible_ != value) {
-        visible_ = value;
-        Changed(true);
-    }
+    if (visible_ == value || (!value && !EditLeavesRowsToHide(this, true)))
+        return;
+    visible_ = value;
+    Changed(true);
 }
 
 void TcxCustomRow::SetExpanded(bool value)
 {
-    if (expanded_ != value) {
-        expanded_ = value;
-        Changed(HasChildren());
-    }
+    if (expanded_ == value || (!value && HasChildren() && !EditLeavesRowsToHide(this, false)))
+        return;
+    expanded_ = value;
+    Changed(HasChildren());
 }
 
 void TcxCustomRow::SetHeight(int value)
@@ -1459,10 +1488,14 @@ void TcxCustomVerticalGrid::FullCollapse()
 {
     if (!HasRows())
         return;
-    BeginUpdate();
-    for (int i = 0; i < root_->GetCount(); ++i)
-        root_->GetRow(i)->Collapse(true);
-    EndUpdate();
+    // The closing edit may refuse its value: the grid is unlocked whatever ends the collapse.
+    rtl::ChangeInUpdate(
+        *this,
+        [this] {
+            for (int i = 0; i < root_->GetCount(); ++i)
+                root_->GetRow(i)->Collapse(true);
+        },
+        [this] { EndUpdate(); });
 }
 
 void TcxCustomVerticalGrid::SetFocusedRow(TcxCustomRow* row)

@@ -7,6 +7,7 @@
 #include "tests/toolkit/grid/VGridPaintTestSupport.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/MessageQueue.h"
 #include "tests/common/FocusKeys.h"
 #include "toolkit/editors/cxTextEdit.h"
 
@@ -109,50 +110,82 @@ TEST_F(RefusedUnderACategoryTest, ACategoryClosedOverARefusedValueLeavesTheEdito
         }
 }
 
-// Fault (kept disabled for the lead): a grid (one record or bands) with a category holding rows a
-// and b; F2 on b, "5" typed; the program calls the category's Collapse(false) or the grid's
-// FullCollapse (a handler of its own button or timer, outside the grid's events); the user then
-// types "7" and presses Enter. Expected: no editor stays open over a row the grid does not show; what the user types after goes
-// to what is shown, and no hidden row changes unseen. Seen: the category closes, the editor stays
-// open with the keyboard focus, moved out of sight (x 30000), the focused row the hidden b; "7"
-// goes into it and Enter stores "57" in the hidden row. A click on the category's button closes
-// it soundly (the value is posted, the focus goes up to the category).
-TEST_F(RefusedUnderACategoryTest, DISABLED_TheProgramClosingTheCategoryOfTheOpenEditorLeavesNoHiddenEditorTakingKeys)
+// The program hiding the row of the open editor (a handler of its own button or timer, outside the
+// grid's events) in a grid of one record or of bands: its category's Collapse, Expanded or Visible,
+// the grid's FullCollapse, or the row's own Visible. It goes as the user's collapse: an accepted
+// value is stored and the focus goes up to the nearest row still shown, so the keys typed after
+// reach no editor out of sight; a refused value is told once, the call gives up and the row
+// stays shown with the editor open on it.
+TEST_F(RefusedUnderACategoryTest, TheProgramHidingTheRowOfTheOpenEditorGoesAsTheUsersCollapse)
 {
     Build();
-    const std::pair<const char*, std::function<void()>> roads[] = {
-        {"the category's Collapse", [this] { cat->Collapse(false); }},
-        {"the grid's FullCollapse", [this] { grid->FullCollapse(); }},
+    struct Road {
+        const char* name;
+        std::function<void()> hide;
+        TcxCustomRow* focusAfter;
+    };
+    const Road roads[] = {
+        {"the category's Collapse", [this] { cat->Collapse(false); }, cat},
+        {"the grid's FullCollapse", [this] { grid->FullCollapse(); }, cat},
+        {"the category's Expanded", [this] { cat->SetExpanded(false); }, cat},
+        {"the category's Visible", [this] { cat->SetVisible(false); }, nullptr},
+        {"the row's own Visible", [this] { rows[1]->SetVisible(false); }, cat},
     };
     for (TcxvgUnboundLayoutStyle style : {ulsSingleRecordView, ulsBandsView})
-        for (const auto& [name, close] : roads) {
-            SCOPED_TRACE(testing::Message() << (style == ulsBandsView ? "bands, " : "one record, ") << name);
-            grid->SetLayoutStyle(style);
-            cat->SetExpanded(true);
-            rows[1]->Properties()->SetValue(Variant(std::string("old")));
-            grid->SetFocusedRow(rows[1]);
-            grid->SetFocus();
-            vcl::DrainPostedMessages();
-            QTest::keyClick(grid->Peer(), Qt::Key_F2);
-            vcl::DrainPostedMessages();
-            ASSERT_TRUE(grid->GetIsEditing());
-            testkeys::Keys(QStringLiteral("5"));
-            vcl::DrainPostedMessages();
-            close();
-            vcl::DrainPostedMessages();
-            if (grid->GetIsEditing()) {
-                EXPECT_TRUE(cat->Expanded()) << "an editor stays open over a row the grid does not show";
-                EXPECT_LT(grid->GetInplaceEditor()->BoundsRect().Left, grid->ClientWidth()) << "the open editor stands out of sight";
+        for (const Road& road : roads)
+            for (bool refused : {false, true}) {
+                SCOPED_TRACE(testing::Message() << (style == ulsBandsView ? "bands, " : "one record, ") << road.name
+                                                << (refused ? ", refused" : ", accepted"));
+                if (grid->GetIsEditing())
+                    grid->CancelEdit();
+                grid->SetLayoutStyle(style);
+                cat->SetVisible(true);
+                rows[1]->SetVisible(true);
+                cat->SetExpanded(true);
+                rows[1]->Properties()->SetValue(Variant(std::string("old")));
+                grid->SetFocusedRow(rows[1]);
+                grid->SetFocus();
+                vcl::DrainPostedMessages();
+                QTest::keyClick(grid->Peer(), Qt::Key_F2);
+                vcl::DrainPostedMessages();
+                ASSERT_TRUE(grid->GetIsEditing());
+                const char* typed = refused ? "999" : "5";
+                testkeys::Keys(QString::fromLatin1(typed));
+                vcl::DrainPostedMessages();
+                shown.clear();
+                // Called as the program's own handler is: what it raises goes to the
+                // application's handler.
+                bool gaveUp = false;
+                try {
+                    road.hide();
+                } catch (...) {
+                    gaveUp = true;
+                    vcl::HandleCurrentException(grid);
+                }
+                vcl::DrainPostedMessages();
+                if (refused) {
+                    EXPECT_TRUE(gaveUp);
+                    EXPECT_EQ(shown, std::vector<std::string>{"refused."});
+                    EXPECT_TRUE(grid->IsRowVisible(rows[1])) << "the row went from under the open editor";
+                    ASSERT_TRUE(grid->GetIsEditing()) << "the typed text went";
+                    EXPECT_EQ(VarToStr(grid->GetInplaceEditor()->GetEditingValue()), typed);
+                    EXPECT_TRUE(grid->GetInplaceEditor()->Visible());
+                    EXPECT_LT(grid->GetInplaceEditor()->BoundsRect().Left, grid->ClientWidth()) << "the open editor stands out of sight";
+                    EXPECT_EQ(grid->GetFocusedRow(), rows[1]);
+                    EXPECT_EQ(VarToStr(rows[1]->Properties()->GetValue()), "old");
+                    continue;
+                }
+                EXPECT_FALSE(gaveUp);
+                EXPECT_TRUE(shown.empty());
+                EXPECT_FALSE(grid->IsRowVisible(rows[1]));
+                EXPECT_FALSE(grid->GetIsEditing()) << "an editor stays open over a row the grid does not show";
+                EXPECT_EQ(VarToStr(rows[1]->Properties()->GetValue()), typed);
+                EXPECT_EQ(grid->GetFocusedRow(), road.focusAfter);
+                testkeys::Keys(QStringLiteral("7"));
+                testkeys::Key(Qt::Key_Return);
+                vcl::DrainPostedMessages();
+                EXPECT_EQ(VarToStr(rows[1]->Properties()->GetValue()), typed) << "keys typed out of sight stored in the hidden row";
             }
-            testkeys::Keys(QStringLiteral("7"));
-            testkeys::Key(Qt::Key_Return);
-            vcl::DrainPostedMessages();
-            if (!cat->Expanded()) {
-                EXPECT_NE(VarToStr(rows[1]->Properties()->GetValue()), "57") << "keys typed out of sight stored in the hidden row";
-            }
-            if (grid->GetIsEditing())
-                grid->CancelEdit();
-        }
 }
 
 } // namespace vgrid_refused_under_category
