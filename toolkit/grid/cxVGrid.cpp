@@ -614,8 +614,19 @@ bool EditLeavesRowsToHide(TcxCustomRow* row, bool rowItself)
     if (!inside(grid->GetFocusedRow()))
         return true;
     TcxCustomRow* target = rowItself ? row->ParentRow() : row;
-    if (target == grid->Root() || (target && !target->CanFocus()))
+    // A row at the top (or under one that takes no focus) has no row above to go to: the focus
+    // goes to the nearest row shown outside it, after it or else before it, as when the grid
+    // moves off a focused row it stops showing; to none only when no such row stands.
+    if (!target || target == grid->Root() || !target->CanFocus()) {
+        auto outside = [&](TcxCustomRow* r) { return r != row && !row->IsParent(r) && r->CanFocus(); };
         target = nullptr;
+        for (TcxCustomRow* r = grid->NextVisibleRow(row); r && !target; r = grid->NextVisibleRow(r))
+            if (outside(r))
+                target = r;
+        for (TcxCustomRow* r = grid->PrevVisibleRow(row); r && !target; r = grid->PrevVisibleRow(r))
+            if (outside(r))
+                target = r;
+    }
     const vcl::Alive gridAlive(grid);
     const vcl::Alive rowAlive(row);
     grid->GridController()->DoUpdateRowAndCell(target, 0);

@@ -128,7 +128,7 @@ TEST_F(RefusedUnderACategoryTest, TheProgramHidingTheRowOfTheOpenEditorGoesAsThe
         {"the category's Collapse", [this] { cat->Collapse(false); }, cat},
         {"the grid's FullCollapse", [this] { grid->FullCollapse(); }, cat},
         {"the category's Expanded", [this] { cat->SetExpanded(false); }, cat},
-        {"the category's Visible", [this] { cat->SetVisible(false); }, nullptr},
+        {"the category's Visible", [this] { cat->SetVisible(false); }, outside},
         {"the row's own Visible", [this] { rows[1]->SetVisible(false); }, cat},
     };
     for (TcxvgUnboundLayoutStyle style : {ulsSingleRecordView, ulsBandsView})
