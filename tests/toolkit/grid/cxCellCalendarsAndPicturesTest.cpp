@@ -4,6 +4,7 @@
 // cell's bars.
 #include "tests/common/TestPictures.h"
 #include "tests/toolkit/grid/OneCellGrid.h"
+#include "tests/toolkit/grid/RedPicture.h"
 
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Menus.h"
@@ -112,19 +113,7 @@ TEST_F(CellCalendarsAndPicturesTest, ADateOfAnyYearInACellKeepsItsValueThroughIt
 // the cell keeps its picture and the user is told the picture cannot be read, as on a form.
 TEST_F(CellCalendarsAndPicturesTest, APasteOfAPictureThatCannotBeReadKeepsTheCellsPicture)
 {
-    // The value of a small red picture, as the image editor stores it.
-    Variant picture;
-    {
-        auto* image = new TcxImage(form);
-        auto bmp = std::make_unique<TBitmap>();
-        bmp->SetPixelFormat(pf24bit);
-        bmp->SetSize(12, 8);
-        bmp->Canvas()->Brush()->SetColor(clRed);
-        bmp->Canvas()->FillRect({0, 0, 12, 8});
-        image->Picture()->Assign(bmp.get());
-        picture = image->EditValue();
-        image->Free();
-    }
+    const Variant picture = RedPictureValue(form);
     ASSERT_FALSE(picture.IsNull());
     const std::pair<const char*, std::function<QMimeData*()>> offers[] = {
         {"an empty picture",

@@ -6,6 +6,7 @@
 // the first Esc to the popup. Whatever holds the focus inside the editor (its field, a radio
 // button of a group) changes nothing of this.
 #include "tests/toolkit/grid/InplaceKindsTestSupport.h"
+#include "tests/toolkit/grid/DefaultAndCancelButtons.h"
 
 #include "tests/common/ModalAnswer.h"
 #include "tests/common/Waits.h"
@@ -37,14 +38,7 @@ protected:
         grid->Free();
         grid = nullptr;
         form->SetBounds(100, 100, 520, 700);
-        for (bool isCancel : {false, true}) {
-            auto* button = new TButton(form);
-            button->SetParent(form);
-            button->SetBounds(420, isCancel ? 40 : 10, 80, 24);
-            (isCancel ? button->Cancel : button->Default) = true;
-            int& count = isCancel ? cancels : defaults;
-            button->OnClick = [&count](TObject*) { ++count; };
-        }
+        AddDefaultAndCancelButtons(form, defaults, cancels);
     }
     // The grid goes before the data source it may still point at (a test that stopped early
     // leaves it on the form).

@@ -3,6 +3,7 @@
 // in each layout of the grid. After each move the focused record is shown, and what the user
 // types then opens its editor there and is stored in that record alone.
 #include "tests/toolkit/grid/MultiRecordGridTestSupport.h"
+#include "tests/toolkit/grid/NavigatorClicks.h"
 #include "tests/common/FocusKeys.h"
 #include "tests/common/Waits.h"
 #include "tests/toolkit/data/DataSourceTestHelpers.h"
@@ -102,20 +103,7 @@ protected:
                 return true;
         return false;
     }
-    void ClickButton(int index)
-    {
-        TcxNavigatorViewInfo* vi = navigator->ViewInfo();
-        vi->Calculate();
-        for (int i = 0; i < vi->Count(); ++i)
-            if (vi->ButtonViewInfos(i)->NavButton->ButtonIndex() == index) {
-                const TRect b = vi->ButtonViewInfos(i)->ButtonBounds;
-                QTest::mouseClick(navigator->Peer(), Qt::LeftButton, Qt::NoModifier,
-                                  QPoint((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2));
-                vcl::DrainPostedMessages();
-                return;
-            }
-        ADD_FAILURE() << "no navigator button " << index;
-    }
+    void ClickButton(int index) { ClickNavigatorButton(navigator, index); }
     // A click at the middle of a record's value in a row, where the grid draws it.
     void ClickValueOf(TcxEditorRow* row, int record)
     {

@@ -11,6 +11,7 @@
 #include "toolkit/editors/cxTextEdit.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
+#include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -20,54 +21,21 @@ namespace {
 
 using namespace vgtest;
 
-class LitButtonPictureTest : public VGridTest {
+class LitButtonPictureTest : public ComboRowsTest {
 protected:
-    LitButtonPictureTest() : VGridTest({cxTextEditUnit::Initialize, cxDropDownEditUnit::Initialize}) {}
     using Layout = ComboRowsLayout;
     static const char* Name(Layout l)
     {
         return l == Layout::OneRecord ? "one_record" : l == Layout::Bands ? "bands" : "records";
     }
-    void Make(Layout layout)
-    {
-        if (host)
-            host->Free();
-        rows.clear();
-        if (grid)
-            grid->Free();
-        grid = nullptr;
-        host = GridOfTwoComboRows(form, layout, rows);
-    }
     TcxRowValueInfo* Cell(TcxEditorRow* row, int record) { return CellOfRecord(host, row, record); }
-    TRect ButtonPlace(TcxRowValueInfo* cell)
-    {
-        TcxEditButtonViewInfo* b = cell && cell->CellEditViewInfo->ButtonCount() == 1 ? cell->CellEditViewInfo->ButtonsInfo[0] : nullptr;
-        return b ? cxRectOffset(b->Bounds, cell->GetOrigin().X, cell->GetOrigin().Y) : TRect{};
-    }
-    QImage Picture()
-    {
-        host->Invalidate();
-        host->Update();
-        return host->Surface().Image().convertToFormat(QImage::Format_RGB32);
-    }
-    static int Differing(const QImage& a, const QImage& b, const TRect& r)
-    {
-        int n = 0;
-        for (int y = r.Top; y < r.Bottom; ++y)
-            for (int x = r.Left; x < r.Right; ++x)
-                if (a.pixel(x, y) != b.pixel(x, y))
-                    ++n;
-        return n;
-    }
-    TcxCustomVerticalGrid* host = nullptr;
-    std::vector<TcxEditorRow*> rows;
 };
 
 TEST_F(LitButtonPictureTest, TheButtonUnderThePointerIsDrawnLitAndTheOthersAsTheyWere)
 {
     for (Layout layout : {Layout::OneRecord, Layout::Bands, Layout::Records}) {
         SCOPED_TRACE(Name(layout));
-        Make(layout);
+        MakeGrid(layout);
         std::vector<std::pair<TcxEditorRow*, int>> cells = {{rows[0], 0}, {rows[1], 0}};
         if (layout == Layout::Records)
             cells.emplace_back(rows[1], 1);

@@ -3,6 +3,7 @@
 // program), it is scrolled into the grid whole, and what the user types then opens its editor
 // there, whole too, and is stored in it alone.
 #include "tests/toolkit/grid/MultiRecordGridTestSupport.h"
+#include "tests/toolkit/grid/NavigatorClicks.h"
 
 #include "tests/common/FocusKeys.h"
 #include "tests/common/Waits.h"
@@ -72,20 +73,6 @@ protected:
             }
         ADD_FAILURE() << "record " << record << " shows nothing";
     }
-    void ClickNavigatorButton(int index)
-    {
-        TcxNavigatorViewInfo* vi = navigator->ViewInfo();
-        vi->Calculate();
-        for (int i = 0; i < vi->Count(); ++i)
-            if (vi->ButtonViewInfos(i)->NavButton->ButtonIndex() == index) {
-                const TRect b = vi->ButtonViewInfos(i)->ButtonBounds;
-                QTest::mouseClick(navigator->Peer(), Qt::LeftButton, Qt::NoModifier,
-                                  QPoint((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2));
-                vcl::DrainPostedMessages();
-                return;
-            }
-        ADD_FAILURE() << "no navigator button " << index;
-    }
 
     TcxEditorRow* row = nullptr;
     TcxNavigator* navigator = nullptr;
@@ -100,7 +87,7 @@ TEST_F(PartlyShownRecordTest, ARecordCutAtTheEdgeFocusedByAnyRoadIsScrolledInWho
     const Road roads[] = {
         {"a click on what shows of it", [&] { ClickShownPartOf(6); }},
         {"Right", [&] { testkeys::Key(Qt::Key_Right); }},
-        {"the navigator's Next", [&] { ClickNavigatorButton(3); }},
+        {"the navigator's Next", [&] { ClickNavigatorButton(navigator, 3); }},
         {"the program's SetFocusedRecordIndex", [&] { vgrid->SetFocusedRecordIndex(6); }},
         {"the data controller's focus", [&] { vgrid->DataController()->ChangeFocusedRowIndex(6); }},
     };

@@ -5,6 +5,8 @@
 // keeps its value); an unchanged one closes and leaves the key to the form; an open popup takes the
 // first Esc whatever control of the lent panel holds the focus.
 #include "tests/toolkit/grid/InplaceKindsTestSupport.h"
+#include "tests/toolkit/grid/DefaultAndCancelButtons.h"
+#include "tests/toolkit/grid/RedPicture.h"
 
 #include "platform/vcl/EditBox.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -42,14 +44,7 @@ protected:
         grid->Free();
         grid = nullptr;
         form->SetBounds(100, 100, 520, 500);
-        for (bool isCancel : {false, true}) {
-            auto* button = new TButton(form);
-            button->SetParent(form);
-            button->SetBounds(420, isCancel ? 40 : 10, 80, 24);
-            (isCancel ? button->Cancel : button->Default) = true;
-            int& count = isCancel ? cancels : defaults;
-            button->OnClick = [&count](TObject*) { ++count; };
-        }
+        AddDefaultAndCancelButtons(form, defaults, cancels);
         // The host's panel the popup editors lend, with a field of its own.
         panel = new TPanel(form);
         panel->SetParent(form);
@@ -67,20 +62,6 @@ protected:
             std::exchange(host, nullptr)->Free();
         VGridTest::TearDown();
         EXPECT_EQ(cxPopupWindowCount(), 0);
-    }
-    // A small red picture, as the image editor stores it.
-    Variant Picture()
-    {
-        auto* image = new TcxImage(form);
-        auto bmp = std::make_unique<TBitmap>();
-        bmp->SetPixelFormat(pf24bit);
-        bmp->SetSize(12, 8);
-        bmp->Canvas()->Brush()->SetColor(clRed);
-        bmp->Canvas()->FillRect({0, 0, 12, 8});
-        image->Picture()->Assign(bmp.get());
-        Variant v = image->EditValue();
-        image->Free();
-        return v;
     }
     // A grid of the host's kind with a picture row and a popup editor row, shown and focused.
     void MakeHost(GridHost h)
@@ -171,7 +152,7 @@ protected:
 // the form's Cancel hears it. A move to another row after the Esc posts nothing.
 TEST_F(PictureAndPopupEscTest, APictureInACellKeepsTheEscRule)
 {
-    const Variant picture = Picture();
+    const Variant picture = RedPictureValue(form);
     ASSERT_FALSE(picture.IsNull());
     struct Case {
         const char* name;

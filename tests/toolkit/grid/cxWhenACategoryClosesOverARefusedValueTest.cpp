@@ -44,6 +44,22 @@ protected:
         grid->SetFocus();
         vcl::DrainPostedMessages();
     }
+    // The category open, its second row holding "old" and focused, the row's editor opened with F2
+    // and the text typed into it; nothing told yet.
+    void TypeIntoTheSecondRow(const char* typed)
+    {
+        cat->SetExpanded(true);
+        rows[1]->Properties()->SetValue(Variant(std::string("old")));
+        grid->SetFocusedRow(rows[1]);
+        grid->SetFocus();
+        vcl::DrainPostedMessages();
+        QTest::keyClick(grid->Peer(), Qt::Key_F2);
+        vcl::DrainPostedMessages();
+        ASSERT_TRUE(grid->GetIsEditing());
+        testkeys::Keys(QString::fromLatin1(typed));
+        vcl::DrainPostedMessages();
+        shown.clear();
+    }
     TRect Row(TcxCustomRow* row) { return RowInfo(row)->RowRect; }
     void Click(int x, int y)
     {
@@ -80,18 +96,8 @@ TEST_F(RefusedUnderACategoryTest, ACategoryClosedOverARefusedValueLeavesTheEdito
             SCOPED_TRACE(testing::Message() << road.name << (refused ? ", refused" : ", accepted"));
             if (grid->GetIsEditing())
                 grid->CancelEdit();
-            cat->SetExpanded(true);
-            rows[1]->Properties()->SetValue(Variant(std::string("old")));
-            grid->SetFocusedRow(rows[1]);
-            grid->SetFocus();
-            vcl::DrainPostedMessages();
-            QTest::keyClick(grid->Peer(), Qt::Key_F2);
-            vcl::DrainPostedMessages();
-            ASSERT_TRUE(grid->GetIsEditing());
             const char* typed = refused ? "999" : "5";
-            testkeys::Keys(QString::fromLatin1(typed));
-            vcl::DrainPostedMessages();
-            shown.clear();
+            ASSERT_NO_FATAL_FAILURE(TypeIntoTheSecondRow(typed));
             road.close();
             if (!refused) {
                 EXPECT_FALSE(cat->Expanded());
@@ -141,18 +147,8 @@ TEST_F(RefusedUnderACategoryTest, TheProgramHidingTheRowOfTheOpenEditorGoesAsThe
                 grid->SetLayoutStyle(style);
                 cat->SetVisible(true);
                 rows[1]->SetVisible(true);
-                cat->SetExpanded(true);
-                rows[1]->Properties()->SetValue(Variant(std::string("old")));
-                grid->SetFocusedRow(rows[1]);
-                grid->SetFocus();
-                vcl::DrainPostedMessages();
-                QTest::keyClick(grid->Peer(), Qt::Key_F2);
-                vcl::DrainPostedMessages();
-                ASSERT_TRUE(grid->GetIsEditing());
                 const char* typed = refused ? "999" : "5";
-                testkeys::Keys(QString::fromLatin1(typed));
-                vcl::DrainPostedMessages();
-                shown.clear();
+                ASSERT_NO_FATAL_FAILURE(TypeIntoTheSecondRow(typed));
                 // Called as the program's own handler is: what it raises goes to the
                 // application's handler.
                 bool gaveUp = false;

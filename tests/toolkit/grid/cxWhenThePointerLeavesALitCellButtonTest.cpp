@@ -24,48 +24,19 @@ namespace vgrid_lit_button_leaves {
 
 using namespace vgtest;
 
-class LitButtonLeavesTest : public VGridTest {
+class LitButtonLeavesTest : public ComboRowsTest {
 protected:
-    LitButtonLeavesTest() : VGridTest({cxTextEditUnit::Initialize, cxDropDownEditUnit::Initialize}) {}
+    // The grid, and a field of the form below it.
     void Make(ComboRowsLayout layout)
     {
-        if (host)
-            host->Free();
-        rows.clear();
-        if (grid)
-            grid->Free();
-        grid = nullptr;
-        host = GridOfTwoComboRows(form, layout, rows);
+        MakeGrid(layout);
         if (!field) {
             field = new TEdit(form);
             field->SetParent(form);
         }
         field->SetBounds(host->Left(), host->Top() + host->Height() + 10, 120, 24);
     }
-    TRect ButtonPlace(TcxEditorRow* row)
-    {
-        TcxRowValueInfo* cell = CellOfRecord(host, row, 0);
-        TcxEditButtonViewInfo* b = cell && cell->CellEditViewInfo->ButtonCount() == 1 ? cell->CellEditViewInfo->ButtonsInfo[0] : nullptr;
-        return b ? cxRectOffset(b->Bounds, cell->GetOrigin().X, cell->GetOrigin().Y) : TRect{};
-    }
-    QImage Picture()
-    {
-        host->Invalidate();
-        host->Update();
-        return host->Surface().Image().convertToFormat(QImage::Format_RGB32);
-    }
-    static int Differing(const QImage& a, const QImage& b, const TRect& r)
-    {
-        int n = 0;
-        for (int y = r.Top; y < r.Bottom; ++y)
-            for (int x = r.Left; x < r.Right; ++x)
-                if (a.pixel(x, y) != b.pixel(x, y))
-                    ++n;
-        return n;
-    }
-    TcxCustomVerticalGrid* host = nullptr;
     TEdit* field = nullptr;
-    std::vector<TcxEditorRow*> rows;
 };
 
 TEST_F(LitButtonLeavesTest, TheLitButtonGoesBackWhenThePointerLeavesTheGrid)
@@ -92,7 +63,7 @@ TEST_F(LitButtonLeavesTest, TheLitButtonGoesBackWhenThePointerLeavesTheGrid)
             QTest::mouseMove(host->Peer(), QPoint(1, 1));
             vcl::DrainPostedMessages();
             const QImage away = Picture();
-            const TRect place = ButtonPlace(rows[0]);
+            const TRect place = ButtonPlace(CellOfRecord(host, rows[0], 0));
             ASSERT_FALSE(cxRectIsEmpty(place));
             QTest::mouseMove(host->Peer(), QPoint((place.Left + place.Right) / 2, (place.Top + place.Bottom) / 2));
             vcl::DrainPostedMessages();

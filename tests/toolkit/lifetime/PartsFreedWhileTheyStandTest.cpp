@@ -122,6 +122,22 @@ protected:
         EXPECT_TRUE(edit->DroppedDown());
         return edit;
     }
+    // The date editor, its drop-down closed, focused and dropped down again with Alt+Down: the
+    // calendar has its part (`part` reads it, `what` names it) again; Esc closes it, and the editor goes.
+    void DropDownAgainThenFree(TcxDateEdit* edit, const std::function<TWinControl*(TcxCustomCalendar*)>& part,
+                               const char* what)
+    {
+        edit->SetFocus();
+        Spin();
+        KeyToFocus(Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(edit->DroppedDown()) << "Alt+Down opened the drop-down no more";
+        ASSERT_NE(edit->Calendar(), nullptr);
+        EXPECT_NE(part(edit->Calendar()), nullptr) << "the calendar made no " << what << " again";
+        KeyToFocus(Qt::Key_Escape);
+        EXPECT_FALSE(edit->DroppedDown());
+        edit->Free();
+        Spin();
+    }
     TcxBlobEdit* BlobEditDroppedDown()
     {
         auto* edit = Place(new TcxBlobEdit(form), 10);
@@ -321,16 +337,8 @@ TEST_F(PartsFreedWhileTheyStand, TheCalendarsFocusedTimeEditorFreed)
             KeyToFocus(Qt::Key_Escape);
             EXPECT_FALSE(edit->DroppedDown()) << "Esc after the time editor went closed nothing";
             EXPECT_EQ(cxPopupWindowCount(), 0);
-            edit->SetFocus();
-            Spin();
-            KeyToFocus(Qt::Key_Down, Qt::AltModifier);
-            EXPECT_TRUE(edit->DroppedDown());
-            ASSERT_NE(edit->Calendar(), nullptr);
-            EXPECT_NE(edit->Calendar()->TimeEdit(), nullptr);
-            KeyToFocus(Qt::Key_Escape);
-            EXPECT_FALSE(edit->DroppedDown());
-            edit->Free();
-            Spin();
+            ASSERT_NO_FATAL_FAILURE(
+                DropDownAgainThenFree(edit, [](TcxCustomCalendar* c) -> TWinControl* { return c->TimeEdit(); }, "time editor"));
             ExpectTheFormWorks();
             if (HasFatalFailure())
                 return;
@@ -508,16 +516,7 @@ TEST_F(PartsFreedWhileTheyStand, ACalendarsButtonFreedByItsOwnPress)
             EXPECT_FALSE(edit->DroppedDown()) << "Esc closed no drop-down";
             EXPECT_EQ(cxPopupWindowCount(), 0);
             EXPECT_EQ(edit->Date(), EncodeDate(2026, 12, 16)) << "Esc kept another date";
-            edit->SetFocus();
-            Spin();
-            KeyToFocus(Qt::Key_Down, Qt::AltModifier);
-            ASSERT_TRUE(edit->DroppedDown()) << "Alt+Down opened the drop-down no more";
-            ASSERT_NE(edit->Calendar(), nullptr);
-            EXPECT_NE(get(edit->Calendar()), nullptr) << "the calendar made no button again";
-            KeyToFocus(Qt::Key_Escape);
-            EXPECT_FALSE(edit->DroppedDown());
-            edit->Free();
-            Spin();
+            ASSERT_NO_FATAL_FAILURE(DropDownAgainThenFree(edit, get, "button"));
             ExpectTheFormWorks();
             if (HasFatalFailure())
                 return;
