@@ -177,15 +177,15 @@ TEST_F(ProgramTextOfEveryKindTest, AUsersPasteRoadsAndACommitGiveTheValueCtrlVGi
 
 // The fixed lists (the combo box of a fixed list or of an edit fixed list, the image combo box)
 // given a text over the whole field. A text given at once (Ctrl+V, Shift+Insert, the middle
-// button, the field menu's 粘贴, the program's Text, an input method's commit of the text whole or
-// word by word) is read whole: an item's text picks that item, in the item's own letter case, and
-// a text that is no item's leaves the old item (the lists match letter case but not the width of
-// letters, so an item's text in full-width letters is no item's). Typed keys and words of one
-// character are the list's own search as typed: they pick what the whole text picks, except that
-// a character no item continues starts the search anew, so "Ａ相电压" typed finds 电表读数 by its
-// 电. The middle button and the menu reach the field of a list that paints its text itself. One
-// Ctrl+Z or 撤消 after a user's road that picked an item gives the text before back, and the old
-// item with it.
+// button, the field menu's 粘贴, the program's Text) is read whole: an item's text picks that item,
+// in the item's own letter case, and a text that is no item's leaves the old item (the lists match
+// letter case but not the width of letters, so an item's text in full-width letters is no item's).
+// An input method's commit, of the text whole or word by word, is a step of the list's search of
+// its whole words, and picks what the paste picks. Typed keys and words of one character are the
+// list's search as typed too: they pick the same, except that a character no item continues starts
+// the search anew, so "Ａ相电压" typed finds 电表读数 by its 电. The middle button and the menu reach
+// the field of a list that paints its text itself. One Ctrl+Z or 撤消 after a user's road that
+// picked an item gives the text before back, and the old item with it.
 TEST_F(ProgramTextOfEveryKindTest, AFixedListGivenAnItemsTextPicksItAlikeByEveryRoad)
 {
     struct Row {
