@@ -7,6 +7,7 @@
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/DropDownsClosing.h"
 #include "platform/vcl/FocusWent.h"
+#include "platform/vcl/FocusWithin.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/LoopTurn.h"
 #include "platform/vcl/MessageQueue.h"
@@ -435,9 +436,8 @@ void TCustomForm::FocusControl(TWinControl* control)
             throw rtl::EInvalidOperation("Cannot focus a disabled or invisible window");
         // The form itself goes (hidden, disabled, minimised): a control that may be focused in
         // it is the one it gives the focus when it comes back; any other request is dropped.
-        for (const TControl* c = control; c && c != this; c = c->Parent())
-            if (!c->Visible() || !c->Enabled() || !c->Parent())
-                return;
+        if (!vcl::CanFocusWithin(control, this))
+            return;
         activeControl_.Set(control);
         return;
     }

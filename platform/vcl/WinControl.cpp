@@ -9,6 +9,7 @@
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/DropDownsClosing.h"
 #include "platform/vcl/FocusWent.h"
+#include "platform/vcl/FocusWithin.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/Menus.h"
@@ -698,13 +699,16 @@ bool TWinControl::DoKey(TMessage& m)
 // ---------------------------------------------------------------------------------------------
 bool TWinControl::Focused() const { return handle_ && ::GetFocus() == handle_; }
 
-bool TWinControl::CanFocus() const
+bool vcl::CanFocusWithin(const TControl* control, const TControl* stop)
 {
-    for (const TControl* c = this; c; c = c->Parent())
+    const TControl* c = control;
+    for (; c && c != stop; c = c->Parent())
         if (!c->Visible() || !c->Enabled())
             return false;
-    return true;
+    return c == stop;
 }
+
+bool TWinControl::CanFocus() const { return vcl::CanFocusWithin(this); }
 
 void TWinControl::SetFocus()
 {
