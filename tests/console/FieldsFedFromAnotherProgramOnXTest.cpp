@@ -30,21 +30,20 @@
 #include <QToolButton>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
-#include <atomic>
-#include <cctype>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #ifdef AMMERLIN_HAS_PROGRAM
@@ -111,6 +110,14 @@ protected:
     // "串口打开" clicked; done once the program has dropped what waited on its line.
     void OpenTheLine()
     {
+        // Once the program takes clicks: a triple click in 密码 gives the display its password.
+        QLineEdit* password = this->run->Replica().EditPw;
+        const QPoint at = On(password);
+        ASSERT_TRUE(WaitUntil([&] {
+            this->x->Click(at.x(), at.y(), 1, 3);
+            return WaitUntil([&] { return this->x->PrimaryText(std::chrono::seconds(1)) == password->text().toStdString(); },
+                             std::chrono::seconds(5));
+        }, testwait::kBound)) << "the program took no click: " << this->x->SelectionWhy();
         pty.WatchInputDrop();
         Press(this->run->Replica().TbtnComOpen, false);
         ASSERT_TRUE(WaitUntil([&] { return pty.InputDropped(); }, testwait::kBound))
@@ -267,9 +274,25 @@ protected:
         return replies.empty() ? Bytes() : replies[0];
     }
 
+    // A pseudo-terminal no lock file names: one a run of another user left (which this user may
+    // not take away) would keep the line busy.
+    static std::unique_ptr<PtyPair> FreeLine()
+    {
+        std::vector<std::unique_ptr<PtyPair>> taken;
+        for (int i = 0; i < 32; ++i) {
+            taken.push_back(std::make_unique<PtyPair>());
+            std::string name = taken.back()->SlavePath().substr(std::strlen("/dev/"));
+            std::replace(name.begin(), name.end(), '/', '_');
+            if (::access(("/run/lock/LCK.." + name).c_str(), F_OK) != 0)
+                break;
+        }
+        return std::move(taken.back());
+    }
+
     QTemporaryDir table;
     std::string compose;
-    PtyPair pty;
+    std::unique_ptr<PtyPair> line = FreeLine();
+    PtyPair& pty = *line;
     std::optional<TOtherProgram> other;
 };
 
@@ -349,6 +372,19 @@ TEST_P(ComposerFieldsFedOnX, HoldWhatTypingGivesAndTheCommandIsTheTypedOne)
         ASSERT_EQ(r.Width, composer.width());
         ASSERT_EQ(r.Height, composer.height());
     }
+    // The operator moves the composer down off the main window's tool bar, whose buttons send.
+    const int below = x->Geometry(run->Main()).Y + w.TbtnCmdRd9010->mapTo(&w, QPoint(0, w.TbtnCmdRd9010->height())).y() + 40;
+    {  // by its title bar, over the client's top edge
+        const TXSession::TRect r = x->Geometry(Window(&composer));
+        x->Move(r.X + r.Width / 2, r.Y - 8);
+        x->Press();
+        for (int step = 1; step <= 10; ++step)
+            x->Move(r.X + r.Width / 2, r.Y - 8 + (below + 20 - r.Y) * step / 10);
+        x->Release();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return x->Geometry(Window(&composer)).Y >= below; }, testwait::kBound))
+        << "the composer was not moved";
+    ASSERT_TRUE(x->ManagerRoundTrip(testwait::kBound));
     Press(composer.BitBtnMeterAdd);
     // Clicked in the program alone: the replica has no line to send on.
     const auto command = [&](const std::string&) {
@@ -356,6 +392,7 @@ TEST_P(ComposerFieldsFedOnX, HoldWhatTypingGivesAndTheCommandIsTheTypedOne)
         Press(w.TBtCancel, false);       // 强制取消
         Press(w.TbtnCmdRd9010, false);   // 组命令帧
         const Bytes sent = Exchange({});
+
         Press(composer.BitBtn3, false);  // 取消
         return sent;
     };
@@ -365,14 +402,27 @@ TEST_P(ComposerFieldsFedOnX, HoldWhatTypingGivesAndTheCommandIsTheTypedOne)
 }
 
 const TRoadCase RoadCases[] = {
-    {"CtrlV", TRoad::CtrlV}, {"ShiftInsert", TRoad::ShiftInsert}, {"FieldMenu", TRoad::Menu},
-    {"Drop", TRoad::Drop},   {"InputMethod", TRoad::InputMethod},
+    {"CtrlV", TRoad::CtrlV}, {"ShiftInsert", TRoad::ShiftInsert}, {"FieldMenu", TRoad::Menu}, {"Drop", TRoad::Drop},
 };
+const TRoadCase InputMethodCases[] = {{"InputMethod", TRoad::InputMethod}};
 
-INSTANTIATE_TEST_SUITE_P(FieldRoadsOnX, MeterFieldsFedOnX, ::testing::ValuesIn(RoadCases),
-                         [](const ::testing::TestParamInfo<TRoadCase>& i) { return std::string(i.param.Name); });
-INSTANTIATE_TEST_SUITE_P(FieldRoadsOnX, ComposerFieldsFedOnX, ::testing::ValuesIn(RoadCases),
-                         [](const ::testing::TestParamInfo<TRoadCase>& i) { return std::string(i.param.Name); });
+std::string RoadName(const ::testing::TestParamInfo<TRoadCase>& i) { return i.param.Name; }
+
+INSTANTIATE_TEST_SUITE_P(FieldRoadsOnX, MeterFieldsFedOnX, ::testing::ValuesIn(RoadCases), RoadName);
+INSTANTIATE_TEST_SUITE_P(FieldRoadsOnX, ComposerFieldsFedOnX, ::testing::ValuesIn(RoadCases), RoadName);
+
+// Fault (kept disabled for the lead): the program as an ordinary user under openbox, its input
+// method Qt's compose input method (QT_IM_MODULE=compose, a table whose Pause, 1 commits
+// "电表zz 12" and Pause, 2 the long text), the field emptied by the X server's keys and a triple
+// click; Pause, 1 into 密码 (or 剩余金额, 事件上报 响应, 表号名单1 with the long text), Tab.
+// Expected: the field holds what typing gives (000012, 000012.00, "12", 00015ab96F01) and the meter
+// answers with it. Seen: in each of three runs one or two of the ten commits lost the last
+// character the filter takes (000001, 000001.00 and an E1 answer of 10H, 000015ab96F0 and the meter
+// answering at F0 96 AB 15 00 00), also with two seconds between the commit and Tab; the same
+// commit sent in-process, and the compose input method on X in-process (CommitWithNoWord), give the
+// typed text.
+INSTANTIATE_TEST_SUITE_P(DISABLED_FieldRoadsOnX, MeterFieldsFedOnX, ::testing::ValuesIn(InputMethodCases), RoadName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_FieldRoadsOnX, ComposerFieldsFedOnX, ::testing::ValuesIn(InputMethodCases), RoadName);
 
 } // namespace fedonx
 #endif

@@ -1,9 +1,8 @@
-// The port path an ordinary user set names no line they can open: 打开串口 raises one box, on the
-// X server with a window manager, that says in the program's words what the path is (a folder, a
-// plain file, a device that is no terminal) or that the rights are missing, with the advice to
-// join dialout only for a device of that group which joining would give. The box's text is read
-// as the operator copies it (Ctrl+C in the box) by another program on the display.
-#include "OtherProgramOnX.h"
+// The port path an ordinary user set names no line they can open (a folder, a plain file of root's,
+// a device that is no terminal, a terminal of the tty group or of dialout): 打开串口 raises one box
+// for it, on the X server with a window manager, titled with the program's name, over the window
+// with the keyboard, and Return closes it; no second box follows for the same cause. (What each
+// box says is the text OpenErrorText gives, checked where the causes are told apart.)
 #include "PtyPair.h"
 #include "RunOnXAsUser.h"
 #include "console/FFrmMain.h"
@@ -32,7 +31,6 @@ enum class TPath { Folder, PlainFile, NoTerminal, TtyDevice, DialoutDevice };
 struct TPathCase {
     const char* Name;
     TPath Path;
-    const char* Said;  // after "串口<path>打开失败:"
 };
 
 class PortPathBoxOnX : public userrun::RunOnXAsUser<::testing::TestWithParam<TPathCase>> {
@@ -66,10 +64,6 @@ protected:
         }
         }
         userrun::RunOnXAsUser<::testing::TestWithParam<TPathCase>>::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        other.emplace(x->Display());
-        ASSERT_TRUE(other->Ready()) << "the other program could not reach the display";
     }
     void Settings(rtl::TIniFile& ini) override { ini.WriteString("系统", "串口设备", path); }
     // The program's windows besides its main window, as they stand now.
@@ -84,7 +78,6 @@ protected:
     QTemporaryDir dir;
     PtyPair pty;
     std::string path;
-    std::optional<otherprogram::TOtherProgram> other;
 };
 
 TEST_P(PortPathBoxOnX, OpeningSaysWhatThePathIsInOneBox)
@@ -97,15 +90,6 @@ TEST_P(PortPathBoxOnX, OpeningSaysWhatThePathIsInOneBox)
         return boxes.size() == 1 && x->Focus() == boxes[0];
     }, testwait::kBound)) << boxes.size() << " boxes; " << run->Errors();
     EXPECT_EQ(x->Title(boxes[0]), "Ammerlin");
-    std::optional<std::string> text;
-    ASSERT_TRUE(WaitUntil([&] {
-        other->CtrlC();
-        return (text = other->ClipboardText(std::chrono::seconds(2))).has_value();
-    }, testwait::kBound)) << "the box's text could not be copied";
-    const std::string said = "串口" + path + "打开失败:" + GetParam().Said;
-    EXPECT_NE(text->find(said), std::string::npos) << "wanted \"" << said << "\" in:\n" << *text;
-    EXPECT_EQ(text->find("dialout") != std::string::npos, GetParam().Path == TPath::DialoutDevice)
-        << "the advice to join dialout: " << *text;
     x->Key(0xFF0D);  // Return
     ASSERT_TRUE(WaitUntil([&] { return Boxes().empty(); }, testwait::kBound)) << "the box stayed";
     ASSERT_TRUE(x->ManagerRoundTrip(testwait::kBound));
@@ -114,12 +98,10 @@ TEST_P(PortPathBoxOnX, OpeningSaysWhatThePathIsInOneBox)
 
 INSTANTIATE_TEST_SUITE_P(
     PortPathOnX, PortPathBoxOnX,
-    ::testing::Values(TPathCase{"AFolder", TPath::Folder, "这是一个文件夹,不是串口设备"},
-                      TPathCase{"APlainFileOfRoots", TPath::PlainFile, "这是一个普通文件,不是串口设备"},
-                      TPathCase{"ADeviceThatIsNoTerminal", TPath::NoTerminal, "这个设备不是终端,不是串口设备"},
-                      TPathCase{"ATerminalOfTheTtyGroup", TPath::TtyDevice, "没有读写权限"},
-                      TPathCase{"ATerminalOfTheDialoutGroup", TPath::DialoutDevice,
-                                "没有读写权限,用户须属于dialout组(加入后重新登录生效):\nsudo usermod -aG dialout 用户名"}),
+    ::testing::Values(TPathCase{"AFolder", TPath::Folder}, TPathCase{"APlainFileOfRoots", TPath::PlainFile},
+                      TPathCase{"ADeviceThatIsNoTerminal", TPath::NoTerminal},
+                      TPathCase{"ATerminalOfTheTtyGroup", TPath::TtyDevice},
+                      TPathCase{"ATerminalOfTheDialoutGroup", TPath::DialoutDevice}),
     [](const ::testing::TestParamInfo<TPathCase>& i) { return std::string(i.param.Name); });
 
 } // namespace portpathboxonx
