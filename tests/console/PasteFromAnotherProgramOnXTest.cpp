@@ -282,7 +282,13 @@ protected:
         switch (GetParam().Road) {
         case TRoad::CtrlV: x->Key('v', true); break;
         case TRoad::ShiftInsert: other->ShiftInsert(); break;
-        case TRoad::MiddleButton: x->Click(at.x(), at.y(), 2); break;
+        case TRoad::MiddleButton:
+            // The window manager holds the pointer from the press until it lets the click through
+            // to the program; the keys go on meanwhile, and a Tab sent now would leave the field
+            // before the paste. Once the manager has answered after the press, the click is ahead.
+            x->Click(at.x(), at.y(), 2);
+            ASSERT_TRUE(x->ManagerRoundTrip(testwait::kBound));
+            break;
         case TRoad::Menu: {
             const std::size_t before = x->Popups().size();
             x->Click(at.x(), at.y(), 3);
@@ -395,12 +401,12 @@ INSTANTIATE_TEST_SUITE_P(PasteRoadsOnX, PasteFromAnotherProgram,
                                            TRoadCase{"FieldMenu", TRoad::Menu}),
                          [](const ::testing::TestParamInfo<TRoadCase>& i) { return std::string(i.param.Name); });
 
-// Disabled, not known to be the program's: the middle button's paste put nothing into any of the
-// three fields (each kept its zeros) once the program had owned the primary selection (the triple
-// click) and the other program had taken it back; while the program never owned it (fields emptied
-// by End and Backspace) the same road pasted the number as typing gives. The in-process middle-button
-// road on X (PasteRoads) gives the typed text. Whether Qt's view of the selection or this helper's
-// answer is at fault is not settled.
+// Disabled, not settled: about one middle-button paste in six (a different field from run to run)
+// still puts nothing in, the field then keeping its zeros. The program took the click in time (the
+// Tab overtaking it is ruled out above); in the run traced it asked the other program for the
+// selection's targets and never for the text. Whether Qt's fetch of the selection or this helper's
+// answer is at fault is not settled. The in-process middle-button road on X (PasteRoads) gives the typed
+// text.
 INSTANTIATE_TEST_SUITE_P(DISABLED_PasteRoadsOnX, PasteFromAnotherProgram,
                          ::testing::Values(TRoadCase{"MiddleButton", TRoad::MiddleButton}),
                          [](const ::testing::TestParamInfo<TRoadCase>& i) { return std::string(i.param.Name); });
@@ -445,13 +451,14 @@ bool Logged(const std::map<std::string, std::string>& files, std::uint8_t addres
 // and the first frame was then on disk nowhere. Every file a save wrote stays as it wrote it, and
 // every frame is in a file. Tried from the start of a second until the second save met a name the
 // first had taken.
+//
+// Each click waits for the save before it to stand on disk, as an operator sees the pane saved
+// before reaching for the next button: two clicks sent back to back in no time at all (no person's
+// hand is that fast) were seen to leave the pointer held in the window manager's grab of the first
+// press, and the program then saw neither.
 using SavesInOneSecondOnX = ConsoleBesideAnotherProgram<>;
 
-// Disabled, not settled whether the program's or the probe's: it passed in 3 of 5 runs (Release and
-// sanitized); in the other 2 (sanitized, a loaded machine) no file held the first frame after the
-// quick clicks on 显示保存 and 计数复位, so either the save's click was not taken before the reset's
-// or a save took no line the pane showed.
-TEST_F(SavesInOneSecondOnX, DISABLED_NoSaveReplacesAFileAnEarlierSaveWrote)
+TEST_F(SavesInOneSecondOnX, NoSaveReplacesAFileAnEarlierSaveWrote)
 {
     TFrmMain& replica = run->Replica();
     OpenTheLine();
@@ -494,9 +501,9 @@ TEST_F(SavesInOneSecondOnX, DISABLED_NoSaveReplacesAFileAnEarlierSaveWrote)
         frame(first);
         const auto before = LogFiles(folder);
         other->QuickClick(save);
-        other->QuickClick(reset);
         const auto afterFirst = savedWith(first);
         note(before, afterFirst);
+        other->QuickClick(reset);
         frame(second);
         other->QuickClick(save);
         const auto afterSecond = savedWith(second);
