@@ -9,6 +9,7 @@
 // it got after the keys: the meter's answers at the number, with the password and the amount, its
 // event report, and the composer's command with its control code, identifier and data.
 #include "OtherProgramOnX.h"
+#include "FreeLine.h"
 #include "PtyPair.h"
 #include "RunOnXAsUser.h"
 #include "common/Frame645.h"
@@ -272,21 +273,6 @@ protected:
     {
         const auto replies = pty.Exchange({request});
         return replies.empty() ? Bytes() : replies[0];
-    }
-
-    // A pseudo-terminal no lock file names: one a run of another user left (which this user may
-    // not take away) would keep the line busy.
-    static std::unique_ptr<PtyPair> FreeLine()
-    {
-        std::vector<std::unique_ptr<PtyPair>> taken;
-        for (int i = 0; i < 32; ++i) {
-            taken.push_back(std::make_unique<PtyPair>());
-            std::string name = taken.back()->SlavePath().substr(std::strlen("/dev/"));
-            std::replace(name.begin(), name.end(), '/', '_');
-            if (::access(("/run/lock/LCK.." + name).c_str(), F_OK) != 0)
-                break;
-        }
-        return std::move(taken.back());
     }
 
     QTemporaryDir table;
