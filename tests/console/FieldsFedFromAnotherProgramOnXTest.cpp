@@ -360,16 +360,16 @@ TEST_P(ComposerFieldsFedOnX, HoldWhatTypingGivesAndTheCommandIsTheTypedOne)
     }
     // The operator moves the composer down off the main window's tool bar, whose buttons send.
     const int below = x->Geometry(run->Main()).Y + w.TbtnCmdRd9010->mapTo(&w, QPoint(0, w.TbtnCmdRd9010->height())).y() + 40;
-    {  // by its title bar, over the client's top edge
+    // By its title bar, over the client's top edge; again if the manager did not take the drag.
+    ASSERT_TRUE(WaitUntil([&] {
         const TXSession::TRect r = x->Geometry(Window(&composer));
         x->Move(r.X + r.Width / 2, r.Y - 8);
         x->Press();
         for (int step = 1; step <= 10; ++step)
             x->Move(r.X + r.Width / 2, r.Y - 8 + (below + 20 - r.Y) * step / 10);
         x->Release();
-    }
-    ASSERT_TRUE(WaitUntil([&] { return x->Geometry(Window(&composer)).Y >= below; }, testwait::kBound))
-        << "the composer was not moved";
+        return WaitUntil([&] { return x->Geometry(Window(&composer)).Y >= below; }, std::chrono::seconds(3));
+    }, testwait::kBound)) << "the composer was not moved";
     ASSERT_TRUE(x->ManagerRoundTrip(testwait::kBound));
     Press(composer.BitBtnMeterAdd);
     // Clicked in the program alone: the replica has no line to send on.
@@ -378,7 +378,6 @@ TEST_P(ComposerFieldsFedOnX, HoldWhatTypingGivesAndTheCommandIsTheTypedOne)
         Press(w.TBtCancel, false);       // 强制取消
         Press(w.TbtnCmdRd9010, false);   // 组命令帧
         const Bytes sent = Exchange({});
-
         Press(composer.BitBtn3, false);  // 取消
         return sent;
     };
