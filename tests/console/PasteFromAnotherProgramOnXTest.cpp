@@ -5,6 +5,7 @@
 // typing the same characters gives (worked out on the same window made here), the meter answers
 // at the number and with the amount that typing gives and takes a write with the password typing
 // gives, and the settings kept at the close hold the same.
+#include "FreeLine.h"
 #include "PtyPair.h"
 #include "RunOnXAsUser.h"
 #include "common/Frame645.h"
@@ -16,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -35,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -245,7 +248,8 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return pty.InputDropped(); }, testwait::kBound))
             << "the port did not open: " << this->run->Errors();
     }
-    PtyPair pty;
+    std::unique_ptr<PtyPair> line = FreeLine();
+    PtyPair& pty = *line;
     std::optional<TAnotherProgram> other;
 };
 

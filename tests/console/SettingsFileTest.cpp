@@ -5,6 +5,7 @@
 #include "FullDisk.h"
 #include "ListenTestFrames.h"
 #include "ProgramRun.h"
+#include "FreeLine.h"
 #include "PtyPair.h"
 #include "QtApp.h"
 #include "UserRunReplica.h"
@@ -871,7 +872,8 @@ protected:
             return run->Ends(std::chrono::milliseconds(50));
         }, testwait::kBound)) << "the program did not end: " << run->Errors();
     }
-    PtyPair pty;
+    std::unique_ptr<PtyPair> line = FreeLine();
+    PtyPair& pty = *line;
     std::optional<TUserTree> tree;
     std::optional<TUserRun> run;
     QTemporaryDir here;  // the replica's settings and logs

@@ -1,0 +1,413 @@
+// Text from another program on the display, put into the console's filtered fields by the X
+// server's own input as an operator puts it: Ctrl+V, Shift+Insert, the field menu's 粘贴, a drop
+// dragged from the other program's window (the XDND protocol), and an input method's commit (the
+// compose input method with a table of the test's, whose sequence commits the whole text at once).
+// The program runs as an ordinary user with a window manager, its line on a pseudo-terminal whose
+// master is the test's. Each road must leave in the field what the X server's keys give for the
+// same text (the characters a keyboard has; typing the rest is refused) and what typing the whole
+// text gives on the same window made here, and the equipment on the line must then get the bytes
+// it got after the keys: the meter's answers at the number, with the password and the amount, its
+// event report, and the composer's command with its control code, identifier and data.
+#include "OtherProgramOnX.h"
+#include "FreeLine.h"
+#include "PtyPair.h"
+#include "RunOnXAsUser.h"
+#include "common/Frame645.h"
+#include "console/FFrmMain.h"
+#include "console/FFrmOrd.h"
+#include "meter/FFunct.h"
+#include "platform/rtl/IniFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#ifdef AMMERLIN_HAS_PROGRAM
+namespace fedonx {
+
+using otherprogram::TOtherProgram;
+
+using Bytes = std::vector<std::uint8_t>;
+
+// What an operator copies from elsewhere: Chinese, letters and blanks around hexadecimal digits,
+// and a text longer than any field with what each field takes far into it.
+const char* const Texts[] = {
+    "电表zz 12",
+    "1.5ab 电表电表电表电表电表电表 9 ７ 6F 0.1",
+};
+
+// The compose table the program's input method reads: Pause and the text's number commit it.
+std::string ComposeTable()
+{
+    std::string table;
+    for (std::size_t i = 0; i < std::size(Texts); ++i)
+        table += "<Pause> <" + std::to_string(i + 1) + "> : \"" + Texts[i] + "\"\n";
+    return table;
+}
+
+enum class TRoad { CtrlV, ShiftInsert, Menu, Drop, InputMethod };
+
+struct TRoadCase {
+    const char* Name;
+    TRoad Road;
+};
+
+// A field of the program, what it is called, and what the equipment on the line gets once it
+// holds a text.
+struct TField {
+    const char* Name;
+    QLineEdit* Edit;  // the replica's
+    std::function<Bytes(const std::string& typed)> Line;
+};
+
+// The program as an ordinary user on the test's X server, its line on the test's pseudo-terminal,
+// its input method the compose table of the test's, and another program on the same display.
+template <class Base = ::testing::TestWithParam<TRoadCase>>
+class FieldsFedOnX : public userrun::RunOnXAsUser<Base> {
+protected:
+    void SetUp() override
+    {
+        ::chmod(pty.SlavePath().c_str(), 0666);  // the line is the user's to open
+        ::chmod(table.path().toLocal8Bit().constData(), 0755);
+        compose = table.filePath(QStringLiteral("compose")).toStdString();
+        std::ofstream(compose) << ComposeTable();
+        ::chmod(compose.c_str(), 0644);
+        ::setenv("QT_IM_MODULE", "compose", 1);
+        ::setenv("XCOMPOSEFILE", compose.c_str(), 1);
+        userrun::RunOnXAsUser<Base>::SetUp();
+        ::unsetenv("QT_IM_MODULE");
+        ::unsetenv("XCOMPOSEFILE");
+        if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure())
+            return;
+        other.emplace(this->x->Display());
+        ASSERT_TRUE(other->Ready()) << "the other program could not reach the display";
+        ASSERT_TRUE(other->HasKey(0xFF13)) << "the keyboard has no Pause key to begin the input method's sequence";
+    }
+    // "串口打开" clicked; done once the program has dropped what waited on its line.
+    void OpenTheLine()
+    {
+        // Once the program takes clicks: a triple click in 密码 gives the display its password.
+        QLineEdit* password = this->run->Replica().EditPw;
+        const QPoint at = On(password);
+        ASSERT_TRUE(WaitUntil([&] {
+            this->x->Click(at.x(), at.y(), 1, 3);
+            return WaitUntil([&] { return this->x->PrimaryText(std::chrono::seconds(1)) == password->text().toStdString(); },
+                             std::chrono::seconds(5));
+        }, testwait::kBound)) << "the program took no click: " << this->x->SelectionWhy();
+        pty.WatchInputDrop();
+        Press(this->run->Replica().TbtnComOpen, false);
+        ASSERT_TRUE(WaitUntil([&] { return pty.InputDropped(); }, testwait::kBound))
+            << "the port did not open: " << this->run->Errors();
+    }
+    // Where a widget of the replica stands on the screen in the program's window of the same title.
+    QPoint On(QWidget* widget)
+    {
+        QWidget* window = widget->window();
+        if (window == &this->run->Replica())
+            return this->run->On(widget);
+        const QPoint at = widget->mapTo(window, widget->rect().center());
+        const TXSession::TRect r = this->x->Geometry(Window(window));
+        return {r.X + at.x(), r.Y + at.y()};
+    }
+    // The program's top-level window of the replica's `window`'s title.
+    xcb_window_t Window(QWidget* window)
+    {
+        if (window == &this->run->Replica())
+            return this->run->Main();
+        const std::string title = window->windowTitle().toStdString();
+        for (const auto& [w, name] : this->x->Stacking())
+            if (name == title)
+                return w;
+        return 0;
+    }
+    // A click on the program's button, check box or radio button, and the same on the replica
+    // when asked (where it changes what is shown, the two stay laid out alike).
+    void Press(QAbstractButton* button, bool alsoHere = true)
+    {
+        QPoint at = On(button);
+        if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            const QStyle::SubElement indicator =
+                qobject_cast<QCheckBox*>(button) ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator;
+            const QPoint centre = button->rect().center();
+            at += button->style()->subElementRect(indicator, &option, button).center() - centre;
+        }
+        this->x->Click(at.x(), at.y());
+        if (alsoHere)
+            button->click();
+        QCoreApplication::processEvents();
+    }
+    // What typing `text` into the field gives once the field is left, on the window made here.
+    static std::string Typed(QLineEdit* edit, const std::string& text)
+    {
+        edit->setFocus();
+        edit->clear();
+        for (const QChar c : QString::fromStdString(text))
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier);
+        if (edit->hasFocus())
+            edit->clearFocus();
+        return edit->text().toStdString();
+    }
+    // Into the program's field, emptied as an operator empties it: a click into it, End,
+    // Shift+Home, Backspace; then 0 typed and selected by a triple click, which the selection tells
+    // (the program then owns the display's selection with "0": it has taken the click, the window
+    // manager has given it the keyboard, and the field held nothing else), and Backspace. The other
+    // program takes the clipboard and the selections with the `index`th text, which the road puts
+    // in (the keys: what of it a keyboard has); Tab leaves the field.
+    void PutIn(QLineEdit* edit, std::size_t index, std::optional<TRoad> road)
+    {
+        const std::string text = Texts[index];
+        const QPoint at = On(edit);
+        ASSERT_TRUE(WaitUntil([&] {
+            this->x->Click(at.x(), at.y());
+            this->x->Key(0xFF57);        // End
+            other->Key(0xFF50, true);    // Shift+Home
+            this->x->Key(0xFF08);        // BackSpace
+            this->x->Key('0');
+            other->LetThePrimaryGo();
+            this->x->Click(at.x(), at.y(), 1, 3);
+            return WaitUntil([&] { return this->x->PrimaryText(std::chrono::seconds(1)) == std::optional<std::string>("0"); },
+                             std::chrono::seconds(5));
+        }, testwait::kBound)) << "the field was not emptied: " << this->x->SelectionWhy();
+        ASSERT_TRUE(this->x->ManagerRoundTrip(testwait::kBound));
+        this->x->Key(0xFF08);  // BackSpace
+        ASSERT_TRUE(other->Hold(text)) << "the other program could not hold the text";
+        if (!road) {
+            other->Type(text);
+        } else {
+            switch (*road) {
+            case TRoad::CtrlV: this->x->Key('v', true); break;
+            case TRoad::ShiftInsert: other->Key(0xFF63, true); break;
+            case TRoad::Menu: {
+                const std::size_t before = this->x->Popups().size();
+                this->x->Click(at.x(), at.y(), 3);
+                ASSERT_TRUE(WaitUntil([&] { return this->x->Popups().size() > before; }, testwait::kBound))
+                    << "the field menu did not open";
+                this->x->Key('p');
+                ASSERT_TRUE(WaitUntil([&] { return this->x->Popups().size() == before && this->x->PointerFree(); },
+                                      testwait::kBound))
+                    << "the field menu stayed";
+                break;
+            }
+            case TRoad::Drop: {
+                const std::string why = other->Drop(Window(edit->window()), at, testwait::kBound);
+                ASSERT_EQ(why, "") << "the drop";
+                break;
+            }
+            case TRoad::InputMethod:
+                other->Key(0xFF13);  // Pause
+                other->Key('1' + static_cast<std::uint32_t>(index));
+                break;
+            }
+        }
+        this->x->Key(0xFF09);  // Tab
+    }
+    // The program's text in the field, as a triple click selects it, once it is `wanted` (the
+    // program has then handled the input before); what it was at the bound otherwise.
+    std::string Shown(QLineEdit* edit, const std::string& wanted)
+    {
+        const QPoint at = On(edit);
+        std::string seen;
+        WaitUntil([&] {
+            this->x->Click(at.x(), at.y(), 1, 3);
+            return WaitUntil([&] { return (seen = this->x->PrimaryText(std::chrono::seconds(1)).value_or("")) == wanted; },
+                             std::chrono::seconds(5));
+        }, testwait::kBound);
+        return seen;
+    }
+    // Each field by the keys and then by the test's road, for each text: the field holds what
+    // typing gives, and the line carries after the road what it carried after the keys.
+    void CheckFields(const std::vector<TField>& fields)
+    {
+        const TRoadCase road = this->GetParam();
+        for (std::size_t t = 0; t < std::size(Texts); ++t) {
+            for (const TField& field : fields) {
+                SCOPED_TRACE(std::string(field.Name) + " by " + road.Name + " of \"" + Texts[t] + "\"");
+                if (road.Road == TRoad::InputMethod && !field.Edit->testAttribute(Qt::WA_InputMethodEnabled))
+                    continue;  // the field takes no input method
+                const std::string typed = Typed(field.Edit, Texts[t]);
+                PutIn(field.Edit, t, std::nullopt);
+                ASSERT_FALSE(this->HasFatalFailure());
+                ASSERT_EQ(Shown(field.Edit, typed), typed) << "by the keys: " << this->x->SelectionWhy();
+                const Bytes keys = field.Line ? field.Line(typed) : Bytes();
+                PutIn(field.Edit, t, road.Road);
+                ASSERT_FALSE(this->HasFatalFailure());
+                EXPECT_EQ(Shown(field.Edit, typed), typed) << this->x->SelectionWhy();
+                if (field.Line) {
+                    EXPECT_FALSE(keys.empty()) << "nothing on the line after the keys";
+                    EXPECT_EQ(field.Line(typed), keys) << "the line after the road";
+                }
+            }
+        }
+    }
+    // One exchange with the program: `request` written on the line (nothing: only read), the
+    // reply read.
+    Bytes Exchange(const Bytes& request)
+    {
+        const auto replies = pty.Exchange({request});
+        return replies.empty() ? Bytes() : replies[0];
+    }
+
+    QTemporaryDir table;
+    std::string compose;
+    std::unique_ptr<PtyPair> line = FreeLine();
+    PtyPair& pty = *line;
+    std::optional<TOtherProgram> other;
+};
+
+const Bytes Broadcast(6, 0xAA);
+
+// The meter's fields in the black list with nothing checked (every address answered): its number,
+// its password, the amount 剩余金额 (自定义数据), and the event report's 命令 and 响应 (硬件设置,
+// 事件使能: the meter answers the read of the event with 响应).
+class MeterFieldsFedOnX : public FieldsFedOnX<> {
+protected:
+    void Settings(rtl::TIniFile& ini) override
+    {
+        ini.WriteInteger("系统", "测试类型", 3);
+        ini.WriteString("系统", "串口设备", pty.SlavePath());
+    }
+};
+
+TEST_P(MeterFieldsFedOnX, HoldWhatTypingGivesAndTheMeterAnswersAsAfterTyping)
+{
+    TFrmMain& w = run->Replica();
+    Press(w.CheckBox2);
+    OpenTheLine();
+    ASSERT_FALSE(HasFatalFailure());
+    Press(w.CheckIO);
+    Press(w.BbtnEventEn);
+    ASSERT_FALSE(w.EditMoney->isHidden()) << "the amounts are not shown";
+
+    // The number as the program's field now holds it: the one the meter answers the broadcast with.
+    const auto number = [&] {
+        const Bytes reply = Exchange(testsupport::MakeFrame(Broadcast, 0x13, {}));
+        return reply.size() >= 8 ? Bytes(reply.begin() + 1, reply.begin() + 7) : Bytes();
+    };
+    const std::vector<TField> fields = {
+        {"表号名单1", w.AddressEdits[0], [&](const std::string&) { return number(); }},
+        {"密码", w.EditPw,
+         [&](const std::string& typed) {
+             // A 2007 write of the date with the password typing gives.
+             Bytes data = {0x01, 0x01, 0x00, 0x04, 0x02};
+             std::uint8_t key[3] = {};
+             HexToBytesReversed(typed, key, 3);
+             data.insert(data.end(), key, key + 3);
+             data.insert(data.end(), {0x00, 0x00, 0x00, 0x00, 0x02, 0x15, 0x03, 0x26});
+             return Exchange(testsupport::MakeFrame(number(), 0x14, data));
+         }},
+        {"剩余金额", w.EditMoney, [&](const std::string&) { return Exchange(testsupport::MakeFrame(number(), 0x11, {0x00, 0x02, 0x90, 0x00})); }},
+        {"事件上报 命令", w.EventEdits[0], nullptr},
+        {"事件上报 响应", w.EventEdits[1], [&](const std::string&) { return Exchange(testsupport::MakeLineFrame(Broadcast, 0xE1, {})); }},
+    };
+    CheckFields(fields);
+}
+
+// The composer's fields in the white-list test, one meter in its list: 控制码 and 数据标识 (数据标识
+// chosen), and 自定义数据 (its kind chosen); what leaves by "组命令帧" after "确认" ("强制取消" frees
+// the button for the next, and "取消" the confirmation).
+class ComposerFieldsFedOnX : public FieldsFedOnX<> {
+protected:
+    void Settings(rtl::TIniFile& ini) override
+    {
+        ini.WriteInteger("系统", "测试类型", 2);
+        ini.WriteString("系统", "串口设备", pty.SlavePath());
+    }
+};
+
+TEST_P(ComposerFieldsFedOnX, HoldWhatTypingGivesAndTheCommandIsTheTypedOne)
+{
+    TFrmMain& w = run->Replica();
+    OpenTheLine();
+    ASSERT_FALSE(HasFatalFailure());
+    Press(w.TbtnCmdRd9010);
+    ASSERT_NE(w.Composer, nullptr);
+    TFrmSend& composer = *w.Composer;
+    ASSERT_TRUE(WaitUntil([&] { return Window(&composer) != 0 && x->Viewable(Window(&composer)); }, testwait::kBound))
+        << "the composer did not open";
+    ASSERT_TRUE(x->ManagerRoundTrip(testwait::kBound));
+    {
+        const TXSession::TRect r = x->Geometry(Window(&composer));
+        ASSERT_EQ(r.Width, composer.width());
+        ASSERT_EQ(r.Height, composer.height());
+    }
+    // The operator moves the composer down off the main window's tool bar, whose buttons send.
+    const int below = x->Geometry(run->Main()).Y + w.TbtnCmdRd9010->mapTo(&w, QPoint(0, w.TbtnCmdRd9010->height())).y() + 40;
+    // By its title bar, over the client's top edge; again if the manager did not take the drag.
+    ASSERT_TRUE(WaitUntil([&] {
+        const TXSession::TRect r = x->Geometry(Window(&composer));
+        x->Move(r.X + r.Width / 2, r.Y - 8);
+        x->Press();
+        for (int step = 1; step <= 10; ++step)
+            x->Move(r.X + r.Width / 2, r.Y - 8 + (below + 20 - r.Y) * step / 10);
+        x->Release();
+        return WaitUntil([&] { return x->Geometry(Window(&composer)).Y >= below; }, std::chrono::seconds(3));
+    }, testwait::kBound)) << "the composer was not moved";
+    ASSERT_TRUE(x->ManagerRoundTrip(testwait::kBound));
+    Press(composer.BitBtnMeterAdd);
+    // Clicked in the program alone: the replica has no line to send on.
+    const auto command = [&](const std::string&) {
+        Press(composer.BitBtn2, false);  // 确认
+        Press(w.TBtCancel, false);       // 强制取消
+        Press(w.TbtnCmdRd9010, false);   // 组命令帧
+        const Bytes sent = Exchange({});
+        Press(composer.BitBtn3, false);  // 取消
+        return sent;
+    };
+    CheckFields({{"控制码", composer.Edit6, command}, {"数据标识", composer.EditBiaozhi, command}});
+    Press(composer.RadioButton3);
+    CheckFields({{"自定义数据", composer.EditData2, command}});
+}
+
+const TRoadCase RoadCases[] = {
+    {"CtrlV", TRoad::CtrlV}, {"ShiftInsert", TRoad::ShiftInsert}, {"FieldMenu", TRoad::Menu}, {"Drop", TRoad::Drop},
+};
+const TRoadCase InputMethodCases[] = {{"InputMethod", TRoad::InputMethod}};
+
+std::string RoadName(const ::testing::TestParamInfo<TRoadCase>& i) { return i.param.Name; }
+
+INSTANTIATE_TEST_SUITE_P(FieldRoadsOnX, MeterFieldsFedOnX, ::testing::ValuesIn(RoadCases), RoadName);
+INSTANTIATE_TEST_SUITE_P(FieldRoadsOnX, ComposerFieldsFedOnX, ::testing::ValuesIn(RoadCases), RoadName);
+
+// Fault (kept disabled for the lead): the program as an ordinary user under openbox, its input
+// method Qt's compose input method (QT_IM_MODULE=compose, a table whose Pause, 1 commits
+// "电表zz 12" and Pause, 2 the long text), the field emptied by the X server's keys and a triple
+// click; Pause, 1 into 密码 (or 剩余金额, 事件上报 响应, 表号名单1 with the long text), Tab.
+// Expected: the field holds what typing gives (000012, 000012.00, "12", 00015ab96F01) and the meter
+// answers with it. Seen: in each of three runs one or two of the ten commits lost the last
+// character the filter takes (000001, 000001.00 and an E1 answer of 10H, 000015ab96F0 and the meter
+// answering at F0 96 AB 15 00 00), also with two seconds between the commit and Tab; the same
+// commit sent in-process, and the compose input method on X in-process (CommitWithNoWord), give the
+// typed text.
+INSTANTIATE_TEST_SUITE_P(DISABLED_FieldRoadsOnX, MeterFieldsFedOnX, ::testing::ValuesIn(InputMethodCases), RoadName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_FieldRoadsOnX, ComposerFieldsFedOnX, ::testing::ValuesIn(InputMethodCases), RoadName);
+
+} // namespace fedonx
+#endif
