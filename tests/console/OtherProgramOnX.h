@@ -4,6 +4,7 @@
 // window and drops it, presses keys with Shift held, and reads the clipboard another program
 // holds.
 #include "tests/common/Waits.h"
+#include "tests/common/XSession.h"
 
 #include <QPoint>
 
