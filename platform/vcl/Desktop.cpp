@@ -36,6 +36,7 @@ struct DesktopState {
     QPointer<QWidget> grabbed;
     // The drop-down's window that holds the window system's pointer grab.
     QPointer<QWindow> pointerHeld;
+    QPointer<QWindow> pointerRefused;
     std::deque<std::unique_ptr<QCursor>> cursors;
     HCURSOR dragCursors[4] = {};
     // The last mouse event handled: Qt hands a press that no widget takes to the parents too.
@@ -425,8 +426,13 @@ void GrabMouseFor(HWND capture)
     // that the grab failed: it is asked once the window system has given the window the keyboard,
     // which it gives only to a mapped window (Qt's focus window), whichever of that and the
     // program's notice of its activation comes last.
-    if (holding && !d.pointerHeld && QGuiApplication::focusWindow() == holding && holding->setMouseGrabEnabled(true))
-        d.pointerHeld = holding;
+    // A platform without grabs (offscreen) refuses: that window is not asked again.
+    if (holding && !d.pointerHeld && holding != d.pointerRefused && QGuiApplication::focusWindow() == holding) {
+        if (holding->setMouseGrabEnabled(true))
+            d.pointerHeld = holding;
+        else
+            d.pointerRefused = holding;
+    }
 }
 
 void UpdateMouseGrab() { GrabMouseFor(GetCapture()); }
