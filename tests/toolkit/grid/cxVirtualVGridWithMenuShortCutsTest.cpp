@@ -23,6 +23,7 @@
 #include <vector>
 
 namespace {
+namespace vgrid_menu_shortcuts {
 
 using namespace vgtest;
 
@@ -294,4 +295,5 @@ TEST_F(GridBesideMenuTest, EscDropsARecordInsertedIntoTheGridOfOneRecord)
     }
 }
 
+} // namespace vgrid_menu_shortcuts
 } // namespace
