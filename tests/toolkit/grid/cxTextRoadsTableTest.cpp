@@ -5,7 +5,7 @@
 // time or a word at a time; Ctrl+V, Shift+Insert, the middle button and the field menu's 粘贴; the
 // word an input method commits after the focus left; the host program's PasteFromClipboard,
 // SelText and EditValue while the editor is open), on
-// a form, in place in a vertical grid's cell and as a filter builder's value: what is stored is
+// a form, in place in a vertical grid's cell (of one record and of many) and as a filter builder's value: what is stored is
 // what the reference road stores (the whole text pasted, read once), and one Ctrl+Z after a text
 // the user (or the program on the user's behalf) gave at once gives back the text before it.
 #include "tests/common/FocusKeys.h"
@@ -25,6 +25,7 @@
 #include "toolkit/editors/cxCalcEdit.h"
 #include "toolkit/editors/cxMRUEdit.h"
 #include "toolkit/grid/cxFilterControl.h"
+#include "toolkit/grid/cxVirtualVGrid.h"
 
 #include <algorithm>
 #include <cctype>
@@ -344,13 +345,24 @@ protected:
     {
         return AddRowsOfKinds(to, Kinds());
     }
-    void MakeGrid()
+    // `manyRecords`: a grid of records side by side, two of them, the last one focused (the value
+    // read and written is the focused record's).
+    void MakeGrid(bool manyRecords = false)
     {
-        grid = new TcxVerticalGrid(form);
+        if (manyRecords) {
+            auto* v = new TcxVirtualVerticalGrid(form);
+            v->SetLayoutStyle(lsMultiRecordView);
+            v->OptionsView()->SetValueWidth(150);
+            grid = v;
+        } else {
+            grid = new TcxVerticalGrid(form);
+        }
         grid->SetBounds(10, 10, 480, 260);
         grid->SetParent(form);
         rows = AddKindRows(grid);
-        grid->DataController()->SetRecordCount(1);
+        grid->DataController()->SetRecordCount(manyRecords ? 2 : 1);
+        if (manyRecords)
+            grid->DataController()->ChangeFocusedRowIndex(1);
         grid->HandleNeeded();
         grid->LayoutChanged();
     }
@@ -525,7 +537,7 @@ protected:
         return TakeFilterValue(kind, c);
     }
 
-    TcxVerticalGrid* grid = nullptr;
+    TcxCustomVerticalGrid* grid = nullptr;
     std::map<std::string, TcxEditorRow*> rows;
     HostGrid* host = nullptr;
     TcxFilterControl* builder = nullptr;
@@ -605,6 +617,16 @@ TEST_P(TextRoads, OnAForm)
 TEST_P(TextRoads, InAVerticalGridsCell)
 {
     MakeGrid();
+    ASSERT_TRUE(Activate(form));
+    PlayTable(GetParam(), [this](int, const Kind& kind, const Text& text, Road road, Given& g) {
+        return InAGridCell(kind, text, road, g);
+    }, true);
+}
+
+// The same in a grid of many records side by side, in the focused one.
+TEST_P(TextRoads, InACellOfManyRecords)
+{
+    MakeGrid(true);
     ASSERT_TRUE(Activate(form));
     PlayTable(GetParam(), [this](int, const Kind& kind, const Text& text, Road road, Given& g) {
         return InAGridCell(kind, text, road, g);

@@ -1,0 +1,343 @@
+// The lists whose text must name an item (the combo box of a fixed list and of an edit fixed list,
+// the image combo box) given an item's text, in the item's letter case or another, on a form, in
+// place in a vertical grid of one record and of many, and as a filter builder's value: every road
+// a user has gives the value the whole text pasted gives, an item's text in another letter case is
+// that item (its own text stored), and one undo, Ctrl+Z or the menu's 撤消, gives the text before.
+#include "tests/common/FocusKeys.h"
+#include "tests/toolkit/editors/TextInputTestSupport.h"
+#include "tests/toolkit/grid/FilterBuilderTestSupport.h"
+#include "tests/toolkit/grid/InplaceKindsTestSupport.h"
+#include "tests/toolkit/grid/TextKindsInPlaceTest.h"
+
+#include "toolkit/editors/cxDropDownEdit.h"
+#include "toolkit/editors/cxImageComboBox.h"
+#include "toolkit/grid/cxFilterControl.h"
+#include "toolkit/grid/cxVirtualVGrid.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace list_texts_in_every_host {
+
+using namespace fbtest;
+
+using kindtest::GridHost;
+
+struct Roads : TextInputTest {
+    using TextFamilyTest::Field;
+    using TextInputTest::Give;
+    using TextInputTest::RoadName;
+    using TextInputTest::TextRoad;
+    using TextInputTest::UndoBy;
+    using TextInputTest::UndoName;
+    using TextInputTest::UndoRoad;
+};
+
+// A list kind: its properties as a grid's row has them and its editor on a form.
+struct ListKind {
+    const char* name;
+    TcxCustomEditPropertiesClass properties;
+    const char* valueType;
+    std::function<void(TcxCustomEditProperties*)> setUp;
+    std::function<TcxCustomTextEdit*(TComponent*)> make;
+    Variant initial;
+    bool image;
+};
+
+const char* const kItems[] = {"旧值", "电表读数", "A相电压"};
+
+std::vector<ListKind> ListKinds()
+{
+    const auto combo = [](TcxEditDropDownListStyle style) {
+        return [style](TcxCustomEditProperties* p) {
+            auto* c = static_cast<TcxComboBoxProperties*>(p);
+            c->SetItems({kItems[0], kItems[1], kItems[2]});
+            c->SetDropDownListStyle(style);
+            c->SetImmediateDropDown(false);
+        };
+    };
+    const auto image = [](TcxCustomEditProperties* p) {
+        auto* c = static_cast<TcxImageComboBoxProperties*>(p);
+        int value = 1;
+        for (const char* text : kItems) {
+            TcxImageComboBoxItem* item = c->Items()->Add();
+            item->SetValue(Variant(value++));
+            item->SetDescription(text);
+        }
+        c->SetImmediateDropDown(false);
+    };
+    return {
+        {"combo of a fixed list", TcxCustomEditPropertiesClass::Of<TcxComboBoxProperties>(), "String", combo(lsFixedList),
+         [](TComponent* o) -> TcxCustomTextEdit* { return new TcxComboBox(o); }, Variant(std::string(kItems[0])), false},
+        {"combo of an edit fixed list", TcxCustomEditPropertiesClass::Of<TcxComboBoxProperties>(), "String",
+         combo(lsEditFixedList), [](TComponent* o) -> TcxCustomTextEdit* { return new TcxComboBox(o); },
+         Variant(std::string(kItems[0])), false},
+        {"image combo", TcxCustomEditPropertiesClass::Of<TcxImageComboBoxProperties>(), "Integer", image,
+         [](TComponent* o) -> TcxCustomTextEdit* { return new TcxImageComboBox(o); }, Variant(1), true},
+    };
+}
+
+enum class Host { Form, OneRecord, ManyRecords, FilterValue };
+const char* HostName(Host h)
+{
+    switch (h) {
+    case Host::Form: return "on a form";
+    case Host::OneRecord: return "in a cell of one record";
+    case Host::ManyRecords: return "in a cell of many records";
+    case Host::FilterValue: return "as a filter value";
+    }
+    return "";
+}
+
+std::string Shown(const Variant& v)
+{
+    if (v.IsNull() || v.IsEmpty())
+        return "(null)";
+    std::ostringstream o;
+    if (VarIsNumeric(v))
+        o << v.ToDouble();
+    else
+        o << '"' << VarToStr(v) << '"';
+    return o.str();
+}
+
+class ListTextsInEveryHost : public TextKindsInPlaceTest {
+protected:
+    void TearDown() override
+    {
+        if (grid && grid->GetIsEditing())
+            grid->CancelEdit();
+        TextKindsInPlaceTest::TearDown();
+    }
+    static std::string FieldText(TcxCustomTextEdit* e) { return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text(); }
+
+    // The hosts, made once for a test.
+    void MakeGrid(Host h)
+    {
+        grid = kindtest::NewGridHost(form, h == Host::OneRecord ? GridHost::OneRecord : GridHost::Records);
+        rows = AddRowsOfKinds(grid, ListKinds());
+        if (!kindtest::TwoRecordsTheLastFocused(grid))
+            grid->DataController()->SetRecordCount(1);
+        ASSERT_TRUE(kindtest::ShowGridHost(form, grid, 200));
+    }
+    void MakeBuilder()
+    {
+        host = new HostGrid(form);
+        AddRowsOfKinds(host, ListKinds());
+        builder = new TcxFilterControl(form);
+        builder->SetBounds(0, 0, 480, 260);
+        builder->SetParent(form);
+        builder->HandleNeeded();
+        builder->SetLinkComponent(host);
+        ASSERT_TRUE(Activate(form));
+    }
+
+    // What one trial saw: the field after the text came, after the undo (when one was asked), and
+    // the value stored once the edit was taken.
+    struct Seen {
+        std::string field, undone, stored;
+    };
+    // The text given to the open editor (all of its text selected) by the road, an undo after it
+    // when asked, the edit then taken as the host takes it.
+    static void GiveAndUndo(TcxCustomTextEdit* e, const char* text, Roads::TextRoad road, const Roads::UndoRoad* undo,
+                            Seen& seen)
+    {
+        e->InnerEdit()->GetControl()->SetFocus();
+        vcl::DrainPostedMessages();
+        e->SelectAll();
+        Roads::Give(e, QString::fromUtf8(text), road);
+        if (auto* d = dynamic_cast<TcxCustomDropDownEdit*>(e); d && d->DroppedDown())
+            d->SetDroppedDown(false);
+        seen.field = FieldText(e);
+        if (undo) {
+            Roads::UndoBy(e, *undo);
+            seen.undone = FieldText(e);
+        }
+    }
+    Seen Try(Host h, int index, const ListKind& kind, const char* text, Roads::TextRoad road, const Roads::UndoRoad* undo)
+    {
+        Seen seen;
+        switch (h) {
+        case Host::Form: {
+            TcxCustomTextEdit* e = kind.make(form);
+            kind.setUp(e->Properties());
+            e->SetParent(form);
+            e->SetBounds(10, 10, 200, 24);
+            e->SetEditValue(kind.initial);
+            GiveAndUndo(e, text, road, undo, seen);
+            other->InnerEdit()->GetControl()->SetFocus();
+            vcl::DrainPostedMessages();
+            seen.stored = Shown(e->EditValue());
+            e->Free();
+            break;
+        }
+        case Host::OneRecord:
+        case Host::ManyRecords: {
+            TcxEditorRow* row = rows[kind.name];
+            const int record = grid->DataController()->GetFocusedRowIndex();
+            row->Properties()->EditContainer()->SetValue(record, kind.initial);
+            grid->SetFocus();
+            vcl::DrainPostedMessages();
+            grid->FocusRow(row, 0);
+            vcl::DrainPostedMessages();
+            QTest::keyClick(grid->Peer(), Qt::Key_F2);
+            vcl::DrainPostedMessages();
+            auto* e = grid->GetIsEditing() ? dynamic_cast<TcxCustomTextEdit*>(grid->GetInplaceEditor()) : nullptr;
+            if (!e)
+                return {"(no editor opened)", "", ""};
+            GiveAndUndo(e, text, road, undo, seen);
+            QTest::keyClick(Roads::Field(e), Qt::Key_Return);
+            vcl::DrainPostedMessages();
+            if (grid->GetIsEditing()) {
+                seen.stored = "(still editing)";
+                grid->CancelEdit();
+            } else {
+                seen.stored = Shown(row->Properties()->EditContainer()->GetValue(record));
+            }
+            break;
+        }
+        case Host::FilterValue: {
+            builder->Clear();
+            builder->AddCondition(nullptr);
+            auto* c = dynamic_cast<TcxConditionViewInfo*>(builder->Rows(1));
+            if (!c)
+                return {"(no condition)", "", ""};
+            c->SetItem(index);
+            c->SetOperator(fcoEqual);
+            c->InitValues(false);
+            c->Values()->Items(0)->Value = kind.initial;
+            c->Values()->Items(0)->ValueText = kItems[0];
+            builder->LayoutChanged();
+            builder->SetFocus();
+            builder->SetFocusedRow(c);
+            builder->RowNavigate(fhtValue, 0);
+            vcl::DrainPostedMessages();
+            QTest::keyClick(builder->Peer(), Qt::Key_Return);
+            vcl::DrainPostedMessages();
+            auto* e = dynamic_cast<TcxCustomTextEdit*>(builder->ValueEditor());
+            if (!e)
+                return {"(no editor opened)", "", ""};
+            GiveAndUndo(e, text, road, undo, seen);
+            QTest::keyClick(Roads::Field(e), Qt::Key_Return);
+            vcl::DrainPostedMessages();
+            if (auto* still = dynamic_cast<TcxCustomTextEdit*>(builder->ValueEditor())) {
+                seen.stored = "(still editing)";
+                QTest::keyClick(Roads::Field(still), Qt::Key_Escape);
+                vcl::DrainPostedMessages();
+            } else {
+                seen.stored = Shown(c->Values()->Items(0)->Value);
+            }
+            break;
+        }
+        }
+        shown.clear();
+        return seen;
+    }
+
+    // The list kinds named given each text by each road on the host: the value Ctrl+V stores (on
+    // a form and in a cell, the item's own: its text, or the image combo box's value), and one undo
+    // by either road after it gives back the text before and leaves the value untouched.
+    struct Given {
+        const char* text;
+        int picks;   // the item's index
+    };
+    void PlayHost(Host h, const std::string& kindName, const std::vector<Given>& texts,
+                  const std::vector<Roads::TextRoad>& roads, const std::vector<Roads::UndoRoad>& undos)
+    {
+        const std::vector<ListKind> kinds = ListKinds();
+        for (std::size_t k = 0; k < kinds.size(); ++k) {
+            const ListKind& kind = kinds[k];
+            if (kind.name != kindName)
+                continue;
+            const std::string untouched = Shown(kind.initial);
+            for (const Given& t : texts) {
+                const std::string item = kind.image ? std::to_string(t.picks + 1) : std::string("\"") + kItems[t.picks] + "\"";
+                const Seen reference = Try(h, int(k), kind, t.text, Roads::ByPaste, nullptr);
+                // As a filter value the combo box takes any text (its filter helper makes it an edit list).
+                if (h != Host::FilterValue || kind.image) {
+                    EXPECT_EQ(reference.stored, item) << kind.name << " " << HostName(h) << " given \"" << t.text << "\" by Ctrl+V";
+                }
+                for (Roads::TextRoad road : roads) {
+                    const std::string trace =
+                        std::string(kind.name) + " " + HostName(h) + " given \"" + t.text + "\" by " + Roads::RoadName(road);
+                    if (road != Roads::ByPaste) {
+                        const Seen seen = Try(h, int(k), kind, t.text, road, nullptr);
+                        EXPECT_EQ(seen.stored, reference.stored) << trace << " (field \"" << seen.field << "\")";
+                    }
+                    for (Roads::UndoRoad undo : undos) {
+                        const Seen back = Try(h, int(k), kind, t.text, road, &undo);
+                        EXPECT_EQ(back.undone, kItems[0]) << trace << ", then " << Roads::UndoName(undo);
+                        EXPECT_EQ(back.stored, untouched) << trace << ", then " << Roads::UndoName(undo);
+                    }
+                }
+            }
+        }
+    }
+
+    TcxCustomVerticalGrid* grid = nullptr;
+    std::map<std::string, TcxEditorRow*> rows;
+    HostGrid* host = nullptr;
+    TcxFilterControl* builder = nullptr;
+};
+
+const std::vector<Roads::TextRoad> kEveryRoad(std::begin(Roads::kEveryRoad), std::end(Roads::kEveryRoad));
+const std::vector<Roads::UndoRoad> kBothUndos = {Roads::ByCtrlZ, Roads::ByMenuUndo};
+
+class ListTexts : public ListTextsInEveryHost, public ::testing::WithParamInterface<Host> {
+protected:
+    void SetUp() override
+    {
+        ListTextsInEveryHost::SetUp();
+        if (HasFatalFailure())
+            return;
+        switch (GetParam()) {
+        case Host::Form: ASSERT_TRUE(Activate(form)); break;
+        case Host::OneRecord:
+        case Host::ManyRecords: MakeGrid(GetParam()); break;
+        case Host::FilterValue: MakeBuilder(); break;
+        }
+    }
+};
+
+TEST_P(ListTexts, AnItemsTextIsThatItemByEveryRoad)
+{
+    const Host h = GetParam();
+    PlayHost(h, "combo of an edit fixed list", {{"电表读数", 1}, {"A相电压", 2}}, kEveryRoad, kBothUndos);
+    // The fixed list's middle button and menu are being mended (their table stands with the
+    // editors' tests, kept aside).
+    PlayHost(h, "combo of a fixed list", {{"电表读数", 1}, {"a相电压", 2}, {"A相电压", 2}},
+             {Roads::ByKeys, Roads::ByOneCommit, Roads::ByCommitEach, Roads::ByCommitWords, Roads::ByPaste,
+              Roads::ByShiftInsert},
+             {Roads::ByCtrlZ});
+}
+
+// Fault (kept disabled for the lead): a combo box of an edit fixed list (items 旧值, 电表读数,
+// A相电压) holding 旧值, on a form or in a grid's cell, all of its text selected; type "a相电压" by
+// keys, or commit it by an input method (whole, a character or a word at a time), then leave
+// (Tab, Enter). Expected: the value the same text pasted by Ctrl+V or Shift+Insert gives, the item's
+// own text "A相电压". Seen: "a相电压" stored (the paste stores "A相电压"): one text, two values.
+TEST_P(ListTexts, DISABLED_AnEditFixedListsItemInAnotherLetterCaseTypedIsWhatItsPasteGives)
+{
+    if (GetParam() == Host::FilterValue)
+        GTEST_SKIP() << "as a filter value the combo box is an edit list";
+    PlayHost(GetParam(), "combo of an edit fixed list", {{"a相电压", 2}},
+             {Roads::ByKeys, Roads::ByOneCommit, Roads::ByCommitEach, Roads::ByCommitWords}, {});
+}
+
+std::string HostTestName(const ::testing::TestParamInfo<Host>& info)
+{
+    const char* const names[] = {"OnAForm", "InACellOfOneRecord", "InACellOfManyRecords", "AsAFilterValue"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, ListTexts, ::testing::Values(Host::Form, Host::OneRecord, Host::ManyRecords, Host::FilterValue),
+                         HostTestName);
+
+} // namespace list_texts_in_every_host
