@@ -52,6 +52,8 @@ struct ListKind {
 };
 
 const char* const kItems[] = {"旧值", "电表读数", "A相电压"};
+// The units list's items beside 旧值.
+const char* const kUnits[] = {"旧值", "mW", "MW"};
 
 std::vector<ListKind> ListKinds()
 {
@@ -73,6 +75,14 @@ std::vector<ListKind> ListKinds()
         }
         c->SetImmediateDropDown(false);
     };
+    const auto units = [](TcxEditDropDownListStyle style) {
+        return [style](TcxCustomEditProperties* p) {
+            auto* c = static_cast<TcxComboBoxProperties*>(p);
+            c->SetItems({kItems[0], "mW", "MW"});
+            c->SetDropDownListStyle(style);
+            c->SetImmediateDropDown(false);
+        };
+    };
     return {
         {"combo of a fixed list", TcxCustomEditPropertiesClass::Of<TcxComboBoxProperties>(), "String", combo(lsFixedList),
          [](TComponent* o) -> TcxCustomTextEdit* { return new TcxComboBox(o); }, Variant(std::string(kItems[0])), false},
@@ -81,6 +91,12 @@ std::vector<ListKind> ListKinds()
          Variant(std::string(kItems[0])), false},
         {"image combo", TcxCustomEditPropertiesClass::Of<TcxImageComboBoxProperties>(), "Integer", image,
          [](TComponent* o) -> TcxCustomTextEdit* { return new TcxImageComboBox(o); }, Variant(1), true},
+        // Items that differ in letter case alone: milliwatt and megawatt.
+        {"units of a fixed list", TcxCustomEditPropertiesClass::Of<TcxComboBoxProperties>(), "String", units(lsFixedList),
+         [](TComponent* o) -> TcxCustomTextEdit* { return new TcxComboBox(o); }, Variant(std::string(kItems[0])), false},
+        {"units of an edit fixed list", TcxCustomEditPropertiesClass::Of<TcxComboBoxProperties>(), "String",
+         units(lsEditFixedList), [](TComponent* o) -> TcxCustomTextEdit* { return new TcxComboBox(o); },
+         Variant(std::string(kItems[0])), false},
     };
 }
 
@@ -146,13 +162,17 @@ protected:
     };
     // The text given to the open editor (all of its text selected) by the road, an undo after it
     // when asked, the edit then taken as the host takes it.
-    static void GiveAndUndo(TcxCustomTextEdit* e, const char* text, Roads::TextRoad road, const Roads::UndoRoad* undo,
-                            Seen& seen)
+    using GiveBy = std::function<void(TcxCustomTextEdit*)>;
+    static GiveBy ByRoad(const char* text, Roads::TextRoad road)
+    {
+        return [text, road](TcxCustomTextEdit* e) { Roads::Give(e, QString::fromUtf8(text), road); };
+    }
+    static void GiveAndUndo(TcxCustomTextEdit* e, const GiveBy& give, const Roads::UndoRoad* undo, Seen& seen)
     {
         e->InnerEdit()->GetControl()->SetFocus();
         vcl::DrainPostedMessages();
         e->SelectAll();
-        Roads::Give(e, QString::fromUtf8(text), road);
+        give(e);
         if (auto* d = dynamic_cast<TcxCustomDropDownEdit*>(e); d && d->DroppedDown())
             d->SetDroppedDown(false);
         seen.field = FieldText(e);
@@ -163,6 +183,10 @@ protected:
     }
     Seen Try(Host h, int index, const ListKind& kind, const char* text, Roads::TextRoad road, const Roads::UndoRoad* undo)
     {
+        return Try(h, index, kind, ByRoad(text, road), undo);
+    }
+    Seen Try(Host h, int index, const ListKind& kind, const GiveBy& give, const Roads::UndoRoad* undo)
+    {
         Seen seen;
         switch (h) {
         case Host::Form: {
@@ -171,7 +195,7 @@ protected:
             e->SetParent(form);
             e->SetBounds(10, 10, 200, 24);
             e->SetEditValue(kind.initial);
-            GiveAndUndo(e, text, road, undo, seen);
+            GiveAndUndo(e, give, undo, seen);
             other->InnerEdit()->GetControl()->SetFocus();
             vcl::DrainPostedMessages();
             seen.stored = Shown(e->EditValue());
@@ -192,7 +216,7 @@ protected:
             auto* e = grid->GetIsEditing() ? dynamic_cast<TcxCustomTextEdit*>(grid->GetInplaceEditor()) : nullptr;
             if (!e)
                 return {"(no editor opened)", "", ""};
-            GiveAndUndo(e, text, road, undo, seen);
+            GiveAndUndo(e, give, undo, seen);
             QTest::keyClick(Roads::Field(e), Qt::Key_Return);
             vcl::DrainPostedMessages();
             if (grid->GetIsEditing()) {
@@ -224,7 +248,7 @@ protected:
             auto* e = dynamic_cast<TcxCustomTextEdit*>(builder->ValueEditor());
             if (!e)
                 return {"(no editor opened)", "", ""};
-            GiveAndUndo(e, text, road, undo, seen);
+            GiveAndUndo(e, give, undo, seen);
             QTest::keyClick(Roads::Field(e), Qt::Key_Return);
             vcl::DrainPostedMessages();
             if (auto* still = dynamic_cast<TcxCustomTextEdit*>(builder->ValueEditor())) {
@@ -258,7 +282,8 @@ protected:
                 continue;
             const std::string untouched = Shown(kind.initial);
             for (const Given& t : texts) {
-                const std::string item = kind.image ? std::to_string(t.picks + 1) : std::string("\"") + kItems[t.picks] + "\"";
+                const char* const* items = std::string(kind.name).rfind("units", 0) == 0 ? kUnits : kItems;
+                const std::string item = kind.image ? std::to_string(t.picks + 1) : std::string("\"") + items[t.picks] + "\"";
                 const Seen reference = Try(h, int(k), kind, t.text, Roads::ByPaste, nullptr);
                 // As a filter value the combo box takes any text (its filter helper makes it an edit list).
                 if (h != Host::FilterValue || kind.image) {
@@ -329,6 +354,85 @@ TEST_P(ListTexts, DISABLED_AnEditFixedListsItemInAnotherLetterCaseTypedIsWhatIts
         GTEST_SKIP() << "as a filter value the combo box is an edit list";
     PlayHost(GetParam(), "combo of an edit fixed list", {{"a相电压", 2}},
              {Roads::ByKeys, Roads::ByOneCommit, Roads::ByCommitEach, Roads::ByCommitWords}, {});
+}
+
+// An input method's sequences as a user's pinyin gives them, over the whole field: a composition
+// that grows and is committed whole; a commit that comes with the next composition in the same
+// event, then the rest; a composition cancelled, then another committed. Every list kind stores
+// the item 电表读数, and one Ctrl+Z gives the text before back.
+TEST_P(ListTexts, AnInputMethodsSequencesGiveTheItem)
+{
+    const std::pair<const char*, GiveBy> sequences[] = {
+        {"grown, then committed whole",
+         [](TcxCustomTextEdit*) {
+             TestInputMethod im(TestInputMethod::Commits);
+             for (const char* preedit : {"d", "di", "dian", "dian'biao"})
+                 im.Compose(QString::fromUtf8(preedit));
+             im.Commit(QString::fromUtf8("电表读数"));
+         }},
+        {"committed with the next composition",
+         [](TcxCustomTextEdit*) {
+             TestInputMethod im(TestInputMethod::Commits);
+             im.Compose("dian'biao");
+             im.Commit(QString::fromUtf8("电表"), "du");
+             im.Compose("du'shu");
+             im.Commit(QString::fromUtf8("读数"));
+         }},
+        {"cancelled, then another committed",
+         [](TcxCustomTextEdit*) {
+             TestInputMethod im(TestInputMethod::Commits);
+             im.Compose("xx");
+             im.Compose({});
+             im.Compose("dian'biao'du'shu");
+             im.Commit(QString::fromUtf8("电表读数"));
+         }},
+    };
+    const std::vector<ListKind> kinds = ListKinds();
+    const Roads::UndoRoad ctrlZ = Roads::ByCtrlZ;
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const ListKind& kind = kinds[k];
+        if (std::string(kind.name).rfind("units", 0) == 0)
+            continue;
+        const std::string item = kind.image ? "2" : "\"电表读数\"";
+        for (const auto& [name, give] : sequences) {
+            const Seen seen = Try(GetParam(), int(k), kind, give, nullptr);
+            EXPECT_EQ(seen.stored, item) << kind.name << ", " << name << " (field \"" << seen.field << "\")";
+            const Seen back = Try(GetParam(), int(k), kind, give, &ctrlZ);
+            EXPECT_EQ(back.undone, kItems[0]) << kind.name << ", " << name << ", then Ctrl+Z";
+            if (!kind.image) {   // the image combo box's undo of a picked item is being mended
+                EXPECT_EQ(back.stored, Shown(kind.initial)) << kind.name << ", " << name << ", then Ctrl+Z";
+            }
+        }
+    }
+}
+
+// Fault (kept disabled for the lead): a combo box of a fixed list or of an edit fixed list whose
+// items 旧值, mW and MW differ in letter case alone, holding 旧值, on a form or in a grid's cell (one
+// record or many), all of its text selected: paste "MW" by Ctrl+V or Shift+Insert, or the program
+// sets its Text to "MW", and leave. Expected: "MW" stored, the item named (as the edit fixed list's
+// typed "MW" gives). Seen: "mW" stored, the other item: a megawatt silently becomes a milliwatt.
+// (Typed into the fixed list, "MW" completes the first item that starts so, as typing does.)
+TEST_P(ListTexts, DISABLED_AnItemsOwnTextPastedIsThatItemNotOneInAnotherLetterCase)
+{
+    if (GetParam() == Host::FilterValue)
+        GTEST_SKIP() << "as a filter value the combo box is an edit list";
+    PlayHost(GetParam(), "units of a fixed list", {{"MW", 2}, {"mW", 1}}, {Roads::ByPaste, Roads::ByShiftInsert}, {});
+    PlayHost(GetParam(), "units of an edit fixed list", {{"MW", 2}, {"mW", 1}},
+             {Roads::ByKeys, Roads::ByOneCommit, Roads::ByPaste, Roads::ByShiftInsert}, {});
+    if (GetParam() == Host::Form)
+        for (const char* name : {"units of a fixed list", "units of an edit fixed list"}) {
+            const std::vector<ListKind> kinds = ListKinds();
+            const ListKind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const ListKind& k) { return k.name == std::string(name); });
+            TcxCustomTextEdit* e = kind.make(form);
+            kind.setUp(e->Properties());
+            e->SetParent(form);
+            e->SetBounds(10, 10, 200, 24);
+            e->SetText("MW");
+            EXPECT_EQ(Shown(e->EditValue()), "\"MW\"") << name << ": the program's Text";
+            e->SetEditValue(Variant(std::string("MW")));
+            EXPECT_EQ(Shown(e->EditValue()), "\"MW\"") << name << ": the program's EditValue";
+            e->Free();
+        }
 }
 
 std::string HostTestName(const ::testing::TestParamInfo<Host>& info)
