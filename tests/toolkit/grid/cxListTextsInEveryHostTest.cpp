@@ -306,6 +306,9 @@ protected:
         }
     }
 
+    // A word an input method composed in the kind's field and commits after the focus left it.
+    void CommitAfterTheFocusLeft(Host h, const std::string& kindName);
+
     TcxCustomVerticalGrid* grid = nullptr;
     std::map<std::string, TcxEditorRow*> rows;
     HostGrid* host = nullptr;
@@ -404,6 +407,79 @@ TEST_P(ListTexts, AnInputMethodsSequencesGiveTheItem)
             }
         }
     }
+}
+
+// A word the input method commits after the focus left the list (composed there, the focus gone
+// to another field before the commit): the list takes it as the item it names, on a form and in a
+// grid's cell alike.
+void ListTextsInEveryHost::CommitAfterTheFocusLeft(Host h, const std::string& kindName)
+{
+    const std::vector<ListKind> kinds = ListKinds();
+    for (const ListKind& kind : kinds) {
+        if (kind.name != kindName)
+            continue;
+        TcxCustomTextEdit* e = nullptr;
+        TcxEditorRow* row = nullptr;
+        int record = 0;
+        if (h == Host::Form) {
+            e = kind.make(form);
+            kind.setUp(e->Properties());
+            e->SetParent(form);
+            e->SetBounds(10, 10, 200, 24);
+            e->SetEditValue(kind.initial);
+        } else {
+            row = rows[kind.name];
+            record = grid->DataController()->GetFocusedRowIndex();
+            row->Properties()->EditContainer()->SetValue(record, kind.initial);
+            grid->SetFocus();
+            vcl::DrainPostedMessages();
+            grid->FocusRow(row, 0);
+            vcl::DrainPostedMessages();
+            QTest::keyClick(grid->Peer(), Qt::Key_F2);
+            vcl::DrainPostedMessages();
+            e = grid->GetIsEditing() ? dynamic_cast<TcxCustomTextEdit*>(grid->GetInplaceEditor()) : nullptr;
+            ASSERT_NE(e, nullptr) << kind.name << ": F2 opened no editor";
+        }
+        e->InnerEdit()->GetControl()->SetFocus();
+        vcl::DrainPostedMessages();
+        e->SelectAll();
+        {
+            TestInputMethod im(TestInputMethod::DropsLater);
+            im.Compose(QString::fromUtf8("电表读数"));
+            const QPointer<QWidget> field = Roads::Field(e);
+            other->InnerEdit()->GetControl()->SetFocus();
+            vcl::DrainPostedMessages();
+            im.CommitLate(field, QString::fromUtf8("电表读数"));
+        }
+        const std::string item = kind.image ? "2" : "\"电表读数\"";
+        const Variant value = row ? row->Properties()->EditContainer()->GetValue(record) : e->EditValue();
+        EXPECT_EQ(Shown(value), item) << kind.name << " " << HostName(h);
+        if (row && grid->GetIsEditing())
+            grid->CancelEdit();
+        if (!row)
+            e->Free();
+        shown.clear();
+    }
+}
+
+TEST_P(ListTexts, AWordCommittedAfterTheFocusLeftIsTheItem)
+{
+    if (GetParam() == Host::FilterValue)
+        GTEST_SKIP() << "the builder's value editor ends as its focus goes";
+    for (const char* kind : {"combo of a fixed list", "combo of an edit fixed list"})
+        CommitAfterTheFocusLeft(GetParam(), kind);
+}
+
+// Fault (kept disabled for the lead): an image combo box (items 旧值, 电表读数, A相电压 of values 1 to
+// 3) holding 1, on a form or in a grid's cell, all of its text selected; an input method composes
+// 电表读数 there, the focus goes to another field, and the input method then commits 电表读数 to the
+// field it was composed in. Expected: the value 2, as the fixed-list combo box takes the same late
+// word. Seen: the value stays 1.
+TEST_P(ListTexts, DISABLED_AWordCommittedAfterTheFocusLeftAnImageComboIsTheItem)
+{
+    if (GetParam() == Host::FilterValue)
+        GTEST_SKIP() << "the builder's value editor ends as its focus goes";
+    CommitAfterTheFocusLeft(GetParam(), "image combo");
 }
 
 // Fault (kept disabled for the lead): a combo box of a fixed list or of an edit fixed list whose
