@@ -92,6 +92,18 @@ std::vector<ListKind> ListKinds()
         {"image combo", TcxCustomEditPropertiesClass::Of<TcxImageComboBoxProperties>(), "Integer", image,
          [](TComponent* o) -> TcxCustomTextEdit* { return new TcxImageComboBox(o); }, Variant(1), true},
         // Items that differ in letter case alone: milliwatt and megawatt.
+        {"units of an image combo", TcxCustomEditPropertiesClass::Of<TcxImageComboBoxProperties>(), "Integer",
+         [](TcxCustomEditProperties* p) {
+             auto* c = static_cast<TcxImageComboBoxProperties*>(p);
+             int value = 1;
+             for (const char* text : kUnits) {
+                 TcxImageComboBoxItem* item = c->Items()->Add();
+                 item->SetValue(Variant(value++));
+                 item->SetDescription(text);
+             }
+             c->SetImmediateDropDown(false);
+         },
+         [](TComponent* o) -> TcxCustomTextEdit* { return new TcxImageComboBox(o); }, Variant(1), true},
         {"units of a fixed list", TcxCustomEditPropertiesClass::Of<TcxComboBoxProperties>(), "String", units(lsFixedList),
          [](TComponent* o) -> TcxCustomTextEdit* { return new TcxComboBox(o); }, Variant(std::string(kItems[0])), false},
         {"units of an edit fixed list", TcxCustomEditPropertiesClass::Of<TcxComboBoxProperties>(), "String",
@@ -482,12 +494,13 @@ TEST_P(ListTexts, DISABLED_AWordCommittedAfterTheFocusLeftAnImageComboIsTheItem)
     CommitAfterTheFocusLeft(GetParam(), "image combo");
 }
 
-// Fault (kept disabled for the lead): a combo box of a fixed list or of an edit fixed list whose
-// items 旧值, mW and MW differ in letter case alone, holding 旧值, on a form or in a grid's cell (one
-// record or many), all of its text selected: paste "MW" by Ctrl+V or Shift+Insert, or the program
-// sets its Text to "MW", and leave. Expected: "MW" stored, the item named (as the edit fixed list's
-// typed "MW" gives). Seen: "mW" stored, the other item: a megawatt silently becomes a milliwatt.
-// (Typed into the fixed list, "MW" completes the first item that starts so, as typing does.)
+// Fault (kept disabled for the lead): a combo box of a fixed list or of an edit fixed list (or an
+// image combo box, values 1 to 3) whose items 旧值, mW and MW differ in letter case alone, holding
+// 旧值, on a form or in a grid's cell (one record or many), all of its text selected: paste "MW" by
+// Ctrl+V or Shift+Insert, or the program sets its Text to "MW", and leave. Expected: "MW" stored,
+// the item named (as the edit fixed list's typed "MW" gives). Seen: "mW" stored, the other item: a
+// megawatt silently becomes a milliwatt. (Typed into the fixed list, "MW" completes the first item
+// that starts so, as typing does.)
 TEST_P(ListTexts, DISABLED_AnItemsOwnTextPastedIsThatItemNotOneInAnotherLetterCase)
 {
     if (GetParam() == Host::FilterValue)
@@ -495,8 +508,10 @@ TEST_P(ListTexts, DISABLED_AnItemsOwnTextPastedIsThatItemNotOneInAnotherLetterCa
     PlayHost(GetParam(), "units of a fixed list", {{"MW", 2}, {"mW", 1}}, {Roads::ByPaste, Roads::ByShiftInsert}, {});
     PlayHost(GetParam(), "units of an edit fixed list", {{"MW", 2}, {"mW", 1}},
              {Roads::ByKeys, Roads::ByOneCommit, Roads::ByPaste, Roads::ByShiftInsert}, {});
+    PlayHost(GetParam(), "units of an image combo", {{"MW", 2}, {"mW", 1}},
+             {Roads::ByKeys, Roads::ByOneCommit, Roads::ByPaste, Roads::ByShiftInsert}, {});
     if (GetParam() == Host::Form)
-        for (const char* name : {"units of a fixed list", "units of an edit fixed list"}) {
+        for (const char* name : {"units of a fixed list", "units of an edit fixed list", "units of an image combo"}) {
             const std::vector<ListKind> kinds = ListKinds();
             const ListKind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const ListKind& k) { return k.name == std::string(name); });
             TcxCustomTextEdit* e = kind.make(form);
@@ -504,9 +519,11 @@ TEST_P(ListTexts, DISABLED_AnItemsOwnTextPastedIsThatItemNotOneInAnotherLetterCa
             e->SetParent(form);
             e->SetBounds(10, 10, 200, 24);
             e->SetText("MW");
-            EXPECT_EQ(Shown(e->EditValue()), "\"MW\"") << name << ": the program's Text";
-            e->SetEditValue(Variant(std::string("MW")));
-            EXPECT_EQ(Shown(e->EditValue()), "\"MW\"") << name << ": the program's EditValue";
+            EXPECT_EQ(Shown(e->EditValue()), kind.image ? "3" : "\"MW\"") << name << ": the program's Text";
+            if (!kind.image) {
+                e->SetEditValue(Variant(std::string("MW")));
+                EXPECT_EQ(Shown(e->EditValue()), "\"MW\"") << name << ": the program's EditValue";
+            }
             e->Free();
         }
 }
