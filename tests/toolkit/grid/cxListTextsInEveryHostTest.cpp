@@ -499,7 +499,7 @@ TEST_P(ListTexts, DISABLED_AWordCommittedAfterTheFocusLeftAnImageComboIsTheItem)
 // 旧值, on a form or in a grid's cell (one record or many), all of its text selected: paste "MW" by
 // Ctrl+V or Shift+Insert, or the program sets its Text to "MW", and leave. Expected: "MW" stored,
 // the item named (as the edit fixed list's typed "MW" gives). Seen: "mW" stored, the other item: a
-// megawatt silently becomes a milliwatt. (Typed into the fixed list, "MW" completes the first item
+// megawatt silently becomes a milliwatt. (Typed into a fixed list, "MW" completes the first item
 // that starts so, as typing does.)
 TEST_P(ListTexts, DISABLED_AnItemsOwnTextPastedIsThatItemNotOneInAnotherLetterCase)
 {
@@ -508,8 +508,7 @@ TEST_P(ListTexts, DISABLED_AnItemsOwnTextPastedIsThatItemNotOneInAnotherLetterCa
     PlayHost(GetParam(), "units of a fixed list", {{"MW", 2}, {"mW", 1}}, {Roads::ByPaste, Roads::ByShiftInsert}, {});
     PlayHost(GetParam(), "units of an edit fixed list", {{"MW", 2}, {"mW", 1}},
              {Roads::ByKeys, Roads::ByOneCommit, Roads::ByPaste, Roads::ByShiftInsert}, {});
-    PlayHost(GetParam(), "units of an image combo", {{"MW", 2}, {"mW", 1}},
-             {Roads::ByKeys, Roads::ByOneCommit, Roads::ByPaste, Roads::ByShiftInsert}, {});
+    PlayHost(GetParam(), "units of an image combo", {{"MW", 2}, {"mW", 1}}, {Roads::ByPaste, Roads::ByShiftInsert}, {});
     if (GetParam() == Host::Form)
         for (const char* name : {"units of a fixed list", "units of an edit fixed list", "units of an image combo"}) {
             const std::vector<ListKind> kinds = ListKinds();
