@@ -908,6 +908,61 @@ TEST_F(TextsInEveryHost, EveryTextGivenInPlaceIsOneStepForCtrlZAndTheMenusUndo)
                 }
 }
 
+// The same for the kinds beside them, on a form too: the lists, the link, the button, the masks,
+// the spins and the calculator. Each text given at once is one step back by either undo.
+TEST_F(TextsInEveryHost, EveryKindsTextGivenAtOnceIsOneStepForCtrlZAndTheMenusUndo)
+{
+    MakeHosts();
+    ASSERT_TRUE(Activate(form));
+    // The kind, the text given, and the value it holds first (a mask's, one that fits it).
+    struct Sample {
+        const char* kind;
+        const char* text;
+        const char* initial = nullptr;
+    };
+    const Sample samples[] = {
+        {"hyperlink", "电表读数"},
+        {"button", "电表读数"},
+        {"combo", "电表读数"},
+        {"mru", "电表读数"},
+        {"mask 0000-00", "6543-21", "1234-56"},
+        {"mask \\d{3}-\\d{2}", "543-21", "123-45"},
+        {"mask [0-9]+(\\.[0-9]{1,2})?", "12.5"},
+        {"integer spin", "12,345"},
+        {"calculator", "1,234.50"},
+        {"text", "１２。５"},
+        {"currency", "－42"},
+        {"date", "０９９９－１２－３１"},
+    };
+    const Roads::TextRoad roads[] = {Roads::ByOneCommit, Roads::ByPaste, Roads::ByShiftInsert, Roads::ByMiddleButton,
+                                     Roads::ByMenuPaste};
+    for (Host h : {Form, Cell, FilterValue})
+        for (const auto& [kindName, text, initial] : samples)
+            for (Roads::TextRoad road : roads)
+                for (Roads::UndoRoad undo : {Roads::ByCtrlZ, Roads::ByMenuUndo}) {
+                    const auto [k, kind] = KindNamed(kindName, initial ? Variant(std::string(initial)) : Variant());
+                    if (h == FilterValue && !Filterable(kind))
+                        continue;
+                    const std::string name = std::string(HostName(h)) + ", " + kindName + " \"" + text + "\" by " +
+                                             Roads::RoadName(road) + ", then " + Roads::UndoName(undo);
+                    TcxConditionViewInfo* c = nullptr;
+                    TcxCustomTextEdit* onForm = nullptr;
+                    TcxCustomTextEdit* e = OpenIn(h, k, kind, c, onForm);
+                    ASSERT_NE(e, nullptr) << name << ": no editor opened";
+                    const std::string untouched = CloseIn(h, kind, c, onForm);
+                    e = OpenIn(h, k, kind, c, onForm);
+                    ASSERT_NE(e, nullptr) << name << ": no editor opened again";
+                    const std::string before = FieldText(e);
+                    Roads::Give(e, QString::fromUtf8(text), road);
+                    const std::string changed = FieldText(e);
+                    EXPECT_NE(changed, before) << name << ": the text changed nothing";
+                    Roads::UndoBy(e, undo);
+                    EXPECT_EQ(FieldText(e), before) << name << " (changed to \"" << changed << "\")";
+                    EXPECT_EQ(CloseIn(h, kind, c, onForm), untouched) << name << ": the value on leaving, as left untouched";
+                    shown.clear();
+                }
+}
+
 // A float that does not read, typed into a filter value's spin editor, goes back to the value
 // without a word when Enter takes it (ExceptionOnInvalidInput False, its default), as in a cell.
 TEST_F(TextsInEveryHost, AnUnreadableFloatAsAFilterValueFallsBackSilently)
