@@ -963,6 +963,64 @@ TEST_F(TextsInEveryHost, EveryKindsTextGivenAtOnceIsOneStepForCtrlZAndTheMenusUn
                 }
 }
 
+// An input method's composition that grows before its commit, or that is cancelled and another
+// committed, gives what the whole text pasted gives, in every kind and host.
+TEST_F(TextsInEveryHost, APreeditGrownOrCancelledThenCommittedGivesWhatThePasteGives)
+{
+    MakeHosts();
+    ASSERT_TRUE(Activate(form));
+    const std::pair<const char*, const char*> samples[] = {
+        {"text", "电表读数"},       {"memo", "电表读数"},          {"hyperlink", "电表读数"},
+        {"button", "电表读数"},     {"combo", "电表读数"},         {"mru", "电表读数"},
+        {"mask 0000-00", "６５４３２１"}, {"mask \\d{3}-\\d{2}", "54321"}, {"integer spin", "12,345"},
+        {"float spin", "1，234。50"}, {"currency", "－42"},         {"calculator", "１２。５"},
+        {"time", "０９：１５"},     {"date", "24年3月5日"},        {"date mask", "２０２４－０３－０５"},
+    };
+    const std::pair<const char*, std::function<void(const QString&)>> sequences[] = {
+        {"a composition grown, then committed",
+         [](const QString& t) {
+             TestInputMethod im(TestInputMethod::Commits);
+             for (const char* preedit : {"d", "di", "dian"})
+                 im.Compose(preedit);
+             im.Commit(t);
+         }},
+        {"a composition cancelled, then another committed",
+         [](const QString& t) {
+             TestInputMethod im(TestInputMethod::Commits);
+             im.Compose("xx");
+             im.Compose({});
+             im.Compose("yy");
+             im.Commit(t);
+         }},
+    };
+    for (Host h : {Form, Cell, FilterValue})
+        for (const auto& [kindName, text] : samples) {
+            const auto [k, kind] = KindNamed(kindName);
+            if (h == FilterValue && !Filterable(kind))
+                continue;
+            TcxConditionViewInfo* c = nullptr;
+            TcxCustomTextEdit* onForm = nullptr;
+            TcxCustomTextEdit* e = OpenIn(h, k, kind, c, onForm);
+            ASSERT_NE(e, nullptr) << HostName(h) << ", " << kindName << ": no editor opened";
+            const std::string untouched = CloseIn(h, kind, c, onForm);
+            e = OpenIn(h, k, kind, c, onForm);
+            ASSERT_NE(e, nullptr) << HostName(h) << ", " << kindName << ": no editor opened";
+            Roads::Give(e, QString::fromUtf8(text), Roads::ByPaste);
+            const std::string reference = CloseIn(h, kind, c, onForm);
+            EXPECT_NE(reference, untouched) << HostName(h) << ", " << kindName << " \"" << text << "\": the paste changed nothing";
+            shown.clear();
+            for (const auto& [name, sequence] : sequences) {
+                e = OpenIn(h, k, kind, c, onForm);
+                ASSERT_NE(e, nullptr) << HostName(h) << ", " << kindName << ": no editor opened";
+                sequence(QString::fromUtf8(text));
+                vcl::DrainPostedMessages();
+                EXPECT_EQ(CloseIn(h, kind, c, onForm), reference)
+                    << HostName(h) << ", " << kindName << " \"" << text << "\", " << name;
+                shown.clear();
+            }
+        }
+}
+
 // A float that does not read, typed into a filter value's spin editor, goes back to the value
 // without a word when Enter takes it (ExceptionOnInvalidInput False, its default), as in a cell.
 TEST_F(TextsInEveryHost, AnUnreadableFloatAsAFilterValueFallsBackSilently)
