@@ -52,6 +52,10 @@ bool cxEditedAsFocused(const TcxCustomEdit* edit);
 // user leaves it the next time. Calls within `give` run on the same text.
 void cxEditAsFocused(TcxCustomTextEdit* edit, const std::function<void()>& give);
 
+// The middle button released at (x, y) in the editor's field: a paste of the clipboard's text
+// there, on the road of the clipboard's short cuts, into the text the user edits.
+void cxPasteByMiddleButton(TcxCustomTextEdit* edit, int x, int y);
+
 // Judges the text of an editor without the focus that the user changed and takes it as the value,
 // as leaving the editor does, without a word when it does not read.
 void cxTakeTextWithoutFocus(TcxCustomTextEdit* edit);

@@ -336,6 +336,32 @@ void TcxImageComboBoxLookupData::TextChanged()
     TcxCustomTextEdit* edit = Edit();
     if (edit->IsDestroying() || edit->LookupDataTextChangedLocked())
         return;
+    FollowText();
+}
+
+void TcxImageComboBoxLookupData::FollowText()
+{
+    TcxCustomTextEdit* edit = Edit();
+    if (edit->IsDestroying())
+        return;
+    auto* p = static_cast<TcxCustomImageComboBoxProperties*>(ActiveProperties());
+    const std::string text = edit->Text();
+    const int key = CurrentKey();
+    if (key >= 0 && key < p->Items()->Count() && AnsiSameText(p->Items()->Items(key)->Description(), text))
+        return;
+    if (const TcxImageComboBoxItem* item = p->FindItemByText(text))
+        return InternalSetCurrentKey(item->Index());
+    if (text.empty() && p->ShowDescriptions())
+        return InternalSetCurrentKey(-1);
+    TcxImageComboBoxItem* item = p->FindItemByValue(edit->EditValue());
+    InternalSetCurrentKey(item ? item->Index() : -1);
+}
+
+void TcxImageComboBoxLookupData::FollowEditValue()
+{
+    TcxCustomTextEdit* edit = Edit();
+    if (edit->IsDestroying() || edit->LookupDataTextChangedLocked())
+        return;
     auto* p = static_cast<TcxCustomImageComboBoxProperties*>(ActiveProperties());
     TcxImageComboBoxItem* item = p->FindItemByValue(edit->EditValue());
     InternalSetCurrentKey(item ? item->Index() : -1);
@@ -615,12 +641,22 @@ void TcxCustomImageComboBox::SynchronizeDisplayValue()
     const int old = lookup ? lookup->CurrentKey() : -1;
     if (lookup) {
         LockClick(true);
-        lookup->TextChanged();
+        if (auto* imageLookup = dynamic_cast<TcxImageComboBoxLookupData*>(lookup))
+            imageLookup->FollowEditValue();
+        else
+            lookup->TextChanged();
         LockClick(false);
     }
     TcxCustomComboBox::SynchronizeDisplayValue();
     if (lookup && lookup->CurrentKey() != old)
         DoClick();
+}
+
+void TcxCustomImageComboBox::SynchronizeEditValue()
+{
+    if (auto* lookup = dynamic_cast<TcxImageComboBoxLookupData*>(LookupData()))
+        lookup->FollowText();
+    TcxCustomComboBox::SynchronizeEditValue();
 }
 
 TSize TcxCustomImageComboBox::GetPopupWindowClientPreferredSize()

@@ -116,8 +116,17 @@ class TcxImageComboBoxLookupData : public TcxComboBoxLookupData {
     void GetItem(int index, std::string& text) override;
     int GetItemCount() override;
     TcxCustomEditListBoxClass GetListBoxClass() const override;
-    // The list follows the edit value, not the text.
+    // The text changed: the item it is. A text of the user's or the program's is read whole before
+    // it reaches the field (an item's description, or the empty text of none), so the item whose
+    // description the field shows is the value, by whatever road the text came: the item shown
+    // stays (two items may share a description), another item's description picks that item, an
+    // empty text picks none; any other text (the default description of a value no item has)
+    // leaves the item of the edit value.
     void TextChanged() override;
+    // The same, also while typing holds the text's changes back: the value is read from the text.
+    void FollowText();
+    // The list follows the edit value (the program's value, shown anew).
+    void FollowEditValue();
 };
 
 class TcxImageComboBoxListBox : public TcxComboBoxListBox {
@@ -186,6 +195,9 @@ class TcxCustomImageComboBox : public TcxCustomComboBox {
     void PrepareEditValue(const Variant& displayValue, Variant& editValue, bool editFocused) override;
     Variant InternalGetEditingValue() override;
     void SynchronizeDisplayValue() override;
+    // The value read from the screen is the item the text shows (FollowText), whatever road
+    // brought the text.
+    void SynchronizeEditValue() override;
     void HandleSelectItem(TObject* sender) override;
     TcxContainerViewInfoClass GetViewInfoClass() const override;
 

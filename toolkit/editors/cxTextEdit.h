@@ -852,6 +852,13 @@ protected:
 private:
     void Construct();
     bool IncrementalComplete(std::string& text, bool& found);
+    // One step of the items' search for what the user typed: a key's character, or a word an
+    // input method committed, whole (never one of its characters alone). Answers whether the
+    // search took it: found, or refused by a list whose text must be an item's.
+    bool SearchItemsFor(const std::u16string& typed, bool& found);
+    // Whether the user's typing searches the items here, each step kept or refused whole (a
+    // fixed list, or an edit list whose text must be an item's).
+    bool SearchesItemsAsTyped();
     // Moves through the lookup list; false when a handler it called freed the editor.
     [[nodiscard]] bool ScrollLookup(TcxEditLookupDataGoDirection direction);
     void ApplyInnerEditSettings();

@@ -36,6 +36,17 @@ TCustomEdit* FieldWithWindow(TcxCustomTextEdit* edit)
     return field && field->HandleAllocated() && field->Box() ? field : nullptr;
 }
 
+// The field of an editor that paints its text itself (a fixed list: the field keeps the focus and
+// the keys but shows nothing), when the point (in the editor's client coordinates) is on that
+// text and not on a button: a click there is the user's click on the field.
+TCustomEdit* FieldUnderPaintedText(TcxCustomTextEdit* edit, const TPoint& p)
+{
+    TCustomEdit* field = FieldWithWindow(edit);
+    if (!field || edit->IsEditClass() || edit->ButtonVisibleIndexAt(p) != -1)
+        return nullptr;
+    return field;
+}
+
 // Whether a text given to an editor nobody is typing in (no focus, or no window yet) may become
 // its value at once: the whole text the field would hold after it is judged as the program's Text
 // judges a text (ReadWholeText, the reading a paste of it meets by the time the focus leaves). A
@@ -314,16 +325,21 @@ void TcxCustomTextEdit::SetSelText(const std::string& value)
 
 void TcxCustomTextEdit::ClearSelection()
 {
-    if (SelLength() == 0)
+    // What the field has selected goes, as a cut takes it: a fixed list, which answers no
+    // selection to the program, deletes its whole text (the empty text of no item) as it cuts it.
+    IcxInnerTextEdit* inner = InnerTextEdit();
+    const TcxEditEditingStyle style = ActiveProperties()->GetEditingStyle();
+    if (!inner || inner->GetSelLength() == 0 || style == esNoEdit)
         return;
     // In the field the user edits the deletion is one step to undo, whoever asked for it (the
     // field menu's 删除, or the program's command on the user's behalf): a masked text's, which its
     // mask writes whole, as well.
-    typingRun_.Change(this, TcxChangeKind::Whole, [this] {
+    typingRun_.Change(this, TcxChangeKind::Whole, [this, inner, style] {
         TcxUserChangeScope userChange(this, IsUserChange() || IsEditFocused());
-        const int start = SelStart();
         std::u16string text = Utf8ToUtf16(InternalGetText());
-        text.erase(std::size_t(start), std::size_t(SelLength()));
+        const int start = style == esFixedList ? 0 : inner->GetSelStart();
+        const int length = style == esFixedList ? int(text.size()) : inner->GetSelLength();
+        text.erase(std::size_t(start), std::size_t(length));
         if (!IsUserChange() || TypesPastedText()) {
             // A masked text takes the deletion through its mask.
             if (SetDisplayText(Utf16ToUtf8(text))) {
@@ -468,6 +484,29 @@ void TcxCustomTextEdit::TakeCommit(const std::u16string& word)
     if (!IsEditFocused() || ActiveProperties()->IsMultiLine() || controls ||
         (!oneCharacter && (TypesPastedText() || JudgesCommitsWhole()))) {
         EnterText(word);
+        return;
+    }
+    // In a list the user's typing searches, whose text must be an item's, a word is one step of
+    // that search, whole, as a typed character is one: the text typed before it and the word
+    // complete an item, or the word alone starts one; a word that completes none is refused and
+    // the item stays (never one of its characters alone, as typing them one by one may find).
+    if (!oneCharacter && SearchesItemsAsTyped()) {
+        typingRun_.Change(this, TcxChangeKind::Typing, [&] {
+            TcxUserChangeScope userChange(this, true);
+            if (!DoEditing())
+                return;
+            const vcl::Alive alive(this);   // the change handlers may free the editor
+            const int oldKey = lookupData_->CurrentKey();
+            LockClick(true);
+            bool found = false;
+            SearchItemsFor(word, found);
+            if (!alive)
+                return;
+            LockClick(false);
+            lookupTextChangeLock_ = false;
+            if (lookupData_ && lookupData_->CurrentKey() != oldKey)
+                DoClick();
+        });
         return;
     }
     TWinControl* field = InnerEdit() ? InnerEdit()->GetControl() : nullptr;
@@ -880,6 +919,30 @@ void TcxCustomTextEdit::Dispatch(TMessage& m)
         return;
     }
     case WM_GETTEXTLENGTH: m.Result = LRESULT(InternalGetText().size()); return;
+    case WM_CONTEXTMENU: {
+        // A right click on the text painted for the field is one on the field: the field's menu,
+        // on the field's own road (the editor's OnContextPopup and PopupMenu first).
+        const TPoint at{XFromLParam(m.LParam), YFromLParam(m.LParam)};
+        if (HandleAllocated() && reinterpret_cast<HWND>(m.WParam) == Handle() && !(at.X == -1 && at.Y == -1))
+            if (TCustomEdit* field = FieldUnderPaintedText(this, ScreenToClient(at))) {
+                m.Result = vcl::SendMessage(field->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(field->Handle()),
+                                            m.LParam);
+                return;
+            }
+        return TcxCustomEdit::Dispatch(m);
+    }
+    case WM_MBUTTONUP: {
+        // So is a middle click there: it pastes as the field's own does.
+        const vcl::Alive alive(this);
+        TcxCustomEdit::Dispatch(m);
+        const TPoint at{XFromLParam(m.LParam), YFromLParam(m.LParam)};
+        if (alive)
+            if (TCustomEdit* field = FieldUnderPaintedText(this, at)) {
+                const TPoint inField = field->ScreenToClient(ClientToScreen(at));
+                cxPasteByMiddleButton(this, inField.X, inField.Y);
+            }
+        return;
+    }
     case WM_SETTEXT: {
         if (inSetText_)
             return TcxCustomEdit::Dispatch(m);

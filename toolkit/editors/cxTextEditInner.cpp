@@ -211,6 +211,22 @@ void DropTextInto(TcxCustomTextEdit* c, TCustomEdit* field, TObject* source, int
     });
 }
 
+void cxPasteByMiddleButton(TcxCustomTextEdit* c, int x, int y)
+{
+    // The middle button pastes, through the same road as the clipboard short cuts, where it was
+    // released in the text the user edits (the editor without the focus shows another).
+    auto* field = c->InnerEdit() ? dynamic_cast<TCustomEdit*>(c->InnerEdit()->GetControl()) : nullptr;
+    if (!field || !field->HandleAllocated())
+        return;
+    cxEditAsFocused(c, [&] {
+        if (!c->IsEditFocused()) {
+            const int pos = LoWord(std::uintptr_t(field->Perform(EM_CHARFROMPOS, 0, MakeLParam(x, y))));
+            field->SetSelStart(pos);
+        }
+        field->Perform(WM_PASTE, 0, 0);
+    });
+}
+
 bool RouteFieldInput(TcxCustomTextEdit* c, TCustomEdit* field, TMessage& m, const std::function<void(TMessage&)>& inherited)
 {
     switch (m.Msg) {
@@ -269,18 +285,7 @@ bool RouteFieldInput(TcxCustomTextEdit* c, TCustomEdit* field, TMessage& m, cons
         // kept capture would send the next press anywhere to this field.
         if (GetCaptureControl() == field)
             ReleaseCapture();
-        // The middle button pastes, through the same road as the clipboard short cuts, where it
-        // was released in the text the user edits (the editor without the focus shows another).
-        if (field->HandleAllocated()) {
-            const LPARAM at = m.LParam;
-            cxEditAsFocused(c, [&] {
-                if (!c->IsEditFocused()) {
-                    const int pos = LoWord(std::uintptr_t(field->Perform(EM_CHARFROMPOS, 0, at)));
-                    field->SetSelStart(pos);
-                }
-                field->Perform(WM_PASTE, 0, 0);
-            });
-        }
+        cxPasteByMiddleButton(c, XFromLParam(m.LParam), YFromLParam(m.LParam));
         return true;
     case WM_RBUTTONUP:
         inherited(m);

@@ -67,7 +67,8 @@ bool TcxCustomTextEditLookupData::InternalLocate(std::string& text, std::string&
             const std::u16string w = Utf8ToUtf16(item);
             if (w.size() < wanted.size() || WideUpperCase(Head(w, wanted.size())) != WideUpperCase(wanted))
                 continue;
-            if (style == esFixedList)
+            // A list whose text must be an item's shows the item's own spelling of what was typed.
+            if (style == esFixedList || style == esEditList)
                 text = Utf16ToUtf8(Head(w, wanted.size()));
             tail = Utf16ToUtf8(w.substr(wanted.size()));
             InternalSetCurrentKey(i);
@@ -290,6 +291,59 @@ bool TcxCustomTextEdit::IncrementalComplete(std::string& text, bool& found)
     return found;
 }
 
+bool TcxCustomTextEdit::SearchesItemsAsTyped()
+{
+    TcxCustomTextEditProperties* p = ActiveProperties();
+    const TcxEditEditingStyle style = p->GetEditingStyle();
+    return lookupData_ && p->UseLookupData() && p->CanIncrementalSearch() && (style == esEditList || style == esFixedList);
+}
+
+bool TcxCustomTextEdit::SearchItemsFor(const std::u16string& typed, bool& found)
+{
+    TcxCustomTextEditProperties* p = ActiveProperties();
+    const TcxEditEditingStyle style = p->GetEditingStyle();
+    IcxInnerTextEdit* inner = InnerTextEdit();
+    const std::u16string text = Utf8ToUtf16(InternalGetText());
+    const int selStart = inner ? inner->GetSelStart() : 0;
+    const int selLength = inner ? inner->GetSelLength() : 0;
+    const bool hadFind = findSelection_;
+    const bool editList = style == esEditList || style == esFixedList;
+    const bool atEnd = selLength == 0 && selStart == int(text.size());
+    if (!editList && !atEnd && !hadFind && selLength == 0)
+        return false;
+    lookupTextChangeLock_ = true;
+    std::u16string s;
+    bool done = false;
+    if (selLength > 0)
+        s = text.substr(0, std::size_t(selStart)) + typed;
+    else if (style != esFixedList)
+        s = text.substr(0, std::size_t(selStart)) + typed + text.substr(std::size_t(selStart));
+    else if (hadFind) {
+        std::string search = Utf16ToUtf8(text + typed);
+        done = IncrementalComplete(search, found);
+        if (!found)
+            s = typed;
+    } else
+        s = typed;
+    if (!done && !found) {
+        std::string search = Utf16ToUtf8(s);
+        IncrementalComplete(search, found);
+        if (!found && style == esFixedList && !p->FixedListSelection()) {
+            std::string alone = Utf16ToUtf8(typed);
+            IncrementalComplete(alone, found);
+        }
+    }
+    if (found)
+        SetModifiedAfterEnter(true);
+    if (!found && editList) {
+        if (style == esEditList && !text.empty())
+            findSelection_ = true;
+        else if (style == esFixedList && p->FixedListSelection() && hadFind)
+            findSelection_ = true;
+    }
+    return found || editList;
+}
+
 void TcxCustomTextEdit::DoEditKeyPress(char16_t& key)
 {
     IcxInnerTextEdit* inner = InnerTextEdit();
@@ -347,41 +401,8 @@ void TcxCustomTextEdit::DoEditKeyPress(char16_t& key)
             if (style == esFixedList)
                 key = 0;
         } else if (IsTextChar(key)) {
-            const bool editList = style == esEditList || style == esFixedList;
-            const bool atEnd = selLength == 0 && selStart == int(text.size());
-            if (editList || atEnd || hadFind || selLength > 0) {
-                lookupTextChangeLock_ = true;
-                std::u16string s;
-                bool done = false;
-                if (selLength > 0)
-                    s = text.substr(0, std::size_t(selStart)) + key;
-                else if (style != esFixedList)
-                    s = text.substr(0, std::size_t(selStart)) + key + text.substr(std::size_t(selStart));
-                else if (hadFind) {
-                    std::string search = Utf16ToUtf8(text + key);
-                    done = IncrementalComplete(search, found);
-                    if (!found)
-                        s = std::u16string(1, key);
-                } else
-                    s = std::u16string(1, key);
-                if (!done && !found) {
-                    std::string search = Utf16ToUtf8(s);
-                    IncrementalComplete(search, found);
-                    if (!found && style == esFixedList && !p->FixedListSelection()) {
-                        std::string single = Utf16ToUtf8(std::u16string(1, key));
-                        IncrementalComplete(single, found);
-                    }
-                }
-                if (found)
-                    SetModifiedAfterEnter(true);
-                if (!found && editList) {
-                    key = 0;
-                    if (style == esEditList && !text.empty())
-                        findSelection_ = true;
-                    else if (style == esFixedList && p->FixedListSelection() && hadFind)
-                        findSelection_ = true;
-                }
-            }
+            if (SearchItemsFor(std::u16string(1, key), found) && !found)
+                key = 0;
         }
     }
     LockClick(false);

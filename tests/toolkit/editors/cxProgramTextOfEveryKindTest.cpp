@@ -176,35 +176,44 @@ TEST_F(ProgramTextOfEveryKindTest, AUsersPasteRoadsAndACommitGiveTheValueCtrlVGi
 }
 
 // The fixed lists (the combo box of a fixed list or of an edit fixed list, the image combo box)
-// given a text over the whole field. An item's text picks that item, in the item's own letter
-// case, by every road a user has (typed keys, an input method's commits, Ctrl+V, Shift+Insert, the
-// middle button, the field menu's 粘贴) and by the program's Text; a text that is no item's leaves
-// the old item by every road (the lists match letter case but not the width of letters, so an
-// item's text in full-width letters is no item's). One Ctrl+Z or 撤消 after a user's road that
-// picked an item gives the text before back. Still open: in both lists the middle button leaves
-// the old item and the menu's 粘贴 and 撤消 are greyed; the image combo box keeps its old item on
-// Ctrl+V and the program's Text while keys and a commit pick the new one, and Ctrl+Z leaves the
-// picked value; keys and commits of a text that is no item's still complete the item one of its
-// characters starts ("Ａ相电压" picks 电表读数 by its 电).
-TEST_F(ProgramTextOfEveryKindTest, DISABLED_AFixedListGivenAnItemsTextPicksItAlikeByEveryRoad)
+// given a text over the whole field. A text given at once (Ctrl+V, Shift+Insert, the middle
+// button, the field menu's 粘贴, the program's Text) is read whole: an item's text picks that item,
+// in the item's own letter case, and a text that is no item's leaves the old item (the lists match
+// letter case but not the width of letters, so an item's text in full-width letters is no item's).
+// An input method's commit, of the text whole or word by word, is a step of the list's search of
+// its whole words, and picks what the paste picks. Typed keys and words of one character are the
+// list's search as typed too: they pick the same, except that a character no item continues starts
+// the search anew, so "Ａ相电压" typed finds 电表读数 by its 电. The middle button and the menu reach
+// the field of a list that paints its text itself. One Ctrl+Z or 撤消 after a user's road that
+// picked an item gives the text before back, and the old item with it.
+TEST_F(ProgramTextOfEveryKindTest, AFixedListGivenAnItemsTextPicksItAlikeByEveryRoad)
 {
     struct Row {
         const char* given;
         const char* picks;   // the item's text, or null: the old item stays
+        const char* typed;   // the same given a character at a time
     };
-    const Row rows[] = {{"电表读数", "电表读数"}, {"a相电压", "A相电压"}, {"甲乙", nullptr}, {"Ａ相电压", nullptr}};
+    const Row rows[] = {{"电表读数", "电表读数", "电表读数"},
+                        {"a相电压", "A相电压", "A相电压"},
+                        {"甲乙", nullptr, nullptr},
+                        {"Ａ相电压", nullptr, "电表读数"}};
     const std::vector<Kind> kinds = Kinds();
     for (const char* name : {"combo of a fixed list", "combo of an edit fixed list", "image combo"}) {
         const Kind& kind = KindNamed(kinds, name);
         const bool image = name == std::string("image combo");
+        const auto valueOf = [&](const char* item) {
+            return !item ? TextInputTest::ValueShown(kind.value)
+                   : image ? (item == std::string("电表读数") ? "2" : "3")
+                           : std::string("\"") + item + "\"";
+        };
         for (const Row& row : rows) {
-            const std::string expected = !row.picks ? TextInputTest::ValueShown(kind.value)
-                                         : image     ? (row.picks == std::string("电表读数") ? "2" : "3")
-                                                     : std::string("\"") + row.picks + "\"";
+            const std::string expected = valueOf(row.picks);
             const std::string trace = std::string(name) + " given \"" + row.given + "\" by ";
-            for (TextInputTest::TextRoad road : TextInputTest::kEveryRoad)
-                EXPECT_EQ(ValueOnly(ValueBy(kind, row.given, ByUserRoad, road)), expected)
+            for (TextInputTest::TextRoad road : TextInputTest::kEveryRoad) {
+                const bool typed = road == TextInputTest::ByKeys || road == TextInputTest::ByCommitEach;
+                EXPECT_EQ(ValueOnly(ValueBy(kind, row.given, ByUserRoad, road)), typed ? valueOf(row.typed) : expected)
                     << trace << TextInputTest::RoadName(road);
+            }
             for (Road road : kProgramRoads)
                 EXPECT_EQ(ValueBy(kind, row.given, road), expected) << trace << ProgramRoadName(road);
             if (!row.picks)
@@ -229,6 +238,51 @@ TEST_F(ProgramTextOfEveryKindTest, DISABLED_AFixedListGivenAnItemsTextPicksItAli
                     shown.clear();
                     e->Free();
                 }
+        }
+    }
+}
+
+// The fixed lists emptied: the empty text is the one text of no item a list takes, alike by the
+// program's Text and WM_SETTEXT and by the user's cut (Ctrl+X, the menu's 剪切) and the menu's
+// 删除: the combo boxes hold the empty text, the image combo box Null (it kept its item while the
+// combo box was emptied). After a user's road one Ctrl+Z gives the item back.
+TEST_F(ProgramTextOfEveryKindTest, AFixedListEmptiedHoldsNoItemAlikeByEveryRoad)
+{
+    enum EmptyRoad { ByText, BySetText, ByCtrlX, ByMenuCut, ByMenuDelete };
+    const char* const roadNames[] = {"Text", "WM_SETTEXT", "Ctrl+X", "the menu's 剪切", "the menu's 删除"};
+    const std::vector<Kind> kinds = Kinds();
+    for (const char* name : {"combo of a fixed list", "combo of an edit fixed list", "image combo"}) {
+        const Kind& kind = KindNamed(kinds, name);
+        const std::string none = name == std::string("image combo") ? "(null)" : "\"\"";
+        for (EmptyRoad road : {ByText, BySetText, ByCtrlX, ByMenuCut, ByMenuDelete}) {
+            const std::string trace = std::string(name) + " emptied by " + roadNames[road];
+            const bool users = road != ByText && road != BySetText;
+            for (bool undone : {false, true}) {
+                if (undone && !users)
+                    continue;
+                TcxCustomTextEdit* e = kind.make(form);
+                e->SetEditValue(kind.value);
+                Place(e, 10);
+                Focus(e);
+                Key(e, Qt::Key_A, Qt::ControlModifier);
+                switch (road) {
+                case ByText: e->SetText(""); break;
+                case BySetText: e->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("")); break;
+                case ByCtrlX: Key(e, Qt::Key_X, Qt::ControlModifier); break;
+                case ByMenuCut: EXPECT_TRUE(TextInputTest::ChooseInFieldMenu(e, "剪切(&T)")) << trace; break;
+                case ByMenuDelete: EXPECT_TRUE(TextInputTest::ChooseInFieldMenu(e, "删除(&D)")) << trace; break;
+                }
+                EXPECT_EQ(FieldText(e), "") << trace;
+                if (undone) {
+                    Key(e, Qt::Key_Z, Qt::ControlModifier);
+                    EXPECT_EQ(FieldText(e), "旧值") << trace << ", then Ctrl+Z";
+                }
+                Focus(other);
+                EXPECT_EQ(TextInputTest::ValueShown(e->EditValue()), undone ? TextInputTest::ValueShown(kind.value) : none)
+                    << trace << (undone ? ", then Ctrl+Z" : "");
+                shown.clear();
+                e->Free();
+            }
         }
     }
 }

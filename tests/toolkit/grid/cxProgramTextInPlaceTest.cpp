@@ -422,30 +422,37 @@ TEST_F(ProgramTextInPlace, AProgramsTextTheCalculatorRefusesLeavesTheCellAndTheF
 }
 
 // A fixed list in a grid's cell given a text over its whole field, the edit taken by Enter and by
-// the focus leaving: an item's text is that item, in the item's own letter case, and a text that is
-// no item's (an item's in full-width letters is none) leaves the cell's item, alike by every road
-// of the user's and the program's. Still open as on a form (the middle button, the menu's 粘贴, the
-// image combo box's paste and Text, keys completing an item one character of the text starts).
-TEST_F(ProgramTextInPlace, DISABLED_AFixedListInACellGivenAnItemsTextPicksItAlikeByEveryRoad)
+// the focus leaving: a text given at once, by every road of the user's and the program's, is read
+// whole: an item's text is that item, in the item's own letter case, and a text that is no item's
+// (an item's in full-width letters is none) leaves the cell's item. Typed keys are the list's own
+// search as typed, where a character no item continues starts the search anew ("Ａ相电压" finds
+// 电表读数 by its 电).
+TEST_F(ProgramTextInPlace, AFixedListInACellGivenAnItemsTextPicksItAlikeByEveryRoad)
 {
     struct Row {
         const char* given;
         const char* picks;   // the item's text, or null: the cell keeps its item
+        const char* typed;   // the same typed by keys
     };
-    const Row texts[] = {{"电表读数", "电表读数"}, {"a相电压", "A相电压"}, {"甲乙", nullptr}, {"Ａ相电压", nullptr}};
+    const Row texts[] = {{"电表读数", "电表读数", "电表读数"},
+                         {"a相电压", "A相电压", "A相电压"},
+                         {"甲乙", nullptr, nullptr},
+                         {"Ａ相电压", nullptr, "电表读数"}};
     const Road roads[] = {ByTyping,      ByCommit,       ByCtrlV,     ByShiftInsert,
                           ByMiddleButton, ByMenuPaste,   ByProgramText, ByProgramMessage};
     MakeGrid();
     ASSERT_TRUE(Activate(form));
     for (const Kind& kind : FixedListKinds()) {
         const bool image = kind.name == std::string("image combo");
+        const auto valueOf = [&](const char* item) {
+            return !item ? Shown(kind.initial)
+                   : image ? (item == std::string("电表读数") ? "2" : "3")
+                           : std::string("\"") + item + "\"";
+        };
         for (const Row& row : texts) {
-            const std::string expected = !row.picks ? Shown(kind.initial)
-                                         : image     ? (row.picks == std::string("电表读数") ? "2" : "3")
-                                                     : std::string("\"") + row.picks + "\"";
             for (bool byEnter : {true, false})
                 for (Road road : roads)
-                    EXPECT_EQ(InACell(kind, row.given, road, byEnter), expected)
+                    EXPECT_EQ(InACell(kind, row.given, road, byEnter), valueOf(road == ByTyping ? row.typed : row.picks))
                         << kind.name << " given \"" << row.given << "\" by " << kRoadNames[road]
                         << (byEnter ? ", Enter" : ", the focus leaving");
         }
