@@ -32,6 +32,7 @@ using kindtest::GridHost;
 
 struct Roads : TextInputTest {
     using TextFamilyTest::Field;
+    using TextFamilyTest::Key;
     using TextInputTest::Give;
     using TextInputTest::RoadName;
     using TextInputTest::TextRoad;
@@ -318,6 +319,55 @@ protected:
         }
     }
 
+    // A text no item has given by each road: the old item stays, the value untouched.
+    void PlayNoItemsText(Host h, const std::string& kindName, const std::vector<const char*>& texts,
+                         const std::vector<Roads::TextRoad>& roads)
+    {
+        const std::vector<ListKind> kinds = ListKinds();
+        for (std::size_t k = 0; k < kinds.size(); ++k) {
+            const ListKind& kind = kinds[k];
+            if (kind.name != kindName)
+                continue;
+            for (const char* text : texts)
+                for (Roads::TextRoad road : roads) {
+                    const Seen seen = Try(h, int(k), kind, text, road, nullptr);
+                    EXPECT_EQ(seen.stored, Shown(kind.initial)) << kind.name << " " << HostName(h) << " given \"" << text
+                                                                << "\" by " << Roads::RoadName(road) << " (field \""
+                                                                << seen.field << "\")";
+                }
+        }
+    }
+    // The list's whole text taken away by the user's cut (Ctrl+X, the menu's 剪切) or the menu's
+    // 删除: no item (the combo boxes' empty text, the image combo box's Null), and one undo by either
+    // road gives the item back.
+    enum EmptyRoad { ByCtrlX, ByMenuCut, ByMenuDelete };
+    void PlayEmptied(Host h, const std::string& kindName, const std::vector<EmptyRoad>& by = {ByCtrlX, ByMenuCut, ByMenuDelete})
+    {
+        const std::vector<ListKind> kinds = ListKinds();
+        const std::pair<const char*, GiveBy> roads[] = {
+            {"Ctrl+X", [](TcxCustomTextEdit* e) { Roads::Key(e, Qt::Key_X, Qt::ControlModifier); }},
+            {"the menu's 剪切", [](TcxCustomTextEdit* e) { EXPECT_TRUE(Roads::ChooseInFieldMenu(e, "剪切(&T)")); }},
+            {"the menu's 删除", [](TcxCustomTextEdit* e) { EXPECT_TRUE(Roads::ChooseInFieldMenu(e, "删除(&D)")); }},
+        };
+        for (std::size_t k = 0; k < kinds.size(); ++k) {
+            const ListKind& kind = kinds[k];
+            if (kind.name != kindName)
+                continue;
+            for (EmptyRoad road : by) {
+                const auto& [name, give] = roads[road];
+                const std::string trace = std::string(kind.name) + " " + HostName(h) + " emptied by " + name;
+                const Seen seen = Try(h, int(k), kind, give, nullptr);
+                EXPECT_EQ(seen.field, "") << trace;
+                EXPECT_TRUE(seen.stored == "(null)" || seen.stored == "\"\"") << trace << ": " << seen.stored;
+                for (Roads::UndoRoad undo : {Roads::ByCtrlZ, Roads::ByMenuUndo}) {
+                    const Seen back = Try(h, int(k), kind, give, &undo);
+                    EXPECT_EQ(back.undone, kItems[0]) << trace << ", then " << Roads::UndoName(undo);
+                    EXPECT_EQ(back.stored, Shown(kind.initial)) << trace << ", then " << Roads::UndoName(undo);
+                }
+            }
+        }
+    }
+
     // A word an input method composed in the kind's field and commits after the focus left it.
     void CommitAfterTheFocusLeft(Host h, const std::string& kindName);
 
@@ -348,27 +398,97 @@ protected:
 
 TEST_P(ListTexts, AnItemsTextIsThatItemByEveryRoad)
 {
-    const Host h = GetParam();
-    PlayHost(h, "combo of an edit fixed list", {{"电表读数", 1}, {"A相电压", 2}}, kEveryRoad, kBothUndos);
-    // The fixed list's middle button and menu are being mended (their table stands with the
-    // editors' tests, kept aside).
-    PlayHost(h, "combo of a fixed list", {{"电表读数", 1}, {"a相电压", 2}, {"A相电压", 2}},
-             {Roads::ByKeys, Roads::ByOneCommit, Roads::ByCommitEach, Roads::ByCommitWords, Roads::ByPaste,
-              Roads::ByShiftInsert},
-             {Roads::ByCtrlZ});
+    for (const char* kind : {"combo of a fixed list", "combo of an edit fixed list", "image combo"})
+        PlayHost(GetParam(), kind, {{"电表读数", 1}, {"a相电压", 2}, {"A相电压", 2}}, kEveryRoad, kBothUndos);
 }
 
-// Fault (kept disabled for the lead): a combo box of an edit fixed list (items 旧值, 电表读数,
-// A相电压) holding 旧值, on a form or in a grid's cell, all of its text selected; type "a相电压" by
-// keys, or commit it by an input method (whole, a character or a word at a time), then leave
-// (Tab, Enter). Expected: the value the same text pasted by Ctrl+V or Shift+Insert gives, the item's
-// own text "A相电压". Seen: "a相电压" stored (the paste stores "A相电压"): one text, two values.
-TEST_P(ListTexts, DISABLED_AnEditFixedListsItemInAnotherLetterCaseTypedIsWhatItsPasteGives)
+// A text no item has (ideographs no item starts with, an item's text in full-width letters) given
+// at once, or typed where no item starts with its characters: the list keeps its item. (As a
+// filter value the combo box is an edit list, which takes any text.)
+TEST_P(ListTexts, ATextNoItemHasLeavesTheItem)
 {
-    if (GetParam() == Host::FilterValue)
-        GTEST_SKIP() << "as a filter value the combo box is an edit list";
-    PlayHost(GetParam(), "combo of an edit fixed list", {{"a相电压", 2}},
-             {Roads::ByKeys, Roads::ByOneCommit, Roads::ByCommitEach, Roads::ByCommitWords}, {});
+    const std::vector<Roads::TextRoad> atOnce = {Roads::ByOneCommit,    Roads::ByCommitWords, Roads::ByPaste,
+                                                 Roads::ByShiftInsert,  Roads::ByMiddleButton, Roads::ByMenuPaste};
+    for (const char* kind : {"combo of a fixed list", "combo of an edit fixed list", "image combo"}) {
+        if (GetParam() == Host::FilterValue && kind != std::string("image combo"))
+            continue;
+        PlayNoItemsText(GetParam(), kind, {"甲乙", "Ａ相电压"}, atOnce);
+        PlayNoItemsText(GetParam(), kind, {"甲乙"}, {Roads::ByKeys, Roads::ByCommitEach});
+    }
+}
+
+// A list emptied by the user's cut or the menu's 删除 holds no item, and one undo gives it back.
+TEST_P(ListTexts, AListEmptiedHoldsNoItemAndOneUndoGivesItBack)
+{
+    for (const char* kind : {"combo of a fixed list", "combo of an edit fixed list"})
+        if (GetParam() != Host::FilterValue)
+            PlayEmptied(GetParam(), kind);
+    if (GetParam() == Host::Form)
+        PlayEmptied(GetParam(), "image combo");
+    else
+        PlayEmptied(GetParam(), "image combo", {ByMenuDelete});
+}
+
+// Fault (kept disabled for the lead): an image combo box (items 旧值, 电表读数, A相电压 of values 1
+// to 3) in a grid's cell (one record or many) or as a filter builder's value, holding 1, its
+// editor opened (F2, Enter) and its text all selected: Ctrl+X or the field menu's 剪切, then Enter.
+// Expected: no item (Null), as the menu's 删除 gives there and every road gives on a form. Seen: the
+// field is empty but the value stays 1.
+TEST_P(ListTexts, DISABLED_AnImageComboInPlaceCutHoldsNoItem)
+{
+    if (GetParam() == Host::Form)
+        GTEST_SKIP() << "on a form the cut holds no item";
+    PlayEmptied(GetParam(), "image combo", {ByCtrlX, ByMenuCut});
+}
+
+// The mouse at the list's pixels, where it paints its text (the widget under the point, whatever
+// it is): the middle button pastes the item's text as Ctrl+V does, and the menu a right click opens
+// there pastes (粘贴) and takes it back (撤消) as the field's own menu does.
+TEST_P(ListTexts, TheMouseOnTheListsTextPastesAndUndoesAsTheField)
+{
+    const auto under = [](TcxCustomTextEdit* e, QPoint& at) -> QWidget* {
+        QWidget* top = e->Peer();
+        at = QPoint(top->width() / 3, top->height() / 2);
+        QWidget* w = top->childAt(at);
+        if (!w)
+            return top;
+        at = w->mapFrom(top, at);
+        return w;
+    };
+    const GiveBy middle = [under](TcxCustomTextEdit* e) {
+        Clipboard()->SetAsText("电表读数");
+        QPoint at;
+        QWidget* w = under(e, at);
+        QTest::mouseClick(w, Qt::MiddleButton, Qt::NoModifier, at);
+        vcl::DrainPostedMessages();
+    };
+    const GiveBy menuPaste = [under](TcxCustomTextEdit* e) {
+        Clipboard()->SetAsText("电表读数");
+        QPoint at;
+        QWidget* w = under(e, at);
+        EXPECT_TRUE(Roads::ChooseInMenuAt(w, at, "粘贴(&P)")) << "no 粘贴 at the list's text";
+    };
+    const std::vector<ListKind> kinds = ListKinds();
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const ListKind& kind = kinds[k];
+        if (std::string(kind.name).rfind("units", 0) == 0)
+            continue;
+        const std::string item = kind.image ? "2" : "\"电表读数\"";
+        for (const auto& [name, give] : {std::pair{"the middle button", middle}, std::pair{"the menu's 粘贴", menuPaste}}) {
+            const Seen seen = Try(GetParam(), int(k), kind, give, nullptr);
+            EXPECT_EQ(seen.stored, item) << kind.name << " " << HostName(GetParam()) << ", " << name << " at its text";
+            const GiveBy thenUndo = [give = give, under](TcxCustomTextEdit* e) {
+                give(e);
+                QPoint at;
+                QWidget* w = under(e, at);
+                EXPECT_TRUE(Roads::ChooseInMenuAt(w, at, "撤消(&U)")) << "no 撤消 at the list's text";
+            };
+            const Seen back = Try(GetParam(), int(k), kind, thenUndo, nullptr);
+            EXPECT_EQ(back.field, kItems[0]) << kind.name << " " << HostName(GetParam()) << ", " << name << ", then 撤消 at its text";
+            EXPECT_EQ(back.stored, Shown(kind.initial)) << kind.name << " " << HostName(GetParam()) << ", " << name
+                                                        << ", then 撤消 at its text";
+        }
+    }
 }
 
 // An input method's sequences as a user's pinyin gives them, over the whole field: a composition
@@ -414,9 +534,7 @@ TEST_P(ListTexts, AnInputMethodsSequencesGiveTheItem)
             EXPECT_EQ(seen.stored, item) << kind.name << ", " << name << " (field \"" << seen.field << "\")";
             const Seen back = Try(GetParam(), int(k), kind, give, &ctrlZ);
             EXPECT_EQ(back.undone, kItems[0]) << kind.name << ", " << name << ", then Ctrl+Z";
-            if (!kind.image) {   // the image combo box's undo of a picked item is being mended
-                EXPECT_EQ(back.stored, Shown(kind.initial)) << kind.name << ", " << name << ", then Ctrl+Z";
-            }
+            EXPECT_EQ(back.stored, Shown(kind.initial)) << kind.name << ", " << name << ", then Ctrl+Z";
         }
     }
 }
@@ -478,20 +596,8 @@ TEST_P(ListTexts, AWordCommittedAfterTheFocusLeftIsTheItem)
 {
     if (GetParam() == Host::FilterValue)
         GTEST_SKIP() << "the builder's value editor ends as its focus goes";
-    for (const char* kind : {"combo of a fixed list", "combo of an edit fixed list"})
+    for (const char* kind : {"combo of a fixed list", "combo of an edit fixed list", "image combo"})
         CommitAfterTheFocusLeft(GetParam(), kind);
-}
-
-// Fault (kept disabled for the lead): an image combo box (items 旧值, 电表读数, A相电压 of values 1 to
-// 3) holding 1, on a form or in a grid's cell, all of its text selected; an input method composes
-// 电表读数 there, the focus goes to another field, and the input method then commits 电表读数 to the
-// field it was composed in. Expected: the value 2, as the fixed-list combo box takes the same late
-// word. Seen: the value stays 1.
-TEST_P(ListTexts, DISABLED_AWordCommittedAfterTheFocusLeftAnImageComboIsTheItem)
-{
-    if (GetParam() == Host::FilterValue)
-        GTEST_SKIP() << "the builder's value editor ends as its focus goes";
-    CommitAfterTheFocusLeft(GetParam(), "image combo");
 }
 
 // Fault (kept disabled for the lead): a combo box of a fixed list or of an edit fixed list (or an
