@@ -5,7 +5,7 @@
 // time or a word at a time; Ctrl+V, Shift+Insert, the middle button and the field menu's 粘贴; the
 // word an input method commits after the focus left; the host program's PasteFromClipboard,
 // SelText and EditValue while the editor is open), on
-// a form, in place in a vertical grid's cell and as a filter builder's value: what is stored is
+// a form, in place in a vertical grid's cell (of one record and of many) and as a filter builder's value: what is stored is
 // what the reference road stores (the whole text pasted, read once), and one Ctrl+Z after a text
 // the user (or the program on the user's behalf) gave at once gives back the text before it.
 #include "tests/common/FocusKeys.h"
@@ -25,6 +25,7 @@
 #include "toolkit/editors/cxCalcEdit.h"
 #include "toolkit/editors/cxMRUEdit.h"
 #include "toolkit/grid/cxFilterControl.h"
+#include "toolkit/grid/cxVirtualVGrid.h"
 
 #include <algorithm>
 #include <cctype>
@@ -344,13 +345,24 @@ protected:
     {
         return AddRowsOfKinds(to, Kinds());
     }
-    void MakeGrid()
+    // `manyRecords`: a grid of records side by side, two of them, the last one focused (the value
+    // read and written is the focused record's).
+    void MakeGrid(bool manyRecords = false)
     {
-        grid = new TcxVerticalGrid(form);
+        if (manyRecords) {
+            auto* v = new TcxVirtualVerticalGrid(form);
+            v->SetLayoutStyle(lsMultiRecordView);
+            v->OptionsView()->SetValueWidth(150);
+            grid = v;
+        } else {
+            grid = new TcxVerticalGrid(form);
+        }
         grid->SetBounds(10, 10, 480, 260);
         grid->SetParent(form);
         rows = AddKindRows(grid);
-        grid->DataController()->SetRecordCount(1);
+        grid->DataController()->SetRecordCount(manyRecords ? 2 : 1);
+        if (manyRecords)
+            grid->DataController()->ChangeFocusedRowIndex(1);
         grid->HandleNeeded();
         grid->LayoutChanged();
     }
@@ -525,7 +537,7 @@ protected:
         return TakeFilterValue(kind, c);
     }
 
-    TcxVerticalGrid* grid = nullptr;
+    TcxCustomVerticalGrid* grid = nullptr;
     std::map<std::string, TcxEditorRow*> rows;
     HostGrid* host = nullptr;
     TcxFilterControl* builder = nullptr;
@@ -605,6 +617,16 @@ TEST_P(TextRoads, OnAForm)
 TEST_P(TextRoads, InAVerticalGridsCell)
 {
     MakeGrid();
+    ASSERT_TRUE(Activate(form));
+    PlayTable(GetParam(), [this](int, const Kind& kind, const Text& text, Road road, Given& g) {
+        return InAGridCell(kind, text, road, g);
+    }, true);
+}
+
+// The same in a grid of many records side by side, in the focused one.
+TEST_P(TextRoads, InACellOfManyRecords)
+{
+    MakeGrid(true);
     ASSERT_TRUE(Activate(form));
     PlayTable(GetParam(), [this](int, const Kind& kind, const Text& text, Road road, Given& g) {
         return InAGridCell(kind, text, road, g);
@@ -884,6 +906,119 @@ TEST_F(TextsInEveryHost, EveryTextGivenInPlaceIsOneStepForCtrlZAndTheMenusUndo)
                     EXPECT_EQ(CloseIn(h, kind, c, onForm), untouched) << name << ": the value on leaving, as left untouched";
                     shown.clear();
                 }
+}
+
+// The same for the kinds beside them, on a form too: the lists, the link, the button, the masks,
+// the spins and the calculator. Each text given at once is one step back by either undo.
+TEST_F(TextsInEveryHost, EveryKindsTextGivenAtOnceIsOneStepForCtrlZAndTheMenusUndo)
+{
+    MakeHosts();
+    ASSERT_TRUE(Activate(form));
+    // The kind, the text given, and the value it holds first (a mask's, one that fits it).
+    struct Sample {
+        const char* kind;
+        const char* text;
+        const char* initial = nullptr;
+    };
+    const Sample samples[] = {
+        {"hyperlink", "电表读数"},
+        {"button", "电表读数"},
+        {"combo", "电表读数"},
+        {"mru", "电表读数"},
+        {"mask 0000-00", "6543-21", "1234-56"},
+        {"mask \\d{3}-\\d{2}", "543-21", "123-45"},
+        {"mask [0-9]+(\\.[0-9]{1,2})?", "12.5"},
+        {"integer spin", "12,345"},
+        {"calculator", "1,234.50"},
+        {"text", "１２。５"},
+        {"currency", "－42"},
+        {"date", "０９９９－１２－３１"},
+    };
+    const Roads::TextRoad roads[] = {Roads::ByOneCommit, Roads::ByPaste, Roads::ByShiftInsert, Roads::ByMiddleButton,
+                                     Roads::ByMenuPaste};
+    for (Host h : {Form, Cell, FilterValue})
+        for (const auto& [kindName, text, initial] : samples)
+            for (Roads::TextRoad road : roads)
+                for (Roads::UndoRoad undo : {Roads::ByCtrlZ, Roads::ByMenuUndo}) {
+                    const auto [k, kind] = KindNamed(kindName, initial ? Variant(std::string(initial)) : Variant());
+                    if (h == FilterValue && !Filterable(kind))
+                        continue;
+                    const std::string name = std::string(HostName(h)) + ", " + kindName + " \"" + text + "\" by " +
+                                             Roads::RoadName(road) + ", then " + Roads::UndoName(undo);
+                    TcxConditionViewInfo* c = nullptr;
+                    TcxCustomTextEdit* onForm = nullptr;
+                    TcxCustomTextEdit* e = OpenIn(h, k, kind, c, onForm);
+                    ASSERT_NE(e, nullptr) << name << ": no editor opened";
+                    const std::string untouched = CloseIn(h, kind, c, onForm);
+                    e = OpenIn(h, k, kind, c, onForm);
+                    ASSERT_NE(e, nullptr) << name << ": no editor opened again";
+                    const std::string before = FieldText(e);
+                    Roads::Give(e, QString::fromUtf8(text), road);
+                    const std::string changed = FieldText(e);
+                    EXPECT_NE(changed, before) << name << ": the text changed nothing";
+                    Roads::UndoBy(e, undo);
+                    EXPECT_EQ(FieldText(e), before) << name << " (changed to \"" << changed << "\")";
+                    EXPECT_EQ(CloseIn(h, kind, c, onForm), untouched) << name << ": the value on leaving, as left untouched";
+                    shown.clear();
+                }
+}
+
+// An input method's composition that grows before its commit, or that is cancelled and another
+// committed, gives what the whole text pasted gives, in every kind and host.
+TEST_F(TextsInEveryHost, APreeditGrownOrCancelledThenCommittedGivesWhatThePasteGives)
+{
+    MakeHosts();
+    ASSERT_TRUE(Activate(form));
+    const std::pair<const char*, const char*> samples[] = {
+        {"text", "电表读数"},       {"memo", "电表读数"},          {"hyperlink", "电表读数"},
+        {"button", "电表读数"},     {"combo", "电表读数"},         {"mru", "电表读数"},
+        {"mask 0000-00", "６５４３２１"}, {"mask \\d{3}-\\d{2}", "54321"}, {"integer spin", "12,345"},
+        {"float spin", "1，234。50"}, {"currency", "－42"},         {"calculator", "１２。５"},
+        {"time", "０９：１５"},     {"date", "24年3月5日"},        {"date mask", "２０２４－０３－０５"},
+    };
+    const std::pair<const char*, std::function<void(const QString&)>> sequences[] = {
+        {"a composition grown, then committed",
+         [](const QString& t) {
+             TestInputMethod im(TestInputMethod::Commits);
+             for (const char* preedit : {"d", "di", "dian"})
+                 im.Compose(preedit);
+             im.Commit(t);
+         }},
+        {"a composition cancelled, then another committed",
+         [](const QString& t) {
+             TestInputMethod im(TestInputMethod::Commits);
+             im.Compose("xx");
+             im.Compose({});
+             im.Compose("yy");
+             im.Commit(t);
+         }},
+    };
+    for (Host h : {Form, Cell, FilterValue})
+        for (const auto& [kindName, text] : samples) {
+            const auto [k, kind] = KindNamed(kindName);
+            if (h == FilterValue && !Filterable(kind))
+                continue;
+            TcxConditionViewInfo* c = nullptr;
+            TcxCustomTextEdit* onForm = nullptr;
+            TcxCustomTextEdit* e = OpenIn(h, k, kind, c, onForm);
+            ASSERT_NE(e, nullptr) << HostName(h) << ", " << kindName << ": no editor opened";
+            const std::string untouched = CloseIn(h, kind, c, onForm);
+            e = OpenIn(h, k, kind, c, onForm);
+            ASSERT_NE(e, nullptr) << HostName(h) << ", " << kindName << ": no editor opened";
+            Roads::Give(e, QString::fromUtf8(text), Roads::ByPaste);
+            const std::string reference = CloseIn(h, kind, c, onForm);
+            EXPECT_NE(reference, untouched) << HostName(h) << ", " << kindName << " \"" << text << "\": the paste changed nothing";
+            shown.clear();
+            for (const auto& [name, sequence] : sequences) {
+                e = OpenIn(h, k, kind, c, onForm);
+                ASSERT_NE(e, nullptr) << HostName(h) << ", " << kindName << ": no editor opened";
+                sequence(QString::fromUtf8(text));
+                vcl::DrainPostedMessages();
+                EXPECT_EQ(CloseIn(h, kind, c, onForm), reference)
+                    << HostName(h) << ", " << kindName << " \"" << text << "\", " << name;
+                shown.clear();
+            }
+        }
 }
 
 // A float that does not read, typed into a filter value's spin editor, goes back to the value
