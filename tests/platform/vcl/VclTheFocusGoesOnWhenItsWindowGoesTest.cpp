@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -137,6 +138,63 @@ TEST_F(FocusGoesOn, TheFocusedFieldFreedTheKeysGoToTheFirstFieldInTabOrder)
         if (HasFatalFailure())
             return;
     }
+}
+
+// The focused field disabled or hidden by its own key handler or by the program outside any
+// event: what the user types then never lands in the field that no longer takes input.
+struct HideWay {
+    const char* how;
+    bool hide, byItsKey;
+};
+
+void FocusGoesOnTypeAfter(FocusGoesOn& t, std::initializer_list<HideWay> ways)
+{
+    for (const HideWay& way : ways) {
+        SCOPED_TRACE(way.how);
+        TEdit* e = FocusGoesOn::Edit(t.form, 100);
+        e->SetFocus();
+        ASSERT_TRUE(SpinUntil([&] { return e->Focused(); }));
+        const auto act = [e, hide = way.hide] {
+            if (hide)
+                e->SetVisible(false);
+            else
+                e->SetEnabled(false);
+        };
+        if (way.byItsKey) {
+            e->OnKeyDown = [act](rtl::TObject*, std::uint16_t& key, TShiftState) {
+                if (key == VK_F9)
+                    act();
+            };
+            QTest::keyClick(e->Peer(), Qt::Key_F9);
+        } else {
+            act();
+        }
+        Settle();
+        if (QWidget* focus = QApplication::focusWidget())
+            QTest::keyClicks(focus, "ab");
+        EXPECT_EQ(e->Text(), "") << "typed into a field " << (way.hide ? "hidden" : "disabled")
+                                 << "; focus in " << testkeys::Describe(QApplication::focusWidget());
+        e->Free();
+        Settle();
+    }
+}
+
+TEST_F(FocusGoesOn, TheFocusedFieldDisabledTakesNoMoreKeys)
+{
+    FocusGoesOnTypeAfter(*this, {{"disabled by its own key handler", false, true},
+                                 {"disabled by the program outside any event", false, false}});
+}
+
+// Fault (kept disabled for the lead): a form with fields; the focused field is hidden
+// (SetVisible(false)) by its own key handler or by the program outside any event, then the user
+// types "ab". Expected: the keys reach no hidden field (the focus leaves it, as it leaves a
+// disabled one, for the form or a field the user sees). Seen: the hidden field keeps the focus and
+// takes "ab"; a toolkit editor hidden so posts nothing either (the host table's row "spin editor:
+// SetVisible(false) after a typed value" fires no handler).
+TEST_F(FocusGoesOn, DISABLED_TheFocusedFieldHiddenTakesNoMoreKeys)
+{
+    FocusGoesOnTypeAfter(*this, {{"hidden by its own key handler", true, true},
+                                 {"hidden by the program outside any event", true, false}});
 }
 
 // The focused field's window made again by its own key handler: it keeps the focus.

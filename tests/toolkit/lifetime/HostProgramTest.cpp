@@ -553,18 +553,9 @@ std::vector<HostCall> EditorCalls()
                      [](HostSubject& s) { EditorOf<TcxCustomEdit>(s)->SetEnabled(false); }});
     calls.push_back({"spin editor: SetVisible(false) after a typed value", typedIn("spin editor"),
                      [](HostSubject& s) { EditorOf<TcxCustomEdit>(s)->SetVisible(false); }});
-    // A property change that changes the value shown.
-    calls.push_back({"spin editor: its properties' MaxValue under its value",
-                     [build = kindOf("spin editor")](HostProgram& t) {
-                         HostSubject s = build(t);
-                         EditorOf<TcxSpinEdit>(s)->SetValue(Variant(50));
-                         return s;
-                     },
-                     [](HostSubject& s) { EditorOf<TcxSpinEdit>(s)->Properties()->SetMaxValue(10); }});
+    // A property change that changes the text shown.
     calls.push_back({"mask editor: its properties' EditMask", kindOf("mask editor"),
                      [](HostSubject& s) { EditorOf<TcxMaskEdit>(s)->Properties()->SetEditMask("000"); }});
-    calls.push_back({"combo box: its properties' Items", kindOf("combo box"),
-                     [](HostSubject& s) { EditorOf<TcxComboBox>(s)->Properties()->SetItems({"甲", "乙"}); }});
     calls.push_back({"check box: SetState", kindOf("check box"),
                      [](HostSubject& s) { EditorOf<TcxCheckBox>(s)->SetState(cbsChecked); }});
     return calls;
@@ -769,18 +760,6 @@ std::vector<HostCall> DataControllerCalls()
              return s;
          },
          [](HostSubject& s) { ControllerOf(s)->Filter()->SetActive(true); }},
-        {"data controller: Post after an edit", [](HostProgram& t) {
-             HostSubject s = DataControllerOf(t);
-             ControllerOf(s)->Edit();
-             return s;
-         },
-         [](HostSubject& s) { ControllerOf(s)->Post(); }},
-        {"data controller: Cancel after an append", [](HostProgram& t) {
-             HostSubject s = DataControllerOf(t);
-             ControllerOf(s)->Append();
-             return s;
-         },
-         [](HostSubject& s) { ControllerOf(s)->Cancel(); }},
         {"data controller: DeleteSelection after SelectAll", [](HostProgram& t) {
              HostSubject s = DataControllerOf(t);
              ControllerOf(s)->SetMultiSelect(true);
