@@ -351,4 +351,47 @@ TEST_F(LoopTurnsFree, AWorkersCallInATurnFreesAsAClickWould)
     dialog->Free();
 }
 
+// A form made in a turn and freed in it is destroyed at the next turn; its OnDestroy then frees
+// it again, frees a field that existed before the dialog and makes and frees a field of its own:
+// the form goes once, the old field waits for the click that opened the dialog, the new one goes.
+TEST_F(LoopTurnsFree, AFormATurnMadeWhoseOnDestroyFreesGoesOnce)
+{
+    TButton* act = nullptr;
+    TForm* dialog = Dialog(act);
+    int formGone = 0, oldGone = 0, newGone = 0;
+    auto* old = new Counted<TEdit>(form, oldGone);
+    old->SetParent(form);
+    int oldGoneAfterLoop = -1, formGoneInLoop = -1;
+    act->OnClick = [&](rtl::TObject*) {
+        auto* made = new Counted<TForm>(nullptr, formGone);
+        made->SetBounds(420, 300, 160, 100);
+        made->Show();
+        made->OnDestroy = [&, made](rtl::TObject*) {
+            made->Free();
+            old->Free();
+            auto* field = new Counted<TEdit>(dialog, newGone);
+            field->SetParent(dialog);
+            field->Free();
+        };
+        made->Free();
+    };
+    {
+        testmodal::TModalAnswer answer("the dialog whose turn makes a form");
+        answer.WhenShown()
+            .Then([act] { ClickIn(act); })
+            .Then([&] { formGoneInLoop = formGone; }, [&] { return formGone >= 1 && newGone >= 1; })
+            .Then([dialog] { dialog->SetModalResult(mrOk); });
+        OpenBy(Opener::Click, [&, dialog] {
+            dialog->ShowModal();
+            oldGoneAfterLoop = oldGone;
+        });
+    }
+    EXPECT_EQ(formGoneInLoop, 1);
+    EXPECT_EQ(formGone, 1);
+    EXPECT_EQ(newGone, 1);
+    EXPECT_EQ(oldGoneAfterLoop, 0);
+    EXPECT_EQ(oldGone, 1);
+    dialog->Free();
+}
+
 } // namespace loopturns
