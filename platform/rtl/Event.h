@@ -74,11 +74,22 @@ public:
     // event) runs to its end on a closure that is still whole. Calling a handler is a dispatch
     // (FreeDeferral.h): whatever it frees stays whole until the code that called it, and the code
     // that called that, has returned to the event loop, whatever road led here.
+    // Called while an object is torn down (FreeDeferral.h, InTeardown), a handler that raises
+    // is told to the application's handler and the teardown goes on as if it had returned
+    // (answering a value-initialised result): the code below it may be a destructor.
     R operator()(Args... args) const
     {
         const std::shared_ptr<const Function> running = fn_;
         const DispatchScope dispatch;
-        return (*running)(std::forward<Args>(args)...);
+        if (!InTeardown())
+            return (*running)(std::forward<Args>(args)...);
+        try {
+            return (*running)(std::forward<Args>(args)...);
+        } catch (...) {
+            ReportTeardownFailure();
+        }
+        if constexpr (!std::is_void_v<R>)
+            return R{};
     }
 
     friend bool operator==(const Event& a, const Event& b)

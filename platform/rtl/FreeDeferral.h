@@ -31,9 +31,17 @@ bool FreePending(const TObject* object);
 // How many objects wait on this thread.
 int PendingFreeCount();
 
-// Called inside a catch block when the delayed destruction of an object fails (its
-// BeforeDestruction raised): the application hands it to its exception handler. Without one the
-// failure is logged.
+// Called inside a catch block when a teardown fails (a BeforeDestruction or a handler it runs
+// raised): the application hands it to its exception handler. Without one the failure is logged.
 void SetReleaseFailureHandler(void (*handler)());
+
+// Whether this thread tears an object down (a Free, a delete, the deferred release) and the code
+// running belongs to that teardown (not to an event loop it opened, a box's). A handler called
+// then cannot stop it: nothing below a destructor takes a failure, and the objects after it must
+// still go. Its failure is told as a failed teardown is, and the teardown goes on (rtl::Event).
+bool InTeardown();
+// Tells the failure being handled (called inside a catch block) as a failed teardown: to the
+// application's handler on the event thread, to the log on another.
+void ReportTeardownFailure();
 
 } // namespace rtl

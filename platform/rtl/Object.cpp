@@ -75,6 +75,9 @@ struct PendingFrees {
     std::vector<Loop> loops;
     // The level of event loops each running dispatch began at, innermost last.
     std::vector<int> levelAtEntry;
+    // The loop level of the teardown running (-1: none): its handlers run at that level, those of
+    // a loop it opened (a box its OnDestroy shows) deeper.
+    int teardownLevel = -1;
 };
 
 void FinishMadeSinceIn(PendingFrees& p, std::uint64_t mark);
@@ -87,20 +90,17 @@ PendingFrees& P()
 
 void (*releaseFailureHandler)() = nullptr;
 
-// Called inside a catch block: the teardown that failed goes to the application's handler.
-void ReportTeardownFailure()
-{
-    try {
-        // The application's handler tells the user: only the event thread calls it.
-        if (!releaseFailureHandler || !TThread::IsMainThread())
-            throw;
-        releaseFailureHandler();
-    } catch (const std::exception& e) {
-        qWarning("rtl: a teardown failed: %s", e.what());
-    } catch (...) {
-        qWarning("rtl: a teardown failed");
-    }
-}
+// An object is torn down on this thread until the scope ends (InTeardown).
+class TeardownScope {
+public:
+    TeardownScope() : saved_(P().teardownLevel) { P().teardownLevel = QThread::currentThread()->loopLevel(); }
+    ~TeardownScope() { P().teardownLevel = saved_; }
+    TeardownScope(const TeardownScope&) = delete;
+    TeardownScope& operator=(const TeardownScope&) = delete;
+
+private:
+    int saved_;
+};
 
 // The object whose delete only destroys, torn down already (by Free or the deferred release);
 // set right before that delete and taken by it at once.
@@ -112,10 +112,12 @@ void DestroyTornDown(TObject* object)
     delete object;
 }
 
-// The delayed destruction of one object; a teardown that fails goes to the application's
-// handler, and the object is deleted all the same.
+// The destruction of one object, at once or delayed; a teardown that fails goes to the
+// application's handler, and the object is deleted all the same. So do the failures of the
+// handlers it runs (rtl::Event), from its BeforeDestruction and from its destructors alike.
 void Destroy(TObject* object)
 {
+    const TeardownScope teardown;
     try {
         object->BeforeDestruction();
     } catch (...) {
@@ -245,6 +247,26 @@ int PendingFreeCount() { return int(P().slot.size()); }
 
 void SetReleaseFailureHandler(void (*handler)()) { releaseFailureHandler = handler; }
 
+bool InTeardown()
+{
+    const int level = P().teardownLevel;
+    return level >= 0 && QThread::currentThread()->loopLevel() == level;
+}
+
+void ReportTeardownFailure()
+{
+    try {
+        // The application's handler tells the user: only the event thread calls it.
+        if (!releaseFailureHandler || !TThread::IsMainThread())
+            throw;
+        releaseFailureHandler();
+    } catch (const std::exception& e) {
+        qWarning("rtl: a teardown failed: %s", e.what());
+    } catch (...) {
+        qWarning("rtl: a teardown failed");
+    }
+}
+
 void NoteMade(const TObject* object)
 {
     if (OnEventThread()) {
@@ -308,13 +330,14 @@ void TObject::Free()
         // (a loop run inside this dispatch acts on them before it ends).
         if (OnEventThread())
             (void)LoopFinishes();
+        const TeardownScope teardown;
         FreeStarting();
         Withdraw();
         return;
     }
+    const TeardownScope teardown;
     FreeStarting();
-    BeforeDestruction();
-    DestroyTornDown(this);
+    Destroy(this);
 }
 
 void TObject::operator delete(TObject* object, std::destroying_delete_t)

@@ -177,13 +177,10 @@ void TCustomForm::ForgetForm()
 void TCustomForm::BeforeDestruction()
 {
     // Also a form withdrawn during a dispatch (which fires nothing else) hears of its end. What
-    // OnDestroy raises goes to the application's handler, as any handler's failure does, and the
-    // teardown goes on: the owned controls go while the form is whole.
-    try {
-        rtl::CallEvent(OnDestroy, this);
-    } catch (...) {
-        vcl::HandleCurrentException(this);
-    }
+    // OnDestroy raises goes to the application's handler, as a failure of any handler called in
+    // a teardown does (rtl::Event), and the teardown goes on: the owned controls go while the form
+    // is whole.
+    rtl::CallEvent(OnDestroy, this);
     const bool wasActive = active_ || (Screen && Screen->activeForm_ == this);
     ForgetForm();
     TWinControl::BeforeDestruction();

@@ -436,9 +436,16 @@ void TcxCustomDataController::Assign(TPersistent* source)
 }
 
 bool TcxCustomDataController::IsLoading() const { return owner_ && owner_->ComponentState().Contains(csLoading); }
+// Also while the control that owns it goes with its own owner (a form whose teardown frees the
+// rows it owns before the grid): nothing is left to show the data to.
 bool TcxCustomDataController::IsDestroying() const
 {
-    return destroying_ || (owner_ && owner_->ComponentState().Contains(csDestroying));
+    if (destroying_)
+        return true;
+    for (const TComponent* c = owner_; c; c = c->Owner())
+        if (c->ComponentState().Contains(csDestroying))
+            return true;
+    return false;
 }
 
 void TcxCustomDataController::SetOptions(TcxDataControllerOptions value)

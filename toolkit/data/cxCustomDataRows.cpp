@@ -645,9 +645,11 @@ void TcxCustomDataControllerInfo::EndUpdate()
     CheckChanges();
 }
 
+// A controller that is going loads, filters, sorts and groups nothing more: no one is left to
+// show the records to, and the data's handlers (a filter, a compare) must not run in its teardown.
 void TcxCustomDataControllerInfo::CheckChanges()
 {
-    if (!changes_.Empty() && lockCount_ == 0 && !infoCalculation_)
+    if (!changes_.Empty() && lockCount_ == 0 && !infoCalculation_ && !controller_->IsDestroying())
         Update();
 }
 

@@ -1,11 +1,13 @@
 // A form freed while its controls are in use (a text editor focused with typed text, a combo box
 // with its list open, a vertical grid editing a row with typed text), every event of those
 // controls and of their parts raising as it fires (a host whose handlers save what the user typed
-// and fail): the form is freed by a click on it, by a timer or by a worker thread's synchronized
-// call (the roads that end the program, the host's code outside any event among them: the
-// disabled test below). Whatever fires during the teardown, each failure is
-// told once (to the application's handler, or back at the host's own call),
-// and the form goes whole, after each of its fields; nothing waits afterwards.
+// and fail): the form is freed by a click on it, by the host's code outside any event, by a timer
+// or by a worker thread's synchronized call. Whatever fires during the teardown, each failure is
+// told once (to the application's handler, or back at the host's own call), and the form goes
+// whole, after each of its fields; nothing waits afterwards. The grid's data has no one to show
+// its records to once the form goes: none of the data's handlers (a filter, a compare, a record's
+// change, a display text) runs in that teardown. A row the host frees from a grid that stands
+// does refilter the records: a filter that raises then is told once and the row goes.
 #include "tests/toolkit/lifetime/EveryEvent.h"
 #include "tests/toolkit/lifetime/LifetimeTestSupport.h"
 
@@ -113,10 +115,6 @@ TEST_F(TeardownOfAFormInUse, EachFailureIsToldOnceAndTheFormGoesWholeAfterItsFie
         for (const auto& entry : hostroads::kHostRoads) {
             const HostRoad road = entry.first;
             const char* roadHow = entry.second;
-            // The disabled test below: the grid's filter handler raising ends the program outside
-            // any event, and with the combo box's list open.
-            if (road == HostRoad::OutsideAnyEvent || use == InUse::TheCombosListOpen)
-                continue;
             SCOPED_TRACE(std::string(usedHow) + ", freed " + (road == HostRoad::InsideAnEvent ? "by a click on it" : roadHow));
             order.clear();
             TForm* f = Doomed(use);
@@ -170,48 +168,142 @@ TEST_F(TeardownOfAFormInUse, EachFailureIsToldOnceAndTheFormGoesWholeAfterItsFie
     ExpectTheFormWorks();
 }
 
-// Fault (kept disabled for the lead): a form with a vertical grid whose data controller's
-// OnFilterRecord raises (a host whose filter reads what is going) is freed (1) by the host's code
-// outside any event, with a text editor focused (the same with the grid's editor open or a combo
-// box's list open), or (2) by a timer while a combo box's list on it is open (a worker's
-// synchronized call not tried yet). Expected: the
-// failure comes back to the host's call (1) or reaches the application's handler (2) once, and
-// the form goes whole after its grid. Seen: the removal of the grid's rows refilters the records
-// from the destructor of a row's editing container (TcxCustomInplaceEditContainer,
-// toolkit/grid/cxInplaceContainer.cpp, as it drops its data binding; in (2) inside the deferred
-// release pass, FinishPendingFrees), the handler's failure leaves that destructor and the program
-// ends in std::terminate. The other roads of the table above go whole.
-TEST_F(TeardownOfAFormInUse, DISABLED_AFormWhoseGridsFilterHandlerRaisesGoesWholeAndTellsIt)
+// The data's handlers of the grid on the doomed form, each raising once armed (a host whose
+// handler reads what is going). Each row also says what makes its handler run on a grid that
+// stands, so that a handler silent in the teardown is silent for the teardown's sake.
+struct DataHandler {
+    const char* name;
+    std::function<void(TcxVerticalGrid*, const std::function<void()>& ran)> hook;
+    std::function<void(TcxVerticalGrid*)> runs;
+};
+
+std::vector<DataHandler> DataHandlers()
+{
+    return {
+        {"OnFilterRecord",
+         [](TcxVerticalGrid* g, const std::function<void()>& ran) {
+             g->DataController()->SetOnFilterRecord([ran](TcxCustomDataController*, int, bool&) { ran(); });
+         },
+         [](TcxVerticalGrid* g) { g->DataController()->Refresh(); }},
+        // Three records sorted by the first row: a reload sorts them again.
+        {"OnCompare",
+         [](TcxVerticalGrid* g, const std::function<void()>& ran) {
+             TcxCustomDataController* data = g->DataController();
+             data->AppendRecord();
+             data->AppendRecord();
+             data->OnCompare = [ran](TcxCustomDataController*, int, int, int, const Variant&, const Variant&, int&) { ran(); };
+             data->ChangeSorting(0, soAscending);
+         },
+         [](TcxVerticalGrid* g) { g->DataController()->Refresh(); }},
+        {"OnRecordChanged",
+         [](TcxVerticalGrid* g, const std::function<void()>& ran) {
+             g->DataController()->OnRecordChanged = [ran](TcxCustomDataController*, int, int) { ran(); };
+         },
+         [](TcxVerticalGrid* g) { g->DataController()->SetValue(0, 0, Variant(std::string("z"))); }},
+        {"OnDataChanged",
+         [](TcxVerticalGrid* g, const std::function<void()>& ran) {
+             g->DataController()->OnDataChanged = [ran](TcxCustomDataController*) { ran(); };
+         },
+         [](TcxVerticalGrid* g) { g->DataController()->SetValue(0, 0, Variant(std::string("y"))); }},
+        {"a row's OnGetDisplayText",
+         [](TcxVerticalGrid* g, const std::function<void()>& ran) {
+             for (int i = 0; i < g->Rows()->GetCount(); ++i)
+                 if (auto* row = dynamic_cast<TcxEditorRow*>(g->Rows()->GetRow(i)))
+                     row->Properties()->OnGetDisplayText = [ran](TcxCustomEditorRowProperties*, int, std::string&) { ran(); };
+         },
+         [](TcxVerticalGrid* g) {
+             g->LayoutChanged();
+             g->Repaint();
+         }},
+    };
+}
+
+TEST_F(TeardownOfAFormInUse, NoneOfTheGridsDataHandlersRunsWhenItsFormGoes)
 {
     const std::pair<InUse, HostRoad> cases[] = {{InUse::TheTextEditorFocused, HostRoad::OutsideAnyEvent},
-                                                {InUse::TheCombosListOpen, HostRoad::FromATimer}};
-    for (const auto& [use, road] : cases) {
-        SCOPED_TRACE(hostroads::HostRoadName(road));
+                                                {InUse::TheGridsEditorOpen, HostRoad::OutsideAnyEvent},
+                                                {InUse::TheCombosListOpen, HostRoad::FromATimer},
+                                                {InUse::TheGridsEditorOpen, HostRoad::InsideAnEvent}};
+    for (const DataHandler& handler : DataHandlers())
+        for (const auto& [use, road] : cases) {
+            SCOPED_TRACE(std::string(handler.name) + ", the form freed " + hostroads::HostRoadName(road));
+            order.clear();
+            TForm* f = Doomed(use);
+            bool armed = false;
+            int ran = 0, raised = 0, told = 0;
+            handler.hook(grid, [&armed, &ran, &raised] {
+                ++ran;
+                if (!armed)
+                    return;
+                ++raised;
+                throw rtl::Exception("无法读取数据");
+            });
+            handler.runs(grid);
+            Spin();
+            EXPECT_GT(ran, 0) << "the handler never runs on the grid that stands";
+            Application->OnException = [&told](rtl::TObject*, rtl::Exception&) { ++told; };
+            hostroads::CallByHostRoad(road, *host, [&armed, &told, f] {
+                armed = true;
+                try {
+                    f->Free();
+                } catch (const rtl::Exception&) {
+                    ++told;
+                }
+            });
+            EXPECT_TRUE(SpinUntil([this] { return std::find(order.begin(), order.end(), "form") != order.end(); }))
+                << "the form never went";
+            armed = false;
+            Application->OnException = nullptr;
+            EXPECT_EQ(raised, 0) << "the handler ran in the teardown";
+            EXPECT_EQ(told, raised);
+            const auto whole = std::find(order.begin(), order.end(), "form");
+            EXPECT_TRUE(std::find(order.begin(), order.end(), "grid") < whole) << "the grid went after the form or never";
+            EXPECT_EQ(rtl::PendingFreeCount(), 0);
+        }
+    ExpectTheFormWorks();
+}
+
+// The host frees a row of a grid that stands, by every road: the records are filtered again
+// without the row's field, from the row's destruction, and the filter raises. The failure reaches
+// the application's handler once, the row goes and the grid goes on with the others.
+TEST_F(TeardownOfAFormInUse, ARowFreedFromAGridThatStandsWhoseFilterRaisesGoesAndTellsItOnce)
+{
+    for (const auto& [road, how] : hostroads::kHostRoads) {
+        SCOPED_TRACE(how);
         order.clear();
-        TForm* f = Doomed(use);
+        TForm* f = Doomed(InUse::TheTextEditorFocused);
         bool armed = false;
-        grid->DataController()->SetOnFilterRecord([&armed](TcxCustomDataController*, int, bool&) {
-            if (armed)
-                throw rtl::Exception("无法筛选");
+        int raised = 0, told = 0;
+        grid->DataController()->SetOnFilterRecord([&armed, &raised](TcxCustomDataController*, int, bool&) {
+            if (!armed)
+                return;
+            ++raised;
+            throw rtl::Exception("无法筛选");
         });
         Spin();
-        int told = 0;
         Application->OnException = [&told](rtl::TObject*, rtl::Exception&) { ++told; };
-        hostroads::CallByHostRoad(road, *host, [&armed, &told, f] {
+        TcxEditorRow* doomed = Row(grid, 1);
+        hostroads::CallByHostRoad(road, *host, [&armed, &told, doomed] {
             armed = true;
             try {
-                f->Free();
+                doomed->Free();
             } catch (const rtl::Exception&) {
                 ++told;
             }
         });
-        EXPECT_TRUE(SpinUntil([this] { return std::find(order.begin(), order.end(), "form") != order.end(); }))
-            << "the form never went";
+        EXPECT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; })) << "the row never went";
         armed = false;
         Application->OnException = nullptr;
-        EXPECT_EQ(told, 1);
-        const auto whole = std::find(order.begin(), order.end(), "form");
-        EXPECT_TRUE(std::find(order.begin(), order.end(), "grid") < whole);
+        EXPECT_GT(raised, 0) << "the records were not filtered again";
+        EXPECT_EQ(told, raised);
+        ASSERT_EQ(grid->Rows()->GetCount(), 2);
+        EXPECT_EQ(Row(grid, 1)->Properties()->GetCaption(), "c");
+        grid->SetFocus();
+        Spin();
+        EditRow(grid, Row(grid, 1), QStringLiteral("改"));
+        EXPECT_TRUE(grid->GetIsEditing());
+        f->Free();
+        EXPECT_EQ(rtl::PendingFreeCount(), 0);
     }
     ExpectTheFormWorks();
 }
