@@ -8,6 +8,8 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/common/HostRoads.h"
+#include "tests/toolkit/data/DataSourceTestHelpers.h"
+#include "toolkit/grid/cxVirtualVGrid.h"
 #include "tests/common/ModalAnswer.h"
 
 #include <QTest>
@@ -196,6 +198,90 @@ TEST_F(TeardownFailures, DISABLED_TheHostsExceptionHandlerFailingInATeardownEnds
         if (HasFatalFailure())
             return;
     }
+    ExpectTheFormWorks();
+}
+
+// Fault (kept disabled for the lead): a virtual vertical grid in provider mode, the host's data
+// source (a TcxCustomDataSource whose GetValue reads a file or a line that is gone) raising; a row
+// of the grid that stands is freed by a click on a panel of the host's (the first road of the
+// table; the others, and the whole form freed, not reached). Expected: the failure is told (to
+// the application's handler) at most once per read, the row goes, the program goes on, as a
+// raising OnFilterRecord is told since the teardown's handlers are. Seen: the row's teardown in
+// the deferred pass (FinishPendingFrees -> ~TcxEditorRow -> ~TcxCellEdit ->
+// ~TcxCustomInplaceEditContainer, toolkit/grid/cxInplaceContainer.cpp:276) reads the records
+// again through the data source, whose failure is no rtl::Event's and leaves the destructor:
+// std::terminate (SIGABRT), every run.
+class FailingSource : public cxtest::TTestDataSource {
+public:
+    using cxtest::TTestDataSource::TTestDataSource;
+    Variant GetValue(TcxDataRecordHandle h, TcxDataItemHandle item) override
+    {
+        ++Reads;
+        if (Failing)
+            throw rtl::Exception("无法读取数据");
+        return cxtest::TTestDataSource::GetValue(h, item);
+    }
+    bool Failing = false;
+    int Reads = 0;
+};
+
+TEST_F(TeardownFailures, DISABLED_AGridWhoseDataSourceFailsLosesARowOrItsFormByEveryRoad)
+{
+    for (bool wholeForm : {false, true})
+        for (const auto& [road, how] : hostroads::kHostRoads) {
+            SCOPED_TRACE(std::string(wholeForm ? "the form freed " : "a row freed ") + how);
+            int gone = 0, told = 0;
+            auto* f = new Counted<TForm>(nullptr, gone);
+            f->SetBounds(420, 60, 320, 240);
+            f->Show();
+            auto* grid = new TcxVirtualVerticalGrid(f);
+            grid->SetParent(f);
+            grid->SetBounds(0, 0, 300, 200);
+            std::vector<TcxEditorRow*> rows;
+            for (const char* caption : {"表号", "读数", "时间"}) {
+                auto* row = grid->Add<TcxEditorRow>();
+                row->Properties()->SetCaption(caption);
+                rows.push_back(row);
+            }
+            FailingSource source(3);
+            for (int r = 0; r < 3; ++r)
+                source.Rows.push_back({Variant(r), Variant(std::string("值") + std::to_string(r)), Variant(r * 10)});
+            grid->DataController()->SetCustomDataSource(&source);
+            grid->HandleNeeded();
+            grid->LayoutChanged();
+            Spin();
+            auto* host = new TPanel(form);
+            host->SetParent(form);
+            host->SetBounds(0, 300, 100, 40);
+            Application->OnException = [&told](TObject*, rtl::Exception&) { ++told; };
+            const int readsBefore = source.Reads;
+            hostroads::CallByHostRoad(road, *host, [&, f, row = rows[1]] {
+                source.Failing = true;
+                try {
+                    if (wholeForm)
+                        f->Free();
+                    else
+                        row->Free();
+                } catch (const rtl::Exception&) {
+                    ++told;
+                }
+            });
+            EXPECT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; })) << "what was freed never went";
+            const int failedReads = source.Reads - readsBefore;
+            source.Failing = false;
+            Application->OnException = nullptr;
+            EXPECT_LE(told, failedReads);
+            if (!wholeForm) {
+                EXPECT_EQ(grid->Rows()->GetCount(), 2);
+                grid->DataController()->SetCustomDataSource(nullptr);
+                f->Free();
+            }
+            EXPECT_EQ(gone, 1);
+            host->Free();
+            Spin();
+            if (HasFatalFailure())
+                return;
+        }
     ExpectTheFormWorks();
 }
 
