@@ -48,10 +48,7 @@ public: // the case tables reach the fixture through a reference
     // Types into whatever holds the focus once what runs now is over; false when nothing does.
     static bool TypeAtTheFocus(const char* text)
     {
-        if (!SpinUntil([] { return QApplication::focusWidget() != nullptr; }))
-            return false;
-        QTest::keyClicks(QApplication::focusWidget(), text);
-        return true;
+        return testkeys::Keys(QString::fromUtf8(text));
     }
     TForm* form = nullptr;
     TEdit* first = nullptr;
@@ -236,11 +233,11 @@ TEST_F(FocusGoesOn, InAModalDialogTheKeysGoToItsOtherField)
                   goes->SetFocus();
                   QTest::keyClick(goes->Peer(), Qt::Key_F9);
               })
-            .Then([] { QTest::keyClicks(QApplication::focusWidget(), "ab"); },
+            .Then([] { testkeys::Keys(QStringLiteral("ab")); },
                   [] { return QApplication::focusWidget() != nullptr; })
             .Then([&typed, stays] {
                 typed = stays->Text();
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                testkeys::Key(Qt::Key_Escape);
             });
         result = dialog->ShowModal();
     }
