@@ -25,6 +25,7 @@
 #include "tests/common/ModalAnswer.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "toolkit/grid/cxVGridCustomizing.h"
 
 #include <QTest>
 
@@ -534,6 +535,29 @@ std::vector<HostCall> EditorCalls()
                          },
                          [](HostSubject& s) { EditorOf<TcxCustomEdit>(s)->ValidateEdit(false); }});
     }
+    // What the user typed put back, or taken from the field by the program: the focus taken by
+    // disabling or hiding the field posts it on the way out.
+    const auto typedIn = [kindOf](const char* name) {
+        return [build = kindOf(name)](HostProgram& t) {
+            HostSubject s = build(t);
+            auto* e = EditorOf<TcxCustomTextEdit>(s);
+            e->SetFocus();
+            HostProgram::Settle();
+            HostProgram::Type(QStringLiteral("6"));
+            return s;
+        };
+    };
+    calls.push_back({"text editor: Reset after a typed value", typedIn("text editor"),
+                     [](HostSubject& s) { EditorOf<TcxCustomEdit>(s)->Reset(); }});
+    calls.push_back({"text editor: SetEnabled(false) after a typed value", typedIn("text editor"),
+                     [](HostSubject& s) { EditorOf<TcxCustomEdit>(s)->SetEnabled(false); }});
+    calls.push_back({"spin editor: SetVisible(false) after a typed value", typedIn("spin editor"),
+                     [](HostSubject& s) { EditorOf<TcxCustomEdit>(s)->SetVisible(false); }});
+    // A property change that changes the text shown.
+    calls.push_back({"mask editor: its properties' EditMask", kindOf("mask editor"),
+                     [](HostSubject& s) { EditorOf<TcxMaskEdit>(s)->Properties()->SetEditMask("000"); }});
+    calls.push_back({"check box: SetState", kindOf("check box"),
+                     [](HostSubject& s) { EditorOf<TcxCheckBox>(s)->SetState(cbsChecked); }});
     return calls;
 }
 
@@ -617,6 +641,17 @@ HostSubject GridOn(HostProgram& t)
 TcxVerticalGrid* GridOf(HostSubject& s) { return dynamic_cast<TcxVerticalGrid*>(s.holders[0].object); }
 TcxEditorRow* RowOf(HostSubject& s, int index) { return dynamic_cast<TcxEditorRow*>(GridOf(s)->Rows()->GetRow(index)); }
 
+// The grid above with its data controller among the holders: the handlers of the grid's own data
+// (a record changed, the data changed, a record filtered) free what the call works on.
+HostSubject GridAndDataControllerOn(HostProgram& t)
+{
+    HostSubject s = GridOn(t);
+    auto* dc = GridOf(s)->DataController();
+    s.holders.push_back({dc});
+    s.holders.push_back({dc->Filter()});
+    return s;
+}
+
 std::vector<HostCall> GridCalls()
 {
     auto editing = [](HostProgram& t) {
@@ -651,6 +686,34 @@ std::vector<HostCall> GridCalls()
          [](HostSubject& s) { GridOf(s)->GetInplaceEditor()->SetEditValue(Variant(std::string("新值"))); }},
         {"vertical grid: its data controller's SetValue", GridOn,
          [](HostSubject& s) { GridOf(s)->DataController()->SetValue(0, 1, Variant(std::string("新值"))); }},
+        {"vertical grid: FullExpand after FullCollapse", [](HostProgram& t) {
+             HostSubject s = GridOn(t);
+             GridOf(s)->FullCollapse();
+             HostProgram::Settle();
+             return s;
+         },
+         [](HostSubject& s) { GridOf(s)->FullExpand(); }},
+        {"vertical grid: a category's SetExpanded(false)", GridOn,
+         [](HostSubject& s) { GridOf(s)->Rows()->GetRow(0)->SetExpanded(false); }},
+        {"vertical grid: its customization shown", GridOn,
+         [](HostSubject& s) { GridOf(s)->Customizing()->SetVisible(true); }},
+        {"vertical grid: SetLayoutStyle", GridOn, [](HostSubject& s) { GridOf(s)->SetLayoutStyle(ulsBandsView); }},
+        // The grid's own data controller's handlers: they free the grid, its panel, its form or a row.
+        {"vertical grid: its data controller's SetValue, its handlers", GridAndDataControllerOn,
+         [](HostSubject& s) { GridOf(s)->DataController()->SetValue(0, 1, Variant(std::string("新值"))); }},
+        {"vertical grid: a row's SetValue, its data controller's handlers", GridAndDataControllerOn,
+         [](HostSubject& s) { RowOf(s, 2)->Properties()->SetValue(Variant(std::string("新值"))); }},
+        {"vertical grid: its editor's SetEditValue, its data controller's handlers", [](HostProgram& t) {
+             HostSubject s = GridAndDataControllerOn(t);
+             GridOf(s)->SetFocus();
+             GridOf(s)->FocusRow(RowOf(s, 2));
+             GridOf(s)->ShowEdit();
+             HostProgram::Settle();
+             return s;
+         },
+         [](HostSubject& s) { GridOf(s)->GetInplaceEditor()->SetEditValue(Variant(std::string("新值"))); }},
+        {"vertical grid: its data controller's Refresh", GridAndDataControllerOn,
+         [](HostSubject& s) { GridOf(s)->DataController()->Refresh(); }},
     };
 }
 
@@ -697,6 +760,37 @@ std::vector<HostCall> DataControllerCalls()
              return s;
          },
          [](HostSubject& s) { ControllerOf(s)->Filter()->SetActive(true); }},
+        {"data controller: DeleteSelection after SelectAll", [](HostProgram& t) {
+             HostSubject s = DataControllerOf(t);
+             ControllerOf(s)->SetMultiSelect(true);
+             ControllerOf(s)->SelectAll();
+             return s;
+         },
+         [](HostSubject& s) { ControllerOf(s)->DeleteSelection(); }},
+        {"data controller: SetDisplayText", DataControllerOf, [](HostSubject& s) { ControllerOf(s)->SetDisplayText(1, 0, "文"); }},
+        {"data controller: GotoLast", DataControllerOf, [](HostSubject& s) { ControllerOf(s)->GotoLast(); }},
+        {"data controller: GotoBookmark", [](HostProgram& t) {
+             HostSubject s = DataControllerOf(t);
+             ControllerOf(s)->ChangeFocusedRecordIndex(2);
+             ControllerOf(s)->SaveBookmark();
+             ControllerOf(s)->ChangeFocusedRecordIndex(0);
+             return s;
+         },
+         [](HostSubject& s) { ControllerOf(s)->GotoBookmark(); }},
+        {"data controller: ClearSorting after a sort", [](HostProgram& t) {
+             HostSubject s = DataControllerOf(t);
+             ControllerOf(s)->ChangeSorting(0, soAscending);
+             return s;
+         },
+         [](HostSubject& s) { ControllerOf(s)->ClearSorting(false); }},
+        {"data controller: SetIncrementalFilter", DataControllerOf,
+         [](HostSubject& s) { ControllerOf(s)->SetIncrementalFilter(0, "b"); }},
+        {"data controller: LoadFromStream", DataControllerOf, [](HostSubject& s) {
+             TMemoryStream stream;
+             ControllerOf(s)->SaveToStream(&stream);
+             stream.SetPosition(0);
+             ControllerOf(s)->LoadFromStream(&stream);
+         }},
         {"data controller: EndUpdate", [](HostProgram& t) {
              HostSubject s = DataControllerOf(t);
              ControllerOf(s)->BeginUpdate();

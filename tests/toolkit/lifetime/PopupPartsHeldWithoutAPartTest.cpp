@@ -150,6 +150,81 @@ TEST_F(PopupPartsFreed, TheComboBoxsList) { PartFreed(Kind::List); }
 // drop-down makes another, which takes the arrow and Enter.
 TEST_F(PopupPartsFreed, TheDateEditorsCalendar) { PartFreed(Kind::Calendar); }
 
+// The list, the calculator or the calendar freed by the editor's own handler as the user opens
+// the popup (OnInitPopup, OnPopup) or closes it (OnCloseUp), freed or deleted: the user's keys and
+// Esc still close the popup, the accessor never hands out the freed part, and the next drop-down
+// makes another, which takes the arrow and Enter.
+TEST_F(PopupPartsFreed, ThePartFreedByTheEditorsOwnHandler)
+{
+    enum class When { InitPopup, Popup, CloseUp };
+    const std::pair<When, const char*> whens[] = {
+        {When::InitPopup, "OnInitPopup"}, {When::Popup, "OnPopup"}, {When::CloseUp, "OnCloseUp"}};
+    for (const Kind kind : {Kind::List, Kind::Calculator, Kind::Calendar})
+        for (const auto& [when, whenName] : whens)
+            for (bool plainDelete : {false, true}) {
+                SCOPED_TRACE(std::string(kind == Kind::List ? "the combo box's list" : kind == Kind::Calculator ? "the calculator" : "the calendar") +
+                             ", by " + whenName + (plainDelete ? ", deleted" : ", freed"));
+                TcxCustomDropDownEdit* edit = kind == Kind::List         ? static_cast<TcxCustomDropDownEdit*>(Combo())
+                                              : kind == Kind::Calculator ? static_cast<TcxCustomDropDownEdit*>(Calc())
+                                                                         : static_cast<TcxCustomDropDownEdit*>(DateEdit());
+                auto part = [edit, kind = kind]() -> TComponent* {
+                    switch (kind) {
+                    case Kind::List: return static_cast<TcxComboBox*>(edit)->LookupData()->List();
+                    case Kind::Calculator: return static_cast<TcxCalcEdit*>(edit)->Calculator();
+                    case Kind::Calendar: return static_cast<TcxDateEdit*>(edit)->Calendar();
+                    }
+                    return nullptr;
+                };
+                // Opened and closed once, so that the part stands before the handler is set.
+                KeyToFocus(Qt::Key_Down, Qt::AltModifier);
+                ASSERT_TRUE(edit->DroppedDown());
+                KeyToFocus(Qt::Key_Escape);
+                ASSERT_FALSE(edit->DroppedDown());
+                TComponent* old = part();
+                ASSERT_NE(old, nullptr);
+                bool freed = false;
+                const TNotifyEvent handler = [&, plainDelete = plainDelete](TObject*) {
+                    if (!std::exchange(freed, true))
+                        FreePopupPart(old, plainDelete);
+                };
+                TcxCustomDropDownEditProperties* properties = edit->Properties();
+                (when == When::InitPopup ? properties->OnInitPopup : when == When::Popup ? properties->OnPopup : properties->OnCloseUp) = handler;
+                KeyToFocus(Qt::Key_Down, Qt::AltModifier);
+                if (when != When::CloseUp) {
+                    ASSERT_TRUE(freed) << "the handler never ran";
+                    KeyToFocus(Qt::Key_Down);
+                    KeyToFocus(Qt::Key_Escape);
+                } else {
+                    KeyToFocus(Qt::Key_Escape);
+                    ASSERT_TRUE(freed) << "the handler never ran";
+                }
+                Spin();
+                EXPECT_FALSE(edit->DroppedDown()) << "Esc closed no popup";
+                EXPECT_EQ(cxPopupWindowCount(), 0);
+                if (kind != Kind::Calculator) {
+                    TComponent* again = part();
+                    EXPECT_TRUE(again == nullptr || again != old) << "the accessor hands out the freed part";
+                }
+                properties->OnInitPopup = nullptr;
+                properties->OnPopup = nullptr;
+                properties->OnCloseUp = nullptr;
+                edit->SetFocus();
+                Spin();
+                KeyToFocus(Qt::Key_Down, Qt::AltModifier);
+                ASSERT_TRUE(edit->DroppedDown()) << "Alt+Down opened the popup no more";
+                ASSERT_NE(part(), nullptr);
+                (void)static_cast<TControl*>(part())->Visible();
+                KeyToFocus(Qt::Key_Down);
+                KeyToFocus(Qt::Key_Return);
+                EXPECT_FALSE(edit->DroppedDown());
+                edit->Free();
+                Spin();
+                ExpectTheFormWorks();
+                if (HasFatalFailure())
+                    return;
+            }
+}
+
 // Every drop-down editor's PopupWindow(), freed by a timer while it shows, or outside any event
 // while it is closed: the editor makes another at the next drop-down.
 TEST_F(PopupPartsFreed, ThePopupWindow)
