@@ -22,7 +22,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace vgrid_menu_short_cuts {
 
 using namespace vgtest;
 
@@ -294,4 +294,4 @@ TEST_F(GridBesideMenuTest, EscDropsARecordInsertedIntoTheGridOfOneRecord)
     }
 }
 
-} // namespace
+} // namespace vgrid_menu_short_cuts
