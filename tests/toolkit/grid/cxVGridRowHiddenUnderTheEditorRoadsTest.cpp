@@ -350,3 +350,101 @@ TEST_F(RowHiddenUnderTheEditorTest, DISABLED_ARefusedDateKeepsTheTypedDateWhatev
 }
 
 } // namespace vgrid_row_hidden_under_the_editor
+
+namespace vgrid_row_hidden_under_the_editor {
+
+// The host's handlers of the edit the hide ends: one that frees the grid (after the value is
+// stored, or as the focus moves), one that hides the row again, one that takes the focus back to
+// the row going, one that opens an editor again; the program's hide called outside any event and
+// from a timer, in a grid of one record and of records side by side. Nothing is read after its
+// release, and no editor stays open over a row the grid does not show, nor do keys reach it.
+TEST_F(RowHiddenUnderTheEditorTest, TheEditsHandlersLeaveNoEditorOverTheHiddenRow)
+{
+    const HiddenKind text = HiddenKinds()[0];
+    struct Handler {
+        const char* name;
+        std::function<void()> set;
+    };
+    const Handler handlers[] = {
+        {"OnEdited frees the grid",
+         [this] { host->OnEdited = [this](TObject*, TcxCustomEditorRowProperties*) { host->Free(); }; }},
+        {"OnItemChanged frees the grid",
+         [this] { host->OnItemChanged = [this](TObject*, TcxCustomRow*, int) { host->Free(); }; }},
+        {"OnEdited collapses the category again",
+         [this] { host->OnEdited = [this](TObject*, TcxCustomEditorRowProperties*) { cat->Collapse(false); }; }},
+        {"OnEdited hides the row",
+         [this] { host->OnEdited = [this](TObject*, TcxCustomEditorRowProperties*) { row->SetVisible(false); }; }},
+        {"OnItemChanged focuses the row going",
+         [this] {
+             host->OnItemChanged = [this](TObject*, TcxCustomRow*, int) {
+                 if (host->GetFocusedRow() != row)
+                     host->SetFocusedRow(row);
+             };
+         }},
+        {"OnItemChanged opens the editor",
+         [this] { host->OnItemChanged = [this](TObject*, TcxCustomRow*, int) { host->ShowEdit(); }; }},
+    };
+    struct Road {
+        const char* name;
+        std::function<void()> hide;
+    };
+    const Road roads[] = {
+        {"the category's Collapse", [this] { cat->Collapse(false); }},
+        {"the grid's FullCollapse", [this] { host->FullCollapse(); }},
+        {"the category's Visible", [this] { cat->SetVisible(false); }},
+        {"the row's own Visible", [this] { row->SetVisible(false); }},
+    };
+    for (GridHost h : {GridHost::OneRecord, GridHost::Records})
+        for (const Handler& handler : handlers)
+            for (const Road& road : roads)
+                for (bool timer : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << GridHostName(h) << ", " << handler.name << ", " << road.name
+                                                    << (timer ? ", from a timer" : ", outside any event"));
+                    refuse = false;
+                    MakeHost(h, text);
+                    KeyToFocus(Qt::Key_F2);
+                    ASSERT_TRUE(host->GetIsEditing());
+                    text.change();
+                    handler.set();
+                    const vcl::Alive alive(host);
+                    shown.clear();
+                    if (timer) {
+                        bool ran = false;
+                        auto* t = new TTimer(form);
+                        t->SetInterval(1);
+                        t->SetOnTimer([&](TObject*) {
+                            t->SetEnabled(false);
+                            ran = true;
+                            road.hide();
+                        });
+                        EXPECT_TRUE(SpinUntil([&] { return ran; }));
+                        t->Free();
+                    } else {
+                        try {
+                            road.hide();
+                        } catch (...) {
+                            vcl::HandleCurrentException(form);
+                        }
+                    }
+                    Turn();
+                    if (!alive) {
+                        host = nullptr;
+                        continue;
+                    }
+                    host->OnEdited = nullptr;
+                    host->OnItemChanged = nullptr;
+                    EXPECT_TRUE(shown.empty());
+                    if (host->GetIsEditing()) {
+                        EXPECT_TRUE(host->IsRowVisible(host->GetFocusedRow())) << "an editor open over a row not shown";
+                    }
+                    if (host->GetFocusedRow() == row && !host->IsRowVisible(row)) {
+                        // The focus on a row not shown: what is typed must not land there unseen.
+                        TypeToFocus("7");
+                        KeyToFocus(Qt::Key_Return);
+                        EXPECT_EQ(Text(row), "5") << "keys typed after went into the hidden row";
+                    }
+                    EXPECT_EQ(Text(row), "5");
+                }
+}
+
+} // namespace vgrid_row_hidden_under_the_editor
