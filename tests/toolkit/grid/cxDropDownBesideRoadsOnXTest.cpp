@@ -277,3 +277,66 @@ TEST_F(DropDownBesideRoadsTest, ThePointerAndTheWheelOverItLeaveItStanding)
 }
 
 } // namespace drop_down_beside_roads_on_x
+
+namespace drop_down_beside_roads_on_x {
+
+// A calendar, calculator or note dropped on a form or in a cell: a press inside it is its own (the
+// calculator and the note stay down), and whatever closes it (Esc, a click on its form, the
+// program's CloseUp, a click inside and Esc) leaves the pointer to the user: nothing of the
+// program holds it, and the next click on a field of the form focuses it.
+TEST_F(DropDownBesideRoadsTest, APressInsideItIsItsOwnAndEveryCloseLetsThePointerGo)
+{
+    if (QGuiApplication::platformName() == "offscreen") {
+        RunTestOnX("DropDownBesideRoadsTest.APressInsideItIsItsOwnAndEveryCloseLetsThePointerGo", true);
+        return;
+    }
+    struct Road {
+        const char* name;
+        std::function<void(TXSession&, TcxCustomDropDownEdit*, QWidget*)> act;
+    };
+    const Road roads[] = {
+        {"Esc", [](TXSession& x, TcxCustomDropDownEdit*, QWidget*) { x.KeyToOurFocus(kEscape); }},
+        {"a click on its form",
+         [this](TXSession& x, TcxCustomDropDownEdit*, QWidget*) {
+             const QPoint at = form->Peer()->mapToGlobal(QPoint(200, 250));
+             x.Click(at.x(), at.y());
+         }},
+        {"the program's CloseUp", [](TXSession&, TcxCustomDropDownEdit* e, QWidget*) { e->SetDroppedDown(false); }},
+        {"a click inside it, then Esc",
+         [](TXSession& x, TcxCustomDropDownEdit* e, QWidget* popup) {
+             const QPoint inside = popup->mapToGlobal(QPoint(popup->width() / 2, popup->height() / 2));
+             x.Click(inside.x(), inside.y());
+             Settle();
+             Turn();
+             if (!dynamic_cast<TcxDateEdit*>(e)) {
+                 EXPECT_TRUE(e->DroppedDown()) << "a press inside it closed it";
+             }
+             if (e->DroppedDown())
+                 x.KeyToOurFocus(kEscape);
+         }},
+    };
+    for (bool inCell : {false, true})
+        for (const DropKind& k : Kinds()) {
+            if (std::string(k.name) == "combo")
+                continue;
+            for (const Road& road : roads) {
+                SCOPED_TRACE(testing::Message() << k.name << (inCell ? " in a cell, " : " on a form, ") << road.name);
+                TcxCustomDropDownEdit* e = Drop(k, inCell);
+                ASSERT_NE(e, nullptr) << "not dropped";
+                QWidget* popup = PopupOf(e);
+                ASSERT_NE(popup, nullptr);
+                TXSession x;
+                road.act(x, e, popup);
+                EXPECT_TRUE(Gone(e)) << "left down";
+                EXPECT_TRUE(testwait::SpinAtMost([&] { return x.PointerFree(); }, std::chrono::seconds(10)))
+                    << "the pointer stays held after the drop-down closed";
+                const QPoint at = field->Peer()->mapToGlobal(QPoint(10, field->Height() / 2));
+                x.Click(at.x(), at.y());
+                EXPECT_TRUE(testwait::SpinAtMost([&] { return field->Focused(); }, std::chrono::seconds(10)))
+                    << "a click on the form's field did not focus it";
+                Turn();
+            }
+        }
+}
+
+} // namespace drop_down_beside_roads_on_x
