@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <deque>
@@ -33,6 +34,9 @@ struct DesktopState {
     HWND cursorWindow = nullptr;
     TPoint mousePoint;
     QPointer<QWidget> grabbed;
+    // The drop-down's window that holds the window system's pointer grab.
+    QPointer<QWindow> pointerHeld;
+    QPointer<QWindow> pointerRefused;
     std::deque<std::unique_ptr<QCursor>> cursors;
     HCURSOR dragCursors[4] = {};
     // The last mouse event handled: Qt hands a press that no widget takes to the parents too.
@@ -232,6 +236,8 @@ void EnsureDesktop()
         SettingsChanged();
     });
     QObject::connect(app, &QGuiApplication::screenRemoved, app, [] { SettingsChanged(); });
+    // A drop-down holds the pointer once the window system has given it the keyboard (GrabMouseFor).
+    QObject::connect(app, &QGuiApplication::focusWindowChanged, app, [] { UpdateMouseGrab(); });
     QObject::connect(app, &QObject::destroyed, [] { D() = DesktopState{}; });
 }
 
@@ -393,15 +399,43 @@ void GrabMouseFor(HWND capture)
 {
     auto& d = D();
     TWidgetPeer* peer = capture ? PeerOf(capture) : nullptr;
+    // Qt grabs only for a visible widget; an invisible capture window still gets our input.
+    if (peer && !peer->isVisible())
+        peer = nullptr;
+    // With no capture, the drop-down that holds the activation holds the window system's pointer:
+    // a press outside every window of ours comes to it (as a press outside its area) instead of
+    // going to a window the window manager may activate and give back at once (the desktop), so
+    // that the drop-down hears it and closes, as it does for a press on a window of ours. Only the
+    // window system's grab: input inside the program goes where the window system delivers it.
+    TWidgetPeer* holder = peer ? nullptr : input::DropDownHoldingThePointer();
+    QWindow* holding = holder ? holder->windowHandle() : nullptr;
+    // What is let go first: the window system keeps one grab, and the one taken last is it.
     if (d.grabbed && d.grabbed != peer)
         d.grabbed->releaseMouse();
-    d.grabbed = nullptr;
-    // Qt grabs only for a visible widget; an invisible capture window still gets our input.
-    if (peer && peer->isVisible()) {
+    if (d.grabbed != peer)
+        d.grabbed = nullptr;
+    if (d.pointerHeld && d.pointerHeld != holding)
+        d.pointerHeld->setMouseGrabEnabled(false);
+    if (d.pointerHeld != holding)
+        d.pointerHeld = nullptr;
+    if (peer && !d.grabbed) {
         peer->grabMouse();
         d.grabbed = peer;
     }
+    // A window the window system has not mapped yet cannot hold the pointer, and Qt does not say
+    // that the grab failed: it is asked once the window system has given the window the keyboard,
+    // which it gives only to a mapped window (Qt's focus window), whichever of that and the
+    // program's notice of its activation comes last.
+    // A platform without grabs (offscreen) refuses: that window is not asked again.
+    if (holding && !d.pointerHeld && holding != d.pointerRefused && QGuiApplication::focusWindow() == holding) {
+        if (holding->setMouseGrabEnabled(true))
+            d.pointerHeld = holding;
+        else
+            d.pointerRefused = holding;
+    }
 }
+
+void UpdateMouseGrab() { GrabMouseFor(GetCapture()); }
 
 } // namespace vcl
 

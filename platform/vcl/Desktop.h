@@ -10,7 +10,8 @@
 //   SetCursor puts on the peer under the pointer; cursor handles are Qt shapes or QCursors;
 // - WM_MOUSEACTIVATE on a press in an inactive top-level window: a window created with
 //   WS_EX_NOACTIVATE is never activated (it is a tool-tip kind of window without focus);
-// - the mouse grab behind SetCapture, so that moves outside our windows arrive.
+// - the mouse grab behind SetCapture, so that moves outside our windows arrive, and the pointer
+//   grab of a drop-down that holds the activation, so that a press outside them reaches it.
 #include "platform/vcl/Controls.h"
 
 #include <string>
@@ -52,8 +53,11 @@ TPoint LastMousePoint();
 // Called before a press goes to `target`: WM_MOUSEACTIVATE when its top-level window is not
 // active; activates it unless told not to; false when the press is to be eaten.
 bool MouseActivate(HWND target, UINT mouseMsg);
-// The mouse grab that follows the capture (null releases it).
+// The mouse grab that follows the capture (null releases it); with no capture, the window system's
+// pointer grab of the drop-down that holds the activation (`input::DropDownHoldingThePointer`).
 void GrabMouseFor(HWND capture);
+// The grab asked again as the capture and the drop-downs stand now.
+void UpdateMouseGrab();
 // The program is active (one of its windows has the activation).
 bool ApplicationActive();
 // The program is told Qt's application state now if it was told otherwise (a deactivation held

@@ -939,6 +939,8 @@ void ActivateToClose(QWidget* window)
 
 void WindowShown(QWidget* window) { StartAfresh(window); }
 
+TWidgetPeer* DropDownHoldingThePointer() { return ActiveDropDown(); }
+
 TWidgetPeer* ActivationNoticeFor(TWidgetPeer* peer)
 {
     auto& d = DA();
@@ -1008,6 +1010,7 @@ void AskActivation(QWidget* window)
 
 void DropDownHid(TWidgetPeer* dropDown)
 {
+    UpdateMouseGrab();
     auto& d = DA();
     QWidget* held = d.held;
     if (!held || d.dropDown != dropDown || QApplication::activeWindow() != held)
@@ -1024,8 +1027,14 @@ void DropDownHid(TWidgetPeer* dropDown)
 void WindowActivation(TWidgetPeer* peer, bool active)
 {
     ++activationNotices;
+    // Whatever the notice's handlers did, the pointer grab follows the drop-down that holds the
+    // activation after it.
     const struct Told {
-        ~Told() { --activationNotices; }
+        ~Told()
+        {
+            --activationNotices;
+            UpdateMouseGrab();
+        }
     } told;
     TWinControl* c = peer->Control();
     HWND wnd = LiveHandle(c);

@@ -96,6 +96,9 @@ void AskActivation(QWidget* window);
 // is not yet told active: the window system's answer is on its way (under X it comes in its own
 // time), and what happens meanwhile (a press elsewhere) is to be taken as if it held it.
 bool ActivationAwaited(const QWidget* window);
+// The drop-down that holds the activation now (told so, shown, its form the active one): while
+// it stands, with no capture, it holds the window system's pointer (`vcl::GrabMouseFor`).
+TWidgetPeer* DropDownHoldingThePointer();
 // A drop-down that kept the activation against such a notice hid: the window Qt holds active is
 // told it is active, and the drop-down that it is not, as the window system's notices would tell.
 void DropDownHid(TWidgetPeer* dropDown);

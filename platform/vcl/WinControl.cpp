@@ -281,6 +281,8 @@ void TWinControl::UpdateShowing()
                 const QPointer<QWidget> ownerAlive(owner);
                 if (!show(false))
                     return;
+                // A drop-down that hid holds the pointer no more.
+                vcl::UpdateMouseGrab();
                 if (ownerAlive && owner->isVisible() && owner->isEnabled() &&
                     !owner->testAttribute(Qt::WA_ShowWithoutActivating) &&
                     (!QApplication::activeWindow() || QApplication::activeWindow() == peer_)) {

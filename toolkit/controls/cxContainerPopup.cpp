@@ -302,14 +302,22 @@ bool TcxCustomPopupWindow::HandleOutsidePress(UINT msg, HWND wnd, const TPoint& 
         // popup opened from it); one whose activation the window system has yet to answer is
         // closed by the press as if it held it, or the answer coming after the press would keep
         // it down over the window the user turned to.
+        // A press the window system brought to the popup's own window from outside it (its
+        // pointer grab: a press on the desktop, on another program) is a press elsewhere: the
+        // popup closes, and the press has no window of the program to go to.
+        const TPoint origin = PopupHooks::HasWindow(p, wnd) ? p->ClientToScreen({0, 0}) : TPoint{};
+        const bool fromOutside = PopupHooks::HasWindow(p, wnd) &&
+                                 !cxRectPtIn(cxRectBounds(origin.X, origin.Y, p->Width(), p->Height()), screenPos);
         if ((p->CaptureFocus() && !p->Active() && !vcl::input::ActivationAwaited(p->Peer())) ||
-            PopupHooks::Contains(p, wnd))
+            (PopupHooks::Contains(p, wnd) && !fromOutside))
             continue;
         TWinControl* owner = PopupHooks::Owner(p);
         TCustomForm* form = PopupHooks::OwnerForm(p);
         auto* formPopup = dynamic_cast<TcxCustomPopupWindow*>(form);
-        if (!(owner && CheckParentsNativeHandle(owner, wnd)) && !(formPopup && !formPopup->IsVisible()))
+        if (!fromOutside && !(owner && CheckParentsNativeHandle(owner, wnd)) && !(formPopup && !formPopup->IsVisible()))
             continue;
+        if (fromOutside)
+            pass = false;
         // A press on the owner itself (its drop-down button, say) may be swallowed once closed.
         const bool onOwner = (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && owner &&
                              (PopupHooks::HasWindow(owner, wnd) || IsChildWindow(owner, wnd)) &&

@@ -22,7 +22,8 @@
 #include <tuple>
 #include <vector>
 
-namespace vgrid_menu_short_cuts {
+namespace {
+namespace vgrid_menu_shortcuts {
 
 using namespace vgtest;
 
@@ -294,4 +295,5 @@ TEST_F(GridBesideMenuTest, EscDropsARecordInsertedIntoTheGridOfOneRecord)
     }
 }
 
-} // namespace vgrid_menu_short_cuts
+} // namespace vgrid_menu_shortcuts
+} // namespace

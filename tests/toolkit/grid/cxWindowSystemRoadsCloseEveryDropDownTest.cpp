@@ -521,6 +521,16 @@ void DropDownGoesWithItsFormTest::UserRoads(const std::function<bool(const std::
                     }
                     if (!dropped)
                         return;
+                    // The user turns away from a drop-down seen on the screen: the window system
+                    // has mapped it and given the keyboard to one that takes it.
+                    TcxCustomPopupWindow* p = cxPopupWindow(cxPopupWindowCount() - 1);
+                    EXPECT_TRUE(testwait::SpinAtMost(
+                        [p] {
+                            QWindow* w = p->Peer() ? p->Peer()->windowHandle() : nullptr;
+                            return w && w->isExposed() && (!p->CaptureFocus() || QGuiApplication::focusWindow() == w);
+                        },
+                        testwait::kBound))
+                        << "the drop-down never came on the screen";
                     Settle();
                     r.act(*this, user);
                     gone = Gone([&] { return (!g || (g->GetIsEditing() && g->GetInplaceEditor() == e)) && e->DroppedDown(); });
@@ -569,8 +579,8 @@ bool HoldsTheFocus(const std::string& name)
     return name.starts_with("date ") || name.starts_with("calc ") || name.starts_with("blob ");
 }
 
-// The cases DISABLED_TheUsersRoadsLeaveAPopupThatHoldsTheFocusDown shows.
-bool UserLeavesItDown(const std::string& name)
+// The cases AClickOnTheDesktopClosesAPopupThatHoldsTheFocus plays.
+bool ClickOnTheDesktop(const std::string& name)
 {
     return HoldsTheFocus(name) && Has(name, "a click on the desktop");
 }
@@ -595,7 +605,7 @@ TEST_F(DropDownGoesWithItsFormTest, EveryRoadOfTheUserClosesIt)
         return;
     }
     UserRoads([](const std::string& name) {
-        return !UserLeavesItDown(name) && !TabInAPopup(name) && !Has(name, "Alt+Tab");
+        return !ClickOnTheDesktop(name) && !TabInAPopup(name) && !Has(name, "Alt+Tab");
     });
 }
 
@@ -611,22 +621,19 @@ TEST_F(DropDownGoesWithItsFormTest, AltTabAwayClosesItAndTheNextDropDownStands)
     UserRoads([](const std::string& name) { return Has(name, "Alt+Tab"); });
 }
 
-// Open (X with openbox, input by the server): a click on the desktop leaves a calendar,
-// calculator or BLOB memo down in most runs (it closed in a few). No press reaches the program;
-// the window manager takes the activation from the drop-down (its active window none) and gives
-// it back to the drop-down at once, within the moment in which Qt waits for a focus to come back,
-// so the program is told nothing at all, as for the window manager's passing losses a drop-down
-// rides out. A list closes on the same click: the window manager takes the activation from its
-// form and keeps it. Expected: the drop-down closes, as for the list kinds and the other roads.
-// Run offscreen with GTEST_ALSO_RUN_DISABLED_TESTS=1 (the run on X inherits it) or on a display
-// of its own.
-TEST_F(DropDownGoesWithItsFormTest, DISABLED_TheUsersRoadsLeaveAPopupThatHoldsTheFocusDown)
+// A click on the desktop (X with openbox, input by the server) beside a calendar, a calculator or
+// a BLOB memo: no window of the program is under it, and the window manager may take the
+// activation from the drop-down and give it back at once, within the moment a drop-down just
+// shown rides out, so that the program would be told nothing. The drop-down holds the pointer
+// while it holds the activation: the press comes to it, and it closes, as a list does and as for
+// the other roads.
+TEST_F(DropDownGoesWithItsFormTest, AClickOnTheDesktopClosesAPopupThatHoldsTheFocus)
 {
     if (QGuiApplication::platformName() == "offscreen") {
-        RunTestOnX("DropDownGoesWithItsFormTest.DISABLED_TheUsersRoadsLeaveAPopupThatHoldsTheFocusDown", true);
+        RunTestOnX("DropDownGoesWithItsFormTest.AClickOnTheDesktopClosesAPopupThatHoldsTheFocus", true);
         return;
     }
-    UserRoads(UserLeavesItDown);
+    UserRoads(ClickOnTheDesktop);
 }
 
 } // namespace dropgoes
