@@ -167,14 +167,12 @@ TEST_F(DropDownBesideRoadsTest, TheUsersRoadsBesideItCloseIt)
     });
 }
 
-// Fault (kept disabled for the lead): X with openbox, a combo's list, a calendar, a calculator or
-// a BLOB memo dropped by F4 on a plain form or in a cell of the vertical grid; the user clicks on
-// the form's title bar (or drags the form by it). Expected: the drop-down closes, as for a click
-// on the form or a right click beside it. Seen: it stays down, every kind, both hosts (the press
-// goes to the window manager; the form keeps the activation, so the program hears nothing); a
-// dragged form leaves it standing where the form was. Also a click on a window of another program
-// (xmessage beside the form) left the BLOB memo on a form and the calculator in a cell down in a
-// run (the calendar and the others closed), a sibling of the click on the desktop.
+// Fault (kept disabled for the lead): X with openbox, a combo's list or a calculator dropped by F4
+// on a plain form or in a cell of the vertical grid; the user clicks on the form's title bar.
+// Expected: the drop-down closes, as for a click on the form or a right click beside it (and as
+// the calendar and the BLOB memo now do). Seen: the list and the calculator stay down, both hosts
+// (the press goes to the window manager; the list holds no pointer grab). The form dragged by its
+// title bar and a click on another program's window close every kind.
 // Run offscreen with GTEST_ALSO_RUN_DISABLED_TESTS=1 (the run on X inherits it).
 TEST_F(DropDownBesideRoadsTest, DISABLED_ATitleBarClickOrAnotherProgramsWindowClosesIt)
 {

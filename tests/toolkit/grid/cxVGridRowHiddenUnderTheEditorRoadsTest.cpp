@@ -166,6 +166,13 @@ protected:
     TcxEditorRow* c = nullptr;
     bool refuse = false;
     int f9Heard = 0;
+
+public:
+    // The roads of WhatHoldsTheOpenEditorTakenAwayLeavesNoEditorOutOfSight whose case name
+    // `take` chooses.
+    void Take(const std::function<bool(const std::string&)>& take);
+
+protected:
     std::function<void()> onF9;
 };
 
@@ -445,6 +452,100 @@ TEST_F(RowHiddenUnderTheEditorTest, TheEditsHandlersLeaveNoEditorOverTheHiddenRo
                     }
                     EXPECT_EQ(Text(row), "5");
                 }
+}
+
+} // namespace vgrid_row_hidden_under_the_editor
+
+namespace vgrid_row_hidden_under_the_editor {
+
+// The program taking away what holds the open editor by roads beside freeing the row itself: the
+// category that holds the row freed, and in a grid of many records the record count cut below the
+// edited record. No editor stays open over what the grid no longer shows, and the typed value goes
+// to its own record or nowhere, never into another; the keys typed after reach no hidden editor.
+void TakeWhatHoldsTheEditor(RowHiddenUnderTheEditorTest& t, const std::function<bool(const std::string&)>& take);
+
+TEST_F(RowHiddenUnderTheEditorTest, WhatHoldsTheOpenEditorTakenAwayLeavesNoEditorOutOfSight)
+{
+    TakeWhatHoldsTheEditor(*this, [](const std::string& name) { return name.find("cut below the edited record, refused") == std::string::npos; });
+}
+
+// Fault (kept disabled for the lead): a grid of records side by side, F2 on a value of the second
+// record, "999" typed (refused by the row's validation), the program cutting the record count to
+// one (DataController()->SetRecordCount(1)) from a handler of its own; the user types "7" and Enter.
+// Expected: as for a row the program hides, the refusal told once and the record kept with the
+// editor open on it, shown; or the edit ended with nothing stored in another record. Seen: the
+// record goes, the editor stays open out of sight (left = 30000) taking the keys. A sibling of
+// the record deleted under the open editor (DISABLED_TheRecordOfTheOpenEditorDeletedGoesAsAMoveOffIt).
+TEST_F(RowHiddenUnderTheEditorTest, DISABLED_ARecordCountCutUnderARefusedValueLeavesNoEditorOutOfSight)
+{
+    TakeWhatHoldsTheEditor(*this, [](const std::string& name) { return name.find("cut below the edited record, refused") != std::string::npos; });
+}
+
+void TakeWhatHoldsTheEditor(RowHiddenUnderTheEditorTest& t, const std::function<bool(const std::string&)>& take)
+{
+    t.Take(take);
+}
+
+void RowHiddenUnderTheEditorTest::Take(const std::function<bool(const std::string&)>& take)
+{
+    const HiddenKind text = HiddenKinds()[0];
+    struct Road {
+        const char* name;
+        bool manyOnly;
+        std::function<void()> take;
+    };
+    const Road roads[] = {
+        {"the category freed", false, [this] { cat->Free(); }},
+        {"the record count cut below the edited record", true, [this] { host->DataController()->SetRecordCount(1); }},
+    };
+    for (GridHost h : {GridHost::OneRecord, GridHost::Records})
+        for (const Road& road : roads)
+            for (bool refused : {false, true}) {
+                const std::string name = std::string(GridHostName(h)) + ", " + road.name + (refused ? ", refused" : ", accepted");
+                if ((road.manyOnly && h != GridHost::Records) || !take(name))
+                    continue;
+                SCOPED_TRACE(name);
+                refuse = false;
+                MakeHost(h, text);
+                const bool freesTheRow = std::string(road.name) == "the category freed";
+                if (!freesTheRow)
+                    row->Properties()->EditContainer()->SetValue(0, Variant(std::string("r0")));
+                KeyToFocus(Qt::Key_F2);
+                ASSERT_TRUE(host->GetIsEditing());
+                TypeToFocus(refused ? "999" : "5");
+                refuse = refused;
+                shown.clear();
+                try {
+                    road.take();
+                } catch (...) {
+                    vcl::HandleCurrentException(host);
+                }
+                Turn();
+                refuse = false;
+                EXPECT_LE(shown.size(), 1u) << "told more than once";
+                if (host->GetIsEditing()) {
+                    TcxCustomRow* focused = host->GetFocusedRow();
+                    ASSERT_NE(focused, nullptr) << "an editor open with no focused row";
+                    EXPECT_TRUE(host->IsRowVisible(focused)) << "an editor open over a row not shown";
+                    EXPECT_LT(host->GetInplaceEditor()->BoundsRect().Left, host->ClientWidth()) << "the open editor stands out of sight";
+                }
+                if (!freesTheRow) {
+                    // Accepted, the focus goes to the record left, shown, where typing is the user's
+                    // own; refused, nothing the user typed reaches it.
+                    if (refused) {
+                        TypeToFocus("7");
+                        KeyToFocus(Qt::Key_Return);
+                        EXPECT_EQ(VarToStr(row->Properties()->EditContainer()->GetValue(0)), "r0") << "typed values went into another record";
+                    }
+                    if (host->GetIsEditing())
+                        host->CancelEdit();
+                } else {
+                    if (host->GetIsEditing())
+                        host->CancelEdit();
+                    cat = nullptr;
+                    row = b = nullptr;
+                }
+            }
 }
 
 } // namespace vgrid_row_hidden_under_the_editor
