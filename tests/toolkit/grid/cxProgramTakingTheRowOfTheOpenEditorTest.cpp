@@ -187,8 +187,9 @@ TEST_F(ProgramTakesTheRowTest, TheRowOrRecordOfTheOpenEditorTakenLeavesNoEditorO
         EXPECT_TRUE(shown.empty());
         EXPECT_FALSE(g->GetIsEditing()) << "an editor stays open over what the grid no longer shows";
         const std::string before = RecordValues(*this, g);
-        if (name == "the record filtered out")
+        if (name == "the record filtered out") {
             EXPECT_EQ(before, "a0 b0 c0 a1 5 c1 a2 b2 c2") << "the typed value not in its own record";
+        }
         testkeys::Keys(QStringLiteral("7"));
         testkeys::Key(Qt::Key_Return);
         vcl::DrainPostedMessages();
