@@ -159,6 +159,41 @@ protected:
         const TRect r = host->ViewInfo()->GetRowViewInfo(cat)->RowRect;
         ClickAt(host, TPoint{r.Left + host->ViewInfo()->RowIndentWidth() / 2, r.Top + r.Height() / 2});
     }
+    // The program's hide called in the context: outside any event (what it raises to the
+    // application's handler), on a timer's tick, or from the form's handler of F9; false when the
+    // handler did not hear the key.
+    bool HideIn(Context context, const std::function<void()>& hide)
+    {
+        switch (context) {
+        case Context::Outside:
+            try {
+                hide();
+            } catch (...) {
+                vcl::HandleCurrentException(host);
+            }
+            return true;
+        case Context::Timer: {
+            bool ran = false;
+            auto* timer = new TTimer(form);
+            timer->SetInterval(1);
+            timer->SetOnTimer([&](TObject*) {
+                timer->SetEnabled(false);
+                ran = true;
+                hide();
+            });
+            EXPECT_TRUE(SpinUntil([&] { return ran; }));
+            timer->Free();
+            return true;
+        }
+        case Context::KeyHandler:
+            f9Heard = 0;
+            onF9 = hide;
+            KeyToFocus(Qt::Key_F9);
+            onF9 = nullptr;
+            return f9Heard > 0;
+        }
+        return false;
+    }
     TcxCustomVerticalGrid* host = nullptr;
     TcxCategoryRow* cat = nullptr;
     TcxEditorRow* row = nullptr;
@@ -215,40 +250,11 @@ TEST_F(RowHiddenUnderTheEditorTest, EveryRoadHidingTheEditedRowGoesAsTheUsersCol
                         const int record = Record();
                         refuse = refused;
                         shown.clear();
-                        const auto hide = [&] {
-                            try {
-                                road.hide();
-                            } catch (...) {
-                                vcl::HandleCurrentException(host);
-                            }
-                        };
-                        switch (context) {
-                        case Context::Outside: hide(); break;
-                        case Context::Timer: {
-                            bool ran = false;
-                            auto* timer = new TTimer(form);
-                            timer->SetInterval(1);
-                            timer->SetOnTimer([&](TObject*) {
-                                timer->SetEnabled(false);
-                                ran = true;
-                                road.hide();
-                            });
-                            EXPECT_TRUE(SpinUntil([&] { return ran; }));
-                            timer->Free();
-                            break;
-                        }
-                        case Context::KeyHandler:
-                            f9Heard = 0;
-                            onF9 = [&] { road.hide(); };
-                            KeyToFocus(Qt::Key_F9);
-                            onF9 = nullptr;
-                            if (f9Heard == 0) {
-                                // The list or calendar down holds the keys in a window of its own: the
-                                // form's handler does not hear them there.
-                                host->CancelEdit();
-                                continue;
-                            }
-                            break;
+                        if (!HideIn(context, road.hide)) {
+                            // The list or calendar down holds the keys in a window of its own: the
+                            // form's handler does not hear them there.
+                            host->CancelEdit();
+                            continue;
                         }
                         Turn();
                         EXPECT_EQ(Record(), record);
