@@ -255,10 +255,18 @@ bool InTeardown()
 
 void ReportTeardownFailure()
 {
+    // The application's handler may itself raise while it tells a failure; that raise, caught by
+    // the handler's own call inside the teardown, is logged and not told to it again, or a failing
+    // handler would be called without end.
+    thread_local bool telling = false;
     try {
         // The application's handler tells the user: only the event thread calls it.
-        if (!releaseFailureHandler || !TThread::IsMainThread())
+        if (telling || !releaseFailureHandler || !TThread::IsMainThread())
             throw;
+        struct Telling {
+            Telling() { telling = true; }
+            ~Telling() { telling = false; }
+        } const told;
         releaseFailureHandler();
     } catch (const std::exception& e) {
         qWarning("rtl: a teardown failed: %s", e.what());

@@ -159,16 +159,11 @@ TEST_F(TeardownFailures, AFormWhoseGridsDataHandlersRaiseGoesWholeByEveryRoad)
     ExpectTheFormWorks();
 }
 
-// Fault (kept disabled for the lead): the host's Application->OnException raises (its log cannot
-// be written) while a form whose OnDestroy raises is freed, by a click, outside any event, by a
-// timer or by a worker's synchronized call. Expected: the failures are told a bounded number of
-// times (the handler's own failure logged, as HandleCurrentException does outside a teardown), the
-// form goes and the program goes on. Seen: the handler's failure is caught by rtl::Event as a
-// failure in a teardown (InTeardown) and told again through ReportTeardownFailure ->
-// HandleCurrentException -> TApplication::HandleException -> OnException, which raises again:
-// endless recursion, the program ends on a stack overflow (ASan: stack-overflow, Event.h:89 /
-// Object.cpp:262 / Forms.cpp:924 repeating).
-TEST_F(TeardownFailures, DISABLED_TheHostsExceptionHandlerFailingInATeardownEndsNothing)
+// The host's Application->OnException raises (its log cannot be written) while a form whose
+// OnDestroy raises is freed, by a click, outside any event, by a timer or by a worker's
+// synchronized call: the handler is told the teardown's failure, its own failure is logged and not
+// told to it again (it would raise again without end), the form goes and the program goes on.
+TEST_F(TeardownFailures, TheHostsExceptionHandlerFailingInATeardownEndsNothing)
 {
     for (const auto& [road, how] : hostroads::kHostRoads) {
         SCOPED_TRACE(how);
