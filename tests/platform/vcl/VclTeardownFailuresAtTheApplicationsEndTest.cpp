@@ -41,7 +41,7 @@ TEST_F(TeardownAtTheEnd, AFailureInWhatGoesWithTheApplicationEndsNothing)
         {
             // A program that hangs at its end is ended by name after a bound.
             std::thread([] {
-                std::this_thread::sleep_for(std::chrono::seconds(20));
+                std::this_thread::sleep_for(testwait::kBound);
                 std::fprintf(stderr, "hung at the application's end\n");
                 std::_Exit(3);
             }).detach();
