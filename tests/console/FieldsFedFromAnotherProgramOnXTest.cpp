@@ -9,7 +9,6 @@
 // it got after the keys: the meter's answers at the number, with the password and the amount, its
 // event report, and the composer's command with its control code, identifier and data.
 #include "OtherProgramOnX.h"
-#include "FreeLine.h"
 #include "PtyPair.h"
 #include "RunOnXAsUser.h"
 #include "common/Frame645.h"
@@ -277,7 +276,7 @@ protected:
 
     QTemporaryDir table;
     std::string compose;
-    std::unique_ptr<PtyPair> line = FreeLine();
+    std::unique_ptr<PtyPair> line = std::make_unique<PtyPair>();
     PtyPair& pty = *line;
     std::optional<TOtherProgram> other;
 };

@@ -5,7 +5,6 @@
 // typing the same characters gives (worked out on the same window made here), the meter answers
 // at the number and with the amount that typing gives and takes a write with the password typing
 // gives, and the settings kept at the close hold the same.
-#include "FreeLine.h"
 #include "PtyPair.h"
 #include "RunOnXAsUser.h"
 #include "common/Frame645.h"
@@ -248,7 +247,7 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return pty.InputDropped(); }, testwait::kBound))
             << "the port did not open: " << this->run->Errors();
     }
-    std::unique_ptr<PtyPair> line = FreeLine();
+    std::unique_ptr<PtyPair> line = std::make_unique<PtyPair>();
     PtyPair& pty = *line;
     std::optional<TAnotherProgram> other;
 };

@@ -37,10 +37,27 @@ public:
     PtyPair()
     {
         EnsureQtApp();
-        char name[256] = {};
-        if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0)
-            throw std::runtime_error("openpty failed");
-        slavePath_ = name;
+        // A line some serial lock file names is skipped: a run that died with its port open (a
+        // killed child, a display that ended) leaves its lock behind, and in the shared lock
+        // folder a lock of another user cannot be taken away, so the program would rightly find
+        // that line busy. The skipped pairs stay open until a free one is found, so the system
+        // does not hand the same line back.
+        std::vector<int> skipped;
+        for (int tries = 0;; ++tries) {
+            char name[256] = {};
+            if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
+                for (int fd : skipped)
+                    ::close(fd);
+                throw std::runtime_error("openpty failed");
+            }
+            slavePath_ = name;
+            if (tries == 63 || !LockFileNames(slavePath_))
+                break;
+            skipped.push_back(master_);
+            skipped.push_back(slave_);
+        }
+        for (int fd : skipped)
+            ::close(fd);
         // Raw from the start, so nothing written before the program opens the port is echoed.
         termios t{};
         ::tcgetattr(slave_, &t);
@@ -232,6 +249,18 @@ public:
     }
 
 private:
+    // Whether a serial lock file names the line at `path` (/dev/pts/N gives LCK..pts_N).
+    static bool LockFileNames(std::string path)
+    {
+        path = path.substr(std::string("/dev/").size());
+        std::replace(path.begin(), path.end(), '/', '_');
+        for (const char* folder : {"/run/lock/", "/var/lock/"}) {
+            if (::access((folder + std::string("LCK..") + path).c_str(), F_OK) == 0)
+                return true;
+        }
+        return false;
+    }
+
     // The child's side of Exchange: only system calls on buffers of its own stack (it was forked
     // from a process with threads).
     void MasterExchange(const std::vector<std::uint8_t>& request, int waitMs, int results) const

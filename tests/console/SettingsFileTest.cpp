@@ -5,7 +5,6 @@
 #include "FullDisk.h"
 #include "ListenTestFrames.h"
 #include "ProgramRun.h"
-#include "FreeLine.h"
 #include "PtyPair.h"
 #include "QtApp.h"
 #include "UserRunReplica.h"
@@ -872,7 +871,7 @@ protected:
             return run->Ends(std::chrono::milliseconds(50));
         }, testwait::kBound)) << "the program did not end: " << run->Errors();
     }
-    std::unique_ptr<PtyPair> line = FreeLine();
+    std::unique_ptr<PtyPair> line = std::make_unique<PtyPair>();
     PtyPair& pty = *line;
     std::optional<TUserTree> tree;
     std::optional<TUserRun> run;
