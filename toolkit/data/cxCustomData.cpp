@@ -698,16 +698,22 @@ void TcxCustomDataController::SetRecordCount(int count)
     int old = GetRecordCount();
     if (count == old)
         return;
-    if (IsProviderMode()) {
-        provider_->SetRecordCount(count);
-        return;
-    }
-    storage_->SetRecordCount(count);
-    if (count < old)
-        RecordsMoved(count, count - old);
-    CheckSelectedCount(-1);
-    CheckEditingRecordIndex(-1);
-    DataChanged(count > old ? dcNew : dcDeleted, -1, -1);
+    const auto setCount = [this, count, old] {
+        if (IsProviderMode()) {
+            provider_->SetRecordCount(count);
+            return;
+        }
+        storage_->SetRecordCount(count);
+        if (count < old)
+            RecordsMoved(count, count - old);
+        CheckSelectedCount(-1);
+        CheckEditingRecordIndex(-1);
+        DataChanged(count > old ? dcNew : dcDeleted, -1, -1);
+    };
+    if (count > old)
+        setCount();
+    else
+        (void)TakeRecords([count](int r) { return r >= count; }, setCount);
 }
 
 int TcxCustomDataController::AppendRecord()
@@ -738,27 +744,29 @@ int TcxCustomDataController::InsertRecord(int recordIndex)
 void TcxCustomDataController::DeleteRecord(int recordIndex)
 {
     CheckRecordRange(recordIndex);
-    if (IsSmartLoad() && InSmartLoad) {
-        DeleteInSmartLoad(recordIndex);
-        return;
-    }
-    if (recordIndex == provider_->EditingRecordIndex())
-        provider_->SetEditingRecordIndex(cxNoEditingRecord);
-    const int beside = info_->FocusBesideDeleted(recordIndex);
-    if (IsProviderMode() && recordIndex >= 0) {
-        // The data source reports the change itself. Its reload places the focus by the row that
-        // was focused: the record beside the deleted one takes it there too.
-        const vcl::Alive alive(this);
-        provider_->DeleteRecord(recordIndex);
-        if (alive && beside >= 0 && beside < GetRecordCount() && GetFocusedRecordIndex() != beside)
-            ChangeFocusedRecordIndex(beside);
-        return;
-    }
-    storage_->DeleteRecord(recordIndex);   // frees the record's detail object and its details
-    CorrectAfterDelete(recordIndex);       // the edited record moved too: its edit ends here
-    CheckSelectedCount(recordIndex);
-    CheckInternalRecordRange(recordIndex);
-    DataChanged(dcDeleted, -1, -1);
+    (void)TakeRecords([recordIndex](int r) { return r == recordIndex; }, [this, recordIndex] {
+        if (IsSmartLoad() && InSmartLoad) {
+            DeleteInSmartLoad(recordIndex);
+            return;
+        }
+        if (recordIndex == provider_->EditingRecordIndex())
+            provider_->SetEditingRecordIndex(cxNoEditingRecord);
+        const int beside = info_->FocusBesideDeleted(recordIndex);
+        if (IsProviderMode() && recordIndex >= 0) {
+            // The data source reports the change itself. Its reload places the focus by the row
+            // that was focused: the record beside the deleted one takes it there too.
+            const vcl::Alive alive(this);
+            provider_->DeleteRecord(recordIndex);
+            if (alive && beside >= 0 && beside < GetRecordCount() && GetFocusedRecordIndex() != beside)
+                ChangeFocusedRecordIndex(beside);
+            return;
+        }
+        storage_->DeleteRecord(recordIndex);   // frees the record's detail object and its details
+        CorrectAfterDelete(recordIndex);       // the edited record moved too: its edit ends here
+        CheckSelectedCount(recordIndex);
+        CheckInternalRecordRange(recordIndex);
+        DataChanged(dcDeleted, -1, -1);
+    });
 }
 
 namespace {
@@ -1125,6 +1133,19 @@ void TcxCustomDataController::RemoveListenerLink(TcxDataListenerLink* link)
 
 void TcxCustomDataController::BeforeGroupingNotification() { (void)NotifyControl(new TcxGroupingChangingInfo()); }
 
+bool TcxCustomDataController::TakeRecords(const std::function<bool(int)>& leaves, const std::function<void()>& take,
+                                          bool editDropped)
+{
+    const vcl::Alive alive(this);
+    // A take inside another (a delete of each record of a list, the cancel's delete of its
+    // inserted record) was told with the outer one.
+    if (!takingRecords_ && !IsDestroying() && !NotifyControl(new TcxRecordsLeavingInfo(leaves, editDropped)))
+        return false;
+    const FlagScope taking(takingRecords_, true, alive);
+    take();
+    return bool(alive);
+}
+
 // --- stream ----------------------------------------------------------------------------------------
 namespace {
 const char* const kStreamSignature = "DataController1";
@@ -1369,10 +1390,18 @@ void TcxDataFilterCriteria::Update()
 {
     if (IsInternal() || destroying_ || controller_->IsDestroying() || controller_->IsLoading())
         return;
-    if (!controller_->Provider()->IsDataSource())
-        controller_->Post();
-    controller_->FilterChanged();
-    TcxFilterCriteria::Update();
+    // The records the filter now hides go as any record taken away: an edit in one of them ends
+    // first. The handlers of that may free the controller, and this filter with it.
+    TcxCustomDataController* controller = controller_;
+    const bool taken = controller->TakeRecords(
+        [controller](int r) { return r < controller->GetRecordCount() && !controller->FiltersKeepRecord(r); },
+        [controller] {
+            if (!controller->Provider()->IsDataSource())
+                controller->Post();
+            controller->FilterChanged();
+        });
+    if (taken)
+        TcxFilterCriteria::Update();
 }
 
 void TcxDataFilterCriteria::Assign(TPersistent* source, bool limitToVersion2)

@@ -262,6 +262,22 @@ class TcxBookmarkChangedInfo : public TcxUpdateControlInfo {
 class TcxGroupingChangingInfo : public TcxUpdateControlInfo {
     RTL_CLASS(TcxGroupingChangingInfo, TcxUpdateControlInfo)
 };
+// Records are about to go from what the controller holds or shows (deleted, cut off by a smaller
+// record count, hidden by a filter). Told at once, whatever update is under way, while they are
+// all still there: a control editing one of them ends that edit first as the user's move off the
+// record ends it, and what it raises then stops the take with nothing taken. EditDropped: the
+// record's own edit is being dropped with it (a cancelled insert), nothing of it is to be stored.
+class TcxRecordsLeavingInfo : public TcxUpdateControlInfo {
+    RTL_CLASS(TcxRecordsLeavingInfo, TcxUpdateControlInfo)
+    TcxRecordsLeavingInfo(std::function<bool(int)> leaves, bool editDropped)
+        : EditDropped(editDropped), leaves_(std::move(leaves)) {}
+    // Whether the record (its index as it stands now) is among those going.
+    bool Leaves(int recordIndex) const { return recordIndex >= 0 && leaves_(recordIndex); }
+    bool EditDropped;
+
+private:
+    std::function<bool(int)> leaves_;
+};
 
 // --- sorting and grouping field lists ---------------------------------------------------------------
 struct TcxDataSortInfo {
@@ -1577,6 +1593,15 @@ class TcxCustomDataController : public TPersistent {
     static TcxDataListenerLink* AddListenerLink(TcxCustomDataController* controller);
     static void RemoveListenerLink(TcxDataListenerLink* link);
     void BeforeGroupingNotification();
+    // Every road that takes records away goes through here: the control is told which records go
+    // (TcxRecordsLeavingInfo) before `take` takes them, once however many roads the take runs
+    // inside. What the control raises passes on and nothing is taken; nothing is taken either
+    // when its handlers freed the controller (false then).
+    [[nodiscard]] bool TakeRecords(const std::function<bool(int)>& leaves, const std::function<void()>& take,
+                                   bool editDropped = false);
+    // Whether the filters set now (the criteria, the incremental filter, the filter handler) keep
+    // the record in the rows; the edited record's exemption aside.
+    bool FiltersKeepRecord(int recordIndex);
 
     // Stream.
     void SaveToStream(TStream* stream);
@@ -1823,6 +1848,7 @@ private:
     TcxDataControllerGroups* groups_;
     bool inCancel_ = false;
     bool inNotifyControl_ = false;
+    bool takingRecords_ = false;
     bool inSortingChangedHandler_ = false;
     TcxCustomDataField* incrementalFilterField_ = nullptr;
     std::string incrementalFilterText_;

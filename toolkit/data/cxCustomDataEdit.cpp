@@ -268,7 +268,9 @@ void TcxCustomDataProvider::Cancel()
                 if (inserting_) {
                     if (e >= 0) {
                         int f = controller_->GetFocusedRecordIndex();
-                        controller_->DeleteRecord(e);
+                        // The inserted record goes with its edit: nothing of that edit is stored.
+                        (void)controller_->TakeRecords([e](int r) { return r == e; }, [&] { controller_->DeleteRecord(e); },
+                                                       true);
                         if (!controller_->InCancel() && f >= controller_->GetRecordCount())
                             controller_->ChangeFocusedRecordIndex(f - 1);
                     }
@@ -517,7 +519,8 @@ void TcxCustomDataController::DeleteRecords(std::vector<int>& list)
         if (r <= nearest)
             --NearestRecordIndex;
     try {
-        provider_->DeleteRecords(list);
+        (void)TakeRecords([&list](int r) { return std::binary_search(list.begin(), list.end(), r); },
+                          [&] { provider_->DeleteRecords(list); });
     } catch (...) {
         NearestRecordIndex = GetFocusedRecordIndex();
         throw;
@@ -1020,6 +1023,13 @@ int TcxCustomDataController::CompareRecords(int r1, int r2, const TcxDataSortInf
 }
 
 // --- filtering -------------------------------------------------------------------------------------
+bool TcxCustomDataController::FiltersKeepRecord(int recordIndex)
+{
+    return (IsGridMode() || !IsFilterRecord() || DoFilterRecord(recordIndex)) &&
+           (!IsIncrementalFilter() || DoIncrementalFilterRecord(recordIndex)) &&
+           (!filter_->IsFiltering() || filter_->DoFilterRecord(recordIndex));
+}
+
 bool TcxCustomDataController::DoFilterRecord(int recordIndex)
 {
     bool accept = true;

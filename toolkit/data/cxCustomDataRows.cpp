@@ -1184,10 +1184,7 @@ void TcxCustomDataControllerInfo::DoFilter()
     std::vector<int> kept;
     kept.reserve(before);
     for (int r : recordList_) {
-        bool accept = r == editing ||
-                      ((!custom || controller_->DoFilterRecord(r)) && (!incremental || controller_->DoIncrementalFilterRecord(r)) &&
-                       (!criteria || controller_->Filter()->DoFilterRecord(r)));
-        if (accept)
+        if (r == editing || controller_->FiltersKeepRecord(r))
             kept.push_back(r);
     }
     recordList_.swap(kept);

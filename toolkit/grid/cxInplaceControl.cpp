@@ -401,6 +401,8 @@ void TcxEditingControl::ControlUpdateData(TcxUpdateControlInfo* info)
         Controller()->UpdateRecord(record->RecordIndex);
     else if (dynamic_cast<TcxEditCancelledInfo*>(info))
         EditingController()->EditCancelled();
+    else if (auto* leaving = dynamic_cast<TcxRecordsLeavingInfo*>(info))
+        EditingController()->RecordsLeaving(*leaving);
 }
 
 void TcxEditingControl::DataChanged()

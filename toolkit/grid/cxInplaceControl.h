@@ -268,6 +268,9 @@ class TcxEditingController : public TObject {
     void UpdateEditValue();
     // The record's edit ended unposted: the open editor closes as Esc closes it.
     void EditCancelled();
+    // Records the data controller is about to take away: an edit of one of them ends first, as
+    // the user's move off its record ends it.
+    void RecordsLeaving(const TcxRecordsLeavingInfo& info);
     void UpdateValue();
     void PostEditUpdate() { placementPending_ = true; }
     void CancelEditUpdatePost() { placementPending_ = false; }

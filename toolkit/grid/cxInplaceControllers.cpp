@@ -688,6 +688,25 @@ void TcxEditingController::EditCancelled()
         controller_->CheckEdit();
 }
 
+// Whatever takes the records away (the program's delete, a smaller record count, a filter that
+// hides them) is a move off the edited record: the edit ends before the record goes, its accepted
+// value stored in that record and no other, so no editor stays open over a record the control no
+// longer shows, taking the keys. A refused value is told as the move off it tells it and stops the
+// take, so the record stays with the editor open on it. An edit the take drops closes unposted.
+void TcxEditingController::RecordsLeaving(const TcxRecordsLeavingInfo& info)
+{
+    if (!IsEditing() || hiding_ || preparing_)
+        return;
+    TcxCustomDataController* data = EditingControl()->DataController();
+    if (!data || !info.Leaves(data->GetEditingRecordIndex()))
+        return;
+    const Hold held(this);
+    HideEdit(!info.EditDropped);
+    // An edit that could not end (its validation under way) keeps its record.
+    if (held && IsEditing() && info.Leaves(data->GetEditingRecordIndex()))
+        throw EAbort("");
+}
+
 void TcxEditingController::HideInplaceEditor(TcxCustomInplaceEditContainer* accepted)
 {
     UnassignEditEvents();

@@ -5,12 +5,15 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "tests/toolkit/data/DataControllerTestHelpers.h"
+#include "tests/toolkit/data/DataSourceTestHelpers.h"
 
 using namespace cx;
 using namespace cxtest;
@@ -975,6 +978,108 @@ TEST_F(DC, DeleteFocusedAndGroupRows)
     dc->DeleteFocused();
     EXPECT_EQ(deleted, (std::vector<int>{2, 1}));
     EXPECT_EQ(dc->GetRecordCount(), 1);
+}
+
+// Every road that takes records away tells the control which ones go, once, before the first goes
+// (all still there, no data notice yet), and whether the take drops their edit with them. What the
+// control raises then passes on with nothing taken: the records and their rows stay as they were.
+TEST_F(DC, TheControlHearsOfRecordsLeavingBeforeTheyGo)
+{
+    struct Road {
+        const char* name;
+        std::function<void(TTestDataController&, int item)> prepare;
+        std::function<void(TTestDataController&, int item)> take;
+        std::vector<int> leaving;
+        bool editDropped;
+    };
+    const auto none = [](TTestDataController&, int) {};
+    const Road roads[] = {
+        {"DeleteRecord", none, [](auto& c, int) { c.DeleteRecord(3); }, {3}, false},
+        {"DeleteFocused", [](auto& c, int) { c.ChangeFocusedRecordIndex(1); }, [](auto& c, int) { c.DeleteFocused(); }, {1}, false},
+        {"DeleteSelection",
+         [](auto& c, int) {
+             c.SetMultiSelect(true);
+             c.ClearSelection();
+             c.ChangeRowSelection(1, true);
+             c.ChangeRowSelection(4, true);
+         },
+         [](auto& c, int) { c.DeleteSelection(); }, {1, 4}, false},
+        {"SetRecordCount cutting", none, [](auto& c, int) { c.SetRecordCount(2); }, {2, 3, 4}, false},
+        {"the filter's criteria",
+         [](auto& c, int item) { c.Filter()->AddItem(nullptr, c.Items[item], foLess, 30, "30"); },
+         [](auto& c, int) { c.Filter()->SetActive(true); }, {3, 4}, false},
+        {"the filter handler", none,
+         [](auto& c, int item) {
+             c.SetOnFilterRecord([item](TcxCustomDataController* d, int r, bool& accept) { accept = d->GetValue(r, item).ToInteger() != 20; });
+         },
+         {2}, false},
+        {"an insert nobody typed in, posted", [](auto& c, int) { c.Append(); }, [](auto& c, int) { c.Post(); }, {5}, true},
+        {"an insert cancelled", [](auto& c, int) { c.Append(); }, [](auto& c, int) { c.Cancel(); }, {5}, true},
+    };
+    for (bool refuse : {false, true})
+        for (const Road& road : roads) {
+            SCOPED_TRACE(testing::Message() << road.name << (refuse ? ", the control refusing" : ""));
+            TearDown();
+            dc = new TTestDataController();
+            const int a = dc->AddColumn(TcxIntegerValueType::Class());
+            Fill(*dc, a, {0, 10, 20, 30, 40});
+            road.prepare(*dc, a);
+            const int records = dc->GetRecordCount();
+            const int rows = dc->GetRowCount();
+            int told = 0;
+            dc->OnUpdateControl = [&](TcxUpdateControlInfo* info) {
+                auto* leaving = dynamic_cast<TcxRecordsLeavingInfo*>(info);
+                if (!leaving)
+                    return;
+                ++told;
+                EXPECT_EQ(dc->CountOf("TcxDataChangedInfo"), 0) << "told after the data changed";
+                EXPECT_EQ(dc->GetRecordCount(), records) << "told after records went";
+                EXPECT_EQ(dc->GetRowCount(), rows) << "told after rows went";
+                std::vector<int> going;
+                for (int r = 0; r < dc->GetRecordCount(); ++r)
+                    if (leaving->Leaves(r))
+                        going.push_back(r);
+                EXPECT_EQ(going, road.leaving);
+                EXPECT_EQ(leaving->EditDropped, road.editDropped);
+                EXPECT_FALSE(leaving->Leaves(-1));
+                if (refuse)
+                    throw EAbort("");
+            };
+            dc->Notices.clear();
+            if (refuse) {
+                EXPECT_THROW(road.take(*dc, a), EAbort);
+                EXPECT_EQ(dc->GetRecordCount(), records);
+                EXPECT_EQ(dc->GetRowCount(), rows);
+            } else {
+                road.take(*dc, a);
+                EXPECT_EQ(dc->GetRowCount(), rows - int(road.leaving.size()));
+            }
+            EXPECT_EQ(told, 1);
+            dc->OnUpdateControl = nullptr;
+        }
+}
+
+// A source's records go the same way: told before the source is asked to delete them.
+TEST(DataControllerTakingRecords, ASourcesRecordIsToldBeforeTheSourceDeletesIt)
+{
+    TTestDataController* dc = new TTestDataController();
+    TTestDataSource* ds = new TTestDataSource(1);
+    for (int i = 0; i < 4; ++i)
+        ds->Rows.push_back({Variant(i)});
+    (void)dc->AddColumn(TcxIntegerValueType::Class());
+    dc->SetCustomDataSource(ds);
+    std::vector<std::string> told;
+    dc->OnUpdateControl = [&](TcxUpdateControlInfo* info) {
+        if (auto* leaving = dynamic_cast<TcxRecordsLeavingInfo*>(info)) {
+            told.push_back(std::to_string(ds->Log.size()) + (leaving->Leaves(2) && !leaving->Leaves(1) ? " record 2" : " ?"));
+        }
+    };
+    dc->DeleteRecord(2);
+    EXPECT_EQ(told, std::vector<std::string>{"0 record 2"});
+    EXPECT_EQ(ds->Log, std::vector<std::string>{"delete 2"});
+    EXPECT_EQ(dc->GetRecordCount(), 3);
+    dc->Free();
+    ds->Free();
 }
 
 // --- stream ----------------------------------------------------------------------------------------

@@ -202,14 +202,11 @@ TEST_F(ProgramTakesTheRowTest, TheRowOrRecordOfTheOpenEditorTakenLeavesNoEditorO
     });
 }
 
-// Open: the program deleting the record under the open editor of a grid of many records
-// (DeleteRecord). Accepted, the typed value is stored in the record that takes the deleted one's
-// place ("a2 5 c2"); refused, the refusal is told but the record is deleted all the same, and the
-// editor stays open with the refused text over the record that took its place, where Enter stores
-// what is typed next. Expected, as for a row the program hides: the edit ends before the record
-// goes, an accepted value in the going record and no other; a refusal keeps the record, the editor
-// open on it.
-TEST_F(ProgramTakesTheRowTest, DISABLED_TheRecordOfTheOpenEditorDeletedGoesAsAMoveOffIt)
+// The program deleting the record under the open editor of a grid of many records (DeleteRecord)
+// goes as the user's move off it: the edit ends before the record goes, an accepted value stored
+// in the going record and no other (not in the record that takes its place); a refused one is
+// told once and keeps the record, the editor open on it.
+TEST_F(ProgramTakesTheRowTest, TheRecordOfTheOpenEditorDeletedGoesAsAMoveOffIt)
 {
     const std::vector<Road> roads{
         {"the record deleted", true, [](auto& t, TcxCustomVerticalGrid*) { t.vgrid->DataController()->DeleteRecord(1); }},
