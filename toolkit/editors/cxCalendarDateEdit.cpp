@@ -350,7 +350,7 @@ bool TcxCustomDateEditProperties::ShowsOwnValue(TcxCustomDateEdit* edit, const s
 }
 
 void TcxCustomDateEditProperties::ParseValidated(Variant& displayValue, std::string& errorText, bool& error,
-                                                 IcxEditValidationTarget* edit, TDateTime& date, bool& handlerTextOwn)
+                                                 IcxEditValidationTarget* edit, TDateTime& date, bool& handlersText)
 {
     const std::string empty = GetEmptyDisplayValue(true);
     auto isEmpty = [&] { return VarToStr(displayValue) == empty || VarToStr(displayValue).empty(); };
@@ -378,9 +378,13 @@ void TcxCustomDateEditProperties::ParseValidated(Variant& displayValue, std::str
             }
         }
         const std::string given = VarToStr(displayValue);
+        const bool textError = error;
         bool changed = false;
         DoValidate(displayValue, errorText, error, edit, changed);
-        handlerTextOwn = error && VarToStr(displayValue) != given;
+        // The handler's refusal stands on what it leaves: a text of its own, or the field's text
+        // when it refused a date the field reads (the user keeps what was typed, as in every other
+        // editor). Only a text that is no date goes back to the last valid one.
+        handlersText = error && (VarToStr(displayValue) != given || !textError);
         if (!error && !isEmpty())
             error = !read();
     } else if (error) {
@@ -404,11 +408,11 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& displayValue, st
     errorText = cxGetResourceString(&cxSDateError);
     auto* dateEdit = dynamic_cast<TcxCustomDateEdit*>(edit);
     TDateTime date = NullDate;
-    bool handlerTextOwn = false, boundError = false;
+    bool handlersText = false, boundError = false;
     // The validation handler may free the editor, and these properties with it.
     const auto* control = dynamic_cast<const TControl*>(edit);
     const vcl::Alive alive(control);
-    ParseValidated(displayValue, errorText, error, edit, date, handlerTextOwn);
+    ParseValidated(displayValue, errorText, error, edit, date, handlersText);
     if (control && !alive)
         return;
     const std::string text = VarToStr(displayValue);
@@ -444,7 +448,7 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& displayValue, st
         if (!old.IsNull())
             dateEdit->DoEditValueChanged();
     }
-    if (error && (boundError || !handlerTextOwn)) {
+    if (error && (boundError || !handlersText)) {
         // Back to the text of the last valid value, in the mask's form where there is one: the
         // text goes into the field, which the error gives the focus back to.
         if (dateEdit) {

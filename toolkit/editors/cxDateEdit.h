@@ -135,9 +135,10 @@ private:
     }
     // Whether the text is what the editor shows, focused, for its own date value (then the date).
     bool ShowsOwnValue(TcxCustomDateEdit* edit, const std::string& text, TDateTime& date);
-    // Steps 2-4 of the validation: parse, ask OnValidate, fall back by DateOnError.
+    // Steps 2-4 of the validation: parse, ask OnValidate, fall back by DateOnError. `handlersText`:
+    // the handler refused and the display value is what it left (its own text, or the field's).
     void ParseValidated(Variant& displayValue, std::string& errorText, bool& error, IcxEditValidationTarget* edit,
-                        TDateTime& date, bool& handlerTextOwn);
+                        TDateTime& date, bool& handlersText);
     bool arrowsForYear_ = true;
     TDateButtons dateButtons_;
     TDateOnError dateOnError_ = deNoChange;

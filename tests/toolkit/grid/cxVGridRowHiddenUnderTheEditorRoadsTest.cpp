@@ -36,9 +36,6 @@ struct HiddenKind {
     // The value stored once the changed editor closes (an editor with its popup down tells its
     // value only as the popup closes).
     const char* changed;
-    // A date the handler refuses goes back to the last valid one in the field, by every road
-    // (ARefusedDateKeepsTheTypedDateWhateverClosesItsCalendar, kept disabled).
-    bool refusalShowsTheLastValidValue = false;
 };
 
 template <class P>
@@ -65,7 +62,7 @@ std::vector<HiddenKind> HiddenKinds()
          },
          Variant(std::string("峰")), typedThenDown("5", Qt::Key_F4), "5"},
         {"date, its calendar down", KindOf<TcxDateEditProperties>(), Variant::FromDate(rtl::EncodeDate(2024, 3, 5)),
-         typedThenDown("2024-3-6", Qt::Key_F4), "2024-3-6", true},
+         typedThenDown("2024-3-6", Qt::Key_F4), "2024-3-6"},
         {"calc, its calculator down", KindOf<TcxCalcEditProperties>(), Variant(4.0), typedThenDown("7", Qt::Key_F4), "7"},
         {"blob, its note down", KindOf<TcxBlobEditProperties>(), Variant(std::string("note")), [] { TypeToFocus("5"); }, "5note"},
     };
@@ -264,9 +261,7 @@ TEST_F(RowHiddenUnderTheEditorTest, EveryRoadHidingTheEditedRowGoesAsTheUsersCol
                             EXPECT_FALSE(hidden) << "the row went from under the open editor";
                             EXPECT_TRUE(host->GetIsEditing()) << "the typed text went";
                             if (host->GetIsEditing()) {
-                                if (!kind.refusalShowsTheLastValidValue) {
-                                    EXPECT_EQ(VarToStr(host->GetInplaceEditor()->GetEditingValue()), before);
-                                }
+                                EXPECT_EQ(VarToStr(host->GetInplaceEditor()->GetEditingValue()), before);
                                 EXPECT_LT(host->GetInplaceEditor()->BoundsRect().Left, host->ClientWidth())
                                     << "the open editor stands out of sight";
                             }
@@ -313,14 +308,11 @@ TEST_F(RowHiddenUnderTheEditorTest, EveryRoadHidingTheEditedRowGoesAsTheUsersCol
 namespace vgrid_row_hidden_under_the_editor {
 
 // A date typed, its calendar up or dropped, the value refused by the host's validation handler as
-// the editor closes, by a road that hides the row and by one that only moves the focus.
-// Fault (kept disabled for the lead): F2 on a date cell holding 2024-3-5, "2024-3-6" typed (F4 or
-// not), the category collapsed or the row below clicked, the handler setting the error without a
-// text of its own. Expected: the refusal told once, the editor open on the typed "2024-3-6", as a
-// text, memo, list or calculator cell keeps what was typed (the error resets the date's display
-// value to the editor's current one, which the field shows). Seen: the refusal told, the field
-// back at "2024-3-5": the typed date is gone and the editor reads as unchanged.
-TEST_F(RowHiddenUnderTheEditorTest, DISABLED_ARefusedDateKeepsTheTypedDateWhateverClosesItsCalendar)
+// the editor closes, by a road that hides the row and by one that only moves the focus. The
+// handler sets the error without a text of its own: the refusal is told once and the editor stays
+// open on the typed date, as a text, memo, list or calculator cell keeps what was typed; the field
+// does not go back to the last valid date, and the editor does not read as unchanged.
+TEST_F(RowHiddenUnderTheEditorTest, ARefusedDateKeepsTheTypedDateWhateverClosesItsCalendar)
 {
     const HiddenKind date = HiddenKinds()[3];
     struct Road {
@@ -475,14 +467,12 @@ TEST_F(RowHiddenUnderTheEditorTest, WhatHoldsTheOpenEditorTakenAwayLeavesNoEdito
     TakeWhatHoldsTheEditor(*this, [](const std::string& name) { return name.find("cut below the edited record, refused") == std::string::npos; });
 }
 
-// Fault (kept disabled for the lead): a grid of records side by side, F2 on a value of the second
-// record, "999" typed (refused by the row's validation), the program cutting the record count to
-// one (DataController()->SetRecordCount(1)) from a handler of its own; the user types "7" and Enter.
-// Expected: as for a row the program hides, the refusal told once and the record kept with the
-// editor open on it, shown; or the edit ended with nothing stored in another record. Seen: the
-// record goes, the editor stays open out of sight (left = 30000) taking the keys. A sibling of
-// the record deleted under the open editor (DISABLED_TheRecordOfTheOpenEditorDeletedGoesAsAMoveOffIt).
-TEST_F(RowHiddenUnderTheEditorTest, DISABLED_ARecordCountCutUnderARefusedValueLeavesNoEditorOutOfSight)
+// A grid of records side by side, "999" typed in the last record (refused by the row's
+// validation), the program cutting the record count to one from a handler of its own; the user then
+// types "7" and Enter. As for a row the program hides, the refusal is told once and the record kept
+// with the editor open on it, shown; nothing typed goes into another record. A sibling of the
+// record deleted under the open editor (TheRecordOfTheOpenEditorDeletedGoesAsAMoveOffIt).
+TEST_F(RowHiddenUnderTheEditorTest, ARecordCountCutUnderARefusedValueLeavesNoEditorOutOfSight)
 {
     TakeWhatHoldsTheEditor(*this, [](const std::string& name) { return name.find("cut below the edited record, refused") != std::string::npos; });
 }
