@@ -79,7 +79,10 @@ TEST_F(DC, RecordCountInsertAndRanges)
     dc->SetRecordCount(-5);
     EXPECT_EQ(dc->GetRecordCount(), 0);
     ASSERT_EQ(dc->CountOf("TcxDataChangedInfo"), 1);
-    EXPECT_EQ(dc->Notices[0].A, dcDeleted);
+    // Told that the records go, then that they went.
+    ASSERT_GE(dc->Notices.size(), 2u);
+    EXPECT_EQ(dc->Notices[0].Kind, "TcxRecordsLeavingInfo");
+    EXPECT_EQ(dc->Notices[1].A, dcDeleted);
 }
 
 // --- change notices --------------------------------------------------------------------------------
