@@ -228,6 +228,29 @@ void TWinControl::RecreateWnd()
     UpdateShowing();
 }
 
+namespace {
+// A window that hides (by its own Visible, or with a parent that hides) keeps no focus, as a
+// disabled one keeps none: what the user types next never lands in a field that cannot be seen.
+// The focus leaves it (its exit handlers run: an editor posts what was typed) and the form gives
+// the focus on as it does for a window that went.
+void TakeTheFocusOutOfHidden(TWinControl* hidden)
+{
+    TWinControl* focused = FindControl(::GetFocus());
+    if (!focused || !hidden->ContainsControl(focused))
+        return;
+    const vcl::Alive alive(hidden);
+    ::SetFocus(nullptr);
+    if (!alive || ::GetFocus())
+        return;
+    // Qt keeps its focus on a widget that hides when no other widget takes it (ours take none of
+    // Qt's own), and the keys it hands that widget would reach the hidden window.
+    if (QWidget* qtFocus = QApplication::focusWidget(); qtFocus && hidden->Peer() &&
+                                                         (qtFocus == hidden->Peer() || hidden->Peer()->isAncestorOf(qtFocus)))
+        qtFocus->clearFocus();
+    TellFormTheFocusWent(hidden);
+}
+} // namespace
+
 bool TWinControl::Showing() const
 {
     return handle_ && peer_ && Visible() && (parent_ ? parent_->Showing() : peer_->isVisible());
@@ -322,6 +345,8 @@ void TWinControl::UpdateShowing()
         }
     };
     change();
+    if (alive && parent_ && !Visible())
+        failure.Run([this] { TakeTheFocusOutOfHidden(this); });
     failure.Rethrow();
 }
 

@@ -2,6 +2,7 @@
 // selection, sorting, comparison and filter entry points.
 #include <algorithm>
 
+#include "platform/rtl/CallOut.h"
 #include "platform/rtl/Updates.h"
 #include "platform/vcl/Unwatched.h"
 #include "toolkit/data/cxCustomData.h"
@@ -966,7 +967,7 @@ bool TcxCustomDataController::IsConversionNeededForCompare(TcxCustomDataField* f
         return field->CompareMode > 0;
     if (field->NeedConversion || IsStringConversionNeeded(field) || IsSortByDisplayTextNeeded(field))
         return true;
-    return IsProviderMode() && !CustomDataSource()->IsNativeCompare();
+    return IsProviderMode() && !rtl::CallOut([this] { return CustomDataSource()->IsNativeCompare(); });
 }
 
 Variant TcxCustomDataController::GetComparedValue(int recordIndex, TcxCustomDataField* field)
@@ -991,7 +992,8 @@ int TcxCustomDataController::CompareByField(int r1, int r2, TcxCustomDataField* 
     bool handler = OnCompare.Assigned() && !field->IsInternal();
     if (!handler && !IsConversionNeededForCompare(field))
         return NativeCompare(r1, r2, field);
-    if (!handler && IsProviderMode() && r1 >= 0 && r2 >= 0 && CustomDataSource()->IsNativeCompareFunc())
+    if (!handler && IsProviderMode() && r1 >= 0 && r2 >= 0 &&
+        rtl::CallOut([this] { return CustomDataSource()->IsNativeCompareFunc(); }))
         return provider_->NativeCompareFunc(r1, r2, field);
     Variant v1 = GetComparedValue(r1, field), v2 = GetComparedValue(r2, field);
     if (handler) {

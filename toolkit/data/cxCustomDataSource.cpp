@@ -3,6 +3,7 @@
 // LoadStorage, UpdateFields, CheckMode and the smart-load operations).
 #include "toolkit/data/cxCustomData.h"
 
+#include "platform/rtl/CallOut.h"
 #include "platform/vcl/Alive.h"
 
 #include <algorithm>
@@ -188,7 +189,7 @@ void TcxCustomDataProvider::BeginHandleCache()
 
 TcxDataItemHandle TcxCustomDataProvider::ItemHandle(TcxCustomDataField* field)
 {
-    return customDataSource_->GetItemHandle(field->Index());
+    return rtl::CallOut([&] { return customDataSource_->GetItemHandle(field->Index()); });
 }
 
 void TcxCustomDataProvider::CustomSort()
@@ -196,7 +197,7 @@ void TcxCustomDataProvider::CustomSort()
     if (!customDataSource_)
         return;
     customDataSource_->SetCurrentProvider(this);
-    customDataSource_->CustomSort();
+    rtl::CallOut([&] { customDataSource_->CustomSort(); });
 }
 
 bool TcxCustomDataProvider::IsCustomSorting()
@@ -204,7 +205,7 @@ bool TcxCustomDataProvider::IsCustomSorting()
     if (!customDataSource_)
         return false;
     customDataSource_->SetCurrentProvider(this);
-    return customDataSource_->IsCustomSorting();
+    return rtl::CallOut([&] { return customDataSource_->IsCustomSorting(); });
 }
 
 bool TcxCustomDataProvider::IsRecordIdSupported()
@@ -212,7 +213,7 @@ bool TcxCustomDataProvider::IsRecordIdSupported()
     if (!customDataSource_)
         return false;
     customDataSource_->SetCurrentProvider(this);
-    return customDataSource_->IsRecordIdSupported();
+    return rtl::CallOut([&] { return customDataSource_->IsRecordIdSupported(); });
 }
 
 int TcxCustomDataProvider::AppendRecord()
@@ -220,7 +221,7 @@ int TcxCustomDataProvider::AppendRecord()
     if (!customDataSource_)
         return -1;
     customDataSource_->SetCurrentProvider(this);
-    TcxDataRecordHandle h = customDataSource_->AppendRecord();
+    const TcxDataRecordHandle h = rtl::CallOut([&] { return customDataSource_->AppendRecord(); });
     customDataSource_->SetCurrentProvider(this);
     return customDataSource_->GetRecordIndexByHandle(h);
 }
@@ -230,9 +231,10 @@ int TcxCustomDataProvider::InsertRecord(int recordIndex)
     if (!customDataSource_)
         return -1;
     customDataSource_->SetCurrentProvider(this);
-    TcxDataRecordHandle h = customDataSource_->GetRecordCount() != 0
-                                ? customDataSource_->InsertRecord(Handle(recordIndex))
-                                : customDataSource_->AppendRecord();
+    const TcxDataRecordHandle h = rtl::CallOut([&] {
+        return customDataSource_->GetRecordCount() != 0 ? customDataSource_->InsertRecord(Handle(recordIndex))
+                                                        : customDataSource_->AppendRecord();
+    });
     customDataSource_->SetCurrentProvider(this);
     return customDataSource_->GetRecordIndexByHandle(h);
 }
@@ -240,7 +242,7 @@ int TcxCustomDataProvider::InsertRecord(int recordIndex)
 void TcxCustomDataProvider::DeleteRecord(int recordIndex)
 {
     if (customDataSource_)
-        customDataSource_->DeleteRecord(Handle(recordIndex));
+        rtl::CallOut([&] { customDataSource_->DeleteRecord(Handle(recordIndex)); });
 }
 
 bool TcxCustomDataProvider::GetDetailHasChildren(int recordIndex, int relationIndex)
@@ -248,34 +250,34 @@ bool TcxCustomDataProvider::GetDetailHasChildren(int recordIndex, int relationIn
     if (!customDataSource_)
         return false;
     customDataSource_->SetCurrentProvider(this);
-    return customDataSource_->GetDetailHasChildren(recordIndex, relationIndex);
+    return rtl::CallOut([&] { return customDataSource_->GetDetailHasChildren(recordIndex, relationIndex); });
 }
 
 std::string TcxCustomDataProvider::GetDisplayText(int recordIndex, TcxCustomDataField* field)
 {
     if (!customDataSource_)
         return {};
-    return customDataSource_->GetDisplayText(Handle(recordIndex), ItemHandle(field));
+    return rtl::CallOut([&] { return customDataSource_->GetDisplayText(Handle(recordIndex), ItemHandle(field)); });
 }
 
 Variant TcxCustomDataProvider::GetValue(int recordIndex, TcxCustomDataField* field)
 {
     if (!customDataSource_)
         return Null;
-    return customDataSource_->GetValue(Handle(recordIndex), ItemHandle(field));
+    return rtl::CallOut([&] { return customDataSource_->GetValue(Handle(recordIndex), ItemHandle(field)); });
 }
 
 void TcxCustomDataProvider::SetValue(int recordIndex, TcxCustomDataField* field, const Variant& value)
 {
     if (customDataSource_)
-        customDataSource_->SetValue(Handle(recordIndex), ItemHandle(field), value);
+        rtl::CallOut([&] { customDataSource_->SetValue(Handle(recordIndex), ItemHandle(field), value); });
 }
 
 Variant TcxCustomDataProvider::GetRecordId(int recordIndex)
 {
     if (!customDataSource_)
         return Null;
-    return customDataSource_->GetRecordId(Handle(recordIndex));
+    return rtl::CallOut([&] { return customDataSource_->GetRecordId(Handle(recordIndex)); });
 }
 
 void TcxCustomDataProvider::SetRecordCount(int count)
@@ -283,7 +285,7 @@ void TcxCustomDataProvider::SetRecordCount(int count)
     if (!customDataSource_)
         return;
     customDataSource_->SetCurrentProvider(this);
-    customDataSource_->SetRecordCount(count);
+    rtl::CallOut([&] { customDataSource_->SetRecordCount(count); });
 }
 
 void TcxCustomDataProvider::LoadRecordHandles()
@@ -291,7 +293,7 @@ void TcxCustomDataProvider::LoadRecordHandles()
     if (!customDataSource_)
         return;
     customDataSource_->SetCurrentProvider(this);
-    customDataSource_->LoadRecordHandles();
+    rtl::CallOut([&] { customDataSource_->LoadRecordHandles(); });
 }
 
 int TcxCustomDataProvider::AddRecordHandle(TcxDataRecordHandle recordHandle)
@@ -320,7 +322,8 @@ bool TcxCustomDataProvider::GetCompareInfo(int recordIndex, TcxCustomDataField* 
 {
     if (recordIndex < 0 || !customDataSource_)
         return controller_->DataStorage()->GetCompareInfo(recordIndex, field->ValueDef(), p);
-    return !customDataSource_->GetInfoForCompare(Handle(recordIndex), ItemHandle(field), p);
+    // A read that failed in a teardown answers a null value.
+    return !rtl::CallOut([&] { return customDataSource_->GetInfoForCompare(Handle(recordIndex), ItemHandle(field), p); });
 }
 
 int TcxCustomDataProvider::NativeCompareFunc(int recordIndex1, int recordIndex2, TcxCustomDataField* field)
@@ -328,7 +331,7 @@ int TcxCustomDataProvider::NativeCompareFunc(int recordIndex1, int recordIndex2,
     if (!customDataSource_)
         return 0;
     TcxDataRecordHandle h1 = Handle(recordIndex1), h2 = Handle(recordIndex2);
-    return customDataSource_->NativeCompareFunc(h1, h2, ItemHandle(field));
+    return rtl::CallOut([&] { return customDataSource_->NativeCompareFunc(h1, h2, ItemHandle(field)); });
 }
 
 // --- the controller: structure and loading -------------------------------------------------------------
@@ -533,7 +536,7 @@ int TcxCustomDataController::AppendInSmartLoad()
     const FlagScope loading(InSmartLoad, true, vcl::Alive(this));
     if (IsProviderMode()) {
         CustomDataSource()->SetCurrentProvider(provider_);
-        return LoadRecord(CustomDataSource()->AppendRecord());
+        return LoadRecord(rtl::CallOut([this] { return CustomDataSource()->AppendRecord(); }));
     }
     int r;
     {

@@ -137,25 +137,36 @@ TEST_F(FocusGoesOn, TheFocusedFieldFreedTheKeysGoToTheFirstFieldInTabOrder)
     }
 }
 
-// The focused field disabled or hidden by its own key handler or by the program outside any
-// event: what the user types then never lands in the field that no longer takes input.
+// The focused field, or the panel around it, disabled or hidden by the field's own key handler or
+// by the program outside any event: what the user types then never lands in the field that no
+// longer takes input. A field hidden gives the focus on (the form has no active control left that
+// could take it, nor a tab stop around the field): the keys reach the first field in tab order.
 struct HideWay {
     const char* how;
-    bool hide, byItsKey;
+    bool hide, byItsKey, panel = false;
 };
 
 void FocusGoesOnTypeAfter(FocusGoesOn& t, std::initializer_list<HideWay> ways)
 {
     for (const HideWay& way : ways) {
         SCOPED_TRACE(way.how);
-        TEdit* e = FocusGoesOn::Edit(t.form, 100);
+        TWinControl* around = t.form;
+        if (way.panel) {
+            auto* panel = new TPanel(t.form);
+            panel->SetParent(t.form);
+            panel->SetBounds(150, 90, 180, 60);
+            around = panel;
+        }
+        TEdit* e = FocusGoesOn::Edit(around, way.panel ? 10 : 100);
+        TControl* goes = way.panel ? static_cast<TControl*>(around) : e;
+        t.first->SetText("");
         e->SetFocus();
         ASSERT_TRUE(SpinUntil([&] { return e->Focused(); }));
-        const auto act = [e, hide = way.hide] {
+        const auto act = [goes, hide = way.hide] {
             if (hide)
-                e->SetVisible(false);
+                goes->SetVisible(false);
             else
-                e->SetEnabled(false);
+                goes->SetEnabled(false);
         };
         if (way.byItsKey) {
             e->OnKeyDown = [act](rtl::TObject*, std::uint16_t& key, TShiftState) {
@@ -171,7 +182,13 @@ void FocusGoesOnTypeAfter(FocusGoesOn& t, std::initializer_list<HideWay> ways)
             QTest::keyClicks(focus, "ab");
         EXPECT_EQ(e->Text(), "") << "typed into a field " << (way.hide ? "hidden" : "disabled")
                                  << "; focus in " << testkeys::Describe(QApplication::focusWidget());
-        e->Free();
+        if (way.hide) {
+            EXPECT_EQ(t.first->Text(), "ab") << "focus in " << testkeys::Describe(QApplication::focusWidget());
+        }
+        if (way.panel)
+            around->Free();
+        else
+            e->Free();
         Settle();
     }
 }
@@ -179,19 +196,16 @@ void FocusGoesOnTypeAfter(FocusGoesOn& t, std::initializer_list<HideWay> ways)
 TEST_F(FocusGoesOn, TheFocusedFieldDisabledTakesNoMoreKeys)
 {
     FocusGoesOnTypeAfter(*this, {{"disabled by its own key handler", false, true},
-                                 {"disabled by the program outside any event", false, false}});
+                                 {"disabled by the program outside any event", false, false},
+                                 {"the panel around it disabled by the program", false, false, true}});
 }
 
-// Fault (kept disabled for the lead): a form with fields; the focused field is hidden
-// (SetVisible(false)) by its own key handler or by the program outside any event, then the user
-// types "ab". Expected: the keys reach no hidden field (the focus leaves it, as it leaves a
-// disabled one, for the form or a field the user sees). Seen: the hidden field keeps the focus and
-// takes "ab"; a toolkit editor hidden so posts nothing either (the host table's row "spin editor:
-// SetVisible(false) after a typed value" fires no handler).
-TEST_F(FocusGoesOn, DISABLED_TheFocusedFieldHiddenTakesNoMoreKeys)
+TEST_F(FocusGoesOn, TheFocusedFieldHiddenTakesNoMoreKeys)
 {
     FocusGoesOnTypeAfter(*this, {{"hidden by its own key handler", true, true},
-                                 {"hidden by the program outside any event", true, false}});
+                                 {"hidden by the program outside any event", true, false},
+                                 {"the panel around it hidden by its key handler", true, true, true},
+                                 {"the panel around it hidden by the program", true, false, true}});
 }
 
 // The focused field's window made again by its own key handler: it keeps the focus.

@@ -196,16 +196,10 @@ TEST_F(TeardownFailures, TheHostsExceptionHandlerFailingInATeardownEndsNothing)
     ExpectTheFormWorks();
 }
 
-// Fault (kept disabled for the lead): a virtual vertical grid in provider mode, the host's data
-// source (a TcxCustomDataSource whose GetValue reads a file or a line that is gone) raising; a row
-// of the grid that stands is freed by a click on a panel of the host's (the first road of the
-// table; the others, and the whole form freed, not reached). Expected: the failure is told (to
-// the application's handler) at most once per read, the row goes, the program goes on, as a
-// raising OnFilterRecord is told since the teardown's handlers are. Seen: the row's teardown in
-// the deferred pass (FinishPendingFrees -> ~TcxEditorRow -> ~TcxCellEdit ->
-// ~TcxCustomInplaceEditContainer, toolkit/grid/cxInplaceContainer.cpp:276) reads the records
-// again through the data source, whose failure is no rtl::Event's and leaves the destructor:
-// std::terminate (SIGABRT), every run.
+// A virtual vertical grid in provider mode whose data source (the host's, whose GetValue reads a
+// file or a line that is gone) raises while a row of the grid, or the form that holds it, is freed
+// by every road the host's code takes: the teardown reads the records again, each failure is told
+// to the application's handler at most once per read, what was freed goes and the program goes on.
 class FailingSource : public cxtest::TTestDataSource {
 public:
     using cxtest::TTestDataSource::TTestDataSource;
@@ -220,7 +214,7 @@ public:
     int Reads = 0;
 };
 
-TEST_F(TeardownFailures, DISABLED_AGridWhoseDataSourceFailsLosesARowOrItsFormByEveryRoad)
+TEST_F(TeardownFailures, AGridWhoseDataSourceFailsLosesARowOrItsFormByEveryRoad)
 {
     for (bool wholeForm : {false, true})
         for (const auto& [road, how] : hostroads::kHostRoads) {
@@ -245,6 +239,10 @@ TEST_F(TeardownFailures, DISABLED_AGridWhoseDataSourceFailsLosesARowOrItsFormByE
             grid->HandleNeeded();
             grid->LayoutChanged();
             Spin();
+            // Outside a teardown the read's failure is the caller's.
+            source.Failing = true;
+            EXPECT_THROW(grid->DataController()->GetValue(0, 1), rtl::Exception);
+            source.Failing = false;
             auto* host = new TPanel(form);
             host->SetParent(form);
             host->SetBounds(0, 300, 100, 40);
