@@ -628,6 +628,26 @@ TEST_P(ListTexts, AnItemsOwnTextPastedIsThatItemNotOneInAnotherLetterCase)
         }
 }
 
+// The same items, the first letter of one typed: the search while typing completes the item that
+// starts with it as typed (M: MW, m: mW), not the first that starts with it in another letter case.
+TEST_P(ListTexts, TypingAnItemsFirstLetterCompletesTheItemSpeltSo)
+{
+    if (GetParam() == Host::FilterValue)
+        GTEST_SKIP() << "as a filter value the combo box is an edit list";
+    const std::vector<ListKind> kinds = ListKinds();
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const ListKind& kind = kinds[k];
+        if (std::string(kind.name).rfind("units", 0) != 0)
+            continue;
+        for (const Given& typed : std::vector<Given>{{"M", 2}, {"m", 1}}) {
+            const std::string item = kind.image ? std::to_string(typed.picks + 1) : std::string("\"") + kUnits[typed.picks] + "\"";
+            const Seen seen = Try(GetParam(), int(k), kind, typed.text, Roads::ByKeys, nullptr);
+            EXPECT_EQ(seen.stored, item) << kind.name << " " << HostName(GetParam()) << " typed \"" << typed.text
+                                         << "\" (field \"" << seen.field << "\")";
+        }
+    }
+}
+
 std::string HostTestName(const ::testing::TestParamInfo<Host>& info)
 {
     const char* const names[] = {"OnAForm", "InACellOfOneRecord", "InACellOfManyRecords", "AsAFilterValue"};
