@@ -154,10 +154,7 @@ void TcxCustomComboBoxViewData::EditValueToDrawValue(TcxCanvas* canvas, const Va
     auto* props = static_cast<TcxCustomComboBoxProperties*>(Properties());
     int index = -1;
     if (props->DropDownListStyle() == lsFixedList && props->OnDrawItem.Assigned()) {
-        const std::string text = VarToStr(value);
-        const auto& items = props->Items();
-        const auto it = std::find_if(items.begin(), items.end(), [&](const std::string& s) { return AnsiSameText(s, text); });
-        index = it == items.end() ? -1 : int(it - items.begin());
+        index = ListItemNamed(props->Items(), VarToStr(value));
     }
     SetOwnerDrawing(viewInfo, index);
 }
@@ -469,7 +466,7 @@ bool TcxCustomComboBox::CanSynchronizeLookupData()
         return false;
     std::string display;
     LookupData()->GetDisplayText(LookupData()->GetCurrentKey(), display);
-    return !AnsiSameText(display, Text());
+    return display != Text();
 }
 
 void TcxCustomComboBox::ChangeHandler(TObject* sender)

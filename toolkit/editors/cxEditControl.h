@@ -558,6 +558,9 @@ class TcxInplaceEditList : public TObject {
     void RemoveItem(TcxCustomEditPropertiesClass propertiesClass);
     void RemoveItem(int index);
     void DisconnectProperties(TcxCustomEditProperties* properties);
+    // The editor cached for the properties takes them again (they changed while it was open);
+    // null when none is cached for them.
+    TcxCustomEdit* RefillEdit(TcxCustomEditProperties* properties);
     // The editor leaves the cache without being freed (its caller looks after it now).
     void ForgetEdit(TcxCustomEdit* edit);
     void DestroyItems();

@@ -230,10 +230,8 @@ TcxImageComboBoxItem* TcxCustomImageComboBoxProperties::FindItemByText(const std
 {
     if (!showDescriptions_)
         return nullptr;
-    for (int i = 0; i < items_->Count(); ++i)
-        if (AnsiSameText(items_->Items(i)->Description(), text))
-            return items_->Items(i);
-    return nullptr;
+    const int i = ListItemNamed(items_->Count(), [this](int k) { return items_->Items(k)->Description(); }, text);
+    return i >= 0 ? items_->Items(i) : nullptr;
 }
 
 void TcxCustomImageComboBoxProperties::InternalGetImageComboBoxDisplayValue(TcxImageComboBoxItem* item,
@@ -346,11 +344,11 @@ void TcxImageComboBoxLookupData::FollowText()
         return;
     auto* p = static_cast<TcxCustomImageComboBoxProperties*>(ActiveProperties());
     const std::string text = edit->Text();
-    const int key = CurrentKey();
-    if (key >= 0 && key < p->Items()->Count() && AnsiSameText(p->Items()->Items(key)->Description(), text))
+    const TcxImageComboBoxItem* named = p->FindItemByText(text);
+    if (named && named->Index() == CurrentKey())
         return;
-    if (const TcxImageComboBoxItem* item = p->FindItemByText(text))
-        return InternalSetCurrentKey(item->Index());
+    if (named)
+        return InternalSetCurrentKey(named->Index());
     if (text.empty() && p->ShowDescriptions())
         return InternalSetCurrentKey(-1);
     TcxImageComboBoxItem* item = p->FindItemByValue(edit->EditValue());

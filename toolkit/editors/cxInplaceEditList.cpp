@@ -158,6 +158,14 @@ TcxCustomEdit* TcxInplaceEditList::GetEdit(TcxCustomEditPropertiesClass properti
     return edit;
 }
 
+TcxCustomEdit* TcxInplaceEditList::RefillEdit(TcxCustomEditProperties* properties)
+{
+    TcxCustomEdit* edit = properties ? GetEdit(FindItem(properties, false)) : nullptr;
+    if (edit)
+        InitEdit(edit, properties);
+    return edit;
+}
+
 void TcxInplaceEditList::DisconnectProperties(TcxCustomEditProperties* properties)
 {
     const int index = FindItem(properties, false);

@@ -94,7 +94,8 @@ void TcxCustomMRUEditProperties::InternalAddItem(const std::string& text, bool f
     if (text.empty())
         return;
     std::vector<std::string> items = LookupItems();
-    const auto found = std::find_if(items.begin(), items.end(), [&](const std::string& s) { return AnsiSameText(s, text); });
+    const int named = ListItemNamed(items, text);
+    const auto found = named >= 0 ? items.begin() + named : items.end();
     if (found != items.end() && found == items.begin())
         return;   // already the most recent (an empty list has no first item)
     if (found != items.end()) {
@@ -161,7 +162,7 @@ void TcxCustomMRUEdit::AddItem(const std::string& text)
     if (text.empty())
         return;
     const auto& items = ActiveProperties()->LookupItems();
-    const bool known = std::any_of(items.begin(), items.end(), [&](const std::string& s) { return AnsiSameText(s, text); });
+    const bool known = ListItemNamed(items, text) >= 0;
     if (!known) {
         DoOnNewLookupDisplayText(text);
     }

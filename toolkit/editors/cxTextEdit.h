@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/vcl/StdCtrls.h"
@@ -70,6 +71,16 @@ void CheckCharsRegister(std::string& text, TEditCharCase charCase);
 void InsertThousandSeparator(std::string& text);
 void RemoveThousandSeparator(std::string& text);
 void RemoveExponentialPart(std::string& text, std::string& exponent);
+
+// The item of a list a text names: the one spelt as the text, else the first whose text differs
+// from it in letter case alone; -1 when none does. Every road that maps a whole text to a list's
+// item asks this, so a text that is one item's own spelling never picks another (mW is not MW).
+int ListItemNamed(int count, const std::function<std::string(int)>& itemText, std::string_view text);
+int ListItemNamed(const std::vector<std::string>& items, std::string_view text);
+// The item, from `from` on, whose text starts with a prefix: one that starts with it as spelt
+// first, else one that starts with it in another letter case; -1 when none does.
+int ListItemStartingWith(int count, const std::function<std::string(int)>& itemText, const std::u16string& prefix,
+                         int from = 0);
 
 // ---- properties -------------------------------------------------------------------------------
 
@@ -343,6 +354,8 @@ class TcxCustomTextEditLookupData : public TObject {
 
     virtual void GetItem(int index, std::string& text);
     virtual int GetItemCount();
+    // The item the whole text names (ListItemNamed); -1 when none does.
+    int ItemNamed(const std::string& text);
     bool Find(const std::string& text);
     bool Locate(std::string& text, std::string& tail, bool next);
     void Go(TcxEditLookupDataGoDirection direction, bool circular);
@@ -391,6 +404,7 @@ protected:
     void InternalSetCurrentKey(int index);
     void InternalSetItemIndex(int index);
     void DoSelectItem();
+    std::string ItemText(int index);
 
 private:
     TcxCustomTextEdit* owner_;

@@ -387,8 +387,15 @@ void TcxCustomTextEdit::CutToClipboard()
         int caret = 0;
         if (!CanChangeSelText({}, newText, caret))
             return;
+        const vcl::Alive alive(this);   // the change handlers may free the editor
+        const std::string before = InternalGetText();
         TMessage m{WM_CUT, 0, 0, 0};
         InnerEdit()->CallDefWndProc(m);
+        // The cut is the user's change of the edit, as a deletion is, whether or not the field's
+        // change reached the editor (a kind whose value is not its text, the image combo box's
+        // item, hears none): an edit in place is then taken when it ends.
+        if (alive && InternalGetText() != before)
+            SetModifiedAfterEnter(true);
     } else {
         CopyToClipboard();
         SetSelText({});

@@ -26,16 +26,19 @@ void TcxCustomTextEditLookupData::GetItem(int index, std::string& text)
 
 int TcxCustomTextEditLookupData::GetItemCount() { return int(ActiveProperties()->LookupItems().size()); }
 
-bool TcxCustomTextEditLookupData::Find(const std::string& text)
+int TcxCustomTextEditLookupData::ItemNamed(const std::string& text)
 {
-    for (int i = 0; i < GetItemCount(); ++i) {
-        std::string item;
-        GetItem(i, item);
-        if (AnsiSameText(item, text))
-            return true;
-    }
-    return false;
+    return ListItemNamed(GetItemCount(), [this](int i) { return ItemText(i); }, text);
 }
+
+std::string TcxCustomTextEditLookupData::ItemText(int index)
+{
+    std::string text;
+    GetItem(index, text);
+    return text;
+}
+
+bool TcxCustomTextEditLookupData::Find(const std::string& text) { return ItemNamed(text) >= 0; }
 
 bool TcxCustomTextEditLookupData::Locate(std::string& text, std::string& tail, bool next)
 {
@@ -47,26 +50,16 @@ bool TcxCustomTextEditLookupData::InternalLocate(std::string& text, std::string&
     const TcxEditEditingStyle style = ActiveProperties()->GetEditingStyle();
     const int count = GetItemCount();
     if (count > 0 && exact && ActiveProperties()->MRUMode()) {
-        for (int i = 0; i < count; ++i) {
-            std::string item;
-            GetItem(i, item);
-            if (AnsiSameText(item, text)) {
-                tail.clear();
-                InternalSetCurrentKey(i);
-                return true;
-            }
-        }
-        InternalSetCurrentKey(-1);
-        return false;
+        const int i = ItemNamed(text);
+        tail.clear();
+        InternalSetCurrentKey(i);
+        return i >= 0;
     }
     const std::u16string wanted = Utf8ToUtf16(text);
     if (count > 0 && !wanted.empty()) {
-        for (int i = next ? listItemIndex_ + 1 : 0; i < count; ++i) {
-            std::string item;
-            GetItem(i, item);
-            const std::u16string w = Utf8ToUtf16(item);
-            if (w.size() < wanted.size() || WideUpperCase(Head(w, wanted.size())) != WideUpperCase(wanted))
-                continue;
+        const int i = ListItemStartingWith(count, [this](int k) { return ItemText(k); }, wanted, next ? listItemIndex_ + 1 : 0);
+        if (i >= 0) {
+            const std::u16string w = Utf8ToUtf16(ItemText(i));
             // A list whose text must be an item's shows the item's own spelling of what was typed.
             if (style == esFixedList || style == esEditList)
                 text = Utf16ToUtf8(Head(w, wanted.size()));
@@ -132,12 +125,8 @@ void TcxCustomTextEditLookupData::TextChanged()
     if (owner_->IsDestroying())
         return;
     const std::string text = owner_->Text();
-    if (listItemIndex_ >= 0 && listItemIndex_ < GetItemCount()) {
-        std::string item;
-        GetItem(listItemIndex_, item);
-        if (AnsiSameText(item, text))
-            return;
-    }
+    if (listItemIndex_ >= 0 && listItemIndex_ < GetItemCount() && ItemNamed(text) == listItemIndex_)
+        return;
     std::string t = text, tail;
     InternalLocate(t, tail, false, true);
 }

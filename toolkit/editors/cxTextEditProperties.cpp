@@ -68,6 +68,42 @@ void InsertThousandSeparator(std::string& text)
     text = lead + number + exponent + trail;
 }
 
+int ListItemNamed(int count, const std::function<std::string(int)>& itemText, std::string_view text)
+{
+    int sameLetters = -1;
+    for (int i = 0; i < count; ++i) {
+        const std::string item = itemText(i);
+        if (item == text)
+            return i;
+        if (sameLetters == -1 && AnsiSameText(item, text))
+            sameLetters = i;
+    }
+    return sameLetters;
+}
+
+int ListItemNamed(const std::vector<std::string>& items, std::string_view text)
+{
+    return ListItemNamed(int(items.size()), [&items](int i) { return items[std::size_t(i)]; }, text);
+}
+
+int ListItemStartingWith(int count, const std::function<std::string(int)>& itemText, const std::u16string& prefix,
+                         int from)
+{
+    const std::u16string upperPrefix = WideUpperCase(prefix);
+    int sameLetters = -1;
+    for (int i = std::max(from, 0); i < count; ++i) {
+        const std::u16string item = Utf8ToUtf16(itemText(i));
+        if (item.size() < prefix.size())
+            continue;
+        const std::u16string_view head(item.data(), prefix.size());
+        if (head == prefix)
+            return i;
+        if (sameLetters == -1 && WideUpperCase(head) == upperPrefix)
+            sameLetters = i;
+    }
+    return sameLetters;
+}
+
 // ---- assigned values --------------------------------------------------------------------------
 
 void TcxTextEditPropertiesValues::Assign(TPersistent* source)
@@ -496,10 +532,8 @@ bool TcxCustomTextEditProperties::IsDisplayValueValid(Variant& displayValue, boo
             return false;
         // A list's text is one of its items: a text that names one in another letter case is that
         // item's own text, as typing it completes it, whether it was pasted, committed or set.
-        const auto item = std::find_if(lookupItems_.begin(), lookupItems_.end(),
-                                       [&](const std::string& i) { return AnsiSameText(i, s); });
-        if (item != lookupItems_.end())
-            s = *item;
+        if (const int item = ListItemNamed(lookupItems_, s); item >= 0)
+            s = lookupItems_[std::size_t(item)];
     }
     CheckCharsRegister(s, charCase_);
     displayValue = Variant(s);
@@ -551,10 +585,7 @@ std::string TcxCustomTextEditProperties::GetValidateErrorText(int errorKind)
 
 bool TcxCustomTextEditProperties::FindLookupText(const std::string& text)
 {
-    for (const std::string& item : lookupItems_)
-        if (AnsiSameText(item, text))
-            return true;
-    return false;
+    return ListItemNamed(lookupItems_, text) >= 0;
 }
 
 bool TcxCustomTextEditProperties::CanIncrementalSearch()

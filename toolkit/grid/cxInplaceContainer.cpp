@@ -561,6 +561,13 @@ void TcxCustomInplaceEditContainer::InternalPropertiesChanged()
         sharedViewData_ = CreateEditViewData(propertiesValue_, nullptr);
     HookProperties(propertiesValue_);
     PropertiesChanged();
+    EditingPropertiesChanged();
+}
+
+void TcxCustomInplaceEditContainer::EditingPropertiesChanged()
+{
+    if (TcxCustomControlController* controller = GetController())
+        controller->EditingController()->EditingPropertiesChanged(this);
 }
 
 void TcxCustomInplaceEditContainer::Changed()

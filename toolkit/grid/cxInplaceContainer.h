@@ -234,6 +234,8 @@ class TcxCustomInplaceEditContainer : public TComponent,
     virtual void DoGetEditingProperties(void* recordData, TcxCustomEditProperties*& properties);
     virtual TcxCustomEditViewData* CreateEditViewData(TcxCustomEditProperties* properties, void* recordData);
     void InternalPropertiesChanged();
+    // The editor open on this item, if any, takes the item's properties as they are now.
+    void EditingPropertiesChanged();
     virtual void PropertiesChanged() { Changed(); }
     virtual void Changed();
     virtual void DataChanged();

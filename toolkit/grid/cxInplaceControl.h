@@ -264,6 +264,8 @@ class TcxEditingController : public TObject {
     void ShowEdit(TcxCustomInplaceEditContainer* item, TShiftState shift, int x, int y);
     virtual void HideEdit(bool accept);
     virtual void RemoveEdit(TcxCustomEditProperties* properties);
+    // The properties of an item changed: its open editor takes them as it would open with them.
+    void EditingPropertiesChanged(TcxCustomInplaceEditContainer* item);
     void UpdateEdit();
     void UpdateEditValue();
     // The record's edit ended unposted: the open editor closes as Esc closes it.

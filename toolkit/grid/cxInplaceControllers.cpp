@@ -828,6 +828,30 @@ void TcxEditingController::RemoveEdit(TcxCustomEditProperties* properties)
         editorCache_->RemoveItem(properties);
 }
 
+// A memo open in a cell shows the bars its row was given meanwhile, a list the items: the editor
+// the cache keeps for the item's properties is filled from them again. The host's change handlers
+// the fill copies are kept behind the grid's hooks again, as when the editor opened.
+void TcxEditingController::EditingPropertiesChanged(TcxCustomInplaceEditContainer* item)
+{
+    if (!item || item != editingItem_ || !inplaceEditor_ || preparing_ || hiding_ || !hooks_ || !hooks_->editorAlive ||
+        hooks_->editor != inplaceEditor_)
+        return;
+    // An editor of a repository item edits with the item's own properties, changed in place.
+    if (inplaceEditor_->RepositoryItem())
+        return;
+    TcxCustomEditProperties* properties = GetEditingProperties();
+    const vcl::Alive alive(inplaceEditor_);
+    if (!properties || editorCache_->RefillEdit(properties) != inplaceEditor_ || !alive)
+        return;
+    if (!hooks_ || hooks_->editor != inplaceEditor_)
+        return;
+    TcxCustomEditProperties* own = inplaceEditor_->ActiveProperties();
+    hooks_->properties = own;
+    hooks_->onChange = own->OnChange;
+    hooks_->onEditValueChanged = own->OnEditValueChanged;
+    AssignEditEvents();
+}
+
 void TcxEditingController::StartEditShowingTimer(TcxCustomInplaceEditContainer* item)
 {
     StopEditShowingTimer();

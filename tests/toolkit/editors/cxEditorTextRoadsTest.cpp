@@ -334,37 +334,45 @@ TEST_F(EditorTextRoadsTest, EveryChangeInADateEditorUndoesToATextShownBefore)
 // thousandth of itself. The stored value is the whole text read once.
 TEST_F(EditorTextRoadsTest, AGroupedAmountGivenWholeIsThatAmountOrRefusedWhole)
 {
+    enum AmountKind { Currency, FloatSpin, Calculator };
     struct Row {
-        bool currency;   // else a float spin editor
+        AmountKind kind;
         const char* given;
         const char* shown;   // the field's text after it (null: as before); the value as it reads
         double stored;
     };
     const Row rows[] = {
-        {true, "1,234.50", "1234.50", 1234.5},  {true, "1，234。50", "1234.50", 1234.5},
-        {true, "12,345", "12345", 12345},       {true, "－1,234", "-1234", -1234},
-        {false, "12,345", "12345", 12345},      {false, "1,234.5", "1234.5", 1234.5},
-        {false, "１２，３４５。５", "12345.5", 12345.5},
+        {Currency, "1,234.50", "1234.50", 1234.5},  {Currency, "1，234。50", "1234.50", 1234.5},
+        {Currency, "12,345", "12345", 12345},       {Currency, "－1,234", "-1234", -1234},
+        {FloatSpin, "12,345", "12345", 12345},      {FloatSpin, "1,234.5", "1234.5", 1234.5},
+        {FloatSpin, "１２，３４５。５", "12345.5", 12345.5},
+        {Calculator, "1,234.50", "1234.50", 1234.5}, {Calculator, "12,345", "12345", 12345},
+        {Calculator, "－1,234", "-1234", -1234},
         // Not an amount: refused whole, the amount before stays (words committed one by one are
         // texts of their own, each taken or refused).
-        {true, "1,2a3", nullptr, 7},            {false, "1.2.3", nullptr, 7},
+        {Currency, "1,2a3", nullptr, 7},            {FloatSpin, "1.2.3", nullptr, 7},
+        {Calculator, "1,2a3", nullptr, 7},
     };
+    const char* const kindNames[] = {"currency ", "float spin ", "calculator "};
     for (const Row& row : rows)
         for (TextRoad road : {ByOneCommit, ByCommitWords, ByPaste, ByShiftInsert, ByMiddleButton, ByMenuPaste}) {
             if (!row.shown && road == ByCommitWords)
                 continue;
-            const std::string name = std::string(row.currency ? "currency " : "float spin ") + row.given + " by " +
-                                     RoadName(road);
+            const std::string name = std::string(kindNames[row.kind]) + row.given + " by " + RoadName(road);
             TcxCustomTextEdit* e = nullptr;
-            if (row.currency) {
+            if (row.kind == Currency) {
                 auto* amount = Place(new TcxCurrencyEdit(form), 10);
                 amount->SetValue(7);
                 e = amount;
-            } else {
+            } else if (row.kind == FloatSpin) {
                 auto* spin = Place(new TcxSpinEdit(form), 10);
                 spin->Properties()->SetValueType(vtFloat);
                 spin->SetValue(Variant(7.0));
                 e = spin;
+            } else {
+                auto* calc = Place(new TcxCalcEdit(form), 10);
+                calc->SetValue(7);
+                e = calc;
             }
             Focus(e);
             e->SelectAll();

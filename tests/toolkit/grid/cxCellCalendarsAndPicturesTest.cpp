@@ -296,13 +296,9 @@ TEST_F(MemoCellBarsTest, AMemoCellOpenedShowsItsBarsWhateverTheOrder)
     });
 }
 
-// Fault (kept disabled for the lead): a vertical grid's memo row holding 40 long lines, its cell's
-// editor opened by F2; the program sets the row's ScrollBars to ssBoth and WordWrap to False (in
-// either order) while the editor is open. Expected: the open memo follows them, as a stand-alone
-// memo does when its settings change after it was shown (both bars, no wrap). Seen: the open memo
-// keeps wrapping and shows no bar (VScrollBar and HScrollBar not visible); the bars come only when
-// the editor is opened again.
-TEST_F(MemoCellBarsTest, DISABLED_AnOpenMemoCellFollowsItsRowsBarsChangedWhileOpen)
+// Set while the editor is open, in either order, the open memo follows them as a stand-alone memo
+// does when its settings change after it was shown: both bars, no wrap.
+TEST_F(MemoCellBarsTest, AnOpenMemoCellFollowsItsRowsBarsChangedWhileOpen)
 {
     ExpectBarsShown({
         {"ScrollBars both, then WordWrap off, the editor open", false, true, ssBoth, true, true},

@@ -429,12 +429,10 @@ TEST_P(ListTexts, AListEmptiedHoldsNoItemAndOneUndoGivesItBack)
         PlayEmptied(GetParam(), "image combo", {ByMenuDelete});
 }
 
-// Fault (kept disabled for the lead): an image combo box (items 旧值, 电表读数, A相电压 of values 1
-// to 3) in a grid's cell (one record or many) or as a filter builder's value, holding 1, its
-// editor opened (F2, Enter) and its text all selected: Ctrl+X or the field menu's 剪切, then Enter.
-// Expected: no item (Null), as the menu's 删除 gives there and every road gives on a form. Seen: the
-// field is empty but the value stays 1.
-TEST_P(ListTexts, DISABLED_AnImageComboInPlaceCutHoldsNoItem)
+// An image combo box in a grid's cell or as a filter builder's value, its text all selected and
+// cut (Ctrl+X or the field menu's 剪切), then Enter: no item (Null), as the menu's 删除 gives there
+// and every road gives on a form.
+TEST_P(ListTexts, AnImageComboInPlaceCutHoldsNoItem)
 {
     if (GetParam() == Host::Form)
         GTEST_SKIP() << "on a form the cut holds no item";
@@ -600,14 +598,11 @@ TEST_P(ListTexts, AWordCommittedAfterTheFocusLeftIsTheItem)
         CommitAfterTheFocusLeft(GetParam(), kind);
 }
 
-// Fault (kept disabled for the lead): a combo box of a fixed list or of an edit fixed list (or an
-// image combo box, values 1 to 3) whose items 旧值, mW and MW differ in letter case alone, holding
-// 旧值, on a form or in a grid's cell (one record or many), all of its text selected: paste "MW" by
-// Ctrl+V or Shift+Insert, or the program sets its Text to "MW", and leave. Expected: "MW" stored,
-// the item named (as the edit fixed list's typed "MW" gives). Seen: "mW" stored, the other item: a
-// megawatt silently becomes a milliwatt. (Typed into a fixed list, "MW" completes the first item
-// that starts so, as typing does.)
-TEST_P(ListTexts, DISABLED_AnItemsOwnTextPastedIsThatItemNotOneInAnotherLetterCase)
+// Items that differ in letter case alone (旧值, mW, MW), on a form or in a grid's cell: an item's
+// own text pasted (Ctrl+V, Shift+Insert), committed or typed into an edit fixed list, or set by the
+// program as the Text or the EditValue, is that item, never the other one (a megawatt never
+// becomes a milliwatt).
+TEST_P(ListTexts, AnItemsOwnTextPastedIsThatItemNotOneInAnotherLetterCase)
 {
     if (GetParam() == Host::FilterValue)
         GTEST_SKIP() << "as a filter value the combo box is an edit list";
@@ -631,6 +626,26 @@ TEST_P(ListTexts, DISABLED_AnItemsOwnTextPastedIsThatItemNotOneInAnotherLetterCa
             }
             e->Free();
         }
+}
+
+// The same items, the first letter of one typed: the search while typing completes the item that
+// starts with it as typed (M: MW, m: mW), not the first that starts with it in another letter case.
+TEST_P(ListTexts, TypingAnItemsFirstLetterCompletesTheItemSpeltSo)
+{
+    if (GetParam() == Host::FilterValue)
+        GTEST_SKIP() << "as a filter value the combo box is an edit list";
+    const std::vector<ListKind> kinds = ListKinds();
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const ListKind& kind = kinds[k];
+        if (std::string(kind.name).rfind("units", 0) != 0)
+            continue;
+        for (const Given& typed : std::vector<Given>{{"M", 2}, {"m", 1}}) {
+            const std::string item = kind.image ? std::to_string(typed.picks + 1) : std::string("\"") + kUnits[typed.picks] + "\"";
+            const Seen seen = Try(GetParam(), int(k), kind, typed.text, Roads::ByKeys, nullptr);
+            EXPECT_EQ(seen.stored, item) << kind.name << " " << HostName(GetParam()) << " typed \"" << typed.text
+                                         << "\" (field \"" << seen.field << "\")";
+        }
+    }
 }
 
 std::string HostTestName(const ::testing::TestParamInfo<Host>& info)
