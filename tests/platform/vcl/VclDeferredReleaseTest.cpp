@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -357,16 +358,18 @@ TEST_F(VclDeferredReleaseTest, AHostThatPumpsWithProcessMessagesSeesWhatWasFreed
     EXPECT_EQ(rtl::PendingFreeCount(), 0);
 }
 
-// A form whose OnDestroy raises (the settings it saves could not be written), freed by each road:
-// the failure reaches the application's handler as any handler's does, and the teardown goes on in
-// order: the field the form owns goes while the form is whole, before it.
-TEST_F(VclDeferredReleaseTest, AFormWhoseOnDestroyRaisesIsTornDownInOrderAndTheFailureIsTold)
+// The roads by which a form of the program's is freed: by its user, a click, the program outside
+// any event, a timer, a click that frees the form that owns it, a worker's synchronized call, its
+// own modal run.
+struct FormRoad {
+    const char* how;
+    std::function<void(VclDeferredReleaseTest&, TForm*)> free;
+};
+constexpr const char* kFreedWithItsOwner = "a click frees the form that owns it";
+
+const std::vector<FormRoad>& FormRoads()
 {
-    struct Road {
-        const char* how;
-        std::function<void(VclDeferredReleaseTest&, TForm*)> free;
-    };
-    const Road roads[] = {
+    static const std::vector<FormRoad> roads = {
         {"the user closes it and OnClose frees it", [](VclDeferredReleaseTest&, TForm* f) {
              f->OnClose = [](rtl::TObject*, TCloseAction& action) { action = caFree; };
              f->Peer()->close();
@@ -384,7 +387,7 @@ TEST_F(VclDeferredReleaseTest, AFormWhoseOnDestroyRaisesIsTornDownInOrderAndTheF
              timer->SetInterval(1);
              timer->SetOnTimer([f](rtl::TObject*) { f->Free(); });
          }},
-        {"a click frees the form that owns it", [](VclDeferredReleaseTest& t, TForm*) {
+        {kFreedWithItsOwner, [](VclDeferredReleaseTest& t, TForm*) {
              auto* b = new TButton(t.owner);
              b->SetParent(t.owner);
              b->SetBounds(10, 50, 90, 30);
@@ -406,18 +409,26 @@ TEST_F(VclDeferredReleaseTest, AFormWhoseOnDestroyRaisesIsTornDownInOrderAndTheF
         {"its modal run closes it and OnClose frees it", [](VclDeferredReleaseTest&, TForm* f) {
              f->OnClose = [](rtl::TObject*, TCloseAction& action) { action = caFree; };
              f->Hide();
-             testmodal::TModalAnswer answer("the form whose OnDestroy raises", [f] { f->Close(); });
+             testmodal::TModalAnswer answer("the form whose teardown raises", [f] { f->Close(); });
              f->ShowModal();
          }},
     };
-    for (const Road& road : roads) {
+    return roads;
+}
+
+// A form whose OnDestroy raises (the settings it saves could not be written), freed by each road:
+// the failure reaches the application's handler as any handler's does, and the teardown goes on in
+// order: the field the form owns goes while the form is whole, before it.
+TEST_F(VclDeferredReleaseTest, AFormWhoseOnDestroyRaisesIsTornDownInOrderAndTheFailureIsTold)
+{
+    for (const FormRoad& road : FormRoads()) {
         SCOPED_TRACE(road.how);
         std::vector<std::string> order, told;
         // The form that owns the doomed one on the road that frees it with its owner.
         owner = new TForm(nullptr);
         owner->SetBounds(40, 300, 200, 120);
         const vcl::Alive ownerAlive(owner);
-        auto* doomed = new Logged<TForm>(road.how == std::string("a click frees the form that owns it") ? owner : nullptr, order, "form");
+        auto* doomed = new Logged<TForm>(road.how == std::string(kFreedWithItsOwner) ? owner : nullptr, order, "form");
         doomed->SetBounds(400, 40, 200, 120);
         auto* field = new Logged<TEdit>(doomed, order, "field");
         field->SetParent(doomed);
@@ -434,6 +445,63 @@ TEST_F(VclDeferredReleaseTest, AFormWhoseOnDestroyRaisesIsTornDownInOrderAndTheF
             owner->Free();
         SpinUntil([] { return rtl::PendingFreeCount() == 0; });
     }
+    ExpectTheFormWorks();
+}
+
+// A form class of the program's whose own BeforeDestruction saves its settings and raises when
+// they cannot be written: before it called the form's teardown, or after it.
+class SavesOnItsEnd : public Logged<TForm> {
+public:
+    SavesOnItsEnd(rtl::TComponent* owner, std::vector<std::string>& log, bool beforeItsBase)
+        : Logged<TForm>(owner, log, "form"), beforeItsBase_(beforeItsBase)
+    {
+    }
+    void BeforeDestruction() override
+    {
+        if (beforeItsBase_)
+            throw rtl::Exception("设置无法保存");
+        TForm::BeforeDestruction();
+        throw rtl::Exception("设置无法保存");
+    }
+
+private:
+    bool beforeItsBase_;
+};
+
+// That form, freed by each road: the failure is told once, and the form's own teardown runs all
+// the same, whole and once: its OnDestroy is heard once, the field it owns goes while the form
+// stands, before it, and the screen no longer lists it.
+TEST_F(VclDeferredReleaseTest, AFormWhoseOwnBeforeDestructionRaisesGoesWholeByEveryRoad)
+{
+    for (const bool beforeItsBase : {true, false})
+        for (const FormRoad& road : FormRoads()) {
+            SCOPED_TRACE(std::string(road.how) + (beforeItsBase ? ", raising before the form's teardown" : ", raising after it"));
+            std::vector<std::string> order, told;
+            owner = new TForm(nullptr);
+            owner->SetBounds(40, 300, 200, 120);
+            const vcl::Alive ownerAlive(owner);
+            auto* doomed = new SavesOnItsEnd(road.how == std::string(kFreedWithItsOwner) ? owner : nullptr, order, beforeItsBase);
+            doomed->SetBounds(400, 40, 200, 120);
+            auto* field = new Logged<TEdit>(doomed, order, "field");
+            field->SetParent(doomed);
+            field->SetBounds(10, 10, 100, 24);
+            doomed->OnDestroy = [&order](rtl::TObject*) { order.push_back("OnDestroy"); };
+            Application->OnException = [&told](rtl::TObject*, rtl::Exception& e) { told.push_back(e.Message); };
+            ASSERT_TRUE(Activate(doomed));
+            road.free(*this, doomed);
+            EXPECT_TRUE(SpinUntil([&] { return order.size() >= 3; })) << "the form never went";
+            EXPECT_EQ(order, (std::vector<std::string>{"OnDestroy", "field", "form"}));
+            EXPECT_EQ(told, std::vector<std::string>{"设置无法保存"});
+            for (int i = 0; i < Screen->FormCount(); ++i) {
+                EXPECT_NE(Screen->Forms(i), doomed) << "the screen still lists the form";
+            }
+            Application->OnException = nullptr;
+            if (ownerAlive)
+                owner->Free();
+            SpinUntil([] { return rtl::PendingFreeCount() == 0; });
+            if (HasFatalFailure())
+                return;
+        }
     ExpectTheFormWorks();
 }
 
