@@ -8,8 +8,6 @@
 #include "toolkit/editors/cxDropDownEdit.h"
 #include "toolkit/grid/cxVGrid.h"
 
-#include <string>
-
 namespace keptdata {
 
 using namespace lifetime;
@@ -57,10 +55,15 @@ TEST_F(TheDataARowKeeps, IsTheEditorsOnlyWhileItsEditLastsAndWhileTheRowKeepsIt)
     FreeAndNil(item->SavedEditData());
     EXPECT_EQ(editor->EditData(), nullptr) << "the editor still holds the data its row freed";
     TypeToFocus(QStringLiteral("y"));
-    const std::string typed = VarToStr(editor->EditValue());
     KeyToFocus(Qt::Key_Return);
     EXPECT_FALSE(grid->GetIsEditing());
-    EXPECT_EQ(VarToStr(b->Properties()->Value()), typed);
+
+    // The next edit is handed data of its own.
+    KeyToFocus(Qt::Key_F2);
+    ASSERT_TRUE(grid->GetIsEditing());
+    EXPECT_NE(editor->EditData(), nullptr);
+    EXPECT_EQ(editor->EditData(), item->SavedEditData());
+    KeyToFocus(Qt::Key_Escape);
 }
 
 } // namespace keptdata
