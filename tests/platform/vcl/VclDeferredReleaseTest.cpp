@@ -505,6 +505,83 @@ TEST_F(VclDeferredReleaseTest, AFormWhoseOwnBeforeDestructionRaisesGoesWholeByEv
     ExpectTheFormWorks();
 }
 
+// Components of the program's that save something as they go, each noting its teardown and its
+// end: a class of ours with a teardown of its own, a class of the program's derived from it with a
+// meta of its own, whose override raises before it calls its base or after, and one without a
+// meta whose override raises before its base.
+std::vector<std::string>* componentLog = nullptr;
+
+class TKeepsParts : public rtl::TComponent {
+    RTL_CLASS(TKeepsParts, rtl::TComponent)
+    explicit TKeepsParts(rtl::TComponent* owner) : rtl::TComponent(owner) {}
+    ~TKeepsParts() override { componentLog->push_back("destroyed"); }
+    void BeforeDestruction() override
+    {
+        componentLog->push_back("its teardown");
+        rtl::TComponent::BeforeDestruction();
+    }
+};
+
+class TSavesParts : public TKeepsParts {
+    RTL_CLASS(TSavesParts, TKeepsParts)
+    TSavesParts(rtl::TComponent* owner, bool beforeItsBase) : TKeepsParts(owner), beforeItsBase_(beforeItsBase) {}
+    void BeforeDestruction() override
+    {
+        if (beforeItsBase_)
+            throw rtl::Exception("无法保存");
+        TKeepsParts::BeforeDestruction();
+        throw rtl::Exception("无法保存");
+    }
+
+private:
+    bool beforeItsBase_;
+};
+
+class SavesPartsWithoutAMeta : public TKeepsParts {
+public:
+    using TKeepsParts::TKeepsParts;
+    void BeforeDestruction() override { throw rtl::Exception("无法保存"); }
+};
+
+class TNotedPart : public rtl::TComponent {
+    RTL_CLASS(TNotedPart, rtl::TComponent)
+    explicit TNotedPart(rtl::TComponent* owner) : rtl::TComponent(owner) {}
+    ~TNotedPart() override { componentLog->push_back("part destroyed"); }
+};
+
+// Such a component, freed or deleted: the failure is told once, and the teardown of the classes
+// below the override that raised runs once, while the component is whole: its part goes before it.
+TEST_F(VclDeferredReleaseTest, AComponentWhoseOwnBeforeDestructionRaisesHasTheTeardownBelowItRunOnce)
+{
+    const struct {
+        const char* what;
+        std::function<rtl::TComponent*()> make;
+    } kinds[] = {
+        {"a class with a meta raising before its base", [] { return new TSavesParts(nullptr, true); }},
+        {"a class with a meta raising after its base", [] { return new TSavesParts(nullptr, false); }},
+        {"a class without a meta raising before its base", [] { return new SavesPartsWithoutAMeta(nullptr); }},
+    };
+    std::vector<std::string> log, told;
+    componentLog = &log;
+    Application->OnException = [&told](rtl::TObject*, rtl::Exception& e) { told.push_back(e.Message); };
+    for (const auto& kind : kinds)
+        for (const bool byDelete : {false, true}) {
+            SCOPED_TRACE(std::string(kind.what) + (byDelete ? ", deleted" : ", freed"));
+            log.clear();
+            told.clear();
+            rtl::TComponent* c = kind.make();
+            new TNotedPart(c);
+            if (byDelete)
+                delete c;
+            else
+                c->Free();
+            EXPECT_EQ(log, (std::vector<std::string>{"its teardown", "part destroyed", "destroyed"}));
+            EXPECT_EQ(told, std::vector<std::string>{"无法保存"});
+        }
+    Application->OnException = nullptr;
+    componentLog = nullptr;
+}
+
 // Two forms freed in one click, each with an OnDestroy that raises: each failure is told, and each
 // form goes whole after its own field, in the order they were freed.
 TEST_F(VclDeferredReleaseTest, TwoFormsWhoseOnDestroyRaisesFreedInOneClickAreEachToldAndTornDown)
