@@ -17,8 +17,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -578,6 +580,46 @@ TEST_F(VclDeferredReleaseTest, AComponentWhoseOwnBeforeDestructionRaisesHasTheTe
             EXPECT_EQ(log, (std::vector<std::string>{"its teardown", "part destroyed", "destroyed"}));
             EXPECT_EQ(told, std::vector<std::string>{"无法保存"});
         }
+    Application->OnException = nullptr;
+    componentLog = nullptr;
+}
+
+// A thread of the program's whose own BeforeDestruction raises before its base (it saves what it
+// gathered first): it is still told to stop and waited for before its class's members go.
+class SavesAsItStops : public rtl::TThread {
+public:
+    SavesAsItStops() : rtl::TThread(true) {}
+    ~SavesAsItStops() override { componentLog->push_back(Finished() ? "destroyed after its run" : "destroyed while it ran"); }
+    void BeforeDestruction() override { throw rtl::Exception("无法保存"); }
+    std::atomic<bool> running{false};
+
+protected:
+    void Execute() override
+    {
+        running = true;
+        while (!Terminated()) {
+            readings_.push_back(int(readings_.size()));
+            if (readings_.size() > 64)
+                readings_.clear();
+            std::this_thread::yield();
+        }
+    }
+
+private:
+    std::vector<int> readings_;
+};
+
+TEST_F(VclDeferredReleaseTest, AThreadWhoseOwnBeforeDestructionRaisesIsWaitedForAllTheSame)
+{
+    std::vector<std::string> log, told;
+    componentLog = &log;
+    Application->OnException = [&told](rtl::TObject*, rtl::Exception& e) { told.push_back(e.Message); };
+    auto* thread = new SavesAsItStops;
+    thread->Start();
+    EXPECT_TRUE(SpinUntil([thread] { return bool(thread->running); })) << "the thread never ran";
+    thread->Free();
+    EXPECT_EQ(log, std::vector<std::string>{"destroyed after its run"});
+    EXPECT_EQ(told, std::vector<std::string>{"无法保存"});
     Application->OnException = nullptr;
     componentLog = nullptr;
 }
