@@ -58,6 +58,9 @@ class TComponent : public TPersistent {
     // The designed order: set destroying, notify the free-notification partners, free the owned
     // components (last first), leave the owner.
     void BeforeDestruction() override;
+    // Owed until the teardown above ran (an override of the program's that raised before it
+    // called its base skipped it).
+    bool TeardownOwed() const override { return !tornDown_; }
 
     TComponent* Owner() const { return owner_; }
     const std::string& Name() const { return name_; }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -112,17 +113,48 @@ void DestroyTornDown(TObject* object)
     delete object;
 }
 
+// An override of BeforeDestruction raised before it called its base: the teardown of the classes
+// below it runs all the same, in their own order, while the object is whole (a form's controls go
+// before its window, the screen forgets it). The override that raised is the one of the object's
+// own class when that class has a meta and declares one; an object of a class without a meta of
+// its own (the program's class, derived from one of ours) raised in that class, and the teardown
+// owed is that of the class its meta names. Each class below that raises in turn is told and
+// passed over, until nothing is owed.
+void FinishCutShortTeardown(TObject* object)
+{
+    const TClassMeta* meta = &object->ClassType();
+    if (meta->DeclaresTeardown() && meta->Type() && *meta->Type() == typeid(*object))
+        meta = meta->ClassParent();
+    while (meta && object->TeardownOwed()) {
+        while (meta && !meta->DeclaresTeardown())
+            meta = meta->ClassParent();
+        if (!meta || !meta->ClassTeardown())
+            return;
+        try {
+            meta->ClassTeardown()(object);
+        } catch (...) {
+            ReportTeardownFailure();
+        }
+        meta = meta->ClassParent();
+    }
+}
+
 // The destruction of one object, at once or delayed; a teardown that fails goes to the
-// application's handler, and the object is deleted all the same. So do the failures of the
-// handlers it runs (rtl::Event), from its BeforeDestruction and from its destructors alike.
+// application's handler, the rest of it runs all the same and the object is deleted. So do the
+// failures of the handlers it runs (rtl::Event), from its BeforeDestruction and from its
+// destructors alike.
 void Destroy(TObject* object)
 {
     const TeardownScope teardown;
+    bool raised = false;
     try {
         object->BeforeDestruction();
     } catch (...) {
         ReportTeardownFailure();
+        raised = true;
     }
+    if (raised)
+        FinishCutShortTeardown(object);
     DestroyTornDown(object);
 }
 

@@ -6,7 +6,9 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 namespace rtl {
@@ -14,10 +16,18 @@ namespace rtl {
 class TObject;
 
 // What a class reference points at: the class's name, its parent and the factories of its
-// virtual constructors, one per constructor signature.
+// virtual constructors, one per constructor signature; and the class's own teardown, so that a
+// teardown an override cut short can still run the class's part (TObject::Free).
 class TClassMeta {
 public:
-    TClassMeta(const char* name, const TClassMeta* parent) : name_(name), parent_(parent) {}
+    // Runs the BeforeDestruction of the class (its own or the one it inherits) on an object of
+    // it, without the virtual call: an override further down is not run.
+    using Teardown = void (*)(TObject*);
+    TClassMeta(const char* name, const TClassMeta* parent, Teardown teardown = nullptr, bool declaresTeardown = false,
+               const std::type_info* type = nullptr)
+        : name_(name), parent_(parent), teardown_(teardown), declaresTeardown_(declaresTeardown), type_(type)
+    {
+    }
     TClassMeta(const TClassMeta&) = delete;
     TClassMeta& operator=(const TClassMeta&) = delete;
 
@@ -25,6 +35,12 @@ public:
     const TClassMeta* ClassParent() const { return parent_; }
     bool InheritsFrom(const TClassMeta* other) const;
     bool InheritsFrom(const TClassMeta& other) const { return InheritsFrom(&other); }
+
+    Teardown ClassTeardown() const { return teardown_; }
+    // Whether the class overrides BeforeDestruction itself.
+    bool DeclaresTeardown() const { return declaresTeardown_; }
+    // The C++ class the meta was declared in (none for TObject's).
+    const std::type_info* Type() const { return type_; }
 
     // Factories are added by TClassRef<...>::Of<T>() (and so by RegisterClass).
     using ErasedFactory = void (*)();
@@ -34,6 +50,9 @@ public:
 private:
     std::string name_;
     const TClassMeta* parent_;
+    Teardown teardown_;
+    bool declaresTeardown_;
+    const std::type_info* type_;
     mutable std::vector<std::pair<std::type_index, ErasedFactory>> factories_;
 };
 
@@ -41,9 +60,15 @@ private:
 // It leaves the access at public.
 #define RTL_CLASS(Self, Parent)                                                                  \
 public:                                                                                          \
+    static void RunClassTeardown(::rtl::TObject* object)                                         \
+    {                                                                                            \
+        static_cast<Self*>(object)->Self::BeforeDestruction();                                   \
+    }                                                                                            \
     static const ::rtl::TClassMeta& StaticClass()                                                \
     {                                                                                            \
-        static const ::rtl::TClassMeta meta(#Self, &Parent::StaticClass());                      \
+        static const ::rtl::TClassMeta meta(                                                     \
+            #Self, &Parent::StaticClass(), &Self::RunClassTeardown,                              \
+            std::is_same_v<decltype(&Self::BeforeDestruction), void (Self::*)()>, &typeid(Self)); \
         return meta;                                                                             \
     }                                                                                            \
     const ::rtl::TClassMeta& ClassType() const override { return StaticClass(); }
@@ -61,7 +86,13 @@ public:
     bool InheritsFrom(const TClassMeta& meta) const { return ClassType().InheritsFrom(meta); }
 
     // Runs while the object is still whole, before any destructor: components tear down here.
+    // An override that raises before it called its class's base cut the teardown short: Free
+    // tells the failure and runs the teardown of the classes below that override all the same,
+    // once, while the object is whole (TeardownOwed).
     virtual void BeforeDestruction() {}
+    // Whether the teardown of the object's classes has yet to run: asked after a BeforeDestruction
+    // that raised (a component's is owed until its own teardown ran). Nothing is owed by default.
+    virtual bool TeardownOwed() const { return false; }
     // Frees the object: FreeStarting, BeforeDestruction, then delete. Null-safe through
     // FreeAndNil/FreeObject. Asked while a dispatch runs (FreeDeferral.h), an object that defers
     // its release withdraws at once and is destroyed when the outermost dispatch returns; a

@@ -129,6 +129,7 @@ bool TThread::DefersFree() const
 
 void TThread::BeforeDestruction()
 {
+    tornDown_ = true;
     StartIfDue();
     Terminate();
     if (Started())

@@ -33,6 +33,9 @@ class TThread : public TObject {
     // finds the members of the program's own class whole until it returns (a thread made running
     // whose start was still due starts first, so its Execute runs, told to stop).
     void BeforeDestruction() override;
+    // Owed until the wait above ran (an override of the program's that raised before it called
+    // its base skipped it).
+    bool TeardownOwed() const override { return !tornDown_; }
 
     void Start();
     // Asks Execute to stop (it reads Terminated).
@@ -78,6 +81,7 @@ private:
 
     std::thread thread_;
     std::atomic<bool> terminated_{false}, finished_{false};
+    bool tornDown_ = false;
     bool started_ = false;
     std::exception_ptr fatal_;
     std::mutex mutex_;

@@ -9,6 +9,7 @@
 #include "platform/rtl/Part.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variant.h"
+#include "platform/vcl/Alive.h"
 #include "toolkit/controls/cxContainer.h"
 #include "toolkit/controls/cxControls.h"
 #include "toolkit/controls/cxControlsTimers.h"
@@ -75,7 +76,8 @@ private:
 using TcxEditDataBindingClass = TClassRef<TcxEditDataBinding, TcxCustomEdit*>;
 
 // What a host keeps for an in-place editor between activations. It forgets its editor when the
-// editor is freed.
+// editor is freed. The host frees it when it likes (its editor kind changed, its cell went): an
+// editor given it watches it by its token.
 class TcxCustomEditData : public TObject {
     RTL_CLASS(TcxCustomEditData, TObject)
     explicit TcxCustomEditData(TcxCustomEdit* edit);
@@ -83,11 +85,13 @@ class TcxCustomEditData : public TObject {
     void Clear();
     bool Cleared = false;
     TcxCustomEdit* Edit() const { return edit_; }
+    const vcl::LifeToken& Life() const { return life_; }
 
 private:
     void FreeNotification(TComponent* component);
     TcxCustomEdit* edit_;
     TcxFreeNotificator* freeNotificator_ = nullptr;
+    vcl::LifeToken life_;
 };
 using TcxCustomEditDataClass = TClassRef<TcxCustomEditData, TcxCustomEdit*>;
 
@@ -291,7 +295,12 @@ class TcxCustomEdit : public TcxContainer,
     virtual bool SendActivationKey(char16_t) { return true; }
     void DoClearEditData(TcxCustomEditData* editData);
     virtual void InitializeEditData() {}
-    TcxCustomEditData* EditData() const { return editData_; }
+    // The data of the edit the editor was activated for, while its host keeps it and that edit
+    // lasts: none once the host freed it or the edit ended (ForgetEditData).
+    TcxCustomEditData* EditData() const { return editDataAlive_ ? editData_ : nullptr; }
+    // The host's edit ended: the editor, kept for the next edit (of another cell, maybe), holds
+    // nothing of this one's data.
+    void ForgetEditData();
     bool Activated() const { return activated_; }
     TcxInplaceEditPosition InplaceEditPosition;
     TcxTimer* DblClickTimer() const { return dblClickTimer_; }
@@ -503,6 +512,7 @@ private:
     int clickLockCount_ = 0;
     TcxTimer* dblClickTimer_ = nullptr;
     TcxCustomEditData* editData_ = nullptr;
+    vcl::Alive editDataAlive_;
     bool isInEditing_ = false;
     int editValueChangingLockCount_ = 0;
     bool hasFocus_ = false;

@@ -114,7 +114,8 @@ void TcxCustomEdit::Activate(TcxCustomEditData*& editData)
     if (!editData && GetEditDataClass())
         editData = GetEditDataClass().Create(this);
     editData_ = editData;
-    DoClearEditData(editData_);
+    editDataAlive_ = vcl::Alive(editData);
+    DoClearEditData(editData);
     SetVisible(true);
     if (HandleAllocated() && CanFocus()) {
         SetFocus();   // the focus handlers may free the editor (in place: its grid)
@@ -172,9 +173,15 @@ bool TcxCustomEdit::Deactivate()
     return result;
 }
 
+void TcxCustomEdit::ForgetEditData()
+{
+    editData_ = nullptr;
+    editDataAlive_ = vcl::Alive();
+}
+
 void TcxCustomEdit::DoClearEditData(TcxCustomEditData* editData)
 {
-    if (editData && editData == editData_ && editData->Cleared) {
+    if (editData && editData == EditData() && editData->Cleared) {
         InitializeEditData();
         editData->Cleared = false;
     }

@@ -713,6 +713,10 @@ void TcxEditingController::HideInplaceEditor(TcxCustomInplaceEditContainer* acce
     TcxCustomEdit* editor = inplaceEditor_;
     if (!editor)
         return;
+    // The data the item keeps for the cell is the item's, which frees it when it likes: the
+    // editor, kept for the next edit, is placed for it (and maybe closed again) before that edit
+    // activates it.
+    editor->ForgetEditData();
     // What the editor is given once hidden after an accepted edit (the word an input method
     // commits to its field after the focus left during a composition) is still the value of the
     // cell it edited: its item, while that is in the control, and its record, followed by the data

@@ -17,7 +17,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -357,16 +360,18 @@ TEST_F(VclDeferredReleaseTest, AHostThatPumpsWithProcessMessagesSeesWhatWasFreed
     EXPECT_EQ(rtl::PendingFreeCount(), 0);
 }
 
-// A form whose OnDestroy raises (the settings it saves could not be written), freed by each road:
-// the failure reaches the application's handler as any handler's does, and the teardown goes on in
-// order: the field the form owns goes while the form is whole, before it.
-TEST_F(VclDeferredReleaseTest, AFormWhoseOnDestroyRaisesIsTornDownInOrderAndTheFailureIsTold)
+// The roads by which a form of the program's is freed: by its user, a click, the program outside
+// any event, a timer, a click that frees the form that owns it, a worker's synchronized call, its
+// own modal run.
+struct FormRoad {
+    const char* how;
+    std::function<void(VclDeferredReleaseTest&, TForm*)> free;
+};
+constexpr const char* kFreedWithItsOwner = "a click frees the form that owns it";
+
+const std::vector<FormRoad>& FormRoads()
 {
-    struct Road {
-        const char* how;
-        std::function<void(VclDeferredReleaseTest&, TForm*)> free;
-    };
-    const Road roads[] = {
+    static const std::vector<FormRoad> roads = {
         {"the user closes it and OnClose frees it", [](VclDeferredReleaseTest&, TForm* f) {
              f->OnClose = [](rtl::TObject*, TCloseAction& action) { action = caFree; };
              f->Peer()->close();
@@ -384,7 +389,7 @@ TEST_F(VclDeferredReleaseTest, AFormWhoseOnDestroyRaisesIsTornDownInOrderAndTheF
              timer->SetInterval(1);
              timer->SetOnTimer([f](rtl::TObject*) { f->Free(); });
          }},
-        {"a click frees the form that owns it", [](VclDeferredReleaseTest& t, TForm*) {
+        {kFreedWithItsOwner, [](VclDeferredReleaseTest& t, TForm*) {
              auto* b = new TButton(t.owner);
              b->SetParent(t.owner);
              b->SetBounds(10, 50, 90, 30);
@@ -406,18 +411,26 @@ TEST_F(VclDeferredReleaseTest, AFormWhoseOnDestroyRaisesIsTornDownInOrderAndTheF
         {"its modal run closes it and OnClose frees it", [](VclDeferredReleaseTest&, TForm* f) {
              f->OnClose = [](rtl::TObject*, TCloseAction& action) { action = caFree; };
              f->Hide();
-             testmodal::TModalAnswer answer("the form whose OnDestroy raises", [f] { f->Close(); });
+             testmodal::TModalAnswer answer("the form whose teardown raises", [f] { f->Close(); });
              f->ShowModal();
          }},
     };
-    for (const Road& road : roads) {
+    return roads;
+}
+
+// A form whose OnDestroy raises (the settings it saves could not be written), freed by each road:
+// the failure reaches the application's handler as any handler's does, and the teardown goes on in
+// order: the field the form owns goes while the form is whole, before it.
+TEST_F(VclDeferredReleaseTest, AFormWhoseOnDestroyRaisesIsTornDownInOrderAndTheFailureIsTold)
+{
+    for (const FormRoad& road : FormRoads()) {
         SCOPED_TRACE(road.how);
         std::vector<std::string> order, told;
         // The form that owns the doomed one on the road that frees it with its owner.
         owner = new TForm(nullptr);
         owner->SetBounds(40, 300, 200, 120);
         const vcl::Alive ownerAlive(owner);
-        auto* doomed = new Logged<TForm>(road.how == std::string("a click frees the form that owns it") ? owner : nullptr, order, "form");
+        auto* doomed = new Logged<TForm>(road.how == std::string(kFreedWithItsOwner) ? owner : nullptr, order, "form");
         doomed->SetBounds(400, 40, 200, 120);
         auto* field = new Logged<TEdit>(doomed, order, "field");
         field->SetParent(doomed);
@@ -435,6 +448,180 @@ TEST_F(VclDeferredReleaseTest, AFormWhoseOnDestroyRaisesIsTornDownInOrderAndTheF
         SpinUntil([] { return rtl::PendingFreeCount() == 0; });
     }
     ExpectTheFormWorks();
+}
+
+// A form class of the program's whose own BeforeDestruction saves its settings and raises when
+// they cannot be written: before it called the form's teardown, or after it.
+class SavesOnItsEnd : public Logged<TForm> {
+public:
+    SavesOnItsEnd(rtl::TComponent* owner, std::vector<std::string>& log, bool beforeItsBase)
+        : Logged<TForm>(owner, log, "form"), beforeItsBase_(beforeItsBase)
+    {
+    }
+    void BeforeDestruction() override
+    {
+        if (beforeItsBase_)
+            throw rtl::Exception("设置无法保存");
+        TForm::BeforeDestruction();
+        throw rtl::Exception("设置无法保存");
+    }
+
+private:
+    bool beforeItsBase_;
+};
+
+// That form, freed by each road: the failure is told once, and the form's own teardown runs all
+// the same, whole and once: its OnDestroy is heard once, the field it owns goes while the form
+// stands, before it, and the screen no longer lists it.
+TEST_F(VclDeferredReleaseTest, AFormWhoseOwnBeforeDestructionRaisesGoesWholeByEveryRoad)
+{
+    for (const bool beforeItsBase : {true, false})
+        for (const FormRoad& road : FormRoads()) {
+            SCOPED_TRACE(std::string(road.how) + (beforeItsBase ? ", raising before the form's teardown" : ", raising after it"));
+            std::vector<std::string> order, told;
+            owner = new TForm(nullptr);
+            owner->SetBounds(40, 300, 200, 120);
+            const vcl::Alive ownerAlive(owner);
+            auto* doomed = new SavesOnItsEnd(road.how == std::string(kFreedWithItsOwner) ? owner : nullptr, order, beforeItsBase);
+            doomed->SetBounds(400, 40, 200, 120);
+            auto* field = new Logged<TEdit>(doomed, order, "field");
+            field->SetParent(doomed);
+            field->SetBounds(10, 10, 100, 24);
+            doomed->OnDestroy = [&order](rtl::TObject*) { order.push_back("OnDestroy"); };
+            Application->OnException = [&told](rtl::TObject*, rtl::Exception& e) { told.push_back(e.Message); };
+            ASSERT_TRUE(Activate(doomed));
+            road.free(*this, doomed);
+            EXPECT_TRUE(SpinUntil([&] { return order.size() >= 3; })) << "the form never went";
+            EXPECT_EQ(order, (std::vector<std::string>{"OnDestroy", "field", "form"}));
+            EXPECT_EQ(told, std::vector<std::string>{"设置无法保存"});
+            for (int i = 0; i < Screen->FormCount(); ++i) {
+                EXPECT_NE(Screen->Forms(i), doomed) << "the screen still lists the form";
+            }
+            Application->OnException = nullptr;
+            if (ownerAlive)
+                owner->Free();
+            SpinUntil([] { return rtl::PendingFreeCount() == 0; });
+            if (HasFatalFailure())
+                return;
+        }
+    ExpectTheFormWorks();
+}
+
+// Components of the program's that save something as they go, each noting its teardown and its
+// end: a class of ours with a teardown of its own, a class of the program's derived from it with a
+// meta of its own, whose override raises before it calls its base or after, and one without a
+// meta whose override raises before its base.
+std::vector<std::string>* componentLog = nullptr;
+
+class TKeepsParts : public rtl::TComponent {
+    RTL_CLASS(TKeepsParts, rtl::TComponent)
+    explicit TKeepsParts(rtl::TComponent* owner) : rtl::TComponent(owner) {}
+    ~TKeepsParts() override { componentLog->push_back("destroyed"); }
+    void BeforeDestruction() override
+    {
+        componentLog->push_back("its teardown");
+        rtl::TComponent::BeforeDestruction();
+    }
+};
+
+class TSavesParts : public TKeepsParts {
+    RTL_CLASS(TSavesParts, TKeepsParts)
+    TSavesParts(rtl::TComponent* owner, bool beforeItsBase) : TKeepsParts(owner), beforeItsBase_(beforeItsBase) {}
+    void BeforeDestruction() override
+    {
+        if (beforeItsBase_)
+            throw rtl::Exception("无法保存");
+        TKeepsParts::BeforeDestruction();
+        throw rtl::Exception("无法保存");
+    }
+
+private:
+    bool beforeItsBase_;
+};
+
+class SavesPartsWithoutAMeta : public TKeepsParts {
+public:
+    using TKeepsParts::TKeepsParts;
+    void BeforeDestruction() override { throw rtl::Exception("无法保存"); }
+};
+
+class TNotedPart : public rtl::TComponent {
+    RTL_CLASS(TNotedPart, rtl::TComponent)
+    explicit TNotedPart(rtl::TComponent* owner) : rtl::TComponent(owner) {}
+    ~TNotedPart() override { componentLog->push_back("part destroyed"); }
+};
+
+// Such a component, freed or deleted: the failure is told once, and the teardown of the classes
+// below the override that raised runs once, while the component is whole: its part goes before it.
+TEST_F(VclDeferredReleaseTest, AComponentWhoseOwnBeforeDestructionRaisesHasTheTeardownBelowItRunOnce)
+{
+    const struct {
+        const char* what;
+        std::function<rtl::TComponent*()> make;
+    } kinds[] = {
+        {"a class with a meta raising before its base", [] { return new TSavesParts(nullptr, true); }},
+        {"a class with a meta raising after its base", [] { return new TSavesParts(nullptr, false); }},
+        {"a class without a meta raising before its base", [] { return new SavesPartsWithoutAMeta(nullptr); }},
+    };
+    std::vector<std::string> log, told;
+    componentLog = &log;
+    Application->OnException = [&told](rtl::TObject*, rtl::Exception& e) { told.push_back(e.Message); };
+    for (const auto& kind : kinds)
+        for (const bool byDelete : {false, true}) {
+            SCOPED_TRACE(std::string(kind.what) + (byDelete ? ", deleted" : ", freed"));
+            log.clear();
+            told.clear();
+            rtl::TComponent* c = kind.make();
+            new TNotedPart(c);
+            if (byDelete)
+                delete c;
+            else
+                c->Free();
+            EXPECT_EQ(log, (std::vector<std::string>{"its teardown", "part destroyed", "destroyed"}));
+            EXPECT_EQ(told, std::vector<std::string>{"无法保存"});
+        }
+    Application->OnException = nullptr;
+    componentLog = nullptr;
+}
+
+// A thread of the program's whose own BeforeDestruction raises before its base (it saves what it
+// gathered first): it is still told to stop and waited for before its class's members go.
+class SavesAsItStops : public rtl::TThread {
+public:
+    SavesAsItStops() : rtl::TThread(true) {}
+    ~SavesAsItStops() override { componentLog->push_back(Finished() ? "destroyed after its run" : "destroyed while it ran"); }
+    void BeforeDestruction() override { throw rtl::Exception("无法保存"); }
+    std::atomic<bool> running{false};
+
+protected:
+    void Execute() override
+    {
+        running = true;
+        while (!Terminated()) {
+            readings_.push_back(int(readings_.size()));
+            if (readings_.size() > 64)
+                readings_.clear();
+            std::this_thread::yield();
+        }
+    }
+
+private:
+    std::vector<int> readings_;
+};
+
+TEST_F(VclDeferredReleaseTest, AThreadWhoseOwnBeforeDestructionRaisesIsWaitedForAllTheSame)
+{
+    std::vector<std::string> log, told;
+    componentLog = &log;
+    Application->OnException = [&told](rtl::TObject*, rtl::Exception& e) { told.push_back(e.Message); };
+    auto* thread = new SavesAsItStops;
+    thread->Start();
+    EXPECT_TRUE(SpinUntil([thread] { return bool(thread->running); })) << "the thread never ran";
+    thread->Free();
+    EXPECT_EQ(log, std::vector<std::string>{"destroyed after its run"});
+    EXPECT_EQ(told, std::vector<std::string>{"无法保存"});
+    Application->OnException = nullptr;
+    componentLog = nullptr;
 }
 
 // Two forms freed in one click, each with an OnDestroy that raises: each failure is told, and each

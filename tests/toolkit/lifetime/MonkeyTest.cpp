@@ -76,6 +76,10 @@ const FixedSeed failedOnce[] = {
     // A modal dialog closed while the builder's list was down: the list's close-up gave the focus
     // back to its field on the hidden dialog, which raised out of the dialog's modal run.
     {"grids_filter_builder", 17754392439212037259u},
+    // The window system's activation closed the grid's edit while its editor was being placed for
+    // the next one: the editor read the data it kept from an earlier edit, which its row had freed
+    // meanwhile (a change of the row's editor kind).
+    {"grids_combo_box_in_place", 12191778579234796856u},
 };
 
 using Plays = MonkeyTest<MonkeyPlays, MonkeyKinds, failedOnce>;
