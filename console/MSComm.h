@@ -114,7 +114,7 @@ struct TPortPath {
     // The serial lock file of the port that a program which has ended left behind and this user
     // may not remove, so the serial layer cannot take the port (empty when there is none). Told
     // only when looked at by opening.
-    std::string LeftLock;
+    std::string LeftLock = {};
 };
 
 // How a port's path is looked at: by its name alone, or also by opening it once (without
