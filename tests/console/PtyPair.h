@@ -41,8 +41,9 @@ public:
         // A line some serial lock file names is skipped: a run that died with its port open (a
         // killed child, a display that ended) leaves its lock behind, and in the shared lock
         // folder a lock of another user cannot be taken away, so the program would rightly find
-        // that line busy. The skipped pairs stay open until a free one is found, so the system
-        // does not hand the same line back.
+        // that line busy. Such a lock is taken away here where this process may, and the line
+        // then used. The skipped pairs stay open until a free one is found, so the system does
+        // not hand the same line back.
         std::vector<int> skipped;
         for (int tries = 0;; ++tries) {
             char name[256] = {};
