@@ -4,6 +4,7 @@
 
 #include <grp.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -15,7 +16,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -75,6 +79,72 @@ bool InGroup(gid_t gid)
     return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
 }
 
+// The serial lock file the serial layer takes for the port at `location`, where it takes it:
+// named by the path as given ("/dev/" taken off, every '/' a '_'), in the first of its lock
+// folders the user may read that holds the file or that the user may write. The folder's own
+// path, links followed, so that it is where a user looking for it finds it. Empty when no
+// folder serves.
+std::string SerialLockFile(const std::string& location)
+{
+    std::string name = location.rfind("/dev/", 0) == 0 ? location.substr(5) : location;
+    std::replace(name.begin(), name.end(), '/', '_');
+    name = "LCK.." + name;
+    for (const char* folder : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp", "/var/tmp",
+                               "/var/lock/lockdev", "/run/lock"}) {
+        const std::string file = std::string(folder) + "/" + name;
+        if (::euidaccess(folder, R_OK) != 0 || (::access(file.c_str(), F_OK) != 0 && ::euidaccess(folder, W_OK) != 0))
+            continue;
+        char resolved[PATH_MAX];
+        return (::realpath(folder, resolved) ? std::string(resolved) : std::string(folder)) + "/" + name;
+    }
+    return {};
+}
+
+// Whether the process a serial lock file names has ended. The file holds the process number as
+// text on its first line (the serial layer's own lock files and the usual ones of other
+// programs alike); a file that names none is no proof of an end.
+bool LockOwnerEnded(const std::string& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    char text[64] = {};
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long pid = std::strtol(text, &end, 10);
+    if (end == text || errno != 0 || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Whether this user may remove `file` from its folder: the folder is the user's to write, and
+// in a folder with the sticky bit (as the shared lock folders are) the file or the folder is the
+// user's own.
+bool MayRemove(const std::string& file, const struct stat& st)
+{
+    const std::string folder = file.substr(0, file.rfind('/'));
+    struct stat dir {};
+    if (::stat(folder.empty() ? "/" : folder.c_str(), &dir) != 0 || ::euidaccess(folder.c_str(), W_OK | X_OK) != 0)
+        return false;
+    const uid_t user = ::geteuid();
+    return (dir.st_mode & S_ISVTX) == 0 || user == 0 || st.st_uid == user || dir.st_uid == user;
+}
+
+// The serial lock file of the port at `location` when a program that has ended left it and this
+// user may not remove it (the serial layer then cannot take the port); empty otherwise.
+std::string LeftLockFile(const std::string& location)
+{
+    const std::string file = SerialLockFile(location);
+    struct stat st {};
+    if (file.empty() || ::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return LockOwnerEnded(file) && !MayRemove(file, st) ? file : std::string();
+}
+
 } // namespace
 
 TPortPath DescribePortPath(const std::string& device, TPortLook look)
@@ -116,6 +186,7 @@ TPortPath DescribePortPath(const std::string& device, TPortLook look)
             path.Kind = DescribeLine(fd);
             ::close(fd);
         }
+        path.LeftLock = LeftLockFile(location);
     }
     return path;
 }
@@ -155,7 +226,10 @@ std::string OpenErrorText(const std::string& device, QSerialPort::SerialPortErro
     }
     switch (error) {
     case QSerialPort::DeviceNotFoundError: return head + "设备不存在";
-    case QSerialPort::PermissionError: return head + "设备正被其他程序使用";
+    case QSerialPort::PermissionError:
+        if (!path.LeftLock.empty())
+            return head + "已结束的程序留下了串口锁文件" + path.LeftLock + ",本用户无法删除,须由其所有者或管理员删除";
+        return head + "设备正被其他程序使用";
     case QSerialPort::UnknownError: break;
     default: return head + SerialErrorText(error, {});
     }

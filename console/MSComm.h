@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <optional>
+#include <string>
 #include <thread>
 
 class TMSComm : public QObject, public ISerialLine {
@@ -110,6 +111,10 @@ struct TPortPath {
     bool AccessDenied = false;  // the user may not read and write it
     // The errno of an unresolvable path, or why a character device would not open (0 if it did).
     int Error = 0;
+    // The serial lock file of the port that a program which has ended left behind and this user
+    // may not remove, so the serial layer cannot take the port (empty when there is none). Told
+    // only when looked at by opening.
+    std::string LeftLock = {};
 };
 
 // How a port's path is looked at: by its name alone, or also by opening it once (without
@@ -123,6 +128,6 @@ TPortPath::TKind DescribeLine(int fd);
 
 // The text for a failed open, in the program's words only: a path that is no serial line is told
 // as what it is; a permission problem from a busy device by `path.AccessDenied`, with the advice
-// to join the dialout group only where it would help; an error the serial layer has no code for
-// by the system's reason (`path.Error`).
+// to join the dialout group only where it would help, and from a lock left behind by
+// `path.LeftLock`; an error the serial layer has no code for by the system's reason (`path.Error`).
 std::string OpenErrorText(const std::string& device, QSerialPort::SerialPortError error, const TPortPath& path);

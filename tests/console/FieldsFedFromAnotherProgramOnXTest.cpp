@@ -386,27 +386,14 @@ TEST_P(ComposerFieldsFedOnX, HoldWhatTypingGivesAndTheCommandIsTheTypedOne)
 }
 
 const TRoadCase RoadCases[] = {
-    {"CtrlV", TRoad::CtrlV}, {"ShiftInsert", TRoad::ShiftInsert}, {"FieldMenu", TRoad::Menu}, {"Drop", TRoad::Drop},
+    {"CtrlV", TRoad::CtrlV}, {"ShiftInsert", TRoad::ShiftInsert}, {"FieldMenu", TRoad::Menu},
+    {"Drop", TRoad::Drop},   {"InputMethod", TRoad::InputMethod},
 };
-const TRoadCase InputMethodCases[] = {{"InputMethod", TRoad::InputMethod}};
 
 std::string RoadName(const ::testing::TestParamInfo<TRoadCase>& i) { return i.param.Name; }
 
 INSTANTIATE_TEST_SUITE_P(FieldRoadsOnX, MeterFieldsFedOnX, ::testing::ValuesIn(RoadCases), RoadName);
 INSTANTIATE_TEST_SUITE_P(FieldRoadsOnX, ComposerFieldsFedOnX, ::testing::ValuesIn(RoadCases), RoadName);
-
-// Fault (kept disabled for the lead): the program as an ordinary user under openbox, its input
-// method Qt's compose input method (QT_IM_MODULE=compose, a table whose Pause, 1 commits
-// "电表zz 12" and Pause, 2 the long text), the field emptied by the X server's keys and a triple
-// click; Pause, 1 into 密码 (or 剩余金额, 事件上报 响应, 表号名单1 with the long text), Tab.
-// Expected: the field holds what typing gives (000012, 000012.00, "12", 00015ab96F01) and the meter
-// answers with it. Seen: in each of three runs one or two of the ten commits lost the last
-// character the filter takes (000001, 000001.00 and an E1 answer of 10H, 000015ab96F0 and the meter
-// answering at F0 96 AB 15 00 00), also with two seconds between the commit and Tab; the same
-// commit sent in-process, and the compose input method on X in-process (CommitWithNoWord), give the
-// typed text.
-INSTANTIATE_TEST_SUITE_P(DISABLED_FieldRoadsOnX, MeterFieldsFedOnX, ::testing::ValuesIn(InputMethodCases), RoadName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_FieldRoadsOnX, ComposerFieldsFedOnX, ::testing::ValuesIn(InputMethodCases), RoadName);
 
 } // namespace fedonx
 #endif

@@ -26,6 +26,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -87,6 +88,8 @@ public:
         xcb_disconnect(c_);
     }
     bool Ready() const { return ready_; }
+    // How many times this program has given its text to whoever asked.
+    int TextsGiven() const { return given_; }
     // Takes the clipboard and the selection with `text` (again: a selection made in the console
     // since takes it away); true once the server names this program their owner.
     bool Hold(const std::string& text)
@@ -178,6 +181,7 @@ private:
                     std::lock_guard<std::mutex> lock(mutex_);
                     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, r->requestor, property, r->target, 8,
                                         static_cast<std::uint32_t>(text_.size()), text_.data());
+                    ++given_;
                 } else {
                     property = XCB_NONE;
                 }
@@ -202,6 +206,7 @@ private:
     std::mutex mutex_;
     std::string text_;
     std::thread server_;
+    std::atomic<int> given_ = 0;
     bool ready_ = false;
 };
 
@@ -284,13 +289,17 @@ protected:
         switch (GetParam().Road) {
         case TRoad::CtrlV: x->Key('v', true); break;
         case TRoad::ShiftInsert: other->ShiftInsert(); break;
-        case TRoad::MiddleButton:
-            // The window manager holds the pointer from the press until it lets the click through
-            // to the program; the keys go on meanwhile, and a Tab sent now would leave the field
-            // before the paste. Once the manager has answered after the press, the click is ahead.
+        case TRoad::MiddleButton: {
+            // The program fetches the selection's text while it handles the click, asking its
+            // owner first what it offers and then for the text. Until the text is given the next
+            // field's steps must wait: a Tab would leave the field before the paste, and the
+            // selection let go of would leave the program nothing to fetch.
+            const int given = other->TextsGiven();
             x->Click(at.x(), at.y(), 2);
-            ASSERT_TRUE(x->ManagerRoundTrip(testwait::kBound));
+            ASSERT_TRUE(WaitUntil([&] { return other->TextsGiven() > given; }, testwait::kBound))
+                << "the program did not fetch the selection's text";
             break;
+        }
         case TRoad::Menu: {
             const std::size_t before = x->Popups().size();
             x->Click(at.x(), at.y(), 3);
@@ -400,17 +409,7 @@ TEST_P(PasteFromAnotherProgram, TheFieldsTheMeterAndTheSettingsHoldWhatTypingGiv
 
 INSTANTIATE_TEST_SUITE_P(PasteRoadsOnX, PasteFromAnotherProgram,
                          ::testing::Values(TRoadCase{"CtrlV", TRoad::CtrlV}, TRoadCase{"ShiftInsert", TRoad::ShiftInsert},
-                                           TRoadCase{"FieldMenu", TRoad::Menu}),
-                         [](const ::testing::TestParamInfo<TRoadCase>& i) { return std::string(i.param.Name); });
-
-// Disabled, not settled: about one middle-button paste in six (a different field from run to run)
-// still puts nothing in, the field then keeping its zeros. The program took the click in time (the
-// Tab overtaking it is ruled out above); in the run traced it asked the other program for the
-// selection's targets and never for the text. Whether Qt's fetch of the selection or this helper's
-// answer is at fault is not settled. The in-process middle-button road on X (PasteRoads) gives the typed
-// text.
-INSTANTIATE_TEST_SUITE_P(DISABLED_PasteRoadsOnX, PasteFromAnotherProgram,
-                         ::testing::Values(TRoadCase{"MiddleButton", TRoad::MiddleButton}),
+                                           TRoadCase{"MiddleButton", TRoad::MiddleButton}, TRoadCase{"FieldMenu", TRoad::Menu}),
                          [](const ::testing::TestParamInfo<TRoadCase>& i) { return std::string(i.param.Name); });
 
 // The log files in `folder`, each with what it holds.

@@ -1,9 +1,10 @@
 // What opening a port path says, for every kind of thing the path can name, as an ordinary user:
 // folders, plain files, links to each, a dangling link, devices that are no terminal, the master
-// end of a pseudo-terminal, a terminal held by another program, and devices of a group the user
-// is or is not in. Every cause is in the program's words (the only Latin is the command that
-// joins dialout, and only where joining would give the device). A pseudo-terminal's slave end,
-// by its name or by a link, opens and carries bytes both ways.
+// end of a pseudo-terminal, a terminal held by another program, a serial lock file left behind,
+// and devices of a group the user is or is not in. Every cause is in the program's words (the
+// only Latin is the command that joins dialout, and only where joining would give the device, and
+// the path of a lock file). A pseudo-terminal's slave end, by its name or by a link, opens and
+// carries bytes both ways.
 #include "ProgramRun.h"
 #include "PortOpeningCause.h"
 #include "PtyPair.h"
@@ -19,10 +20,14 @@
 #include <grp.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -133,6 +138,73 @@ TEST_F(PortPathEveryKind, ATerminalAnotherProgramHoldsIsToldAsBusy)
         },
         ::testing::ExitedWithCode(0), "");
     ::close(held);
+}
+
+// A serial lock file naming the line, in the shared lock folder: root's, left by a program that
+// has ended, is told as such, by its path, for this user may not remove it; root's of a program
+// still running is busy; the user's own, left by a program that has ended, is taken away and the
+// line opens.
+TEST_F(PortPathEveryKind, ALockAProgramThatEndedLeftIsToldByItsPathWhereTheUserMayNotRemoveIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a lock of root's beside an ordinary user takes root";
+    char lockFolder[PATH_MAX] = {};
+    if (!::realpath("/var/lock", lockFolder) || std::string(lockFolder) != "/run/lock")
+        GTEST_SKIP() << "the lock folder here is not /var/lock as a link to /run/lock";
+    // A process that has ended: a child, waited for.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        std::_Exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    char self[PATH_MAX] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    PtyPair pty;
+    ASSERT_EQ(::chown(pty.SlavePath().c_str(), TOrdinaryFileRights::Uid(), TOrdinaryFileRights::Gid()), 0);
+    // Named by the line's path as given, "/dev/" taken off and each '/' a '_'.
+    std::string line = pty.SlavePath().substr(std::string("/dev/").size());
+    std::replace(line.begin(), line.end(), '/', '_');
+    const std::string lock = "/run/lock/LCK.." + line;
+    struct TLockGone {
+        std::string Path;
+        ~TLockGone() { ::unlink(Path.c_str()); }
+    } gone{lock};
+    struct TCase {
+        const char* Name;
+        pid_t Pid;
+        const char* Program;
+        bool Users;
+        std::string Cause;
+    };
+    const TCase cases[] = {
+        {"root's, ended", child, "ammerlin", false,
+         "已结束的程序留下了串口锁文件" + lock + ",本用户无法删除,须由其所有者或管理员删除"},
+        {"root's, running", ::getpid(), std::strrchr(self, '/') + 1, false, "设备正被其他程序使用"},
+        {"the user's, ended", child, "ammerlin", true, "(opened)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ::unlink(lock.c_str());
+        {
+            std::ofstream(lock) << c.Pid << "\n" << c.Program << "\n" << host << "\n";
+        }
+        ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
+        if (c.Users) {
+            ASSERT_EQ(::chown(lock.c_str(), TOrdinaryFileRights::Uid(), TOrdinaryFileRights::Gid()), 0);
+        }
+        std::string cause;
+        {
+            TOrdinaryFileRights user;
+            ASSERT_TRUE(user.Binding());
+            cause = CauseOfOpening(pty.SlavePath());
+        }
+        EXPECT_EQ(cause, c.Cause);
+        if (c.Users) {
+            EXPECT_NE(::access(lock.c_str(), F_OK), 0) << "the lock the user's program left is still there";
+        }
+    }
 }
 
 // Devices of the groups dialout and tty at several modes, for a member and a non-member: the

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,8 +41,9 @@ public:
         // A line some serial lock file names is skipped: a run that died with its port open (a
         // killed child, a display that ended) leaves its lock behind, and in the shared lock
         // folder a lock of another user cannot be taken away, so the program would rightly find
-        // that line busy. The skipped pairs stay open until a free one is found, so the system
-        // does not hand the same line back.
+        // that line busy. Such a lock is taken away here where this process may, and the line
+        // then used. The skipped pairs stay open until a free one is found, so the system does
+        // not hand the same line back.
         std::vector<int> skipped;
         for (int tries = 0;; ++tries) {
             char name[256] = {};
@@ -249,16 +251,35 @@ public:
     }
 
 private:
-    // Whether a serial lock file names the line at `path` (/dev/pts/N gives LCK..pts_N).
+    // Whether a serial lock file names the line at `path` (/dev/pts/N gives LCK..pts_N). One
+    // whose process has ended is taken away where this process may, as the serial layer takes it
+    // away: runs ended by a signal leave theirs, and as the system hands out the same numbers
+    // again, enough of them would leave no line free.
     static bool LockFileNames(std::string path)
     {
         path = path.substr(std::string("/dev/").size());
         std::replace(path.begin(), path.end(), '/', '_');
         for (const char* folder : {"/run/lock/", "/var/lock/"}) {
-            if (::access((folder + std::string("LCK..") + path).c_str(), F_OK) == 0)
-                return true;
+            const std::string file = folder + std::string("LCK..") + path;
+            if (::access(file.c_str(), F_OK) != 0)
+                continue;
+            if (LockOwnerEnded(file) && ::unlink(file.c_str()) == 0)
+                continue;
+            return true;
         }
         return false;
+    }
+    // Whether the process a lock file names on its first line has ended.
+    static bool LockOwnerEnded(const std::string& file)
+    {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            return false;
+        char text[32] = {};
+        const ssize_t got = ::read(fd, text, sizeof text - 1);
+        ::close(fd);
+        const long pid = got > 0 ? std::strtol(text, nullptr, 10) : 0;
+        return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
     }
 
     // The child's side of Exchange: only system calls on buffers of its own stack (it was forked
