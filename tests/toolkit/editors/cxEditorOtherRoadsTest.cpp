@@ -519,11 +519,10 @@ TEST_F(EditorOtherRoadsTest, ATextGivenToAnEditorWithoutTheFocusGoesIntoTheTextT
     }
 }
 
-// A number beyond the editor's bounds is judged whole by every road that gives it whole (a commit of
-// words, the pastes), as Ctrl+V's whole text is: held to the bounds or refused as leaving does
-// with a typed one, never read as another number (a "-5" whose sign the kind refuses as a key is
-// not 5). Typed, or committed a character at a time (each is what a key of the input method
-// types), it is what the keys leave in the field: the same value when they left the text whole.
+// A number beyond the editor's bounds gives one value by every road, as Ctrl+V's whole text does:
+// held to the bounds or refused as leaving does, never read as another number. Typed, or committed
+// a character at a time, its sign is a key as its digits are, also where the bounds keep the value
+// from going below zero (a "-5" is held to 0 there, never read as 5).
 TEST_F(EditorOtherRoadsTest, ANumberBeyondTheBoundsGivesOneValueByEveryRoad)
 {
     struct Row {
@@ -568,7 +567,7 @@ TEST_F(EditorOtherRoadsTest, ANumberBeyondTheBoundsGivesOneValueByEveryRoad)
             if (road == ByPaste) {
                 reference = stored;
                 EXPECT_EQ(stored, row.stored) << name;
-            } else if ((road != ByKeys && road != ByCommitEach) || shownThen == row.given) {
+            } else {
                 EXPECT_EQ(stored, reference) << name;
             }
             e->Free();
