@@ -772,9 +772,10 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
     // becomes one by this road; a kind whose leaving gives such a text a value of its own (a date's
     // DateOnError) gives that value's text, which may be the empty text of no value.
     virtual std::optional<std::u16string> ReadWholeText(const std::u16string& text);
-    // Whether an input method's commit is a text given at once here (a number is read whole)
-    // rather than characters typed one by one.
-    virtual bool JudgesCommitsWhole() { return false; }
+    // Whether an input method's commit of this word is a text given at once here (a number is read
+    // whole; a word that is no piece of a date is judged as its paste) rather than characters
+    // typed one by one.
+    virtual bool JudgesCommitsWhole(const std::u16string&) { return false; }
     // A word an input method committed to the field: a text given at once (EnterText) where the
     // kind types given texts or reads commits whole, or where the editor no longer has the focus;
     // otherwise, and for a word of one character (what a key of the input method's full-width or

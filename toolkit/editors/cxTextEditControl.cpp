@@ -482,7 +482,7 @@ void TcxCustomTextEdit::TakeCommit(const std::u16string& word)
     const bool oneCharacter = word.size() == 1 || (word.size() == 2 && IsHighSurrogate(word[0]));
     const bool controls = word.find_first_of(u"\r\n\t") != std::u16string::npos;
     if (!IsEditFocused() || ActiveProperties()->IsMultiLine() || controls ||
-        (!oneCharacter && (TypesPastedText() || JudgesCommitsWhole()))) {
+        (!oneCharacter && (TypesPastedText() || JudgesCommitsWhole(word)))) {
         EnterText(word);
         return;
     }

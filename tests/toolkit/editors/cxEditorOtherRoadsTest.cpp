@@ -10,7 +10,9 @@
 #include "tests/common/TestPictures.h"
 
 #include "platform/vcl/ExtCtrls.h"
+#include "toolkit/core/cxClasses.h"
 #include "toolkit/editors/cxDropDownEdit.h"
+#include "toolkit/editors/cxEditConsts.h"
 
 
 using namespace cx;
@@ -1004,3 +1006,65 @@ TEST_F(EditorOtherRoadsTest, AValidationHandlerThatRaisesIsHeardAsItselfByEveryR
 }
 
 } // namespace
+
+namespace other_roads_dates {
+
+// A text that is no date, given to a date editor of each input kind by an input method's commit
+// (whole or word by word), goes as its paste does: in the plain editor refused at once, the text
+// and the value kept, never left in the field to be refused on leaving (where the words would be
+// the program's own, here Chinese, never an English one). A date the plain editor is given word
+// by word is still written piece by piece and stored.
+TEST_F(EditorOtherRoadsTest, ANonDateCommittedIsRefusedAsItsPasteIsInTheProgramsWords)
+{
+    cxSetResourceString(&cxSDateError, "日期无效");
+    const vcl::UndoScope english(form, [] { cxSetResourceString(&cxSDateError, "Invalid Date"); });
+    const Variant initial = Variant::FromDate(rtl::EncodeDate(2024, 3, 13));
+    for (TcxInputKind kind : {ikRegExpr, ikMask, ikStandard})
+        // Words of two characters (a word of one is what a key of the input method types).
+        for (const char* text : {"甲乙", "电表读数", "abcd"}) {
+            std::string reference;
+            for (TextRoad road : {ByPaste, ByOneCommit, ByCommitWords, ByShiftInsert, ByMenuPaste}) {
+                auto* e = Place(new TcxDateEdit(form), 10);
+                e->Properties()->SetInputKind(kind);
+                e->SetEditValue(initial);
+                Focus(e);
+                e->SelectAll();
+                Give(e, QString::fromUtf8(text), road);
+                const std::string field = FieldText(e);
+                std::string raised;
+                try {
+                    Focus(other);
+                } catch (const Exception& x) {
+                    raised = x.Message;
+                }
+                const std::string seen = "field \"" + field + "\", raised \"" + raised + "\", value " +
+                                         TextInputTest::ValueShown(e->EditValue());
+                const std::string name = std::string(kind == ikMask ? "date mask" : kind == ikStandard ? "date standard" : "date") + " \"" + text + "\" by " + RoadName(road);
+                if (road == ByPaste)
+                    reference = seen;
+                else {
+                    EXPECT_EQ(seen, reference) << name;
+                }
+                EXPECT_EQ(raised.find("Invalid"), std::string::npos) << name << ": " << seen;
+                Key(e, Qt::Key_Escape);
+                shown.clear();
+                e->Free();
+            }
+        }
+    for (const char* text : {"2024年3月5日", "２０２４－０３－０５", "24/3/5"}) {
+        auto* e = Place(new TcxDateEdit(form), 10);
+        e->Properties()->SetInputKind(ikStandard);
+        e->SetEditValue(initial);
+        Focus(e);
+        e->SelectAll();
+        Give(e, QString::fromUtf8(text), ByCommitWords);
+        const std::string field = FieldText(e);
+        Focus(other);
+        EXPECT_EQ(TextInputTest::ValueShown(e->EditValue()),
+                  TextInputTest::ValueShown(Variant::FromDate(rtl::EncodeDate(2024, 3, 5))))
+            << "date standard \"" << text << "\" by " << RoadName(ByCommitWords) << " (field \"" << field << "\")";
+        e->Free();
+    }
+}
+
+} // namespace other_roads_dates
