@@ -860,6 +860,10 @@ private:
     // Whether the user's typing searches the items here, each step kept or refused whole (a
     // fixed list, or an edit list whose text must be an item's).
     bool SearchesItemsAsTyped();
+    // A text given at once to such a list, as one step of its search: the text typed before it and
+    // the text complete an item, or the text alone starts one; one that completes none is refused
+    // and the item stays.
+    void SearchItemsInOneStep(const std::u16string& text);
     // Moves through the lookup list; false when a handler it called freed the editor.
     [[nodiscard]] bool ScrollLookup(TcxEditLookupDataGoDirection direction);
     void ApplyInnerEditSettings();
