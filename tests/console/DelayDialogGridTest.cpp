@@ -256,9 +256,9 @@ TEST_F(DelayGrid, WhatEnterMakesOfTheTypedText)
         QString typed;
         int stored;
     };
-    // A sign or an exponent is no part of a delay: refused as typed. Digits past any number's
-    // range are clamped like 9999.
-    const Case cases[] = {{"750", 750}, {"9999", 5000}, {"-5", 5}, {"20-+eE", 20},
+    // A delay below zero is held to 0, typed as pasted; an exponent is no part of a delay and is
+    // refused as typed. Digits past any number's range are clamped like 9999.
+    const Case cases[] = {{"750", 750}, {"9999", 5000}, {"-5", 0}, {"20eE", 20},
                           {"99999999999999999999", 5000}};
     for (const Case& c : cases) {
         view->SetValue(0, 42);

@@ -123,7 +123,7 @@ class TcxCustomCalcEdit : public TcxCustomPopupEdit {
     // A number read whole, or nothing where the text is no number: the judgement a user's paste of
     // it gets, whoever gives the text (the program's Text, WM_SETTEXT), focused or not.
     std::optional<std::u16string> ReadWholeText(const std::u16string& text) override;
-    bool JudgesCommitsWhole() override { return true; }
+    bool JudgesCommitsWhole(const std::u16string&) override { return true; }
     bool CanChangeSelText(const std::string& value, std::string& newText, int& newCaret) override;
     void PopupWindowShowed(TObject* sender) override;
     void PopupWindowClosed(TObject* sender) override;

@@ -765,6 +765,26 @@ std::u16string FourDigitYear(const std::u16string& digits)
 bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
 } // namespace
 
+// A word committed in the plain editor (no mask judges its characters) is typed where it is a piece
+// of a date the user goes on writing (digits, the separators and words of a date's forms, a time's
+// and a day count's characters); any other word is no part of a date and is judged as its paste
+// is: refused at once where the text it gives reads as no date, never left for leaving to refuse.
+bool TcxCustomDateEdit::JudgesCommitsWhole(const std::u16string& word)
+{
+    if (IsMasked())
+        return false;
+    const rtl::TFormatSettings& fs = rtl::FormatSettings();
+    const std::u16string timeWords = Utf8ToUtf16(fs.TimeAMString + fs.TimePMString);
+    for (char16_t ch : word) {
+        ch = cxNarrowDateChar(ch);
+        const bool ofADate = (ch >= u'0' && ch <= u'9') || IsDatePartSeparator(ch) || ch == u'+' || ch == u':' ||
+                             ch == char16_t(fs.TimeSeparator) || timeWords.find(ch) != std::u16string::npos;
+        if (!ofADate)
+            return true;
+    }
+    return false;
+}
+
 // A user writes the parts of a date in other forms than the field's own: "24/3/5", "2024.3.5",
 // "24年3月5日", each part as short as it is. The masks would take such a text only in part (a
 // "/" is no character of "2024-3-5", a year of two digits fills half the year), while the same

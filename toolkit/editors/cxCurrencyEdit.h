@@ -92,7 +92,7 @@ class TcxCustomCurrencyEdit : public TcxCustomTextEdit {
     std::u16string PrepareEnteredText(const std::u16string& text) override;
     // An amount read whole, or nothing where it is no number, as the focused editor judges a paste.
     std::optional<std::u16string> ReadWholeText(const std::u16string& text) override;
-    bool JudgesCommitsWhole() override { return true; }
+    bool JudgesCommitsWhole(const std::u16string&) override { return true; }
     void CheckEditValue() override;
 
 protected:

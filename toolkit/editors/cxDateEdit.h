@@ -198,6 +198,7 @@ class TcxCustomDateEdit : public TcxCustomPopupEdit {
     bool IsCharValidForPos(char16_t& ch, int position) override;
     void EnterText(const std::u16string& text) override;
     std::optional<std::u16string> ReadWholeText(const std::u16string& text) override;
+    bool JudgesCommitsWhole(const std::u16string& word) override;
     // Text is the display value; setting it sets the shown text as the text editor does, and its
     // date is the value (the masked editor would keep the text itself as the value).
     bool SetDisplayText(const std::string& value) override { return TcxCustomTextEdit::SetDisplayText(value); }

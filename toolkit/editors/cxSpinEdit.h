@@ -268,7 +268,7 @@ class TcxCustomSpinEdit : public TcxCustomMaskEdit {
     // the typing of the user (the text is read on leaving).
     void EnterText(const std::u16string& text) override;
     std::u16string PrepareEnteredText(const std::u16string& text) override;
-    bool JudgesCommitsWhole() override { return true; }
+    bool JudgesCommitsWhole(const std::u16string&) override { return true; }
     void ClearSelection() override;
     void PrepareEditValue(const Variant& displayValue, Variant& editValue, bool editFocused) override;
     bool DoRefreshContainer(const TPoint& p, TcxMouseButton button, TShiftState shift, bool isMouseEvent) override;

@@ -391,12 +391,14 @@ bool TcxCustomSpinEdit::IsValidChar(char16_t ch)
         return true;
     if (ch >= u'0' && ch <= u'9')
         return true;
-    // A whole number has no exponent (a typed "e" could only end in an error), and takes a sign
-    // only where it may be below zero.
+    // A sign is a key of every number, also where the bounds keep the value from going below zero:
+    // a "-5" typed is read as the same text pasted is (and held to the bounds), never as 5. A whole
+    // number has no exponent (a typed "e" could only end in an error).
+    if (ch == u'+' || ch == u'-')
+        return true;
     if (p->GetValueType() == vtInt)
-        return (ch == u'+' || ch == u'-') && p->InternalMinValue().ToDouble() < 0;
-    return ch == u'+' || ch == u'-' || ch == u'e' || ch == u'E' ||
-           ch == char16_t(static_cast<unsigned char>(rtl::FormatSettings().DecimalSeparator));
+        return false;
+    return ch == u'e' || ch == u'E' || ch == char16_t(static_cast<unsigned char>(rtl::FormatSettings().DecimalSeparator));
 }
 
 // ---- buttons, repeat and wheel ---------------------------------------------------------------------

@@ -786,9 +786,10 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
     // becomes one by this road; a kind whose leaving gives such a text a value of its own (a date's
     // DateOnError) gives that value's text, which may be the empty text of no value.
     virtual std::optional<std::u16string> ReadWholeText(const std::u16string& text);
-    // Whether an input method's commit is a text given at once here (a number is read whole)
-    // rather than characters typed one by one.
-    virtual bool JudgesCommitsWhole() { return false; }
+    // Whether an input method's commit of this word is a text given at once here (a number is read
+    // whole; a word that is no piece of a date is judged as its paste) rather than characters
+    // typed one by one.
+    virtual bool JudgesCommitsWhole(const std::u16string&) { return false; }
     // A word an input method committed to the field: a text given at once (EnterText) where the
     // kind types given texts or reads commits whole, or where the editor no longer has the focus;
     // otherwise, and for a word of one character (what a key of the input method's full-width or
@@ -873,6 +874,10 @@ private:
     // Whether the user's typing searches the items here, each step kept or refused whole (a
     // fixed list, or an edit list whose text must be an item's).
     bool SearchesItemsAsTyped();
+    // A text given at once to such a list, as one step of its search: the text typed before it and
+    // the text complete an item, or the text alone starts one; one that completes none is refused
+    // and the item stays.
+    void SearchItemsInOneStep(const std::u16string& text);
     // Moves through the lookup list; false when a handler it called freed the editor.
     [[nodiscard]] bool ScrollLookup(TcxEditLookupDataGoDirection direction);
     void ApplyInnerEditSettings();

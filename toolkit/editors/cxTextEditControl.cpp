@@ -447,6 +447,9 @@ std::u16string TcxCustomTextEdit::PrepareEnteredText(const std::u16string& text)
 void TcxCustomTextEdit::EnterText(const std::u16string& given)
 {
     const vcl::Alive alive(this);   // the editing and change handlers may free the editor
+    // A text that names no item, given to a list whose typing completes items, is what typing or
+    // committing it is there: one step of the search (the start of an item's name is that item).
+    std::u16string searched;
     typingRun_.Change(this, TcxChangeKind::Whole, [&] { cxEditAsFocused(this, [&] {
         TcxUserChangeScope userChange(this, true);
         // Without a window (the program's call before the editor stands on a form) there is no
@@ -465,8 +468,14 @@ void TcxCustomTextEdit::EnterText(const std::u16string& given)
         const std::u16string text = PrepareEnteredText(given);
         std::string newText;
         int caret = 0;
-        if ((text.empty() && !given.empty()) || !CanChangeSelText(Utf16ToUtf8(text), newText, caret) || !alive ||
-            (!FieldWithWindow(this) && !ReadsAsWholeText(this, newText)))
+        if (text.empty() && !given.empty())
+            return;
+        if (!CanChangeSelText(Utf16ToUtf8(text), newText, caret)) {
+            if (alive && IsEditFocused() && FieldWithWindow(this) && SearchesItemsAsTyped())
+                searched = text;
+            return;
+        }
+        if (!alive || (!FieldWithWindow(this) && !ReadsAsWholeText(this, newText)))
             return;
         // The judged result goes in (it may have been cut to fit or re-cased). One that leaves
         // the text as it was (the selection pasted over itself) is still the last change: undo
@@ -477,6 +486,8 @@ void TcxCustomTextEdit::EnterText(const std::u16string& given)
         ReplaceFieldText(Utf8ToUtf16(newText), caret);
         SetModifiedAfterEnter(true);
     }); });
+    if (!searched.empty() && alive)
+        SearchItemsInOneStep(searched);
 }
 
 void TcxCustomTextEdit::TakeCommit(const std::u16string& word)
@@ -489,7 +500,7 @@ void TcxCustomTextEdit::TakeCommit(const std::u16string& word)
     const bool oneCharacter = word.size() == 1 || (word.size() == 2 && IsHighSurrogate(word[0]));
     const bool controls = word.find_first_of(u"\r\n\t") != std::u16string::npos;
     if (!IsEditFocused() || ActiveProperties()->IsMultiLine() || controls ||
-        (!oneCharacter && (TypesPastedText() || JudgesCommitsWhole()))) {
+        (!oneCharacter && (TypesPastedText() || JudgesCommitsWhole(word)))) {
         EnterText(word);
         return;
     }
@@ -498,22 +509,7 @@ void TcxCustomTextEdit::TakeCommit(const std::u16string& word)
     // complete an item, or the word alone starts one; a word that completes none is refused and
     // the item stays (never one of its characters alone, as typing them one by one may find).
     if (!oneCharacter && SearchesItemsAsTyped()) {
-        typingRun_.Change(this, TcxChangeKind::Typing, [&] {
-            TcxUserChangeScope userChange(this, true);
-            if (!DoEditing())
-                return;
-            const vcl::Alive alive(this);   // the change handlers may free the editor
-            const int oldKey = lookupData_->CurrentKey();
-            LockClick(true);
-            bool found = false;
-            SearchItemsFor(word, found);
-            if (!alive)
-                return;
-            LockClick(false);
-            lookupTextChangeLock_ = false;
-            if (lookupData_ && lookupData_->CurrentKey() != oldKey)
-                DoClick();
-        });
+        SearchItemsInOneStep(word);
         return;
     }
     TWinControl* field = InnerEdit() ? InnerEdit()->GetControl() : nullptr;
@@ -522,6 +518,26 @@ void TcxCustomTextEdit::TakeCommit(const std::u16string& word)
     // Queued like the characters of keys, after what is queued already.
     for (char16_t unit : word)
         vcl::PostMessage(field->Handle(), WM_CHAR, unit, 1);
+}
+
+void TcxCustomTextEdit::SearchItemsInOneStep(const std::u16string& text)
+{
+    typingRun_.Change(this, TcxChangeKind::Typing, [&] {
+        TcxUserChangeScope userChange(this, true);
+        if (!DoEditing())
+            return;
+        const vcl::Alive alive(this);   // the change handlers may free the editor
+        const int oldKey = lookupData_->CurrentKey();
+        LockClick(true);
+        bool found = false;
+        SearchItemsFor(text, found);
+        if (!alive)
+            return;
+        LockClick(false);
+        lookupTextChangeLock_ = false;
+        if (lookupData_ && lookupData_->CurrentKey() != oldKey)
+            DoClick();
+    });
 }
 
 void TcxCustomTextEdit::ReplaceFieldText(const std::u16string& text, int caret)

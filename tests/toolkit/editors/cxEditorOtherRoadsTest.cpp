@@ -10,7 +10,9 @@
 #include "tests/common/TestPictures.h"
 
 #include "platform/vcl/ExtCtrls.h"
+#include "toolkit/core/cxClasses.h"
 #include "toolkit/editors/cxDropDownEdit.h"
+#include "toolkit/editors/cxEditConsts.h"
 
 
 using namespace cx;
@@ -519,11 +521,10 @@ TEST_F(EditorOtherRoadsTest, ATextGivenToAnEditorWithoutTheFocusGoesIntoTheTextT
     }
 }
 
-// A number beyond the editor's bounds is judged whole by every road that gives it whole (a commit of
-// words, the pastes), as Ctrl+V's whole text is: held to the bounds or refused as leaving does
-// with a typed one, never read as another number (a "-5" whose sign the kind refuses as a key is
-// not 5). Typed, or committed a character at a time (each is what a key of the input method
-// types), it is what the keys leave in the field: the same value when they left the text whole.
+// A number beyond the editor's bounds gives one value by every road, as Ctrl+V's whole text does:
+// held to the bounds or refused as leaving does, never read as another number. Typed, or committed
+// a character at a time, its sign is a key as its digits are, also where the bounds keep the value
+// from going below zero (a "-5" is held to 0 there, never read as 5).
 TEST_F(EditorOtherRoadsTest, ANumberBeyondTheBoundsGivesOneValueByEveryRoad)
 {
     struct Row {
@@ -568,7 +569,7 @@ TEST_F(EditorOtherRoadsTest, ANumberBeyondTheBoundsGivesOneValueByEveryRoad)
             if (road == ByPaste) {
                 reference = stored;
                 EXPECT_EQ(stored, row.stored) << name;
-            } else if ((road != ByKeys && road != ByCommitEach) || shownThen == row.given) {
+            } else {
                 EXPECT_EQ(stored, reference) << name;
             }
             e->Free();
@@ -1005,3 +1006,65 @@ TEST_F(EditorOtherRoadsTest, AValidationHandlerThatRaisesIsHeardAsItselfByEveryR
 }
 
 } // namespace
+
+namespace other_roads_dates {
+
+// A text that is no date, given to a date editor of each input kind by an input method's commit
+// (whole or word by word), goes as its paste does: in the plain editor refused at once, the text
+// and the value kept, never left in the field to be refused on leaving (where the words would be
+// the program's own, here Chinese, never an English one). A date the plain editor is given word
+// by word is still written piece by piece and stored.
+TEST_F(EditorOtherRoadsTest, ANonDateCommittedIsRefusedAsItsPasteIsInTheProgramsWords)
+{
+    cxSetResourceString(&cxSDateError, "日期无效");
+    const vcl::UndoScope english(form, [] { cxSetResourceString(&cxSDateError, "Invalid Date"); });
+    const Variant initial = Variant::FromDate(rtl::EncodeDate(2024, 3, 13));
+    for (TcxInputKind kind : {ikRegExpr, ikMask, ikStandard})
+        // Words of two characters (a word of one is what a key of the input method types).
+        for (const char* text : {"甲乙", "电表读数", "abcd"}) {
+            std::string reference;
+            for (TextRoad road : {ByPaste, ByOneCommit, ByCommitWords, ByShiftInsert, ByMenuPaste}) {
+                auto* e = Place(new TcxDateEdit(form), 10);
+                e->Properties()->SetInputKind(kind);
+                e->SetEditValue(initial);
+                Focus(e);
+                e->SelectAll();
+                Give(e, QString::fromUtf8(text), road);
+                const std::string field = FieldText(e);
+                std::string raised;
+                try {
+                    Focus(other);
+                } catch (const Exception& x) {
+                    raised = x.Message;
+                }
+                const std::string seen = "field \"" + field + "\", raised \"" + raised + "\", value " +
+                                         TextInputTest::ValueShown(e->EditValue());
+                const std::string name = std::string(kind == ikMask ? "date mask" : kind == ikStandard ? "date standard" : "date") + " \"" + text + "\" by " + RoadName(road);
+                if (road == ByPaste)
+                    reference = seen;
+                else {
+                    EXPECT_EQ(seen, reference) << name;
+                }
+                EXPECT_EQ(raised.find("Invalid"), std::string::npos) << name << ": " << seen;
+                Key(e, Qt::Key_Escape);
+                shown.clear();
+                e->Free();
+            }
+        }
+    for (const char* text : {"2024年3月5日", "２０２４－０３－０５", "24/3/5"}) {
+        auto* e = Place(new TcxDateEdit(form), 10);
+        e->Properties()->SetInputKind(ikStandard);
+        e->SetEditValue(initial);
+        Focus(e);
+        e->SelectAll();
+        Give(e, QString::fromUtf8(text), ByCommitWords);
+        const std::string field = FieldText(e);
+        Focus(other);
+        EXPECT_EQ(TextInputTest::ValueShown(e->EditValue()),
+                  TextInputTest::ValueShown(Variant::FromDate(rtl::EncodeDate(2024, 3, 5))))
+            << "date standard \"" << text << "\" by " << RoadName(ByCommitWords) << " (field \"" << field << "\")";
+        e->Free();
+    }
+}
+
+} // namespace other_roads_dates

@@ -338,13 +338,13 @@ TEST_F(SpinEditTest, SpinKeysStepAndOtherKeysTypeOrBeep)
     Type(",5");
     EXPECT_EQ(edit->Text(), "4999.5");
 
-    // A whole number takes no exponent, and a sign only where the minimum is below zero.
+    // A whole number takes no exponent; a sign is a key of every number, whatever its bounds.
     struct CharCase {
         TcxSpinEditValueType type;
         double min;
         QString typed, shown;
     } charCases[] = {
-        {vtInt, 0, "2-+eE0", "20"},
+        {vtInt, 0, "2-+eE0", "2-+0"},
         {vtInt, -10, "-2e+", "-2+"},
         {vtFloat, 0, "-1e+2", "-1e+2"},
     };

@@ -402,6 +402,18 @@ TEST_P(ListTexts, AnItemsTextIsThatItemByEveryRoad)
         PlayHost(GetParam(), kind, {{"电表读数", 1}, {"a相电压", 2}, {"A相电压", 2}}, kEveryRoad, kBothUndos);
 }
 
+// The start of an item's name, given by any road, completes to that item, as typing it does: a
+// paste is one step of the list's search, as a word an input method commits is. (As a filter value
+// the combo box is an edit list, which takes any text.)
+TEST_P(ListTexts, TheStartOfAnItemsNameIsThatItemByEveryRoad)
+{
+    for (const char* kind : {"combo of a fixed list", "combo of an edit fixed list", "image combo"}) {
+        if (GetParam() == Host::FilterValue && kind != std::string("image combo"))
+            continue;
+        PlayHost(GetParam(), kind, {{"电表", 1}, {"a相", 2}}, kEveryRoad, kBothUndos);
+    }
+}
+
 // A text no item has (ideographs no item starts with, an item's text in full-width letters) given
 // at once, or typed where no item starts with its characters: the list keeps its item. (As a
 // filter value the combo box is an edit list, which takes any text.)

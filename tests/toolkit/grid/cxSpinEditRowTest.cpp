@@ -100,11 +100,11 @@ TEST_F(SpinRowTest, TheDelayRowStepsClampsAndRefusesLikeTheDialog)
 
     Key(e, Qt::Key_Escape);
 
-    // What Enter stores of a typed text: above the maximum, the maximum; signs and exponents
-    // make no number of this row and are refused as typed, so no text is left that could fail;
-    // digits past the 64-bit range are clamped like 7000.
+    // What Enter stores of a typed text: above the maximum, the maximum; below the minimum (a sign
+    // typed as a paste gives it), the minimum; an exponent makes no whole number and is refused
+    // as typed; digits past the 64-bit range are clamped like 7000.
     const std::pair<const char*, const char*> typedCases[] = {
-        {"7000", "5000"}, {"5-+eE", "5"}, {"99999999999999999999", "5000"}};
+        {"7000", "5000"}, {"-5", "0"}, {"5eE", "5"}, {"99999999999999999999", "5000"}};
     for (const auto& [typed, stored] : typedCases) {
         e = Open(row);
         ASSERT_NE(e, nullptr);
