@@ -403,19 +403,27 @@ void DrainPostedMessages()
     const int level = LoopLevel();
     const std::uint64_t drainBegan = s.nextSeq;
     for (;;) {
-        auto posted = s.fifo.end(), input = s.fifo.end();
-        for (auto it = s.fifo.begin(); it != s.fifo.end(); ++it) {
+        // The first posted message and the first input this loop may take.
+        const auto end = s.fifo.end();
+        auto posted = end, input = end;
+        for (auto it = s.fifo.begin(); it != end; ++it) {
             if (!Visible(*it, level))
                 continue;
             auto& first = it->IsInput() ? input : posted;
-            if (first == s.fifo.end())
+            if (first == end)
                 first = it;
+            if (posted != end && (posted->seq < drainBegan || input != end))
+                break;
         }
-        const bool inputWaits = input != s.fifo.end() && input->seq < drainBegan;
-        const auto next = posted != s.fifo.end() && (posted->seq < drainBegan || inputWaits) ? posted
-                          : inputWaits                                                         ? input
-                                                                                               : s.fifo.end();
-        if (next == s.fifo.end())
+        // The posted message goes first when it was queued before the drain began, or when input
+        // queued before then waits; that input goes next.
+        const bool inputWaits = input != end && input->seq < drainBegan;
+        auto next = end;
+        if (posted != end && (posted->seq < drainBegan || inputWaits))
+            next = posted;
+        else if (inputWaits)
+            next = input;
+        if (next == end)
             break;
         Queued q = std::move(*next);
         s.fifo.erase(next);
