@@ -477,14 +477,24 @@ void SetModifierState(Qt::KeyboardModifiers mods)
     sys.SetKeyDown(VK_MENU, mods & Qt::AltModifier);
 }
 
-void DeliverKey(std::uint16_t vk, bool down, const std::u16string& text, HWND target, bool repeat = false)
+HWND KeyTarget(TWidgetPeer* peer)
 {
-    if (!target || !IsWindow(target))
-        return;
+    HWND f = St().focus;
+    if (f && IsWindow(f))
+        return f;
+    return peer ? LiveHandle(peer->Control()) : nullptr;
+}
+
+// A key of the user's, delivered by Qt to `peer`'s widget (null: synthesised), goes to the window
+// that has the focus once what was posted before it is handled: the characters of the last key
+// precede this one, and may have moved the focus (a character that opened an editor).
+void DeliverKey(std::uint16_t vk, bool down, const std::u16string& text, TWidgetPeer* peer, bool repeat = false)
+{
     ForgetReleasedButtons();
-    // Posted messages come before input, so the characters of the last key precede this one.
+    const QPointer<TWidgetPeer> peerAlive(peer);
     DrainBeforeInput();
-    if (!IsWindow(target))
+    const HWND target = KeyTarget(peerAlive ? peer : nullptr);
+    if (!target || !IsWindow(target))
         return;
     auto& sys = System();
     // Alt without Ctrl makes system keys (Alt itself included); Ctrl+Alt is the AltGr of
@@ -512,14 +522,6 @@ void DeliverKey(std::uint16_t vk, bool down, const std::u16string& text, HWND ta
         ProcessRetrievedMessage(m, translate);
     else
         ProcessRetrievedMessage(m);
-}
-
-HWND KeyTarget(TWidgetPeer* peer)
-{
-    HWND f = St().focus;
-    if (f && IsWindow(f))
-        return f;
-    return peer ? LiveHandle(peer->Control()) : nullptr;
 }
 
 void DeliverInputMethodEvent(HWND target, QInputMethodEvent* e);
@@ -589,11 +591,19 @@ void MouseEvent(TWidgetPeer* peer, QMouseEvent* e)
     DeliverMouse(msg, screen, KeysOf(e->buttons(), e->modifiers()), peer, releasedMeanwhile);
 }
 
-// Taken out of the queue, a mouse message goes where the mouse goes then, and to nobody (WM_NULL)
-// when a loop begun meanwhile blocks its window; the drain then handles it as input handled at
-// once (HandleMouse).
-void RouteQueuedMouse(MSG& msg)
+// Taken out of the queue, input goes where it would go were it handled now: a key to the window
+// that has the focus then (what was handled before it may have moved the focus: a character that
+// opened an editor), a mouse message where the mouse goes then, and to nobody (WM_NULL) when a
+// loop begun meanwhile blocks its window; the drain then handles it as input handled at once
+// (HandleMouse).
+void RouteQueuedInput(MSG& msg)
 {
+    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
+        const HWND focus = St().focus;
+        if (focus && IsWindow(focus))
+            msg.hwnd = focus;
+        return;
+    }
     if (msg.message < WM_MOUSEFIRST || msg.message > WM_MBUTTONDBLCLK)
         return;
     const HWND capture = GetCapture();
@@ -650,7 +660,7 @@ void KeyEvent(TWidgetPeer* peer, QKeyEvent* e)
     System().SetKeyDown(vk, down);
     const bool types = down && !keys::IsDeadKey(e->key());
     const std::u16string text = types ? keys::CharsOf(vk, e->modifiers(), e->text()) : std::u16string();
-    DeliverKey(vk, down, text, KeyTarget(peer), down && e->isAutoRepeat());
+    DeliverKey(vk, down, text, peer, down && e->isAutoRepeat());
 }
 
 void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e)
@@ -1096,7 +1106,7 @@ void InjectKey(std::uint16_t vk, bool down, const std::string& text)
     System().SetKeyDown(vk, down);
     if (down)
         NoteUserInput();
-    DeliverKey(vk, down, rtl::Utf8ToUtf16(text), KeyTarget(nullptr));
+    DeliverKey(vk, down, rtl::Utf8ToUtf16(text), nullptr);
 }
 
 void TrackMouseControl(const TPoint& screen)

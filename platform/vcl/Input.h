@@ -9,7 +9,8 @@
 // - keys: WM_KEYDOWN goes to the focus window through the hooks and the application's
 //   preprocessing (CN_KEYDOWN, dialog keys); when that leaves it, WM_CHAR is queued (one per
 //   UTF-16 unit of the key's text) and WM_KEYDOWN is dispatched; posted messages are handled
-//   before a key, as the system retrieves them before input; a held key repeats its key-down;
+//   before a key, as the system retrieves them before input, and the key goes to the window that
+//   has the focus after them; a held key repeats its key-down;
 // - focus: WM_KILLFOCUS to the old window, WM_SETFOCUS to the new one;
 // - input methods: a composition belongs to the window whose peer the input method's events were
 //   sent to, and it ends there: before a press anywhere, a focus change or the window's
@@ -42,10 +43,11 @@ void KeyEvent(TWidgetPeer* peer, QKeyEvent* e);
 // before that composition shows); a window that takes the result string itself types none.
 // Committed text is text: control characters in it are not typed.
 void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e);
-// A mouse message that waited in the queue (a look-ahead took it) goes where the mouse goes when
-// it is taken out: to the window that took the capture meanwhile (the press before it did), at
-// its own screen point.
-void RouteQueuedMouse(MSG& msg);
+// Input that waited in the queue (a look-ahead took it) goes where it would go were it handled
+// when it is taken out, after the messages posted before it: a key to the window that has the
+// focus then (a character before it opened an editor), a mouse message to the window that took
+// the capture meanwhile (the press before it did), at its own screen point.
+void RouteQueuedInput(MSG& msg);
 // The composition string (GCS_COMPSTR) or the last result string (GCS_RESULTSTR).
 std::u16string CompositionString(unsigned which);
 // Queues the last result string to the window as typed characters: the default handling of

@@ -62,12 +62,17 @@ struct Queued {
     // started inside it neither takes nor drains it; the loop that read ahead does, in order.
     // -1: anybody's.
     int heldFor = -1;
+    // The order it was queued in (Enqueue).
+    std::uint64_t seq = 0;
+    // Input (from the window system, taken early) rather than a message the program posted.
+    bool IsInput() const { return keys.has_value(); }
 };
 
 struct State {
     std::map<std::uintptr_t, WindowEntry> windows;
     std::uintptr_t nextHandle = 0x100;
     std::deque<Queued> fifo;
+    std::uint64_t nextSeq = 0;
     bool drainPosted = false;
     // The loop levels of the look-aheads running, innermost last: while the innermost loop is
     // the one reading ahead, input the translator produces is queued instead of handled.
@@ -94,6 +99,12 @@ State& S()
 }
 
 std::uintptr_t Key(HWND wnd) { return reinterpret_cast<std::uintptr_t>(wnd); }
+
+void Enqueue(Queued q)
+{
+    q.seq = S().nextSeq++;
+    S().fifo.push_back(std::move(q));
+}
 
 // Whether a loop at `level` may take the queued message: input an outer loop's look-ahead took
 // stays for that loop while its look-ahead runs.
@@ -298,7 +309,7 @@ bool PostMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     const TPoint p = System().GetCursorPos();
     m.ptX = p.X;
     m.ptY = p.Y;
-    S().fifo.push_back({m, {}, std::nullopt, {}});
+    Enqueue({m, {}, std::nullopt, {}});
     ScheduleDrain();
     return true;
 }
@@ -323,13 +334,14 @@ LRESULT DispatchMessage(const MSG& msg)
 }
 
 namespace {
-bool IsInputMessage(UINT m) { return IsMouseMessage(m) || (m >= WM_KEYFIRST && m <= WM_KEYLAST); }
+bool IsKeyMessage(UINT m) { return m >= WM_KEYFIRST && m <= WM_KEYLAST; }
+bool IsInputMessage(UINT m) { return IsMouseMessage(m) || IsKeyMessage(m); }
 } // namespace
 
 void ProcessRetrievedMessage(MSG msg, const std::function<void(const MSG&)>& translate)
 {
     if (IsInputMessage(msg.message) && LookingAhead()) {
-        S().fifo.push_back({msg, translate, System().Keys(), {}, LoopLevel()});
+        Enqueue({msg, translate, System().Keys(), {}, LoopLevel()});
         return;
     }
     if (IsMouseMessage(msg.message)) {
@@ -357,7 +369,7 @@ bool LookingAhead()
 
 void QueueInput(const MSG& msg, std::function<void(MSG&)> handle)
 {
-    S().fifo.push_back({msg, {}, System().Keys(), std::move(handle), LookingAhead() ? LoopLevel() : -1});
+    Enqueue({msg, {}, System().Keys(), std::move(handle), LookingAhead() ? LoopLevel() : -1});
 }
 
 void RunLoopTurn(QEventLoop::ProcessEventsFlags flags)
@@ -378,24 +390,46 @@ int LoopLevel()
 
 void DrainPostedMessages()
 {
-    // Only what is queued now: messages posted by these handlers wait for the next drain, so
-    // that Qt's own events are not starved. A look-ahead reads the queue; it drains afterwards.
-    // Input an outer loop's look-ahead holds stays where it is, for that loop.
+    // What is queued now, taken in the order the system retrieves it: the messages the program
+    // posted before the input that waits. A message posted by these handlers waits for the next
+    // drain, so that Qt's own events are not starved, unless input queued before the drain still
+    // waits behind it: it is retrieved ahead of that input too (the characters of a key taken
+    // from the queue, the steps its handling posted, come before the next key). A look-ahead
+    // reads the queue; it drains afterwards. Input an outer loop's look-ahead holds stays where
+    // it is, for that loop.
     auto& s = S();
     if (LookingAhead())
         return;
     const int level = LoopLevel();
-    const auto visible = [level](const Queued& q) { return Visible(q, level); };
-    std::size_t count = std::size_t(std::count_if(s.fifo.begin(), s.fifo.end(), visible));
-    while (count-- > 0) {
-        const auto next = std::find_if(s.fifo.begin(), s.fifo.end(), visible);
-        if (next == s.fifo.end())
+    const std::uint64_t drainBegan = s.nextSeq;
+    for (;;) {
+        // The first posted message and the first input this loop may take.
+        const auto end = s.fifo.end();
+        auto posted = end, input = end;
+        for (auto it = s.fifo.begin(); it != end; ++it) {
+            if (!Visible(*it, level))
+                continue;
+            auto& first = it->IsInput() ? input : posted;
+            if (first == end)
+                first = it;
+            if (posted != end && (posted->seq < drainBegan || input != end))
+                break;
+        }
+        // The posted message goes first when it was queued before the drain began, or when input
+        // queued before then waits; that input goes next.
+        const bool inputWaits = input != end && input->seq < drainBegan;
+        auto next = end;
+        if (posted != end && (posted->seq < drainBegan || inputWaits))
+            next = posted;
+        else if (inputWaits)
+            next = input;
+        if (next == end)
             break;
         Queued q = std::move(*next);
         s.fifo.erase(next);
         if (q.keys) {
             System().SetKeys(*q.keys);
-            input::RouteQueuedMouse(q.msg);
+            input::RouteQueuedInput(q.msg);
         }
         if (q.handle)
             GuardQtEntry(nullptr, [&] { q.handle(q.msg); });
@@ -489,36 +523,45 @@ bool PeekMessage(MSG& out, HWND wnd, UINT lo, UINT hi, unsigned remove)
     CollectPendingInput(false);
     auto& f = S().fifo;
     const int level = LoopLevel();
-    for (std::size_t i = 0; i < f.size(); ++i) {
-        if (!Visible(f[i], level) || !Matches(f[i].msg, wnd, lo, hi))
-            continue;
-        if (!(remove & PM_REMOVE)) {
-            out = f[i].msg;
-            RunHooks(WH_GETMESSAGE, PM_NOREMOVE, reinterpret_cast<LPARAM>(&out), false);
+    // The messages the program posted are retrieved before input, as the system's are.
+    for (const bool input : {false, true}) {
+        for (std::size_t i = 0; i < f.size(); ++i) {
+            if (f[i].IsInput() != input || !Visible(f[i], level))
+                continue;
+            // A key is the focus window's when it is looked at, wherever the focus was when it came.
+            MSG looked = f[i].msg;
+            if (input && IsKeyMessage(looked.message))
+                input::RouteQueuedInput(looked);
+            if (!Matches(looked, wnd, lo, hi))
+                continue;
+            if (!(remove & PM_REMOVE)) {
+                out = looked;
+                RunHooks(WH_GETMESSAGE, PM_NOREMOVE, reinterpret_cast<LPARAM>(&out), false);
+                return true;
+            }
+            Queued q = std::move(f[i]);
+            f.erase(f.begin() + std::ptrdiff_t(i));
+            // Taken from the queue, input has its own moment's key state, as the system's does.
+            if (q.keys) {
+                System().SetKeys(*q.keys);
+                input::RouteQueuedInput(q.msg);
+                if (q.msg.message == WM_NULL) {
+                    --i;
+                    continue;
+                }
+            }
+            if (IsMouseMessage(q.msg.message)) {
+                MOUSEHOOKSTRUCT mh{q.msg.ptX, q.msg.ptY, q.msg.hwnd, HTCLIENT, 0};
+                if (CallMouseHooks(q.msg.message, mh)) {
+                    --i;
+                    continue;
+                }
+            }
+            RunHooks(WH_GETMESSAGE, PM_REMOVE, reinterpret_cast<LPARAM>(&q.msg), false);
+            out = q.msg;
+            S().lastTaken = std::move(q);
             return true;
         }
-        Queued q = std::move(f[i]);
-        f.erase(f.begin() + std::ptrdiff_t(i));
-        // Taken from the queue, input has its own moment's key state, as the system's does.
-        if (q.keys) {
-            System().SetKeys(*q.keys);
-            input::RouteQueuedMouse(q.msg);
-            if (q.msg.message == WM_NULL) {
-                --i;
-                continue;
-            }
-        }
-        if (IsMouseMessage(q.msg.message)) {
-            MOUSEHOOKSTRUCT mh{q.msg.ptX, q.msg.ptY, q.msg.hwnd, HTCLIENT, 0};
-            if (CallMouseHooks(q.msg.message, mh)) {
-                --i;
-                continue;
-            }
-        }
-        RunHooks(WH_GETMESSAGE, PM_REMOVE, reinterpret_cast<LPARAM>(&q.msg), false);
-        out = q.msg;
-        S().lastTaken = std::move(q);
-        return true;
     }
     return false;
 }

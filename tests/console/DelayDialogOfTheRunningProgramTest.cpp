@@ -217,15 +217,12 @@ TEST_F(DelayDialogOfTheRunningProgram, DelaysTypedByKeysPaceTheReplyAndEscDropsT
     EXPECT_PACED("left by Esc twice, reopened and confirmed as shown", 300, 0);
 }
 
-// Fault (kept disabled for the lead): the program run on X (Xvfb + openbox, a sanitized build),
-// "645显示" and "延时设置" clicked, in the dialog "300", Down, "20", Enter, Enter given by the
-// server as a person typing fast gives them (keys 30 ms apart or closer; with a pause of 100 ms
-// after each key it goes right). Expected: the first Enter stores 20 in "字节间延迟" and the
-// second confirms; the reply waits 300 ms and 20 ms between bytes, as when typed slowly. Seen: the
-// first Enter confirms the dialog at once (a picture taken after it shows the dialog gone) and
-// the byte delay taken is not 20: the reply's bytes after the first follow at once. A pause
-// anywhere between Down and Enter, or the same keys on the first row without Down, go right.
-TEST_F(DelayDialogOfTheRunningProgram, DISABLED_AValueTypedAheadAfterDownIsStoredBeforeEnterConfirms)
+// "300", Down, "20", Enter, Enter given by the server as a person typing fast gives them (each key
+// before the program handled the one before): the keys after Down wait in the program's queue
+// while it handles Down, and reach the row the focus is on once what Down left to do is done. The
+// first Enter stores 20 in "字节间延迟" and the second confirms, as when typed slowly: the reply
+// waits 300 ms, then 20 ms between bytes.
+TEST_F(DelayDialogOfTheRunningProgram, AValueTypedAheadAfterDownIsStoredBeforeEnterConfirms)
 {
     const xcb_window_t dialog = OpenDialog();
     ASSERT_NE(dialog, 0u);

@@ -431,6 +431,62 @@ TEST_F(VclDesktopTest, PeekMessageSeesPostedMessagesAndPendingKeys)
     EXPECT_EQ(m.wParam, 3u);
 }
 
+// Keys typed ahead wait in the queue while a loop reads it (a control eating the characters of
+// the key it took): taken out later, by the drain or by a loop of the program's, each comes after
+// what was posted before it is taken (the characters of the key before, the steps their handling
+// posted) and goes to the window that has the focus then. Here the character of the first key
+// moves the focus on, as a grid opens the editor a typed character starts: the second key is
+// typed there.
+TEST_F(VclDesktopTest, KeysALookAheadTookComeAfterWhatWasPostedAndGoWhereTheFocusIsThen)
+{
+    a->TabStop = true;
+    b->TabStop = true;
+    ASSERT_TRUE(Activate(form));
+    const auto keysAndSteps = [] {
+        std::vector<Recorded> r;
+        for (const Recorded& m : TheRecorder().Take())
+            if (m.msg == WM_KEYDOWN || m.msg == WM_KEYUP || m.msg == WM_CHAR || m.msg == WM_USER + 1)
+                r.push_back(m);
+        return r;
+    };
+    for (const bool drained : {true, false}) {
+        SCOPED_TRACE(drained ? "drained after the look-ahead" : "taken out by the program's loop");
+        a->SetFocus();
+        ASSERT_EQ(GetFocus(), a->Handle());
+        a->OnMessage = [this](TMessage& m) {
+            if (m.Msg == WM_CHAR && m.WParam == WPARAM(u'x')) {
+                b->SetFocus();
+                vcl::PostMessage(b->Handle(), WM_USER + 1);
+            }
+        };
+        TheRecorder().Take();
+        for (const auto& [key, text] : {std::pair{Qt::Key_X, "x"}, std::pair{Qt::Key_Y, "y"}}) {
+            QCoreApplication::postEvent(a->Peer(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+            QCoreApplication::postEvent(a->Peer(), new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+        }
+        MSG msg;
+        EXPECT_FALSE(vcl::PeekMessage(msg, nullptr, WM_USER + 5, WM_USER + 5, PM_NOREMOVE));
+        ASSERT_TRUE(keysAndSteps().empty()) << "the keys wait while the queue is read";
+        if (drained) {
+            vcl::DrainPostedMessages();
+        } else {
+            while (vcl::PeekMessage(msg, nullptr, 0, 0, PM_REMOVE)) {
+                vcl::TranslateMessage(msg);
+                vcl::DispatchMessage(msg);
+            }
+        }
+        EXPECT_TRUE(SpinUntil([] { return vcl::PendingMessageCount() == 0; }));
+        EXPECT_EQ(keysAndSteps(), (std::vector<Recorded>{{"A", WM_KEYDOWN},
+                                                         {"A", WM_CHAR},
+                                                         {"B", WM_USER + 1},
+                                                         {"B", WM_KEYUP},
+                                                         {"B", WM_KEYDOWN},
+                                                         {"B", WM_CHAR},
+                                                         {"B", WM_KEYUP}}));
+        a->OnMessage = nullptr;
+    }
+}
+
 // A key that arrives while a loop reads the queue ahead is handled after the look-ahead, when the
 // user may have let go of its modifier already: it is handled with the modifiers it was typed
 // with, by every road the look-ahead hands it on, as a key handled at once is.

@@ -3,6 +3,8 @@
 #include "tests/toolkit/grid/VGridTestSupport.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 #include "tests/common/Mouse.h"
+#include "tests/common/Waits.h"
+#include "tests/common/XSession.h"
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/EditBox.h"
@@ -10,11 +12,15 @@
 #include "toolkit/editors/cxEditUtils.h"
 #include "toolkit/editors/cxSpinEdit.h"
 
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -255,6 +261,49 @@ TEST_F(SpinRowTest, AValidationThatShowsABoxLetsTheBoxRunAndKeepsTheEditorOpen)
         EXPECT_EQ(e->Text(), "5");
         Key(e, Qt::Key_Escape);
     }
+}
+
+// A fast typist's "300, Down, 20, Enter, Enter" on two spin rows, given through the window system
+// before the program handled the first of them (the keys wait in its queue): each value lands in
+// its own row, and both are stored when the second Enter reaches the form's default button, as
+// when the same keys are typed slowly.
+TEST_F(SpinRowTest, KeysTypedAheadAfterDownFillTheNextRowBeforeEnterConfirms)
+{
+    if (QGuiApplication::platformName() == "offscreen") {
+        RunTestOnX("SpinRowTest.KeysTypedAheadAfterDownFillTheNextRowBeforeEnterConfirms", true);
+        return;
+    }
+    constexpr std::uint32_t kDown = 0xFF54, kReturn = 0xFF0D;
+    TXSession x;
+    ASSERT_TRUE(x.Ready()) << x.Why();
+    TcxEditorRow* first = SpinRow("Integer");
+    TcxEditorRow* second = SpinRow("Integer");
+    for (TcxEditorRow* row : {first, second})
+        row->Properties()->SetValue(Variant(0));
+    Show(300, 200);
+    auto* confirm = new TButton(form);
+    confirm->SetParent(form);
+    confirm->SetBounds(310, 10, 80, 24);
+    confirm->Default = true;
+    std::vector<std::pair<std::string, std::string>> confirmed;
+    confirm->OnClick = [&](TObject*) { confirmed.emplace_back(Value(first), Value(second)); };
+    ASSERT_TRUE(Activate(form));
+    grid->SetFocus();
+    grid->SetFocusedRow(first);
+    Settle();
+    ASSERT_TRUE(testwait::SpinAtMost([&] { return x.KeyboardIsOurs(); }, testwait::kBound)) << x.Keyboard();
+    // Every key is with the server before the program reads the first.
+    x.Type("300");
+    x.Key(kDown);
+    x.Type("20");
+    x.Key(kReturn);
+    x.Key(kReturn);
+    ASSERT_TRUE(testwait::SpinAtMost([&] { return !confirmed.empty(); }, testwait::kBound))
+        << "no Enter reached the default button; rows " << Value(first) << ", " << Value(second);
+    Settle();
+    EXPECT_EQ(confirmed, (std::vector<std::pair<std::string, std::string>>{{"300", "20"}}))
+        << "the rows when the default button was clicked";
+    EXPECT_FALSE(grid->GetIsEditing());
 }
 
 } // namespace
