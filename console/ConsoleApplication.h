@@ -4,8 +4,7 @@
 // toolkit), is delivered through `notify`, and each delivery is a dispatch (rtl::DispatchScope):
 // a toolkit control freed by code an event runs is withdrawn at once and destroyed when the
 // outermost event has returned, never while that code still runs. An exception that escapes a
-// handler is shown in a message box and the event loop goes on. Keys reach a field that takes an
-// input method's text in the order they were typed, the input method's commits among them.
+// handler is shown in a message box and the event loop goes on.
 #include <QApplication>
 
 #include <functional>
