@@ -69,7 +69,7 @@ std::string ComposeTable()
     return table;
 }
 
-enum class TRoad { CtrlV, ShiftInsert, Menu, Drop, InputMethod };
+enum class TRoad { CtrlV, ShiftInsert, MiddleButton, Menu, Drop, InputMethod };
 
 struct TRoadCase {
     const char* Name;
@@ -204,6 +204,16 @@ protected:
             switch (*road) {
             case TRoad::CtrlV: this->x->Key('v', true); break;
             case TRoad::ShiftInsert: other->Key(0xFF63, true); break;
+            case TRoad::MiddleButton: {
+                // Tab once the program has fetched the selection's text: the window manager holds
+                // the button in its grab until it lets the click through, and keys sent at once
+                // behind it reach the program first.
+                const int given = other->TextsGiven();
+                this->x->Click(at.x(), at.y(), 2);
+                ASSERT_TRUE(WaitUntil([&] { return other->TextsGiven() > given; }, testwait::kBound))
+                    << "the program did not fetch the selection's text";
+                break;
+            }
             case TRoad::Menu: {
                 const std::size_t before = this->x->Popups().size();
                 this->x->Click(at.x(), at.y(), 3);
@@ -329,6 +339,34 @@ TEST_P(MeterFieldsFedOnX, HoldWhatTypingGivesAndTheMeterAnswersAsAfterTyping)
     CheckFields(fields);
 }
 
+// The panel's other fields of the same kinds: 透支金额 (an amount), 编程次数 (digits), 运行1 (hex),
+// each read back by the master as DL/T 645-2007 data, and the fields the line does not show at
+// once (整点冻结值, the second address row, the event report's last two edits).
+TEST_P(MeterFieldsFedOnX, TheOtherRegistersHoldWhatTypingGivesAndTheMeterAnswersAsAfterTyping)
+{
+    TFrmMain& w = run->Replica();
+    Press(w.CheckBox2);
+    OpenTheLine();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(w.EditMoney2->isHidden()) << "the amounts are not shown";
+    const auto read = [&](Bytes id) {
+        return [this, id](const std::string&) {
+            const Bytes reply = Exchange(testsupport::MakeFrame(Broadcast, 0x13, {}));
+            const Bytes number = reply.size() >= 8 ? Bytes(reply.begin() + 1, reply.begin() + 7) : Bytes();
+            return Exchange(testsupport::MakeFrame(number, 0x11, id));
+        };
+    };
+    CheckFields({
+        {"透支金额", w.EditMoney2, read({0x01, 0x02, 0x90, 0x00})},
+        {"编程次数", w.EditRro, read({0x00, 0x00, 0x30, 0x03})},
+        {"运行1", w.EditStaRun[0], read({0x01, 0x05, 0x00, 0x04})},
+        {"整点冻结值", w.EdiMonth, nullptr},
+        {"表号名单2", w.AddressEdits[1], nullptr},
+        {"事件上报 3", w.EventEdits[2], nullptr},
+        {"事件上报 4", w.EventEdits[3], nullptr},
+    });
+}
+
 // The composer's fields in the white-list test, one meter in its list: 控制码 and 数据标识 (数据标识
 // chosen), and 自定义数据 (its kind chosen); what leaves by "组命令帧" after "确认" ("强制取消" frees
 // the button for the next, and "取消" the confirmation).
@@ -386,7 +424,8 @@ TEST_P(ComposerFieldsFedOnX, HoldWhatTypingGivesAndTheCommandIsTheTypedOne)
 }
 
 const TRoadCase RoadCases[] = {
-    {"CtrlV", TRoad::CtrlV}, {"ShiftInsert", TRoad::ShiftInsert}, {"FieldMenu", TRoad::Menu}, {"Drop", TRoad::Drop},
+    {"CtrlV", TRoad::CtrlV}, {"ShiftInsert", TRoad::ShiftInsert}, {"MiddleButton", TRoad::MiddleButton},
+    {"FieldMenu", TRoad::Menu}, {"Drop", TRoad::Drop},
 };
 const TRoadCase InputMethodCases[] = {{"InputMethod", TRoad::InputMethod}};
 

@@ -64,6 +64,8 @@ public:
         xcb_disconnect(c_);
     }
     bool Ready() const { return ready_; }
+    // How many times this program has given its text to whoever asked.
+    int TextsGiven() const { return given_; }
     // Takes the clipboard, the primary selection and the drag's selection with `text`; true once
     // the server names this program their owner.
     bool Hold(const std::string& text)
@@ -244,6 +246,7 @@ private:
                     std::lock_guard<std::mutex> lock(mutex_);
                     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, r->requestor, property, r->target, 8,
                                         static_cast<std::uint32_t>(text_.size()), text_.data());
+                    ++given_;
                 } else {
                     property = XCB_NONE;
                 }
@@ -271,6 +274,7 @@ private:
     std::thread server_;
     std::atomic<int> status_{0};  // the drag's answer: none yet, refused, taken
     std::atomic<bool> finished_{false};
+    std::atomic<int> given_{0};  // texts given to whoever asked
     bool ready_ = false;
 };
 

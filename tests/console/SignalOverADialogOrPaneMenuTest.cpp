@@ -34,7 +34,7 @@ TEST_P(SignalOverADialogOrPaneMenu, TheProgramEndsAndKeepsWhatWasSet)
     } else {
         ASSERT_NE(OpenBy(replica.MemoRes, 3), 0u) << "the pane's menu did not open: " << run->Errors();
     }
-    SignalAndCheckKept(c.HangUpBoth);
+    SignalAndCheckKept(c.HangUpBoth, c.ServerDiesFirst);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TCase{"TheSerialDialogStandsAtSIGTERM", TStands::SerialDialog, false},
                       TCase{"TheSerialDialogStandsWhenTheTerminalHangsUp", TStands::SerialDialog, true},
                       TCase{"ALogPanesMenuStandsAtSIGTERM", TStands::LogPaneMenu, false},
-                      TCase{"ALogPanesMenuStandsWhenTheTerminalHangsUp", TStands::LogPaneMenu, true}),
+                      TCase{"ALogPanesMenuStandsWhenTheTerminalHangsUp", TStands::LogPaneMenu, true},
+                      TCase{"ALogPanesMenuStandsWhenTheServerDies", TStands::LogPaneMenu, false, true}),
     SignalOverADialogOrPaneMenu::CaseName);
 
 } // namespace signaldialog

@@ -2,7 +2,7 @@
 // (which runs an event loop of its own), a drop-down list, the field menu. As an ordinary user
 // on an X server with a window manager, real X input: a setting made through the window, the
 // popup opened, then the signal (to the program alone, or a hang-up to the program and the X
-// server together). The program ends by itself, not by the signal's default, and the setting
+// server together), or the X server killed with no signal to the program. The program ends by itself, not by the signal's default, and the setting
 // made is in the settings file, as when no popup stands.
 #include "SignalOverAWindow.h"
 #include "platform/rtl/IniFiles.h"
@@ -34,7 +34,7 @@ TEST_P(SignalOverAPopup, TheProgramEndsAndKeepsWhatWasSet)
     case TPopup::FieldMenu: popup = OpenBy(replica.EditPw, 3); break;
     }
     ASSERT_NE(popup, 0u) << "the popup did not open: " << run->Errors();
-    ASSERT_NO_FATAL_FAILURE(SignalAndCheckKept(c.HangUpBoth));
+    ASSERT_NO_FATAL_FAILURE(SignalAndCheckKept(c.HangUpBoth, c.ServerDiesFirst));
     EXPECT_EQ(rtl::TIniFile(run->Ini().string()).ReadString("电表", "密码", ""), "123456");
 }
 
@@ -43,7 +43,10 @@ INSTANTIATE_TEST_SUITE_P(SettingsFile, SignalOverAPopup,
                                            TCase{"TheVoltageListStandsAtSIGTERM", TPopup::VoltageList, false},
                                            TCase{"TheFieldMenuStandsAtSIGTERM", TPopup::FieldMenu, false},
                                            TCase{"TheModeMenuStandsWhenTheTerminalHangsUp", TPopup::ModeMenu, true},
-                                           TCase{"TheFieldMenuStandsWhenTheTerminalHangsUp", TPopup::FieldMenu, true}),
+                                           TCase{"TheFieldMenuStandsWhenTheTerminalHangsUp", TPopup::FieldMenu, true},
+                                           TCase{"TheModeMenuStandsWhenTheServerDies", TPopup::ModeMenu, false, true},
+                                           TCase{"TheVoltageListStandsWhenTheServerDies", TPopup::VoltageList, false, true},
+                                           TCase{"TheFieldMenuStandsWhenTheServerDies", TPopup::FieldMenu, false, true}),
                          SignalOverAPopup::CaseName);
 
 } // namespace signalpopup

@@ -28,6 +28,7 @@ struct TSignalCase {
     const char* Name;
     Stands What;
     bool HangUpBoth;  // SIGHUP to the server and the program; else SIGTERM to the program alone
+    bool ServerDiesFirst = false;  // the X server killed, no signal to the program
 };
 
 // The run and its replica, for the cases of what `Stands` names.
@@ -78,11 +79,16 @@ protected:
     // The signal: SIGHUP to the server and the program when `hangUpBoth`, else SIGTERM to the program
     // alone. The program ends by an exit of its own and the settings file keeps what
     // MakeTheSettings set.
-    void SignalAndCheckKept(bool hangUpBoth)
+    // With `serverDies`, the X server is killed and the program hears of it only by its broken
+    // connection.
+    void SignalAndCheckKept(bool hangUpBoth, bool serverDies = false)
     {
-        if (hangUpBoth)
+        if (serverDies)
+            this->x->SignalServer(SIGKILL);
+        else if (hangUpBoth)
             this->x->SignalServer(SIGHUP);
-        run->Signal(hangUpBoth ? SIGHUP : SIGTERM);
+        if (!serverDies)
+            run->Signal(hangUpBoth ? SIGHUP : SIGTERM);
         ASSERT_TRUE(run->Ends(testwait::kBound)) << "the program did not end: " << run->Errors();
         EXPECT_EQ(run->Ending().rfind("exit ", 0), 0u) << run->Ending() << " " << run->Errors();
         const rtl::TIniFile kept(run->Ini().string());
