@@ -74,7 +74,11 @@ protected:
         ASSERT_TRUE(x.ManagerRoundTrip(testwait::kBound));
         ASSERT_TRUE(WaitUntil([&] { return x.Focus() == main; }, testwait::kBound)) << "the main window never had the keyboard";
         Snapshot("delay-run-started.png");
+        // Known open by the input it drops (a frame written before that drop is lost).
+        pty.WatchInputDrop();
         ClickIn(main, portButton);
+        ASSERT_TRUE(WaitUntil([&] { return pty.InputDropped(); }, testwait::kBound))
+            << "the port did not open: " << process.readAllStandardError().toStdString();
         ClickIn(main, show645);
         Snapshot("delay-run-port-and-645.png");
         // The port answers without delays: a whole reply, so the line is up.
