@@ -1,7 +1,7 @@
 #pragma once
-// A call out of the platform or the toolkit into the host program's own code that is no handler
-// (a handler is an rtl::Event, whose call keeps the same rule): a virtual of the host's class that
-// answers for its data, such as a data source's read. The code that calls may be a teardown
+// A call out of the platform or the toolkit into the host program's own code: a handler (every
+// rtl::Event's call goes through here) or a virtual of the host's class that answers for its
+// data, such as a data source's read. The code that calls may be a teardown
 // (FreeDeferral.h, InTeardown), and below a teardown may stand a destructor, which nothing may
 // leave by an exception: a failure the call raises then is told as a failed teardown is
 // (ReportTeardownFailure: the application's handler, the log off the event thread) and the call

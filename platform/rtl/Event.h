@@ -2,6 +2,7 @@
 // Events: a method pointer ("procedure of object") is an Event<Sig>. It may be unassigned, is
 // called like a function, and compares equal to another event bound to the same method of the
 // same object (or the same free function), which multicast lists rely on.
+#include "platform/rtl/CallOut.h"
 #include "platform/rtl/FreeDeferral.h"
 
 #include <atomic>
@@ -74,22 +75,13 @@ public:
     // event) runs to its end on a closure that is still whole. Calling a handler is a dispatch
     // (FreeDeferral.h): whatever it frees stays whole until the code that called it, and the code
     // that called that, has returned to the event loop, whatever road led here.
-    // Called while an object is torn down (FreeDeferral.h, InTeardown), a handler that raises
-    // is told to the application's handler and the teardown goes on as if it had returned
-    // (answering a value-initialised result): the code below it may be a destructor.
+    // The handler is a call out into the host's code (CallOut.h): raising while an object is torn
+    // down, it is told once and the teardown goes on as if it had returned.
     R operator()(Args... args) const
     {
         const std::shared_ptr<const Function> running = fn_;
         const DispatchScope dispatch;
-        if (!InTeardown())
-            return (*running)(std::forward<Args>(args)...);
-        try {
-            return (*running)(std::forward<Args>(args)...);
-        } catch (...) {
-            ReportTeardownFailure();
-        }
-        if constexpr (!std::is_void_v<R>)
-            return R{};
+        return CallOut([&]() -> R { return (*running)(std::forward<Args>(args)...); });
     }
 
     friend bool operator==(const Event& a, const Event& b)
