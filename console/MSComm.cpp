@@ -1,6 +1,7 @@
 #include "console/MSComm.h"
 
 #include "console/ErrorTexts.h"
+#include "console/SerialLock.h"
 
 #include <grp.h>
 #include <poll.h>
@@ -79,48 +80,6 @@ bool InGroup(gid_t gid)
     return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
 }
 
-// The serial lock file the serial layer takes for the port at `location`, where it takes it:
-// named by the path as given ("/dev/" taken off, every '/' a '_'), in the first of its lock
-// folders the user may read that holds the file or that the user may write. The folder's own
-// path, links followed, so that it is where a user looking for it finds it. Empty when no
-// folder serves.
-std::string SerialLockFile(const std::string& location)
-{
-    std::string name = location.rfind("/dev/", 0) == 0 ? location.substr(5) : location;
-    std::replace(name.begin(), name.end(), '/', '_');
-    name = "LCK.." + name;
-    for (const char* folder : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp", "/var/tmp",
-                               "/var/lock/lockdev", "/run/lock"}) {
-        const std::string file = std::string(folder) + "/" + name;
-        if (::euidaccess(folder, R_OK) != 0 || (::access(file.c_str(), F_OK) != 0 && ::euidaccess(folder, W_OK) != 0))
-            continue;
-        char resolved[PATH_MAX];
-        return (::realpath(folder, resolved) ? std::string(resolved) : std::string(folder)) + "/" + name;
-    }
-    return {};
-}
-
-// Whether the process a serial lock file names has ended. The file holds the process number as
-// text on its first line (the serial layer's own lock files and the usual ones of other
-// programs alike); a file that names none is no proof of an end.
-bool LockOwnerEnded(const std::string& file)
-{
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
-    char text[64] = {};
-    const ssize_t got = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
-    if (got <= 0)
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const long pid = std::strtol(text, &end, 10);
-    if (end == text || errno != 0 || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
-        return false;
-    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-}
-
 // Whether this user may remove `file` from its folder: the folder is the user's to write, and
 // in a folder with the sticky bit (as the shared lock folders are) the file or the folder is the
 // user's own.
@@ -142,7 +101,7 @@ std::string LeftLockFile(const std::string& location)
     struct stat st {};
     if (file.empty() || ::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
-    return LockOwnerEnded(file) && !MayRemove(file, st) ? file : std::string();
+    return SerialLockOwnerEnded(file) && !MayRemove(file, st) ? file : std::string();
 }
 
 } // namespace

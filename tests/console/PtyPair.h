@@ -5,6 +5,7 @@
 // stamps and bounded waits. The Qt event loop runs while the test waits, so the program's
 // timers and notifiers keep working.
 #include "QtApp.h"
+#include "console/SerialLock.h"
 
 #include <gtest/gtest.h>
 
@@ -255,31 +256,17 @@ private:
     // whose process has ended is taken away where this process may, as the serial layer takes it
     // away: runs ended by a signal leave theirs, and as the system hands out the same numbers
     // again, enough of them would leave no line free.
-    static bool LockFileNames(std::string path)
+    static bool LockFileNames(const std::string& path)
     {
-        path = path.substr(std::string("/dev/").size());
-        std::replace(path.begin(), path.end(), '/', '_');
         for (const char* folder : {"/run/lock/", "/var/lock/"}) {
-            const std::string file = folder + std::string("LCK..") + path;
+            const std::string file = folder + SerialLockName(path);
             if (::access(file.c_str(), F_OK) != 0)
                 continue;
-            if (LockOwnerEnded(file) && ::unlink(file.c_str()) == 0)
+            if (SerialLockOwnerEnded(file) && ::unlink(file.c_str()) == 0)
                 continue;
             return true;
         }
         return false;
-    }
-    // Whether the process a lock file names on its first line has ended.
-    static bool LockOwnerEnded(const std::string& file)
-    {
-        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0)
-            return false;
-        char text[32] = {};
-        const ssize_t got = ::read(fd, text, sizeof text - 1);
-        ::close(fd);
-        const long pid = got > 0 ? std::strtol(text, nullptr, 10) : 0;
-        return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
     }
 
     // The child's side of Exchange: only system calls on buffers of its own stack (it was forked
