@@ -450,6 +450,16 @@ TEST_F(VclDeferredReleaseTest, AFormWhoseOnDestroyRaisesIsTornDownInOrderAndTheF
     ExpectTheFormWorks();
 }
 
+// The teardown of a class of the program's that saves something as it goes and raises when it
+// cannot: before it called its base's teardown, or after it.
+template <class BaseTeardown>
+void RaiseAroundBaseTeardown(bool beforeItsBase, const char* message, BaseTeardown base)
+{
+    if (!beforeItsBase)
+        base();
+    throw rtl::Exception(message);
+}
+
 // A form class of the program's whose own BeforeDestruction saves its settings and raises when
 // they cannot be written: before it called the form's teardown, or after it.
 class SavesOnItsEnd : public Logged<TForm> {
@@ -460,10 +470,7 @@ public:
     }
     void BeforeDestruction() override
     {
-        if (beforeItsBase_)
-            throw rtl::Exception("设置无法保存");
-        TForm::BeforeDestruction();
-        throw rtl::Exception("设置无法保存");
+        RaiseAroundBaseTeardown(beforeItsBase_, "设置无法保存", [this] { TForm::BeforeDestruction(); });
     }
 
 private:
@@ -529,10 +536,7 @@ class TSavesParts : public TKeepsParts {
     TSavesParts(rtl::TComponent* owner, bool beforeItsBase) : TKeepsParts(owner), beforeItsBase_(beforeItsBase) {}
     void BeforeDestruction() override
     {
-        if (beforeItsBase_)
-            throw rtl::Exception("无法保存");
-        TKeepsParts::BeforeDestruction();
-        throw rtl::Exception("无法保存");
+        RaiseAroundBaseTeardown(beforeItsBase_, "无法保存", [this] { TKeepsParts::BeforeDestruction(); });
     }
 
 private:

@@ -1019,17 +1019,23 @@ TEST_F(EditorOtherRoadsTest, ANonDateCommittedIsRefusedAsItsPasteIsInThePrograms
     cxSetResourceString(&cxSDateError, "日期无效");
     const vcl::UndoScope english(form, [] { cxSetResourceString(&cxSDateError, "Invalid Date"); });
     const Variant initial = Variant::FromDate(rtl::EncodeDate(2024, 3, 13));
+    // A date editor of the input kind holding `initial`, focused, its whole text replaced by
+    // `text` given by the road.
+    const auto given = [&](TcxInputKind kind, const char* text, TextRoad road) {
+        auto* e = Place(new TcxDateEdit(form), 10);
+        e->Properties()->SetInputKind(kind);
+        e->SetEditValue(initial);
+        Focus(e);
+        e->SelectAll();
+        Give(e, QString::fromUtf8(text), road);
+        return e;
+    };
     for (TcxInputKind kind : {ikRegExpr, ikMask, ikStandard})
         // Words of two characters (a word of one is what a key of the input method types).
         for (const char* text : {"甲乙", "电表读数", "abcd"}) {
             std::string reference;
             for (TextRoad road : {ByPaste, ByOneCommit, ByCommitWords, ByShiftInsert, ByMenuPaste}) {
-                auto* e = Place(new TcxDateEdit(form), 10);
-                e->Properties()->SetInputKind(kind);
-                e->SetEditValue(initial);
-                Focus(e);
-                e->SelectAll();
-                Give(e, QString::fromUtf8(text), road);
+                auto* e = given(kind, text, road);
                 const std::string field = FieldText(e);
                 std::string raised;
                 try {
@@ -1052,12 +1058,7 @@ TEST_F(EditorOtherRoadsTest, ANonDateCommittedIsRefusedAsItsPasteIsInThePrograms
             }
         }
     for (const char* text : {"2024年3月5日", "２０２４－０３－０５", "24/3/5"}) {
-        auto* e = Place(new TcxDateEdit(form), 10);
-        e->Properties()->SetInputKind(ikStandard);
-        e->SetEditValue(initial);
-        Focus(e);
-        e->SelectAll();
-        Give(e, QString::fromUtf8(text), ByCommitWords);
+        auto* e = given(ikStandard, text, ByCommitWords);
         const std::string field = FieldText(e);
         Focus(other);
         EXPECT_EQ(TextInputTest::ValueShown(e->EditValue()),
