@@ -539,36 +539,41 @@ void TControl::SetVisible(bool v)
         parent_->InvalidateRect(BoundsRect(), true);
 }
 
+namespace {
+// Stores a property's value; whether it changed. A value equal to the one held changes nothing,
+// so the control's message of the change is not sent for it.
+template <class T>
+bool StoreChanged(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+} // namespace
+
 void TControl::SetEnabled(bool v)
 {
-    if (enabled_ == v)
-        return;
-    enabled_ = v;
-    Perform(CM_ENABLEDCHANGED);
+    if (StoreChanged(enabled_, v))
+        Perform(CM_ENABLEDCHANGED);
 }
 
 void TControl::SetColor(TColor c)
 {
-    if (color_ == c)
-        return;
-    color_ = c;
-    Perform(CM_COLORCHANGED);
+    if (StoreChanged(color_, c))
+        Perform(CM_COLORCHANGED);
 }
 
 void TControl::SetText(const std::string& s)
 {
-    if (text_ == s)
-        return;
-    text_ = s;
-    Perform(CM_TEXTCHANGED);
+    if (StoreChanged(text_, s))
+        Perform(CM_TEXTCHANGED);
 }
 
 void TControl::SetCursor(TCursor c)
 {
-    if (cursor_ == c)
-        return;
-    cursor_ = c;
-    Perform(CM_CURSORCHANGED);
+    if (StoreChanged(cursor_, c))
+        Perform(CM_CURSORCHANGED);
 }
 
 bool TControl::MouseCapture() const { return GetCaptureControl() == this; }

@@ -405,9 +405,8 @@ void TcxCustomEditViewInfo::DrawSimpleButtonBorder(TcxCanvas* canvas, TcxEditBut
     contentRect = r;
 }
 
-void TcxCustomEditViewInfo::DrawHotFlatButtonBorder(TcxCanvas* canvas, TcxEditButtonViewInfo* button,
-                                                    TRect& backgroundRect, TRect& contentRect, TColor& textColor,
-                                                    TColor& backgroundColor)
+void TcxCustomEditViewInfo::HotFlatButtonColors(const TcxEditButtonViewInfo* button, TColor pressedText,
+                                                TColor& textColor, TColor& backgroundColor)
 {
     const TcxEditButtonState state = button->Data.State;
     if (!button->Data.Transparent) {
@@ -416,7 +415,14 @@ void TcxCustomEditViewInfo::DrawHotFlatButtonBorder(TcxCanvas* canvas, TcxEditBu
     }
     textColor = clBtnText;
     if (state == ebsPressed || state == ebsSelected)
-        textColor = button->Data.Transparent && state == ebsSelected ? clBtnShadow : clWindow;
+        textColor = button->Data.Transparent && state == ebsSelected ? clBtnShadow : pressedText;
+}
+
+void TcxCustomEditViewInfo::DrawHotFlatButtonBorder(TcxCanvas* canvas, TcxEditButtonViewInfo* button,
+                                                    TRect& backgroundRect, TRect& contentRect, TColor& textColor,
+                                                    TColor& backgroundColor)
+{
+    HotFlatButtonColors(button, clWindow, textColor, backgroundColor);
     TRect& r = backgroundRect;
     const bool left = button->Data.LeftAlignment;
     const bool innermost = left ? button->Data.Rightmost : button->Data.Leftmost;

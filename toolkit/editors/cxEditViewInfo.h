@@ -165,6 +165,10 @@ class TcxCustomEditViewInfo : public TcxContainerViewInfo {
                                       TRect& contentRect, TColor& textColor, TColor& backgroundColor);
     virtual void DrawHotFlatButtonBorder(TcxCanvas* canvas, TcxEditButtonViewInfo* button, TRect& backgroundRect,
                                          TRect& contentRect, TColor& textColor, TColor& backgroundColor);
+    // The colours of a hot-flat button in its state: the face (left alone on a transparent button)
+    // and the text, `pressedText` on a pressed or selected one.
+    static void HotFlatButtonColors(const TcxEditButtonViewInfo* button, TColor pressedText, TColor& textColor,
+                                    TColor& backgroundColor);
     virtual void DrawNativeButtonBorder(TcxCanvas* canvas, TcxEditButtonViewInfo* button, TRect& backgroundRect,
                                         TRect& contentRect, TColor& textColor, TColor& backgroundColor);
     virtual void DrawSimpleButtonBorder(TcxCanvas* canvas, TcxEditButtonViewInfo* button, TRect& backgroundRect,

@@ -543,14 +543,7 @@ void TcxSpinEditViewInfo::DrawHotFlatButtonBorder(TcxCanvas* canvas, TcxEditButt
                                                   TRect& backgroundRect, TRect& contentRect, TColor& textColor,
                                                   TColor& backgroundColor)
 {
-    const TcxEditButtonState state = button->Data.State;
-    if (!button->Data.Transparent) {
-        static constexpr TColor byState[] = {clBtnFace, clBtnFace, clBtnText, clBtnShadow};
-        backgroundColor = byState[state];
-    }
-    textColor = clBtnText;
-    if (state == ebsPressed || state == ebsSelected)
-        textColor = button->Data.Transparent && state == ebsSelected ? clBtnShadow : clBtnHighlight;
+    HotFlatButtonColors(button, clBtnHighlight, textColor, backgroundColor);
     const int index = SpinButtonIndex(this, button);
     const bool four = ButtonCount() == 4;
     int kind;

@@ -98,22 +98,19 @@ bool TcxSpinEditValueRules::IsValueBoundsValid(long double value) const
     return value >= -MaxFloatValue && value <= MaxFloatValue;
 }
 
+// A bound set is held as a double: in the value type it is what a value of that number would be.
 Variant TcxSpinEditValueRules::InternalMaxValue() const
 {
     if (!IsMaxValueDefined())
         return GetMaxMinValueForCurrentValueType(false);
-    if (ValueType == vtInt)
-        return Variant(SaturatedInt(MaxValue));
-    return Variant(MaxValue);
+    return VarToCurrentValueType(Variant(MaxValue));
 }
 
 Variant TcxSpinEditValueRules::InternalMinValue() const
 {
     if (!IsMinValueDefined())
         return GetMaxMinValueForCurrentValueType(true);
-    if (ValueType == vtInt)
-        return Variant(SaturatedInt(MinValue));
-    return Variant(MinValue);
+    return VarToCurrentValueType(Variant(MinValue));
 }
 
 namespace {
