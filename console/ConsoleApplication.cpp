@@ -5,10 +5,12 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QWindow>
 
 #include <dlfcn.h>
@@ -31,13 +33,13 @@ namespace {
 // Backspace typed before the commit took the commit's last character). So a commit made while a
 // key press is being read, with events read before it still waiting, is held, and a mark joins
 // Qt's queue where the key press would have gone: the commit is delivered when the mark comes out,
-// after what was typed before it and before what was typed after it, whatever runs meanwhile
-// (a key whose handling reads the queue ahead takes the mark in its turn).
+// after what was typed before it and before what was typed after it. Nothing is delivered out of
+// turn to make room for it (delivering the queue there and then let a Down typed before it read
+// the keys after it ahead, before the key press itself was queued).
 class TCommitsInOrder : public QAbstractNativeEventFilter {
 public:
-    // Whether the commit sent to `receiver` is held for its turn (it then goes through notify once
-    // its mark comes out).
-    bool Hold(QObject* receiver, const QInputMethodEvent& commit)
+    // Whether the commit is held for its turn.
+    bool Hold(const QInputMethodEvent& commit)
     {
         const bool read = std::exchange(pressRead_, false);
         if (!read || !queued_ || !queueKey_ || queued_() == 0)
@@ -48,12 +50,14 @@ public:
             // always delivered.
             mark_->setFlags(Qt::ToolTip);
         }
-        held_.push_back({receiver, std::unique_ptr<QInputMethodEvent>(static_cast<QInputMethodEvent*>(commit.clone()))});
+        held_.emplace_back(static_cast<QInputMethodEvent*>(commit.clone()));
         queueKey_(mark_.get(), QEvent::KeyRelease, kMarkKey, modifiers_, QString(kMarkText), false, 1);
         return true;
     }
 
-    // Whether `event` is a mark; its commit, if its receiver still lives, is sent.
+    // Whether `event` is a mark. Its commit goes where the input method's commit goes at that turn:
+    // to what has the focus then (a Tab typed before it moved the focus on), if it takes an input
+    // method's text.
     bool Release(QObject* receiver, QEvent* event)
     {
         if (!mark_ || receiver != mark_.get() || event->type() != QEvent::KeyRelease)
@@ -61,10 +65,11 @@ public:
         const auto* key = static_cast<const QKeyEvent*>(event);
         if (key->key() != kMarkKey || key->text() != QString(kMarkText) || held_.empty())
             return true;
-        THeld next = std::move(held_.front());
+        const std::unique_ptr<QInputMethodEvent> commit = std::move(held_.front());
         held_.pop_front();
-        if (next.Receiver)
-            QCoreApplication::sendEvent(next.Receiver, next.Commit.get());
+        QObject* focus = QGuiApplication::focusObject();
+        if (focus && QInputMethod::queryFocusObject(Qt::ImEnabled, {}).toBool())
+            QCoreApplication::sendEvent(focus, commit.get());
         return true;
     }
 
@@ -105,15 +110,10 @@ private:
         return m;
     }
 
-    struct THeld {
-        QPointer<QObject> Receiver;
-        std::unique_ptr<QInputMethodEvent> Commit;
-    };
-
     bool pressRead_ = false;
     Qt::KeyboardModifiers modifiers_;
     std::unique_ptr<QWindow> mark_;
-    std::deque<THeld> held_;
+    std::deque<std::unique_ptr<QInputMethodEvent>> held_;
 
     // Qt has no public calls for its queue of the window system's events; its platform layer's
     // own are looked up by name, and without them (another Qt) commits go as Qt sends them.
@@ -173,7 +173,7 @@ bool TConsoleApplication::notify(QObject* receiver, QEvent* event)
     // for the end of this event, or of the event it is nested in (a modal loop's).
     const rtl::DispatchScope dispatch;
     if (commitsInOrder) {
-        if (event->type() == QEvent::InputMethod && commitsInOrder->Hold(receiver, *static_cast<QInputMethodEvent*>(event)))
+        if (event->type() == QEvent::InputMethod && commitsInOrder->Hold(*static_cast<QInputMethodEvent*>(event)))
             return true;
         commitsInOrder->Delivered(event);
         if (commitsInOrder->Release(receiver, event))
