@@ -4,7 +4,8 @@
 // toolkit), is delivered through `notify`, and each delivery is a dispatch (rtl::DispatchScope):
 // a toolkit control freed by code an event runs is withdrawn at once and destroyed when the
 // outermost event has returned, never while that code still runs. An exception that escapes a
-// handler is shown in a message box and the event loop goes on.
+// handler is shown in a message box and the event loop goes on. An input method's commit reaches
+// its field in the order of the keys typed around it.
 #include <QApplication>
 
 #include <functional>
@@ -12,6 +13,7 @@
 class TConsoleApplication : public QApplication {
 public:
     TConsoleApplication(int& argc, char** argv);
+    ~TConsoleApplication() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
 

@@ -134,11 +134,12 @@ protected:
         return dialog;
     }
     // A read of 9010 of meter 01 written on the line; the 19 bytes of its reply, timed, with the
-    // time the read went.
+    // time the read went: taken before the write, as the program cannot have the read sooner (taken
+    // after it, a test held up between the write and the clock saw the reply come early).
     std::vector<PtyPair::TimedByte> Read()
     {
-        pty.Write(testsupport::MakeLineFrame({0x01, 0x00, 0x00, 0x00, 0x00, 0x00}, 0x01, {0x43, 0xC3}));
         sent = Clock::now();
+        pty.Write(testsupport::MakeLineFrame({0x01, 0x00, 0x00, 0x00, 0x00, 0x00}, 0x01, {0x43, 0xC3}));
         return pty.ReadTimed(19, 15s);
     }
     // The screen as the operator sees it, into the test pictures.

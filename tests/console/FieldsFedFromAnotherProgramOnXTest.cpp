@@ -425,28 +425,13 @@ TEST_P(ComposerFieldsFedOnX, HoldWhatTypingGivesAndTheCommandIsTheTypedOne)
 
 const TRoadCase RoadCases[] = {
     {"CtrlV", TRoad::CtrlV}, {"ShiftInsert", TRoad::ShiftInsert}, {"MiddleButton", TRoad::MiddleButton},
-    {"FieldMenu", TRoad::Menu}, {"Drop", TRoad::Drop},
+    {"FieldMenu", TRoad::Menu}, {"Drop", TRoad::Drop}, {"InputMethod", TRoad::InputMethod},
 };
-const TRoadCase InputMethodCases[] = {{"InputMethod", TRoad::InputMethod}};
 
 std::string RoadName(const ::testing::TestParamInfo<TRoadCase>& i) { return i.param.Name; }
 
 INSTANTIATE_TEST_SUITE_P(FieldRoadsOnX, MeterFieldsFedOnX, ::testing::ValuesIn(RoadCases), RoadName);
 INSTANTIATE_TEST_SUITE_P(FieldRoadsOnX, ComposerFieldsFedOnX, ::testing::ValuesIn(RoadCases), RoadName);
-
-// Fault (kept disabled for the lead): the program as an ordinary user under openbox, its input
-// method Qt's compose input method (QT_IM_MODULE=compose, a table whose Pause, 1 commits
-// "电表zz 12" and Pause, 2 the long text), the field emptied by the X server's keys and a triple
-// click; Pause, 1 into 密码 (or 剩余金额, 事件上报 响应, 表号名单1 with the long text), Tab.
-// Expected: the field holds what typing gives (000012, 000012.00, "12", 00015ab96F01) and the meter
-// answers with it. Seen: now and then a commit loses the last character the filter takes. Cause: Qt
-// hands a key press its input method takes to it at once while it reads the display's batch of
-// events, and the commit overtakes a Backspace of the same batch still in Qt's queue. Delivering
-// that queue from a native event filter before such a press mends it but delivers a Down typed
-// before it ahead of what the Down leaves to do, so the delay dialog's typed-ahead value goes to
-// the wrong row: the mend must keep both orders.
-INSTANTIATE_TEST_SUITE_P(DISABLED_FieldRoadsOnX, MeterFieldsFedOnX, ::testing::ValuesIn(InputMethodCases), RoadName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_FieldRoadsOnX, ComposerFieldsFedOnX, ::testing::ValuesIn(InputMethodCases), RoadName);
 
 } // namespace fedonx
 #endif
