@@ -124,7 +124,10 @@ protected:
             x.KeyToOurFocus(kF4);
         if (!testwait::SpinAtMost([&] { return e->DroppedDown() && cxPopupWindowCount() > 0; }, testwait::kBound))
             return nullptr;
-        Settle();
+        // On the screen, where the user sees it: a press before that is not one beside it.
+        QWidget* shown = PopupOf(e);
+        if (!shown || !Exposed(shown))
+            return nullptr;
         return e;
     }
     static bool Gone(TcxCustomDropDownEdit* e)
@@ -167,17 +170,13 @@ TEST_F(DropDownBesideRoadsTest, TheUsersRoadsBesideItCloseIt)
     });
 }
 
-// Fault (kept disabled for the lead): X with openbox, a combo's list or a calculator dropped by F4
-// on a plain form or in a cell of the vertical grid; the user clicks on the form's title bar.
-// Expected: the drop-down closes, as for a click on the form or a right click beside it (and as
-// the calendar and the BLOB memo now do). Seen: the list and the calculator stay down, both hosts
-// (the press goes to the window manager; the list holds no pointer grab). The form dragged by its
-// title bar and a click on another program's window close every kind.
-// Run offscreen with GTEST_ALSO_RUN_DISABLED_TESTS=1 (the run on X inherits it).
-TEST_F(DropDownBesideRoadsTest, DISABLED_ATitleBarClickOrAnotherProgramsWindowClosesIt)
+// A click on the form's title bar (the press goes to the window manager, nothing of it reaches the
+// program without the drop-down's pointer grab) or on another program's window closes every kind,
+// the lists that never take the activation and the drop-downs that do, on a form and in a cell.
+TEST_F(DropDownBesideRoadsTest, ATitleBarClickOrAnotherProgramsWindowClosesIt)
 {
     if (QGuiApplication::platformName() == "offscreen") {
-        RunTestOnX("DropDownBesideRoadsTest.DISABLED_ATitleBarClickOrAnotherProgramsWindowClosesIt", true);
+        RunTestOnX("DropDownBesideRoadsTest.ATitleBarClickOrAnotherProgramsWindowClosesIt", true);
         return;
     }
     PlayClosingRoads(*this, [](const std::string& name) {
