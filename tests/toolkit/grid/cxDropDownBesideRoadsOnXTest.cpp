@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -190,8 +191,22 @@ void PlayClosingRoads(DropDownBesideRoadsTest& t, const std::function<bool(const
     // A window of another program, beside the form.
     QProcess other;
     const QString xmessage = QStandardPaths::findExecutable(QStringLiteral("xmessage"));
-    if (!xmessage.isEmpty())
+    if (!xmessage.isEmpty()) {
+        TXSession x;
+        std::vector<xcb_window_t> before;
+        for (const auto& [w, title] : x.Stacking())
+            before.push_back(w);
         other.start(xmessage, {QStringLiteral("-geometry"), QStringLiteral("+800+500"), QStringLiteral("另一个程序")});
+        // On the screen before the first drop: the window manager gives a new window the
+        // activation, which would take it from the form the first drop stands on.
+        ASSERT_TRUE(SpinUntil([&] {
+            for (const auto& [w, title] : x.Stacking())
+                if (std::find(before.begin(), before.end(), w) == before.end() && x.Viewable(w))
+                    return true;
+            return false;
+        })) << "the other program's window never showed";
+        Settle();
+    }
     struct Road {
         const char* name;
         std::function<void(TXSession&)> act;
