@@ -133,6 +133,14 @@ public:
             SettingsChanged();
             return false;
         }
+        // The window system shows a drop-down that waits for the activation: from now on it can
+        // hold the pointer (asked once Qt holds it exposed).
+        if (e->type() == QEvent::Expose && o->isWindowType()) {
+            TWidgetPeer* holder = input::DropDownHoldingThePointer();
+            if (holder && holder->windowHandle() == o && o != D().pointerHeld)
+                QMetaObject::invokeMethod(qApp, [] { UpdateMouseGrab(); }, Qt::QueuedConnection);
+            return false;
+        }
         if (!o->isWidgetType())
             return false;
         switch (e->type()) {
@@ -402,7 +410,9 @@ void GrabMouseFor(HWND capture)
     // Qt grabs only for a visible widget; an invisible capture window still gets our input.
     if (peer && !peer->isVisible())
         peer = nullptr;
-    // With no capture, the drop-down that holds the activation holds the window system's pointer:
+    // With no capture, the drop-down that stands (input::DropDownHoldingThePointer: the list over
+    // the active program, the drop-down that holds the activation or awaits it) holds the window
+    // system's pointer:
     // a press outside every window of ours comes to it (as a press outside its area) instead of
     // going to a window the window manager may activate and give back at once (the desktop), so
     // that the drop-down hears it and closes, as it does for a press on a window of ours. Only the
@@ -423,11 +433,15 @@ void GrabMouseFor(HWND capture)
         d.grabbed = peer;
     }
     // A window the window system has not mapped yet cannot hold the pointer, and Qt does not say
-    // that the grab failed: it is asked once the window system has given the window the keyboard,
-    // which it gives only to a mapped window (Qt's focus window), whichever of that and the
-    // program's notice of its activation comes last.
+    // that the grab failed: a drop-down the window manager maps is asked once Qt holds it exposed
+    // or focused (either comes only for a mapped window), whichever of that and the program's
+    // notice of its activation comes last; a list that never takes the activation is left alone
+    // by the window manager, mapped as soon as Qt shows it, and the grab asked after that finds it so.
     // A platform without grabs (offscreen) refuses: that window is not asked again.
-    if (holding && !d.pointerHeld && holding != d.pointerRefused && QGuiApplication::focusWindow() == holding) {
+    const bool mapped =
+        holding && (holder->windowType() == Qt::ToolTip ? holder->isVisible()
+                                                        : holding->isExposed() || QGuiApplication::focusWindow() == holding);
+    if (holding && !d.pointerHeld && holding != d.pointerRefused && mapped) {
         if (holding->setMouseGrabEnabled(true))
             d.pointerHeld = holding;
         else

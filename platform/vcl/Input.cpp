@@ -820,6 +820,8 @@ struct DropDownActivation {
     bool lossExplained = true;
     std::vector<QPointer<TWidgetPeer>> lossHeld;
     bool appLossHeld = false;
+    // The list that never takes the activation shown last (it holds the pointer while it stands).
+    QPointer<QWidget> list;
     bool weighAsked = false;
     bool weighing = false;
 };
@@ -947,9 +949,42 @@ void ActivateToClose(QWidget* window)
         }
 }
 
-void WindowShown(QWidget* window) { StartAfresh(window); }
+namespace {
+// A list of ours that never takes the activation (a window of the tool-tip kind) and takes the
+// mouse: a drag image lets it through to what lies under it.
+bool IsList(const QWidget* w)
+{
+    return DropsDown(w) && w->windowType() == Qt::ToolTip && !w->testAttribute(Qt::WA_TransparentForMouseEvents);
+}
 
-TWidgetPeer* DropDownHoldingThePointer() { return ActiveDropDown(); }
+// The list shown last while it stands over a form of the program that holds the activation.
+TWidgetPeer* StandingList()
+{
+    auto* p = dynamic_cast<TWidgetPeer*>(DA().list.data());
+    auto* form = p ? dynamic_cast<TCustomForm*>(p->Control()) : nullptr;
+    return form && !form->Going() && p->isVisible() && QApplication::activeWindow() ? p : nullptr;
+}
+} // namespace
+
+void WindowShown(QWidget* window)
+{
+    StartAfresh(window);
+    if (IsList(window))
+        DA().list = window;
+}
+
+TWidgetPeer* DropDownHoldingThePointer()
+{
+    // A list stands over whatever took the activation before it (a drop-down it was opened from).
+    if (TWidgetPeer* list = StandingList())
+        return list;
+    if (TWidgetPeer* active = ActiveDropDown())
+        return active;
+    // One the program showed over its active form whose activation the window system has yet to
+    // answer: a press meanwhile outside the program is taken as if it held it.
+    auto* shown = dynamic_cast<TWidgetPeer*>(DA().dropDown.data());
+    return shown && QApplication::activeWindow() && ActivationAwaited(shown) ? shown : nullptr;
+}
 
 TWidgetPeer* ActivationNoticeFor(TWidgetPeer* peer)
 {

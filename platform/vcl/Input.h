@@ -98,8 +98,10 @@ void AskActivation(QWidget* window);
 // is not yet told active: the window system's answer is on its way (under X it comes in its own
 // time), and what happens meanwhile (a press elsewhere) is to be taken as if it held it.
 bool ActivationAwaited(const QWidget* window);
-// The drop-down that holds the activation now (told so, shown, its form the active one): while
-// it stands, with no capture, it holds the window system's pointer (`vcl::GrabMouseFor`).
+// The drop-down that holds the window system's pointer while it stands with no capture
+// (`vcl::GrabMouseFor`): the list that never takes the activation shown last over the active
+// program; else the drop-down that holds the activation (told so, shown, its form the active
+// one), or the one shown whose activation the window system has yet to answer.
 TWidgetPeer* DropDownHoldingThePointer();
 // A drop-down that kept the activation against such a notice hid: the window Qt holds active is
 // told it is active, and the drop-down that it is not, as the window system's notices would tell.

@@ -296,6 +296,8 @@ void TWinControl::UpdateShowing()
                 if (!show(true))
                     return;
                 vcl::input::WindowShown(peer_);
+                // A list shown holds the pointer from now on.
+                vcl::UpdateMouseGrab();
             } else if (handle_) {
                 // The window system hands the activation of an active window that hides to the
                 // window that owns it (a drop-down that took the focus gives it back to its form),

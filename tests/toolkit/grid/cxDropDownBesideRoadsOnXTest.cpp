@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -124,7 +125,10 @@ protected:
             x.KeyToOurFocus(kF4);
         if (!testwait::SpinAtMost([&] { return e->DroppedDown() && cxPopupWindowCount() > 0; }, testwait::kBound))
             return nullptr;
-        Settle();
+        // On the screen, where the user sees it: a press before that is not one beside it.
+        QWidget* shown = PopupOf(e);
+        if (!shown || !Exposed(shown))
+            return nullptr;
         return e;
     }
     static bool Gone(TcxCustomDropDownEdit* e)
@@ -167,17 +171,13 @@ TEST_F(DropDownBesideRoadsTest, TheUsersRoadsBesideItCloseIt)
     });
 }
 
-// Fault (kept disabled for the lead): X with openbox, a combo's list or a calculator dropped by F4
-// on a plain form or in a cell of the vertical grid; the user clicks on the form's title bar.
-// Expected: the drop-down closes, as for a click on the form or a right click beside it (and as
-// the calendar and the BLOB memo now do). Seen: the list and the calculator stay down, both hosts
-// (the press goes to the window manager; the list holds no pointer grab). The form dragged by its
-// title bar and a click on another program's window close every kind.
-// Run offscreen with GTEST_ALSO_RUN_DISABLED_TESTS=1 (the run on X inherits it).
-TEST_F(DropDownBesideRoadsTest, DISABLED_ATitleBarClickOrAnotherProgramsWindowClosesIt)
+// A click on the form's title bar (the press goes to the window manager, nothing of it reaches the
+// program without the drop-down's pointer grab) or on another program's window closes every kind,
+// the lists that never take the activation and the drop-downs that do, on a form and in a cell.
+TEST_F(DropDownBesideRoadsTest, ATitleBarClickOrAnotherProgramsWindowClosesIt)
 {
     if (QGuiApplication::platformName() == "offscreen") {
-        RunTestOnX("DropDownBesideRoadsTest.DISABLED_ATitleBarClickOrAnotherProgramsWindowClosesIt", true);
+        RunTestOnX("DropDownBesideRoadsTest.ATitleBarClickOrAnotherProgramsWindowClosesIt", true);
         return;
     }
     PlayClosingRoads(*this, [](const std::string& name) {
@@ -191,8 +191,22 @@ void PlayClosingRoads(DropDownBesideRoadsTest& t, const std::function<bool(const
     // A window of another program, beside the form.
     QProcess other;
     const QString xmessage = QStandardPaths::findExecutable(QStringLiteral("xmessage"));
-    if (!xmessage.isEmpty())
+    if (!xmessage.isEmpty()) {
+        TXSession x;
+        std::vector<xcb_window_t> before;
+        for (const auto& [w, title] : x.Stacking())
+            before.push_back(w);
         other.start(xmessage, {QStringLiteral("-geometry"), QStringLiteral("+800+500"), QStringLiteral("另一个程序")});
+        // On the screen before the first drop: the window manager gives a new window the
+        // activation, which would take it from the form the first drop stands on.
+        ASSERT_TRUE(SpinUntil([&] {
+            for (const auto& [w, title] : x.Stacking())
+                if (std::find(before.begin(), before.end(), w) == before.end() && x.Viewable(w))
+                    return true;
+            return false;
+        })) << "the other program's window never showed";
+        Settle();
+    }
     struct Road {
         const char* name;
         std::function<void(TXSession&)> act;
