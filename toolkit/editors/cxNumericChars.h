@@ -57,4 +57,22 @@ inline std::u16string NumericEnteredText(const std::u16string& text, char16_t gr
     return out.substr(first, last - first);
 }
 
+// A number the user is still writing: its exponent's letter given (and the exponent's sign), its
+// digits to come, as "1e" and "2.5E-" on the way to 1e3 and 2.5E-2. It is such a text when the
+// kind's reader reads it once a digit follows; a letter where no number stands ("e", "-e"), or
+// after an exponent already whole ("1e5e"), is none.
+template <class Reads>
+bool AwaitsExponentDigits(const std::u16string& text, Reads reads)
+{
+    std::size_t end = text.size();
+    while (end > 0 && (text[end - 1] == u' ' || text[end - 1] == u'\u3000'))
+        --end;
+    std::size_t letter = end;
+    if (letter > 0 && (text[letter - 1] == u'+' || text[letter - 1] == u'-'))
+        --letter;
+    if (letter == 0 || (text[letter - 1] != u'e' && text[letter - 1] != u'E'))
+        return false;
+    return reads(text.substr(0, end) + u"0");
+}
+
 } // namespace cx

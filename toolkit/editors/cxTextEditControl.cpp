@@ -286,12 +286,18 @@ bool TcxCustomTextEdit::CanChangeSelText(const std::string& value, std::string& 
         newCaret = int(before.size() + inserted.size());
     }
     Variant v(Utf16ToUtf8(result));
-    if (!p->IsDisplayValueValid(v, InternalFocused()))
+    if (!TakesDisplayText(v))
         return false;
     if (IsUserChange() && !DoEditing())
         return false;
     newText = VarToStr(v);
     return true;
+}
+
+bool TcxCustomTextEdit::TakesDisplayText(Variant& text)
+{
+    const std::u16string given = Utf8ToUtf16(VarToStr(text));
+    return ActiveProperties()->IsDisplayValueValid(text, InternalFocused()) || (IsUserChange() && IsUnfinishedNumber(given));
 }
 
 void TcxCustomTextEdit::SetSelText(const std::string& value)
@@ -351,7 +357,7 @@ void TcxCustomTextEdit::ClearSelection()
         }
         // The user's deletion is a step the field can undo.
         Variant v(Utf16ToUtf8(text));
-        if (!ActiveProperties()->IsDisplayValueValid(v, InternalFocused()) || !DoEditing())
+        if (!TakesDisplayText(v) || !DoEditing())
             return;
         ReplaceFieldText(Utf8ToUtf16(VarToStr(v)), start);
         SetModifiedAfterEnter(true);

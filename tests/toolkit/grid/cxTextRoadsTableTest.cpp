@@ -113,6 +113,8 @@ const Text kTexts[] = {
     {"－42", Amounts | Digits, true},
     {"１２。５", Amounts, true},
     {"１２３４５", Amounts | Digits, true},
+    {"1e3", Amounts, true},
+    {"2.5E-2", Amounts, true},
     {"2024-3-5", Dates, true},
     {"24/3/5", Dates, true},
     {"24年3月5日", Dates, true},
