@@ -356,6 +356,9 @@ class TcxCustomTextEditLookupData : public TObject {
     virtual int GetItemCount();
     // The item the whole text names (ListItemNamed); -1 when none does.
     int ItemNamed(const std::string& text);
+    // The first item whose name the text starts, as typing completes it (ListItemStartingWith);
+    // -1 when none does.
+    int ItemStartedBy(const std::u16string& text);
     bool Find(const std::string& text);
     bool Locate(std::string& text, std::string& tail, bool next);
     void Go(TcxEditLookupDataGoDirection direction, bool circular);
@@ -873,8 +876,9 @@ protected:
 private:
     void Construct();
     bool IncrementalComplete(std::string& text, bool& found);
-    // Whether a change may leave this display text in the field: the properties' judgement of it
-    // (which may rewrite it), or, for the user's change, a number still being written.
+    // Whether a change may leave this display text in the field, and the text it leaves: the
+    // properties' judgement of it (which may rewrite it); for the user's change, a number still
+    // being written; for a list that completes typed text, the item the text starts.
     bool TakesDisplayText(Variant& text);
     // One step of the items' search for what the user typed: a key's character, or a word an
     // input method committed, whole (never one of its characters alone). Answers whether the
