@@ -15,9 +15,9 @@ constexpr char16_t NarrowDigit(char16_t ch)
 }
 
 // A character typed into a number: full-width digits, the ideographic and the full-width full
-// stop ("."), the full-width comma (","), and the full-width signs (the "-" and "+" keys in an
-// input method's full-width mode, lest -12.5 go in as 12.5) as their ASCII forms; any other
-// character as it is.
+// stop ("."), the full-width comma (","), the full-width signs (the "-" and "+" keys in an input
+// method's full-width mode, lest -12.5 go in as 12.5) and the full-width exponent letters as their
+// ASCII forms; any other character as it is.
 constexpr char16_t NumericTypedChar(char16_t ch)
 {
     switch (ch) {
@@ -30,6 +30,10 @@ constexpr char16_t NumericTypedChar(char16_t ch)
         return u'-';
     case u'\uFF0B':   // ＋
         return u'+';
+    case u'\uFF45':   // ｅ
+        return u'e';
+    case u'\uFF25':   // Ｅ
+        return u'E';
     default:
         return NarrowDigit(ch);
     }

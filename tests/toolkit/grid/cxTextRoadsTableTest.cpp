@@ -115,6 +115,7 @@ const Text kTexts[] = {
     {"１２３４５", Amounts | Digits, true},
     {"1e3", Amounts, true},
     {"2.5E-2", Amounts, true},
+    {"２．５ｅ－２", Amounts, true},
     {"2024-3-5", Dates, true},
     {"24/3/5", Dates, true},
     {"24年3月5日", Dates, true},
@@ -801,7 +802,7 @@ TEST_F(TextsInEveryHost, AWholeTextPastedIsTheValueItReadsInEveryHost)
         {"calculator", "１２。５", "12.5", true},
         {"currency", "1e3", "1000", false},                  {"float spin", "2.5E-2", "0.025", false},
         {"calculator", "2.5E-2", "0.025", false},            {"integer spin", "1e3", "1000", false},
-        {"integer spin", "2.5E-2", refused, false},
+        {"integer spin", "2.5E-2", refused, false},         {"currency", "２．５ｅ－２", "0.025", false},
         {"time", "０９：１５", Shown(Variant::FromDate(rtl::EncodeTime(9, 15, 0, 0))), false},
         {"mask [0-9]+(\\.[0-9]{1,2})?", "１２。５", "\"12.5\"", false},
     };
